@@ -1,0 +1,33 @@
+// Stands in for winmm's timeGetTime, SleepEx and SwitchToThread.
+#include "engine/platform/clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace Engine::platform {
+
+namespace {
+
+class cSteadyClock final : public iClock {
+public:
+    uint32_t nowMs() override
+    {
+        using namespace std::chrono;
+        const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+        return static_cast<uint32_t>(ms);
+    }
+    // nanosleep already has the 1 ms resolution the engine asks the
+    // Windows timer for, so no period needs to be requested.
+    void sleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void yield() override { std::this_thread::yield(); }
+};
+
+} // namespace
+
+iClock& systemClock()
+{
+    static cSteadyClock clock;
+    return clock;
+}
+
+} // namespace Engine::platform

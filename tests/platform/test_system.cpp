@@ -1,0 +1,143 @@
+#include "engine/platform/system.h"
+
+#include "engine/core/systemWrappers.h"
+#include "tests/support/engineTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SystemTest : public rwtest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (const char* home = std::getenv("HOME"))
+            m_home = home;
+    }
+    void TearDown() override
+    {
+        setOrUnset("HOME", m_home);
+        EngineTest::TearDown();
+    }
+    static void setOrUnset(const char* name, const std::optional<std::string>& value)
+    {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+
+private:
+    std::optional<std::string> m_home;
+};
+
+TEST_F(SystemTest, CommonFolderComesFromXdgDataHomeOrHome)
+{
+    struct Case {
+        std::optional<std::string> xdg, home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/home/u", "/data/xdg"},
+        {"/data/xdg///", "/home/u", "/data/xdg"},
+        {"/", "/home/u", "/"},
+        {"relative/xdg", "/home/u", "/home/u/.local/share"},
+        {"", "/home/u", "/home/u/.local/share"},
+        {std::nullopt, "/home/u", "/home/u/.local/share"},
+        {std::nullopt, std::nullopt, "./.local/share"},
+    };
+    for (const Case& c : cases) {
+        setOrUnset("XDG_DATA_HOME", c.xdg);
+        setOrUnset("HOME", c.home);
+        EXPECT_EQ(Engine::platform::commonAppDataFolder(), c.expected)
+            << "XDG_DATA_HOME=" << c.xdg.value_or("(unset)") << " HOME=" << c.home.value_or("(unset)");
+    }
+}
+
+TEST_F(SystemTest, CommonFolderWrapperIsWideAndCreatesTheFolder)
+{
+    const fs::path folder = commonDir() / "d\xC3\xA9j\xC3\xA0" / "deeper";
+    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    EXPECT_EQ(Engine::getCommonAppDataFolder(), commonDir().wstring() + L"/d\u00e9j\u00e0/deeper");
+    ASSERT_TRUE(fs::is_directory(folder));
+    for (const fs::path& made : {folder.parent_path(), folder})
+        EXPECT_EQ(fs::status(made).permissions() & fs::perms::others_write, fs::perms::none) << made;
+    // An existing folder is left as its owner made it.
+    fs::permissions(folder, fs::perms::others_write, fs::perm_options::add);
+    Engine::getCommonAppDataFolder();
+    EXPECT_NE(fs::status(folder).permissions() & fs::perms::others_write, fs::perms::none);
+}
+
+TEST_F(SystemTest, CurrentFolderText)
+{
+    EXPECT_EQ(Engine::getCurrentFolderText(), L".");
+}
+
+TEST(FormatWideToNarrow, FillsTheBufferWithoutOverflow)
+{
+    struct Case {
+        std::wstring text;
+        std::size_t size;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {L"abc", 10, "abc"},
+        {L"abc", 4, "abc"},
+        {L"abc", 3, "ab"},
+        {L"abc", 1, ""},
+        {L"", 5, ""},
+        {L"\u00e9", 3, "\xC3\xA9"},
+        {L"a\u00e9", 3, "a"},
+        {L"\U0001D11E", 5, "\xF0\x9D\x84\x9E"},
+        {L"\U0001D11E", 4, ""},
+        {std::wstring(L"ab\0cd", 5), 10, "ab"},
+        {std::wstring{L'x', static_cast<wchar_t>(0xDC00)}, 10, "x\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        std::string buffer(c.size + 4, 'Z');
+        const std::size_t written = Engine::formatWideToNarrow(buffer.data(), c.size, c.text);
+        EXPECT_EQ(written, c.expected.size()) << c.expected;
+        EXPECT_EQ(buffer.substr(0, c.expected.size() + 1), c.expected + '\0');
+        EXPECT_EQ(buffer.substr(c.size), "ZZZZ") << "wrote past the buffer for " << c.expected;
+    }
+    char untouched = 'Z';
+    EXPECT_EQ(Engine::formatWideToNarrow(&untouched, 0, L"abc"), 0u);
+    EXPECT_EQ(untouched, 'Z');
+}
+
+TEST_F(SystemTest, MessageBoxGoesToTheSink)
+{
+    Engine::platform::showMessageBox("Caption", "Line one\nLine two");
+    ASSERT_EQ(messageBoxes().size(), 1u);
+    EXPECT_EQ(messageBoxes()[0].caption, "Caption");
+    EXPECT_EQ(messageBoxes()[0].text, "Line one\nLine two");
+}
+
+TEST_F(SystemTest, MessageBoxWithoutSinkOrDisplayGoesToStderr)
+{
+    Engine::platform::setMessageBoxSink(nullptr);
+    ::testing::internal::CaptureStderr();
+    Engine::platform::showMessageBox("Error", "text");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: text\n");
+}
+
+TEST_F(SystemTest, QuitRequestStaysUntilTaken)
+{
+    EXPECT_FALSE(Engine::platform::isQuitRequested());
+    Engine::platform::postQuit();
+    Engine::platform::postQuit();
+    EXPECT_TRUE(Engine::platform::isQuitRequested());
+    EXPECT_TRUE(Engine::platform::takeQuitRequest());
+    EXPECT_FALSE(Engine::platform::isQuitRequested());
+    EXPECT_FALSE(Engine::platform::takeQuitRequest());
+}
+
+} // namespace
