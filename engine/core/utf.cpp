@@ -154,24 +154,44 @@ std::u16string utf16FromWide(std::wstring_view text)
 
 namespace {
 
-// Shared by the UTF-16 decoders: `unit(i)` returns unit i of n.
+// Shared by the UTF-16 decoders: `unit(i)` returns unit i of n. Blocks of
+// eight units without a surrogate are widened in one go (the compiler
+// vectorises it); a block holding one falls back to unit-by-unit pairing.
 template <class UnitAt>
 std::wstring decodeUtf16(std::size_t n, UnitAt unit)
 {
     std::wstring out;
     out.resize(n);
     wchar_t* p = out.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
-            const char32_t next = unit(i + 1);
-            if (next >= 0xDC00 && next <= 0xDFFF) {
-                *p++ = static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
-                ++i;
-                continue;
+    std::size_t i = 0;
+    while (i < n) {
+        while (n - i >= 8) {
+            char32_t block[8];
+            unsigned surrogate = 0;
+            for (int k = 0; k < 8; ++k) {
+                block[k] = unit(i + k);
+                surrogate |= (block[k] & 0xF800) == 0xD800;
             }
+            if (surrogate)
+                break;
+            for (int k = 0; k < 8; ++k)
+                p[k] = static_cast<wchar_t>(block[k]);
+            p += 8;
+            i += 8;
         }
-        *p++ = static_cast<wchar_t>(u);
+        const std::size_t stop = n - i >= 8 ? i + 8 : n;
+        for (; i < stop; ++i) {
+            const char32_t u = unit(i);
+            if ((u & 0xFC00) == 0xD800 && i + 1 < n) {
+                const char32_t next = unit(i + 1);
+                if ((next & 0xFC00) == 0xDC00) {
+                    *p++ = static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
+                    ++i;
+                    continue;
+                }
+            }
+            *p++ = static_cast<wchar_t>(u);
+        }
     }
     out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
@@ -186,14 +206,25 @@ std::wstring wideFromUtf16(std::u16string_view units)
 
 void appendUtf16Le(std::wstring_view text, std::string& bytes)
 {
-    const std::u16string units = utf16FromWide(text);
     const std::size_t at = bytes.size();
-    bytes.resize(at + units.size() * 2);
-    char* p = bytes.data() + at;
-    for (char16_t u : units) {
-        *p++ = static_cast<char>(u & 0xFF);
-        *p++ = static_cast<char>(u >> 8);
+    bytes.resize(at + text.size() * 4);
+    auto* p = reinterpret_cast<unsigned char*>(bytes.data() + at);
+    auto put = [&p](char32_t u) {
+        *p++ = static_cast<unsigned char>(u);
+        *p++ = static_cast<unsigned char>(u >> 8);
+    };
+    for (wchar_t w : text) {
+        const char32_t c = static_cast<char32_t>(w);
+        if (c < 0x10000) {
+            put(c); // lone surrogates pass through
+        } else if (c <= 0x10FFFF) {
+            put(0xD800 | ((c - 0x10000) >> 10));
+            put(0xDC00 | (c & 0x3FF));
+        } else {
+            put(kReplacement);
+        }
     }
+    bytes.resize(static_cast<std::size_t>(reinterpret_cast<char*>(p) - bytes.data()));
 }
 
 std::wstring wideFromUtf16Le(const void* bytes, std::size_t byteCount)
