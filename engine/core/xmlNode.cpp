@@ -1,0 +1,433 @@
+#include "engine/core/xmlNode.h"
+
+#include "engine/core/converters.h"
+#include "engine/core/engineString.h"
+#include "engine/core/errors.h"
+#include "engine/core/xmlArena.h"
+
+#include <iterator>
+#include <sstream>
+
+namespace Engine {
+
+bool sUtf16Less::utf16Less(std::wstring_view a, std::wstring_view b)
+{
+    // Rare (names beyond U+D7FF), so plain conversion is good enough. Whole
+    // texts, because a lone lead surrogate in one can equal the first unit
+    // of a pair in the other.
+    return utf16FromWide(a) < utf16FromWide(b);
+}
+
+cXmlNode::cXmlNode() = default;
+
+cXmlNode::cXmlNode(const char* text, uint32_t length)
+{
+    parseText(text, length, getErrorText());
+}
+
+cXmlNode::cXmlNode(iFile& file)
+{
+    if (!loadStream(file, getErrorText()))
+        throw cStringA(getErrorText());
+}
+
+cXmlNode::~cXmlNode() = default;
+
+bool cXmlNode::loadStream(iFile& file, std::string& error)
+{
+    const uint32_t size = file.getSize();
+    std::string bytes;
+    bytes.resize(size);
+    const uint32_t got = size ? file.read(bytes.data(), size) : 0;
+    return loadBytes(bytes.data(), got, error);
+}
+
+bool cXmlNode::loadBytes(const void* data, std::size_t size, std::string& error)
+{
+    if (size > 0 && *static_cast<const char*>(data) == '>')
+        return readBinary(data, size, error);
+    return parseText(static_cast<const char*>(data), size, error);
+}
+
+bool cXmlNode::writeBinary(iFile& file) const
+{
+    const std::string bytes = writeBinary();
+    return file.write(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size();
+}
+
+void cXmlNode::clear()
+{
+    // Everything that may live in the arena goes before the arena.
+    tRuns().swap(m_attributeRuns);
+    m_runCount = 0;
+    m_attributes.reset();
+    m_children.clear();
+    m_text.clear();
+    m_cursorIndex = kNoCursor;
+    m_arena.reset();
+}
+
+cXmlNode& cXmlNode::addChild(std::string_view name)
+{
+    auto child = std::make_unique<cXmlNode>();
+    cXmlNode& result = *child;
+    // Documents often list children of one name in a row: the hint makes
+    // those inserts constant time, and a multimap puts an equal key after
+    // the others either way.
+    m_children.emplace_hint(m_children.end(), std::string(name), std::move(child));
+    m_cursorIndex = kNoCursor;
+    return result;
+}
+
+iXmlNode::tAttributes& cXmlNode::ownMap() const
+{
+    if (!m_attributes)
+        m_attributes = std::make_unique<tAttributes>();
+    return *m_attributes;
+}
+
+const iXmlNode::tAttributes& cXmlNode::attributeMap() const
+{
+    if (m_runCount > 0) {
+        tAttributes& map = ownMap();
+        const wchar_t* at = m_attributeRuns.data();
+        for (uint32_t i = 0; i < m_runCount; ++i) {
+            const std::size_t nameLength = static_cast<std::size_t>(*at++);
+            const wchar_t* name = at;
+            at += nameLength;
+            const std::size_t valueLength = static_cast<std::size_t>(*at++);
+            map.insert_or_assign(std::wstring(name, nameLength), std::wstring(at, valueLength));
+            at += valueLength;
+        }
+        m_runCount = 0;
+        tRuns().swap(m_attributeRuns);
+    }
+    static const tAttributes kNone;
+    return m_attributes ? *m_attributes : kNone;
+}
+
+const wchar_t* cXmlNode::findAttribute(std::wstring_view name, std::size_t& length) const
+{
+    if (m_runCount == 0) {
+        if (!m_attributes)
+            return nullptr;
+        const auto it = m_attributes->find(name);
+        if (it == m_attributes->end())
+            return nullptr;
+        length = it->second.size();
+        return it->second.data();
+    }
+    const wchar_t* at = m_attributeRuns.data();
+    for (uint32_t i = 0; i < m_runCount; ++i) {
+        const std::size_t nameLength = static_cast<std::size_t>(*at++);
+        const bool match = std::wstring_view(at, nameLength) == name;
+        at += nameLength;
+        length = static_cast<std::size_t>(*at++);
+        if (match)
+            return at;
+        at += length;
+    }
+    return nullptr;
+}
+
+iXmlNode* cXmlNode::findChild(std::string_view name) const
+{
+    const auto it = m_children.lower_bound(name);
+    if (it == m_children.end() || it->first != name)
+        return nullptr;
+    return it->second.get();
+}
+
+bool cXmlNode::isValid() const
+{
+    return true;
+}
+
+uint32_t cXmlNode::selectChildren(std::string_view name, const tAttributes& filter, tNodeList& out) const
+{
+    const auto [first, last] = m_children.equal_range(name);
+    for (auto it = first; it != last; ++it) {
+        const tAttributes& attributes = it->second->getAttributes();
+        // Filters are rare; the child's map is built for it.
+        bool matches = true;
+        for (const auto& [key, value] : filter) {
+            const auto found = attributes.find(key);
+            if (found == attributes.end() || found->second != value) {
+                matches = false;
+                break;
+            }
+        }
+        if (matches)
+            out.push_back(it->second.get());
+    }
+    return 0;
+}
+
+uint32_t cXmlNode::getChildren(std::string_view name, tNodeList& out) const
+{
+    const auto [first, last] = m_children.equal_range(name);
+    uint32_t count = 0;
+    for (auto it = first; it != last; ++it, ++count)
+        out.push_back(it->second.get());
+    return count;
+}
+
+bool cXmlNode::getChild(std::string_view name, iXmlNode*& out) const
+{
+    iXmlNode* child = findChild(name);
+    if (!child)
+        return false;
+    out = child;
+    return true;
+}
+
+bool cXmlNode::getChildAt(uint32_t index, iXmlNode*& out, std::string* name) const
+{
+    if (index >= m_children.size())
+        return false;
+    if (m_cursorIndex == kNoCursor || index < m_cursorIndex) {
+        m_cursor = m_children.begin();
+        m_cursorIndex = 0;
+    }
+    m_cursor = std::next(m_cursor, index - m_cursorIndex);
+    m_cursorIndex = index;
+    out = m_cursor->second.get();
+    if (name)
+        *name = m_cursor->first;
+    return true;
+}
+
+namespace {
+
+// The shape shared by every typed child getter: the named child's own
+// typed getter, or false with `out` untouched.
+template <class T, class Getter>
+bool childValue(const iXmlNode* child, T& out, Getter getter)
+{
+    if (!child)
+        return false;
+    out = (child->*getter)();
+    return true;
+}
+
+} // namespace
+
+bool cXmlNode::getChildBool(std::string_view name, bool& out) const
+{
+    return childValue(findChild(name), out, &iXmlNode::getBool);
+}
+
+bool cXmlNode::getChildColor(std::string_view name, DXColor& out) const
+{
+    return childValue(findChild(name), out, &iXmlNode::getColor);
+}
+
+bool cXmlNode::getChildVector2(std::string_view name, Vector2& out) const
+{
+    return childValue(findChild(name), out, &iXmlNode::getVector2);
+}
+
+bool cXmlNode::getChildInt64(std::string_view name, int64_t& out) const
+{
+    return childValue(findChild(name), out, &iXmlNode::getInt64);
+}
+
+bool cXmlNode::getChildDouble(std::string_view name, double& out) const
+{
+    return childValue(findChild(name), out, &iXmlNode::getDouble);
+}
+
+bool cXmlNode::getChildFloat(std::string_view name, float& out) const
+{
+    return childValue(findChild(name), out, &iXmlNode::getFloat);
+}
+
+bool cXmlNode::getChildULong(std::string_view name, uint32_t& out) const
+{
+    return childValue(findChild(name), out, &iXmlNode::getULong);
+}
+
+bool cXmlNode::getChildLong(std::string_view name, int32_t& out) const
+{
+    return childValue(findChild(name), out, &iXmlNode::getLong);
+}
+
+bool cXmlNode::getChildInt(std::string_view name, int32_t& out) const
+{
+    return childValue(findChild(name), out, &iXmlNode::getInt);
+}
+
+bool cXmlNode::getChildText(std::string_view name, std::wstring& out) const
+{
+    const iXmlNode* child = findChild(name);
+    if (!child)
+        return false;
+    out = child->getText();
+    return true;
+}
+
+bool cXmlNode::getChildTextA(std::string_view name, std::string& out) const
+{
+    const iXmlNode* child = findChild(name);
+    if (!child)
+        return false;
+    out = cStringW(child->getText()).toNarrow();
+    return true;
+}
+
+uint32_t cXmlNode::findDescendants(std::string_view name, tNodeList& out) const
+{
+    getChildren(name, out);
+    for (const auto& [childName, child] : m_children)
+        child->findDescendants(name, out);
+    return static_cast<uint32_t>(out.size());
+}
+
+iXmlNode::tChildren::const_iterator cXmlNode::childrenBegin() const
+{
+    return m_children.begin();
+}
+
+std::string cXmlNode::getTextA() const
+{
+    return cStringW(m_text).toNarrow();
+}
+
+const std::wstring& cXmlNode::getText() const
+{
+    return m_text;
+}
+
+float cXmlNode::getFloat() const
+{
+    float value = 0;
+    return parseFloat(value, m_text);
+}
+
+double cXmlNode::getDouble() const
+{
+    double value = 0;
+    return parseDouble(value, m_text);
+}
+
+int32_t cXmlNode::getInt() const
+{
+    int32_t value = 0;
+    return parseInt(value, m_text);
+}
+
+uint32_t cXmlNode::getUInt() const
+{
+    uint32_t value = 0;
+    return parseUInt(value, m_text);
+}
+
+int32_t cXmlNode::getLong() const
+{
+    int32_t value = 0;
+    return parseLong(value, m_text);
+}
+
+uint32_t cXmlNode::getULong() const
+{
+    uint32_t value = 0;
+    return parseULong(value, m_text);
+}
+
+int64_t cXmlNode::getInt64() const
+{
+    int64_t value = 0;
+    return parseInt64(value, m_text);
+}
+
+Vector2 cXmlNode::getVector2() const
+{
+    Vector2 value;
+    return parseVector2(value, m_text);
+}
+
+DXColor cXmlNode::getColor() const
+{
+    // Read the way a wide string stream reads a hexadecimal unsigned number:
+    // text that does not read gives 0.
+    std::wistringstream stream(m_text);
+    uint32_t value = 0;
+    stream >> std::hex >> value;
+    constexpr float kScale = 1.0f / 255.0f;
+    DXColor color;
+    color.r = static_cast<float>((value >> 16) & 0xFF) * kScale;
+    color.g = static_cast<float>((value >> 8) & 0xFF) * kScale;
+    color.b = static_cast<float>(value & 0xFF) * kScale;
+    color.a = static_cast<float>((value >> 24) & 0xFF) * kScale;
+    return color;
+}
+
+bool cXmlNode::getBool() const
+{
+    bool value = false;
+    return parseBool(value, m_text);
+}
+
+const iXmlNode::tAttributes::const_iterator* cXmlNode::getAttributeAt(uint32_t index) const
+{
+    static tAttributes::const_iterator slot;
+    const tAttributes& attributes = attributeMap();
+    if (index >= attributes.size())
+        return nullptr;
+    slot = std::next(attributes.begin(), index);
+    return &slot;
+}
+
+std::wstring& cXmlNode::getAttribute(std::wstring& out, const wchar_t* name) const
+{
+    std::size_t length = 0;
+    const wchar_t* value = name ? findAttribute(name, length) : nullptr;
+    if (value)
+        out.assign(value, length);
+    else
+        out.clear();
+    return out;
+}
+
+std::wstring& cXmlNode::getAttributeW(std::wstring& out, const std::wstring& name) const
+{
+    std::size_t length = 0;
+    const wchar_t* value = findAttribute(name, length);
+    if (value)
+        out.assign(value, length);
+    else
+        out.clear();
+    return out;
+}
+
+iXmlNode::tAttributes::const_iterator cXmlNode::attributesBegin() const
+{
+    return attributeMap().begin();
+}
+
+uint32_t cXmlNode::getChildCount() const
+{
+    return static_cast<uint32_t>(m_children.size());
+}
+
+uint32_t cXmlNode::countChildren(std::string_view name) const
+{
+    return static_cast<uint32_t>(m_children.count(name));
+}
+
+const iXmlNode::tAttributes& cXmlNode::getAttributes() const
+{
+    return attributeMap();
+}
+
+uint32_t cXmlNode::getAttributeCount() const
+{
+    return m_runCount > 0 ? m_runCount : m_attributes ? static_cast<uint32_t>(m_attributes->size()) : 0;
+}
+
+uint32_t cXmlNode::getChildCount2() const
+{
+    return static_cast<uint32_t>(m_children.size());
+}
+
+} // namespace Engine
