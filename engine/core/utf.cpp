@@ -1,5 +1,6 @@
 #include "engine/core/utf.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -8,6 +9,7 @@ namespace Engine {
 namespace {
 
 static_assert(sizeof(wchar_t) == 4, "wide text is one UTF-32 code point per wchar_t here");
+static_assert(std::endian::native == std::endian::little, "UTF-16LE units are read as they stand in memory");
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -229,9 +231,13 @@ void appendUtf16Le(std::wstring_view text, std::string& bytes)
 
 std::wstring wideFromUtf16Le(const void* bytes, std::size_t byteCount)
 {
+    // The host is little-endian (as every archive of the engine assumes), so
+    // a unit is its two bytes as they stand; memcpy keeps unaligned input legal.
     auto* b = static_cast<const unsigned char*>(bytes);
-    return decodeUtf16(byteCount / 2, [&](std::size_t i) {
-        return static_cast<char32_t>(b[2 * i] | (b[2 * i + 1] << 8));
+    return decodeUtf16(byteCount / 2, [b](std::size_t i) {
+        uint16_t unit;
+        std::memcpy(&unit, b + 2 * i, 2);
+        return static_cast<char32_t>(unit);
     });
 }
 
