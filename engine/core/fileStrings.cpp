@@ -1,6 +1,7 @@
 #include "engine/core/fileStrings.h"
 
 #include "engine/core/errors.h"
+#include "engine/core/fileSystem.h"
 #include "engine/core/utf.h"
 
 #include <algorithm>
@@ -129,6 +130,20 @@ uint32_t readWString(iFile& file, std::wstring& text)
         ++end;
     text = wideFromUtf16Le(bytes.data(), end * 2);
     return static_cast<uint32_t>(4 + uint64_t(units) * 2);
+}
+
+void writeTextFile(const std::string& path, const std::wstring& text)
+{
+    cFileSystem* fileSystem = getFileSystem();
+    if (!fileSystem)
+        throwError("\"" + path + "\" cannot be written before the file system exists.");
+    std::string bytes = "\xFF\xFE";
+    appendUtf16Le(text, bytes);
+    const uint32_t size = checkedLength(bytes.size(), "writeTextFile");
+    std::unique_ptr<iFile> file = fileSystem->createFile(path, true);
+    // A short write makes close() throw and keep the old file.
+    file->write(bytes.data(), size);
+    file->close();
 }
 
 } // namespace Engine

@@ -34,4 +34,10 @@ uint32_t readString(iFile& file, std::string& text);
 // The text is taken up to its first NUL unit (a zero length gives "").
 uint32_t readWString(iFile& file, std::wstring& text);
 
+// Writes the file at `path` through the file system (so into the common
+// folder): the bytes FF FE, then the text as UTF-16LE, nothing after it.
+// The file is replaced whole or not at all; a failure raises an engine
+// error and leaves the old file.
+void writeTextFile(const std::string& path, const std::wstring& text);
+
 } // namespace Engine

@@ -3,6 +3,7 @@
 #include "engine/core/converters.h"
 #include "engine/core/engineString.h"
 #include "engine/core/errors.h"
+#include "engine/core/fileSystem.h"
 #include "engine/core/xmlArena.h"
 
 #include <iterator>
@@ -31,7 +32,59 @@ cXmlNode::cXmlNode(iFile& file)
         throw cStringA(getErrorText());
 }
 
+cXmlNode::cXmlNode(const std::string& path) : cResource(path)
+{
+    loadFile(path);
+}
+
 cXmlNode::~cXmlNode() = default;
+
+void cXmlNode::loadFile(const std::string& path)
+{
+    cFileSystem* fileSystem = getFileSystem();
+    if (!fileSystem)
+        throwError("\"" + path + "\" cannot be loaded before the file system exists.");
+    const bool fromCommon = fileSystem->isInCommonFolder(path);
+    std::string& error = getErrorText();
+    if (loadStream(*fileSystem->openFile(path), error))
+        return;
+    if (fromCommon) {
+        // A broken copy in the common folder gives way to the shipped one.
+        fileSystem->deleteFile(path);
+        if (loadStream(*fileSystem->openFile(path), error))
+            return;
+    }
+    throwError(error + " filename: " + path);
+}
+
+bool cXmlNode::saveBinary(const std::string& path) const
+{
+    cFileSystem* fileSystem = getFileSystem();
+    if (!fileSystem) {
+        getErrorText() = "\"" + path + "\" cannot be saved before the file system exists.";
+        return false;
+    }
+    try {
+        std::unique_ptr<iFile> file = fileSystem->createFile(path, true);
+        // A short write makes close() throw and keep the old file.
+        writeBinary(*file);
+        file->close();
+        return true;
+    } catch (const std::string& text) {
+        getErrorText() = text;
+        return false;
+    }
+}
+
+eResourceType cXmlNode::getType() const
+{
+    return eResourceType::Xml;
+}
+
+bool cXmlNode::release()
+{
+    return false;
+}
 
 bool cXmlNode::loadStream(iFile& file, std::string& error)
 {

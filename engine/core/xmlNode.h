@@ -18,9 +18,15 @@
 // searches, writing) far from the stack's limit.
 //
 // Element names stay as the UTF-8 bytes the document holds.
+//
+// A document loaded from a path is also a resource of kind Xml, named by
+// its path, normally obtained from the resource manager, which caches it.
+// The manager owns cached documents: release() never reports that a holder
+// may delete one (other holders share it), and changes no count.
 #pragma once
 
 #include "engine/core/file.h"
+#include "engine/core/resource.h"
 #include "engine/core/xml.h"
 
 #include <cstddef>
@@ -31,12 +37,15 @@ namespace Engine {
 
 struct sXmlArena;
 
-class cXmlNode : public iXmlNode {
+class cXmlNode : public iXmlNode, public cResource {
 public:
     static constexpr uint32_t kMaxDepth = 1024;
 
     // An empty element.
     cXmlNode();
+    // The document at a path of the file system, named by the path; see
+    // loadFile.
+    explicit cXmlNode(const std::string& path);
     // Parses the buffer as XML text. A failure is only stored as the global
     // error text; the node is then empty.
     cXmlNode(const char* text, uint32_t length);
@@ -47,6 +56,17 @@ public:
 
     cXmlNode(const cXmlNode&) = delete;
     cXmlNode& operator=(const cXmlNode&) = delete;
+
+    // Loads the document at a path of the file system. A copy in the
+    // common folder that does not load is deleted there (which brings back
+    // the shipped copy) and the path is loaded once more. A file that is
+    // not indexed raises the file system's error; one that does not load
+    // raises "<reason> filename: <path>" as an engine error.
+    void loadFile(const std::string& path);
+    // Writes the binary node form to the path through the file system (so
+    // into the common folder), replacing the file whole; false, with the
+    // reason in the global error text, when that fails.
+    bool saveBinary(const std::string& path) const;
 
     // Reads the rest of the stream (getSize bytes from its position) and
     // loads it as loadBytes does.
@@ -72,6 +92,9 @@ public:
     // Nodes of a loaded document live in its root's arena (xmlAllocator.h).
     static void* operator new(std::size_t size) { return xmlAllocate(size); }
     static void operator delete(void* node) { xmlDeallocate(node); }
+
+    eResourceType getType() const override;
+    bool release() override;
 
     bool isValid() const override;
     uint32_t selectChildren(std::string_view name, const tAttributes& filter, tNodeList& out) const override;

@@ -1,0 +1,248 @@
+// The file system's index: building it over 20,000 files in 500 folders and
+// two archives of 5,000 members, against a bare recursive directory walk
+// plus a bare minizip listing of the same; opening 100,000 files by
+// mixed-case paths through the index, against opening the exact paths
+// directly; and index lookups in a large index against a small one, which
+// should cost the same.
+#include "engine/core/applicationDesc.h"
+#include "engine/core/diskFile.h"
+#include "engine/core/fileSystem.h"
+#include "engine/core/utf.h"
+
+#include <benchmark/benchmark.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
+        std::abort();
+    std::fclose(f);
+}
+
+void writeArchive(const fs::path& path, const std::string& folder, int members)
+{
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip)
+        std::abort();
+    for (int i = 0; i < members; ++i) {
+        const std::string name = folder + "/Sub" + std::to_string(i % 50) + "/Member_" + std::to_string(i) + ".Xml";
+        const std::string data = "<Member Index=\"" + std::to_string(i) + "\"/>";
+        zip_fileinfo info{};
+        if (zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION) != ZIP_OK
+            || zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) != ZIP_OK
+            || zipCloseFileInZip(zip) != ZIP_OK)
+            std::abort();
+    }
+    if (zipClose(zip, nullptr) != ZIP_OK)
+        std::abort();
+}
+
+// An executable folder with its Data folder, and a common folder.
+struct sTree {
+    fs::path root;
+    // Relative paths of the plain files, as on disk.
+    std::vector<std::string> files;
+    std::vector<std::string> archives;
+
+    sTree(const char* name, int folders, int filesPerFolder, int archiveCount, int members)
+    {
+        root = fs::temp_directory_path() / ("roadwright-bench-" + std::string(name) + "-" + std::to_string(::getpid()));
+        const fs::path data = root / "app/Data";
+        fs::create_directories(data / "sys");
+        fs::create_directories(root / "xdg");
+        writeFile(data / "sys/constants.xml", "<main><game app_directory=\"Bench\"/></main>");
+        for (int f = 0; f < folders; ++f) {
+            char folder[32];
+            std::snprintf(folder, sizeof folder, "Folder%03d", f);
+            fs::create_directories(data / folder);
+            for (int i = 0; i < filesPerFolder; ++i) {
+                char file[64];
+                std::snprintf(file, sizeof file, "%s/File_%05d.Xml", folder, f * filesPerFolder + i);
+                writeFile(data / file, "<File/>");
+                files.push_back(file);
+            }
+        }
+        for (int a = 0; a < archiveCount; ++a) {
+            const std::string archive = "Pack" + std::to_string(a) + ".pack";
+            writeArchive(data / archive, "Packed" + std::to_string(a), members);
+            archives.push_back(archive);
+        }
+    }
+    ~sTree() { fs::remove_all(root); }
+
+    std::string dataFolder() const { return (root / "app/Data").string() + "/"; }
+};
+
+const sTree& bigTree()
+{
+    static const sTree tree("big", 500, 40, 2, 5000);
+    return tree;
+}
+
+const sTree& smallTree()
+{
+    static const sTree tree("small", 25, 40, 0, 0);
+    return tree;
+}
+
+// The file system over a tree, with the common folder beside it.
+struct sStarted {
+    Engine::cApplicationDesc desc{"Data", nullptr, nullptr, nullptr, nullptr, nullptr};
+    std::unique_ptr<Engine::cFileSystem> files;
+
+    explicit sStarted(const sTree& tree)
+    {
+        ::setenv("XDG_DATA_HOME", (tree.root / "xdg").c_str(), 1);
+        files = std::make_unique<Engine::cFileSystem>(desc, Engine::wideFromUtf8((tree.root / "app/").string()),
+                                                      "pack", nullptr);
+    }
+};
+
+std::string mixedCase(std::string path, uint32_t seed)
+{
+    for (char& c : path) {
+        seed = seed * 1103515245u + 12345u;
+        if ((seed >> 16) & 1)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        else
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return path;
+}
+
+void indexOurs(benchmark::State& state)
+{
+    const sTree& tree = bigTree();
+    ::setenv("XDG_DATA_HOME", (tree.root / "xdg").c_str(), 1);
+    Engine::cApplicationDesc desc{"Data", nullptr, nullptr, nullptr, nullptr, nullptr};
+    const std::wstring app = Engine::wideFromUtf8((tree.root / "app/").string());
+    for (auto _ : state) {
+        Engine::cFileSystem files(desc, app, "pack", nullptr);
+        benchmark::DoNotOptimize(&files);
+    }
+}
+
+void walk(const std::string& folder, const std::string& relative, std::vector<std::string>& out)
+{
+    DIR* dir = ::opendir((folder + relative).c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        if (entry->d_type == DT_DIR)
+            walk(folder, relative + entry->d_name + "/", out);
+        else
+            out.push_back(relative + entry->d_name);
+    }
+    ::closedir(dir);
+}
+
+void indexReference(benchmark::State& state)
+{
+    const sTree& tree = bigTree();
+    const std::string data = tree.dataFolder();
+    for (auto _ : state) {
+        std::vector<std::string> names;
+        walk(data, "", names);
+        for (const std::string& archive : tree.archives) {
+            unzFile zip = unzOpen64((data + archive).c_str());
+            char name[256];
+            for (int more = unzGoToFirstFile(zip); more == UNZ_OK; more = unzGoToNextFile(zip)) {
+                unz_file_info64 info;
+                unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+                names.emplace_back(name);
+            }
+            unzClose(zip);
+        }
+        benchmark::DoNotOptimize(names.data());
+    }
+}
+
+constexpr int kOpens = 100000;
+
+void openOurs(benchmark::State& state)
+{
+    const sTree& tree = bigTree();
+    sStarted started(tree);
+    std::vector<std::string> paths;
+    for (int i = 0; i < kOpens; ++i)
+        paths.push_back(mixedCase(tree.files[static_cast<std::size_t>(i) % tree.files.size()], i));
+    for (auto _ : state) {
+        for (const std::string& path : paths) {
+            std::unique_ptr<Engine::iFile> file = started.files->openFile(path);
+            benchmark::DoNotOptimize(file.get());
+        }
+    }
+}
+
+void openReference(benchmark::State& state)
+{
+    const sTree& tree = bigTree();
+    std::vector<std::string> paths;
+    for (int i = 0; i < kOpens; ++i)
+        paths.push_back(tree.dataFolder() + tree.files[static_cast<std::size_t>(i) % tree.files.size()]);
+    for (auto _ : state) {
+        for (const std::string& path : paths) {
+            Engine::cDiskFile file(path, Engine::cDiskFile::GenericRead, Engine::cDiskFile::OpenExisting);
+            benchmark::DoNotOptimize(&file);
+        }
+    }
+}
+
+// Lookups of present paths in mixed case, in an index of `tree`.
+void lookups(benchmark::State& state, const sTree& tree)
+{
+    sStarted started(tree);
+    std::vector<std::string> paths;
+    std::mt19937 random(7);
+    for (int i = 0; i < kOpens; ++i)
+        paths.push_back(mixedCase(tree.files[random() % tree.files.size()], i));
+    for (auto _ : state) {
+        int found = 0;
+        for (const std::string& path : paths)
+            found += started.files->exists(path);
+        if (found != kOpens)
+            state.SkipWithError("a path was not found");
+    }
+}
+
+void lookupLarge(benchmark::State& state)
+{
+    lookups(state, bigTree());
+}
+
+void lookupSmall(benchmark::State& state)
+{
+    lookups(state, smallTree());
+}
+
+} // namespace
+
+BENCHMARK(indexOurs)->Name("index_20000_files_2x5000_members/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(indexReference)->Name("index_20000_files_2x5000_members/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(openOurs)->Name("open_100000_mixed_case/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(openReference)->Name("open_100000_mixed_case/reference")->Unit(benchmark::kMillisecond);
+// The "reference" here is the same lookup in an index 30 times smaller: a
+// ratio near 1 means the cost does not grow with the number of files.
+BENCHMARK(lookupLarge)->Name("lookup_30000_vs_1000_entries/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(lookupSmall)->Name("lookup_30000_vs_1000_entries/reference")->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

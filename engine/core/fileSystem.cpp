@@ -1,0 +1,360 @@
+// The file system's operations after start-up (the index is built in
+// fileSystemIndex.cpp).
+#include "engine/core/fileSystem.h"
+
+#include "engine/core/atomicFile.h"
+#include "engine/core/diskFile.h"
+#include "engine/core/errors.h"
+#include "engine/core/fileSystemDisk.h"
+#include "engine/core/packFile.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/utf.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Engine {
+
+namespace {
+
+constexpr const char* kCommon = "#common#";
+// Copies between file systems move this much at a time.
+constexpr uint32_t kCopyChunk = 0x20000;
+
+void lowerInto(std::string_view text, std::string& out)
+{
+    out.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+}
+
+std::string lowered(std::string_view text)
+{
+    std::string out;
+    lowerInto(text, out);
+    return out;
+}
+
+std::string withSlashes(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+const std::string& realName(const cFileSystem::sEntry& entry, const std::string& key)
+{
+    return entry.real.empty() ? key : entry.real;
+}
+
+bool opensForReading(const std::string& path)
+{
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && (errno == EINTR || errno == EAGAIN));
+    if (fd < 0)
+        return false;
+    struct stat info;
+    const bool file = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    ::close(fd);
+    return file;
+}
+
+struct sNames {
+    std::vector<std::string>* out;
+};
+
+} // namespace
+
+void cFileSystem::checkSafe(std::string_view path)
+{
+    if (const char* reason = disk::unsafePathReason(path))
+        throwError("The path \"" + std::string(path) + "\" is refused: " + reason + ".");
+}
+
+void cFileSystem::checkCommonFolders(const std::string& asGiven, std::string_view relative, bool create) const
+{
+    if (!disk::foldersStayInside(m_commonFolder, m_commonCanonical, relative, create))
+        throwError("The path \"" + asGiven + "\" is refused: it leads outside the common folder through a link.");
+}
+
+std::wstring cFileSystem::getRootPath() const
+{
+    return wideFromUtf8(m_dataFolder);
+}
+
+std::wstring cFileSystem::getCommonPath() const
+{
+    return wideFromUtf8(m_commonFolder);
+}
+
+const cFileSystem::sEntry* cFileSystem::findEntry(std::string_view path) const
+{
+    lowerInto(path, m_key);
+    const auto found = m_index.find(m_key);
+    return found == m_index.end() ? nullptr : &found->second;
+}
+
+std::string cFileSystem::locate(const sEntry& entry, const std::string& key) const
+{
+    if (entry.source.empty())
+        return m_dataFolder + realName(entry, key);
+    if (entry.source == kCommon)
+        return m_commonFolder + realName(entry, key);
+    if (entry.kind >= 2)
+        return m_extraFolders[static_cast<std::size_t>(entry.kind - 2)] + realName(entry, key);
+    // An archive: its path.
+    return (entry.kind == 1 ? m_dataFolder : m_commonFolder) + entry.source;
+}
+
+std::unique_ptr<iFile> cFileSystem::openEntry(const std::string& path)
+{
+    const sEntry* entry = findEntry(path);
+    if (!entry) {
+        checkSafe(path);
+        throw std::string("File \"" + path + "\" not found.");
+    }
+    const std::string location = locate(*entry, m_key);
+    if (entry->kind <= 1 && !entry->source.empty() && entry->source != kCommon)
+        return std::make_unique<cPackFile>(location, realName(*entry, m_key));
+    return std::make_unique<cDiskFile>(location, cDiskFile::GenericRead, cDiskFile::OpenExisting);
+}
+
+std::unique_ptr<iFile> cFileSystem::openFile(const std::string& path)
+{
+    return openEntry(path);
+}
+
+uint32_t cFileSystem::readFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    std::unique_ptr<iFile> file = openEntry(path);
+    bytes.assign(file->getSize(), 0);
+    const uint32_t got = bytes.empty() ? 0 : file->read(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    file->close();
+    return got;
+}
+
+bool cFileSystem::exists(const std::string& path)
+{
+    return findEntry(path) != nullptr;
+}
+
+bool cFileSystem::isInCommonFolder(const std::string& path)
+{
+    const sEntry* entry = findEntry(path);
+    return entry && entry->source == kCommon;
+}
+
+std::string cFileSystem::commonDiskPath(const std::string& key, const std::string& asGiven) const
+{
+    const auto found = m_index.find(key);
+    if (found != m_index.end() && found->second.source == kCommon)
+        return realName(found->second, key);
+    return asGiven;
+}
+
+std::unique_ptr<iFile> cFileSystem::createFile(const std::string& path, bool create)
+{
+    const std::string asGiven = withSlashes(path);
+    checkSafe(asGiven);
+    const std::string key = lowered(asGiven);
+    // Rewriting a common file keeps its real name rather than making a
+    // second file that differs from it in case only.
+    const std::string real = commonDiskPath(key, key);
+    checkCommonFolders(path, real, true);
+    const std::string target = m_commonFolder + real;
+    if (!disk::fileStaysInside(target, m_commonCanonical))
+        throwError("The path \"" + path + "\" is refused: it leads outside the common folder through a link.");
+    return std::make_unique<cAtomicFile>(target, create, [key, real] {
+        if (cFileSystem* fileSystem = getFileSystem())
+            fileSystem->noteWritten(key, real);
+    });
+}
+
+void cFileSystem::noteWritten(const std::string& key, const std::string& real)
+{
+    const auto found = m_index.find(key);
+    if (found != m_index.end() && found->second.source != kCommon)
+        m_shadow.try_emplace(key, found->second);
+    m_index.insert_or_assign(key, sEntry{kCommon, 0, real == key ? std::string() : real});
+    evict(key);
+}
+
+void cFileSystem::forgetCommon(const std::string& key)
+{
+    const auto shadowed = m_shadow.find(key);
+    if (shadowed != m_shadow.end())
+        m_index.insert_or_assign(key, shadowed->second);
+    else
+        m_index.erase(key);
+}
+
+void cFileSystem::evict(const std::string& key)
+{
+    if (cResourceManager* resources = getResourceManager())
+        resources->removeResource(key);
+}
+
+bool cFileSystem::deleteFile(const std::string& path)
+{
+    checkSafe(path);
+    const std::string key = lowered(path);
+    const auto found = m_index.find(key);
+    const bool common = found != m_index.end() && found->second.source == kCommon;
+    const std::string relative = commonDiskPath(key, path);
+    checkCommonFolders(path, relative, false);
+    if (::unlink((m_commonFolder + relative).c_str()) != 0)
+        return false;
+    if (common)
+        forgetCommon(key);
+    evict(key);
+    return true;
+}
+
+std::unique_ptr<iFile> cFileSystem::openDiskFileA(const std::string& path, bool create)
+{
+    const std::string target = withSlashes(path);
+    disk::createFoldersAlong(target);
+    return std::make_unique<cAtomicFile>(target, create);
+}
+
+std::unique_ptr<iFile> cFileSystem::openDiskFile(const std::wstring& path, bool create)
+{
+    const std::string narrow = utf8FromWide(path);
+    try {
+        return openDiskFileA(narrow, create);
+    } catch (const std::string& text) {
+        getErrorText() = text;
+        throw std::wstring(L"Can't open file \"" + path + L"\".");
+    }
+}
+
+bool cFileSystem::diskFileExistsA(const std::string& path)
+{
+    return opensForReading(path);
+}
+
+bool cFileSystem::diskFileExists(const std::wstring& path)
+{
+    return opensForReading(utf8FromWide(path));
+}
+
+void cFileSystem::listDiskFiles(const std::wstring& folder, std::vector<std::wstring>& out, bool recursive)
+{
+    std::wstring prefix = folder;
+    if (prefix.empty() || prefix.back() != L'/')
+        prefix.push_back(L'/');
+    const std::string narrow = utf8FromWide(prefix);
+    std::vector<std::string> names;
+    sNames context{&names};
+    disk::walkFiles(narrow, disk::canonicalPath(narrow), recursive,
+                    [](void* c, std::string_view relative) { static_cast<sNames*>(c)->out->emplace_back(relative); },
+                    &context);
+    for (const std::string& name : names)
+        out.push_back(prefix + wideFromUtf8(name));
+}
+
+void cFileSystem::listFiles(const std::string& folder, std::vector<std::string>& out, bool all)
+{
+    const std::string prefix = lowered(folder);
+    std::vector<std::string> keys;
+    for (const auto& [key, entry] : m_index)
+        if (all ? key.starts_with(prefix) : key == prefix)
+            keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    out.insert(out.end(), keys.begin(), keys.end());
+}
+
+void cFileSystem::listCommonFiles(const std::string& folder, std::vector<std::string>& out)
+{
+    std::string relative = folder;
+    if (!relative.empty()) {
+        checkSafe(relative);
+        if (relative.back() != '/')
+            relative.push_back('/');
+    }
+    checkCommonFolders(folder, relative, false);
+    std::vector<std::string> names;
+    sNames context{&names};
+    disk::walkFiles(m_commonFolder + relative, m_commonCanonical, false,
+                    [](void* c, std::string_view name) { static_cast<sNames*>(c)->out->emplace_back(name); }, &context);
+    for (const std::string& name : names) {
+        const auto dot = name.rfind('.');
+        if (dot != std::string::npos && lowered(std::string_view(name).substr(dot + 1)) == m_archiveExtension)
+            continue;
+        out.push_back(name);
+    }
+}
+
+std::string cFileSystem::moveInto(const std::string& source, const std::string& destination, bool& copyFailed,
+                                  std::string& failure)
+{
+    copyFailed = false;
+    const std::string key = lowered(withSlashes(destination));
+    checkSafe(key);
+    checkCommonFolders(destination, key, true);
+    const std::string target = m_commonFolder + key;
+    if (!disk::fileStaysInside(target, m_commonCanonical))
+        throwError("The path \"" + destination + "\" is refused: it leads outside the common folder through a link.");
+    // A rename replaces an existing destination in one step; the old file
+    // is never deleted first.
+    if (::rename(source.c_str(), target.c_str()) == 0) {
+        // A common file moved away no longer serves its path.
+        if (source.starts_with(m_commonFolder)) {
+            const std::string moved = lowered(source.substr(m_commonFolder.size()));
+            const auto found = m_index.find(moved);
+            if (found != m_index.end() && found->second.source == kCommon && moved != key) {
+                forgetCommon(moved);
+                evict(moved);
+            }
+        }
+    } else {
+        // Another file system: copy, through a temporary, so that the
+        // destination is replaced whole or not at all.
+        cDiskFile in(source, cDiskFile::GenericRead, cDiskFile::OpenExisting);
+        cAtomicFile out(target, true);
+        std::vector<char> chunk(kCopyChunk);
+        for (;;) {
+            const uint32_t got = in.read(chunk.data(), kCopyChunk);
+            if (got == 0)
+                break;
+            if (out.write(chunk.data(), got) < got) {
+                failure = getLastErrorText();
+                out.discard();
+                copyFailed = true;
+                return key;
+            }
+        }
+        out.close();
+    }
+    noteWritten(key, key);
+    return key;
+}
+
+void cFileSystem::moveFileA(const std::string& source, const std::string& destination)
+{
+    bool copyFailed = false;
+    std::string failure;
+    const std::string target = moveInto(source, destination, copyFailed, failure);
+    if (copyFailed)
+        throwError("File \"" + source + "\" can't be moved into \"" + target + "\".\n" + failure);
+}
+
+void cFileSystem::moveFile(const std::wstring& source, const std::wstring& destination)
+{
+    bool copyFailed = false;
+    std::string failure;
+    const std::string target = moveInto(utf8FromWide(source), utf8FromWide(destination), copyFailed, failure);
+    if (copyFailed) {
+        getErrorText() = "File \"" + utf8FromWide(source) + "\" can't be moved into \"" + target + "\".\n" + failure;
+        throw std::wstring(L"File \"" + source + L"\" can't be moved into \"" + wideFromUtf8(target) + L"\".\n" +
+                           wideFromUtf8(failure));
+    }
+}
+
+} // namespace Engine

@@ -1,0 +1,249 @@
+// Building the file system's index at start-up.
+#include "engine/core/fileSystem.h"
+
+#include "engine/core/errors.h"
+#include "engine/core/fileSystemDisk.h"
+#include "engine/core/packFinder.h"
+#include "engine/core/systemWrappers.h"
+#include "engine/core/textUtils.h"
+#include "engine/core/utf.h"
+#include "engine/core/xmlNode.h"
+
+#include <iterator>
+
+namespace Engine {
+
+namespace {
+
+constexpr const char* kCommon = "#common#";
+// The sources of the extra folders, one per folder in list order.
+constexpr const char* kFolderLetters[] = {"a", "b", "c", "d", "e", "f", "g", "h",
+                                          "i", "j", "k", "l", "m", "n", "o", "p"};
+constexpr std::size_t kMaxExtraFolders = std::size(kFolderLetters);
+
+int32_t kindOf(const std::string& source)
+{
+    if (source == kCommon)
+        return 0;
+    if (source.empty())
+        return 1;
+    return static_cast<unsigned char>(source[0]) - 0x5F;
+}
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+void lowerInPlace(std::string& text)
+{
+    for (char& c : text)
+        c = lowerAscii(c);
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+std::string withSlashes(std::string path)
+{
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return path;
+}
+
+void endWithSlash(std::string& folder)
+{
+    if (folder.empty() || folder.back() != '/')
+        folder.push_back('/');
+}
+
+// Closes an enumeration that an error left open.
+struct sArchiveGuard {
+    unzFile archive;
+    ~sArchiveGuard()
+    {
+        if (archive)
+            unzClose(archive);
+    }
+};
+
+struct sListing {
+    cFileSystem* fileSystem;
+    const std::string* source;
+};
+
+} // namespace
+
+cFileSystem::cFileSystem(const cApplicationDesc& desc, const std::wstring& applicationFolder,
+                         const std::string& archiveExtension, cApplicationDesc::tFileFilter filter)
+    : m_archiveExtension(archiveExtension), m_filter(filter)
+{
+    lowerInPlace(m_archiveExtension);
+    m_applicationFolder = withSlashes(utf8FromWide(applicationFolder));
+    endWithSlash(m_applicationFolder);
+
+    // The disk is case-sensitive: the folder is found whatever the case of
+    // its name, and its real name is kept.
+    const std::string dataName = desc.m_dataFolder ? desc.m_dataFolder : "";
+    m_dataFolder = m_applicationFolder + disk::findNameIgnoringCase(m_applicationFolder, dataName);
+    endWithSlash(m_dataFolder);
+    m_dataCanonical = disk::canonicalPath(m_dataFolder);
+    indexDisk(m_dataFolder, "");
+    indexArchives(m_dataFolder, 1);
+
+    std::size_t count = 0;
+    for (const char* const* name = desc.m_packs; name && *name && **name; ++name)
+        ++count;
+    if (count > kMaxExtraFolders)
+        throwError("The start parameters name " + std::to_string(count) + " extra data folders; at most " +
+                   std::to_string(kMaxExtraFolders) + " are supported.");
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string name = withSlashes(desc.m_packs[i]);
+        checkSafe(name);
+        std::string folder = m_applicationFolder + disk::findNameIgnoringCase(m_applicationFolder, name);
+        endWithSlash(folder);
+        m_extraFolders.push_back(folder);
+        indexDisk(folder, kFolderLetters[i]);
+    }
+
+    setUpCommonFolder(readAppDirectory());
+
+    // Archives met outside the data folder (in the extra folders) are not
+    // indexed; the common folder's are, below.
+    m_archiveNames.clear();
+    // The common folder's files replace what the index held; the entries
+    // they replace go to the shadow index (addListed). Listing the folder
+    // a second time, as the original start-up did, finds the same files.
+    indexDisk(m_commonFolder, kCommon);
+    indexArchives(m_commonFolder, 0);
+    // Members of the common folder's archives serve what nothing else does.
+    for (const auto& [key, entry] : m_shadow)
+        m_index.try_emplace(key, entry);
+}
+
+cFileSystem::~cFileSystem() = default;
+
+void cFileSystem::indexDisk(const std::string& folder, const std::string& source)
+{
+    const std::string boundary = source.empty() ? m_dataCanonical
+                                 : source == kCommon ? m_commonCanonical
+                                                     : disk::canonicalPath(folder);
+    sListing listing{this, &source};
+    disk::walkFiles(folder, boundary, true,
+                    [](void* context, std::string_view relative) {
+                        auto& l = *static_cast<sListing*>(context);
+                        l.fileSystem->addListed(relative, *l.source);
+                    },
+                    &listing);
+}
+
+void cFileSystem::addListed(std::string_view relative, const std::string& source)
+{
+    const auto dot = relative.rfind('.');
+    if (dot != std::string_view::npos && equalsIgnoringCase(relative.substr(dot + 1), m_archiveExtension)) {
+        m_archiveNames.emplace(relative);
+        return;
+    }
+    std::string key(relative);
+    lowerInPlace(key);
+    const bool realIsKey = key == relative;
+    auto [it, inserted] = m_index.try_emplace(std::move(key));
+    sEntry& entry = it->second;
+    if (!inserted) {
+        if (entry.source == source) {
+            // Two names that differ in case only, in one tree: the first in
+            // byte order wins, whatever order the folder lists them in.
+            const std::string_view held = entry.real.empty() ? std::string_view(it->first) : entry.real;
+            if (held < relative)
+                return;
+        } else if (source == kCommon && entry.source != kCommon) {
+            m_shadow.try_emplace(it->first, entry);
+        }
+    }
+    entry.source = source;
+    entry.kind = kindOf(source);
+    if (realIsKey)
+        entry.real.clear();
+    else
+        entry.real.assign(relative);
+}
+
+void cFileSystem::indexArchives(const std::string& folder, int32_t kind)
+{
+    for (const std::string& name : m_archiveNames) {
+        if (m_filter && !m_filter(name.c_str()))
+            continue;
+        sArchiveGuard guard{packFinderOpen(wideFromUtf8(folder + name))};
+        std::string member;
+        for (bool more = packFinderFirst(guard.archive, member); more; more = packFinderNext(guard.archive, member)) {
+            if (member.empty() || member.back() == '/')
+                continue;
+            if (const char* reason = disk::unsafePathReason(member))
+                throwError("The archive \"" + folder + name + "\" holds the member \"" + member +
+                           "\", which is refused: " + reason + "; rebuild the archive without it.");
+            std::string key = member;
+            lowerInPlace(key);
+            sEntry entry{name, kind, key == member ? std::string() : member};
+            if (kind == 1) {
+                m_index.insert_or_assign(std::move(key), std::move(entry));
+                continue;
+            }
+            // A common archive's member never hides a shipped file, not
+            // even after the common file that hid both is deleted; among
+            // the common archives a later name wins.
+            const auto held = m_index.find(key);
+            if (held != m_index.end() && held->second.source != kCommon)
+                continue;
+            const auto shadowed = m_shadow.find(key);
+            if (shadowed == m_shadow.end())
+                m_shadow.emplace(std::move(key), std::move(entry));
+            else if (shadowed->second.kind == 0)
+                shadowed->second = std::move(entry);
+        }
+        unzFile archive = guard.archive;
+        guard.archive = nullptr;
+        packFinderClose(archive);
+    }
+}
+
+std::wstring cFileSystem::readAppDirectory()
+{
+    // Read before the constants store exists, straight through the index.
+    cXmlNode constants{std::string("sys/constants.xml")};
+    std::wstring directory;
+    iXmlNode* game = nullptr;
+    if (constants.getChild("game", game)) {
+        game->getAttribute(directory, L"app_directory");
+        if (directory.empty())
+            game->getAttribute(directory, L"window_title");
+        replaceAll(directory, L"\\", L"/");
+    }
+    while (!directory.empty() && directory.back() == L'/')
+        directory.pop_back();
+    if (directory.empty())
+        throwError("app_directory not defined.");
+    return directory;
+}
+
+void cFileSystem::setUpCommonFolder(const std::wstring& appDirectory)
+{
+    const std::string name = utf8FromWide(appDirectory);
+    if (const char* reason = disk::unsafePathReason(name))
+        throwError("The common folder name \"" + name + "\" (app_directory in sys/constants.xml) is refused: " +
+                   reason + ".");
+    std::string base = withSlashes(utf8FromWide(getCommonAppDataFolder()));
+    endWithSlash(base);
+    m_commonFolder = base + name + "/";
+    disk::createFoldersAlong(m_commonFolder);
+    m_commonCanonical = disk::canonicalPath(m_commonFolder);
+}
+
+} // namespace Engine

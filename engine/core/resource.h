@@ -1,0 +1,71 @@
+// Resources: named, reference-counted objects that are loaded once and
+// shared through the resource manager (textures, XML documents, fonts,
+// sounds, meshes, animations, vertex shaders).
+//
+// The count is a plain number, not an owner: a resource whose count falls
+// to 0 stays cached until someone deletes it (its holder when release()
+// says so, or the manager's bulk deletions). Preloading relies on that: it
+// loads a resource and releases it at once, leaving it cached without a
+// holder. Deleting a resource always unregisters it from the manager.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Engine {
+
+enum class eResourceType : int32_t {
+    Texture = 0,
+    Xml = 1,
+    BitmapFont = 2,
+    VertexShader = 3,
+    Sound = 4,
+    Mesh = 5,
+    Animation = 6,
+    TrueTypeFont = 7,
+    // What an extension without a kind gives.
+    Unknown = 8,
+};
+
+class iResource {
+public:
+    virtual ~iResource() = default;
+    virtual eResourceType getType() const = 0;
+    // Frees the loaded data but keeps the object.
+    virtual void unload() = 0;
+    // Loads the data again.
+    virtual void load() = 0;
+    virtual iResource* addRef() = 0;
+    // True when no holder is left (the count fell below 1).
+    virtual bool release() = 0;
+    virtual bool isReferenced() const = 0;
+    virtual const std::string& getName() const = 0;
+};
+
+class cResource : public iResource {
+public:
+    // The count starts at 1: the one who created it holds it.
+    explicit cResource(std::string name = {});
+    // Unregisters from the resource manager when one exists.
+    ~cResource() override;
+
+    cResource(const cResource&) = delete;
+    cResource& operator=(const cResource&) = delete;
+
+    void unload() override {}
+    void load() override {}
+    cResource* addRef() override;
+    bool release() override;
+    bool isReferenced() const override;
+    const std::string& getName() const override;
+
+    int32_t getRefCount() const { return m_refCount; }
+
+protected:
+    int32_t m_refCount = 1;
+
+private:
+    std::string m_name;
+};
+
+} // namespace Engine
