@@ -1,4 +1,5 @@
 #include "engine/core/errors.h"
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/platform/system.h"
 
@@ -53,6 +54,14 @@ void reportError(const std::string& text, const char* label, tErrorCallback call
         }
     }
     platform::postQuit();
+    // The window still answers until the loop's end is taken, but no tick
+    // runs any more.
+    if (cApplicationBase* application = getApplication()) {
+        try {
+            application->pumpMessages();
+        } catch (...) {
+        }
+    }
 }
 
 void reportErrorWithCallback(const std::string& text, const char* label)

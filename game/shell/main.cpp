@@ -1,13 +1,73 @@
-// The program entry. The application and its window do not exist yet, so
-// the entry only brings up the services that do and says so.
+// The program entry: starts the engine on the "Data" folder beside the
+// executable, runs the message loop until the window is closed, and hands
+// any error that reaches it to the error reporter. The exit steps run in
+// every case, and the program always ends with 0.
+#include "engine/core/application.h"
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
+#include "engine/core/utf.h"
 
-#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr const char* restartText = "Restart the game please.";
+
+// The error text becomes the caught text and the advice; the error reporter
+// logs it, shows it and ends the loop.
+void reportCaught(const std::string& text)
+{
+    Engine::getErrorText() = text + "\n" + restartText;
+    Engine::reportErrorWithCallback(Engine::getErrorText(), "Error call stack:");
+}
+
+// An error that carries no narrow text (a wide engine string, a standard
+// exception): the advice goes after whatever the engine last recorded.
+void reportUnknown()
+{
+    Engine::getErrorText() += std::string("\n") + restartText;
+    Engine::reportErrorWithCallback(Engine::getErrorText(), "Error call stack:");
+}
+
+// The arguments after the program's name, as one line.
+std::wstring commandLine(int argc, char** argv)
+{
+    std::wstring line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line += L' ';
+        line += Engine::wideFromUtf8(argv[i]);
+    }
+    return line;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // Lives for the whole run, so that every error can be logged.
     Engine::cLogManager logs;
-    std::puts("Roadwright: the engine's core services start, but there is no game window to show yet.");
+
+    std::wstring line = commandLine(argc, argv);
+    static const char* const packs[] = {"fsdata", nullptr};
+    Engine::cApplicationDesc desc("Data", nullptr, nullptr, nullptr, &line, nullptr);
+    desc.m_packs = packs;
+
+    std::unique_ptr<Engine::cApplication> application;
+    try {
+        application = Engine::createApplication(desc);
+        application->run();
+    } catch (const char* text) {
+        reportCaught(text);
+    } catch (const Engine::cString<std::string>& text) {
+        reportCaught(text);
+    } catch (const std::string& text) {
+        reportCaught(text);
+    } catch (...) {
+        reportUnknown();
+    }
+
+    application.reset();
     return 0;
 }

@@ -1,0 +1,120 @@
+// Stands in for FindWindowW by class name: an abstract unix socket per user.
+#include "engine/platform/singleInstance.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace Engine::platform {
+
+namespace {
+
+struct sAddress {
+    sockaddr_un address{};
+    socklen_t length = 0;
+};
+
+// "\0<name>/<uid>": abstract names have no owner, so the user is part of it.
+sAddress addressFor(const std::string& name)
+{
+    sAddress a;
+    a.address.sun_family = AF_UNIX;
+    const std::string user = "/" + std::to_string(::getuid());
+    const std::size_t room = sizeof(a.address.sun_path) - 1;
+    std::string text = name.substr(0, room - user.size()) + user;
+    std::memcpy(a.address.sun_path + 1, text.data(), text.size());
+    a.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + text.size());
+    return a;
+}
+
+bool peerIsThisUser(int socket)
+{
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+}
+
+// Asks the holder to show its window. False when the holder is not this
+// user's or cannot be reached.
+bool askHolder(const sAddress& a)
+{
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return false;
+    // A holder that hangs must not hang this start too: the wait for room in
+    // its queue is bounded.
+    const timeval limit{2, 0};
+    ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    bool asked = false;
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&a.address), a.length) == 0 && peerIsThisUser(s)) {
+        // The connection itself is the request; the byte only says so.
+        const char request = 'R';
+        (void)::send(s, &request, 1, MSG_NOSIGNAL);
+        asked = true;
+    }
+    ::close(s);
+    return asked;
+}
+
+} // namespace
+
+cInstanceLock::~cInstanceLock()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
+}
+
+eInstanceLookup cInstanceLock::acquire(const std::string& name)
+{
+    if (m_socket >= 0)
+        return eInstanceLookup::first;
+    const sAddress a = addressFor(name);
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return eInstanceLookup::unavailable;
+    if (::bind(s, reinterpret_cast<const sockaddr*>(&a.address), a.length) == 0) {
+        if (::listen(s, 16) == 0) {
+            m_socket = s;
+            return eInstanceLookup::first;
+        }
+        ::close(s);
+        return eInstanceLookup::unavailable;
+    }
+    const int error = errno;
+    ::close(s);
+    if (error == EADDRINUSE && askHolder(a))
+        return eInstanceLookup::another;
+    return eInstanceLookup::unavailable;
+}
+
+bool cInstanceLock::takeActivationRequest(int timeoutMs)
+{
+    if (m_socket < 0)
+        return false;
+    if (timeoutMs > 0) {
+        pollfd p{m_socket, POLLIN, 0};
+        ::poll(&p, 1, timeoutMs);
+    }
+    bool requested = false;
+    for (;;) {
+        const int peer = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (peer < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (peerIsThisUser(peer))
+            requested = true;
+        ::close(peer);
+    }
+    return requested;
+}
+
+} // namespace Engine::platform

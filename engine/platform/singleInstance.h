@@ -1,0 +1,47 @@
+// Stands in for the single-instance lookup by window class (FindWindowW and
+// the SC_RESTORE / SetForegroundWindow sent to the window found).
+//
+// One running instance per user and name: the first start holds an abstract
+// unix socket named after the name and the user id for as long as it lives
+// (the system frees it when the process ends, however it ends). A later
+// start of the same user finds the name taken, connects, and so asks the
+// holder to restore or raise its window; it then ends itself. Connections
+// from other users are ignored, and a name held by another user does not
+// stop this user's program from running (without the lock).
+#pragma once
+
+#include <string>
+
+namespace Engine::platform {
+
+enum class eInstanceLookup {
+    // This process holds the lock now.
+    first,
+    // Another instance of this user holds it and has been asked to show its
+    // window; this process should end.
+    another,
+    // No lock could be taken (system error, or the name is held by another
+    // user); the program runs without one.
+    unavailable,
+};
+
+class cInstanceLock {
+public:
+    cInstanceLock() = default;
+    ~cInstanceLock();
+    cInstanceLock(const cInstanceLock&) = delete;
+    cInstanceLock& operator=(const cInstanceLock&) = delete;
+
+    // Names longer than the system allows are cut.
+    eInstanceLookup acquire(const std::string& name);
+    bool isHeld() const { return m_socket >= 0; }
+
+    // True when another start asked for the window since the last call
+    // (several asks in a row count once). Waits at most timeoutMs for one.
+    bool takeActivationRequest(int timeoutMs = 0);
+
+private:
+    int m_socket = -1;
+};
+
+} // namespace Engine::platform

@@ -1,0 +1,142 @@
+#include "engine/platform/singleInstance.h"
+
+#include "tests/support/childProcess.h"
+#include "tests/support/engineTest.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Engine::platform::cInstanceLock;
+using Engine::platform::eInstanceLookup;
+
+// Names of their own, so that test programs running side by side never meet.
+std::string uniqueName(const std::string& stem)
+{
+    std::random_device rd;
+    return stem + "_" + std::to_string(::getpid()) + "_" + std::to_string(rd());
+}
+
+TEST(InstanceLock, TheFirstHoldsTheNameAndHearsEachLaterStart)
+{
+    const std::string name = uniqueName("vantor_lock");
+    cInstanceLock first;
+    ASSERT_EQ(first.acquire(name), eInstanceLookup::first);
+    EXPECT_TRUE(first.isHeld());
+    EXPECT_FALSE(first.takeActivationRequest()) << "nobody asked yet";
+
+    cInstanceLock second;
+    EXPECT_EQ(second.acquire(name), eInstanceLookup::another);
+    EXPECT_FALSE(second.isHeld());
+    cInstanceLock third;
+    EXPECT_EQ(third.acquire(name), eInstanceLookup::another);
+    EXPECT_TRUE(first.takeActivationRequest(1000)) << "two asks in a row count once";
+    EXPECT_FALSE(first.takeActivationRequest());
+
+    cInstanceLock other;
+    EXPECT_EQ(other.acquire(uniqueName("vantor_other")), eInstanceLookup::first) << "another name is another program";
+}
+
+TEST(InstanceLock, TheNameIsFreeAgainWhenTheHolderEnds)
+{
+    const std::string name = uniqueName("vantor_lock");
+    {
+        cInstanceLock first;
+        ASSERT_EQ(first.acquire(name), eInstanceLookup::first);
+    }
+    cInstanceLock next;
+    EXPECT_EQ(next.acquire(name), eInstanceLookup::first);
+}
+
+TEST(InstanceLock, OverlongNamesAreCutNotRefused)
+{
+    const std::string name = uniqueName(std::string(300, 'v'));
+    cInstanceLock first;
+    EXPECT_EQ(first.acquire(name), eInstanceLookup::first);
+    cInstanceLock second;
+    EXPECT_EQ(second.acquire(name), eInstanceLookup::another);
+}
+
+// The helper program (instanceHelper.cpp) copied beside the test's data
+// folder under a name of its own: the instance name comes from it.
+class TwoProcessTest : public rwtest::EngineTest {
+protected:
+    static constexpr int waitMs = 30000;
+
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        writeFile(dataDir() / "sys/constants.xml",
+                  "<main><game app_directory=\"Roadwright\" window_title=\"Roadwright\"/></main>");
+    }
+
+    std::string copyHelper(const std::string& stem)
+    {
+        const fs::path copy = dataDir().parent_path() / uniqueName(stem);
+        fs::copy_file(RW_INSTANCE_HELPER, copy);
+        return copy.string();
+    }
+};
+
+TEST_F(TwoProcessTest, ASecondStartAsksTheFirstForItsWindowAndEndsWithZero)
+{
+    const std::string helper = copyHelper("Rw_Helper");
+    rwtest::ChildProcess first(helper, {"probe", "wait"});
+    ASSERT_TRUE(first.waitForOutput("first\n", waitMs)) << first.output();
+
+    // The real application: it ends before making anything, with 0.
+    rwtest::ChildProcess second(helper, {"app", "single"});
+    EXPECT_EQ(second.waitForExit(waitMs), 0) << second.output();
+    EXPECT_EQ(second.output(), "") << "the second start shows and starts nothing";
+
+    EXPECT_TRUE(first.waitForOutput("request\n", waitMs)) << first.output();
+    EXPECT_EQ(first.waitForExit(waitMs), 0);
+}
+
+TEST_F(TwoProcessTest, ACopyUnderAnotherNameIsAnotherProgram)
+{
+    const std::string helper = copyHelper("rw_helper");
+    const std::string copy = copyHelper("rw_helper_copy");
+    rwtest::ChildProcess first(helper, {"probe", "wait"});
+    ASSERT_TRUE(first.waitForOutput("first\n", waitMs)) << first.output();
+
+    rwtest::ChildProcess other(copy, {"probe"});
+    EXPECT_EQ(other.waitForExit(waitMs), 0);
+    EXPECT_EQ(other.output(), "first\n");
+
+    rwtest::ChildProcess same(helper, {"probe"});
+    EXPECT_EQ(same.waitForExit(waitMs), 0);
+    EXPECT_EQ(same.output(), "another\n");
+    EXPECT_TRUE(first.waitForOutput("request\n", waitMs)) << first.output();
+}
+
+TEST_F(TwoProcessTest, RunningApplicationHoldsTheLockUnlessSingleInstanceIsOff)
+{
+    const std::string helper = copyHelper("rw_app");
+    rwtest::ChildProcess running(helper, {"app", "single"});
+    ASSERT_TRUE(running.waitForOutput("started\n", waitMs)) << running.output();
+
+    rwtest::ChildProcess refused(helper, {"app", "single"});
+    EXPECT_EQ(refused.waitForExit(waitMs), 0) << refused.output();
+    EXPECT_EQ(refused.output(), "");
+
+    // With the test off a second one runs, and its quit ends it cleanly.
+    rwtest::ChildProcess multi(helper, {"app", "multi", "quit"});
+    EXPECT_EQ(multi.waitForExit(waitMs), 0) << multi.output();
+    EXPECT_EQ(multi.output(), "started\nfinished\n");
+
+    // The first runs on until asked to end; its loop then ends as usual.
+    running.sendSignal(SIGTERM);
+    EXPECT_EQ(running.waitForExit(waitMs), 0) << running.output();
+    EXPECT_EQ(running.output(), "started\nfinished\n");
+}
+
+} // namespace
