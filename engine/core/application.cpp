@@ -1,10 +1,13 @@
 #include "engine/core/application.h"
 
+#include "engine/core/constants.h"
 #include "engine/core/core.h"
 #include "engine/core/engineString.h"
 #include "engine/core/errors.h"
 #include "engine/core/fileSystem.h"
+#include "engine/core/localization.h"
 #include "engine/core/resourceManager.h"
+#include "engine/core/settings.h"
 #include "engine/core/timer.h"
 #include "engine/core/utf.h"
 #include "engine/core/windowProc.h"
@@ -48,25 +51,27 @@ cApplication::cApplication(cApplicationDesc& desc, const sApplicationHost& host)
 
     const std::string exeFolder = host.executablePath.substr(0, host.executablePath.rfind('/') + 1);
 
-    // The order binds; each service reaches the ones before it through their
-    // getters. The constants store ("sys/constants.xml") and the settings
-    // store ("sys/settings.xml") take their places after the resource
-    // manager, and the localisation ("sys/strings.xml") after the core, as
-    // they join the engine.
+    // The order binds: each service reaches the ones before it through their
+    // getters.
     m_fileSystem = std::make_unique<cFileSystem>(desc, wideFromUtf8(exeFolder), "pack", desc.m_fileFilter);
     m_resourceManager = std::make_unique<cResourceManager>();
+    m_constants = std::make_unique<cConstants>("sys/constants.xml");
+    m_settings = std::make_unique<cSettings>("sys/settings.xml");
     if (!desc.m_window) {
         createWindow();
         desc.m_window = m_window;
     }
     m_renderDevice = createService(eServiceSlot::renderDevice, desc);
     m_inputManager = createService(eServiceSlot::inputManager, desc);
-    // "Time"/"MinFps" and "Time"/"MaxFps" come from the constants store;
-    // without one the timer keeps its defaults.
-    m_timer = std::make_unique<cTimer>(*host.clock);
+    float minFps = 15.0f;
+    float maxFps = 200.0f;
+    m_constants->getFloat("Time", "MinFps", minFps);
+    m_constants->getFloat("Time", "MaxFps", maxFps);
+    m_timer = std::make_unique<cTimer>(*host.clock, minFps, maxFps);
     if (!desc.m_noSound)
         m_soundManager = createService(eServiceSlot::soundManager, desc);
     m_core = std::make_unique<cCore>();
+    m_localization = std::make_unique<cLocalization>();
 }
 
 std::wstring cApplication::classNameFor(const std::string& executablePath)
@@ -78,17 +83,39 @@ std::wstring cApplication::classNameFor(const std::string& executablePath)
     return name.toLower();
 }
 
-// Not the reverse of the making: the core goes first, and the window last.
+// Not the reverse of the making: the core goes first, the settings (which
+// write "sys/settings.xml") after the render device that stores its mode in
+// them, and the window last.
 cApplication::~cApplication()
 {
     m_core.reset();
+    m_localization.reset();
     m_soundManager.reset();
     m_timer.reset();
     m_inputManager.reset();
     m_renderDevice.reset();
+    m_settings.reset();
+    m_constants.reset();
     m_resourceManager.reset();
     m_fileSystem.reset();
     m_ownWindow.reset();
+}
+
+void cApplication::toggleFullscreen()
+{
+    cSettings* settings = getSettings();
+    cConstants* constants = getConstants();
+    iCoreRenderDevice* device = iCoreRenderDevice::get();
+    if (!settings || !constants || !device)
+        return;
+    bool fullscreen = false;
+    bool onlyWindowed = false;
+    settings->getBool("graphics", "fullscreen", fullscreen);
+    constants->getBool("graphics", "only_windowed", onlyWindowed);
+    if (onlyWindowed && !fullscreen)
+        return;
+    settings->setBool("graphics", "fullscreen", onlyWindowed ? false : !fullscreen);
+    device->requestModeChange(true);
 }
 
 cOwnedService cApplication::createService(eServiceSlot slot, cApplicationDesc& desc)
@@ -98,14 +125,13 @@ cOwnedService cApplication::createService(eServiceSlot slot, cApplicationDesc& d
     return cOwnedService(nullptr, nullptr);
 }
 
-// The title is the constants' "game"/"window_title", empty without a
-// constants store; the system cursor shows only when the constants'
-// "graphics"/"ShowSysCursor" says so, which without one it does not. There
-// is no window class to register on this platform: the class name only
-// names the instance lock, and the window's icon is the desktop's business.
+// There is no window class to register on this platform: the class name
+// only names the instance lock, and the window's icon is the desktop's
+// business.
 void cApplication::createWindow()
 {
-    const std::wstring title;
+    std::wstring title;
+    m_constants->getWString("game", "window_title", title);
     if (m_className.empty())
         m_className = title;
     std::string error;
@@ -113,7 +139,12 @@ void cApplication::createWindow()
     if (!m_ownWindow)
         throwError("Can't create the main window: " + error);
     m_window = m_ownWindow->handle();
-    platform::hideSystemCursor();
+    bool showCursor = false;
+    m_constants->getBool("graphics", "ShowSysCursor", showCursor);
+    if (showCursor)
+        platform::showSystemCursor();
+    else
+        platform::hideSystemCursor();
 }
 
 bool cApplication::takeMessage(platform::sWindowMessage& message)

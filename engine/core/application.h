@@ -22,9 +22,12 @@
 
 namespace Engine {
 
+class cConstants;
 class cCore;
 class cFileSystem;
+class cLocalization;
 class cResourceManager;
+class cSettings;
 class cTimer;
 
 // Where the application runs from and what paces it. The program takes the
@@ -71,6 +74,10 @@ public:
 
     // onStart, then the loop until the quit message; returns onFinish.
     bool run() override;
+    // Alt+Enter: switches between window and full screen as the settings'
+    // "graphics"/"fullscreen" and the constants' "graphics"/"only_windowed"
+    // allow; the render device applies it at its next frame.
+    void toggleFullscreen() override;
     // Takes and dispatches messages until the quit message, without ticks.
     void pumpMessages() override;
     platform::tWindowHandle getWindow() const override { return m_window; }
@@ -96,12 +103,15 @@ private:
     platform::cInstanceLock m_instanceLock;
     std::unique_ptr<cFileSystem> m_fileSystem;
     std::unique_ptr<cResourceManager> m_resourceManager;
+    std::unique_ptr<cConstants> m_constants;
+    std::unique_ptr<cSettings> m_settings;
     std::unique_ptr<platform::cWindow> m_ownWindow;
     cOwnedService m_renderDevice{nullptr, nullptr};
     cOwnedService m_inputManager{nullptr, nullptr};
     std::unique_ptr<cTimer> m_timer;
     cOwnedService m_soundManager{nullptr, nullptr};
     std::unique_ptr<cCore> m_core;
+    std::unique_ptr<cLocalization> m_localization;
 };
 
 // Null outside the application's lifetime.

@@ -1,8 +1,10 @@
 #include "engine/core/windowProc.h"
 
 #include "engine/core/application.h"
+#include "engine/core/constants.h"
 #include "engine/core/core.h"
 #include "engine/core/serviceHooks.h"
+#include "engine/core/settings.h"
 #include "engine/platform/system.h"
 
 #include <array>
@@ -132,9 +134,19 @@ void perform(eAction action, const platform::sWindowMessage& m)
             core->setSuspended(false);
         if (sound)
             sound->setPaused(false);
-        // Going on into full screen is a matter of the "graphics"/"fullscreen"
-        // setting, and so of the settings store: without one the window
-        // only comes back, as above.
+        // The maximise button is a way into full screen, where the
+        // configuration allows it.
+        if (cSettings* settings = getSettings(); settings && iCoreRenderDevice::get()) {
+            bool onlyWindowed = false;
+            bool fullscreen = false;
+            if (cConstants* constants = getConstants())
+                constants->getBool("graphics", "only_windowed", onlyWindowed);
+            settings->getBool("graphics", "fullscreen", fullscreen);
+            if (!onlyWindowed && !fullscreen) {
+                settings->setBool("graphics", "fullscreen", true);
+                iCoreRenderDevice::get()->requestModeChange(true);
+            }
+        }
         break;
     case restoreOrRaise:
         if (platform::isWindowMinimized(m.window))

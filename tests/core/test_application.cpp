@@ -1,10 +1,15 @@
 #include "engine/core/application.h"
 
+#include "engine/core/constants.h"
 #include "engine/core/core.h"
+#include "engine/core/localization.h"
 #include "engine/core/errors.h"
 #include "engine/core/fileSystem.h"
 #include "engine/core/resourceManager.h"
+#include "engine/core/settings.h"
 #include "engine/core/timer.h"
+#include "engine/core/utf.h"
+#include "engine/core/windowProc.h"
 #include "engine/platform/sdlWindow.h"
 #include "engine/platform/system.h"
 #include "tests/core/recordingServices.h"
@@ -29,6 +34,7 @@ using rwtest::journal;
 using rwtest::note;
 
 constexpr const char* kConstants = "<main><game app_directory=\"Roadwright\" window_title=\"Roadwright\"/></main>";
+constexpr const char* kSettings = "<main><graphics width=\"800\" height=\"600\"/></main>";
 
 Engine::platform::tWindowHandle g_window = nullptr;
 
@@ -40,6 +46,10 @@ std::string alive()
         s += " files";
     if (Engine::getResourceManager())
         s += " resources";
+    if (Engine::getConstants())
+        s += " constants";
+    if (Engine::getSettings())
+        s += " settings";
     if (Engine::platform::sdlWindowFromHandle(g_window))
         s += " window";
     if (Engine::iCoreRenderDevice::get())
@@ -52,6 +62,8 @@ std::string alive()
         s += " sound";
     if (Engine::getCore())
         s += " core";
+    if (Engine::getLocalization())
+        s += " localization";
     return s;
 }
 
@@ -95,6 +107,7 @@ protected:
         g_failInput = false;
         g_window = nullptr;
         writeFile(dataDir() / "sys/constants.xml", kConstants);
+        writeFile(dataDir() / "sys/settings.xml", kSettings);
         Engine::setServiceFactory(eServiceSlot::renderDevice, makeRender);
         Engine::setServiceFactory(eServiceSlot::inputManager, makeInput);
         Engine::setServiceFactory(eServiceSlot::soundManager, makeSound);
@@ -170,9 +183,9 @@ TEST_F(ApplicationTest, ServicesAreMadeAndUnmadeInTheirOrders)
 {
     start();
     EXPECT_EQ(rwtest::linesStartingWith("make"),
-              (std::vector<std::string>{"make render: files resources window render",
-                                        "make input: files resources window render input",
-                                        "make sound: files resources window render input timer sound"}));
+              (std::vector<std::string>{"make render: files resources constants settings window render",
+                                        "make input: files resources constants settings window render input",
+                                        "make sound: files resources constants settings window render input timer sound"}));
     // The core binds its keys last of all.
     EXPECT_EQ(journal().back(), "input.listen 183");
     EXPECT_EQ(Engine::getApplication(), m_app.get());
@@ -185,9 +198,9 @@ TEST_F(ApplicationTest, ServicesAreMadeAndUnmadeInTheirOrders)
             unmade.push_back(line);
     EXPECT_EQ(unmade, (std::vector<std::string>{
                           "input.unlisten 312", "input.unlisten 440", "input.unlisten 56", "input.unlisten 184",
-                          "input.unlisten 183", "unmake sound: files resources window render input timer sound",
-                          "unmake input: files resources window render input",
-                          "unmake render: files resources window render"}));
+                          "input.unlisten 183", "unmake sound: files resources constants settings window render input timer sound",
+                          "unmake input: files resources constants settings window render input",
+                          "unmake render: files resources constants settings window render"}));
     EXPECT_EQ(alive(), "");
     EXPECT_EQ(Engine::getApplication(), nullptr);
 }
@@ -197,7 +210,7 @@ TEST_F(ApplicationTest, NoSoundMeansNoSoundManager)
     m_desc.m_noSound = true;
     start();
     EXPECT_TRUE(rwtest::linesStartingWith("make sound").empty());
-    EXPECT_EQ(alive(), " files resources window render input timer core");
+    EXPECT_EQ(alive(), " files resources constants settings window render input timer core localization");
 }
 
 TEST_F(ApplicationTest, AServiceThatFailsUnmakesTheOnesBeforeItInReverse)
@@ -209,8 +222,8 @@ TEST_F(ApplicationTest, AServiceThatFailsUnmakesTheOnesBeforeItInReverse)
     } catch (const Engine::cString<std::string>& error) {
         EXPECT_EQ(error, "The keyboard is gone.");
     }
-    EXPECT_EQ(journal(), (std::vector<std::string>{"make render: files resources window render",
-                                                   "unmake render: files resources window render",
+    EXPECT_EQ(journal(), (std::vector<std::string>{"make render: files resources constants settings window render",
+                                                   "unmake render: files resources constants settings window render",
                                                    "render.destroy"}));
     EXPECT_EQ(alive(), "");
     EXPECT_EQ(Engine::getApplication(), nullptr);
@@ -423,6 +436,86 @@ TEST_F(ApplicationTest, TheProgramReportsAnErrorThatReachesItsEntryAndEndsWithZe
                                                  R"(Can't create the main window: bogus not available\n)"
                                                  R"(Restart the game please\.\n)")))
         << log;
+}
+
+} // namespace
+
+namespace {
+
+class ApplicationConfigTest : public ApplicationTest {
+protected:
+    void writeConstants(const std::string& extra)
+    {
+        writeFile(dataDir() / "sys/constants.xml",
+                  "<main><game app_directory=\"Roadwright\" window_title=\"Roadwright Test\"/>" + extra + "</main>");
+    }
+    bool fullscreenSetting()
+    {
+        bool fullscreen = false;
+        Engine::getSettings()->getBool("graphics", "fullscreen", fullscreen);
+        return fullscreen;
+    }
+};
+
+TEST_F(ApplicationConfigTest, TheWindowTimerAndCursorFollowTheConstants)
+{
+    writeConstants("<Time MinFps=\"10\" MaxFps=\"30\"/><graphics ShowSysCursor=\"1\"/>");
+    start();
+    EXPECT_STREQ(SDL_GetWindowTitle(Engine::platform::sdlWindowFromHandle(m_app->getWindow())), "Roadwright Test");
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_FLOAT_EQ(Engine::getTimer()->getMinFps(), 10.0f);
+    // A pass far longer than 1/MinFps reports exactly 1/MinFps.
+    clock().advance(5000);
+    Engine::getTimer()->step();
+    EXPECT_FLOAT_EQ(Engine::getTimer()->getRawFrameTime(), 0.1f);
+}
+
+TEST_F(ApplicationConfigTest, AltEnterAndTheMaximiseButtonFollowOnlyWindowed)
+{
+    struct Case {
+        bool onlyWindowed;
+        bool fullscreen;
+        bool maximise; // the maximise button instead of Alt+Enter
+        bool fullscreenAfter;
+        bool modeChange;
+    };
+    const Case cases[] = {
+        {false, false, false, true, true},  {false, true, false, false, true},
+        {true, true, false, false, true},   {true, false, false, false, false},
+        {false, false, true, true, true},   {false, true, true, true, false},
+        {true, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "only_windowed " << c.onlyWindowed << ", fullscreen " << c.fullscreen
+                                          << (c.maximise ? ", maximise" : ", Alt+Enter"));
+        writeConstants(c.onlyWindowed ? "<graphics only_windowed=\"1\"/>" : "");
+        start();
+        Engine::getSettings()->setBool("graphics", "fullscreen", c.fullscreen);
+        journal().clear();
+        if (c.maximise)
+            Engine::windowProc({Engine::platform::eWindowMessage::sysCommand, Engine::platform::sysCommandMaximize,
+                                m_app->getWindow()});
+        else
+            Engine::windowProc(
+                {Engine::platform::eWindowMessage::sysKeyDown, Engine::platform::vkReturn, m_app->getWindow()});
+        EXPECT_EQ(fullscreenSetting(), c.fullscreenAfter);
+        EXPECT_EQ(rwtest::linesStartingWith("render.modeChange").size(), c.modeChange ? 1u : 0u);
+        m_app.reset();
+    }
+}
+
+TEST_F(ApplicationConfigTest, TheSettingsAreWrittenIntoTheCommonFolderAtTheEnd)
+{
+    writeConstants("");
+    start();
+    Engine::getSettings()->setInt("graphics", "width", 1024);
+    const fs::path saved = commonDir() / "Roadwright/sys/settings.xml";
+    EXPECT_FALSE(fs::exists(saved)) << "settings reach the disk only when the application ends";
+    m_app.reset();
+    const std::string bytes = readFile(saved);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    EXPECT_NE(Engine::wideFromUtf16Le(bytes.data() + 2, bytes.size() - 2).find(L"width=\"1024\""), std::wstring::npos);
 }
 
 } // namespace

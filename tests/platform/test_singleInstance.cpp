@@ -76,6 +76,7 @@ protected:
         EngineTest::SetUp();
         writeFile(dataDir() / "sys/constants.xml",
                   "<main><game app_directory=\"Roadwright\" window_title=\"Roadwright\"/></main>");
+        writeFile(dataDir() / "sys/settings.xml", "<main/>");
     }
 
     std::string copyHelper(const std::string& stem)
