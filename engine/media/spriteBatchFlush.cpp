@@ -1,0 +1,118 @@
+// Drawing the closed runs: the states each run's render type selects, in
+// the order the engine's drawing has always set them, then one draw.
+#include "engine/media/renderDeviceState.h"
+#include "engine/media/spriteBatch.h"
+
+namespace Engine {
+
+namespace {
+
+using platform::eAddress;
+using platform::eBlend;
+using platform::eFilter;
+using platform::eRenderState;
+using platform::eStencilFunc;
+using platform::eStencilOp;
+
+constexpr uint32_t alphaRefStencil = 0x88;
+constexpr uint32_t alphaRefHigh = 0xA0;
+
+void setStencilWrite(cRenderStates& states)
+{
+    states.set(eRenderState::stencilEnable, 1);
+    states.set(eRenderState::stencilFunc, eStencilFunc::always);
+    states.set(eRenderState::stencilRef, 1);
+    states.set(eRenderState::stencilPass, eStencilOp::replace);
+    states.set(eRenderState::alphaRef, alphaRefStencil);
+    states.set(eRenderState::srcBlend, eBlend::zero);
+    states.set(eRenderState::destBlend, eBlend::one);
+    // The pass must neither depend on what the previous run left nor touch
+    // colour: after an opaque run the alpha test would be off (the stencil
+    // written over the whole quad) and blending off (the quad drawn in
+    // colour). So both are on for it, whatever came before.
+    states.set(eRenderState::alphaTestEnable, 1);
+    states.set(eRenderState::alphaBlendEnable, 1);
+}
+
+void setStencilTest(cRenderStates& states)
+{
+    states.set(eRenderState::stencilEnable, 1);
+    states.set(eRenderState::stencilRef, 1);
+    states.set(eRenderState::stencilFunc, eStencilFunc::equal);
+    states.set(eRenderState::stencilPass, eStencilOp::keep);
+}
+
+eFilter runFilter(uint32_t renderType)
+{
+    if (renderType & renderLinear)
+        return eFilter::linear;
+    if (renderType & renderAnisotropic)
+        return eFilter::anisotropic;
+    return eFilter::point;
+}
+
+} // namespace
+
+// Meshes are drawn by the mesh renderer, which this device does not have;
+// their runs keep their place in the order and their states, and draw
+// nothing.
+void cSpriteBatch::drawRun(platform::iGraphics& graphics, const sRenderRun& run)
+{
+    if (!run.mesh)
+        graphics.drawIndexed(run.indexBase, run.startIndex, run.primitiveCount);
+}
+
+uint32_t cSpriteBatch::flush(platform::iGraphics& graphics, cRenderStates& states, bool wireframe)
+{
+    graphics.setSpriteGeometry(m_vertices.data(), static_cast<uint32_t>(m_vertices.size()), m_indices.data(),
+                               static_cast<uint32_t>(m_indices.size()));
+    uint32_t triangles = 0;
+    for (const sRenderRun& run : m_runs) {
+        const uint32_t type = run.renderType;
+        graphics.setTexture(!wireframe && run.texture ? run.texture->getId() : 0);
+
+        if (!(type & (renderStencilWrite | renderStencilTest))) {
+            states.set(eRenderState::stencilEnable, 0);
+            states.set(eRenderState::alphaRef, (type & renderAlphaRefHigh) ? alphaRefHigh : 0);
+        } else {
+            if (type & renderStencilWrite) {
+                setStencilWrite(states);
+                drawRun(graphics, run);
+                states.set(eRenderState::alphaRef, 0);
+                states.set(eRenderState::stencilEnable, 0);
+            }
+            if (type & renderStencilTest)
+                setStencilTest(states);
+        }
+
+        if (type & (renderMultiply | renderMultiplyPoint)) {
+            states.set(eRenderState::srcBlend, eBlend::destColor);
+            states.set(eRenderState::destBlend, eBlend::srcAlpha);
+        } else {
+            states.set(eRenderState::srcBlend, eBlend::srcAlpha);
+            states.set(eRenderState::destBlend, eBlend::invSrcAlpha);
+        }
+        const uint32_t blended = (type & renderOpaque) ? 0 : 1;
+        states.set(eRenderState::alphaBlendEnable, blended);
+        states.set(eRenderState::alphaTestEnable, blended);
+
+        if (!run.mesh) {
+            const eFilter filter = runFilter(type);
+            states.set(eRenderState::minFilter, filter);
+            states.set(eRenderState::magFilter, filter);
+            const eAddress address = (type & renderMirror) ? eAddress::mirror : eAddress::clamp;
+            states.set(eRenderState::addressU, address);
+            states.set(eRenderState::addressV, address);
+            // Vertex shaders of the original's format cannot run on this
+            // device: a run with one draws with the fixed vertex format.
+            if (m_placement.fullscreen)
+                states.set(eRenderState::magFilter,
+                           (type & renderMultiplyPoint) ? eFilter::point : eFilter::anisotropic);
+        }
+        drawRun(graphics, run);
+        triangles += run.primitiveCount;
+    }
+    return triangles;
+}
+
+} // namespace Engine

@@ -1,0 +1,159 @@
+// Stands in for the Direct3D 8 object and device, and for the user32 calls
+// that the render device makes on its window (display mode, work area,
+// window frame, placement, full screen, showing).
+//
+// The engine's render device decides everything (modes, transforms, which
+// state each draw needs, when to present); this layer only carries it out,
+// so a recording implementation can stand beneath the device in tests. One
+// implementation draws with OpenGL 3.3 core (graphicsGl.cpp).
+//
+// What the layer keeps of the fixed-function pipeline that the engine was
+// written for:
+//   - one vertex format: position (x, y, z), a colour word 0xAARRGGBB, one
+//     texture coordinate (24 bytes);
+//   - colour and alpha = texel x vertex colour; with no texture the texel is
+//     opaque white;
+//   - the alpha test passes a fragment whose alpha as a byte is greater than
+//     the reference; blending adds source x srcBlend and destination x
+//     destBlend;
+//   - the stencil test compares the reference with the stored value by the
+//     stencil function (mask 0xFF) and on pass stores by the pass operation;
+//     failing fragments keep the stored value;
+//   - no culling, no depth test, no depth writes;
+//   - matrices are row-major and transform row vectors (p' = p x M).
+#pragma once
+
+#include "engine/platform/window.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine::platform {
+
+struct sGraphicsVertex {
+    float x = 0;
+    float y = 0;
+    float z = 0;
+    uint32_t color = 0;
+    float u = 0;
+    float v = 0;
+};
+static_assert(sizeof(sGraphicsVertex) == 24, "the vertex layout is shared with the device's buffers");
+
+// A texture of the device; 0 is none.
+using tTextureId = uint32_t;
+
+// The states that drawing changes; each takes a number or one of the value
+// enums below.
+enum class eRenderState : uint32_t {
+    alphaBlendEnable, // 0 or 1
+    alphaTestEnable,  // 0 or 1
+    alphaRef,         // 0..255
+    srcBlend,         // eBlend
+    destBlend,        // eBlend
+    stencilEnable,    // 0 or 1
+    stencilFunc,      // eStencilFunc
+    stencilRef,       // 0..255
+    stencilPass,      // eStencilOp
+    fillMode,         // eFillMode
+    minFilter,        // eFilter
+    magFilter,        // eFilter
+    addressU,         // eAddress
+    addressV,         // eAddress
+    count,
+};
+
+enum class eBlend : uint32_t { zero, one, srcAlpha, invSrcAlpha, destColor };
+enum class eStencilFunc : uint32_t { always, equal };
+enum class eStencilOp : uint32_t { keep, replace };
+enum class eFillMode : uint32_t { solid, wireframe };
+enum class eFilter : uint32_t { point, linear, anisotropic };
+enum class eAddress : uint32_t { clamp, mirror };
+
+class iGraphics {
+public:
+    virtual ~iGraphics() = default;
+
+    // Display and window.
+    // The desktop's size (GetAdapterDisplayMode).
+    virtual bool getDisplaySize(int& width, int& height) = 0;
+    // The desktop without panels and task bars (SPI_GETWORKAREA).
+    virtual bool getWorkAreaSize(int& width, int& height) = 0;
+    // What the window system adds around a client area, as the thickness of
+    // the left, top, right and bottom edges (AdjustWindowRect); zeros when it
+    // cannot tell.
+    virtual void getWindowFrame(int frame[4]) = 0;
+    // The window covers the whole display; false when the window system
+    // refuses.
+    virtual bool enterFullscreen() = 0;
+    // A window whose client area is at (left, top) with that size.
+    virtual bool enterWindow(int left, int top, int width, int height) = 0;
+    // Shows the window and brings it to the front.
+    virtual void showWindow() = 0;
+    // Restores a minimised window and brings it to the front.
+    virtual void restoreWindow() = 0;
+    // The drawing area in screen pixels: left, top, right, bottom; false
+    // when the window is gone (the rectangle is then left as it was).
+    virtual bool getWindowRect(float rect[4]) = 0;
+    // What a vertex position must be shifted by so that a texel lands on a
+    // pixel: -0.5 where pixel centres sit on whole coordinates, 0 where they
+    // sit on halves (OpenGL).
+    virtual float pixelCenterShift() const = 0;
+
+    // Drawing.
+    // The back buffer's area that drawing covers, from its top left.
+    virtual void setViewport(int width, int height) = 0;
+    virtual void setProjection(const float matrix[16]) = 0;
+    virtual void setRenderState(eRenderState state, uint32_t value) = 0;
+    virtual void setTexture(tTextureId texture) = 0;
+    // The vertices and 16-bit indices that drawIndexed reads; they stay
+    // until the next call replaces them.
+    virtual void setSpriteGeometry(const sGraphicsVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
+                                   uint32_t indexCount) = 0;
+    // Triangles from the indices at startIndex on; each index counts from
+    // the vertex indexBase. Draws that share an indexBase are cheapest.
+    virtual void drawIndexed(uint32_t indexBase, uint32_t startIndex, uint32_t triangleCount) = 0;
+    // Triangles from the vertices as given, three a triangle.
+    virtual void drawTriangles(const sGraphicsVertex* vertices, uint32_t vertexCount) = 0;
+    // Colour 0xAARRGGBB, depth and stencil of the whole back buffer.
+    virtual void clear(uint32_t color, float depth, uint8_t stencil) = 0;
+    // Shows the back buffer.
+    virtual void present() = 0;
+    // The back buffer's pixels in the rectangle (from the top left) as 24-bit
+    // rows, blue, green, red, bottom row first, each row padded to a
+    // multiple of 4 bytes; false when the rectangle is empty.
+    virtual bool readPixels(int left, int top, int width, int height, std::vector<uint8_t>& rows) = 0;
+    // Draw calls since the last present.
+    virtual uint32_t getDrawCalls() const = 0;
+
+    // Textures of 32-bit pixels in memory order blue, green, red, alpha, rows
+    // from the top, one level. Null pixels give transparent black. 0 when
+    // the device cannot make it.
+    virtual tTextureId createTexture(uint32_t width, uint32_t height, const uint8_t* pixels) = 0;
+    // Replaces the rectangle with tightly packed pixels; false when the
+    // rectangle does not fit the texture.
+    virtual bool updateTexture(tTextureId texture, uint32_t left, uint32_t top, uint32_t width, uint32_t height,
+                               const uint8_t* pixels) = 0;
+    virtual void deleteTexture(tTextureId texture) = 0;
+};
+
+// Why no graphics device could be made.
+enum class eGraphicsFailure {
+    none,
+    // No window to draw on, or no OpenGL at all (Direct3DCreate8).
+    noApi,
+    // The window's pixel format has no stencil buffer.
+    noStencil,
+    // OpenGL 3.3 core cannot be had, or the drawing program does not build
+    // (CreateDevice).
+    noDevice,
+};
+
+// The OpenGL device on an engine window that was created with an OpenGL
+// pixel format (window.h). Null on failure, with the kind and the system's
+// reason.
+std::unique_ptr<iGraphics> createGraphics(tWindowHandle window, eGraphicsFailure& failure, std::string& reason);
+
+} // namespace Engine::platform

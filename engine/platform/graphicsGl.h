@@ -1,0 +1,98 @@
+// Stands in for the Direct3D 8 device: the OpenGL 3.3 core implementation
+// of the graphics layer (graphics.h), private to the platform folder.
+//
+// One context on the engine's window, one small program that does what the
+// fixed-function stage did (texel x vertex colour, the alpha test by
+// discard), one sampler object that carries the filters and addressing of
+// the current draw (so they belong to the draw, not to the texture), a 1x1
+// white texture for "no texture", and two vertex arrays: the sprite
+// geometry and a stream for small vertex lists.
+#pragma once
+
+#include "engine/platform/graphics.h"
+#include "engine/platform/graphicsGlFunctions.h"
+
+#include <SDL.h>
+
+#include <array>
+
+namespace Engine::platform {
+
+class cGlGraphics final : public iGraphics {
+public:
+    // Takes over a current context on the window; init() finishes the set-up.
+    cGlGraphics(tWindowHandle handle, SDL_Window* window, SDL_GLContext context);
+    ~cGlGraphics() override;
+
+    // Loads the functions and builds the program and the fixed state; false
+    // with the reason.
+    bool init(std::string& reason);
+
+    bool getDisplaySize(int& width, int& height) override;
+    bool getWorkAreaSize(int& width, int& height) override;
+    void getWindowFrame(int frame[4]) override;
+    bool enterFullscreen() override;
+    bool enterWindow(int left, int top, int width, int height) override;
+    void showWindow() override;
+    void restoreWindow() override;
+    bool getWindowRect(float rect[4]) override;
+    float pixelCenterShift() const override { return 0.0f; }
+
+    void setViewport(int width, int height) override;
+    void setProjection(const float matrix[16]) override;
+    void setRenderState(eRenderState state, uint32_t value) override;
+    void setTexture(tTextureId texture) override;
+    void setSpriteGeometry(const sGraphicsVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
+                           uint32_t indexCount) override;
+    void drawIndexed(uint32_t indexBase, uint32_t startIndex, uint32_t triangleCount) override;
+    void drawTriangles(const sGraphicsVertex* vertices, uint32_t vertexCount) override;
+    void clear(uint32_t color, float depth, uint8_t stencil) override;
+    void present() override;
+    bool readPixels(int left, int top, int width, int height, std::vector<uint8_t>& rows) override;
+    uint32_t getDrawCalls() const override { return m_drawCalls; }
+
+    tTextureId createTexture(uint32_t width, uint32_t height, const uint8_t* pixels) override;
+    bool updateTexture(tTextureId texture, uint32_t left, uint32_t top, uint32_t width, uint32_t height,
+                       const uint8_t* pixels) override;
+    void deleteTexture(tTextureId texture) override;
+
+private:
+    // graphicsGlProgram.cpp
+    bool buildProgram(std::string& reason);
+    void createVertexArray(GLuint& array, GLuint& vertices, GLuint* indices);
+    // Points the bound array's attributes at the vertex `first` of its buffer.
+    void pointAttributes(uint32_t first);
+
+    void bindArray(GLuint array);
+    void applyViewport();
+    void applyBlend();
+    void applyStencil();
+    void bindTexture(GLuint name);
+    int drawableHeight() const;
+    void clearErrors();
+
+    tWindowHandle m_handle;
+    SDL_Window* m_window;
+    SDL_GLContext m_context;
+    sGlFunctions gl;
+
+    GLuint m_program = 0;
+    GLint m_projectionLocation = -1;
+    GLint m_alphaTestLocation = -1;
+    GLint m_alphaRefLocation = -1;
+    GLuint m_sampler = 0;
+    GLuint m_white = 0;
+    GLuint m_spriteArray = 0, m_spriteVertices = 0, m_spriteIndices = 0;
+    uint32_t m_spriteIndexBase = 0;
+    GLuint m_streamArray = 0, m_streamVertices = 0;
+    GLuint m_boundArray = 0;
+    GLuint m_boundTexture = 0;
+    GLint m_maxTextureSize = 0;
+
+    std::array<uint32_t, static_cast<size_t>(eRenderState::count)> m_states{};
+    int m_viewportWidth = 0;
+    int m_viewportHeight = 0;
+    uint32_t m_drawCalls = 0;
+};
+
+} // namespace Engine::platform

@@ -1,0 +1,21 @@
+// Stands in for the Direct3D 8 runtime's entry points (see the header).
+#include "engine/platform/graphicsGlFunctions.h"
+
+#include <SDL.h>
+
+namespace Engine::platform {
+
+bool loadGlFunctions(sGlFunctions& gl, std::string& missing)
+{
+#define RW_GL_LOAD(type, name)                                                                                        \
+    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                              \
+    if (!gl.name) {                                                                                                   \
+        missing = "gl" #name;                                                                                         \
+        return false;                                                                                                 \
+    }
+    RW_GL_FUNCTIONS(RW_GL_LOAD)
+#undef RW_GL_LOAD
+    return true;
+}
+
+} // namespace Engine::platform
