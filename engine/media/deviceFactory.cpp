@@ -1,0 +1,147 @@
+#include "engine/media/deviceFactory.h"
+
+#include "engine/core/errors.h"
+#include "engine/core/resourceManager.h"
+#include "engine/media/textureResource.h"
+#include "engine/platform/image.h"
+
+#include <cstring>
+
+namespace Engine {
+
+namespace {
+
+constexpr const char* kCreateTexture = "CreateTexture(...)";
+constexpr const char* kFromFile = "D3DXCreateTextureFromFileInMemoryEx(...)";
+
+struct sErrorName {
+    tResult code;
+    const char* name;
+};
+
+// The codes this engine's devices and policies produce.
+constexpr sErrorName kErrorNames[] = {
+    {D3D_OK, "S_OK"},
+    {D3DERR_OUTOFVIDEOMEMORY, "D3DERR_OUTOFVIDEOMEMORY"},
+    {D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL"},
+    {D3DXERR_INVALIDDATA, "D3DXERR_INVALIDDATA"},
+    {E_OUTOFMEMORY, "E_OUTOFMEMORY"},
+};
+
+bool failed(tResult result)
+{
+    return result < 0;
+}
+
+// The image at the top left of a canvas of the next powers of two, the
+// rest transparent black.
+platform::sImage onPowerOfTwoCanvas(const platform::sImage& image)
+{
+    platform::sImage canvas;
+    canvas.width = platform::nextPowerOfTwo(image.width);
+    canvas.height = platform::nextPowerOfTwo(image.height);
+    canvas.pixels.assign(size_t(canvas.width) * canvas.height * 4, 0);
+    for (uint32_t y = 0; y < image.height; ++y)
+        std::memcpy(canvas.pixels.data() + size_t(y) * canvas.width * 4,
+                    image.pixels.data() + size_t(y) * image.width * 4, size_t(image.width) * 4);
+    return canvas;
+}
+
+} // namespace
+
+iDeviceFactory::iDeviceFactory()
+{
+    if (cResourceManager* resources = getResourceManager())
+        resources->setLoader(eResourceType::Texture, &loadTextureResource);
+}
+
+iDeviceFactory::~iDeviceFactory()
+{
+    if (cResourceManager* resources = getResourceManager())
+        resources->setLoader(eResourceType::Texture, nullptr);
+}
+
+tResult iDeviceFactory::createTexture(const void* data, const uint32_t* size, std::unique_ptr<cDeviceTexture>& texture,
+                                      uint32_t pool, sImageInfo* info, uint32_t width, uint32_t height,
+                                      const std::string& name)
+{
+    texture.reset();
+    if (!data) {
+        const tResult result = createWithPoolFallback(
+            pool, [&](uint32_t p) { return makeTexture(width, height, p, nullptr, texture); });
+        if (failed(result))
+            reportD3DError(result, kCreateTexture);
+        return result;
+    }
+
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const uint32_t count = size ? *size : 0;
+    if (platform::hasJngSignature(bytes, count))
+        return decodeJng(bytes, count, texture, info, name);
+
+    platform::sImage canvas;
+    sImageInfo source;
+    std::string reason;
+    if (!platform::decodeTextureImage(bytes, count, canvas, source.width, source.height, reason))
+        reportImageFailure(false, name, reason);
+    const tResult result = createWithPoolFallback(pool, [&](uint32_t p) {
+        return makeTexture(canvas.width, canvas.height, p, canvas.pixels.data(), texture);
+    });
+    if (failed(result))
+        reportD3DError(result, kFromFile);
+    if (info)
+        *info = source;
+    return result;
+}
+
+tResult iDeviceFactory::decodeJng(const uint8_t* data, uint32_t size, std::unique_ptr<cDeviceTexture>& texture,
+                                  sImageInfo* info, const std::string& name)
+{
+    platform::sImage image;
+    std::string reason;
+    if (!platform::decodeImage(data, size, image, reason))
+        reportImageFailure(true, name, reason);
+    tResult result = makeTexture(image.width, image.height, PoolManaged, image.pixels.data(), texture);
+    if (failed(result)) {
+        // The device may take only power-of-two sizes.
+        const platform::sImage canvas = onPowerOfTwoCanvas(image);
+        result = makeTexture(canvas.width, canvas.height, PoolManaged, canvas.pixels.data(), texture);
+    }
+    // Both sizes refused: reported like every other texture failure.
+    if (failed(result))
+        reportD3DError(result, kCreateTexture);
+    if (info)
+        *info = {image.width, image.height};
+    return result;
+}
+
+const char* getD3DErrorText(tResult code)
+{
+    for (const sErrorName& entry : kErrorNames)
+        if (entry.code == code)
+            return entry.name;
+    return "Unknown";
+}
+
+void reportD3DError(tResult code, const std::string& callText, const std::string& detail)
+{
+    std::string text = "Direct3D function call failed\n" + callText + "\n" + getD3DErrorText(code);
+    if (!detail.empty())
+        text += "\n" + detail;
+    throwError(text);
+}
+
+std::string describeImageFailure(const std::string& name, const std::string& reason)
+{
+    return (name.empty() ? std::string("The image") : "The image \"" + name + "\"") + " cannot be decoded: " +
+           reason + ".";
+}
+
+void reportImageFailure(bool jng, const std::string& name, const std::string& reason)
+{
+    if (jng)
+        throwError(describeImageFailure(name, reason));
+    reportD3DError(D3DXERR_INVALIDDATA, kFromFile, describeImageFailure(name, reason));
+}
+
+} // namespace Engine

@@ -1,0 +1,127 @@
+// The device factory: how resources get their device objects. The render
+// device implements it as its second base and so fills its single-instance
+// slot for as long as it lives.
+//
+// The factory's policies live here, above the graphics layer, so that they
+// hold for every device and can be tested on a recording one:
+//   - the memory-pool fallback: a texture that the default pool refuses for
+//     lack of video memory is asked for once more in the managed pool;
+//   - textures from image file bytes: JNG data (recognised by its
+//     signature) and the formats of D3DX's file loader (PNG, JPEG, BMP,
+//     TGA), placed as D3DX places them;
+//   - every failure that remains becomes one engine error text,
+//     "Direct3D function call failed\n<call>\n<result code name>", to which
+//     a line naming the image file and the reason is added when the bytes
+//     could not be decoded.
+// A device implements only makeTexture() (a texture of exactly the asked
+// size) and the texture-memory counter.
+//
+// While a factory exists it is the resource manager's loader of textures
+// (resource kind 0).
+#pragma once
+
+#include "engine/core/singleton.h"
+#include "engine/media/deviceTexture.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+// Direct3D result codes (HRESULT): 0 or positive is success.
+using tResult = int32_t;
+inline constexpr tResult D3D_OK = 0;
+inline constexpr tResult D3DERR_OUTOFVIDEOMEMORY = tResult(0x8876017Cu);
+inline constexpr tResult D3DERR_INVALIDCALL = tResult(0x8876086Cu);
+inline constexpr tResult D3DXERR_INVALIDDATA = tResult(0x88760B59u);
+inline constexpr tResult E_OUTOFMEMORY = tResult(0x8007000Eu);
+
+// Direct3D memory pools.
+enum ePool : uint32_t { PoolDefault = 0, PoolManaged = 1, PoolSystemMem = 2 };
+
+// What D3DXIMAGE_INFO tells of the source image; nobody reads more.
+struct sImageInfo {
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+class iDeviceFactory : public cSingleton<iDeviceFactory> {
+public:
+    virtual ~iDeviceFactory();
+
+    // Without data: an empty texture of width × height in the pool,
+    // transparent black; a failure is reported with the call text
+    // "CreateTexture(...)".
+    // With data beginning with the JNG signature: the JNG image at its own
+    // size in the managed pool, or, when the device refuses that size, at
+    // the next powers of two with the image at the top left; pool, width
+    // and height are not used.
+    // With other data: the image decoded as D3DX decodes files without
+    // scaling, on a texture whose sides are the next powers of two, in the
+    // pool; the size always comes from the file (every caller passes width
+    // and height 0). A failure is reported with the call text
+    // "D3DXCreateTextureFromFileInMemoryEx(...)".
+    // `info` (may be null) receives the image's own size. `name` names the
+    // file in the text of a decoding failure. Returns D3D_OK; failures
+    // throw the engine error and leave `texture` empty.
+    virtual tResult createTexture(const void* data, const uint32_t* size, std::unique_ptr<cDeviceTexture>& texture,
+                                  uint32_t pool, sImageInfo* info, uint32_t width, uint32_t height,
+                                  const std::string& name = {});
+
+    // The render device's count of texture bytes, kept by the textures.
+    virtual void addTextureMemory(uint32_t bytes) = 0;
+    virtual void removeTextureMemory(uint32_t bytes) = 0;
+
+protected:
+    // Installs the texture loader when a resource manager exists.
+    iDeviceFactory();
+
+    // The device beneath: a texture of exactly width × height in the pool,
+    // filled with `pixels` (rows from the top, width × 4 bytes each, B G R
+    // A) or transparent black when they are null. Returns D3D_OK, or the
+    // failure's code (D3DERR_OUTOFVIDEOMEMORY when the device has no room
+    // for it) with `texture` left empty.
+    virtual tResult makeTexture(uint32_t width, uint32_t height, uint32_t pool, const uint8_t* pixels,
+                                std::unique_ptr<cDeviceTexture>& texture) = 0;
+
+private:
+    // The JNG branch of createTexture.
+    tResult decodeJng(const uint8_t* data, uint32_t size, std::unique_ptr<cDeviceTexture>& texture,
+                      sImageInfo* info, const std::string& name);
+};
+
+// Null outside the render device's lifetime.
+inline iDeviceFactory* getDeviceFactory() { return iDeviceFactory::getInstance(); }
+
+// Runs `create(pool)`, and once more with the managed pool when the default
+// pool is out of video memory. Returns the last result.
+template <class F>
+tResult createWithPoolFallback(uint32_t pool, F&& create)
+{
+    const tResult result = create(pool);
+    if (result == D3DERR_OUTOFVIDEOMEMORY && pool == PoolDefault)
+        return create(uint32_t(PoolManaged));
+    return result;
+}
+
+// The name of a result code, as DXGetErrorString8A gives it.
+const char* getD3DErrorText(tResult code);
+
+// Stores "Direct3D function call failed\n" + call text + "\n" + the code's
+// name (and "\n" + detail when there is one) as the engine's error text and
+// throws it.
+[[noreturn]] void reportD3DError(tResult code, const std::string& callText, const std::string& detail = {});
+
+// The line that names an image file that could not be decoded, and why:
+// "The image \"<name>\" cannot be decoded: <reason>." (without a name:
+// "The image cannot be decoded: <reason>.").
+std::string describeImageFailure(const std::string& name, const std::string& reason);
+
+// The failure of decoding image bytes, as textures and masks report it:
+// for JNG data an engine error of that line alone (the JNG decoder is no
+// Direct3D call), otherwise reportD3DError with D3DXERR_INVALIDDATA, the
+// call text "D3DXCreateTextureFromFileInMemoryEx(...)" and that line.
+[[noreturn]] void reportImageFailure(bool jng, const std::string& name, const std::string& reason);
+
+} // namespace Engine

@@ -1,0 +1,85 @@
+#include "engine/media/textureResource.h"
+
+#include "engine/core/errors.h"
+#include "engine/core/fileSystem.h"
+#include "engine/core/resourceManager.h"
+#include "engine/media/deviceFactory.h"
+
+#include <vector>
+
+namespace Engine {
+
+cTexture::cTexture(const std::string& path) : cResource(path)
+{
+    load();
+}
+
+cTexture::cTexture(std::unique_ptr<cDeviceTexture> texture)
+{
+    deviceTexture = std::move(texture);
+}
+
+cTexture::~cTexture()
+{
+    releaseDeviceTexture();
+}
+
+void cTexture::releaseDeviceTexture()
+{
+    if (m_countedBytes != 0) {
+        if (iDeviceFactory* factory = getDeviceFactory())
+            factory->removeTextureMemory(m_countedBytes);
+        m_countedBytes = 0;
+    }
+    deviceTexture.reset();
+}
+
+void cTexture::unload()
+{
+    releaseDeviceTexture();
+}
+
+void cTexture::load()
+{
+    const std::string& name = getName();
+    if (name.empty())
+        return;
+    cFileSystem* files = getFileSystem();
+    iDeviceFactory* factory = getDeviceFactory();
+    if (!files || !factory)
+        throwError("The texture \"" + name + "\" cannot be loaded before the file system and the render device exist.");
+    std::vector<uint8_t> bytes;
+    files->readFile(name, bytes);
+    const uint32_t size = static_cast<uint32_t>(bytes.size());
+
+    std::unique_ptr<cDeviceTexture> texture;
+    sImageInfo info;
+    factory->createTexture(bytes.data(), &size, texture, PoolManaged, &info, 0, 0, name);
+    if (!texture)
+        throwError("The texture \"" + name + "\" was not made, although the render device reported no failure.");
+
+    releaseDeviceTexture();
+    deviceTexture = std::move(texture);
+    textureWidth = deviceTexture->getWidth();
+    textureHeight = deviceTexture->getHeight();
+    imageWidth = info.width;
+    imageHeight = info.height;
+    uExtent = static_cast<float>(imageWidth) / static_cast<float>(textureWidth);
+    vExtent = static_cast<float>(imageHeight) / static_cast<float>(textureHeight);
+    halfTexelU = 0.5f / static_cast<float>(textureWidth);
+    halfTexelV = 0.5f / static_cast<float>(textureHeight);
+    m_countedBytes = textureWidth * textureHeight * 4;
+    factory->addTextureMemory(m_countedBytes);
+}
+
+std::unique_ptr<cResource> loadTextureResource(const std::string& name)
+{
+    return std::make_unique<cTexture>(name);
+}
+
+cTexture* cResourceManager::getTexture(const std::string& path)
+{
+    return static_cast<cTexture*>(get(path, eResourceType::Texture));
+}
+
+} // namespace Engine

@@ -1,0 +1,52 @@
+// A device factory over the recording graphics layer: it keeps every
+// texture the factory's policies ask the device for (size, pool and the
+// pixels), can be told to refuse the next requests with given result
+// codes, and keeps the texture-memory count.
+#pragma once
+
+#include "engine/media/deviceFactory.h"
+#include "tests/media/test_renderRecording.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace rwtest {
+
+class RecordingFactory final : public Engine::iDeviceFactory {
+public:
+    struct Request {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        uint32_t pool = 0;
+        bool hasPixels = false;
+        std::vector<uint8_t> pixels;
+    };
+
+    Engine::tResult makeTexture(uint32_t width, uint32_t height, uint32_t pool, const uint8_t* pixels,
+                                std::unique_ptr<Engine::cDeviceTexture>& texture) override
+    {
+        Request r{width, height, pool, pixels != nullptr, {}};
+        if (pixels)
+            r.pixels.assign(pixels, pixels + size_t(width) * height * 4);
+        requests.push_back(std::move(r));
+        if (!refusals.empty()) {
+            const Engine::tResult result = refusals.front();
+            refusals.pop_front();
+            return result;
+        }
+        texture = Engine::cDeviceTexture::create(graphics, width, height, pixels);
+        return texture ? Engine::D3D_OK : Engine::E_OUTOFMEMORY;
+    }
+    void addTextureMemory(uint32_t bytes) override { textureMemory += bytes; }
+    void removeTextureMemory(uint32_t bytes) override { textureMemory -= bytes; }
+
+    std::shared_ptr<RecordingGraphics> graphics = std::make_shared<RecordingGraphics>();
+    std::vector<Request> requests;
+    // Results for the next requests, in order; then they succeed.
+    std::deque<Engine::tResult> refusals;
+    uint32_t textureMemory = 0;
+};
+
+} // namespace rwtest
