@@ -1,0 +1,32 @@
+#include "engine/media/soundResource.h"
+
+#include "engine/media/soundManager.h"
+
+namespace Engine {
+
+cSoundResource::cSoundResource(const std::string& path) : cResource(path)
+{
+    if (cSoundManager* manager = getSoundManager())
+        m_sampleId = manager->loadSample(path);
+}
+
+cSoundResource::~cSoundResource()
+{
+    if (cSoundManager* manager = getSoundManager())
+        manager->unloadSample(m_sampleId);
+}
+
+std::unique_ptr<cResource> cSoundResource::loadResource(const std::string& path)
+{
+    return std::make_unique<cSoundResource>(path);
+}
+
+cSoundResource* cResourceManager::getSound(const std::string& path)
+{
+    // Installed here too, so that sounds can be asked for in a run without
+    // a sound manager.
+    setLoader(eResourceType::Sound, &cSoundResource::loadResource);
+    return static_cast<cSoundResource*>(get(path, eResourceType::Sound));
+}
+
+} // namespace Engine

@@ -1,0 +1,33 @@
+// A sound sample: the resource of kind 4 (files ending in "wav" or "ogg"),
+// loaded into the sound device when it is made and unloaded when it goes.
+// Made while no sound manager exists (the program runs without sound) it
+// holds no sample, id 0, which plays nothing.
+#pragma once
+
+#include "engine/core/resource.h"
+#include "engine/core/resourceManager.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+class cSoundResource : public cResource {
+public:
+    // Loads the file of that path; errors as cSoundManager::loadSample.
+    explicit cSoundResource(const std::string& path);
+    ~cSoundResource() override;
+
+    eResourceType getType() const override { return eResourceType::Sound; }
+
+    int32_t getSampleId() const { return m_sampleId; }
+
+    // The resource manager's loader of kind 4.
+    static std::unique_ptr<cResource> loadResource(const std::string& path);
+
+private:
+    int32_t m_sampleId = 0;
+};
+
+} // namespace Engine
