@@ -1,0 +1,202 @@
+#include "engine/ui/control.h"
+
+#include "engine/core/converters.h"
+#include "engine/core/timer.h"
+#include "engine/ui/layoutKeys.h"
+#include "engine/ui/viewManager.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace Engine {
+
+namespace {
+
+// Mirrored texture addressing, which tiling needs.
+constexpr uint32_t kRenderTiled = 0x200;
+
+constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
+
+template <class F>
+void forEachChildControl(const cView& view, F f)
+{
+    for (const auto& [serial, child] : view.getChildren())
+        if (auto* control = dynamic_cast<cControl*>(child))
+            f(control);
+}
+
+} // namespace
+
+cControl::cControl(cView* parent) : cView(parent)
+{
+    setViewAlpha(1.0f);
+}
+
+cControl::cControl(const cControl& source)
+    : cView(source), cState(source), m_angle(source.m_angle), m_position(source.m_position), m_size(source.m_size),
+      m_tile(source.m_tile), m_renderType(source.m_renderType), m_animTime(source.m_animTime),
+      m_userData(source.m_userData), m_inverceX(source.m_inverceX), m_inverceY(source.m_inverceY),
+      m_doubleAnimRender(source.m_doubleAnimRender), m_multiSprites(source.m_multiSprites), m_scale(source.m_scale),
+      m_yaw(source.m_yaw), m_pitch(source.m_pitch), m_lightingEnable(source.m_lightingEnable),
+      m_lightTable(source.m_lightTable), m_ambientColor(source.m_ambientColor),
+      m_specularColor(source.m_specularColor), m_emissiveColor(source.m_emissiveColor), m_power(source.m_power),
+      m_color(source.m_color), m_animBlendTime(source.m_animBlendTime), m_isAniblend(source.m_isAniblend),
+      m_deep(source.m_deep)
+{
+}
+
+cControl::~cControl()
+{
+    cViewManager::eraseFromDrawOrder(this);
+    cView::onHide();
+    cViewManager::eraseFromDrawOrder(this);
+}
+
+void cControl::update()
+{
+    if (m_isAniblend) {
+        if (m_animBlendLeft > 0.0f) {
+            const cTimer* timer = getTimer();
+            m_animBlendLeft -= timer ? timer->getFrameTime() : 0.0f;
+        }
+        if (m_animBlendLeft < 0.0f)
+            m_animBlendLeft = 0.0f;
+    }
+    cView::update();
+}
+
+void cControl::load(const iXmlNode& node)
+{
+    cView::load(node);
+
+    float deep = 0.0f;
+    std::wstring text;
+    parseFloat(deep, node.getAttribute(text, L"deep"));
+    setDeep(deep);
+
+    static constexpr std::array kControlKeys{
+        bindKey<&cControl::m_position, parseVector2>(L"position"),
+        bindKey<&cControl::m_size, parseVector2>(L"size"),
+        bindKey<&cControl::m_angle, parseFloat>(L"angle"),
+        bindKey<&cControl::m_tile, parseVector2>(L"tile"),
+        bindKey<&cControl::m_color, parseColor>(L"color"),
+        sLayoutKey<cControl>{L"alpha", [](cControl& c, std::wstring_view t) { parseFloat(c.m_color.a, t); }},
+        bindKey<&cControl::m_renderType, parseULong>(L"RenderType"),
+        bindKey<&cControl::m_inverceX, parseBool>(L"InverceX"),
+        bindKey<&cControl::m_inverceY, parseBool>(L"InverceY"),
+        bindKey<&cControl::m_doubleAnimRender, parseBool>(L"DoubleAnimRender"),
+        bindKey<&cControl::m_multiSprites, parseBool>(L"MultiSprites"),
+        bindKey<&cControl::m_pitch, parseFloat>(L"pitch"),
+        bindKey<&cControl::m_yaw, parseFloat>(L"yaw"),
+        bindKey<&cControl::m_scale, parseVector3>(L"scale"),
+        bindKey<&cControl::m_lightingEnable, parseBool>(L"LightingEnable"),
+        bindKey<&cControl::m_lightTable, parseInt>(L"LightTable"),
+        bindKey<&cControl::m_ambientColor, parseColor>(L"AmbientColor"),
+        bindKey<&cControl::m_specularColor, parseColor>(L"SpecularColor"),
+        bindKey<&cControl::m_emissiveColor, parseColor>(L"EmissiveColor"),
+        bindKey<&cControl::m_power, parseFloat>(L"Power"),
+        bindKey<&cControl::m_animBlendTime, parseFloat>(L"AnimBlendTime"),
+        bindKey<&cControl::m_isAniblend, parseBool>(L"IsAniblend"),
+    };
+    // "position" and "size" go straight into the fields: loading a panel
+    // does not move its children.
+    readLayoutKeys(node, *this, kControlKeys);
+    if (m_tile.x > 0.0f && m_tile.y > 0.0f)
+        m_renderType |= kRenderTiled;
+    // Degrees in the layout; converted whether the attribute was there or
+    // not, as the layouts are written for.
+    m_pitch *= kRadiansPerDegree;
+    m_yaw *= kRadiansPerDegree;
+
+    cState::load(node);
+    flagGeometry();
+}
+
+void cControl::onShow()
+{
+    cViewManager::insertIntoDrawOrder(this);
+    cView::onShow();
+}
+
+void cControl::onHide()
+{
+    cViewManager::eraseFromDrawOrder(this);
+    cView::onHide();
+}
+
+void cControl::onAlphaChanged()
+{
+    flagGeometry();
+    cView::onAlphaChanged();
+}
+
+void cControl::setPosition(const Vector2& position)
+{
+    const Vector2 delta{position.x - m_position.x, position.y - m_position.y};
+    forEachChildControl(*this, [&delta](cControl* child) {
+        child->setPosition(Vector2{child->m_position.x + delta.x, child->m_position.y + delta.y});
+        child->flagGeometry();
+    });
+    m_position = position;
+    flagGeometry();
+}
+
+void cControl::setDeep(const float& deep)
+{
+    const float target = deep; // `deep` may be this control's own field
+    const float delta = target - m_deep;
+    forEachChildControl(*this, [delta](cControl* child) {
+        child->setDeep(child->m_deep + delta);
+        child->flagGeometry();
+    });
+    if (isVisible() && cViewManager::eraseFromDrawOrder(this)) {
+        m_deep = target;
+        cViewManager::insertIntoDrawOrder(this);
+    }
+    m_deep = target;
+    flagGeometry();
+}
+
+bool cControl::isPointInside(const Vector2& point) const
+{
+    Vector2 d{point.x - m_position.x, point.y - m_position.y};
+    if (m_angle != 0.0f) {
+        const float a = m_angle * kRadiansPerDegree;
+        const float c = std::cos(a);
+        const float s = std::sin(a);
+        d = Vector2{d.x * c - d.y * s, d.x * s + d.y * c};
+    }
+    const float halfWidth = m_size.x / 2.0f;
+    const float halfHeight = m_size.y / 2.0f;
+    return -halfWidth <= d.x && d.x <= halfWidth && -halfHeight <= d.y && d.y <= halfHeight;
+}
+
+float cControl::getRootAlpha() const
+{
+    const cView* root = this;
+    while (root->getParent())
+        root = root->getParent();
+    return root->getViewAlpha();
+}
+
+void cControl::invalidate(bool now)
+{
+    flagGeometry();
+    if (now)
+        updateGeometry();
+}
+
+void cControl::addAnimationTime(float seconds)
+{
+    m_animTime += seconds;
+    flagGeometry();
+}
+
+sRect cControl::getBoundingRect() const
+{
+    const float x0 = m_position.x - m_size.x / 2.0f;
+    const float y0 = m_position.y - m_size.y / 2.0f;
+    return {x0, y0, x0 + m_size.x, y0 + m_size.y};
+}
+
+} // namespace Engine

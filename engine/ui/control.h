@@ -1,0 +1,215 @@
+// The control: a view with a place on the screen and a look (its cState
+// base). It is a rectangle centred on its position, turned by its angle
+// (degrees), tinted by its colour, showing its picture or one frame of a
+// picture sheet, or a mesh; the scale, yaw and pitch apply to the mesh only.
+//
+// A control does not draw itself. It keeps its draw geometry up to date
+// lazily (every change that affects it sets the geometry-changed flag) and
+// the view manager hands every visible control to the draw function, lowest
+// depth first. A control draws with its colour's alpha times the view alpha
+// of its root ancestor: a child's own view alpha is never used, so fading a
+// screen fades everything on it.
+//
+// While visible, a control is in the view manager's draw-order set under the
+// depth it had when it entered; setDeep moves it, and its descendants by the
+// same difference.
+#pragma once
+
+#include "engine/core/mathTypes.h"
+#include "engine/media/spriteBatch.h"
+#include "engine/ui/rect.h"
+#include "engine/ui/state.h"
+#include "engine/ui/view.h"
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+namespace Engine {
+
+class cControl : public cView, public cState {
+public:
+    // A per-frame task; one that returns true is done and leaves the list.
+    using tTask = bool (*)(cControl* control);
+    using tTaskList = std::list<tTask>;
+
+    // Opaque (view alpha 1), size 1 x 1, white.
+    explicit cControl(cView* parent);
+    // The view part, the look (with new references) and the settings; the
+    // geometry and the task list start afresh.
+    cControl(const cControl& source);
+    cControl& operator=(const cControl&) = delete;
+    ~cControl() override;
+
+    eViewType getViewType() const override { return eViewType::Control; }
+    // Counts the animation cross-fade down, then the view's update.
+    void update() override;
+    // The view keys, "deep", the control keys, then the look's keys.
+    void load(const iXmlNode& node) override;
+    // Enter and leave the draw-order set.
+    void onShow() override;
+    void onHide() override;
+    void onAlphaChanged() override;
+
+    // The properties. Each setter stores the value and flags the geometry
+    // only when it differs (floats exactly, vectors and colours component by
+    // component), except where noted.
+    virtual const float& getAngle() const { return m_angle; }
+    virtual void setAngle(const float& degrees);
+    // The colour's alpha.
+    virtual const float& getAlpha() const { return m_color.a; }
+    virtual void setAlpha(const float& alpha);
+    virtual const Vector2& getSize() const { return m_size; }
+    virtual void setSize(const Vector2& size);
+    virtual const float& getAnimTime() const { return m_animTime; }
+    virtual void setAnimTime(const float& time);
+    virtual const Vector2& getTile() const { return m_tile; }
+    virtual void setTile(const Vector2& tile);
+    virtual const bool& getInverceX() const { return m_inverceX; }
+    virtual void setInverceX(const bool& mirrored);
+    virtual const bool& getInverceY() const { return m_inverceY; }
+    virtual void setInverceY(const bool& mirrored);
+    virtual const bool& getDoubleAnimRender() const { return m_doubleAnimRender; }
+    virtual void setDoubleAnimRender(const bool& on);
+    virtual const bool& getMultiSprites() const { return m_multiSprites; }
+    virtual void setMultiSprites(const bool& on);
+    virtual const DXColor& getColor() const { return m_color; }
+    virtual void setColor(const DXColor& color);
+    virtual const Vector3& getScale() const { return m_scale; }
+    virtual void setScale(const Vector3& scale);
+    // Radians.
+    virtual const float& getYaw() const { return m_yaw; }
+    virtual void setYaw(const float& yaw);
+    virtual const float& getPitch() const { return m_pitch; }
+    virtual void setPitch(const float& pitch);
+    virtual const bool& getLightingEnable() const { return m_lightingEnable; }
+    virtual void setLightingEnable(const bool& on);
+    virtual const int32_t& getLightTable() const { return m_lightTable; }
+    virtual void setLightTable(const int32_t& table);
+    virtual const DXColor& getAmbientColor() const { return m_ambientColor; }
+    virtual void setAmbientColor(const DXColor& color);
+    virtual const DXColor& getSpecularColor() const { return m_specularColor; }
+    virtual void setSpecularColor(const DXColor& color);
+    virtual const DXColor& getEmissiveColor() const { return m_emissiveColor; }
+    virtual void setEmissiveColor(const DXColor& color);
+    virtual const float& getPower() const { return m_power; }
+    virtual void setPower(const float& power);
+    // These four store unconditionally and leave the geometry alone.
+    virtual const bool& getIsAniblend() const { return m_isAniblend; }
+    virtual void setIsAniblend(const bool& on);
+    virtual const float& getAnimBlendLeft() const { return m_animBlendLeft; }
+    virtual void setAnimBlendLeft(const float& seconds);
+    virtual const float& getAnimBlendTime() const { return m_animBlendTime; }
+    virtual void setAnimBlendTime(const float& seconds);
+    // Moves every descendant control by the same difference.
+    virtual void setPosition(const Vector2& position);
+    virtual const uint32_t& getRenderType() const { return m_renderType; }
+    virtual void setRenderType(const uint32_t& flags);
+    // The frame the animation time shows: the last one from the length on.
+    virtual uint32_t getFrame() const;
+    // The animation time at which the frame starts, within [0, length].
+    virtual void setFrame(const uint32_t& frame);
+    // Moves every descendant's depth by the same difference and, while the
+    // control is visible, its place in the draw order.
+    virtual void setDeep(const float& deep);
+    // In the turned rectangle, borders included.
+    virtual bool isPointInside(const Vector2& point) const;
+    // A non-looping animation ran past its end (at each geometry update).
+    virtual void onAnimationEnd() {}
+    // When the geometry is flagged: the animation end hook, the time brought
+    // back into the animation, then the sprites of the frame it shows.
+    virtual void updateGeometry();
+    // One sprite showing a frame of the sheet, its alpha scaled by weight.
+    virtual void fillSprite(sSprite& sprite, uint32_t frame, float weight);
+    // The sprite vector: here one sprite as fillSprite makes it.
+    virtual void fillSprites(std::vector<sSprite>& sprites, uint32_t frame, float weight);
+
+    const Vector2& getPosition() const { return m_position; }
+    void setPositionXY(float x, float y);
+    void setScale(float x, float y, float z);
+    float getDeep() const { return m_deep; }
+    uintptr_t getUserData() const { return m_userData; }
+    void setUserData(uintptr_t data) { m_userData = data; }
+    // Flags the geometry; with now, rebuilds it at once.
+    void invalidate(bool now);
+    void addAnimationTime(float seconds);
+    // Position minus half the size to position plus half the size, unturned.
+    sRect getBoundingRect() const;
+    bool isGeometryChanged() const { return m_geometryChanged; }
+    // Each brings the geometry up to date first. getSprite gives the first
+    // sprite of the vector when "MultiSprites" is on.
+    const sSprite& getSprite();
+    const std::vector<sSprite>& getSprites();
+    // The next frame's sprite when "DoubleAnimRender" is on.
+    const sSprite& getSecondSprite();
+
+protected:
+    void flagGeometry() { m_geometryChanged = true; }
+    tTaskList& getTasks() { return m_tasks; }
+    // The view alpha this control draws with: its root ancestor's.
+    float getRootAlpha() const;
+
+private:
+    friend class cViewManager;
+
+    float m_angle = 0.0f;
+    Vector2 m_position{0.0f, 0.0f};
+    Vector2 m_size{1.0f, 1.0f};
+    Vector2 m_tile{0.0f, 0.0f};
+    uint32_t m_renderType = 0;
+    sSprite m_sprite;
+    std::vector<sSprite> m_sprites;
+    sSprite m_secondSprite;
+    float m_animTime = 0.0f;
+    bool m_geometryChanged = true;
+    uintptr_t m_userData = 0;
+    tTaskList m_tasks;
+    bool m_inverceX = false;
+    bool m_inverceY = false;
+    bool m_doubleAnimRender = false;
+    bool m_multiSprites = false;
+    Vector3 m_scale{1.0f, 1.0f, 1.0f};
+    float m_yaw = 0.0f;
+    float m_pitch = 0.0f;
+    bool m_lightingEnable = false;
+    int32_t m_lightTable = 0;
+    DXColor m_ambientColor{1.0f, 1.0f, 1.0f, 1.0f};
+    DXColor m_specularColor{1.0f, 1.0f, 1.0f, 1.0f};
+    DXColor m_emissiveColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_power = 0.0f;
+    DXColor m_color{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_animBlendLeft = 0.0f;
+    float m_animBlendTime = 0.15f;
+    bool m_isAniblend = false;
+    float m_deep = 0.0f;
+
+    // The key the view manager keeps the control under in the draw order.
+    float m_drawDepth = 0.0f;
+    bool m_inDrawOrder = false;
+};
+
+// Hands one control's sprites, with its picture and render type, to a sink
+// that has drawSprite: the render device, or a sprite batch.
+template <class tSink>
+void submitControl(cControl& control, tSink& sink)
+{
+    // A control with a mesh is drawn as its mesh record, never as sprites.
+    if (control.getMesh())
+        return;
+    const sSpriteTexture* texture = control.getTexture();
+    const uint32_t renderType = control.getRenderType();
+    if (control.getMultiSprites()) {
+        for (const sSprite& sprite : control.getSprites())
+            sink.drawSprite(sprite, texture, renderType);
+        return;
+    }
+    sink.drawSprite(control.getSprite(), texture, renderType);
+    if (control.getDoubleAnimRender())
+        sink.drawSprite(control.getSecondSprite(), texture, renderType);
+}
+
+// The draw function of the tick's draw walk: the control through the render
+// device, when there is one.
+void drawControl(cControl* control);
+
+} // namespace Engine

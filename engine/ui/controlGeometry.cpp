@@ -1,0 +1,149 @@
+// The frame animation and the draw geometry of cControl.
+#include "engine/ui/control.h"
+
+#include "engine/core/keyValueStore.h"
+#include "engine/media/renderDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Engine {
+
+void drawControl(cControl* control)
+{
+    if (iRenderDevice* device = getRenderDevice())
+        submitControl(*control, *device);
+}
+
+uint32_t cControl::getFrame() const
+{
+    const uint32_t frames = getFramesCount();
+    const float length = getAnimLength();
+    if (m_animTime >= length)
+        return frames - 1;
+    // A time before the start shows the first frame; rounding never
+    // reaches past the last one.
+    const float frame = std::trunc(static_cast<float>(frames) * m_animTime / length);
+    if (!(frame > 0.0f))
+        return 0;
+    return frame < static_cast<float>(frames) ? static_cast<uint32_t>(frame) : frames - 1;
+}
+
+void cControl::setFrame(const uint32_t& frame)
+{
+    if (getFrame() == frame)
+        return;
+    const float length = getAnimLength();
+    m_animTime = std::clamp(static_cast<float>(frame) * length / static_cast<float>(getFramesCount()), 0.0f,
+                            std::max(length, 0.0f));
+    flagGeometry();
+}
+
+void cControl::updateGeometry()
+{
+    if (!m_geometryChanged)
+        return;
+    const float length = getAnimLength();
+    const bool loop = getAnimLoop();
+    const uint32_t frames = getFramesCount();
+    if (m_animTime > length && !loop)
+        onAnimationEnd();
+
+    if (length <= 0.0f) {
+        // No length to wrap by: the animation is over as soon as it starts.
+        m_animTime = 0.0f;
+    } else {
+        if (m_animTime > length)
+            m_animTime = loop ? m_animTime - std::trunc(m_animTime / length) * length : length;
+        if (m_animTime < 0.0f)
+            m_animTime = loop ? m_animTime - (std::trunc(m_animTime / length) - 1.0f) * length : 0.0f;
+    }
+
+    // A mesh is drawn from its mesh record, not from sprites.
+    if (!getMesh()) {
+        const uint32_t frame = getFrame();
+        if (!m_doubleAnimRender) {
+            if (m_multiSprites)
+                fillSprites(m_sprites, frame, 1.0f);
+            else
+                fillSprite(m_sprite, frame, 1.0f);
+        } else {
+            // The current frame fades out over the second half of its time
+            // while the next one fades in over the first half.
+            const float duration = length / static_cast<float>(frames);
+            const float into = duration > 0.0f ? (m_animTime - static_cast<float>(frame) * duration) / duration : 0.0f;
+            fillSprite(m_sprite, frame, std::min(1.0f, 2.0f * (1.0f - into)));
+            uint32_t next = frame + 1;
+            if (next >= frames)
+                next = loop ? next % frames : frames - 1;
+            fillSprite(m_secondSprite, next, std::min(1.0f, 2.0f * into));
+        }
+    }
+    m_geometryChanged = false;
+}
+
+void cControl::fillSprite(sSprite& sprite, uint32_t frame, float weight)
+{
+    // One repetition of the picture per tile, one cell of the sheet per frame.
+    float su = 1.0f;
+    float sv = 1.0f;
+    if (m_tile.x > 0.0f && m_tile.y > 0.0f) {
+        su = m_size.x / m_tile.x;
+        sv = m_size.y / m_tile.y;
+    }
+    const uint32_t columns = getColumns();
+    su /= static_cast<float>(columns);
+    sv /= static_cast<float>(getRows());
+    const float column = static_cast<float>(frame % columns);
+    const float row = static_cast<float>(frame / columns);
+    sprite.uStart = column * su + (m_inverceX ? su : 0.0f);
+    sprite.uEnd = column * su + (m_inverceX ? 0.0f : su);
+    sprite.vStart = row * sv + (m_inverceY ? sv : 0.0f);
+    sprite.vEnd = row * sv + (m_inverceY ? 0.0f : sv);
+
+    const float a = m_angle * (std::numbers::pi_v<float> / 180.0f);
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    const float w = m_size.x / 2.0f;
+    const float h = m_size.y / 2.0f;
+    auto place = [&](float x, float y, float& outX, float& outY) {
+        outX = x * c + y * s + m_position.x;
+        outY = -x * s + y * c + m_position.y;
+    };
+    place(-w, -h, sprite.x0, sprite.y0);
+    place(w, -h, sprite.x1, sprite.y1);
+    place(-w, h, sprite.x2, sprite.y2);
+    place(w, h, sprite.x3, sprite.y3);
+
+    const uint32_t color = packColor({m_color.r, m_color.g, m_color.b, m_color.a * getRootAlpha() * weight});
+    sprite.color0 = sprite.color1 = sprite.color2 = sprite.color3 = color;
+}
+
+void cControl::fillSprites(std::vector<sSprite>& sprites, uint32_t frame, float weight)
+{
+    sprites.resize(1);
+    fillSprite(sprites.front(), frame, weight);
+}
+
+const sSprite& cControl::getSprite()
+{
+    updateGeometry();
+    if (m_multiSprites && !m_sprites.empty())
+        return m_sprites.front();
+    return m_sprite;
+}
+
+const std::vector<sSprite>& cControl::getSprites()
+{
+    updateGeometry();
+    return m_sprites;
+}
+
+const sSprite& cControl::getSecondSprite()
+{
+    updateGeometry();
+    return m_secondSprite;
+}
+
+} // namespace Engine
