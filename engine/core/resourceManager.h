@@ -33,6 +33,8 @@
 
 namespace Engine {
 
+class cTexture;
+class cSoundResource;
 class cXmlNode;
 class iXmlNode;
 
@@ -45,8 +47,14 @@ public:
     // Deletes every resource it knows, registered ones first in name order.
     virtual ~cResourceManager();
 
+    // Typed get of kind 0. Defined with the texture in the media layer,
+    // whose users alone call it; its loader is the device factory's.
+    cTexture* getTexture(const std::string& path);
     // Typed get of kind 1. Documents are not put into the loaded set.
     virtual cXmlNode* getXml(const std::string& path);
+    // Typed get of kind 4. Defined with the sound resource in the media
+    // layer, which installs its loader on the way.
+    cSoundResource* getSound(const std::string& path);
     // Forgets the resource registered under exactly that name; the object
     // is not deleted. Unknown names do nothing.
     virtual void removeResource(const std::string& name);

@@ -6,6 +6,9 @@
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
 #include "engine/core/utf.h"
+#include "engine/media/inputManager.h"
+#include "engine/media/renderDevice.h"
+#include "engine/media/soundManager.h"
 
 #include <memory>
 #include <string>
@@ -53,6 +56,10 @@ int main(int argc, char** argv)
     static const char* const packs[] = {"fsdata", nullptr};
     Engine::cApplicationDesc desc("Data", nullptr, nullptr, nullptr, &line, nullptr);
     desc.m_packs = packs;
+
+    Engine::setServiceFactory(Engine::eServiceSlot::renderDevice, Engine::cRenderDevice::createService);
+    Engine::setServiceFactory(Engine::eServiceSlot::inputManager, Engine::cInputManager::createService);
+    Engine::setServiceFactory(Engine::eServiceSlot::soundManager, Engine::cSoundManager::createService);
 
     std::unique_ptr<Engine::cApplication> application;
     try {
