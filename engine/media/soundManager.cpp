@@ -3,11 +3,10 @@
 #include "engine/core/log.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/settings.h"
+#include "engine/core/vectorMath.h"
 #include "engine/media/soundChannel.h"
 #include "engine/media/soundResource.h"
 
-#include <bit>
-#include <cmath>
 
 namespace Engine {
 
@@ -15,15 +14,6 @@ namespace {
 
 // The pan that every play starts with: the centre.
 constexpr int32_t centrePan = 50;
-
-// The bit-level first guess, one refinement and one Newton step.
-float fastInvSqrt(float x)
-{
-    const auto bits = static_cast<int32_t>(0xBE800000u - std::bit_cast<uint32_t>(x));
-    float y = std::bit_cast<float>(bits >> 1);
-    y = std::fabs((1.47f - 0.47f * x * y * y) * y);
-    return (3.0f - x * y * y) * y * 0.5f;
-}
 
 // A channel the device cannot give is no reason to end the game: a button
 // or a game sound stays silent and the error goes to the log.
