@@ -97,10 +97,11 @@ public:
     // The property file text of the maps, without the byte-order mark.
     static std::wstring propertiesText();
 
-    // The game's accessors: the int map's value, a missing name inserted as
-    // 0; and the stores into the int and bool maps.
+    // The game's accessors: the int and bool maps' values, a missing name
+    // inserted as 0 or false; and the stores into the int and bool maps.
     static int32_t getInt(const std::string& name);
     static void setInt(const std::string& name, int32_t value);
+    static bool getBool(const std::string& name);
     static void setBool(const std::string& name, bool value);
 
     // The id text: decimal, padded on the left with "0" to 8 characters.

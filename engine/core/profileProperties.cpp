@@ -164,6 +164,11 @@ void cProfileManager::setInt(const std::string& name, int32_t value)
     propertyMap<eProperty::Int>()[name] = value;
 }
 
+bool cProfileManager::getBool(const std::string& name)
+{
+    return propertyMap<eProperty::Bool>()[name];
+}
+
 void cProfileManager::setBool(const std::string& name, bool value)
 {
     propertyMap<eProperty::Bool>()[name] = value;

@@ -117,6 +117,9 @@ TEST_F(ProfileProperties, AccessorsOfTheGame)
     EXPECT_EQ(PM::getInt("started"), 2);
     PM::setBool("LevelOpen3", true);
     EXPECT_TRUE(propertyMap<eProperty::Bool>().at("LevelOpen3"));
+    EXPECT_TRUE(PM::getBool("LevelOpen3"));
+    EXPECT_FALSE(PM::getBool("LevelOpen4"));
+    EXPECT_EQ(propertyMap<eProperty::Bool>().count("LevelOpen4"), 1u) << "a missing name is inserted as false";
 }
 
 } // namespace
