@@ -19,7 +19,8 @@
 //   - the stencil test compares the reference with the stored value by the
 //     stencil function (mask 0xFF) and on pass stores by the pass operation;
 //     failing fragments keep the stored value;
-//   - no culling, no depth test, no depth writes;
+//   - sprites: no culling, no depth test, no depth writes (meshes cull,
+//     test and write depth: iMeshGraphics);
 //   - matrices are row-major and transform row vectors (p' = p x M).
 #pragma once
 
