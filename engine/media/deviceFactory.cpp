@@ -2,7 +2,11 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/resourceManager.h"
+#include "engine/core/log.h"
+#include "engine/media/animation.h"
+#include "engine/media/mesh.h"
 #include "engine/media/textureResource.h"
+#include "engine/media/vertexShaderResource.h"
 #include "engine/platform/image.h"
 
 #include <cstring>
@@ -47,18 +51,51 @@ platform::sImage onPowerOfTwoCanvas(const platform::sImage& image)
     return canvas;
 }
 
+struct sDeviceLoader {
+    eResourceType type;
+    tResourceLoader loader;
+};
+
+constexpr sDeviceLoader kDeviceLoaders[] = {
+    {eResourceType::Texture, &loadTextureResource},
+    {eResourceType::VertexShader, &loadVertexShaderResource},
+    {eResourceType::Mesh, &loadMeshResource},
+    {eResourceType::Animation, &loadAnimationResource},
+};
+
 } // namespace
 
 iDeviceFactory::iDeviceFactory()
 {
     if (cResourceManager* resources = getResourceManager())
-        resources->setLoader(eResourceType::Texture, &loadTextureResource);
+        for (const sDeviceLoader& entry : kDeviceLoaders)
+            resources->setLoader(entry.type, entry.loader);
 }
 
 iDeviceFactory::~iDeviceFactory()
 {
     if (cResourceManager* resources = getResourceManager())
-        resources->setLoader(eResourceType::Texture, nullptr);
+        for (const sDeviceLoader& entry : kDeviceLoaders)
+            resources->setLoader(entry.type, nullptr);
+}
+
+tResult iDeviceFactory::createVertexShader(const void* code, const uint32_t* size, uint32_t* shader)
+{
+    static bool logged = false;
+    if (!logged) {
+        logged = true;
+        if (cLogManager* logs = getLogManager())
+            logs->getLog(L"error", false).write("%s", "Vertex shaders of Direct3D 8 cannot run on this device; "
+                                                      "sprites that name one are drawn with the fixed vertex format.");
+    }
+    *shader = 0;
+    return D3DERR_INVALIDCALL;
+}
+
+tResult iDeviceFactory::deleteVertexShader(uint32_t* shader)
+{
+    *shader = 0;
+    return D3D_OK;
 }
 
 tResult iDeviceFactory::createTexture(const void* data, const uint32_t* size, std::unique_ptr<cDeviceTexture>& texture,

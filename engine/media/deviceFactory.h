@@ -16,8 +16,9 @@
 // A device implements only makeTexture() (a texture of exactly the asked
 // size) and the texture-memory counter.
 //
-// While a factory exists it is the resource manager's loader of textures
-// (resource kind 0).
+// While a factory exists it is the resource manager's loader of the kinds
+// that live on the device: textures (kind 0), vertex shaders (3), meshes
+// (5) and the animations that pose them (6).
 #pragma once
 
 #include "engine/core/singleton.h"
@@ -68,6 +69,14 @@ public:
     virtual tResult createTexture(const void* data, const uint32_t* size, std::unique_ptr<cDeviceTexture>& texture,
                                   uint32_t pool, sImageInfo* info, uint32_t width, uint32_t height,
                                   const std::string& name = {});
+
+    // Direct3D 8 vertex-shader code cannot run on this device: the handle
+    // is set to 0, the first call of a run writes that to the error log,
+    // and D3DERR_INVALIDCALL is returned (drawing falls back to the fixed
+    // vertex format).
+    virtual tResult createVertexShader(const void* code, const uint32_t* size, uint32_t* shader);
+    // Sets the handle to 0.
+    virtual tResult deleteVertexShader(uint32_t* shader);
 
     // The render device's count of texture bytes, kept by the textures.
     virtual void addTextureMemory(uint32_t bytes) = 0;

@@ -102,6 +102,7 @@ void cRenderDevice::create()
     m_scaleX = static_cast<float>(m_area.width) / 800.0f;
     m_scaleY = static_cast<float>(m_area.height) / 600.0f;
 
+    m_batch.setMeshDrawer(&cRenderDevice::drawMeshRun, this);
     setupMode();
     m_graphics->showWindow();
     initRenderState();
@@ -138,6 +139,7 @@ void cRenderDevice::readConfiguration()
         constants->getBool("graphics", "show_fps", m_showFps);
         constants->getBool("graphics", "show_cursor_pos", m_showCursorPos);
         readColor(*constants, "graphics", "back_color", m_backColor);
+        m_meshes.setLightTables(readLightTables(*constants));
     }
 }
 
@@ -307,6 +309,12 @@ void cRenderDevice::drawSprite(const sSprite& sprite, const sSpriteTexture* text
 void cRenderDevice::drawMesh(sMeshRecord* record, uint32_t renderType)
 {
     m_batch.drawMesh(record, renderType);
+}
+
+uint32_t cRenderDevice::drawMeshRun(platform::iGraphics& graphics, sMeshRecord& record, void* device)
+{
+    auto* self = static_cast<cRenderDevice*>(device);
+    return self->m_meshes.draw(graphics, record, self->m_screenTransform);
 }
 
 tResult cRenderDevice::makeTexture(uint32_t width, uint32_t height, uint32_t pool, const uint8_t* pixels,

@@ -31,6 +31,7 @@
 #include "engine/core/vectorMath.h"
 #include "engine/media/deviceFactory.h"
 #include "engine/media/mask.h"
+#include "engine/media/meshRenderer.h"
 #include "engine/media/renderDeviceState.h"
 #include "engine/media/spriteBatch.h"
 #include "engine/platform/graphics.h"
@@ -175,6 +176,8 @@ public:
     uint32_t getTextColor() const { return m_fontColor; }
     uint32_t getBackColor() const { return m_backColor; }
     const cSpriteBatch& getBatch() const { return m_batch; }
+    // The mesh drawing with the light tables of the configuration.
+    const cMeshRenderer& getMeshRenderer() const { return m_meshes; }
     // The back buffer under a design-space rectangle (all zero: the whole
     // design area); false when the rectangle holds no pixel.
     bool captureScreen(float x0, float y0, float x1, float y1, sScreenCapture& capture);
@@ -199,6 +202,8 @@ private:
     void measureFrameRate();
     std::wstring statisticsText() const;
     void saveConfiguration();
+    // The batch's drawer of mesh runs.
+    static uint32_t drawMeshRun(platform::iGraphics& graphics, sMeshRecord& record, void* device);
 
     static inline cRenderDevice* s_instance = nullptr;
 
@@ -214,6 +219,7 @@ private:
     bool m_inFrame = false;
     uint32_t m_backColor = 0xFF000000;
     cSpriteBatch m_batch;
+    cMeshRenderer m_meshes;
     bool m_letterboxBuilt = false;
     std::array<platform::sGraphicsVertex, 12> m_letterbox{};
     std::wstring m_debugText;

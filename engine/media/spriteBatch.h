@@ -120,6 +120,9 @@ struct sSpritePlacement {
 
 class cSpriteBatch {
 public:
+    // Draws a mesh run's record and returns its triangles.
+    using tMeshDrawer = uint32_t (*)(platform::iGraphics& graphics, sMeshRecord& record, void* context);
+
     // The largest grid whose vertices still fit one run's 16-bit indices.
     static constexpr uint32_t maxSubdivisions = 255;
     // Vertex numbers that 16-bit indices reach.
@@ -132,6 +135,13 @@ public:
     uint32_t getCapacity() const { return m_capacity; }
     void setCapacity(uint32_t capacity);
     void setPlacement(const sSpritePlacement& placement) { m_placement = placement; }
+    // Who draws mesh runs; without a drawer a mesh run keeps its place and
+    // its states and draws nothing.
+    void setMeshDrawer(tMeshDrawer drawer, void* context)
+    {
+        m_meshDrawer = drawer;
+        m_meshDrawerContext = context;
+    }
 
     // Empties the frame and accepts sprites until close().
     void open();
@@ -163,10 +173,13 @@ private:
     void closeRun(const sKey& key);
     void writeGrid(const sSprite& sprite, uint32_t n, float uScale, float vScale);
     void writeQuad(const sSprite& sprite, float uScale, float vScale);
-    void drawRun(platform::iGraphics& graphics, const sRenderRun& run);
+    // Returns the triangles drawn.
+    uint32_t drawRun(platform::iGraphics& graphics, const sRenderRun& run);
 
     uint32_t m_capacity;
     sSpritePlacement m_placement;
+    tMeshDrawer m_meshDrawer = nullptr;
+    void* m_meshDrawerContext = nullptr;
     bool m_open = false;
     std::vector<platform::sGraphicsVertex> m_vertices;
     std::vector<uint16_t> m_indices;

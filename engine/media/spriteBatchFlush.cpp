@@ -53,13 +53,12 @@ eFilter runFilter(uint32_t renderType)
 
 } // namespace
 
-// Meshes are drawn by the mesh renderer, which this device does not have;
-// their runs keep their place in the order and their states, and draw
-// nothing.
-void cSpriteBatch::drawRun(platform::iGraphics& graphics, const sRenderRun& run)
+uint32_t cSpriteBatch::drawRun(platform::iGraphics& graphics, const sRenderRun& run)
 {
-    if (!run.mesh)
-        graphics.drawIndexed(run.indexBase, run.startIndex, run.primitiveCount);
+    if (run.mesh)
+        return m_meshDrawer ? m_meshDrawer(graphics, *run.mesh, m_meshDrawerContext) : 0;
+    graphics.drawIndexed(run.indexBase, run.startIndex, run.primitiveCount);
+    return run.primitiveCount;
 }
 
 uint32_t cSpriteBatch::flush(platform::iGraphics& graphics, cRenderStates& states, bool wireframe)
@@ -96,10 +95,10 @@ uint32_t cSpriteBatch::flush(platform::iGraphics& graphics, cRenderStates& state
         states.set(eRenderState::alphaBlendEnable, blended);
         states.set(eRenderState::alphaTestEnable, blended);
 
+        const eFilter filter = runFilter(type);
+        states.set(eRenderState::minFilter, filter);
+        states.set(eRenderState::magFilter, filter);
         if (!run.mesh) {
-            const eFilter filter = runFilter(type);
-            states.set(eRenderState::minFilter, filter);
-            states.set(eRenderState::magFilter, filter);
             const eAddress address = (type & renderMirror) ? eAddress::mirror : eAddress::clamp;
             states.set(eRenderState::addressU, address);
             states.set(eRenderState::addressV, address);
@@ -109,8 +108,7 @@ uint32_t cSpriteBatch::flush(platform::iGraphics& graphics, cRenderStates& state
                 states.set(eRenderState::magFilter,
                            (type & renderMultiplyPoint) ? eFilter::point : eFilter::anisotropic);
         }
-        drawRun(graphics, run);
-        triangles += run.primitiveCount;
+        triangles += drawRun(graphics, run);
     }
     return triangles;
 }

@@ -19,7 +19,8 @@
 //   - the stencil test compares the reference with the stored value by the
 //     stencil function (mask 0xFF) and on pass stores by the pass operation;
 //     failing fragments keep the stored value;
-//   - no culling, no depth test, no depth writes;
+//   - sprites: no culling, no depth test, no depth writes (meshes cull,
+//     test and write depth: iMeshGraphics);
 //   - matrices are row-major and transform row vectors (p' = p x M).
 #pragma once
 
@@ -71,6 +72,82 @@ enum class eStencilOp : uint32_t { keep, replace };
 enum class eFillMode : uint32_t { solid, wireframe };
 enum class eFilter : uint32_t { point, linear, anisotropic };
 enum class eAddress : uint32_t { clamp, mirror };
+
+// Meshes: static vertex and index stores, and one lit, optionally skinned,
+// indexed draw of them (what Direct3D's fixed-function lighting, materials
+// and indexed vertex blending did).
+using tBufferId = uint32_t;
+
+// The flexible vertex format codes that meshes come in.
+enum eMeshVertexFormat : uint32_t {
+    meshPosNormTex = 0x112,
+    meshPosTex = 0x102,
+    meshPosNorm = 0x012,
+    // Position, three blend weights, four byte bone indices, normal, uv.
+    meshSkinned = 0x111C,
+};
+
+// A Direct3D 8 light record. Type 1 point, 2 spot, 3 directional.
+struct sMeshLight {
+    uint32_t type = 0;
+    float diffuse[4] = {};
+    float specular[4] = {};
+    float ambient[4] = {};
+    float position[3] = {};
+    float direction[3] = {};
+    float range = 0;
+    float falloff = 0;
+    float attenuation0 = 0;
+    float attenuation1 = 0;
+    float attenuation2 = 0;
+    float theta = 0;
+    float phi = 0;
+};
+
+// A Direct3D 8 material; colours red, green, blue, alpha.
+struct sMeshMaterial {
+    float diffuse[4] = {1, 1, 1, 1};
+    float ambient[4] = {1, 1, 1, 1};
+    float specular[4] = {1, 1, 1, 1};
+    float emissive[4] = {1, 1, 1, 1};
+    float power = 0;
+};
+
+struct sMeshDraw {
+    tBufferId vertices = 0;
+    tBufferId indices = 0;
+    uint32_t vertexFormat = 0;
+    uint32_t vertexCount = 0;
+    uint32_t triangleCount = 0;
+    // Row-major, row vectors. Unskinned: one matrix, the whole placement.
+    // Skinned: one per bone, each the bone's pose times the placement.
+    const float* matrices = nullptr;
+    uint32_t matrixCount = 0;
+    bool skinned = false;
+    sMeshMaterial material;
+    // Lit: colour = emissive + material ambient x (ambient + the lights'
+    // ambient) + material diffuse x the lights' diffuse, alpha = material
+    // diffuse alpha. Unlit: the texel as it is.
+    bool lighting = false;
+    float ambient[4] = {};
+    const sMeshLight* lights = nullptr;
+    uint32_t lightCount = 0;
+};
+
+class iMeshGraphics {
+public:
+    virtual ~iMeshGraphics() = default;
+    // Bones a skinned draw can use; indices past it use the last one.
+    virtual uint32_t maxBones() const = 0;
+    // A store of `bytes` bytes filled from `data`; 0 when the device has no
+    // room for it.
+    virtual tBufferId createBuffer(const void* data, uint32_t bytes) = 0;
+    virtual void deleteBuffer(tBufferId buffer) = 0;
+    // Culls counter-clockwise triangles (as seen), tests and writes depth
+    // (less or equal), then draws with the current texture, filters,
+    // blending, alpha test and stencil; the sprite state is back afterwards.
+    virtual void drawMesh(const sMeshDraw& draw) = 0;
+};
 
 class iGraphics {
 public:
@@ -137,6 +214,10 @@ public:
     virtual bool updateTexture(tTextureId texture, uint32_t left, uint32_t top, uint32_t width, uint32_t height,
                                const uint8_t* pixels) = 0;
     virtual void deleteTexture(tTextureId texture) = 0;
+
+    // The mesh drawing of the device; null for a device that draws no
+    // meshes.
+    virtual iMeshGraphics* getMeshGraphics() { return nullptr; }
 };
 
 // Why no graphics device could be made.

@@ -81,6 +81,7 @@ cGlGraphics::~cGlGraphics()
         gl.DeleteBuffers(3, buffers);
         const GLuint arrays[] = {m_spriteArray, m_streamArray};
         gl.DeleteVertexArrays(2, arrays);
+        deleteMeshObjects();
     }
     SDL_GL_DeleteContext(m_context);
 }
@@ -93,7 +94,7 @@ bool cGlGraphics::init(std::string& reason)
         reason = "OpenGL lacks " + reason;
         return false;
     }
-    if (!buildProgram(reason))
+    if (!buildProgram(reason) || !buildMeshProgram(reason))
         return false;
     // The frame rate is the timer's business, not the display's.
     SDL_GL_SetSwapInterval(0);

@@ -18,7 +18,7 @@
 
 namespace Engine::platform {
 
-class cGlGraphics final : public iGraphics {
+class cGlGraphics final : public iGraphics, public iMeshGraphics {
 public:
     // Takes over a current context on the window; init() finishes the set-up.
     cGlGraphics(tWindowHandle handle, SDL_Window* window, SDL_GLContext context);
@@ -56,7 +56,19 @@ public:
                        const uint8_t* pixels) override;
     void deleteTexture(tTextureId texture) override;
 
+    // graphicsGlMesh.cpp
+    iMeshGraphics* getMeshGraphics() override { return this; }
+    uint32_t maxBones() const override { return m_maxBones; }
+    tBufferId createBuffer(const void* data, uint32_t bytes) override;
+    void deleteBuffer(tBufferId buffer) override;
+    void drawMesh(const sMeshDraw& draw) override;
+
 private:
+    // graphicsGlMesh.cpp
+    bool buildMeshProgram(std::string& reason);
+    void deleteMeshObjects();
+    void setMeshLights(const sMeshDraw& draw);
+
     // graphicsGlProgram.cpp
     bool buildProgram(std::string& reason);
     void createVertexArray(GLuint& array, GLuint& vertices, GLuint* indices);
@@ -88,6 +100,17 @@ private:
     GLuint m_boundArray = 0;
     GLuint m_boundTexture = 0;
     GLint m_maxTextureSize = 0;
+    // The last projection, which the mesh program needs too.
+    std::array<float, 16> m_projection{};
+    GLuint m_meshProgram = 0;
+    GLuint m_meshArray = 0;
+    uint32_t m_maxBones = 0;
+    struct sMeshUniforms {
+        GLint projection = -1, matrices = -1, boneCount = -1, skinned = -1, lighting = -1, ambient = -1;
+        GLint materialDiffuse = -1, materialAmbient = -1, materialEmissive = -1;
+        GLint lightCount = -1, lightType = -1, lightDiffuse = -1, lightAmbient = -1, lightPosition = -1;
+        GLint lightDirection = -1, lightAttenuation = -1, lightSpot = -1, alphaTest = -1, alphaRef = -1;
+    } m_mesh;
 
     std::array<uint32_t, static_cast<size_t>(eRenderState::count)> m_states{};
     int m_viewportWidth = 0;

@@ -3,6 +3,7 @@
 // SetStreamSource, DrawIndexedPrimitive and DrawPrimitive.
 #include "engine/platform/graphicsGl.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace Engine::platform {
@@ -49,6 +50,7 @@ void cGlGraphics::setProjection(const float matrix[16])
     // The row-major matrix read as column-major is its transpose, and
     // transpose(M) x p is p x M: the shader multiplies as Direct3D did.
     gl.UniformMatrix4fv(m_projectionLocation, 1, GL_FALSE, matrix);
+    std::copy_n(matrix, 16, m_projection.begin());
 }
 
 void cGlGraphics::applyBlend()

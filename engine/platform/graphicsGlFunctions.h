@@ -71,7 +71,15 @@ namespace Engine::platform {
     X(PFNGLUNIFORM1FPROC, Uniform1f)                                                                                  \
     X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                                                    \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                                            \
-    X(PFNGLDRAWARRAYSPROC, DrawArrays)
+    X(PFNGLDRAWARRAYSPROC, DrawArrays)                                                                                \
+    X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)                                                    \
+    X(PFNGLVERTEXATTRIBIPOINTERPROC, VertexAttribIPointer)                                                            \
+    X(PFNGLUNIFORM1IVPROC, Uniform1iv)                                                                                \
+    X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                                                                \
+    X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                                                                \
+    X(PFNGLCULLFACEPROC, CullFace)                                                                                    \
+    X(PFNGLFRONTFACEPROC, FrontFace)                                                                                  \
+    X(PFNGLDEPTHFUNCPROC, DepthFunc)
 
 struct sGlFunctions {
 #define RW_GL_MEMBER(type, name) type name = nullptr;

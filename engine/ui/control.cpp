@@ -61,6 +61,7 @@ void cControl::update()
         }
         if (m_animBlendLeft < 0.0f)
             m_animBlendLeft = 0.0f;
+        m_meshRecord.poseBlend = m_animBlendTime > 0.0f ? m_animBlendLeft / m_animBlendTime : 0.0f;
     }
     cView::update();
 }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "engine/core/mathTypes.h"
+#include "engine/media/meshRecord.h"
 #include "engine/media/spriteBatch.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/state.h"
@@ -50,6 +51,12 @@ public:
     void onShow() override;
     void onHide() override;
     void onAlphaChanged() override;
+    // A new mesh ends the cross-fade of the mesh animation.
+    void setMesh(cResource* mesh) override;
+    // With IsAniblend on, while visible with a mesh whose bones the old
+    // animation poses, the old animation's pose (0.01 s on) fades into the
+    // new one over AnimBlendTime (controlMesh.cpp).
+    void setAnimation(cResource* animation) override;
 
     // The properties. Each setter stores the value and flags the geometry
     // only when it differs (floats exactly, vectors and colours component by
@@ -116,6 +123,11 @@ public:
     virtual bool isPointInside(const Vector2& point) const;
     // A non-looping animation ran past its end (at each geometry update).
     virtual void onAnimationEnd() {}
+    // The mesh record: the mesh, its animation at the control's time, the
+    // texture, the placement flip(y, z) x scale x turn(yaw) x turn(pitch) x
+    // move(position, deep), the lights and the material, whose alphas are
+    // scaled by the root alpha.
+    virtual void fillMesh(sMeshRecord& record);
     // When the geometry is flagged: the animation end hook, the time brought
     // back into the animation, then the sprites of the frame it shows.
     virtual void updateGeometry();
@@ -142,6 +154,7 @@ public:
     const std::vector<sSprite>& getSprites();
     // The next frame's sprite when "DoubleAnimRender" is on.
     const sSprite& getSecondSprite();
+    sMeshRecord& getMeshRecord();
 
 protected:
     void flagGeometry() { m_geometryChanged = true; }
@@ -160,6 +173,7 @@ private:
     sSprite m_sprite;
     std::vector<sSprite> m_sprites;
     sSprite m_secondSprite;
+    sMeshRecord m_meshRecord;
     float m_animTime = 0.0f;
     bool m_geometryChanged = true;
     uintptr_t m_userData = 0;
@@ -193,11 +207,13 @@ private:
 template <class tSink>
 void submitControl(cControl& control, tSink& sink)
 {
-    // A control with a mesh is drawn as its mesh record, never as sprites.
-    if (control.getMesh())
-        return;
-    const sSpriteTexture* texture = control.getTexture();
     const uint32_t renderType = control.getRenderType();
+    // A control with a mesh is drawn as its mesh record, never as sprites.
+    if (control.getMesh()) {
+        sink.drawMesh(&control.getMeshRecord(), renderType);
+        return;
+    }
+    const sSpriteTexture* texture = control.getTexture();
     if (control.getMultiSprites()) {
         for (const sSprite& sprite : control.getSprites())
             sink.drawSprite(sprite, texture, renderType);

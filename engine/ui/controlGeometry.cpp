@@ -61,7 +61,9 @@ void cControl::updateGeometry()
     }
 
     // A mesh is drawn from its mesh record, not from sprites.
-    if (!getMesh()) {
+    if (getMesh()) {
+        fillMesh(m_meshRecord);
+    } else {
         const uint32_t frame = getFrame();
         if (!m_doubleAnimRender) {
             if (m_multiSprites)

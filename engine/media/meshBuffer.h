@@ -1,0 +1,41 @@
+// A static vertex or index store of the graphics device, as a mesh keeps
+// them. Like a device texture it forgets its object when the device died
+// first.
+#pragma once
+
+#include "engine/media/deviceFactory.h"
+#include "engine/platform/graphics.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Engine {
+
+class cMeshBuffer {
+public:
+    // A store filled with the bytes on the render device's graphics device,
+    // asked for in the pool and, when that pool is out of memory, once more
+    // in the managed pool (pools are a Direct3D notion; the request is the
+    // same). D3DERR_OUTOFVIDEOMEMORY when the device has no room for it, or
+    // D3DERR_INVALIDCALL when there is no device that draws meshes.
+    static tResult create(const void* data, uint32_t bytes, uint32_t pool, std::unique_ptr<cMeshBuffer>& buffer);
+    ~cMeshBuffer();
+
+    cMeshBuffer(const cMeshBuffer&) = delete;
+    cMeshBuffer& operator=(const cMeshBuffer&) = delete;
+
+    platform::tBufferId getId() const { return m_id; }
+    uint32_t getSize() const { return m_size; }
+
+private:
+    cMeshBuffer(std::weak_ptr<platform::iGraphics> graphics, platform::tBufferId id, uint32_t size)
+        : m_graphics(std::move(graphics)), m_id(id), m_size(size)
+    {
+    }
+
+    std::weak_ptr<platform::iGraphics> m_graphics;
+    platform::tBufferId m_id;
+    uint32_t m_size;
+};
+
+} // namespace Engine

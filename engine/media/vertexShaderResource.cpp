@@ -1,0 +1,46 @@
+#include "engine/media/vertexShaderResource.h"
+
+#include "engine/core/errors.h"
+#include "engine/core/file.h"
+#include "engine/core/fileSystem.h"
+#include "engine/media/deviceFactory.h"
+
+#include <vector>
+
+namespace Engine {
+
+cVertexShaderResource::cVertexShaderResource(const std::string& path) : cResource(path)
+{
+    cFileSystem* files = getFileSystem();
+    if (!files)
+        throwError("The vertex shader \"" + path + "\" cannot be loaded before the file system exists.");
+    std::unique_ptr<iFile> file = files->openFile(path);
+    std::vector<uint8_t> bytes(file->getSize());
+    bytes.resize(file->read(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    file.reset();
+    m_bytes = std::make_unique<sMemoryBlock>(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    load();
+}
+
+void cVertexShaderResource::unload()
+{
+    if (iDeviceFactory* factory = getDeviceFactory())
+        factory->deleteVertexShader(&m_shader);
+    m_shader = 0;
+}
+
+void cVertexShaderResource::load()
+{
+    iDeviceFactory* factory = getDeviceFactory();
+    if (!factory)
+        throwError("The vertex shader \"" + getName() + "\" cannot be loaded before the render device exists.");
+    const uint32_t size = m_bytes->size();
+    factory->createVertexShader(m_bytes->data(), &size, &m_shader);
+}
+
+std::unique_ptr<cResource> loadVertexShaderResource(const std::string& name)
+{
+    return std::make_unique<cVertexShaderResource>(name);
+}
+
+} // namespace Engine

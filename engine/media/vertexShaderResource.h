@@ -1,0 +1,45 @@
+// Vertex-shader resources (kind 3, extension "vsh"): the bytes of a
+// Direct3D 8 vertex-shader file, kept in memory and handed to the device
+// factory, which turns them into a device shader. Unload drops the device
+// shader and keeps the bytes; load makes it again from them, without
+// reading the file.
+//
+// This device cannot run Direct3D shader code (deviceFactory.h): the
+// factory leaves the handle 0, and sprites that name a shader are drawn
+// with the fixed vertex format.
+#pragma once
+
+#include "engine/core/resource.h"
+#include "engine/media/meshMemoryBlock.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+class cVertexShaderResource : public cResource {
+public:
+    // Reads the file through the file system (its error for an unknown
+    // path) and asks the factory for the shader. An empty file still
+    // reaches the factory, as a block of 0 bytes.
+    explicit cVertexShaderResource(const std::string& path);
+    // The device shader is released only by unload.
+    ~cVertexShaderResource() override = default;
+
+    eResourceType getType() const override { return eResourceType::VertexShader; }
+    void unload() override;
+    void load() override;
+
+    uint32_t getShader() const { return m_shader; }
+    const sMemoryBlock* getBytes() const { return m_bytes.get(); }
+
+private:
+    uint32_t m_shader = 0;
+    std::unique_ptr<sMemoryBlock> m_bytes;
+};
+
+// The resource manager's loader of kind 3.
+std::unique_ptr<cResource> loadVertexShaderResource(const std::string& name);
+
+} // namespace Engine
