@@ -4,6 +4,7 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/log.h"
 #include "engine/media/animation.h"
+#include "engine/media/bitmapFont.h"
 #include "engine/media/mesh.h"
 #include "engine/media/textureResource.h"
 #include "engine/media/vertexShaderResource.h"
@@ -67,9 +68,13 @@ constexpr sDeviceLoader kDeviceLoaders[] = {
 
 iDeviceFactory::iDeviceFactory()
 {
-    if (cResourceManager* resources = getResourceManager())
+    if (cResourceManager* resources = getResourceManager()) {
         for (const sDeviceLoader& entry : kDeviceLoaders)
             resources->setLoader(entry.type, entry.loader);
+        // Bitmap fonts come with their glyph textures, and preload lists
+        // name both; a font needs no device, so its loader stays.
+        resources->setLoader(eResourceType::BitmapFont, &cBitmapFont::loadResource);
+    }
 }
 
 iDeviceFactory::~iDeviceFactory()

@@ -1,7 +1,9 @@
 #include "engine/ui/back.h"
 
 #include "engine/core/xml.h"
+#include "engine/ui/multiText.h"
 #include "engine/ui/picture.h"
+#include "engine/ui/textLine.h"
 
 namespace Engine {
 
@@ -20,6 +22,8 @@ cView* makeDecoration(cView* parent)
 
 constexpr sDecorationKind kDecorationKinds[] = {
     {"Background", makeDecoration<cPicture>},
+    {"BackText", makeDecoration<cTextLine>},
+    {"BackMultitext", makeDecoration<cMultiText>},
 };
 
 } // namespace
