@@ -290,6 +290,7 @@ void cRenderDevice::endFrame()
     m_triangleCount = 0;
     m_shownText = std::move(m_debugText);
     m_debugText.clear();
+    m_systemFont.draw(m_shownText, m_fontColor, m_width, m_height, m_states);
 
     m_inFrame = false;
     m_presented = false;

@@ -20,8 +20,8 @@
 // configuration key. A mode that the window system refuses is tried once;
 // the device then stays in the mode the window is in.
 //
-// The statistics and debug text of each frame (getShownText) is for the
-// system font to draw at the top left; the device has no font of its own.
+// The statistics and debug text of each frame (getShownText) is drawn last,
+// at the top left, in the system font (systemFont.h).
 #pragma once
 
 #include "engine/core/applicationDesc.h"
@@ -34,6 +34,7 @@
 #include "engine/media/meshRenderer.h"
 #include "engine/media/renderDeviceState.h"
 #include "engine/media/spriteBatch.h"
+#include "engine/media/systemFont.h"
 #include "engine/platform/graphics.h"
 
 #include <array>
@@ -224,6 +225,7 @@ private:
     std::array<platform::sGraphicsVertex, 12> m_letterbox{};
     std::wstring m_debugText;
     std::wstring m_shownText;
+    cSystemFont m_systemFont{*m_graphics};
     uint32_t m_triangleCount = 0;
     bool m_showTriangles = false;
     bool m_showFps = false;
