@@ -109,6 +109,7 @@ protected:
         writeFile(dataDir() / "pics/disabled.tga", solidTga(0xFF000000));
         // Solid on the left half, clear on the right.
         writeFile(dataDir() / "pics/halfMask.tga", tgaOf(4, 2, {0xFF000000, 0xFF000000, 0, 0, 0xFF000000, 0xFF000000, 0, 0}));
+        writeFile(dataDir() / "pics/greyHalf.tga", tgaOf(4, 2, {0xFF808080, 0xFF808080, 0, 0, 0xFF808080, 0xFF808080, 0, 0}));
         startGl("", "");
         // Without a global mouse state (the offscreen driver) SDL gives the
         // cursor relative to the window, where the core expects it relative
