@@ -16,17 +16,6 @@ namespace Engine {
 
 namespace {
 
-struct sScrollKeys {
-    float mapWidth, moveSpeed, moveAccel, cursorMoveZone;
-};
-
-constexpr std::array<sLayoutKey<sScrollKeys>, 4> kScrollKeys{
-    bindKey<&sScrollKeys::mapWidth, parseFloat>(L"MapWidth"),
-    bindKey<&sScrollKeys::moveSpeed, parseFloat>(L"MoveSpeed"),
-    bindKey<&sScrollKeys::moveAccel, parseFloat>(L"MoveAccel"),
-    bindKey<&sScrollKeys::cursorMoveZone, parseFloat>(L"CursorMoveZone"),
-};
-
 void showWithAlpha(cPicture& picture, float alpha)
 {
     if (!picture.isVisible())
@@ -60,12 +49,13 @@ void cScrollBack::load(const iXmlNode& node)
         m_leftHint->load(*hint);
     if (node.getChild("MovePicRight", hint))
         m_rightHint->load(*hint);
-    sScrollKeys keys{m_mapWidth, m_moveSpeed, m_moveAccel, m_cursorMoveZone};
-    readLayoutKeys(node, keys, kScrollKeys);
-    m_mapWidth = keys.mapWidth;
-    m_moveSpeed = keys.moveSpeed;
-    m_moveAccel = keys.moveAccel;
-    m_cursorMoveZone = keys.cursorMoveZone;
+    static constexpr std::array kScrollKeys{
+        bindKey<&cScrollBack::m_mapWidth, parseFloat>(L"MapWidth"),
+        bindKey<&cScrollBack::m_moveSpeed, parseFloat>(L"MoveSpeed"),
+        bindKey<&cScrollBack::m_moveAccel, parseFloat>(L"MoveAccel"),
+        bindKey<&cScrollBack::m_cursorMoveZone, parseFloat>(L"CursorMoveZone"),
+    };
+    readLayoutKeys(node, *this, kScrollKeys);
 }
 
 void cScrollBack::removeChild(cView* child)

@@ -101,10 +101,11 @@ TEST_F(ScrollBackTest, TheMapAcceleratesAtTheEdgesIsCappedAndBrakesToExactlyZero
             EXPECT_FLOAT_EQ(picture.getPosition().x - before, f.moved) << what;
             EXPECT_EQ(back.getLeftHint()->isVisible(), f.hint > 0) << what;
             EXPECT_EQ(back.getRightHint()->isVisible(), f.hint < 0) << what;
-            if (f.hint > 0)
+            if (f.hint > 0) {
                 EXPECT_FLOAT_EQ(back.getLeftHint()->getAlpha(), f.hint) << what;
-            if (f.hint < 0)
+            } else if (f.hint < 0) {
                 EXPECT_FLOAT_EQ(back.getRightHint()->getAlpha(), -f.hint) << what;
+            }
         }
     }
 }
