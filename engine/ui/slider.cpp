@@ -10,33 +10,35 @@
 
 namespace Engine {
 
-cSliderButton::cSliderButton(cSlider* slider) : cButton(slider) {}
-
-cSlider* cSliderButton::slider() const
-{
-    return static_cast<cSlider*>(getParent());
-}
+cSliderButton::cSliderButton(cSlider* slider) : cButton(slider), m_slider(slider) {}
 
 void cSliderButton::onHide()
 {
-    if (slider()->isDragging())
-        slider()->endDrag();
+    if (m_slider)
+        m_slider->endDrag();
     cButton::onHide();
 }
 
 void cSliderButton::onMouseDown()
 {
     cButton::onMouseDown();
-    slider()->beginDrag();
+    if (m_slider)
+        m_slider->beginDrag();
 }
 
 void cSliderButton::onMouseUp()
 {
     cButton::onMouseUp();
-    slider()->endDrag();
+    if (m_slider)
+        m_slider->endDrag();
 }
 
 cSlider::cSlider(cView* parent) : cButton(parent), m_thumb(new cSliderButton(this)) {}
+
+cSlider::~cSlider()
+{
+    m_thumb->m_slider = nullptr;
+}
 
 void cSlider::load(const iXmlNode& node)
 {
