@@ -423,7 +423,9 @@ TEST_F(ApplicationTest, AFatalErrorGoesFromThrowToLogAndBoxAndTheProgramEndsClea
 // cannot start: its entry reports the error and ends with 0.
 TEST_F(ApplicationTest, TheProgramReportsAnErrorThatReachesItsEntryAndEndsWithZero)
 {
-    const fs::path program = dataDir().parent_path() / "roadwright";
+    // A name of its own: the single-instance lock goes by the program's
+    // name, and a game started by anyone else must not answer for this one.
+    const fs::path program = dataDir().parent_path() / "roadwright-error-entry";
     fs::copy_file(RW_GAME_EXECUTABLE, program);
     rwtest::ChildProcess game(program.string(), {},
                               {{"SDL_VIDEODRIVER", "bogus"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
