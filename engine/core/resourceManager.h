@@ -34,6 +34,7 @@
 namespace Engine {
 
 class cTexture;
+class cBitmapFont;
 class cSoundResource;
 class cXmlNode;
 class iXmlNode;
@@ -55,6 +56,9 @@ public:
     // Typed get of kind 4. Defined with the sound resource in the media
     // layer, which installs its loader on the way.
     cSoundResource* getSound(const std::string& path);
+    // Typed get of kind 2. Defined with the bitmap font in the media layer,
+    // which installs its loader on the way.
+    cBitmapFont* getFont(const std::string& path);
     // Forgets the resource registered under exactly that name; the object
     // is not deleted. Unknown names do nothing.
     virtual void removeResource(const std::string& name);

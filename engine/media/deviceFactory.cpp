@@ -2,6 +2,7 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/resourceManager.h"
+#include "engine/media/bitmapFont.h"
 #include "engine/media/textureResource.h"
 #include "engine/platform/image.h"
 
@@ -51,8 +52,12 @@ platform::sImage onPowerOfTwoCanvas(const platform::sImage& image)
 
 iDeviceFactory::iDeviceFactory()
 {
-    if (cResourceManager* resources = getResourceManager())
+    if (cResourceManager* resources = getResourceManager()) {
         resources->setLoader(eResourceType::Texture, &loadTextureResource);
+        // Bitmap fonts come with their glyph textures, and preload lists
+        // name both; a font needs no device, so its loader stays.
+        resources->setLoader(eResourceType::BitmapFont, &cBitmapFont::loadResource);
+    }
 }
 
 iDeviceFactory::~iDeviceFactory()

@@ -145,6 +145,9 @@ public:
 
 protected:
     void flagGeometry() { m_geometryChanged = true; }
+    // For classes that build their single sprite themselves.
+    void clearGeometryFlag() { m_geometryChanged = false; }
+    sSprite& spriteToFill() { return m_sprite; }
     tTaskList& getTasks() { return m_tasks; }
     // The view alpha this control draws with: its root ancestor's.
     float getRootAlpha() const;

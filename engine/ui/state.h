@@ -58,6 +58,8 @@ public:
     uint32_t getColumns() const { return m_columns; }
     uint32_t getRows() const { return m_rows; }
     bool getPlayAnimation() const { return m_playAnimation; }
+    // Buttons that show one frame per state stop the frame animation.
+    void setPlayAnimation(bool on) { m_playAnimation = on; }
 
 private:
     struct sResourceNames;

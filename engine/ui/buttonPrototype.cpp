@@ -1,0 +1,330 @@
+#include "engine/ui/buttonPrototype.h"
+
+#include "engine/core/converters.h"
+#include "engine/core/core.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/utf.h"
+#include "engine/core/xml.h"
+#include "engine/media/inputManager.h"
+#include "engine/media/renderDevice.h"
+#include "engine/media/soundManager.h"
+#include "engine/media/soundResource.h"
+#include "engine/ui/layoutKeys.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace Engine {
+
+namespace {
+
+enum class ePendingEvent : int32_t {
+    None = 0,
+    Enter = 1,
+    Press = 2,
+};
+
+// The hover arbitration between deep-processing buttons.
+cButtonPrototype* g_hoverOwner = nullptr;
+ePendingEvent g_pending = ePendingEvent::None;
+
+struct sButtonKeys {
+    bool deepProcessing = false;
+    bool soundOnUnclick = false;
+};
+
+constexpr std::array<sLayoutKey<sButtonKeys>, 2> kButtonKeys{
+    bindKey<&sButtonKeys::deepProcessing, parseBool>(L"IsDeepProcessing"),
+    bindKey<&sButtonKeys::soundOnUnclick, parseBool>(L"SoundOnUnclick"),
+};
+
+void holdSound(cSoundResource*& field, cSoundResource* sound)
+{
+    if (sound)
+        sound->addRef();
+    if (field)
+        field->release();
+    field = sound;
+}
+
+// The sound of that attribute, held by the field; an empty one leaves it.
+void loadSound(const iXmlNode& sounds, const wchar_t* key, cSoundResource*& field)
+{
+    std::wstring text;
+    sounds.getAttribute(text, key);
+    if (text.empty())
+        return;
+    cSoundResource* sound = getResourceManager()->getSound(utf8FromWide(text));
+    if (field)
+        field->release();
+    field = sound;
+}
+
+void call(cButtonPrototype::tCallback callback, cButtonPrototype* button)
+{
+    if (callback)
+        callback(button);
+}
+
+} // namespace
+
+cButtonPrototype::cButtonPrototype(cView* parent) : cPicture(parent) {}
+
+cButtonPrototype::cButtonPrototype(const cButtonPrototype& source)
+    : cPicture(source), m_state(source.m_state), m_onClick(source.m_onClick), m_onEnter(source.m_onEnter),
+      m_onLeave(source.m_onLeave), m_onPress(source.m_onPress), m_spare(source.m_spare),
+      m_mask(source.m_hasMask ? source.m_mask : tHitMask{}), m_hasMask(source.m_hasMask),
+      m_deepProcessing(source.m_deepProcessing), m_soundOnUnclick(source.m_soundOnUnclick)
+{
+    holdSound(m_clickSound, source.m_clickSound);
+    holdSound(m_hoverSound, source.m_hoverSound);
+    // The view's copy joined the update list without the registration of
+    // this class, which did not exist yet.
+    if (isVisible() && isEnabled())
+        joinInput();
+}
+
+cButtonPrototype::~cButtonPrototype()
+{
+    cButtonPrototype::unregisterUpdate();
+    holdSound(m_clickSound, nullptr);
+    holdSound(m_hoverSound, nullptr);
+    if (g_hoverOwner == this)
+        g_hoverOwner = nullptr;
+}
+
+cButtonPrototype* cButtonPrototype::getHoverOwner()
+{
+    return g_hoverOwner;
+}
+
+Vector2 cButtonPrototype::cursorPosition()
+{
+    const cCore* core = getCore();
+    return core ? *core->getCursorPosition() : Vector2{0.0f, 0.0f};
+}
+
+void cButtonPrototype::load(const iXmlNode& node)
+{
+    cPicture::load(node);
+    sButtonKeys keys{m_deepProcessing, m_soundOnUnclick};
+    readLayoutKeys(node, keys, kButtonKeys);
+    m_deepProcessing = keys.deepProcessing;
+    m_soundOnUnclick = keys.soundOnUnclick;
+
+    std::wstring maskPath;
+    node.getAttribute(maskPath, L"texture_mask");
+    if (!maskPath.empty()) {
+        m_hasMask = true;
+        getRenderDevice()->loadMask(utf8FromWide(maskPath), m_mask);
+    }
+
+    iXmlNode* sounds = nullptr;
+    if (node.getChild("Sounds", sounds)) {
+        loadSound(*sounds, L"Click", m_clickSound);
+        loadSound(*sounds, L"Hover", m_hoverSound);
+    }
+}
+
+void cButtonPrototype::registerUpdate()
+{
+    cPicture::registerUpdate();
+    joinInput();
+    // Hover is evaluated now rather than at the next movement.
+    onMouseMoveEvent(inputMouseWheel, 0, this);
+    if (!hitTest(cursorPosition()))
+        setButtonState(eButtonState::Normal);
+}
+
+void cButtonPrototype::unregisterUpdate()
+{
+    cPicture::unregisterUpdate();
+    dropHover();
+    leaveInput();
+    setButtonState(eButtonState::Disabled);
+}
+
+void cButtonPrototype::joinInput()
+{
+    m_listening = true;
+    if (cInputManager* input = getInputManager()) {
+        input->addEventListener(inputMousePressed, onPressEvent, this);
+        input->addEventListener(inputMouseReleased, onReleaseEvent, this);
+        input->addMouseMoveListener(onMouseMoveEvent, this);
+    }
+}
+
+void cButtonPrototype::leaveInput()
+{
+    m_listening = false;
+    if (cInputManager* input = getInputManager()) {
+        input->removeEventListener(inputMousePressed, onPressEvent, this);
+        input->removeEventListener(inputMouseReleased, onReleaseEvent, this);
+        input->removeMouseMoveListener(onMouseMoveEvent, this);
+    }
+}
+
+void cButtonPrototype::dropHover()
+{
+    if (m_deepProcessing && g_hoverOwner == this)
+        g_hoverOwner = nullptr;
+}
+
+void cButtonPrototype::update()
+{
+    cPicture::update();
+    if (!m_deepProcessing || g_hoverOwner != this)
+        return;
+    const ePendingEvent pending = std::exchange(g_pending, ePendingEvent::None);
+    if (pending == ePendingEvent::Enter)
+        onMouseEnter();
+    else if (pending == ePendingEvent::Press)
+        onMouseDown();
+}
+
+void cButtonPrototype::setButtonState(eButtonState state)
+{
+    if (state == m_state)
+        return;
+    applyButtonState(state);
+    m_state = state;
+}
+
+void cButtonPrototype::onPressEvent(void* context)
+{
+    auto* button = static_cast<cButtonPrototype*>(context);
+    if (!button->m_listening || !button->hitTest(cursorPosition()))
+        return;
+    if (!button->m_deepProcessing)
+        button->onMouseDown();
+    else if (g_hoverOwner == button)
+        g_pending = ePendingEvent::Press;
+}
+
+void cButtonPrototype::onReleaseEvent(void* context)
+{
+    auto* button = static_cast<cButtonPrototype*>(context);
+    if (button->m_listening && button->m_state == eButtonState::Pressed)
+        button->onMouseUp();
+}
+
+void cButtonPrototype::onMouseMoveEvent(uint32_t, int32_t, void* context)
+{
+    auto* button = static_cast<cButtonPrototype*>(context);
+    if (!button->m_listening)
+        return;
+    if (!button->hitTest(cursorPosition())) {
+        if (button->m_state == eButtonState::Hover)
+            button->onMouseLeave();
+        if (g_hoverOwner == button)
+            g_hoverOwner = nullptr;
+        return;
+    }
+    if (button->m_state == eButtonState::Hover || button->m_state == eButtonState::Pressed)
+        return;
+    if (!button->m_deepProcessing) {
+        button->onMouseEnter();
+        return;
+    }
+    // Equal depths favour the owner, so the hover does not flicker between
+    // buttons that lie at one depth.
+    if (g_hoverOwner && g_hoverOwner->getDeep() >= button->getDeep())
+        return;
+    if (g_hoverOwner)
+        g_hoverOwner->onMouseLeave();
+    g_hoverOwner = button;
+    g_pending = ePendingEvent::Enter;
+}
+
+bool cButtonPrototype::hitTest(const Vector2& point) const
+{
+    if (!m_hasMask)
+        return isPointInside(point);
+    if (!isPointInside(point))
+        return false;
+    // A mask picture that gave no pixels has nothing to hit.
+    if (m_mask.empty() || m_mask.front().empty())
+        return false;
+    const Vector2& position = getPosition();
+    const Vector2& size = getSize();
+    const float radians = getAngle() * std::numbers::pi_v<float> / 180.0f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    const float px = point.x - position.x, py = point.y - position.y;
+    const float qx = px * c - py * s + position.x;
+    const float qy = px * s + py * c + position.y;
+    const float dx = qx - (position.x - size.x / 2.0f);
+    const float dy = qy - (position.y - size.y / 2.0f);
+    const size_t columns = m_mask.size();
+    const size_t rows = m_mask.front().size();
+    const auto column = static_cast<size_t>(std::max(0.0f, static_cast<float>(columns - 1) * dx / size.x));
+    const auto row = static_cast<size_t>(std::max(0.0f, static_cast<float>(rows - 1) * dy / size.y));
+    // Columns of one image all have its height; the bounds only guard
+    // against rounding at the far edges of a turned button.
+    const std::vector<bool>& bits = m_mask[std::min(column, columns - 1)];
+    return !bits.empty() && bits[std::min(row, bits.size() - 1)];
+}
+
+void cButtonPrototype::playClick()
+{
+    if (m_soundsEnabled && m_clickSound)
+        if (cSoundManager* sound = getSoundManager())
+            sound->playSoundOnce(m_clickSound);
+}
+
+void cButtonPrototype::onMouseDown()
+{
+    if (isLocked())
+        return;
+    if (!m_soundOnUnclick)
+        playClick();
+    if (!isEnabled()) {
+        setButtonState(eButtonState::Disabled);
+        return;
+    }
+    setButtonState(eButtonState::Pressed);
+    call(m_onLeave, this);
+    call(m_onPress, this);
+}
+
+void cButtonPrototype::onMouseUp()
+{
+    if (isLocked())
+        return;
+    if (m_soundOnUnclick)
+        playClick();
+    if (!hitTest(cursorPosition())) {
+        onMouseLeave();
+        return;
+    }
+    setButtonState(eButtonState::Hover);
+    call(m_onEnter, this);
+    call(m_onClick, this);
+}
+
+void cButtonPrototype::onMouseEnter()
+{
+    if (isLocked())
+        return;
+    setButtonState(eButtonState::Hover);
+    call(m_onEnter, this);
+    // Played without a channel to hold: a hover sound is short and a
+    // channel the button never frees would leak with every hover, and a
+    // mixer without a free channel must not end the game over it.
+    if (m_soundsEnabled && m_hoverSound && m_state == eButtonState::Hover)
+        if (cSoundManager* sound = getSoundManager())
+            sound->playSoundOnce(m_hoverSound);
+}
+
+void cButtonPrototype::onMouseLeave()
+{
+    if (isLocked())
+        return;
+    dropHover();
+    setButtonState(eButtonState::Normal);
+    call(m_onLeave, this);
+}
+
+} // namespace Engine
