@@ -16,17 +16,15 @@ void cColorPicture::updateGeometry()
     sprite.uEnd = m_textureRect.u1;
     sprite.vEnd = m_textureRect.v1;
 
+    // Moved to the position, never turned.
     const Vector2& position = getPosition();
-    const float w = getSize().x / 2.0f;
-    const float h = getSize().y / 2.0f;
-    sprite.x0 = position.x - w;
-    sprite.y0 = position.y - h;
-    sprite.x1 = position.x + w;
-    sprite.y1 = position.y - h;
-    sprite.x2 = position.x - w;
-    sprite.y2 = position.y + h;
-    sprite.x3 = position.x + w;
-    sprite.y3 = position.y + h;
+    const std::array<Vector2, 4> corners = localCorners();
+    float* const xs[4] = {&sprite.x0, &sprite.x1, &sprite.x2, &sprite.x3};
+    float* const ys[4] = {&sprite.y0, &sprite.y1, &sprite.y2, &sprite.y3};
+    for (size_t i = 0; i < corners.size(); ++i) {
+        *xs[i] = position.x + corners[i].x;
+        *ys[i] = position.y + corners[i].y;
+    }
 
     const uint32_t alpha = packColor({0.0f, 0.0f, 0.0f, getAlpha() * getRootAlpha()}) & 0xFF000000u;
     const uint32_t color = (m_vertexColor & 0x00FFFFFFu) | alpha;

@@ -21,6 +21,7 @@
 #include "engine/ui/state.h"
 #include "engine/ui/view.h"
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -148,6 +149,22 @@ protected:
     // For classes that build their single sprite themselves.
     void clearGeometryFlag() { m_geometryChanged = false; }
     sSprite& spriteToFill() { return m_sprite; }
+    // The animation time brought back into [0, length]: around for a
+    // looping animation, to the nearer end otherwise.
+    void wrapAnimTime();
+    // The unturned corners around the centre: top left, top right, bottom
+    // left, bottom right.
+    std::array<Vector2, 4> localCorners() const
+    {
+        const float w = m_size.x / 2.0f;
+        const float h = m_size.y / 2.0f;
+        return {Vector2{-w, -h}, Vector2{w, -h}, Vector2{-w, h}, Vector2{w, h}};
+    }
+    // Corners around the centre, turned by the angle and moved to the
+    // position, into the sprite.
+    void placeCorners(sSprite& sprite, const std::array<Vector2, 4>& corners) const;
+    // The colour with its alpha times the root's view alpha and the weight.
+    uint32_t cornerColor(float weight) const;
     tTaskList& getTasks() { return m_tasks; }
     // The view alpha this control draws with: its root ancestor's.
     float getRootAlpha() const;

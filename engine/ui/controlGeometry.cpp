@@ -50,15 +50,7 @@ void cControl::updateGeometry()
     if (m_animTime > length && !loop)
         onAnimationEnd();
 
-    if (length <= 0.0f) {
-        // No length to wrap by: the animation is over as soon as it starts.
-        m_animTime = 0.0f;
-    } else {
-        if (m_animTime > length)
-            m_animTime = loop ? m_animTime - std::trunc(m_animTime / length) * length : length;
-        if (m_animTime < 0.0f)
-            m_animTime = loop ? m_animTime - (std::trunc(m_animTime / length) - 1.0f) * length : 0.0f;
-    }
+    wrapAnimTime();
 
     // A mesh is drawn from its mesh record, not from sprites.
     if (!getMesh()) {
@@ -83,6 +75,41 @@ void cControl::updateGeometry()
     m_geometryChanged = false;
 }
 
+void cControl::wrapAnimTime()
+{
+    const float length = getAnimLength();
+    if (length <= 0.0f) {
+        // No length to wrap by: the animation is over as soon as it starts.
+        m_animTime = 0.0f;
+        return;
+    }
+    const bool loop = getAnimLoop();
+    if (m_animTime > length)
+        m_animTime = loop ? m_animTime - std::trunc(m_animTime / length) * length : length;
+    if (m_animTime < 0.0f)
+        m_animTime = loop ? m_animTime - (std::trunc(m_animTime / length) - 1.0f) * length : 0.0f;
+}
+
+void cControl::placeCorners(sSprite& sprite, const std::array<Vector2, 4>& corners) const
+{
+    const float a = m_angle * (std::numbers::pi_v<float> / 180.0f);
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    auto place = [&](const Vector2& local, float& outX, float& outY) {
+        outX = local.x * c + local.y * s + m_position.x;
+        outY = -local.x * s + local.y * c + m_position.y;
+    };
+    place(corners[0], sprite.x0, sprite.y0);
+    place(corners[1], sprite.x1, sprite.y1);
+    place(corners[2], sprite.x2, sprite.y2);
+    place(corners[3], sprite.x3, sprite.y3);
+}
+
+uint32_t cControl::cornerColor(float weight) const
+{
+    return packColor({m_color.r, m_color.g, m_color.b, m_color.a * getRootAlpha() * weight});
+}
+
 void cControl::fillSprite(sSprite& sprite, uint32_t frame, float weight)
 {
     // One repetition of the picture per tile, one cell of the sheet per frame.
@@ -102,21 +129,8 @@ void cControl::fillSprite(sSprite& sprite, uint32_t frame, float weight)
     sprite.vStart = row * sv + (m_inverceY ? sv : 0.0f);
     sprite.vEnd = row * sv + (m_inverceY ? 0.0f : sv);
 
-    const float a = m_angle * (std::numbers::pi_v<float> / 180.0f);
-    const float c = std::cos(a);
-    const float s = std::sin(a);
-    const float w = m_size.x / 2.0f;
-    const float h = m_size.y / 2.0f;
-    auto place = [&](float x, float y, float& outX, float& outY) {
-        outX = x * c + y * s + m_position.x;
-        outY = -x * s + y * c + m_position.y;
-    };
-    place(-w, -h, sprite.x0, sprite.y0);
-    place(w, -h, sprite.x1, sprite.y1);
-    place(-w, h, sprite.x2, sprite.y2);
-    place(w, h, sprite.x3, sprite.y3);
-
-    const uint32_t color = packColor({m_color.r, m_color.g, m_color.b, m_color.a * getRootAlpha() * weight});
+    placeCorners(sprite, localCorners());
+    const uint32_t color = cornerColor(weight);
     sprite.color0 = sprite.color1 = sprite.color2 = sprite.color3 = color;
 }
 
