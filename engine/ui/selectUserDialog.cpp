@@ -203,7 +203,7 @@ void cSelectUserDialog::nameChanged()
     }
 }
 
-void cSelectUserDialog::askDelete()
+cYesNoDialog* cSelectUserDialog::askDelete()
 {
     disable();
     hide();
@@ -213,6 +213,7 @@ void cSelectUserDialog::askDelete()
     dialog->setOnNo(onDeleteCancelled);
     dialog->show();
     dialog->enable();
+    return dialog;
 }
 
 void cSelectUserDialog::deleteConfirmed()

@@ -60,7 +60,8 @@ public:
     // The steps of the buttons and keys.
     void confirm();
     void exit();
-    void askDelete();
+    // Returns the question, shown and enabled.
+    cYesNoDialog* askDelete();
     void selectRow(uint32_t row);
 
     // Whether a player of the list has the typed name.

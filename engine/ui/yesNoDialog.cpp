@@ -52,11 +52,13 @@ cView* cYesNoDialog::blocked() const
 
 void cYesNoDialog::load(const iXmlNode& node)
 {
+    // The pause first: a layout that shows the dialog at once starts the
+    // pause as it shows it.
+    std::wstring text;
+    parseFloat(m_pause, node.getAttribute(text, L"PauseYes"));
     iXmlNode* background = nullptr;
     if (node.getChild("Background", background))
         cPicture::load(*background);
-    std::wstring text;
-    parseFloat(m_pause, node.getAttribute(text, L"PauseYes"));
     loadChild(node, "YesButton", *m_yes);
     loadChild(node, "NoButton", *m_no);
     loadChild(node, "Text", *m_text);

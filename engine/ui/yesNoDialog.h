@@ -30,7 +30,7 @@ public:
     // The picture's update; the blocked view stays disabled; the Yes
     // button waits out the pause.
     void update() override;
-    // The child "Background" for the dialog's own picture, "PauseYes", then
+    // "PauseYes", the child "Background" for the dialog's own picture, then
     // "YesButton", "NoButton" and "Text".
     void load(const iXmlNode& node) override;
     // The pause starts again at every show.
