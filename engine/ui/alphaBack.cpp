@@ -56,36 +56,23 @@ void cAlphaBack::appear()
     show();
 }
 
+void cAlphaBack::fadeOut(eAlphaBackState fade, float timeFromIdle)
+{
+    if (m_state == eAlphaBackState::Appearing)
+        m_timeLeft = (1.0f - remaining(m_timeLeft, m_showTime)) * m_hideTime;
+    else if (m_state == eAlphaBackState::Idle)
+        m_timeLeft = timeFromIdle;
+    m_state = fade;
+}
+
 void cAlphaBack::disappear()
 {
-    switch (m_state) {
-    case eAlphaBackState::Appearing:
-        m_timeLeft = (1.0f - remaining(m_timeLeft, m_showTime)) * m_hideTime;
-        break;
-    case eAlphaBackState::Disappearing:
-    case eAlphaBackState::DisappearingThenClosing:
-        break;
-    case eAlphaBackState::Idle:
-        m_timeLeft = m_alpha * m_hideTime;
-        break;
-    }
-    m_state = eAlphaBackState::Disappearing;
+    fadeOut(eAlphaBackState::Disappearing, m_alpha * m_hideTime);
 }
 
 void cAlphaBack::disappearAndClose()
 {
-    switch (m_state) {
-    case eAlphaBackState::Appearing:
-        m_timeLeft = (1.0f - remaining(m_timeLeft, m_showTime)) * m_hideTime;
-        break;
-    case eAlphaBackState::Disappearing:
-    case eAlphaBackState::DisappearingThenClosing:
-        break;
-    case eAlphaBackState::Idle:
-        m_timeLeft = m_hideTime;
-        break;
-    }
-    m_state = eAlphaBackState::DisappearingThenClosing;
+    fadeOut(eAlphaBackState::DisappearingThenClosing, m_hideTime);
 }
 
 void cAlphaBack::onHide()

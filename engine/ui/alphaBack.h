@@ -55,6 +55,10 @@ public:
 private:
     // Every direct child that is a control gets the alpha; it is remembered.
     void giveAlpha(float alpha);
+    // Into one of the two fade-outs: a fade-in turns around from the alpha
+    // it reached, an idle screen takes the time given, a fade-out keeps its
+    // time.
+    void fadeOut(eAlphaBackState fade, float timeFromIdle);
 
     eAlphaBackState m_state = eAlphaBackState::Idle;
     float m_showTime = 1.0f;

@@ -84,30 +84,26 @@ void cProgressFloat::updateGeometry()
 
     // The texture coordinate at the cut side moves towards the opposite one
     // by the same part as the corners, so a mirrored picture is cut alike.
-    const Vector2& size = getSize();
-    switch (m_side) {
-    case 0:
-        sprite.uStart += (sprite.uEnd - sprite.uStart) * cut;
-        corners[0].x += size.x * cut;
-        corners[2].x += size.x * cut;
-        break;
-    case 1:
-        sprite.uEnd -= (sprite.uEnd - sprite.uStart) * cut;
-        corners[1].x -= size.x * cut;
-        corners[3].x -= size.x * cut;
-        break;
-    case 2:
-        sprite.vStart += (sprite.vEnd - sprite.vStart) * cut;
-        corners[0].y += size.y * cut;
-        corners[1].y += size.y * cut;
-        break;
-    case 3:
-        sprite.vEnd -= (sprite.vEnd - sprite.vStart) * cut;
-        corners[2].y -= size.y * cut;
-        corners[3].y -= size.y * cut;
-        break;
-    default:
-        break;
+    struct sCut {
+        float sSprite::*moving;
+        float sSprite::*opposite;
+        size_t cornerA;
+        size_t cornerB;
+        float Vector2::*axis;
+        float direction;
+    };
+    static constexpr sCut kCuts[4] = {
+        {&sSprite::uStart, &sSprite::uEnd, 0, 2, &Vector2::x, 1.0f},
+        {&sSprite::uEnd, &sSprite::uStart, 1, 3, &Vector2::x, -1.0f},
+        {&sSprite::vStart, &sSprite::vEnd, 0, 1, &Vector2::y, 1.0f},
+        {&sSprite::vEnd, &sSprite::vStart, 2, 3, &Vector2::y, -1.0f},
+    };
+    if (m_side < 4) {
+        const sCut& c = kCuts[m_side];
+        sprite.*c.moving += (sprite.*c.opposite - sprite.*c.moving) * cut;
+        const float shift = c.direction * getSize().*c.axis * cut;
+        corners[c.cornerA].*c.axis += shift;
+        corners[c.cornerB].*c.axis += shift;
     }
     placeCorners(sprite, corners);
     const uint32_t color = cornerColor(1.0f);
