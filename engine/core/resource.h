@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace Engine {
 
@@ -67,5 +68,18 @@ protected:
 private:
     std::string m_name;
 };
+
+// Replaces the reference a holder keeps in `field`: the new one is taken
+// before the old one goes, so that handing a holder its own resource keeps
+// it referenced. Null holds nothing.
+template <class T>
+void holdResource(T*& field, std::type_identity_t<T>* resource)
+{
+    if (resource)
+        resource->addRef();
+    if (field)
+        field->release();
+    field = resource;
+}
 
 } // namespace Engine

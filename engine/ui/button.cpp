@@ -5,6 +5,7 @@
 #include "engine/core/xml.h"
 #include "engine/media/textureResource.h"
 
+#include <array>
 #include <utility>
 
 namespace Engine {
@@ -14,13 +15,6 @@ namespace {
 // Slots of the texture array, in the order the textures are loaded.
 enum eSlot : size_t { slotNormal, slotPressed, slotHover, slotDisabled };
 
-cTexture* held(cTexture* texture)
-{
-    if (texture)
-        texture->addRef();
-    return texture;
-}
-
 } // namespace
 
 cButton::cButton(cView* parent) : cButtonPrototype(parent) {}
@@ -28,23 +22,19 @@ cButton::cButton(cView* parent) : cButtonPrototype(parent) {}
 cButton::cButton(const cButton& source) : cButtonPrototype(source)
 {
     for (size_t i = 0; i < m_textures.size(); ++i)
-        m_textures[i] = held(source.m_textures[i]);
+        holdResource(m_textures[i], source.m_textures[i]);
 }
 
 cButton::~cButton()
 {
     for (cTexture*& texture : m_textures)
-        if (texture)
-            std::exchange(texture, nullptr)->release();
+        holdResource(texture, nullptr);
 }
 
 void cButton::load(const iXmlNode& node)
 {
     cButtonPrototype::load(node);
-    for (cTexture*& texture : m_textures)
-        if (texture)
-            std::exchange(texture, nullptr)->release();
-    m_textures[slotNormal] = held(getTexture());
+    holdResource(m_textures[slotNormal], getTexture());
     static constexpr std::array<std::pair<eSlot, const wchar_t*>, 3> kKeys{{
         {slotPressed, L"texture_pressed"},
         {slotHover, L"texture_hover"},
@@ -53,7 +43,14 @@ void cButton::load(const iXmlNode& node)
     std::wstring text;
     for (const auto& [slot, key] : kKeys) {
         node.getAttribute(text, key);
-        m_textures[slot] = text.empty() ? held(getTexture()) : getResourceManager()->getTexture(utf8FromWide(text));
+        if (text.empty()) {
+            holdResource(m_textures[slot], getTexture());
+            continue;
+        }
+        // The manager hands the texture over with a reference of its own.
+        cTexture* texture = getResourceManager()->getTexture(utf8FromWide(text));
+        holdResource(m_textures[slot], texture);
+        texture->release();
     }
 }
 

@@ -31,25 +31,6 @@ enum class ePendingEvent : int32_t {
 cButtonPrototype* g_hoverOwner = nullptr;
 ePendingEvent g_pending = ePendingEvent::None;
 
-struct sButtonKeys {
-    bool deepProcessing = false;
-    bool soundOnUnclick = false;
-};
-
-constexpr std::array<sLayoutKey<sButtonKeys>, 2> kButtonKeys{
-    bindKey<&sButtonKeys::deepProcessing, parseBool>(L"IsDeepProcessing"),
-    bindKey<&sButtonKeys::soundOnUnclick, parseBool>(L"SoundOnUnclick"),
-};
-
-void holdSound(cSoundResource*& field, cSoundResource* sound)
-{
-    if (sound)
-        sound->addRef();
-    if (field)
-        field->release();
-    field = sound;
-}
-
 // The sound of that attribute, held by the field; an empty one leaves it.
 void loadSound(const iXmlNode& sounds, const wchar_t* key, cSoundResource*& field)
 {
@@ -57,10 +38,10 @@ void loadSound(const iXmlNode& sounds, const wchar_t* key, cSoundResource*& fiel
     sounds.getAttribute(text, key);
     if (text.empty())
         return;
+    // The manager hands the sound over with a reference of its own.
     cSoundResource* sound = getResourceManager()->getSound(utf8FromWide(text));
-    if (field)
-        field->release();
-    field = sound;
+    holdResource(field, sound);
+    sound->release();
 }
 
 void call(cButtonPrototype::tCallback callback, cButtonPrototype* button)
@@ -79,8 +60,8 @@ cButtonPrototype::cButtonPrototype(const cButtonPrototype& source)
       m_mask(source.m_hasMask ? source.m_mask : tHitMask{}), m_hasMask(source.m_hasMask),
       m_deepProcessing(source.m_deepProcessing), m_soundOnUnclick(source.m_soundOnUnclick)
 {
-    holdSound(m_clickSound, source.m_clickSound);
-    holdSound(m_hoverSound, source.m_hoverSound);
+    holdResource(m_clickSound, source.m_clickSound);
+    holdResource(m_hoverSound, source.m_hoverSound);
     // The view's copy joined the update list without the registration of
     // this class, which did not exist yet.
     if (isVisible() && isEnabled())
@@ -90,8 +71,8 @@ cButtonPrototype::cButtonPrototype(const cButtonPrototype& source)
 cButtonPrototype::~cButtonPrototype()
 {
     cButtonPrototype::unregisterUpdate();
-    holdSound(m_clickSound, nullptr);
-    holdSound(m_hoverSound, nullptr);
+    holdResource(m_clickSound, nullptr);
+    holdResource(m_hoverSound, nullptr);
     if (g_hoverOwner == this)
         g_hoverOwner = nullptr;
 }
@@ -110,10 +91,11 @@ Vector2 cButtonPrototype::cursorPosition()
 void cButtonPrototype::load(const iXmlNode& node)
 {
     cPicture::load(node);
-    sButtonKeys keys{m_deepProcessing, m_soundOnUnclick};
-    readLayoutKeys(node, keys, kButtonKeys);
-    m_deepProcessing = keys.deepProcessing;
-    m_soundOnUnclick = keys.soundOnUnclick;
+    static constexpr std::array kButtonKeys{
+        bindKey<&cButtonPrototype::m_deepProcessing, parseBool>(L"IsDeepProcessing"),
+        bindKey<&cButtonPrototype::m_soundOnUnclick, parseBool>(L"SoundOnUnclick"),
+    };
+    readLayoutKeys(node, *this, kButtonKeys);
 
     std::wstring maskPath;
     node.getAttribute(maskPath, L"texture_mask");

@@ -10,49 +10,35 @@
 
 namespace Engine {
 
-namespace {
-
-struct sSliderKeys {
-    float max, min, value;
-    int32_t layout;
-};
-
-constexpr std::array<sLayoutKey<sSliderKeys>, 4> kSliderKeys{
-    bindKey<&sSliderKeys::max, parseFloat>(L"Max"),
-    bindKey<&sSliderKeys::min, parseFloat>(L"Min"),
-    bindKey<&sSliderKeys::value, parseFloat>(L"Value"),
-    bindKey<&sSliderKeys::layout, parseInt>(L"Layout"),
-};
-
-} // namespace
-
-cSliderButton::cSliderButton(cSlider* slider) : cButton(slider) {}
-
-cSlider* cSliderButton::slider() const
-{
-    return static_cast<cSlider*>(getParent());
-}
+cSliderButton::cSliderButton(cSlider* slider) : cButton(slider), m_slider(slider) {}
 
 void cSliderButton::onHide()
 {
-    if (slider()->isDragging())
-        slider()->endDrag();
+    if (m_slider)
+        m_slider->endDrag();
     cButton::onHide();
 }
 
 void cSliderButton::onMouseDown()
 {
     cButton::onMouseDown();
-    slider()->beginDrag();
+    if (m_slider)
+        m_slider->beginDrag();
 }
 
 void cSliderButton::onMouseUp()
 {
     cButton::onMouseUp();
-    slider()->endDrag();
+    if (m_slider)
+        m_slider->endDrag();
 }
 
 cSlider::cSlider(cView* parent) : cButton(parent), m_thumb(new cSliderButton(this)) {}
+
+cSlider::~cSlider()
+{
+    m_thumb->m_slider = nullptr;
+}
 
 void cSlider::load(const iXmlNode& node)
 {
@@ -60,12 +46,13 @@ void cSlider::load(const iXmlNode& node)
     iXmlNode* thumb = nullptr;
     if (node.getChild("Slider", thumb))
         m_thumb->load(*thumb);
-    sSliderKeys keys{m_max, m_min, m_value, m_layout};
-    readLayoutKeys(node, keys, kSliderKeys);
-    m_max = keys.max;
-    m_min = keys.min;
-    m_value = keys.value;
-    m_layout = keys.layout;
+    static constexpr std::array kSliderKeys{
+        bindKey<&cSlider::m_max, parseFloat>(L"Max"),
+        bindKey<&cSlider::m_min, parseFloat>(L"Min"),
+        bindKey<&cSlider::m_value, parseFloat>(L"Value"),
+        bindKey<&cSlider::m_layout, parseInt>(L"Layout"),
+    };
+    readLayoutKeys(node, *this, kSliderKeys);
     placeThumb();
 }
 

@@ -14,6 +14,9 @@ namespace Engine {
 class cSlider;
 
 // The thumb: a texture button whose presses and releases drag its slider.
+// It is a child of the slider and dies with it; from the start of the
+// slider's destruction it no longer reaches the slider (hiding the dying
+// slider's children hides the thumb too).
 class cSliderButton : public cButton {
 public:
     explicit cSliderButton(cSlider* slider);
@@ -24,7 +27,8 @@ public:
     void onMouseUp() override;
 
 private:
-    cSlider* slider() const;
+    friend class cSlider;
+    cSlider* m_slider;
 };
 
 class cSlider : public cButton {
@@ -36,6 +40,7 @@ public:
 
     explicit cSlider(cView* parent);
     cSlider(const cSlider&) = delete;
+    ~cSlider() override;
 
     // Only the drag step: the track has no hover, animation or tasks of
     // its own; the thumb updates as a view of its own.

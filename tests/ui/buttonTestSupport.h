@@ -119,7 +119,8 @@ protected:
         for (const char* path : {"sounds/click.wav", "sounds/hover.wav"})
             m_resources->getSound(path)->release();
         m_input = std::make_unique<Engine::cInputManager>(m_window->handle(), nullptr);
-        m_timer = std::make_unique<Engine::cTimer>(clock());
+        // Frames of up to 0.2 s are taken as they come.
+        m_timer = std::make_unique<Engine::cTimer>(clock(), 5.0f);
         m_core = std::make_unique<Engine::cCore>();
         SDL_Event focus{};
         focus.type = SDL_WINDOWEVENT;
