@@ -1,6 +1,7 @@
 #include "engine/ui/listBox.h"
 
 #include "engine/core/converters.h"
+#include "engine/core/errors.h"
 #include "engine/core/xml.h"
 #include "engine/ui/layoutKeys.h"
 #include "engine/ui/viewManager.h"
@@ -11,6 +12,10 @@
 namespace Engine {
 
 namespace {
+
+// Rows a layout may ask for: far more than any screen shows, and few enough
+// that a broken count cannot exhaust the memory.
+constexpr uint32_t kMaxLayoutRows = 1024;
 
 struct sListKeys {
     float interlinear;
@@ -51,6 +56,17 @@ cListBox::~cListBox() = default;
 
 void cListBox::load(const iXmlNode& node)
 {
+    // The row count is checked before anything changes.
+    std::wstring text;
+    iXmlNode* strings = nullptr;
+    uint32_t count = 0;
+    if (node.getChild("Strings", strings)) {
+        parseUInt(count, strings->getAttribute(text, L"Count"));
+        if (count > kMaxLayoutRows)
+            throwError("The list's \"Strings\" asks for " + std::to_string(count) + " rows; at most "
+                       + std::to_string(kMaxLayoutRows) + " are allowed.");
+    }
+
     cPicture::load(node);
     sListKeys keys{m_interlinear, m_maxRows, m_topLeft, m_bottomRight};
     readLayoutKeys(node, keys, kListKeys);
@@ -63,18 +79,12 @@ void cListBox::load(const iXmlNode& node)
     loadChild(node, "Button", *m_prototype);
     m_prototype->hide();
 
-    iXmlNode* strings = nullptr;
-    if (node.getChild("Strings", strings)) {
-        std::wstring text;
-        uint32_t count = 0;
-        parseUInt(count, strings->getAttribute(text, L"Count"));
-        for (uint32_t i = 0; i < count; ++i) {
-            auto* row = new tRow(*m_prototype);
-            row->setUserData(i);
-            const std::wstring key = L"str" + std::to_wstring(i);
-            row->getLabel()->setString(strings->getAttribute(text, key.c_str()));
-            m_rows.push_back(row);
-        }
+    for (uint32_t i = 0; i < count; ++i) {
+        auto* row = new tRow(*m_prototype);
+        row->setUserData(i);
+        const std::wstring key = L"str" + std::to_wstring(i);
+        row->getLabel()->setString(strings->getAttribute(text, key.c_str()));
+        m_rows.push_back(row);
     }
     layout();
 }

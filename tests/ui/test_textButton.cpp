@@ -1,5 +1,6 @@
 // Text buttons (the caption's wave and its per-state keys) and the list box
 // (which rows show, where, and the arrows), on the test font.
+#include "engine/core/engineString.h"
 #include "engine/ui/listBox.h"
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/textButton.h"
@@ -233,6 +234,18 @@ TEST_F(ListBox, RowsArePlacedOneSpacingApartScrollOneRowAndReportTheirIndex)
     for (uint32_t row : {3u, 0u})
         box->getRow(row)->getOnClick()(box->getRow(row));
     EXPECT_EQ(selected, (std::vector<uint32_t>{3, 0}));
+
+    // A broken row count is refused before the list changes.
+    auto broken = std::make_unique<Engine::cListBox>(nullptr);
+    try {
+        broken->load(*parseXml(R"(<L Visible="1" Interlinear="7"><Strings Count="1025"/></L>)"));
+        ADD_FAILURE() << "loaded";
+    } catch (const Engine::cString<std::string>& text) {
+        EXPECT_EQ(std::string(text), "The list's \"Strings\" asks for 1025 rows; at most 1024 are allowed.");
+    }
+    EXPECT_EQ(broken->getRowCount(), 0u);
+    EXPECT_EQ(broken->getInterlinear(), 50.0f);
+    EXPECT_FALSE(broken->isVisible());
 
     Engine::cView* gone = box->getRow(0);
     box->clear();
