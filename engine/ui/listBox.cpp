@@ -3,6 +3,7 @@
 #include "engine/core/converters.h"
 #include "engine/core/errors.h"
 #include "engine/core/xml.h"
+#include "engine/ui/dialogSupport.h"
 #include "engine/ui/layoutKeys.h"
 #include "engine/ui/viewManager.h"
 
@@ -30,13 +31,6 @@ constexpr std::array<sLayoutKey<sListKeys>, 4> kListKeys{
     bindKey<&sListKeys::topLeft, parseVector2>(L"TopLeft"),
     bindKey<&sListKeys::bottomRight, parseVector2>(L"BottomRight"),
 };
-
-void loadChild(const iXmlNode& node, const char* name, cView& view)
-{
-    iXmlNode* child = nullptr;
-    if (node.getChild(name, child))
-        view.load(*child);
-}
 
 } // namespace
 

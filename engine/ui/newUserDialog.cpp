@@ -3,7 +3,7 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "engine/media/inputManager.h"
-#include "engine/platform/inputKeys.h"
+#include "engine/ui/dialogSupport.h"
 #include "engine/ui/editBox.h"
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/userScreen.h"
@@ -13,14 +13,6 @@ namespace Engine {
 namespace {
 
 constexpr const char* kLayout = "UI/NewUser.xml";
-constexpr uint32_t kEnterReleased = inputKeyReleased + uint32_t(platform::keyReturn);
-
-void loadChild(const iXmlNode& node, const char* name, cView* view)
-{
-    iXmlNode* child = nullptr;
-    if (view && node.getChild(name, child))
-        view->load(*child);
-}
 
 } // namespace
 
@@ -43,9 +35,10 @@ cNewUserDialog::~cNewUserDialog()
 void cNewUserDialog::load(const iXmlNode& node)
 {
     cBack::load(node);
-    loadChild(node, "PodlogkaPodImia", m_underlay);
-    loadChild(node, "NameEdit", m_nameEdit);
-    loadChild(node, "OkButton", m_ok);
+    if (m_underlay)
+        loadChild(node, "PodlogkaPodImia", *m_underlay);
+    loadChild(node, "NameEdit", *m_nameEdit);
+    loadChild(node, "OkButton", *m_ok);
     iXmlNode* texts = nullptr;
     if (!node.getChild("Texts", texts))
         return;

@@ -4,7 +4,7 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "engine/media/inputManager.h"
-#include "engine/platform/inputKeys.h"
+#include "engine/ui/dialogSupport.h"
 #include "engine/ui/editBox.h"
 #include "engine/ui/listBox.h"
 #include "engine/ui/multiText.h"
@@ -20,15 +20,6 @@ namespace Engine {
 namespace {
 
 constexpr const char* kLayout = "UI/SelectUser.xml";
-constexpr uint32_t kEnterReleased = inputKeyReleased + uint32_t(platform::keyReturn);
-constexpr uint32_t kEscapeReleased = inputKeyReleased + uint32_t(platform::keyEscape);
-
-void loadChild(const iXmlNode& node, const char* name, cView& view)
-{
-    iXmlNode* child = nullptr;
-    if (node.getChild(name, child))
-        view.load(*child);
-}
 
 } // namespace
 

@@ -5,7 +5,7 @@
 #include "engine/core/timer.h"
 #include "engine/core/xmlNode.h"
 #include "engine/media/inputManager.h"
-#include "engine/platform/inputKeys.h"
+#include "engine/ui/dialogSupport.h"
 #include "engine/ui/multiText.h"
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/viewManager.h"
@@ -16,16 +16,6 @@ namespace {
 
 constexpr const char* kDefaultLayout = "UI/YesNo.xml";
 
-constexpr uint32_t kEnterReleased = inputKeyReleased + uint32_t(platform::keyReturn);
-constexpr uint32_t kSpaceReleased = inputKeyReleased + uint32_t(platform::keySpace);
-constexpr uint32_t kEscapeReleased = inputKeyReleased + uint32_t(platform::keyEscape);
-
-void loadChild(const iXmlNode& node, const char* name, cView& view)
-{
-    iXmlNode* child = nullptr;
-    if (node.getChild(name, child))
-        view.load(*child);
-}
 
 } // namespace
 
