@@ -1,4 +1,4 @@
-// A widget layout as it would come from a data file: loading it as a list
+// A list layout as it would come from a data file: loading it as a list
 // box and as a text button either builds views or raises an engine error,
 // and what was built survives its states, its rows, its paging, its
 // drawing and its end. Without a resource manager, a layout that names a
