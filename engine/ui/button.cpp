@@ -48,7 +48,8 @@ void cButton::load(const iXmlNode& node)
             continue;
         }
         // The manager hands the texture over with a reference of its own.
-        cTexture* texture = getResourceManager()->getTexture(utf8FromWide(text));
+        const std::string path = utf8FromWide(text);
+        cTexture* texture = resourcesFor(path).getTexture(path);
         holdResource(m_textures[slot], texture);
         texture->release();
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/converters.h"
 #include "engine/core/core.h"
+#include "engine/core/errors.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/utf.h"
 #include "engine/core/xml.h"
@@ -39,7 +40,8 @@ void loadSound(const iXmlNode& sounds, const wchar_t* key, cSoundResource*& fiel
     if (text.empty())
         return;
     // The manager hands the sound over with a reference of its own.
-    cSoundResource* sound = getResourceManager()->getSound(utf8FromWide(text));
+    const std::string path = utf8FromWide(text);
+    cSoundResource* sound = cButtonPrototype::resourcesFor(path).getSound(path);
     holdResource(field, sound);
     sound->release();
 }
@@ -82,6 +84,14 @@ cButtonPrototype* cButtonPrototype::getHoverOwner()
     return g_hoverOwner;
 }
 
+cResourceManager& cButtonPrototype::resourcesFor(const std::string& path)
+{
+    cResourceManager* manager = getResourceManager();
+    if (!manager)
+        throwError("The resource \"" + path + "\" cannot be loaded: there is no resource manager.");
+    return *manager;
+}
+
 Vector2 cButtonPrototype::cursorPosition()
 {
     const cCore* core = getCore();
@@ -100,8 +110,12 @@ void cButtonPrototype::load(const iXmlNode& node)
     std::wstring maskPath;
     node.getAttribute(maskPath, L"texture_mask");
     if (!maskPath.empty()) {
+        const std::string path = utf8FromWide(maskPath);
+        iRenderDevice* device = getRenderDevice();
+        if (!device)
+            throwError("The mask \"" + path + "\" cannot be loaded: there is no render device.");
         m_hasMask = true;
-        getRenderDevice()->loadMask(utf8FromWide(maskPath), m_mask);
+        device->loadMask(path, m_mask);
     }
 
     iXmlNode* sounds = nullptr;

@@ -25,9 +25,11 @@
 #include "engine/ui/picture.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Engine {
 
+class cResourceManager;
 class cSoundResource;
 
 enum class eButtonState : int32_t {
@@ -104,6 +106,9 @@ public:
     // The cursor in design coordinates, from the core; the origin when
     // there is no core.
     static Vector2 cursorPosition();
+    // The resource manager, or the error that a resource of that path
+    // cannot be had without one.
+    static cResourceManager& resourcesFor(const std::string& path);
 
 private:
     static void onPressEvent(void* context);

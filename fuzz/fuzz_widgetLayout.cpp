@@ -1,0 +1,78 @@
+// A widget layout as it would come from a data file: loading it as an
+// animated button, an overlay button, a slider, a check box and a scrolling
+// screen either builds the widget or raises an engine error, and what was
+// built survives its states, its thumb, its tick and its end. Without a
+// resource manager and a render device, a layout that names a picture, a
+// sound or a mask is an error.
+#include "engine/core/xmlNode.h"
+#include "engine/ui/animButton.h"
+#include "engine/ui/checkBox.h"
+#include "engine/ui/overlayButton.h"
+#include "engine/ui/scrollBack.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/viewManager.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using Engine::eButtonState;
+
+void drawNothing(Engine::cControl* control)
+{
+    (void)control->getSprite();
+}
+
+void cycleStates(Engine::cButtonPrototype& button)
+{
+    for (int32_t state = -1; state <= 4; ++state)
+        button.setButtonState(static_cast<eButtonState>(state));
+    (void)button.hitTest({0.0f, 0.0f});
+    button.onMouseDown();
+    button.onMouseUp();
+    button.update();
+}
+
+template <class tWidget, class tUse>
+void run(const Engine::iXmlNode& node, tUse use)
+{
+    auto* widget = new tWidget(nullptr);
+    try {
+        widget->load(node);
+        use(*widget);
+        Engine::cViewManager::drawViews(drawNothing);
+    } catch (...) {
+    }
+    Engine::cViewManager::queueDestroy(widget);
+    Engine::cViewManager::instance().destroyPendingViews();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Engine::cXmlNode node;
+    std::string error;
+    if (!node.parseText(reinterpret_cast<const char*>(data), size, error))
+        return 0;
+    run<Engine::cAnimButton>(node, cycleStates);
+    run<Engine::cOverlayButton>(node, [](Engine::cOverlayButton& button) {
+        cycleStates(button);
+        Engine::cOverlayButton copy(button);
+        cycleStates(copy);
+    });
+    run<Engine::cSlider>(node, [](Engine::cSlider& slider) {
+        slider.setValue(slider.getMax());
+        slider.onMouseDown();
+        slider.update();
+        slider.getThumb()->hide();
+    });
+    run<Engine::cCheckBox>(node, [](Engine::cCheckBox& box) {
+        cycleStates(box);
+        Engine::cCheckBox copy(box);
+        copy.update();
+    });
+    run<Engine::cScrollBack>(node, [](Engine::cScrollBack& back) { back.update(); });
+    return 0;
+}
