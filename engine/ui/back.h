@@ -27,6 +27,10 @@ public:
     // creation order. The screen owns them as children.
     const tViewSet& getDecorations() const { return m_decorations; }
 
+protected:
+    // A child that screens make from elements of their own joins the record.
+    void addDecoration(cView* view) { m_decorations.emplace(view->getSerial(), view); }
+
 private:
     tViewSet m_decorations;
 };

@@ -1,19 +1,17 @@
 // The program entry: starts the engine on the "Data" folder beside the
-// executable, fades in the start screen when the message loop starts, runs
-// the loop until the window is closed, and hands any error that reaches it
-// to the error reporter. The exit steps run in every case, and the program
-// always ends with 0.
+// executable, shows the first screens (who plays, then the start screen,
+// startScreens.h), runs the message loop until the window is closed, and
+// hands any error that reaches it to the error reporter. The exit steps run
+// in every case (the screens close and the player is saved while the
+// engine still runs), and the program always ends with 0.
 #include "engine/core/application.h"
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
-#include "engine/core/resourceManager.h"
 #include "engine/core/utf.h"
-#include "engine/core/xmlNode.h"
 #include "engine/media/inputManager.h"
 #include "engine/media/renderDevice.h"
 #include "engine/media/soundManager.h"
-#include "engine/ui/alphaBack.h"
-#include "engine/ui/viewManager.h"
+#include "game/shell/startScreens.h"
 
 #include <memory>
 #include <string>
@@ -50,33 +48,6 @@ std::wstring commandLine(int argc, char** argv)
     return line;
 }
 
-constexpr const char* startScreenLayout = "UI/Start/startScreen.xml";
-
-// Deleted through the destruction queue while the services its pictures
-// hold still exist.
-void closeScreen(Engine::cAlphaBack* screen)
-{
-    if (!screen || !Engine::cView::isAlive(screen))
-        return;
-    Engine::cViewManager::queueDestroy(screen);
-    Engine::cViewManager::instance().destroyPendingViews();
-}
-
-// The first screen: loaded from its layout and fading in from the first
-// tick on.
-Engine::cAlphaBack* showStartScreen()
-{
-    auto* screen = new Engine::cAlphaBack(nullptr);
-    try {
-        screen->load(*Engine::getResourceManager()->getXml(startScreenLayout));
-    } catch (...) {
-        closeScreen(screen);
-        throw;
-    }
-    screen->appear();
-    return screen;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,10 +65,9 @@ int main(int argc, char** argv)
     Engine::setServiceFactory(Engine::eServiceSlot::soundManager, Engine::cSoundManager::createService);
 
     std::unique_ptr<Engine::cApplication> application;
-    Engine::cAlphaBack* startScreen = nullptr;
     try {
         application = Engine::createApplication(desc);
-        startScreen = showStartScreen();
+        Shell::showFirstScreens();
         application->run();
     } catch (const char* text) {
         reportCaught(text);
@@ -109,7 +79,8 @@ int main(int argc, char** argv)
         reportUnknown();
     }
 
-    closeScreen(startScreen);
+    if (application)
+        Shell::closeScreens();
     application.reset();
     return 0;
 }

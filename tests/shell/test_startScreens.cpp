@@ -1,0 +1,269 @@
+// The program's first screens as a player meets them: the application made
+// as the program makes it, on the built data set, headless (offscreen
+// video, null sound), the loop's steps run by the test, and the player's
+// input pushed as SDL events. Three starts: a new player types a name; the
+// next start offers that player and takes a second one; the third deletes
+// the first. The profile files are compared byte for byte.
+#include "engine/core/application.h"
+#include "engine/core/core.h"
+#include "engine/core/profileManager.h"
+#include "engine/core/windowProc.h"
+#include "engine/media/inputManager.h"
+#include "engine/media/renderDevice.h"
+#include "engine/media/soundManager.h"
+#include "engine/platform/sdlWindow.h"
+#include "engine/platform/window.h"
+#include "engine/ui/editBox.h"
+#include "engine/ui/listBox.h"
+#include "engine/ui/newUserDialog.h"
+#include "engine/ui/selectUserDialog.h"
+#include "engine/ui/textAnimButton.h"
+#include "game/shell/startScreens.h"
+#include "tests/support/engineTest.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramStart : public rwtest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        fs::copy(RW_GAME_DATA, dataDir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        Engine::setServiceFactory(Engine::eServiceSlot::renderDevice, Engine::cRenderDevice::createService);
+        Engine::setServiceFactory(Engine::eServiceSlot::inputManager, Engine::cInputManager::createService);
+        Engine::setServiceFactory(Engine::eServiceSlot::soundManager, Engine::cSoundManager::createService);
+        // Each start makes and ends a GL context; the driver's own
+        // allocations would be reported as leaks from an unknown module if
+        // SDL unloaded the driver between the starts. The references taken
+        // here keep it loaded until the process ends, where the leak
+        // suppressions know it by name.
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
+        m_host.executablePath = (dataDir().parent_path() / "roadwright").string();
+        m_host.clock = &clock();
+    }
+
+    void TearDown() override
+    {
+        if (m_app)
+            stop();
+        Engine::setServiceFactory(Engine::eServiceSlot::renderDevice, nullptr);
+        Engine::setServiceFactory(Engine::eServiceSlot::inputManager, nullptr);
+        Engine::setServiceFactory(Engine::eServiceSlot::soundManager, nullptr);
+        EngineTest::TearDown();
+    }
+
+    // The program's start: the application as main makes it, then the
+    // first screens, faded in.
+    void start()
+    {
+        static const char* const packs[] = {"fsdata", nullptr};
+        m_desc = std::make_unique<Engine::cApplicationDesc>("Data", nullptr, nullptr, nullptr, &m_line, nullptr);
+        m_desc->m_packs = packs;
+        m_desc->m_singleInstance = false;
+        m_app = Engine::createApplication(*m_desc, m_host);
+        Shell::showFirstScreens();
+        // At the screen's origin the offscreen driver's window-relative
+        // cursor is the screen cursor that the core expects.
+        SDL_SetWindowPosition(window(), 0, 0);
+        SDL_Event focus{};
+        focus.type = SDL_WINDOWEVENT;
+        focus.window.windowID = SDL_GetWindowID(window());
+        focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        push(focus);
+        frames(30);
+    }
+
+    // The program's end: the screens close, the player is saved, the
+    // application goes.
+    void stop()
+    {
+        Shell::closeScreens();
+        m_app.reset();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    SDL_Window* window() const { return Engine::platform::sdlWindowFromHandle(m_app->getWindow()); }
+
+    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+    // One pass of the message loop: every waiting message, then a tick.
+    void frame()
+    {
+        Engine::platform::sWindowMessage message;
+        while (Engine::platform::takeWindowMessage(message))
+            Engine::windowProc(message);
+        clock().advance(20);
+        Engine::getCore()->tick();
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            frame();
+    }
+
+    void type(const char* text)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = SDL_GetWindowID(window());
+        std::snprintf(event.text.text, sizeof(event.text.text), "%s", text);
+        push(event);
+        frame();
+    }
+
+    void key(SDL_Scancode code, SDL_Keycode symbol)
+    {
+        SDL_Event event{};
+        event.key.windowID = SDL_GetWindowID(window());
+        event.key.keysym.scancode = code;
+        event.key.keysym.sym = symbol;
+        for (bool down : {true, false}) {
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            push(event);
+            frame();
+        }
+    }
+    void enter() { key(SDL_SCANCODE_RETURN, SDLK_RETURN); }
+    void escape() { key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE); }
+
+    // The pointer to the centre of the control, then a click there.
+    void click(const Engine::cControl& control)
+    {
+        const int x = int(control.getPosition().x), y = int(control.getPosition().y);
+        SDL_WarpMouseInWindow(window(), x, y);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = SDL_GetWindowID(window());
+        motion.motion.x = x;
+        motion.motion.y = y;
+        motion.motion.xrel = 1;
+        push(motion);
+        frame();
+        for (bool down : {true, false}) {
+            SDL_Event button{};
+            button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            button.button.windowID = SDL_GetWindowID(window());
+            button.button.button = SDL_BUTTON_LEFT;
+            button.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            push(button);
+            frame();
+        }
+    }
+
+    fs::path profileFile(const char* name) const { return commonDir() / "Roadwright/profiles" / name; }
+
+    static std::string index(const std::u16string& current, bool playing, const std::u16string& next,
+                             const std::u16string& entries)
+    {
+        return rwtest::utf16le(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Profiles NextID=\"" + next
+                                   + u"\" CurrentUser=\"" + current + u"\" NowPlaying=\"" + (playing ? u"1" : u"0")
+                                   + u"\" >\n" + entries + u"</Profiles>",
+                               true);
+    }
+    static std::string emptyProperties()
+    {
+        return rwtest::utf16le(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><Props></Props>", true);
+    }
+
+    std::wstring m_line;
+    std::unique_ptr<Engine::cApplicationDesc> m_desc;
+    Engine::sApplicationHost m_host;
+    std::unique_ptr<Engine::cApplication> m_app;
+};
+
+TEST_F(ProgramStart, ANewPlayerNamesItselfAndIsOfferedAtTheNextStartToChooseOrDelete)
+{
+    // First start: no player list, so the new-user screen asks for a name.
+    start();
+    Engine::cNewUserDialog* newUser = Engine::cNewUserDialog::getInstance();
+    ASSERT_NE(newUser, nullptr);
+    EXPECT_EQ(Engine::cSelectUserDialog::getInstance(), nullptr);
+    EXPECT_FALSE(newUser->getOkButton()->isEnabled()) << "nothing to confirm yet";
+    enter();
+    EXPECT_EQ(Engine::getProfileManager(), nullptr) << "Enter without a name does nothing";
+    type("A d_a");
+    type("\xC3\xA9");
+    EXPECT_EQ(newUser->getNameEdit()->getString(), L"Ada") << "spaces, underscores and other letters are refused";
+    EXPECT_TRUE(newUser->getOkButton()->isEnabled());
+    enter();
+    ASSERT_NE(Engine::getProfileManager(), nullptr);
+    EXPECT_EQ(Engine::getProfileManager()->getCurrentUser(), L"Ada");
+    EXPECT_EQ(readFile(profileFile("profiles.xml")), index(u"Ada", true, u"2", u"<Profile Name=\"Ada\" ID=\"1\" />\n"));
+    frames(30);
+    EXPECT_EQ(Engine::cNewUserDialog::getInstance(), nullptr) << "faded out and closed";
+    stop();
+    EXPECT_EQ(readFile(profileFile("profiles.xml")), index(u"Ada", false, u"2", u"<Profile Name=\"Ada\" ID=\"1\" />\n"));
+    EXPECT_EQ(readFile(profileFile("00000001.xml")), emptyProperties());
+
+    // Second start: the list offers Ada; a new name makes a second player.
+    start();
+    Engine::cSelectUserDialog* select = Engine::cSelectUserDialog::getInstance();
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(Engine::cNewUserDialog::getInstance(), nullptr);
+    ASSERT_EQ(select->getUserList()->getRowCount(), 1u);
+    EXPECT_EQ(select->getUserList()->getRow(0)->getLabel()->getString(), L"Ada");
+    EXPECT_TRUE(select->getUserList()->getRow(0)->isVisible());
+    EXPECT_FALSE(select->getDeleteButton()->isVisible());
+    EXPECT_TRUE(select->getExitButton()->isVisible());
+    type("Ada");
+    EXPECT_EQ(select->getOkButton()->getLabel()->getString(), L"Play");
+    EXPECT_TRUE(select->getDeleteButton()->isVisible()) << "a stored player's exact name";
+    key(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
+    type("m");
+    EXPECT_EQ(select->getNameEdit()->getString(), L"Adm");
+    EXPECT_EQ(select->getOkButton()->getLabel()->getString(), L"New player");
+    EXPECT_FALSE(select->getDeleteButton()->isVisible());
+    enter();
+    EXPECT_EQ(Engine::getProfileManager()->getCurrentUser(), L"Adm");
+    frames(30);
+    EXPECT_EQ(Engine::cSelectUserDialog::getInstance(), nullptr);
+    stop();
+    const std::u16string both = u"<Profile Name=\"Ada\" ID=\"1\" />\n<Profile Name=\"Adm\" ID=\"2\" />\n";
+    EXPECT_EQ(readFile(profileFile("profiles.xml")), index(u"Adm", false, u"3", both));
+    EXPECT_EQ(readFile(profileFile("00000002.xml")), emptyProperties());
+
+    // Third start: choose Ada in the list and delete her.
+    start();
+    select = Engine::cSelectUserDialog::getInstance();
+    ASSERT_NE(select, nullptr);
+    ASSERT_EQ(select->getUserList()->getRowCount(), 2u);
+    click(*select->getUserList()->getRow(0));
+    EXPECT_EQ(select->getNameEdit()->getString(), L"Ada");
+    EXPECT_EQ(Engine::getProfileManager()->getCurrentUser(), L"Ada") << "a chosen player plays at once";
+    ASSERT_TRUE(select->getDeleteButton()->isVisible());
+    click(*select->getDeleteButton());
+    EXPECT_FALSE(select->isVisible()) << "the question stands alone";
+    enter();
+    frame();
+    EXPECT_TRUE(select->isVisible());
+    EXPECT_FALSE(fs::exists(profileFile("00000001.xml")));
+    EXPECT_EQ(readFile(profileFile("profiles.xml")),
+              index(u"Adm", true, u"3", u"<Profile Name=\"Adm\" ID=\"2\" />\n"));
+    ASSERT_EQ(select->getUserList()->getRowCount(), 1u);
+    EXPECT_EQ(select->getUserList()->getRow(0)->getLabel()->getString(), L"Adm");
+    EXPECT_EQ(Engine::getProfileManager()->getCurrentUser(), L"Adm") << "the first remaining player";
+    EXPECT_FALSE(select->getExitButton()->isVisible()) << "after a deletion a player must be chosen";
+    escape();
+    EXPECT_EQ(Engine::cSelectUserDialog::getInstance(), select) << "no leaving without a player";
+    click(*select->getUserList()->getRow(0));
+    enter();
+    frames(30);
+    EXPECT_EQ(Engine::cSelectUserDialog::getInstance(), nullptr);
+    stop();
+    EXPECT_EQ(readFile(profileFile("profiles.xml")),
+              index(u"Adm", false, u"3", u"<Profile Name=\"Adm\" ID=\"2\" />\n"));
+}
+
+} // namespace
