@@ -70,6 +70,10 @@ private:
     void setMeshLights(const sMeshDraw& draw);
 
     // graphicsGlProgram.cpp
+    // A program of the vertex stage and the shared texture stage, with the
+    // attributes bound in their order; 0 with the reason on failure.
+    GLuint linkProgram(const char* vertexSource, const char* const* attributes, GLuint attributeCount,
+                       const char* what, std::string& reason);
     bool buildProgram(std::string& reason);
     void createVertexArray(GLuint& array, GLuint& vertices, GLuint* indices);
     // Points the bound array's attributes at the vertex `first` of its buffer.

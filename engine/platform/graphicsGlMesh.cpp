@@ -122,21 +122,6 @@ void main()
 }
 )";
 
-constexpr const char* meshFragmentSource = R"(#version 330 core
-uniform sampler2D uTexture;
-uniform bool uAlphaTest;
-uniform float uAlphaRef;
-in vec4 vColor;
-in vec2 vTexCoord;
-out vec4 fragColor;
-void main()
-{
-    vec4 c = texture(uTexture, vTexCoord) * vColor;
-    if (uAlphaTest && !(floor(c.a * 255.0 + 0.5) > uAlphaRef))
-        discard;
-    fragColor = c;
-}
-)";
 
 struct sAttributeLayout {
     GLuint attribute;
@@ -178,23 +163,6 @@ const sFormatLayout* findLayout(uint32_t format)
     return nullptr;
 }
 
-GLuint compileShader(const sGlFunctions& gl, GLenum kind, const char* source, std::string& reason)
-{
-    GLuint shader = gl.CreateShader(kind);
-    gl.ShaderSource(shader, 1, &source, nullptr);
-    gl.CompileShader(shader);
-    GLint ok = GL_FALSE;
-    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = {};
-        gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
-        reason = std::string("a mesh shader does not compile: ") + log;
-        gl.DeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 } // namespace
 
 bool cGlGraphics::buildMeshProgram(std::string& reason)
@@ -204,33 +172,11 @@ bool cGlGraphics::buildMeshProgram(std::string& reason)
     m_maxBones = std::min<uint32_t>(paletteLimit, static_cast<uint32_t>(std::max<GLint>(components - reservedComponents, 16) / 16));
     const std::string vertexSource =
         "#version 330 core\nconst int maxBones = " + std::to_string(m_maxBones) + ";" + meshVertexSource;
-    const GLuint vertex = compileShader(gl, GL_VERTEX_SHADER, vertexSource.c_str(), reason);
-    if (!vertex)
+    static constexpr std::array<const char*, meshAttributeCount> attributes{"aPosition", "aWeights", "aIndices",
+                                                                       "aNormal", "aTexCoord"};
+    m_meshProgram = linkProgram(vertexSource.c_str(), attributes.data(), meshAttributeCount, "meshes", reason);
+    if (!m_meshProgram)
         return false;
-    const GLuint fragment = compileShader(gl, GL_FRAGMENT_SHADER, meshFragmentSource, reason);
-    if (!fragment) {
-        gl.DeleteShader(vertex);
-        return false;
-    }
-    m_meshProgram = gl.CreateProgram();
-    gl.AttachShader(m_meshProgram, vertex);
-    gl.AttachShader(m_meshProgram, fragment);
-    constexpr std::array<const char*, meshAttributeCount> names{"aPosition", "aWeights", "aIndices", "aNormal",
-                                                                 "aTexCoord"};
-    for (GLuint a = 0; a < meshAttributeCount; ++a)
-        gl.BindAttribLocation(m_meshProgram, a, names[a]);
-    gl.BindFragDataLocation(m_meshProgram, 0, "fragColor");
-    gl.LinkProgram(m_meshProgram);
-    gl.DeleteShader(vertex);
-    gl.DeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    gl.GetProgramiv(m_meshProgram, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        char log[1024] = {};
-        gl.GetProgramInfoLog(m_meshProgram, sizeof log, nullptr, log);
-        reason = std::string("the mesh program does not link: ") + log;
-        return false;
-    }
     gl.UseProgram(m_meshProgram);
     auto at = [&](const char* name) { return gl.GetUniformLocation(m_meshProgram, name); };
     m_mesh.projection = at("uProjection");

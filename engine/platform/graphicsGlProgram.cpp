@@ -5,6 +5,8 @@
 #include "engine/platform/graphicsGl.h"
 
 #include <cstddef>
+#include <iterator>
+#include <string>
 
 namespace Engine::platform {
 
@@ -31,7 +33,8 @@ void main()
 }
 )";
 
-// The alpha test compares bytes, as the fixed-function stage did.
+// The texture stage and the alpha test that sprites and meshes share. The
+// alpha test compares bytes, as the fixed-function stage did.
 constexpr const char* fragmentSource = R"(#version 330 core
 uniform sampler2D uTexture;
 uniform bool uAlphaTest;
@@ -48,51 +51,64 @@ void main()
 }
 )";
 
+GLuint compileShader(const sGlFunctions& gl, GLenum kind, const char* source, const char* what, std::string& reason)
+{
+    GLuint shader = gl.CreateShader(kind);
+    gl.ShaderSource(shader, 1, &source, nullptr);
+    gl.CompileShader(shader);
+    GLint ok = GL_FALSE;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[1024] = {};
+        gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+        reason = std::string("a shader of ") + what + " does not compile: " + log;
+        gl.DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
 } // namespace
 
-bool cGlGraphics::buildProgram(std::string& reason)
+GLuint cGlGraphics::linkProgram(const char* vertexSource, const char* const* attributes, GLuint attributeCount,
+                                const char* what, std::string& reason)
 {
-    auto compile = [&](GLenum kind, const char* source) -> GLuint {
-        GLuint shader = gl.CreateShader(kind);
-        gl.ShaderSource(shader, 1, &source, nullptr);
-        gl.CompileShader(shader);
-        GLint ok = GL_FALSE;
-        gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        if (ok != GL_TRUE) {
-            char log[1024] = {};
-            gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
-            reason = std::string("a shader does not compile: ") + log;
-            gl.DeleteShader(shader);
-            return 0;
-        }
-        return shader;
-    };
-    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource);
+    const GLuint vertex = compileShader(gl, GL_VERTEX_SHADER, vertexSource, what, reason);
     if (!vertex)
-        return false;
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
+        return 0;
+    const GLuint fragment = compileShader(gl, GL_FRAGMENT_SHADER, fragmentSource, what, reason);
     if (!fragment) {
         gl.DeleteShader(vertex);
-        return false;
+        return 0;
     }
-    m_program = gl.CreateProgram();
-    gl.AttachShader(m_program, vertex);
-    gl.AttachShader(m_program, fragment);
-    gl.BindAttribLocation(m_program, attributePosition, "aPosition");
-    gl.BindAttribLocation(m_program, attributeColor, "aColor");
-    gl.BindAttribLocation(m_program, attributeTexCoord, "aTexCoord");
-    gl.BindFragDataLocation(m_program, 0, "fragColor");
-    gl.LinkProgram(m_program);
+    GLuint program = gl.CreateProgram();
+    gl.AttachShader(program, vertex);
+    gl.AttachShader(program, fragment);
+    for (GLuint a = 0; a < attributeCount; ++a)
+        gl.BindAttribLocation(program, a, attributes[a]);
+    gl.BindFragDataLocation(program, 0, "fragColor");
+    gl.LinkProgram(program);
     gl.DeleteShader(vertex);
     gl.DeleteShader(fragment);
     GLint linked = GL_FALSE;
-    gl.GetProgramiv(m_program, GL_LINK_STATUS, &linked);
+    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
         char log[1024] = {};
-        gl.GetProgramInfoLog(m_program, sizeof log, nullptr, log);
-        reason = std::string("the drawing program does not link: ") + log;
-        return false;
+        gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
+        reason = std::string("the program of ") + what + " does not link: " + log;
+        gl.DeleteProgram(program);
+        return 0;
     }
+    return program;
+}
+
+bool cGlGraphics::buildProgram(std::string& reason)
+{
+    static constexpr const char* attributes[] = {"aPosition", "aColor", "aTexCoord"};
+    static_assert(std::size(attributes) == attributeTexCoord + 1, "one name per attribute, in their order");
+    m_program = linkProgram(vertexSource, attributes, std::size(attributes), "sprites", reason);
+    if (!m_program)
+        return false;
     gl.UseProgram(m_program);
     m_projectionLocation = gl.GetUniformLocation(m_program, "uProjection");
     m_alphaTestLocation = gl.GetUniformLocation(m_program, "uAlphaTest");
