@@ -4,13 +4,12 @@
 // built survives its states, its thumb, its tick and its end. Without a
 // resource manager and a render device, a layout that names a picture, a
 // sound or a mask is an error.
-#include "engine/core/xmlNode.h"
 #include "engine/ui/animButton.h"
 #include "engine/ui/checkBox.h"
 #include "engine/ui/overlayButton.h"
 #include "engine/ui/scrollBack.h"
 #include "engine/ui/slider.h"
-#include "engine/ui/viewManager.h"
+#include "fuzz/layoutTarget.h"
 
 #include <cstdint>
 #include <string>
@@ -18,11 +17,6 @@
 namespace {
 
 using Engine::eButtonState;
-
-void drawNothing(Engine::cControl* control)
-{
-    (void)control->getSprite();
-}
 
 void cycleStates(Engine::cButtonPrototype& button)
 {
@@ -34,45 +28,30 @@ void cycleStates(Engine::cButtonPrototype& button)
     button.update();
 }
 
-template <class tWidget, class tUse>
-void run(const Engine::iXmlNode& node, tUse use)
-{
-    auto* widget = new tWidget(nullptr);
-    try {
-        widget->load(node);
-        use(*widget);
-        Engine::cViewManager::drawViews(drawNothing);
-    } catch (...) {
-    }
-    Engine::cViewManager::queueDestroy(widget);
-    Engine::cViewManager::instance().destroyPendingViews();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Engine::cXmlNode node;
-    std::string error;
-    if (!node.parseText(reinterpret_cast<const char*>(data), size, error))
+    if (!fuzzlayout::parse(data, size, node))
         return 0;
-    run<Engine::cAnimButton>(node, cycleStates);
-    run<Engine::cOverlayButton>(node, [](Engine::cOverlayButton& button) {
+    fuzzlayout::run<Engine::cAnimButton>(node, cycleStates);
+    fuzzlayout::run<Engine::cOverlayButton>(node, [](Engine::cOverlayButton& button) {
         cycleStates(button);
         Engine::cOverlayButton copy(button);
         cycleStates(copy);
     });
-    run<Engine::cSlider>(node, [](Engine::cSlider& slider) {
+    fuzzlayout::run<Engine::cSlider>(node, [](Engine::cSlider& slider) {
         slider.setValue(slider.getMax());
         slider.onMouseDown();
         slider.update();
         slider.getThumb()->hide();
     });
-    run<Engine::cCheckBox>(node, [](Engine::cCheckBox& box) {
+    fuzzlayout::run<Engine::cCheckBox>(node, [](Engine::cCheckBox& box) {
         cycleStates(box);
         Engine::cCheckBox copy(box);
         copy.update();
     });
-    run<Engine::cScrollBack>(node, [](Engine::cScrollBack& back) { back.update(); });
+    fuzzlayout::run<Engine::cScrollBack>(node, [](Engine::cScrollBack& back) { back.update(); });
     return 0;
 }
