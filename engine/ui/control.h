@@ -162,7 +162,8 @@ protected:
     // For classes that build their single sprite themselves.
     void clearGeometryFlag() { m_geometryChanged = false; }
     sSprite& spriteToFill() { return m_sprite; }
-    // The sprite vector as the last geometry update left it.
+    // The sprite vector as last filled, for classes that move its quads
+    // between fills (a fill overwrites what they did).
     std::vector<sSprite>& spritesToFill() { return m_sprites; }
     // The animation time brought back into [0, length]: around for a
     // looping animation, to the nearer end otherwise.
