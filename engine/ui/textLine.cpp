@@ -456,6 +456,26 @@ void cTextLine::setAlpha(const float& alpha)
             picture->setAlpha(alpha);
 }
 
+void cTextLine::setColor(const DXColor& color)
+{
+    const bool samePacked = packColor(color) == packColor(getColor());
+    const bool flagged = isGeometryChanged();
+    cControl::setColor(color);
+    if (samePacked && !flagged)
+        clearGeometryFlag();
+}
+
+std::vector<sSprite>& cTextLine::getGlyphQuads()
+{
+    std::vector<sSprite>& quads = spritesToFill();
+    if (m_trueType || !getMultiSprites()) {
+        quads.clear();
+        return quads;
+    }
+    updateGeometry();
+    return quads;
+}
+
 cTexture* cTextLine::getTexture() const
 {
     if (m_trueType)

@@ -61,6 +61,10 @@ public:
     void unregisterUpdate() override;
     // Stores the alpha when it differs; glyph pictures get it too.
     void setAlpha(const float& alpha) override;
+    // Stores the colour, but lays the text out again only when the colour
+    // packs to another 32-bit ARGB value: a finer step would draw the same
+    // glyphs and would undo the owner's moves of the glyph quads.
+    void setColor(const DXColor& color) override;
     // TrueType: one sprite of the text texture at the line's size.
     void fillSprite(sSprite& sprite, uint32_t frame, float weight) override;
     // Bitmap text: one sprite per drawable glyph.
@@ -102,6 +106,14 @@ public:
     cBitmapFont* getBitmapFont() const { return m_font; }
     cTexture* getGlyphTexture() const { return m_glyphTexture; }
     const std::vector<cColorPicture*>& getGlyphPictures() const { return m_glyphPictures; }
+    // The glyph quads of a sprite-vector line ("MultiSprites" on, bitmap
+    // font), one per drawable glyph in the order drawn, laid out first when
+    // the layout is flagged. Their owner may move the corners (corners 1 and
+    // 2 are opposite, so their midpoint is the glyph's centre); the moves
+    // are drawn until the next layout, which puts every glyph back on the
+    // line. Empty in the other layouts: glyph pictures are moved as
+    // controls, and a TrueType line has no glyphs of its own.
+    std::vector<sSprite>& getGlyphQuads();
 
 protected:
     // The glyph of a drawable character (not a space, newline or carriage

@@ -185,6 +185,28 @@ TEST_F(InputSdlTest, KeysArriveAsScanCodesInOrderWithoutTheRepeats)
     EXPECT_FALSE(input.isKeyDown(Engine::platform::keyRightAlt));
 }
 
+// Menus and dialogs listen to the released keys by the numbers they have
+// always had: 1 Escape, 28 Enter, 57 Space.
+TEST_F(InputSdlTest, TheMenuKeysAreReleasedUnderTheirOldScanCodes)
+{
+    cInputManager& input = make();
+    for (uint32_t released : {1u, 28u, 57u})
+        input.addEventListener(released, hit, codeContext(released));
+    focus(true);
+    ASSERT_TRUE(input.acquire());
+
+    const struct {
+        SDL_Scancode key;
+        const char* heard;
+    } cases[] = {{SDL_SCANCODE_ESCAPE, "1"}, {SDL_SCANCODE_RETURN, "28"}, {SDL_SCANCODE_SPACE, "57"}};
+    for (const auto& c : cases) {
+        key(c.key, true);
+        EXPECT_EQ(pollCalls(), Calls{}) << c.heard << ": a press is another code";
+        key(c.key, false);
+        EXPECT_EQ(pollCalls(), Calls{c.heard});
+    }
+}
+
 TEST_F(InputSdlTest, MouseButtonsWheelAndMovementInTheOriginalsUnits)
 {
     cInputManager& input = make();

@@ -1,0 +1,300 @@
+#include "tests/data/dataSweep.h"
+
+#include "engine/core/engineString.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/xmlNode.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace rwtest {
+
+namespace fs = std::filesystem;
+using Engine::eResourceType;
+using Engine::iXmlNode;
+
+namespace {
+
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string narrow(const std::wstring& text)
+{
+    return Engine::cStringW(text).toNarrow();
+}
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The line (from 1) of the n-th (from 0) place the needle stands in the
+// text, 0 when it does not.
+size_t lineOf(const std::string& text, const std::string& needle, size_t n = 0)
+{
+    size_t at = text.find(needle);
+    for (; at != std::string::npos && n > 0; --n)
+        at = text.find(needle, at + 1);
+    if (at == std::string::npos)
+        return 0;
+    return 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// The line of the n-th (from 0) opening tag of that element name.
+size_t lineOfTag(const std::string& text, const std::string& name, size_t n)
+{
+    const std::regex tag("<" + name + "[\\s/>]");
+    size_t seen = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), tag); it != std::sregex_iterator(); ++it, ++seen)
+        if (seen == n)
+            return 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + it->position(), '\n'));
+    return 0;
+}
+
+struct Document {
+    const std::string& file;
+    const std::string& text;
+    const DataFiles& data;
+    std::vector<std::string>& failures;
+
+    void fail(size_t line, const std::string& path, const std::string& what)
+    {
+        failures.push_back(file + ":" + std::to_string(line) + ": " + path + ": " + what);
+    }
+};
+
+// The resource kind a file name's extension stands for.
+eResourceType kindOf(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    const size_t slash = name.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return eResourceType::Unknown;
+    return Engine::cResourceManager::typeFromExtension(lowerAscii(name.substr(dot + 1)));
+}
+
+const char* kindName(eResourceType kind)
+{
+    switch (kind) {
+    case eResourceType::Texture:
+        return "picture";
+    case eResourceType::Xml:
+        return "XML document";
+    case eResourceType::BitmapFont:
+        return "bitmap font";
+    case eResourceType::VertexShader:
+        return "vertex shader";
+    case eResourceType::Sound:
+        return "sound";
+    case eResourceType::Mesh:
+        return "mesh";
+    case eResourceType::Animation:
+        return "animation";
+    case eResourceType::TrueTypeFont:
+        return "TrueType font";
+    case eResourceType::Unknown:
+        break;
+    }
+    return "file of no resource kind";
+}
+
+bool isOneWord(const std::wstring& value)
+{
+    return !value.empty() && std::none_of(value.begin(), value.end(), [](wchar_t c) { return std::iswspace(c); });
+}
+
+void checkReferences(Document& doc, const iXmlNode& node, const std::string& elementName, const std::string& path)
+{
+    for (const auto& [name, value] : node.getAttributes()) {
+        if (value.empty())
+            continue;
+        const ReferenceKey* key = nullptr;
+        for (const ReferenceKey& row : referenceKeys())
+            if (name == row.attribute && (!row.element || elementName == row.element))
+                key = &row;
+        const std::string target = narrow(value);
+        const eResourceType kind = kindOf(target);
+        if (!key && (kind == eResourceType::Unknown || !isOneWord(value)))
+            continue;
+        const std::string attribute = narrow(name);
+        const size_t line = lineOf(doc.text, attribute + "=\"" + target + "\"");
+        const std::string quoted = attribute + "=\"" + target + "\"";
+        if (key && kind != key->kind) {
+            doc.fail(line, path,
+                     quoted + " should name a " + std::string(kindName(key->kind)) + ", not a " + kindName(kind));
+            continue;
+        }
+        if (target.find('\\') != std::string::npos) {
+            doc.fail(line, path, quoted + " uses \"\\\"; the file system finds only \"/\" paths");
+            continue;
+        }
+        if (!doc.data.keys.count(lowerAscii(target)))
+            doc.fail(line, path, quoted + " names a " + std::string(kindName(kind)) + " that the built data lacks");
+    }
+}
+
+void checkSingleChildren(Document& doc, const iXmlNode& node, const std::string& path)
+{
+    for (const std::string& name : doc.data.singleChildren) {
+        const uint32_t count = node.countChildren(name);
+        if (count < 2)
+            continue;
+        // The tree keeps no positions: the second such tag of the file
+        // points near enough.
+        doc.fail(lineOfTag(doc.text, name, 1), path,
+                 std::to_string(count) + " <" + name + "> children, but loaders read only the first");
+    }
+}
+
+void walk(Document& doc, const iXmlNode& node, const std::string& elementName, const std::string& path)
+{
+    checkReferences(doc, node, elementName, path);
+    checkSingleChildren(doc, node, path);
+    iXmlNode* child = nullptr;
+    std::string name;
+    for (uint32_t i = 0; node.getChildAt(i, child, &name); ++i)
+        walk(doc, *child, name, path + "/" + name);
+}
+
+// Sections merge and a repeated key replaces the earlier value.
+void checkStoreKeys(Document& doc, const iXmlNode& root, const std::string& rootName)
+{
+    std::set<std::pair<std::string, std::string>> seen;
+    iXmlNode* section = nullptr;
+    std::string name;
+    for (uint32_t i = 0; root.getChildAt(i, section, &name); ++i)
+        for (const auto& [key, value] : section->getAttributes())
+            if (!seen.emplace(name, narrow(key)).second)
+                doc.fail(lineOfTag(doc.text, name, 1), rootName + "/" + name,
+                         "key \"" + narrow(key) + "\" is given twice; the store keeps only the last");
+}
+
+// A later pair with the same text replaces the earlier translation.
+void checkStringTexts(Document& doc, const iXmlNode& root, const std::string& rootName)
+{
+    std::map<std::wstring, size_t> seen;
+    iXmlNode* pair = nullptr;
+    std::string name;
+    for (uint32_t i = 0; root.getChildAt(i, pair, &name); ++i) {
+        std::wstring text;
+        if (!pair->getChildText("text", text))
+            continue;
+        const size_t earlier = seen[text]++;
+        if (earlier > 0)
+            doc.fail(lineOf(doc.text, "<text>" + narrow(text) + "</text>", earlier), rootName + "/" + name,
+                     "the text \"" + narrow(text) + "\" is translated twice; only the last counts");
+    }
+}
+
+} // namespace
+
+std::set<std::string> listDataKeys(const fs::path& root)
+{
+    std::set<std::string> keys;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            keys.insert(lowerAscii(fs::relative(entry.path(), root).generic_string()));
+    return keys;
+}
+
+std::vector<std::string> listXmlFiles(const fs::path& root)
+{
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && lowerAscii(entry.path().extension().string()) == ".xml")
+            files.push_back(fs::relative(entry.path(), root).generic_string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::set<std::string> scanSingleChildNames(const fs::path& sourceRoot)
+{
+    const std::regex call(
+        R"re(getChild(?:Text|TextA|Bool|Color|Vector2|Int64|Double|Float|ULong|Long|Int)?\(\s*"([^"]+)")re");
+    const std::regex tableRow(R"re(\{\s*"([A-Za-z_][A-Za-z0-9_]*)"\s*,\s*[A-Za-z_])re");
+    std::set<std::string> names;
+    for (const char* folder : {"engine", "game"}) {
+        const fs::path top = sourceRoot / folder;
+        if (!fs::exists(top))
+            continue;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
+                continue;
+            const std::string source = readAll(entry.path());
+            bool fetches = false;
+            for (auto it = std::sregex_iterator(source.begin(), source.end(), call); it != std::sregex_iterator();
+                 ++it) {
+                names.insert((*it)[1].str());
+                fetches = true;
+            }
+            // Loaders that fetch by a table of names ({"Background", ...}).
+            if (!fetches && source.find("getChild(") == std::string::npos)
+                continue;
+            for (auto it = std::sregex_iterator(source.begin(), source.end(), tableRow); it != std::sregex_iterator();
+                 ++it)
+                names.insert((*it)[1].str());
+        }
+    }
+    return names;
+}
+
+const std::vector<ReferenceKey>& referenceKeys()
+{
+    static const std::vector<ReferenceKey> keys = {
+        {L"Picture", nullptr, eResourceType::Texture},
+        {L"Texture", nullptr, eResourceType::Texture},
+        {L"texture_pressed", nullptr, eResourceType::Texture},
+        {L"texture_hover", nullptr, eResourceType::Texture},
+        {L"texture_disabled", nullptr, eResourceType::Texture},
+        // Read into a hit mask, from a picture file.
+        {L"texture_mask", nullptr, eResourceType::Texture},
+        {L"Font", nullptr, eResourceType::BitmapFont},
+        {L"Mesh", nullptr, eResourceType::Mesh},
+        {L"Animation", nullptr, eResourceType::Animation},
+        {L"Click", "Sounds", eResourceType::Sound},
+        {L"Hover", "Sounds", eResourceType::Sound},
+    };
+    return keys;
+}
+
+std::vector<std::string> checkDocument(const std::string& file, const std::string& bytes, const DataFiles& data)
+{
+    std::vector<std::string> failures;
+    Document doc{file, bytes, data, failures};
+    Engine::cXmlNode root;
+    std::string error;
+    if (!root.loadBytes(bytes.data(), bytes.size(), error)) {
+        std::smatch where;
+        size_t line = 0;
+        if (std::regex_search(error, where, std::regex(R"( line (\d+))")))
+            line = std::stoul(where[1].str());
+        doc.fail(line, "(document)", "does not parse: " + error);
+        return failures;
+    }
+    // The parser hands the root element itself; its name is the first tag.
+    std::smatch rootTag;
+    std::string rootName = "(root)";
+    if (std::regex_search(bytes, rootTag, std::regex(R"(<([A-Za-z_][\w.:-]*)[\s/>])")))
+        rootName = rootTag[1].str();
+    walk(doc, root, rootName, rootName);
+    const std::string key = lowerAscii(file);
+    if (key == "sys/constants.xml" || key == "sys/settings.xml")
+        checkStoreKeys(doc, root, rootName);
+    if (key == "sys/strings.xml")
+        checkStringTexts(doc, root, rootName);
+    return failures;
+}
+
+} // namespace rwtest

@@ -1,0 +1,137 @@
+// The sweep over the data set: every XML file of data/ and of the built
+// Data folder parses, every file that a layout or table names exists in the
+// built data with the kind its key asks for, and names that are read once
+// are given once. The checks are tried first on small documents, so that a
+// sweep that finds nothing is known to be able to find something.
+#include "tests/data/dataSweep.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using rwtest::checkDocument;
+using rwtest::DataFiles;
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+TEST(DataSweepChecks, EachFaultIsFoundAndNamesItsFileLineAndElement)
+{
+    DataFiles data;
+    data.keys = {"ui/back.png",   "fonts/main.fnt", "fonts/main.png", "sounds/click.wav",
+                 "meshes/a.mesh", "meshes/a.anim",  "ui/other.xml"};
+    data.singleChildren = {"Background", "Lid"};
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* text;
+        // Empty: the document is sound.
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"a sound layout", "UI/a.xml",
+         "<Screen>\n <Background>\n  <Sky Picture=\"UI/Back.png\" "
+         "Font=\"Fonts/main.fnt\" Texture=\"Fonts/main.png\"/>\n"
+         "  <Bird Mesh=\"Meshes/a.mesh\" Animation=\"Meshes/a.anim\"/>\n "
+         "</Background>\n"
+         " <Button><Sounds Click=\"Sounds/click.wav\"/></Button>\n <Menu "
+         "Path=\"UI/other.xml\" String=\"see a.png\"/>\n"
+         "</Screen>",
+         ""},
+        {"broken XML", "UI/a.xml", "<Screen>\n<Sky>\n</Screen>", "UI/a.xml:3: (document): does not parse: "},
+        {"a missing picture", "UI/a.xml", "<Screen>\n <Sky Picture=\"UI/sky.png\"/>\n</Screen>",
+         "UI/a.xml:2: Screen/Sky: Picture=\"UI/sky.png\" names a picture that "
+         "the built data lacks"},
+        {"a picture key naming a sound", "UI/a.xml", "<Screen>\n <Sky Picture=\"Sounds/click.wav\"/>\n</Screen>",
+         "UI/a.xml:2: Screen/Sky: Picture=\"Sounds/click.wav\" should name a "
+         "picture, not a sound"},
+        {"a font key without an extension", "UI/a.xml", "<T>\n\n <L Font=\"Fonts/main\"/></T>",
+         "UI/a.xml:3: T/L: Font=\"Fonts/main\" should name a bitmap font, not a "
+         "file of no resource kind"},
+        {"a missing mesh", "UI/a.xml", "<T><L Mesh=\"Meshes/b.mesh\"/></T>",
+         "UI/a.xml:1: T/L: Mesh=\"Meshes/b.mesh\" names a mesh that the built "
+         "data lacks"},
+        {"a missing sound", "UI/a.xml", "<T>\n<Sounds Hover=\"Sounds/hover.wav\"/></T>",
+         "UI/a.xml:2: T/Sounds: Hover=\"Sounds/hover.wav\" names a sound that "
+         "the built data lacks"},
+        {"a missing layout under any key", "UI/a.xml", "<T><Item Path=\"UI/none.xml\"/></T>",
+         "UI/a.xml:1: T/Item: Path=\"UI/none.xml\" names a XML document that the "
+         "built data lacks"},
+        {"a backslash path", "UI/a.xml", "<T><L Picture=\"UI\\back.png\"/></T>",
+         "T/L: Picture=\"UI\\back.png\" uses \"\\\"; the file system finds only "
+         "\"/\" paths"},
+        {"a second element read once", "UI/a.xml", "<T>\n<Lid/>\n<Lid/>\n</T>",
+         "UI/a.xml:3: T: 2 <Lid> children, but loaders read only the first"},
+        {"a store key given twice", "sys/constants.xml", "<main>\n<game a=\"1\"/>\n<game a=\"2\"/>\n</main>",
+         "sys/constants.xml:3: main/game: key \"a\" is given twice; the store "
+         "keeps only the last"},
+        {"a text translated twice", "sys/strings.xml",
+         "<S>\n<s><text>Yes</text><translation>Ja</translation></s>\n"
+         "<s><text>Yes</text><translation>Si</translation></s>\n</S>",
+         "sys/strings.xml:3: S/s: the text \"Yes\" is translated twice; only the "
+         "last counts"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> failures = checkDocument(c.file, c.text, data);
+        if (!*c.failure) {
+            EXPECT_TRUE(failures.empty()) << c.what << ":\n" << joined(failures);
+            continue;
+        }
+        ASSERT_EQ(failures.size(), 1u) << c.what << ":\n" << joined(failures);
+        EXPECT_NE(failures[0].find(c.failure), std::string::npos) << c.what << ": " << failures[0];
+    }
+}
+
+TEST(DataSweepChecks, TheLoadersSingleChildrenAreFoundInTheSources)
+{
+    const std::set<std::string> names = rwtest::scanSingleChildNames(ROADWRIGHT_SOURCE_DIR);
+    for (const char* name : {"Background", "BackText", "BackMultitext", "Lid", "Text"})
+        EXPECT_TRUE(names.count(name)) << name;
+}
+
+// Every layout and table of the data set, as the source holds it and as the
+// build puts it beside the program.
+TEST(DataSweep, EveryXmlFileOfTheDataSetIsSound)
+{
+    DataFiles data;
+    data.keys = rwtest::listDataKeys(RW_GAME_DATA);
+    data.singleChildren = rwtest::scanSingleChildNames(ROADWRIGHT_SOURCE_DIR);
+    ASSERT_TRUE(data.keys.count("sys/constants.xml")) << "the built data folder is " << RW_GAME_DATA;
+
+    std::vector<std::string> failures;
+    size_t documents = 0;
+    const fs::path source = fs::path(ROADWRIGHT_SOURCE_DIR) / "data";
+    for (const std::string& file : rwtest::listXmlFiles(source)) {
+        ++documents;
+        for (std::string& failure : checkDocument(file, readAll(source / file), data))
+            failures.push_back("data/" + failure);
+    }
+    // The built copies, and the documents the build makes that the source
+    // does not hold.
+    for (const std::string& file : rwtest::listXmlFiles(RW_GAME_DATA)) {
+        ++documents;
+        for (std::string& failure : checkDocument(file, readAll(fs::path(RW_GAME_DATA) / file), data))
+            failures.push_back("Data/" + failure);
+    }
+    EXPECT_GT(documents, 0u);
+    EXPECT_TRUE(failures.empty()) << joined(failures);
+}
+
+} // namespace
