@@ -3,6 +3,7 @@
 // format the engine reads; no data file comes near 2 GiB.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Engine {
@@ -20,5 +21,28 @@ public:
     virtual uint32_t write(const void* buffer, uint32_t count) = 0;
     virtual void close() = 0;
 };
+
+// The rest of the stream into `bytes` (resized to what was read); returns
+// the count. The size a stream reports is only a hint: a zip directory can
+// claim gigabytes for a member that holds a few bytes, so the buffer grows
+// with the bytes that actually arrive, a chunk at a time.
+template <class tBytes>
+uint32_t readRest(iFile& file, tBytes& bytes)
+{
+    constexpr uint32_t chunk = 1u << 20;
+    const uint32_t expected = file.getSize();
+    uint32_t total = 0;
+    bytes.clear();
+    while (total < expected) {
+        const uint32_t want = std::min(chunk, expected - total);
+        bytes.resize(size_t(total) + want);
+        const uint32_t got = file.read(bytes.data() + total, want);
+        total += got;
+        if (got < want)
+            break;
+    }
+    bytes.resize(total);
+    return total;
+}
 
 } // namespace Engine

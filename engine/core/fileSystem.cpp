@@ -133,8 +133,7 @@ std::unique_ptr<iFile> cFileSystem::openFile(const std::string& path)
 uint32_t cFileSystem::readFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
     std::unique_ptr<iFile> file = openEntry(path);
-    bytes.assign(file->getSize(), 0);
-    const uint32_t got = bytes.empty() ? 0 : file->read(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    const uint32_t got = readRest(*file, bytes);
     file->close();
     return got;
 }

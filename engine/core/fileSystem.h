@@ -117,8 +117,8 @@ public:
     // relative to it, archives left out.
     virtual void listCommonFiles(const std::string& folder, std::vector<std::string>& out);
     virtual void moveFileA(const std::string& source, const std::string& destination);
-    // The whole file into `bytes` (resized to its size); returns the number
-    // of bytes read. Errors as openFile.
+    // The whole file into `bytes` (resized to what was read); returns the
+    // number of bytes read. Errors as openFile.
     virtual uint32_t readFile(const std::string& path, std::vector<uint8_t>& bytes);
 
     // The entry serving a path, or null.

@@ -88,10 +88,8 @@ bool cXmlNode::release()
 
 bool cXmlNode::loadStream(iFile& file, std::string& error)
 {
-    const uint32_t size = file.getSize();
     std::string bytes;
-    bytes.resize(size);
-    const uint32_t got = size ? file.read(bytes.data(), size) : 0;
+    const uint32_t got = readRest(file, bytes);
     return loadBytes(bytes.data(), got, error);
 }
 

@@ -15,8 +15,8 @@ cVertexShaderResource::cVertexShaderResource(const std::string& path) : cResourc
     if (!files)
         throwError("The vertex shader \"" + path + "\" cannot be loaded before the file system exists.");
     std::unique_ptr<iFile> file = files->openFile(path);
-    std::vector<uint8_t> bytes(file->getSize());
-    bytes.resize(file->read(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    std::vector<uint8_t> bytes;
+    readRest(*file, bytes);
     file.reset();
     m_bytes = std::make_unique<sMemoryBlock>(bytes.data(), static_cast<uint32_t>(bytes.size()));
     load();

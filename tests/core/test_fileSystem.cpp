@@ -2,6 +2,7 @@
 
 #include "engine/core/paths.h"
 #include "tests/core/test_fileSystemFixture.h"
+#include "engine/core/engineString.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,23 @@ TEST_F(FileSystem, ReadFileOfAnEmptyFile)
     std::vector<uint8_t> bytes{1, 2, 3};
     EXPECT_EQ(m_files->readFile("empty.xml", bytes), 0u);
     EXPECT_TRUE(bytes.empty());
+}
+
+// A directory may claim any size for a member; reading the member costs
+// what it holds, never what it claims.
+TEST_F(FileSystem, AMemberClaimingGigabytesIsRefusedWithoutAHugeBuffer)
+{
+    zipFile zip = zipOpen64((dataDir() / "claims.pack").c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip2(zip, "claims.xml", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, "<a/>", 4), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZipRaw(zip, 0xC0000000u, 0), ZIP_OK);
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    start();
+    std::vector<uint8_t> bytes;
+    EXPECT_THROW(m_files->readFile("claims.xml", bytes), Engine::cStringA) << "the member ends before its size";
+    EXPECT_LT(bytes.capacity(), size_t(1) << 21) << "no buffer of the claimed size was made";
 }
 
 TEST_F(FileSystem, Listings)
