@@ -55,6 +55,8 @@ public:
     virtual void setOnDrag(const tOnDrag& callback) { m_onDrag = callback; }
     virtual const tOnChange& getOnChange() const { return m_onChange; }
     virtual void setOnChange(const tOnChange& callback) { m_onChange = callback; }
+    // The name the game's screens know the change function by.
+    void setOnValueChange(const tOnChange& callback) { setOnChange(callback); }
 
     // The thumb's centre on the track at the value: on the start edge at the
     // minimum, on the end edge at the maximum, on the slider's centre line.

@@ -45,7 +45,8 @@ protected:
     {
         m_slider = std::make_unique<cSlider>(nullptr);
         widgetNames()[m_slider.get()] = "s";
-        m_slider->setOnChange(noteChange);
+        // The game's screens install it under this name.
+        m_slider->setOnValueChange(noteChange);
         m_slider->setOnDrag(noteDrag);
         m_slider->load(*parseXml(std::string(R"(<s Visible="1" Enable="1" position="400,300" size=")") + size + "\" "
                                  + attributes + R"(><Slider Visible="1" Enable="1" size="10,60"/></s>)"));
