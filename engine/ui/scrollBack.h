@@ -13,6 +13,7 @@
 // deleted view.
 #pragma once
 
+#include "engine/core/mathTypes.h"
 #include "engine/ui/back.h"
 
 #include <cstddef>
@@ -40,6 +41,13 @@ public:
     size_t removeScrolledView(cView* view);
     // How far the map is scrolled: 0 at its left end.
     float getScrollOffset() const { return m_offset; }
+    // A point of the map to where it stands now on the screen, in place:
+    // the content moves left as the offset grows, so x loses the offset
+    // (a map point is its screen point at offset 0). The game's objects
+    // call this their map point: it is where a view must stand to sit on
+    // that spot of the scrolled map. The screen itself never moves, so
+    // there is no offset of the background to take away as well.
+    void toMapPoint(Vector2& point) const { point.x -= m_offset; }
 
     // Pixels a second; positive moves the content right.
     float getVelocity() const { return m_velocity; }

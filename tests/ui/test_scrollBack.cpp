@@ -145,6 +145,26 @@ TEST_F(ScrollBackTest, ScrolledViewsAreTheDecorationAndTheAddedViewsWhileTheyLiv
     EXPECT_FLOAT_EQ(back.getLeftHint()->getPosition().x, 20.0f) << "the hints stay where they are";
 }
 
+// The conversion the level objects place their views with agrees with
+// where the scrolling has moved the views of the set.
+TEST_F(ScrollBackTest, AMapPointIsWhereTheScrolledViewsStand)
+{
+    for (const float start : {0.0f, 300.0f}) {
+        ScrollBackForTest& back = make("", start);
+        for (const int cursorX : {797, 3}) {
+            moveTo(cursorX, 300, false);
+            for (int frame = 0; frame < 5; ++frame) {
+                tick(100);
+                Vector2 point{100.0f + start, 300.0f};
+                back.toMapPoint(point);
+                EXPECT_FLOAT_EQ(point.x, decoration().getPosition().x) << start << " " << cursorX << " " << frame;
+                EXPECT_FLOAT_EQ(point.y, 300.0f);
+            }
+        }
+        EXPECT_NE(back.getScrollOffset(), start) << "the map did scroll";
+    }
+}
+
 TEST_F(ScrollBackTest, MissingKeysKeepTheDefaults)
 {
     m_back = std::make_unique<ScrollBackForTest>(nullptr);
