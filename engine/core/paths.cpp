@@ -58,4 +58,12 @@ const std::wstring& getFileName(const std::wstring& path)
     return result;
 }
 
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 } // namespace Engine

@@ -7,6 +7,7 @@
 #include "engine/core/fileStrings.h"
 #include "engine/core/fileSystem.h"
 #include "engine/core/format.h"
+#include "engine/core/paths.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/savedDocument.h"
 #include "engine/core/textUtils.h"
@@ -30,16 +31,6 @@ void callNewProfileHook()
 std::string indexPath()
 {
     return cProfileManager::getProfilesFolder() + "profiles.xml";
-}
-
-// Resource names are the requested paths lower-cased, and so are the
-// folders that the file system creates.
-std::string lowerAscii(std::string path)
-{
-    for (char& c : path)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return path;
 }
 
 std::string describe(const std::wstring& name)

@@ -47,14 +47,6 @@ std::size_t kindIndex(eResourceType type)
     return static_cast<std::size_t>(type);
 }
 
-std::string lowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 std::unique_ptr<cResource> loadXml(const std::string& name)
 {
     return std::make_unique<cXmlNode>(name);

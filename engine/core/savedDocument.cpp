@@ -4,6 +4,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/fileSystem.h"
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 
@@ -11,18 +12,6 @@
 #include <vector>
 
 namespace Engine {
-
-namespace {
-
-std::string lowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-} // namespace
 
 void logError(const std::string& text) noexcept
 {
