@@ -1,5 +1,6 @@
 #include "engine/core/netManager.h"
 
+#include "engine/core/core.h"
 #include "engine/core/format.h"
 #include "tests/core/test_netPeer.h"
 #include "tests/support/engineTest.h"
@@ -329,6 +330,29 @@ TEST_F(NetManagerTest, EachPushedPacketStartsANewWait)
     EXPECT_TRUE(answers.empty());
     clock().advance(1);
     manager->tick();
+    EXPECT_EQ(answers, std::vector<Answer>{(Answer{-1, "", nullptr})});
+}
+
+// The core's tick is what moves the network on, first thing, and also while
+// the window is minimised and nothing else runs.
+TEST_F(NetManagerTest, TheCoresTickDrivesTheNetworkEvenWhenMinimised)
+{
+    Engine::cSocket bound;
+    ASSERT_TRUE(bound.create());
+    ASSERT_TRUE(bound.bind(cNetAddrIn("127.0.0.1", 0)));
+    cNetAddrIn closed;
+    ASSERT_TRUE(bound.getLocalName(closed));
+    start("127.0.0.1", closed.getPort());
+    manager->pushBack(request("nobody"));
+    Engine::cCore core;
+    core.setSuspended(true);
+    for (int i = 0; i < 100 && answers.empty(); ++i) {
+        core.tick();
+        if (answers.empty() && manager->getConnection().isOpen()) {
+            pollfd entry{manager->getConnection().getHandle(), POLLOUT, 0};
+            ::poll(&entry, 1, 50);
+        }
+    }
     EXPECT_EQ(answers, std::vector<Answer>{(Answer{-1, "", nullptr})});
 }
 
