@@ -11,18 +11,6 @@ namespace Engine {
 
 namespace {
 
-// Replaces a held reference: the new one is taken before the old one goes,
-// so handing a state its own resource keeps it referenced.
-template <class T>
-void hold(T*& field, T* resource)
-{
-    if (resource)
-        resource->addRef();
-    if (field)
-        field->release();
-    field = resource;
-}
-
 template <class T>
 void drop(T*& field)
 {
@@ -56,9 +44,9 @@ cState::cState(const cState& source)
     : m_framesCount(source.m_framesCount), m_animLength(source.m_animLength), m_animLoop(source.m_animLoop),
       m_columns(source.m_columns), m_rows(source.m_rows), m_playAnimation(source.m_playAnimation)
 {
-    hold(m_texture, source.m_texture);
-    hold(m_animation, source.m_animation);
-    hold(m_mesh, source.m_mesh);
+    holdResource(m_texture, source.m_texture);
+    holdResource(m_animation, source.m_animation);
+    holdResource(m_mesh, source.m_mesh);
 }
 
 cState& cState::operator=(const cState& source)
@@ -66,7 +54,7 @@ cState& cState::operator=(const cState& source)
     if (this == &source)
         return *this;
     if (m_texture != source.m_texture)
-        hold(m_texture, source.m_texture);
+        holdResource(m_texture, source.m_texture);
     setMesh(source.m_mesh);
     if (m_animation != source.m_animation)
         setAnimation(source.m_animation);
@@ -88,17 +76,17 @@ cState::~cState()
 
 void cState::setMesh(cResource* mesh)
 {
-    hold(m_mesh, mesh);
+    holdResource(m_mesh, mesh);
 }
 
 void cState::setAnimation(cResource* animation)
 {
-    hold(m_animation, animation);
+    holdResource(m_animation, animation);
 }
 
 void cState::setTexture(cTexture* texture)
 {
-    hold(m_texture, texture);
+    holdResource(m_texture, texture);
 }
 
 void cState::setPictureName(const std::string& name)
