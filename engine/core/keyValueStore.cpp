@@ -47,10 +47,7 @@ void cKeyValueStore::addDocument(const iXmlNode& root)
 
 bool cKeyValueStore::getColor(std::string_view section, std::string_view key, DXColor& out)
 {
-    const std::wstring* text = find(section, key);
-    if (text)
-        parseColor(out, *text);
-    return text != nullptr;
+    return convert(section, key, out, parseColor);
 }
 
 bool cKeyValueStore::getWString(std::string_view section, std::string_view key, std::wstring& out)
@@ -71,58 +68,37 @@ bool cKeyValueStore::getString(std::string_view section, std::string_view key, s
 
 bool cKeyValueStore::getVector3(std::string_view section, std::string_view key, Vector3& out)
 {
-    const std::wstring* text = find(section, key);
-    if (text)
-        parseVector3(out, *text);
-    return text != nullptr;
+    return convert(section, key, out, parseVector3);
 }
 
 bool cKeyValueStore::getFloat(std::string_view section, std::string_view key, float& out)
 {
-    const std::wstring* text = find(section, key);
-    if (text)
-        parseFloat(out, *text);
-    return text != nullptr;
+    return convert(section, key, out, parseFloat);
 }
 
 bool cKeyValueStore::getULong(std::string_view section, std::string_view key, uint32_t& out)
 {
-    const std::wstring* text = find(section, key);
-    if (text)
-        parseUInt(out, *text);
-    return text != nullptr;
+    return convert(section, key, out, parseUInt);
 }
 
 bool cKeyValueStore::getLong(std::string_view section, std::string_view key, int32_t& out)
 {
-    const std::wstring* text = find(section, key);
-    if (text)
-        parseLong(out, *text);
-    return text != nullptr;
+    return convert(section, key, out, parseLong);
 }
 
 bool cKeyValueStore::getUInt(std::string_view section, std::string_view key, uint32_t& out)
 {
-    const std::wstring* text = find(section, key);
-    if (text)
-        parseUInt(out, *text);
-    return text != nullptr;
+    return convert(section, key, out, parseUInt);
 }
 
 bool cKeyValueStore::getInt(std::string_view section, std::string_view key, int32_t& out)
 {
-    const std::wstring* text = find(section, key);
-    if (text)
-        parseInt(out, *text);
-    return text != nullptr;
+    return convert(section, key, out, parseInt);
 }
 
 bool cKeyValueStore::getBool(std::string_view section, std::string_view key, bool& out)
 {
-    const std::wstring* text = find(section, key);
-    if (text)
-        parseBool(out, *text);
-    return text != nullptr;
+    return convert(section, key, out, parseBool);
 }
 
 std::wstring boolValueText(bool value)

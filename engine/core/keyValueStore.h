@@ -61,6 +61,15 @@ protected:
     const std::wstring* find(std::string_view section, std::string_view key);
     // The stored text, created empty when missing.
     std::wstring& slot(std::string_view section, std::string_view key);
+    // The getter contract for one converter of converters.h.
+    template <class T>
+    bool convert(std::string_view section, std::string_view key, T& out, T& (*parse)(T&, std::wstring_view))
+    {
+        const std::wstring* text = find(section, key);
+        if (text)
+            parse(out, *text);
+        return text != nullptr;
+    }
 
     tSections m_sections;
     std::string m_path;
