@@ -70,6 +70,16 @@ protected:
         manager->setErrorCallback(onError, this);
     }
 
+    // A port that is bound but not listening: it refuses at once.
+    uint16_t refusingPort()
+    {
+        cNetAddrIn closed;
+        EXPECT_TRUE(m_refuser.create());
+        EXPECT_TRUE(m_refuser.bind(cNetAddrIn("127.0.0.1", 0)));
+        EXPECT_TRUE(m_refuser.getLocalName(closed));
+        return closed.getPort();
+    }
+
     sNetRequest request(const std::string& text, void* tag = nullptr, bool requeue = false)
     {
         sNetRequest result;
@@ -84,10 +94,15 @@ protected:
 
     // Ticks until `done`, between ticks waiting on the client's socket for
     // what it waits for; bounded.
-    bool tickUntil(const std::function<bool()>& done)
+    // `step` stands in for the manager's own tick where the test drives it
+    // some other way.
+    bool tickUntil(const std::function<bool()>& done, const std::function<void()>& step = {})
     {
         for (int i = 0; i < 100; ++i) {
-            manager->tick();
+            if (step)
+                step();
+            else
+                manager->tick();
             if (done())
                 return true;
             Engine::cSocket& connection = manager->getConnection();
@@ -140,6 +155,7 @@ protected:
     std::vector<std::string> errors;
 
 private:
+    Engine::cSocket m_refuser;
     std::string m_savedProxy;
     bool m_hadProxy = false;
 };
@@ -337,39 +353,23 @@ TEST_F(NetManagerTest, EachPushedPacketStartsANewWait)
 // the window is minimised and nothing else runs.
 TEST_F(NetManagerTest, TheCoresTickDrivesTheNetworkEvenWhenMinimised)
 {
-    Engine::cSocket bound;
-    ASSERT_TRUE(bound.create());
-    ASSERT_TRUE(bound.bind(cNetAddrIn("127.0.0.1", 0)));
-    cNetAddrIn closed;
-    ASSERT_TRUE(bound.getLocalName(closed));
-    start("127.0.0.1", closed.getPort());
+    start("127.0.0.1", refusingPort());
     manager->pushBack(request("nobody"));
     Engine::cCore core;
     core.setSuspended(true);
-    for (int i = 0; i < 100 && answers.empty(); ++i) {
-        core.tick();
-        if (answers.empty() && manager->getConnection().isOpen()) {
-            pollfd entry{manager->getConnection().getHandle(), POLLOUT, 0};
-            ::poll(&entry, 1, 50);
-        }
-    }
+    ASSERT_TRUE(tickUntil([&] { return !answers.empty(); }, [&] { core.tick(); }));
     EXPECT_EQ(answers, std::vector<Answer>{(Answer{-1, "", nullptr})});
 }
 
 TEST_F(NetManagerTest, ConnectingFailsOnARefusalAndAfter15Seconds)
 {
-    // A port that is bound but not listening refuses at once.
-    Engine::cSocket bound;
-    ASSERT_TRUE(bound.create());
-    ASSERT_TRUE(bound.bind(cNetAddrIn("127.0.0.1", 0)));
-    cNetAddrIn closed;
-    ASSERT_TRUE(bound.getLocalName(closed));
-    start("127.0.0.1", closed.getPort());
+    const uint16_t closed = refusingPort();
+    start("127.0.0.1", closed);
     manager->pushBack(request("nobody"));
     ASSERT_TRUE(tickUntil([&] { return !answers.empty(); }));
     EXPECT_EQ(answers, std::vector<Answer>{(Answer{-1, "", nullptr})});
     EXPECT_EQ(errors, std::vector<std::string>{Engine::format("Network: connecting to 127.0.0.1:%u failed with error 10061.",
-                                                              unsigned(closed.getPort()))});
+                                                              unsigned(closed))});
 
     // A listener whose backlog is full leaves further connections pending.
     rwtest::NetPeer full(0);
