@@ -5,6 +5,7 @@
 // places each image on its power-of-two canvas, as textures are made.
 // Uploading to the graphics device is the render device's and is left out.
 #include "engine/platform/image.h"
+#include "tools/jngMake/jngWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -66,31 +67,10 @@ std::string encodePng(uint32_t width, uint32_t height, const std::vector<uint8_t
     return out;
 }
 
+// The channels' order does not matter to a decoding benchmark.
 std::string encodeJpeg(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba)
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_RGBX;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 85, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < height) {
-        JSAMPROW row[1] = {const_cast<uint8_t*>(&rgba[size_t(cinfo.next_scanline) * width * 4])};
-        jpeg_write_scanlines(&cinfo, row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string out(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return out;
+    return rwtools::jpegFromBgra(width, height, rgba.data(), 85, 3);
 }
 
 const std::vector<std::string>& files(bool png)
