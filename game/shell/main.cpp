@@ -1,5 +1,7 @@
 // The program entry: starts the engine on the "Data" folder beside the
-// executable, shows the first screens (who plays, then the start screen,
+// executable, creates the game-wide tables (the game sounds, then the game
+// texts: a table or sample that does not load ends the start with the
+// error), shows the first screens (who plays, then the start screen,
 // startScreens.h), runs the message loop until the window is closed, and
 // hands any error that reaches it to the error reporter. The exit steps run
 // in every case (the screens close and the player is saved while the
@@ -11,6 +13,8 @@
 #include "engine/media/inputManager.h"
 #include "engine/media/renderDevice.h"
 #include "engine/media/soundManager.h"
+#include "game/common/gameSounds.h"
+#include "game/common/gameStrings.h"
 #include "game/shell/startScreens.h"
 
 #include <memory>
@@ -65,8 +69,14 @@ int main(int argc, char** argv)
     Engine::setServiceFactory(Engine::eServiceSlot::soundManager, Engine::cSoundManager::createService);
 
     std::unique_ptr<Engine::cApplication> application;
+    // Owned by the entry; they go before the engine services they hold
+    // samples of.
+    std::unique_ptr<cGameSounds> gameSounds;
+    std::unique_ptr<cGameStrings> gameStrings;
     try {
         application = Engine::createApplication(desc);
+        gameSounds = std::make_unique<cGameSounds>();
+        gameStrings = std::make_unique<cGameStrings>();
         Shell::showFirstScreens();
         application->run();
     } catch (const char* text) {
@@ -81,6 +91,8 @@ int main(int argc, char** argv)
 
     if (application)
         Shell::closeScreens();
+    gameStrings.reset();
+    gameSounds.reset();
     application.reset();
     return 0;
 }

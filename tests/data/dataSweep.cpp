@@ -197,6 +197,51 @@ void checkStringTexts(Document& doc, const iXmlNode& root, const std::string& ro
     }
 }
 
+// The game's name tables: the list element holds the entries, each keyed by
+// the first word of its "id"; sound entries name a sound file by "path",
+// text entries hold their text in "value".
+void checkGameTable(Document& doc, const iXmlNode& root, const std::string& rootName, const char* listName,
+                    const wchar_t* valueKey)
+{
+    iXmlNode* list = nullptr;
+    if (!root.getChild(listName, list)) {
+        doc.fail(1, rootName, std::string("has no <") + listName + "> list; the table would be empty");
+        return;
+    }
+    if (root.countChildren(listName) > 1)
+        doc.fail(lineOfTag(doc.text, listName, 1), rootName,
+                 std::string("more than one <") + listName + "> list; only the first is read");
+    const std::string listPath = rootName + "/" + listName;
+    std::map<std::string, size_t> seen;
+    iXmlNode* entry = nullptr;
+    std::string name;
+    for (uint32_t i = 0; list->getChildAt(i, entry, &name); ++i) {
+        const std::string path = listPath + "/" + name;
+        std::wstring id;
+        entry->getAttribute(id, L"id");
+        const std::string key = narrow(id);
+        const size_t line = lineOf(doc.text, "id=\"" + key + "\"");
+        if (!isOneWord(id)) {
+            doc.fail(lineOfTag(doc.text, name, i), path,
+                     id.empty() ? std::string("an entry without an \"id\"")
+                                : "id=\"" + key + "\" is more than one word; only the first is the key");
+            continue;
+        }
+        if (seen[key]++ > 0)
+            doc.fail(lineOf(doc.text, "id=\"" + key + "\"", 1), path,
+                     "id \"" + key + "\" is given twice; only the last counts");
+        std::wstring value;
+        entry->getAttribute(value, valueKey);
+        const std::string attribute = narrow(valueKey);
+        if (value.empty()) {
+            doc.fail(line, path, "id \"" + key + "\" has no " + attribute);
+            continue;
+        }
+        if (std::wstring_view(valueKey) == L"path" && kindOf(narrow(value)) != eResourceType::Sound)
+            doc.fail(line, path, "id \"" + key + "\": path=\"" + narrow(value) + "\" should name a sound");
+    }
+}
+
 } // namespace
 
 std::set<std::string> listDataKeys(const fs::path& root)
@@ -294,6 +339,10 @@ std::vector<std::string> checkDocument(const std::string& file, const std::strin
         checkStoreKeys(doc, root, rootName);
     if (key == "sys/strings.xml")
         checkStringTexts(doc, root, rootName);
+    if (key == "sounds/gamesounds.xml")
+        checkGameTable(doc, root, rootName, "Sounds", L"path");
+    if (key == "gamestrings.xml" || key == "yesnostrings.xml")
+        checkGameTable(doc, root, rootName, "Strings", L"value");
     return failures;
 }
 

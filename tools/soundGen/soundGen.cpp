@@ -1,7 +1,8 @@
-// Synthesises the sample data set's sounds: short interface sounds as WAV
-// and a music loop as Ogg Vorbis, written into the folder given on the
-// command line. Everything is made from sine tones, envelopes and a fixed
-// noise sequence, so the files come out the same on every build.
+// Synthesises the sample data set's sounds: short interface and game sounds
+// as WAV (the game's looping ones repeat seamlessly) and a music loop as Ogg
+// Vorbis, written into the folder given on the command line. Everything is
+// made from sine tones, envelopes and a fixed noise sequence, so the files
+// come out the same on every build.
 //
 //   soundGen <output folder>
 #include <sndfile.h>
@@ -114,6 +115,261 @@ sSound music()
     return s;
 }
 
+// The game sounds, built from a few voices placed in time on a blank sound.
+
+sSound blank(double seconds)
+{
+    sSound s;
+    s.samples.assign(static_cast<size_t>(seconds * s.rate), 0.0f);
+    return s;
+}
+
+// A tone with overtones (relative amplitudes of harmonics 2, 3, ...), a
+// short attack and an exponential decay. Frequencies may be inharmonic
+// ratios too: `ratios` then replaces the harmonic numbers.
+struct sVoice {
+    double frequency;
+    double amplitude = 0.4;
+    double attack = 0.005;
+    double decay = 0.1;
+    std::vector<double> overtones = {};
+    std::vector<double> ratios = {};
+};
+
+void addTone(sSound& s, double start, double length, const sVoice& v)
+{
+    const int first = static_cast<int>(start * s.rate);
+    const int frames = static_cast<int>(length * s.rate);
+    for (int i = 0; i < frames && first + i < static_cast<int>(s.samples.size()); ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        // Ends fade over 5 ms so that a cut tone does not click.
+        const double tail = std::min(1.0, (length - t) / 0.005);
+        const double envelope = std::min(1.0, t / v.attack) * std::exp(-t / v.decay) * tail;
+        double value = std::sin(2 * pi * v.frequency * t);
+        for (size_t k = 0; k < v.overtones.size(); ++k) {
+            const double ratio = k < v.ratios.size() ? v.ratios[k] : static_cast<double>(k + 2);
+            value += v.overtones[k] * std::sin(2 * pi * v.frequency * ratio * t);
+        }
+        s.samples[static_cast<size_t>(first + i)] += static_cast<float>(v.amplitude * value * envelope);
+    }
+}
+
+// A tone gliding from one frequency to another.
+void addSweep(sSound& s, double start, double length, double from, double to, double amplitude)
+{
+    const int first = static_cast<int>(start * s.rate);
+    const int frames = static_cast<int>(length * s.rate);
+    double phase = 0;
+    for (int i = 0; i < frames && first + i < static_cast<int>(s.samples.size()); ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        phase += 2 * pi * (from + (to - from) * t / length) / s.rate;
+        const double envelope = std::min(1.0, t / 0.005) * std::min(1.0, (length - t) / 0.03);
+        s.samples[static_cast<size_t>(first + i)] += static_cast<float>(amplitude * std::sin(phase) * envelope);
+    }
+}
+
+// Noise through a one-pole low-pass (smoothing 0: white, near 1: dull),
+// decaying from its start.
+void addNoise(sSound& s, double start, double length, double amplitude, double decay, double smoothing,
+              uint32_t seed)
+{
+    const int first = static_cast<int>(start * s.rate);
+    const int frames = static_cast<int>(length * s.rate);
+    double low = 0;
+    for (int i = 0; i < frames && first + i < static_cast<int>(s.samples.size()); ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        low = smoothing * low + (1 - smoothing) * noise(seed);
+        const double envelope = std::min(1.0, t / 0.002) * std::exp(-t / decay) * std::min(1.0, (length - t) / 0.005);
+        s.samples[static_cast<size_t>(first + i)] += static_cast<float>(amplitude * low * envelope);
+    }
+}
+
+sVoice bell(double f, double amplitude = 0.3, double decay = 0.25)
+{
+    return {f, amplitude, 0.003, decay, {0.4, 0.15, 0.1}};
+}
+
+sVoice brass(double f, double amplitude = 0.25, double decay = 0.6)
+{
+    return {f, amplitude, 0.03, decay, {0.6, 0.45, 0.3, 0.2, 0.1}};
+}
+
+// Notes in a row, each `step` seconds after the last, the last one held.
+sSound melody(const std::vector<int>& semitones, double step, double hold, sVoice (*voice)(double))
+{
+    sSound s = blank(step * static_cast<double>(semitones.size() - 1) + hold);
+    for (size_t i = 0; i < semitones.size(); ++i) {
+        const bool last = i + 1 == semitones.size();
+        addTone(s, step * static_cast<double>(i), last ? hold : step * 1.5, voice(note(semitones[i])));
+    }
+    return s;
+}
+
+sVoice bellVoice(double f) { return bell(f); }
+sVoice brassVoice(double f) { return brass(f); }
+sVoice softVoice(double f) { return {f, 0.35, 0.02, 0.3, {0.3, 0.1}}; }
+
+sSound nextLevel() { return melody({3, 7, 10, 15}, 0.1, 0.5, bellVoice); }
+sSound levelCompleted() { return melody({-2, 3, 7, 10, 15}, 0.14, 0.9, brassVoice); }
+sSound silverFanfare() { return melody({7, 10, 14}, 0.16, 0.8, brassVoice); }
+sSound goldFanfare() { return melody({3, 7, 10, 15, 19}, 0.12, 1.0, brassVoice); }
+sSound goldMissed() { return melody({-2, -7}, 0.3, 0.7, softVoice); }
+sSound silverMissed() { return melody({-5, -12}, 0.3, 0.7, softVoice); }
+
+// Two bright pings: coins.
+sSound marketAction()
+{
+    sSound s = blank(0.4);
+    addTone(s, 0.0, 0.3, bell(2100, 0.25, 0.06));
+    addTone(s, 0.07, 0.33, bell(2800, 0.22, 0.08));
+    return s;
+}
+
+sSound stealItem()
+{
+    sSound s = blank(0.35);
+    addSweep(s, 0.0, 0.3, 900, 300, 0.3);
+    addNoise(s, 0.0, 0.05, 0.2, 0.01, 0.2, 11);
+    return s;
+}
+
+sSound destroy()
+{
+    sSound s = blank(0.7);
+    addNoise(s, 0.0, 0.7, 0.6, 0.15, 0.6, 23);
+    addTone(s, 0.0, 0.5, {70, 0.5, 0.002, 0.12});
+    return s;
+}
+
+sSound newResource()
+{
+    sSound s = blank(0.35);
+    addSweep(s, 0.0, 0.06, 300, 800, 0.3);
+    addTone(s, 0.05, 0.3, bell(1320, 0.25, 0.08));
+    return s;
+}
+
+sSound warehouseFull()
+{
+    sSound s = blank(0.4);
+    for (double at : {0.0, 0.2})
+        addTone(s, at, 0.13, {330, 0.35, 0.005, 1.0, {0.5, 0.3}});
+    return s;
+}
+
+// A gong: inharmonic partials with a long ring.
+sSound takeIdol()
+{
+    sSound s = blank(1.4);
+    addTone(s, 0.0, 1.4, {110, 0.35, 0.004, 0.5, {0.6, 0.35, 0.2}, {2.76, 5.4, 8.93}});
+    return s;
+}
+
+// A dull knock on wood.
+void addKnock(sSound& s, double at, double amplitude, uint32_t seed)
+{
+    addNoise(s, at, 0.08, amplitude, 0.02, 0.7, seed);
+    addTone(s, at, 0.08, {180, amplitude, 0.001, 0.025, {0.3}});
+}
+
+sSound caravanLoad()
+{
+    sSound s = blank(0.5);
+    for (int i = 0; i < 3; ++i)
+        addKnock(s, 0.15 * i, 0.45, 31u + static_cast<uint32_t>(i));
+    return s;
+}
+
+sSound caravanComing()
+{
+    sSound s = blank(0.8);
+    addTone(s, 0.0, 0.38, brass(220, 0.22, 1.0));
+    addTone(s, 0.4, 0.4, brass(293.66, 0.22, 1.0));
+    return s;
+}
+
+sSound shipCame()
+{
+    sSound s = blank(1.1);
+    addTone(s, 0.0, 1.1, {146.83, 0.3, 0.15, 1.5, {0.5, 0.4, 0.2, 0.1}});
+    return s;
+}
+
+sSound charged()
+{
+    sSound s = blank(0.5);
+    addSweep(s, 0.0, 0.35, 200, 1200, 0.25);
+    addTone(s, 0.33, 0.17, bell(1600, 0.2, 0.05));
+    return s;
+}
+
+sSound shot()
+{
+    sSound s = blank(0.5);
+    addTone(s, 0.0, 0.3, {60, 0.55, 0.002, 0.08});
+    addNoise(s, 0.0, 0.5, 0.35, 0.15, 0.85, 41);
+    return s;
+}
+
+sSound friendFalls()
+{
+    sSound s = blank(0.5);
+    addSweep(s, 0.0, 0.3, 600, 150, 0.25);
+    addKnock(s, 0.3, 0.5, 43);
+    return s;
+}
+
+// The looping sounds repeat a pattern a whole number of times in a whole
+// number of seconds, with tones on whole hertz, so the loop point is seamless.
+
+sSound buildRoad()
+{
+    sSound s = blank(1.0);
+    addKnock(s, 0.0, 0.5, 51);
+    addKnock(s, 0.5, 0.45, 52);
+    return s;
+}
+
+sSound destroyRoad()
+{
+    sSound s = blank(1.0);
+    for (int i = 0; i < 3; ++i)
+        addNoise(s, i / 3.0, 0.25, 0.45, 0.06, 0.45, 61u + static_cast<uint32_t>(i));
+    return s;
+}
+
+sSound buildingUpgrade()
+{
+    sSound s = blank(1.0);
+    for (int i = 0; i < 4; ++i) {
+        addNoise(s, 0.25 * i, 0.18, 0.25, 0.08, 0.1, 71u + static_cast<uint32_t>(i));
+        if (i % 2 == 0)
+            addKnock(s, 0.25 * i, 0.35, 81u + static_cast<uint32_t>(i));
+    }
+    return s;
+}
+
+// A low hum of two voices swelling twice a second.
+sSound enemyPray()
+{
+    sSound s = blank(2.0);
+    for (size_t i = 0; i < s.samples.size(); ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        const double swell = 0.6 + 0.4 * std::sin(2 * pi * 2 * t);
+        const double hum = std::sin(2 * pi * 110 * t) + 0.6 * std::sin(2 * pi * 165 * t) + 0.2 * std::sin(2 * pi * 330 * t);
+        s.samples[i] = static_cast<float>(0.2 * hum * swell);
+    }
+    return s;
+}
+
+sSound enemyRun()
+{
+    sSound s = blank(1.0);
+    for (int i = 0; i < 8; ++i)
+        addNoise(s, 0.125 * i, 0.06, i % 2 ? 0.35 : 0.45, 0.015, 0.75, 91u + static_cast<uint32_t>(i));
+    return s;
+}
+
 bool write(const std::filesystem::path& path, const sSound& sound, int format)
 {
     SF_INFO info{};
@@ -125,6 +381,8 @@ bool write(const std::filesystem::path& path, const sSound& sound, int format)
         std::fprintf(stderr, "soundGen: cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
         return false;
     }
+    // Voices that add up past full scale clip instead of wrapping round.
+    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG) {
         double quality = 0.3;
         sf_command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof(quality));
@@ -163,6 +421,30 @@ int main(int argc, char** argv)
         {"btn_hovered.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, hover},
         {"wrong_action.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, wrong},
         {"music.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, music},
+        // The game sounds (Sounds/GameSounds.xml names them).
+        {"next_level.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, nextLevel},
+        {"market_action.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, marketAction},
+        {"level_completed.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, levelCompleted},
+        {"steal_item.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, stealItem},
+        {"destroy.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, destroy},
+        {"new_resource.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, newResource},
+        {"warehouse_full.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, warehouseFull},
+        {"take_idol.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, takeIdol},
+        {"caravan_load.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, caravanLoad},
+        {"caravan_coming.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, caravanComing},
+        {"ship_came.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, shipCame},
+        {"charged.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, charged},
+        {"shot.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, shot},
+        {"friend_falls.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, friendFalls},
+        {"silver_fanfar.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, silverFanfare},
+        {"gold_fanfar.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, goldFanfare},
+        {"gold_missed.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, goldMissed},
+        {"silver_missed.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, silverMissed},
+        {"build_road.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, buildRoad},
+        {"destroy_road.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, destroyRoad},
+        {"building_upgrade.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, buildingUpgrade},
+        {"enemy_pray.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, enemyPray},
+        {"enemy_run.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, enemyRun},
     };
     for (const sRecipe& recipe : recipes)
         if (!write(folder / recipe.name, recipe.make(), recipe.format))
