@@ -1,7 +1,6 @@
 #include "engine/ui/selectUserDialog.h"
 
 #include "engine/core/profileManager.h"
-#include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "engine/media/inputManager.h"
 #include "engine/ui/dialogSupport.h"
@@ -52,7 +51,9 @@ cSelectUserDialog::~cSelectUserDialog()
 
 void cSelectUserDialog::loadLayout()
 {
-    load(*getResourceManager()->getXml(kLayout));
+    // Without the Exit button the screen is left by choosing a player.
+    load(m_hideExit ? readScreenLayout(kLayout, {"NameEdit", "OkButton", "DeleteButton", "UserList/Button"})
+                    : readScreenLayout(kLayout, {"NameEdit", "OkButton", "ExitButton", "DeleteButton", "UserList/Button"}));
 }
 
 void cSelectUserDialog::load(const iXmlNode& node)
