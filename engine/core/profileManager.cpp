@@ -324,7 +324,8 @@ void cProfileManager::deleteUser(const std::wstring& name)
 std::string cProfileManager::propertiesPath() const
 {
     const auto found = m_profiles.find(m_currentUser);
-    return getProfilesFolder() + (found == m_profiles.end() ? std::string() : idText(found->second)) + ".xml";
+    const std::string id = found == m_profiles.end() ? std::string() : idText(found->second);
+    return getProfilesFolder() + id + ".xml";
 }
 
 std::string cProfileManager::idText(uint32_t id)

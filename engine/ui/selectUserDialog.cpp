@@ -52,8 +52,10 @@ cSelectUserDialog::~cSelectUserDialog()
 void cSelectUserDialog::loadLayout()
 {
     // Without the Exit button the screen is left by choosing a player.
-    load(m_hideExit ? readScreenLayout(kLayout, {"NameEdit", "OkButton", "DeleteButton", "UserList/Button"})
-                    : readScreenLayout(kLayout, {"NameEdit", "OkButton", "ExitButton", "DeleteButton", "UserList/Button"}));
+    if (m_hideExit)
+        load(readScreenLayout(kLayout, {"NameEdit", "OkButton", "DeleteButton", "UserList/Button"}));
+    else
+        load(readScreenLayout(kLayout, {"NameEdit", "OkButton", "ExitButton", "DeleteButton", "UserList/Button"}));
 }
 
 void cSelectUserDialog::load(const iXmlNode& node)

@@ -44,7 +44,8 @@ protected:
                              R"(<OkButton position="10,10" )" + button + R"(/></OkButton>)"
                              R"(<ExitButton position="60,10" )" + button + R"(/></ExitButton>)"
                              R"(<DeleteButton position="110,10" )" + button + R"(/></DeleteButton>)"
-                             R"(<UserList Visible="1" Enable="1" position="100,100" size="100,100" BottomRight="0,100">)"
+                             R"(<UserList Visible="1" Enable="1" position="100,100" size="100,100")"
+                             R"( BottomRight="0,100">)"
                              R"(<Button )" + button + R"(/></Button></UserList></S>)";
         writeFile(dataDir() / "UI/YesNo.xml", m_yesNoLayout);
         writeFile(dataDir() / "UI/NewUser.xml", m_newUserLayout);
@@ -289,8 +290,8 @@ TEST_F(UserScreens, ALayoutThatLacksWhatItsScreenNeedsIsAnErrorNamingTheFileAndT
          renamed(m_selectUserLayout, "ExitButton", "Exit"), "ExitButton", selectUser},
         {"an empty yes/no layout", "UI/YesNo.xml", "", "YesButton", yesNo},
         {"a truncated yes/no layout", "UI/YesNo.xml", m_yesNoLayout.substr(0, 60), "YesButton", yesNo},
-        {"a yes/no root without its text", "UI/YesNo.xml", renamed(m_yesNoLayout, "<Text Visible=\"1\" Enable=\"1\" Font", "<Question Font"),
-         "Text", yesNo},
+        {"a yes/no root without its text", "UI/YesNo.xml",
+         renamed(m_yesNoLayout, "<Text Visible=\"1\" Enable=\"1\" Font", "<Question Font"), "Text", yesNo},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
