@@ -46,9 +46,4 @@ void noticeResolved(const std::string& path) noexcept
         it = notices.erase(it);
 }
 
-void resetPlayerNotices() noexcept
-{
-    shown().clear();
-}
-
 } // namespace Engine

@@ -52,8 +52,4 @@ void tellPlayer(const sPlayerNotice& notice) noexcept;
 // is told again.
 void noticeResolved(const std::string& path) noexcept;
 
-// Forgets every notice shown: the next ones are shown again. For a new run
-// in the same process (tests).
-void resetPlayerNotices() noexcept;
-
 } // namespace Engine
