@@ -100,6 +100,12 @@ const cFileSystem::sEntry* cFileSystem::findEntry(std::string_view path) const
     return found == m_index.end() ? nullptr : &found->second;
 }
 
+std::string cFileSystem::diskName(std::string_view path) const
+{
+    const sEntry* entry = findEntry(path);
+    return entry ? realName(*entry, m_key) : std::string(path);
+}
+
 std::string cFileSystem::locate(const sEntry& entry, const std::string& key) const
 {
     if (entry.source.empty())

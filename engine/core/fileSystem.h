@@ -123,6 +123,10 @@ public:
 
     // The entry serving a path, or null.
     const sEntry* findEntry(std::string_view path) const;
+    // For messages: the name of the file serving a path as it is on disk
+    // (or as its archive stores it), "UI/Back/menuBack.png" rather than
+    // the key; the path as given when nothing serves it.
+    std::string diskName(std::string_view path) const;
 
 private:
     // Building the index (fileSystemIndex.cpp).

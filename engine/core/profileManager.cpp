@@ -33,6 +33,9 @@ std::string indexPath()
     return cProfileManager::getProfilesFolder() + "profiles.xml";
 }
 
+constexpr const char* kListNotKept = "The player list cannot be kept.";
+constexpr const char* kProgressNotSaved = "The player's progress was not saved.";
+
 std::string describe(const std::wstring& name)
 {
     return "\"" + cStringW(name).toNarrow() + "\"";
@@ -89,16 +92,7 @@ cProfileManager::~cProfileManager()
     if (!m_noSaveOnExit) {
         m_nowPlaying = false;
         m_dirty = true;
-        try {
-            writeProfileIndex();
-        } catch (...) {
-            logError("The player list was not saved: " + currentExceptionText());
-        }
-        try {
-            saveProperties();
-        } catch (...) {
-            logError("The player's progress was not saved: " + currentExceptionText());
-        }
+        saveProfileFiles();
     }
     clearProperties();
 }
@@ -143,11 +137,39 @@ std::string cProfileManager::getCurrentProfileId() const
     return idText(found->second);
 }
 
-void cProfileManager::saveProfile()
+bool cProfileManager::saveProfile()
 {
     m_dirty = true;
-    writeProfileIndex();
-    saveProperties();
+    return saveProfileFiles();
+}
+
+bool cProfileManager::saveProfileFiles()
+{
+    const bool index = keepProfileIndex();
+    bool properties = true;
+    try {
+        saveProperties();
+        if (!m_currentUser.empty() && !m_noSaveOnExit)
+            noteSaved(propertiesPath());
+    } catch (...) {
+        properties = false;
+        tellSaveFailed(kProgressNotSaved, propertiesPath());
+    }
+    return index && properties;
+}
+
+bool cProfileManager::keepProfileIndex()
+{
+    try {
+        const bool writing = m_dirty && m_ownsIndex && !m_profiles.empty();
+        writeProfileIndex();
+        if (writing)
+            noteSaved(indexPath());
+        return true;
+    } catch (...) {
+        tellSaveFailed(kListNotKept, indexPath());
+        return false;
+    }
 }
 
 void cProfileManager::readProfileIndex()
@@ -173,12 +195,8 @@ void cProfileManager::readProfileIndex()
     }
     m_nowPlaying = true;
     m_dirty = true;
-    try {
-        writeProfileIndex();
-    } catch (...) {
-        // The game can go on: the index is written again at every save.
-        logError("The player list was not saved: " + currentExceptionText());
-    }
+    // The game can go on: the index is written again at every save.
+    keepProfileIndex();
 }
 
 void cProfileManager::parseProfileIndex(const iXmlNode& root)
@@ -286,7 +304,7 @@ void cProfileManager::deleteUser(const std::wstring& name)
     m_noSaveOnExit = true;
     clearProperties();
     m_dirty = true;
-    writeProfileIndex();
+    keepProfileIndex();
 
     // The listing gives names relative to the folder; the folder goes in
     // front of each for the cache and the file system.
@@ -301,6 +319,13 @@ void cProfileManager::deleteUser(const std::wstring& name)
             logError("The file \"" + folder + file + "\" of the deleted player " + describe(name) +
                      " could not be deleted.");
     }
+}
+
+std::string cProfileManager::propertiesPath() const
+{
+    const auto found = m_profiles.find(m_currentUser);
+    const std::string id = found == m_profiles.end() ? std::string() : idText(found->second);
+    return getProfilesFolder() + id + ".xml";
 }
 
 std::string cProfileManager::idText(uint32_t id)

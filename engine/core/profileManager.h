@@ -14,9 +14,11 @@
 // it at exit or when the player changes; the destructor saves. At most one
 // manager exists. Ids are never reused: a new player's id is above every id
 // of the index and of every file in the profiles folder. A broken index or
-// property file is set aside (savedDocument.h) and the game goes on: with a
-// broken index every player's files stay where they are, and new players
-// get ids above them.
+// property file is set aside (savedDocument.h), the player is told where
+// it went, and the game goes on: with a broken index every player's files
+// stay where they are, and new players get ids above them. An index or
+// property file that cannot be written (a full disk, a folder in the way)
+// is told to the player once, until a write of it succeeds again.
 #pragma once
 
 #include "engine/core/profileProperties.h"
@@ -51,7 +53,7 @@ public:
     explicit cProfileManager(const std::wstring& currentUser);
     // Unless a player was deleted: rewrites the index with NowPlaying 0 and
     // saves the properties. Then empties the property maps. Failed writes
-    // are logged; the previous files stay whole.
+    // are told to the player as saveProfile tells them.
     virtual ~cProfileManager();
 
     // The folder text, "" or ending in "/".
@@ -66,9 +68,10 @@ public:
     // The id text of the playing player; throws the C string
     // "ProfileID error." when the player has no profile.
     std::string getCurrentProfileId() const;
-    // Rewrites the index and the property file; a failed write throws and
-    // leaves the previous file whole.
-    void saveProfile();
+    // Rewrites the index and the property file. A failed write leaves the
+    // previous file whole, is told to the player (playerNotice.h) and gives
+    // false; the game goes on.
+    bool saveProfile();
     // Removes the player's profile and every file of that player (the
     // files whose name is the id text followed by "."); the first remaining
     // name becomes the current player, and the index is deleted when no one
@@ -122,6 +125,12 @@ private:
     // Gives the current player the next id, empty maps and the defaults.
     void addCurrentUser();
     void writeProfileIndex();
+    // writeProfileIndex, a failure told to the player; false then.
+    bool keepProfileIndex();
+    // The index, then the property file, failures told; false on any.
+    bool saveProfileFiles();
+    // The current player's property file; ".xml" alone without a profile.
+    std::string propertiesPath() const;
     // Reads the current player's property file when there is one.
     void readProperties();
     // Raises m_nextId above the ids of the files in the profiles folder.

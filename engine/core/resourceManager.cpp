@@ -105,7 +105,10 @@ cResource* cResourceManager::get(const std::string& path, eResourceType type)
         throwError("No loader is installed for resources of kind " + std::to_string(kindIndex(type)) + " (" +
                    kKinds[kindIndex(type)].name + "), so \"" + name +
                    "\" cannot be loaded; the service of that kind installs it with cResourceManager::setLoader.");
-    std::unique_ptr<cResource> resource = loader(name);
+    // Cached under the key, loaded under the name the file has on disk, so
+    // that the loader's messages name the file the player can find.
+    const cFileSystem* fileSystem = getFileSystem();
+    std::unique_ptr<cResource> resource = loader(fileSystem ? fileSystem->diskName(path) : path);
     assert(resource && resource->getType() == type);
     cResource* result = resource.get();
     add(name, std::move(resource));

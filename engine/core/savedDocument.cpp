@@ -5,7 +5,9 @@
 #include "engine/core/fileSystem.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/core/playerNotice.h"
 #include "engine/core/resourceManager.h"
+#include "engine/core/utf.h"
 #include "engine/core/xmlNode.h"
 
 #include <exception>
@@ -18,6 +20,33 @@ void logError(const std::string& text) noexcept
     try {
         if (cLogManager* logs = getLogManager())
             logs->getLog(L"error", false).write("%s", text);
+    } catch (...) {
+    }
+}
+
+std::string savedDiskPath(const std::string& path)
+{
+    cFileSystem* fileSystem = getFileSystem();
+    if (!fileSystem)
+        return path;
+    const cFileSystem::sEntry* entry = fileSystem->findEntry(path);
+    const bool served = entry && entry->source == "#common#" && !entry->real.empty();
+    return utf8FromWide(fileSystem->getCommonPath()) + (served ? entry->real : lowerAscii(path));
+}
+
+void tellSaveFailed(const std::string& headline, const std::string& path) noexcept
+{
+    try {
+        tellPlayer({headline, savedDiskPath(path), currentExceptionText()});
+    } catch (...) {
+        logError(headline);
+    }
+}
+
+void noteSaved(const std::string& path) noexcept
+{
+    try {
+        noticeResolved(savedDiskPath(path));
     } catch (...) {
     }
 }
@@ -87,10 +116,13 @@ bool checkSavedDocument(const std::string& path, const char* what)
         else if (cXmlNode probe; probe.loadBytes(bytes.data(), bytes.size(), error))
             return true;
     }
+    const std::string diskPath = savedDiskPath(path);
     const std::string setAside = setAsideDamaged(path);
-    logError("The " + std::string(what) + " \"" + path + "\" is damaged (" + error + ")" +
-             (setAside.empty() ? std::string(" and could not be set aside") : "; it was set aside as \"" + setAside + "\"") +
-             ", and the game goes on without it.");
+    const std::string copy = setAside.empty() ? std::string() : savedDiskPath(setAside);
+    const std::string detail = "\"" + diskPath + "\" does not read (" + error + ")" +
+                               (copy.empty() ? std::string(" and could not be set aside.")
+                                             : "; it was set aside as \"" + copy + "\".");
+    tellPlayer({"The " + std::string(what) + " is damaged.", copy.empty() ? diskPath : copy, detail});
     return false;
 }
 

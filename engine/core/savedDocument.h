@@ -15,7 +15,8 @@ namespace Engine {
 class cXmlNode;
 
 // When the common folder serves the path and its copy does not parse, sets
-// it aside (setAsideDamaged), logs the failure naming `what`, and returns
+// it aside (setAsideDamaged), tells the player naming `what` and the set
+// aside copy's disk path, and returns
 // false; the path then serves what the copy hid, if anything. True when
 // there is nothing to set aside. A shipped copy is not checked: the XML
 // layer raises its error when it is read.
@@ -26,6 +27,17 @@ bool checkSavedDocument(const std::string& path, const char* what);
 // then serves what the copy hid, if anything. Empty when the copy could not
 // be moved; it is then left where it was.
 std::string setAsideDamaged(const std::string& path);
+
+// Where a path of the common folder is on disk: the common folder joined
+// with the file's real name when the common folder serves it, and with the
+// lower-cased path (the name a write gives it) otherwise.
+std::string savedDiskPath(const std::string& path);
+
+// Tells the player that a save of the path failed: the headline, then the
+// text of the exception being handled. Call it inside a catch clause only.
+void tellSaveFailed(const std::string& headline, const std::string& path) noexcept;
+// A save of the path succeeded: its next failure is told again.
+void noteSaved(const std::string& path) noexcept;
 
 // The text of the exception being handled (a narrow or wide engine
 // string, a C string, a standard exception), for a log line; the global

@@ -17,14 +17,15 @@ cSettings::~cSettings()
 {
     try {
         save();
+        noteSaved(m_path);
     } catch (...) {
-        logError("The settings were not saved: " + currentExceptionText());
+        tellSaveFailed("The settings were not saved.", m_path);
     }
 }
 
 void cSettings::load()
 {
-    checkSavedDocument(m_path, "settings");
+    checkSavedDocument(m_path, "settings file");
     cXmlNode* document = getResourceManager()->getXml(m_path);
     addDocument(*document);
 }

@@ -17,7 +17,8 @@ public:
     // file system's or the XML layer's error. A broken copy in the common
     // folder is set aside and logged, and the shipped copy is read instead.
     explicit cSettings(const std::string& path);
-    // Saves. A failed write is logged; the previous file stays whole.
+    // Saves. A failed write is told to the player (playerNotice.h) and the
+    // previous file stays whole.
     ~cSettings() override;
 
     // "0x" and the packed colour's hexadecimal digits, no leading zeros.

@@ -1,6 +1,5 @@
 #include "engine/ui/newUserDialog.h"
 
-#include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "engine/media/inputManager.h"
 #include "engine/ui/dialogSupport.h"
@@ -18,10 +17,11 @@ constexpr const char* kLayout = "UI/NewUser.xml";
 
 cNewUserDialog::cNewUserDialog() : cBack(nullptr)
 {
+    const iXmlNode& layout = readScreenLayout(kLayout, {"NameEdit", "OkButton"});
     m_ok = new cTextAnimButton(this);
     m_nameEdit = new cEditBox(this);
     m_ok->setOnClick(onOk);
-    load(*getResourceManager()->getXml(kLayout));
+    load(layout);
     m_nameEdit->setCharFilter(nameFilter);
     m_nameEdit->setOnChange(onNameChange);
 }

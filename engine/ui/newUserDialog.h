@@ -22,7 +22,8 @@ public:
     using tOnDone = void (*)();
 
     // A root view loaded from its layout; "Object already exist." while
-    // another one lives.
+    // another one lives. A layout that does not read or lacks "NameEdit" or
+    // "OkButton" throws an error naming the file and the element.
     cNewUserDialog();
     // Stops listening to Enter.
     ~cNewUserDialog() override;

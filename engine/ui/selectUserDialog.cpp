@@ -1,7 +1,6 @@
 #include "engine/ui/selectUserDialog.h"
 
 #include "engine/core/profileManager.h"
-#include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "engine/media/inputManager.h"
 #include "engine/ui/dialogSupport.h"
@@ -52,7 +51,11 @@ cSelectUserDialog::~cSelectUserDialog()
 
 void cSelectUserDialog::loadLayout()
 {
-    load(*getResourceManager()->getXml(kLayout));
+    // Without the Exit button the screen is left by choosing a player.
+    if (m_hideExit)
+        load(readScreenLayout(kLayout, {"NameEdit", "OkButton", "DeleteButton", "UserList/Button"}));
+    else
+        load(readScreenLayout(kLayout, {"NameEdit", "OkButton", "ExitButton", "DeleteButton", "UserList/Button"}));
 }
 
 void cSelectUserDialog::load(const iXmlNode& node)

@@ -36,7 +36,10 @@ public:
     cSelectUserDialog(bool hideExit, bool loadNow);
     ~cSelectUserDialog() override;
 
-    // "UI/SelectUser.xml", through the resource manager.
+    // "UI/SelectUser.xml", through the resource manager. A layout that
+    // does not read or lacks "NameEdit", "OkButton", "DeleteButton", the
+    // "UserList" with its row "Button", or (unless hidden) "ExitButton"
+    // throws an error naming the file and the element.
     void loadLayout() override;
     // The list shows the profile manager's players, in name order.
     void refresh() override;

@@ -1,7 +1,6 @@
 #include "engine/ui/yesNoDialog.h"
 
 #include "engine/core/converters.h"
-#include "engine/core/resourceManager.h"
 #include "engine/core/timer.h"
 #include "engine/core/xmlNode.h"
 #include "engine/media/inputManager.h"
@@ -16,17 +15,17 @@ namespace {
 
 constexpr const char* kDefaultLayout = "UI/YesNo.xml";
 
-
 } // namespace
 
 cYesNoDialog::cYesNoDialog(cView* blocked, const char* layout) : cPicture(nullptr), m_blocked(blocked)
 {
+    const iXmlNode& node = readScreenLayout(layout ? layout : kDefaultLayout, {"YesButton", "NoButton", "Text"});
     m_yes = new cTextAnimButton(this);
     m_no = new cTextAnimButton(this);
     m_text = new cMultiText(this);
     m_yes->setOnClick(yesListener);
     m_no->setOnClick(noListener);
-    load(*getResourceManager()->getXml(layout ? layout : kDefaultLayout));
+    load(node);
 }
 
 cYesNoDialog::~cYesNoDialog()

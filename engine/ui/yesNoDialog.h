@@ -20,7 +20,8 @@ public:
     using tAnswer = void (*)(cYesNoDialog* dialog);
 
     // A root view; null path: "UI/YesNo.xml". The layout is read through
-    // the resource manager.
+    // the resource manager; one that does not read or lacks "YesButton",
+    // "NoButton" or "Text" throws an error naming the file and the element.
     cYesNoDialog(cView* blocked, const char* layout);
     cYesNoDialog(const cYesNoDialog&) = delete;
     cYesNoDialog& operator=(const cYesNoDialog&) = delete;

@@ -15,6 +15,7 @@
 #include "engine/media/soundManager.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
+#include "game/shell/noticeBox.h"
 #include "game/shell/startScreens.h"
 
 #include <memory>
@@ -58,6 +59,9 @@ int main(int argc, char** argv)
 {
     // Lives for the whole run, so that every error can be logged.
     Engine::cLogManager logs;
+    // Also for the whole run: what could not be saved, even at exit, is
+    // shown to the player.
+    Shell::cNoticeBox notices;
 
     std::wstring line = commandLine(argc, argv);
     static const char* const packs[] = {"fsdata", nullptr};

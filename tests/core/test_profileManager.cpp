@@ -392,7 +392,7 @@ TEST_F(ProfileManager, AFailedWriteKeepsThePreviousFilesWhole)
                             return -1;
                         },
                         &::fsync, &::rename});
-    EXPECT_THROW(m_manager->saveProfile(), std::string);
+    EXPECT_FALSE(m_manager->saveProfile()) << "told, not thrown: the game goes on";
     EXPECT_NO_THROW(m_manager.reset());
     setAtomicFileCalls(systemAtomicFileCalls());
     EXPECT_EQ(index(), indexBefore);

@@ -66,9 +66,9 @@ TEST_F(BitmapFontTest, AFileWithAnotherSignatureIsNotAFont)
     writeFile(dataDir() / "Fonts/Bad.fnt", fontFile({{32, 32, 0}}, numberedGlyphs(1), 0x746E6F66));
     writeFile(dataDir() / "Fonts/Tiny.fnt", "tno");
     startServices();
-    // The resource manager's names are lower case.
-    const std::pair<const char*, const char*> cases[] = {{"Fonts/Bad.fnt", "fonts/bad.fnt"},
-                                                         {"Fonts/Tiny.fnt", "fonts/tiny.fnt"}};
+    // Messages name the file as it is on disk, whatever case it was asked in.
+    const std::pair<const char*, const char*> cases[] = {{"fonts/bad.fnt", "Fonts/Bad.fnt"},
+                                                         {"FONTS/TINY.FNT", "Fonts/Tiny.fnt"}};
     for (const auto& [path, name] : cases) {
         try {
             m_resources->getFont(path);

@@ -168,11 +168,12 @@ TEST_F(SoundDeviceTest, DeletedChannelsAndSamplesFreeTheirVoices)
 
 TEST_F(SoundDeviceTest, FilesThatAreNoSoundsFailNamingTheFile)
 {
+    // Named as the file is on disk, whatever case it was asked in.
     for (const auto& file : badFiles()) {
-        std::string name = file.first;
-        for (char& c : name)
+        std::string asked = file.first;
+        for (char& c : asked)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        EXPECT_EQ(errorOf([&] { m_resources->getSound(file.first); }), "Error loading sound file \"" + name + "\"");
+        EXPECT_EQ(errorOf([&] { m_resources->getSound(asked); }), "Error loading sound file \"" + file.first + "\"");
     }
 }
 

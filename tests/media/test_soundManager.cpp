@@ -220,15 +220,15 @@ TEST_F(SoundManagerTest, SamplesLoadThroughTheFileSystemAndBadFilesNameThemselve
     taken();
     cSoundResource* click = m_resources->getSound("Sounds/Click.WAV");
     EXPECT_EQ(click->getType(), Engine::eResourceType::Sound);
-    EXPECT_EQ(click->getName(), "sounds/click.wav");
+    EXPECT_EQ(click->getName(), "Sounds/Click.wav") << "the name of the file on disk";
     EXPECT_EQ(m_resources->getSound("sounds/click.wav"), click);
     EXPECT_EQ(m_resources->getResource("SOUNDS/CLICK.wav"), click);
     EXPECT_EQ(taken(), Lines{"loadSample 1 22050 1 100"});
     EXPECT_EQ(click->getSampleId(), 1);
 
     EXPECT_EQ(errorOf([&] { m_resources->getSound("Sounds/Bad.wav"); }),
-              "Error loading sound file \"sounds/bad.wav\"");
-    EXPECT_EQ(errorOf([&] { m_resources->getSound("Sounds/None.ogg"); }), "File \"sounds/none.ogg\" not found.");
+              "Error loading sound file \"Sounds/Bad.wav\"");
+    EXPECT_EQ(errorOf([&] { m_resources->getSound("Sounds/None.ogg"); }), "File \"Sounds/None.ogg\" not found.");
     EXPECT_EQ(errorOf([&] { m_resources->getSound("sys/settings.xml"); }), "Wrong resource type.");
     EXPECT_TRUE(taken().empty());
 

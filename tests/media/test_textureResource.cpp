@@ -54,7 +54,7 @@ TEST_F(TextureResource, ImageOnALargerTextureGivesItsExtentsAndHalfTexels)
 {
     cTexture* texture = m_resources->getTexture("UI/Back.png");
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(texture->getName(), "ui/back.png");
+    EXPECT_EQ(texture->getName(), "UI/Back.png") << "the name of the file on disk";
     EXPECT_EQ(texture->getType(), Engine::eResourceType::Texture);
     ASSERT_TRUE(texture->deviceTexture);
     EXPECT_EQ(texture->imageWidth, 300u);
@@ -127,7 +127,7 @@ TEST_F(TextureResource, FailedLoadsRegisterNothing)
     EXPECT_EQ(errorOf([&] { m_resources->getTexture("ui/none.png"); }), "File \"ui/none.png\" not found.");
     EXPECT_EQ(errorOf([&] { m_resources->getTexture("ui/broken.png"); }),
               "Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA\n"
-              "The image \"ui/broken.png\" cannot be decoded: the data is not an image of a known format (PNG, JPEG, "
+              "The image \"UI/Broken.png\" cannot be decoded: the data is not an image of a known format (PNG, JPEG, "
               "BMP, TGA or JNG).");
     std::set<std::string> names;
     m_resources->getLoadedNames(names);

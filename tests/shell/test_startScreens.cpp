@@ -12,12 +12,14 @@
 #include "engine/media/renderDevice.h"
 #include "engine/media/soundManager.h"
 #include "engine/platform/sdlWindow.h"
+#include "engine/platform/system.h"
 #include "engine/platform/window.h"
 #include "engine/ui/editBox.h"
 #include "engine/ui/listBox.h"
 #include "engine/ui/newUserDialog.h"
 #include "engine/ui/selectUserDialog.h"
 #include "engine/ui/textAnimButton.h"
+#include "game/shell/noticeBox.h"
 #include "game/shell/startScreens.h"
 #include "tests/support/engineTest.h"
 
@@ -264,6 +266,40 @@ TEST_F(ProgramStart, ANewPlayerNamesItselfAndIsOfferedAtTheNextStartToChooseOrDe
     stop();
     EXPECT_EQ(readFile(profileFile("profiles.xml")),
               index(u"Adm", false, u"3", u"<Profile Name=\"Adm\" ID=\"2\" />\n"));
+}
+
+TEST_F(ProgramStart, APlayerListThatCannotBeKeptIsToldOnceAndThePlayerPlaysOn)
+{
+    // As the program does for its whole run.
+    Shell::cNoticeBox notices;
+    // A folder where the player list goes.
+    writeFile(profileFile("profiles.xml") / "keep", "kept");
+    const std::string list = "\"" + profileFile("profiles.xml").string() + "\"";
+    const auto toldOfTheList = [&] {
+        int count = 0;
+        for (const rwtest::MessageBoxRecord& box : messageBoxes())
+            if (box.text.find(list) != std::string::npos) {
+                ++count;
+                EXPECT_EQ(box.caption, "Roadwright") << "the game's own box";
+                EXPECT_EQ(box.text.rfind("The player list cannot be kept.", 0), 0u) << box.text;
+            }
+        return count;
+    };
+
+    start();
+    ASSERT_NE(Engine::cNewUserDialog::getInstance(), nullptr);
+    type("Ada");
+    enter();
+    EXPECT_EQ(toldOfTheList(), 1) << "told at once";
+    ASSERT_NE(Engine::getProfileManager(), nullptr);
+    EXPECT_EQ(Engine::getProfileManager()->getCurrentUser(), L"Ada");
+    frames(30);
+    EXPECT_EQ(Engine::cNewUserDialog::getInstance(), nullptr) << "the player plays on";
+    EXPECT_FALSE(Engine::platform::isQuitRequested());
+    stop();
+    EXPECT_EQ(toldOfTheList(), 1) << "not again at the save on exit";
+    EXPECT_EQ(readFile(profileFile("profiles.xml") / "keep"), "kept");
+    EXPECT_EQ(readFile(profileFile("00000001.xml")), emptyProperties()) << "the progress is kept";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The yes/no dialog and the two user screens on small layouts of their
 // own, the test font and a profiles folder in the test's common folder.
+#include "engine/core/paths.h"
 #include "engine/core/profileManager.h"
+#include "engine/core/resourceManager.h"
 #include "engine/ui/editBox.h"
 #include "engine/ui/listBox.h"
 #include "engine/ui/multiText.h"
@@ -30,22 +32,26 @@ protected:
         const std::string button = R"(Visible="1" Enable="1" size="40,20"><Text Visible="1" Enable="1" )" + font;
         const std::string disabledButton = R"(Visible="1" size="40,20"><Text Visible="1" Enable="1" )" + font;
         // Shown by its layout, as the test shows it: the pause counts all the same.
-        writeFile(dataDir() / "UI/YesNo.xml", R"(<YesNo PauseYes="1.5"><Background Visible="1" Enable="1"/>)"
-                                                  R"(<YesButton position="10,10" )" + button + R"(/></YesButton>)"
-                                                  R"(<NoButton position="60,10" )" + button + R"(/></NoButton>)"
-                                                  R"(<Text Visible="1" Enable="1" )" + font + "/></YesNo>");
-        writeFile(dataDir() / "UI/NewUser.xml",
-                  R"(<N Visible="1" Enable="1"><NameEdit Visible="1" Enable="1" MaxLength="500" )" + font
-                      + R"(/><OkButton position="10,10" )" + disabledButton + R"( String="OK"/></OkButton>)"
-                      + R"(<Texts><T1 Visible="1" String="Name" )" + font + "/></Texts></N>");
-        writeFile(dataDir() / "UI/SelectUser.xml",
-                  R"(<S Visible="1" Enable="1" StringOK="Play" StringNew="New" StringConfirm="Sure?">)"
-                  R"(<NameEdit Visible="1" Enable="1" MaxLength="500" )" + font + R"(/>)"
-                  R"(<OkButton position="10,10" )" + button + R"(/></OkButton>)"
-                  R"(<ExitButton position="60,10" )" + button + R"(/></ExitButton>)"
-                  R"(<DeleteButton position="110,10" )" + button + R"(/></DeleteButton>)"
-                  R"(<UserList Visible="1" Enable="1" position="100,100" size="100,100" BottomRight="0,100">)"
-                  R"(<Button )" + button + R"(/></Button></UserList></S>)");
+        m_yesNoLayout = R"(<YesNo PauseYes="1.5"><Background Visible="1" Enable="1"/>)"
+                        R"(<YesButton position="10,10" )" + button + R"(/></YesButton>)"
+                        R"(<NoButton position="60,10" )" + button + R"(/></NoButton>)"
+                        R"(<Text Visible="1" Enable="1" )" + font + "/></YesNo>";
+        m_newUserLayout = R"(<N Visible="1" Enable="1"><NameEdit Visible="1" Enable="1" MaxLength="500" )" + font
+                          + R"(/><OkButton position="10,10" )" + disabledButton + R"( String="OK"/></OkButton>)"
+                          + R"(<Texts><T1 Visible="1" String="Name" )" + font + "/></Texts></N>";
+        m_selectUserLayout = R"(<S Visible="1" Enable="1" StringOK="Play" StringNew="New" StringConfirm="Sure?">)"
+                             R"(<NameEdit Visible="1" Enable="1" MaxLength="500" )" + font + R"(/>)"
+                             R"(<OkButton position="10,10" )" + button + R"(/></OkButton>)"
+                             R"(<ExitButton position="60,10" )" + button + R"(/></ExitButton>)"
+                             R"(<DeleteButton position="110,10" )" + button + R"(/></DeleteButton>)"
+                             R"(<UserList Visible="1" Enable="1" position="100,100" size="100,100")"
+                             R"( BottomRight="0,100">)"
+                             R"(<Button )" + button + R"(/></Button></UserList></S>)";
+        writeFile(dataDir() / "UI/YesNo.xml", m_yesNoLayout);
+        writeFile(dataDir() / "UI/NewUser.xml", m_newUserLayout);
+        writeFile(dataDir() / "UI/SelectUser.xml", m_selectUserLayout);
+        // A picture that does not decode, under a name in mixed case.
+        writeFile(dataDir() / "UI/Back/menuBack.png", "not an image");
         startText(R"(profiles="profiles")");
     }
     void TearDown() override
@@ -68,6 +74,8 @@ protected:
         for (wchar_t c : text)
             cEditBox::charListener(uint32_t(c), &box);
     }
+
+    std::string m_yesNoLayout, m_newUserLayout, m_selectUserLayout;
 };
 
 TEST_F(UserScreens, NameEntriesTakeOnlyNameCharactersThatTheirFontCanDraw)
@@ -234,6 +242,88 @@ TEST_F(UserScreens, TheYesNoDialogBlocksItsViewWaitsOutItsPauseAndClosesOnEither
         EXPECT_FALSE(Engine::cView::isAlive(dialog));
         EXPECT_TRUE(blocked.isEnabled()) << "given back when the dialog goes";
     }
+}
+
+} // namespace
+
+namespace {
+
+// The layout with every occurrence of `from` turned into `to`.
+std::string renamed(std::string layout, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = layout.find(from); at != std::string::npos; at = layout.find(from, at + to.size()))
+        layout.replace(at, from.size(), to);
+    return layout;
+}
+
+TEST_F(UserScreens, ALayoutThatLacksWhatItsScreenNeedsIsAnErrorNamingTheFileAndTheElement)
+{
+    const auto newUser = [] { new Engine::cNewUserDialog(); };
+    const auto selectUser = [] { new cSelectUserDialog(false, true); };
+    const auto yesNo = [] { new Engine::cYesNoDialog(nullptr, nullptr); };
+    struct sCase {
+        const char* what;
+        const char* file;
+        std::string bytes;
+        // Named in the error: the element missing, or the first one the
+        // screen needs when the file does not read.
+        const char* element;
+        void (*open)();
+    };
+    const sCase cases[] = {
+        {"an empty new-user layout", "UI/NewUser.xml", "", "NameEdit", newUser},
+        {"a truncated new-user layout", "UI/NewUser.xml", m_newUserLayout.substr(0, m_newUserLayout.size() / 2),
+         "NameEdit", newUser},
+        {"a new-user root without its OK button", "UI/NewUser.xml", renamed(m_newUserLayout, "OkButton", "Ok"),
+         "OkButton", newUser},
+        {"a new-user root without its name entry", "UI/NewUser.xml", renamed(m_newUserLayout, "NameEdit", "Name"),
+         "NameEdit", newUser},
+        {"an empty select-user layout", "UI/SelectUser.xml", "", "NameEdit", selectUser},
+        {"a truncated select-user layout", "UI/SelectUser.xml",
+         m_selectUserLayout.substr(0, m_selectUserLayout.size() - 20), "NameEdit", selectUser},
+        {"a select-user root without its list", "UI/SelectUser.xml",
+         renamed(m_selectUserLayout, "UserList", "Users"), "UserList", selectUser},
+        {"a select-user list without its row", "UI/SelectUser.xml",
+         renamed(renamed(m_selectUserLayout, "<Button ", "<Row "), "</Button>", "</Row>"), "UserList/Button",
+         selectUser},
+        {"a select-user root without its Exit button", "UI/SelectUser.xml",
+         renamed(m_selectUserLayout, "ExitButton", "Exit"), "ExitButton", selectUser},
+        {"an empty yes/no layout", "UI/YesNo.xml", "", "YesButton", yesNo},
+        {"a truncated yes/no layout", "UI/YesNo.xml", m_yesNoLayout.substr(0, 60), "YesButton", yesNo},
+        {"a yes/no root without its text", "UI/YesNo.xml",
+         renamed(m_yesNoLayout, "<Text Visible=\"1\" Enable=\"1\" Font", "<Question Font"), "Text", yesNo},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(dataDir() / c.file, c.bytes);
+        Engine::getResourceManager()->removeResource(Engine::lowerAscii(c.file));
+        std::string error = "<nothing thrown>";
+        try {
+            c.open();
+        } catch (const std::string& text) {
+            error = text;
+        }
+        EXPECT_NE(error.find("\"" + std::string(c.file) + "\""), std::string::npos) << error;
+        EXPECT_NE(error.find("\"" + std::string(c.element) + "\""), std::string::npos) << error;
+        EXPECT_EQ(Engine::cNewUserDialog::getInstance(), nullptr);
+        EXPECT_EQ(cSelectUserDialog::getInstance(), nullptr);
+        manager().destroyPendingViews();
+    }
+    // The layouts as they were serve again.
+    writeFile(dataDir() / "UI/YesNo.xml", m_yesNoLayout);
+    Engine::getResourceManager()->removeResource("ui/yesno.xml");
+    EXPECT_NO_THROW(delete new Engine::cYesNoDialog(nullptr, nullptr));
+}
+
+TEST_F(UserScreens, AnImageThatDoesNotDecodeIsNamedAsItIsOnDisk)
+{
+    std::string error = "<nothing thrown>";
+    try {
+        Engine::getResourceManager()->getTexture("ui/back/menuback.png");
+    } catch (const std::string& text) {
+        error = text;
+    }
+    EXPECT_NE(error.find("\"UI/Back/menuBack.png\""), std::string::npos) << error;
 }
 
 } // namespace
