@@ -69,27 +69,6 @@ inline void watch(Engine::cButtonPrototype& button, const std::string& name)
     button.setOnLeave(noteLeave);
 }
 
-// A 32-bit uncompressed TGA, rows from the top, of 0xAARRGGBB pixels.
-inline std::string tgaOf(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb)
-{
-    std::string out(18, '\0');
-    out[2] = 2;
-    out[12] = static_cast<char>(width & 0xFF);
-    out[13] = static_cast<char>(width >> 8);
-    out[14] = static_cast<char>(height & 0xFF);
-    out[15] = static_cast<char>(height >> 8);
-    out[16] = 32;
-    out[17] = 0x28;
-    for (uint32_t c : argb)
-        out += {char(c), char(c >> 8), char(c >> 16), char(c >> 24)};
-    return out;
-}
-
-inline std::string solidTga(uint32_t argb)
-{
-    return tgaOf(2, 2, std::vector<uint32_t>(4, argb));
-}
-
 class ButtonTest : public GlRenderFixture {
 protected:
     // Sample ids of the two sounds, loaded first.
