@@ -3,6 +3,7 @@
 // everything, the limit of channels, and bad files.
 #include "engine/media/soundManager.h"
 
+#include "engine/core/paths.h"
 #include "engine/core/settings.h"
 #include "engine/media/soundChannel.h"
 #include "engine/media/soundResource.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -169,9 +169,7 @@ TEST_F(SoundDeviceTest, DeletedChannelsAndSamplesFreeTheirVoices)
 TEST_F(SoundDeviceTest, FilesThatAreNoSoundsFailNamingTheFile)
 {
     for (const auto& file : badFiles()) {
-        std::string name = file.first;
-        for (char& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string name = Engine::lowerAscii(file.first);
         EXPECT_EQ(errorOf([&] { m_resources->getSound(file.first); }), "Error loading sound file \"" + name + "\"");
     }
 }
