@@ -2,7 +2,9 @@
 // the widgets through the input manager and the core's ticks, ticks move
 // the clock by exactly what they are asked, and screenshots read back what
 // the last tick drew.
+#include "engine/core/constants.h"
 #include "engine/core/core.h"
+#include "engine/core/fileSystem.h"
 #include "engine/core/timer.h"
 #include "engine/media/inputManager.h"
 #include "engine/ui/button.h"
@@ -122,6 +124,23 @@ TEST_F(EngineStackTest, KeysAndCharactersReachTheListeners)
     input.removeEventListener(Engine::inputKeyPressed + 0x1E, onKey, down);
     input.removeEventListener(Engine::inputKeyReleased + 0x1E, onKey, up);
     input.removeCharListener(onChar, nullptr);
+}
+
+// The stack over a copy of the sample data the build makes: its own
+// constants hold, and what the data build generates is served.
+class EngineStackOnSampleData : public rwtest::EngineStack {};
+
+TEST_F(EngineStackOnSampleData, TheBuiltDataIsServedAsItIs)
+{
+    rwtest::StackOptions options;
+    options.dataFrom = RW_GAME_DATA;
+    startEngine(options);
+    std::wstring profiles;
+    EXPECT_TRUE(Engine::getConstants()->getWString("game", "profiles", profiles));
+    EXPECT_EQ(profiles, L"profiles");
+    EXPECT_NE(Engine::getFileSystem()->findEntry("fonts/main.fnt"), nullptr);
+    advance(100);
+    EXPECT_EQ(screenshot().width, 800);
 }
 
 } // namespace
