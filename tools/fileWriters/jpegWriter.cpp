@@ -22,7 +22,7 @@ std::string jpegFromBgra(uint32_t width, uint32_t height, const uint8_t* pixels,
     cinfo.image_width = width;
     cinfo.image_height = height;
     cinfo.input_components = components;
-    cinfo.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+    cinfo.in_color_space = components == 3 ? JCS_RGB : components == 4 ? JCS_CMYK : JCS_GRAYSCALE;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
@@ -30,7 +30,10 @@ std::string jpegFromBgra(uint32_t width, uint32_t height, const uint8_t* pixels,
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* src = pixels + size_t(y) * width * 4;
         for (uint32_t x = 0; x < width; ++x) {
-            if (components == 3) {
+            if (components == 4) {
+                for (int c = 0; c < 4; ++c)
+                    row[x * 4 + c] = src[x * 4 + c];
+            } else if (components == 3) {
                 row[x * 3] = src[x * 4 + 2];
                 row[x * 3 + 1] = src[x * 4 + 1];
                 row[x * 3 + 2] = src[x * 4];
