@@ -1,7 +1,7 @@
-// What the sound tests share: sample files made in the test (with the
-// shared WAV writer, tests/support/testFiles.h), and a
-// recording sound device beneath the manager that journals every call and
-// keeps the channels' state as the device would.
+// What the sound tests share: sample files made in the test with the shared
+// WAV writer (tests/support/testFiles.h), and a recording sound device
+// beneath the manager that journals every call and keeps the channels'
+// state as the device would.
 #pragma once
 
 #include "engine/platform/audio.h"
