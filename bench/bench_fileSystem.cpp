@@ -8,10 +8,10 @@
 #include "engine/core/diskFile.h"
 #include "engine/core/fileSystem.h"
 #include "engine/core/utf.h"
+#include "tools/fileWriters/zipWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <minizip/unzip.h>
-#include <minizip/zip.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,21 +37,11 @@ void writeFile(const fs::path& path, const std::string& bytes)
 
 void writeArchive(const fs::path& path, const std::string& folder, int members)
 {
-    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    if (!zip)
-        std::abort();
-    for (int i = 0; i < members; ++i) {
-        const std::string name = folder + "/Sub" + std::to_string(i % 50) + "/Member_" + std::to_string(i) + ".Xml";
-        const std::string data = "<Member Index=\"" + std::to_string(i) + "\"/>";
-        zip_fileinfo info{};
-        if (zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                Z_DEFAULT_COMPRESSION) != ZIP_OK
-            || zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) != ZIP_OK
-            || zipCloseFileInZip(zip) != ZIP_OK)
-            std::abort();
-    }
-    if (zipClose(zip, nullptr) != ZIP_OK)
-        std::abort();
+    rwtools::cZipWriter zip(path);
+    for (int i = 0; i < members; ++i)
+        zip.add(folder + "/Sub" + std::to_string(i % 50) + "/Member_" + std::to_string(i) + ".Xml",
+                "<Member Index=\"" + std::to_string(i) + "\"/>");
+    zip.close();
 }
 
 // An executable folder with its Data folder, and a common folder.

@@ -5,7 +5,8 @@
 // places each image on its power-of-two canvas, as textures are made.
 // Uploading to the graphics device is the render device's and is left out.
 #include "engine/platform/image.h"
-#include "tools/jngMake/jngWriter.h"
+#include "tools/fileWriters/jpegWriter.h"
+#include "tools/fileWriters/pngWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -51,22 +52,6 @@ std::vector<uint8_t> artRgba(uint32_t width, uint32_t height, uint32_t seed)
     return rgba;
 }
 
-std::string encodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
-    std::string out(size, '\0');
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr))
-        std::abort();
-    out.resize(size);
-    return out;
-}
-
 // The channels' order does not matter to a decoding benchmark.
 std::string encodeJpeg(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba)
 {
@@ -80,7 +65,7 @@ const std::vector<std::string>& files(bool png)
         for (int i = 0; i < kImages; ++i) {
             const sSize s = kSizes[i % std::size(kSizes)];
             const std::vector<uint8_t> rgba = artRgba(s.width, s.height, uint32_t(i));
-            out.push_back(asPng ? encodePng(s.width, s.height, rgba) : encodeJpeg(s.width, s.height, rgba));
+            out.push_back(asPng ? rwtools::pngFromRgba(s.width, s.height, rgba.data()) : encodeJpeg(s.width, s.height, rgba));
         }
         return out;
     };

@@ -2,10 +2,10 @@
 // streams, against one bare minizip walk over the same archive.
 #include "engine/core/packFile.h"
 #include "engine/core/packFinder.h"
+#include "tools/fileWriters/zipWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <minizip/unzip.h>
-#include <minizip/zip.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,9 +25,7 @@ struct sArchive {
     sArchive()
     {
         path = (fs::temp_directory_path() / ("roadwright-bench-" + std::to_string(::getpid()) + ".pack")).string();
-        zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-        if (!zip)
-            std::abort();
+        rwtools::cZipWriter zip(path);
         // Mostly XML-like text that deflates well, and one member in four
         // stored incompressible bytes, as pictures are; 96 to 256 KB each.
         uint32_t seed = 1;
@@ -48,17 +46,11 @@ struct sArchive {
             }
             data.resize(size);
             const std::string name = (stored ? "art/picture" : "layouts/screen") + std::to_string(i) + ".dat";
-            zip_fileinfo info{};
-            if (zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, stored ? 0 : Z_DEFLATED,
-                                    stored ? 0 : Z_DEFAULT_COMPRESSION) != ZIP_OK
-                || zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) != ZIP_OK
-                || zipCloseFileInZip(zip) != ZIP_OK)
-                std::abort();
+            zip.add(name, data, stored ? rwtools::zipStored : rwtools::zipDeflated);
             names.push_back(name);
             bytes += data.size();
         }
-        if (zipClose(zip, nullptr) != ZIP_OK)
-            std::abort();
+        zip.close();
     }
     ~sArchive() { fs::remove(path); }
 };

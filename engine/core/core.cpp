@@ -73,8 +73,13 @@ void cCore::updateCursorPosition()
     float window[4] = {0, 0, 0, 0};
     if (device)
         device->getWindowSize(window);
+    // The input system's cursor, so that the cursor and the mouse's records
+    // come from one place; the system's own without an input manager.
     int x = 0, y = 0;
-    platform::getCursorScreenPos(x, y);
+    if (iCoreInput* input = iCoreInput::get())
+        input->getCursorScreenPos(x, y);
+    else
+        platform::getCursorScreenPos(x, y);
     m_cursor = {static_cast<float>(x) - window[0], static_cast<float>(y) - window[1]};
     if (device)
         device->screenToView(m_cursor, m_cursor);

@@ -8,6 +8,7 @@
 // plain ASCII names; use fromUtf8() to decode real UTF-8 text.
 #pragma once
 
+#include "engine/core/paths.h"
 #include "engine/core/utf.h"
 
 #include <concepts>
@@ -51,8 +52,7 @@ public:
     cString& toLower() requires std::same_as<S, std::wstring>
     {
         for (wchar_t& c : *this)
-            if (c >= L'A' && c <= L'Z')
-                c = static_cast<wchar_t>(c - L'A' + L'a');
+            c = lowerAsciiChar(c);
         return *this;
     }
 };

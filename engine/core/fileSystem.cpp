@@ -7,6 +7,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/fileSystemDisk.h"
 #include "engine/core/packFile.h"
+#include "engine/core/paths.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/utf.h"
 
@@ -24,19 +25,10 @@ constexpr const char* kCommon = "#common#";
 // Copies between file systems move this much at a time.
 constexpr uint32_t kCopyChunk = 0x20000;
 
-void lowerInto(std::string_view text, std::string& out)
-{
-    out.resize(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-}
-
 std::string lowered(std::string_view text)
 {
     std::string out;
-    lowerInto(text, out);
+    lowerAsciiInto(text, out);
     return out;
 }
 
@@ -95,7 +87,7 @@ std::wstring cFileSystem::getCommonPath() const
 
 const cFileSystem::sEntry* cFileSystem::findEntry(std::string_view path) const
 {
-    lowerInto(path, m_key);
+    lowerAsciiInto(path, m_key);
     const auto found = m_index.find(m_key);
     return found == m_index.end() ? nullptr : &found->second;
 }

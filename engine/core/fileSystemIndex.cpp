@@ -4,6 +4,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/fileSystemDisk.h"
 #include "engine/core/packFinder.h"
+#include "engine/core/paths.h"
 #include "engine/core/systemWrappers.h"
 #include "engine/core/textUtils.h"
 #include "engine/core/utf.h"
@@ -30,15 +31,10 @@ int32_t kindOf(const std::string& source)
     return static_cast<unsigned char>(source[0]) - 0x5F;
 }
 
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 void lowerInPlace(std::string& text)
 {
     for (char& c : text)
-        c = lowerAscii(c);
+        c = lowerAsciiChar(c);
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
@@ -46,7 +42,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+        if (lowerAsciiChar(a[i]) != lowerAsciiChar(b[i]))
             return false;
     return true;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/engineString.h"
 #include "engine/core/errors.h"
 #include "engine/core/packFinder.h"
+#include "engine/core/paths.h"
 
 #include <algorithm>
 #include <climits>
@@ -28,12 +29,7 @@ uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1]
 bool sameName(const unsigned char* a, const char* b, std::size_t length)
 {
     for (std::size_t i = 0; i < length; ++i) {
-        unsigned char x = a[i], y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<unsigned char>(y - 'a' + 'A');
-        if (x != y)
+        if (lowerAsciiChar(a[i]) != lowerAsciiChar(static_cast<unsigned char>(b[i])))
             return false;
     }
     return true;

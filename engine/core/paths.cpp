@@ -14,8 +14,7 @@ void extensionInto(const S& path, S& out)
     }
     out.assign(path, dot + 1);
     for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<typename S::value_type>(c - 'A' + 'a');
+        c = lowerAsciiChar(c);
 }
 
 template <class S>
@@ -61,9 +60,15 @@ const std::wstring& getFileName(const std::wstring& path)
 std::string lowerAscii(std::string text)
 {
     for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = lowerAsciiChar(c);
     return text;
+}
+
+void lowerAsciiInto(std::string_view text, std::string& out)
+{
+    out.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        out[i] = lowerAsciiChar(text[i]);
 }
 
 } // namespace Engine

@@ -85,6 +85,8 @@ public:
     virtual void queueChar(wchar_t character) = 0;
     virtual void addEventListener(uint32_t code, tInputListener listener, void* context) = 0;
     virtual void removeEventListener(uint32_t code, tInputListener listener, void* context) = 0;
+    // The cursor in screen coordinates, from the system the devices read.
+    virtual void getCursorScreenPos(int& x, int& y) = 0;
 
 protected:
     virtual ~iCoreInput() = default;

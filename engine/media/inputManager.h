@@ -91,6 +91,7 @@ public:
     // key-downs wait for a poll; more are dropped.
     void queueChar(wchar_t character) override;
     void queueKeyDown(uint32_t virtualKey) override;
+    void getCursorScreenPos(int& x, int& y) override { m_system->getCursorScreenPos(x, y); }
     // The next poll calls the listeners of 520, then those of 512.
     virtual void notifyLeftButtonDown();
     // The next poll calls every mouse-move listener with (530, 0).

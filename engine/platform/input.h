@@ -134,6 +134,8 @@ public:
     virtual bool mouseButtonsSwapped() = 0;
     virtual tCursorHandle getCursor() = 0;
     virtual void setCursor(tCursorHandle cursor) = 0;
+    // Where the cursor is, in screen coordinates (GetCursorPos).
+    virtual void getCursorScreenPos(int& x, int& y) = 0;
 };
 
 // Over SDL2: the keyboard, the mouse and the joystick as SDL reports them

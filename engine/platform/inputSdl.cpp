@@ -439,6 +439,8 @@ public:
             SDL_SetCursor(static_cast<SDL_Cursor*>(cursor));
     }
 
+    void getCursorScreenPos(int& x, int& y) override { platform::getCursorScreenPos(x, y); }
+
 private:
     bool m_events = false;
     bool m_joysticks = false;

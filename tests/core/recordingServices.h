@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/serviceHooks.h"
+#include "engine/platform/window.h"
 
 #include <functional>
 #include <map>
@@ -92,6 +93,8 @@ public:
         std::erase(listeners, std::make_pair(code, listener));
         note("input.unlisten " + std::to_string(code));
     }
+
+    void getCursorScreenPos(int& x, int& y) override { Engine::platform::getCursorScreenPos(x, y); }
 
     // Calls the listeners of a code, as a poll would.
     void fire(uint32_t code)

@@ -289,13 +289,7 @@ TEST_F(FileSystem, ReadFileOfAnEmptyFile)
 // what it holds, never what it claims.
 TEST_F(FileSystem, AMemberClaimingGigabytesIsRefusedWithoutAHugeBuffer)
 {
-    zipFile zip = zipOpen64((dataDir() / "claims.pack").c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    zip_fileinfo info{};
-    ASSERT_EQ(zipOpenNewFileInZip2(zip, "claims.xml", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
-    ASSERT_EQ(zipWriteInFileInZip(zip, "<a/>", 4), ZIP_OK);
-    ASSERT_EQ(zipCloseFileInZipRaw(zip, 0xC0000000u, 0), ZIP_OK);
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    writeZip(dataDir() / "claims.pack", {{"claims.xml", "<a/>", rwtools::zipStored, 0xC0000000u}});
     start();
     std::vector<uint8_t> bytes;
     EXPECT_THROW(m_files->readFile("claims.xml", bytes), Engine::cStringA) << "the member ends before its size";

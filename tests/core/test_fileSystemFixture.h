@@ -1,6 +1,7 @@
 // What the file-system, resource and atomic-write tests share: a data
 // folder beside a temp "executable folder", a common folder under the
-// test's XDG_DATA_HOME, real zip archives, and the services themselves.
+// test's XDG_DATA_HOME, real zip archives (tests/support/testFiles.h), and
+// the services themselves.
 #pragma once
 
 #include "engine/core/applicationDesc.h"
@@ -9,8 +10,7 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/utf.h"
 #include "tests/support/engineTest.h"
-
-#include <minizip/zip.h>
+#include "tests/support/testFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,27 +40,6 @@ std::string errorOf(F&& call)
         return std::string("cstr: ") + text;
     }
     return "<nothing thrown>";
-}
-
-struct ZipMember {
-    std::string name;
-    std::string data;
-};
-
-inline void writeZip(const fs::path& path, const std::vector<ZipMember>& members)
-{
-    fs::create_directories(path.parent_path());
-    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr) << path;
-    for (const ZipMember& m : members) {
-        zip_fileinfo info{};
-        ASSERT_EQ(zipOpenNewFileInZip(zip, m.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                      Z_DEFAULT_COMPRESSION),
-                  ZIP_OK);
-        ASSERT_EQ(zipWriteInFileInZip(zip, m.data.data(), static_cast<unsigned>(m.data.size())), ZIP_OK);
-        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 }
 
 class FileSystemFixture : public EngineTest {

@@ -4,8 +4,9 @@
 #include "engine/core/engineString.h"
 #include "engine/core/errors.h"
 #include "tests/support/engineTest.h"
+#include "tests/support/testFiles.h"
 
-#include <minizip/zip.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -19,27 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using Engine::cPackFile;
 
-struct Member {
-    std::string name;
-    std::string data;
-    int method = Z_DEFLATED; // 0 stores
-};
-
-// Builds the archive with minizip's own writer.
-void writeZip(const fs::path& path, const std::vector<Member>& members)
-{
-    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr) << path;
-    for (const Member& m : members) {
-        zip_fileinfo info{};
-        ASSERT_EQ(zipOpenNewFileInZip(zip, m.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, m.method,
-                                      m.method ? Z_DEFAULT_COMPRESSION : 0),
-                  ZIP_OK);
-        ASSERT_EQ(zipWriteInFileInZip(zip, m.data.data(), static_cast<unsigned>(m.data.size())), ZIP_OK);
-        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
-}
+using Member = rwtest::ZipMember;
+using rwtest::writeZip;
 
 std::string textData(int lines)
 {

@@ -1,6 +1,7 @@
 #include "tests/data/dataSweep.h"
 
 #include "engine/core/engineString.h"
+#include "engine/core/paths.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 
@@ -15,16 +16,9 @@ namespace rwtest {
 namespace fs = std::filesystem;
 using Engine::eResourceType;
 using Engine::iXmlNode;
+using Engine::lowerAscii;
 
 namespace {
-
-std::string lowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 std::string narrow(const std::wstring& text)
 {

@@ -66,29 +66,8 @@ std::string jngClaiming(uint32_t width, uint32_t height)
 
 std::string cmykJpeg()
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = 8;
-    cinfo.image_height = 8;
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(32, 0x40);
-    for (int y = 0; y < 8; ++y) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string out(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return out;
+    const std::vector<uint8_t> cmyk(8 * 8 * 4, 0x40);
+    return rwtools::jpegFromBgra(8, 8, cmyk.data(), 75, 4);
 }
 
 TEST(ImageErrors, EveryTruncationIsRefused)

@@ -1,13 +1,16 @@
-// Image files made in code for the decoder, texture and mask tests: PNG and
-// JPEG through the libraries' own encoders, BMP and TGA byte by byte, JNG
-// with the data build's writer. Pixels are written as 0xAARRGGBB words so
-// that expected results read naturally.
+// Image files made in code for the decoder, texture and mask tests: PNG,
+// JPEG and TGA with the shared writers (tests/support/testFiles.h), BMP
+// byte by byte, JNG with the data build's writer. Pixels are written as
+// 0xAARRGGBB words so that expected results read naturally.
 #pragma once
 
 #include "engine/platform/image.h"
+#include "tests/support/testFiles.h"
 #include "tools/jngMake/jngWriter.h"
 
-#include <png.h>
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -17,7 +20,14 @@
 
 namespace rwtest::images {
 
-using tArgb = std::vector<uint32_t>;
+using rwtest::bgraOf;
+using rwtest::jpegOf;
+using rwtest::pngOf;
+using rwtest::tArgb;
+using rwtools::encodePng;
+using rwtools::encodeTga;
+using PngSpec = rwtools::sPngLayout;
+using TgaSpec = rwtools::sTgaLayout;
 
 // The image's pixels as 0xAARRGGBB words, row by row.
 inline tArgb argbOf(const Engine::platform::sImage& image)
@@ -26,19 +36,6 @@ inline tArgb argbOf(const Engine::platform::sImage& image)
     for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
         const uint8_t* p = &image.pixels[i];
         out.push_back(uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
-    }
-    return out;
-}
-
-// BGRA bytes of 0xAARRGGBB words.
-inline std::vector<uint8_t> bgraOf(const tArgb& argb)
-{
-    std::vector<uint8_t> out;
-    for (uint32_t c : argb) {
-        out.push_back(uint8_t(c));
-        out.push_back(uint8_t(c >> 8));
-        out.push_back(uint8_t(c >> 16));
-        out.push_back(uint8_t(c >> 24));
     }
     return out;
 }
@@ -60,18 +57,6 @@ inline std::string bytes(const std::vector<uint8_t>& v)
     return std::string(v.begin(), v.end());
 }
 
-struct PngSpec {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    int colorType = PNG_COLOR_TYPE_RGBA;
-    int bitDepth = 8;
-    // Rows of packed samples as PNG stores them (before filtering).
-    std::vector<std::string> rows;
-    std::vector<png_color> palette;
-    std::string transparency;
-    bool interlaced = false;
-};
-
 inline PngSpec pngSpec(uint32_t width, uint32_t height, int colorType, int bitDepth, std::vector<std::string> rows)
 {
     PngSpec layout;
@@ -81,71 +66,6 @@ inline PngSpec pngSpec(uint32_t width, uint32_t height, int colorType, int bitDe
     layout.bitDepth = bitDepth;
     layout.rows = std::move(rows);
     return layout;
-}
-
-inline std::string encodePng(const PngSpec& layout)
-{
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("libpng could not write the test image");
-    }
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t n) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), n);
-        },
-        nullptr);
-    png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colorType,
-                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (!layout.palette.empty())
-        png_set_PLTE(png, info, layout.palette.data(), int(layout.palette.size()));
-    if (!layout.transparency.empty()) {
-        if (layout.colorType == PNG_COLOR_TYPE_PALETTE) {
-            png_set_tRNS(png, info, reinterpret_cast<png_const_bytep>(layout.transparency.data()),
-                         int(layout.transparency.size()), nullptr);
-        } else {
-            png_color_16 colour{};
-            colour.gray = uint8_t(layout.transparency[0]);
-            png_set_tRNS(png, info, nullptr, 0, &colour);
-        }
-    }
-    png_write_info(png, info);
-    std::vector<png_bytep> rows;
-    std::vector<std::string> copy = layout.rows;
-    for (std::string& r : copy)
-        rows.push_back(reinterpret_cast<png_bytep>(r.data()));
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
-// An 8-bit RGBA PNG of the pixels.
-inline std::string pngOf(uint32_t width, uint32_t height, const tArgb& argb, bool interlaced = false)
-{
-    PngSpec layout;
-    layout.width = width;
-    layout.height = height;
-    layout.interlaced = interlaced;
-    for (uint32_t y = 0; y < height; ++y) {
-        std::string row;
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint32_t c = argb[size_t(y) * width + x];
-            row += {char(c >> 16), char(c >> 8), char(c), char(c >> 24)};
-        }
-        layout.rows.push_back(row);
-    }
-    return encodePng(layout);
-}
-
-inline std::string jpegOf(uint32_t width, uint32_t height, const tArgb& argb, int quality, int components = 3)
-{
-    const std::vector<uint8_t> bgra = bgraOf(argb);
-    return rwtools::jpegFromBgra(width, height, bgra.data(), quality, components, 1);
 }
 
 // The JPEG decoded by bare libjpeg as 0xFFRRGGBB words: what ours must give.
@@ -250,21 +170,6 @@ inline std::string encodeBmp(const BmpSpec& layout)
     return out + header + layout.pixels;
 }
 
-struct TgaSpec {
-    uint8_t type = 2;
-    uint16_t width = 0;
-    uint16_t height = 0;
-    uint8_t depth = 24;
-    uint8_t descriptor = 0;
-    std::string id;
-    // Colour map: first index, entry bits, entries as stored.
-    uint16_t mapFirst = 0;
-    uint8_t mapEntryBits = 0;
-    uint16_t mapLength = 0;
-    std::string map;
-    std::string pixels;
-};
-
 inline TgaSpec tgaSpec(uint8_t type, uint16_t width, uint16_t height, uint8_t depth, uint8_t descriptor)
 {
     TgaSpec layout;
@@ -274,24 +179,6 @@ inline TgaSpec tgaSpec(uint8_t type, uint16_t width, uint16_t height, uint8_t de
     layout.depth = depth;
     layout.descriptor = descriptor;
     return layout;
-}
-
-inline std::string encodeTga(const TgaSpec& layout)
-{
-    std::string out;
-    out += char(layout.id.size());
-    out += char(layout.mapLength ? 1 : 0);
-    out += char(layout.type);
-    putLe16(out, layout.mapFirst);
-    putLe16(out, layout.mapLength);
-    out += char(layout.mapEntryBits);
-    putLe16(out, 0);
-    putLe16(out, 0);
-    putLe16(out, layout.width);
-    putLe16(out, layout.height);
-    out += char(layout.depth);
-    out += char(layout.descriptor);
-    return out + layout.id + layout.map + layout.pixels;
 }
 
 // A JNG of the pixels with the data build's writer.

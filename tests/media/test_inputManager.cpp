@@ -4,7 +4,7 @@
 #include "engine/media/inputManager.h"
 
 #include "engine/platform/inputKeys.h"
-#include "tests/media/test_inputScripted.h"
+#include "tests/support/scriptedInput.h"
 
 #include <gtest/gtest.h>
 

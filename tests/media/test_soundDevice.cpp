@@ -3,6 +3,7 @@
 // everything, the limit of channels, and bad files.
 #include "engine/media/soundManager.h"
 
+#include "engine/core/paths.h"
 #include "engine/core/settings.h"
 #include "engine/media/soundChannel.h"
 #include "engine/media/soundResource.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -170,9 +170,7 @@ TEST_F(SoundDeviceTest, FilesThatAreNoSoundsFailNamingTheFile)
 {
     // Named as the file is on disk, whatever case it was asked in.
     for (const auto& file : badFiles()) {
-        std::string asked = file.first;
-        for (char& c : asked)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string asked = Engine::lowerAscii(file.first);
         EXPECT_EQ(errorOf([&] { m_resources->getSound(asked); }), "Error loading sound file \"" + file.first + "\"");
     }
 }

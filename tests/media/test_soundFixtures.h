@@ -1,9 +1,11 @@
-// What the sound tests share: sample files made in the test, and a
-// recording sound device beneath the manager that journals every call and
-// keeps the channels' state as the device would.
+// What the sound tests share: sample files made in the test with the shared
+// WAV writer (tests/support/testFiles.h), and a recording sound device
+// beneath the manager that journals every call and keeps the channels'
+// state as the device would.
 #pragma once
 
 #include "engine/platform/audio.h"
+#include "tests/support/testFiles.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,46 +14,6 @@
 #include <vector>
 
 namespace rwtest {
-
-// A sine tone, interleaved over the channels, in 16-bit samples.
-inline std::vector<int16_t> toneSamples(int frames, int rate, double frequency, double amplitude, int channels = 1)
-{
-    std::vector<int16_t> samples;
-    samples.reserve(static_cast<std::size_t>(frames * channels));
-    for (int i = 0; i < frames; ++i) {
-        const double v = amplitude * 32767.0 * std::sin(2.0 * 3.14159265358979323846 * frequency * i / rate);
-        for (int c = 0; c < channels; ++c)
-            samples.push_back(static_cast<int16_t>(std::lround(v)));
-    }
-    return samples;
-}
-
-inline void putLe(std::string& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// The bytes of a 16-bit PCM WAV file.
-inline std::string wavBytes(int rate, int channels, const std::vector<int16_t>& samples)
-{
-    const auto dataSize = static_cast<uint32_t>(samples.size() * 2);
-    std::string out = "RIFF";
-    putLe(out, 36 + dataSize, 4);
-    out += "WAVEfmt ";
-    putLe(out, 16, 4);
-    putLe(out, 1, 2);
-    putLe(out, static_cast<uint32_t>(channels), 2);
-    putLe(out, static_cast<uint32_t>(rate), 4);
-    putLe(out, static_cast<uint32_t>(rate * channels * 2), 4);
-    putLe(out, static_cast<uint32_t>(channels * 2), 2);
-    putLe(out, 16, 2);
-    out += "data";
-    putLe(out, dataSize, 4);
-    for (int16_t s : samples)
-        putLe(out, static_cast<uint16_t>(s), 2);
-    return out;
-}
 
 // Journals "call args" lines; channels keep a status that follows start,
 // pause and stop as the real device's would (without ever finishing).

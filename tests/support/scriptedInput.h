@@ -1,6 +1,7 @@
 // A scripted input system beneath the input manager: each device answers
 // its reads from what the test put in its script, and counts what was asked
-// of it, so that the manager's logic can be tested without any window.
+// of it, so that the manager's logic can be tested without any window, and
+// the engine stack (engineStack.h) can play a player's mouse and keys.
 #pragma once
 
 #include "engine/platform/input.h"
@@ -49,6 +50,9 @@ struct InputScript {
     int swapQueries = 0;
     Engine::platform::tCursorHandle cursor = reinterpret_cast<Engine::platform::tCursorHandle>(0x1000);
     std::vector<Engine::platform::tCursorHandle> cursorsSet;
+    // Where the cursor is, in screen coordinates.
+    int cursorX = 0;
+    int cursorY = 0;
     bool systemGone = false;
 };
 
@@ -159,6 +163,11 @@ public:
     {
         m_script.cursor = cursor;
         m_script.cursorsSet.push_back(cursor);
+    }
+    void getCursorScreenPos(int& x, int& y) override
+    {
+        x = m_script.cursorX;
+        y = m_script.cursorY;
     }
 
 private:
