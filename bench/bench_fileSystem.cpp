@@ -2,8 +2,8 @@
 // two archives of 5,000 members, against a bare recursive directory walk
 // plus a bare minizip listing of the same; opening 100,000 files by
 // mixed-case paths through the index, against opening the exact paths
-// directly; and index lookups in a large index against a small one, which
-// should cost the same.
+// directly; and index lookups against a bare hash map of the same keys, in
+// a small and a large index.
 #include "engine/core/applicationDesc.h"
 #include "engine/core/diskFile.h"
 #include "engine/core/fileSystem.h"
@@ -21,6 +21,7 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -197,14 +198,27 @@ void openReference(benchmark::State& state)
     }
 }
 
-// Lookups of present paths in mixed case, in an index of `tree`.
-void lookups(benchmark::State& state, const sTree& tree)
+// Index lookups against a bare hash map of the same keys, at two sizes.
+// Both slow down as the keys outgrow the caches, so the index is compared
+// with the map of its own size: the same ratio at both sizes means the
+// index costs what a hash map costs, O(1).
+
+// kOpens present paths of the tree, in mixed case.
+std::vector<std::string> lookupPaths(const sTree& tree)
 {
-    sStarted started(tree);
     std::vector<std::string> paths;
     std::mt19937 random(7);
     for (int i = 0; i < kOpens; ++i)
         paths.push_back(mixedCase(tree.files[random() % tree.files.size()], i));
+    return paths;
+}
+
+void lookupOurs(benchmark::State& state, const sTree& tree)
+{
+    sStarted started(tree);
+    std::vector<std::string> keys;
+    started.files->listFiles("", keys, true);
+    const std::vector<std::string> paths = lookupPaths(tree);
     for (auto _ : state) {
         int found = 0;
         for (const std::string& path : paths)
@@ -212,16 +226,36 @@ void lookups(benchmark::State& state, const sTree& tree)
         if (found != kOpens)
             state.SkipWithError("a path was not found");
     }
+    state.counters["c_entries"] = static_cast<double>(keys.size());
 }
 
-void lookupLarge(benchmark::State& state)
+// The map holds every key of the tree's index; a lookup lower-cases the
+// path into one reused buffer, as the index must.
+void lookupReference(benchmark::State& state, const sTree& tree)
 {
-    lookups(state, bigTree());
-}
-
-void lookupSmall(benchmark::State& state)
-{
-    lookups(state, smallTree());
+    std::vector<std::string> keys;
+    {
+        sStarted started(tree);
+        started.files->listFiles("", keys, true);
+    }
+    std::unordered_map<std::string, int> map;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        map.emplace(keys[i], static_cast<int>(i));
+    const std::vector<std::string> paths = lookupPaths(tree);
+    std::string key;
+    for (auto _ : state) {
+        int found = 0;
+        for (const std::string& path : paths) {
+            key.resize(path.size());
+            for (std::size_t i = 0; i < path.size(); ++i) {
+                const char c = path[i];
+                key[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            }
+            found += map.find(key) != map.end();
+        }
+        if (found != kOpens)
+            state.SkipWithError("a path was not found");
+    }
 }
 
 } // namespace
@@ -230,9 +264,13 @@ BENCHMARK(indexOurs)->Name("index_20000_files_2x5000_members/ours")->Unit(benchm
 BENCHMARK(indexReference)->Name("index_20000_files_2x5000_members/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(openOurs)->Name("open_100000_mixed_case/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(openReference)->Name("open_100000_mixed_case/reference")->Unit(benchmark::kMillisecond);
-// The "reference" here is the same lookup in an index 30 times smaller: a
-// ratio near 1 means the cost does not grow with the number of files.
-BENCHMARK(lookupLarge)->Name("lookup_30000_vs_1000_entries/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(lookupSmall)->Name("lookup_30000_vs_1000_entries/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(lookupOurs, small, smallTree())->Name("lookup_1000_entries/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(lookupReference, small, smallTree())
+    ->Name("lookup_1000_entries/reference")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(lookupOurs, big, bigTree())->Name("lookup_30000_entries/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(lookupReference, big, bigTree())
+    ->Name("lookup_30000_entries/reference")
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

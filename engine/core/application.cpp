@@ -16,6 +16,13 @@
 
 namespace Engine {
 
+namespace {
+
+// How long a minimised loop waits for a message before its next tick.
+constexpr uint32_t kMinimisedWaitMs = 50;
+
+} // namespace
+
 cApplicationBase::cApplicationBase(const cApplicationDesc& desc)
     : m_onStart(desc.m_onStart), m_onFinish(desc.m_onFinish), m_context(desc.m_context)
 {
@@ -41,7 +48,7 @@ bool cApplicationBase::onFinish()
 }
 
 cApplication::cApplication(cApplicationDesc& desc, const sApplicationHost& host)
-    : cApplicationBase(desc), m_instance(desc.m_instance), m_window(desc.m_window)
+    : cApplicationBase(desc), m_instance(desc.m_instance), m_window(desc.m_window), m_pump(host.pump)
 {
     m_className = classNameFor(host.executablePath);
 
@@ -147,9 +154,9 @@ void cApplication::createWindow()
         platform::hideSystemCursor();
 }
 
-bool cApplication::takeMessage(platform::sWindowMessage& message)
+bool cApplication::takeMessage(platform::sWindowMessage& message, uint32_t waitMs)
 {
-    if (platform::takeWindowMessage(message))
+    if (waitMs > 0 ? m_pump->wait(message, waitMs) : m_pump->take(message))
         return true;
     if (m_instanceLock.takeActivationRequest()) {
         message = {platform::eWindowMessage::activationRequest, 0, m_window};
@@ -163,7 +170,14 @@ bool cApplication::run()
     onStart();
     platform::sWindowMessage message;
     for (;;) {
-        if (takeMessage(message)) {
+        // Minimised, nothing is drawn and time stands still, so the loop
+        // sleeps in the pump rather than spinning a core through empty
+        // ticks. It still ticks whenever a wait runs out: a minimised tick
+        // steps the network and empties the destruction queue, and a request
+        // from another start to show the window is looked at between waits.
+        // Twenty wake-ups a second keep both prompt and cost nothing.
+        const uint32_t waitMs = m_core->isSuspended() ? kMinimisedWaitMs : 0;
+        if (takeMessage(message, waitMs)) {
             if (message.message == platform::eWindowMessage::quit)
                 break;
             windowProc(message);

@@ -3,7 +3,8 @@
 // It lets only one instance of the program run per user (by the executable's
 // file name), creates every engine service in a fixed order and owns them,
 // creates the main window, runs the message loop (one message per pass, one
-// core tick whenever no message waits) and, when it is deleted, deletes the
+// core tick whenever no message waits; while minimised it waits in the pump
+// between ticks) and, when it is deleted, deletes the
 // services in a fixed order. Should a service fail to construct, the ones
 // already made are deleted in the reverse order of their making before the
 // error leaves createApplication.
@@ -36,6 +37,8 @@ struct sApplicationHost {
     // The executable's path: names the instance and locates the data folder.
     std::string executablePath = platform::executablePath();
     platform::iClock* clock = &platform::systemClock();
+    // Where the message loop takes and waits for its messages.
+    platform::iMessagePump* pump = &platform::windowMessagePump();
 };
 
 class cApplicationBase : public cSingleton<cApplicationBase> {
@@ -90,12 +93,14 @@ public:
 
 private:
     void createWindow();
-    // One message; false when none waits. The quit message is returned too.
-    bool takeMessage(platform::sWindowMessage& message);
+    // One message; false when none waits, after waiting up to `waitMs` for
+    // one. The quit message is returned too.
+    bool takeMessage(platform::sWindowMessage& message, uint32_t waitMs = 0);
     cOwnedService createService(eServiceSlot slot, cApplicationDesc& desc);
 
     void* m_instance = nullptr;
     platform::tWindowHandle m_window = nullptr;
+    platform::iMessagePump* m_pump = nullptr;
     std::wstring m_className;
 
     // Declared in the order of their making, so that a construction that

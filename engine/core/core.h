@@ -1,13 +1,15 @@
 // The core: the engine service that runs one frame.
 //
-// The message loop calls tick() whenever no window message waits. A tick
-// reads the cursor, steps the frame timer (the only place that waits),
-// polls input, lets the views update and fade unless the window is
-// inactive, advances the countdowns, measures the frame rate, draws when the
-// timer says so and finally deletes the views queued for destruction, so
-// that no walk of this frame meets a deleted view. While the window is
-// minimised (suspended) a tick only deletes those views: time stands still,
-// and the first tick after the restore clamps the pause to the longest frame.
+// The message loop calls tick() whenever no window message waits (while
+// minimised, once a wait in the pump runs out: see cApplication::run). A tick
+// steps the network, reads the cursor, steps the frame timer (the only place
+// an active tick waits), polls input, lets the views update and fade unless
+// the window is inactive, advances the countdowns, measures the frame rate,
+// draws when the timer says so and finally deletes the views queued for
+// destruction, so that no walk of this frame meets a deleted view. While the
+// window is minimised (suspended) a tick only steps the network and deletes
+// those views: time stands still, and the first tick after the restore
+// clamps the pause to the longest frame.
 //
 // The window procedure sets the two flags. The core also binds Print Screen
 // to a screenshot and ends the program on quit().

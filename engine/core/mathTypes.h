@@ -14,6 +14,12 @@ struct Vector3 {
     float x = 0;
     float y = 0;
     float z = 0;
+
+    // x = y = z = value.
+    void fill(float value);
+    // Through the fast square root (vectorMath.h): close to the exact
+    // length, and the same value everywhere the game measures a length.
+    float length() const;
 };
 
 struct Vector4 {

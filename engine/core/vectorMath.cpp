@@ -36,6 +36,20 @@ float fastSqrt(float x)
     return fastInvSqrt(x) * x;
 }
 
+} // namespace Engine
+
+void Vector3::fill(float value)
+{
+    x = y = z = value;
+}
+
+float Vector3::length() const
+{
+    return Engine::fastSqrt(x * x + y * y + z * z);
+}
+
+namespace Engine {
+
 void Matrix4::set(float m0, float m1, float m2, float m3, float m4, float m5, float m6, float m7, float m8, float m9,
                   float m10, float m11, float m12, float m13, float m14, float m15)
 {

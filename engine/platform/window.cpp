@@ -446,4 +446,32 @@ bool takeWindowMessage(sWindowMessage& message)
     return true;
 }
 
+bool waitWindowMessage(sWindowMessage& message, uint32_t timeoutMs)
+{
+    if (takeWindowMessage(message))
+        return true;
+    if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)) == 1)
+            translate(event);
+    } else {
+        // No window system to wait on: the wait is the time alone.
+        SDL_Delay(timeoutMs);
+    }
+    return takeWindowMessage(message);
+}
+
+iMessagePump& windowMessagePump()
+{
+    struct sWindowPump final : iMessagePump {
+        bool take(sWindowMessage& message) override { return takeWindowMessage(message); }
+        bool wait(sWindowMessage& message, uint32_t timeoutMs) override
+        {
+            return waitWindowMessage(message, timeoutMs);
+        }
+    };
+    static sWindowPump pump;
+    return pump;
+}
+
 } // namespace Engine::platform

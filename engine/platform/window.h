@@ -128,5 +128,19 @@ struct sWindowMessage {
 // postQuit() (system.h) the quit message comes once the messages queued
 // before it are taken.
 bool takeWindowMessage(sWindowMessage& message);
+// The same, but when no message waits it sleeps in the window system until
+// an event arrives or `timeoutMs` pass. False when no message came: the
+// time ran out, or the event was none of the engine's messages.
+bool waitWindowMessage(sWindowMessage& message, uint32_t timeoutMs);
+
+// The pump as the message loop reaches it: the program's is the two calls
+// above; a test may put a recording one in between.
+class iMessagePump {
+public:
+    virtual ~iMessagePump() = default;
+    virtual bool take(sWindowMessage& message) = 0;
+    virtual bool wait(sWindowMessage& message, uint32_t timeoutMs) = 0;
+};
+iMessagePump& windowMessagePump();
 
 } // namespace Engine::platform

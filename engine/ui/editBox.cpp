@@ -72,26 +72,18 @@ void cEditBox::setUpCaret()
     m_caretShown = true;
 }
 
+// Just after the end of the laid-out text, or just before its start for a
+// right-to-left caret, whatever the alignment: centred text starts half its
+// width before the position, left-aligned text at it and right-aligned text
+// a whole width before it.
 void cEditBox::placeCaret()
 {
     if (!m_caret)
         return;
-    const float w = getTextWidth();
+    const float width = getTextWidth();
+    const float start = alignOffset();
     const float half = m_caretWidth / 2.0f;
-    float dx = 0.0f;
-    switch (getAlign()) {
-    case 0:
-        dx = w / 2.0f + half;
-        break;
-    case 1:
-        dx = w + half;
-        break;
-    default:
-        dx = half;
-        break;
-    }
-    if (m_rightToLeftCaret)
-        dx = -dx;
+    const float dx = m_rightToLeftCaret ? start - half : start + width + half;
     const Vector2& position = getPosition();
     m_caret->setPosition(Vector2{position.x + dx, position.y});
 }

@@ -27,7 +27,7 @@ void cProgressFloat::load(const iXmlNode& node)
     parseFloat(m_value, node.getAttribute(text, L"ProgressCurrentValue"));
     uint32_t side = 0;
     parseULong(side, node.getAttribute(text, L"Side"));
-    setSide(side);
+    setSide(cBarSide::fromLayout(side));
     iXmlNode* lidElement = nullptr;
     if (node.getChild("Lid", lidElement)) {
         m_lid = new cPicture(this);
@@ -98,8 +98,8 @@ void cProgressFloat::updateGeometry()
         {&sSprite::vStart, &sSprite::vEnd, 0, 1, &Vector2::y, 1.0f},
         {&sSprite::vEnd, &sSprite::vStart, 2, 3, &Vector2::y, -1.0f},
     };
-    if (m_side < 4) {
-        const sCut& c = kCuts[m_side];
+    if (m_side.hasEdge()) {
+        const sCut& c = kCuts[m_side.layoutNumber()];
         sprite.*c.moving += (sprite.*c.opposite - sprite.*c.moving) * cut;
         const float shift = c.direction * getSize().*c.axis * cut;
         corners[c.cornerA].*c.axis += shift;
@@ -113,7 +113,7 @@ void cProgressFloat::updateGeometry()
 void cProgressFloat::placeLid()
 {
     invalidate(true);
-    if (!m_lid || m_side >= 4)
+    if (!m_lid || !m_side.hasEdge())
         return;
     const sSprite& s = getSprite();
     struct sEdge {
@@ -126,7 +126,8 @@ void cProgressFloat::placeLid()
         {(s.x0 + s.x1) / 2.0f, s.y0},
         {(s.x2 + s.x3) / 2.0f, s.y2},
     };
-    m_lid->setPositionXY(edges[m_side].x, edges[m_side].y);
+    const uint32_t cut = m_side.layoutNumber();
+    m_lid->setPositionXY(edges[cut].x, edges[cut].y);
 }
 
 } // namespace Engine

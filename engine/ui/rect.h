@@ -31,10 +31,13 @@ struct sRect {
     float getHeight() const { return y1 - y0; }
     Vector2 getCenter() const { return {(x0 + x1) / 2.0f, (y0 + y1) / 2.0f}; }
 
+    // Two point tests, and no plain "contains": the game reads both rules
+    // under that one name, so each caller says which border rule it means.
+    //
     // Borders included: x0 <= x <= x1 and y0 <= y <= y1. Things that start
     // on the far border (a bird entering at the screen's right edge) are
     // inside.
-    bool contains(const Vector2& point) const
+    bool containsWithBorders(const Vector2& point) const
     {
         return point.x >= x0 && point.x <= x1 && point.y >= y0 && point.y <= y1;
     }

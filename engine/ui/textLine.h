@@ -119,6 +119,9 @@ protected:
     // The glyph of a drawable character (not a space, newline or carriage
     // return); false when the font has none.
     bool findDrawableGlyph(wchar_t character, sGlyph& glyph) const;
+    // The alignment's shift of the laid-out text: the text starts this far
+    // from the position.
+    float alignOffset() const;
 
 private:
     struct sPlacedGlyph;
@@ -127,8 +130,6 @@ private:
     // width and height. False (nothing placed, sizes 0) without a glyph
     // texture name, glyph texture or font.
     bool walkGlyphs(std::vector<sPlacedGlyph>& placed);
-    // The alignment's shift of the laid-out text.
-    float alignOffset() const;
     // The sprite layout of the shown text.
     void layOutSprites(std::vector<sSprite>& sprites, float weight);
     // The same walk placing one glyph picture per drawable glyph.

@@ -383,6 +383,54 @@ TEST_F(ApplicationTest, InactiveAndMinimisedWindowsThroughTheLoop)
     EXPECT_FLOAT_EQ(frameAfterRestore, 1.0f / 15.0f) << "the pause is clamped to the longest frame";
 }
 
+// The window system's pump with its waits noted.
+class RecordingPump final : public Engine::platform::iMessagePump {
+public:
+    bool take(Engine::platform::sWindowMessage& message) override
+    {
+        return Engine::platform::windowMessagePump().take(message);
+    }
+    bool wait(Engine::platform::sWindowMessage& message, uint32_t timeoutMs) override
+    {
+        note("pump.wait " + std::to_string(timeoutMs));
+        return Engine::platform::windowMessagePump().wait(message, timeoutMs);
+    }
+};
+
+// Minimised, the loop sleeps in the pump before each tick, and the tick
+// still empties the destruction queue; restored, it no longer waits.
+TEST_F(ApplicationTest, TheMinimisedLoopWaitsInThePumpBetweenItsTicks)
+{
+    RecordingPump pump;
+    m_host.pump = &pump;
+    start();
+    auto views = std::make_unique<ScriptedViews>();
+    views->script = [&](int tick) {
+        if (tick == 1)
+            pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+        if (tick == 4)
+            pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        if (tick == 6)
+            Engine::getCore()->quit();
+    };
+    m_app->run();
+    views.reset();
+
+    std::vector<std::string> got;
+    for (const std::string& line : journalFrom("start"))
+        if (line.rfind("pump.", 0) == 0 || line.rfind("end of tick", 0) == 0 || line == "input.poll")
+            got.push_back(line);
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "input.poll", "end of tick 1",
+                       "pump.wait 50", "end of tick 2",
+                       "pump.wait 50", "end of tick 3",
+                       "pump.wait 50", "end of tick 4",
+                       // The restore ends the wait at once.
+                       "pump.wait 50",
+                       "input.poll", "end of tick 5",
+                       "input.poll", "end of tick 6"}));
+}
+
 TEST_F(ApplicationTest, AFatalErrorGoesFromThrowToLogAndBoxAndTheProgramEndsCleanly)
 {
     start();

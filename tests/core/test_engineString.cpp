@@ -67,14 +67,19 @@ TEST(EngineString, ToLowerChangesOnlyAsciiLetters)
     EXPECT_EQ(w, std::wstring(L"abc xyz [@z] \u00c0\u0416\u00e9 123"));
 }
 
-TEST(EngineString, IsAStandardStringWithNoExtraData)
+// Engine code throws the narrow engine string; the program's entry and the
+// readers that turn a failure into their own message catch a standard string.
+TEST(EngineString, AThrownEngineStringIsCaughtAsAStandardString)
 {
-    static_assert(sizeof(cStringA) == sizeof(std::string));
-    static_assert(sizeof(cStringW) == sizeof(std::wstring));
-    cStringA a("x");
-    std::string& base = a;
-    base += "y";
-    EXPECT_EQ(a, "xy");
+    const auto fail = [] { throw cStringA("File \"a.xml\" not found."); };
+    try {
+        fail();
+        FAIL() << "nothing was thrown";
+    } catch (const std::string& text) {
+        EXPECT_EQ(text, "File \"a.xml\" not found.");
+    } catch (...) {
+        FAIL() << "a standard string handler did not catch it";
+    }
 }
 
 } // namespace

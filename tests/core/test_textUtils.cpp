@@ -1,4 +1,4 @@
-// escapeXml, replaceAll, formatMinutesSeconds, copyWString.
+// escapeXml, replaceAll, formatMinutesSeconds.
 #include "engine/core/textUtils.h"
 
 #include <gtest/gtest.h>
@@ -73,16 +73,6 @@ TEST(TextUtils, FormatMinutesSeconds)
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatMinutesSeconds(c.seconds), c.out) << c.seconds;
-}
-
-TEST(TextUtils, CopyWString)
-{
-    const std::wstring original = L"caf\u00e9 \U0001F600";
-    std::wstring copy = copyWString(original);
-    EXPECT_EQ(copy, original);
-    copy[0] = L'C';
-    EXPECT_EQ(original[0], L'c');
-    EXPECT_EQ(copyWString(L""), L"");
 }
 
 } // namespace

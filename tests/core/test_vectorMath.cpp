@@ -22,6 +22,28 @@ TEST(VectorMath, FastInverseSquareRootIsCloseButNotExact)
     }
 }
 
+TEST(VectorMath, VectorsAreFilledAndMeasuredThroughTheFastSquareRoot)
+{
+    Vector3 v{1, 2, 3};
+    v.fill(-2.5f);
+    EXPECT_EQ(v.x, -2.5f);
+    EXPECT_EQ(v.y, -2.5f);
+    EXPECT_EQ(v.z, -2.5f);
+
+    struct Case {
+        Vector3 v;
+        float exact;
+    };
+    const Case cases[] = {{{0, 0, 0}, 0}, {{3, 4, 0}, 5}, {{0, -4, 3}, 5}, {{1, 2, 2}, 3}, {{-0.5f, 0, 0}, 0.5f},
+                          {{200, 300, 600}, 700}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.v.x << ", " << c.v.y << ", " << c.v.z);
+        // Bit for bit the fast root, as every length of the map is measured.
+        EXPECT_EQ(c.v.length(), Engine::fastSqrt(c.v.x * c.v.x + c.v.y * c.v.y + c.v.z * c.v.z));
+        EXPECT_NEAR(c.v.length(), c.exact, c.exact * 1e-3f);
+    }
+}
+
 TEST(VectorMath, AcosIsClampedToItsDomain)
 {
     struct Case {

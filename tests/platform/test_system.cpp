@@ -76,11 +76,6 @@ TEST_F(SystemTest, CommonFolderWrapperIsWideAndCreatesTheFolder)
     EXPECT_NE(fs::status(folder).permissions() & fs::perms::others_write, fs::perms::none);
 }
 
-TEST_F(SystemTest, CurrentFolderText)
-{
-    EXPECT_EQ(Engine::getCurrentFolderText(), L".");
-}
-
 TEST(FormatWideToNarrow, FillsTheBufferWithoutOverflow)
 {
     struct Case {

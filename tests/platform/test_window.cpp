@@ -224,6 +224,35 @@ TEST_F(WindowTest, QuitComesOnceAfterTheMessagesBeforeIt)
     EXPECT_FALSE(isQuitRequested()) << "the request is answered by the one quit message";
 }
 
+// The waiting take gives what the plain one gives; it only differs when
+// nothing is there to take.
+TEST_F(WindowTest, AWaitEndsWithTheNextMessageOrWithNone)
+{
+    sWindowMessage m;
+    // The program's pump is these two calls.
+    SDL_Event gained = windowEvent(id(), SDL_WINDOWEVENT_FOCUS_GAINED);
+    SDL_PushEvent(&gained);
+    ASSERT_TRUE(windowMessagePump().take(m));
+    EXPECT_EQ(m.param, activationActive);
+    EXPECT_FALSE(windowMessagePump().take(m));
+    SDL_PushEvent(&gained);
+    ASSERT_TRUE(windowMessagePump().wait(m, 60000));
+    EXPECT_EQ(m.param, activationActive);
+
+    EXPECT_FALSE(waitWindowMessage(m, 1)) << "nothing came";
+
+    SDL_Event lost = windowEvent(id(), SDL_WINDOWEVENT_FOCUS_LOST);
+    SDL_PushEvent(&lost);
+    ASSERT_TRUE(waitWindowMessage(m, 60000));
+    EXPECT_EQ(m.message, eWindowMessage::activate);
+    EXPECT_EQ(m.param, activationInactive);
+    EXPECT_EQ(m.window, handle());
+
+    postQuit();
+    ASSERT_TRUE(waitWindowMessage(m, 60000));
+    EXPECT_EQ(m.message, eWindowMessage::quit);
+}
+
 TEST(WindowPump, QuitComesWithoutAnyWindowSystem)
 {
     ASSERT_FALSE(SDL_WasInit(SDL_INIT_EVENTS));
@@ -233,6 +262,10 @@ TEST(WindowPump, QuitComesWithoutAnyWindowSystem)
     ASSERT_TRUE(takeWindowMessage(m));
     EXPECT_EQ(m.message, eWindowMessage::quit);
     EXPECT_FALSE(takeWindowMessage(m));
+    EXPECT_FALSE(waitWindowMessage(m, 1));
+    postQuit();
+    ASSERT_TRUE(waitWindowMessage(m, 60000));
+    EXPECT_EQ(m.message, eWindowMessage::quit);
 }
 
 } // namespace

@@ -1,14 +1,16 @@
 // What the game relies on of views, controls and rectangles, where the
 // toolkit's own tests do not already say it: the two border rules of a
-// rectangle, looks assigned to a control, the owner's word, and the fades of
-// views that are children.
+// rectangle, the two ways to name a progress bar's side, looks assigned to a
+// control, the owner's word, and the fades of views that are children.
 #include "engine/ui/control.h"
+#include "engine/ui/progressFloat.h"
 #include "engine/ui/rect.h"
 #include "tests/ui/viewTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <type_traits>
 
 namespace {
 
@@ -18,7 +20,12 @@ using Engine::eFadeState;
 using Engine::sIntPoint;
 using Engine::sRect;
 
-TEST(RectContract, BordersAreInsideForContainsAndTheFarOnesOutsideForContainsHalfOpen)
+// Code written for either rule cannot get the other one by its name alone.
+template <class R>
+concept HasPlainContains = requires(const R& r, Vector2 p) { r.contains(p); };
+static_assert(!HasPlainContains<sRect>, "each border rule has its own name");
+
+TEST(RectContract, BordersAreInsideWithBordersAndTheFarOnesOutsideHalfOpen)
 {
     // Built from a whole-number corner and size, as screen and level areas
     // are: corners (x, y) and (x + width, y + height).
@@ -50,19 +57,67 @@ TEST(RectContract, BordersAreInsideForContainsAndTheFarOnesOutsideForContainsHal
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y);
-        EXPECT_EQ(area.contains(c.point), c.inside);
+        EXPECT_EQ(area.containsWithBorders(c.point), c.inside);
         EXPECT_EQ(area.containsHalfOpen(c.point), c.insideHalfOpen);
     }
 
     // An empty area holds its one point with borders and nothing without.
     const sRect point(sIntPoint{5, 5}, 0, 0);
-    EXPECT_TRUE(point.contains({5, 5}));
+    EXPECT_TRUE(point.containsWithBorders({5, 5}));
     EXPECT_FALSE(point.containsHalfOpen({5, 5}));
     // A default rectangle is the point (0, 0).
-    EXPECT_TRUE(sRect().contains({0, 0}));
+    EXPECT_TRUE(sRect().containsWithBorders({0, 0}));
 }
 
+// A side is the edge cut away or the edge grown from, said by name: a bare
+// number (a layout's "Side" reads as the edge cut away) is never taken.
+static_assert(!std::is_convertible_v<uint32_t, Engine::cBarSide>);
+static_assert(!std::is_constructible_v<Engine::cBarSide, uint32_t>);
+template <class B>
+concept TakesANumberedSide = requires(B& bar) { bar.setSide(1u); };
+static_assert(!TakesANumberedSide<Engine::cProgressFloat>);
+
 class ControlContract : public rwtest::ViewTest {};
+
+TEST_F(ControlContract, ABarGrowsFromTheEdgeOppositeTheOneItIsCutAwayFrom)
+{
+    using Engine::cBarSide;
+    using Engine::eBarEdge;
+    struct Case {
+        eBarEdge growth;
+        eBarEdge cut;
+        // What stays of a 40 x 20 bar on (100, 100) at a quarter of its
+        // maximum: its left, right, top and bottom.
+        float left, right, top, bottom;
+    };
+    const Case cases[] = {
+        {eBarEdge::Left, eBarEdge::Right, 80, 90, 90, 110},
+        {eBarEdge::Right, eBarEdge::Left, 110, 120, 90, 110},
+        {eBarEdge::Top, eBarEdge::Bottom, 80, 120, 90, 95},
+        {eBarEdge::Bottom, eBarEdge::Top, 80, 120, 105, 110},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<uint32_t>(c.growth));
+        const cBarSide side = cBarSide::growingFrom(c.growth);
+        EXPECT_EQ(side, cBarSide::cutAwayFrom(c.cut));
+        EXPECT_EQ(side.growthEdge(), c.growth);
+        EXPECT_EQ(side.cutEdge(), c.cut);
+        EXPECT_EQ(side, cBarSide::fromLayout(static_cast<uint32_t>(c.cut)));
+
+        Engine::cProgressFloat bar(nullptr);
+        bar.load(*rwtest::parseXml(R"(<Bar Visible="1" position="100,100" size="40,20"/>)"));
+        bar.setSide(side);
+        bar.setValue(25.0f);
+        const Engine::sSprite& s = bar.getSprite();
+        EXPECT_FLOAT_EQ(s.x0, c.left);
+        EXPECT_FLOAT_EQ(s.x3, c.right);
+        EXPECT_FLOAT_EQ(s.y0, c.top);
+        EXPECT_FLOAT_EQ(s.y3, c.bottom);
+    }
+    // A layout number past the four names no edge: the whole picture.
+    EXPECT_FALSE(cBarSide::fromLayout(4).hasEdge());
+    EXPECT_EQ(cBarSide::fromLayout(4).layoutNumber(), 4u);
+}
 
 TEST_F(ControlContract, AssigningALookReplacesWhatTheControlShows)
 {

@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,8 +116,9 @@ TEST_F(EditBox, TheCaretStandsAfterTheTextOrBeforeItForRightToLeft)
         float after;
         float before;
     };
-    // "AB" is 20 wide, the caret 10.
-    const Case cases[] = {{"0", 115, 85}, {"1", 125, 75}, {"2", 105, 95}};
+    // "AB" is 20 wide, the caret 10, the position 100: the text covers
+    // 90..110 centred, 100..120 from the position, 80..100 up to it.
+    const Case cases[] = {{"0", 115, 85}, {"1", 125, 95}, {"2", 105, 75}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.align);
         auto edit = box(std::string(R"(MaxLength="500" Align=")") + c.align + "\"");
@@ -208,12 +211,57 @@ class EditBoxTyping : public rwtest::TextTest {
 protected:
     void TearDown() override
     {
+        Engine::platform::setKeyboardLayout(m_layout);
         m_input.reset();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         m_window.reset();
         TextTest::TearDown();
     }
 
+    // The window and the input manager that turn SDL events into typed
+    // characters; the focus is on the window.
+    void openWindow()
+    {
+        std::string error;
+        m_window = Engine::platform::cWindow::create("Roadwright", error);
+        ASSERT_TRUE(m_window) << error;
+        m_input = std::make_unique<Engine::cInputManager>(m_window->handle(), nullptr);
+        SDL_Event focus{};
+        focus.type = SDL_WINDOWEVENT;
+        focus.window.windowID = windowId();
+        focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        push(focus);
+    }
+    Uint32 windowId() const { return SDL_GetWindowID(Engine::platform::sdlWindowFromHandle(m_window->handle())); }
+    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    void pushText(const char* utf8)
+    {
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        text.text.windowID = windowId();
+        std::snprintf(text.text.text, sizeof(text.text.text), "%s", utf8);
+        push(text);
+    }
+    void pushBackspace()
+    {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = windowId();
+        key.key.state = SDL_PRESSED;
+        key.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+        key.key.keysym.sym = SDLK_BACKSPACE;
+        push(key);
+    }
+    // What the loop does with the events of one tick.
+    void deliver()
+    {
+        Engine::platform::sWindowMessage message;
+        while (Engine::platform::takeWindowMessage(message))
+            Engine::windowProc(message);
+        m_input->poll();
+    }
+
+    const uint32_t m_layout = Engine::platform::getKeyboardLayout();
     std::unique_ptr<Engine::platform::cWindow> m_window;
     std::unique_ptr<Engine::cInputManager> m_input;
 };
@@ -221,23 +269,7 @@ protected:
 TEST_F(EditBoxTyping, ANameIsTypedThroughRealTextEvents)
 {
     startText();
-    std::string error;
-    m_window = Engine::platform::cWindow::create("Roadwright", error);
-    ASSERT_TRUE(m_window) << error;
-    m_input = std::make_unique<Engine::cInputManager>(m_window->handle(), nullptr);
-    const Uint32 id = SDL_GetWindowID(Engine::platform::sdlWindowFromHandle(m_window->handle()));
-    auto push = [](SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); };
-    auto deliver = [this] {
-        Engine::platform::sWindowMessage message;
-        while (Engine::platform::takeWindowMessage(message))
-            Engine::windowProc(message);
-        m_input->poll();
-    };
-    SDL_Event focus{};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.windowID = id;
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    push(focus);
+    openWindow();
 
     Engine::cView screen(nullptr);
     screen.show();
@@ -247,29 +279,72 @@ TEST_F(EditBoxTyping, ANameIsTypedThroughRealTextEvents)
     auto* hidden = new cEditBox(&screen);
     hidden->load(*parseXml("<E Enable=\"1\" MaxLength=\"300\" " + fontKeys() + "/>"));
 
-    SDL_Event text{};
-    text.type = SDL_TEXTINPUT;
-    text.text.windowID = id;
-    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "Annx");
-    push(text);
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.windowID = id;
-    key.key.state = SDL_PRESSED;
-    key.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
-    key.key.keysym.sym = SDLK_BACKSPACE;
-    push(key);
-    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "a7");
-    push(text);
+    pushText("Annx");
+    pushBackspace();
+    pushText("a7");
     deliver();
     EXPECT_EQ(edit->getString(), L"Anna7");
     EXPECT_EQ(hidden->getString(), L"") << "only a shown and enabled edit box hears characters";
 
     edit->disable();
-    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "B");
-    push(text);
+    pushText("B");
     deliver();
     EXPECT_EQ(edit->getString(), L"Anna7");
+}
+
+// A Hebrew name typed on the Hebrew layout: the caret stands just before the
+// first letter as the line shows it, for every alignment; a Latin letter
+// takes it back after the end, and backspace keeps its side.
+TEST_F(EditBoxTyping, AHebrewNameIsTypedWithTheCaretBeforeTheText)
+{
+    startText(R"(RightToLeftEnable="1")");
+    Engine::platform::setKeyboardLayout(Engine::platform::keyboardLayoutHebrew);
+    openWindow();
+
+    // The caret's centre against the line's glyphs: half a caret (5) before
+    // the leftmost, or after the rightmost.
+    const auto caretX = [](cEditBox& edit) { return edit.getCaret()->getPosition().x; };
+    const auto textStart = [](cEditBox& edit) {
+        float left = 1e9f;
+        for (const Engine::sSprite& sprite : edit.getSprites())
+            left = std::min(left, sprite.x0);
+        return left;
+    };
+    const auto textEnd = [](cEditBox& edit) {
+        float right = -1e9f;
+        for (const Engine::sSprite& sprite : edit.getSprites())
+            right = std::max(right, sprite.x1);
+        return right;
+    };
+    for (const char* align : {"0", "1", "2"}) {
+        SCOPED_TRACE(std::string("Align ") + align);
+        Engine::cView screen(nullptr);
+        screen.show();
+        screen.enable();
+        auto* edit = new cEditBox(&screen);
+        edit->load(*parseXml(std::string(R"(<E Visible="1" Enable="1" MultiSprites="1" MaxLength="300" )")
+                             + R"(position="100,50" Align=")" + align + "\" " + fontKeys() + "/>"));
+
+        // Shin, Lamed, Vav, final Mem: shown right to left.
+        pushText("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D");
+        deliver();
+        ASSERT_EQ(edit->getString(), L"\u05E9\u05DC\u05D5\u05DD");
+        EXPECT_EQ(shown(*edit), L"\u05DD\u05D5\u05DC\u05E9");
+        ASSERT_EQ(edit->getSprites().size(), 4u);
+        EXPECT_TRUE(edit->isCaretRightToLeft());
+        EXPECT_EQ(caretX(*edit), textStart(*edit) - 5.0f);
+
+        pushBackspace();
+        deliver();
+        EXPECT_EQ(edit->getString(), L"\u05E9\u05DC\u05D5");
+        EXPECT_TRUE(edit->isCaretRightToLeft());
+        EXPECT_EQ(caretX(*edit), textStart(*edit) - 5.0f);
+
+        pushText("a");
+        deliver();
+        EXPECT_FALSE(edit->isCaretRightToLeft());
+        EXPECT_EQ(caretX(*edit), textEnd(*edit) + 5.0f);
+    }
 }
 
 } // namespace

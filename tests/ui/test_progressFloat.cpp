@@ -106,7 +106,7 @@ TEST_F(ProgressFloat, AValueOutsideTheRangeIsStoredBackClamped)
 TEST_F(ProgressFloat, LoadReadsTheKeysAndAnElementWithoutSideIsCutFromTheLeft)
 {
     cProgressFloat fresh(nullptr);
-    EXPECT_EQ(fresh.getSide(), 2u);
+    EXPECT_EQ(fresh.getSide(), Engine::cBarSide::cutAwayFrom(Engine::eBarEdge::Top));
     EXPECT_EQ(fresh.getMaxValue(), 100.0f);
     EXPECT_EQ(fresh.getValue(), 0.0f);
     EXPECT_EQ(fresh.getLid(), nullptr);
@@ -114,7 +114,7 @@ TEST_F(ProgressFloat, LoadReadsTheKeysAndAnElementWithoutSideIsCutFromTheLeft)
 
     cProgressFloat bar(nullptr);
     bar.load(*parseXml(R"(<Bar position="100,100" size="40,20" ProgressMaxValue="10" ProgressCurrentValue="5"/>)"));
-    EXPECT_EQ(bar.getSide(), 0u);
+    EXPECT_EQ(bar.getSide().layoutNumber(), 0u);
     EXPECT_EQ(bar.getMaxValue(), 10.0f);
     EXPECT_EQ(bar.getValue(), 5.0f);
     EXPECT_EQ(bar.getLid(), nullptr);
@@ -129,7 +129,7 @@ TEST_F(ProgressFloat, ACopyHasItsOwnLidPlacedOnItsOwnEdge)
     EXPECT_NE(copy.getLid(), bar->getLid());
     EXPECT_EQ(copy.getLid()->getParent(), &copy);
     EXPECT_EQ(bar->getChildCount(), 1u);
-    EXPECT_EQ(copy.getSide(), 1u);
+    EXPECT_EQ(copy.getSide().layoutNumber(), 1u);
     EXPECT_EQ(copy.getValue(), 25.0f);
     copy.setValue(75.0f);
     EXPECT_NEAR(copy.getLid()->getPosition().x, 110.0f, 1e-4);

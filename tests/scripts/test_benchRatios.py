@@ -1,0 +1,63 @@
+"""The benchmark report: ratios per round, their median and spread, and a
+failure for any case that failed or has no pair."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "benchRatios.py")
+
+
+def run(name, time, error=None):
+    b = {"name": name, "run_name": name, "run_type": "iteration", "real_time": time}
+    if error:
+        b.update({"error_occurred": True, "error_message": error, "real_time": 0})
+    return b
+
+
+class BenchRatios(unittest.TestCase):
+    def report(self, rounds):
+        with tempfile.TemporaryDirectory() as folder:
+            paths = []
+            for i, benchmarks in enumerate(rounds):
+                path = os.path.join(folder, f"round{i}.json")
+                with open(path, "w", encoding="utf-8") as f:
+                    json.dump({"context": {}, "benchmarks": benchmarks}, f)
+                paths.append(path)
+            done = subprocess.run([sys.executable, SCRIPT, *paths], capture_output=True, text=True)
+            return done.returncode, done.stdout
+
+    def test_the_median_of_the_rounds_ratios_and_their_spread(self):
+        code, out = self.report([
+            [run("lookup/ours", 12), run("lookup/reference", 10)],
+            [run("lookup/ours", 30), run("lookup/reference", 10)],
+            [run("lookup/ours", 11), run("lookup/reference", 10)],
+        ])
+        self.assertEqual(code, 0, out)
+        self.assertIn("ours/reference =  1.200  spread 1.100-3.000 over 3", out)
+
+    def test_a_failed_case_fails_the_report_with_its_error(self):
+        code, out = self.report([
+            [run("lookup/ours", 0, error="a path was not found"), run("lookup/reference", 10),
+             run("open/ours", 5), run("open/reference", 10)],
+        ])
+        self.assertEqual(code, 1)
+        self.assertIn("FAILED lookup/ours: a path was not found", out)
+        self.assertIn("open", out)
+        self.assertNotIn("0.000", out)
+
+    def test_a_case_without_its_pair_fails_the_report(self):
+        code, out = self.report([[run("zip/ours", 5)], [run("zip/ours", 5), run("zip/reference", 5)]])
+        self.assertEqual(code, 1)
+        self.assertIn("no pair", out)
+
+    def test_a_program_that_matched_no_case_is_no_failure(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".json") as empty:
+            done = subprocess.run([sys.executable, SCRIPT, empty.name], capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
