@@ -20,10 +20,10 @@ TEST_F(GameEntryTest, AGameTableThatDoesNotLoadEndsTheStartWithItsError)
         const char* error;
     };
     const Case cases[] = {
-        {"Sounds/GameSounds.xml", "File \"sounds/gamesounds.xml\" not found."},
-        {"Sounds/shot.wav", "File \"sounds/shot.wav\" not found."},
-        {"GameStrings.xml", "File \"gamestrings.xml\" not found."},
-        {"YesNoStrings.xml", "File \"yesnostrings.xml\" not found."},
+        {"Sounds/GameSounds.xml", "File \"Sounds/GameSounds.xml\" not found."},
+        {"Sounds/shot.wav", "File \"Sounds/shot.wav\" not found."},
+        {"GameStrings.xml", "File \"GameStrings.xml\" not found."},
+        {"YesNoStrings.xml", "File \"YesNoStrings.xml\" not found."},
     };
     // A name of its own: the single-instance lock goes by the program's
     // name, and a game started by anyone else must not answer for this one.

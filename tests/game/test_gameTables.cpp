@@ -143,16 +143,16 @@ TEST_F(GameTablesTest, AMissingTableOrSampleFailsAndHoldsNothing)
     writeData("Sounds/bad.wav", "RIFF, but no sound");
     writeData("Empty.xml", R"(<T><Strings/></T>)");
     startEngine();
-    EXPECT_EQ(thrownText([] { cGameSounds sounds; }), "File \"sounds/gamesounds.xml\" not found.");
+    EXPECT_EQ(thrownText([] { cGameSounds sounds; }), "File \"Sounds/GameSounds.xml\" not found.");
     EXPECT_EQ(getGameSounds(), nullptr);
-    EXPECT_EQ(thrownText([] { cGameSounds sounds("Other.xml"); }), "File \"sounds/none.wav\" not found.");
+    EXPECT_EQ(thrownText([] { cGameSounds sounds("Other.xml"); }), "File \"Sounds/none.wav\" not found.");
     EXPECT_EQ(getGameSounds(), nullptr);
-    EXPECT_EQ(thrownText([] { cGameSounds sounds("Broken.xml"); }), "Error loading sound file \"sounds/bad.wav\"");
+    EXPECT_EQ(thrownText([] { cGameSounds sounds("Broken.xml"); }), "Error loading sound file \"Sounds/bad.wav\"");
     Engine::cSoundResource* loaded = Engine::getResourceManager()->getSound("Sounds/a.wav");
     EXPECT_EQ(loaded->getRefCount(), 1) << "the sample loaded before the failure was given back";
     loaded->release();
 
-    EXPECT_EQ(thrownText([] { cGameStrings strings("Empty.xml", "None.xml"); }), "File \"none.xml\" not found.");
+    EXPECT_EQ(thrownText([] { cGameStrings strings("Empty.xml", "None.xml"); }), "File \"None.xml\" not found.");
     EXPECT_EQ(getGameStrings(), nullptr);
     // A file without the list adds nothing.
     cGameStrings strings("Empty.xml", "Other.xml");
