@@ -3,6 +3,7 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/fileSystemDisk.h"
+#include "engine/core/log.h"
 #include "engine/core/packFinder.h"
 #include "engine/core/systemWrappers.h"
 #include "engine/core/textUtils.h"
@@ -244,6 +245,9 @@ void cFileSystem::setUpCommonFolder(const std::wstring& appDirectory)
     m_commonFolder = base + name + "/";
     disk::createFoldersAlong(m_commonFolder);
     m_commonCanonical = disk::canonicalPath(m_commonFolder);
+    // The log belongs beside the player files.
+    if (cLogManager* logs = getLogManager())
+        logs->setFolder(wideFromUtf8(m_commonFolder));
 }
 
 } // namespace Engine

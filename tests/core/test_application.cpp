@@ -406,7 +406,7 @@ TEST_F(ApplicationTest, AFatalErrorGoesFromThrowToLogAndBoxAndTheProgramEndsClea
     ASSERT_EQ(messageBoxes().size(), 1u);
     EXPECT_EQ(messageBoxes()[0].caption, "Error");
     EXPECT_EQ(messageBoxes()[0].text, message);
-    const std::string log = readFile(workDir() / "error.log");
+    const std::string log = readFile(commonDir() / "Roadwright/error.log");
     EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d\d/\d\d/\d{4} - \d\d:\d\d:\d\d -{56}\n)"
                                                  R"(\[\d\d:\d\d:\d\d - \d{5}\]\t)"
                                                  R"(The view "Menu" is broken\.\nRestart the game please\.\n)")))
@@ -432,12 +432,14 @@ TEST_F(ApplicationTest, TheProgramReportsAnErrorThatReachesItsEntryAndEndsWithZe
     EXPECT_EQ(game.waitForExit(60000), 0) << game.output();
     const std::string message = "Can't create the main window: bogus not available\nRestart the game please.";
     EXPECT_EQ(game.output(), "Error: " + message + "\n") << "the message box, on a system without a display";
-    const std::string log = readFile(workDir() / "error.log");
+    const std::string log = readFile(commonDir() / "Roadwright/error.log");
     EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d\d/\d\d/\d{4} - \d\d:\d\d:\d\d -{56}\n)"
                                                  R"(\[\d\d:\d\d:\d\d - 00000\]\t)"
                                                  R"(Can't create the main window: bogus not available\n)"
                                                  R"(Restart the game please\.\n)")))
         << log;
+    EXPECT_FALSE(fs::exists(workDir() / "error.log")) << "the log is kept beside the player files, not where the "
+                                                          "program was started from";
 }
 
 } // namespace

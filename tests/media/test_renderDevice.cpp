@@ -296,7 +296,7 @@ TEST_F(RenderDeviceTest, ARefusedModeIsNotRetried)
     EXPECT_TRUE(device.isInFrame());
     EXPECT_EQ(m_recording->linesFrom(first, {"fullscreen", "window"}),
               (std::vector<std::string>{"fullscreen", "window 112 70 800 600"}));
-    EXPECT_NE(readFile(workDir() / "error.log").find("Full screen is not available"), std::string::npos);
+    EXPECT_NE(readFile(commonDir() / "Roadwright/error.log").find("Full screen is not available"), std::string::npos);
 }
 
 TEST_F(RenderDeviceTest, DestructionWritesTheModeBack)
