@@ -12,6 +12,7 @@
 #include "engine/core/utf.h"
 #include "engine/core/windowProc.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace Engine {
@@ -43,6 +44,17 @@ bool cApplicationBase::onFinish()
 cApplication::cApplication(cApplicationDesc& desc, const sApplicationHost& host)
     : cApplicationBase(desc), m_instance(desc.m_instance), m_window(desc.m_window)
 {
+    // Without a desktop there is nothing to run on: say so where a terminal
+    // user sees it and end with an error, before anything is made.
+    if (!desc.m_window) {
+        const std::string noDisplay = platform::missingDisplayReason();
+        if (!noDisplay.empty()) {
+            std::fprintf(stderr, "%s\n", noDisplay.c_str());
+            std::fflush(stderr);
+            std::exit(1);
+        }
+    }
+
     m_className = classNameFor(host.executablePath);
 
     if (desc.m_singleInstance && !m_className.empty()

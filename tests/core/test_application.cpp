@@ -442,6 +442,52 @@ TEST_F(ApplicationTest, TheProgramReportsAnErrorThatReachesItsEntryAndEndsWithZe
                                                           "program was started from";
 }
 
+// Without a desktop (as over ssh) the program says so and ends with an
+// error; SDL's offscreen driver, which would run the game where nobody sees
+// it, is only ever taken when SDL_VIDEODRIVER asks for it.
+TEST_F(ApplicationTest, WithoutADisplayTheProgramSaysSoAndEndsWithAnError)
+{
+    struct Case {
+        const char* what;
+        const char* display;
+        int code;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"no DISPLAY, no WAYLAND_DISPLAY", nullptr, 1,
+         "No display: neither DISPLAY nor WAYLAND_DISPLAY is set (as in a terminal session without a desktop), so "
+         "the game cannot open its window. Start it from a graphical desktop.\n"},
+        {"a DISPLAY that does not answer", ":9999", 0, "Error: Can't create the main window: "},
+    };
+    const fs::path program = dataDir().parent_path() / "roadwright-no-display";
+    fs::copy_file(RW_GAME_EXECUTABLE, program);
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? value : "", value != nullptr});
+        ::unsetenv(name);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.display)
+            ::setenv("DISPLAY", c.display, 1);
+        rwtest::ChildProcess game(program.string(), {});
+        EXPECT_EQ(game.waitForExit(60000), c.code) << game.output();
+        EXPECT_NE(game.output().find(c.output), std::string::npos) << game.output();
+        if (c.code != 0)
+            EXPECT_FALSE(fs::exists(commonDir() / "Roadwright")) << "it ends before anything is made";
+        ::unsetenv("DISPLAY");
+    }
+    for (const Saved& v : saved)
+        if (v.set)
+            ::setenv(v.name, v.value.c_str(), 1);
+}
+
 } // namespace
 
 namespace {
