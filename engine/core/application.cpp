@@ -77,8 +77,8 @@ cApplication::cApplication(cApplicationDesc& desc, const sApplicationHost& host)
     m_inputManager = createService(eServiceSlot::inputManager, desc);
     float minFps = 15.0f;
     float maxFps = 200.0f;
-    m_constants->getFloat("Time", "MinFps", minFps);
-    m_constants->getFloat("Time", "MaxFps", maxFps);
+    getPositiveFloat(*m_constants, "Time", "MinFps", minFps);
+    getPositiveFloat(*m_constants, "Time", "MaxFps", maxFps);
     m_timer = std::make_unique<cTimer>(*host.clock, minFps, maxFps);
     if (!desc.m_noSound)
         m_soundManager = createService(eServiceSlot::soundManager, desc);

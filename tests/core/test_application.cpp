@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -518,6 +519,49 @@ TEST_F(ApplicationConfigTest, TheWindowTimerAndCursorFollowTheConstants)
     clock().advance(5000);
     Engine::getTimer()->step();
     EXPECT_FLOAT_EQ(Engine::getTimer()->getRawFrameTime(), 0.1f);
+}
+
+// A typo in the frame-rate limits must not freeze the game or run it at
+// negative time: the default is taken, and the log says what was refused.
+TEST_F(ApplicationConfigTest, BadFrameRateLimitsFallBackToTheirDefaultsWithALogLine)
+{
+    struct Case {
+        const char* key;
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"MinFps", "0", "not above 0"},   {"MinFps", "-5", "not above 0"}, {"MinFps", "abc", "not a number"},
+        {"MinFps", "", "empty"},          {"MaxFps", "0", "not above 0"},  {"MaxFps", "-5", "not above 0"},
+        {"MaxFps", "abc", "not a number"}, {"MaxFps", "", "empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=\"" + c.text + "\"");
+        writeConstants(std::string("<Time ") + c.key + "=\"" + c.text + "\"/>");
+        start();
+        Engine::cTimer& timer = *Engine::getTimer();
+        EXPECT_FLOAT_EQ(timer.getMinFps(), 15.0f);
+
+        // A pass of no work is stretched to 1/200 s by one sleep; a late one
+        // is cut to 1/15 s; no frame is ever zero, negative or endless.
+        const uint32_t sleeps = clock().sleeps();
+        timer.step();
+        EXPECT_EQ(clock().sleeps(), sleeps + 1);
+        EXPECT_EQ(clock().lastSleep(), 5u);
+        for (uint32_t workMs : {0u, 1u, 3u, 400u, 600000u}) {
+            clock().advance(workMs);
+            timer.step();
+            const float frame = timer.getFrameTime();
+            EXPECT_TRUE(std::isfinite(frame) && frame > 0 && frame <= 1.0f / 15.0f) << workMs << " ms: " << frame;
+        }
+
+        const std::string fallback = std::string(c.key) == "MinFps" ? "15" : "200";
+        const std::string expected = std::string("]\tsys/constants.xml: the value \"") + c.text + "\" of \"Time\"/\"" +
+                                     c.key + "\" is " + c.reason + "; it must be a number above 0, so " + fallback +
+                                     " is used.\n";
+        EXPECT_NE(readFile(commonDir() / "Roadwright/error.log").find(expected), std::string::npos) << expected;
+        m_app.reset();
+    }
 }
 
 TEST_F(ApplicationConfigTest, AltEnterAndTheMaximiseButtonFollowOnlyWindowed)
