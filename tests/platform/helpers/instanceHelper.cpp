@@ -11,6 +11,8 @@
 //                     outlives it (made by fork() alone, as the message box's
 //                     is, or by fork() and exec of "sleep") and prints
 //                     "child <pid>"; the child lives at most a minute.
+//   box <text>        shows the error box with that text, as the error
+//                     reporter does, and prints "closed" once it is closed.
 // It prints "error: <text>" and ends with 3 when the application fails.
 #include "engine/core/application.h"
 #include "engine/core/core.h"
@@ -19,6 +21,7 @@
 #include "engine/core/utf.h"
 #include "engine/platform/executable.h"
 #include "engine/platform/singleInstance.h"
+#include "engine/platform/system.h"
 
 #include <cstdio>
 #include <string>
@@ -130,8 +133,13 @@ int main(int argc, char** argv)
     const std::string option = argc > 2 ? argv[2] : "";
     if (mode == "probe")
         return probe(option == "wait");
+    if (mode == "box") {
+        Engine::platform::showMessageBox("Error", option);
+        say("closed");
+        return 0;
+    }
     if (mode == "app")
         return app(option == "single", argc > 3 ? argv[3] : "");
-    std::fprintf(stderr, "usage: %s probe [wait] | app single|multi [quit|fork|exec]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s probe [wait] | app single|multi [quit|fork|exec] | box <text>\n", argv[0]);
     return 2;
 }
