@@ -33,6 +33,7 @@ cLog::cLog(cLogManager& manager, const std::wstring& channel, bool create, const
     m_pending = format("%02d/%02d/%04d - %02d:%02d:%02d ", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900, t.tm_hour,
                        t.tm_min, t.tm_sec)
                 + std::string(56, '-') + "\n";
+    m_headerSize = m_pending.size();
     if (!folder.empty())
         open(folder);
 }
@@ -60,17 +61,16 @@ void cLog::open(const std::wstring& folder)
     m_path = path;
     writeAndFlush(m_file, m_pending);
     m_pending.clear();
+    m_headerSize = 0;
 }
 
 void cLog::spillToStderr()
 {
-    // Only the header waited: nothing to tell.
-    if (m_pending.find('\n') + 1 == m_pending.size()) {
-        m_pending.clear();
-        return;
-    }
-    writeAndFlush(stderr, m_pending);
+    // A header alone tells nothing.
+    if (m_pending.size() > m_headerSize)
+        writeAndFlush(stderr, m_pending);
     m_pending.clear();
+    m_headerSize = 0;
 }
 
 void cLog::writeBytes(const std::string& bytes)

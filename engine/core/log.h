@@ -71,6 +71,7 @@ private:
     std::FILE* m_file = nullptr;
     // The header and the lines written while waiting.
     std::string m_pending;
+    std::size_t m_headerSize = 0;
 };
 
 class cLogManager : public cSingleton<cLogManager> {

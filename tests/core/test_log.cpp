@@ -163,6 +163,27 @@ TEST_F(LogTest, WaitingLinesGoToStderrWhenTheFolderCannotTakeThem)
     EXPECT_TRUE(fs::is_empty(workDir()));
 }
 
+// A log that never gets a folder (the program failed before it found its
+// data) hands its lines to stderr when it ends, also those written after
+// it first had to.
+TEST_F(LogTest, ALogThatNeverGetsAFolderEndsOnStderr)
+{
+    testing::internal::CaptureStderr();
+    {
+        Engine::cLog log(logs(), L"alone", true, L"");
+        log.write("one");
+        log.spillToStderr();
+        log.write("two");
+    }
+    {
+        Engine::cLog quiet(logs(), L"quiet", true, L"");
+    }
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                MatchesFully(kHeader + line("00000", "one") + line("00001", "two")));
+    EXPECT_TRUE(fs::is_empty(workDir()));
+    EXPECT_TRUE(fs::is_empty(logDir()));
+}
+
 TEST_F(LogTest, FailureThrowsWideTextAndKeepsTheErrorText)
 {
     // The previous error text is widened byte by byte, not decoded.
