@@ -12,6 +12,7 @@
 #include "engine/core/utf.h"
 #include "engine/core/windowProc.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace Engine {
@@ -50,6 +51,17 @@ bool cApplicationBase::onFinish()
 cApplication::cApplication(cApplicationDesc& desc, const sApplicationHost& host)
     : cApplicationBase(desc), m_instance(desc.m_instance), m_window(desc.m_window), m_pump(host.pump)
 {
+    // Without a desktop there is nothing to run on: say so where a terminal
+    // user sees it and end with an error, before anything is made.
+    if (!desc.m_window) {
+        const std::string noDisplay = platform::missingDisplayReason();
+        if (!noDisplay.empty()) {
+            std::fprintf(stderr, "%s\n", noDisplay.c_str());
+            std::fflush(stderr);
+            std::exit(1);
+        }
+    }
+
     m_className = classNameFor(host.executablePath);
 
     if (desc.m_singleInstance && !m_className.empty()
@@ -72,8 +84,8 @@ cApplication::cApplication(cApplicationDesc& desc, const sApplicationHost& host)
     m_inputManager = createService(eServiceSlot::inputManager, desc);
     float minFps = 15.0f;
     float maxFps = 200.0f;
-    m_constants->getFloat("Time", "MinFps", minFps);
-    m_constants->getFloat("Time", "MaxFps", maxFps);
+    getPositiveFloat(*m_constants, "Time", "MinFps", minFps);
+    getPositiveFloat(*m_constants, "Time", "MaxFps", maxFps);
     m_timer = std::make_unique<cTimer>(*host.clock, minFps, maxFps);
     if (!desc.m_noSound)
         m_soundManager = createService(eServiceSlot::soundManager, desc);

@@ -71,7 +71,8 @@ protected:
 class cApplication : public cApplicationBase {
 public:
     // Ends the process with code 0 when another instance runs (see
-    // createApplication).
+    // createApplication), and with code 1, after a line on stderr, when it
+    // is to make the window and there is no display to make it on.
     cApplication(cApplicationDesc& desc, const sApplicationHost& host);
     ~cApplication() override;
 
@@ -122,7 +123,9 @@ private:
 // Null outside the application's lifetime.
 inline cApplicationBase* getApplication() { return cSingleton<cApplicationBase>::getInstance(); }
 
-// The application for the start parameters. When single-instance is on and
+// The application for the start parameters. Without a display (see
+// platform::missingDisplayReason) the process ends with code 1 and says so
+// on stderr, before any service exists. When single-instance is on and
 // another instance of this user's program runs, that one is asked to show
 // its window and this process ends with code 0 before any service exists.
 // Errors of the services' constructors leave here.

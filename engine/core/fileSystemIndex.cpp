@@ -3,6 +3,7 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/fileSystemDisk.h"
+#include "engine/core/log.h"
 #include "engine/core/packFinder.h"
 #include "engine/core/paths.h"
 #include "engine/core/systemWrappers.h"
@@ -182,9 +183,16 @@ void cFileSystem::indexArchives(const std::string& folder, int32_t kind)
         for (bool more = packFinderFirst(guard.archive, member); more; more = packFinderNext(guard.archive, member)) {
             if (member.empty() || member.back() == '/')
                 continue;
-            if (const char* reason = disk::unsafePathReason(member))
-                throwError("The archive \"" + folder + name + "\" holds the member \"" + member +
-                           "\", which is refused: " + reason + "; rebuild the archive without it.");
+            // One bad member costs that member only: the rest of the pack
+            // and the game still load.
+            if (const char* reason = disk::unsafePathReason(member)) {
+                if (cLogManager* logs = getLogManager())
+                    logs->getLog(L"error", false)
+                        .write("%s", "The archive \"" + folder + name + "\" holds the member \"" + member +
+                                         "\", which is refused and skipped: " + reason +
+                                         "; rebuild the archive without it.");
+                continue;
+            }
             std::string key = member;
             lowerInPlace(key);
             sEntry entry{name, kind, key == member ? std::string() : member};
@@ -240,6 +248,9 @@ void cFileSystem::setUpCommonFolder(const std::wstring& appDirectory)
     m_commonFolder = base + name + "/";
     disk::createFoldersAlong(m_commonFolder);
     m_commonCanonical = disk::canonicalPath(m_commonFolder);
+    // The log belongs beside the player files.
+    if (cLogManager* logs = getLogManager())
+        logs->setFolder(wideFromUtf8(m_commonFolder));
 }
 
 } // namespace Engine

@@ -1,9 +1,25 @@
 #include "engine/core/timer.h"
 
+#include <cmath>
+
 namespace Engine {
 
+namespace {
+
+constexpr float defaultMinFps = 15.0f;
+constexpr float defaultMaxFps = 200.0f;
+
+// A rate whose frame time (its inverse) is a finite time above 0.
+bool usableFps(float fps)
+{
+    return std::isfinite(fps) && fps > 0 && std::isfinite(1.0f / fps);
+}
+
+} // namespace
+
 cTimer::cTimer(platform::iClock& clock, float minFps, float maxFps)
-    : m_clock(clock), m_minFps(minFps), m_maxFps(maxFps)
+    : m_clock(clock), m_minFps(usableFps(minFps) ? minFps : defaultMinFps),
+      m_maxFps(usableFps(maxFps) ? maxFps : defaultMaxFps)
 {
     m_minFrameTime = 1.0f / m_maxFps;
     m_maxFrameTime = 1.0f / m_minFps;
@@ -81,6 +97,8 @@ void cTimer::reset()
 
 void cTimer::setMinFps(float fps)
 {
+    if (!usableFps(fps))
+        return;
     m_minFps = fps;
     m_maxFrameTime = 1.0f / fps;
 }

@@ -20,6 +20,8 @@ namespace Engine {
 class cTimer : public cSingleton<cTimer> {
 public:
     // minFps and maxFps are the constants "Time"/"MinFps" and "Time"/"MaxFps".
+    // A rate that is not a finite number above 0 would freeze the loop or
+    // give negative frame times: it is taken as its default (15, 200).
     explicit cTimer(platform::iClock& clock, float minFps = 15.0f, float maxFps = 200.0f);
     virtual ~cTimer();
 
@@ -34,6 +36,7 @@ public:
     // Applies from the next step.
     virtual void setTimeScale(float scale) { m_timeScale = scale; }
     virtual float getMinFps() const { return m_minFps; }
+    // A rate that is not a finite number above 0 is ignored.
     virtual void setMinFps(float fps);
     virtual float getLoopFps() const { return m_loopFps; }
     // Seconds since the timer was created, unscaled.

@@ -116,18 +116,13 @@ cRenderDevice::~cRenderDevice()
         s_instance = nullptr;
 }
 
-// Sizes below one pixel are not a design space; they leave the size as it
-// was.
+// A size below one pixel is not a design space: that side stays as it was,
+// and the log says why.
 void cRenderDevice::readConfiguration()
 {
     if (cSettings* settings = getSettings()) {
-        int32_t width = m_width, height = m_height;
-        settings->getInt("graphics", "width", width);
-        settings->getInt("graphics", "height", height);
-        if (width > 0 && height > 0) {
-            m_width = width;
-            m_height = height;
-        }
+        getPositiveInt(*settings, "graphics", "width", m_width);
+        getPositiveInt(*settings, "graphics", "height", m_height);
         settings->getBool("graphics", "fullscreen", m_fullscreen);
         uint32_t capacity = m_batch.getCapacity();
         if (settings->getUInt("graphics", "reserve_sprite_count", capacity))

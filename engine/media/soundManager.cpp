@@ -25,7 +25,24 @@ void logChannelError(int32_t code)
 
 } // namespace
 
-cSoundManager::cSoundManager() : cSoundManager(platform::openSoundDevice()) {}
+namespace {
+
+// A machine without sound is no reason to stop: the game runs silent and
+// says so once, in the log.
+std::unique_ptr<platform::iSoundDevice> openDeviceOrSayWhy()
+{
+    std::string failure;
+    std::unique_ptr<platform::iSoundDevice> device = platform::openSoundDevice(&failure);
+    if (!device)
+        if (cLogManager* logs = getLogManager())
+            logs->getLog(L"error", false).write("No sound device could be opened, so the game runs without sound: %s",
+                                                failure);
+    return device;
+}
+
+} // namespace
+
+cSoundManager::cSoundManager() : cSoundManager(openDeviceOrSayWhy()) {}
 
 cSoundManager::cSoundManager(std::unique_ptr<platform::iSoundDevice> device) : m_device(std::move(device))
 {

@@ -84,7 +84,10 @@ public:
 };
 
 // The system's default output through OpenAL Soft; null when no device
-// opens (no sound card, or no driver that works).
-std::unique_ptr<iSoundDevice> openSoundDevice();
+// opens (no sound card, or no driver that works), with the reason in
+// `failure`. The sound libraries' own complaints while the device is sought
+// (ALSA's, OpenAL's, a sound server's) are kept off stderr: a machine
+// without sound is normal, and the last of them becomes the reason.
+std::unique_ptr<iSoundDevice> openSoundDevice(std::string* failure = nullptr);
 
 } // namespace Engine::platform

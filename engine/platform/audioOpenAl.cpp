@@ -11,7 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <string>
+
+#include <unistd.h>
 
 namespace Engine::platform {
 
@@ -338,16 +342,83 @@ private:
 
 } // namespace
 
-std::unique_ptr<iSoundDevice> openSoundDevice()
+namespace {
+
+// Standard error, sent into a temporary file for as long as it lives. The
+// sound libraries write their complaints straight to the descriptor, so
+// only swapping the descriptor silences all of them.
+class cStderrCapture {
+public:
+    cStderrCapture()
+    {
+        std::fflush(stderr);
+        m_file = std::tmpfile();
+        m_saved = m_file ? ::dup(STDERR_FILENO) : -1;
+        if (m_saved >= 0 && ::dup2(::fileno(m_file), STDERR_FILENO) < 0) {
+            ::close(m_saved);
+            m_saved = -1;
+        }
+    }
+    ~cStderrCapture()
+    {
+        restore();
+        if (m_file)
+            std::fclose(m_file);
+    }
+    cStderrCapture(const cStderrCapture&) = delete;
+    cStderrCapture& operator=(const cStderrCapture&) = delete;
+
+    // Puts stderr back and returns the last line written meanwhile.
+    std::string lastLine()
+    {
+        restore();
+        if (!m_file)
+            return {};
+        std::string text;
+        std::rewind(m_file);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof(buffer), m_file)) > 0;)
+            text.append(buffer, n);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+            text.pop_back();
+        return text.substr(text.rfind('\n') + 1);
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    std::FILE* m_file = nullptr;
+    int m_saved = -1;
+};
+
+} // namespace
+
+std::unique_ptr<iSoundDevice> openSoundDevice(std::string* failure)
 {
+    // OpenAL's own log level stays as the player set it (ALSOFT_LOGLEVEL):
+    // at its default only errors are written, and while the device is
+    // sought they are what says why there is no sound.
+    cStderrCapture capture;
     ALCdevice* device = alcOpenDevice(nullptr);
-    if (!device)
-        return nullptr;
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
     if (!context || !alcMakeContextCurrent(context)) {
         if (context)
             alcDestroyContext(context);
-        alcCloseDevice(device);
+        if (device)
+            alcCloseDevice(device);
+        if (failure) {
+            *failure = capture.lastLine();
+            if (failure->empty())
+                *failure = device ? "the device gives no context" : "no sound device opens";
+        }
         return nullptr;
     }
     return std::make_unique<cOpenAlDevice>(device, context);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
@@ -63,12 +64,42 @@ bool askHolder(const sAddress& a)
     return asked;
 }
 
+cInstanceLock* g_held = nullptr;
+
 } // namespace
+
+void cInstanceLock::hold(int socket)
+{
+    static const bool handlerSet = ::pthread_atfork(nullptr, nullptr, &cInstanceLock::closeHeldInChild) == 0;
+    (void)handlerSet;
+    m_socket = socket;
+    m_nextHeld = g_held;
+    g_held = this;
+}
+
+// The child's copy of the socket goes at once; the parent's stays open.
+void cInstanceLock::closeHeldInChild()
+{
+    for (cInstanceLock* lock = g_held; lock;) {
+        cInstanceLock* next = lock->m_nextHeld;
+        ::close(lock->m_socket);
+        lock->m_socket = -1;
+        lock->m_nextHeld = nullptr;
+        lock = next;
+    }
+    g_held = nullptr;
+}
 
 cInstanceLock::~cInstanceLock()
 {
-    if (m_socket >= 0)
-        ::close(m_socket);
+    if (m_socket < 0)
+        return;
+    for (cInstanceLock** link = &g_held; *link; link = &(*link)->m_nextHeld)
+        if (*link == this) {
+            *link = m_nextHeld;
+            break;
+        }
+    ::close(m_socket);
 }
 
 eInstanceLookup cInstanceLock::acquire(const std::string& name)
@@ -81,7 +112,7 @@ eInstanceLookup cInstanceLock::acquire(const std::string& name)
         return eInstanceLookup::unavailable;
     if (::bind(s, reinterpret_cast<const sockaddr*>(&a.address), a.length) == 0) {
         if (::listen(s, 16) == 0) {
-            m_socket = s;
+            hold(s);
             return eInstanceLookup::first;
         }
         ::close(s);

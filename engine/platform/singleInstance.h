@@ -8,6 +8,11 @@
 // holder to restore or raise its window; it then ends itself. Connections
 // from other users are ignored, and a name held by another user does not
 // stop this user's program from running (without the lock).
+//
+// No child process keeps the lock: the socket is closed on exec, and a child
+// made by fork() alone (the window system's message box runs in one) closes
+// its copy at once. A child that outlives this process therefore never
+// makes every later start end silently.
 #pragma once
 
 #include <string>
@@ -41,7 +46,13 @@ public:
     bool takeActivationRequest(int timeoutMs = 0);
 
 private:
+    // The locks this process holds form a list, which the handler that
+    // runs in the child of every fork() walks.
+    void hold(int socket);
+    static void closeHeldInChild();
+
     int m_socket = -1;
+    cInstanceLock* m_nextHeld = nullptr;
 };
 
 } // namespace Engine::platform

@@ -5,6 +5,7 @@
 #include "engine/platform/system.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <deque>
 #include <utility>
@@ -273,10 +274,33 @@ void translate(const SDL_Event& event)
 
 } // namespace
 
+namespace {
+
+bool isSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+} // namespace
+
+std::string missingDisplayReason()
+{
+    if (isSet("SDL_VIDEODRIVER") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"))
+        return {};
+    return "No display: neither DISPLAY nor WAYLAND_DISPLAY is set (as in a terminal session without a "
+           "desktop), so the game cannot open its window. Start it from a graphical desktop.";
+}
+
 std::unique_ptr<cWindow> cWindow::create(const std::string& title, std::string& error)
 {
     // Closing the window is a message like any other; the loop decides.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Only the desktop's drivers, unless one is asked for by name: SDL
+    // would otherwise fall back to its offscreen driver, and the game would
+    // run where nobody can see it.
+    if (!isSet("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;

@@ -19,6 +19,13 @@ namespace Engine::platform {
 
 using tWindowHandle = void*;
 
+// Why no window can be opened here; empty when one can be. A window needs a
+// desktop (DISPLAY or WAYLAND_DISPLAY set), unless SDL_VIDEODRIVER names a
+// driver explicitly (tests choose "offscreen"): the offscreen driver is
+// never picked by itself, so a start without a desktop cannot run on
+// unseen.
+std::string missingDisplayReason();
+
 // Creates and destroys the main window; the other calls take its handle.
 class cWindow {
 public:

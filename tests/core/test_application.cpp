@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -454,7 +455,7 @@ TEST_F(ApplicationTest, AFatalErrorGoesFromThrowToLogAndBoxAndTheProgramEndsClea
     ASSERT_EQ(messageBoxes().size(), 1u);
     EXPECT_EQ(messageBoxes()[0].caption, "Error");
     EXPECT_EQ(messageBoxes()[0].text, message);
-    const std::string log = readFile(workDir() / "error.log");
+    const std::string log = readFile(commonDir() / "Roadwright/error.log");
     EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d\d/\d\d/\d{4} - \d\d:\d\d:\d\d -{56}\n)"
                                                  R"(\[\d\d:\d\d:\d\d - \d{5}\]\t)"
                                                  R"(The view "Menu" is broken\.\nRestart the game please\.\n)")))
@@ -480,12 +481,60 @@ TEST_F(ApplicationTest, TheProgramReportsAnErrorThatReachesItsEntryAndEndsWithZe
     EXPECT_EQ(game.waitForExit(60000), 0) << game.output();
     const std::string message = "Can't create the main window: bogus not available\nRestart the game please.";
     EXPECT_EQ(game.output(), "Error: " + message + "\n") << "the message box, on a system without a display";
-    const std::string log = readFile(workDir() / "error.log");
+    const std::string log = readFile(commonDir() / "Roadwright/error.log");
     EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d\d/\d\d/\d{4} - \d\d:\d\d:\d\d -{56}\n)"
                                                  R"(\[\d\d:\d\d:\d\d - 00000\]\t)"
                                                  R"(Can't create the main window: bogus not available\n)"
                                                  R"(Restart the game please\.\n)")))
         << log;
+    EXPECT_FALSE(fs::exists(workDir() / "error.log")) << "the log is kept beside the player files, not where the "
+                                                          "program was started from";
+}
+
+// Without a desktop (as over ssh) the program says so and ends with an
+// error; SDL's offscreen driver, which would run the game where nobody sees
+// it, is only ever taken when SDL_VIDEODRIVER asks for it.
+TEST_F(ApplicationTest, WithoutADisplayTheProgramSaysSoAndEndsWithAnError)
+{
+    struct Case {
+        const char* what;
+        const char* display;
+        int code;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"no DISPLAY, no WAYLAND_DISPLAY", nullptr, 1,
+         "No display: neither DISPLAY nor WAYLAND_DISPLAY is set (as in a terminal session without a desktop), so "
+         "the game cannot open its window. Start it from a graphical desktop.\n"},
+        {"a DISPLAY that does not answer", ":9999", 0, "Error: Can't create the main window: "},
+    };
+    const fs::path program = dataDir().parent_path() / "roadwright-no-display";
+    fs::copy_file(RW_GAME_EXECUTABLE, program);
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? value : "", value != nullptr});
+        ::unsetenv(name);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.display)
+            ::setenv("DISPLAY", c.display, 1);
+        rwtest::ChildProcess game(program.string(), {});
+        EXPECT_EQ(game.waitForExit(60000), c.code) << game.output();
+        EXPECT_NE(game.output().find(c.output), std::string::npos) << game.output();
+        if (c.code != 0)
+            EXPECT_FALSE(fs::exists(commonDir() / "Roadwright")) << "it ends before anything is made";
+        ::unsetenv("DISPLAY");
+    }
+    for (const Saved& v : saved)
+        if (v.set)
+            ::setenv(v.name, v.value.c_str(), 1);
 }
 
 } // namespace
@@ -518,6 +567,49 @@ TEST_F(ApplicationConfigTest, TheWindowTimerAndCursorFollowTheConstants)
     clock().advance(5000);
     Engine::getTimer()->step();
     EXPECT_FLOAT_EQ(Engine::getTimer()->getRawFrameTime(), 0.1f);
+}
+
+// A typo in the frame-rate limits must not freeze the game or run it at
+// negative time: the default is taken, and the log says what was refused.
+TEST_F(ApplicationConfigTest, BadFrameRateLimitsFallBackToTheirDefaultsWithALogLine)
+{
+    struct Case {
+        const char* key;
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"MinFps", "0", "not above 0"},   {"MinFps", "-5", "not above 0"}, {"MinFps", "abc", "not a number"},
+        {"MinFps", "", "empty"},          {"MaxFps", "0", "not above 0"},  {"MaxFps", "-5", "not above 0"},
+        {"MaxFps", "abc", "not a number"}, {"MaxFps", "", "empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=\"" + c.text + "\"");
+        writeConstants(std::string("<Time ") + c.key + "=\"" + c.text + "\"/>");
+        start();
+        Engine::cTimer& timer = *Engine::getTimer();
+        EXPECT_FLOAT_EQ(timer.getMinFps(), 15.0f);
+
+        // A pass of no work is stretched to 1/200 s by one sleep; a late one
+        // is cut to 1/15 s; no frame is ever zero, negative or endless.
+        const uint32_t sleeps = clock().sleeps();
+        timer.step();
+        EXPECT_EQ(clock().sleeps(), sleeps + 1);
+        EXPECT_EQ(clock().lastSleep(), 5u);
+        for (uint32_t workMs : {0u, 1u, 3u, 400u, 600000u}) {
+            clock().advance(workMs);
+            timer.step();
+            const float frame = timer.getFrameTime();
+            EXPECT_TRUE(std::isfinite(frame) && frame > 0 && frame <= 1.0f / 15.0f) << workMs << " ms: " << frame;
+        }
+
+        const std::string fallback = std::string(c.key) == "MinFps" ? "15" : "200";
+        const std::string expected = std::string("]\tsys/constants.xml: the value \"") + c.text + "\" of \"Time\"/\"" +
+                                     c.key + "\" is " + c.reason + "; it must be a number above 0, so " + fallback +
+                                     " is used.\n";
+        EXPECT_NE(readFile(commonDir() / "Roadwright/error.log").find(expected), std::string::npos) << expected;
+        m_app.reset();
+    }
 }
 
 TEST_F(ApplicationConfigTest, AltEnterAndTheMaximiseButtonFollowOnlyWindowed)

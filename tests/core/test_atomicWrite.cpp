@@ -194,6 +194,7 @@ TEST_F(AtomicWrite, StreamLifeCycle)
 
 TEST_F(AtomicWrite, FailedCommitInTheDestructorIsLogged)
 {
+    start();
     const std::string target = (workDir() / "f.bin").string();
     Engine::setAtomicFileCalls({&failingWrite, &failingFsync, &failingRenameCall});
     g_failure = {Step::Flush, 1, 0};
@@ -205,7 +206,7 @@ TEST_F(AtomicWrite, FailedCommitInTheDestructorIsLogged)
     const std::string expected = "Can't save file \"" + target + "\": flushing failed (Input/output error); the "
                                  "previous file is unchanged.";
     EXPECT_EQ(Engine::getErrorText(), expected);
-    EXPECT_NE(readFile(workDir() / "error.log").find(expected), std::string::npos);
+    EXPECT_NE(readFile(commonFolder() / "error.log").find(expected), std::string::npos) << "beside the player files";
 }
 
 // ---- killing a writer --------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "engine/core/errors.h"
 
 #include "engine/core/log.h"
+#include "engine/core/utf.h"
 #include "engine/core/singleton.h"
 #include "engine/platform/system.h"
 #include "tests/support/engineTest.h"
@@ -41,6 +42,8 @@ protected:
     {
         EngineTest::SetUp();
         g_callbackCalls = 0;
+        // Where the file system puts the logs: the common folder.
+        Engine::getLogManager()->setFolder(Engine::wideFromUtf8(commonDir().string()));
     }
     void TearDown() override
     {
@@ -48,7 +51,7 @@ protected:
         Engine::getErrorText().clear();
         EngineTest::TearDown();
     }
-    std::string errorLog() { return readFile(workDir() / "error.log"); }
+    std::string errorLog() { return readFile(commonDir() / "error.log"); }
 };
 
 TEST_F(ErrorReportTest, TwoReportsAppendUnderOneHeaderAndNumbersRunOn)
@@ -64,7 +67,7 @@ TEST_F(ErrorReportTest, TwoReportsAppendUnderOneHeaderAndNumbersRunOn)
 
 TEST_F(ErrorReportTest, ErrorLogIsAppendedToAcrossRuns)
 {
-    writeFile(workDir() / "error.log", "from the last run\n");
+    writeFile(commonDir() / "error.log", "from the last run\n");
     reportAsEntry("again");
     const std::string expected = "from the last run\n" + kHeader + stamp("00000") + "again\n" + kRestartLine;
     EXPECT_TRUE(std::regex_match(errorLog(), std::regex(expected))) << errorLog();
@@ -111,7 +114,7 @@ TEST_F(ErrorReportTest, ThrowingCallbackDoesNotStopTheReport)
 
 TEST_F(ErrorReportTest, UnopenableLogFallsBackToStderr)
 {
-    fs::create_directory(workDir() / "error.log");
+    fs::create_directory(commonDir() / "error.log");
     Engine::setErrorCallback(countCall);
     Engine::getErrorText() = "disk full";
     ::testing::internal::CaptureStderr();

@@ -474,16 +474,28 @@ TEST_F(FileSystem, LinksLeavingTheDataFolderAreNotIndexed)
     EXPECT_EQ(served("alias.xml"), "real");
 }
 
-TEST_F(FileSystem, ArchiveMembersThatLeaveTheFolderEndTheStart)
+// One refused member costs that member only, in a shipped pack and in one
+// of the common folder alike; the log names the pack and the member.
+TEST_F(FileSystem, ArchiveMembersThatLeaveTheFolderAreSkippedAndLogged)
 {
-    writeZip(dataDir() / "evil.pack", {{"ok.xml", "x"}, {"../evil.xml", "x"}});
-    EXPECT_EQ(errorOf([&] { start(); }), "The archive \"" + dataDir().string() +
-                                             "/evil.pack\" holds the member \"../evil.xml\", which is refused: it "
-                                             "holds \"..\"; rebuild the archive without it.");
-    writeZip(dataDir() / "evil.pack", {{"/etc/evil.xml", "x"}});
-    EXPECT_EQ(errorOf([&] { start(); }), "The archive \"" + dataDir().string() +
-                                             "/evil.pack\" holds the member \"/etc/evil.xml\", which is refused: it "
-                                             "is absolute; rebuild the archive without it.");
+    writeZip(dataDir() / "evil.pack", {{"ok.xml", "ok"}, {"../evil.xml", "x"}, {"/etc/evil.xml", "x"}});
+    writeZip(commonFolder() / "mod.pack", {{"../../up.xml", "x"}, {"mod.xml", "mod"}});
+    start();
+    EXPECT_EQ(served("ok.xml"), "ok");
+    EXPECT_EQ(served("mod.xml"), "mod");
+    for (const char* refused : {"../evil.xml", "/etc/evil.xml", "../../up.xml", "evil.xml", "etc/evil.xml", "up.xml"})
+        EXPECT_EQ(sourceOf(refused), "-") << refused;
+
+    const std::string log = readFile(commonFolder() / "error.log");
+    const std::string data = "The archive \"" + dataDir().string() + "/evil.pack\" holds the member ";
+    for (const std::string& expected :
+         {data + "\"../evil.xml\", which is refused and skipped: it holds \"..\"; rebuild the archive without it.",
+          data + "\"/etc/evil.xml\", which is refused and skipped: it is absolute; rebuild the archive without it.",
+          "The archive \"" + commonFolder().string() + "/mod.pack\" holds the member \"../../up.xml\", which is "
+                                                       "refused and skipped: it holds \"..\"; rebuild the archive "
+                                                       "without it."})
+        EXPECT_NE(log.find("]\t" + expected + "\n"), std::string::npos) << expected << "\n" << log;
+    EXPECT_TRUE(fs::is_empty(workDir())) << "the log is not in the working folder";
 }
 
 TEST_F(FileSystem, TooManyOrEscapingExtraFolders)

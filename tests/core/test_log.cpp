@@ -2,6 +2,7 @@
 
 #include "engine/core/engineString.h"
 #include "engine/core/errors.h"
+#include "engine/core/utf.h"
 #include "tests/support/engineTest.h"
 
 #include <gmock/gmock.h>
@@ -33,10 +34,18 @@ std::string stamp(const char* number) { return std::string(R"(\[\d\d:\d\d:\d\d -
 
 std::string line(const char* number, std::string_view text) { return stamp(number) + literal(text) + "\n"; }
 
+// Logs go to the folder the manager is given (the program gives it the
+// common folder), here the test's XDG_DATA_HOME.
 class LogTest : public rwtest::EngineTest {
 protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        logs().setFolder(Engine::wideFromUtf8(logDir().string()));
+    }
     Engine::cLogManager& logs() { return *Engine::getLogManager(); }
-    std::string logFile(const std::string& channel) { return readFile(workDir() / (channel + ".log")); }
+    const fs::path& logDir() const { return commonDir(); }
+    std::string logFile(const std::string& channel) { return readFile(logDir() / (channel + ".log")); }
 };
 
 MATCHER_P(MatchesFully, pattern, "matches " + std::string(pattern))
@@ -103,7 +112,7 @@ TEST_F(LogTest, CreateTruncatesOtherwiseAppends)
     };
     for (const Case& c : cases) {
         const std::string channel = c.create ? "fresh" : "kept";
-        writeFile(workDir() / (channel + ".log"), "old line\n");
+        writeFile(logDir() / (channel + ".log"), "old line\n");
         logs().getLog(Engine::cStringA(channel).toWide(), c.create);
         EXPECT_THAT(logFile(channel), MatchesFully(c.expected)) << channel;
     }
@@ -118,11 +127,61 @@ TEST_F(LogTest, AnOpenLogIsReturnedUnchangedWhateverTheFlag)
     EXPECT_THAT(logFile("trace"), MatchesFully(kHeader + line("00000", "kept")));
 }
 
-TEST_F(LogTest, ChannelNameIsThePathInTheWorkingFolder)
+TEST_F(LogTest, ChannelNameIsThePathInTheLogFolderNotTheWorkingFolder)
 {
     auto& log = static_cast<Engine::cLog&>(logs().getLog(L"journ\u00e9e", true));
-    EXPECT_EQ(log.getPath(), L"./journ\u00e9e.log");
-    EXPECT_TRUE(fs::exists(workDir() / "journ\xC3\xA9" "e.log"));
+    EXPECT_EQ(log.getPath(), Engine::wideFromUtf8(logDir().string()) + L"/journ\u00e9e.log");
+    EXPECT_TRUE(fs::exists(logDir() / "journ\xC3\xA9" "e.log"));
+    EXPECT_TRUE(fs::is_empty(workDir()));
+}
+
+// Before the common folder is known (the file system names it once it has
+// read the constants), lines wait; none is lost and none lands in the
+// working folder.
+TEST_F(LogTest, LinesWrittenBeforeTheFolderIsKnownLandInItLater)
+{
+    const fs::path later = workDir().parent_path() / "later";
+    fs::create_directories(later);
+    logs().setFolder(L"");
+    Engine::iLog& log = logs().getLog(L"early", true);
+    log.write("one");
+    EXPECT_EQ(static_cast<Engine::cLog&>(log).getPath(), L"");
+    logs().setFolder(Engine::wideFromUtf8(later.string()) + L"/");
+    log.write("two");
+    EXPECT_THAT(readFile(later / "early.log"), MatchesFully(kHeader + line("00000", "one") + line("00001", "two")));
+    EXPECT_TRUE(fs::is_empty(workDir()));
+}
+
+TEST_F(LogTest, WaitingLinesGoToStderrWhenTheFolderCannotTakeThem)
+{
+    logs().setFolder(L"");
+    logs().getLog(L"early", true).write("kept");
+    testing::internal::CaptureStderr();
+    logs().setFolder(Engine::wideFromUtf8((workDir() / "missing").string()));
+    const std::string spilled = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(spilled, MatchesFully(kHeader + line("00000", "kept")));
+    EXPECT_TRUE(fs::is_empty(workDir()));
+}
+
+// A log that never gets a folder (the program failed before it found its
+// data) hands its lines to stderr when it ends, also those written after
+// it first had to.
+TEST_F(LogTest, ALogThatNeverGetsAFolderEndsOnStderr)
+{
+    testing::internal::CaptureStderr();
+    {
+        Engine::cLog log(logs(), L"alone", true, L"");
+        log.write("one");
+        log.spillToStderr();
+        log.write("two");
+    }
+    {
+        Engine::cLog quiet(logs(), L"quiet", true, L"");
+    }
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                MatchesFully(kHeader + line("00000", "one") + line("00001", "two")));
+    EXPECT_TRUE(fs::is_empty(workDir()));
+    EXPECT_TRUE(fs::is_empty(logDir()));
 }
 
 TEST_F(LogTest, FailureThrowsWideTextAndKeepsTheErrorText)
@@ -134,11 +193,12 @@ TEST_F(LogTest, FailureThrowsWideTextAndKeepsTheErrorText)
             logs().getLog(L"missing/folder", false);
             ADD_FAILURE() << "no exception";
         } catch (const Engine::cStringW& e) {
-            EXPECT_EQ(e, std::wstring(L"earlier \u00c3\u00a9\nUnable to open [./missing/folder.log] log file.\n"));
+            EXPECT_EQ(e, std::wstring(L"earlier \u00c3\u00a9\nUnable to open [") + Engine::wideFromUtf8(logDir().string()) +
+                             L"/missing/folder.log] log file.\n");
         }
     }
     EXPECT_EQ(Engine::getErrorText(), "earlier \xC3\xA9\n");
-    EXPECT_FALSE(fs::exists(workDir() / "missing"));
+    EXPECT_FALSE(fs::exists(logDir() / "missing"));
     // A failed channel does not disturb the others or the counter.
     logs().getLog(L"ok", true).write("fine");
     EXPECT_THAT(logFile("ok"), MatchesFully(kHeader + line("00000", "fine")));

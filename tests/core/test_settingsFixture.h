@@ -48,10 +48,11 @@ protected:
         return utf16le(Engine::utf16FromWide(text), bom);
     }
 
-    // The "error" log of the test so far; empty when nothing was logged.
+    // The "error" log of the test so far, in the common folder; empty when
+    // nothing was logged.
     std::string errorLog() const
     {
-        const fs::path path = workDir() / "error.log";
+        const fs::path path = commonFolder() / "error.log";
         return fs::exists(path) ? readFile(path) : std::string();
     }
 

@@ -193,4 +193,29 @@ TEST(Timer, IsASingleInstanceReachableThroughItsGetter)
     EXPECT_EQ(Engine::getTimer(), nullptr);
 }
 
+// Rates that are not finite numbers above 0 would stop the loop (an endless
+// sleep) or give negative or endless frames; the timer takes its defaults.
+TEST(Timer, UnusableRatesAreTakenAsTheDefaults)
+{
+    const float unusable[] = {0.0f, -5.0f, std::nanf(""), INFINITY, -INFINITY};
+    for (float minFps : unusable)
+        for (float maxFps : unusable) {
+            SCOPED_TRACE(::testing::Message() << "MinFps " << minFps << ", MaxFps " << maxFps);
+            ManualClock clock;
+            cTimer timer(clock, minFps, maxFps);
+            EXPECT_FLOAT_EQ(timer.getMinFps(), 15.0f);
+            timer.step();
+            EXPECT_EQ(clock.lastSleep(), 5u) << "a pass of no work lasts 1/200 s";
+            timer.setMinFps(minFps);
+            EXPECT_FLOAT_EQ(timer.getMinFps(), 15.0f) << "setMinFps ignores it too";
+            for (uint32_t workMs : {0u, 2u, 400u, 600000u}) {
+                clock.advance(workMs);
+                timer.step();
+                EXPECT_TRUE(std::isfinite(timer.getFrameTime()) && timer.getFrameTime() > 0 &&
+                            timer.getFrameTime() <= 1.0f / 15.0f)
+                    << workMs << " ms: " << timer.getFrameTime();
+            }
+        }
+}
+
 } // namespace

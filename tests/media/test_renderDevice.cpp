@@ -296,7 +296,23 @@ TEST_F(RenderDeviceTest, ARefusedModeIsNotRetried)
     EXPECT_TRUE(device.isInFrame());
     EXPECT_EQ(m_recording->linesFrom(first, {"fullscreen", "window"}),
               (std::vector<std::string>{"fullscreen", "window 112 70 800 600"}));
-    EXPECT_NE(readFile(workDir() / "error.log").find("Full screen is not available"), std::string::npos);
+    EXPECT_NE(readFile(commonDir() / "Roadwright/error.log").find("Full screen is not available"), std::string::npos);
+}
+
+// The device divides by its size: a size that is no number above 0 keeps
+// the size it had, and the log names the value.
+TEST_F(RenderDeviceTest, ASizeBelowOnePixelKeepsTheSizeAndIsLogged)
+{
+    startServices("", "width=\"0\" height=\"abc\"");
+    cRenderDevice& device = startRecordingDevice();
+    EXPECT_EQ(device.getWidth(), 800);
+    EXPECT_EQ(device.getHeight(), 600);
+    const std::string log = readFile(commonDir() / "Roadwright/error.log");
+    for (const char* expected : {"sys/settings.xml: the value \"0\" of \"graphics\"/\"width\" is not above 0; it must "
+                                 "be a number above 0, so 800 is used.",
+                                 "sys/settings.xml: the value \"abc\" of \"graphics\"/\"height\" is not a number; it "
+                                 "must be a number above 0, so 600 is used."})
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
 }
 
 TEST_F(RenderDeviceTest, DestructionWritesTheModeBack)

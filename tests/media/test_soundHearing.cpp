@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <thread>
 #include <unistd.h>
 
@@ -295,11 +296,18 @@ TEST_F(SoundHearingTest, PausingAndStoppingSilenceTheOutput)
         EXPECT_GE(run.second - run.first, 10u);
 }
 
-TEST_F(SoundHearingTest, WithoutAWorkingDriverTheManagerIsSilentWithoutAnError)
+// A machine without a sound card: ALSA's driver fails (here because ALSA
+// finds no configuration), and ALSA and OpenAL both complain on stderr. The
+// game runs silent, the player's terminal stays clean, and the log says
+// why in one line.
+TEST_F(SoundHearingTest, WithoutAWorkingDriverTheManagerIsSilentAndSaysSoOnceInTheLog)
 {
-    if (!inChild("no-such-driver"))
+    if (!inChild("alsa"))
         return;
+    ::setenv("ALSA_CONFIG_PATH", (workDir() / "no-such-alsa.conf").c_str(), 1);
+    ::testing::internal::CaptureStderr();
     cSoundManager sounds;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(sounds.isDisabled());
     cSoundResource* sample = tone();
     EXPECT_EQ(sample->getSampleId(), 0);
@@ -309,7 +317,10 @@ TEST_F(SoundHearingTest, WithoutAWorkingDriverTheManagerIsSilentWithoutAnError)
     sounds.setPaused(true);
     sounds.setSoundVolume(10);
     EXPECT_EQ(sounds.getMusicVolume(), 100u);
-    EXPECT_EQ(errorLog(), "");
+    const std::string log = errorLog();
+    EXPECT_TRUE(std::regex_match(log, std::regex(R"([^\n]*\n\[[^\n]*\]\tNo sound device could be opened, so the game )"
+                                                 R"(runs without sound: [^\n]+\n)")))
+        << log;
 }
 
 // The handle counter is the process's: only a fresh process shows where it

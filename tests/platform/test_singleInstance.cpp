@@ -8,8 +8,12 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
+#include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +67,32 @@ TEST(InstanceLock, OverlongNamesAreCutNotRefused)
     EXPECT_EQ(first.acquire(name), eInstanceLookup::first);
     cInstanceLock second;
     EXPECT_EQ(second.acquire(name), eInstanceLookup::another);
+}
+
+// The sockets this process has open.
+std::set<int> openSockets()
+{
+    std::set<int> sockets;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(entry.path(), ec);
+        if (!ec && target.string().rfind("socket:", 0) == 0)
+            sockets.insert(std::stoi(entry.path().filename().string()));
+    }
+    return sockets;
+}
+
+TEST(InstanceLock, TheLockIsClosedOnExec)
+{
+    const std::set<int> before = openSockets();
+    cInstanceLock lock;
+    ASSERT_EQ(lock.acquire(uniqueName("vantor_exec")), eInstanceLookup::first);
+    std::vector<int> added;
+    for (int fd : openSockets())
+        if (!before.count(fd))
+            added.push_back(fd);
+    ASSERT_EQ(added.size(), 1u) << "the lock is one socket";
+    EXPECT_NE(::fcntl(added[0], F_GETFD) & FD_CLOEXEC, 0);
 }
 
 // The helper program (instanceHelper.cpp) copied beside the test's data
@@ -138,6 +168,31 @@ TEST_F(TwoProcessTest, RunningApplicationHoldsTheLockUnlessSingleInstanceIsOff)
     running.sendSignal(SIGTERM);
     EXPECT_EQ(running.waitForExit(waitMs), 0) << running.output();
     EXPECT_EQ(running.output(), "started\nfinished\n");
+}
+
+// The error box of the window system runs in a child made by fork() alone;
+// killed while the box was up, the game left the child holding the lock,
+// and every later start ended at once without a word.
+TEST_F(TwoProcessTest, AChildThatOutlivesTheGameDoesNotKeepTheNextStartOut)
+{
+    for (const std::string how : {"fork", "exec"}) {
+        SCOPED_TRACE(how);
+        const std::string helper = copyHelper("rw_outlived_" + how);
+        rwtest::ChildProcess game(helper, {"app", "single", how});
+        ASSERT_TRUE(game.waitForOutput("started\n", waitMs)) << game.output();
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(game.output(), found, std::regex("child (\\d+)\n"))) << game.output();
+        const pid_t child = std::stoi(found[1]);
+
+        game.sendSignal(SIGKILL);
+        EXPECT_EQ(game.waitForExit(waitMs), -2);
+        EXPECT_EQ(::kill(child, 0), 0) << "the child outlives the game";
+
+        rwtest::ChildProcess next(helper, {"probe"});
+        EXPECT_EQ(next.waitForExit(waitMs), 0);
+        EXPECT_EQ(next.output(), "first\n") << "the next start runs";
+        ::kill(child, SIGKILL);
+    }
 }
 
 } // namespace

@@ -1,13 +1,18 @@
 #include "engine/platform/system.h"
 
 #include "engine/core/systemWrappers.h"
+#include "tests/support/childProcess.h"
 #include "tests/support/engineTest.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 
 namespace {
@@ -133,6 +138,55 @@ TEST_F(SystemTest, QuitRequestStaysUntilTaken)
     EXPECT_TRUE(Engine::platform::takeQuitRequest());
     EXPECT_FALSE(Engine::platform::isQuitRequested());
     EXPECT_FALSE(Engine::platform::takeQuitRequest());
+}
+
+// Whether anything is drawn on the screen of a black X root: an X window
+// dump (xwd's format: a big-endian header of that size, 12 bytes per colour
+// entry, then the pixels) with a pixel that is not black.
+bool screenShowsSomething(const std::string& display, const fs::path& dump)
+{
+    rwtest::ChildProcess xwd("/usr/bin/xwd", {"-display", display, "-root", "-silent", "-out", dump.string()});
+    if (xwd.waitForExit(30000) != 0)
+        return false;
+    std::ifstream in(dump, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto word = [&](std::size_t at) {
+        uint32_t value = 0;
+        for (std::size_t i = 0; i < 4 && at + i < bytes.size(); ++i)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    const std::size_t pixels = word(0) + std::size_t{word(76)} * 12;
+    return pixels < bytes.size() && bytes.find_first_not_of('\0', pixels) != std::string::npos;
+}
+
+// The error box on a bare X server with the project's packages (Xvfb and
+// the X core fonts): the box is drawn and stays until it is closed; without
+// the fonts it could not be drawn and the text went to stderr.
+TEST_F(SystemTest, TheErrorBoxAppearsOnABareXServer)
+{
+    rwtest::ChildProcess server("/usr/bin/Xvfb", {"-displayfd", "1", "-br", "-nolisten", "tcp", "-screen", "0",
+                                                  "640x480x24"});
+    // The server prints the number of the display it took, alone on a line.
+    std::smatch number;
+    const std::regex line("(^|\\n)(\\d+)\\n");
+    for (int i = 0; i < 100 && !std::regex_search(server.output(), number, line); ++i)
+        server.waitForOutput("\n" + std::to_string(i) + " more", 200); // reads whatever comes meanwhile
+    ASSERT_FALSE(number.empty()) << server.output();
+    const std::string display = ":" + number[2].str();
+    ASSERT_FALSE(screenShowsSomething(display, workDir() / "before.xwd")) << "the screen starts black";
+
+    rwtest::ChildProcess box(RW_INSTANCE_HELPER, {"box", "The view is broken.\nRestart the game please."},
+                             {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
+    bool shown = false;
+    // Each look waits for the box's program first: a box that cannot be
+    // drawn ends it at once, with the text on stderr.
+    for (int look = 0; look < 100 && !shown; ++look) {
+        ASSERT_FALSE(box.waitForOutput("closed", 200)) << "no box: " << box.output();
+        shown = screenShowsSomething(display, workDir() / "screen.xwd");
+    }
+    EXPECT_TRUE(shown) << box.output();
+    EXPECT_EQ(box.output(), "") << "nothing on stderr while the box is up";
 }
 
 } // namespace

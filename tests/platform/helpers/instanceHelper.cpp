@@ -3,10 +3,16 @@
 //                     prints "first", "another" or "unavailable"; with "wait"
 //                     the first then waits (bounded) for another start's
 //                     request and prints "request".
-//   app single|multi [quit]
+//   app single|multi [quit|fork|exec]
 //                     runs the real application with single-instance on or
 //                     off; prints "started" when its loop starts and
 //                     "finished" when it ends; with "quit" it quits at once.
+//                     With "fork" or "exec" it first starts a child that
+//                     outlives it (made by fork() alone, as the message box's
+//                     is, or by fork() and exec of "sleep") and prints
+//                     "child <pid>"; the child lives at most a minute.
+//   box <text>        shows the error box with that text, as the error
+//                     reporter does, and prints "closed" once it is closed.
 // It prints "error: <text>" and ends with 3 when the application fails.
 #include "engine/core/application.h"
 #include "engine/core/core.h"
@@ -15,10 +21,13 @@
 #include "engine/core/utf.h"
 #include "engine/platform/executable.h"
 #include "engine/platform/singleInstance.h"
+#include "engine/platform/system.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,10 +62,37 @@ int probe(bool wait)
     return 0;
 }
 
+struct sRun {
+    bool quit = false;
+    std::string child;
+};
+
+void startChild(const std::string& how)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Off the test's pipe, so that the test sees this program end.
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        if (how == "exec")
+            ::execlp("sleep", "sleep", "60", static_cast<char*>(nullptr));
+        // Only what is safe between fork and exec: a bounded wait.
+        ::alarm(60);
+        for (;;)
+            ::pause();
+    }
+    std::printf("child %d\n", static_cast<int>(pid));
+    std::fflush(stdout);
+}
+
 bool onStart(void* context)
 {
+    const sRun& run = *static_cast<sRun*>(context);
+    if (!run.child.empty())
+        startChild(run.child);
     say("started");
-    if (*static_cast<bool*>(context))
+    if (run.quit)
         Engine::getCore()->quit();
     return true;
 }
@@ -67,10 +103,14 @@ bool onFinish(void*)
     return true;
 }
 
-int app(bool single, bool quit)
+int app(bool single, const std::string& option)
 {
     Engine::cLogManager logs;
-    Engine::cApplicationDesc desc("Data", nullptr, onStart, onFinish, &quit, nullptr);
+    sRun run;
+    run.quit = option == "quit";
+    if (option == "fork" || option == "exec")
+        run.child = option;
+    Engine::cApplicationDesc desc("Data", nullptr, onStart, onFinish, &run, nullptr);
     desc.m_singleInstance = single;
     try {
         auto application = Engine::createApplication(desc);
@@ -93,8 +133,13 @@ int main(int argc, char** argv)
     const std::string option = argc > 2 ? argv[2] : "";
     if (mode == "probe")
         return probe(option == "wait");
+    if (mode == "box") {
+        Engine::platform::showMessageBox("Error", option);
+        say("closed");
+        return 0;
+    }
     if (mode == "app")
-        return app(option == "single", argc > 3 && std::strcmp(argv[3], "quit") == 0);
-    std::fprintf(stderr, "usage: %s probe [wait] | app single|multi [quit]\n", argv[0]);
+        return app(option == "single", argc > 3 ? argv[3] : "");
+    std::fprintf(stderr, "usage: %s probe [wait] | app single|multi [quit|fork|exec] | box <text>\n", argv[0]);
     return 2;
 }
