@@ -425,9 +425,45 @@ void hideSystemCursor()
     SDL_ShowCursor(SDL_DISABLE);
 }
 
+// The pointer is taken from the window it is over, where that window's
+// motion events put it. SDL's global position is not the pointer's: on X11
+// it is a cached answer that raw input events refresh, and where they do not
+// arrive (a pointer moved through XTest, as on Xvfb) it changes only with a
+// click, so the cursor stood still between clicks and nothing lit under it;
+// a driver that knows no global position (offscreen) answers relative to the
+// window instead.
 void getCursorScreenPos(int& x, int& y)
 {
-    SDL_GetGlobalMouseState(&x, &y);
+    // The window the pointer was last seen over, by id: it may be gone.
+    static Uint32 lastWindow = 0;
+    SDL_Window* window = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetMouseFocus() : nullptr;
+    const bool over = window != nullptr;
+    if (over)
+        lastWindow = SDL_GetWindowID(window);
+    else if (lastWindow != 0)
+        window = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetWindowFromID(lastWindow) : nullptr;
+    if (!window) {
+        SDL_GetGlobalMouseState(&x, &y);
+        return;
+    }
+    int left = 0, top = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window, &left, &top);
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_GetMouseState(&x, &y);
+    if (!over) {
+        // SDL keeps the pointer that left a window on the window's edge;
+        // it is beyond that edge.
+        if (x <= 0)
+            x = -1;
+        else if (x >= width - 1)
+            x = width;
+        if (y <= 0)
+            y = -1;
+        else if (y >= height - 1)
+            y = height;
+    }
+    x += left;
+    y += top;
 }
 
 bool takeWindowMessage(sWindowMessage& message)
