@@ -7,11 +7,15 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <utility>
 
 namespace Engine::platform {
 
 namespace {
+
+// The icons the windows carry, by window id, as they were given.
+std::map<Uint32, sImage> g_icons;
 
 // Messages that one event produced and that wait for their turn, as
 // TranslateMessage posts WM_CHAR behind the WM_KEYDOWN it came from.
@@ -296,6 +300,7 @@ std::unique_ptr<cWindow> cWindow::create(const std::string& title, std::string& 
 
 cWindow::~cWindow()
 {
+    g_icons.erase(static_cast<Uint32>(reinterpret_cast<uintptr_t>(m_handle)));
     if (SDL_Window* window = windowOf(m_handle))
         SDL_DestroyWindow(window);
     // Messages of a window that is gone are nobody's.
@@ -412,6 +417,37 @@ bool getDesktopSize(tWindowHandle handle, int& width, int& height)
         return false;
     width = mode.w;
     height = mode.h;
+    return true;
+}
+
+bool setWindowIcon(tWindowHandle handle, const sImage& icon)
+{
+    SDL_Window* window = windowOf(handle);
+    if (!window || icon.width == 0 || icon.height == 0 || icon.width > MaxImageSide || icon.height > MaxImageSide
+        || icon.pixels.size() != size_t(icon.width) * icon.height * 4)
+        return false;
+    // SDL takes a copy of the pixels.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(icon.pixels.data()), static_cast<int>(icon.width), static_cast<int>(icon.height), 32,
+        static_cast<int>(icon.width * 4), SDL_PIXELFORMAT_BGRA32);
+    if (!surface)
+        return false;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+    g_icons[SDL_GetWindowID(window)] = icon;
+    return true;
+}
+
+bool getWindowIcon(tWindowHandle handle, sImage& icon)
+{
+    icon = {};
+    SDL_Window* window = windowOf(handle);
+    if (!window)
+        return false;
+    const auto found = g_icons.find(SDL_GetWindowID(window));
+    if (found == g_icons.end())
+        return false;
+    icon = found->second;
     return true;
 }
 
