@@ -8,11 +8,46 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <utility>
 
 namespace Engine::platform {
 
 namespace {
+
+// Where the pointer was last seen: the window it moved over and its place
+// in that window, from the window's own motion events. SDL's global
+// position is not the pointer's: on X11 it is a cached answer that raw
+// input events refresh, and where they do not arrive (a pointer moved
+// through XTest, as on Xvfb) it changed only with a click, so the cursor
+// stood still between clicks and nothing lit under it; a driver that knows
+// no global position (offscreen) answers relative to the window instead.
+// The watch that keeps it may run on whichever thread queues an event.
+struct sPointer {
+    std::mutex mutex;
+    Uint32 window = 0;
+    int x = 0;
+    int y = 0;
+    bool inside = false;
+};
+sPointer g_pointer;
+
+int SDLCALL watchPointer(void*, SDL_Event* event)
+{
+    if (event->type == SDL_MOUSEMOTION && event->motion.windowID != 0) {
+        std::lock_guard lock(g_pointer.mutex);
+        g_pointer.window = event->motion.windowID;
+        g_pointer.x = event->motion.x;
+        g_pointer.y = event->motion.y;
+        g_pointer.inside = true;
+    } else if (event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_LEAVE
+                                                  || event->window.event == SDL_WINDOWEVENT_ENTER)) {
+        std::lock_guard lock(g_pointer.mutex);
+        if (event->window.windowID == g_pointer.window)
+            g_pointer.inside = event->window.event == SDL_WINDOWEVENT_ENTER;
+    }
+    return 0;
+}
 
 // The icons the windows carry, by window id, as they were given.
 std::map<Uint32, sImage> g_icons;
@@ -295,12 +330,14 @@ std::unique_ptr<cWindow> cWindow::create(const std::string& title, std::string& 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    SDL_AddEventWatch(watchPointer, nullptr);
     return std::unique_ptr<cWindow>(new cWindow(handleOf(SDL_GetWindowID(window))));
 }
 
 cWindow::~cWindow()
 {
     g_icons.erase(static_cast<Uint32>(reinterpret_cast<uintptr_t>(m_handle)));
+    SDL_DelEventWatch(watchPointer, nullptr);
     if (SDL_Window* window = windowOf(m_handle))
         SDL_DestroyWindow(window);
     // Messages of a window that is gone are nobody's.
@@ -461,32 +498,27 @@ void hideSystemCursor()
     SDL_ShowCursor(SDL_DISABLE);
 }
 
-// The pointer is taken from the window it is over, where that window's
-// motion events put it. SDL's global position is not the pointer's: on X11
-// it is a cached answer that raw input events refresh, and where they do not
-// arrive (a pointer moved through XTest, as on Xvfb) it changes only with a
-// click, so the cursor stood still between clicks and nothing lit under it;
-// a driver that knows no global position (offscreen) answers relative to the
-// window instead.
 void getCursorScreenPos(int& x, int& y)
 {
-    // The window the pointer was last seen over, by id: it may be gone.
-    static Uint32 lastWindow = 0;
-    SDL_Window* window = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetMouseFocus() : nullptr;
-    const bool over = window != nullptr;
-    if (over)
-        lastWindow = SDL_GetWindowID(window);
-    else if (lastWindow != 0)
-        window = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetWindowFromID(lastWindow) : nullptr;
+    Uint32 id = 0;
+    bool inside = false;
+    {
+        std::lock_guard lock(g_pointer.mutex);
+        id = g_pointer.window;
+        x = g_pointer.x;
+        y = g_pointer.y;
+        inside = g_pointer.inside;
+    }
+    SDL_Window* window = id != 0 && SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetWindowFromID(id) : nullptr;
     if (!window) {
+        // Not seen over a window of ours yet: the best that is known.
         SDL_GetGlobalMouseState(&x, &y);
         return;
     }
     int left = 0, top = 0, width = 0, height = 0;
     SDL_GetWindowPosition(window, &left, &top);
     SDL_GetWindowSize(window, &width, &height);
-    SDL_GetMouseState(&x, &y);
-    if (!over) {
+    if (!inside) {
         // SDL keeps the pointer that left a window on the window's edge;
         // it is beyond that edge.
         if (x <= 0)
