@@ -330,6 +330,13 @@ std::unique_ptr<cWindow> cWindow::create(const std::string& title, std::string& 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    {
+        // Window ids start again when the video starts again: what was seen
+        // over an earlier window is not known of this one.
+        std::lock_guard lock(g_pointer.mutex);
+        g_pointer.window = 0;
+        g_pointer.inside = false;
+    }
     SDL_AddEventWatch(watchPointer, nullptr);
     return std::unique_ptr<cWindow>(new cWindow(handleOf(SDL_GetWindowID(window))));
 }

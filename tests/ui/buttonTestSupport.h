@@ -115,10 +115,9 @@ protected:
         writeFile(dataDir() / "pics/halfMask.tga", tgaOf(4, 2, {0xFF000000, 0xFF000000, 0, 0, 0xFF000000, 0xFF000000, 0, 0}));
         writeFile(dataDir() / "pics/greyHalf.tga", tgaOf(4, 2, {0xFF808080, 0xFF808080, 0, 0, 0xFF808080, 0xFF808080, 0, 0}));
         startGl("", "");
-        // Without a global mouse state (the offscreen driver) SDL gives the
-        // cursor relative to the window, where the core expects it relative
-        // to the screen: at the screen's origin the two agree.
-        SDL_SetWindowPosition(Engine::platform::sdlWindowFromHandle(m_window->handle()), 0, 0);
+        // Off the screen's corner, as a player's window stands: the cursor
+        // is the pointer's place in the window, wherever the window is.
+        SDL_SetWindowPosition(Engine::platform::sdlWindowFromHandle(m_window->handle()), 112, 84);
         m_sounds = std::make_unique<Engine::cSoundManager>(std::make_unique<RecordingSoundDevice>(m_soundJournal));
         // Cached without a holder: what holds them later is a button or a
         // channel.
