@@ -38,9 +38,10 @@ void showWindowIcon(cFileSystem& files, platform::tWindowHandle window)
     std::string error;
     if (platform::decodeImage(bytes.data(), bytes.size(), icon, error) && platform::setWindowIcon(window, icon))
         return;
+    const std::string reason = error.empty() ? "the window refused it" : error;
     if (cLogManager* logs = getLogManager())
-        logs->getLog(L"error", false).write("%s", std::string("The window icon \"") + windowIconPath
-                                                      + "\" cannot be shown: " + (error.empty() ? "the window refused it" : error) + ".");
+        logs->getLog(L"error", false)
+            .write("%s", std::string("The window icon \"") + windowIconPath + "\" cannot be shown: " + reason + ".");
 }
 
 } // namespace

@@ -54,6 +54,11 @@ protected:
         ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
         m_host.executablePath = (dataDir().parent_path() / "roadwright").string();
         m_host.clock = &clock();
+    }
+
+    // The program's start on the data folder as the test left it.
+    void start()
+    {
         static const char* const packs[] = {"fsdata", nullptr};
         m_desc = std::make_unique<Engine::cApplicationDesc>("Data", nullptr, nullptr, nullptr, &m_line, nullptr);
         m_desc->m_packs = packs;
@@ -73,9 +78,11 @@ protected:
                                       static_cast<Engine::cView*>(Engine::cNewUserDialog::getInstance())})
             if (screen)
                 Engine::cViewManager::queueDestroy(screen);
-        Engine::cViewManager::instance().destroyPendingViews();
-        Engine::closePlayer();
-        m_app.reset();
+        if (m_app) {
+            Engine::cViewManager::instance().destroyPendingViews();
+            Engine::closePlayer();
+            m_app.reset();
+        }
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         Engine::setServiceFactory(Engine::eServiceSlot::renderDevice, nullptr);
         Engine::setServiceFactory(Engine::eServiceSlot::inputManager, nullptr);
@@ -180,6 +187,7 @@ protected:
 
 TEST_F(ProgramWindow, TheWindowShowsThePointerAndCarriesTheGamesIcon)
 {
+    start();
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << "the sample constants show the pointer";
 
     Engine::platform::sImage icon;
@@ -192,8 +200,27 @@ TEST_F(ProgramWindow, TheWindowShowsThePointerAndCarriesTheGamesIcon)
     EXPECT_EQ(alphaAt(32, 32), 255);
 }
 
+// A damaged icon is no reason to refuse to start: the log says so, and the
+// window keeps the desktop's icon.
+TEST_F(ProgramWindow, ADamagedIconIsLoggedAndTheProgramStartsAllTheSame)
+{
+    writeFile(dataDir() / "UI/icon.png", "\x89PNG\r\n\x1a\n not a picture");
+    start();
+    ASSERT_NE(Engine::getCore(), nullptr);
+    Engine::platform::sImage icon;
+    EXPECT_FALSE(Engine::platform::getWindowIcon(m_app->getWindow(), icon));
+    // Wherever the program keeps its log: the working folder or the common one.
+    std::string log;
+    for (const fs::path& root : {workDir(), commonDir()})
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+            if (entry.path().filename() == "error.log")
+                log += readFile(entry.path());
+    EXPECT_NE(log.find("The window icon \"UI/icon.png\" cannot be shown: "), std::string::npos) << log;
+}
+
 TEST_F(ProgramWindow, EveryButtonAndRowOfBothUserScreensLightsUnderThePointerAndGoesOutAfterIt)
 {
+    start();
     Engine::platform::sScreenRect rect;
     ASSERT_TRUE(Engine::platform::getWindowClientRect(m_app->getWindow(), rect));
     ASSERT_TRUE(rect.left > 0 && rect.top > 0) << "the window stands where a player's would, off the corner";
