@@ -160,10 +160,11 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
-    // The cursor to a point of the 800 x 600 window, then a frame. The warp
-    // sets where SDL (and so the core) sees the cursor; the motion event
-    // carries the movement to the input manager, since SDL's own motion of
-    // a warp has none while no window has the mouse focus.
+    // The cursor to a point of the 800 x 600 window, then a frame. The
+    // motion event is what the window sees of the pointer: its place for the
+    // core's cursor and its movement for the input manager (the offscreen
+    // driver's own motion of a warp names no window). The warp keeps SDL's
+    // mouse state in step.
     void moveTo(int x, int y, bool frame = true)
     {
         SDL_Window* window = Engine::platform::sdlWindowFromHandle(m_window->handle());

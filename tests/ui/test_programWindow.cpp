@@ -110,8 +110,9 @@ protected:
     }
 
     // The pointer to a point of the window's 800 x 600, and a frame. The
-    // motion carries the movement to the input manager, as SDL's own motion
-    // of a warp has none while the pointer is outside every window.
+    // motion event is what the window sees of the pointer: its place for the
+    // core's cursor and its movement for the input manager (the offscreen
+    // driver's own motion of a warp names no window).
     void pointTo(int x, int y)
     {
         SDL_WarpMouseInWindow(window(), x, y);
