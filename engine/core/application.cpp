@@ -6,6 +6,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/fileSystem.h"
 #include "engine/core/localization.h"
+#include "engine/core/log.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/settings.h"
 #include "engine/core/timer.h"
@@ -13,7 +14,10 @@
 #include "engine/core/windowProc.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -21,6 +25,28 @@ namespace {
 
 // How long a minimised loop waits for a message before its next tick.
 constexpr uint32_t kMinimisedWaitMs = 50;
+
+// The window's icon: a picture of the data set, drawn with the rest of the
+// art. A data set without it leaves the desktop's
+// default icon; one that cannot be decoded is logged, as a missing icon is
+// no reason to refuse to start.
+constexpr const char* windowIconPath = "UI/icon.png";
+
+void showWindowIcon(cFileSystem& files, platform::tWindowHandle window)
+{
+    if (!files.exists(windowIconPath))
+        return;
+    std::vector<uint8_t> bytes;
+    files.readFile(windowIconPath, bytes);
+    platform::sImage icon;
+    std::string error;
+    if (platform::decodeImage(bytes.data(), bytes.size(), icon, error) && platform::setWindowIcon(window, icon))
+        return;
+    const std::string reason = error.empty() ? "the window refused it" : error;
+    if (cLogManager* logs = getLogManager())
+        logs->getLog(L"error", false)
+            .write("%s", std::string("The window icon \"") + windowIconPath + "\" cannot be shown: " + reason + ".");
+}
 
 } // namespace
 
@@ -145,8 +171,7 @@ cOwnedService cApplication::createService(eServiceSlot slot, cApplicationDesc& d
 }
 
 // There is no window class to register on this platform: the class name
-// only names the instance lock, and the window's icon is the desktop's
-// business.
+// only names the instance lock.
 void cApplication::createWindow()
 {
     std::wstring title;
@@ -158,6 +183,7 @@ void cApplication::createWindow()
     if (!m_ownWindow)
         throwError("Can't create the main window: " + error);
     m_window = m_ownWindow->handle();
+    showWindowIcon(*m_fileSystem, m_window);
     bool showCursor = false;
     m_constants->getBool("graphics", "ShowSysCursor", showCursor);
     if (showCursor)

@@ -8,11 +8,50 @@
 #include <cstdlib>
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <mutex>
 #include <utility>
 
 namespace Engine::platform {
 
 namespace {
+
+// Where the pointer was last seen: the window it moved over and its place
+// in that window, from the window's own motion events. SDL's global
+// position is not the pointer's: on X11 it is a cached answer that raw
+// input events refresh, and where they do not arrive (a pointer moved
+// through XTest, as on Xvfb) it changed only with a click, so the cursor
+// stood still between clicks and nothing lit under it; a driver that knows
+// no global position (offscreen) answers relative to the window instead.
+// The watch that keeps it may run on whichever thread queues an event.
+struct sPointer {
+    std::mutex mutex;
+    Uint32 window = 0;
+    int x = 0;
+    int y = 0;
+    bool inside = false;
+};
+sPointer g_pointer;
+
+int SDLCALL watchPointer(void*, SDL_Event* event)
+{
+    if (event->type == SDL_MOUSEMOTION && event->motion.windowID != 0) {
+        std::lock_guard lock(g_pointer.mutex);
+        g_pointer.window = event->motion.windowID;
+        g_pointer.x = event->motion.x;
+        g_pointer.y = event->motion.y;
+        g_pointer.inside = true;
+    } else if (event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_LEAVE
+                                                  || event->window.event == SDL_WINDOWEVENT_ENTER)) {
+        std::lock_guard lock(g_pointer.mutex);
+        if (event->window.windowID == g_pointer.window)
+            g_pointer.inside = event->window.event == SDL_WINDOWEVENT_ENTER;
+    }
+    return 0;
+}
+
+// The icons the windows carry, by window id, as they were given.
+std::map<Uint32, sImage> g_icons;
 
 // Messages that one event produced and that wait for their turn, as
 // TranslateMessage posts WM_CHAR behind the WM_KEYDOWN it came from.
@@ -315,11 +354,21 @@ std::unique_ptr<cWindow> cWindow::create(const std::string& title, std::string& 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    {
+        // Window ids start again when the video starts again: what was seen
+        // over an earlier window is not known of this one.
+        std::lock_guard lock(g_pointer.mutex);
+        g_pointer.window = 0;
+        g_pointer.inside = false;
+    }
+    SDL_AddEventWatch(watchPointer, nullptr);
     return std::unique_ptr<cWindow>(new cWindow(handleOf(SDL_GetWindowID(window))));
 }
 
 cWindow::~cWindow()
 {
+    g_icons.erase(static_cast<Uint32>(reinterpret_cast<uintptr_t>(m_handle)));
+    SDL_DelEventWatch(watchPointer, nullptr);
     if (SDL_Window* window = windowOf(m_handle))
         SDL_DestroyWindow(window);
     // Messages of a window that is gone are nobody's.
@@ -439,6 +488,37 @@ bool getDesktopSize(tWindowHandle handle, int& width, int& height)
     return true;
 }
 
+bool setWindowIcon(tWindowHandle handle, const sImage& icon)
+{
+    SDL_Window* window = windowOf(handle);
+    if (!window || icon.width == 0 || icon.height == 0 || icon.width > MaxImageSide || icon.height > MaxImageSide
+        || icon.pixels.size() != size_t(icon.width) * icon.height * 4)
+        return false;
+    // SDL takes a copy of the pixels.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(icon.pixels.data()), static_cast<int>(icon.width), static_cast<int>(icon.height), 32,
+        static_cast<int>(icon.width * 4), SDL_PIXELFORMAT_BGRA32);
+    if (!surface)
+        return false;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+    g_icons[SDL_GetWindowID(window)] = icon;
+    return true;
+}
+
+bool getWindowIcon(tWindowHandle handle, sImage& icon)
+{
+    icon = {};
+    SDL_Window* window = windowOf(handle);
+    if (!window)
+        return false;
+    const auto found = g_icons.find(SDL_GetWindowID(window));
+    if (found == g_icons.end())
+        return false;
+    icon = found->second;
+    return true;
+}
+
 void showSystemCursor()
 {
     SDL_ShowCursor(SDL_ENABLE);
@@ -451,7 +531,38 @@ void hideSystemCursor()
 
 void getCursorScreenPos(int& x, int& y)
 {
-    SDL_GetGlobalMouseState(&x, &y);
+    Uint32 id = 0;
+    bool inside = false;
+    {
+        std::lock_guard lock(g_pointer.mutex);
+        id = g_pointer.window;
+        x = g_pointer.x;
+        y = g_pointer.y;
+        inside = g_pointer.inside;
+    }
+    SDL_Window* window = id != 0 && SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetWindowFromID(id) : nullptr;
+    if (!window) {
+        // Not seen over a window of ours yet: the best that is known.
+        SDL_GetGlobalMouseState(&x, &y);
+        return;
+    }
+    int left = 0, top = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window, &left, &top);
+    SDL_GetWindowSize(window, &width, &height);
+    if (!inside) {
+        // SDL keeps the pointer that left a window on the window's edge;
+        // it is beyond that edge.
+        if (x <= 0)
+            x = -1;
+        else if (x >= width - 1)
+            x = width;
+        if (y <= 0)
+            y = -1;
+        else if (y >= height - 1)
+            y = height;
+    }
+    x += left;
+    y += top;
 }
 
 bool takeWindowMessage(sWindowMessage& message)

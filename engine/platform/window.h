@@ -11,6 +11,8 @@
 // not messages: the input layer reads those by itself.
 #pragma once
 
+#include "engine/platform/image.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +75,14 @@ bool getWindowClientRect(tWindowHandle window, sScreenRect& rect);
 // display the window is on (the first display for no window).
 bool getWorkArea(tWindowHandle window, sScreenRect& rect);
 bool getDesktopSize(tWindowHandle window, int& width, int& height);
+
+// The picture that the desktop shows for the window (title bar, task bar,
+// window switcher), in the image decoders' pixels; the window keeps a copy.
+// False when there is no such window or the picture is empty.
+bool setWindowIcon(tWindowHandle window, const sImage& icon);
+// The picture the window carries; false (and `icon` empty) when it carries
+// none of ours.
+bool getWindowIcon(tWindowHandle window, sImage& icon);
 
 // The system cursor over the engine's windows.
 void showSystemCursor();

@@ -105,6 +105,93 @@ TEST_F(WindowTest, SystemCursorShowsAndHides)
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
+// The pointer is where the window's own motion events put it, wherever the
+// window stands; after it left the window, it is beyond the edge it left by.
+TEST_F(WindowTest, TheCursorIsWhereTheWindowSawThePointer)
+{
+    showWindow(handle());
+    setWindowPosition(handle(), 112, 84);
+    sScreenRect rect;
+    ASSERT_TRUE(getWindowClientRect(handle(), rect));
+    ASSERT_EQ(rect.left, 112);
+    ASSERT_EQ(rect.top, 84);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+
+    struct Case {
+        SDL_EventType type;
+        int x, y;
+        SDL_WindowEventID window;
+        int screenX, screenY;
+    };
+    const Case cases[] = {
+        {SDL_MOUSEMOTION, 30, 40, SDL_WINDOWEVENT_NONE, 142, 124},
+        {SDL_MOUSEMOTION, 799, 599, SDL_WINDOWEVENT_NONE, 112 + 799, 84 + 599},
+        // Left by the bottom right corner, on which SDL keeps it.
+        {SDL_WINDOWEVENT, 0, 0, SDL_WINDOWEVENT_LEAVE, 112 + 800, 84 + 600},
+        {SDL_WINDOWEVENT, 0, 0, SDL_WINDOWEVENT_ENTER, 112 + 799, 84 + 599},
+        {SDL_MOUSEMOTION, 0, 300, SDL_WINDOWEVENT_NONE, 112, 384},
+        {SDL_WINDOWEVENT, 0, 0, SDL_WINDOWEVENT_LEAVE, 111, 384},
+        // Held buttons keep the pointer's events coming from beyond the edge.
+        {SDL_MOUSEMOTION, -20, 650, SDL_WINDOWEVENT_NONE, 92, 734},
+    };
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = c.type;
+        if (c.type == SDL_MOUSEMOTION) {
+            e.motion.windowID = id();
+            e.motion.x = c.x;
+            e.motion.y = c.y;
+        } else {
+            e.window.windowID = id();
+            e.window.event = c.window;
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        int x = 0, y = 0;
+        getCursorScreenPos(x, y);
+        EXPECT_EQ(x, c.screenX) << c.x << "," << c.y << " " << int(c.window);
+        EXPECT_EQ(y, c.screenY) << c.x << "," << c.y << " " << int(c.window);
+    }
+    // The window moves; the pointer in it moves along.
+    setWindowPosition(handle(), 10, 20);
+    int x = 0, y = 0;
+    getCursorScreenPos(x, y);
+    EXPECT_EQ(x, -10);
+    EXPECT_EQ(y, 670);
+    drain();
+}
+
+TEST_F(WindowTest, TheWindowCarriesTheIconItWasGiven)
+{
+    sImage icon;
+    EXPECT_FALSE(getWindowIcon(handle(), icon)) << "none before one is given";
+    icon.width = 2;
+    icon.height = 1;
+    icon.pixels = {0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0x00};
+    EXPECT_TRUE(setWindowIcon(handle(), icon));
+    sImage carried;
+    ASSERT_TRUE(getWindowIcon(handle(), carried));
+    EXPECT_EQ(carried.width, 2u);
+    EXPECT_EQ(carried.height, 1u);
+    EXPECT_EQ(carried.pixels, icon.pixels);
+
+    // Pixels that do not fill the size, and an empty picture, are refused
+    // and leave the icon as it was.
+    sImage partial = icon;
+    partial.pixels.pop_back();
+    EXPECT_FALSE(setWindowIcon(handle(), partial));
+    EXPECT_FALSE(setWindowIcon(handle(), sImage{}));
+    ASSERT_TRUE(getWindowIcon(handle(), carried));
+    EXPECT_EQ(carried.pixels, icon.pixels);
+
+    const tWindowHandle gone = handle();
+    m_window.reset();
+    EXPECT_FALSE(setWindowIcon(gone, icon));
+    EXPECT_FALSE(getWindowIcon(gone, carried));
+    EXPECT_TRUE(carried.pixels.empty());
+}
+
 struct sExpected {
     eWindowMessage message;
     uint32_t param;

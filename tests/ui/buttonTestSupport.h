@@ -4,7 +4,11 @@
 // step of it is followed by one core tick.
 //
 // Callbacks of every widget write "<name>.<event>" into the fixture's
-// journal; the click and hover sounds are told apart by their sample ids.
+// journal; the click and hover sounds are told apart by their sample ids. A
+// button's sound is played to its end and leaves nothing behind, so the
+// sound journal also shows a sound that was stopped on its way ("hover cut
+// off") and a channel that still holds its sample after the step ("hover
+// channel left behind").
 #pragma once
 
 #include "engine/core/core.h"
@@ -107,8 +111,13 @@ protected:
         m_timer = Engine::getTimer();
         m_resources = Engine::getResourceManager();
         m_device = Engine::cRenderDevice::instance();
-        for (const char* path : {"sounds/click.wav", "sounds/hover.wav"})
-            m_resources->getSound(path)->release();
+        // Cached without a holder: what holds them later is a button or a
+        // channel.
+        for (const char* path : {"sounds/click.wav", "sounds/hover.wav"}) {
+            Engine::cSoundResource* sound = m_resources->getSound(path);
+            sound->release();
+            m_samples.push_back(sound);
+        }
         m_soundJournal.clear();
     }
 
@@ -147,24 +156,50 @@ protected:
         return calls;
     }
 
-    // "click" and "hover" for the sounds played since the last call.
+    // "click" and "hover" for the sounds played since the last call, "click
+    // cut off" and "hover cut off" for channels of theirs stopped meanwhile,
+    // then one "click channel left behind" or "hover channel left behind"
+    // for each reference that the sample gained since the last call.
     tLines takeSounds()
     {
         tLines sounds;
         for (const std::string& line : m_soundJournal) {
-            if (line.rfind("play ", 0) != 0)
-                continue;
-            const int32_t sample = std::stoi(line.substr(5));
-            sounds.push_back(sample == kClickSample ? "click" : sample == kHoverSample ? "hover" : line);
+            if (line.rfind("play ", 0) == 0) {
+                // The recording device numbers its channels from 1 in the
+                // order of the plays.
+                const std::string name = sampleName(std::stoi(line.substr(5)));
+                m_channelNames[++m_channelsPlayed] = name;
+                sounds.push_back(name);
+            } else if (line.rfind("stop ", 0) == 0) {
+                const auto found = m_channelNames.find(std::stoi(line.substr(5)));
+                sounds.push_back((found == m_channelNames.end() ? line : found->second) + " cut off");
+            }
         }
         m_soundJournal.clear();
+        for (size_t i = 0; i < m_samples.size(); ++i) {
+            const int32_t count = m_samples[i]->getRefCount();
+            for (int32_t extra = m_sampleHolders[i]; extra < count; ++extra)
+                sounds.push_back(sampleName(int32_t(i) + 1) + " channel left behind");
+            m_sampleHolders[i] = count;
+        }
         return sounds;
+    }
+
+    static std::string sampleName(int32_t sample)
+    {
+        return sample == kClickSample ? "click" : sample == kHoverSample ? "hover" : "sample " + std::to_string(sample);
     }
 
     const Vector2& cursor() const { return *Engine::getCore()->getCursorPosition(); }
 
     WidgetJournal m_widgets;
     tLines m_soundJournal;
+    // The click and the hover sample, the references each had at the last
+    // takeSounds, and the sample each channel played.
+    std::vector<Engine::cSoundResource*> m_samples;
+    int32_t m_sampleHolders[2] = {0, 0};
+    std::map<int32_t, std::string> m_channelNames;
+    int32_t m_channelsPlayed = 0;
     // The application's, while it runs.
     Engine::cTimer* m_timer = nullptr;
     Engine::cResourceManager* m_resources = nullptr;

@@ -180,6 +180,24 @@ TEST_F(ButtonPrototype, TheClickSoundFollowsSoundOnUnclickAndTheSoundSwitch)
         "sounds off");
 }
 
+// A hover sound is short and nobody stops it: each hover plays it to its
+// end, and no channel is kept for it, however often the cursor comes back.
+TEST_F(ButtonPrototype, EveryHoverSoundPlaysToItsEndAndLeavesNoChannelBehind)
+{
+    moveTo(500, 400);
+    cButtonPrototype& a = make("a");
+    takeSounds();
+    tLines heard;
+    for (int i = 0; i < 20; ++i) {
+        moveTo(200, 150);
+        moveTo(500, 400);
+        for (const std::string& sound : takeSounds())
+            heard.push_back(sound);
+    }
+    EXPECT_EQ(heard, tLines(20, "hover"));
+    EXPECT_EQ(a.getButtonState(), kNormal);
+}
+
 // A press reaches a disabled button only when it stays registered, which a
 // disabled view never does; the operation is called here directly.
 TEST_F(ButtonPrototype, APressOnADisabledButtonSetsStateZeroAndStillClicks)
