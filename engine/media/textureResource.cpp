@@ -49,7 +49,7 @@ void cTexture::load()
     if (!files || !factory)
         throwError("The texture \"" + name + "\" cannot be loaded before the file system and the render device exist.");
     std::vector<uint8_t> bytes;
-    files->readFile(name, bytes);
+    files->readFile(name, bytes, eResourceType::Texture);
     const uint32_t size = static_cast<uint32_t>(bytes.size());
 
     std::unique_ptr<cDeviceTexture> texture;

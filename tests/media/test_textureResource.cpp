@@ -4,6 +4,8 @@
 #include "engine/media/textureResource.h"
 
 #include "engine/core/errors.h"
+#include "engine/core/resource.h"
+#include "engine/media/mask.h"
 #include "tests/core/test_fileSystemFixture.h"
 #include "tests/media/test_imageFixtures.h"
 #include "tests/media/test_recordingFactory.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -30,6 +33,9 @@ protected:
         FileSystemFixture::SetUp();
         writeData("UI/Back.png", pngOf(300, 200, pattern(300, 200, true)));
         writeData("UI/Broken.png", "no picture here");
+        // Sparse: as large as it claims, at no cost.
+        writeData("UI/Huge.bmp", "");
+        std::filesystem::resize_file(dataDir() / "UI/Huge.bmp", Engine::maxFileBytes(Engine::eResourceType::Texture) + 1);
         start();
         startResources();
         m_factory = std::make_unique<RecordingFactory>();
@@ -132,6 +138,18 @@ TEST_F(TextureResource, FailedLoadsRegisterNothing)
     std::set<std::string> names;
     m_resources->getLoadedNames(names);
     EXPECT_TRUE(names.empty());
+    EXPECT_EQ(factory().textureMemory, 0u);
+}
+
+TEST_F(TextureResource, TextureAndMaskFilesBeyondTheCapAreRefusedByTheirSize)
+{
+    const uint32_t cap = Engine::maxFileBytes(Engine::eResourceType::Texture);
+    const std::string error = "The file \"ui/huge.bmp\" holds " + std::to_string(uint64_t(cap) + 1) +
+                              " bytes, more than the " + std::to_string(cap) + " that a texture file may hold.";
+    EXPECT_EQ(errorOf([&] { m_resources->getTexture("ui/huge.bmp"); }), error);
+    Engine::tHitMask mask;
+    EXPECT_EQ(errorOf([&] { Engine::loadHitMask("ui/huge.bmp", mask); }), error);
+    EXPECT_TRUE(mask.empty());
     EXPECT_EQ(factory().textureMemory, 0u);
 }
 
