@@ -114,7 +114,7 @@ void bareMinizip(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(a.bytes));
 }
 
-// A data folder holding one archive of `members` small deflated members.
+// A data folder holding one archive of `members` deflated members.
 struct sPackTree {
     fs::path root;
     std::vector<std::string> names;
@@ -135,7 +135,14 @@ struct sPackTree {
             std::abort();
         for (int i = 0; i < members; ++i) {
             const std::string name = "Art/Sub" + std::to_string(i % 50) + "/Member_" + std::to_string(i) + ".Xml";
-            const std::string data = "<Member Index=\"" + std::to_string(i) + "\"/>";
+            // About a kilobyte of text that deflates to half: with members of
+            // a few bytes the whole small archive would lie in the tail that
+            // the reader keeps in memory, which no real pack does.
+            std::string data = "<Member Index=\"" + std::to_string(i) + "\">\n";
+            for (uint32_t line = 0; data.size() < 1024; ++line)
+                data += "  <Item id=\"" + std::to_string((i * 7919u + line * 104729u) % 100003u) + "\" at=\"" +
+                        std::to_string((i + line) % 800) + "," + std::to_string((i * line) % 600) + "\"/>\n";
+            data += "</Member>\n";
             zip_fileinfo info{};
             if (zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                     Z_DEFAULT_COMPRESSION) != ZIP_OK
