@@ -33,6 +33,7 @@ protected:
         FileSystemFixture::SetUp();
         writeData("UI/Back.png", pngOf(300, 200, pattern(300, 200, true)));
         writeData("UI/Broken.png", "no picture here");
+        writeData("UI/Empty.png", "");
         // Sparse: as large as it claims, at no cost.
         writeData("UI/Huge.bmp", "");
         std::filesystem::resize_file(dataDir() / "UI/Huge.bmp", Engine::maxFileBytes(Engine::eResourceType::Texture) + 1);
@@ -131,6 +132,12 @@ TEST_F(TextureResource, WrappedTextureKeepsItsDefaultsAndIsNotCounted)
 TEST_F(TextureResource, FailedLoadsRegisterNothing)
 {
     EXPECT_EQ(errorOf([&] { m_resources->getTexture("ui/none.png"); }), "File \"ui/none.png\" not found.");
+    // An empty file is no image, not a request for a blank texture.
+    EXPECT_EQ(errorOf([&] { m_resources->getTexture("ui/empty.png"); }),
+              "Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA\n"
+              "The image \"ui/empty.png\" cannot be decoded: the data is not an image of a known format (PNG, JPEG, "
+              "BMP, TGA or JNG).");
+    EXPECT_TRUE(factory().requests.empty());
     EXPECT_EQ(errorOf([&] { m_resources->getTexture("ui/broken.png"); }),
               "Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA\n"
               "The image \"ui/broken.png\" cannot be decoded: the data is not an image of a known format (PNG, JPEG, "
