@@ -1,12 +1,14 @@
-// The file system's index: building it over 20,000 files in 500 folders and
-// two archives of 5,000 members, against a bare recursive directory walk
-// plus a bare minizip listing of the same; opening 100,000 files by
+// The file system's index: building it over 20,000 files in 500 folders,
+// against a bare recursive directory walk of the same, and over two
+// archives of 5,000 members, against a bare listing of their members
+// through the same archive reader; opening 100,000 files by
 // mixed-case paths through the index, against opening the exact paths
 // directly; and index lookups against a bare hash map of the same keys, in
 // a small and a large index.
 #include "engine/core/applicationDesc.h"
 #include "engine/core/diskFile.h"
 #include "engine/core/fileSystem.h"
+#include "engine/core/packFinder.h"
 #include "engine/core/utf.h"
 #include "tools/fileWriters/zipWriter.h"
 
@@ -87,6 +89,20 @@ const sTree& bigTree()
     return tree;
 }
 
+// The two halves of the big tree apart, so that each is measured against
+// the bare work of its own kind.
+const sTree& foldersTree()
+{
+    static const sTree tree("folders", 500, 40, 0, 0);
+    return tree;
+}
+
+const sTree& packsTree()
+{
+    static const sTree tree("packs", 0, 0, 2, 5000);
+    return tree;
+}
+
 const sTree& smallTree()
 {
     static const sTree tree("small", 25, 40, 0, 0);
@@ -118,9 +134,8 @@ std::string mixedCase(std::string path, uint32_t seed)
     return path;
 }
 
-void indexOurs(benchmark::State& state)
+void indexOurs(benchmark::State& state, const sTree& tree)
 {
-    const sTree& tree = bigTree();
     ::setenv("XDG_DATA_HOME", (tree.root / "xdg").c_str(), 1);
     Engine::cApplicationDesc desc{"Data", nullptr, nullptr, nullptr, nullptr, nullptr};
     const std::wstring app = Engine::wideFromUtf8((tree.root / "app/").string());
@@ -146,15 +161,36 @@ void walk(const std::string& folder, const std::string& relative, std::vector<st
     ::closedir(dir);
 }
 
-void indexReference(benchmark::State& state)
+void indexFolders(benchmark::State& state)
 {
-    const sTree& tree = bigTree();
-    const std::string data = tree.dataFolder();
+    indexOurs(state, foldersTree());
+}
+
+void walkFolders(benchmark::State& state)
+{
+    const std::string data = foldersTree().dataFolder();
     for (auto _ : state) {
         std::vector<std::string> names;
         walk(data, "", names);
+        benchmark::DoNotOptimize(names.data());
+    }
+}
+
+void indexPacks(benchmark::State& state)
+{
+    indexOurs(state, packsTree());
+}
+
+// The members listed through the archive reader the index uses, which is
+// faster than minizip's own file access.
+void listPacks(benchmark::State& state)
+{
+    const sTree& tree = packsTree();
+    const std::string data = tree.dataFolder();
+    for (auto _ : state) {
+        std::vector<std::string> names;
         for (const std::string& archive : tree.archives) {
-            unzFile zip = unzOpen64((data + archive).c_str());
+            unzFile zip = Engine::openPackArchive(data + archive);
             char name[256];
             for (int more = unzGoToFirstFile(zip); more == UNZ_OK; more = unzGoToNextFile(zip)) {
                 unz_file_info64 info;
@@ -260,8 +296,10 @@ void lookupReference(benchmark::State& state, const sTree& tree)
 
 } // namespace
 
-BENCHMARK(indexOurs)->Name("index_20000_files_2x5000_members/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(indexReference)->Name("index_20000_files_2x5000_members/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(indexFolders)->Name("index_20000_files/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(walkFolders)->Name("index_20000_files/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(indexPacks)->Name("index_2x5000_members/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(listPacks)->Name("index_2x5000_members/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(openOurs)->Name("open_100000_mixed_case/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(openReference)->Name("open_100000_mixed_case/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(lookupOurs, small, smallTree())->Name("lookup_1000_entries/ours")->Unit(benchmark::kMillisecond);

@@ -119,7 +119,7 @@ std::unique_ptr<iFile> cFileSystem::openEntry(const std::string& path)
     }
     const std::string location = locate(*entry, m_key);
     if (entry->kind <= 1 && !entry->source.empty() && entry->source != kCommon)
-        return std::make_unique<cPackFile>(location, realName(*entry, m_key));
+        return std::make_unique<cPackFile>(location, realName(*entry, m_key), entry->member);
     return std::make_unique<cDiskFile>(location, cDiskFile::GenericRead, cDiskFile::OpenExisting);
 }
 
@@ -128,9 +128,18 @@ std::unique_ptr<iFile> cFileSystem::openFile(const std::string& path)
     return openEntry(path);
 }
 
-uint32_t cFileSystem::readFile(const std::string& path, std::vector<uint8_t>& bytes)
+uint32_t cFileSystem::readFile(const std::string& path, std::vector<uint8_t>& bytes, eResourceType kind)
 {
     std::unique_ptr<iFile> file = openEntry(path);
+    // Streams never give more than the size they report, so checking it
+    // bounds what is inflated and held.
+    const uint32_t size = file->getSize();
+    if (size > maxFileBytes(kind)) {
+        file->close();
+        bytes.clear();
+        throwError("The file \"" + path + "\" holds " + std::to_string(size) + " bytes, more than the " +
+                   std::to_string(maxFileBytes(kind)) + " that a " + resourceKindName(kind) + " file may hold.");
+    }
     const uint32_t got = readRest(*file, bytes);
     file->close();
     return got;
@@ -178,7 +187,7 @@ void cFileSystem::noteWritten(const std::string& key, const std::string& real)
     const auto found = m_index.find(key);
     if (found != m_index.end() && found->second.source != kCommon)
         m_shadow.try_emplace(key, found->second);
-    m_index.insert_or_assign(key, sEntry{kCommon, 0, real == key ? std::string() : real});
+    m_index.insert_or_assign(key, sEntry{kCommon, 0, real == key ? std::string() : real, {}});
     evict(key);
 }
 

@@ -34,6 +34,8 @@
 
 #include "engine/core/applicationDesc.h"
 #include "engine/core/file.h"
+#include "engine/core/packFile.h"
+#include "engine/core/resource.h"
 #include "engine/core/singleton.h"
 
 #include <cstdint>
@@ -59,6 +61,8 @@ public:
         // The file's real relative path on disk, or the member's name as
         // the archive stores it; empty when it equals the key.
         std::string real;
+        // For an archive member, where its record lies in the archive.
+        sPackMemberAt member;
     };
 
     // Builds the index; see the source for the steps. Fails with
@@ -118,8 +122,12 @@ public:
     virtual void listCommonFiles(const std::string& folder, std::vector<std::string>& out);
     virtual void moveFileA(const std::string& source, const std::string& destination);
     // The whole file into `bytes` (resized to what was read); returns the
-    // number of bytes read. Errors as openFile.
-    virtual uint32_t readFile(const std::string& path, std::vector<uint8_t>& bytes);
+    // number of bytes read. Errors as openFile, and a file larger than a
+    // resource of that kind may be (maxFileBytes) is refused before any
+    // of it is read: "The file \"<path>\" holds <n> bytes, more than the
+    // <cap> that a <kind> file may hold."
+    virtual uint32_t readFile(const std::string& path, std::vector<uint8_t>& bytes,
+                              eResourceType kind = eResourceType::Unknown);
 
     // The entry serving a path, or null.
     const sEntry* findEntry(std::string_view path) const;

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -101,6 +102,19 @@ void createFoldersAlong(const std::string& path)
 
 namespace {
 
+// Folders are read with getdents64 into a buffer of our own rather than
+// through opendir: fdopendir spends two system calls (fstat, fcntl) on
+// every folder before reading it, which is a third of what indexing a
+// tree of small folders costs. A folder's identity, needed only to refuse
+// a link back into a folder being walked, is asked for only when a link
+// is followed.
+struct sLevel {
+    int fd;
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
 struct sWalk {
     std::string folder; // the walked folder, ending in "/"
     const std::string& boundary;
@@ -108,68 +122,95 @@ struct sWalk {
     tVisit visit;
     void* context;
     std::string relative; // of the folder being read, ending in "/" unless empty
-    // The folders being walked, to refuse a link back into one of them.
-    std::vector<std::pair<dev_t, ino_t>> open;
+    // The folders being walked, outermost first.
+    std::vector<sLevel> open;
+    // One listing buffer for each depth, kept from folder to folder.
+    std::vector<std::unique_ptr<char[]>> buffers;
 };
 
 // Folders deeper than this are not entered: no data set nests like that,
 // and it bounds the open descriptors.
 constexpr std::size_t kMaxDepth = 64;
+constexpr std::size_t kListing = 32 * 1024;
 
-void walkFolder(sWalk& walk, int fd)
+bool identify(sLevel& level)
 {
-    struct stat self;
-    if (::fstat(fd, &self) != 0) {
-        ::close(fd);
-        return;
+    if (!level.known) {
+        struct stat info;
+        if (::fstat(level.fd, &info) != 0)
+            return false;
+        level.device = info.st_dev;
+        level.inode = info.st_ino;
+        level.known = true;
     }
-    for (const auto& [dev, ino] : walk.open) {
-        if (dev == self.st_dev && ino == self.st_ino) {
+    return true;
+}
+
+// Takes the descriptor over. `throughLink`: the folder was reached by a
+// link, which may lead back into a folder being walked.
+void walkFolder(sWalk& walk, int fd, bool throughLink)
+{
+    sLevel self{fd};
+    if (throughLink) {
+        bool cycle = !identify(self);
+        for (sLevel& level : walk.open)
+            if (!cycle && identify(level) && level.device == self.device && level.inode == self.inode)
+                cycle = true;
+        if (cycle) {
             ::close(fd);
             return;
         }
     }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
-    }
-    walk.open.emplace_back(self.st_dev, self.st_ino);
+    const std::size_t depth = walk.open.size();
+    if (walk.buffers.size() <= depth)
+        walk.buffers.push_back(std::make_unique_for_overwrite<char[]>(kListing));
+    char* const buffer = walk.buffers[depth].get();
+    walk.open.push_back(self);
     const std::size_t base = walk.relative.size();
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.')
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, buffer, kListing);
+        if (got < 0 && errno == EINTR)
             continue;
-        unsigned char type = entry->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat info;
-            if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.')
                 continue;
-            type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : DT_UNKNOWN;
-        }
-        if (type == DT_LNK) {
-            const std::string path = walk.folder + walk.relative + name;
-            if (!linkStaysInside(path, walk.boundary))
-                continue;
-            struct stat info;
-            if (::stat(path.c_str(), &info) != 0)
-                continue;
-            type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) ? DT_DIR : DT_UNKNOWN;
-        }
-        walk.relative.append(name);
-        if (type == DT_REG) {
-            walk.visit(walk.context, walk.relative);
-        } else if (type == DT_DIR && walk.recursive && walk.open.size() < kMaxDepth) {
-            const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (child >= 0) {
-                walk.relative.push_back('/');
-                walkFolder(walk, child);
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat info;
+                if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : DT_UNKNOWN;
             }
+            const bool link = type == DT_LNK;
+            if (link) {
+                const std::string path = walk.folder + walk.relative + name;
+                if (!linkStaysInside(path, walk.boundary))
+                    continue;
+                struct stat info;
+                if (::stat(path.c_str(), &info) != 0)
+                    continue;
+                type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) ? DT_DIR : DT_UNKNOWN;
+            }
+            walk.relative.append(name);
+            if (type == DT_REG) {
+                walk.visit(walk.context, walk.relative);
+            } else if (type == DT_DIR && walk.recursive && walk.open.size() < kMaxDepth) {
+                const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (child >= 0) {
+                    walk.relative.push_back('/');
+                    walkFolder(walk, child, link);
+                }
+            }
+            walk.relative.resize(base);
         }
-        walk.relative.resize(base);
     }
     walk.open.pop_back();
-    ::closedir(dir);
+    ::close(fd);
 }
 
 } // namespace
@@ -180,8 +221,8 @@ void walkFiles(const std::string& folder, const std::string& boundaryCanonical, 
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    sWalk walk{folder, boundaryCanonical, recursive, visit, context, {}, {}};
-    walkFolder(walk, fd);
+    sWalk walk{folder, boundaryCanonical, recursive, visit, context, {}, {}, {}};
+    walkFolder(walk, fd, false);
 }
 
 std::string findNameIgnoringCase(const std::string& parent, const std::string& name)

@@ -4,6 +4,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/fileSystemDisk.h"
 #include "engine/core/log.h"
+#include "engine/core/packFile.h"
 #include "engine/core/packFinder.h"
 #include "engine/core/paths.h"
 #include "engine/core/systemWrappers.h"
@@ -71,6 +72,16 @@ struct sArchiveGuard {
             unzClose(archive);
     }
 };
+
+// Where the member the enumeration stands on lies, so that opening it
+// later needs no search of the archive's directory.
+sPackMemberAt memberPosition(unzFile archive)
+{
+    unz64_file_pos position;
+    if (unzGetFilePos64(archive, &position) != UNZ_OK)
+        return {};
+    return {position.pos_in_zip_directory, position.num_of_file, true};
+}
 
 struct sListing {
     cFileSystem* fileSystem;
@@ -195,7 +206,7 @@ void cFileSystem::indexArchives(const std::string& folder, int32_t kind)
             }
             std::string key = member;
             lowerInPlace(key);
-            sEntry entry{name, kind, key == member ? std::string() : member};
+            sEntry entry{name, kind, key == member ? std::string() : member, memberPosition(guard.archive)};
             if (kind == 1) {
                 m_index.insert_or_assign(std::move(key), std::move(entry));
                 continue;

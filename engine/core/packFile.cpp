@@ -83,16 +83,35 @@ eLookup locateMember(unzFile archive, sPackStream* stream, const std::string& me
     return eLookup::Missing;
 }
 
+// Whether the record at `at` is the member's.
+bool goToMember(unzFile archive, const sPackMemberAt& at, const std::string& member)
+{
+    const std::size_t length = std::strlen(member.c_str());
+    if (!at.known || length > kMaxName)
+        return false;
+    unz64_file_pos position{at.record, at.number};
+    unz_file_info64 info;
+    char name[kMaxName + 1];
+    return unzGoToFilePos64(archive, &position) == UNZ_OK
+        && unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK
+        && info.size_filename == length && sameName(reinterpret_cast<const unsigned char*>(name), member.c_str(), length);
+}
+
 } // namespace
 
 cPackFile::cPackFile(const std::wstring& archive, const std::string& member)
 {
-    open(cStringW(archive).toNarrow(), member);
+    open(cStringW(archive).toNarrow(), member, {});
 }
 
 cPackFile::cPackFile(const std::string& archive, const std::string& member)
 {
-    open(archive, member);
+    open(archive, member, {});
+}
+
+cPackFile::cPackFile(const std::string& archive, const std::string& member, const sPackMemberAt& at)
+{
+    open(archive, member, at);
 }
 
 cPackFile::~cPackFile()
@@ -100,7 +119,7 @@ cPackFile::~cPackFile()
     close();
 }
 
-void cPackFile::open(const std::string& archivePath, const std::string& member)
+void cPackFile::open(const std::string& archivePath, const std::string& member, const sPackMemberAt& at)
 {
     m_inPack = "'" + member + "' in the '" + archivePath + "' pack";
     sPackStream* stream = nullptr;
@@ -112,7 +131,7 @@ void cPackFile::open(const std::string& archivePath, const std::string& member)
         close();
         throwError(text);
     };
-    eLookup found = locateMember(m_archive, stream, member);
+    eLookup found = goToMember(m_archive, at, member) ? eLookup::Found : locateMember(m_archive, stream, member);
     if (found == eLookup::Unknown)
         found = unzLocateFile(m_archive, member.c_str(), kCaseInsensitive) == UNZ_OK ? eLookup::Found
                                                                                      : eLookup::Missing;

@@ -19,6 +19,16 @@
 
 namespace Engine {
 
+// Where a member's record lies in its archive's directory, as enumerating
+// the archive found it (unzGetFilePos64): opening a member by it costs
+// the same in an archive of twenty thousand members as in one of ten,
+// where a search by name reads the whole directory every time.
+struct sPackMemberAt {
+    uint64_t record = 0; // offset of the directory record
+    uint64_t number = 0; // the member's place in directory order
+    bool known = false;
+};
+
 class cPackFile final : public iFile {
 public:
     // Member names are compared without regard to ASCII case. Failures set
@@ -31,6 +41,10 @@ public:
     cPackFile(const std::wstring& archive, const std::string& member);
     // The same with a UTF-8 archive path.
     cPackFile(const std::string& archive, const std::string& member);
+    // The same, going straight to the member's record. A record that no
+    // longer holds that member (the archive was replaced since it was
+    // enumerated) is not trusted: the member is then searched by name.
+    cPackFile(const std::string& archive, const std::string& member, const sPackMemberAt& at);
     ~cPackFile() override;
 
     cPackFile(const cPackFile&) = delete;
@@ -48,7 +62,7 @@ public:
     void close() override;
 
 private:
-    void open(const std::string& archive, const std::string& member);
+    void open(const std::string& archive, const std::string& member, const sPackMemberAt& at);
     // Inflates exactly `count` bytes (not beyond the size) to `buffer`, or
     // raises the damage error. Checks the CRC at the member's end.
     void inflate(unsigned char* buffer, uint32_t count);

@@ -28,6 +28,15 @@ enum class eResourceType : int32_t {
     Unknown = 8,
 };
 
+// The most bytes one whole-file read of that kind of resource may bring,
+// and the kind's name for messages ("texture", "sound", ...). A pack
+// member's size is what the archive claims, and the packs of the common
+// folder are the user's to change, so a read is refused by its size before
+// anything is inflated. Each cap stands well above the largest file of its
+// kind that the engine accepts afterwards.
+uint32_t maxFileBytes(eResourceType type);
+const char* resourceKindName(eResourceType type);
+
 class iResource {
 public:
     virtual ~iResource() = default;

@@ -23,7 +23,7 @@ void loadHitMask(const std::string& path, tHitMask& mask)
     if (!files)
         throwError("The mask \"" + path + "\" cannot be loaded before the file system exists.");
     std::vector<uint8_t> bytes;
-    files->readFile(path, bytes);
+    files->readFile(path, bytes, eResourceType::Texture);
     platform::sImage image;
     std::string reason;
     if (!platform::decodeImage(bytes.data(), bytes.size(), image, reason))

@@ -49,12 +49,16 @@ void cTexture::load()
     if (!files || !factory)
         throwError("The texture \"" + name + "\" cannot be loaded before the file system and the render device exist.");
     std::vector<uint8_t> bytes;
-    files->readFile(name, bytes);
+    files->readFile(name, bytes, eResourceType::Texture);
     const uint32_t size = static_cast<uint32_t>(bytes.size());
+    // An empty file has no data pointer, and no data would ask the factory
+    // for a blank texture of size 0: it is an image that does not decode.
+    static const uint8_t nothing = 0;
+    const uint8_t* data = bytes.empty() ? &nothing : bytes.data();
 
     std::unique_ptr<cDeviceTexture> texture;
     sImageInfo info;
-    factory->createTexture(bytes.data(), &size, texture, PoolManaged, &info, 0, 0, name);
+    factory->createTexture(data, &size, texture, PoolManaged, &info, 0, 0, name);
     if (!texture)
         throwError("The texture \"" + name + "\" was not made, although the render device reported no failure.");
 

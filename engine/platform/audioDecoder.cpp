@@ -72,6 +72,25 @@ bool knownFormat(int format)
     return major == SF_FORMAT_OGG && (format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS;
 }
 
+// libsndfile tries each parser it has (MP3, FLAC, Opus, AIFF and more)
+// on whatever it is given until one takes it; the game plays only WAV and
+// Ogg Vorbis, so only bytes that begin as one of them are handed over.
+// WAV: a RIFF (or big-endian RIFX) form of type WAVE. Ogg Vorbis: the
+// first page of a stream, whose first packet is the Vorbis identification
+// header.
+bool looksLikeWaveOrVorbis(const unsigned char* data, std::size_t size)
+{
+    if (size >= 12 && (std::memcmp(data, "RIFF", 4) == 0 || std::memcmp(data, "RIFX", 4) == 0)
+        && std::memcmp(data + 8, "WAVE", 4) == 0)
+        return true;
+    constexpr std::size_t pageHeader = 27;
+    constexpr unsigned char firstPage = 0x02;
+    if (size < pageHeader || std::memcmp(data, "OggS", 4) != 0 || data[4] != 0 || (data[5] & firstPage) == 0)
+        return false;
+    const std::size_t packet = pageHeader + data[26];
+    return size >= packet + 7 && std::memcmp(data + packet, "\x01vorbis", 7) == 0;
+}
+
 struct sCloser {
     void operator()(SNDFILE* file) const { sf_close(file); }
 };
@@ -81,6 +100,10 @@ struct sCloser {
 bool decodeSound(const void* data, std::size_t size, sDecodedSound& out, std::string& error)
 {
     out = sDecodedSound();
+    if (!data || !looksLikeWaveOrVorbis(static_cast<const unsigned char*>(data), size)) {
+        error = "neither a WAV nor an Ogg Vorbis file by its header";
+        return false;
+    }
     sMemory memory{static_cast<const unsigned char*>(data), static_cast<sf_count_t>(size), 0};
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
     SF_INFO info{};

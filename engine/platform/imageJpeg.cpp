@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace Engine::platform::detail {
 
@@ -84,6 +86,32 @@ bool run(sJpegJob& job)
     cinfo.progress = &job.progress;
     jpeg_mem_src(&cinfo, job.data, static_cast<unsigned long>(job.size));
     jpeg_read_header(&cinfo, TRUE);
+
+    // The size in the header is a claim. Huffman coding spends at least a
+    // bit on every block of the components of a scan, and the first scan
+    // must code DC values (libjpeg only warns about an AC scan first, once
+    // the pixels are allocated), so data too short for the first scan's
+    // blocks cannot make the picture: refused before anything is
+    // allocated for it. Arithmetic coding has no such floor; D3DX did not
+    // read it either.
+    if (!checkImageSize(cinfo.image_width, cinfo.image_height, job.ownError))
+        return false;
+    if (cinfo.arith_code) {
+        job.ownError = "arithmetic-coded JPEG images are not supported";
+        return false;
+    }
+    if (cinfo.progressive_mode && cinfo.Ss != 0) {
+        job.ownError = "the JPEG data codes AC values before the DC values";
+        return false;
+    }
+    uint64_t blocks = 0;
+    for (int i = 0; i < cinfo.comps_in_scan; ++i)
+        blocks += uint64_t(cinfo.cur_comp_info[i]->width_in_blocks) * cinfo.cur_comp_info[i]->height_in_blocks;
+    if (uint64_t(job.size) * 8 < blocks) {
+        job.ownError = "the JPEG data is too short for an image of " + std::to_string(cinfo.image_width) + " x " +
+                       std::to_string(cinfo.image_height) + " pixels";
+        return false;
+    }
 
     if (!job.grey && (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)) {
         job.ownError = "CMYK JPEG images are not supported";

@@ -3,9 +3,12 @@
 #include "engine/core/paths.h"
 #include "tests/core/test_fileSystemFixture.h"
 #include "engine/core/engineString.h"
+#include "engine/core/errors.h"
+#include "engine/core/resource.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 
@@ -294,6 +297,71 @@ TEST_F(FileSystem, AMemberClaimingGigabytesIsRefusedWithoutAHugeBuffer)
     std::vector<uint8_t> bytes;
     EXPECT_THROW(m_files->readFile("claims.xml", bytes), Engine::cStringA) << "the member ends before its size";
     EXPECT_LT(bytes.capacity(), size_t(1) << 21) << "no buffer of the claimed size was made";
+}
+
+// What a read may bring is capped by the kind of file asked for, whatever
+// the archive claims, and the file is refused by its size before anything
+// is inflated.
+TEST_F(FileSystem, ReadsBeyondTheCapOfTheirKindAreRefusedNamingTheFile)
+{
+    using Engine::eResourceType;
+    const uint32_t shaderCap = Engine::maxFileBytes(eResourceType::VertexShader);
+    const uint32_t textureCap = Engine::maxFileBytes(eResourceType::Texture);
+    const uint32_t dataCap = Engine::maxFileBytes(eResourceType::Unknown);
+    // Members that hold what they claim: zeros that deflate to almost nothing.
+    writeZip(dataDir() / "zeros.pack", {{"at-cap.vsh", std::string(shaderCap, '\0')},
+                                        {"over-cap.vsh", std::string(shaderCap + 1, '\0')}});
+    // Members that claim more than they hold.
+    zipFile zip = zipOpen64((dataDir() / "claims.pack").c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    const std::pair<const char*, uint32_t> claims[] = {{"huge.png", 0xC0000000u}, {"big.dat", dataCap + 1}};
+    for (const auto& [name, claimed] : claims) {
+        zip_fileinfo info{};
+        ASSERT_EQ(zipOpenNewFileInZip2(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, "<a/>", 4), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZipRaw(zip, claimed, 0), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    // A plain file holds what it is; a sparse one costs nothing to make.
+    writeData("plain.png", "");
+    fs::resize_file(dataDir() / "plain.png", textureCap + 1);
+    start();
+
+    struct Case {
+        const char* path;
+        eResourceType kind;
+        std::string error; // empty: the read succeeds
+    };
+    auto over = [](const char* path, uint64_t size, eResourceType kind) {
+        return "The file \"" + std::string(path) + "\" holds " + std::to_string(size) + " bytes, more than the " +
+               std::to_string(Engine::maxFileBytes(kind)) + " that a " + Engine::resourceKindName(kind) +
+               " file may hold.";
+    };
+    const Case cases[] = {
+        {"at-cap.vsh", eResourceType::VertexShader, ""},
+        {"Over-Cap.vsh", eResourceType::VertexShader, over("Over-Cap.vsh", shaderCap + 1, eResourceType::VertexShader)},
+        {"huge.png", eResourceType::Texture, over("huge.png", 0xC0000000u, eResourceType::Texture)},
+        {"big.dat", eResourceType::Unknown, over("big.dat", dataCap + 1, eResourceType::Unknown)},
+        {"plain.png", eResourceType::Texture, over("plain.png", textureCap + 1, eResourceType::Texture)},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        try {
+            m_files->readFile(c.path, bytes, c.kind);
+        } catch (const Engine::cStringA& text) {
+            error = text;
+            EXPECT_EQ(Engine::getErrorText(), text) << c.path;
+            EXPECT_LT(bytes.capacity(), size_t(1) << 20) << c.path << ": nothing was read";
+        }
+        EXPECT_EQ(error, c.error) << c.path;
+        if (c.error.empty()) {
+            EXPECT_EQ(bytes.size(), shaderCap) << c.path;
+        }
+    }
+    // Without a kind the general cap applies.
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(errorOf([&] { m_files->readFile("big.dat", bytes); }), over("big.dat", dataCap + 1, eResourceType::Unknown));
 }
 
 TEST_F(FileSystem, Listings)

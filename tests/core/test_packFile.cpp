@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -162,6 +163,70 @@ TEST_F(PackFileTest, SeekWithinTheMember)
         const uint32_t n = file.read(rest, sizeof rest);
         EXPECT_EQ(std::string(rest, n), std::string("0123456789").substr(c.position));
     }
+}
+
+// Each member's record as enumerating the archive finds it.
+std::vector<Engine::sPackMemberAt> recordsOf(const std::string& archivePath)
+{
+    std::vector<Engine::sPackMemberAt> found;
+    unzFile archive = Engine::openPackArchive(archivePath);
+    EXPECT_NE(archive, nullptr);
+    for (int more = unzGoToFirstFile(archive); more == UNZ_OK; more = unzGoToNextFile(archive)) {
+        unz64_file_pos at;
+        EXPECT_EQ(unzGetFilePos64(archive, &at), UNZ_OK);
+        found.push_back({at.pos_in_zip_directory, at.num_of_file, true});
+    }
+    unzClose(archive);
+    return found;
+}
+
+std::string withCase(std::string text, bool upper)
+{
+    for (char& c : text)
+        c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
+                                    : std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TEST_F(PackFileTest, OpeningByRecordReadsWhatTheSearchReads)
+{
+    const std::vector<Member> members = {
+        {"Sys/Constants.xml", textData(400), Z_DEFLATED},
+        {"art/Picture.png", binaryData(70000), 0},
+        {"art/noise.bin", binaryData(5000), Z_DEFLATED},
+        {"Empty.txt", "", Z_DEFLATED},
+        {"EMPTY-stored.TXT", "", 0},
+    };
+    writeZip(pack(), members);
+    const std::vector<Engine::sPackMemberAt> at = recordsOf(pack());
+    ASSERT_EQ(at.size(), members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        for (const std::string& asked : {members[i].name, withCase(members[i].name, true), withCase(members[i].name, false)}) {
+            cPackFile byRecord(pack(), asked, at[i]);
+            cPackFile byName(pack(), asked);
+            EXPECT_EQ(byRecord.getSize(), members[i].data.size()) << asked;
+            const std::string got = readAll(byRecord);
+            EXPECT_EQ(got, readAll(byName)) << asked;
+            EXPECT_EQ(got, members[i].data) << asked;
+        }
+    }
+    // A record that holds another member is not trusted: the name decides.
+    cPackFile stale(pack(), members[0].name, at[1]);
+    EXPECT_EQ(readAll(stale), members[0].data);
+}
+
+TEST_F(PackFileTest, OpeningByRecordReachesALaterMemberOfTheSameName)
+{
+    // Names that differ in case only: the search stops at the first, the
+    // record leads to the member that was enumerated, which is the one
+    // the file system's index keeps (a later member wins there).
+    writeZip(pack(), {{"dup.txt", "first"}, {"DUP.txt", "second", 0}});
+    const std::vector<Engine::sPackMemberAt> at = recordsOf(pack());
+    ASSERT_EQ(at.size(), 2u);
+    cPackFile second(pack(), "DUP.txt", at[1]);
+    EXPECT_EQ(readAll(second), "second");
+    cPackFile searched(pack(), "DUP.txt");
+    EXPECT_EQ(readAll(searched), "first");
 }
 
 TEST_F(PackFileTest, SeekBackAndForthInADeflatedMember)

@@ -1,6 +1,7 @@
 // The image decoders on damaged, truncated and oversized data: a clear
 // reason and no pixels, never a crash or an allocation of the claimed size.
 #include "engine/platform/image.h"
+#include "engine/platform/imageDecoders.h"
 
 #include "tests/media/test_imageFixtures.h"
 
@@ -125,6 +126,67 @@ TEST(ImageErrors, OversizedImagesAreRefusedBeforeTheirPixelsExist)
     };
     for (const auto& [file, reason] : tooShort)
         EXPECT_EQ(reasonFor(file), reason);
+}
+
+// Forwards to a canvas, noting each size the decoder asks it to hold.
+class WatchedCanvas final : public Engine::platform::detail::iRowSink {
+public:
+    explicit WatchedCanvas(sImage& image) : m_canvas(image, false) {}
+    bool begin(uint32_t width, uint32_t height, std::string& error) override
+    {
+        asked.push_back(std::to_string(width) + " x " + std::to_string(height));
+        return m_canvas.begin(width, height, error);
+    }
+    uint8_t* row(uint32_t y) override { return m_canvas.row(y); }
+
+    std::vector<std::string> asked;
+
+private:
+    Engine::platform::detail::cCanvas m_canvas;
+};
+
+// A few hundred bytes claiming 4096 x 4096 pixels (64 MiB of canvas) are
+// refused from the header, before the canvas is asked for any pixels.
+TEST(ImageErrors, DataTooShortForItsClaimedSizeNeverReachesTheCanvas)
+{
+    namespace detail = Engine::platform::detail;
+    using tDecode = bool (*)(const uint8_t*, size_t, detail::iRowSink&, std::string&);
+    std::string arithmetic = jpegOf(8, 8, pattern(8, 8, false), 80);
+    arithmetic[arithmetic.find("\xFF\xC0") + 1] = '\xC9';
+    std::string greyClaiming = jpegOf(8, 8, pattern(8, 8, false), 80, 1);
+    const size_t sof = greyClaiming.find("\xFF\xC0");
+    greyClaiming[sof + 5] = '\x10', greyClaiming[sof + 6] = 0, greyClaiming[sof + 7] = '\x10', greyClaiming[sof + 8] = 0;
+    struct Case {
+        const char* what;
+        std::string file;
+        tDecode decode;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"JPEG", jpegClaiming(4096, 4096), &detail::decodeJpeg,
+         "the JPEG data is too short for an image of 4096 x 4096 pixels"},
+        {"JPEG 64 x 4096", jpegClaiming(64, 4096), &detail::decodeJpeg,
+         "the JPEG data is too short for an image of 64 x 4096 pixels"},
+        {"grey JPEG", greyClaiming, &detail::decodeJpegGrey,
+         "the JPEG data is too short for an image of 4096 x 4096 pixels"},
+        {"arithmetic-coded JPEG", arithmetic, &detail::decodeJpeg, "arithmetic-coded JPEG images are not supported"},
+        {"PNG", pngClaiming(4096, 4096), &detail::decodePng,
+         "the PNG data is too short for an image of 4096 x 4096 pixels"},
+    };
+    for (const Case& c : cases) {
+        sImage image;
+        WatchedCanvas canvas(image);
+        std::string error;
+        EXPECT_FALSE(c.decode(reinterpret_cast<const uint8_t*>(c.file.data()), c.file.size(), canvas, error)) << c.what;
+        EXPECT_EQ(error, c.reason) << c.what;
+        EXPECT_TRUE(canvas.asked.empty()) << c.what << " asked for " << canvas.asked.front();
+        EXPECT_LT(c.file.size(), 1000u) << c.what;
+    }
+    // The same data at its own size still decodes.
+    for (int components : {1, 3}) {
+        const std::string file = jpegOf(8, 8, pattern(8, 8, false), 80, components);
+        EXPECT_EQ(reasonFor(file), "<decoded>") << components;
+    }
 }
 
 TEST(ImageErrors, DamagedDataNamesWhatIsWrong)

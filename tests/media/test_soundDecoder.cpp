@@ -60,8 +60,28 @@ TEST(SoundDecoderTest, SamplesKeepTheirValues)
     EXPECT_EQ(sound.samples, samples);
 }
 
+// The Ogg Vorbis seed with its first packet's start replaced: another
+// codec in an Ogg stream.
+std::string oggWithFirstPacket(const std::string& start)
+{
+    std::string bytes = seed("vorbis_mono.ogg");
+    bytes.replace(bytes.find("\x01vorbis"), start.size(), start);
+    return bytes;
+}
+
 TEST(SoundDecoderTest, OtherFilesAreRefusedWithAReason)
 {
+    // Files of the formats the sound library also reads, and everything
+    // else that is not WAV or Ogg Vorbis, are refused by their first bytes:
+    // the library's parsers never see them.
+    const char* const byHeader = "neither a WAV nor an Ogg Vorbis file by its header";
+    std::string mp3 = std::string("ID3\x04\0\0\0\0\0\0", 10) + std::string("\xFF\xFB\x90\x64", 4);
+    mp3 += std::string(413, '\0');
+    mp3 += mp3.substr(10);
+    std::string flac = std::string("fLaC\x80\0\0\x22\x10\0\x10\0\0\0\0\0\0\0\x0A\xC4\x42\xF0\0\0\0\0", 26);
+    flac += std::string(16, '\0');
+    std::string laterPage = seed("vorbis_mono.ogg");
+    laterPage[5] = 0;
     struct Case {
         const char* what;
         std::string bytes;
@@ -69,10 +89,15 @@ TEST(SoundDecoderTest, OtherFilesAreRefusedWithAReason)
     };
     const Case cases[] = {
         {"three channels", seed("three_channels.wav"), "3 channels; only mono and stereo play"},
-        {"AIFF", seed("aiff_mono.aiff"), "neither WAV nor Ogg Vorbis"},
+        {"AIFF", seed("aiff_mono.aiff"), byHeader},
+        {"MP3", mp3, byHeader},
+        {"FLAC", flac, byHeader},
+        {"Opus in Ogg", oggWithFirstPacket("OpusHead"), byHeader},
+        {"FLAC in Ogg", oggWithFirstPacket("\x7F" "FLAC"), byHeader},
+        {"Ogg from a later page", laterPage, byHeader},
         {"no samples", rwtest::wavBytes(22050, 1, {}), "holds no samples"},
-        {"text", "just some text, not a sound", "not a sound file that can be read: "},
-        {"nothing", "", "not a sound file that can be read: "},
+        {"text", "just some text, not a sound", byHeader},
+        {"nothing", "", byHeader},
         {"header only", seed("pcm16_mono.wav").substr(0, 20), "not a sound file that can be read: "},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,8 @@
 #include "engine/media/textureResource.h"
 
 #include "engine/core/errors.h"
+#include "engine/core/resource.h"
+#include "engine/media/mask.h"
 #include "tests/core/test_fileSystemFixture.h"
 #include "tests/media/test_imageFixtures.h"
 #include "tests/media/test_recordingFactory.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -30,6 +33,10 @@ protected:
         FileSystemFixture::SetUp();
         writeData("UI/Back.png", pngOf(300, 200, pattern(300, 200, true)));
         writeData("UI/Broken.png", "no picture here");
+        writeData("UI/Empty.png", "");
+        // Sparse: as large as it claims, at no cost.
+        writeData("UI/Huge.bmp", "");
+        std::filesystem::resize_file(dataDir() / "UI/Huge.bmp", Engine::maxFileBytes(Engine::eResourceType::Texture) + 1);
         start();
         startResources();
         m_factory = std::make_unique<RecordingFactory>();
@@ -125,6 +132,12 @@ TEST_F(TextureResource, WrappedTextureKeepsItsDefaultsAndIsNotCounted)
 TEST_F(TextureResource, FailedLoadsRegisterNothing)
 {
     EXPECT_EQ(errorOf([&] { m_resources->getTexture("ui/none.png"); }), "File \"ui/none.png\" not found.");
+    // An empty file is no image, not a request for a blank texture.
+    EXPECT_EQ(errorOf([&] { m_resources->getTexture("ui/empty.png"); }),
+              "Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA\n"
+              "The image \"ui/empty.png\" cannot be decoded: the data is not an image of a known format (PNG, JPEG, "
+              "BMP, TGA or JNG).");
+    EXPECT_TRUE(factory().requests.empty());
     EXPECT_EQ(errorOf([&] { m_resources->getTexture("ui/broken.png"); }),
               "Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA\n"
               "The image \"UI/Broken.png\" cannot be decoded: the data is not an image of a known format (PNG, JPEG, "
@@ -132,6 +145,18 @@ TEST_F(TextureResource, FailedLoadsRegisterNothing)
     std::set<std::string> names;
     m_resources->getLoadedNames(names);
     EXPECT_TRUE(names.empty());
+    EXPECT_EQ(factory().textureMemory, 0u);
+}
+
+TEST_F(TextureResource, TextureAndMaskFilesBeyondTheCapAreRefusedByTheirSize)
+{
+    const uint32_t cap = Engine::maxFileBytes(Engine::eResourceType::Texture);
+    const std::string error = "The file \"ui/huge.bmp\" holds " + std::to_string(uint64_t(cap) + 1) +
+                              " bytes, more than the " + std::to_string(cap) + " that a texture file may hold.";
+    EXPECT_EQ(errorOf([&] { m_resources->getTexture("ui/huge.bmp"); }), error);
+    Engine::tHitMask mask;
+    EXPECT_EQ(errorOf([&] { Engine::loadHitMask("ui/huge.bmp", mask); }), error);
+    EXPECT_TRUE(mask.empty());
     EXPECT_EQ(factory().textureMemory, 0u);
 }
 
