@@ -117,6 +117,8 @@ void cCore::tick()
     if (m_suspended) {
         if (iCoreViews* views = iCoreViews::get())
             views->destroyPendingViews();
+        if (m_tickEndCallback)
+            m_tickEndCallback();
         return;
     }
 
@@ -148,6 +150,8 @@ void cCore::tick()
 
     if (iCoreViews* views = iCoreViews::get())
         views->destroyPendingViews();
+    if (m_tickEndCallback)
+        m_tickEndCallback();
 }
 
 } // namespace Engine
