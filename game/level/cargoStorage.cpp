@@ -12,14 +12,9 @@
 
 namespace {
 
-bool isCargoKind(int32_t kind)
-{
-    return kind >= 0 && kind < kCargoTypeCount;
-}
-
 int32_t& amountOf(sResources& resources, int32_t kind)
 {
-    assert(isCargoKind(kind) && "a cargo kind is 0 to 4");
+    assert(kind >= 0 && kind < kCargoTypeCount && "a cargo kind is 0 to 4");
     return resources.amounts[static_cast<size_t>(kind)];
 }
 

@@ -1,6 +1,7 @@
 #include "game/level/levelObjectFactory.h"
 
 #include "engine/core/resourceManager.h"
+#include "engine/core/xmlNode.h"
 #include "engine/ui/buttonPrototype.h"
 #include "game/level/levelObject.h"
 #include "game/level/levelScreen.h"

@@ -1,6 +1,7 @@
 #include "game/level/levelObjectType.h"
 
 #include <array>
+#include <cstddef>
 
 namespace {
 

@@ -9,6 +9,7 @@
 // the order in which they hear an event is the same in every run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -40,7 +41,7 @@ public:
 
     uint64_t getListenerSerial() const { return m_serial; }
     // The observables it is on, for the tests of the links.
-    size_t getObservedCount() const { return m_observed.size(); }
+    std::size_t getObservedCount() const { return m_observed.size(); }
 
 private:
     friend class iObservable;

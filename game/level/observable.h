@@ -13,6 +13,7 @@
 
 #include "game/level/listener.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -35,7 +36,7 @@ public:
     virtual void notifyType(int32_t eventType);
 
     bool hasListener(const iListener* listener) const;
-    size_t getListenerCount() const { return m_listeners.size(); }
+    std::size_t getListenerCount() const { return m_listeners.size(); }
     uint64_t getObservableSerial() const { return m_serial; }
 
 private:

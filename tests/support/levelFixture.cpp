@@ -33,6 +33,8 @@ void LevelTest::startLevel()
 {
     startEngine();
     m_level = new TestLevelScreen();
+    m_level->show();
+    m_level->enable();
 }
 
 void LevelTest::writeTypeSettings(eLevelObjectType type, const std::string& attributes, const std::string& children)

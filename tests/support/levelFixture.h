@@ -88,7 +88,7 @@ class LevelTest : public GameTest {
 protected:
     void TearDown() override;
 
-    // The engine and an empty level screen.
+    // The engine and an empty level screen, shown and enabled.
     void startLevel();
     // A settings file for every type that objects are made of: the root
     // element with these attributes and children.
