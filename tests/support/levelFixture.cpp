@@ -2,7 +2,13 @@
 
 #include "engine/ui/viewManager.h"
 #include "game/level/levelObjectFactory.h"
+#include "game/level/registry.h"
 #include "game/level/storage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace rwtest {
 
@@ -92,6 +98,8 @@ cLevelObject* LevelTest::make(eLevelObjectType type)
 void LevelTest::endTick()
 {
     Engine::cViewManager::instance().destroyPendingViews();
+    // The check that debug builds of the program make at every tick's end.
+    EXPECT_EQ(findStaleRegistryEntries(), std::vector<std::string>());
 }
 
 std::vector<Engine::cView*> LevelTest::scrolledViews() const

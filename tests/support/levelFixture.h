@@ -99,7 +99,8 @@ protected:
 
     // Through the object factory, onto the level screen.
     cLevelObject* make(eLevelObjectType type);
-    // Deletes the views queued for destruction, as the end of a tick does.
+    // Deletes the views queued for destruction, as the end of a tick does,
+    // and expects no registry to hold a view that is gone or queued.
     static void endTick();
 
     TestLevelScreen& level() { return *m_level; }
