@@ -1,6 +1,5 @@
 // Cargo storage: what fits, what is taken, locked and unlocked, the bar,
 // the thief's take with its sound, and the record in the level state.
-#include "engine/core/arch.h"
 #include "engine/core/xmlNode.h"
 #include "engine/ui/view.h"
 #include "game/common/gameSounds.h"
@@ -11,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,33 +18,6 @@ namespace {
 
 using tAmounts = std::array<int32_t, 5>;
 constexpr int32_t kMoney = 0, kFood = 1, kWood = 2, kStone = 3, kIron = 4;
-
-// Writes append, reads consume; a read past the end throws.
-class MemoryArch final : public Engine::iArch {
-public:
-    explicit MemoryArch(bool reading, std::string bytes = {}) : m_bytes(std::move(bytes))
-    {
-        m_mode = reading ? ModeRead : ModeWrite;
-    }
-    void transfer(void* data, uint32_t size) override
-    {
-        if (isReading()) {
-            if (m_pos + size > m_bytes.size())
-                throw std::string("read past the end");
-            std::memcpy(data, m_bytes.data() + m_pos, size);
-            m_pos += size;
-        } else {
-            m_bytes.append(static_cast<const char*>(data), size);
-        }
-    }
-    int32_t getPosition() const override { return static_cast<int32_t>(isReading() ? m_pos : m_bytes.size()); }
-    int32_t getSize() const override { return static_cast<int32_t>(m_bytes.size()); }
-    const std::string& bytes() const { return m_bytes; }
-
-private:
-    std::string m_bytes;
-    size_t m_pos = 0;
-};
 
 void loadFrom(cCargoStorage& storage, const std::string& xml)
 {
@@ -131,7 +102,7 @@ TEST(CargoStorage, TheRecordIsCargoLockedAndCapacityLittleEndian)
     fill(storage, 300, {1, 2, 3, 4, -5});
     storage.lockCargo(kMoney, 6);
     storage.lockCargo(kIron, 0x01020304);
-    MemoryArch out(false);
+    rwtest::MemoryArch out(false);
     storage.save(out);
     const std::string expected("\x01\0\0\0\x02\0\0\0\x03\0\0\0\x04\0\0\0\xFB\xFF\xFF\xFF"
                                "\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x04\x03\x02\x01"
@@ -140,7 +111,7 @@ TEST(CargoStorage, TheRecordIsCargoLockedAndCapacityLittleEndian)
     EXPECT_EQ(out.bytes(), expected);
 
     cCargoStorage restored;
-    MemoryArch in(true, out.bytes());
+    rwtest::MemoryArch in(true, out.bytes());
     restored.restore(in);
     EXPECT_EQ(restored.getCargo(), storage.getCargo());
     EXPECT_EQ(restored.getLocked(), storage.getLocked());
@@ -149,7 +120,7 @@ TEST(CargoStorage, TheRecordIsCargoLockedAndCapacityLittleEndian)
     // A short record changes nothing.
     cCargoStorage untouched;
     fill(untouched, 9, {9, 9, 9, 9, 9});
-    MemoryArch shortIn(true, expected.substr(0, 43));
+    rwtest::MemoryArch shortIn(true, expected.substr(0, 43));
     EXPECT_THROW(untouched.restore(shortIn), std::string);
     EXPECT_EQ(untouched.getCargo().amounts, (tAmounts{9, 9, 9, 9, 9}));
     EXPECT_EQ(untouched.getCapacity(), 9);
