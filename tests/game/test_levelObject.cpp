@@ -2,6 +2,8 @@
 // clicks, the ground layer, its named looks, and the small questions other
 // code asks of it.
 #include "engine/core/xmlNode.h"
+#include "engine/media/inputManager.h"
+#include "engine/platform/input.h"
 #include "engine/ui/picture.h"
 #include "game/level/levelObject.h"
 #include "tests/support/levelFixture.h"
@@ -148,6 +150,65 @@ TEST_F(LevelObjectTest, LookSoundsAndClicksPassTheGate)
         object.release();
         EXPECT_EQ(clicks, c.clicks ? 1 : 0) << row;
     }
+}
+
+// No devices: the manager then only passes on the clicks it is told of.
+class NoDevices final : public Engine::platform::iInputSystem {
+public:
+    std::unique_ptr<Engine::platform::iKeyboardDevice> createKeyboard(Engine::platform::tWindowHandle) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<Engine::platform::iMouseDevice> createMouse(Engine::platform::tWindowHandle) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<Engine::platform::iJoystickDevice> createJoystick(Engine::platform::tWindowHandle) override
+    {
+        return nullptr;
+    }
+    bool mouseButtonsSwapped() override { return false; }
+    Engine::platform::tCursorHandle getCursor() override { return nullptr; }
+    void setCursor(Engine::platform::tCursorHandle) override {}
+};
+
+TEST_F(LevelObjectTest, TheInputManagerReachesTheObjectOnlyThroughTheGate)
+{
+    Engine::cInputManager input(nullptr, std::make_unique<NoDevices>());
+    TestTutorial tutorial;
+    TestLevelObject<Road> other(&level());
+    static int clicks;
+    clicks = 0;
+    {
+        TestLevelObject<Warehouse> object(&level());
+        object.setOnClick([](Engine::cButtonPrototype*) { ++clicks; });
+        object.setSize(Vector2{20.0f, 20.0f});
+        object.setPlayerConnected(true);
+        object.enable();
+        object.updateView(false);
+
+        // A press and a release of the left button at the cursor, the origin.
+        const auto click = [&input] {
+            input.notifyLeftButtonDown();
+            input.poll();
+        };
+        tutorial.setTarget(&other);
+        click();
+        EXPECT_EQ(clicks, 0) << "a tip points at another view";
+        tutorial.setTarget(nullptr);
+        click();
+        EXPECT_EQ(clicks, 1);
+        object.hide();
+        click();
+        EXPECT_EQ(clicks, 1) << "hidden objects hear nothing";
+        object.show();
+        click();
+        EXPECT_EQ(clicks, 2);
+    }
+    // The object took its listeners along.
+    input.notifyLeftButtonDown();
+    input.poll();
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(LevelObjectTest, ConnectingShowsAtOnceThroughUpdateView)
