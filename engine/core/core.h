@@ -38,11 +38,11 @@ public:
     // Called once per active tick after the countdowns; null for none.
     virtual void setFrameCallback(tFrameCallback callback) { m_frameCallback = callback; }
     virtual void setSuspended(bool suspended) { m_suspended = suspended; }
+    virtual bool isSuspended() const { return m_suspended; }
     // Called at the very end of every tick, after the views queued for
     // destruction are gone (debug checks of what must not outlive them);
     // null for none.
     void setTickEndCallback(tFrameCallback callback) { m_tickEndCallback = callback; }
-    virtual bool isSuspended() const { return m_suspended; }
 
     // Frames per second of active ticks, measured every 0.2 s; read by the
     // render device's statistics.
