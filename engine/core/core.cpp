@@ -122,6 +122,8 @@ void cCore::tick()
     if (m_suspended) {
         if (iCoreViews* views = iCoreViews::get())
             views->destroyPendingViews();
+        if (m_tickEndCallback)
+            m_tickEndCallback();
         return;
     }
 
@@ -153,6 +155,8 @@ void cCore::tick()
 
     if (iCoreViews* views = iCoreViews::get())
         views->destroyPendingViews();
+    if (m_tickEndCallback)
+        m_tickEndCallback();
 }
 
 } // namespace Engine

@@ -41,6 +41,10 @@ public:
     virtual void setFrameCallback(tFrameCallback callback) { m_frameCallback = callback; }
     virtual void setSuspended(bool suspended) { m_suspended = suspended; }
     virtual bool isSuspended() const { return m_suspended; }
+    // Called at the very end of every tick, after the views queued for
+    // destruction are gone (debug checks of what must not outlive them);
+    // null for none.
+    void setTickEndCallback(tFrameCallback callback) { m_tickEndCallback = callback; }
 
     // Frames per second of active ticks, measured every 0.2 s; read by the
     // render device's statistics.
@@ -57,6 +61,7 @@ private:
 
     float m_fps = 0;
     tFrameCallback m_frameCallback = nullptr;
+    tFrameCallback m_tickEndCallback = nullptr;
     bool m_inactive = false;
     bool m_suspended = false;
     Vector2 m_cursor;

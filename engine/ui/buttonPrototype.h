@@ -110,9 +110,13 @@ public:
     // cannot be had without one.
     static cResourceManager& resourcesFor(const std::string& path);
 
-private:
+protected:
+    // The press and release listeners, for classes that put a gate of
+    // their own in front of them.
     static void onPressEvent(void* context);
     static void onReleaseEvent(void* context);
+
+private:
     static void onMouseMoveEvent(uint32_t code, int32_t value, void* context);
     void joinInput();
     void leaveInput();

@@ -159,6 +159,9 @@ public:
 
 protected:
     void flagGeometry() { m_geometryChanged = true; }
+    // Moves the control alone, its children and its geometry untouched: for
+    // classes that build their geometry at a place of their own.
+    void setOwnPosition(const Vector2& position) { m_position = position; }
     // For classes that build their single sprite themselves.
     void clearGeometryFlag() { m_geometryChanged = false; }
     sSprite& spriteToFill() { return m_sprite; }

@@ -245,6 +245,13 @@ void cViewManager::removeFromDestroyQueue(cView* view)
     instance().m_destroyQueue.erase(view->getSerial());
 }
 
+bool cViewManager::isQueuedForDestroy(const cView* view)
+{
+    const tViewSet& queue = instance().m_destroyQueue;
+    const auto found = queue.find(view->getSerial());
+    return found != queue.end() && found->second == view;
+}
+
 void cViewManager::destroyPendingViews()
 {
     if (m_destroyQueue.empty())

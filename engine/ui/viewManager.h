@@ -69,6 +69,8 @@ public:
     static void addToFading(cView* view);
     static void removeFromFading(cView* view);
     static void removeFromDestroyQueue(cView* view);
+    // The live view waits in the destruction queue.
+    static bool isQueuedForDestroy(const cView* view);
     // Under the control's current depth, which stays its key until it is
     // erased; a control is in the set at most once.
     static void insertIntoDrawOrder(cControl* control);

@@ -7,6 +7,7 @@
 // in every case (the screens close and the player is saved while the
 // engine still runs), and the program always ends with 0.
 #include "engine/core/application.h"
+#include "engine/core/core.h"
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
 #include "engine/core/utf.h"
@@ -15,6 +16,7 @@
 #include "engine/media/soundManager.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
+#include "game/level/registry.h"
 #include "game/shell/noticeBox.h"
 #include "game/shell/startScreens.h"
 
@@ -79,6 +81,12 @@ int main(int argc, char** argv)
     std::unique_ptr<cGameStrings> gameStrings;
     try {
         application = Engine::createApplication(desc);
+#ifndef NDEBUG
+        // Debug builds stop at the end of a tick when a registry still holds
+        // a view that is gone or about to go.
+        if (Engine::cCore* core = Engine::getCore())
+            core->setTickEndCallback(checkRegistriesAtTickEnd);
+#endif
         gameSounds = std::make_unique<cGameSounds>();
         gameStrings = std::make_unique<cGameStrings>();
         Shell::showFirstScreens();

@@ -24,6 +24,7 @@ using rwtest::journal;
 using rwtest::note;
 
 void noteFrame() { note("frameCallback"); }
+void noteTickEnd() { note("tickEnd"); }
 void noteCountdown(void* context) { note(std::string("countdown ") + static_cast<const char*>(context)); }
 
 class CoreTest : public rwtest::EngineTest {
@@ -66,6 +67,8 @@ TEST_F(CoreTest, TickRunsItsStepsInOrderAndSkipsWhatTheStateForbids)
     rwtest::RecordingInput input;
     rwtest::RecordingViews views;
     core().setFrameCallback(noteFrame);
+    // Last of all, after the destruction queue, in every state.
+    core().setTickEndCallback(noteTickEnd);
 
     struct Case {
         const char* what;
@@ -79,34 +82,34 @@ TEST_F(CoreTest, TickRunsItsStepsInOrderAndSkipsWhatTheStateForbids)
          false,
          true,
          {"input.poll", "views.absoluteUpdates", "views.updates", "views.fades", "countdown c", "frameCallback",
-          "render.beginFrame", "views.draw", "render.endFrame", "views.destroy"}},
+          "render.beginFrame", "views.draw", "render.endFrame", "views.destroy", "tickEnd"}},
         {"active, timer says no frame",
          false,
          false,
          false,
          false,
          {"input.poll", "views.absoluteUpdates", "views.updates", "views.fades", "countdown c", "frameCallback",
-          "views.destroy"}},
+          "views.destroy", "tickEnd"}},
         {"a view fades: every other view stands still",
          false,
          false,
          true,
          true,
          {"input.poll", "views.fades", "countdown c", "frameCallback", "render.beginFrame", "views.draw",
-          "render.endFrame", "views.destroy"}},
+          "render.endFrame", "views.destroy", "tickEnd"}},
         {"inactive: input and drawing go on, nothing moves",
          false,
          true,
          false,
          true,
-         {"input.poll", "render.beginFrame", "views.draw", "render.endFrame", "views.destroy"}},
+         {"input.poll", "render.beginFrame", "views.draw", "render.endFrame", "views.destroy", "tickEnd"}},
         {"minimised: only the destruction queue",
          true,
          false,
          false,
          true,
-         {"views.destroy"}},
-        {"minimised and inactive", true, true, false, true, {"views.destroy"}},
+         {"views.destroy", "tickEnd"}},
+        {"minimised and inactive", true, true, false, true, {"views.destroy", "tickEnd"}},
     };
     for (const Case& c : cases) {
         core().setSuspended(c.suspended);

@@ -1,0 +1,104 @@
+// What the level asks of the buildings, way points, catapults and trade,
+// which are built above it. The concrete classes (cBuilding, cStartPoint,
+// cBridge, cWayPoint, cCatapult, cMarketTask) implement these.
+#pragma once
+
+#include "game/level/resources.h"
+
+#include <cstdint>
+
+class cLevelObject;
+
+class iBuilding {
+public:
+    // False when the point has a water route.
+    virtual bool attachToPoint(int32_t point) = 0;
+    // Its first point.
+    virtual int32_t getPoint() const = 0;
+    virtual cLevelObject* getWayPoint() const = 0;
+    // The float the storages are sorted by (a path length).
+    virtual void setFloatProperty(float value) = 0;
+
+protected:
+    ~iBuilding() = default;
+};
+
+class iStartPoint {
+public:
+    virtual bool areMenCreated() const = 0;
+    // "MenAmount" and "MaxAmount" (below 1: no limit).
+    virtual int32_t getMenAmount() const = 0;
+    virtual int32_t getMaxAmount() const = 0;
+    virtual const sResources& getManCost() const = 0;
+    // "PrevLevel"; -1 none.
+    virtual int32_t getPrevLevel() const = 0;
+    virtual void hideCaravan() = 0;
+    virtual void showCaravanComing() = 0;
+    virtual void showBridge(bool show) = 0;
+
+protected:
+    ~iStartPoint() = default;
+};
+
+// An exit bridge of the level.
+class iExitBridge {
+public:
+    // 1 silver, 2 gold, 3 blue; 0 for a captured flag not yet taken.
+    virtual int32_t getFlag(bool onlyIfCaptured) const = 0;
+    virtual int32_t getBridgeNumber() const = 0;
+    virtual void finishUpgradeNow() = 0;
+    virtual void showBridge(bool show) = 0;
+
+protected:
+    ~iExitBridge() = default;
+};
+
+class iWayPoint {
+public:
+    // Stores the point id, then init.
+    virtual void setPoint(int32_t point) = 0;
+    virtual int32_t getPointIndex() const = 0;
+    virtual bool isIdolAllowed() const = 0;
+    virtual bool isCatapultAllowed() const = 0;
+    virtual bool hasFenceArc(bool player, bool enemy) const = 0;
+    virtual void placeIdol() = 0;
+    virtual void placeCatapult() = 0;
+    virtual void removeIdol(bool destroy, bool force) = 0;
+    virtual void removeCatapult(bool destroy, bool force) = 0;
+    virtual cLevelObject* getIdol() const = 0;
+    virtual cLevelObject* getCatapult() const = 0;
+    virtual bool isIdolPlanned() const = 0;
+    virtual bool isCatapultPlanned() const = 0;
+    virtual void buildIdol() = 0;
+    virtual void buildCatapult() = 0;
+    virtual void buildRoadPlan() = 0;
+    virtual void cancelRoadPlan() = 0;
+    virtual void updateRoadPlan() = 0;
+
+protected:
+    ~iWayPoint() = default;
+};
+
+class iCatapult {
+public:
+    // 0 for the enemy catapult.
+    virtual float getDamageRadius() const = 0;
+    virtual void setCharged() = 0;
+    virtual void setTargetPoint(cLevelObject* target) = 0;
+    virtual void discharge() = 0;
+
+protected:
+    ~iCatapult() = default;
+};
+
+// A shop or port order.
+class iMarketTask {
+public:
+    // An upgrade plan id.
+    virtual int32_t getProductId() const = 0;
+    virtual bool isCompleted() const = 0;
+    virtual void setCompleted(bool completed) = 0;
+
+protected:
+    ~iMarketTask() = default;
+};

@@ -1,0 +1,49 @@
+// What the level asks of the level interface above it: the control panel
+// (a single instance that registers itself while it lives) and the view
+// movers of the level transitions. The tutorial's part is tutorialGate.h;
+// the progress bar of level objects is progressFloatExt.h.
+#pragma once
+
+#include "engine/core/mathTypes.h"
+#include "engine/core/serviceHooks.h"
+#include "game/level/resources.h"
+
+#include <cstdint>
+
+class iControlPanel : public Engine::cServiceHook<iControlPanel> {
+public:
+    virtual void showResources(const sResources& totals, int32_t men, int32_t capacity) = 0;
+    // The price of the buy-man button.
+    virtual void setButtonPrice(const sResources& price) = 0;
+    virtual void clearButtonPrice(const sResources& price) = 0;
+    virtual void setMenAmount(int32_t amount) = 0;
+    // Shown as amount / limit when the limit is 1 or more.
+    virtual void setMenLimit(int32_t limit) = 0;
+    virtual void updateCounters() = 0;
+    virtual void setGoBackAvailable(bool available) = 0;
+    virtual void setCanBuyMan(bool canBuy) = 0;
+    virtual void setIdolAllowed(bool allowed) = 0;
+    virtual void setCatapultAllowed(bool allowed) = 0;
+    virtual void hideWheel() = 0;
+
+protected:
+    virtual ~iControlPanel() = default;
+};
+
+// Null while no control panel lives.
+inline iControlPanel* getControlPanel()
+{
+    return iControlPanel::get();
+}
+
+// Moves one view toward a target with an easing (mode 0: linear) over
+// time x factor; finish snaps it there.
+class iViewMover {
+public:
+    virtual ~iViewMover() = default;
+
+    virtual void moveTo(float time, const Vector2& target, float scale, float factor, int32_t mode) = 0;
+    virtual void moveBy(float time, const Vector2& delta, float scale, float factor, int32_t mode) = 0;
+    virtual void update(float step) = 0;
+    virtual void finish() = 0;
+};

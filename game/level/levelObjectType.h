@@ -1,0 +1,52 @@
+// The type ids of level objects: what the level file's "Type" names, what
+// the level state stores in front of each object, and what
+// cLevelObject::getTypeId answers. Each type but two has its settings file
+// in the folder GameLogic; 18 is no type, and 21 is the abstract base of
+// the four mills. Road, trans road and dragged road share "Road.xml".
+#pragma once
+
+#include <cstdint>
+
+enum class eLevelObjectType : int32_t {
+    WayPoint = 0,
+    Road = 1,
+    RoadEnemy = 2,
+    PlayerFence = 3,
+    EnemyFence = 4,
+    Idol = 5,
+    PlayerCatapult = 6,
+    EnemyCatapult = 7,
+    StartPoint = 8,
+    Warehouse = 9,
+    IronMill = 10,
+    StoneMill = 11,
+    WoodMill = 12,
+    FoodMill = 13,
+    Bridge = 14,
+    Bunker = 15,
+    Port = 16,
+    Shop = 17,
+    Unused = 18,
+    FriendMan = 19,
+    EnemyMan = 20,
+    Mill = 21,
+    TransRoad = 22,
+    DraggedRoad = 23,
+    PlayerBridgeRoad = 24,
+    EnemyBridgeRoad = 25,
+    DamagedRoad = 26,
+};
+
+constexpr int32_t kLevelObjectTypeCount = 27;
+
+struct sLevelObjectTypeInfo {
+    eLevelObjectType type;
+    const char* name;
+    // Null for the two ids that no object is made of.
+    const char* settingsFile;
+};
+
+// The row of a type id, or null outside 0 to 26.
+const sLevelObjectTypeInfo* findLevelObjectType(int32_t type);
+// An object can be made of the type: 0 to 26 except 18 and 21.
+bool isCreatableLevelObjectType(int32_t type);

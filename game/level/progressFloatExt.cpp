@@ -1,0 +1,20 @@
+#include "game/level/progressFloatExt.h"
+
+#include "engine/core/xml.h"
+#include "engine/ui/picture.h"
+
+cProgressFloatExt::cProgressFloatExt(Engine::cView* parent) : Engine::cProgressFloat(parent) {}
+
+void cProgressFloatExt::load(const Engine::iXmlNode& node)
+{
+    Engine::cProgressFloat::load(node);
+    Engine::iXmlNode* backNode = nullptr;
+    if (!node.getChild("Back", backNode))
+        return;
+    auto* back = new Engine::cPicture(this);
+    m_back = back;
+    back->load(*backNode);
+    const Vector2& offset = back->getPosition();
+    back->setPosition(Vector2{getPosition().x + offset.x, getPosition().y + offset.y});
+    back->setAngle(getAngle());
+}

@@ -1,0 +1,64 @@
+// What the level asks of the game shell above it: the running game, the
+// strategic map and the game-wide managers, each a single instance that
+// registers itself while it lives (callers skip the call when there is
+// none). Sounds, texts, the scrolling base and the background pictures are
+// in game/common.
+#pragma once
+
+#include "engine/core/mathTypes.h"
+#include "engine/core/serviceHooks.h"
+
+#include <cstdint>
+
+// A level's saved state in the running game.
+struct sLevelRecord;
+
+class iGame : public Engine::cServiceHook<iGame> {
+public:
+    virtual void saveProfile() = 0;
+    virtual void loadProfile() = 0;
+    // Null when the level has none.
+    virtual sLevelRecord* getLevelRecord(int32_t level) = 0;
+    // A new empty record replacing the level's.
+    virtual sLevelRecord* createLevelRecord(int32_t level) = 0;
+    virtual void setFinished() = 0;
+
+protected:
+    virtual ~iGame() = default;
+};
+
+class iStrategicMap : public Engine::cServiceHook<iStrategicMap> {
+public:
+    // Where the level's node stands and its scale.
+    virtual Vector2 getLevelNodePosition(int32_t level) const = 0;
+    virtual float getLevelNodeScale(int32_t level) const = 0;
+    virtual void showLevelNodes(bool show) = 0;
+    virtual void updateLevelNodes() = 0;
+    virtual void updateLevelFlags(int32_t level) = 0;
+    virtual void setLevelNodeValue(int32_t level, int32_t value) = 0;
+    virtual void computeNodeShifts(float time, const Vector2& focus, float scale) = 0;
+    virtual void animateFlags(float step, bool forward) = 0;
+    virtual void resetFlagPlacement() = 0;
+    virtual void openLevel(int32_t level, bool restart) = 0;
+
+protected:
+    virtual ~iStrategicMap() = default;
+};
+
+class iComicsManager : public Engine::cServiceHook<iComicsManager> {
+public:
+    using tDone = void (*)();
+    // 3 are the closing comics.
+    virtual void showComics(int32_t comicsId, tDone done) = 0;
+
+protected:
+    virtual ~iComicsManager() = default;
+};
+
+class iAwardManager : public Engine::cServiceHook<iAwardManager> {
+public:
+    virtual void setEnabled(bool enabled) = 0;
+
+protected:
+    virtual ~iAwardManager() = default;
+};

@@ -1,0 +1,53 @@
+// What the level asks of the tutorial, which lives in a higher layer: the
+// tutorial manager registers itself while it lives, and every caller skips
+// the call when there is none. With no tutorial every click is allowed and
+// no tip is showing.
+#pragma once
+
+#include "engine/core/mathTypes.h"
+#include "engine/core/serviceHooks.h"
+
+#include <cstdint>
+
+namespace Engine {
+class cView;
+}
+
+// How a tip points at its target.
+enum class eTutorialTipKind : int32_t {
+    Common = 0,
+    Arrow = 1,
+    Action = 2,
+};
+
+class iTutorialManager : public Engine::cServiceHook<iTutorialManager> {
+public:
+    // Requests a step of the tutorial with its tip at the target.
+    virtual void tryStep(int32_t stepId, eTutorialTipKind kind, Engine::cView* target, bool flag,
+                         const Vector2& offset, bool secondFlag) = 0;
+    // True while no tip with a target shows, or the view is that target.
+    virtual bool isAllowedTarget(const Engine::cView* view) const = 0;
+    virtual bool isCurrentTipTarget(const Engine::cView* view) const = 0;
+    // The target of the tip now showing, or null.
+    virtual Engine::cView* getCurrentTipTarget() const = 0;
+    virtual void closeCurrentTip() = 0;
+    // The tutorial's switch.
+    virtual bool isEnabled() const = 0;
+    virtual void setEnabled(bool enabled) = 0;
+
+protected:
+    virtual ~iTutorialManager() = default;
+};
+
+// Null while no tutorial manager lives.
+inline iTutorialManager* getTutorialManager()
+{
+    return iTutorialManager::get();
+}
+
+// The tutorial's target gate: allowed when there is no tutorial manager.
+inline bool isTutorialTargetAllowed(const Engine::cView* view)
+{
+    const iTutorialManager* tutorial = getTutorialManager();
+    return !tutorial || tutorial->isAllowedTarget(view);
+}

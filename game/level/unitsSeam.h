@@ -1,0 +1,110 @@
+// What the level asks of the men, their goals and the roads and fences,
+// which are built above it. The concrete classes (cMan, cGoal, cRoad,
+// cFence, cDraggedRoad) implement these; the level holds them through
+// these interfaces and never includes the higher layer.
+#pragma once
+
+#include "engine/core/mathTypes.h"
+#include "game/level/resources.h"
+
+#include <cstdint>
+
+class iGoal;
+
+// A man on the level, friend or enemy.
+class iMan {
+public:
+    virtual bool isFriend() const = 0;
+    // Neither a goal nor a task.
+    virtual bool isIdle() const = 0;
+    virtual bool isWalking() const = 0;
+    // The map point he stands at or last left; -1 none.
+    virtual int32_t getPointIndex() const = 0;
+    virtual void setPointIndex(int32_t point) = 0;
+    // His speed factor off road.
+    virtual float getCrossCountrySpeed() const = 0;
+    virtual float getSortDistance() const = 0;
+    virtual void setSortDistance(float distance) = 0;
+    // His goal, or null; a friend also moves between the free and busy sets.
+    virtual iGoal* getGlobalGoal() const = 0;
+    virtual void setGlobalGoal(iGoal* goal) = 0;
+    virtual sResources& getCargo() = 0;
+    // Radians; the view angle is this plus his angle offset.
+    virtual void setAngle(float angle) = 0;
+    virtual bool canReach(int32_t point) const = 0;
+    virtual void waitTask(bool flag) = 0;
+    virtual void fall(float time) = 0;
+    virtual void exchangeGoals(iMan* other, bool sameStart) = 0;
+    virtual void recalcWalkPath() = 0;
+    virtual void deleteGoal() = 0;
+    virtual void removeFromLevel() = 0;
+
+protected:
+    ~iMan() = default;
+};
+
+// A job for one man.
+class iGoal {
+public:
+    virtual ~iGoal() = default;
+
+    virtual int32_t getType() const = 0;
+    // -1 none.
+    virtual int32_t getSrcPoint() const = 0;
+    virtual int32_t getDstPoint() const = 0;
+    // -1 none.
+    virtual int32_t getTransactionId() const = 0;
+    virtual bool isGoingToSrc() const = 0;
+    virtual void setSrcPoint(int32_t point) = 0;
+    virtual void setDstPoint(int32_t point) = 0;
+    virtual void setCargoType(int32_t kind) = 0;
+    virtual void setAmount(int32_t amount) = 0;
+    virtual void setGoingToSrc(bool goingToSrc) = 0;
+    virtual void setTransactionId(int32_t id) = 0;
+    // False when the man cannot do it.
+    virtual bool assign(iMan* man) = 0;
+    // True when the goal waits and is not offered now.
+    virtual bool checkTransaction(int32_t servedTransaction) = 0;
+    virtual bool ownsTransaction() const = 0;
+    virtual void cancel() = 0;
+    virtual void doFinalWork() = 0;
+    virtual bool isDeliveryGoal() const = 0;
+    virtual void deleteTransaction() = 0;
+};
+
+// A road (also an enemy, damaged, trans or dragged road) by its ends.
+class iRoad {
+public:
+    virtual int32_t getP1() const = 0;
+    virtual int32_t getP2() const = 0;
+    // The larger point id first; the length follows.
+    virtual void setPoints(int32_t p1, int32_t p2) = 0;
+    virtual void clearTiles() = 0;
+
+protected:
+    ~iRoad() = default;
+};
+
+// The road the player drags from a way point.
+class iDraggedRoad {
+public:
+    virtual void setSrcPoint(int32_t point, int32_t unused) = 0;
+    // A screen point; the road adds the scroll offset.
+    virtual void setEndPosition(const Vector2& screenPoint) = 0;
+    virtual void clearTiles() = 0;
+
+protected:
+    ~iDraggedRoad() = default;
+};
+
+// A fence or bridge road by its ends.
+class iFence {
+public:
+    virtual int32_t getPoint1() const = 0;
+    virtual int32_t getPoint2() const = 0;
+    // False rebuilds the tiles at the next view update.
+    virtual void setTilesBuilt(bool built) = 0;
+
+protected:
+    ~iFence() = default;
+};

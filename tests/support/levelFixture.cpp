@@ -1,0 +1,114 @@
+#include "tests/support/levelFixture.h"
+
+#include "engine/ui/viewManager.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/registry.h"
+#include "game/level/storage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace rwtest {
+
+namespace {
+
+template <class T>
+cLevelObject* makeAs(Engine::cView* parent)
+{
+    return new T(parent);
+}
+
+template <eLevelObjectType Type>
+using tRegistered = Engine::cStorage<TestLevelObject<Type>, 0>;
+
+} // namespace
+
+void LevelTest::TearDown()
+{
+    clearLevelObjectMakers();
+    endTick();
+    delete m_level;
+    m_level = nullptr;
+    endTick();
+    GameTest::TearDown();
+}
+
+void LevelTest::startLevel()
+{
+    startEngine();
+    m_level = new TestLevelScreen();
+    m_level->show();
+    m_level->enable();
+}
+
+void LevelTest::writeTypeSettings(eLevelObjectType type, const std::string& attributes, const std::string& children)
+{
+    const sLevelObjectTypeInfo* info = findLevelObjectType(static_cast<int32_t>(type));
+    writeData(info->settingsFile, "<" + std::string(info->name) + " " + attributes + ">" + children + "</"
+                                      + info->name + ">");
+}
+
+void LevelTest::writeTypeSettings(const std::string& attributes, const std::string& children)
+{
+    for (int32_t id = 0; id < kLevelObjectTypeCount; ++id)
+        if (isCreatableLevelObjectType(id))
+            writeTypeSettings(static_cast<eLevelObjectType>(id), attributes, children);
+}
+
+void LevelTest::installTestMakers()
+{
+    using enum eLevelObjectType;
+    // Registered where the game registers the type, plain elsewhere; the
+    // ground objects stand on the ground.
+    setLevelObjectMaker(WayPoint, makeAs<Engine::cStorage<TestFieldObject<WayPoint>, 0>>);
+    setLevelObjectMaker(Road, makeAs<tRegistered<Road>>);
+    setLevelObjectMaker(RoadEnemy, makeAs<tRegistered<RoadEnemy>>);
+    setLevelObjectMaker(PlayerFence, makeAs<tRegistered<PlayerFence>>);
+    setLevelObjectMaker(EnemyFence, makeAs<tRegistered<EnemyFence>>);
+    setLevelObjectMaker(Idol, makeAs<TestFieldObject<Idol>>);
+    setLevelObjectMaker(PlayerCatapult, makeAs<TestFieldObject<PlayerCatapult>>);
+    setLevelObjectMaker(EnemyCatapult, makeAs<TestFieldObject<EnemyCatapult>>);
+    setLevelObjectMaker(StartPoint, makeAs<TestFieldObject<StartPoint>>);
+    setLevelObjectMaker(Warehouse, makeAs<Engine::cStorage<TestFieldObject<Warehouse>, 0>>);
+    setLevelObjectMaker(IronMill, makeAs<TestFieldObject<IronMill>>);
+    setLevelObjectMaker(StoneMill, makeAs<TestFieldObject<StoneMill>>);
+    setLevelObjectMaker(WoodMill, makeAs<TestFieldObject<WoodMill>>);
+    setLevelObjectMaker(FoodMill, makeAs<TestFieldObject<FoodMill>>);
+    setLevelObjectMaker(Bridge, makeAs<TestFieldObject<Bridge>>);
+    setLevelObjectMaker(Bunker, makeAs<TestFieldObject<Bunker>>);
+    setLevelObjectMaker(Port, makeAs<TestFieldObject<Port>>);
+    setLevelObjectMaker(Shop, makeAs<TestFieldObject<Shop>>);
+    setLevelObjectMaker(FriendMan, makeAs<TestFieldObject<FriendMan>>);
+    setLevelObjectMaker(EnemyMan, makeAs<TestFieldObject<EnemyMan>>);
+    setLevelObjectMaker(TransRoad, makeAs<TestLevelObject<TransRoad>>);
+    setLevelObjectMaker(DraggedRoad, makeAs<TestLevelObject<DraggedRoad>>);
+    setLevelObjectMaker(PlayerBridgeRoad, makeAs<tRegistered<PlayerBridgeRoad>>);
+    setLevelObjectMaker(EnemyBridgeRoad, makeAs<tRegistered<EnemyBridgeRoad>>);
+    setLevelObjectMaker(DamagedRoad, makeAs<tRegistered<DamagedRoad>>);
+}
+
+cLevelObject* LevelTest::make(eLevelObjectType type)
+{
+    const bool man = type == eLevelObjectType::FriendMan || type == eLevelObjectType::EnemyMan;
+    return createLevelObject(static_cast<int32_t>(type), man ? nullptr : m_level);
+}
+
+void LevelTest::endTick()
+{
+    Engine::cViewManager::instance().destroyPendingViews();
+    // The check that debug builds of the program make at every tick's end.
+    EXPECT_EQ(findStaleRegistryEntries(), std::vector<std::string>());
+}
+
+std::vector<Engine::cView*> LevelTest::scrolledViews() const
+{
+    std::vector<Engine::cView*> views;
+    for (const auto& [serial, view] : m_level->getScrolledViews())
+        if (Engine::cView::isAlive(view) && view->getSerial() == serial)
+            views.push_back(view);
+    return views;
+}
+
+} // namespace rwtest
