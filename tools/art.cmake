@@ -2,7 +2,7 @@
 # the executable, and the JNG maker it uses. Included from game/shell after
 # the data copy, whose stamp and folder it uses.
 add_executable(rw_jngmake "${CMAKE_CURRENT_LIST_DIR}/jngMake/jngMake.cpp")
-target_link_libraries(rw_jngmake PRIVATE rw_platform)
+target_link_libraries(rw_jngmake PRIVATE rw_platform JPEG::JPEG PkgConfig::ZLIB)
 
 # Every data/**/x.svg becomes Data/**/x.png; a name ending in ".jng.svg"
 # becomes Data/**/x.jng, made by rw_jngmake from its rendering. Each runs

@@ -7,7 +7,7 @@
 # Main: Latin with the Latin-1 supplement and Cyrillic. Hebrew: Latin and
 # the Hebrew letters, for right-to-left text.
 add_executable(rw_fontgen "${CMAKE_CURRENT_LIST_DIR}/fontGen/fontGen.cpp")
-target_link_libraries(rw_fontgen PRIVATE rw_platform)
+target_link_libraries(rw_fontgen PRIVATE rw_platform PkgConfig::PNG)
 set(fonts_dir "${CMAKE_CURRENT_BINARY_DIR}/Data/Fonts")
 set(fonts_stamp "${CMAKE_CURRENT_BINARY_DIR}/Fonts.stamp")
 # fontconfig keeps its caches to the end of the process; a sanitizer build
