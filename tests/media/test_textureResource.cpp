@@ -52,7 +52,7 @@ protected:
 
 TEST_F(TextureResource, ImageOnALargerTextureGivesItsExtentsAndHalfTexels)
 {
-    cTexture* texture = m_resources->getTexture("UI/Back.png");
+    cTexture* texture = Engine::getTexture(*m_resources, "UI/Back.png");
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getName(), "ui/back.png");
     EXPECT_EQ(texture->getType(), Engine::eResourceType::Texture);
@@ -70,14 +70,14 @@ TEST_F(TextureResource, ImageOnALargerTextureGivesItsExtentsAndHalfTexels)
     EXPECT_EQ(factory().textureMemory, kBackBytes);
 
     // A second get shares it.
-    EXPECT_EQ(m_resources->getTexture("ui/BACK.png"), texture);
+    EXPECT_EQ(Engine::getTexture(*m_resources, "ui/BACK.png"), texture);
     EXPECT_EQ(texture->getRefCount(), 2);
     EXPECT_EQ(factory().requests.size(), 1u);
 }
 
 TEST_F(TextureResource, CountStaysExactAcrossUnloadReloadAndDestruction)
 {
-    cTexture* texture = m_resources->getTexture("ui/back.png");
+    cTexture* texture = Engine::getTexture(*m_resources, "ui/back.png");
     const Engine::platform::tTextureId first = texture->deviceTexture->getId();
 
     texture->unload();
@@ -124,8 +124,8 @@ TEST_F(TextureResource, WrappedTextureKeepsItsDefaultsAndIsNotCounted)
 
 TEST_F(TextureResource, FailedLoadsRegisterNothing)
 {
-    EXPECT_EQ(errorOf([&] { m_resources->getTexture("ui/none.png"); }), "File \"ui/none.png\" not found.");
-    EXPECT_EQ(errorOf([&] { m_resources->getTexture("ui/broken.png"); }),
+    EXPECT_EQ(errorOf([&] { Engine::getTexture(*m_resources, "ui/none.png"); }), "File \"ui/none.png\" not found.");
+    EXPECT_EQ(errorOf([&] { Engine::getTexture(*m_resources, "ui/broken.png"); }),
               "Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA\n"
               "The image \"ui/broken.png\" cannot be decoded: the data is not an image of a known format (PNG, JPEG, "
               "BMP, TGA or JNG).");
@@ -138,10 +138,10 @@ TEST_F(TextureResource, FailedLoadsRegisterNothing)
 TEST_F(TextureResource, TexturesLoadOnlyWhileAFactoryExists)
 {
     m_factory.reset();
-    const std::string error = errorOf([&] { m_resources->getTexture("ui/back.png"); });
+    const std::string error = errorOf([&] { Engine::getTexture(*m_resources, "ui/back.png"); });
     EXPECT_EQ(error.rfind("No loader is installed for resources of kind 0 (texture)", 0), 0u) << error;
     m_factory = std::make_unique<RecordingFactory>();
-    EXPECT_NE(m_resources->getTexture("ui/back.png"), nullptr);
+    EXPECT_NE(Engine::getTexture(*m_resources, "ui/back.png"), nullptr);
 }
 
 } // namespace

@@ -117,7 +117,7 @@ protected:
         SDL_SetWindowPosition(Engine::platform::sdlWindowFromHandle(m_window->handle()), 0, 0);
         m_sounds = std::make_unique<Engine::cSoundManager>(std::make_unique<RecordingSoundDevice>(m_soundJournal));
         for (const char* path : {"sounds/click.wav", "sounds/hover.wav"})
-            m_resources->getSound(path)->release();
+            Engine::getSound(*m_resources, path)->release();
         m_input = std::make_unique<Engine::cInputManager>(m_window->handle(), nullptr);
         // Frames of up to 0.2 s are taken as they come.
         m_timer = std::make_unique<Engine::cTimer>(clock(), 5.0f);
