@@ -97,7 +97,7 @@ struct sScene {
                     pixels.insert(pixels.end(), {uint8_t(40 * t), uint8_t(255 - 30 * t), uint8_t(90 + 20 * t), alpha});
                 }
             Engine::sSpriteTexture texture;
-            texture.deviceTexture = Engine::cDeviceTexture::create(32, 32, pixels.data());
+            texture.deviceTexture = Engine::cDeviceTexture::create(device->getGraphicsHandle(), 32, 32, pixels.data());
             if (!texture.deviceTexture)
                 std::abort();
             textures.push_back(std::move(texture));

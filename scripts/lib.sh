@@ -1,12 +1,45 @@
-# Shared by the scripts: paths and the configure-and-build step.
+# Shared by the scripts: paths, the two build configurations, and the
+# configure-and-build steps.
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# build <folder> [cmake options...]: configures once, then builds incrementally.
-build() {
+# configure <folder> [cmake options...]: once; later runs keep the folder's cache.
+configure() {
   local dir=$1; shift
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
   fi
-  cmake --build "$dir" --parallel "$jobs"
+}
+
+# build <folder> [cmake options...]: configures once, then builds everything.
+build() {
+  configure "$@"
+  cmake --build "$1" --parallel "$jobs"
+}
+
+# build_targets <folder> <target>...: what those targets need, and no more.
+build_targets() {
+  local dir=$1; shift
+  cmake --build "$dir" --parallel "$jobs" --target "$@"
+}
+
+# The play configuration: the program and its Data folder, in build/.
+build_game() {
+  configure "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  build_targets "$top/build" roadwright
+}
+
+# The test configuration, in build-asan/: clang with AddressSanitizer,
+# UndefinedBehaviorSanitizer and libFuzzer's coverage, so that the tests,
+# the fuzz targets' replays and the fuzzing runs share one build.
+build_sanitized() {
+  CC=clang CXX=clang++ build "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug \
+    -DROADWRIGHT_SANITIZE=ON -DROADWRIGHT_FUZZ=ON -DROADWRIGHT_BENCH=OFF
+}
+
+# What the sanitizers need at run time (the build runs the data tools too).
+sanitizer_environment() {
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+  export LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 }

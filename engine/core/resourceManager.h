@@ -17,6 +17,11 @@
 // new, loaded resource of that kind. The manager knows the XML document
 // loader; the other kinds come with their own services, which install
 // their loaders with setLoader().
+//
+// The typed gets of the kinds that live above the core are declared and
+// defined with their types in the media layer, so that this layer names
+// no type it cannot see: getTexture (textureResource.h), getFont
+// (bitmapFont.h) and getSound (soundResource.h), each taking the manager.
 #pragma once
 
 #include "engine/core/resource.h"
@@ -33,9 +38,6 @@
 
 namespace Engine {
 
-class cTexture;
-class cBitmapFont;
-class cSoundResource;
 class cXmlNode;
 class iXmlNode;
 
@@ -48,17 +50,8 @@ public:
     // Deletes every resource it knows, registered ones first in name order.
     virtual ~cResourceManager();
 
-    // Typed get of kind 0. Defined with the texture in the media layer,
-    // whose users alone call it; its loader is the device factory's.
-    cTexture* getTexture(const std::string& path);
     // Typed get of kind 1. Documents are not put into the loaded set.
     virtual cXmlNode* getXml(const std::string& path);
-    // Typed get of kind 4. Defined with the sound resource in the media
-    // layer, which installs its loader on the way.
-    cSoundResource* getSound(const std::string& path);
-    // Typed get of kind 2. Defined with the bitmap font in the media layer,
-    // which installs its loader on the way.
-    cBitmapFont* getFont(const std::string& path);
     // Forgets the resource registered under exactly that name; the object
     // is not deleted. Unknown names do nothing.
     virtual void removeResource(const std::string& name);

@@ -134,10 +134,10 @@ std::unique_ptr<cResource> cBitmapFont::loadResource(const std::string& name)
     return std::make_unique<cBitmapFont>(name);
 }
 
-cBitmapFont* cResourceManager::getFont(const std::string& path)
+cBitmapFont* getFont(cResourceManager& resources, const std::string& path)
 {
-    setLoader(eResourceType::BitmapFont, &cBitmapFont::loadResource);
-    return static_cast<cBitmapFont*>(get(path, eResourceType::BitmapFont));
+    resources.setLoader(eResourceType::BitmapFont, &cBitmapFont::loadResource);
+    return static_cast<cBitmapFont*>(resources.get(path, eResourceType::BitmapFont));
 }
 
 } // namespace Engine

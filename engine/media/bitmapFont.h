@@ -25,6 +25,8 @@
 
 namespace Engine {
 
+class cResourceManager;
+
 struct sGlyph {
     float uLeft = 0.0f;
     float vTop = 0.0f;
@@ -67,5 +69,10 @@ private:
     std::map<uint16_t, sGlyphRange> m_ranges;
     std::vector<sGlyph> m_glyphs;
 };
+
+// The resource manager's typed get of kind 2: the font of that path,
+// loaded on first use, with one more reference for the caller. It installs
+// the loader on the way (a font needs no device).
+cBitmapFont* getFont(cResourceManager& resources, const std::string& path);
 
 } // namespace Engine

@@ -18,7 +18,9 @@
 //
 // While a factory exists it is the resource manager's loader of the kinds
 // that live on the device: textures (kind 0), vertex shaders (3), meshes
-// (5) and the animations that pose them (6).
+// (5) and the animations that pose them (6). Those resources reach the
+// device only through it: the factory knows its graphics device, the
+// resources do not.
 #pragma once
 
 #include "engine/core/singleton.h"
@@ -29,6 +31,8 @@
 #include <string>
 
 namespace Engine {
+
+class cMeshBuffer;
 
 // Direct3D result codes (HRESULT): 0 or positive is success.
 using tResult = int32_t;
@@ -77,6 +81,11 @@ public:
     virtual tResult createVertexShader(const void* code, const uint32_t* size, uint32_t* shader);
     // Sets the handle to 0.
     virtual tResult deleteVertexShader(uint32_t* shader);
+
+    // A static vertex or index store of a mesh, filled with the bytes, on
+    // the device's graphics device: cMeshBuffer::create there.
+    virtual tResult createMeshBuffer(const void* data, uint32_t bytes, uint32_t pool,
+                                     std::unique_ptr<cMeshBuffer>& buffer) = 0;
 
     // The render device's count of texture bytes, kept by the textures.
     virtual void addTextureMemory(uint32_t bytes) = 0;

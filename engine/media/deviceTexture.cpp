@@ -1,16 +1,6 @@
 #include "engine/media/deviceTexture.h"
 
-#include "engine/media/renderDevice.h"
-
 namespace Engine {
-
-std::unique_ptr<cDeviceTexture> cDeviceTexture::create(uint32_t width, uint32_t height, const uint8_t* pixels)
-{
-    cRenderDevice* device = cRenderDevice::instance();
-    if (!device)
-        return nullptr;
-    return create(device->getGraphicsHandle(), width, height, pixels);
-}
 
 std::unique_ptr<cDeviceTexture> cDeviceTexture::create(const std::shared_ptr<platform::iGraphics>& graphics,
                                                        uint32_t width, uint32_t height, const uint8_t* pixels)

@@ -22,11 +22,8 @@ namespace Engine {
 
 class cDeviceTexture {
 public:
-    // On the render device's graphics device. Null when there is no render
-    // device, or when the device cannot make a texture of that size. Null
-    // pixels give transparent black.
-    static std::unique_ptr<cDeviceTexture> create(uint32_t width, uint32_t height, const uint8_t* pixels);
-    // On a given graphics device.
+    // On that graphics device. Null when there is none, or when it cannot
+    // make a texture of that size. Null pixels give transparent black.
     static std::unique_ptr<cDeviceTexture> create(const std::shared_ptr<platform::iGraphics>& graphics,
                                                   uint32_t width, uint32_t height, const uint8_t* pixels);
     ~cDeviceTexture();

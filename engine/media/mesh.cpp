@@ -24,15 +24,16 @@ void cMesh::unload()
 
 void cMesh::load()
 {
-    if (!getDeviceFactory())
+    iDeviceFactory* factory = getDeviceFactory();
+    if (!factory)
         throwError("The mesh \"" + getName() + "\" cannot be loaded before the render device exists.");
     std::unique_ptr<cMeshBuffer> vertices, indices;
     const tResult indexResult =
-        cMeshBuffer::create(m_data.indices.data(), m_data.indices.size(), PoolManaged, indices);
+        factory->createMeshBuffer(m_data.indices.data(), m_data.indices.size(), PoolManaged, indices);
     if (indexResult < 0)
         reportD3DError(indexResult, "CreateIndexBuffer(...)");
     const tResult vertexResult =
-        cMeshBuffer::create(m_data.vertices.data(), m_data.vertices.size(), PoolManaged, vertices);
+        factory->createMeshBuffer(m_data.vertices.data(), m_data.vertices.size(), PoolManaged, vertices);
     if (vertexResult < 0)
         reportD3DError(vertexResult, "CreateVertexBuffer(...)");
     m_vertexBuffer = std::move(vertices);

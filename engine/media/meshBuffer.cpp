@@ -1,16 +1,13 @@
 #include "engine/media/meshBuffer.h"
 
-#include "engine/media/renderDevice.h"
-
 namespace Engine {
 
-tResult cMeshBuffer::create(const void* data, uint32_t bytes, uint32_t pool, std::unique_ptr<cMeshBuffer>& buffer)
+tResult cMeshBuffer::create(const std::shared_ptr<platform::iGraphics>& graphics, const void* data, uint32_t bytes,
+                            uint32_t pool, std::unique_ptr<cMeshBuffer>& buffer)
 {
     buffer.reset();
-    cRenderDevice* device = cRenderDevice::instance();
-    if (!device || !device->getGraphics().getMeshGraphics())
+    if (!graphics || !graphics->getMeshGraphics())
         return D3DERR_INVALIDCALL;
-    const std::shared_ptr<platform::iGraphics>& graphics = device->getGraphicsHandle();
     return createWithPoolFallback(pool, [&](uint32_t) {
         const platform::tBufferId id = graphics->getMeshGraphics()->createBuffer(data, bytes);
         if (!id)

@@ -13,12 +13,13 @@ namespace Engine {
 
 class cMeshBuffer {
 public:
-    // A store filled with the bytes on the render device's graphics device,
-    // asked for in the pool and, when that pool is out of memory, once more
-    // in the managed pool (pools are a Direct3D notion; the request is the
-    // same). D3DERR_OUTOFVIDEOMEMORY when the device has no room for it, or
-    // D3DERR_INVALIDCALL when there is no device that draws meshes.
-    static tResult create(const void* data, uint32_t bytes, uint32_t pool, std::unique_ptr<cMeshBuffer>& buffer);
+    // A store filled with the bytes on that graphics device, asked for in
+    // the pool and, when that pool is out of memory, once more in the
+    // managed pool (pools are a Direct3D notion; the request is the same).
+    // D3DERR_OUTOFVIDEOMEMORY when the device has no room for it, or
+    // D3DERR_INVALIDCALL when there is no device or it draws no meshes.
+    static tResult create(const std::shared_ptr<platform::iGraphics>& graphics, const void* data, uint32_t bytes,
+                          uint32_t pool, std::unique_ptr<cMeshBuffer>& buffer);
     ~cMeshBuffer();
 
     cMeshBuffer(const cMeshBuffer&) = delete;

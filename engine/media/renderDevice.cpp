@@ -7,6 +7,7 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/settings.h"
 #include "engine/core/timer.h"
+#include "engine/media/meshBuffer.h"
 
 #include <algorithm>
 
@@ -320,6 +321,12 @@ tResult cRenderDevice::makeTexture(uint32_t width, uint32_t height, uint32_t poo
     if (texture)
         return D3D_OK;
     return width == 0 || height == 0 ? D3DERR_INVALIDCALL : D3DERR_OUTOFVIDEOMEMORY;
+}
+
+tResult cRenderDevice::createMeshBuffer(const void* data, uint32_t bytes, uint32_t pool,
+                                        std::unique_ptr<cMeshBuffer>& buffer)
+{
+    return cMeshBuffer::create(m_graphics, data, bytes, pool, buffer);
 }
 
 void cRenderDevice::loadMask(const std::string& path, tHitMask& mask)

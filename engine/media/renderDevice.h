@@ -164,6 +164,9 @@ public:
     void addTextureMemory(uint32_t bytes) override { m_textureMemory += bytes; }
     void removeTextureMemory(uint32_t bytes) override { m_textureMemory -= bytes; }
     uint32_t getTextureMemory() const { return m_textureMemory; }
+    // On this device's graphics device.
+    tResult createMeshBuffer(const void* data, uint32_t bytes, uint32_t pool,
+                             std::unique_ptr<cMeshBuffer>& buffer) override;
 
     bool isFullscreen() const { return m_fullscreen; }
     bool isInFrame() const { return m_inFrame; }

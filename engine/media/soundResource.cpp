@@ -21,12 +21,10 @@ std::unique_ptr<cResource> cSoundResource::loadResource(const std::string& path)
     return std::make_unique<cSoundResource>(path);
 }
 
-cSoundResource* cResourceManager::getSound(const std::string& path)
+cSoundResource* getSound(cResourceManager& resources, const std::string& path)
 {
-    // Installed here too, so that sounds can be asked for in a run without
-    // a sound manager.
-    setLoader(eResourceType::Sound, &cSoundResource::loadResource);
-    return static_cast<cSoundResource*>(get(path, eResourceType::Sound));
+    resources.setLoader(eResourceType::Sound, &cSoundResource::loadResource);
+    return static_cast<cSoundResource*>(resources.get(path, eResourceType::Sound));
 }
 
 } // namespace Engine

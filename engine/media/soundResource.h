@@ -30,4 +30,10 @@ private:
     int32_t m_sampleId = 0;
 };
 
+// The resource manager's typed get of kind 4: the sample of that path,
+// loaded on first use, with one more reference for the caller. It installs
+// the loader on the way, so that sounds can be asked for in a run without
+// a sound manager.
+cSoundResource* getSound(cResourceManager& resources, const std::string& path);
+
 } // namespace Engine

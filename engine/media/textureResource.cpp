@@ -81,9 +81,9 @@ std::unique_ptr<cResource> loadTextureResource(const std::string& name)
     return std::make_unique<cTexture>(name);
 }
 
-cTexture* cResourceManager::getTexture(const std::string& path)
+cTexture* getTexture(cResourceManager& resources, const std::string& path)
 {
-    return static_cast<cTexture*>(get(path, eResourceType::Texture));
+    return static_cast<cTexture*>(resources.get(path, eResourceType::Texture));
 }
 
 } // namespace Engine

@@ -23,6 +23,8 @@
 
 namespace Engine {
 
+class cResourceManager;
+
 class cTexture : public cResource, public sSpriteTexture {
 public:
     // Loads the image file of that path (the resource name) at once. A
@@ -59,5 +61,10 @@ private:
 
 // The resource manager's loader of kind 0.
 std::unique_ptr<cResource> loadTextureResource(const std::string& name);
+
+// The resource manager's typed get of kind 0: the texture of that path,
+// loaded on first use, with one more reference for the caller. Its loader
+// is the device factory's, installed while the render device lives.
+cTexture* getTexture(cResourceManager& resources, const std::string& path);
 
 } // namespace Engine

@@ -49,7 +49,7 @@ void cButton::load(const iXmlNode& node)
         }
         // The manager hands the texture over with a reference of its own.
         const std::string path = utf8FromWide(text);
-        cTexture* texture = resourcesFor(path).getTexture(path);
+        cTexture* texture = Engine::getTexture(resourcesFor(path), path);
         holdResource(m_textures[slot], texture);
         texture->release();
     }

@@ -41,7 +41,7 @@ void loadSound(const iXmlNode& sounds, const wchar_t* key, cSoundResource*& fiel
         return;
     // The manager hands the sound over with a reference of its own.
     const std::string path = utf8FromWide(text);
-    cSoundResource* sound = cButtonPrototype::resourcesFor(path).getSound(path);
+    cSoundResource* sound = getSound(cButtonPrototype::resourcesFor(path), path);
     holdResource(field, sound);
     sound->release();
 }

@@ -30,7 +30,7 @@ cResourceManager& resourcesFor(const std::string& name)
 // The named resource with a reference for the caller; none for no name.
 cTexture* getNamedTexture(const std::string& name)
 {
-    return name.empty() ? nullptr : resourcesFor(name).getTexture(name);
+    return name.empty() ? nullptr : Engine::getTexture(resourcesFor(name), name);
 }
 
 cResource* getNamed(const std::string& name, eResourceType type)

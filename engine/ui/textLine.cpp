@@ -135,9 +135,9 @@ void cTextLine::load(const iXmlNode& node)
         releaseResources();
         if (cResourceManager* resources = getResourceManager()) {
             if (!m_textureName.empty())
-                m_glyphTexture = resources->getTexture(m_textureName);
+                m_glyphTexture = Engine::getTexture(*resources, m_textureName);
             if (!m_fontName.empty())
-                m_font = resources->getFont(m_fontName);
+                m_font = Engine::getFont(*resources, m_fontName);
         }
     }
 
@@ -494,7 +494,7 @@ void cTextLine::setFontTexture(const std::string& name)
         m_glyphTexture->release();
     m_glyphTexture = nullptr;
     if (cResourceManager* resources = getResourceManager(); resources && !name.empty())
-        m_glyphTexture = resources->getTexture(name);
+        m_glyphTexture = Engine::getTexture(*resources, name);
     flagGeometry();
 }
 
@@ -507,7 +507,7 @@ void cTextLine::setFont(const std::string& name)
         m_font->release();
     m_font = nullptr;
     if (cResourceManager* resources = getResourceManager(); resources && !name.empty())
-        m_font = resources->getFont(name);
+        m_font = Engine::getFont(*resources, name);
     flagGeometry();
 }
 

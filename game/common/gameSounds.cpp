@@ -26,7 +26,7 @@ cGameSounds::cGameSounds(const std::string& path)
         // The path as UTF-8, the file system's narrow form on this platform
         // (where the game was written against a code page).
         const std::string narrowPath = Engine::cStringW(file).toNarrow();
-        m_sounds[key] = tHeldSound(Engine::getResourceManager()->getSound(narrowPath));
+        m_sounds[key] = tHeldSound(Engine::getSound(*Engine::getResourceManager(), narrowPath));
     });
 }
 

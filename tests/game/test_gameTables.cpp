@@ -87,7 +87,7 @@ TEST_F(GameTablesTest, SoundsAreKeyedByTheFirstWordAndALaterEntryReplaces)
     EXPECT_EQ(m_gameSounds->find("click")->getSampleId(), 3);
 
     // The replaced sample was given back: only the cache holds it now.
-    Engine::cSoundResource* first = Engine::getResourceManager()->getSound("Sounds/a.wav");
+    Engine::cSoundResource* first = Engine::getSound(*Engine::getResourceManager(), "Sounds/a.wav");
     EXPECT_EQ(first->getRefCount(), 1);
     first->release();
 }
@@ -148,7 +148,7 @@ TEST_F(GameTablesTest, AMissingTableOrSampleFailsAndHoldsNothing)
     EXPECT_EQ(thrownText([] { cGameSounds sounds("Other.xml"); }), "File \"Sounds/none.wav\" not found.");
     EXPECT_EQ(getGameSounds(), nullptr);
     EXPECT_EQ(thrownText([] { cGameSounds sounds("Broken.xml"); }), "Error loading sound file \"Sounds/bad.wav\"");
-    Engine::cSoundResource* loaded = Engine::getResourceManager()->getSound("Sounds/a.wav");
+    Engine::cSoundResource* loaded = Engine::getSound(*Engine::getResourceManager(), "Sounds/a.wav");
     EXPECT_EQ(loaded->getRefCount(), 1) << "the sample loaded before the failure was given back";
     loaded->release();
 
@@ -168,7 +168,7 @@ TEST_F(GameTablesTest, DestroyingTheSoundsGivesBackEverySample)
     EXPECT_EQ(thrownText([] { cGameSounds second; }), "Object already exist.");
     m_gameSounds.reset();
     EXPECT_EQ(getGameSounds(), nullptr);
-    Engine::cSoundResource* sample = Engine::getResourceManager()->getSound("Sounds/a.wav");
+    Engine::cSoundResource* sample = Engine::getSound(*Engine::getResourceManager(), "Sounds/a.wav");
     EXPECT_EQ(sample->getRefCount(), 1);
     sample->release();
 }

@@ -19,7 +19,7 @@ TEST_F(BitmapFontTest, FindsTheGlyphOfEveryCharacterInItsRangesAndNoOther)
 {
     writeFile(dataDir() / "Fonts/Two.fnt", fontFile({{32, 126, 0}, {1040, 1103, 95}}, numberedGlyphs(159)));
     startServices();
-    cBitmapFont* font = m_resources->getFont("Fonts/Two.fnt");
+    cBitmapFont* font = Engine::getFont(*m_resources, "Fonts/Two.fnt");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->getType(), Engine::eResourceType::BitmapFont);
 
@@ -46,7 +46,7 @@ TEST_F(BitmapFontTest, FindsTheGlyphOfEveryCharacterInItsRangesAndNoOther)
     EXPECT_EQ(glyph.widthFactor, 0.25f);
 
     // Shared like every resource: the same object, one more reference.
-    EXPECT_EQ(m_resources->getFont("fonts/two.FNT"), font);
+    EXPECT_EQ(Engine::getFont(*m_resources, "fonts/two.FNT"), font);
     EXPECT_EQ(font->getRefCount(), 2);
 }
 
@@ -54,7 +54,7 @@ TEST_F(BitmapFontTest, ALaterRangeWithTheSameLastCharacterReplacesTheEarlierOne)
 {
     writeFile(dataDir() / "f.fnt", fontFile({{48, 57, 0}, {53, 57, 1}}, numberedGlyphs(10)));
     startServices();
-    cBitmapFont* font = m_resources->getFont("f.fnt");
+    cBitmapFont* font = Engine::getFont(*m_resources, "f.fnt");
     sGlyph glyph;
     EXPECT_FALSE(font->findGlyph('0', glyph));
     ASSERT_TRUE(font->findGlyph('6', glyph));
@@ -71,7 +71,7 @@ TEST_F(BitmapFontTest, AFileWithAnotherSignatureIsNotAFont)
                                                          {"FONTS/TINY.FNT", "Fonts/Tiny.fnt"}};
     for (const auto& [path, name] : cases) {
         try {
-            m_resources->getFont(path);
+            Engine::getFont(*m_resources, path);
             ADD_FAILURE() << path << " loaded";
         } catch (const std::string& message) {
             EXPECT_EQ(message, "Specified resourse (" + std::string(name) + ") is not font.");
@@ -106,7 +106,7 @@ TEST_F(BitmapFontTest, AFileShorterThanItsCountsOrWithRangesPastItsGlyphsIsRefus
         SCOPED_TRACE(c.name);
         const std::string path = "bad/" + std::string(c.name) + ".fnt";
         try {
-            m_resources->getFont(path);
+            Engine::getFont(*m_resources, path);
             ADD_FAILURE() << "loaded";
         } catch (const std::string& message) {
             EXPECT_NE(message.find("\"" + path + "\" is damaged"), std::string::npos) << message;
@@ -120,7 +120,7 @@ TEST_F(BitmapFontTest, EmptyTablesLoadAndFindNothing)
 {
     writeFile(dataDir() / "empty.fnt", fontFile({}, {}));
     startServices();
-    cBitmapFont* font = m_resources->getFont("empty.fnt");
+    cBitmapFont* font = Engine::getFont(*m_resources, "empty.fnt");
     sGlyph glyph;
     EXPECT_FALSE(font->findGlyph('A', glyph));
     EXPECT_FALSE(font->findGlyph(0, glyph));
@@ -129,7 +129,7 @@ TEST_F(BitmapFontTest, EmptyTablesLoadAndFindNothing)
 TEST_F(BitmapFontTest, AMissingFileRaisesTheFileSystemsError)
 {
     startServices();
-    EXPECT_THROW(m_resources->getFont("Fonts/None.fnt"), std::string);
+    EXPECT_THROW(Engine::getFont(*m_resources, "Fonts/None.fnt"), std::string);
 }
 
 } // namespace

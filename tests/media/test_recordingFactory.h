@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/media/deviceFactory.h"
+#include "engine/media/meshBuffer.h"
 #include "tests/media/test_renderRecording.h"
 
 #include <cstdint>
@@ -38,6 +39,11 @@ public:
         }
         texture = Engine::cDeviceTexture::create(graphics, width, height, pixels);
         return texture ? Engine::D3D_OK : Engine::E_OUTOFMEMORY;
+    }
+    Engine::tResult createMeshBuffer(const void* data, uint32_t bytes, uint32_t pool,
+                                     std::unique_ptr<Engine::cMeshBuffer>& buffer) override
+    {
+        return Engine::cMeshBuffer::create(graphics, data, bytes, pool, buffer);
     }
     void addTextureMemory(uint32_t bytes) override { textureMemory += bytes; }
     void removeTextureMemory(uint32_t bytes) override { textureMemory -= bytes; }

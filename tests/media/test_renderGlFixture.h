@@ -146,14 +146,15 @@ protected:
         return picture;
     }
 
-    // A texture of pixels given as 0xAARRGGBB, rows from the top.
-    static Engine::sSpriteTexture texture(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb)
+    // A texture on the device of pixels given as 0xAARRGGBB, rows from the
+    // top.
+    Engine::sSpriteTexture texture(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb)
     {
         std::vector<uint8_t> bytes;
         for (uint32_t c : argb)
             bytes.insert(bytes.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)});
         Engine::sSpriteTexture t;
-        t.deviceTexture = Engine::cDeviceTexture::create(width, height, bytes.data());
+        t.deviceTexture = Engine::cDeviceTexture::create(m_device->getGraphicsHandle(), width, height, bytes.data());
         EXPECT_TRUE(t.deviceTexture);
         return t;
     }

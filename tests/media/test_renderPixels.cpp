@@ -282,7 +282,7 @@ TEST_F(RenderPixelsTest, TexturesAreUpdatedAndOutliveTheirDevice)
     const Picture p = frame([&] { m_device->drawSprite(rect(0, 0, 32, 32), &t, 0); }, 32, 32);
     EXPECT_EQ(p.at(8, 8), red);
     EXPECT_EQ(p.at(24, 24), 0x0000FFu);
-    EXPECT_EQ(Engine::cDeviceTexture::create(0, 4, nullptr), nullptr);
+    EXPECT_EQ(Engine::cDeviceTexture::create(m_device->getGraphicsHandle(), 0, 4, nullptr), nullptr);
 
     stopServices();
     EXPECT_FALSE(t.deviceTexture->update(0, 0, 1, 1, blue));

@@ -33,8 +33,8 @@ TEST_F(SampleFonts, EachFontCoversItsScriptsWithGlyphsInsideItsTexture)
     startRecordingDevice();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::cBitmapFont* font = m_resources->getFont(std::string(c.name) + ".fnt");
-        Engine::cTexture* texture = m_resources->getTexture(std::string(c.name) + ".png");
+        Engine::cBitmapFont* font = Engine::getFont(*m_resources, std::string(c.name) + ".fnt");
+        Engine::cTexture* texture = Engine::getTexture(*m_resources, std::string(c.name) + ".png");
         const float W = texture->uExtent * float(texture->textureWidth);
         for (const auto& [first, last] : c.ranges) {
             for (uint32_t ch = first; ch <= last; ++ch) {

@@ -79,7 +79,7 @@ protected:
 
 TEST_F(SoundDeviceTest, ChannelsPlayPauseResumeAndReportWhereTheyAre)
 {
-    cSoundResource* tone = m_resources->getSound("Sounds/tone.wav");
+    cSoundResource* tone = Engine::getSound(*m_resources, "Sounds/tone.wav");
     ASSERT_GT(tone->getSampleId(), 0);
     auto channel = m_sounds->playSound(tone, true, true);
     ASSERT_NE(channel, nullptr);
@@ -115,7 +115,7 @@ TEST_F(SoundDeviceTest, ChannelsPlayPauseResumeAndReportWhereTheyAre)
 
 TEST_F(SoundDeviceTest, OggMusicWaitsUntilResumedAndAHeldStartWaitsForTheEndOfThePause)
 {
-    cSoundResource* theme = m_resources->getSound("Sounds/theme.ogg");
+    cSoundResource* theme = Engine::getSound(*m_resources, "Sounds/theme.ogg");
     auto music = m_sounds->playMusic(theme, true, false);
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->getLength(), 2205);
@@ -138,7 +138,7 @@ TEST_F(SoundDeviceTest, OggMusicWaitsUntilResumedAndAHeldStartWaitsForTheEndOfTh
 
 TEST_F(SoundDeviceTest, DeletedChannelsAndSamplesFreeTheirVoices)
 {
-    cSoundResource* tone = m_resources->getSound("Sounds/tone.wav");
+    cSoundResource* tone = Engine::getSound(*m_resources, "Sounds/tone.wav");
     std::vector<std::unique_ptr<cSoundChannel>> channels;
     for (int i = 0; i < 32; ++i) {
         channels.push_back(m_sounds->playSound(tone, true, true));
@@ -171,7 +171,7 @@ TEST_F(SoundDeviceTest, FilesThatAreNoSoundsFailNamingTheFile)
     // Named as the file is on disk, whatever case it was asked in.
     for (const auto& file : badFiles()) {
         const std::string asked = Engine::lowerAscii(file.first);
-        EXPECT_EQ(errorOf([&] { m_resources->getSound(asked); }), "Error loading sound file \"" + file.first + "\"");
+        EXPECT_EQ(errorOf([&] { Engine::getSound(*m_resources, asked); }), "Error loading sound file \"" + file.first + "\"");
     }
 }
 

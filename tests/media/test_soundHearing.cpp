@@ -178,7 +178,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !channel.isPlaying(); }));
     }
 
-    cSoundResource* tone() { return m_resources->getSound("Sounds/tone.wav"); }
+    cSoundResource* tone() { return Engine::getSound(*m_resources, "Sounds/tone.wav"); }
 
     std::filesystem::path m_output;
     std::unique_ptr<Engine::cSettings> m_settings;
@@ -273,7 +273,7 @@ TEST_F(SoundHearingTest, PausingAndStoppingSilenceTheOutput)
     if (!inChild())
         return;
     const Heard heard = hear([&](cSoundManager& sounds) {
-        auto channel = sounds.playSound(m_resources->getSound("Sounds/loop.wav"), true, true);
+        auto channel = sounds.playSound(Engine::getSound(*m_resources, "Sounds/loop.wav"), true, true);
         letPlay(0.2);
         sounds.setPaused(true);
         letPlay(0.3);

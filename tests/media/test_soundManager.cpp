@@ -110,7 +110,7 @@ TEST_F(SoundManagerTest, WithoutADeviceEverythingIsSilentAndTheSettingsAreLeftAl
     EXPECT_EQ(sounds.getSoundVolume(), 100u);
     EXPECT_EQ(sounds.loadSample("sounds/click.wav"), 0);
 
-    cSoundResource* click = m_resources->getSound("Sounds/Click.wav");
+    cSoundResource* click = Engine::getSound(*m_resources, "Sounds/Click.wav");
     EXPECT_EQ(click->getSampleId(), 0);
     EXPECT_EQ(sounds.playSound(click, true, true), nullptr);
     EXPECT_EQ(sounds.playMusic(click, true, true), nullptr);
@@ -140,7 +140,7 @@ TEST_F(SoundManagerTest, PausingCallsTheDeviceOnlyWhenItChanges)
 TEST_F(SoundManagerTest, PlaysGoToTheirGroupsAtTheGroupVolumeAndTheSamplesOwnRate)
 {
     cSoundManager& sounds = start(kSettings);
-    cSoundResource* click = m_resources->getSound("Sounds/Click.wav");
+    cSoundResource* click = Engine::getSound(*m_resources, "Sounds/Click.wav");
     taken();
 
     auto hover = sounds.playSound(click, false, false);
@@ -168,7 +168,7 @@ TEST_F(SoundManagerTest, PlaysGoToTheirGroupsAtTheGroupVolumeAndTheSamplesOwnRat
 TEST_F(SoundManagerTest, ChannelsScaleTheirVolumeByTheGroupAndStopWhenDeleted)
 {
     cSoundManager& sounds = start("<main><Sound Music=\"25\" Sound=\"50\"/></main>");
-    cSoundResource* click = m_resources->getSound("Sounds/Click.wav");
+    cSoundResource* click = Engine::getSound(*m_resources, "Sounds/Click.wav");
     ASSERT_EQ(click->getRefCount(), 1);
     auto channel = sounds.playSound(click, true, true);
     auto music = sounds.playMusic(click, true, true);
@@ -200,7 +200,7 @@ TEST_F(SoundManagerTest, ChannelsScaleTheirVolumeByTheGroupAndStopWhenDeleted)
 TEST_F(SoundManagerTest, AChannelTheDeviceCannotGiveIsLoggedAndPlaysNothing)
 {
     cSoundManager& sounds = start(kSettings);
-    cSoundResource* click = m_resources->getSound("Sounds/Click.wav");
+    cSoundResource* click = Engine::getSound(*m_resources, "Sounds/Click.wav");
     m_device->nextPlayResult = Engine::platform::soundErrorNoFreeChannel;
     EXPECT_EQ(sounds.playSound(click, false, true), nullptr);
     EXPECT_EQ(sounds.playMusic(click, false, true), nullptr);
@@ -218,18 +218,18 @@ TEST_F(SoundManagerTest, SamplesLoadThroughTheFileSystemAndBadFilesNameThemselve
 {
     start(kSettings);
     taken();
-    cSoundResource* click = m_resources->getSound("Sounds/Click.WAV");
+    cSoundResource* click = Engine::getSound(*m_resources, "Sounds/Click.WAV");
     EXPECT_EQ(click->getType(), Engine::eResourceType::Sound);
     EXPECT_EQ(click->getName(), "Sounds/Click.wav") << "the name of the file on disk";
-    EXPECT_EQ(m_resources->getSound("sounds/click.wav"), click);
+    EXPECT_EQ(Engine::getSound(*m_resources, "sounds/click.wav"), click);
     EXPECT_EQ(m_resources->getResource("SOUNDS/CLICK.wav"), click);
     EXPECT_EQ(taken(), Lines{"loadSample 1 22050 1 100"});
     EXPECT_EQ(click->getSampleId(), 1);
 
-    EXPECT_EQ(errorOf([&] { m_resources->getSound("Sounds/Bad.wav"); }),
+    EXPECT_EQ(errorOf([&] { Engine::getSound(*m_resources, "Sounds/Bad.wav"); }),
               "Error loading sound file \"Sounds/Bad.wav\"");
-    EXPECT_EQ(errorOf([&] { m_resources->getSound("Sounds/None.ogg"); }), "File \"Sounds/None.ogg\" not found.");
-    EXPECT_EQ(errorOf([&] { m_resources->getSound("sys/settings.xml"); }), "Wrong resource type.");
+    EXPECT_EQ(errorOf([&] { Engine::getSound(*m_resources, "Sounds/None.ogg"); }), "File \"Sounds/None.ogg\" not found.");
+    EXPECT_EQ(errorOf([&] { Engine::getSound(*m_resources, "sys/settings.xml"); }), "Wrong resource type.");
     EXPECT_TRUE(taken().empty());
 
     m_resources->releaseIfUnused("sounds/click.wav");
@@ -245,7 +245,7 @@ TEST_F(SoundManagerTest, WithoutAManagerSamplesHoldNothing)
     start(kSettings);
     m_sounds.reset();
     taken();
-    cSoundResource* click = m_resources->getSound("Sounds/Click.wav");
+    cSoundResource* click = Engine::getSound(*m_resources, "Sounds/Click.wav");
     EXPECT_EQ(click->getSampleId(), 0);
     EXPECT_TRUE(taken().empty());
 }

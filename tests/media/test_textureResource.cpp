@@ -59,7 +59,7 @@ protected:
 
 TEST_F(TextureResource, ImageOnALargerTextureGivesItsExtentsAndHalfTexels)
 {
-    cTexture* texture = m_resources->getTexture("UI/Back.png");
+    cTexture* texture = Engine::getTexture(*m_resources, "UI/Back.png");
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getName(), "UI/Back.png") << "the name of the file on disk";
     EXPECT_EQ(texture->getType(), Engine::eResourceType::Texture);
@@ -77,14 +77,14 @@ TEST_F(TextureResource, ImageOnALargerTextureGivesItsExtentsAndHalfTexels)
     EXPECT_EQ(factory().textureMemory, kBackBytes);
 
     // A second get shares it.
-    EXPECT_EQ(m_resources->getTexture("ui/BACK.png"), texture);
+    EXPECT_EQ(Engine::getTexture(*m_resources, "ui/BACK.png"), texture);
     EXPECT_EQ(texture->getRefCount(), 2);
     EXPECT_EQ(factory().requests.size(), 1u);
 }
 
 TEST_F(TextureResource, CountStaysExactAcrossUnloadReloadAndDestruction)
 {
-    cTexture* texture = m_resources->getTexture("ui/back.png");
+    cTexture* texture = Engine::getTexture(*m_resources, "ui/back.png");
     const Engine::platform::tTextureId first = texture->deviceTexture->getId();
 
     texture->unload();
@@ -131,14 +131,14 @@ TEST_F(TextureResource, WrappedTextureKeepsItsDefaultsAndIsNotCounted)
 
 TEST_F(TextureResource, FailedLoadsRegisterNothing)
 {
-    EXPECT_EQ(errorOf([&] { m_resources->getTexture("ui/none.png"); }), "File \"ui/none.png\" not found.");
+    EXPECT_EQ(errorOf([&] { Engine::getTexture(*m_resources, "ui/none.png"); }), "File \"ui/none.png\" not found.");
     // An empty file is no image, not a request for a blank texture.
-    EXPECT_EQ(errorOf([&] { m_resources->getTexture("ui/empty.png"); }),
+    EXPECT_EQ(errorOf([&] { Engine::getTexture(*m_resources, "ui/empty.png"); }),
               "Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA\n"
               "The image \"ui/empty.png\" cannot be decoded: the data is not an image of a known format (PNG, JPEG, "
               "BMP, TGA or JNG).");
     EXPECT_TRUE(factory().requests.empty());
-    EXPECT_EQ(errorOf([&] { m_resources->getTexture("ui/broken.png"); }),
+    EXPECT_EQ(errorOf([&] { Engine::getTexture(*m_resources, "ui/broken.png"); }),
               "Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA\n"
               "The image \"UI/Broken.png\" cannot be decoded: the data is not an image of a known format (PNG, JPEG, "
               "BMP, TGA or JNG).");
@@ -153,7 +153,7 @@ TEST_F(TextureResource, TextureAndMaskFilesBeyondTheCapAreRefusedByTheirSize)
     const uint32_t cap = Engine::maxFileBytes(Engine::eResourceType::Texture);
     const std::string error = "The file \"ui/huge.bmp\" holds " + std::to_string(uint64_t(cap) + 1) +
                               " bytes, more than the " + std::to_string(cap) + " that a texture file may hold.";
-    EXPECT_EQ(errorOf([&] { m_resources->getTexture("ui/huge.bmp"); }), error);
+    EXPECT_EQ(errorOf([&] { Engine::getTexture(*m_resources, "ui/huge.bmp"); }), error);
     Engine::tHitMask mask;
     EXPECT_EQ(errorOf([&] { Engine::loadHitMask("ui/huge.bmp", mask); }), error);
     EXPECT_TRUE(mask.empty());
@@ -163,10 +163,10 @@ TEST_F(TextureResource, TextureAndMaskFilesBeyondTheCapAreRefusedByTheirSize)
 TEST_F(TextureResource, TexturesLoadOnlyWhileAFactoryExists)
 {
     m_factory.reset();
-    const std::string error = errorOf([&] { m_resources->getTexture("ui/back.png"); });
+    const std::string error = errorOf([&] { Engine::getTexture(*m_resources, "ui/back.png"); });
     EXPECT_EQ(error.rfind("No loader is installed for resources of kind 0 (texture)", 0), 0u) << error;
     m_factory = std::make_unique<RecordingFactory>();
-    EXPECT_NE(m_resources->getTexture("ui/back.png"), nullptr);
+    EXPECT_NE(Engine::getTexture(*m_resources, "ui/back.png"), nullptr);
 }
 
 } // namespace

@@ -114,7 +114,7 @@ protected:
         // Cached without a holder: what holds them later is a button or a
         // channel.
         for (const char* path : {"sounds/click.wav", "sounds/hover.wav"}) {
-            Engine::cSoundResource* sound = m_resources->getSound(path);
+            Engine::cSoundResource* sound = Engine::getSound(*m_resources, path);
             sound->release();
             m_samples.push_back(sound);
         }

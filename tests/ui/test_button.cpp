@@ -99,7 +99,7 @@ TEST_F(TextureButton, WithoutAPictureOnlyStatesWithATextureShowOne)
 
 TEST_F(TextureButton, TheButtonHoldsOneReferencePerTextureAndItsCopyAnother)
 {
-    Engine::cTexture* hover = m_resources->getTexture("pics/hover.tga");
+    Engine::cTexture* hover = Engine::getTexture(*m_resources, "pics/hover.tga");
     const int32_t before = hover->getRefCount();
     {
         auto button = make<cButton>(R"(Picture="pics/normal.tga" texture_hover="pics/hover.tga")");

@@ -34,7 +34,7 @@ protected:
 
     cTexture* texture(const std::string& name)
     {
-        cTexture* t = m_resources->getTexture(name);
+        cTexture* t = Engine::getTexture(*m_resources, name);
         t->release();
         return t;
     }

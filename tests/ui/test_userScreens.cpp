@@ -319,7 +319,7 @@ TEST_F(UserScreens, AnImageThatDoesNotDecodeIsNamedAsItIsOnDisk)
 {
     std::string error = "<nothing thrown>";
     try {
-        Engine::getResourceManager()->getTexture("ui/back/menuback.png");
+        Engine::getTexture(*Engine::getResourceManager(), "ui/back/menuback.png");
     } catch (const std::string& text) {
         error = text;
     }

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The layer check passes on the repository and, for each case of the table,
+# on a tree of one source file with one include: it must refuse every
+# include against the order (naming the file and line) and let the others
+# pass, so that neither a check that refuses everything nor one that
+# refuses nothing gets through.
+set -uo pipefail
+check=${1:?usage: test_checkLayers.sh <check-layers> [repository]}
+repository=${2:-$(cd "$(dirname "$0")/../.." && pwd)}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# file | its include line | expected: pass or fail
+cases=(
+  'engine/media/a.cpp|#include "engine/core/log.h"|pass'
+  'engine/core/a.cpp|#include "engine/media/renderDevice.h"|fail'
+  'engine/core/a.h|#include "engine/ui/view.h"|fail'
+  'engine/platform/a.cpp|#include "engine/core/log.h"|fail'
+  'engine/ui/a.cpp|#include "../core/log.h"|pass'
+  'engine/core/a.cpp|#include "../ui/view.h"|fail'
+  'engine/core/a.cpp|  # include "engine/media/mesh.h"|fail'
+  'engine/core/a.cpp|// #include "engine/media/mesh.h"|pass'
+  'engine/ui/a.cpp|#include "game/level/levelScreen.h"|fail'
+  'engine/media/a.cpp|#include "tests/support/tempFolder.h"|fail'
+  'engine/platform/a.cpp|#include <SDL.h>|pass'
+  'engine/platform/a.cpp|#include <AL/al.h>|pass'
+  'engine/media/a.cpp|#include <SDL.h>|fail'
+  'engine/core/a.cpp|#include <SDL2/SDL_events.h>|fail'
+  'engine/ui/a.cpp|#include <GL/gl.h>|fail'
+  'engine/media/a.cpp|#include <AL/alc.h>|fail'
+  'game/units/a.cpp|#include <EGL/egl.h>|fail'
+  'tools/fontGen/a.cpp|#include <SDL.h>|fail'
+  'game/common/a.h|#include "engine/ui/view.h"|pass'
+  'game/common/a.h|#include "game/level/levelScreen.h"|fail'
+  'game/level/graph/a.cpp|#include "engine/core/arch.h"|pass'
+  'game/level/graph/a.cpp|#include "engine/media/renderDevice.h"|fail'
+  'game/level/graph/a.cpp|#include "game/level/levelScreen.h"|fail'
+  'game/level/graph/a.cpp|#include "game/common/point.h"|fail'
+  'game/level/a.cpp|#include "game/level/graph/path.h"|pass'
+  'game/level/a.cpp|#include "game/common/point.h"|pass'
+  'game/level/a.cpp|#include "game/widgets/priceList.h"|fail'
+  'game/widgets/a.cpp|#include "game/level/levelScreen.h"|pass'
+  'game/tips/a.cpp|#include "game/units/man.h"|fail'
+  'game/units/a.cpp|#include "game/tips/tips.h"|pass'
+  'game/buildings/a.cpp|#include "game/interface/controlPanel.h"|fail'
+  'game/interface/a.cpp|#include "game/buildings/market.h"|pass'
+  'game/shell/a.cpp|#include "game/interface/controlPanel.h"|pass'
+  'game/shell/a.cpp|#include "engine/platform/window.h"|pass'
+  'game/unknown/a.cpp|#include "engine/core/log.h"|fail'
+)
+
+for entry in "${cases[@]}"; do
+  IFS='|' read -r file line expected <<<"$entry"
+  tree="$work/tree"
+  rm -rf "$tree"
+  mkdir -p "$tree/$(dirname "$file")"
+  printf '%s\n' "$line" >"$tree/$file"
+  output=$("$check" "$tree" 2>&1)
+  status=$?
+  if [ "$expected" = pass ] && [ $status -ne 0 ]; then
+    echo "FAIL: $file with '$line' was refused: $output"
+    failures=$((failures + 1))
+  elif [ "$expected" = fail ] && { [ $status -ne 1 ] || ! grep -q "^$file:" <<<"$output"; }; then
+    echo "FAIL: $file with '$line' was not refused by name (status $status): $output"
+    failures=$((failures + 1))
+  fi
+done
+
+if ! output=$("$check" "$repository" 2>&1); then
+  echo "FAIL: the repository breaks the layer order:"
+  echo "$output"
+  failures=$((failures + 1))
+fi
+
+[ $failures -eq 0 ] && echo "every case as expected"
+[ $failures -eq 0 ]
