@@ -12,6 +12,11 @@ namespace {
 
 class cCheckingFactory final : public Engine::iDeviceFactory {
 public:
+    // Textures only: no mesh is loaded here.
+    Engine::tResult createMeshBuffer(const void*, uint32_t, uint32_t, std::unique_ptr<Engine::cMeshBuffer>&) override
+    {
+        return Engine::D3DERR_INVALIDCALL;
+    }
     void addTextureMemory(uint32_t) override {}
     void removeTextureMemory(uint32_t) override {}
 

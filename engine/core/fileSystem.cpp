@@ -137,7 +137,7 @@ uint32_t cFileSystem::readFile(const std::string& path, std::vector<uint8_t>& by
     if (size > maxFileBytes(kind)) {
         file->close();
         bytes.clear();
-        throwError("The file \"" + path + "\" holds " + std::to_string(size) + " bytes, more than the " +
+        throwError("The file \"" + diskName(path) + "\" holds " + std::to_string(size) + " bytes, more than the " +
                    std::to_string(maxFileBytes(kind)) + " that a " + resourceKindName(kind) + " file may hold.");
     }
     const uint32_t got = readRest(*file, bytes);

@@ -312,16 +312,8 @@ TEST_F(FileSystem, ReadsBeyondTheCapOfTheirKindAreRefusedNamingTheFile)
     writeZip(dataDir() / "zeros.pack", {{"at-cap.vsh", std::string(shaderCap, '\0')},
                                         {"over-cap.vsh", std::string(shaderCap + 1, '\0')}});
     // Members that claim more than they hold.
-    zipFile zip = zipOpen64((dataDir() / "claims.pack").c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    const std::pair<const char*, uint32_t> claims[] = {{"huge.png", 0xC0000000u}, {"big.dat", dataCap + 1}};
-    for (const auto& [name, claimed] : claims) {
-        zip_fileinfo info{};
-        ASSERT_EQ(zipOpenNewFileInZip2(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
-        ASSERT_EQ(zipWriteInFileInZip(zip, "<a/>", 4), ZIP_OK);
-        ASSERT_EQ(zipCloseFileInZipRaw(zip, claimed, 0), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    writeZip(dataDir() / "claims.pack", {{"huge.png", "<a/>", rwtools::zipStored, 0xC0000000u},
+                                         {"big.dat", "<a/>", rwtools::zipStored, dataCap + 1}});
     // A plain file holds what it is; a sparse one costs nothing to make.
     writeData("plain.png", "");
     fs::resize_file(dataDir() / "plain.png", textureCap + 1);
@@ -339,7 +331,8 @@ TEST_F(FileSystem, ReadsBeyondTheCapOfTheirKindAreRefusedNamingTheFile)
     };
     const Case cases[] = {
         {"at-cap.vsh", eResourceType::VertexShader, ""},
-        {"Over-Cap.vsh", eResourceType::VertexShader, over("Over-Cap.vsh", shaderCap + 1, eResourceType::VertexShader)},
+        // Asked in another case, named as the member is.
+        {"Over-Cap.vsh", eResourceType::VertexShader, over("over-cap.vsh", shaderCap + 1, eResourceType::VertexShader)},
         {"huge.png", eResourceType::Texture, over("huge.png", 0xC0000000u, eResourceType::Texture)},
         {"big.dat", eResourceType::Unknown, over("big.dat", dataCap + 1, eResourceType::Unknown)},
         {"plain.png", eResourceType::Texture, over("plain.png", textureCap + 1, eResourceType::Texture)},

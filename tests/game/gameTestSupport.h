@@ -57,7 +57,7 @@ protected:
     // The "error" log so far; empty when nothing was logged.
     std::string errorLog() const
     {
-        const std::filesystem::path path = workDir() / "error.log";
+        const std::filesystem::path path = commonDir() / "Roadwright/error.log";
         return std::filesystem::exists(path) ? readFile(path) : std::string();
     }
 

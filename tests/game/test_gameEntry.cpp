@@ -33,13 +33,13 @@ TEST_F(GameEntryTest, AGameTableThatDoesNotLoadEndsTheStartWithItsError)
         fs::remove_all(dataDir());
         fs::copy(RW_GAME_DATA, dataDir(), fs::copy_options::recursive);
         ASSERT_TRUE(fs::remove(dataDir() / c.removed)) << c.removed;
-        fs::remove(workDir() / "error.log");
+        fs::remove(commonDir() / "Roadwright/error.log");
         rwtest::ChildProcess game(program.string(), {},
                                   {{"SDL_VIDEODRIVER", "offscreen"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
         EXPECT_EQ(game.waitForExit(60000), 0) << c.removed << ": " << game.output();
         const std::string message = std::string(c.error) + "\nRestart the game please.";
         EXPECT_EQ(game.output(), "Error: " + message + "\n") << c.removed;
-        EXPECT_NE(readFile(workDir() / "error.log").find(message), std::string::npos) << c.removed;
+        EXPECT_NE(readFile(commonDir() / "Roadwright/error.log").find(message), std::string::npos) << c.removed;
     }
 }
 

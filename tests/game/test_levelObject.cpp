@@ -170,6 +170,7 @@ public:
     bool mouseButtonsSwapped() override { return false; }
     Engine::platform::tCursorHandle getCursor() override { return nullptr; }
     void setCursor(Engine::platform::tCursorHandle) override {}
+    void getCursorScreenPos(int& x, int& y) override { x = y = 0; }
 };
 
 TEST_F(LevelObjectTest, TheInputManagerReachesTheObjectOnlyThroughTheGate)

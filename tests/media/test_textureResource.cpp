@@ -135,7 +135,7 @@ TEST_F(TextureResource, FailedLoadsRegisterNothing)
     // An empty file is no image, not a request for a blank texture.
     EXPECT_EQ(errorOf([&] { Engine::getTexture(*m_resources, "ui/empty.png"); }),
               "Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA\n"
-              "The image \"ui/empty.png\" cannot be decoded: the data is not an image of a known format (PNG, JPEG, "
+              "The image \"UI/Empty.png\" cannot be decoded: the data is not an image of a known format (PNG, JPEG, "
               "BMP, TGA or JNG).");
     EXPECT_TRUE(factory().requests.empty());
     EXPECT_EQ(errorOf([&] { Engine::getTexture(*m_resources, "ui/broken.png"); }),
@@ -151,7 +151,7 @@ TEST_F(TextureResource, FailedLoadsRegisterNothing)
 TEST_F(TextureResource, TextureAndMaskFilesBeyondTheCapAreRefusedByTheirSize)
 {
     const uint32_t cap = Engine::maxFileBytes(Engine::eResourceType::Texture);
-    const std::string error = "The file \"ui/huge.bmp\" holds " + std::to_string(uint64_t(cap) + 1) +
+    const std::string error = "The file \"UI/Huge.bmp\" holds " + std::to_string(uint64_t(cap) + 1) +
                               " bytes, more than the " + std::to_string(cap) + " that a texture file may hold.";
     EXPECT_EQ(errorOf([&] { Engine::getTexture(*m_resources, "ui/huge.bmp"); }), error);
     Engine::tHitMask mask;
