@@ -2,6 +2,8 @@
 
 #include "engine/core/engineString.h"
 
+#include "tests/support/memoryArch.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,33 +13,7 @@ namespace {
 
 using Engine::iArch;
 
-// A memory archive just big enough to drive the operators: writes append,
-// reads consume, and it knows its size so that lengths can be checked.
-class MemoryArch : public iArch {
-public:
-    explicit MemoryArch(bool reading, std::string bytes = {}) : m_bytes(std::move(bytes))
-    {
-        m_mode = reading ? ModeRead : ModeWrite;
-    }
-    void transfer(void* data, uint32_t size) override
-    {
-        if (isReading()) {
-            if (m_pos + size > m_bytes.size())
-                throw std::runtime_error("read past the end");
-            std::memcpy(data, m_bytes.data() + m_pos, size);
-            m_pos += size;
-        } else {
-            m_bytes.append(static_cast<const char*>(data), size);
-        }
-    }
-    int32_t getPosition() const override { return static_cast<int32_t>(isReading() ? m_pos : m_bytes.size()); }
-    int32_t getSize() const override { return static_cast<int32_t>(m_bytes.size()); }
-    const std::string& bytes() const { return m_bytes; }
-
-private:
-    std::string m_bytes;
-    size_t m_pos = 0;
-};
+using rwtest::MemoryArch;
 
 struct Record {
     bool flag = false;

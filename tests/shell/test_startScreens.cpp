@@ -21,7 +21,7 @@
 #include "engine/ui/textAnimButton.h"
 #include "game/shell/noticeBox.h"
 #include "game/shell/startScreens.h"
-#include "tests/support/engineTest.h"
+#include "tests/support/programTest.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -35,54 +35,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramStart : public rwtest::EngineTest {
+class ProgramStart : public rwtest::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        fs::copy(RW_GAME_DATA, dataDir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        Engine::setServiceFactory(Engine::eServiceSlot::renderDevice, Engine::cRenderDevice::createService);
-        Engine::setServiceFactory(Engine::eServiceSlot::inputManager, Engine::cInputManager::createService);
-        Engine::setServiceFactory(Engine::eServiceSlot::soundManager, Engine::cSoundManager::createService);
-        // Each start makes and ends a GL context; the driver's own
-        // allocations would be reported as leaks from an unknown module if
-        // SDL unloaded the driver between the starts. The references taken
-        // here keep it loaded until the process ends, where the leak
-        // suppressions know it by name.
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
-        m_host.executablePath = (dataDir().parent_path() / "roadwright").string();
-        m_host.clock = &clock();
-    }
-
     void TearDown() override
     {
         if (m_app)
             stop();
-        Engine::setServiceFactory(Engine::eServiceSlot::renderDevice, nullptr);
-        Engine::setServiceFactory(Engine::eServiceSlot::inputManager, nullptr);
-        Engine::setServiceFactory(Engine::eServiceSlot::soundManager, nullptr);
-        EngineTest::TearDown();
+        ProgramTest::TearDown();
     }
 
     // The program's start: the application as main makes it, then the
     // first screens, faded in.
     void start()
     {
-        static const char* const packs[] = {"fsdata", nullptr};
-        m_desc = std::make_unique<Engine::cApplicationDesc>("Data", nullptr, nullptr, nullptr, &m_line, nullptr);
-        m_desc->m_packs = packs;
-        m_desc->m_singleInstance = false;
-        m_app = Engine::createApplication(*m_desc, m_host);
+        makeApplication();
         Shell::showFirstScreens();
-        // At the screen's origin the offscreen driver's window-relative
-        // cursor is the screen cursor that the core expects.
-        SDL_SetWindowPosition(window(), 0, 0);
-        SDL_Event focus{};
-        focus.type = SDL_WINDOWEVENT;
-        focus.window.windowID = SDL_GetWindowID(window());
-        focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        push(focus);
+        focusWindow();
         frames(30);
     }
 
@@ -93,25 +61,6 @@ protected:
         Shell::closeScreens();
         m_app.reset();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
-
-    SDL_Window* window() const { return Engine::platform::sdlWindowFromHandle(m_app->getWindow()); }
-
-    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-
-    // One pass of the message loop: every waiting message, then a tick.
-    void frame()
-    {
-        Engine::platform::sWindowMessage message;
-        while (Engine::platform::takeWindowMessage(message))
-            Engine::windowProc(message);
-        clock().advance(20);
-        Engine::getCore()->tick();
-    }
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            frame();
     }
 
     void type(const char* text)
@@ -179,10 +128,6 @@ protected:
         return rwtest::utf16le(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><Props></Props>", true);
     }
 
-    std::wstring m_line;
-    std::unique_ptr<Engine::cApplicationDesc> m_desc;
-    Engine::sApplicationHost m_host;
-    std::unique_ptr<Engine::cApplication> m_app;
 };
 
 TEST_F(ProgramStart, ANewPlayerNamesItselfAndIsOfferedAtTheNextStartToChooseOrDelete)

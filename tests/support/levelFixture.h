@@ -20,6 +20,7 @@
 #include "game/level/tutorialGate.h"
 #include "game/level/viewHandle.h"
 #include "tests/game/gameTestSupport.h"
+#include "tests/support/memoryArch.h"
 
 #include <cstdint>
 #include <cstring>
@@ -28,34 +29,6 @@
 #include <vector>
 
 namespace rwtest {
-
-// An archive over memory, as the level state will use: writes append,
-// reads consume, a read past the end throws a text.
-class MemoryArch final : public Engine::iArch {
-public:
-    explicit MemoryArch(bool reading, std::string bytes = {}) : m_bytes(std::move(bytes))
-    {
-        m_mode = reading ? ModeRead : ModeWrite;
-    }
-    void transfer(void* data, uint32_t size) override
-    {
-        if (isReading()) {
-            if (m_pos + size > m_bytes.size())
-                throw std::string("read past the end");
-            std::memcpy(data, m_bytes.data() + m_pos, size);
-            m_pos += size;
-        } else {
-            m_bytes.append(static_cast<const char*>(data), size);
-        }
-    }
-    int32_t getPosition() const override { return static_cast<int32_t>(isReading() ? m_pos : m_bytes.size()); }
-    int32_t getSize() const override { return static_cast<int32_t>(m_bytes.size()); }
-    const std::string& bytes() const { return m_bytes; }
-
-private:
-    std::string m_bytes;
-    size_t m_pos = 0;
-};
 
 // A level object of one type: the base, answering the type id. The gated
 // listeners are reachable, as the input manager would call them.

@@ -21,7 +21,7 @@
 #include "engine/ui/userScreen.h"
 #include "engine/ui/viewManager.h"
 #include "engine/ui/yesNoDialog.h"
-#include "tests/support/engineTest.h"
+#include "tests/support/programTest.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -39,36 +39,13 @@ namespace fs = std::filesystem;
 using Engine::cButtonPrototype;
 using Engine::eButtonState;
 
-class ProgramWindow : public rwtest::EngineTest {
+class ProgramWindow : public rwtest::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        fs::copy(RW_GAME_DATA, dataDir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        Engine::setServiceFactory(Engine::eServiceSlot::renderDevice, Engine::cRenderDevice::createService);
-        Engine::setServiceFactory(Engine::eServiceSlot::inputManager, Engine::cInputManager::createService);
-        Engine::setServiceFactory(Engine::eServiceSlot::soundManager, Engine::cSoundManager::createService);
-        // The GL driver stays loaded between the tests' windows, so that its
-        // own allocations are known to the leak suppressions by name.
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
-        m_host.executablePath = (dataDir().parent_path() / "roadwright").string();
-        m_host.clock = &clock();
-    }
-
     // The program's start on the data folder as the test left it.
     void start()
     {
-        static const char* const packs[] = {"fsdata", nullptr};
-        m_desc = std::make_unique<Engine::cApplicationDesc>("Data", nullptr, nullptr, nullptr, &m_line, nullptr);
-        m_desc->m_packs = packs;
-        m_desc->m_singleInstance = false;
-        m_app = Engine::createApplication(*m_desc, m_host);
-        SDL_Event focus{};
-        focus.type = SDL_WINDOWEVENT;
-        focus.window.windowID = SDL_GetWindowID(window());
-        focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        push(focus);
+        makeApplication();
+        focusWindow();
         frame();
     }
 
@@ -83,30 +60,7 @@ protected:
             Engine::closePlayer();
             m_app.reset();
         }
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        Engine::setServiceFactory(Engine::eServiceSlot::renderDevice, nullptr);
-        Engine::setServiceFactory(Engine::eServiceSlot::inputManager, nullptr);
-        Engine::setServiceFactory(Engine::eServiceSlot::soundManager, nullptr);
-        EngineTest::TearDown();
-    }
-
-    SDL_Window* window() const { return Engine::platform::sdlWindowFromHandle(m_app->getWindow()); }
-
-    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-
-    // One pass of the message loop: every waiting message, then a tick.
-    void frame()
-    {
-        Engine::platform::sWindowMessage message;
-        while (Engine::platform::takeWindowMessage(message))
-            Engine::windowProc(message);
-        clock().advance(20);
-        Engine::getCore()->tick();
-    }
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            frame();
+        ProgramTest::TearDown();
     }
 
     // The pointer to a point of the window's 800 x 600, and a frame. The
@@ -178,10 +132,6 @@ protected:
         EXPECT_EQ(button.getButtonState(), eButtonState::Normal) << "after the pointer left";
     }
 
-    std::wstring m_line;
-    std::unique_ptr<Engine::cApplicationDesc> m_desc;
-    Engine::sApplicationHost m_host;
-    std::unique_ptr<Engine::cApplication> m_app;
     int m_lastX = 0;
     int m_lastY = 0;
 };

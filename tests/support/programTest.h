@@ -1,0 +1,106 @@
+// The program as main makes it, on the built data set, headless (offscreen
+// video, null sound), with the loop's steps run by the test and the
+// player's input pushed as SDL events: for tests of what a player meets
+// through the real window, where the scripted input of engineStack.h would
+// pass by the fault. Derived fixtures start the application with
+// makeApplication(), add their own first screens, and end it themselves
+// before this TearDown runs.
+#pragma once
+
+#include "engine/core/application.h"
+#include "engine/core/applicationDesc.h"
+#include "engine/core/core.h"
+#include "engine/core/windowProc.h"
+#include "engine/media/inputManager.h"
+#include "engine/media/renderDevice.h"
+#include "engine/media/soundManager.h"
+#include "engine/platform/sdlWindow.h"
+#include "engine/platform/window.h"
+#include "tests/support/engineTest.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace rwtest {
+
+class ProgramTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        std::filesystem::copy(RW_GAME_DATA, dataDir(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        Engine::setServiceFactory(Engine::eServiceSlot::renderDevice, Engine::cRenderDevice::createService);
+        Engine::setServiceFactory(Engine::eServiceSlot::inputManager, Engine::cInputManager::createService);
+        Engine::setServiceFactory(Engine::eServiceSlot::soundManager, Engine::cSoundManager::createService);
+        // Each start makes and ends a GL context; the driver's own
+        // allocations would be reported as leaks from an unknown module if
+        // SDL unloaded the driver between the starts. The references taken
+        // here keep it loaded until the process ends, where the leak
+        // suppressions know it by name.
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
+        m_host.executablePath = (dataDir().parent_path() / "roadwright").string();
+        m_host.clock = &clock();
+    }
+
+    void TearDown() override
+    {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        Engine::setServiceFactory(Engine::eServiceSlot::renderDevice, nullptr);
+        Engine::setServiceFactory(Engine::eServiceSlot::inputManager, nullptr);
+        Engine::setServiceFactory(Engine::eServiceSlot::soundManager, nullptr);
+        EngineTest::TearDown();
+    }
+
+    // The application as main makes it, on "Data" with its pack list.
+    void makeApplication()
+    {
+        static const char* const packs[] = {"fsdata", nullptr};
+        m_desc = std::make_unique<Engine::cApplicationDesc>("Data", nullptr, nullptr, nullptr, &m_line, nullptr);
+        m_desc->m_packs = packs;
+        m_desc->m_singleInstance = false;
+        m_app = Engine::createApplication(*m_desc, m_host);
+    }
+
+    // The window has the focus, as a window the player just opened.
+    void focusWindow()
+    {
+        SDL_Event focus{};
+        focus.type = SDL_WINDOWEVENT;
+        focus.window.windowID = SDL_GetWindowID(window());
+        focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        push(focus);
+    }
+
+    SDL_Window* window() const { return Engine::platform::sdlWindowFromHandle(m_app->getWindow()); }
+
+    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+    // One pass of the message loop: every waiting message, then a tick.
+    void frame()
+    {
+        Engine::platform::sWindowMessage message;
+        while (Engine::platform::takeWindowMessage(message))
+            Engine::windowProc(message);
+        clock().advance(20);
+        Engine::getCore()->tick();
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            frame();
+    }
+
+    std::wstring m_line;
+    std::unique_ptr<Engine::cApplicationDesc> m_desc;
+    Engine::sApplicationHost m_host;
+    std::unique_ptr<Engine::cApplication> m_app;
+};
+
+} // namespace rwtest
