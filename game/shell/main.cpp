@@ -17,6 +17,7 @@
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/registry.h"
+#include "game/tips/tipIcons.h"
 #include "game/shell/startScreens.h"
 
 #include <memory>
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
 #endif
         gameSounds = std::make_unique<cGameSounds>();
         gameStrings = std::make_unique<cGameStrings>();
+        // Before any price list loads its icons.
+        useTipIcons();
         Shell::showFirstScreens();
         application->run();
     } catch (const char* text) {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -390,6 +391,52 @@ TEST_F(Tips, PriceListIconsArePulsingButtonsWithTheirOwnPanel)
     cPriceList& list = make<cPriceList>(R"(<L Visible="1" Enable="1">)" + entries(5) + "</L>");
     ASSERT_EQ(list.getCount(), 5);
     EXPECT_NE(dynamic_cast<tTipIcon*>(list.getEntry(0)->getIcon()), nullptr);
+}
+
+TEST_F(Tips, APriceListIconPulsesAlongItsSineAndComesBackToItsSize)
+{
+    struct Row {
+        const char* name;
+        std::string keys;
+        bool pulses;
+    };
+    const Row rows[] = {
+        {"min below max", R"(osc_scale_min_value="30" osc_scale_max_value="34" osc_scale_period="1" osc_scale_time="0.1")",
+         true},
+        {"reversed", R"(osc_scale_min_value="34" osc_scale_max_value="30" osc_scale_period="1" osc_scale_time="0.1")",
+         true},
+        {"no period", R"(osc_scale_min_value="30" osc_scale_max_value="34" osc_scale_time="0.1")", false},
+        {"no time", R"(osc_scale_min_value="30" osc_scale_max_value="34" osc_scale_period="1")", false},
+    };
+    for (const Row& row : rows) {
+        auto& icon = make<tTipIcon>(R"(<I Visible="1" Enable="1" position="700,500" size="10,12" )" + row.keys
+                                    + R"(><Tip><Texts><T/></Texts></Tip></I>)");
+        EXPECT_EQ(icon.tipPanel().getTipWidgetCount(), 2) << row.name;
+        icon.startOscillation();
+        EXPECT_EQ(icon.isOscillating(), row.pulses) << row.name;
+        float elapsed = 0.0f;
+        for (int frame = 0; frame < 3; ++frame) {
+            tick(30);
+            elapsed += 0.03f;
+            if (!row.pulses) {
+                EXPECT_FLOAT_EQ(icon.getSize().x, 10.0f) << row.name;
+                continue;
+            }
+            const float expected = 32.0f + 4.0f * std::sin(6.2831855f * elapsed);
+            EXPECT_NEAR(icon.getSize().x, expected, 1e-3) << row.name << " frame " << frame;
+            EXPECT_NEAR(icon.getScale().x, expected, 1e-3) << row.name << " frame " << frame;
+            // A restart begins again and keeps the first saved size.
+            if (frame == 1) {
+                icon.startOscillation();
+                elapsed = 0.0f;
+            }
+        }
+        for (int frame = 0; frame < 5; ++frame)
+            tick(30);
+        EXPECT_FALSE(icon.isOscillating()) << row.name;
+        EXPECT_FLOAT_EQ(icon.getSize().x, 10.0f) << row.name;
+        EXPECT_FLOAT_EQ(icon.getSize().y, 12.0f) << row.name;
+    }
 }
 
 } // namespace
