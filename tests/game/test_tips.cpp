@@ -361,6 +361,8 @@ TEST_F(Tips, AMenAmountOfZeroTakesTheLastEntryAndExtraEntriesRequireNothing)
     cTips<cBuyButton>& button = makeButton(R"(<Tip><Cargo>)" + entries(7) + "</Cargo></Tip>");
     sTipInfo cargo;
     cargo.m_amounts.amounts = {1, 2, 3, 4, 5};
+    // No men entry: seven entries against five kinds.
+    cargo.m_extraAmount = -1;
     button.setCargoInfo(cargo);
     button.updateTip();
     cPriceList* list = button.tipPanel().getCargoList();
@@ -369,10 +371,38 @@ TEST_F(Tips, AMenAmountOfZeroTakesTheLastEntryAndExtraEntriesRequireNothing)
         EXPECT_EQ(list->getRequired(i), expected[i]) << i;
 
     cTips<cBuyButton>& five = makeButton(R"(<Tip><Cargo>)" + entries(5) + "</Cargo></Tip>");
+    cargo.m_extraAmount = 0;
     five.setCargoInfo(cargo);
     five.updateTip();
     EXPECT_EQ(five.tipPanel().getCargoList()->getRequired(4), 0);
     EXPECT_EQ(five.tipPanel().getCargoList()->getRequired(3), 4);
+}
+
+TEST_F(Tips, TheHintShowsOnlyWhatThePanelLoaded)
+{
+    // Nothing lacks in the price, but an additional price is never covered:
+    // the hint would turn to the cargo section, which this panel lacks.
+    cTips<cBuyButton>& button = makeButton(R"(<Tip WaitTime="0"><Price>)" + entries(5) + "</Price></Tip>");
+    sTipInfo price;
+    price.m_hasExtAmounts = true;
+    button.setPriceInfo(price);
+    cTipPanel& panel = button.tipPanel();
+    panel.onMouseEnter();
+    ASSERT_FALSE(panel.areRequirementsMet());
+    panel.showRequirementHint();
+    EXPECT_TRUE(panel.isHintShown());
+    EXPECT_FALSE(panel.getCargoList()->isVisible());
+    EXPECT_FALSE(panel.getCargoText()->isVisible());
+    EXPECT_TRUE(panel.getPriceList()->isVisible());
+
+    // Neither section: the panel goes.
+    cTips<cBuyButton>& bare = makeButton(R"(<Tip WaitTime="0"><Texts><T/></Texts></Tip>)");
+    bare.setPriceInfo(price);
+    bare.tipPanel().onMouseEnter();
+    bare.tipPanel().showRequirementHint();
+    EXPECT_FALSE(bare.tipPanel().getPriceList()->isVisible());
+    EXPECT_FALSE(bare.tipPanel().getCargoList()->isVisible());
+    EXPECT_EQ(bare.tipPanel().getTipState(), tState::NotWanted);
 }
 
 TEST_F(Tips, ACopyHasItsOwnEmptyPanel)
