@@ -104,6 +104,13 @@ protected:
         m_strings = std::make_unique<cGameStrings>();
     }
 
+    rwtest::Picture screenPixels()
+    {
+        rwtest::Picture picture{800, 600, {}};
+        EXPECT_TRUE(m_device->getGraphics().readPixels(0, 0, 800, 600, picture.rows));
+        return picture;
+    }
+
     std::vector<std::unique_ptr<Engine::cView>> m_views;
     std::unique_ptr<cGameStrings> m_strings;
 };
@@ -421,6 +428,53 @@ TEST_F(Tips, PriceListIconsArePulsingButtonsWithTheirOwnPanel)
     cPriceList& list = make<cPriceList>(R"(<L Visible="1" Enable="1">)" + entries(5) + "</L>");
     ASSERT_EQ(list.getCount(), 5);
     EXPECT_NE(dynamic_cast<tTipIcon*>(list.getEntry(0)->getIcon()), nullptr);
+}
+
+TEST_F(Tips, OnScreenThePanelSitsBesideItsButtonWithTheCornerOfItsQuadrant)
+{
+    // Frame looks by corner: up-left red, up-right green, down-left grey,
+    // down-right grey on its left half only. The frame, 40 x 40 about its
+    // position, sits 60, 60 from the button's centre; the samples are 5
+    // left of and above the frame's centre.
+    const std::string tip = R"(<Tip WaitTime="0" TipsAlphaChangeTime="0" Offset="60,60">)"
+                            R"(<Image Visible="1" size="40,40"/>)"
+                            R"(<UpLeftImage Picture="pics/pressed.tga"/><UpRightImage Picture="pics/hover.tga"/>)"
+                            R"(<DownLeftImage Picture="pics/normal.tga"/><DownRightImage Picture="pics/greyHalf.tga"/>)"
+                            "</Tip>";
+    struct Row {
+        int x;
+        int y;
+        int dx;
+        int dy;
+        uint32_t color;
+    };
+    const Row rows[] = {
+        {600, 450, -1, -1, 0xFF0000},
+        {200, 450, +1, -1, 0x00FF00},
+        {600, 150, -1, +1, 0x808080},
+        {200, 150, +1, +1, 0x808080},
+    };
+    moveTo(10, 10);
+    tick();
+    const uint32_t background = screenPixels().at(790, 590);
+    for (const Row& row : rows) {
+        auto& button = make<cTips<cBuyButton>>(R"(<b Visible="1" Enable="1" size="20,20" position=")"
+                                               + std::to_string(row.x) + "," + std::to_string(row.y) + R"(">)" + tip
+                                               + "</b>");
+        moveTo(row.x, row.y);
+        for (int i = 0; i < 4; ++i)
+            tick();
+        const rwtest::Picture shown = screenPixels();
+        auto at = [&](int sx, int sy) { return shown.at(row.x + sx * 60 - 5, row.y + sy * 60 - 5); };
+        const std::string name = std::to_string(row.x) + "," + std::to_string(row.y);
+        EXPECT_TRUE(rwtest::near(at(row.dx, row.dy), row.color)) << name;
+        // Nothing on the three other sides.
+        EXPECT_TRUE(rwtest::near(at(-row.dx, row.dy), background)) << name;
+        EXPECT_TRUE(rwtest::near(at(row.dx, -row.dy), background)) << name;
+        EXPECT_TRUE(rwtest::near(at(-row.dx, -row.dy), background)) << name;
+        button.hideTipWidgets();
+        moveTo(10, 10);
+    }
 }
 
 TEST_F(Tips, APriceListIconPulsesAlongItsSineAndComesBackToItsSize)
