@@ -19,6 +19,7 @@
 #include "game/level/registry.h"
 #include "game/shell/noticeBox.h"
 #include "game/shell/startScreens.h"
+#include "game/tips/tipIcons.h"
 
 #include <memory>
 #include <string>
@@ -89,6 +90,8 @@ int main(int argc, char** argv)
 #endif
         gameSounds = std::make_unique<cGameSounds>();
         gameStrings = std::make_unique<cGameStrings>();
+        // Before any price list loads its icons.
+        useTipIcons();
         Shell::showFirstScreens();
         application->run();
     } catch (const char* text) {

@@ -1,0 +1,526 @@
+// The information panel over the real view tree and input: the order in
+// which "Tip" lays out its widgets, the side and corner it takes by screen
+// quadrant, the display cycle with a driven frame time, the tutorial gate,
+// and the fill from the owner's records with the once-per-showing hint.
+#include "engine/core/file.h"
+#include "engine/core/fileSystem.h"
+#include "engine/ui/multiText.h"
+#include "engine/ui/picture.h"
+#include "engine/ui/textLine.h"
+#include "game/common/gameStrings.h"
+#include "game/level/levelTotals.h"
+#include "game/level/tutorialGate.h"
+#include "game/tips/tipIcons.h"
+#include "game/tips/tips.h"
+#include "game/widgets/priceList.h"
+#include "tests/ui/buttonTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rwtest::parseXml;
+using tState = cTipPanel::eTipState;
+
+// A price list entry; its icon is a pulsing button with a panel of its own.
+std::string entries(int count)
+{
+    std::string xml;
+    for (int i = 0; i < count; ++i)
+        xml += R"(<P Enable="1"><Icon Visible="1" Enable="1"/></P>)";
+    return "<Prices>" + xml + "</Prices>";
+}
+
+class FakeTutorial : public iTutorialManager {
+public:
+    void tryStep(int32_t, eTutorialTipKind, Engine::cView*, bool, const Vector2&, bool) override {}
+    bool isAllowedTarget(const Engine::cView* view) const override { return !target || view == target; }
+    bool isCurrentTipTarget(const Engine::cView* view) const override { return target && view == target; }
+    Engine::cView* getCurrentTipTarget() const override { return target; }
+    void closeCurrentTip() override { target = nullptr; }
+    bool isEnabled() const override { return true; }
+    void setEnabled(bool) override {}
+
+    Engine::cView* target = nullptr;
+};
+
+class FakeTotals : public iLevelTotals {
+public:
+    sResources getGlobalResources() const override { return resources; }
+    int32_t getMenCount() const override { return men; }
+
+    sResources resources;
+    int32_t men = 0;
+};
+
+class Tips : public rwtest::ButtonTest {
+protected:
+    void SetUp() override
+    {
+        ButtonTest::SetUp();
+        useTipIcons();
+    }
+    void TearDown() override
+    {
+        m_views.clear();
+        m_strings.reset();
+        cIconText::setIconMaker({});
+        ButtonTest::TearDown();
+    }
+
+    template <class tView>
+    tView& make(const std::string& xml)
+    {
+        auto* view = new tView(nullptr);
+        m_views.emplace_back(view);
+        view->load(*parseXml(xml));
+        return *view;
+    }
+
+    // A buy button over x 150 to 250, y 125 to 175, with this "Tip".
+    cTips<cBuyButton>& makeButton(const std::string& tip)
+    {
+        return make<cTips<cBuyButton>>(R"(<b Visible="1" Enable="1" position="200,150" size="100,50">)" + tip
+                                       + "</b>");
+    }
+
+    // The file system's index is taken at its start: the tables go in
+    // through its own writes.
+    static void writeIndexed(const std::string& path, const std::string& text)
+    {
+        std::unique_ptr<Engine::iFile> file = Engine::getFileSystem()->createFile(path, true);
+        file->write(text.data(), static_cast<uint32_t>(text.size()));
+    }
+    void startStrings()
+    {
+        writeIndexed("GameStrings.xml",
+                     R"(<GameStrings><Strings><String id="not_enough" value="Not enough"/></Strings></GameStrings>)");
+        writeIndexed("YesNoStrings.xml", R"(<YesNoStrings><Strings/></YesNoStrings>)");
+        m_strings = std::make_unique<cGameStrings>();
+    }
+
+    rwtest::Picture screenPixels()
+    {
+        rwtest::Picture picture{800, 600, {}};
+        EXPECT_TRUE(m_device->getGraphics().readPixels(0, 0, 800, 600, picture.rows));
+        return picture;
+    }
+
+    std::vector<std::unique_ptr<Engine::cView>> m_views;
+    std::unique_ptr<cGameStrings> m_strings;
+};
+
+TEST_F(Tips, TheLoaderListsTheWidgetsInItsOwnOrder)
+{
+    const std::string tip = R"(<Tip Position="5,6" Offset="40,20" WaitTime="0.25" TipsAlphaChangeTime="0.2">)"
+                            R"(<PriceListExt>)" + entries(2) + R"(</PriceListExt>)"
+                            R"(<MultiTexts><M position="1,1"/></MultiTexts>)"
+                            R"(<Price>)" + entries(5) + R"(</Price>)"
+                            R"(<Pics><A position="2,2"/></Pics>)"
+                            R"(<CargoText position="3,3"/><Cargo position="4,4">)" + entries(5) + R"(</Cargo>)"
+                            R"(<Texts><T1 position="5,5" deep="7"/><T2 position="6,6"/></Texts>)"
+                            R"(<Image position="0,0"/></Tip>)";
+    cTips<cBuyButton>& button = makeButton(tip);
+    const cTipPanel& panel = button.tipPanel();
+    EXPECT_FLOAT_EQ(panel.getTipPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(panel.getTipOffset().x, 40.0f);
+    EXPECT_FLOAT_EQ(panel.getTipOffset().y, 20.0f);
+    EXPECT_FLOAT_EQ(panel.getWaitTime(), 0.25f);
+    EXPECT_FLOAT_EQ(panel.getAlphaChangeTime(), 0.2f);
+
+    ASSERT_EQ(panel.getTipWidgetCount(), 10);
+    EXPECT_EQ(button.getTipWidget(0), panel.getBackground());
+    auto* firstText = dynamic_cast<Engine::cTextLine*>(button.getTipWidget(1));
+    ASSERT_NE(firstText, nullptr);
+    EXPECT_FLOAT_EQ(firstText->getPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(button.getTipWidget(2)->getPosition().x, 6.0f);
+    EXPECT_EQ(button.getTipWidget(3)->getViewType(), Engine::eViewType::Picture);
+    EXPECT_NE(dynamic_cast<Engine::cMultiText*>(button.getTipWidget(4)), nullptr);
+    EXPECT_EQ(button.getTipWidget(5), panel.getCargoList());
+    EXPECT_EQ(button.getTipWidget(6), panel.getCargoText());
+    EXPECT_EQ(button.getTipWidget(7), panel.getPriceList());
+    // A price without its text still lists the (empty) text.
+    EXPECT_EQ(button.getTipWidget(8), panel.getPriceText());
+    EXPECT_EQ(button.getTipWidget(9), panel.getPriceListExt());
+    EXPECT_EQ(button.getTipWidget(10), nullptr);
+    EXPECT_EQ(button.getTipWidget(-1), nullptr);
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_FALSE(button.getTipWidget(i)->isVisible()) << i;
+
+    // A second load replaces the first.
+    button.loadTip(*parseXml(R"(<b><Tip><Texts><T position="9,9"/></Texts></Tip></b>)"));
+    ASSERT_EQ(panel.getTipWidgetCount(), 2);
+    EXPECT_EQ(button.getTipWidget(0), panel.getBackground());
+    EXPECT_FLOAT_EQ(button.getTipWidget(1)->getPosition().x, 9.0f);
+    EXPECT_NE(button.getTipWidget(1), firstText);
+}
+
+TEST_F(Tips, WithoutATipOrItsCargoThereIsLittleToShow)
+{
+    cTips<cBuyButton>& bare = makeButton("");
+    EXPECT_EQ(bare.tipPanel().getTipWidgetCount(), 0);
+    cTips<cBuyButton>& textOnly = makeButton(R"(<Tip><CargoText/></Tip>)");
+    ASSERT_EQ(textOnly.tipPanel().getTipWidgetCount(), 1);
+    EXPECT_EQ(textOnly.getTipWidget(0), textOnly.tipPanel().getBackground());
+}
+
+TEST_F(Tips, APanelLiesOnItsOwnersSideTowardTheScreenCentre)
+{
+    // The screen is 800 x 600. Widget placed at (3, 4) relative to the
+    // reference point, depth 2; the panel's anchor is 10 right of the owner.
+    struct Row {
+        Vector2 owner;
+        int32_t corner;
+        Vector2 widget;
+    };
+    const Row rows[] = {
+        {{500, 400}, cTipPanel::UpLeft, {510 - 40 + 3, 400 - 20 + 4}},
+        {{300, 400}, cTipPanel::UpRight, {310 + 40 + 3, 400 - 20 + 4}},
+        {{500, 200}, cTipPanel::DownLeft, {510 - 40 + 3, 200 + 20 + 4}},
+        {{100, 100}, cTipPanel::DownRight, {110 + 40 + 3, 100 + 20 + 4}},
+        // Exactly on the centre counts as above and to the left.
+        {{390, 300}, cTipPanel::DownRight, {400 + 40 + 3, 300 + 20 + 4}},
+    };
+    for (const Row& row : rows) {
+        auto& owner = make<cTips<Engine::cPicture>>(
+            R"(<p Visible="1" Enable="1" size="10,10"><Tip Position="10,0" Offset="40,20">)"
+            R"(<UpLeftImage/><Texts><T position="3,4" deep="2"/></Texts></Tip></p>)");
+        owner.setPosition(row.owner);
+        owner.placeTip();
+        const cTipPanel& panel = owner.tipPanel();
+        EXPECT_EQ(panel.getCorner(), row.corner) << row.owner.x << "," << row.owner.y;
+        Engine::cControl* widget = owner.getTipWidget(1);
+        EXPECT_FLOAT_EQ(widget->getPosition().x, row.widget.x) << row.owner.x << "," << row.owner.y;
+        EXPECT_FLOAT_EQ(widget->getPosition().y, row.widget.y) << row.owner.x << "," << row.owner.y;
+        EXPECT_FLOAT_EQ(widget->getDeep(), 2.0f);
+    }
+}
+
+TEST_F(Tips, TheCycleWaitsFadesInFollowsAndFadesOut)
+{
+    // Frames of 30 ms: a fade step of 0.03 / 0.08 = 0.375, a wait of two
+    // frames.
+    moveTo(600, 500);
+    cTips<cBuyButton>& button =
+        makeButton(R"(<Tip WaitTime="0.06" TipsAlphaChangeTime="0.08"><Texts><T/></Texts></Tip>)");
+    const cTipPanel& panel = button.tipPanel();
+    Engine::cControl* text = button.getTipWidget(1);
+    struct Row {
+        const char* step;
+        int x;
+        int y;
+        tState state;
+        float alpha;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"entered", 200, 150, tState::Wanted, 0.0f, false},
+        {"waiting", 200, 150, tState::Wanted, 0.0f, false},
+        {"first step", 200, 150, tState::Wanted, 0.375f, true},
+        {"second step", 200, 150, tState::Wanted, 0.75f, true},
+        {"third step, unclamped", 200, 150, tState::Wanted, 1.125f, true},
+        {"full: follows", 210, 150, tState::Wanted, 1.125f, true},
+        {"left", 600, 500, tState::NotWanted, 0.75f, true},
+        {"fading out", 600, 500, tState::NotWanted, 0.375f, true},
+        {"entered again: the wait keeps the alpha", 200, 150, tState::Wanted, 0.375f, true},
+        {"still waiting", 200, 150, tState::Wanted, 0.375f, true},
+        {"fades in from there", 200, 150, tState::Wanted, 0.75f, true},
+        {"left again", 600, 500, tState::NotWanted, 0.375f, true},
+        {"gone", 600, 500, tState::NotWanted, 0.0f, false},
+        {"stays gone", 600, 500, tState::NotWanted, 0.0f, false},
+    };
+    for (const Row& row : rows) {
+        moveTo(row.x, row.y, false);
+        tick(30);
+        EXPECT_EQ(panel.getTipState(), row.state) << row.step;
+        EXPECT_NEAR(panel.getAlpha(), row.alpha, 1e-4) << row.step;
+        EXPECT_EQ(text->isVisible(), row.shown) << row.step;
+        if (row.shown)
+            EXPECT_NEAR(text->getAlpha(), row.alpha, 1e-4) << row.step;
+    }
+}
+
+TEST_F(Tips, LeavingBeforeTheWaitEndsShowsNothingAndHidingTheOwnerDropsThePanel)
+{
+    moveTo(600, 500);
+    cTips<cBuyButton>& button = makeButton(R"(<Tip WaitTime="0.06" TipsAlphaChangeTime="0.03"><Texts><T/></Texts></Tip>)");
+    Engine::cControl* text = button.getTipWidget(1);
+    moveTo(200, 150, false);
+    tick(30);
+    moveTo(600, 500, false);
+    for (int i = 0; i < 4; ++i) {
+        tick(30);
+        EXPECT_FALSE(text->isVisible()) << i;
+        EXPECT_EQ(button.tipPanel().getAlpha(), 0.0f) << i;
+    }
+    moveTo(200, 150, false);
+    for (int i = 0; i < 3; ++i)
+        tick(30);
+    EXPECT_TRUE(text->isVisible());
+    button.hide();
+    EXPECT_EQ(button.tipPanel().getAlpha(), 0.0f);
+    EXPECT_EQ(button.tipPanel().getTipState(), tState::NotWanted);
+    button.show();
+    EXPECT_FALSE(text->isVisible());
+    button.hideTipWidgets();
+    EXPECT_FALSE(button.isVisible());
+}
+
+TEST_F(Tips, NoPanelShowsForTheTutorialsTarget)
+{
+    FakeTutorial tutorial;
+    moveTo(600, 500);
+    cTips<cBuyButton>& button = makeButton(R"(<Tip WaitTime="0" TipsAlphaChangeTime="0.03"><Texts><T/></Texts></Tip>)");
+    tutorial.target = &button;
+    moveTo(200, 150, false);
+    tick(30);
+    tick(30);
+    EXPECT_EQ(button.tipPanel().getTipState(), tState::NotWanted);
+    EXPECT_EQ(button.tipPanel().getAlpha(), 0.0f);
+
+    // Another target: the panel shows, until the tutorial points here.
+    tutorial.target = nullptr;
+    moveTo(600, 500, false);
+    tick(30);
+    moveTo(200, 150, false);
+    tick(30);
+    tick(30);
+    EXPECT_EQ(button.tipPanel().getTipState(), tState::Wanted);
+    EXPECT_GT(button.tipPanel().getAlpha(), 0.0f);
+    tutorial.target = &button;
+    tick(30);
+    EXPECT_EQ(button.tipPanel().getTipState(), tState::NotWanted);
+    tick(30);
+    EXPECT_EQ(button.tipPanel().getAlpha(), 0.0f);
+}
+
+TEST_F(Tips, TheFillComparesWithTheLevelAndTheHintShowsWhatIsMissing)
+{
+    startStrings();
+    FakeTotals totals;
+    struct Row {
+        const char* name;
+        sResources price;
+        int32_t men;
+        bool hasExt;
+        sResources level;
+        int32_t levelMen;
+        bool met;
+        // After a click: the price list's required amounts, or the panel
+        // fades out when empty.
+        std::vector<int32_t> missing;
+    };
+    const Row rows[] = {
+        {"money lacking", {{10, 0, 5, 0, 0}}, -1, false, {{4, 0, 9, 0, 0}}, 0, false, {6, 0, 0, 0, 0}},
+        {"all covered", {{10, 0, 5, 0, 0}}, -1, false, {{12, 0, 9, 0, 0}}, 0, true, {}},
+        {"a man lacking", {{0, 0, 0, 0, 0}}, 2, false, {{0, 0, 0, 0, 0}}, 1, false, {0, 0, 0, 0, 1}},
+        {"the additional list is never covered", {{1, 0, 0, 0, 0}}, -1, true, {{5, 0, 0, 0, 0}}, 0, false,
+         {0, 0, 0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        cTips<cBuyButton>& button = makeButton(R"(<Tip WaitTime="0" TipsAlphaChangeTime="0"><Price>)" + entries(5)
+                                               + R"(</Price><PriceText/><Cargo>)" + entries(5)
+                                               + R"(</Cargo><CargoText/><PriceListExt>)" + entries(2)
+                                               + "</PriceListExt></Tip>");
+        sTipInfo price;
+        price.m_amounts = row.price;
+        price.m_extraAmount = row.men;
+        price.m_compareWithLevel = true;
+        price.m_text = L"Costs";
+        price.m_hasExtAmounts = row.hasExt;
+        price.m_extAmounts = {3, 4, 5};
+        button.setPriceInfo(price);
+        totals.resources = row.level;
+        totals.men = row.levelMen;
+        cTipPanel& panel = button.tipPanel();
+        panel.onMouseEnter();
+        EXPECT_EQ(panel.areRequirementsMet(), row.met) << row.name;
+        EXPECT_EQ(panel.getPriceText()->getString(), L"Costs") << row.name;
+        // More additional amounts than entries: the last is dropped.
+        EXPECT_EQ(panel.getPriceListExt()->getRequired(1), row.hasExt ? 4 : 0) << row.name;
+
+        panel.showRequirementHint();
+        if (row.met) {
+            EXPECT_EQ(panel.getTipState(), tState::NotWanted) << row.name;
+            continue;
+        }
+        EXPECT_TRUE(panel.isHintShown()) << row.name;
+        for (int32_t i = 0; i < 5; ++i)
+            EXPECT_EQ(panel.getPriceList()->getRequired(i), row.missing[i]) << row.name << " kind " << i;
+        if (!row.hasExt) {
+            EXPECT_EQ(panel.getPriceText()->getString(), L"Not enough") << row.name;
+            EXPECT_FALSE(panel.getCargoList()->isVisible() || panel.getCargoText()->isVisible()) << row.name;
+        }
+        // Once per showing.
+        panel.getPriceList()->setRequired(0, 77);
+        panel.showRequirementHint();
+        EXPECT_EQ(panel.getPriceList()->getRequired(0), 77) << row.name;
+    }
+}
+
+TEST_F(Tips, AMenAmountOfZeroTakesTheLastEntryAndExtraEntriesRequireNothing)
+{
+    cTips<cBuyButton>& button = makeButton(R"(<Tip><Cargo>)" + entries(7) + "</Cargo></Tip>");
+    sTipInfo cargo;
+    cargo.m_amounts.amounts = {1, 2, 3, 4, 5};
+    // No men entry: seven entries against five kinds.
+    cargo.m_extraAmount = -1;
+    button.setCargoInfo(cargo);
+    button.updateTip();
+    cPriceList* list = button.tipPanel().getCargoList();
+    const std::vector<int32_t> expected{1, 2, 3, 4, 5, 0, 0};
+    for (int32_t i = 0; i < 7; ++i)
+        EXPECT_EQ(list->getRequired(i), expected[i]) << i;
+
+    cTips<cBuyButton>& five = makeButton(R"(<Tip><Cargo>)" + entries(5) + "</Cargo></Tip>");
+    cargo.m_extraAmount = 0;
+    five.setCargoInfo(cargo);
+    five.updateTip();
+    EXPECT_EQ(five.tipPanel().getCargoList()->getRequired(4), 0);
+    EXPECT_EQ(five.tipPanel().getCargoList()->getRequired(3), 4);
+}
+
+TEST_F(Tips, TheHintShowsOnlyWhatThePanelLoaded)
+{
+    // Nothing lacks in the price, but an additional price is never covered:
+    // the hint would turn to the cargo section, which this panel lacks.
+    cTips<cBuyButton>& button = makeButton(R"(<Tip WaitTime="0"><Price>)" + entries(5) + "</Price></Tip>");
+    sTipInfo price;
+    price.m_hasExtAmounts = true;
+    button.setPriceInfo(price);
+    cTipPanel& panel = button.tipPanel();
+    panel.onMouseEnter();
+    ASSERT_FALSE(panel.areRequirementsMet());
+    panel.showRequirementHint();
+    EXPECT_TRUE(panel.isHintShown());
+    EXPECT_FALSE(panel.getCargoList()->isVisible());
+    EXPECT_FALSE(panel.getCargoText()->isVisible());
+    EXPECT_TRUE(panel.getPriceList()->isVisible());
+
+    // Neither section: the panel goes.
+    cTips<cBuyButton>& bare = makeButton(R"(<Tip WaitTime="0"><Texts><T/></Texts></Tip>)");
+    bare.setPriceInfo(price);
+    bare.tipPanel().onMouseEnter();
+    bare.tipPanel().showRequirementHint();
+    EXPECT_FALSE(bare.tipPanel().getPriceList()->isVisible());
+    EXPECT_FALSE(bare.tipPanel().getCargoList()->isVisible());
+    EXPECT_EQ(bare.tipPanel().getTipState(), tState::NotWanted);
+}
+
+TEST_F(Tips, ACopyHasItsOwnEmptyPanel)
+{
+    cTips<cBuyButton>& source = makeButton(R"(<Tip Offset="30,10"><Texts><T/></Texts></Tip>)");
+    auto* copy = new cTips<cBuyButton>(source);
+    m_views.emplace_back(copy);
+    EXPECT_EQ(copy->tipPanel().getTipWidgetCount(), 0);
+    EXPECT_FLOAT_EQ(copy->tipPanel().getTipOffset().x, 30.0f);
+    EXPECT_EQ(copy->tipPanel().getBackground()->getParent(), copy);
+    EXPECT_NE(copy->tipPanel().getCargoList(), source.tipPanel().getCargoList());
+}
+
+TEST_F(Tips, PriceListIconsArePulsingButtonsWithTheirOwnPanel)
+{
+    cPriceList& list = make<cPriceList>(R"(<L Visible="1" Enable="1">)" + entries(5) + "</L>");
+    ASSERT_EQ(list.getCount(), 5);
+    EXPECT_NE(dynamic_cast<tTipIcon*>(list.getEntry(0)->getIcon()), nullptr);
+}
+
+TEST_F(Tips, OnScreenThePanelSitsBesideItsButtonWithTheCornerOfItsQuadrant)
+{
+    // Frame looks by corner: up-left red, up-right green, down-left grey,
+    // down-right grey on its left half only. The frame, 40 x 40 about its
+    // position, sits 60, 60 from the button's centre; the samples are 5
+    // left of and above the frame's centre.
+    const std::string tip = R"(<Tip WaitTime="0" TipsAlphaChangeTime="0" Offset="60,60">)"
+                            R"(<Image Visible="1" size="40,40"/>)"
+                            R"(<UpLeftImage Picture="pics/pressed.tga"/><UpRightImage Picture="pics/hover.tga"/>)"
+                            R"(<DownLeftImage Picture="pics/normal.tga"/><DownRightImage Picture="pics/greyHalf.tga"/>)"
+                            "</Tip>";
+    struct Row {
+        int x;
+        int y;
+        int dx;
+        int dy;
+        uint32_t color;
+    };
+    const Row rows[] = {
+        {600, 450, -1, -1, 0xFF0000},
+        {200, 450, +1, -1, 0x00FF00},
+        {600, 150, -1, +1, 0x808080},
+        {200, 150, +1, +1, 0x808080},
+    };
+    moveTo(10, 10);
+    tick();
+    const uint32_t background = screenPixels().at(790, 590);
+    for (const Row& row : rows) {
+        auto& button = make<cTips<cBuyButton>>(R"(<b Visible="1" Enable="1" size="20,20" position=")"
+                                               + std::to_string(row.x) + "," + std::to_string(row.y) + R"(">)" + tip
+                                               + "</b>");
+        moveTo(row.x, row.y);
+        for (int i = 0; i < 4; ++i)
+            tick();
+        const rwtest::Picture shown = screenPixels();
+        auto at = [&](int sx, int sy) { return shown.at(row.x + sx * 60 - 5, row.y + sy * 60 - 5); };
+        const std::string name = std::to_string(row.x) + "," + std::to_string(row.y);
+        EXPECT_TRUE(rwtest::near(at(row.dx, row.dy), row.color)) << name;
+        // Nothing on the three other sides.
+        EXPECT_TRUE(rwtest::near(at(-row.dx, row.dy), background)) << name;
+        EXPECT_TRUE(rwtest::near(at(row.dx, -row.dy), background)) << name;
+        EXPECT_TRUE(rwtest::near(at(-row.dx, -row.dy), background)) << name;
+        button.hideTipWidgets();
+        moveTo(10, 10);
+    }
+}
+
+TEST_F(Tips, APriceListIconPulsesAlongItsSineAndComesBackToItsSize)
+{
+    struct Row {
+        const char* name;
+        std::string keys;
+        bool pulses;
+    };
+    const Row rows[] = {
+        {"min below max", R"(osc_scale_min_value="30" osc_scale_max_value="34" osc_scale_period="1" osc_scale_time="0.1")",
+         true},
+        {"reversed", R"(osc_scale_min_value="34" osc_scale_max_value="30" osc_scale_period="1" osc_scale_time="0.1")",
+         true},
+        {"no period", R"(osc_scale_min_value="30" osc_scale_max_value="34" osc_scale_time="0.1")", false},
+        {"no time", R"(osc_scale_min_value="30" osc_scale_max_value="34" osc_scale_period="1")", false},
+    };
+    for (const Row& row : rows) {
+        auto& icon = make<tTipIcon>(R"(<I Visible="1" Enable="1" position="700,500" size="10,12" )" + row.keys
+                                    + R"(><Tip><Texts><T/></Texts></Tip></I>)");
+        EXPECT_EQ(icon.tipPanel().getTipWidgetCount(), 2) << row.name;
+        icon.startOscillation();
+        EXPECT_EQ(icon.isOscillating(), row.pulses) << row.name;
+        float elapsed = 0.0f;
+        for (int frame = 0; frame < 3; ++frame) {
+            tick(30);
+            elapsed += 0.03f;
+            if (!row.pulses) {
+                EXPECT_FLOAT_EQ(icon.getSize().x, 10.0f) << row.name;
+                continue;
+            }
+            const float expected = 32.0f + 4.0f * std::sin(6.2831855f * elapsed);
+            EXPECT_NEAR(icon.getSize().x, expected, 1e-3) << row.name << " frame " << frame;
+            EXPECT_NEAR(icon.getScale().x, expected, 1e-3) << row.name << " frame " << frame;
+            // A restart begins again and keeps the first saved size.
+            if (frame == 1) {
+                icon.startOscillation();
+                elapsed = 0.0f;
+            }
+        }
+        for (int frame = 0; frame < 5; ++frame)
+            tick(30);
+        EXPECT_FALSE(icon.isOscillating()) << row.name;
+        EXPECT_FLOAT_EQ(icon.getSize().x, 10.0f) << row.name;
+        EXPECT_FLOAT_EQ(icon.getSize().y, 12.0f) << row.name;
+    }
+}
+
+} // namespace
