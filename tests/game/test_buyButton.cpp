@@ -108,6 +108,8 @@ TEST_F(BuyButton, OneThePlayerCannotAffordLooksDisabledAndIsSilentUnderThePointe
     moveTo(500, 400);
     cBuyButton& button = make();
     EXPECT_FALSE(button.isAffordable());
+    // The button's own hold on its two samples is no channel left behind.
+    takeSounds();
     struct Row {
         const char* step;
         std::function<void()> act;
