@@ -4,6 +4,7 @@
 #include "engine/core/engineString.h"
 #include "engine/core/errors.h"
 #include "engine/core/fileSystem.h"
+#include "engine/core/resource.h"
 #include "engine/core/xmlArena.h"
 
 #include <iterator>
@@ -88,6 +89,14 @@ bool cXmlNode::release()
 
 bool cXmlNode::loadStream(iFile& file, std::string& error)
 {
+    // Streams never give more than the size they report: refusing by size
+    // bounds what a damaged or hostile pack member can make us inflate.
+    const uint32_t size = file.getSize();
+    if (size > maxFileBytes(eResourceType::Xml)) {
+        error = "The document holds " + std::to_string(size) + " bytes, more than the " +
+                std::to_string(maxFileBytes(eResourceType::Xml)) + " that an XML document may hold.";
+        return false;
+    }
     std::string bytes;
     const uint32_t got = readRest(file, bytes);
     return loadBytes(bytes.data(), got, error);

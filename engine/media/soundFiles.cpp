@@ -3,7 +3,9 @@
 #include "engine/media/soundManager.h"
 
 #include "engine/core/fileSystem.h"
+#include "engine/core/resource.h"
 
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -85,7 +87,16 @@ int32_t cSoundManager::loadSample(const std::string& path)
     const int32_t handle = onFileOpen(path.c_str());
     if (handle < 0)
         loadFailed(path);
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max(onFileSeek(handle, 0, iFile::SeekEnd), 0)));
+    const int32_t size = std::max(onFileSeek(handle, 0, iFile::SeekEnd), 0);
+    // Refused by its size before a buffer of that size is made: a pack
+    // member may claim far more than any sound needs.
+    if (static_cast<uint32_t>(size) > maxFileBytes(eResourceType::Sound)) {
+        onFileClose(handle);
+        throw std::string("The file \"" + path + "\" holds " + std::to_string(size) + " bytes, more than the " +
+                          std::to_string(maxFileBytes(eResourceType::Sound)) + " that a " +
+                          resourceKindName(eResourceType::Sound) + " file may hold.");
+    }
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
     const int32_t read = bytes.empty() ? 0 : onFileRead(handle, bytes.data(), static_cast<int32_t>(bytes.size()));
     onFileClose(handle);
     platform::sDecodedSound sound;

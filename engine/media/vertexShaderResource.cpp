@@ -14,10 +14,8 @@ cVertexShaderResource::cVertexShaderResource(const std::string& path) : cResourc
     cFileSystem* files = getFileSystem();
     if (!files)
         throwError("The vertex shader \"" + path + "\" cannot be loaded before the file system exists.");
-    std::unique_ptr<iFile> file = files->openFile(path);
     std::vector<uint8_t> bytes;
-    readRest(*file, bytes);
-    file.reset();
+    files->readFile(path, bytes, eResourceType::VertexShader);
     m_bytes = std::make_unique<sMemoryBlock>(bytes.data(), static_cast<uint32_t>(bytes.size()));
     load();
 }

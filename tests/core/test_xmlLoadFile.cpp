@@ -32,6 +32,16 @@ TEST_F(XmlLoadFile, LoadsThroughTheIndexAndIsNamedByItsPath)
     EXPECT_EQ(errorOf([] { cXmlNode missing(std::string("ui/missing.xml")); }), "File \"ui/missing.xml\" not found.");
 }
 
+TEST_F(XmlLoadFile, ADocumentBeyondTheCapIsRefusedBeforeItIsRead)
+{
+    writeZip(dataDir() / "big.pack", {{"ui/big.xml", "<a/>", rwtools::zipStored, 1u << 30}});
+    start();
+    EXPECT_EQ(errorOf([] { cXmlNode big(std::string("ui/big.xml")); }),
+              "The document holds 1073741824 bytes, more than the " +
+                  std::to_string(Engine::maxFileBytes(Engine::eResourceType::Xml)) +
+                  " that an XML document may hold. filename: ui/big.xml");
+}
+
 TEST_F(XmlLoadFile, BrokenCommonCopyGivesWayToTheShippedOne)
 {
     writeData("sys/settings.xml", "<main width=\"800\"/>");

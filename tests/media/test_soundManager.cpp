@@ -9,6 +9,7 @@
 #include "engine/media/soundResource.h"
 #include "tests/core/test_settingsFixture.h"
 #include "tests/media/test_soundFixtures.h"
+#include "tests/support/testFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,9 @@ TEST_F(SoundManagerTest, AChannelTheDeviceCannotGiveIsLoggedAndPlaysNothing)
 
 TEST_F(SoundManagerTest, SamplesLoadThroughTheFileSystemAndBadFilesNameThemselves)
 {
+    // A member claiming more than any sound needs (within what a signed
+    // size can say, so that the claim itself is what is refused).
+    writeZip(dataDir() / "Huge.pack", {{"Sounds/Huge.wav", "RIFF", rwtools::zipStored, 300u << 20}});
     start(kSettings);
     taken();
     cSoundResource* click = Engine::getSound(*m_resources, "Sounds/Click.WAV");
@@ -230,6 +234,9 @@ TEST_F(SoundManagerTest, SamplesLoadThroughTheFileSystemAndBadFilesNameThemselve
               "Error loading sound file \"Sounds/Bad.wav\"");
     EXPECT_EQ(errorOf([&] { Engine::getSound(*m_resources, "Sounds/None.ogg"); }), "File \"Sounds/None.ogg\" not found.");
     EXPECT_EQ(errorOf([&] { Engine::getSound(*m_resources, "sys/settings.xml"); }), "Wrong resource type.");
+    EXPECT_EQ(errorOf([&] { Engine::getSound(*m_resources, "Sounds/Huge.wav"); }),
+              "The file \"Sounds/Huge.wav\" holds 314572800 bytes, more than the " +
+                  std::to_string(Engine::maxFileBytes(Engine::eResourceType::Sound)) + " that a sound file may hold.");
     EXPECT_TRUE(taken().empty());
 
     m_resources->releaseIfUnused("sounds/click.wav");
