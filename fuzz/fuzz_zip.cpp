@@ -3,6 +3,7 @@
 #include "engine/core/engineString.h"
 #include "engine/core/packFile.h"
 #include "engine/core/packFinder.h"
+#include "engine/core/resource.h"
 #include "engine/platform/system.h"
 
 #include <cstdint>
@@ -65,6 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::string& name : names) {
         try {
             Engine::cPackFile file(archive.path, name);
+            // A member may claim gigabytes; the engine's whole-file reads
+            // refuse such a size before reading, so only what they would
+            // read is read here.
+            if (file.getSize() > Engine::maxFileBytes(Engine::eResourceType::Unknown))
+                continue;
             std::vector<char> bytes(file.getSize());
             if (file.read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size())
                 std::abort();
