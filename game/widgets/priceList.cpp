@@ -143,16 +143,11 @@ void cPriceList::layoutStraight()
     Vector2 cursor = start;
     std::vector<cIconText*> shown;
     for (int32_t i = 0; i < getCount(); ++i) {
-        cIconText* entry = getEntry(i);
+        int32_t required = 0;
+        cIconText* entry = takeShownEntry(i, required);
         if (!entry)
             continue;
-        const int32_t required = requiredOf(*entry);
         const int32_t available = getAvailable(i);
-        m_totalRequired += required;
-        if (!isShown(required)) {
-            entry->hide();
-            continue;
-        }
         entry->setString(m_showOnlyIcons ? prefix : prefix + std::to_wstring(required));
         entry->show();
         if (required > available)
@@ -173,22 +168,31 @@ void cPriceList::layoutStraight()
     }
 }
 
+cIconText* cPriceList::takeShownEntry(int32_t index, int32_t& required)
+{
+    cIconText* entry = getEntry(index);
+    if (!entry)
+        return nullptr;
+    required = requiredOf(*entry);
+    m_totalRequired += required;
+    if (!isShown(required)) {
+        entry->hide();
+        return nullptr;
+    }
+    return entry;
+}
+
 void cPriceList::layoutCompact()
 {
     const int32_t shownCount = countVisible();
     int32_t index = 0;
     Vector2 place = getPosition() + m_base;
     for (int32_t i = 0; i < getCount(); ++i) {
-        cIconText* entry = getEntry(i);
+        int32_t required = 0;
+        cIconText* entry = takeShownEntry(i, required);
         if (!entry)
             continue;
-        const int32_t required = requiredOf(*entry);
         const int32_t available = getAvailable(i);
-        m_totalRequired += required;
-        if (!isShown(required)) {
-            entry->hide();
-            continue;
-        }
         entry->setString((m_showWithX ? std::wstring(L"x") : std::wstring()) + std::to_wstring(required));
         place = getEntryOffset(place, shownCount, index);
         ++index;

@@ -75,6 +75,9 @@ private:
     bool isShown(int32_t required) const { return m_showIfZero || required != 0; }
     void layoutStraight();
     void layoutCompact();
+    // Entry `index` when the layout shows it, with its required amount
+    // counted into the total; an entry the layout leaves out is hidden.
+    cIconText* takeShownEntry(int32_t index, int32_t& required);
 
     DXColor m_disabledTextColor{1.0f, 96.0f / 255.0f, 96.0f / 255.0f, 1.0f};
     DXColor m_enabledTextColor{224.0f / 255.0f, 224.0f / 255.0f, 0.0f, 1.0f};

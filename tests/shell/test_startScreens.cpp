@@ -102,15 +102,7 @@ protected:
         motion.motion.xrel = 1;
         push(motion);
         frame();
-        for (bool down : {true, false}) {
-            SDL_Event button{};
-            button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            button.button.windowID = SDL_GetWindowID(window());
-            button.button.button = SDL_BUTTON_LEFT;
-            button.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            push(button);
-            frame();
-        }
+        leftClick();
     }
 
     fs::path profileFile(const char* name) const { return commonDir() / "Roadwright/profiles" / name; }

@@ -97,6 +97,21 @@ protected:
             frame();
     }
 
+    // A press and a release of the left button where the pointer is, a
+    // frame after each.
+    void leftClick()
+    {
+        for (bool down : {true, false}) {
+            SDL_Event button{};
+            button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            button.button.windowID = SDL_GetWindowID(window());
+            button.button.button = SDL_BUTTON_LEFT;
+            button.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            push(button);
+            frame();
+        }
+    }
+
     std::wstring m_line;
     std::unique_ptr<Engine::cApplicationDesc> m_desc;
     Engine::sApplicationHost m_host;

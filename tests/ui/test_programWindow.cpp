@@ -92,15 +92,7 @@ protected:
     void click(const Engine::cControl& control)
     {
         pointTo(control);
-        for (bool down : {true, false}) {
-            SDL_Event button{};
-            button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            button.button.windowID = SDL_GetWindowID(window());
-            button.button.button = SDL_BUTTON_LEFT;
-            button.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            push(button);
-            frame();
-        }
+        leftClick();
     }
 
     void type(const char* text)
