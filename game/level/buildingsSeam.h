@@ -3,7 +3,7 @@
 // cBridge, cWayPoint, cCatapult, cMarketTask) implement these.
 #pragma once
 
-#include "game/level/resources.h"
+#include "game/level/graph/resources.h"
 
 #include <cstdint>
 

@@ -17,7 +17,7 @@
 // capacity (int32), 44 bytes, little-endian.
 #pragma once
 
-#include "game/level/resources.h"
+#include "game/level/graph/resources.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/mathTypes.h"
 #include "engine/core/serviceHooks.h"
-#include "game/level/resources.h"
+#include "game/level/graph/resources.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/serviceHooks.h"
-#include "game/level/resources.h"
+#include "game/level/graph/resources.h"
 
 #include <cstdint>
 

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "engine/ui/control.h"
-#include "game/level/resources.h"
+#include "game/level/graph/resources.h"
 #include "game/widgets/iconText.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Resource amounts: reading from an element, comparing as a price, totals.
 #include "engine/core/xmlNode.h"
-#include "game/level/resources.h"
+#include "game/level/graph/resources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/level/resources.h"
+#include "game/level/graph/resources.h"
 
 #include "engine/core/converters.h"
 #include "engine/core/xml.h"
