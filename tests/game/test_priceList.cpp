@@ -6,7 +6,7 @@
 #include "game/common/vector2.h"
 #include "game/level/scaleOscillator.h"
 #include "game/widgets/priceList.h"
-#include "tests/ui/buttonTestSupport.h"
+#include "tests/game/widgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -45,23 +45,8 @@ std::string listXml(const std::string& attributes, int entries = 5)
     return R"(<L Visible="1" Enable="1" position="200,100" )" + attributes + "><Prices>" + prices + "</Prices></L>";
 }
 
-class PriceList : public rwtest::ButtonTest {
+class PriceList : public rwtest::WidgetTest {
 protected:
-    void TearDown() override
-    {
-        m_views.clear();
-        ButtonTest::TearDown();
-    }
-
-    template <class tView>
-    tView& make(const std::string& xml)
-    {
-        auto* view = new tView(nullptr);
-        m_views.emplace_back(view);
-        view->load(*parseXml(xml));
-        return *view;
-    }
-
     cPriceList& makeList(const std::string& attributes, int entries = 5)
     {
         return make<cPriceList>(listXml(attributes, entries));
@@ -76,7 +61,6 @@ protected:
         }
     }
 
-    std::vector<std::unique_ptr<Engine::cView>> m_views;
 };
 
 // S, the list's position plus its base.

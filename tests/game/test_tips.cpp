@@ -13,7 +13,7 @@
 #include "game/tips/tipIcons.h"
 #include "game/tips/tips.h"
 #include "game/widgets/priceList.h"
-#include "tests/ui/buttonTestSupport.h"
+#include "tests/game/widgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -58,11 +58,11 @@ public:
     int32_t men = 0;
 };
 
-class Tips : public rwtest::ButtonTest {
+class Tips : public rwtest::WidgetTest {
 protected:
     void SetUp() override
     {
-        ButtonTest::SetUp();
+        WidgetTest::SetUp();
         useTipIcons();
     }
     void TearDown() override
@@ -70,16 +70,7 @@ protected:
         m_views.clear();
         m_strings.reset();
         cIconText::setIconMaker({});
-        ButtonTest::TearDown();
-    }
-
-    template <class tView>
-    tView& make(const std::string& xml)
-    {
-        auto* view = new tView(nullptr);
-        m_views.emplace_back(view);
-        view->load(*parseXml(xml));
-        return *view;
+        WidgetTest::TearDown();
     }
 
     // A buy button over x 150 to 250, y 125 to 175, with this "Tip".
@@ -111,7 +102,6 @@ protected:
         return picture;
     }
 
-    std::vector<std::unique_ptr<Engine::cView>> m_views;
     std::unique_ptr<cGameStrings> m_strings;
 };
 
