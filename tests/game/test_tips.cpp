@@ -451,9 +451,9 @@ TEST_F(Tips, OnScreenThePanelSitsBesideItsButtonWithTheCornerOfItsQuadrant)
         auto& button = make<cTips<cBuyButton>>(R"(<b Visible="1" Enable="1" size="20,20" position=")"
                                                + std::to_string(row.x) + "," + std::to_string(row.y) + R"(">)" + tip
                                                + "</b>");
+        // With no wait and no fade, the panel is drawn in the very frame
+        // the pointer arrives in.
         moveTo(row.x, row.y);
-        for (int i = 0; i < 4; ++i)
-            tick();
         const rwtest::Picture shown = screenPixels();
         auto at = [&](int sx, int sy) { return shown.at(row.x + sx * 60 - 5, row.y + sy * 60 - 5); };
         const std::string name = std::to_string(row.x) + "," + std::to_string(row.y);
