@@ -1,0 +1,130 @@
+// A level's saved state: the two memory archives over its bytes and the
+// record's form inside the save file. The bytes come from a player's file,
+// so every short or lying record must be refused whole.
+#include "game/level/bufferReader.h"
+#include "game/level/bufferWriter.h"
+#include "game/level/levelRecord.h"
+#include "tests/support/memoryArch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tBytes = std::vector<uint8_t>;
+
+TEST(BufferArchives, TheWriterGrowsWithZerosAndKeepsWhatItDoesNotOverwrite)
+{
+    tBytes buffer{9, 9, 9, 9, 9, 9};
+    cBufferWriter writer(buffer);
+    EXPECT_TRUE(writer.isWriting());
+    int16_t small = 0x0201;
+    writer & small;
+    EXPECT_EQ(buffer, (tBytes{1, 2, 9, 9, 9, 9}));
+    // Past the end: the gap is zeros.
+    writer.setPosition(8);
+    int32_t value = 0x06050403;
+    writer & value;
+    EXPECT_EQ(buffer, (tBytes{1, 2, 9, 9, 9, 9, 0, 0, 3, 4, 5, 6}));
+    EXPECT_EQ(writer.getPosition(), 12);
+    // Back to patch a field: the buffer does not shrink.
+    writer.setPosition(2);
+    uint8_t byte = 7;
+    writer & byte;
+    EXPECT_EQ(buffer.size(), 12u);
+    EXPECT_EQ(buffer[2], 7);
+    EXPECT_EQ(writer.getSize(), 12);
+}
+
+TEST(BufferArchives, TheReaderRefusesAReadPastTheEndWithoutTouchingTheValue)
+{
+    const tBytes buffer{1, 0, 0, 0, 2, 0};
+    cBufferReader reader(buffer);
+    EXPECT_TRUE(reader.isReading());
+    int32_t first = 0;
+    reader & first;
+    EXPECT_EQ(first, 1);
+    EXPECT_FALSE(reader.isEnd());
+    EXPECT_EQ(reader.getRemaining(), 2);
+    int32_t second = 77;
+    EXPECT_THROW(reader & second, std::string);
+    EXPECT_EQ(second, 77);
+    EXPECT_EQ(reader.getPosition(), 4);
+    int16_t last = 0;
+    reader & last;
+    EXPECT_EQ(last, 2);
+    EXPECT_TRUE(reader.isEnd());
+    // A position beyond the end reads nothing.
+    reader.setPosition(100);
+    uint8_t byte = 5;
+    EXPECT_THROW(reader & byte, std::string);
+    EXPECT_EQ(byte, 5);
+}
+
+// A later, shorter state replaces the whole record: nothing of the longer
+// one before it is kept and stored in the save file.
+TEST(LevelRecord, ASecondShorterStateLeavesNoTailOfTheFirst)
+{
+    sLevelRecord record{3, {}};
+    {
+        auto writer = record.createWriter();
+        for (int32_t i = 0; i < 4; ++i)
+            *writer & i;
+    }
+    EXPECT_EQ(record.bytes.size(), 16u);
+    {
+        auto writer = record.createWriter();
+        int32_t only = 42;
+        *writer & only;
+    }
+    EXPECT_EQ(record.bytes, (tBytes{42, 0, 0, 0}));
+    auto reader = record.createReader();
+    int32_t read = 0;
+    *reader & read;
+    EXPECT_EQ(read, 42);
+    EXPECT_TRUE(reader->isEnd());
+}
+
+TEST(LevelRecord, ItsFormInTheSaveFileIsLevelCountAndBytes)
+{
+    sLevelRecord record{7, {0xAA, 0xBB, 0xCC}};
+    rwtest::MemoryArch out(false);
+    record.save(out);
+    const std::string expected("\x07\x00\x00\x00\x03\x00\x00\x00\xAA\xBB\xCC", 11);
+    EXPECT_EQ(out.bytes(), expected);
+
+    sLevelRecord back{1, {1, 2, 3, 4, 5}};
+    rwtest::MemoryArch in(true, out.bytes());
+    back.load(in);
+    EXPECT_EQ(back, record);
+
+    sLevelRecord empty{9, {}};
+    rwtest::MemoryArch emptyOut(false);
+    empty.save(emptyOut);
+    EXPECT_EQ(emptyOut.bytes(), std::string("\x09\x00\x00\x00\x00\x00\x00\x00", 8));
+}
+
+TEST(LevelRecord, ACountThatLiesIsRefusedBeforeTheRecordChanges)
+{
+    struct Row {
+        const char* name;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"negative count", std::string("\x02\x00\x00\x00\xFF\xFF\xFF\xFF\x01", 9)},
+        {"count beyond the bytes", std::string("\x02\x00\x00\x00\x05\x00\x00\x00\x01\x02", 10)},
+        {"huge count", std::string("\x02\x00\x00\x00\xFF\xFF\xFF\x7F", 8)},
+        {"ends in the count", std::string("\x02\x00\x00\x00\x05", 5)},
+    };
+    for (const Row& row : rows) {
+        sLevelRecord record{4, {1, 2}};
+        rwtest::MemoryArch in(true, row.bytes);
+        EXPECT_ANY_THROW(record.load(in)) << row.name;
+        EXPECT_EQ(record, (sLevelRecord{4, {1, 2}})) << row.name;
+    }
+}
+
+} // namespace
