@@ -52,8 +52,10 @@ class iXmlNode;
 
 class cLevelBackgroundObject;
 
-class cTacticMap final : public cCenteredScrollBack,
-                         public Engine::cSingleton<cTacticMap>,
+// The single-instance base comes first: a second screen is refused before
+// any of its bases registers itself in place of the living one.
+class cTacticMap final : public Engine::cSingleton<cTacticMap>,
+                         public cCenteredScrollBack,
                          public iLevelScreen,
                          public iLevelTotals {
 public:
@@ -201,6 +203,9 @@ private:
     void placeCloudsStart();
     // Hidden, disabled, absolute-disabled and queued for destruction.
     static void dispose(Engine::cView* view);
+    // The same for a ground picture that could not be made, which leaves
+    // the scrolled views at once.
+    void discard(Engine::cView* view);
     // A new object of the factory on this screen, kept for clearLevel.
     cLevelObject* makeObject(int32_t type);
 

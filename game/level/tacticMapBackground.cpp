@@ -28,6 +28,12 @@ enum eGroundType : int32_t {
 
 } // namespace
 
+void cTacticMap::discard(Engine::cView* view)
+{
+    cCenteredScrollBack::removeScrolledView(view);
+    dispose(view);
+}
+
 void cTacticMap::loadBackground(const Engine::iXmlNode& levelNode)
 {
     m_fadingBackground.clear();
@@ -75,7 +81,7 @@ void cTacticMap::loadBackground(const Engine::iXmlNode& levelNode)
                 bottom->show();
                 m_fadingBackground.push_back(bottom);
             } catch (...) {
-                dispose(bottom);
+                discard(bottom);
             }
 
             cLevelBackgroundObject* water = stamp(*m_nearshoreWater);
@@ -89,7 +95,7 @@ void cTacticMap::loadBackground(const Engine::iXmlNode& levelNode)
                 top->invalidate(false);
                 top->show();
             } catch (...) {
-                dispose(top);
+                discard(top);
                 auto* plain = new cLevelBackgroundObject(this);
                 plain->load(*item);
                 m_animatedBackground.push_back(plain);
