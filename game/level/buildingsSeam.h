@@ -60,6 +60,9 @@ public:
     virtual int32_t getPointIndex() const = 0;
     virtual bool isIdolAllowed() const = 0;
     virtual bool isCatapultAllowed() const = 0;
+    // The level's "Opt" bits, given when the level is built.
+    virtual void setIdolAllowed(bool allowed) = 0;
+    virtual void setCatapultAllowed(bool allowed) = 0;
     virtual bool hasFenceArc(bool player, bool enemy) const = 0;
     virtual void placeIdol() = 0;
     virtual void placeCatapult() = 0;

@@ -102,6 +102,12 @@ class iFence {
 public:
     virtual int32_t getPoint1() const = 0;
     virtual int32_t getPoint2() const = 0;
+    // The larger point id first.
+    virtual void setPoints(int32_t p1, int32_t p2) = 0;
+    // The upgrade part: built (1) or to be built (0), and the price of
+    // building it, as the level file gives them.
+    virtual void setUpgradeLevel(int32_t level) = 0;
+    virtual void setPlanPrice(sResources price) = 0;
     // False rebuilds the tiles at the next view update.
     virtual void setTilesBuilt(bool built) = 0;
 

@@ -1,5 +1,7 @@
 #include "tests/support/levelFixture.h"
 
+#include "engine/core/profileManager.h"
+#include "engine/core/xmlNode.h"
 #include "engine/ui/viewManager.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/registry.h"
@@ -109,6 +111,78 @@ std::vector<Engine::cView*> LevelTest::scrolledViews() const
         if (Engine::cView::isAlive(view) && view->getSerial() == serial)
             views.push_back(view);
     return views;
+}
+
+void TacticMapTest::TearDown()
+{
+    if (m_map) {
+        m_map->clearLevel();
+        endTick();
+        delete m_map;
+        m_map = nullptr;
+        endTick();
+    }
+    clearLevelObjectMakers();
+    EngineStack::TearDown();
+}
+
+void TacticMapTest::writeLayout(const std::string& attributes, const std::string& children)
+{
+    writeFile(dataDir() / "GameUI/TacticMap.xml", "<TacticMap " + attributes + ">" + children + "</TacticMap>");
+}
+
+void TacticMapTest::installLevelMakers()
+{
+    for (int32_t id = 0; id < kLevelObjectTypeCount; ++id) {
+        if (!isCreatableLevelObjectType(id))
+            continue;
+        const sLevelObjectTypeInfo* info = findLevelObjectType(id);
+        const std::filesystem::path path = dataDir() / info->settingsFile;
+        if (!std::filesystem::exists(path))
+            writeFile(path, "<" + std::string(info->name) + "/>");
+    }
+    LevelTest::installTestMakers();
+    using enum eLevelObjectType;
+    setLevelObjectMaker(WayPoint, makeAs<Engine::cStorage<TestWayPoint, 0>>);
+    setLevelObjectMaker(Road, makeAs<Engine::cStorage<TestRoad<Road>, 0>>);
+    setLevelObjectMaker(RoadEnemy, makeAs<Engine::cStorage<TestRoad<RoadEnemy>, 0>>);
+    setLevelObjectMaker(DamagedRoad, makeAs<Engine::cStorage<TestRoad<DamagedRoad>, 0>>);
+    setLevelObjectMaker(PlayerFence, makeAs<Engine::cStorage<TestFence<PlayerFence>, 0>>);
+    setLevelObjectMaker(EnemyFence, makeAs<Engine::cStorage<TestFence<EnemyFence>, 0>>);
+    setLevelObjectMaker(PlayerBridgeRoad, makeAs<Engine::cStorage<TestFence<PlayerBridgeRoad>, 0>>);
+    setLevelObjectMaker(EnemyBridgeRoad, makeAs<Engine::cStorage<TestFence<EnemyBridgeRoad>, 0>>);
+}
+
+cTacticMap& TacticMapTest::startScreen(const StackOptions& options)
+{
+    if (!engineStarted()) {
+        if (!std::filesystem::exists(dataDir() / "GameUI/TacticMap.xml") && options.dataFrom.empty())
+            writeLayout();
+        startEngine(options);
+    }
+    if (!m_map)
+        m_map = new cTacticMap(nullptr);
+    return *m_map;
+}
+
+std::string TacticMapTest::levelFile(const std::string& lines, const std::string& size)
+{
+    return "<Levels><Level Size=\"" + size + "\">" + lines + "</Level></Levels>";
+}
+
+void TacticMapTest::buildLevel(const std::string& fileText, int32_t level)
+{
+    startScreen();
+    Engine::cXmlNode file;
+    std::string error;
+    if (!file.parseText(fileText.data(), fileText.size(), error))
+        throw "the test's level file does not parse: " + error;
+    m_map->initializeFrom(file, level, cTacticMap::kLevelFile);
+}
+
+void TacticMapTest::endTick()
+{
+    LevelTest::endTick();
 }
 
 } // namespace rwtest

@@ -1,25 +1,37 @@
-// A level for the game's tests, built by code over the game's engine stack
-// (tests/game/gameTestSupport.h): a level screen that scrolls and keeps the
-// level's statistics and start point, level objects of every type made by
-// the real object factory, and a tutorial to gate clicks with. The level
-// file will add a way to build the level from a few lines of it.
+// Levels for the game's tests, two ways.
+//
+// LevelTest builds one by code over the game's engine services
+// (tests/game/gameTestSupport.h, with its recording sound device and
+// manual frames): a level screen that scrolls and keeps the level's
+// statistics and start point, level objects of every type made by the real
+// object factory, and a tutorial to gate clicks with.
+//
+// TacticMapTest builds one with the real level screen from a few lines of
+// level file, over the whole engine stack (tests/support/engineStack.h:
+// the offscreen device draws, so a screenshot shows the level).
 //
 // The classes of the object types do not exist in the level layer itself;
 // the fixture's makers stand in for the layers that build them, with
-// classes that answer their type id and nothing more, made in the form the
-// factory's table names (registered through Engine::cStorage or not).
+// classes that answer their type id and record what the level screen gave
+// them, made in the form the factory's table names (registered through
+// Engine::cStorage or not).
 #pragma once
 
 #include "engine/core/arch.h"
 #include "engine/core/mathTypes.h"
 #include "game/common/centeredScrollBack.h"
+#include "game/level/buildingsSeam.h"
 #include "game/level/fieldObject.h"
 #include "game/level/levelObject.h"
 #include "game/level/levelObjectType.h"
 #include "game/level/levelScreen.h"
+#include "game/level/storage.h"
+#include "game/level/tacticMap.h"
 #include "game/level/tutorialGate.h"
+#include "game/level/unitsSeam.h"
 #include "game/level/viewHandle.h"
 #include "tests/game/gameTestSupport.h"
+#include "tests/support/engineStack.h"
 #include "tests/support/memoryArch.h"
 
 #include <cstdint>
@@ -47,6 +59,100 @@ class TestFieldObject : public cFieldObject<cLevelObject> {
 public:
     explicit TestFieldObject(Engine::cView* parent) : cFieldObject<cLevelObject>(parent) {}
     eLevelObjectType getTypeId() const override { return Type; }
+};
+
+// A way point: what the level screen gives it.
+class TestWayPoint : public cFieldObject<cLevelObject>, public iWayPoint {
+public:
+    explicit TestWayPoint(Engine::cView* parent) : cFieldObject<cLevelObject>(parent) {}
+    eLevelObjectType getTypeId() const override { return eLevelObjectType::WayPoint; }
+
+    void setPoint(int32_t point) override
+    {
+        m_point = point;
+        init();
+        ++m_inits;
+    }
+    int32_t getPointIndex() const override { return m_point; }
+    bool isIdolAllowed() const override { return m_idol; }
+    bool isCatapultAllowed() const override { return m_catapult; }
+    void setIdolAllowed(bool allowed) override { m_idol = allowed; }
+    void setCatapultAllowed(bool allowed) override { m_catapult = allowed; }
+    // The rest is play on the way point, which these tests do not reach.
+    bool hasFenceArc(bool, bool) const override { return false; }
+    void placeIdol() override {}
+    void placeCatapult() override {}
+    void removeIdol(bool, bool) override {}
+    void removeCatapult(bool, bool) override {}
+    cLevelObject* getIdol() const override { return nullptr; }
+    cLevelObject* getCatapult() const override { return nullptr; }
+    bool isIdolPlanned() const override { return false; }
+    bool isCatapultPlanned() const override { return false; }
+    void buildIdol() override {}
+    void buildCatapult() override {}
+    void buildRoadPlan() override {}
+    void cancelRoadPlan() override {}
+    void updateRoadPlan() override {}
+
+    int32_t inits() const { return m_inits; }
+
+private:
+    int32_t m_point = -1;
+    int32_t m_inits = 0;
+    bool m_idol = false;
+    bool m_catapult = false;
+};
+
+// A road of any kind: its ends.
+template <eLevelObjectType Type>
+class TestRoad : public TestLevelObject<Type>, public iRoad {
+public:
+    explicit TestRoad(Engine::cView* parent) : TestLevelObject<Type>(parent) {}
+    int32_t getP1() const override { return m_p1; }
+    int32_t getP2() const override { return m_p2; }
+    void setPoints(int32_t p1, int32_t p2) override
+    {
+        m_p1 = p1;
+        m_p2 = p2;
+    }
+    void clearTiles() override {}
+
+private:
+    int32_t m_p1 = -1;
+    int32_t m_p2 = -1;
+};
+
+// A fence or bridge road: its ends, upgrade level, price and inits.
+template <eLevelObjectType Type>
+class TestFence : public TestLevelObject<Type>, public iFence {
+public:
+    explicit TestFence(Engine::cView* parent) : TestLevelObject<Type>(parent) {}
+    int32_t getPoint1() const override { return m_p1; }
+    int32_t getPoint2() const override { return m_p2; }
+    void setPoints(int32_t p1, int32_t p2) override
+    {
+        m_p1 = p1;
+        m_p2 = p2;
+    }
+    void setUpgradeLevel(int32_t level) override { m_level = level; }
+    void setPlanPrice(sResources price) override { m_price = price; }
+    void setTilesBuilt(bool) override {}
+    void init() override
+    {
+        TestLevelObject<Type>::init();
+        ++m_inits;
+    }
+
+    int32_t level() const { return m_level; }
+    const sResources& price() const { return m_price; }
+    int32_t inits() const { return m_inits; }
+
+private:
+    int32_t m_p1 = -1;
+    int32_t m_p2 = -1;
+    int32_t m_level = -1;
+    sResources m_price;
+    int32_t m_inits = 0;
 };
 
 // The level screen as the level objects see it.
@@ -98,14 +204,17 @@ protected:
     // element with these attributes and children.
     void writeTypeSettings(const std::string& attributes = "", const std::string& children = "");
     void writeTypeSettings(eLevelObjectType type, const std::string& attributes, const std::string& children = "");
+public:
     // Every type that objects are made of gets a maker of the fixture.
     static void installTestMakers();
-
-    // Through the object factory, onto the level screen.
-    cLevelObject* make(eLevelObjectType type);
     // Deletes the views queued for destruction, as the end of a tick does,
     // and expects no registry to hold a view that is gone or queued.
     static void endTick();
+
+protected:
+
+    // Through the object factory, onto the level screen.
+    cLevelObject* make(eLevelObjectType type);
 
     TestLevelScreen& level() { return *m_level; }
     // The live views that the level screen scrolls, in creation order.
@@ -113,6 +222,46 @@ protected:
 
 private:
     TestLevelScreen* m_level = nullptr;
+};
+
+// The real level screen over the whole engine.
+class TacticMapTest : public EngineStack {
+protected:
+    void TearDown() override;
+
+    // A layout of the level screen with these attributes and children on
+    // its root, written to GameUI/TacticMap.xml before the engine starts.
+    void writeLayout(const std::string& attributes = "", const std::string& children = "");
+    // A settings file for every type that objects are made of, and a maker
+    // of the fixture for every type: the way points, roads, fences and
+    // bridge roads take what the level screen gives them.
+    void installLevelMakers();
+    // The engine (unless it runs) and the level screen.
+    cTacticMap& startScreen(const StackOptions& options = {});
+
+    // A level file of one level: its "Size" and the lines inside it.
+    static std::string levelFile(const std::string& lines, const std::string& size = "800,600");
+    // The level built from a level file's text (the level screen is made
+    // first when there is none); its errors pass on.
+    void buildLevel(const std::string& fileText, int32_t level = 0);
+    // Deletes the views queued for destruction, as the end of a tick does,
+    // and expects no registry to hold a view that is gone or queued.
+    static void endTick();
+
+    cTacticMap& map() { return *m_map; }
+
+    // The live objects of a registered test class, in creation order.
+    template <class T>
+    static std::vector<T*> registered()
+    {
+        std::vector<T*> objects;
+        for (const auto& [serial, object] : Engine::cStorage<T, 0>::getInstances())
+            objects.push_back(object);
+        return objects;
+    }
+
+private:
+    cTacticMap* m_map = nullptr;
 };
 
 } // namespace rwtest

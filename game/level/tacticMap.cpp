@@ -1,0 +1,272 @@
+#include "game/level/tacticMap.h"
+
+#include "engine/core/converters.h"
+#include "engine/core/engineString.h"
+#include "engine/core/xmlNode.h"
+#include "engine/core/profileManager.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/xml.h"
+#include "engine/media/renderDevice.h"
+#include "engine/ui/picture.h"
+#include "engine/ui/viewManager.h"
+#include "game/common/gameSounds.h"
+#include "game/common/levelBackgroundObject.h"
+#include "game/common/profileVariables.h"
+#include "game/common/random.h"
+#include "game/level/levelObject.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/randomSigned.h"
+#include "game/level/tutorialGate.h"
+
+#include <string>
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kQuarterTurn = 1.5707964f;
+
+// The tuning keys that are one float each, read in the layout's order.
+struct sFloatKey {
+    const wchar_t* attribute;
+    float cTacticMap::*member;
+};
+
+} // namespace
+
+cTacticMap::cTacticMap(Engine::cView* parent) : cCenteredScrollBack(parent)
+{
+    m_idolIcon = new Engine::cPicture(this);
+    m_catapultIcon = new Engine::cPicture(this);
+    // The ground prototypes are stamped, never shown or scrolled themselves.
+    for (cLevelBackgroundObject** prototype : {&m_deepWater, &m_bottomTile, &m_nearshoreWater, &m_topTile}) {
+        *prototype = new cLevelBackgroundObject(this);
+        cCenteredScrollBack::removeScrolledView(*prototype);
+    }
+    load(*Engine::getResourceManager()->getXml(kLayoutFile));
+    m_carriedResources.clear();
+}
+
+cTacticMap::~cTacticMap() = default;
+
+void cTacticMap::load(const Engine::iXmlNode& node)
+{
+    cCenteredScrollBack::load(node);
+
+    std::wstring text;
+    auto attribute = [&](const wchar_t* name) -> const std::wstring& { return node.getAttribute(text, name); };
+
+    float pitch = 0.0f;
+    Engine::parseFloat(pitch, attribute(L"global_pitch"));
+    m_globalPitch = pitch * kDegreesToRadians;
+    Engine::parseFloat(m_manIdleTime, attribute(L"man_idle_time"));
+    m_manIdleTimer = m_manIdleTime;
+    Engine::parseFloat(m_cloudsPeriod, attribute(L"CloudsPeriod"));
+    Engine::parseFloat(m_cloudsPossibility, attribute(L"CloudsPossibility"));
+    Engine::parseFloat(m_cloudsDestination, attribute(L"CloudsDestination"));
+    Engine::parseInt(m_birdsPossibility, attribute(L"BirdsPossibility"));
+    float period = 0.0f;
+    Engine::parseFloat(period, attribute(L"game_speed_period"));
+    m_gameSpeedPeriod = period == 0.0f ? 1.0f : period;
+    m_gameSpeedFactor = kQuarterTurn / m_gameSpeedPeriod;
+
+    static constexpr sFloatKey kFloatKeys[] = {
+        {L"max_game_speed", &cTacticMap::m_maxGameSpeed},
+        {L"road_building_speed", &cTacticMap::m_roadBuildingSpeed},
+        {L"anti_glue_distance", &cTacticMap::m_antiGlueDistance},
+        {L"anti_glue_speed", &cTacticMap::m_antiGlueSpeed},
+        {L"tasks_process_delay", &cTacticMap::m_tasksProcessDelay},
+    };
+    for (const sFloatKey& key : kFloatKeys)
+        Engine::parseFloat(this->*key.member, attribute(key.attribute));
+
+    // Compared with squared distances, so kept squared.
+    float passby = 10.0f;
+    Engine::parseFloat(passby, attribute(L"passby_distance"));
+    m_passbyDistance = passby * passby;
+    Engine::parseFloat(m_passbyBufferZone, attribute(L"passby_buffer_zone"));
+    float pushOff = 10.0f;
+    Engine::parseFloat(pushOff, attribute(L"push_off_distance"));
+    m_pushOffDistance = pushOff * pushOff;
+
+    static constexpr sFloatKey kEffectKeys[] = {
+        {L"push_off_time", &cTacticMap::m_pushOffTime},
+        {L"pray_time", &cTacticMap::m_prayTime},
+        {L"disappear_speed", &cTacticMap::m_disappearSpeed},
+        {L"new_level_effect_time", &cTacticMap::m_newLevelEffectTime},
+        {L"new_level_alpha_factor", &cTacticMap::m_newLevelAlphaFactor},
+        {L"new_level_startup_delta", &cTacticMap::m_newLevelStartupDelta},
+    };
+    for (const sFloatKey& key : kEffectKeys)
+        Engine::parseFloat(this->*key.member, attribute(key.attribute));
+    // Fractions of the effect time in the file, seconds here.
+    float showBridges = 0.0f;
+    float hideBridges = 0.0f;
+    Engine::parseFloat(showBridges, attribute(L"new_level_show_bridges"));
+    Engine::parseFloat(hideBridges, attribute(L"new_level_hide_bridges"));
+    m_newLevelShowBridges = showBridges * m_newLevelEffectTime;
+    m_newLevelHideBridges = hideBridges * m_newLevelEffectTime;
+
+    Engine::iXmlNode* child = nullptr;
+    if (node.getChild("RoadCost", child))
+        m_roadCost.load(*child);
+    const std::pair<const char*, Engine::cPicture*> icons[] = {{"IdolIcon", m_idolIcon},
+                                                                {"CatapultIcon", m_catapultIcon}};
+    for (const auto& [name, icon] : icons) {
+        if (node.getChild(name, child))
+            icon->load(*child);
+        icon->hide();
+    }
+    const std::pair<const char*, cLevelBackgroundObject*> prototypes[] = {{"DeepWater", m_deepWater},
+                                                                           {"BottomTile", m_bottomTile},
+                                                                           {"NearshoreWater", m_nearshoreWater},
+                                                                           {"TopTile", m_topTile}};
+    for (const auto& [name, prototype] : prototypes)
+        if (node.getChild(name, child))
+            prototype->load(*child);
+    for (const auto& [name, prototype] : prototypes)
+        prototype->hide();
+
+    // Whole texts: these are path parts, not words.
+    m_landBaseDir = Engine::cStringW(attribute(L"land_base_dir")).toNarrow();
+    m_topTilePrefix = Engine::cStringW(attribute(L"top_tile_prefix")).toNarrow();
+    m_bottomTilePrefix = Engine::cStringW(attribute(L"bottom_tile_prefix")).toNarrow();
+}
+
+void cTacticMap::initialize(bool restart)
+{
+    // A level's saved state is restored once the level state exists; until
+    // then every level starts from the level file, restart or not.
+    (void)restart;
+    const int32_t level = Engine::cProfileManager::getInt(profileKey::currentLevel);
+    initializeFrom(*Engine::getResourceManager()->getXml(kLevelFile), level, kLevelFile);
+}
+
+void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName)
+{
+    try {
+        buildLevel(levelFile, level);
+    } catch (const std::string& error) {
+        clearLevel();
+        throw fileName + ", level " + std::to_string(level) + ", " + error;
+    } catch (const char* error) {
+        clearLevel();
+        throw fileName + ", level " + std::to_string(level) + ", " + error;
+    } catch (...) {
+        clearLevel();
+        throw;
+    }
+
+    setMapWidth(m_size.x);
+    const Engine::iRenderDevice* device = Engine::getRenderDevice();
+    m_scrollable = device && static_cast<float>(device->getWidth()) < m_size.x;
+
+    // Inert until play starts.
+    show();
+    disable();
+    if (iTutorialManager* tutorial = getTutorialManager()) {
+        m_tutorialWasEnabled = tutorial->isEnabled();
+        tutorial->setEnabled(false);
+    }
+    if (const cGameSounds* sounds = getGameSounds())
+        sounds->play("next_level");
+    absoluteEnable();
+    placeCloudsStart();
+    m_replay = false;
+}
+
+void cTacticMap::buildLevel(const Engine::iXmlNode& levelFile, int32_t level)
+{
+    const uint32_t levels = levelFile.getChildCount();
+    Engine::iXmlNode* levelNode = nullptr;
+    if (level < 0 || !levelFile.getChildAt(static_cast<uint32_t>(level), levelNode))
+        throw std::string("root: there is no such level (the file has ") + std::to_string(levels) + ")";
+
+    setScrollOffset(0.0f);
+    m_statistics.reset();
+    loadLevelMap(*levelNode);
+    m_levelCompleted = false;
+    m_globalResources.clear();
+    loadBackground(*levelNode);
+}
+
+void cTacticMap::placeCloudsStart()
+{
+    const Engine::iRenderDevice* device = Engine::getRenderDevice();
+    const float w = device ? static_cast<float>(device->getWidth()) : 0.0f;
+    const float h = device ? static_cast<float>(device->getHeight()) : 0.0f;
+    const float d = m_cloudsDestination;
+    // Outside a screen edge chosen at random, at a random place along it.
+    const float edge = randomSigned(0.0f);
+    const float side = randomSigned(0.0f) >= 0.0f ? 1.0f : -1.0f;
+    if (edge < 0.0f)
+        m_cloudsStart = {randFloat(-d, w + d, 0.0f), h / 2.0f + side * (h / 2.0f + d)};
+    else
+        m_cloudsStart = {w / 2.0f + side * (w / 2.0f + d), randFloat(-d, h + d, 0.0f)};
+}
+
+void cTacticMap::dispose(Engine::cView* view)
+{
+    view->hide();
+    view->disable();
+    view->absoluteDisable();
+    Engine::cViewManager::queueDestroy(view);
+}
+
+void cTacticMap::clearLevel()
+{
+    m_outOfPlay = true;
+    m_goalAssignmentOn = false;
+    m_paused = true;
+    m_catapultAiming = false;
+
+    // The objects first: each is told before it goes.
+    for (const cViewHandle<cLevelObject>& handle : m_levelObjects) {
+        if (cLevelObject* object = handle.get()) {
+            object->reset();
+            dispose(object);
+        }
+    }
+    m_levelObjects.clear();
+    m_startPoint.reset();
+
+    // What scrolls with the map: ground, decorations and any object made
+    // on the level since it was built; the screen's own layout stays.
+    std::vector<Engine::cView*> scrolled;
+    for (const auto& [serial, view] : getScrolledViews())
+        if (Engine::cView::isAlive(view) && view->getSerial() == serial && !getDecorations().contains(serial))
+            scrolled.push_back(view);
+    for (Engine::cView* view : scrolled) {
+        dispose(view);
+        cCenteredScrollBack::removeScrolledView(view);
+    }
+    for (Engine::cView* picture : m_animatedBackground)
+        if (Engine::cView::isAlive(picture))
+            dispose(picture);
+    m_animatedBackground.clear();
+    m_fadingBackground.clear();
+
+    m_points.clear();
+    m_wayPoints.clear();
+}
+
+void cTacticMap::animateBackground(float frameTime)
+{
+    for (Engine::cPicture* picture : m_animatedBackground)
+        picture->addAnimationTime(frameTime);
+}
+
+std::vector<cLevelObject*> cTacticMap::getLevelObjects() const
+{
+    std::vector<cLevelObject*> objects;
+    for (const cViewHandle<cLevelObject>& handle : m_levelObjects)
+        if (cLevelObject* object = handle.get())
+            objects.push_back(object);
+    return objects;
+}
+
+cLevelObject* cTacticMap::makeObject(int32_t type)
+{
+    cLevelObject* object = createLevelObject(type, this);
+    m_levelObjects.emplace_back(object);
+    return object;
+}

@@ -1,0 +1,285 @@
+// The level screen: the one full-screen view on which a level is played,
+// and at the same time the model of that level. It scrolls sideways over
+// the level's ground, holds the level's graph of points and arcs, owns the
+// objects placed on the level and the picture prototypes the ground is
+// stamped from, and carries the tuning values of the level's game logic
+// ("GameUI/TacticMap.xml").
+//
+// There is one instance (a second construction throws "Object already
+// exist."), reached through getTacticMap; while it lives it is also the
+// level screen the level objects ask (iLevelScreen) and the source of the
+// level's totals (iLevelTotals). It is made once and every level is built
+// into it by initialize and emptied again by clearLevel.
+//
+// A level is built from the level file "LevelMap.lvl" (tacticMapLevelFile.cpp):
+// the points, the arcs (a later arc between the same two points replaces
+// the earlier), a way point per point, the buildings through the object
+// factory, the roads, fences and bridge roads of the arcs, then the ground
+// (tacticMapBackground.cpp). In graph-only mode only the points, the arcs
+// and the ground without decorations are built.
+//
+// Every index the file gives is checked before it is used. A file that
+// fails names itself, the level and the element in its error, and leaves
+// no half-built level: initialize clears what it built before the error
+// travels on. After clearLevel, and after the end of the tick that deletes
+// the views it queued, nothing of the level remains: no point, no object
+// in any registry, no scrolled view, no ground picture.
+//
+// The operations are split by topic over tacticMap*.cpp, so that the
+// operations of the level's frame, input, state and transitions join in
+// files of their own.
+#pragma once
+
+#include "engine/core/mathTypes.h"
+#include "engine/core/singleton.h"
+#include "game/common/centeredScrollBack.h"
+#include "game/level/graph/levelGraph.h"
+#include "game/level/graph/resources.h"
+#include "game/level/levelScreen.h"
+#include "game/level/levelObject.h"
+#include "game/level/levelStatistics.h"
+#include "game/level/levelTotals.h"
+#include "game/level/viewHandle.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Engine {
+class cPicture;
+class iXmlNode;
+} // namespace Engine
+
+class cLevelBackgroundObject;
+
+// The single-instance base comes first: a second screen is refused before
+// any of its bases registers itself in place of the living one.
+class cTacticMap final : public Engine::cSingleton<cTacticMap>,
+                         public cCenteredScrollBack,
+                         public iLevelScreen,
+                         public iLevelTotals {
+public:
+    // The level file, its layout, and the element names they are read by.
+    static constexpr const char* kLevelFile = "LevelMap.lvl";
+    static constexpr const char* kLayoutFile = "GameUI/TacticMap.xml";
+
+    // The screen and its six pictures, loaded from "GameUI/TacticMap.xml";
+    // the resource manager's error for a missing layout passes on.
+    explicit cTacticMap(Engine::cView* parent);
+    ~cTacticMap() override;
+
+    // The scrolling keys, then the tuning keys (a missing one keeps its
+    // default), "RoadCost", the two icons and the four ground prototypes
+    // (each hidden), and the ground tile paths.
+    void load(const Engine::iXmlNode& node) override;
+
+    // Builds the level named by the profile's "CurrentLevel" from the
+    // level file. On a bad file the level is cleared again and the error,
+    // naming the file, the level and the element, passes on.
+    void initialize(bool restart);
+    // The same from a level file already read (the fuzz target and the
+    // tests hand theirs in); `fileName` names it in errors.
+    void initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName);
+    // Destroys everything of the current level. The objects and pictures
+    // are hidden and queued for destruction at once, so the level is gone
+    // from the screen now and from memory at the end of the tick.
+    void clearLevel();
+
+    // The level file's parts (tacticMapLevelFile.cpp). Each takes the level
+    // element; errors name the element, the caller adds file and level.
+    void loadLevelMap(const Engine::iXmlNode& levelNode);
+    void createWayPoints();
+    void createArcObjects();
+    // The ground (tacticMapBackground.cpp).
+    void loadBackground(const Engine::iXmlNode& levelNode);
+
+    // The point of that id; the id must be below getPointCount.
+    sPointInfo& getPoint(int32_t id) { return m_points[static_cast<std::size_t>(id)]; }
+    int32_t getPointCount() const { return static_cast<int32_t>(m_points.size()); }
+    const std::vector<sPointInfo>& getPoints() const { return m_points; }
+    // The way point made for the point, or null (none made, or gone). The
+    // graph's own way-point field waits for the way point's class.
+    cLevelObject* getWayPointObject(int32_t id) const;
+
+    // The property pairs.
+    const float& getAntiGlueDistance() const { return m_antiGlueDistance; }
+    void setAntiGlueDistance(const float& value) { m_antiGlueDistance = value; }
+    const float& getAntiGlueSpeed() const { return m_antiGlueSpeed; }
+    void setAntiGlueSpeed(const float& value) { m_antiGlueSpeed = value; }
+    const Vector2& getSize() const { return m_size; }
+    void setSize(const Vector2& value) { m_size = value; }
+    const bool& isEnemyReleaseBlocked() const { return m_enemyReleaseBlocked; }
+    void setEnemyReleaseBlocked(const bool& value) { m_enemyReleaseBlocked = value; }
+    const bool& getCloudsEnabled() const { return m_cloudsEnabled; }
+    void setCloudsEnabled(const bool& value) { m_cloudsEnabled = value; }
+    const float& getTasksProcessDelay() const { return m_tasksProcessDelay; }
+    void setTasksProcessDelay(const float& value) { m_tasksProcessDelay = value; }
+    const bool& getBirdsEnabled() const { return m_birdsEnabled; }
+    void setBirdsEnabled(const bool& value) { m_birdsEnabled = value; }
+    const float& getRoadBuildingSpeed() const { return m_roadBuildingSpeed; }
+    void setRoadBuildingSpeed(const float& value) { m_roadBuildingSpeed = value; }
+    const bool& isCatapultAiming() const { return m_catapultAiming; }
+    void setCatapultAiming(const bool& value) { m_catapultAiming = value; }
+    const bool& isIdolPlacementMode() const { return m_idolPlacement; }
+    void setIdolPlacementFlag(const bool& value) { m_idolPlacement = value; }
+    const bool& isCatapultPlacementMode() const { return m_catapultPlacement; }
+    void setCatapultPlacementFlag(const bool& value) { m_catapultPlacement = value; }
+    const bool& isLevelCompleted() const { return m_levelCompleted; }
+    void setLevelCompleted(const bool& value) { m_levelCompleted = value; }
+    const float& getCloudsTimer() const { return m_cloudsTimer; }
+    void setCloudsTimer(const float& value) { m_cloudsTimer = value; }
+    const bool& isOutOfPlay() const { return m_outOfPlay; }
+    void setOutOfPlay(const bool& value) { m_outOfPlay = value; }
+    // Squared, as it is compared with squared distances.
+    const float& getPassbyDistance() const { return m_passbyDistance; }
+    void setPassbyDistance(const float& value) { m_passbyDistance = value; }
+    const bool& isGraphOnly() const { return m_graphOnly; }
+    void setGraphOnly(const bool& value) { m_graphOnly = value; }
+
+    // The tuning values the level's operations read.
+    const sResources& getRoadCost() const { return m_roadCost; }
+    float getGlobalPitch() const { return m_globalPitch; }
+    float getManIdleTime() const { return m_manIdleTime; }
+    float getCloudsPeriod() const { return m_cloudsPeriod; }
+    float getCloudsPossibility() const { return m_cloudsPossibility; }
+    float getCloudsDestination() const { return m_cloudsDestination; }
+    int32_t getBirdsPossibility() const { return m_birdsPossibility; }
+    float getGameSpeedPeriod() const { return m_gameSpeedPeriod; }
+    float getGameSpeedFactor() const { return m_gameSpeedFactor; }
+    float getMaxGameSpeed() const { return m_maxGameSpeed; }
+    float getPassbyBufferZone() const { return m_passbyBufferZone; }
+    // Squared, as the pass-by distance.
+    float getPushOffDistance() const { return m_pushOffDistance; }
+    float getPushOffTime() const { return m_pushOffTime; }
+    float getPrayTime() const { return m_prayTime; }
+    float getDisappearSpeed() const { return m_disappearSpeed; }
+    float getNewLevelEffectTime() const { return m_newLevelEffectTime; }
+    float getNewLevelAlphaFactor() const { return m_newLevelAlphaFactor; }
+    float getNewLevelStartupDelta() const { return m_newLevelStartupDelta; }
+    // In seconds: the file's fractions times the effect time.
+    float getNewLevelShowBridges() const { return m_newLevelShowBridges; }
+    float getNewLevelHideBridges() const { return m_newLevelHideBridges; }
+    const std::string& getLandBaseDir() const { return m_landBaseDir; }
+    const std::string& getTopTilePrefix() const { return m_topTilePrefix; }
+    const std::string& getBottomTilePrefix() const { return m_bottomTilePrefix; }
+    const Vector2& getCloudsStart() const { return m_cloudsStart; }
+    bool isScrollable() const { return m_scrollable; }
+    bool isPaused() const { return m_paused; }
+    bool isGoalAssignmentOn() const { return m_goalAssignmentOn; }
+
+    // The icons shown while an idol or a catapult is placed, and the ground
+    // prototypes; all hidden.
+    Engine::cPicture* getIdolIcon() const { return m_idolIcon; }
+    Engine::cPicture* getCatapultIcon() const { return m_catapultIcon; }
+    cLevelBackgroundObject* getDeepWater() const { return m_deepWater; }
+    cLevelBackgroundObject* getBottomTile() const { return m_bottomTile; }
+    cLevelBackgroundObject* getNearshoreWater() const { return m_nearshoreWater; }
+    cLevelBackgroundObject* getTopTile() const { return m_topTile; }
+
+    // Ground pictures whose animation runs, and those the new-level effect
+    // fades.
+    const std::vector<Engine::cPicture*>& getAnimatedBackground() const { return m_animatedBackground; }
+    const std::vector<Engine::cPicture*>& getFadingBackground() const { return m_fadingBackground; }
+    // Adds the frame time to every animated ground picture.
+    void animateBackground(float frameTime);
+    // The objects the level build made, in the order made; those gone are
+    // left out.
+    std::vector<cLevelObject*> getLevelObjects() const;
+
+    // iLevelScreen.
+    void addScrolledView(Engine::cView* view) override { cCenteredScrollBack::addScrolledView(view); }
+    void removeScrolledView(Engine::cView* view) override { cCenteredScrollBack::removeScrolledView(view); }
+    void setStartPoint(cLevelObject* startPoint) override { m_startPoint.reset(startPoint); }
+    cLevelObject* getStartPoint() const override { return m_startPoint.get(); }
+    sLevelStatistics& getLevelStatistics() override { return m_statistics; }
+
+    // iLevelTotals: the totals as last counted. The level has no men until
+    // men are made on it.
+    sResources getGlobalResources() const override { return m_globalResources; }
+    int32_t getMenCount() const override { return 0; }
+
+private:
+    void buildLevel(const Engine::iXmlNode& levelFile, int32_t level);
+    void placeCloudsStart();
+    // Hidden, disabled, absolute-disabled and queued for destruction.
+    static void dispose(Engine::cView* view);
+    // The same for a ground picture that could not be made, which leaves
+    // the scrolled views at once.
+    void discard(Engine::cView* view);
+    // A new object of the factory on this screen, kept for clearLevel.
+    cLevelObject* makeObject(int32_t type);
+
+    // The level.
+    std::vector<sPointInfo> m_points;
+    std::vector<cViewHandle<cLevelObject>> m_levelObjects;
+    std::vector<cViewHandle<cLevelObject>> m_wayPoints;  // by point id
+    cViewHandle<cLevelObject> m_startPoint;
+    sResources m_globalResources;
+    sResources m_carriedResources;
+    sLevelStatistics m_statistics;
+    Vector2 m_size{0.0f, 0.0f};
+    bool m_levelCompleted = false;
+    bool m_outOfPlay = true;
+    bool m_paused = true;
+    bool m_goalAssignmentOn = false;
+    bool m_scrollable = false;
+    bool m_graphOnly = false;
+    bool m_replay = false;
+    bool m_tutorialWasEnabled = false;
+    bool m_enemyReleaseBlocked = false;
+    bool m_catapultAiming = false;
+    bool m_idolPlacement = false;
+    bool m_catapultPlacement = false;
+
+    // Tuning.
+    sResources m_roadCost;
+    float m_roadBuildingSpeed = 0.0f;
+    float m_antiGlueDistance = 20.0f;
+    float m_antiGlueSpeed = 0.5f;
+    float m_taskTimer = 0.25f;
+    float m_tasksProcessDelay = 0.25f;
+    float m_passbyDistance = 100.0f;
+    float m_passbyBufferZone = 0.8f;
+    float m_pushOffDistance = 100.0f;
+    float m_pushOffTime = 3.0f;
+    float m_prayTime = 2.0f;
+    float m_disappearSpeed = 800.0f;
+    float m_cloudsTimer = 0.0f;
+    float m_cloudsPeriod = 60.0f;
+    float m_cloudsPossibility = 0.5f;
+    bool m_cloudsEnabled = true;
+    Vector2 m_cloudsStart{0.0f, 0.0f};
+    float m_cloudsDestination = 500.0f;
+    float m_manIdleTime = 0.0f;
+    float m_manIdleTimer = 0.0f;
+    float m_globalPitch = 0.0f;
+    int32_t m_birdsPossibility = 1;
+    bool m_birdsEnabled = true;
+    float m_newLevelEffectTime = 2.0f;
+    float m_newLevelAlphaFactor = 0.3f;
+    float m_newLevelStartupDelta = 0.001f;
+    float m_newLevelShowBridges = 0.0f;
+    float m_newLevelHideBridges = 0.0f;
+    float m_gameSpeedPeriod = 1.0f;
+    float m_gameSpeedFactor = 1.5707964f;
+    float m_maxGameSpeed = 1.0f;
+
+    // Pictures: children of the screen, hidden.
+    Engine::cPicture* m_idolIcon = nullptr;
+    Engine::cPicture* m_catapultIcon = nullptr;
+    cLevelBackgroundObject* m_deepWater = nullptr;
+    cLevelBackgroundObject* m_bottomTile = nullptr;
+    cLevelBackgroundObject* m_nearshoreWater = nullptr;
+    cLevelBackgroundObject* m_topTile = nullptr;
+    std::string m_landBaseDir;
+    std::string m_topTilePrefix;
+    std::string m_bottomTilePrefix;
+    std::vector<Engine::cPicture*> m_animatedBackground;
+    std::vector<Engine::cPicture*> m_fadingBackground;
+};
+
+// Null while no level screen lives.
+inline cTacticMap* getTacticMap()
+{
+    return cTacticMap::getInstance();
+}

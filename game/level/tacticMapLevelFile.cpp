@@ -1,0 +1,237 @@
+// The level's graph and objects from its element of the level file: points,
+// arcs, a way point per point, the buildings, then the objects of the arcs.
+// Every index is checked before it is used; an error names the element as
+// a path from the level element ("Arcs/Arc 4"), child positions counted in
+// the order the list is walked.
+#include "game/level/tacticMap.h"
+
+#include "engine/core/converters.h"
+#include "engine/core/xml.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/levelObject.h"
+#include "game/level/unitsSeam.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace {
+
+std::string elementPath(const std::string& list, const std::string& name, uint32_t index)
+{
+    return list + "/" + name + " " + std::to_string(index);
+}
+
+int32_t readInt(const Engine::iXmlNode& node, const wchar_t* name, int32_t fallback)
+{
+    std::wstring text;
+    int32_t value = fallback;
+    Engine::parseInt(value, node.getAttribute(text, name));
+    return value;
+}
+
+std::string pointRange(int32_t count)
+{
+    return "(the level has " + std::to_string(count) + " points)";
+}
+
+// What building a level makes for an arc of each kind.
+enum class eArcObjects : uint8_t {
+    None,
+    Road,   // a damaged road, and the road of the kind when there is one
+    Fence,  // a fence or bridge road at an upgrade level
+};
+
+struct sArcObjects {
+    eArcType arc;
+    eArcObjects kind;
+    eLevelObjectType object;  // the road on the bed, or the fence
+    int32_t level;            // built (1) or to be built (0)
+    bool withPrice;
+};
+
+using enum eLevelObjectType;
+constexpr eLevelObjectType kNoObject = Unused;
+
+constexpr std::array<sArcObjects, kArcTypeCount> kArcObjects{{
+    {eArcType::DamagedRoad, eArcObjects::Road, kNoObject, 0, false},
+    {eArcType::PlayerRoad, eArcObjects::Road, Road, 0, false},
+    {eArcType::EnemyRoad, eArcObjects::Road, RoadEnemy, 0, false},
+    {eArcType::PlayerFence, eArcObjects::Fence, PlayerFence, 1, true},
+    {eArcType::EnemyFence, eArcObjects::Fence, EnemyFence, 1, false},
+    {eArcType::PlayerFencePlan, eArcObjects::Fence, PlayerFence, 0, true},
+    {eArcType::EnemyFenceOpen, eArcObjects::Fence, EnemyFence, 0, false},
+    {eArcType::SharedPath, eArcObjects::None, kNoObject, 0, false},
+    {eArcType::RoadInConstruction, eArcObjects::None, kNoObject, 0, false},
+    {eArcType::WaterRoute, eArcObjects::None, kNoObject, 0, false},
+    {eArcType::PlayerBridgePlan, eArcObjects::Fence, PlayerBridgeRoad, 0, true},
+    {eArcType::PlayerBridge, eArcObjects::Fence, PlayerBridgeRoad, 1, true},
+    {eArcType::EnemyBridgeOpen, eArcObjects::Fence, EnemyBridgeRoad, 0, false},
+    {eArcType::EnemyBridge, eArcObjects::Fence, EnemyBridgeRoad, 1, false},
+}};
+
+constexpr bool arcObjectsInOrder()
+{
+    for (int32_t i = 0; i < kArcTypeCount; ++i)
+        if (static_cast<int32_t>(kArcObjects[static_cast<std::size_t>(i)].arc) != i
+            || kArcObjects[static_cast<std::size_t>(i)].withPrice != kArcTypes[static_cast<std::size_t>(i)].hasPrice)
+            return false;
+    return true;
+}
+static_assert(arcObjectsInOrder(), "one row per arc type, in the order of the enum, priced as the arc kinds");
+
+template <class tInterface>
+tInterface& as(cLevelObject* object, const char* what)
+{
+    auto* face = dynamic_cast<tInterface*>(object);
+    if (!face)
+        throw std::string("cTacticMap::createArcObjects(): the class made for a ") + what
+            + " does not take the ends of an arc";
+    return *face;
+}
+
+} // namespace
+
+void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
+{
+    std::wstring text;
+    Engine::parseVector2(m_size, levelNode.getAttribute(text, L"Size"));
+
+    Engine::iXmlNode* list = nullptr;
+    if (levelNode.getChild("Points", list)) {
+        m_points.assign(list->getChildCount(), sPointInfo{});
+        m_wayPoints.assign(m_points.size(), {});
+        for (uint32_t i = 0; i < list->getChildCount(); ++i) {
+            Engine::iXmlNode* child = nullptr;
+            if (!list->getChildAt(i, child))
+                continue;
+            sPointInfo& point = m_points[i];
+            Engine::parseVector2(point.position, child->getAttribute(text, L"Pos"));
+            Engine::parseInt(point.opt, child->getAttribute(text, L"Opt"));
+            point.index = static_cast<int32_t>(i);
+        }
+    }
+
+    const int32_t count = getPointCount();
+    if (levelNode.getChild("Arcs", list)) {
+        for (uint32_t i = 0; i < list->getChildCount(); ++i) {
+            Engine::iXmlNode* child = nullptr;
+            std::string name;
+            if (!list->getChildAt(i, child, &name))
+                continue;
+            const std::string where = elementPath("Arcs", name, i);
+            // A missing index or kind is as wrong as a bad one.
+            const int32_t p1 = readInt(*child, L"p1", -1);
+            const int32_t p2 = readInt(*child, L"p2", -1);
+            const int32_t type = readInt(*child, L"Type", -1);
+            for (const int32_t p : {p1, p2})
+                if (p < 0 || p >= count)
+                    throw where + ": Wrong arc index " + std::to_string(p) + " " + pointRange(count);
+            if (p1 == p2)
+                throw where + ": an arc joins point " + std::to_string(p1) + " with itself";
+            const sArcTypeInfo* info = getArcTypeInfo(type);
+            if (!info)
+                throw where + ": Wrong arc type " + std::to_string(type);
+            sResources price;
+            if (info->hasPrice)
+                price.load(*child);
+            const float length = getArcLength(getPoint(p1).position, getPoint(p2).position);
+            getPoint(p1).addArc(p2, type, length, price);
+            getPoint(p2).addArc(p1, type, length, price);
+        }
+    }
+
+    if (m_graphOnly)
+        return;
+    createWayPoints();
+
+    if (levelNode.getChild("Buildings", list)) {
+        for (uint32_t i = 0; i < list->getChildCount(); ++i) {
+            Engine::iXmlNode* child = nullptr;
+            std::string name;
+            if (!list->getChildAt(i, child, &name))
+                continue;
+            const std::string where = elementPath("Buildings", name, i);
+            // The points a building stands on are the level's.
+            Engine::iXmlNode* points = nullptr;
+            if (child->getChild("Points", points)) {
+                for (uint32_t k = 0; k < points->getChildCount(); ++k) {
+                    Engine::iXmlNode* entry = nullptr;
+                    std::string entryName;
+                    if (!points->getChildAt(k, entry, &entryName))
+                        continue;
+                    const int32_t index = readInt(*entry, L"index", -1);
+                    if (index < 0 || index >= count)
+                        throw where + "/" + elementPath("Points", entryName, k) + ": Wrong point index "
+                            + std::to_string(index) + " " + pointRange(count);
+                }
+            }
+            try {
+                cLevelObject* object = makeObject(readInt(*child, L"Type", -1));
+                object->loadLevelNode(*child);
+                object->init();
+            } catch (const std::string& error) {
+                throw where + ": " + error;
+            } catch (const char* error) {
+                throw where + ": " + error;
+            }
+        }
+    }
+
+    createArcObjects();
+}
+
+void cTacticMap::createWayPoints()
+{
+    for (int32_t i = 0; i < getPointCount(); ++i) {
+        sPointInfo& point = getPoint(i);
+        if (point.object)
+            continue;
+        cLevelObject* object = makeObject(static_cast<int32_t>(eLevelObjectType::WayPoint));
+        auto* wayPoint = dynamic_cast<iWayPoint*>(object);
+        if (!wayPoint)
+            throw std::string("cTacticMap::createWayPoints(): the way point class does not take a point");
+        wayPoint->setPoint(i);
+        wayPoint->setIdolAllowed((point.opt & sPointInfo::kOptIdol) != 0);
+        wayPoint->setCatapultAllowed((point.opt & sPointInfo::kOptCatapult) != 0);
+        m_wayPoints[static_cast<std::size_t>(i)].reset(object);
+    }
+}
+
+void cTacticMap::createArcObjects()
+{
+    // Each arc is held by both of its ends and handled once.
+    std::set<std::pair<int32_t, int32_t>> done;
+    for (int32_t i = 0; i < getPointCount(); ++i) {
+        for (const auto& [j, arc] : getPoint(i).arcs) {
+            const int32_t a = std::max(i, j);
+            const int32_t b = std::min(i, j);
+            if (!done.emplace(a, b).second)
+                continue;
+            if (!isArcType(arc.type))
+                continue;
+            const sArcObjects& make = kArcObjects[static_cast<std::size_t>(arc.type)];
+            if (make.kind == eArcObjects::Road) {
+                as<iRoad>(makeObject(static_cast<int32_t>(DamagedRoad)), "damaged road").setPoints(a, b);
+                if (make.object != kNoObject)
+                    as<iRoad>(makeObject(static_cast<int32_t>(make.object)), "road").setPoints(a, b);
+            } else if (make.kind == eArcObjects::Fence) {
+                cLevelObject* object = makeObject(static_cast<int32_t>(make.object));
+                iFence& fence = as<iFence>(object, "fence");
+                fence.setPoints(a, b);
+                fence.setUpgradeLevel(make.level);
+                if (make.withPrice)
+                    fence.setPlanPrice(arc.price);
+                object->init();
+            }
+        }
+    }
+}
+
+cLevelObject* cTacticMap::getWayPointObject(int32_t id) const
+{
+    return id >= 0 && static_cast<std::size_t>(id) < m_wayPoints.size() ? m_wayPoints[static_cast<std::size_t>(id)].get()
+                                                                         : nullptr;
+}

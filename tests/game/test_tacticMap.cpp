@@ -1,0 +1,143 @@
+// The level screen itself: one instance, the keys of its layout with their
+// defaults, and the picture prototypes it keeps hidden.
+#include "engine/ui/picture.h"
+#include "game/common/levelBackgroundObject.h"
+#include "game/common/vector2.h"
+#include "game/level/tacticMap.h"
+#include "tests/support/levelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using rwtest::TacticMapTest;
+
+struct KeyCase {
+    const char* key;
+    std::function<float(const cTacticMap&)> read;
+    float fromFile;  // with the layout's value below
+    float byDefault; // with no key in the layout
+};
+
+// Every tuning key, the value the layout gives it and what it becomes.
+const char* const kLayoutKeys =
+    R"(global_pitch="90" man_idle_time="7" CloudsPeriod="30" CloudsPossibility="0.25" CloudsDestination="200" )"
+    R"(BirdsPossibility="600" game_speed_period="2" max_game_speed="3" road_building_speed="40" )"
+    R"(anti_glue_distance="12" anti_glue_speed="0.7" tasks_process_delay="0.5" passby_distance="6" )"
+    R"(passby_buffer_zone="0.6" push_off_distance="4" push_off_time="5" pray_time="1.5" disappear_speed="300" )"
+    R"(new_level_effect_time="3" new_level_alpha_factor="0.4" new_level_startup_delta="0.01" )"
+    R"(new_level_show_bridges="0.5" new_level_hide_bridges="0.25" )"
+    R"(land_base_dir="Level/Land/" top_tile_prefix="top_" bottom_tile_prefix="bottom_")";
+
+const KeyCase kKeys[] = {
+    {"global_pitch", [](const cTacticMap& m) { return m.getGlobalPitch(); }, 1.5707963f, 0.0f},
+    {"man_idle_time", [](const cTacticMap& m) { return m.getManIdleTime(); }, 7.0f, 0.0f},
+    {"CloudsPeriod", [](const cTacticMap& m) { return m.getCloudsPeriod(); }, 30.0f, 60.0f},
+    {"CloudsPossibility", [](const cTacticMap& m) { return m.getCloudsPossibility(); }, 0.25f, 0.5f},
+    {"CloudsDestination", [](const cTacticMap& m) { return m.getCloudsDestination(); }, 200.0f, 500.0f},
+    {"BirdsPossibility", [](const cTacticMap& m) { return float(m.getBirdsPossibility()); }, 600.0f, 1.0f},
+    {"game_speed_period", [](const cTacticMap& m) { return m.getGameSpeedPeriod(); }, 2.0f, 1.0f},
+    {"game speed factor", [](const cTacticMap& m) { return m.getGameSpeedFactor(); }, 0.7853982f, 1.5707964f},
+    {"max_game_speed", [](const cTacticMap& m) { return m.getMaxGameSpeed(); }, 3.0f, 1.0f},
+    {"road_building_speed", [](const cTacticMap& m) { return m.getRoadBuildingSpeed(); }, 40.0f, 0.0f},
+    {"anti_glue_distance", [](const cTacticMap& m) { return m.getAntiGlueDistance(); }, 12.0f, 20.0f},
+    {"anti_glue_speed", [](const cTacticMap& m) { return m.getAntiGlueSpeed(); }, 0.7f, 0.5f},
+    {"tasks_process_delay", [](const cTacticMap& m) { return m.getTasksProcessDelay(); }, 0.5f, 0.25f},
+    {"passby_distance", [](const cTacticMap& m) { return m.getPassbyDistance(); }, 36.0f, 100.0f},
+    {"passby_buffer_zone", [](const cTacticMap& m) { return m.getPassbyBufferZone(); }, 0.6f, 0.8f},
+    {"push_off_distance", [](const cTacticMap& m) { return m.getPushOffDistance(); }, 16.0f, 100.0f},
+    {"push_off_time", [](const cTacticMap& m) { return m.getPushOffTime(); }, 5.0f, 3.0f},
+    {"pray_time", [](const cTacticMap& m) { return m.getPrayTime(); }, 1.5f, 2.0f},
+    {"disappear_speed", [](const cTacticMap& m) { return m.getDisappearSpeed(); }, 300.0f, 800.0f},
+    {"new_level_effect_time", [](const cTacticMap& m) { return m.getNewLevelEffectTime(); }, 3.0f, 2.0f},
+    {"new_level_alpha_factor", [](const cTacticMap& m) { return m.getNewLevelAlphaFactor(); }, 0.4f, 0.3f},
+    {"new_level_startup_delta", [](const cTacticMap& m) { return m.getNewLevelStartupDelta(); }, 0.01f, 0.001f},
+    // Fractions of the effect time, kept in seconds.
+    {"new_level_show_bridges", [](const cTacticMap& m) { return m.getNewLevelShowBridges(); }, 1.5f, 0.0f},
+    {"new_level_hide_bridges", [](const cTacticMap& m) { return m.getNewLevelHideBridges(); }, 0.75f, 0.0f},
+};
+
+class TacticMapLayoutTest : public TacticMapTest {};
+
+TEST_F(TacticMapLayoutTest, EveryKeyIsReadWithItsConversion)
+{
+    writeLayout(kLayoutKeys, R"(<RoadCost Wood="2" Stone="1" Money="5"/>)");
+    const cTacticMap& screen = startScreen();
+    for (const KeyCase& c : kKeys)
+        EXPECT_FLOAT_EQ(c.read(screen), c.fromFile) << c.key;
+    EXPECT_EQ(screen.getLandBaseDir(), "Level/Land/");
+    EXPECT_EQ(screen.getTopTilePrefix(), "top_");
+    EXPECT_EQ(screen.getBottomTilePrefix(), "bottom_");
+    sResources cost;
+    cost.set(eCargoType::Wood, 2);
+    cost.set(eCargoType::Stone, 1);
+    cost.set(eCargoType::Money, 5);
+    EXPECT_EQ(screen.getRoadCost(), cost);
+}
+
+TEST_F(TacticMapLayoutTest, AMissingKeyKeepsItsDefault)
+{
+    writeLayout();
+    const cTacticMap& screen = startScreen();
+    for (const KeyCase& c : kKeys)
+        EXPECT_FLOAT_EQ(c.read(screen), c.byDefault) << c.key;
+    EXPECT_EQ(screen.getLandBaseDir(), "");
+    EXPECT_EQ(screen.getRoadCost(), sResources{});
+    // No level yet: out of play, paused, nothing assigned.
+    EXPECT_TRUE(screen.isOutOfPlay());
+    EXPECT_TRUE(screen.isPaused());
+    EXPECT_FALSE(screen.isGoalAssignmentOn());
+    EXPECT_EQ(screen.getPointCount(), 0);
+}
+
+TEST_F(TacticMapLayoutTest, AGameSpeedPeriodOfZeroIsReadAsOne)
+{
+    writeLayout(R"(game_speed_period="0")");
+    const cTacticMap& screen = startScreen();
+    EXPECT_FLOAT_EQ(screen.getGameSpeedPeriod(), 1.0f);
+    EXPECT_FLOAT_EQ(screen.getGameSpeedFactor(), 1.5707964f);
+}
+
+TEST_F(TacticMapLayoutTest, IconsAndGroundPrototypesAreLoadedAndStayHiddenOutOfTheScrolledViews)
+{
+    writeFile(dataDir() / "Ground/deep.tga", rwtest::solidTga(0xFF0000FF));
+    writeLayout("", R"(<IdolIcon Visible="1" size="4,4"/><CatapultIcon Visible="1" size="5,5"/>)"
+                    R"(<DeepWater Visible="1" Picture="Ground/deep.tga" size="40,30"/>)"
+                    R"(<NearshoreWater Visible="1" size="20,20"/>)");
+    cTacticMap& screen = startScreen();
+    for (Engine::cControl* picture : {static_cast<Engine::cControl*>(screen.getIdolIcon()),
+                                      static_cast<Engine::cControl*>(screen.getCatapultIcon()),
+                                      static_cast<Engine::cControl*>(screen.getDeepWater()),
+                                      static_cast<Engine::cControl*>(screen.getBottomTile()),
+                                      static_cast<Engine::cControl*>(screen.getNearshoreWater()),
+                                      static_cast<Engine::cControl*>(screen.getTopTile())}) {
+        EXPECT_FALSE(picture->isVisible());
+        EXPECT_EQ(picture->getParent(), &screen);
+        EXPECT_FALSE(screen.getScrolledViews().contains(picture->getSerial()));
+    }
+    EXPECT_EQ(screen.getIdolIcon()->getSize(), (Vector2{4, 4}));
+    EXPECT_EQ(screen.getDeepWater()->getPictureName(), "ground/deep.tga");
+}
+
+TEST_F(TacticMapLayoutTest, ThereIsOneLevelScreenWhichIsTheLevelAndTheTotalsWhileItLives)
+{
+    cTacticMap& screen = startScreen();
+    EXPECT_EQ(getTacticMap(), &screen);
+    EXPECT_EQ(getLevelScreen(), &screen);
+    EXPECT_EQ(getLevelTotals(), &screen);
+    EXPECT_EQ(getLevelScrollBack(), &screen);
+    try {
+        cTacticMap second(nullptr);
+        ADD_FAILURE() << "a second level screen was made";
+    } catch (const char* error) {
+        EXPECT_STREQ(error, "Object already exist.");
+    }
+    EXPECT_EQ(getTacticMap(), &screen);
+    EXPECT_EQ(getLevelScreen(), &screen);
+    EXPECT_EQ(getLevelScrollBack(), &screen);
+}
+
+} // namespace

@@ -1,0 +1,416 @@
+// A level built from the level file: points and arcs, a way point per point
+// with the "Opt" bits, the objects of every arc kind, buildings, the ground,
+// clearing the level, and every bad index refused with the file, the level
+// and the element named and nothing of the level left.
+#include "engine/core/profileManager.h"
+#include "engine/ui/picture.h"
+#include "game/common/profileVariables.h"
+#include "game/common/levelBackgroundObject.h"
+#include "game/common/vector2.h"
+#include "game/level/tacticMap.h"
+#include "tests/support/levelFixture.h"
+#include "tests/support/testFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using enum eLevelObjectType;
+using rwtest::TacticMapTest;
+using rwtest::TestFence;
+using rwtest::TestLevelObject;
+using rwtest::TestRoad;
+using rwtest::TestWayPoint;
+
+template <class F>
+std::string thrownText(F&& call)
+{
+    try {
+        call();
+    } catch (const std::string& text) {
+        return text;
+    } catch (const char* text) {
+        return text;
+    }
+    return "(nothing thrown)";
+}
+
+// Points along a line, 100 apart: "Pos" x = 100 * id.
+std::string points(int count, const std::string& opt = "0")
+{
+    std::string text = "<Points>";
+    for (int i = 0; i < count; ++i)
+        text += R"(<Point Pos=")" + std::to_string(100 * i) + R"(,50" Opt=")" + opt + R"("/>)";
+    return text + "</Points>";
+}
+
+std::string arc(int p1, int p2, int type, const std::string& more = "")
+{
+    return R"(<Arc p1=")" + std::to_string(p1) + R"(" p2=")" + std::to_string(p2) + R"(" Type=")"
+        + std::to_string(type) + R"(" )" + more + "/>";
+}
+
+class LevelFileTest : public TacticMapTest {
+protected:
+    // Everything a level leaves in the registries of the test classes.
+    size_t registeredObjects()
+    {
+        return registered<TestWayPoint>().size() + registered<TestRoad<Road>>().size()
+            + registered<TestRoad<RoadEnemy>>().size() + registered<TestRoad<DamagedRoad>>().size()
+            + registered<TestFence<PlayerFence>>().size() + registered<TestFence<EnemyFence>>().size()
+            + registered<TestFence<PlayerBridgeRoad>>().size() + registered<TestFence<EnemyBridgeRoad>>().size();
+    }
+
+    size_t liveScrolledViews()
+    {
+        size_t count = 0;
+        for (const auto& [serial, view] : map().getScrolledViews())
+            count += Engine::cView::isAlive(view) && view->getSerial() == serial;
+        return count;
+    }
+
+    // Nothing of a level: no point, no object, no ground, once the tick ends.
+    void expectNoLevel()
+    {
+        endTick();
+        EXPECT_EQ(map().getPointCount(), 0);
+        EXPECT_EQ(map().getLevelObjects().size(), 0u);
+        EXPECT_EQ(registeredObjects(), 0u);
+        EXPECT_EQ(liveScrolledViews(), 0u);
+        EXPECT_TRUE(map().getAnimatedBackground().empty());
+        EXPECT_TRUE(map().getFadingBackground().empty());
+        EXPECT_EQ(map().getStartPoint(), nullptr);
+        EXPECT_EQ(map().getWayPointObject(0), nullptr);
+        EXPECT_TRUE(map().isOutOfPlay());
+        EXPECT_TRUE(map().isPaused());
+    }
+};
+
+TEST_F(LevelFileTest, PointsAndArcsMakeTheGraphWithLengthsAndPrices)
+{
+    startScreen().setGraphOnly(true);
+    buildLevel(levelFile(points(3, "3") + "<Arcs>" + arc(0, 1, 1) + arc(2, 1, 5, R"(Wood="4" Stone="2" Money="1")")
+                             + arc(0, 2, 9, R"(Wood="7")") + "</Arcs>",
+                         "1600,600"));
+    ASSERT_EQ(map().getPointCount(), 3);
+    EXPECT_EQ(map().getSize(), (Vector2{1600, 600}));
+    EXPECT_EQ(map().getPoint(2).position, (Vector2{200, 50}));
+    EXPECT_EQ(map().getPoint(2).opt, 3);
+    EXPECT_EQ(map().getPoint(2).index, 2);
+    EXPECT_EQ(map().getPoint(0).reserved, 0);
+    // Both ends hold the arc.
+    for (auto [a, b] : {std::pair{1, 2}, std::pair{2, 1}}) {
+        const sArcInfo* fence = map().getPoint(a).findArc(b);
+        ASSERT_NE(fence, nullptr);
+        EXPECT_EQ(fence->type, 5);
+        EXPECT_FLOAT_EQ(fence->length, 100.0f);
+        EXPECT_EQ(fence->price.get(eCargoType::Wood), 4);
+        EXPECT_EQ(fence->price.get(eCargoType::Stone), 2);
+        EXPECT_EQ(fence->price.get(eCargoType::Money), 1);
+    }
+    // A kind without a price takes none, whatever the element says.
+    EXPECT_EQ(map().getPoint(0).findArc(2)->price, sResources{});
+    EXPECT_FLOAT_EQ(map().getPoint(0).findArc(2)->length, 200.0f);
+    EXPECT_TRUE(map().getPoint(2).hasWaterRoute());
+    EXPECT_FALSE(map().getPoint(1).hasWaterRoute());
+    // Graph only: no objects at all.
+    EXPECT_EQ(map().getLevelObjects().size(), 0u);
+    EXPECT_EQ(map().getWayPointObject(0), nullptr);
+}
+
+TEST_F(LevelFileTest, ALaterArcBetweenTheSamePointsReplacesTheEarlierAndMakesTheOnlyObjects)
+{
+    installLevelMakers();
+    buildLevel(levelFile(points(2) + "<Arcs>" + arc(0, 1, 5, R"(Wood="9")") + arc(1, 0, 1) + "</Arcs>"));
+    for (auto [a, b] : {std::pair{0, 1}, std::pair{1, 0}}) {
+        EXPECT_EQ(map().getPoint(a).arcs.size(), 1u);
+        EXPECT_EQ(map().getPoint(a).findArc(b)->type, 1);
+        EXPECT_EQ(map().getPoint(a).findArc(b)->price, sResources{});
+    }
+    EXPECT_EQ(registered<TestRoad<DamagedRoad>>().size(), 1u);
+    EXPECT_EQ(registered<TestRoad<Road>>().size(), 1u);
+    EXPECT_TRUE(registered<TestFence<PlayerFence>>().empty());
+}
+
+TEST_F(LevelFileTest, EachPointGetsAWayPointThatTakesItsOptBits)
+{
+    installLevelMakers();
+    struct Case {
+        int opt;
+        bool idol;
+        bool catapult;
+    };
+    const Case cases[] = {{0, false, false}, {1, false, true}, {2, true, false}, {3, true, true}};
+    std::string list = "<Points>";
+    for (const Case& c : cases)
+        list += R"(<Point Pos="0,0" Opt=")" + std::to_string(c.opt) + R"("/>)";
+    buildLevel(levelFile(list + "</Points>"));
+    const std::vector<TestWayPoint*> wayPoints = registered<TestWayPoint>();
+    ASSERT_EQ(wayPoints.size(), std::size(cases));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].opt);
+        EXPECT_EQ(map().getWayPointObject(i), wayPoints[size_t(i)]);
+        EXPECT_EQ(wayPoints[size_t(i)]->getPointIndex(), i);
+        EXPECT_EQ(wayPoints[size_t(i)]->inits(), 1);
+        EXPECT_EQ(wayPoints[size_t(i)]->isIdolAllowed(), cases[i].idol);
+        EXPECT_EQ(wayPoints[size_t(i)]->isCatapultAllowed(), cases[i].catapult);
+    }
+}
+
+TEST_F(LevelFileTest, EveryArcKindMakesItsObjectsWithTheLargerPointFirst)
+{
+    installLevelMakers();
+    struct Case {
+        int type;
+        size_t damaged, roads, enemyRoads;
+        int playerFence, enemyFence, playerBridge, enemyBridge;  // level, -2 none
+        bool priced;
+    };
+    constexpr int no = -2;
+    const Case cases[] = {
+        {0, 1, 0, 0, no, no, no, no, false}, {1, 1, 1, 0, no, no, no, no, false},
+        {2, 1, 0, 1, no, no, no, no, false}, {3, 0, 0, 0, 1, no, no, no, true},
+        {4, 0, 0, 0, no, 1, no, no, false},  {5, 0, 0, 0, 0, no, no, no, true},
+        {6, 0, 0, 0, no, 0, no, no, false},  {7, 0, 0, 0, no, no, no, no, false},
+        {8, 0, 0, 0, no, no, no, no, false}, {9, 0, 0, 0, no, no, no, no, false},
+        {10, 0, 0, 0, no, no, 0, no, true},  {11, 0, 0, 0, no, no, 1, no, true},
+        {12, 0, 0, 0, no, no, no, 0, false}, {13, 0, 0, 0, no, no, no, 1, false},
+    };
+    sResources price;
+    price.set(eCargoType::Iron, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        // The arc between 3 and 12, given with the smaller id first.
+        buildLevel(levelFile(points(13) + "<Arcs>" + arc(3, 12, c.type, R"(Iron="3")") + "</Arcs>"));
+        EXPECT_EQ(registered<TestRoad<DamagedRoad>>().size(), c.damaged);
+        EXPECT_EQ(registered<TestRoad<Road>>().size(), c.roads);
+        EXPECT_EQ(registered<TestRoad<RoadEnemy>>().size(), c.enemyRoads);
+        for (TestRoad<DamagedRoad>* road : registered<TestRoad<DamagedRoad>>())
+            EXPECT_EQ((std::pair{road->getP1(), road->getP2()}), (std::pair{12, 3}));
+        for (TestRoad<Road>* road : registered<TestRoad<Road>>())
+            EXPECT_EQ((std::pair{road->getP1(), road->getP2()}), (std::pair{12, 3}));
+
+        auto check = [&](auto fences, int level) {
+            if (level == no) {
+                EXPECT_TRUE(fences.empty());
+                return;
+            }
+            ASSERT_EQ(fences.size(), 1u);
+            EXPECT_EQ((std::pair{fences[0]->getPoint1(), fences[0]->getPoint2()}), (std::pair{12, 3}));
+            EXPECT_EQ(fences[0]->level(), level);
+            EXPECT_EQ(fences[0]->price(), c.priced ? price : sResources{});
+            EXPECT_EQ(fences[0]->inits(), 1);
+        };
+        check(registered<TestFence<PlayerFence>>(), c.playerFence);
+        check(registered<TestFence<EnemyFence>>(), c.enemyFence);
+        check(registered<TestFence<PlayerBridgeRoad>>(), c.playerBridge);
+        check(registered<TestFence<EnemyBridgeRoad>>(), c.enemyBridge);
+        // Every kind is part of the graph.
+        EXPECT_EQ(map().getPoint(12).findArc(3)->type, c.type);
+        map().clearLevel();
+        endTick();
+    }
+}
+
+TEST_F(LevelFileTest, BuildingsAreMadeByTheFactoryOnTheLevel)
+{
+    installLevelMakers();
+    buildLevel(levelFile(points(2) + R"(<Buildings><Building Type="8"><Points><P index="1"/></Points></Building>)"
+                         + R"(<Building Type="9"/></Buildings>)"));
+    const std::vector<cLevelObject*> objects = map().getLevelObjects();
+    // Two way points first, then the two buildings.
+    ASSERT_EQ(objects.size(), 4u);
+    EXPECT_EQ(objects[2]->getTypeId(), StartPoint);
+    EXPECT_EQ(objects[3]->getTypeId(), Warehouse);
+    EXPECT_EQ(map().getStartPoint(), objects[2]);
+    EXPECT_EQ(objects[3]->getParent(), &map());
+}
+
+class GroundTest : public LevelFileTest {
+protected:
+    void SetUp() override
+    {
+        LevelFileTest::SetUp();
+        for (const char* name : {"ground/deep.tga", "ground/near.tga", "land/bottom_a.tga", "land/top_a.tga",
+                                 "land/bottom_b.tga", "land/b.tga", "land/top_c.tga", "deco/tree.tga",
+                                 "deco/plain.tga"})
+            writeFile(dataDir() / name, rwtest::solidTga(0xFF808080));
+        writeLayout(R"(land_base_dir="land/" top_tile_prefix="top_" bottom_tile_prefix="bottom_")",
+                    R"(<DeepWater Picture="ground/deep.tga" size="40,30" deep="1"/>)"
+                    R"(<BottomTile size="20,20" deep="2"/><NearshoreWater Picture="ground/near.tga" size="20,20"/>)"
+                    R"(<TopTile size="20,20" deep="4"/>)");
+    }
+
+    static std::vector<std::string> names(const std::vector<Engine::cPicture*>& pictures)
+    {
+        std::vector<std::string> out;
+        for (const Engine::cPicture* picture : pictures)
+            out.push_back(picture->getPictureName());
+        return out;
+    }
+
+    std::vector<Engine::cPicture*> scrolledPictures()
+    {
+        std::vector<Engine::cPicture*> out;
+        for (const auto& [serial, view] : map().getScrolledViews())
+            if (Engine::cView::isAlive(view) && view->getSerial() == serial)
+                out.push_back(dynamic_cast<Engine::cPicture*>(view));
+        return out;
+    }
+
+    static constexpr const char* kGround =
+        R"(<BackGround>)"
+        R"(<Item Type="2" position="100,100"/>)"
+        R"(<Item Type="0" position="200,200" Picture="land/a.tga"/>)"
+        R"(<Item Type="0" position="300,200" Picture="land/b.tga"/>)"
+        R"(<Item Type="0" position="400,200" Picture="land/c.tga"/>)"
+        R"(<Item Type="3" position="50,300" Picture="deco/tree.tga"/>)"
+        R"(<Item Type="7" position="60,60" Picture="deco/plain.tga"/>)"
+        R"(</BackGround>)";
+};
+
+TEST_F(GroundTest, EachGroundTypeIsStampedPlacedAndListed)
+{
+    startScreen().setGraphOnly(false);
+    buildLevel(levelFile(kGround));
+    std::vector<std::string> shown;
+    std::vector<Vector2> where;
+    for (Engine::cPicture* picture : scrolledPictures()) {
+        shown.push_back(picture->getPictureName() + (picture->isVisible() ? "" : " hidden"));
+        where.push_back(picture->getPosition());
+    }
+    // In the order made: the tile without a top is a plain picture of its
+    // own, the one without a bottom has none.
+    EXPECT_EQ(shown, (std::vector<std::string>{"ground/deep.tga", "land/bottom_a.tga", "ground/near.tga",
+                                               "land/top_a.tga", "land/bottom_b.tga", "ground/near.tga",
+                                               "land/b.tga hidden", "ground/near.tga", "land/top_c.tga",
+                                               "deco/tree.tga", "deco/plain.tga hidden"}));
+    EXPECT_EQ(where[0], (Vector2{100, 100}));
+    EXPECT_EQ(where[3], (Vector2{200, 200}));
+    EXPECT_EQ(where[8], (Vector2{400, 200}));
+    EXPECT_EQ(names(map().getAnimatedBackground()),
+              (std::vector<std::string>{"ground/deep.tga", "ground/near.tga", "ground/near.tga", "land/b.tga",
+                                        "ground/near.tga", "deco/tree.tga"}));
+    EXPECT_EQ(names(map().getFadingBackground()),
+              (std::vector<std::string>{"ground/deep.tga", "land/bottom_a.tga", "ground/near.tga",
+                                        "land/bottom_b.tga", "ground/near.tga", "ground/near.tga"}));
+    // A decoration lower on the map is drawn in front.
+    EXPECT_FLOAT_EQ(map().getAnimatedBackground().back()->getDeep(), 300.0f);
+    // The prototypes themselves stay hidden and out of the scrolled views.
+    EXPECT_FALSE(map().getDeepWater()->isVisible());
+}
+
+TEST_F(GroundTest, GraphOnlyLevelsHaveNoDecorations)
+{
+    startScreen().setGraphOnly(true);
+    buildLevel(levelFile(kGround));
+    for (Engine::cPicture* picture : scrolledPictures())
+        EXPECT_NE(picture->getPictureName(), "deco/tree.tga");
+    EXPECT_EQ(names(map().getAnimatedBackground()).back(), "ground/near.tga");
+}
+
+TEST_F(GroundTest, ClearingTheLevelLeavesNothingBehind)
+{
+    installLevelMakers();
+    startScreen();
+    buildLevel(levelFile(points(3, "3") + "<Arcs>" + arc(0, 1, 1) + arc(1, 2, 3) + "</Arcs>"
+                         + R"(<Buildings><Building Type="8"/></Buildings>)" + kGround));
+    ASSERT_GT(registeredObjects(), 0u);
+    map().clearLevel();
+    // Gone from the screen at once, from memory at the tick's end.
+    for (Engine::cPicture* picture : scrolledPictures())
+        EXPECT_FALSE(picture->isVisible());
+    expectNoLevel();
+    // The screen takes the next level as the first.
+    buildLevel(levelFile(points(2)));
+    EXPECT_EQ(map().getPointCount(), 2);
+    EXPECT_EQ(registered<TestWayPoint>().size(), 2u);
+}
+
+TEST_F(LevelFileTest, TheLevelIsTheProfilesCurrentLevelOfTheLevelFile)
+{
+    installLevelMakers();
+    writeFile(dataDir() / "LevelMap.lvl", "<Levels><Level Size=\"800,600\">" + points(1)
+                                              + "</Level><Level Size=\"1200,600\">" + points(4) + "</Level></Levels>");
+    startScreen();
+    Engine::cProfileManager::setInt(profileKey::currentLevel, 1);
+    map().initialize(true);
+    EXPECT_EQ(map().getPointCount(), 4);
+    EXPECT_EQ(map().getMapWidth(), 1200.0f);
+    EXPECT_TRUE(map().isScrollable());
+    EXPECT_TRUE(map().isVisible());
+    EXPECT_FALSE(map().isEnabled());
+    map().clearLevel();
+    endTick();
+    Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
+    map().initialize(false);
+    EXPECT_EQ(map().getPointCount(), 1);
+    EXPECT_FALSE(map().isScrollable());
+}
+
+struct BadCase {
+    const char* what;
+    std::string file;
+    int32_t level;
+    std::string error;
+};
+
+TEST_F(LevelFileTest, EveryBadIndexIsRefusedNamingFileLevelAndElementAndNothingIsLeft)
+{
+    installLevelMakers();
+    writeLayout(R"(land_base_dir="land/")");
+    const std::string good = points(3) + "<Arcs>" + arc(0, 1, 1) + arc(1, 2, 0) + "</Arcs>";
+    const BadCase cases[] = {
+        {"arc end beyond the points", levelFile(points(2) + "<Arcs>" + arc(0, 1, 1) + arc(1, 5, 1) + "</Arcs>"), 0,
+         "LevelMap.lvl, level 0, Arcs/Arc 1: Wrong arc index 5 (the level has 2 points)"},
+        {"negative arc end", levelFile(points(2) + "<Arcs>" + arc(-1, 1, 1) + "</Arcs>"), 0,
+         "LevelMap.lvl, level 0, Arcs/Arc 0: Wrong arc index -1 (the level has 2 points)"},
+        {"arc without an end", levelFile(points(2) + R"(<Arcs><Arc p1="1" Type="1"/></Arcs>)"), 0,
+         "LevelMap.lvl, level 0, Arcs/Arc 0: Wrong arc index -1 (the level has 2 points)"},
+        {"arcs without points", levelFile("<Arcs>" + arc(0, 1, 1) + "</Arcs>"), 0,
+         "LevelMap.lvl, level 0, Arcs/Arc 0: Wrong arc index 0 (the level has 0 points)"},
+        {"arc from a point to itself", levelFile(points(2) + "<Arcs>" + arc(1, 1, 1) + "</Arcs>"), 0,
+         "LevelMap.lvl, level 0, Arcs/Arc 0: an arc joins point 1 with itself"},
+        {"arc kind beyond the kinds", levelFile(points(2) + "<Arcs>" + arc(0, 1, 14) + "</Arcs>"), 0,
+         "LevelMap.lvl, level 0, Arcs/Arc 0: Wrong arc type 14"},
+        {"negative arc kind", levelFile(points(2) + "<Arcs>" + arc(0, 1, -3) + "</Arcs>"), 0,
+         "LevelMap.lvl, level 0, Arcs/Arc 0: Wrong arc type -3"},
+        {"level beyond the file", levelFile(good), 1,
+         "LevelMap.lvl, level 1, root: there is no such level (the file has 1)"},
+        {"negative level", levelFile(good), -1,
+         "LevelMap.lvl, level -1, root: there is no such level (the file has 1)"},
+        {"building of no type", levelFile(good + R"(<Buildings><Building Type="9"/><Building Type="18"/></Buildings>)"),
+         0, "LevelMap.lvl, level 0, Buildings/Building 1: undefined object type"},
+        {"building without a type", levelFile(good + R"(<Buildings><Building/></Buildings>)"), 0,
+         "LevelMap.lvl, level 0, Buildings/Building 0: undefined object type"},
+        {"building on a point beyond the points",
+         levelFile(good + R"(<Buildings><B Type="9"><Points><P index="2"/><P index="3"/></Points></B></Buildings>)"),
+         0, "LevelMap.lvl, level 0, Buildings/B 0/Points/P 1: Wrong point index 3 (the level has 3 points)"},
+        {"land tile outside the land folder",
+         levelFile(good + R"(<BackGround><Item Type="2"/><Item Type="0" Picture="la"/></BackGround>)"), 0,
+         "LevelMap.lvl, level 0, BackGround/Item 1: the land picture \"la\" is not in the land folder \"land/\""},
+    };
+    startScreen();
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(thrownText([&] { buildLevel(c.file, c.level); }), c.error);
+        expectNoLevel();
+    }
+    // And a good level builds after them all.
+    buildLevel(levelFile(good));
+    EXPECT_EQ(map().getPointCount(), 3);
+}
+
+TEST_F(LevelFileTest, ATypeWhoseClassIsNotInTheProgramIsRefused)
+{
+    // The program's own table: no maker for any type yet.
+    startScreen();
+    EXPECT_EQ(thrownText([&] { buildLevel(levelFile(points(1))); }),
+              "LevelMap.lvl, level 0, createLevelObject(): the object type WayPoint (0) has no class in this program");
+    expectNoLevel();
+}
+
+} // namespace
