@@ -1,10 +1,9 @@
 #include "game/level/graph/pathSearch.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
-
-constexpr float kRefused = -1.0f;
 
 bool validPoint(std::span<const sPointInfo> points, int32_t point)
 {
@@ -27,64 +26,140 @@ bool inSet(uint32_t set, int32_t type)
     return isArcType(type) && (set & (1u << type)) != 0;
 }
 
-// The open point nearest the start on top; the lower id among equals.
-struct sLater {
-    template <class T>
-    bool operator()(const T& a, const T& b) const
-    {
-        return a.distance > b.distance || (a.distance == b.distance && a.point > b.point);
-    }
+}  // namespace
+
+namespace {
+
+// An arc of a refused kind costs not a number: no distance reached over it
+// is ever below another, so the kind needs no test of its own.
+constexpr float kRefusedDivisor = std::numeric_limits<float>::quiet_NaN();
+
+// Search states of a point, kept per search in m_state.
+enum : uint8_t {
+    kUnseen = 0,   // not yet looked at: unreached
+    kOpen = 1,     // may be entered; m_distance and m_parent hold its state
+    kRefused = 2,  // may not be entered
+    kDone = 3,     // taken out: its distance is final
 };
 
 }  // namespace
 
-void cPathSearch::reset(std::span<sPointInfo> points, int32_t from)
+bool cPathSearch::sOpen::operator<(const sOpen& other) const
 {
-    for (sPointInfo& point : points) {
-        point.parent = -1;
-        point.distance = kNoPathDistance;
-    }
-    at(points, from).parent = from;
-    at(points, from).distance = 0.0f;
+    return distance < other.distance || (distance == other.distance && point < other.point);
 }
 
-template <class Cost, class Goal>
-int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const Cost& cost, const Goal& isGoal)
+void cPathSearch::siftUp(std::size_t slot, sOpen entry)
 {
-    reset(points, from);
-    m_done.assign(points.size(), 0);
-    m_open.clear();
-    m_open.push_back({0.0f, from});
-    while (!m_open.empty()) {
-        std::pop_heap(m_open.begin(), m_open.end(), sLater{});
-        const sOpen top = m_open.back();
-        m_open.pop_back();
-        uint8_t& done = m_done[static_cast<std::size_t>(top.point)];
-        // A point is queued again whenever it comes nearer; only its
-        // nearest entry counts.
-        if (done != 0 || top.distance != at(points, top.point).distance)
-            continue;
-        done = 1;
-        if (isGoal(top.point))
-            return top.point;
-        const sPointInfo& here = at(points, top.point);
-        for (const auto& [other, arc] : here.arcs) {
-            if (!validPoint(points, other) || m_done[static_cast<std::size_t>(other)] != 0)
+    while (slot > 0) {
+        const std::size_t parent = (slot - 1) / kHeapArity;
+        if (!(entry < m_heap[parent]))
+            break;
+        m_heap[slot] = m_heap[parent];
+        m_slot[static_cast<std::size_t>(m_heap[slot].point)] = static_cast<int32_t>(slot);
+        slot = parent;
+    }
+    m_heap[slot] = entry;
+    m_slot[static_cast<std::size_t>(entry.point)] = static_cast<int32_t>(slot);
+}
+
+int32_t cPathSearch::popNearest()
+{
+    const int32_t nearest = m_heap.front().point;
+    const sOpen last = m_heap.back();
+    m_heap.pop_back();
+    const std::size_t size = m_heap.size();
+    if (size == 0)
+        return nearest;
+    std::size_t slot = 0;
+    for (;;) {
+        const std::size_t first = slot * kHeapArity + 1;
+        if (first >= size)
+            break;
+        std::size_t best = first;
+        const std::size_t end = std::min(first + kHeapArity, size);
+        for (std::size_t child = first + 1; child < end; ++child)
+            if (m_heap[child] < m_heap[best])
+                best = child;
+        if (!(m_heap[best] < last))
+            break;
+        m_heap[slot] = m_heap[best];
+        m_slot[static_cast<std::size_t>(m_heap[slot].point)] = static_cast<int32_t>(slot);
+        slot = best;
+    }
+    m_heap[slot] = last;
+    m_slot[static_cast<std::size_t>(last.point)] = static_cast<int32_t>(slot);
+    return nearest;
+}
+
+template <class Refuses, class Goal>
+int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const tDivisors& divisors, const Refuses& refuses,
+                         const Goal& isGoal)
+{
+    const std::size_t count = points.size();
+    m_state.assign(count, kUnseen);
+    if (m_distance.size() < count) {
+        m_distance.resize(count);
+        m_parent.resize(count);
+        m_slot.resize(count);
+    }
+    m_heap.clear();
+    m_state[static_cast<std::size_t>(from)] = kOpen;
+    m_distance[static_cast<std::size_t>(from)] = 0.0f;
+    m_parent[static_cast<std::size_t>(from)] = from;
+    m_heap.push_back({0.0f, from});
+    m_slot[static_cast<std::size_t>(from)] = 0;
+    int32_t found = -1;
+    while (!m_heap.empty()) {
+        const int32_t point = popNearest();
+        const std::size_t current = static_cast<std::size_t>(point);
+        m_state[current] = kDone;
+        if (isGoal(point)) {
+            found = point;
+            break;
+        }
+        const float distance = m_distance[current];
+        for (const auto& [other, arc] : points[current].arcs) {
+            if (!isArcType(arc.type) || other < 0 || static_cast<std::size_t>(other) >= count)
                 continue;
-            const float step = cost(other, arc);
-            if (step < 0.0f)
+            const float divisor = divisors[static_cast<std::size_t>(arc.type)];
+            const std::size_t next = static_cast<std::size_t>(other);
+            uint8_t& state = m_state[next];
+            if (state == kUnseen) {
+                if (refuses(other)) {
+                    state = kRefused;
+                    continue;
+                }
+                state = kOpen;
+                m_distance[next] = kNoPathDistance;
+                m_parent[next] = -1;
+            } else if (state != kOpen) {
                 continue;
-            sPointInfo& next = at(points, other);
-            const float reached = top.distance + step;
-            if (reached < next.distance) {
-                next.distance = reached;
-                next.parent = top.point;
-                m_open.push_back({reached, other});
-                std::push_heap(m_open.begin(), m_open.end(), sLater{});
+            }
+            const float reached = distance + arc.length / divisor;
+            if (reached < m_distance[next]) {
+                // Below the unreached distance only once it was reached,
+                // so that is when it joins the heap.
+                const bool queued = m_distance[next] < kNoPathDistance;
+                m_distance[next] = reached;
+                m_parent[next] = point;
+                if (!queued) {
+                    m_heap.emplace_back();
+                    siftUp(m_heap.size() - 1, {reached, other});
+                } else {
+                    siftUp(static_cast<std::size_t>(m_slot[next]), {reached, other});
+                }
             }
         }
     }
-    return -1;
+    // The points get the search's state; every point it did not reach
+    // ends as unreached.
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool reached = m_state[i] == kOpen || m_state[i] == kDone;
+        points[i].distance = reached ? m_distance[i] : kNoPathDistance;
+        points[i].parent = reached ? m_parent[i] : -1;
+    }
+    return found;
 }
 
 bool cPathSearch::buildPath(std::span<const sPointInfo> points, int32_t from, int32_t goal, std::vector<int32_t>& path)
@@ -120,28 +195,39 @@ bool cPathSearch::findPath(std::span<sPointInfo> points, const iPointObjects& ob
         at(points, to).distance = 0.0f;
         return true;
     }
+    // Off-road at no positive speed is not walked at all.
+    const float offRoad = speedFactor > 0.0f ? speedFactor : kRefusedDivisor;
+    tDivisors divisors{};
+    for (const sArcTypeInfo& kind : kArcTypes) {
+        const eArcCost price = friendSide ? kind.friendCost : kind.enemyCost;
+        divisors[static_cast<std::size_t>(kind.type)] =
+            price == eArcCost::Road ? 1.0f : price == eArcCost::OffRoad ? offRoad : kRefusedDivisor;
+    }
     // A fence of the other side: for the friend side the enemy's.
     const bool playerFence = !friendSide;
     const bool enemyFence = friendSide;
-    const bool walksOffRoad = speedFactor > 0.0f;
-    const auto cost = [&](int32_t other, const sArcInfo& arc) {
-        const sArcTypeInfo* kind = getArcTypeInfo(arc.type);
-        if (kind == nullptr)
-            return kRefused;
-        const eArcCost price = friendSide ? kind->friendCost : kind->enemyCost;
-        if (price == eArcCost::Refused || (price == eArcCost::OffRoad && !walksOffRoad))
-            return kRefused;
-        if (fenceCheck && at(points, other).hasBuiltFenceArc(playerFence, enemyFence))
-            return kRefused;
-        if (idolCheck && !friendSide && objects.hasIdol(other))
-            return kRefused;
-        if (friendSide && isEnemyBuildingType(objects.getObjectType(other)))
-            return kRefused;
-        return price == eArcCost::Road ? arc.length : arc.length / speedFactor;
+    const auto refuses = [&](int32_t point) {
+        return (fenceCheck && at(points, point).hasBuiltFenceArc(playerFence, enemyFence)) ||
+               (idolCheck && !friendSide && objects.hasIdol(point)) ||
+               (friendSide && isEnemyBuildingType(objects.getObjectType(point)));
     };
-    run(points, from, cost, [to](int32_t point) { return point == to; });
+    run(points, from, divisors, refuses, [to](int32_t point) { return point == to; });
     return buildPath(points, from, to, path);
 }
+
+namespace {
+
+// Road planning: every arc costs its length, except the kinds it refuses.
+template <class Refused>
+std::array<float, kArcTypeCount> planDivisors(Refused refused)
+{
+    std::array<float, kArcTypeCount> divisors{};
+    for (const sArcTypeInfo& kind : kArcTypes)
+        divisors[static_cast<std::size_t>(kind.type)] = refused(kind) ? kRefusedDivisor : 1.0f;
+    return divisors;
+}
+
+}  // namespace
 
 bool cPathSearch::findRoadPath(std::span<sPointInfo> points, const iPointObjects& objects, int32_t from, int32_t to,
                                std::vector<int32_t>& path)
@@ -156,14 +242,11 @@ bool cPathSearch::findRoadPath(std::span<sPointInfo> points, const iPointObjects
         at(points, to).distance = 0.0f;
         return true;
     }
-    const auto cost = [&](int32_t other, const sArcInfo& arc) {
-        const sArcTypeInfo* kind = getArcTypeInfo(arc.type);
-        if (kind == nullptr || kind->roadPlanRefused || at(points, other).hasBuiltFenceArc(false, true) ||
-            isEnemyBuildingType(objects.getObjectType(other)))
-            return kRefused;
-        return arc.length;
+    static const tDivisors divisors = planDivisors([](const sArcTypeInfo& kind) { return kind.roadPlanRefused; });
+    const auto refuses = [&](int32_t point) {
+        return at(points, point).hasBuiltFenceArc(false, true) || isEnemyBuildingType(objects.getObjectType(point));
     };
-    run(points, from, cost, [to](int32_t point) { return point == to; });
+    run(points, from, divisors, refuses, [to](int32_t point) { return point == to; });
     return buildPath(points, from, to, path);
 }
 
@@ -173,16 +256,14 @@ bool cPathSearch::findRoadPathToConnected(std::span<sPointInfo> points, const iP
     path.clear();
     if (!validPoint(points, from) || isEnemyBuildingType(objects.getObjectType(from)))
         return false;
-    const auto cost = [&](int32_t other, const sArcInfo& arc) {
-        const sArcTypeInfo* kind = getArcTypeInfo(arc.type);
-        if (kind == nullptr || kind->connectPlanRefused || at(points, other).hasBuiltFenceArc(false, true) ||
-            isEnemyBuildingType(objects.getObjectType(other)))
-            return kRefused;
-        return arc.length;
+    static const tDivisors divisors = planDivisors([](const sArcTypeInfo& kind) { return kind.connectPlanRefused; });
+    const auto refuses = [&](int32_t point) {
+        return at(points, point).hasBuiltFenceArc(false, true) || isEnemyBuildingType(objects.getObjectType(point));
     };
     // Points come out nearest first, so the first connected one is the
     // nearest connected point.
-    const int32_t goal = run(points, from, cost, [&](int32_t point) { return at(points, point).playerConnected; });
+    const int32_t goal =
+        run(points, from, divisors, refuses, [&](int32_t point) { return at(points, point).playerConnected; });
     return goal != -1 && buildPath(points, from, goal, path);
 }
 
@@ -194,10 +275,10 @@ int32_t cPathSearch::breadthSearch(std::span<sPointInfo> points, int32_t start, 
         return -1;
     // A point enters the queue once: a second entry would be taken out
     // after the first and find the same answers, so it is never made.
-    m_done.assign(points.size(), 0);
+    m_state.assign(points.size(), 0);
     m_queue.clear();
     m_queue.push_back(start);
-    m_done[static_cast<std::size_t>(start)] = 1;
+    m_state[static_cast<std::size_t>(start)] = 1;
     for (std::size_t head = 0; head < m_queue.size(); ++head) {
         const int32_t point = m_queue[head];
         if (visitor.isTarget(point))
@@ -205,11 +286,11 @@ int32_t cPathSearch::breadthSearch(std::span<sPointInfo> points, int32_t start, 
         // Taken out: the mark that the walks of the level have always read.
         at(points, point).parent = 1;
         for (const auto& [other, arc] : at(points, point).arcs) {
-            if (!validPoint(points, other) || m_done[static_cast<std::size_t>(other)] != 0)
+            if (!validPoint(points, other) || m_state[static_cast<std::size_t>(other)] != 0)
                 continue;
             if (!visitor.acceptPoint(other) || !visitor.acceptArc(arc.type))
                 continue;
-            m_done[static_cast<std::size_t>(other)] = 1;
+            m_state[static_cast<std::size_t>(other)] = 1;
             m_queue.push_back(other);
         }
     }

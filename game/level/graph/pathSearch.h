@@ -19,6 +19,7 @@
 #include "game/level/graph/levelGraph.h"
 #include "game/level/graph/pointObjects.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -77,22 +78,38 @@ public:
     int32_t getNearestConnectedPoint(std::span<sPointInfo> points, const iPointObjects& objects, int32_t from);
 
 private:
+    // What an arc kind costs to cross: its length divided by the kind's
+    // divisor; not a number refuses the kind.
+    using tDivisors = std::array<float, kArcTypeCount>;
+    // Shortest distances from `from` until `isGoal` accepts a point taken
+    // out (that point) or nothing is left (-1). `refuses` tells whether a
+    // point may not be entered; it is asked once per point and search.
+    // Every point but the reached ones ends unreached; the start reached at
+    // distance 0 by itself.
+    template <class Refuses, class Goal>
+    int32_t run(std::span<sPointInfo> points, int32_t from, const tDivisors& divisors, const Refuses& refuses,
+                const Goal& isGoal);
+    // The open points in a four-way heap keyed by distance, the lower id
+    // first among equals; m_slot is each queued point's place in it.
+    static constexpr std::size_t kHeapArity = 4;
     struct sOpen {
         float distance;
         int32_t point;
+        bool operator<(const sOpen& other) const;
     };
-    // Every point unreached, the start reached at distance 0 by itself.
-    static void reset(std::span<sPointInfo> points, int32_t from);
-    // Shortest distances from `from` until `isGoal` accepts a point taken
-    // out (that point) or nothing is left (-1). `cost` gives an arc's cost
-    // or a negative value when the arc may not be taken.
-    template <class Cost, class Goal>
-    int32_t run(std::span<sPointInfo> points, int32_t from, const Cost& cost, const Goal& isGoal);
-    // The path from the reset's start to `goal` along the parents; false
+    // Places `entry`, nearer than what stood at `slot`, from there upward.
+    void siftUp(std::size_t slot, sOpen entry);
+    int32_t popNearest();
+    // The path from the search's start to `goal` along the parents; false
     // when the goal was not reached.
     static bool buildPath(std::span<const sPointInfo> points, int32_t from, int32_t goal, std::vector<int32_t>& path);
 
-    std::vector<sOpen> m_open;
-    std::vector<uint8_t> m_done;
+    // The working state of one search, kept apart from the points so that
+    // it is small and close together; the points get it when the search ends.
+    std::vector<sOpen> m_heap;
+    std::vector<int32_t> m_slot;
+    std::vector<float> m_distance;
+    std::vector<int32_t> m_parent;
+    std::vector<uint8_t> m_state;
     std::vector<int32_t> m_queue;
 };
