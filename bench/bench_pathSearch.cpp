@@ -370,13 +370,17 @@ void resort(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(ours)->Name("findPath/ours")->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(boostWhole)->Name("findPath/reference")->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ours)->Name("findPathToGoal/ours")->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(boostStopping)->Name("findPathToGoal/reference")->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ours)->Name("findPathToGoalFiltered/ours")->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(boostFiltered)->Name("findPathToGoalFiltered/reference")->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(oursFew)->Name("resortReplaced/ours")->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(resort)->Name("resortReplaced/reference")->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Each case's two sides run one right after the other, per size, so that a
+// change in the machine's load falls on both alike.
+#define RW_PAIR(name, ours, reference, size)                                                            \
+    BENCHMARK(ours)->Name(name "/ours")->Arg(size)->Unit(benchmark::kMillisecond);                       \
+    BENCHMARK(reference)->Name(name "/reference")->Arg(size)->Unit(benchmark::kMillisecond)
+RW_PAIR("findPath", ours, boostWhole, 1000);
+RW_PAIR("findPath", ours, boostWhole, 20000);
+RW_PAIR("findPathToGoal", ours, boostStopping, 1000);
+RW_PAIR("findPathToGoal", ours, boostStopping, 20000);
+RW_PAIR("findPathToGoalFiltered", ours, boostFiltered, 1000);
+RW_PAIR("findPathToGoalFiltered", ours, boostFiltered, 20000);
+RW_PAIR("resortReplaced", oursFew, resort, 1000);
 
 BENCHMARK_MAIN();

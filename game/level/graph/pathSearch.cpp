@@ -15,6 +15,12 @@ sPointInfo& at(std::span<sPointInfo> points, int32_t point)
     return points[static_cast<std::size_t>(point)];
 }
 
+void unreach(sPointInfo& point)
+{
+    point.parent = -1;
+    point.distance = kNoPathDistance;
+}
+
 // Arc kinds as bits, for the walks that follow a fixed set of kinds.
 constexpr uint32_t bitOf(eArcType type)
 {
@@ -97,13 +103,18 @@ int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const tDivi
                          const Goal& isGoal)
 {
     const std::size_t count = points.size();
-    m_state.assign(count, kUnseen);
+    // m_state is all unseen between searches: each search clears the
+    // points it marked, so that a short search costs no pass over them all.
+    if (m_state.size() < count)
+        m_state.resize(count, kUnseen);
     if (m_distance.size() < count) {
         m_distance.resize(count);
         m_parent.resize(count);
         m_slot.resize(count);
     }
     m_heap.clear();
+    m_touched.clear();
+    m_touched.push_back(from);
     m_state[static_cast<std::size_t>(from)] = kOpen;
     m_distance[static_cast<std::size_t>(from)] = 0.0f;
     m_parent[static_cast<std::size_t>(from)] = from;
@@ -126,6 +137,7 @@ int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const tDivi
             const std::size_t next = static_cast<std::size_t>(other);
             uint8_t& state = m_state[next];
             if (state == kUnseen) {
+                m_touched.push_back(other);
                 if (refuses(other)) {
                     state = kRefused;
                     continue;
@@ -152,20 +164,33 @@ int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const tDivi
             }
         }
     }
-    // The points get the search's state; every point it did not reach
-    // ends as unreached.
-    for (std::size_t i = 0; i < count; ++i) {
+    // The points the search looked at get its state. Those it never saw
+    // keep what they had: writing them all would cost more than a short
+    // search itself on a large level, and nothing reads them.
+    for (int32_t point : m_touched) {
+        const std::size_t i = static_cast<std::size_t>(point);
         const bool reached = m_state[i] == kOpen || m_state[i] == kDone;
         points[i].distance = reached ? m_distance[i] : kNoPathDistance;
         points[i].parent = reached ? m_parent[i] : -1;
+        m_state[i] = kUnseen;
     }
     return found;
+}
+
+void cPathSearch::resetPathSearch(std::span<sPointInfo> points, int32_t start)
+{
+    for (sPointInfo& point : points)
+        unreach(point);
+    if (validPoint(points, start)) {
+        at(points, start).parent = start;
+        at(points, start).distance = 0.0f;
+    }
 }
 
 bool cPathSearch::buildPath(std::span<const sPointInfo> points, int32_t from, int32_t goal, std::vector<int32_t>& path)
 {
     path.clear();
-    if (points[static_cast<std::size_t>(goal)].parent == -1)
+    if (!validPoint(points, goal) || points[static_cast<std::size_t>(goal)].parent == -1)
         return false;
     path.push_back(goal);
     while (path.back() != from) {
@@ -211,6 +236,8 @@ bool cPathSearch::findPath(std::span<sPointInfo> points, const iPointObjects& ob
                (idolCheck && !friendSide && objects.hasIdol(point)) ||
                (friendSide && isEnemyBuildingType(objects.getObjectType(point)));
     };
+    // A goal the search never sees ends unreached all the same.
+    unreach(at(points, to));
     run(points, from, divisors, refuses, [to](int32_t point) { return point == to; });
     return buildPath(points, from, to, path);
 }
@@ -246,6 +273,8 @@ bool cPathSearch::findRoadPath(std::span<sPointInfo> points, const iPointObjects
     const auto refuses = [&](int32_t point) {
         return at(points, point).hasBuiltFenceArc(false, true) || isEnemyBuildingType(objects.getObjectType(point));
     };
+    // A goal the search never sees ends unreached all the same.
+    unreach(at(points, to));
     run(points, from, divisors, refuses, [to](int32_t point) { return point == to; });
     return buildPath(points, from, to, path);
 }
@@ -275,10 +304,19 @@ int32_t cPathSearch::breadthSearch(std::span<sPointInfo> points, int32_t start, 
         return -1;
     // A point enters the queue once: a second entry would be taken out
     // after the first and find the same answers, so it is never made.
-    m_state.assign(points.size(), 0);
+    if (m_state.size() < points.size())
+        m_state.resize(points.size(), kUnseen);
     m_queue.clear();
     m_queue.push_back(start);
-    m_state[static_cast<std::size_t>(start)] = 1;
+    m_state[static_cast<std::size_t>(start)] = kOpen;
+    const int32_t found = walkBreadth(points, visitor);
+    for (int32_t point : m_queue)
+        m_state[static_cast<std::size_t>(point)] = kUnseen;
+    return found;
+}
+
+int32_t cPathSearch::walkBreadth(std::span<sPointInfo> points, iBreadthSearchVisitor& visitor)
+{
     for (std::size_t head = 0; head < m_queue.size(); ++head) {
         const int32_t point = m_queue[head];
         if (visitor.isTarget(point))
@@ -286,11 +324,11 @@ int32_t cPathSearch::breadthSearch(std::span<sPointInfo> points, int32_t start, 
         // Taken out: the mark that the walks of the level have always read.
         at(points, point).parent = 1;
         for (const auto& [other, arc] : at(points, point).arcs) {
-            if (!validPoint(points, other) || m_state[static_cast<std::size_t>(other)] != 0)
+            if (!validPoint(points, other) || m_state[static_cast<std::size_t>(other)] != kUnseen)
                 continue;
             if (!visitor.acceptPoint(other) || !visitor.acceptArc(arc.type))
                 continue;
-            m_state[static_cast<std::size_t>(other)] = 1;
+            m_state[static_cast<std::size_t>(other)] = kOpen;
             m_queue.push_back(other);
         }
     }

@@ -5,8 +5,10 @@
 // Every search works on the level's own points, passed in, and leaves its
 // working state in their parent and distance fields: a search overwrites
 // what the previous one left there. The length of a found path is its last
-// point's distance; a point never reached keeps kNoPathDistance. A failed
-// search leaves the path empty.
+// point's distance. A point the search looked at but did not reach, and a
+// goal not reached, are left at parent -1 and kNoPathDistance; points the
+// search never came near keep what they had (resetPathSearch clears all).
+// A failed search leaves the path empty.
 //
 // The shortest-path searches take out the nearest open point first, the
 // lower id first among equally near ones, so that equal inputs give equal
@@ -77,6 +79,14 @@ public:
     // there is none.
     int32_t getNearestConnectedPoint(std::span<sPointInfo> points, const iPointObjects& objects, int32_t from);
 
+    // Every point unreached (parent -1, kNoPathDistance), the start reached
+    // from itself at distance 0: for walks of the level's own that follow
+    // parents.
+    static void resetPathSearch(std::span<sPointInfo> points, int32_t start);
+    // The path from `from` to `goal` along the points' parents, start first;
+    // false and an empty path when the goal has no parent.
+    static bool buildPath(std::span<const sPointInfo> points, int32_t from, int32_t goal, std::vector<int32_t>& path);
+
 private:
     // What an arc kind costs to cross: its length divided by the kind's
     // divisor; not a number refuses the kind.
@@ -84,11 +94,12 @@ private:
     // Shortest distances from `from` until `isGoal` accepts a point taken
     // out (that point) or nothing is left (-1). `refuses` tells whether a
     // point may not be entered; it is asked once per point and search.
-    // Every point but the reached ones ends unreached; the start reached at
-    // distance 0 by itself.
+    // The start is reached at distance 0 by itself.
     template <class Refuses, class Goal>
     int32_t run(std::span<sPointInfo> points, int32_t from, const tDivisors& divisors, const Refuses& refuses,
                 const Goal& isGoal);
+    // The breadth search's walk over m_queue, which holds the start.
+    int32_t walkBreadth(std::span<sPointInfo> points, iBreadthSearchVisitor& visitor);
     // The open points in a four-way heap keyed by distance, the lower id
     // first among equals; m_slot is each queued point's place in it.
     static constexpr std::size_t kHeapArity = 4;
@@ -100,9 +111,6 @@ private:
     // Places `entry`, nearer than what stood at `slot`, from there upward.
     void siftUp(std::size_t slot, sOpen entry);
     int32_t popNearest();
-    // The path from the search's start to `goal` along the parents; false
-    // when the goal was not reached.
-    static bool buildPath(std::span<const sPointInfo> points, int32_t from, int32_t goal, std::vector<int32_t>& path);
 
     // The working state of one search, kept apart from the points so that
     // it is small and close together; the points get it when the search ends.
@@ -111,5 +119,6 @@ private:
     std::vector<float> m_distance;
     std::vector<int32_t> m_parent;
     std::vector<uint8_t> m_state;
+    std::vector<int32_t> m_touched;  // the points whose state is not unseen
     std::vector<int32_t> m_queue;
 };
