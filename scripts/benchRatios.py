@@ -6,11 +6,16 @@ Each argument is the JSON output of one round of one benchmark program
 part of the case name). Each round gives one ratio per case; the report is
 the median of the rounds' ratios and their spread, lowest to highest.
 
+Cases whose name ends in a number, the size of the input ("findPath/1000",
+"findPath/20000"), also get a line on how the time grew from the smallest
+size to the largest, on each side, next to the growth n log n would give.
+
 Exits with 1, after printing what it can, when a case failed (the error the
 benchmark gave is shown), when a case has only one side, or when a reference
 took no time: a figure that cannot be trusted is never printed as one.
 """
 import json
+import math
 import statistics
 import sys
 
@@ -35,6 +40,28 @@ def split_name(name):
             parts.remove(side)
             return "/".join(parts), side
     return None, None
+
+
+def print_growth(times):
+    # base case -> size -> side -> median time
+    sizes = {}
+    for case, sides in times.items():
+        base, _, size = case.rpartition("/")
+        if not base or not size.isdigit() or int(size) < 2:
+            continue
+        for side, values in sides.items():
+            sizes.setdefault(base, {}).setdefault(int(size), {})[side] = statistics.median(values)
+    for base, by_size in sizes.items():
+        if len(by_size) < 2:
+            continue
+        small, large = min(by_size), max(by_size)
+        line = f"{base} growth {small} to {large}:"
+        for side in ("ours", "reference"):
+            a, b = by_size[small].get(side), by_size[large].get(side)
+            if a and b:
+                line += f" {side} x{b / a:.1f},"
+        nlogn = (large * math.log(large)) / (small * math.log(small))
+        print(f"{line} n log n x{nlogn:.1f}")
 
 
 def main(argv):
@@ -76,6 +103,7 @@ def main(argv):
         for k, v in counters.get(case, {}).items():
             line += f"  {k}={v:.4g}"
         print(line)
+    print_growth(times)
     for error in errors:
         print(f"FAILED {error}")
     return 1 if failed else 0

@@ -1,5 +1,7 @@
 #include "game/level/levelObjectType.h"
 
+#include "game/level/graph/pointObjects.h"
+
 #include <array>
 #include <cstddef>
 
@@ -60,3 +62,11 @@ bool isCreatableLevelObjectType(int32_t type)
     const sLevelObjectTypeInfo* info = findLevelObjectType(type);
     return info && info->settingsFile;
 }
+
+// The graph's rules name a few type ids without seeing this table.
+static_assert(pointObjectType::kPlayerFence == static_cast<int32_t>(eLevelObjectType::PlayerFence));
+static_assert(pointObjectType::kIdol == static_cast<int32_t>(eLevelObjectType::Idol));
+static_assert(pointObjectType::kPlayerCatapult == static_cast<int32_t>(eLevelObjectType::PlayerCatapult));
+static_assert(pointObjectType::kEnemyCatapult == static_cast<int32_t>(eLevelObjectType::EnemyCatapult));
+static_assert(pointObjectType::kBunker == static_cast<int32_t>(eLevelObjectType::Bunker));
+static_assert(pointObjectType::kPort == static_cast<int32_t>(eLevelObjectType::Port));

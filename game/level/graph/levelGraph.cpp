@@ -1,6 +1,20 @@
 #include "game/level/graph/levelGraph.h"
 
+#include <algorithm>
 #include <cmath>
+
+cArcList::const_iterator cArcList::find(int32_t other) const
+{
+    auto found = std::lower_bound(m_arcs.begin(), m_arcs.end(), other,
+                                  [](const value_type& arc, int32_t id) { return arc.first < id; });
+    return found != m_arcs.end() && found->first == other ? found : m_arcs.end();
+}
+
+std::vector<cArcList::value_type>::iterator cArcList::lowerBound(int32_t other)
+{
+    return std::lower_bound(m_arcs.begin(), m_arcs.end(), other,
+                            [](const value_type& arc, int32_t id) { return arc.first < id; });
+}
 
 bool sPointInfo::hasWaterRoute() const
 {
@@ -12,20 +26,38 @@ bool sPointInfo::hasWaterRoute() const
 
 void sPointInfo::addArc(int32_t other, int32_t type, float length, const sResources& price)
 {
-    arcs[other] = sArcInfo{type, length, price};
+    auto at = arcs.lowerBound(other);
+    if (at != arcs.m_arcs.end() && at->first == other)
+        at->second = sArcInfo{type, length, price};
+    else
+        arcs.m_arcs.insert(at, {other, sArcInfo{type, length, price}});
+    updateBuiltFences();
 }
 
 void sPointInfo::setArcType(int32_t other, int32_t type)
 {
-    auto found = arcs.find(other);
-    if (found != arcs.end())
-        found->second.type = type;
+    auto at = arcs.lowerBound(other);
+    if (at == arcs.m_arcs.end() || at->first != other)
+        return;
+    at->second.type = type;
+    updateBuiltFences();
 }
 
 const sArcInfo* sPointInfo::findArc(int32_t other) const
 {
     auto found = arcs.find(other);
     return found == arcs.end() ? nullptr : &found->second;
+}
+
+void sPointInfo::updateBuiltFences()
+{
+    builtFences = 0;
+    for (const auto& [other, arc] : arcs) {
+        if (arc.type == static_cast<int32_t>(eArcType::PlayerFence))
+            builtFences |= kPlayerFenceBit;
+        else if (arc.type == static_cast<int32_t>(eArcType::EnemyFence))
+            builtFences |= kEnemyFenceBit;
+    }
 }
 
 float getArcLength(const Vector2& a, const Vector2& b)

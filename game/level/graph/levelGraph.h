@@ -17,7 +17,8 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 // Objects standing on points: the graph only keeps them for the level's
 // code above it and never looks inside.
@@ -61,23 +62,26 @@ struct sArcTypeInfo {
     eArcCost friendCost;   // for the player's men
     eArcCost enemyCost;    // for the enemy's men
     bool roadPlanRefused;  // road planning never routes over it
+    // Planning a road toward the player's connected land never routes over
+    // it: the road-plan refusals and, in addition, enemy roads.
+    bool connectPlanRefused;
 };
 
 inline constexpr std::array<sArcTypeInfo, kArcTypeCount> kArcTypes{{
-    {eArcType::DamagedRoad, false, false, false, eArcCost::OffRoad, eArcCost::OffRoad, false},
-    {eArcType::PlayerRoad, false, true, false, eArcCost::Road, eArcCost::Road, false},
-    {eArcType::EnemyRoad, false, false, true, eArcCost::Refused, eArcCost::Road, false},
-    {eArcType::PlayerFence, true, false, false, eArcCost::Refused, eArcCost::Refused, false},
-    {eArcType::EnemyFence, false, false, false, eArcCost::Refused, eArcCost::Refused, false},
-    {eArcType::PlayerFencePlan, true, false, false, eArcCost::OffRoad, eArcCost::OffRoad, true},
-    {eArcType::EnemyFenceOpen, false, false, false, eArcCost::OffRoad, eArcCost::OffRoad, true},
-    {eArcType::SharedPath, false, true, true, eArcCost::Road, eArcCost::Road, false},
-    {eArcType::RoadInConstruction, false, false, false, eArcCost::OffRoad, eArcCost::OffRoad, false},
-    {eArcType::WaterRoute, false, false, false, eArcCost::OffRoad, eArcCost::OffRoad, false},
-    {eArcType::PlayerBridgePlan, true, false, false, eArcCost::Refused, eArcCost::Refused, true},
-    {eArcType::PlayerBridge, true, true, false, eArcCost::Road, eArcCost::Road, false},
-    {eArcType::EnemyBridgeOpen, false, false, false, eArcCost::Refused, eArcCost::Refused, false},
-    {eArcType::EnemyBridge, false, false, true, eArcCost::OffRoad, eArcCost::OffRoad, false},
+    {eArcType::DamagedRoad, false, false, false, eArcCost::OffRoad, eArcCost::OffRoad, false, false},
+    {eArcType::PlayerRoad, false, true, false, eArcCost::Road, eArcCost::Road, false, false},
+    {eArcType::EnemyRoad, false, false, true, eArcCost::Refused, eArcCost::Road, false, true},
+    {eArcType::PlayerFence, true, false, false, eArcCost::Refused, eArcCost::Refused, false, false},
+    {eArcType::EnemyFence, false, false, false, eArcCost::Refused, eArcCost::Refused, false, false},
+    {eArcType::PlayerFencePlan, true, false, false, eArcCost::OffRoad, eArcCost::OffRoad, true, true},
+    {eArcType::EnemyFenceOpen, false, false, false, eArcCost::OffRoad, eArcCost::OffRoad, true, true},
+    {eArcType::SharedPath, false, true, true, eArcCost::Road, eArcCost::Road, false, false},
+    {eArcType::RoadInConstruction, false, false, false, eArcCost::OffRoad, eArcCost::OffRoad, false, false},
+    {eArcType::WaterRoute, false, false, false, eArcCost::OffRoad, eArcCost::OffRoad, false, false},
+    {eArcType::PlayerBridgePlan, true, false, false, eArcCost::Refused, eArcCost::Refused, true, true},
+    {eArcType::PlayerBridge, true, true, false, eArcCost::Road, eArcCost::Road, false, false},
+    {eArcType::EnemyBridgeOpen, false, false, false, eArcCost::Refused, eArcCost::Refused, false, false},
+    {eArcType::EnemyBridge, false, false, true, eArcCost::OffRoad, eArcCost::OffRoad, false, false},
 }};
 
 constexpr bool arcTypesInOrder()
@@ -104,6 +108,31 @@ struct sArcInfo {
 // "No path from the search's start".
 constexpr float kNoPathDistance = 100000.0f;
 
+// The arcs of one point, sorted by the other point's id, each other point
+// at most once. A flat vector: the searches walk it far faster than a tree,
+// and the order is what the searches' tie order and the arc objects'
+// creation order rely on. Read-only from outside; sPointInfo changes it,
+// so that what it keeps about the arcs stays true.
+class cArcList {
+public:
+    using value_type = std::pair<int32_t, sArcInfo>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    const_iterator begin() const { return m_arcs.begin(); }
+    const_iterator end() const { return m_arcs.end(); }
+    std::size_t size() const { return m_arcs.size(); }
+    bool empty() const { return m_arcs.empty(); }
+    // end() when there is no arc to `other`.
+    const_iterator find(int32_t other) const;
+    bool contains(int32_t other) const { return find(other) != end(); }
+
+private:
+    friend struct sPointInfo;
+    std::vector<value_type>::iterator lowerBound(int32_t other);
+
+    std::vector<value_type> m_arcs;
+};
+
 struct sPointInfo {
     int32_t parent = -1;
     float distance = kNoPathDistance;
@@ -112,7 +141,7 @@ struct sPointInfo {
     int32_t opt = 0;       // kOptCatapult | kOptIdol
     // Other point's id -> the arc to it; iterated in ascending id, which the
     // searches' tie order and the arc objects' creation order rely on.
-    std::map<int32_t, sArcInfo> arcs;
+    cArcList arcs;
     bool playerConnected = false;
     bool enemyConnected = false;
     cLevelObject* object = nullptr;
@@ -143,6 +172,20 @@ struct sPointInfo {
     void setArcType(int32_t other, int32_t type);
     // Null when there is no arc to `other`.
     const sArcInfo* findArc(int32_t other) const;
+    // An arc at this point is a built player fence (asked with `player`)
+    // or a built enemy fence (asked with `enemy`): what the point's way
+    // point answers, and what stops men and the connection floods here.
+    bool hasBuiltFenceArc(bool player, bool enemy) const
+    {
+        return (player && (builtFences & kPlayerFenceBit) != 0) || (enemy && (builtFences & kEnemyFenceBit) != 0);
+    }
+
+private:
+    static constexpr uint8_t kPlayerFenceBit = 1;
+    static constexpr uint8_t kEnemyFenceBit = 2;
+    void updateBuiltFences();
+    // Which kinds of built fence end here; kept with every change of arcs.
+    uint8_t builtFences = 0;
 };
 
 // The straight distance between two positions: an arc's length.

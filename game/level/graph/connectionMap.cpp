@@ -1,0 +1,140 @@
+#include "game/level/graph/connectionMap.h"
+
+#include <cassert>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+bool validPoint(std::span<const sPointInfo> points, int32_t point)
+{
+    return point >= 0 && static_cast<std::size_t>(point) < points.size();
+}
+
+// Room for men from a ratio: its ceiling, and none for a ratio that is not
+// a positive finite number.
+int32_t roomOf(float ratio)
+{
+    if (!std::isfinite(ratio) || ratio <= 0.0f)
+        return 0;
+    const double room = std::ceil(static_cast<double>(ratio));
+    return room >= static_cast<double>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
+                                                                              : static_cast<int32_t>(room);
+}
+
+}  // namespace
+
+void clearConnections(std::span<sPointInfo> points)
+{
+    for (sPointInfo& point : points) {
+        point.setPlayerConnected(false);
+        point.setEnemyConnected(false);
+    }
+}
+
+void joinBuildingPoints(std::span<sPointInfo> points, std::span<const int32_t> buildingPoints)
+{
+    constexpr int32_t shared = static_cast<int32_t>(eArcType::SharedPath);
+    for (std::size_t i = 0; i < buildingPoints.size(); ++i) {
+        for (std::size_t j = i + 1; j < buildingPoints.size(); ++j) {
+            const int32_t a = buildingPoints[i];
+            const int32_t b = buildingPoints[j];
+            assert(validPoint(points, a) && validPoint(points, b));
+            if (!validPoint(points, a) || !validPoint(points, b))
+                continue;
+            points[static_cast<std::size_t>(a)].setArcType(b, shared);
+            points[static_cast<std::size_t>(b)].setArcType(a, shared);
+        }
+    }
+}
+
+void floodPlayerConnection(std::span<sPointInfo> points, const iPointObjects& objects, int32_t point)
+{
+    if (!validPoint(points, point))
+        return;
+    std::vector<int32_t> pending{point};
+    while (!pending.empty()) {
+        const int32_t at = pending.back();
+        pending.pop_back();
+        const sPointInfo& here = points[static_cast<std::size_t>(at)];
+        if (here.hasBuiltFenceArc(false, true) || objects.getObjectType(at) == pointObjectType::kBunker)
+            continue;
+        for (const auto& [other, arc] : here.arcs) {
+            const sArcTypeInfo* kind = getArcTypeInfo(arc.type);
+            if (kind == nullptr || !kind->playerFloods || !validPoint(points, other))
+                continue;
+            sPointInfo& next = points[static_cast<std::size_t>(other)];
+            if (!next.playerConnected) {
+                next.playerConnected = true;
+                pending.push_back(other);
+            }
+        }
+    }
+}
+
+void floodEnemyConnection(std::span<sPointInfo> points, int32_t point)
+{
+    if (!validPoint(points, point))
+        return;
+    std::vector<int32_t> pending{point};
+    while (!pending.empty()) {
+        const int32_t at = pending.back();
+        pending.pop_back();
+        const sPointInfo& here = points[static_cast<std::size_t>(at)];
+        if (here.hasBuiltFenceArc(true, false))
+            continue;
+        for (const auto& [other, arc] : here.arcs) {
+            const sArcTypeInfo* kind = getArcTypeInfo(arc.type);
+            if (kind == nullptr || !kind->enemyFloods || !validPoint(points, other))
+                continue;
+            sPointInfo& next = points[static_cast<std::size_t>(other)];
+            if (!next.enemyConnected) {
+                next.enemyConnected = true;
+                pending.push_back(other);
+            }
+        }
+    }
+}
+
+void sConnectionMap::countPoints(std::span<const sPointInfo> points, const iPointObjects& objects)
+{
+    connectedPointCount = 0;
+    freePointCount = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!points[i].playerConnected)
+            continue;
+        ++connectedPointCount;
+        if (objects.getObjectType(static_cast<int32_t>(i)) == kNoPointObject)
+            ++freePointCount;
+    }
+}
+
+void sConnectionMap::computeRatios(int32_t menCount)
+{
+    const int32_t m = menCount;
+    const int32_t f = freePointCount;
+    const int32_t c = connectedPointCount;
+    // Free points are among the connected ones, so no connected point means
+    // a zero divisor in both branches: no room anywhere, rather than an
+    // infinite or undefined one.
+    if (c <= 0) {
+        freePointRatio = 0.0f;
+        objectPointRatio = 0.0f;
+        return;
+    }
+    if (static_cast<int64_t>(m) > static_cast<int64_t>(f) + c) {
+        freePointRatio = 1.0f;
+        objectPointRatio = 1.0f + static_cast<float>(m - f) / static_cast<float>(c);
+    } else {
+        freePointRatio = static_cast<float>(m) / static_cast<float>(static_cast<int64_t>(f) + c);
+        objectPointRatio = freePointRatio;
+    }
+}
+
+int32_t sConnectionMap::getPointCapacity(int32_t objectType) const
+{
+    if (objectType == kNoPointObject)
+        return roomOf(freePointRatio);
+    return canHoldMen(objectType) ? roomOf(objectPointRatio) : 0;
+}
