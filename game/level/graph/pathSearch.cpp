@@ -32,10 +32,6 @@ bool inSet(uint32_t set, int32_t type)
     return isArcType(type) && (set & (1u << type)) != 0;
 }
 
-}  // namespace
-
-namespace {
-
 // An arc of a refused kind costs not a number: no distance reached over it
 // is ever below another, so the kind needs no test of its own.
 constexpr float kRefusedDivisor = std::numeric_limits<float>::quiet_NaN();
