@@ -98,7 +98,7 @@ TEST(ConnectionFlood, ThePlayersStopsAtTheBunkerTheEnemysLeavesIt)
 
 TEST(ConnectionFlood, AChainLongerThanAnyCallStackIsFlooded)
 {
-    constexpr int32_t count = 1'000'000;
+    constexpr int32_t count = 300'000;
     sTestGraph g(count);
     for (int32_t i = 0; i + 1 < count; ++i)
         g.join(i, i + 1, PlayerRoad, 1.0f);

@@ -32,10 +32,6 @@ bool inSet(uint32_t set, int32_t type)
     return isArcType(type) && (set & (1u << type)) != 0;
 }
 
-}  // namespace
-
-namespace {
-
 // An arc of a refused kind costs not a number: no distance reached over it
 // is ever below another, so the kind needs no test of its own.
 constexpr float kRefusedDivisor = std::numeric_limits<float>::quiet_NaN();
@@ -44,7 +40,7 @@ constexpr float kRefusedDivisor = std::numeric_limits<float>::quiet_NaN();
 enum : uint8_t {
     kUnseen = 0,   // not yet looked at: unreached
     kOpen = 1,     // may be entered; m_distance and m_parent hold its state
-    kRefused = 2,  // may not be entered
+    kRefused = 2,  // may not be entered; this and the next are never entered again
     kDone = 3,     // taken out: its distance is final
 };
 
@@ -131,11 +127,14 @@ int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const tDivi
         }
         const float distance = m_distance[current];
         for (const auto& [other, arc] : points[current].arcs) {
-            if (!isArcType(arc.type) || other < 0 || static_cast<std::size_t>(other) >= count)
+            // A negative id wraps to beyond the points.
+            const std::size_t next = static_cast<std::size_t>(static_cast<uint32_t>(other));
+            if (next >= count)
+                continue;
+            uint8_t& state = m_state[next];
+            if (state >= kRefused || static_cast<uint32_t>(arc.type) >= static_cast<uint32_t>(kArcTypeCount))
                 continue;
             const float divisor = divisors[static_cast<std::size_t>(arc.type)];
-            const std::size_t next = static_cast<std::size_t>(other);
-            uint8_t& state = m_state[next];
             if (state == kUnseen) {
                 m_touched.push_back(other);
                 if (refuses(other)) {
@@ -145,8 +144,6 @@ int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const tDivi
                 state = kOpen;
                 m_distance[next] = kNoPathDistance;
                 m_parent[next] = -1;
-            } else if (state != kOpen) {
-                continue;
             }
             const float reached = distance + arc.length / divisor;
             if (reached < m_distance[next]) {
