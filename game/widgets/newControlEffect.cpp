@@ -18,6 +18,10 @@ cNewControlEffect::cNewControlEffect(Engine::cView* parent, const Engine::sRect&
     load(*Engine::getResourceManager()->getXml(path));
     createEmitterPoints();
     setPositionXY(0.0f, 0.0f);
+    // The file's element describes the sparks, picture and all; the effect
+    // itself only holds the emitters and must not draw that picture at the
+    // screen's corner. Its children draw with their own alpha.
+    setAlpha(0.0f);
 
     const Vector2 centre = m_area.getCenter();
     auto* prototype = new cSprinkleEffect(this, path);
