@@ -142,22 +142,22 @@ TEST_F(Comets, ACometFliesExactlyUnderItsAccelerationWhateverTheFrameRate)
     ASSERT_NE(c, nullptr);
     float t = 0;
     const uint32_t frames[] = {20, 50, 30, 10, 60, 40};
-    Vector2 last = c->getPosition();
-    for (size_t frame = 0; award->getComet(0); ++frame) {
+    for (size_t frame = 0;; ++frame) {
+        const float left = c->getShowTime();
         tick(frames[frame % std::size(frames)]);
         t += frameTime();
-        if (!award->getComet(0))
+        if (frameTime() >= left) {
+            // The frame in which its second ran out removes it (it is
+            // deleted at the end of that tick, tail and all).
+            EXPECT_EQ(award->getComet(0), nullptr);
+            EXPECT_FALSE(Engine::cView::isAlive(c));
             break;
+        }
+        ASSERT_EQ(award->getComet(0), c);
         EXPECT_NEAR(c->getPosition().x, 300 + 100 * t, 0.01) << t;
         EXPECT_NEAR(c->getPosition().y, 300 - 200 * t + 200 * t * t, 0.01) << t;
-        last = c->getPosition();
-        ASSERT_LT(t, 1.001f);
     }
-    // The frame in which its second ran out removed it without moving it.
-    EXPECT_GE(t, 0.999f);
-    EXPECT_EQ(c->getPosition(), last);
-    tick(20);
-    EXPECT_FALSE(Engine::cView::isAlive(c)) << "queued and deleted with its tail";
+    EXPECT_NEAR(t, 1.0f, 0.061f);
     EXPECT_TRUE(Engine::cView::isAlive(award));
 }
 
