@@ -123,8 +123,9 @@ public:
 protected:
     tKillPredicate getKillPredicate() const { return m_kill; }
     tParticleList& particles() { return m_particles; }
-    // Adds an emitted particle to the list; systems whose particles end
-    // themselves keep none (see keepsParticles).
+    // Adds an emitted particle to the list, unless the system keeps none:
+    // one whose particles end themselves and are never read again (a tail)
+    // would only hold pointers that go stale.
     void append(P* particle)
     {
         if (particle && m_keepParticles)
