@@ -1,0 +1,234 @@
+// Tails, glows, comets and the award celebration: where tail particles
+// start and how they drift, shrink and take their colours, one glow per
+// frame, particles that outlive their tail, the comets' exact flight at any
+// frame rate, and the celebration ending with whatever comets remain.
+#include "game/common/vector2.h"
+#include "game/widgets/awardEffect.h"
+#include "game/widgets/comet.h"
+#include "game/widgets/glowEffect.h"
+#include "game/widgets/tailEffect.h"
+#include "tests/widgets/effectsTest.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace {
+
+class Comets : public rwtest::EffectsTest {
+protected:
+    // The celebration's comets and the tail's keys; every file in place.
+    void start(const std::string& tail, const std::string& award = R"(show_time="5")",
+               const std::string& comets = "", const std::string& tailChildren = "")
+    {
+        writeData("Effects/AwardTail.xml", R"(<Tail Visible="1" Enable="1" Picture="Effects/spark.tga" )" + tail + ">"
+                                               + tailChildren + "</Tail>");
+        writeData("Effects/GlowEffect.xml", R"(<Glow Visible="1" Enable="1" Picture="Effects/spark.tga" position="0,0"/>)");
+        writeData("Effects/AwardEffect.xml", R"(<Award Visible="1" Enable="1" alpha="0" )" + award + "><Comets>" + comets
+                                                 + "</Comets></Award>");
+        startEngine();
+        tick(20);
+        cTailParticle::setGravity(Vector2{0, 0});
+    }
+
+    cTailEffect* tail()
+    {
+        auto* effect = keep(new cTailEffect(nullptr, "Effects/AwardTail.xml"));
+        effect->setPositionXY(200, 200);
+        return effect;
+    }
+};
+
+TEST_F(Comets, TailParticlesStartInTheDiscAndDriftOutwardsAtTheirOffsetTimesTheDivergence)
+{
+    start(R"(size="20,10" LiveTime="2,2" Radius="10" Divergence="1" Gravity="0,0" Frequency="15")");
+    cTailEffect* effect = tail();
+    for (int i = 0; i < 40; ++i) {
+        cTailParticle* p = effect->emitParticle();
+        const Vector2 offset = p->getPosition() - Vector2{200, 200};
+        EXPECT_LE(getLength(offset), 10.0f + 1e-4f);
+        EXPECT_NEAR(p->getVelocity().x, offset.x, 1e-5);
+        EXPECT_NEAR(p->getVelocity().y, offset.y, 1e-5);
+        EXPECT_FLOAT_EQ(p->getShrinkSpeed(), 10.0f) << "the width of 20 over a life of 2 s";
+    }
+    effect->startTimed(0.02f);
+    tick(20);
+    std::vector<cTailParticle*> flying = visible<cTailParticle>();
+    ASSERT_FALSE(flying.empty());
+    cTailParticle* p = flying.back();
+    const Vector2 from = p->getPosition();
+    const Vector2 v = p->getVelocity();
+    advance(1000);
+    EXPECT_NEAR(p->getPosition().x, from.x + v.x, 1e-3);
+    EXPECT_NEAR(p->getPosition().y, from.y + v.y, 1e-3);
+    // 10 a second off each side: the height is gone after 1 s and stays at
+    // 0 (a negative height would draw the quad mirrored); the width halves.
+    EXPECT_NEAR(p->getSize().x, 10.0f, 1e-3);
+    EXPECT_NEAR(p->getSize().y, 0.0f, 1e-3);
+    advance(500);
+    EXPECT_FLOAT_EQ(p->getSize().y, 0.0f);
+    EXPECT_NEAR(p->getAlpha(), 0.5f, 1e-3);
+    advance(520);
+    EXPECT_FALSE(Engine::cView::isAlive(p)) << "it ends itself after its life";
+}
+
+TEST_F(Comets, EachParticleTakesAColourOfTheTableWithEqualChance)
+{
+    start(R"(LiveTime="1,1")", R"(show_time="5")", "",
+          R"(<ColorTable><C Color="FF0000"/><C Color="00FF00"/><C Color="0000FF"/></ColorTable>)");
+    cTailEffect* effect = tail();
+    ASSERT_EQ(effect->getColorTable().size(), 3u);
+    std::map<std::tuple<float, float, float>, int> seen;
+    for (int i = 0; i < 600; ++i) {
+        cTailParticle* p = effect->emitParticle();
+        const DXColor c = p->getColor();
+        ++seen[{c.r, c.g, c.b}];
+        Engine::cViewManager::queueDestroy(p);
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    for (const auto& [color, count] : seen)
+        EXPECT_NEAR(count, 200, 50);
+    EXPECT_EQ((seen.count({1.0f, 0.0f, 0.0f})), 1u);
+}
+
+TEST_F(Comets, AnEmittingTailLeavesOneGlowAFrameEachLivingItsShowTime)
+{
+    start(R"(LiveTime="0.1,0.1" Frequency="200" GlowShowTime="0.1" GlowSize="8,8")");
+    cTailEffect* effect = tail();
+    effect->startTimed(0.2f);
+    // A glow a frame, the frame in which the 0.2 s of emission end
+    // included; each lives 0.1 s (two frames), is queued in the third and
+    // gone after it: three at a time at most.
+    const size_t glows[] = {1, 2, 3, 3, 2, 1, 0, 0};
+    for (size_t frame = 0; frame < std::size(glows); ++frame) {
+        tick(50);
+        EXPECT_EQ(visible<cGlowEffect>().size(), glows[frame]) << "frame " << frame + 1;
+        EXPECT_EQ(effect->isEmitting(), frame < 3);
+        if (frame == 0) {
+            cGlowEffect* glow = visible<cGlowEffect>().front();
+            EXPECT_EQ(glow->getSize(), (Vector2{8, 8}));
+            EXPECT_EQ(glow->getPosition(), (Vector2{200, 200}));
+        }
+    }
+}
+
+TEST_F(Comets, ParticlesOfADeletedTailFlyOnUntilEachEndsItself)
+{
+    start(R"(LiveTime="0.3,0.3" Frequency="100" GlowShowTime="0.2")");
+    cTailEffect* effect = tail();
+    effect->startTimed(0);
+    advance(100);
+    const std::vector<cTailParticle*> flying = visible<cTailParticle>();
+    ASSERT_GE(flying.size(), 5u);
+    Engine::cViewManager::queueDestroy(effect);
+    tick(20);
+    EXPECT_FALSE(Engine::cView::isAlive(effect));
+    for (cTailParticle* p : flying)
+        EXPECT_TRUE(Engine::cView::isAlive(p)) << "none taken along";
+    advance(400);
+    EXPECT_TRUE(visible<cTailParticle>().empty());
+    EXPECT_TRUE(visible<cGlowEffect>().empty());
+    EXPECT_TRUE(visibleControls().empty()) << "nothing left at all, the tail's prototype included";
+}
+
+TEST_F(Comets, ACometFliesExactlyUnderItsAccelerationWhateverTheFrameRate)
+{
+    const std::string comet =
+        R"(<Comet Visible="1" Enable="1" Number="0" show_time="1" speed_vector="100,-200" accel_vector="0,400"/>)";
+    start(R"(LiveTime="0.1,0.1")", R"(show_time="5")", comet);
+    auto* award = keep(new cAwardEffect(nullptr, Vector2{300, 300}));
+    cComet* c = award->getComet(0);
+    ASSERT_NE(c, nullptr);
+    float t = 0;
+    const uint32_t frames[] = {20, 50, 30, 10, 60, 40};
+    for (size_t frame = 0;; ++frame) {
+        const float left = c->getShowTime();
+        tick(frames[frame % std::size(frames)]);
+        t += frameTime();
+        if (frameTime() >= left) {
+            // The frame in which its second ran out removes it (it is
+            // deleted at the end of that tick, tail and all).
+            EXPECT_EQ(award->getComet(0), nullptr);
+            EXPECT_FALSE(Engine::cView::isAlive(c));
+            break;
+        }
+        ASSERT_EQ(award->getComet(0), c);
+        EXPECT_NEAR(c->getPosition().x, 300 + 100 * t, 0.01) << t;
+        EXPECT_NEAR(c->getPosition().y, 300 - 200 * t + 200 * t * t, 0.01) << t;
+    }
+    EXPECT_NEAR(t, 1.0f, 0.061f);
+    EXPECT_TRUE(Engine::cView::isAlive(award));
+}
+
+TEST_F(Comets, TheFilesPositionIsAddedToTheCallersAndTheTailsStartThere)
+{
+    const std::string comets = R"(<Comet Visible="1" Enable="1" Number="0" show_time="1"/>)"
+                               R"(<Comet Visible="1" Enable="1" Number="1" show_time="1"/>)";
+    start(R"(LiveTime="0.1,0.1")", R"(show_time="5" position="10,-20")", comets);
+    auto* award = keep(new cAwardEffect(nullptr, Vector2{300, 200}));
+    EXPECT_EQ(award->getStartPoint(), (Vector2{310, 180}));
+    ASSERT_EQ(award->getCometCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        cComet* comet = award->getComet(i);
+        ASSERT_NE(comet, nullptr);
+        ASSERT_EQ(comet->getChildCount(), 1u);
+        auto* t = dynamic_cast<cTailEffect*>(comet->getChildren().begin()->second);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->getPosition(), (Vector2{310, 180}));
+        EXPECT_TRUE(t->isEmitting());
+    }
+}
+
+TEST_F(Comets, TheCelebrationEndingFirstRemovesItsCometsAndTheirTailsAtOnce)
+{
+    const std::string comets =
+        R"(<Comet Visible="1" Enable="1" Number="0" show_time="3" speed_vector="10,0"/>)"
+        // A comet whose time is 0 never moves and waits for the end.
+        R"(<Comet Visible="1" Enable="1" Number="1" show_time="0"/>)";
+    start(R"(LiveTime="0.05,0.05" GlowShowTime="0.05")", R"(show_time="0.2")", comets);
+    auto* award = keep(new cAwardEffect(nullptr, Vector2{100, 100}));
+    cComet* moving = award->getComet(0);
+    cComet* waiting = award->getComet(1);
+    advance(100);
+    EXPECT_EQ(waiting->getPosition(), (Vector2{100, 100}));
+    EXPECT_NE(moving->getPosition(), (Vector2{100, 100}));
+    advance(120);
+    EXPECT_FALSE(Engine::cView::isAlive(award));
+    EXPECT_FALSE(Engine::cView::isAlive(moving));
+    EXPECT_FALSE(Engine::cView::isAlive(waiting));
+    advance(200);
+    EXPECT_TRUE(visibleControls().empty()) << "the last sparks and glows ended themselves";
+}
+
+TEST_F(Comets, ACelebrationWithoutATimeEndsAtOnceInsteadOfStayingForGood)
+{
+    start(R"(LiveTime="0.1,0.1")", R"(show_time="0")",
+          R"(<Comet Visible="1" Enable="1" Number="0" show_time="0"/>)");
+    auto* award = keep(new cAwardEffect(nullptr, Vector2{100, 100}));
+    tick(20);
+    EXPECT_FALSE(Engine::cView::isAlive(award));
+    advance(300);
+    EXPECT_TRUE(visibleControls().empty());
+}
+
+TEST_F(Comets, ACometIsRemovedByItsPlaceInTheListWhateverNumberItsFileGives)
+{
+    const std::string comets = R"(<Comet Visible="1" Enable="1" Number="-1" show_time="0.1"/>)"
+                               R"(<Comet Visible="1" Enable="1" Number="7" show_time="0.1"/>)"
+                               R"(<Comet Visible="1" Enable="1" show_time="1"/>)";
+    start(R"(LiveTime="0.1,0.1")", R"(show_time="5")", comets);
+    auto* award = keep(new cAwardEffect(nullptr, Vector2{100, 100}));
+    cComet* first = award->getComet(0);
+    cComet* second = award->getComet(1);
+    cComet* third = award->getComet(2);
+    EXPECT_EQ(first->getNumber(), -1);
+    advance(200);
+    EXPECT_FALSE(Engine::cView::isAlive(first));
+    EXPECT_FALSE(Engine::cView::isAlive(second));
+    EXPECT_EQ(award->getComet(0), nullptr);
+    EXPECT_EQ(award->getComet(1), nullptr);
+    EXPECT_EQ(award->getComet(2), third) << "the other comets untouched";
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// Flying numbers: the text, colour and icon of an amount, the rise and fade
+// over the fly-up time with the end in the frame after it, the depth over
+// the parent, the scatter on the seeded generator, and the numbers that
+// cannot fly (a fly-up time of 0) ending at once instead of staying.
+#include "engine/ui/textLine.h"
+#include "game/common/vector2.h"
+#include "game/widgets/flyingNumber.h"
+#include "tests/widgets/effectsTest.h"
+
+#include <climits>
+#include <string>
+
+namespace {
+
+class FlyingNumbers : public rwtest::EffectsTest {
+protected:
+    void start(const std::string& keys = R"(fly_up_dir="0,-40" fly_up_time="0.8")")
+    {
+        std::string icons;
+        for (const char* kind : {"money", "food", "wood", "stone", "iron"})
+            icons += std::string(R"(<Icon Visible="1" size="16,16" Picture="Effects/)") + kind + R"(.tga"/>)";
+        for (const char* kind : {"money", "food", "wood", "stone", "iron"})
+            writeData(std::string("Effects/") + kind + ".tga", rwtest::solidTga(0xFF808080));
+        writeData("Effects/FlyingNumber.xml", R"(<FlyingNumber Visible="1" Enable="1" deep="3" offset="5,-10" )" + keys
+                                                  + R"( DisableTextColor="FF2000"><Number Visible="1" Color="FF00FF00"/>)"
+                                                  + "<Icons>" + icons + "</Icons></FlyingNumber>");
+        startEngine();
+        tick(20);
+    }
+
+    cFlyingNumber* fly(int32_t number, int32_t kind, Engine::cView* parent = nullptr, bool scatter = false)
+    {
+        return keep(new cFlyingNumber(parent, Vector2{200, 300}, number, kind, scatter));
+    }
+};
+
+TEST_F(FlyingNumbers, TheAmountReadsWithItsSignInTheColourOfAGainOrALoss)
+{
+    start();
+    const DXColor own{0.0f, 1.0f, 0.0f, 1.0f};
+    const DXColor loss{1.0f, 0x20 / 255.0f, 0.0f, 1.0f};
+    struct Case {
+        int32_t number;
+        int32_t kind;
+        std::wstring text;
+        DXColor color;
+        const char* icon;
+    } cases[] = {
+        // Picture names are kept as the file system's case-free keys.
+        {25, 2, L"+25", own, "effects/wood.tga"},
+        {-7, 0, L"-7", loss, "effects/money.tga"},
+        // No change is neither a gain nor a loss: no sign, not in red.
+        {0, 4, L"0", own, "effects/iron.tga"},
+        {INT_MIN, 1, L"-2147483648", loss, "effects/food.tga"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        cFlyingNumber* number = fly(c.number, c.kind);
+        EXPECT_EQ(number->getText().getString(), c.text);
+        EXPECT_FLOAT_EQ(number->getText().getColor().r, c.color.r);
+        EXPECT_FLOAT_EQ(number->getText().getColor().g, c.color.g);
+        EXPECT_FLOAT_EQ(number->getText().getColor().b, c.color.b);
+        EXPECT_EQ(number->getIcon().getPictureName(), c.icon);
+        EXPECT_TRUE(number->isVisible());
+        EXPECT_EQ(number->getPosition(), (Vector2{205, 290})) << "the file's offset added";
+    }
+}
+
+TEST_F(FlyingNumbers, ItRisesByTheFlyUpVectorAndFadesOutThenEndsInTheFrameAfterItsTime)
+{
+    start();
+    cFlyingNumber* number = fly(3, 1);
+    EXPECT_EQ(number->getVelocity(), (Vector2{0, -50}));
+    for (int frame = 1; frame <= 15; ++frame) {
+        tick(50);
+        ASSERT_TRUE(Engine::cView::isAlive(number)) << frame;
+        const float t = 0.05f * static_cast<float>(frame);
+        EXPECT_NEAR(number->getPosition().y, 290 - 50 * t, 1e-3) << frame;
+        EXPECT_FLOAT_EQ(number->getPosition().x, 205);
+        EXPECT_NEAR(number->getAlpha(), 1 - 1.25f * t, 1e-4) << frame;
+        EXPECT_FLOAT_EQ(number->getText().getAlpha(), number->getAlpha());
+        EXPECT_FLOAT_EQ(number->getIcon().getAlpha(), number->getAlpha());
+    }
+    // The frame that completes the 0.8 s removes it, text and icon too.
+    tick(50);
+    EXPECT_FALSE(Engine::cView::isAlive(number));
+    EXPECT_TRUE(visibleControls().empty());
+}
+
+TEST_F(FlyingNumbers, ANumberThatCannotFlyEndsOnItsFirstUpdateInsteadOfStaying)
+{
+    start(R"(fly_up_dir="0,-40" fly_up_time="0")");
+    cFlyingNumber* number = fly(-4, 3);
+    EXPECT_EQ(number->getVelocity(), (Vector2{0, 0}));
+    tick(50);
+    EXPECT_FALSE(Engine::cView::isAlive(number));
+}
+
+TEST_F(FlyingNumbers, ItStandsOneDepthAboveAControlParentAndAtTheFilesDepthOtherwise)
+{
+    start();
+    auto* control = keep(new Engine::cControl(nullptr));
+    control->setDeep(5);
+    auto* view = keep(new Engine::cView(nullptr));
+    EXPECT_FLOAT_EQ(fly(1, 0, control)->getDeep(), 6.0f);
+    EXPECT_FLOAT_EQ(fly(1, 0, view)->getDeep(), 3.0f);
+}
+
+TEST_F(FlyingNumbers, AScatteredNumberLandsWithinTheRadiusTheSameWayForTheSameSeed)
+{
+    start(R"(fly_up_time="1" random_radius="10")");
+    std::vector<Vector2> first;
+    for (int round = 0; round < 2; ++round) {
+        seedRandom(99);
+        std::vector<Vector2> places;
+        for (int i = 0; i < 20; ++i) {
+            const Vector2 p = fly(1, 0, nullptr, true)->getPosition() - Vector2{205, 290};
+            EXPECT_LE(std::abs(p.x), 10.0f);
+            EXPECT_LE(std::abs(p.y), 10.0f);
+            places.push_back(p);
+        }
+        if (round == 0)
+            first = places;
+        else
+            EXPECT_EQ(places, first);
+    }
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_EQ(fly(1, 0, nullptr, false)->getPosition(), (Vector2{205, 290})) << "no scatter unless asked";
+}
+
+} // namespace
