@@ -278,4 +278,275 @@ TEST_F(ShellScreens, AFirstStartRunsFromTheSplashThroughTheNewPlayerToTheMainMen
     EXPECT_TRUE(keys::isQuitRequested());
 }
 
+
+TEST_F(ShellScreens, AStoredPlayerComesStraightToTheMainMenuAndEscapeLeavesTheChangeOfPlayerOnly)
+{
+    writeProfileIndex(u"Ada");
+    start();
+    Shell::showFirstScreens();
+    ASSERT_TRUE(tickUntil([] { return stands(getMainMenu()); }));
+    EXPECT_EQ(Engine::cNewUserDialog::getInstance(), nullptr);
+    EXPECT_EQ(Engine::cSelectUserDialog::getInstance(), nullptr);
+    EXPECT_EQ(getMainMenu()->getUserName()->getString(), L"Ada");
+    EXPECT_EQ(currentMusic(), "Sounds/menu_music.ogg");
+
+    // Change of player: the menu stands aside, disabled, for the list.
+    click(*getMainMenu()->getChangeUserButton());
+    Engine::cSelectUserDialog* select = Engine::cSelectUserDialog::getInstance();
+    ASSERT_NE(select, nullptr);
+    EXPECT_FALSE(getMainMenu()->isEnabled());
+    ASSERT_TRUE(tickUntil([&] { return stands(select); }));
+    // Escape leaves the list; the menu that comes back in that same
+    // Escape's dispatch does not take it for its own.
+    key(keys::keyEscape);
+    ASSERT_TRUE(tickUntil([] { return stands(getMainMenu()) && !Engine::cSelectUserDialog::getInstance(); }));
+    EXPECT_EQ(getExitPage(), nullptr);
+    EXPECT_EQ(getMainMenu()->getUserName()->getString(), L"Ada");
+    // A new Escape is the menu's.
+    key(keys::keyEscape);
+    EXPECT_NE(getExitPage(), nullptr);
+}
+
+TEST_F(ShellScreens, AnIndexThatNamesNoPlayerAsksForANameInsteadOfStartingWithoutOne)
+{
+    writeProfileIndex(u"");
+    start();
+    Shell::showFirstScreens();
+    ASSERT_TRUE(tickUntil([] { return stands(Engine::cNewUserDialog::getInstance()) || stands(getMainMenu()); }));
+    EXPECT_NE(Engine::cNewUserDialog::getInstance(), nullptr);
+    EXPECT_EQ(getMainMenu(), nullptr);
+}
+
+TEST_F(ShellScreens, TheSplashHandsOverOnceToTheCallbackOfTheProfileIndex)
+{
+    static int withProfiles, withoutProfiles;
+    withProfiles = withoutProfiles = 0;
+    for (const bool index : {false, true}) {
+        SCOPED_TRACE(index ? "with an index" : "without an index");
+        withProfiles = withoutProfiles = 0;
+        if (index)
+            writeProfileIndex(u"Ada");
+        start();
+        auto* splash = new cPreload([] { ++withProfiles; }, [] { ++withoutProfiles; });
+        const uint64_t serial = splash->getSerial();
+        EXPECT_EQ(splash->getPictureIndex(), 2) << "splash2.jpg is not in the data set: splash1.jpg is up";
+        EXPECT_FLOAT_EQ(splash->getFadeTime(), 0.5f);
+        EXPECT_FLOAT_EQ(splash->getHoldTime(), 1.5f);
+        EXPECT_EQ(splash->getPicture()->getSize().x, 800.0f) << "the whole screen";
+        ASSERT_TRUE(tickUntil([&] { return splash->getPictureIndex() == cPreload::pictureCount; }));
+        EXPECT_EQ(splash->getPicture()->getSize().x, 320.0f) << "Logo.jpg at its own size";
+        EXPECT_EQ(splash->getPicture()->getSize().y, 200.0f);
+        ASSERT_TRUE(tickUntil([&] { return splash->isFinished(); }));
+        EXPECT_EQ(withProfiles, index ? 1 : 0);
+        EXPECT_EQ(withoutProfiles, index ? 0 : 1);
+        splash->finish();
+        tick();
+        EXPECT_EQ(withProfiles + withoutProfiles, 1) << "exactly once";
+        ASSERT_TRUE(tickUntil([&] { return !Engine::cView::isAlive(splash) || splash->getSerial() != serial; }, 200))
+            << "faded out and closed";
+        Shell::closeScreens();
+        m_strings.reset();
+        stopEngine();
+    }
+}
+
+TEST_F(ShellScreens, TheLoadingScreenLoadsItsListAFewAFrameBehindItsBar)
+{
+    std::string list = "<ResourceLog>";
+    for (int i = 0; i < 10; ++i)
+        list += "<Resource Path=\"UI/Exit/bee" + std::to_string(i % 3) + ".png\" Type=\"0\"/>";
+    list += "</ResourceLog>";
+    writeFile(dataDir() / "ten.xml", list);
+    writeFile(dataDir() / "none.xml", "<ResourceLog/>");
+    start();
+    static int done;
+    done = 0;
+
+    // Ten at three a frame: four frames, the bar at 0, 30, 60 and 90 %.
+    auto* loading = new cLogLoad("ten.xml", [] { ++done; }, 3, eLoadingMusic::game);
+    EXPECT_EQ(currentMusic(), "Sounds/music.ogg");
+    ASSERT_EQ(loading->getCount(), 10u);
+    const float expected[] = {0, 30, 60, 90};
+    for (int frame = 0; frame < 4; ++frame) {
+        EXPECT_EQ(done, 0) << "frame " << frame;
+        tick();
+        EXPECT_FLOAT_EQ(loading->getProgress()->getValue(), expected[frame]) << "frame " << frame;
+        EXPECT_EQ(loading->getNextIndex(), std::min(10u, 3u * (frame + 1)));
+    }
+    EXPECT_EQ(done, 1) << "in the fourth frame";
+    EXPECT_FALSE(loading->isVisible());
+    tick();
+    EXPECT_EQ(getLogLoad(), nullptr);
+
+    // An empty list: done in its first frame, the bar full rather than NaN.
+    loading = new cLogLoad("none.xml", [] { ++done; }, 3, eLoadingMusic::keep);
+    tick();
+    EXPECT_EQ(done, 2);
+    EXPECT_FLOAT_EQ(loading->getProgress()->getValue(), 100.0f);
+    EXPECT_EQ(currentMusic(), "Sounds/music.ogg") << "kept";
+    tick();
+
+    // A list that is not there: the next screen at once; the screen the
+    // creator holds stays until the end of the tick.
+    loading = new cLogLoad("missing.xml", [] { ++done; }, 3, eLoadingMusic::mainMenu);
+    EXPECT_EQ(done, 3);
+    ASSERT_TRUE(Engine::cView::isAlive(loading));
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_EQ(currentMusic(), "Sounds/menu_music.ogg");
+    tick();
+    EXPECT_FALSE(Engine::cView::isAlive(loading));
+    EXPECT_EQ(getLogLoad(), nullptr);
+}
+
+TEST_F(ShellScreens, AQuestionAnswersItsKeysOnlyWhileItStandsAndHoldsItsOwner)
+{
+    start();
+    Engine::switchPlayer(L"Ada");
+    Shell::showMainMenu();
+    ASSERT_TRUE(tickUntil([] { return stands(getMainMenu()); }));
+    cMainMenu* menu = getMainMenu();
+    static int yes, no;
+    yes = no = 0;
+
+    struct sCase {
+        uint8_t key;
+        int yes, no;
+    } cases[] = {{keys::keyReturn, 1, 0}, {keys::keySpace, 1, 0}, {keys::keyEscape, 0, 1}};
+    for (const sCase& c : cases) {
+        yes = no = 0;
+        auto* question = new cYesNoExt(menu);
+        question->setText(L"Sure?");
+        question->setYesCallback([](cYesNoExt* q) {
+            ++yes;
+            cYesNoExt::close(q);
+        });
+        question->setNoCallback([](cYesNoExt* q) {
+            ++no;
+            cYesNoExt::close(q);
+        });
+        question->hide();
+        // Hidden, it hears nothing (Escape would be the menu's then).
+        if (c.key != keys::keyEscape) {
+            key(c.key);
+            EXPECT_EQ(yes + no, 0);
+        }
+        question->fadeIn();
+        question->enable();
+        ASSERT_TRUE(tickUntil([&] { return stands(question); }));
+        EXPECT_FALSE(menu->isEnabled()) << "the owner waits";
+        key(c.key);
+        EXPECT_EQ(yes, c.yes);
+        EXPECT_EQ(no, c.no);
+        EXPECT_TRUE(menu->isEnabled()) << "the owner is free again";
+        EXPECT_EQ(getExitPage(), nullptr) << "Escape was the question's";
+    }
+
+    // Gone while still enabled, it frees its owner all the same.
+    auto* question = new cYesNoExt(menu);
+    question->hide();
+    question->fadeIn();
+    question->enable();
+    ASSERT_TRUE(tickUntil([&] { return stands(question); }));
+    EXPECT_FALSE(menu->isEnabled());
+    Engine::cViewManager::queueDestroy(question);
+    tick();
+    EXPECT_TRUE(menu->isEnabled());
+
+    // A No that fades the question out gives the menu back its Escape
+    // during that Escape's dispatch: the menu must not hear it too.
+    question = new cYesNoExt(menu);
+    question->setNoCallback([](cYesNoExt* q) { q->fadeOutAndClose(); });
+    question->hide();
+    question->fadeIn();
+    question->enable();
+    ASSERT_TRUE(tickUntil([&] { return stands(question); }));
+    keyDown(keys::keyEscape);
+    tick();
+    keyUp(keys::keyEscape);
+    tick();
+    EXPECT_TRUE(menu->isEnabled());
+    EXPECT_EQ(getExitPage(), nullptr);
+    ASSERT_TRUE(tickUntil([&] { return !Engine::cView::isAlive(question); }));
+    key(keys::keyEscape);
+    EXPECT_NE(getExitPage(), nullptr) << "the next Escape is the menu's";
+}
+
+TEST_F(ShellScreens, TheExitPageShowsItsBeesAndItsYesButtonStopsUnderThePointer)
+{
+    start();
+    Engine::switchPlayer(L"Ada");
+    Shell::showMainMenu();
+    ASSERT_TRUE(tickUntil([] { return stands(getMainMenu()); }));
+    moveMouse(790, 590);
+    tick();
+    cMainMenu::onExit(nullptr);
+    cYesNoExit* page = getExitPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(tickUntil([&] { return stands(page); }));
+    const auto bees = [&] {
+        std::string shown;
+        for (size_t i = 0; i < 3; ++i)
+            shown += page->getBee(i)->isVisible() ? '1' : '0';
+        return shown;
+    };
+    EXPECT_EQ(bees(), "100");
+    Engine::cTextAnimButton* yes = page->getYesButton();
+    const Vector2 rest = page->getRestPosition();
+    EXPECT_EQ(yes->getPosition(), rest) << "the pointer is far";
+
+    // Onto No: the glad bee; away: the waiting one.
+    moveMouse(int(page->getNoButton()->getPosition().x), int(page->getNoButton()->getPosition().y));
+    tick();
+    EXPECT_EQ(bees(), "010");
+    moveMouse(790, 590);
+    tick();
+    EXPECT_EQ(bees(), "100");
+
+    // 40 px above the Yes button, off it: it drifts away from the pointer.
+    const Vector2 pointer{rest.x, rest.y - 40};
+    moveMouse(int(pointer.x), int(pointer.y));
+    tick();
+    EXPECT_GT(yes->getPosition().y, rest.y) << "away from the pointer";
+    EXPECT_EQ(yes->getPosition().x, rest.x);
+    // The farther it goes the less it wants to: it settles where its reach
+    // equals its distance from rest, 30 (1 - (40 + d) / 80) = d.
+    advance(2000);
+    EXPECT_NEAR(yes->getPosition().y - rest.y, 120.0f / 11.0f, 0.05f) << "settled";
+    EXPECT_EQ(yes->getPosition().x, rest.x);
+
+    // On the button: the sad bee, and it stands still.
+    moveMouse(int(yes->getPosition().x), int(yes->getPosition().y));
+    tick();
+    tick();
+    EXPECT_EQ(bees(), "001");
+    const Vector2 held = yes->getPosition();
+    tick(200);
+    EXPECT_EQ(yes->getPosition(), held);
+    // Pressed, it keeps its bee.
+    mouseDown();
+    tick();
+    EXPECT_EQ(bees(), "001");
+    // No answers: the page goes, the menu comes back.
+    cYesNoExit::onNoButton(page->getNoButton());
+    ASSERT_TRUE(tickUntil([] { return getExitPage() == nullptr && stands(getMainMenu()); }));
+    mouseUp();
+    tick();
+}
+
+TEST_F(ShellScreens, StartingAGameWithoutACampaignMapTellsThePlayerAndKeepsTheMenu)
+{
+    start();
+    Engine::switchPlayer(L"Ada");
+    Shell::showMainMenu();
+    ASSERT_TRUE(tickUntil([] { return stands(getMainMenu()); }));
+    const size_t before = messageBoxes().size();
+    click(*getMainMenu()->getStartButton());
+    ASSERT_EQ(messageBoxes().size(), before + 1);
+    EXPECT_EQ(messageBoxes().back().caption, "Roadwright");
+    EXPECT_EQ(messageBoxes().back().text, Engine::cStringW(m_strings->getString("no_campaign_map")).toNarrow());
+    EXPECT_NE(messageBoxes().back().text.find("campaign map is not in this build"), std::string::npos);
+    EXPECT_TRUE(stands(getMainMenu()));
+    EXPECT_EQ(getLogLoad(), nullptr);
+}
+
 } // namespace
