@@ -213,34 +213,37 @@ TEST_F(ShellScreens, AFirstStartRunsFromTheSplashThroughTheNewPlayerToTheMainMen
     const uint32_t count = loading->getCount();
     ASSERT_EQ(count, 17u) << "the main menu's list";
     std::vector<float> bar;
-    std::vector<bool> barDrawn;
     bool done = false;
     for (int i = 0; i < 200 && !done; ++i) {
         const uint32_t before = loading->getNextIndex();
         tick();
-        done = Engine::cNewUserDialog::getInstance() != nullptr;
-        if (done || loading->getNextIndex() != before) {
-            const float value = loading->getProgress()->getValue();
-            bar.push_back(value);
-            // The bar's right end in the drawn frame: filled left of it,
-            // the empty track right of it.
-            const int end = 192 + int(std::lround(416 * value / 100));
-            const rwtest::Picture shot = screenshot();
-            if (value > 5)
-                barDrawn.push_back(rwtest::near(shot.at(end - 3, 441), kBar, 8)
-                                   && rwtest::near(shot.at(end + 4, 441), kTrack, 8));
-            else
-                barDrawn.push_back(rwtest::near(shot.at(196, 441), kTrack, 8));
+        // The last step hands over and the screen goes with the tick.
+        if (!getLogLoad()) {
+            EXPECT_EQ(before, 15u) << "the last step loads the last two";
+            bar.push_back(300.0f * float(bar.size()) / 17.0f);
+            done = true;
+            break;
+        }
+        if (loading->getNextIndex() == before)
+            continue;
+        const float value = loading->getProgress()->getValue();
+        bar.push_back(value);
+        // The bar's right end in the drawn frame: filled left of it, the
+        // empty track right of it.
+        const int end = 192 + int(std::lround(416 * value / 100));
+        const rwtest::Picture shot = screenshot();
+        if (value > 5) {
+            EXPECT_TRUE(rwtest::near(shot.at(end - 3, 441), kBar, 8)) << "step " << bar.size();
+            EXPECT_TRUE(rwtest::near(shot.at(end + 4, 441), kTrack, 8)) << "step " << bar.size();
+        } else {
+            EXPECT_TRUE(rwtest::near(shot.at(196, 441), kTrack, 8)) << "an empty bar";
         }
     }
     ASSERT_TRUE(done);
+    EXPECT_NE(Engine::cNewUserDialog::getInstance(), nullptr);
     ASSERT_EQ(bar.size(), 6u) << "17 at 3 a frame";
-    for (size_t i = 0; i < bar.size(); ++i) {
+    for (size_t i = 0; i < bar.size(); ++i)
         EXPECT_NEAR(bar[i], 300.0f * float(i) / 17.0f, 1e-3f) << "step " << i;
-        // The last step's frame shows the next screen instead.
-        if (i + 1 < bar.size())
-            EXPECT_TRUE(barDrawn[i]) << "step " << i;
-    }
 
     // The new player names itself; the main menu comes with its name.
     Engine::cNewUserDialog* newUser = Engine::cNewUserDialog::getInstance();
@@ -360,35 +363,41 @@ TEST_F(ShellScreens, TheLoadingScreenLoadsItsListAFewAFrameBehindItsBar)
     writeFile(dataDir() / "none.xml", "<ResourceLog/>");
     start();
     static int done;
+    // The bar as the completion sees it: the screen goes with that tick.
+    static float barAtDone;
     done = 0;
+    const auto finished = [] {
+        ++done;
+        barAtDone = getLogLoad()->getProgress()->getValue();
+    };
 
     // Ten at three a frame: four frames, the bar at 0, 30, 60 and 90 %.
-    auto* loading = new cLogLoad("ten.xml", [] { ++done; }, 3, eLoadingMusic::game);
+    auto* loading = new cLogLoad("ten.xml", finished, 3, eLoadingMusic::game);
     EXPECT_EQ(currentMusic(), "Sounds/music.ogg");
     ASSERT_EQ(loading->getCount(), 10u);
-    const float expected[] = {0, 30, 60, 90};
-    for (int frame = 0; frame < 4; ++frame) {
-        EXPECT_EQ(done, 0) << "frame " << frame;
+    const float expected[] = {0, 30, 60};
+    for (int frame = 0; frame < 3; ++frame) {
         tick();
         EXPECT_FLOAT_EQ(loading->getProgress()->getValue(), expected[frame]) << "frame " << frame;
-        EXPECT_EQ(loading->getNextIndex(), std::min(10u, 3u * (frame + 1)));
+        EXPECT_EQ(loading->getNextIndex(), 3u * (frame + 1));
+        EXPECT_EQ(done, 0) << "frame " << frame;
     }
-    EXPECT_EQ(done, 1) << "in the fourth frame";
-    EXPECT_FALSE(loading->isVisible());
     tick();
-    EXPECT_EQ(getLogLoad(), nullptr);
+    EXPECT_EQ(done, 1) << "in the fourth frame";
+    EXPECT_FLOAT_EQ(barAtDone, 90.0f);
+    EXPECT_EQ(getLogLoad(), nullptr) << "gone at the end of that tick";
 
     // An empty list: done in its first frame, the bar full rather than NaN.
-    loading = new cLogLoad("none.xml", [] { ++done; }, 3, eLoadingMusic::keep);
-    tick();
-    EXPECT_EQ(done, 2);
-    EXPECT_FLOAT_EQ(loading->getProgress()->getValue(), 100.0f);
+    loading = new cLogLoad("none.xml", finished, 3, eLoadingMusic::keep);
     EXPECT_EQ(currentMusic(), "Sounds/music.ogg") << "kept";
     tick();
+    EXPECT_EQ(done, 2);
+    EXPECT_FLOAT_EQ(barAtDone, 100.0f);
 
     // A list that is not there: the next screen at once; the screen the
     // creator holds stays until the end of the tick.
     loading = new cLogLoad("missing.xml", [] { ++done; }, 3, eLoadingMusic::mainMenu);
+    EXPECT_EQ(loading, getLogLoad());
     EXPECT_EQ(done, 3);
     ASSERT_TRUE(Engine::cView::isAlive(loading));
     EXPECT_FALSE(loading->isVisible());
