@@ -262,8 +262,8 @@ void checkResourceList(Document& doc, const iXmlNode& root, const std::string& r
         }
         if (eResourceType(kind) != kindOf(target))
             doc.fail(line, path,
-                     "Type=\"" + type + "\" loads " + target + " as a " + kindName(eResourceType(kind)) + ", but it is a " +
-                         kindName(kindOf(target)));
+                     "Type=\"" + type + "\" loads " + target + " as a " + kindName(eResourceType(kind))
+                         + ", but it is a " + kindName(kindOf(target)));
     }
 }
 

@@ -121,8 +121,10 @@ protected:
 
     void writeProfileIndex(const std::u16string& current)
     {
-        const std::u16string text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Profiles NextID=\"2\" CurrentUser=\""
-                                    + current + u"\" NowPlaying=\"0\" >\n<Profile Name=\"Ada\" ID=\"1\" />\n</Profiles>";
+        const std::u16string text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Profiles NextID=\"2\" "
+                                    u"CurrentUser=\""
+                                    + current
+                                    + u"\" NowPlaying=\"0\" >\n<Profile Name=\"Ada\" ID=\"1\" />\n</Profiles>";
         writeFile(commonDir() / "Roadwright/profiles/profiles.xml", rwtest::utf16le(text, true));
         writeFile(commonDir() / "Roadwright/profiles/00000001.xml",
                   rwtest::utf16le(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><Props></Props>", true));

@@ -38,11 +38,12 @@ int main(int argc, char** argv)
         opaque = opaque && image.pixels[i] == 255;
     const std::string output(argv[2]);
     const bool plainJpeg = output.size() > 4 && output.compare(output.size() - 4, 4, ".jpg") == 0;
-    const std::string jng = plainJpeg ? rwtools::jpegFromBgra(image.width, image.height, image.pixels.data(), quality, 3)
-                                      : rwtools::encodeJng(image.width, image.height, image.pixels.data(), quality,
-                                               opaque ? rwtools::eJngAlpha::none : rwtools::eJngAlpha::deflate);
+    const std::string encoded =
+        plainJpeg ? rwtools::jpegFromBgra(image.width, image.height, image.pixels.data(), quality, 3)
+                  : rwtools::encodeJng(image.width, image.height, image.pixels.data(), quality,
+                                       opaque ? rwtools::eJngAlpha::none : rwtools::eJngAlpha::deflate);
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(jng.data(), std::streamsize(jng.size()));
+    out.write(encoded.data(), std::streamsize(encoded.size()));
     out.close();
     if (!out) {
         std::fprintf(stderr, "rw_jngmake: cannot write %s\n", argv[2]);

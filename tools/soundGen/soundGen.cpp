@@ -132,7 +132,8 @@ sSound menuMusic()
         const int b = static_cast<int>(t / beat);
         const double inBeat = t - b * beat;
         const double swell = std::min(1.0, inBeat / 0.06) * std::exp(-inBeat / 0.45);
-        const double voice = std::sin(2 * pi * note(tune[b % 12]) * t) + 0.3 * std::sin(4 * pi * note(tune[b % 12]) * t);
+        const double pitch = note(tune[b % 12]);
+        const double voice = std::sin(2 * pi * pitch * t) + 0.3 * std::sin(4 * pi * pitch * t);
         const int bar = b / 3;
         const double inBar = t - bar * 3 * beat;
         const double low = std::sin(2 * pi * note(roots[bar % 4]) * t) * std::min(1.0, inBar / 0.05) *
