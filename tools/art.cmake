@@ -5,7 +5,8 @@ add_executable(rw_jngmake "${CMAKE_CURRENT_LIST_DIR}/jngMake/jngMake.cpp")
 target_link_libraries(rw_jngmake PRIVATE rw_platform rw_filewriters)
 
 # Every data/**/x.svg becomes Data/**/x.png; a name ending in ".jng.svg"
-# becomes Data/**/x.jng, made by rw_jngmake from its rendering. Each runs
+# becomes Data/**/x.jng and one ending in ".jpg.svg" Data/**/x.jpg, both
+# made by rw_jngmake from its rendering. Each runs
 # again after every data copy, which empties Data/.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 file(GLOB_RECURSE art_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/*.svg")
@@ -13,7 +14,7 @@ set(art_outputs)
 foreach(svg ${art_sources})
   file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}/data" "${svg}")
   string(REGEX REPLACE "\\.svg$" "" stem "${relative}")
-  if(stem MATCHES "\\.jng$")
+  if(stem MATCHES "\\.(jng|jpg)$")
     set(output "${CMAKE_CURRENT_BINARY_DIR}/Data/${stem}")
     set(rendering "${CMAKE_CURRENT_BINARY_DIR}/art/${stem}.png")
     get_filename_component(rendering_dir "${rendering}" DIRECTORY)

@@ -7,16 +7,30 @@
 
 namespace Shell {
 
-void cNoticeBox::showNotice(const Engine::sPlayerNotice& notice)
+namespace {
+
+std::string caption()
 {
     // The window's title while the constants are there; before and after
     // them the notice still has to reach the player.
-    std::string caption;
+    std::string title;
     if (Engine::cConstants* constants = Engine::getConstants())
-        constants->getString("game", "window_title", caption);
-    if (caption.empty())
-        caption = Engine::kNoticeCaption;
-    Engine::platform::showMessageBox(caption, notice.text());
+        constants->getString("game", "window_title", title);
+    if (title.empty())
+        title = Engine::kNoticeCaption;
+    return title;
+}
+
+} // namespace
+
+void cNoticeBox::showNotice(const Engine::sPlayerNotice& notice)
+{
+    Engine::platform::showMessageBox(caption(), notice.text());
+}
+
+void showNoticeText(const std::string& text)
+{
+    Engine::platform::showMessageBox(caption(), text);
 }
 
 } // namespace Shell

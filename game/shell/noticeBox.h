@@ -10,6 +10,8 @@
 
 #include "engine/core/playerNotice.h"
 
+#include <string>
+
 namespace Shell {
 
 class cNoticeBox final : public Engine::iPlayerNotices {
@@ -19,5 +21,9 @@ public:
 
     void showNotice(const Engine::sPlayerNotice& notice) override;
 };
+
+// Tells the player something plainly, in the same box as the notices;
+// the game goes on.
+void showNoticeText(const std::string& text);
 
 } // namespace Shell

@@ -1,50 +1,29 @@
 #include "game/shell/startScreens.h"
 
 #include "engine/core/profileManager.h"
-#include "engine/core/resourceManager.h"
-#include "engine/core/xmlNode.h"
-#include "engine/ui/alphaBack.h"
 #include "engine/ui/newUserDialog.h"
 #include "engine/ui/selectUserDialog.h"
 #include "engine/ui/userScreen.h"
 #include "engine/ui/viewManager.h"
+#include "game/shell/loadingScreen.h"
+#include "game/shell/mainMenu.h"
+#include "game/shell/screenRef.h"
+#include "game/shell/splashScreen.h"
+#include "game/shell/yesNoExit.h"
+
+#include <initializer_list>
 
 namespace Shell {
 
 namespace {
 
-constexpr const char* startScreenLayout = "UI/Start/startScreen.xml";
+constexpr const char* mainMenuListPath = "reslog_mainmenu.xml";
+constexpr uint32_t mainMenuItemsPerFrame = 3;
 
-// The sample start screen, while it lives.
-Engine::cAlphaBack* g_startScreen = nullptr;
+cScreenRef<cPreload> g_splash;
 
-// Deleted through the destruction queue while the services its views hold
-// still exist.
-void closeScreen(Engine::cView* screen)
-{
-    if (!screen || !Engine::cView::isAlive(screen))
-        return;
-    Engine::cViewManager::queueDestroy(screen);
-    Engine::cViewManager::instance().destroyPendingViews();
-}
-
-// Loaded from its layout and fading in from the next tick on.
-void showStartScreen()
-{
-    closeScreen(g_startScreen);
-    auto* screen = new Engine::cAlphaBack(nullptr);
-    try {
-        screen->load(*Engine::getResourceManager()->getXml(startScreenLayout));
-    } catch (...) {
-        closeScreen(screen);
-        throw;
-    }
-    screen->appear();
-    g_startScreen = screen;
-}
-
-// A user screen comes in hidden and fades in; while it fades no view is
-// updated, so it takes input once it is shown fully.
+// A screen comes in hidden and fades in; while any view fades no view is
+// updated, so it takes input once it stands.
 void fadeIn(Engine::cView& screen)
 {
     screen.hide();
@@ -56,26 +35,69 @@ void fadeIn(Engine::cView& screen)
 
 void showFirstScreens()
 {
-    if (!Engine::cProfileManager::hasProfileIndex()) {
-        auto* screen = new Engine::cNewUserDialog();
-        screen->setOnDone(showStartScreen);
-        fadeIn(*screen);
+    g_splash.set(new cPreload(openMainMenuWithProfiles, openMainMenuAfterNewUser));
+}
+
+void openMainMenuWithProfiles()
+{
+    // An index that names no current player has nobody to play: the
+    // player names one, as at a first start, rather than the game failing
+    // later without a profile.
+    const std::wstring user = Engine::cProfileManager::readCurrentUser();
+    if (user.empty()) {
+        openMainMenuAfterNewUser();
         return;
     }
-    // The index's current player plays unless another one is chosen.
-    Engine::switchPlayer(Engine::cProfileManager::readCurrentUser());
-    auto* screen = new Engine::cSelectUserDialog(false, true);
-    screen->setOnOk(showStartScreen);
-    screen->setOnExit(showStartScreen);
+    Engine::switchPlayer(user);
+    new cLogLoad(mainMenuListPath, showMainMenu, mainMenuItemsPerFrame, eLoadingMusic::mainMenu);
+}
+
+void openMainMenuAfterNewUser()
+{
+    new cLogLoad(mainMenuListPath, showNewUserDialog, mainMenuItemsPerFrame, eLoadingMusic::mainMenu);
+}
+
+void showMainMenu()
+{
+    auto* menu = new cMainMenu();
+    menu->hide();
+    menu->fadeIn();
+}
+
+void showNewUserDialog()
+{
+    showFixedBack();
+    auto* screen = new Engine::cNewUserDialog();
+    screen->setOnDone(onNewUserCreated);
     fadeIn(*screen);
+}
+
+void onNewUserCreated()
+{
+    cMainMenu* menu = getMainMenu();
+    if (!menu) {
+        menu = new cMainMenu();
+        menu->hide();
+    }
+    menu->fadeIn();
+    menu->enable();
+    menu->updateUserName();
 }
 
 void closeScreens()
 {
-    closeScreen(Engine::cSelectUserDialog::getInstance());
-    closeScreen(Engine::cNewUserDialog::getInstance());
-    closeScreen(g_startScreen);
-    g_startScreen = nullptr;
+    // The main menu takes the fixed background with it, queued as it goes,
+    // hence a second round.
+    for (int round = 0; round < 2; ++round) {
+        for (Engine::cView* screen : std::initializer_list<Engine::cView*>{
+                 g_splash.get(), getLogLoad(), getExitPage(), Engine::cSelectUserDialog::getInstance(),
+                 Engine::cNewUserDialog::getInstance(), getMainMenu(), getFixedBack()})
+            if (screen && Engine::cView::isAlive(screen))
+                Engine::cViewManager::queueDestroy(screen);
+        Engine::cViewManager::instance().destroyPendingViews();
+    }
+    g_splash.set(nullptr);
+    stopMusic();
     Engine::closePlayer();
 }
 

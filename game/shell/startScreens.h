@@ -1,7 +1,8 @@
-// The screens the program shows from its start: who plays first (the
-// new-user screen when there is no profile index yet, the select-user
-// screen over the index's current player otherwise), then the sample start
-// screen. At the end the screens close and the playing player is saved.
+// The screens the program shows from its start: the splash pictures, then
+// who plays (the index's current player, or the new-user screen when there
+// is no index or it names nobody), the loading screen of the main menu's
+// resources with the menu music, and the main menu. At the end the screens
+// close, the music stops and the playing player is saved.
 #pragma once
 
 namespace Shell {
@@ -11,5 +12,16 @@ void showFirstScreens();
 // Closes every screen still open, then saves and ends the profile
 // manager; the services must still exist.
 void closeScreens();
+
+// The steps between the screens, in the order a start meets them.
+// The splash screen's hand-over when the player index exists.
+void openMainMenuWithProfiles();
+// Its hand-over at a first start.
+void openMainMenuAfterNewUser();
+// The loading screen's completion: the main menu, or the new-user screen.
+void showMainMenu();
+void showNewUserDialog();
+// The new-user screen's confirmation: the new player's main menu.
+void onNewUserCreated();
 
 } // namespace Shell

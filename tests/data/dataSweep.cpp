@@ -236,6 +236,37 @@ void checkGameTable(Document& doc, const iXmlNode& root, const std::string& root
     }
 }
 
+// The loading screen's lists: each entry loads the file of its "Path" as
+// the kind its "Type" names, so the two must agree (a picture loaded as a
+// sound throws, and ends the program); a kind the lists do not load (7 and
+// beyond) loads nothing.
+void checkResourceList(Document& doc, const iXmlNode& root, const std::string& rootName)
+{
+    iXmlNode* entry = nullptr;
+    std::string name;
+    for (uint32_t i = 0; root.getChildAt(i, entry, &name); ++i) {
+        const std::string path = rootName + "/" + name;
+        std::wstring text;
+        const std::string target = narrow(entry->getAttribute(text, L"Path"));
+        const std::string type = narrow(entry->getAttribute(text, L"Type"));
+        if (target.empty()) {
+            doc.fail(lineOfTag(doc.text, name, i), path, "an entry without a \"Path\"");
+            continue;
+        }
+        const size_t line = lineOf(doc.text, "Path=\"" + target + "\"");
+        const bool number = !type.empty() && std::all_of(type.begin(), type.end(), ::isdigit);
+        const int kind = number && type.size() < 3 ? std::stoi(type) : -1;
+        if (kind < 0 || kind > int(eResourceType::Animation)) {
+            doc.fail(line, path, "Type=\"" + type + "\" is not a kind the list loads (0 to 6)");
+            continue;
+        }
+        if (eResourceType(kind) != kindOf(target))
+            doc.fail(line, path,
+                     "Type=\"" + type + "\" loads " + target + " as a " + kindName(eResourceType(kind))
+                         + ", but it is a " + kindName(kindOf(target)));
+    }
+}
+
 } // namespace
 
 std::set<std::string> listDataKeys(const fs::path& root)
@@ -304,6 +335,9 @@ const std::vector<ReferenceKey>& referenceKeys()
         {L"Animation", nullptr, eResourceType::Animation},
         {L"Click", "Sounds", eResourceType::Sound},
         {L"Hover", "Sounds", eResourceType::Sound},
+        // The music of the loading screen's layout.
+        {L"Sound", "MainMenuMusic", eResourceType::Sound},
+        {L"Sound", "GameMusic", eResourceType::Sound},
     };
     return keys;
 }
@@ -335,6 +369,8 @@ std::vector<std::string> checkDocument(const std::string& file, const std::strin
         checkStringTexts(doc, root, rootName);
     if (key == "sounds/gamesounds.xml")
         checkGameTable(doc, root, rootName, "Sounds", L"path");
+    if (key.rfind("reslog_", 0) == 0)
+        checkResourceList(doc, root, rootName);
     if (key == "gamestrings.xml" || key == "yesnostrings.xml")
         checkGameTable(doc, root, rootName, "Strings", L"value");
     return failures;

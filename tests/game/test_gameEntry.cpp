@@ -24,6 +24,8 @@ TEST_F(GameEntryTest, AGameTableThatDoesNotLoadEndsTheStartWithItsError)
         {"Sounds/shot.wav", "File \"Sounds/shot.wav\" not found."},
         {"GameStrings.xml", "File \"GameStrings.xml\" not found."},
         {"YesNoStrings.xml", "File \"YesNoStrings.xml\" not found."},
+        // The splash screen's layout, read as the first screens begin.
+        {"UI/logo.xml", "File \"UI/logo.xml\" not found."},
     };
     // A name of its own: the single-instance lock goes by the program's
     // name, and a game started by anyone else must not answer for this one.

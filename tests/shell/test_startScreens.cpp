@@ -2,8 +2,9 @@
 // as the program makes it, on the built data set, headless (offscreen
 // video, null sound), the loop's steps run by the test, and the player's
 // input pushed as SDL events. Three starts: a new player types a name; the
-// next start offers that player and takes a second one; the third deletes
-// the first. The profile files are compared byte for byte.
+// next start comes to the main menu with that player, where the player is
+// changed to a second one; the third deletes the first. The profile files
+// are compared byte for byte.
 #include "engine/core/application.h"
 #include "engine/core/core.h"
 #include "engine/core/profileManager.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/newUserDialog.h"
 #include "engine/ui/selectUserDialog.h"
 #include "engine/ui/textAnimButton.h"
+#include "game/shell/mainMenu.h"
 #include "game/shell/noticeBox.h"
 #include "game/shell/startScreens.h"
 #include "tests/support/programTest.h"
@@ -45,13 +47,33 @@ protected:
     }
 
     // The program's start: the application as main makes it, then the
-    // first screens, faded in.
+    // first screens, through the splash and the loading screen to the
+    // new-user screen or the main menu, standing.
     void start()
     {
         makeApplication();
         Shell::showFirstScreens();
         focusWindow();
-        frames(30);
+        for (int i = 0; i < 1000 && !stands(Engine::cNewUserDialog::getInstance()) && !stands(getMainMenu()); ++i)
+            frame();
+    }
+
+    static bool stands(const Engine::cView* view)
+    {
+        return view && view->isVisible() && view->isEnabled() && view->getFadeState() == Engine::eFadeState::None;
+    }
+
+    // The main menu's change of player: the select-user screen, standing.
+    Engine::cSelectUserDialog* changePlayer()
+    {
+        cMainMenu* menu = getMainMenu();
+        EXPECT_TRUE(stands(menu));
+        if (!menu)
+            return nullptr;
+        click(*menu->getChangeUserButton());
+        for (int i = 0; i < 100 && !stands(Engine::cSelectUserDialog::getInstance()); ++i)
+            frame();
+        return Engine::cSelectUserDialog::getInstance();
     }
 
     // The program's end: the screens close, the player is saved, the
@@ -146,9 +168,12 @@ TEST_F(ProgramStart, ANewPlayerNamesItselfAndIsOfferedAtTheNextStartToChooseOrDe
     EXPECT_EQ(readFile(profileFile("profiles.xml")), index(u"Ada", false, u"2", u"<Profile Name=\"Ada\" ID=\"1\" />\n"));
     EXPECT_EQ(readFile(profileFile("00000001.xml")), emptyProperties());
 
-    // Second start: the list offers Ada; a new name makes a second player.
+    // Second start: Ada plays; the change of player lists her, and a new
+    // name makes a second player.
     start();
-    Engine::cSelectUserDialog* select = Engine::cSelectUserDialog::getInstance();
+    ASSERT_NE(getMainMenu(), nullptr);
+    EXPECT_EQ(getMainMenu()->getUserName()->getString(), L"Ada");
+    Engine::cSelectUserDialog* select = changePlayer();
     ASSERT_NE(select, nullptr);
     EXPECT_EQ(Engine::cNewUserDialog::getInstance(), nullptr);
     ASSERT_EQ(select->getUserList()->getRowCount(), 1u);
@@ -168,6 +193,8 @@ TEST_F(ProgramStart, ANewPlayerNamesItselfAndIsOfferedAtTheNextStartToChooseOrDe
     EXPECT_EQ(Engine::getProfileManager()->getCurrentUser(), L"Adm");
     frames(30);
     EXPECT_EQ(Engine::cSelectUserDialog::getInstance(), nullptr);
+    EXPECT_TRUE(stands(getMainMenu()));
+    EXPECT_EQ(getMainMenu()->getUserName()->getString(), L"Adm");
     stop();
     const std::u16string both = u"<Profile Name=\"Ada\" ID=\"1\" />\n<Profile Name=\"Adm\" ID=\"2\" />\n";
     EXPECT_EQ(readFile(profileFile("profiles.xml")), index(u"Adm", false, u"3", both));
@@ -175,7 +202,7 @@ TEST_F(ProgramStart, ANewPlayerNamesItselfAndIsOfferedAtTheNextStartToChooseOrDe
 
     // Third start: choose Ada in the list and delete her.
     start();
-    select = Engine::cSelectUserDialog::getInstance();
+    select = changePlayer();
     ASSERT_NE(select, nullptr);
     ASSERT_EQ(select->getUserList()->getRowCount(), 2u);
     click(*select->getUserList()->getRow(0));

@@ -2,8 +2,10 @@
 // images. Reads a PNG, JPEG, BMP or TGA image (the build renders SVG art to
 // PNG first) and writes it as a JNG: the colours as a baseline JPEG of the
 // quality (default 90), the alpha, when any pixel is not opaque, as
-// deflated 8-bit rows.
+// deflated 8-bit rows. An output named "*.jpg" is written as a plain
+// baseline JPEG of the colours instead (the splash pictures are JPEG).
 #include "engine/platform/image.h"
+#include "tools/fileWriters/jpegWriter.h"
 #include "tools/jngMake/jngWriter.h"
 
 #include <cstdio>
@@ -34,10 +36,14 @@ int main(int argc, char** argv)
     bool opaque = true;
     for (size_t i = 3; i < image.pixels.size(); i += 4)
         opaque = opaque && image.pixels[i] == 255;
-    const std::string jng = rwtools::encodeJng(image.width, image.height, image.pixels.data(), quality,
-                                               opaque ? rwtools::eJngAlpha::none : rwtools::eJngAlpha::deflate);
+    const std::string output(argv[2]);
+    const bool plainJpeg = output.size() > 4 && output.compare(output.size() - 4, 4, ".jpg") == 0;
+    const std::string encoded =
+        plainJpeg ? rwtools::jpegFromBgra(image.width, image.height, image.pixels.data(), quality, 3)
+                  : rwtools::encodeJng(image.width, image.height, image.pixels.data(), quality,
+                                       opaque ? rwtools::eJngAlpha::none : rwtools::eJngAlpha::deflate);
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(jng.data(), std::streamsize(jng.size()));
+    out.write(encoded.data(), std::streamsize(encoded.size()));
     out.close();
     if (!out) {
         std::fprintf(stderr, "rw_jngmake: cannot write %s\n", argv[2]);

@@ -115,6 +115,36 @@ sSound music()
     return s;
 }
 
+// Six seconds that loop for the menus: a slow three-beat tune of soft
+// chords, each note swelling and dying away, over a held root.
+sSound menuMusic()
+{
+    sSound s;
+    s.channels = 2;
+    const double beat = 0.5;
+    const int beats = 12;
+    const int frames = static_cast<int>(s.rate * beat * beats);
+    // Semitones from A4: a tune over the chords of F, C, D minor and C.
+    const int tune[] = {-4, 0, 3, -5, -1, 2, -7, -3, 0, -5, -1, 2};
+    const int roots[] = {-28, -33, -31, -33};
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        const int b = static_cast<int>(t / beat);
+        const double inBeat = t - b * beat;
+        const double swell = std::min(1.0, inBeat / 0.06) * std::exp(-inBeat / 0.45);
+        const double pitch = note(tune[b % 12]);
+        const double voice = std::sin(2 * pi * pitch * t) + 0.3 * std::sin(4 * pi * pitch * t);
+        const int bar = b / 3;
+        const double inBar = t - bar * 3 * beat;
+        const double low = std::sin(2 * pi * note(roots[bar % 4]) * t) * std::min(1.0, inBar / 0.05) *
+                           std::exp(-inBar / 2.0);
+        const double edge = std::min(1.0, std::min(t, frames / static_cast<double>(s.rate) - t) / 0.01);
+        s.samples.push_back(static_cast<float>((0.22 * voice * swell + 0.20 * low) * edge));
+        s.samples.push_back(static_cast<float>((0.16 * voice * swell + 0.24 * low) * edge));
+    }
+    return s;
+}
+
 // The game sounds, built from a few voices placed in time on a blank sound.
 
 sSound blank(double seconds)
@@ -421,6 +451,7 @@ int main(int argc, char** argv)
         {"btn_hovered.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, hover},
         {"wrong_action.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, wrong},
         {"music.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, music},
+        {"menu_music.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, menuMusic},
         // The game sounds (Sounds/GameSounds.xml names them).
         {"next_level.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, nextLevel},
         {"market_action.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, marketAction},

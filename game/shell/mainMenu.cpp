@@ -1,0 +1,244 @@
+#include "game/shell/mainMenu.h"
+
+#include "engine/core/core.h"
+#include "engine/core/profileManager.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/utf.h"
+#include "engine/core/xmlNode.h"
+#include "engine/media/inputManager.h"
+#include "engine/ui/dialogSupport.h"
+#include "engine/ui/selectUserDialog.h"
+#include "engine/ui/textAnimButton.h"
+#include "engine/ui/textLine.h"
+#include "engine/ui/viewManager.h"
+#include "game/common/gameStrings.h"
+#include "game/level/shellSeam.h"
+#include "game/shell/loadingScreen.h"
+#include "game/shell/noticeBox.h"
+#include "game/shell/screenRef.h"
+#include "game/shell/yesNoExit.h"
+
+namespace {
+
+constexpr const char* fixedBackPath = "Ui/FixedBack.xml";
+constexpr const char* strategicListPath = "reslog_strategic.xml";
+constexpr uint32_t strategicItemsPerFrame = 8;
+
+cScreenRef<Engine::cBack> g_fixedBack;
+cScreenRef<cYesNoExit> g_exitPage;
+
+// A screen comes in hidden and fades in; while any view fades no view is
+// updated, so it takes input once it stands.
+void fadeInScreen(Engine::cView& screen)
+{
+    screen.hide();
+    screen.fadeIn();
+    screen.enable();
+}
+
+void bringBackMenu()
+{
+    cMainMenu* menu = getMainMenu();
+    if (!menu) {
+        menu = new cMainMenu();
+        menu->hide();
+    }
+    menu->fadeIn();
+    menu->enable();
+}
+
+// The campaign map is a later part of the game; until it is there the
+// player hears so instead of meeting an empty screen.
+void tellNoCampaignMap()
+{
+    std::wstring text;
+    if (const cGameStrings* strings = getGameStrings())
+        text = strings->getString("no_campaign_map");
+    if (text.empty())
+        text = L"The campaign map is not in this build.";
+    Shell::showNoticeText(Engine::utf8FromWide(text));
+}
+
+} // namespace
+
+void showFixedBack()
+{
+    if (g_fixedBack.get())
+        return;
+    auto* back = new Engine::cBack(nullptr);
+    try {
+        Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(fixedBackPath);
+        back->load(*layout);
+        layout->release();
+    } catch (...) {
+        Engine::cViewManager::queueDestroy(back);
+        throw;
+    }
+    back->show();
+    g_fixedBack.set(back);
+}
+
+cYesNoExit* getExitPage()
+{
+    return g_exitPage.get();
+}
+
+Engine::cBack* getFixedBack()
+{
+    return g_fixedBack.get();
+}
+
+void showStrategicMapCallback()
+{
+    if (iStrategicMap* map = iStrategicMap::get()) {
+        map->updateLevelNodes();
+        map->showLevelNodes(true);
+        return;
+    }
+    tellNoCampaignMap();
+    bringBackMenu();
+}
+
+cMainMenu::cMainMenu() : cBack(nullptr)
+{
+    m_start = new Engine::cTextAnimButton(this);
+    m_exit = new Engine::cTextAnimButton(this);
+    m_changeUser = new Engine::cTextAnimButton(this);
+    m_userName = new Engine::cTextLine(this);
+    m_userText = new Engine::cTextLine(this);
+    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(layoutPath);
+    load(*layout);
+    layout->release();
+    m_start->setOnClick(onStart);
+    m_exit->setOnClick(onExit);
+    m_changeUser->setOnClick(onChangeUser);
+}
+
+cMainMenu::~cMainMenu()
+{
+    if (m_listening)
+        cMainMenu::unregisterUpdate();
+    if (Engine::cBack* back = g_fixedBack.get())
+        Engine::cViewManager::queueDestroy(back);
+    g_fixedBack.set(nullptr);
+}
+
+void cMainMenu::load(const Engine::iXmlNode& node)
+{
+    cBack::load(node);
+    showFixedBack();
+    Engine::loadChild(node, "StartButton", *m_start);
+    Engine::loadChild(node, "ExitButton", *m_exit);
+    Engine::loadChild(node, "ChangeUserButton", *m_changeUser);
+    Engine::iXmlNode* child = nullptr;
+    if (node.getChild("UserName", child)) {
+        m_userName->load(*child);
+        if (Engine::getProfileManager())
+            updateUserName();
+    }
+    Engine::loadChild(node, "UserText", *m_userText);
+}
+
+void cMainMenu::update()
+{
+    if (!Engine::getProfileManager())
+        return;
+    cBack::update();
+    if (m_userName->getString().empty())
+        updateUserName();
+}
+
+void cMainMenu::registerUpdate()
+{
+    cBack::registerUpdate();
+    if (Engine::cInputManager* input = Engine::getInputManager()) {
+        input->addEventListener(Engine::kEscapeReleased, onEscape, this);
+        m_listening = true;
+    }
+}
+
+void cMainMenu::unregisterUpdate()
+{
+    cBack::unregisterUpdate();
+    if (Engine::cInputManager* input = Engine::getInputManager())
+        input->removeEventListener(Engine::kEscapeReleased, onEscape, this);
+    m_listening = false;
+}
+
+void cMainMenu::updateUserName()
+{
+    if (const Engine::cProfileManager* profiles = Engine::getProfileManager())
+        m_userName->setString(profiles->getCurrentUser());
+}
+
+void cMainMenu::onEscape(void* menu)
+{
+    // A listener of this poll that the menu dropped meanwhile is still
+    // called from the poll's copy; it is no longer the menu's key then.
+    if (cMainMenu* live = getMainMenu(); live == menu && live->m_listening)
+        onExit(nullptr);
+}
+
+void cMainMenu::onStart(Engine::cButtonPrototype*)
+{
+    cMainMenu* menu = getMainMenu();
+    if (!menu)
+        return;
+    if (!iStrategicMap::get()) {
+        tellNoCampaignMap();
+        return;
+    }
+    menu->hide();
+    Engine::cViewManager::queueDestroy(menu);
+    new cLogLoad(strategicListPath, showStrategicMapCallback, strategicItemsPerFrame, eLoadingMusic::game);
+}
+
+void cMainMenu::onExit(Engine::cButtonPrototype*)
+{
+    cMainMenu* menu = getMainMenu();
+    if (!menu)
+        return;
+    menu->disable();
+    menu->fadeOut();
+    auto* page = new cYesNoExit(nullptr);
+    page->setYesCallback(onExitConfirmed);
+    page->setNoCallback(onExitCancelled);
+    g_exitPage.set(page);
+    fadeInScreen(*page);
+}
+
+void cMainMenu::onExitConfirmed(cYesNoExit*)
+{
+    if (Engine::cCore* core = Engine::getCore())
+        core->quit();
+}
+
+void cMainMenu::onExitCancelled(cYesNoExit* page)
+{
+    page->fadeOutAndClose();
+    bringBackMenu();
+}
+
+void cMainMenu::onChangeUser(Engine::cButtonPrototype*)
+{
+    cMainMenu* menu = getMainMenu();
+    if (!menu || Engine::cSelectUserDialog::getInstance())
+        return;
+    menu->disable();
+    menu->fadeOut();
+    auto* screen = new Engine::cSelectUserDialog(false, true);
+    screen->setOnOk(onUserSelected);
+    screen->setOnExit(onUserSelectCancelled);
+    fadeInScreen(*screen);
+}
+
+void cMainMenu::onUserSelected()
+{
+    bringBackMenu();
+    getMainMenu()->updateUserName();
+}
+
+void cMainMenu::onUserSelectCancelled()
+{
+    bringBackMenu();
+}

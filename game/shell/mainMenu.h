@@ -1,0 +1,92 @@
+// The main menu ("UI/MainMenu.xml"): the screen between the loading screen
+// and the game. Start a game, change the player, leave the program (after
+// the exit confirmation, yesNoExit.h), and the playing player's name. A
+// single instance; behind it, and behind the new-user screen of a first
+// start, stands the fixed background ("Ui/FixedBack.xml"), which goes with
+// the menu.
+//
+// Escape asks to leave exactly while the menu takes part in the updates
+// (shown and enabled): a screen opened over it disables it first, so the
+// keys of that screen never reach the menu as well.
+//
+// The options, awards and credits screens and the portal link are not part
+// of the program, so the menu has no buttons for them.
+#pragma once
+
+#include "engine/core/singleton.h"
+#include "engine/ui/back.h"
+
+namespace Engine {
+class cButtonPrototype;
+class cTextAnimButton;
+class cTextLine;
+} // namespace Engine
+
+class cYesNoExit;
+
+class cMainMenu : public Engine::cSingleton<cMainMenu>, public Engine::cBack {
+public:
+    static constexpr const char* layoutPath = "UI/MainMenu.xml";
+
+    // A root view loaded from its layout, with the fixed background shown.
+    // A second one throws "Object already exist.".
+    cMainMenu();
+    // Stops listening, and the fixed background goes too.
+    ~cMainMenu() override;
+
+    // The screen's keys and decoration, the fixed background, then
+    // "StartButton", "ExitButton", "ChangeUserButton", "UserName" and
+    // "UserText", each when the layout has it.
+    void load(const Engine::iXmlNode& node) override;
+    // Only while a player plays; fills in the player's name once there is one.
+    void update() override;
+    void registerUpdate() override;
+    void unregisterUpdate() override;
+
+    // The name of the player who plays now.
+    void updateUserName();
+
+    Engine::cTextAnimButton* getStartButton() const { return m_start; }
+    Engine::cTextAnimButton* getExitButton() const { return m_exit; }
+    Engine::cTextAnimButton* getChangeUserButton() const { return m_changeUser; }
+    Engine::cTextLine* getUserName() const { return m_userName; }
+    Engine::cTextLine* getUserText() const { return m_userText; }
+
+    // The buttons' actions and the answers of what they open.
+    static void onStart(Engine::cButtonPrototype* button);
+    static void onExit(Engine::cButtonPrototype* button);
+    static void onChangeUser(Engine::cButtonPrototype* button);
+    static void onExitConfirmed(cYesNoExit* page);
+    static void onExitCancelled(cYesNoExit* page);
+    static void onUserSelected();
+    static void onUserSelectCancelled();
+
+private:
+    static void onEscape(void* menu);
+
+    Engine::cTextAnimButton* m_start = nullptr;
+    Engine::cTextAnimButton* m_exit = nullptr;
+    Engine::cTextAnimButton* m_changeUser = nullptr;
+    Engine::cTextLine* m_userName = nullptr;
+    Engine::cTextLine* m_userText = nullptr;
+    // Between registerUpdate and unregisterUpdate.
+    bool m_listening = false;
+};
+
+// Null when there is no main menu.
+inline cMainMenu* getMainMenu()
+{
+    return cMainMenu::getInstance();
+}
+
+// The exit confirmation while it is open.
+cYesNoExit* getExitPage();
+
+// Shows the fixed background, made the first time.
+void showFixedBack();
+// The fixed background while it exists.
+Engine::cBack* getFixedBack();
+// The screen of the running game, after the loading screen: the campaign
+// map when the build has one, else the main menu again with the player
+// told that it has none.
+void showStrategicMapCallback();
