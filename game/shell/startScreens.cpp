@@ -8,6 +8,7 @@
 #include "engine/ui/selectUserDialog.h"
 #include "engine/ui/userScreen.h"
 #include "engine/ui/viewManager.h"
+#include "game/shell/game.h"
 
 namespace Shell {
 
@@ -76,6 +77,7 @@ void closeScreens()
     closeScreen(Engine::cNewUserDialog::getInstance());
     closeScreen(g_startScreen);
     g_startScreen = nullptr;
+    closeScreen(getGame());
     Engine::closePlayer();
 }
 

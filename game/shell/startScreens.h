@@ -8,8 +8,8 @@ namespace Shell {
 
 // Needs the engine services (the application) to exist.
 void showFirstScreens();
-// Closes every screen still open, then saves and ends the profile
-// manager; the services must still exist.
+// Closes every screen still open and the running game, then saves and
+// ends the profile manager; the services must still exist.
 void closeScreens();
 
 } // namespace Shell
