@@ -74,9 +74,11 @@ std::string shortcutAddress(std::string_view text)
             inSection = startsWithNoCase(line, "[internetshortcut]");
             continue;
         }
-        if (!inSection || !startsWithNoCase(line, "url="))
+        const size_t equals = line.find('=');
+        if (!inSection || equals == std::string_view::npos || trim(line.substr(0, equals)).size() != 3 ||
+            !startsWithNoCase(trim(line.substr(0, equals)), "url"))
             continue;
-        const std::string_view address = trim(line.substr(4));
+        const std::string_view address = trim(line.substr(equals + 1));
         const bool web = startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://");
         // Control characters or spaces are no part of an address.
         for (char c : address)
