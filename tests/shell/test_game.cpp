@@ -236,6 +236,18 @@ TEST_F(RunningGame, EveryCutAndBitFlipOfARealSaveIsTakenAsItSaysOrRefusedWhole)
     Engine::setAtomicFileCalls(before);
 }
 
+TEST_F(RunningGame, ANewProfileResetsTheAwardsAndTheTutorialButKeepsTheLevelRecords)
+{
+    putSave(encodeSaveFile(rwtest::realSave()));
+    new cGame(nullptr, false);
+    ASSERT_FALSE(getGame()->getKeptAwards().empty());
+    resetProfileProgress();
+    EXPECT_TRUE(getGame()->getKeptAwards().empty());
+    EXPECT_EQ(getGame()->getKeptTutorial(), cGame::tTutorialBlock{});
+    EXPECT_EQ(getGame()->getLevelRecords().size(), 3u);
+    EXPECT_EQ(Engine::cProfileManager::getInt("Product33"), 0);
+}
+
 TEST_F(RunningGame, ANewProfileOpensTheFirstOfTheLevelFilesLevelsOnly)
 {
     std::string levels = "<LevelMap>";
