@@ -1,6 +1,7 @@
 // The saved state of one level, kept by the running game per level number
-// and stored in the player's save file as: level number (int32), byte
-// count n (int32), then the n bytes of the level screen's state.
+// and stored in the player's save file (game/shell/saveFile.h) as: level
+// number (int32), byte count n (int32), then the n bytes of the level
+// screen's state.
 //
 // The state is written fresh each time: a shorter state never keeps the
 // tail of a longer one from before.
@@ -13,14 +14,8 @@
 #include <vector>
 
 struct sLevelRecord {
-    int32_t level = 0;
+    int32_t level = -1;
     std::vector<uint8_t> bytes;
-
-    // The record's archive form inside the save file. Reading refuses a
-    // byte count that is negative or larger than what the archive has left,
-    // before it changes the record.
-    void save(Engine::iArch& arch);
-    void load(Engine::iArch& arch);
 
     // A writer over an emptied buffer, and a reader from its start; the
     // caller owns them, the record must outlive them.

@@ -1,15 +1,21 @@
 // The program entry: starts the engine on the "Data" folder beside the
-// executable, creates the game-wide tables (the game sounds, then the game
-// texts: a table or sample that does not load ends the start with the
-// error), shows the first screens (who plays, then the start screen,
-// startScreens.h), runs the message loop until the window is closed, and
-// hands any error that reaches it to the error reporter. The exit steps run
-// in every case (the screens close and the player is saved while the
-// engine still runs), and the program always ends with 0.
+// executable, installs the new-profile hook, creates the game-wide tables
+// (the game sounds, then the game texts: a table or sample that does not
+// load ends the start with the error), then shows the first screens (the
+// splash, who plays, the main menu: startScreens.h), or, with a level number on
+// the command line, starts that level directly (entry.h). It runs the
+// message loop until the window is closed, saves the running game's
+// progress, and hands any error that reaches it to the error reporter; an
+// error skips that save. The exit steps run in every case: the screens
+// close and the player is saved while the engine still runs, the companion
+// files beside the program are handed to the desktop (handOff.h), and the
+// engine goes. The program always ends with 0.
 #include "engine/core/application.h"
 #include "engine/core/core.h"
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
+#include "engine/core/profileManager.h"
+#include "engine/core/savedDocument.h"
 #include "engine/core/utf.h"
 #include "engine/media/inputManager.h"
 #include "engine/media/renderDevice.h"
@@ -17,6 +23,9 @@
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/registry.h"
+#include "game/shell/entry.h"
+#include "game/shell/game.h"
+#include "game/shell/handOff.h"
 #include "game/shell/noticeBox.h"
 #include "game/shell/startScreens.h"
 #include "game/tips/tipIcons.h"
@@ -88,12 +97,15 @@ int main(int argc, char** argv)
         if (Engine::cCore* core = Engine::getCore())
             core->setTickEndCallback(checkRegistriesAtTickEnd);
 #endif
+        // Before any profile manager exists: making one runs the hook.
+        Engine::setNewProfileHook(resetProfileProgress);
         gameSounds = std::make_unique<cGameSounds>();
         gameStrings = std::make_unique<cGameStrings>();
         // Before any price list loads its icons.
         useTipIcons();
-        Shell::showFirstScreens();
+        Shell::startGame(line);
         application->run();
+        Shell::saveProgressAtExit();
     } catch (const char* text) {
         reportCaught(text);
     } catch (const Engine::cString<std::string>& text) {
@@ -104,8 +116,18 @@ int main(int argc, char** argv)
         reportUnknown();
     }
 
-    if (application)
-        Shell::closeScreens();
+    // Each exit step on its own: one that fails does not keep the next
+    // from running.
+    const std::string folder = Shell::programFolder();
+    if (application) {
+        try {
+            Shell::closeScreens();
+        } catch (...) {
+            Engine::logError("The screens did not close: " + Engine::currentExceptionText());
+        }
+    }
+    if (!folder.empty())
+        handOffCompanionFiles(folder);
     gameStrings.reset();
     gameSounds.reset();
     application.reset();

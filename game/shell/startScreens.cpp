@@ -5,6 +5,7 @@
 #include "engine/ui/selectUserDialog.h"
 #include "engine/ui/userScreen.h"
 #include "engine/ui/viewManager.h"
+#include "game/shell/game.h"
 #include "game/shell/loadingScreen.h"
 #include "game/shell/mainMenu.h"
 #include "game/shell/screenRef.h"
@@ -91,7 +92,7 @@ void closeScreens()
     for (int round = 0; round < 2; ++round) {
         for (Engine::cView* screen : std::initializer_list<Engine::cView*>{
                  g_splash.get(), getLogLoad(), getExitPage(), Engine::cSelectUserDialog::getInstance(),
-                 Engine::cNewUserDialog::getInstance(), getMainMenu(), getFixedBack()})
+                 Engine::cNewUserDialog::getInstance(), getMainMenu(), getFixedBack(), getGame()})
             if (screen && Engine::cView::isAlive(screen))
                 Engine::cViewManager::queueDestroy(screen);
         Engine::cViewManager::instance().destroyPendingViews();

@@ -9,8 +9,8 @@ namespace Shell {
 
 // Needs the engine services (the application) to exist.
 void showFirstScreens();
-// Closes every screen still open, then saves and ends the profile
-// manager; the services must still exist.
+// Closes every screen still open and the running game, then saves and
+// ends the profile manager; the services must still exist.
 void closeScreens();
 
 // The steps between the screens, in the order a start meets them.

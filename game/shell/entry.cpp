@@ -1,0 +1,88 @@
+#include "game/shell/entry.h"
+
+#include "engine/core/fileSystem.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/utf.h"
+#include "engine/core/xmlNode.h"
+#include "game/level/shellSeam.h"
+#include "game/shell/game.h"
+#include "game/shell/startScreens.h"
+
+#include <algorithm>
+#include <climits>
+#include <cwctype>
+#include <filesystem>
+
+namespace Shell {
+
+int32_t parseLevelNumber(std::wstring_view line)
+{
+    size_t i = 0;
+    while (i < line.size() && std::iswspace(line[i]))
+        ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == L'+' || line[i] == L'-'))
+        negative = line[i++] == L'-';
+    int64_t value = 0;
+    for (; i < line.size() && line[i] >= L'0' && line[i] <= L'9'; ++i) {
+        value = value * 10 + (line[i] - L'0');
+        if (value > int64_t(INT32_MAX) + 1)
+            value = int64_t(INT32_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+uint32_t levelCount()
+{
+    Engine::cXmlNode* levels = Engine::getResourceManager()->getXml("LevelMap.lvl");
+    const uint32_t count = levels->getChildCount();
+    levels->release();
+    return count;
+}
+
+void startDirectly(int32_t level)
+{
+    const uint32_t count = levelCount();
+    if (level < 0 || uint32_t(level) >= count)
+        throw "The command line names level " + std::to_string(level) + ", but the game has levels 0 to " +
+            std::to_string(int64_t(count) - 1) + ".";
+    new cGame(nullptr, true);
+    resetProfileProgress();
+    // The strategic map registers itself while it lives and opens levels.
+    if (iStrategicMap* map = iStrategicMap::get())
+        map->openLevel(level, false);
+}
+
+void startGame(const std::wstring& line)
+{
+    if (line.empty())
+        showFirstScreens();
+    else
+        startDirectly(parseLevelNumber(line));
+}
+
+void saveProgressAtExit()
+{
+    cGame* game = getGame();
+    if (!game || game->getDirectStart())
+        return;
+    game->saveProfile();
+}
+
+std::string programFolder()
+{
+    const Engine::cFileSystem* files = Engine::getFileSystem();
+    if (!files)
+        return {};
+    // The data folder's own parent, whatever the data folder is called and
+    // however its name is cased.
+    std::filesystem::path data(Engine::utf8FromWide(files->getRootPath()));
+    if (!data.has_filename())
+        data = data.parent_path();
+    const std::string folder = data.parent_path().string();
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+} // namespace Shell

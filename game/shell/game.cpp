@@ -1,0 +1,181 @@
+#include "game/shell/game.h"
+
+#include "engine/core/fileSystem.h"
+#include "engine/core/playerNotice.h"
+#include "engine/core/profileManager.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/savedDocument.h"
+#include "engine/core/xmlNode.h"
+#include "game/common/profileVariables.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr const char* kGameLayout = "Game.xml";
+constexpr const char* kLevelFile = "LevelMap.lvl";
+constexpr const char* kNotSaved = "The player's progress was not saved.";
+constexpr const char* kDamaged = "The saved game is damaged.";
+
+std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+} // namespace
+
+cGame::cGame(Engine::cView* parent, bool directStart) : Engine::cView(parent), m_directStart(directStart)
+{
+    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(kGameLayout);
+    load(*layout);
+    layout->release();
+    if (!m_directStart)
+        loadProfile();
+}
+
+cGame::~cGame() = default;
+
+void cGame::update()
+{
+    Engine::cView::update();
+}
+
+void cGame::load(const Engine::iXmlNode& node)
+{
+    Engine::cView::load(node);
+}
+
+bool& cGame::getDirectStart()
+{
+    return m_directStart;
+}
+
+void cGame::setDirectStart(const bool& directStart)
+{
+    m_directStart = directStart;
+}
+
+sLevelRecord* cGame::getLevelRecord(int32_t level)
+{
+    const auto found = m_levels.find(level);
+    return found == m_levels.end() ? nullptr : &found->second;
+}
+
+sLevelRecord* cGame::createLevelRecord(int32_t level)
+{
+    sLevelRecord& record = m_levels[level];
+    record = sLevelRecord{level, {}};
+    return &record;
+}
+
+void cGame::setFinished()
+{
+    m_finished = true;
+}
+
+void cGame::resetKeptProgress()
+{
+    m_awards.clear();
+    m_tutorial.fill(0);
+}
+
+std::string saveFilePath()
+{
+    const Engine::cProfileManager* profiles = Engine::getProfileManager();
+    if (!profiles)
+        return {};
+    return Engine::cProfileManager::getProfilesFolder() + profiles->getCurrentProfileId() + ".save";
+}
+
+void cGame::loadProfile()
+{
+    const std::string path = saveFilePath();
+    Engine::cFileSystem* files = Engine::getFileSystem();
+    if (path.empty() || !files->exists(path))
+        return;
+
+    // Decoded whole before anything is taken, so a refused file changes
+    // nothing.
+    std::vector<uint8_t> bytes;
+    sProfileSaveFile save;
+    std::string why;
+    try {
+        files->readFile(path, bytes);
+        if (decodeSaveFile({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, save, why)) {
+            apply(save);
+            return;
+        }
+    } catch (...) {
+        why = Engine::currentExceptionText();
+    }
+
+    const std::string diskPath = Engine::savedDiskPath(path);
+    const std::string setAside = Engine::setAsideDamaged(path);
+    const std::string copy = setAside.empty() ? std::string() : Engine::savedDiskPath(setAside);
+    m_keepOffFile = setAside.empty();
+    const std::string detail =
+        quoted(diskPath) + " does not read (" + why + ")" +
+        (copy.empty() ? std::string(" and could not be set aside; it is kept as it is and not saved over.")
+                      : "; it was set aside as " + quoted(copy) + ". The game goes on from the start.");
+    Engine::tellPlayer({kDamaged, copy.empty() ? diskPath : copy, detail});
+}
+
+void cGame::apply(const sProfileSaveFile& save)
+{
+    for (const sSavedAward& award : save.awards)
+        m_awards[award.id] = award;
+    m_tutorial = save.tutorial;
+    for (size_t i = 0; i < save.products.size(); ++i)
+        Engine::cProfileManager::setInt(makeIndexedKey(profileKey::product, int32_t(i)), save.products[i]);
+    for (const sLevelRecord& record : save.levels)
+        m_levels[record.level] = record;
+}
+
+std::string cGame::saveFileBytes() const
+{
+    sProfileSaveFile save;
+    for (const auto& [id, award] : m_awards)
+        save.awards.push_back(award);
+    save.tutorial = m_tutorial;
+    for (int32_t i = 0; i < kProductCount; ++i)
+        save.products.push_back(Engine::cProfileManager::getInt(makeIndexedKey(profileKey::product, i)));
+    for (const auto& [level, record] : m_levels)
+        save.levels.push_back(record);
+    return encodeSaveFile(save);
+}
+
+void cGame::saveProfile()
+{
+    if (m_directStart)
+        return;
+    const std::string path = saveFilePath();
+    if (path.empty())
+        return;
+    try {
+        if (m_keepOffFile)
+            throw "the damaged save file in its place could not be set aside";
+        const std::string bytes = saveFileBytes();
+        std::unique_ptr<Engine::iFile> file = Engine::getFileSystem()->createFile(path, true);
+        if (file->write(bytes.data(), uint32_t(bytes.size())) != bytes.size())
+            throw "the file did not take every byte";
+        file->close();
+        Engine::noteSaved(path);
+    } catch (...) {
+        Engine::tellSaveFailed(kNotSaved, path);
+    }
+}
+
+void resetProfileProgress()
+{
+    Engine::cXmlNode* levels = Engine::getResourceManager()->getXml(kLevelFile);
+    const uint32_t count = levels->getChildCount();
+    Engine::cProfileManager::setInt(profileKey::currentLevel, -1);
+    for (uint32_t i = 0; i < count; ++i)
+        Engine::cProfileManager::setBool(makeIndexedKey(profileKey::levelOpen, int32_t(i)), i == 0);
+    for (int32_t i = 0; i < kProductCount; ++i)
+        Engine::cProfileManager::setInt(makeIndexedKey(profileKey::product, i), 0);
+    levels->release();
+    if (cGame* game = getGame())
+        game->resetKeptProgress();
+}

@@ -1,0 +1,132 @@
+// The program's entry as a player starts and ends it: the real program in a
+// process of its own on the built data set, headless, ended as the desktop
+// ends it (SIGTERM). A stand-in for xdg-open, first on the PATH, writes down
+// what it was handed and what stood in the player's folder at that moment,
+// which pins the order of the exit steps: the player's files are written
+// before the hand-offs, the settings after them, when the engine goes.
+#include "tests/support/childProcess.h"
+#include "tests/support/engineTest.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramEntry : public rwtest::EngineTest {
+protected:
+    static constexpr int waitMs = 60000;
+
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        fs::copy(RW_GAME_DATA, dataDir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // A name of its own: the single-instance lock goes by the
+        // program's name.
+        std::random_device random;
+        m_program = dataDir().parent_path() / ("roadwright-entry-" + std::to_string(::getpid()) + "-" +
+                                               std::to_string(random()));
+        fs::copy_file(RW_GAME_EXECUTABLE, m_program);
+        const fs::path opener = workDir() / "bin/xdg-open";
+        writeFile(opener, "#!/bin/sh\n"
+                          "{\n"
+                          "  echo \"open $1\"\n"
+                          "  [ -e \"$RW_COMMON/Roadwright/sys/settings.xml\" ] && echo settings-written\n"
+                          "  tr -d '\\000' < \"$RW_COMMON/Roadwright/profiles/profiles.xml\" | grep -o 'NowPlaying=\"[01]\"'\n"
+                          "} >> \"$RW_OPENED\"\n");
+        fs::permissions(opener, fs::perms::owner_all);
+        // Ada's profile from an earlier run, ended.
+        writeFile(profiles() / "profiles.xml",
+                  rwtest::utf16le(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Profiles NextID=\"2\" "
+                                  u"CurrentUser=\"Ada\" NowPlaying=\"0\" >\n<Profile Name=\"Ada\" ID=\"1\" />\n"
+                                  u"</Profiles>",
+                                  true));
+        writeFile(dataDir().parent_path() / "play.url", "[InternetShortcut]\r\nURL=https://example.org/play\r\n");
+        writeFile(dataDir().parent_path() / "fscommand/wgame.exe", "MZ");
+    }
+
+    fs::path profiles() const { return commonDir() / "Roadwright/profiles"; }
+    fs::path opened() const { return workDir() / "opened.txt"; }
+
+    rwtest::ChildProcess start(const std::vector<std::string>& args)
+    {
+        const char* path = std::getenv("PATH");
+        return rwtest::ChildProcess(m_program.string(), args,
+                                    {{"SDL_VIDEODRIVER", "offscreen"},
+                                     {"DISPLAY", ""},
+                                     {"WAYLAND_DISPLAY", ""},
+                                     {"PATH", (workDir() / "bin").string() + ":" + (path ? path : "")},
+                                     {"RW_COMMON", commonDir().string()},
+                                     {"RW_OPENED", opened().string()}});
+    }
+
+    // Polls the file until it holds the text; false after the deadline.
+    static bool waitForFile(const fs::path& file, const std::string& text)
+    {
+        for (int i = 0; i < waitMs / 20; ++i) {
+            if (fs::exists(file) && readFile(file).find(text) != std::string::npos)
+                return true;
+            ::usleep(20000);
+        }
+        return false;
+    }
+
+    fs::path m_program;
+};
+
+TEST_F(ProgramEntry, TheHookComesBeforeThePlayerAndThePlayersFilesBeforeTheHandOffsBeforeTheSettings)
+{
+    rwtest::ChildProcess game = start({});
+    // The player of the index plays: the index says so as the start is done.
+    ASSERT_TRUE(waitForFile(profiles() / "profiles.xml", rwtest::utf16le(u"NowPlaying=\"1\"", false)))
+        << game.output();
+    game.sendSignal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(waitMs), 0) << game.output();
+    EXPECT_EQ(game.output(), "");
+
+    // Ada had no progress yet: the new-profile defaults were there before
+    // her profile was read, and were kept with it.
+    const std::string properties = readFile(profiles() / "00000001.xml");
+    for (const char16_t* entry : {u"Name=\"CurrentLevel\" Val=\"-1\"", u"Name=\"LevelOpen0\" Val=\"1\"",
+                                  u"Name=\"Product33\" Val=\"0\""})
+        EXPECT_NE(properties.find(rwtest::utf16le(entry, false)), std::string::npos) << "a new profile's default";
+    EXPECT_EQ(readFile(opened()), "open https://example.org/play\nNowPlaying=\"0\"\n")
+        << "the player's files are written before the hand-off, the settings after it";
+    EXPECT_TRUE(fs::exists(commonDir() / "Roadwright/sys/settings.xml"));
+    const std::string log = readFile(commonDir() / "Roadwright/error.log");
+    EXPECT_NE(log.find("fscommand/wgame.exe\" is a program for another system; it was not run"), std::string::npos)
+        << log;
+}
+
+TEST_F(ProgramEntry, AnErrorIsLoggedShownAndEndsTheProgramWithZeroAfterTheExitSteps)
+{
+    fs::remove(dataDir() / "LevelMap.lvl");
+    rwtest::ChildProcess game = start({});
+    EXPECT_EQ(game.waitForExit(waitMs), 0) << game.output();
+    const std::string message = "File \"LevelMap.lvl\" not found.\nRestart the game please.";
+    EXPECT_EQ(game.output(), "Error: " + message + "\n");
+    EXPECT_NE(readFile(commonDir() / "Roadwright/error.log").find(message), std::string::npos);
+    // The hand-offs and the engine's end still ran.
+    EXPECT_EQ(readFile(opened()).rfind("open https://example.org/play\n", 0), 0u) << readFile(opened());
+    EXPECT_TRUE(fs::exists(commonDir() / "Roadwright/sys/settings.xml"));
+}
+
+TEST_F(ProgramEntry, ALevelNumberThatNamesNoLevelIsRefusedBeforeAnythingIsMade)
+{
+    for (const char* line : {"7", "-1"}) {
+        rwtest::ChildProcess game = start({line});
+        EXPECT_EQ(game.waitForExit(waitMs), 0) << game.output();
+        EXPECT_EQ(game.output(), "Error: The command line names level " + std::string(line) +
+                                     ", but the game has levels 0 to 0.\nRestart the game please.\n");
+        EXPECT_FALSE(fs::exists(profiles() / "00000001.xml")) << "no player's file is written";
+    }
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+// The running game over the real engine (the application as the program
+// makes it, on the built data set): the save file goes to the player's
+// folder whole or not at all, comes back equal, and a damaged one is set
+// aside with a word to the player while nothing of it, and nothing else of
+// the profile, is taken or touched.
+#include "engine/core/atomicFile.h"
+#include "engine/core/fileSystem.h"
+#include "engine/core/profileManager.h"
+#include "engine/ui/viewManager.h"
+#include "game/common/profileVariables.h"
+#include "game/shell/game.h"
+#include "game/shell/noticeBox.h"
+#include "game/shell/saveFile.h"
+#include "tests/shell/saveFileSupport.h"
+#include "tests/support/programTest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSavePath = "profiles/00000001.save";
+
+class RunningGame : public rwtest::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        makeApplication();
+        Engine::setNewProfileHook(resetProfileProgress);
+        m_profiles = std::make_unique<Engine::cProfileManager>(L"Ada");
+    }
+
+    void TearDown() override
+    {
+        closeGame();
+        m_profiles.reset();
+        Engine::setNewProfileHook(nullptr);
+        m_app.reset();
+        ProgramTest::TearDown();
+    }
+
+    static void closeGame()
+    {
+        if (cGame* game = getGame()) {
+            Engine::cViewManager::queueDestroy(game);
+            Engine::cViewManager::instance().destroyPendingViews();
+        }
+    }
+
+    fs::path saveOnDisk() const { return commonDir() / "Roadwright" / kSavePath; }
+
+    // Through the file system, as the game's own writes go, so that its
+    // index knows the file.
+    static void putSave(const std::string& bytes)
+    {
+        std::unique_ptr<Engine::iFile> file = Engine::getFileSystem()->createFile(kSavePath, true);
+        file->write(bytes.data(), uint32_t(bytes.size()));
+        file->close();
+    }
+
+    static std::map<int32_t, int32_t> products()
+    {
+        std::map<int32_t, int32_t> out;
+        for (int32_t i = 0; i < 36; ++i)
+            out[i] = Engine::cProfileManager::getInt(makeIndexedKey(profileKey::product, i));
+        return out;
+    }
+
+    static void setProducts(int32_t base)
+    {
+        for (int32_t i = 0; i < 36; ++i)
+            Engine::cProfileManager::setInt(makeIndexedKey(profileKey::product, i), base + i);
+    }
+
+    std::unique_ptr<Engine::cProfileManager> m_profiles;
+};
+
+TEST_F(RunningGame, ARealSaveComesBackEqualAndIsWrittenBackByteForByte)
+{
+    const std::string bytes = encodeSaveFile(rwtest::realSave());
+    putSave(bytes);
+    setProducts(50);
+    new cGame(nullptr, false);
+    const cGame& game = *getGame();
+    EXPECT_EQ(game.getKeptAwards().size(), 16u);
+    EXPECT_EQ(game.getKeptAwards().at(9), rwtest::realSave().awards[9]);
+    EXPECT_EQ(game.getKeptTutorial(), rwtest::realSave().tutorial);
+    EXPECT_EQ(Engine::cProfileManager::getInt("Product33"), 1);
+    EXPECT_EQ(Engine::cProfileManager::getInt("Product34"), 84) << "only what the file holds";
+    ASSERT_EQ(game.getLevelRecords().size(), 3u);
+    EXPECT_EQ(game.getLevelRecords().at(3), rwtest::realSave().levels[2]);
+
+    fs::remove(saveOnDisk());
+    getGame()->saveProfile();
+    EXPECT_EQ(readFile(saveOnDisk()), bytes);
+}
+
+TEST_F(RunningGame, ANewPlayersGameWritesTheTutorialTheProductsAndTheLevelsButNoMadeUpAward)
+{
+    new cGame(nullptr, false);
+    Engine::cProfileManager::setInt("Product3", 5);
+    getGame()->createLevelRecord(2)->bytes = {7, 8};
+    getGame()->saveProfile();
+    std::string expected = rwtest::le32(0) + std::string(244, '\0') + rwtest::le32(34);
+    for (int32_t i = 0; i < 34; ++i)
+        expected += rwtest::le32(i == 3 ? 5 : 0);
+    expected += rwtest::le32(1) + rwtest::le32(2) + rwtest::le32(2) + "\x07\x08";
+    EXPECT_EQ(readFile(saveOnDisk()), expected);
+}
+
+TEST_F(RunningGame, ADirectStartNeitherReadsNorWritesTheSaveFile)
+{
+    putSave(encodeSaveFile(rwtest::realSave()));
+    new cGame(nullptr, true);
+    EXPECT_TRUE(getGame()->getLevelRecords().empty());
+    getGame()->createLevelRecord(0);
+    fs::remove(saveOnDisk());
+    getGame()->saveProfile();
+    EXPECT_FALSE(fs::exists(saveOnDisk()));
+}
+
+TEST_F(RunningGame, ASaveThatCannotBeWrittenLeavesTheOldFileAndIsToldToThePlayer)
+{
+    Shell::cNoticeBox notices;
+    const std::string bytes = encodeSaveFile(rwtest::realSave());
+    putSave(bytes);
+    new cGame(nullptr, false);
+    getGame()->createLevelRecord(7)->bytes = {1};
+    // The rename over the old file fails, as on a full or read-only disk.
+    Engine::sAtomicFileCalls failing = Engine::systemAtomicFileCalls();
+    failing.rename = [](const char*, const char*) {
+        errno = ENOSPC;
+        return -1;
+    };
+    const Engine::sAtomicFileCalls before = Engine::setAtomicFileCalls(failing);
+    getGame()->saveProfile();
+    Engine::setAtomicFileCalls(before);
+    EXPECT_EQ(readFile(saveOnDisk()), bytes) << "the previous save is whole";
+    ASSERT_FALSE(messageBoxes().empty());
+    EXPECT_EQ(messageBoxes().back().text.rfind("The player's progress was not saved.", 0), 0u)
+        << messageBoxes().back().text;
+    getGame()->saveProfile();
+    EXPECT_NE(readFile(saveOnDisk()), bytes) << "the next save goes through";
+}
+
+TEST_F(RunningGame, ADamagedSaveIsSetAsideAndToldAndThePlayerGoesOnFromAFreshRecord)
+{
+    Shell::cNoticeBox notices;
+    m_profiles->saveProfile();
+    const std::string index = readFile(commonDir() / "Roadwright/profiles/profiles.xml");
+    const std::string properties = readFile(commonDir() / "Roadwright/profiles/00000001.xml");
+    std::string bytes = encodeSaveFile(rwtest::realSave());
+    bytes.resize(bytes.size() - 1);
+    putSave(bytes);
+    setProducts(50);
+
+    new cGame(nullptr, false);
+    EXPECT_TRUE(getGame()->getLevelRecords().empty());
+    EXPECT_TRUE(getGame()->getKeptAwards().empty());
+    EXPECT_EQ(Engine::cProfileManager::getInt("Product0"), 50) << "nothing taken";
+    EXPECT_FALSE(fs::exists(saveOnDisk()));
+    const fs::path aside = commonDir() / "Roadwright/profiles/00000001.save.damaged";
+    EXPECT_EQ(readFile(aside), bytes);
+    ASSERT_FALSE(messageBoxes().empty());
+    const std::string told = messageBoxes().back().text;
+    EXPECT_EQ(told.rfind("The saved game is damaged.", 0), 0u) << told;
+    EXPECT_NE(told.find(aside.string()), std::string::npos) << told;
+    EXPECT_EQ(readFile(commonDir() / "Roadwright/profiles/profiles.xml"), index) << "the rest of the profile untouched";
+    EXPECT_EQ(readFile(commonDir() / "Roadwright/profiles/00000001.xml"), properties);
+
+    getGame()->saveProfile();
+    EXPECT_EQ(readFile(aside), bytes) << "the damaged copy stays";
+    sProfileSaveFile fresh;
+    std::string why;
+    EXPECT_TRUE(decodeSaveFile(readFile(saveOnDisk()), fresh, why)) << why;
+}
+
+// Every cut and every single-bit flip of a real save, through the game:
+// taken as the bytes plainly say, or refused with nothing taken.
+TEST_F(RunningGame, EveryCutAndBitFlipOfARealSaveIsTakenAsItSaysOrRefusedWhole)
+{
+    // Thousands of small writes: the disk flushes are left out.
+    Engine::sAtomicFileCalls fast = Engine::systemAtomicFileCalls();
+    fast.fsync = [](int) { return 0; };
+    const Engine::sAtomicFileCalls before = Engine::setAtomicFileCalls(fast);
+    const std::string real = encodeSaveFile(rwtest::realSave());
+    const fs::path aside = commonDir() / "Roadwright/profiles/00000001.save.damaged";
+
+    const auto check = [&](const std::string& bytes, const std::string& label) {
+        setProducts(50);
+        putSave(bytes);
+        new cGame(nullptr, false);
+        const cGame& game = *getGame();
+        if (fs::exists(aside)) {
+            EXPECT_EQ(readFile(aside), bytes) << label;
+            EXPECT_FALSE(fs::exists(saveOnDisk())) << label;
+            EXPECT_TRUE(game.getLevelRecords().empty()) << label;
+            EXPECT_TRUE(game.getKeptAwards().empty()) << label;
+            EXPECT_EQ(game.getKeptTutorial(), cGame::tTutorialBlock{}) << label;
+            for (const auto& [i, value] : products())
+                ASSERT_EQ(value, 50 + i) << label << ": Product" << i;
+            closeGame();
+            ASSERT_TRUE(Engine::getFileSystem()->deleteFile("profiles/00000001.save.damaged"));
+            return;
+        }
+        const rwtest::PlainReading plain = rwtest::readPlainly(bytes);
+        EXPECT_EQ(game.getKeptAwards(), plain.awards) << label;
+        EXPECT_EQ(game.getKeptTutorial(), plain.tutorial) << label;
+        for (const auto& [i, value] : products())
+            ASSERT_EQ(value, plain.products.count(i) ? plain.products.at(i) : 50 + i) << label << ": Product" << i;
+        std::map<int32_t, std::vector<uint8_t>> levels;
+        for (const auto& [level, record] : game.getLevelRecords())
+            levels[level] = record.bytes;
+        EXPECT_EQ(levels, plain.levels) << label;
+        closeGame();
+    };
+
+    check(real, "the real save");
+    ASSERT_FALSE(fs::exists(aside));
+    for (size_t length = 0; length < real.size(); ++length) {
+        check(real.substr(0, length), "cut at " + std::to_string(length));
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    for (size_t bit = 0; bit < real.size() * 8; ++bit) {
+        std::string flipped = real;
+        flipped[bit / 8] = char(flipped[bit / 8] ^ (1 << (bit % 8)));
+        check(flipped, "bit " + std::to_string(bit));
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    Engine::setAtomicFileCalls(before);
+}
+
+TEST_F(RunningGame, ANewProfileResetsTheAwardsAndTheTutorialButKeepsTheLevelRecords)
+{
+    putSave(encodeSaveFile(rwtest::realSave()));
+    new cGame(nullptr, false);
+    ASSERT_FALSE(getGame()->getKeptAwards().empty());
+    resetProfileProgress();
+    EXPECT_TRUE(getGame()->getKeptAwards().empty());
+    EXPECT_EQ(getGame()->getKeptTutorial(), cGame::tTutorialBlock{});
+    EXPECT_EQ(getGame()->getLevelRecords().size(), 3u);
+    EXPECT_EQ(Engine::cProfileManager::getInt("Product33"), 0);
+}
+
+TEST_F(RunningGame, ANewProfileOpensTheFirstOfTheLevelFilesLevelsOnly)
+{
+    std::string levels = "<LevelMap>";
+    for (int i = 0; i < 12; ++i)
+        levels += "<Level Size=\"800,600\"/>";
+    writeFile(commonDir() / "Roadwright/levelmap.lvl", levels + "</LevelMap>");
+    m_profiles.reset();
+    m_app.reset();
+    makeApplication();
+    Engine::cProfileManager::setBool("LevelOpen0", false);
+    Engine::cProfileManager::setBool("LevelOpen5", true);
+    Engine::cProfileManager::setInt("Product7", 3);
+    Engine::cProfileManager::setInt("started", 4);
+    resetProfileProgress();
+    EXPECT_EQ(Engine::cProfileManager::getInt("CurrentLevel"), -1);
+    EXPECT_TRUE(Engine::cProfileManager::getBool("LevelOpen0"));
+    for (int i = 1; i < 12; ++i)
+        EXPECT_FALSE(Engine::cProfileManager::getBool("LevelOpen" + std::to_string(i))) << i;
+    EXPECT_EQ(Engine::cProfileManager::getInt("Product7"), 0);
+    EXPECT_EQ(Engine::cProfileManager::getInt("started"), 4) << "no other variable";
+}
+
+} // namespace

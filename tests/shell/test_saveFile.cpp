@@ -1,0 +1,175 @@
+// The save file's bytes: the exact layout, the way back, and the refusal of
+// everything the game never writes, whole, with nothing taken.
+#include "game/shell/saveFile.h"
+#include "tests/shell/saveFileSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using rwtest::le32;
+
+TEST(SaveFile, ASmallSaveIsWrittenFieldByFieldLittleEndianWithTheSlotZero)
+{
+    sProfileSaveFile save;
+    save.awards.push_back({2, true, false, 5, 0x01020304});
+    save.awards.push_back({9, false, true, -1, 7});
+    save.tutorial[3] = 2;
+    save.products = {0, 0, 0, 0, 0, 7};
+    save.levels.push_back({4, {0xaa, 0xbb}});
+    save.levels.push_back({6, {}});
+
+    std::string golden;
+    golden += std::string("\x02\x00\x00\x00", 4);
+    golden += std::string("\x02\x00\x00\x00" "\x00\x00\x00\x00" "\x01\x00\x00\x00" "\x00\x00\x00\x00"
+                          "\x05\x00\x00\x00" "\x04\x03\x02\x01", 24);
+    golden += std::string("\x09\x00\x00\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00" "\x01\x00\x00\x00"
+                          "\xff\xff\xff\xff" "\x07\x00\x00\x00", 24);
+    golden += std::string(12, '\0') + std::string("\x02\x00\x00\x00", 4) + std::string(57 * 4, '\0');
+    golden += std::string("\x06\x00\x00\x00", 4) + std::string(20, '\0') + std::string("\x07\x00\x00\x00", 4);
+    golden += std::string("\x02\x00\x00\x00" "\x04\x00\x00\x00" "\x02\x00\x00\x00" "\xaa\xbb"
+                          "\x06\x00\x00\x00" "\x00\x00\x00\x00", 22);
+    ASSERT_EQ(golden.size(), 4u + 48 + 244 + 4 + 24 + 22);
+    EXPECT_EQ(encodeSaveFile(save), golden);
+
+    sProfileSaveFile back;
+    std::string why;
+    ASSERT_TRUE(decodeSaveFile(golden, back, why)) << why;
+    EXPECT_EQ(back, save);
+}
+
+TEST(SaveFile, ARealSaveComesBackEqualAndItsPartsStandAtTheirOffsets)
+{
+    const sProfileSaveFile save = rwtest::realSave();
+    const std::string bytes = encodeSaveFile(save);
+    // The award count, the awards, the tutorial block, the product count,
+    // the products and the level count, where a reader of the format looks.
+    EXPECT_EQ(bytes.substr(0, 4), le32(16));
+    EXPECT_EQ(bytes.substr(4 + 15 * 24, 4), le32(15));
+    EXPECT_EQ(bytes.substr(388, 4), le32(2));
+    EXPECT_EQ(bytes.substr(632, 4), le32(34));
+    EXPECT_EQ(bytes.substr(636 + 4 * 33, 4), le32(1));
+    EXPECT_EQ(bytes.substr(772, 4), le32(3));
+    sProfileSaveFile back;
+    std::string why;
+    ASSERT_TRUE(decodeSaveFile(bytes, back, why)) << why;
+    EXPECT_EQ(back, save);
+}
+
+TEST(SaveFile, AFileTheGameNeverWritesIsRefusedWholeAndNothingIsTaken)
+{
+    const std::string tutorial(244, '\0');
+    const std::string award0 = le32(0) + le32(0) + le32(1) + le32(0) + le32(3) + le32(4);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"a negative award count", le32(uint32_t(-1)) + tutorial + le32(0) + le32(0)},
+        {"a huge award count", le32(0x7fffffff) + tutorial + le32(0) + le32(0)},
+        {"an award id beyond 15", le32(1) + le32(16) + award0.substr(4) + tutorial + le32(0) + le32(0)},
+        {"a negative award id", le32(1) + le32(uint32_t(-1)) + award0.substr(4) + tutorial + le32(0) + le32(0)},
+        {"a repeated award id", le32(2) + award0 + award0 + tutorial + le32(0) + le32(0)},
+        {"a given flag of 2", le32(1) + le32(0) + le32(0) + le32(2) + le32(0) + le32(0) + le32(0) + tutorial +
+                                  le32(0) + le32(0)},
+        {"a tutorial state of 1", le32(0) + le32(1) + tutorial.substr(4) + le32(0) + le32(0)},
+        {"a cut tutorial block", le32(0) + tutorial.substr(0, 200)},
+        {"a negative product count", le32(0) + tutorial + le32(uint32_t(-3)) + le32(0)},
+        {"a product count beyond the file", le32(0) + tutorial + le32(1000) + le32(0)},
+        {"no level count", le32(0) + tutorial + le32(0)},
+        {"a level count beyond the file", le32(0) + tutorial + le32(0) + le32(2) + le32(0) + le32(0)},
+        {"a level state beyond the file", le32(0) + tutorial + le32(0) + le32(1) + le32(0) + le32(0xffffffff) + "ab"},
+        {"bytes after the last record", le32(0) + tutorial + le32(0) + le32(0) + "x"},
+    };
+    for (const Case& c : cases) {
+        sProfileSaveFile kept = rwtest::realSave();
+        std::string why;
+        EXPECT_FALSE(decodeSaveFile(c.bytes, kept, why)) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+        EXPECT_EQ(kept, rwtest::realSave()) << c.what << ": nothing taken";
+    }
+}
+
+TEST(SaveFile, WhatTheFormatAllowsIsTakenAsItSays)
+{
+    const std::string tutorial(244, '\0');
+    // Three awards out of sixteen, a product count of 36, none at all, and
+    // a level saved twice: the later record is the one kept by the game.
+    const auto award = [](uint32_t id, uint32_t given, uint32_t shown, uint32_t value, uint32_t target) {
+        return le32(id) + le32(0xdeadbeef) + le32(given) + le32(shown) + le32(value) + le32(target);
+    };
+    const std::string three = le32(3) + award(0, 1, 1, 2, 3) + award(5, 0, 1, 0, 9) + award(9, 0, 0, 4, 8);
+    std::string products;
+    for (uint32_t i = 0; i < 36; ++i)
+        products += le32(i + 1);
+    const std::string twice = le32(2) + le32(5) + le32(1) + "a" + le32(5) + le32(2) + "bc";
+
+    sProfileSaveFile save;
+    std::string why;
+    ASSERT_TRUE(decodeSaveFile(three + tutorial + le32(36) + products + twice, save, why)) << why;
+    ASSERT_EQ(save.awards.size(), 3u);
+    EXPECT_EQ(save.awards[1], (sSavedAward{5, false, true, 0, 9}));
+    EXPECT_EQ(save.products.size(), 36u);
+    EXPECT_EQ(save.products[35], 36);
+    ASSERT_EQ(save.levels.size(), 2u);
+    EXPECT_EQ(save.levels[1], (sLevelRecord{5, {'b', 'c'}}));
+
+    ASSERT_TRUE(decodeSaveFile(le32(0) + tutorial + le32(0) + le32(0), save, why)) << why;
+    EXPECT_TRUE(save.awards.empty());
+    EXPECT_TRUE(save.products.empty());
+    EXPECT_TRUE(save.levels.empty());
+}
+
+TEST(SaveFile, EveryCutOfARealSaveIsRefused)
+{
+    const std::string bytes = encodeSaveFile(rwtest::realSave());
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        sProfileSaveFile kept;
+        std::string why;
+        EXPECT_FALSE(decodeSaveFile(std::string_view(bytes).substr(0, length), kept, why)) << length;
+        EXPECT_EQ(kept, sProfileSaveFile{}) << length;
+    }
+}
+
+TEST(SaveFile, EveryBitFlipOfARealSaveIsRefusedOrReadAsItPlainlySays)
+{
+    const std::string bytes = encodeSaveFile(rwtest::realSave());
+    size_t refused = 0;
+    for (size_t bit = 0; bit < bytes.size() * 8; ++bit) {
+        std::string flipped = bytes;
+        flipped[bit / 8] = char(flipped[bit / 8] ^ (1 << (bit % 8)));
+        sProfileSaveFile save;
+        std::string why;
+        if (!decodeSaveFile(flipped, save, why)) {
+            ++refused;
+            EXPECT_EQ(save, sProfileSaveFile{}) << bit;
+            continue;
+        }
+        // Taken: every field is what the bytes plainly say.
+        const rwtest::PlainReading plain = rwtest::readPlainly(flipped);
+        std::map<int32_t, sSavedAward> awards;
+        for (const sSavedAward& award : save.awards)
+            awards[award.id] = award;
+        EXPECT_EQ(awards, plain.awards) << bit;
+        EXPECT_EQ(save.tutorial, plain.tutorial) << bit;
+        std::map<int32_t, int32_t> products;
+        for (size_t i = 0; i < save.products.size(); ++i)
+            products[int32_t(i)] = save.products[i];
+        EXPECT_EQ(products, plain.products) << bit;
+        std::map<int32_t, std::vector<uint8_t>> levels;
+        for (const sLevelRecord& record : save.levels)
+            levels[record.level] = record.bytes;
+        EXPECT_EQ(levels, plain.levels) << bit;
+        // The slots mean nothing and are written 0.
+        for (size_t i = 0; i < save.awards.size(); ++i)
+            flipped.replace(4 + i * kAwardRecordBytes + 4, 4, 4, '\0');
+        EXPECT_EQ(encodeSaveFile(save), flipped) << bit << ": taken whole";
+    }
+    // The flips of counts, lengths, ids, flags and step states.
+    EXPECT_GT(refused, 0u);
+}
+
+} // namespace
