@@ -25,6 +25,8 @@ namespace {
 
 // How long a minimised loop waits for a message before its next tick.
 constexpr uint32_t kMinimisedWaitMs = 50;
+// How long the pump after a fatal error waits for a message each time.
+constexpr uint32_t kAfterErrorWaitMs = 50;
 
 // The window's icon: a picture of the data set, drawn with the rest of the
 // art. A data set without it leaves the desktop's
@@ -228,12 +230,14 @@ bool cApplication::run()
     return onFinish();
 }
 
-// Spins without waiting: it runs only between a fatal error and the end.
+// Runs only between a fatal error and the end. The quit is already posted,
+// so the messages before it come at once; should it be late, the pump
+// waits for it rather than asking again at once and keeping a core busy.
 void cApplication::pumpMessages()
 {
     platform::sWindowMessage message;
     for (;;) {
-        if (!takeMessage(message))
+        if (!takeMessage(message, kAfterErrorWaitMs))
             continue;
         if (message.message == platform::eWindowMessage::quit)
             return;

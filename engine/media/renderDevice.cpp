@@ -107,14 +107,11 @@ void cRenderDevice::create()
     setupMode();
     m_graphics->showWindow();
     initRenderState();
-    s_instance = this;
 }
 
 cRenderDevice::~cRenderDevice()
 {
     saveConfiguration();
-    if (s_instance == this)
-        s_instance = nullptr;
 }
 
 // A size below one pixel is not a design space: that side stays as it was,

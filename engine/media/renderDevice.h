@@ -135,8 +135,6 @@ public:
 
     // The application's factory for the render-device slot.
     static cOwnedService createService(cApplicationDesc& desc);
-    // Null outside the device's lifetime.
-    static cRenderDevice* instance() { return s_instance; }
 
     void beginFrame() override;
     void endFrame() override;
@@ -208,8 +206,6 @@ private:
     void saveConfiguration();
     // The batch's drawer of mesh runs.
     static uint32_t drawMeshRun(platform::iGraphics& graphics, sMeshRecord& record, void* device);
-
-    static inline cRenderDevice* s_instance = nullptr;
 
     platform::tWindowHandle m_window = nullptr;
     std::shared_ptr<platform::iGraphics> m_graphics;

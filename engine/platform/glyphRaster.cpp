@@ -78,11 +78,24 @@ FT_Face openFace(const sFontRequest& request, std::string& error)
     return face;
 }
 
+// fontconfig's configuration, made at the first lookup and freed at the
+// end of the run: it holds every font's description, and a leak check at
+// exit must see only what is really lost.
+struct sFontConfig {
+    bool ready = FcInit() == FcTrue;
+    ~sFontConfig()
+    {
+        if (ready)
+            FcFini();
+    }
+};
+
 } // namespace
 
 std::string findFontFile(const sFontRequest& request)
 {
-    if (!FcInit())
+    static const sFontConfig fontConfig;
+    if (!fontConfig.ready)
         return {};
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.face.c_str()));

@@ -432,6 +432,44 @@ TEST_F(ApplicationTest, TheMinimisedLoopWaitsInThePumpBetweenItsTicks)
                        "input.poll", "end of tick 6"}));
 }
 
+// A pump with nothing in it for a number of calls, then the quit message.
+class LateQuitPump final : public Engine::platform::iMessagePump {
+public:
+    explicit LateQuitPump(int emptyCalls) : m_emptyCalls(emptyCalls) {}
+    bool take(Engine::platform::sWindowMessage& message) override
+    {
+        note("pump.take");
+        return next(message);
+    }
+    bool wait(Engine::platform::sWindowMessage& message, uint32_t timeoutMs) override
+    {
+        note("pump.wait " + std::to_string(timeoutMs));
+        return next(message);
+    }
+
+private:
+    bool next(Engine::platform::sWindowMessage& message)
+    {
+        if (m_emptyCalls-- > 0)
+            return false;
+        message = {Engine::platform::eWindowMessage::quit, 0, nullptr};
+        return true;
+    }
+    int m_emptyCalls;
+};
+
+// After a fatal error the window's messages are taken until the quit; while
+// none is there, the pump waits for one instead of asking again at once.
+TEST_F(ApplicationTest, AfterAFatalErrorThePumpWaitsForALateQuitWithoutSpinning)
+{
+    LateQuitPump pump(2);
+    m_host.pump = &pump;
+    start();
+    journal().clear();
+    m_app->pumpMessages();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"pump.wait 50", "pump.wait 50", "pump.wait 50"}));
+}
+
 TEST_F(ApplicationTest, AFatalErrorGoesFromThrowToLogAndBoxAndTheProgramEndsCleanly)
 {
     start();
@@ -525,7 +563,12 @@ TEST_F(ApplicationTest, WithoutADisplayTheProgramSaysSoAndEndsWithAnError)
         SCOPED_TRACE(c.what);
         if (c.display)
             ::setenv("DISPLAY", c.display, 1);
-        rwtest::ChildProcess game(program.string(), {});
+        // A desktop names its session bus. Without one, the window system's
+        // message bus would start one through the X display, and when the
+        // display does not answer it loses the buffer it read from the
+        // starter: a leak of the bus library, not of the game.
+        const std::string noBus = "unix:path=" + (dataDir().parent_path() / "no-session-bus").string();
+        rwtest::ChildProcess game(program.string(), {}, {{"DBUS_SESSION_BUS_ADDRESS", noBus}});
         EXPECT_EQ(game.waitForExit(60000), c.code) << game.output();
         EXPECT_NE(game.output().find(c.output), std::string::npos) << game.output();
         if (c.code != 0)

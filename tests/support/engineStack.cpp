@@ -146,7 +146,7 @@ void EngineStack::advance(uint32_t ms)
 void EngineStack::moveMouse(int x, int y)
 {
     float window[4] = {0, 0, 0, 0};
-    if (Engine::cRenderDevice* device = Engine::cRenderDevice::instance())
+    if (Engine::cRenderDevice* device = renderDevice())
         device->getWindowSize(window);
     m_input.cursorX = static_cast<int>(window[0]) + x;
     m_input.cursorY = static_cast<int>(window[1]) + y;
@@ -203,10 +203,15 @@ void EngineStack::virtualKeyDown(uint32_t virtualKey)
     Engine::windowProc({Engine::platform::eWindowMessage::keyDown, virtualKey, m_app->getWindow()});
 }
 
+Engine::cRenderDevice* EngineStack::renderDevice()
+{
+    return dynamic_cast<Engine::cRenderDevice*>(Engine::getRenderDevice());
+}
+
 Picture EngineStack::screenshot(float x0, float y0, float x1, float y1)
 {
     Engine::sScreenCapture capture;
-    Engine::cRenderDevice* device = Engine::cRenderDevice::instance();
+    Engine::cRenderDevice* device = renderDevice();
     EXPECT_TRUE(device && device->captureScreen(x0, y0, x1, y1, capture)) << "nothing to read back";
     return Picture{capture.width, capture.height, std::move(capture.rows)};
 }

@@ -22,6 +22,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/applicationDesc.h"
+#include "engine/media/renderDevice.h"
 #include "engine/platform/audio.h"
 #include "tests/support/engineTest.h"
 #include "tests/support/picture.h"
@@ -88,6 +89,8 @@ protected:
     Picture screenshot(float x0 = 0, float y0 = 0, float x1 = 0, float y1 = 0);
 
     Engine::cApplication& application() { return *m_app; }
+    // The application's render device; null before startEngine.
+    static Engine::cRenderDevice* renderDevice();
 
 private:
     void pushMouse(uint32_t offset, uint32_t data);

@@ -110,7 +110,7 @@ protected:
         startEngine(options);
         m_timer = Engine::getTimer();
         m_resources = Engine::getResourceManager();
-        m_device = Engine::cRenderDevice::instance();
+        m_device = renderDevice();
         // Cached without a holder: what holds them later is a button or a
         // channel.
         for (const char* path : {"sounds/click.wav", "sounds/hover.wav"}) {
