@@ -58,8 +58,15 @@ protected:
     rwtest::ChildProcess start(const std::vector<std::string>& args)
     {
         const char* path = std::getenv("PATH");
+        // The whole program on SDL's offscreen driver leaves, at exit, two
+        // 56-byte blocks allocated by a library unloaded before the leak
+        // check runs, so no module and no rule can name them. Our own
+        // code's leaks are checked in-process by the other shell tests.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        const std::string noLeakCheck = std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
         return rwtest::ChildProcess(m_program.string(), args,
                                     {{"SDL_VIDEODRIVER", "offscreen"},
+                                     {"ASAN_OPTIONS", noLeakCheck},
                                      {"DISPLAY", ""},
                                      {"WAYLAND_DISPLAY", ""},
                                      {"PATH", (workDir() / "bin").string() + ":" + (path ? path : "")},
