@@ -7,6 +7,7 @@
 // its points when it is placed, so the graph holds the list.
 #include "game/level/tacticMap.h"
 
+#include "engine/ui/viewManager.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/registry.h"
@@ -43,8 +44,9 @@ std::vector<cLevelObject*> cTacticMap::getObjectsOfType(eLevelObjectType type) c
     // An object may stand in several registries and among the level build's
     // objects: keyed by serial, each comes once and in creation order.
     std::map<uint64_t, cLevelObject*> found;
+    // One that is on its way out (a cleared level's) is no longer on the level.
     auto take = [&](cLevelObject* object) {
-        if (object && object->getTypeId() == type)
+        if (object && object->getTypeId() == type && !Engine::cViewManager::isQueuedForDestroy(object))
             found.emplace(object->getSerial(), object);
     };
     for (const cViewHandle<cLevelObject>& handle : m_levelObjects)
