@@ -7,6 +7,7 @@
 #include "engine/core/xml.h"
 #include "engine/ui/viewManager.h"
 #include "game/level/buildingsSeam.h"
+#include "game/level/cargoStorage.h"
 #include "game/level/graph/pathSearch.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/levelQueries.h"
@@ -153,6 +154,14 @@ public:
     std::vector<bool> views;
 };
 
+// A warehouse with its cargo.
+class TestStorage : public TestBuilding<Warehouse>, public cCargoStorage {
+public:
+    explicit TestStorage(Engine::cView* parent) : TestBuilding<Warehouse>(parent) {}
+    void load(const Engine::iXmlNode& node) override { TestBuilding<Warehouse>::load(node); }
+    void updateView(bool hide) override { TestBuilding<Warehouse>::updateView(hide); }
+};
+
 using tFriend = Engine::cStorage<TestMan<FriendMan>, 0>;
 using tEnemy = Engine::cStorage<TestMan<EnemyMan>, 0>;
 
@@ -192,20 +201,29 @@ class LevelPathsTest : public TacticMapTest {
 protected:
     // A level of its own: the one built before is cleared first, in the
     // same tick, so its objects are still alive while the new one is used.
-    void build(const std::string& lines)
+    void build(const std::string& lines, const std::string& size = "800,600")
     {
         if (m_built)
             map().clearLevel();
+        else
+            // The storages and the shop pulse when asked.
+            for (const eLevelObjectType type : {StartPoint, Warehouse, Shop}) {
+                const sLevelObjectTypeInfo* info = findLevelObjectType(static_cast<int32_t>(type));
+                writeFile(dataDir() / info->settingsFile,
+                          "<" + std::string(info->name)
+                              + R"( osc_scale_min_value="1" osc_scale_max_value="2" osc_scale_period="1" osc_scale_time="1"/>)");
+            }
         m_built = true;
         installLevelMakers();
         setLevelObjectMaker(WayPoint, makeAs<Engine::cStorage<PlanningWayPoint, 0>>);
         setLevelObjectMaker(StartPoint, makeAs<TestBuilding<StartPoint>>);
         setLevelObjectMaker(Bunker, makeAs<TestBuilding<Bunker>>);
-        setLevelObjectMaker(Warehouse, makeAs<TestBuilding<Warehouse>>);
+        setLevelObjectMaker(Warehouse, makeAs<TestStorage>);
+        setLevelObjectMaker(Shop, makeAs<TestBuilding<Shop>>);
         setLevelObjectMaker(Port, makeAs<TestBuilding<Port>>);
         setLevelObjectMaker(EnemyCatapult, makeAs<TestBuilding<EnemyCatapult>>);
         setLevelObjectMaker(Bridge, makeAs<TestBridge>);
-        buildLevel(levelFile(lines));
+        buildLevel(levelFile(lines, size));
     }
     PlanningWayPoint& wayPoint(int point) { return *dynamic_cast<PlanningWayPoint*>(map().getWayPointObject(point)); }
     template <class T>
@@ -638,6 +656,49 @@ TEST_F(LevelPathsTest, UpdatingTheConnectionsRefreshesTheViewsAndBarriersReRoute
     EXPECT_EQ(idle.recalcs, 0);
     EXPECT_EQ(walking.recalcs, 1);
     EXPECT_EQ(enemy.recalcs, 1);
+}
+
+TEST_F(LevelPathsTest, StoragesWithRoomCountOnlyWhenTheRoadsReachThem)
+{
+    // Start on 0, a warehouse on 1 by road, another on 3 without one.
+    build(points(4) + arcs({{0, 1, 1}, {2, 3, 0}}) + "<Buildings>" + building(8, {0}) + building(9, {1})
+          + building(9, {3}) + "</Buildings>");
+    map().generateConnectionMap();
+    auto& near = dynamic_cast<TestStorage&>(*map().getPoint(1).getObject());
+    auto& far = dynamic_cast<TestStorage&>(*map().getPoint(3).getObject());
+    EXPECT_FALSE(hasFreeStorage(nullptr));
+    far.setCapacity(5);
+    EXPECT_FALSE(hasFreeStorage(nullptr));
+    near.setCapacity(5);
+    EXPECT_TRUE(hasFreeStorage(nullptr));
+    EXPECT_FALSE(hasFreeStorage(&near));
+
+    pulseShops();
+    EXPECT_FALSE(near.isOscillating());
+    pulseStorages();
+    EXPECT_TRUE(near.isOscillating());
+    EXPECT_TRUE(far.isOscillating());
+    EXPECT_TRUE(dynamic_cast<TestBuilding<StartPoint>&>(*map().getPoint(0).getObject()).isOscillating());
+}
+
+TEST_F(LevelPathsTest, ObjectsAreSortedByTheirDistanceWithTheScrollOffset)
+{
+    build(points(1), "4000,600");
+    map().scroll(-100);
+    ASSERT_FLOAT_EQ(map().getScrollOffset(), 100.0f);
+    auto& a = man<tFriend>(0);
+    auto& b = man<tFriend>(0);
+    auto& c = man<tFriend>(0);
+    a.setPosition({-70.0f, 0.0f});  // 30 away once scrolled
+    b.setPosition({-100.0f, 40.0f});  // 40
+    c.setPosition({-90.0f, 0.0f});  // 10
+    std::vector<cLevelObject*> objects{&a, &b, &c};
+    map().sortByDistance(objects, {0.0f, 0.0f}, false);
+    EXPECT_EQ(objects, (std::vector<cLevelObject*>{&c, &a, &b}));
+    EXPECT_FLOAT_EQ(a.getSortDistance(), 30.0f);
+    EXPECT_FLOAT_EQ(b.getSortDistance(), 40.0f);
+    map().sortByDistance(objects, {0.0f, 0.0f}, true);
+    EXPECT_EQ(objects, (std::vector<cLevelObject*>{&b, &a, &c}));
 }
 
 } // namespace
