@@ -274,6 +274,9 @@ public:
     cLevelObject* getDamagedRoadBetween(int32_t p1, int32_t p2) const;
     // Without enemy, -1 as p2 matches a player fence with p1 at either end.
     cLevelObject* getFenceBetween(int32_t p1, int32_t p2, bool enemy) const;
+    // Takes the fence with these ends (the road rule's -1 forms) off the
+    // level: its arcs become road beds, and the connections are recomputed.
+    void removeFence(int32_t p1, int32_t p2, bool enemy);
     // Sorts by the distance of each view (scroll offset added) from
     // `position`; men keep it as their sort distance.
     void sortByDistance(std::vector<cLevelObject*>& objects, const Vector2& position, bool descending) const;

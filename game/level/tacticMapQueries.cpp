@@ -4,6 +4,7 @@
 #include "game/level/levelQueries.h"
 #include "game/level/tacticMap.h"
 
+#include "engine/ui/viewManager.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/levelObject.h"
@@ -23,10 +24,14 @@ bool sameEnds(int32_t a1, int32_t a2, int32_t p1, int32_t p2)
 
 // The road rule: the ends in either order, or -1 as p1 for a road whose
 // second end is p2, or -1 as p2 for one whose first end is p1.
+bool endsJoin(int32_t first, int32_t second, int32_t p1, int32_t p2)
+{
+    return sameEnds(first, second, p1, p2) || (p1 == -1 && second == p2) || (p2 == -1 && first == p1);
+}
+
 bool roadJoins(const iRoad& road, int32_t p1, int32_t p2)
 {
-    return sameEnds(road.getP1(), road.getP2(), p1, p2) || (p1 == -1 && road.getP2() == p2)
-        || (p2 == -1 && road.getP1() == p1);
+    return endsJoin(road.getP1(), road.getP2(), p1, p2);
 }
 
 template <class tFace>
@@ -164,6 +169,27 @@ cLevelObject* cTacticMap::getFenceBetween(int32_t p1, int32_t p2, bool enemy) co
             return object;
     }
     return nullptr;
+}
+
+void cTacticMap::removeFence(int32_t p1, int32_t p2, bool enemy)
+{
+    for (cLevelObject* object : getObjectsOfType(enemy ? eLevelObjectType::EnemyFence : eLevelObjectType::PlayerFence)) {
+        const iFence* fence = as<iFence>(object);
+        if (!fence || !endsJoin(fence->getPoint1(), fence->getPoint2(), p1, p2))
+            continue;
+        const int32_t a = fence->getPoint1();
+        const int32_t b = fence->getPoint2();
+        if (a >= 0 && b >= 0 && a < getPointCount() && b < getPointCount()) {
+            const int32_t bed = static_cast<int32_t>(eArcType::DamagedRoad);
+            getPoint(a).setArcType(b, bed);
+            getPoint(b).setArcType(a, bed);
+        }
+        cCenteredScrollBack::removeScrolledView(object);
+        // Out of every lookup at once; out of its registry when deleted.
+        Engine::cViewManager::queueDestroy(object);
+        generateConnectionMap();
+        return;
+    }
 }
 
 void cTacticMap::sortByDistance(std::vector<cLevelObject*>& objects, const Vector2& position, bool descending) const

@@ -546,6 +546,39 @@ TEST_F(LevelPathsTest, RoadsAndFencesAreFoundByTheirEnds)
     EXPECT_TRUE(isOffRoadArc(2, 1));
 }
 
+TEST_F(LevelPathsTest, ARemovedFenceLeavesARoadBedAndTheConnectionsFollow)
+{
+    // Start on 0; 0 -1- 1 -1- 3, the enemy fence 1 -4- 2 stored as (2, 1)
+    // stops the player at 1; the player's fence 3 -5- 4 stored as (4, 3).
+    const std::string level = points(5) + arcs({{0, 1, 1}, {1, 2, 4}, {1, 3, 1}, {3, 4, 5}}) + "<Buildings>"
+        + building(8, {0}) + "</Buildings>";
+    struct Case {
+        int p1, p2;
+        bool enemy;
+        int removedFrom, removedTo;  // the arc now a road bed; -1 none
+        std::vector<int> player;
+    };
+    const Case cases[] = {
+        {1, 2, false, -1, -1, {1, 1, 0, 0, 0}}, {2, 1, true, 1, 2, {1, 1, 0, 1, 0}},
+        {-1, 1, true, 1, 2, {1, 1, 0, 1, 0}},   {1, -1, true, -1, -1, {1, 1, 0, 0, 0}},
+        {4, -1, false, 3, 4, {1, 1, 0, 0, 0}},  {-1, 4, false, -1, -1, {1, 1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.p1) + "," + std::to_string(c.p2));
+        build(level);
+        map().generateConnectionMap();
+        map().removeFence(c.p1, c.p2, c.enemy);
+        EXPECT_EQ(playerFlags(), c.player);
+        if (c.removedFrom != -1) {
+            EXPECT_EQ(map().getPoint(c.removedFrom).findArc(c.removedTo)->type, 0);
+            EXPECT_EQ(map().getPoint(c.removedTo).findArc(c.removedFrom)->type, 0);
+            EXPECT_FALSE(map().isFenceBetween(c.removedFrom, c.removedTo, false));
+        }
+        EXPECT_EQ(map().isFenceBetween(1, 2, false), c.removedFrom != 1);
+        EXPECT_EQ(map().isFenceBetween(3, 4, true), c.removedFrom != 3);
+    }
+}
+
 TEST_F(LevelPathsTest, ObjectsAtPointsAndPlannedPlacements)
 {
     build(points(3) + arcs({{0, 1, 1}}) + "<Buildings>" + building(9, {0}) + building(14, {2}, R"(BridgeNumber="2")")
