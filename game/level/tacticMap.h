@@ -33,7 +33,10 @@
 #include "engine/core/mathTypes.h"
 #include "engine/core/singleton.h"
 #include "game/common/centeredScrollBack.h"
+#include "game/level/graph/connectionMap.h"
 #include "game/level/graph/levelGraph.h"
+#include "game/level/graph/pathSearch.h"
+#include "game/level/graph/pointObjects.h"
 #include "game/level/graph/resources.h"
 #include "game/level/levelScreen.h"
 #include "game/level/levelObject.h"
@@ -51,13 +54,15 @@ class iXmlNode;
 } // namespace Engine
 
 class cLevelBackgroundObject;
+class iMan;
 
 // The single-instance base comes first: a second screen is refused before
 // any of its bases registers itself in place of the living one.
 class cTacticMap final : public Engine::cSingleton<cTacticMap>,
                          public cCenteredScrollBack,
                          public iLevelScreen,
-                         public iLevelTotals {
+                         public iLevelTotals,
+                         public iPointObjects {
 public:
     // The level file, its layout, and the element names they are read by.
     static constexpr const char* kLevelFile = "LevelMap.lvl";
@@ -197,6 +202,105 @@ public:
     // men are made on it.
     sResources getGlobalResources() const override { return m_globalResources; }
     int32_t getMenCount() const override { return 0; }
+
+    // ---- Paths, the connection map, level queries and object lookups
+    // (tacticMapPaths.cpp, tacticMapConnections.cpp, tacticMapQueries.cpp).
+    // The searches are the graph library's, run on this level's points; the
+    // level answers what they ask about the objects on the points. Objects
+    // "of a type" are the level's live objects of that type id, in creation
+    // order: those the level build made and those in any registry.
+    using iBreadthSearchVisitor = ::iBreadthSearchVisitor;
+
+    // iPointObjects.
+    int32_t getObjectType(int32_t point) const override;
+    bool hasIdol(int32_t point) const override;
+
+    bool findPath(int32_t from, int32_t to, std::vector<int32_t>& path, float speedFactor, bool friendSide,
+                  bool fenceCheck, bool idolCheck);
+    // The speed factor is the mover's cross-country speed; 1.0 without one.
+    bool findPathFor(const iMan* mover, int32_t from, int32_t to, std::vector<int32_t>& path, bool friendSide,
+                     bool fenceCheck, bool idolCheck);
+    bool findRoadPath(int32_t from, int32_t to, std::vector<int32_t>& path);
+    bool findRoadPathToConnected(int32_t from, std::vector<int32_t>& path);
+    int32_t breadthSearch(int32_t start, iBreadthSearchVisitor& visitor);
+    int32_t getNearestFreePoint(int32_t from);
+    int32_t getNearestConnectedPoint(int32_t from);
+    void floodPlayerConnection(int32_t point);
+    void floodEnemyConnection(int32_t point);
+
+    // Recomputes both flags of every point and object, the shared paths
+    // inside buildings, and the room for waiting men. Throws "...there is
+    // no point under StartPoint" (or "Bunker") for such a building.
+    void generateConnectionMap();
+    // generateConnectionMap, then the views of the network and of the
+    // friend men are refreshed with `hide`.
+    void updateConnections(bool hide);
+    // A fence or bridge road changed: views refreshed, walking men re-routed;
+    // the flags stay.
+    void onBarriersChanged();
+    static bool canHoldMen(int32_t type);
+    int32_t getPointCapacity(int32_t point) const;
+    int32_t getMenCountAtPoint(int32_t point) const;
+    const sConnectionMap& getConnectionMap() const { return m_connections; }
+    void updateBuildingViews(bool hide);
+    void updateDamagedRoadViews();
+    void updateRoadViews(bool hide);
+    void updateFenceViews(bool player, bool enemy, bool hide);
+    void updateBridgeRoadViews(bool player, bool enemy, bool hide);
+    void updateWayPointViews(bool hide);
+
+    // The level's live objects of one type id, in creation order.
+    std::vector<cLevelObject*> getObjectsOfType(eLevelObjectType type) const;
+    // The buildings (idol to shop), in creation order.
+    std::vector<cLevelObject*> getBuildings() const;
+    // The points a building stands on, ascending.
+    std::vector<int32_t> getBuildingPoints(const cLevelObject* building) const;
+    // The friend (or enemy) men, in creation order.
+    std::vector<iMan*> getLevelMen(bool friends) const;
+
+    // The point's object (null: none); `wayPoint` gets its way point.
+    cLevelObject* getPointObjects(int32_t point, cLevelObject*& wayPoint) const;
+    // The point's object, else a planned catapult, else a planned idol of
+    // its way point.
+    cLevelObject* getObjectAt(int32_t point) const;
+    cLevelObject* findBridge() const;
+    // Friend men first, then enemy men, in creation order.
+    void getMenAtPoint(std::vector<iMan*>& men, int32_t point) const;
+    // -1 as p1 matches a road whose second end is p2, -1 as p2 one whose
+    // first end is p1; two points of one object count as joined.
+    bool isRoadBetween(int32_t p1, int32_t p2, bool playerOnly) const;
+    bool isFenceBetween(int32_t p1, int32_t p2, bool playerOnly) const;
+    cLevelObject* getRoadBetween(int32_t p1, int32_t p2, bool enemy) const;
+    cLevelObject* getDamagedRoadBetween(int32_t p1, int32_t p2) const;
+    // Without enemy, -1 as p2 matches a player fence with p1 at either end.
+    cLevelObject* getFenceBetween(int32_t p1, int32_t p2, bool enemy) const;
+    // Takes the fence with these ends (the road rule's -1 forms) off the
+    // level: its arcs become road beds, and the connections are recomputed.
+    void removeFence(int32_t p1, int32_t p2, bool enemy);
+    // Sorts by the distance of each view (scroll offset added) from
+    // `position`; men keep it as their sort distance.
+    void sortByDistance(std::vector<cLevelObject*>& objects, const Vector2& position, bool descending) const;
+
+    void getAllPoints(std::vector<sPointInfo*>& points);
+    void resetPathSearch(int32_t start);
+    sPointInfo& setPointParent(int32_t point, int32_t parent);
+    bool buildPath(int32_t start, const sPointInfo& end, std::vector<int32_t>& path) const;
+    // The search distance of the path's last point; kNoPathDistance for an
+    // empty path.
+    float getPathLength(const std::vector<int32_t>& path) const;
+    // The friend side's path length over roads (`roadSpeed`: off road too),
+    // kNoPathDistance when there is none or no level screen.
+    static float measurePath(int32_t from, int32_t to, bool roadSpeed);
+    // The water route from `start`; the last point of it.
+    int32_t getShipRoute(int32_t start, std::vector<int32_t>& route);
+    bool hasIdolPlace() const;
+    bool hasCatapultPlace() const;
+    void cancelRoadPlans();
+
+private:
+    cPathSearch m_pathSearch;
+    sConnectionMap m_connections;
+    // ---- End of paths, connections, queries and lookups.
 
 private:
     void buildLevel(const Engine::iXmlNode& levelFile, int32_t level);

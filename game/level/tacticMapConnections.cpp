@@ -1,0 +1,228 @@
+// The connection map on the level: which points and objects the player's
+// roads reach from the start point and the enemy's from the bunker, the
+// room for waiting men derived from it, and the refresh of the views that
+// show it. Recomputed from nothing after every change of the network.
+//
+// A building's points are the points whose object it is: a building takes
+// its points when it is placed, so the graph holds the list.
+#include "game/level/tacticMap.h"
+
+#include "engine/ui/viewManager.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/levelObject.h"
+#include "game/level/registry.h"
+#include "game/level/unitsSeam.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+// The point a seed starts from: the building's own first point when it
+// names one of its points, else the lowest of them.
+int32_t seedPoint(const cLevelObject* building, const std::vector<int32_t>& points)
+{
+    if (const auto* face = dynamic_cast<const iBuilding*>(building)) {
+        const int32_t first = face->getPoint();
+        for (const int32_t point : points)
+            if (point == first)
+                return first;
+    }
+    return points.front();
+}
+
+void updateViews(const std::vector<cLevelObject*>& objects, bool hide)
+{
+    for (cLevelObject* object : objects)
+        object->updateView(hide);
+}
+
+} // namespace
+
+std::vector<cLevelObject*> cTacticMap::getObjectsOfType(eLevelObjectType type) const
+{
+    // An object may stand in several registries and among the level build's
+    // objects: keyed by serial, each comes once and in creation order.
+    std::map<uint64_t, cLevelObject*> found;
+    // One that is on its way out (a cleared level's) is no longer on the level.
+    auto take = [&](cLevelObject* object) {
+        if (object && object->getTypeId() == type && !Engine::cViewManager::isQueuedForDestroy(object))
+            found.emplace(object->getSerial(), object);
+    };
+    for (const cViewHandle<cLevelObject>& handle : m_levelObjects)
+        take(handle.get());
+    for (const cRegistryBase* registry : getRegistries())
+        for (const auto& [serial, view] : registry->getViews())
+            if (Engine::cView::isAlive(view) && view->getSerial() == serial)
+                take(dynamic_cast<cLevelObject*>(view));
+    std::vector<cLevelObject*> objects;
+    objects.reserve(found.size());
+    for (const auto& [serial, object] : found)
+        objects.push_back(object);
+    return objects;
+}
+
+std::vector<cLevelObject*> cTacticMap::getBuildings() const
+{
+    std::map<uint64_t, cLevelObject*> found;
+    for (int32_t type = static_cast<int32_t>(eLevelObjectType::Idol); type <= static_cast<int32_t>(eLevelObjectType::Shop);
+         ++type)
+        for (cLevelObject* object : getObjectsOfType(static_cast<eLevelObjectType>(type)))
+            found.emplace(object->getSerial(), object);
+    std::vector<cLevelObject*> buildings;
+    for (const auto& [serial, object] : found)
+        buildings.push_back(object);
+    return buildings;
+}
+
+std::vector<int32_t> cTacticMap::getBuildingPoints(const cLevelObject* building) const
+{
+    std::vector<int32_t> points;
+    for (int32_t i = 0; i < getPointCount(); ++i)
+        if (building && m_points[static_cast<std::size_t>(i)].getObject() == building)
+            points.push_back(i);
+    return points;
+}
+
+std::vector<iMan*> cTacticMap::getLevelMen(bool friends) const
+{
+    std::vector<iMan*> men;
+    for (cLevelObject* object : getObjectsOfType(friends ? eLevelObjectType::FriendMan : eLevelObjectType::EnemyMan))
+        if (auto* man = dynamic_cast<iMan*>(object))
+            men.push_back(man);
+    return men;
+}
+
+void cTacticMap::generateConnectionMap()
+{
+    clearConnections(m_points);
+
+    const std::vector<cLevelObject*> buildings = getBuildings();
+    for (const cLevelObject* building : buildings)
+        joinBuildingPoints(m_points, getBuildingPoints(building));
+
+    for (const cLevelObject* building : buildings) {
+        const eLevelObjectType type = building->getTypeId();
+        if (type != eLevelObjectType::StartPoint && type != eLevelObjectType::Bunker)
+            continue;
+        const std::vector<int32_t> points = getBuildingPoints(building);
+        if (type == eLevelObjectType::StartPoint) {
+            if (points.empty())
+                throw std::string("cTacticMap::generateConnectionMap(): there is no point under StartPoint");
+            const int32_t seed = seedPoint(building, points);
+            getPoint(seed).setPlayerConnected(true);
+            floodPlayerConnection(seed);
+        } else {
+            if (points.empty())
+                throw std::string("cTacticMap::generateConnectionMap(): there is no point under Bunker");
+            const int32_t seed = seedPoint(building, points);
+            getPoint(seed).setEnemyConnected(true);
+            floodEnemyConnection(seed);
+        }
+    }
+
+    // Every point has its way point, so the points count for them.
+    for (int32_t i = 0; i < getPointCount(); ++i) {
+        if (cLevelObject* wayPoint = getWayPointObject(i)) {
+            wayPoint->setPlayerConnected(getPoint(i).playerConnected);
+            wayPoint->setEnemyConnected(getPoint(i).enemyConnected);
+            wayPoint->updateConnection();
+        }
+    }
+    m_connections.countPoints(m_points, *this);
+    m_connections.computeRatios(getMenCount());
+
+    for (cLevelObject* building : getBuildings()) {
+        bool player = false;
+        bool enemy = false;
+        for (const int32_t point : getBuildingPoints(building)) {
+            player = player || getPoint(point).playerConnected;
+            enemy = enemy || getPoint(point).enemyConnected;
+        }
+        building->setPlayerConnected(player);
+        building->setEnemyConnected(enemy);
+        building->updateConnection();
+    }
+}
+
+void cTacticMap::updateConnections(bool hide)
+{
+    generateConnectionMap();
+    updateRoadViews(hide);
+    updateFenceViews(false, true, hide);
+    updateBridgeRoadViews(false, true, hide);
+    updateWayPointViews(hide);
+    for (iMan* man : getLevelMen(true))
+        if (auto* object = dynamic_cast<cLevelObject*>(man))
+            object->updateView(hide);
+}
+
+void cTacticMap::onBarriersChanged()
+{
+    updateFenceViews(true, true, false);
+    updateBridgeRoadViews(true, true, false);
+    updateRoadViews(false);
+    for (const bool friends : {true, false})
+        for (iMan* man : getLevelMen(friends))
+            if (man->isWalking())
+                man->recalcWalkPath();
+}
+
+bool cTacticMap::canHoldMen(int32_t type)
+{
+    return ::canHoldMen(type);
+}
+
+int32_t cTacticMap::getPointCapacity(int32_t point) const
+{
+    if (point < 0 || point >= getPointCount())
+        return 0;
+    return m_connections.getPointCapacity(getObjectType(point));
+}
+
+int32_t cTacticMap::getMenCountAtPoint(int32_t point) const
+{
+    int32_t count = 0;
+    for (const iMan* man : getLevelMen(true))
+        if (man->getPointIndex() == point && man->isIdle())
+            ++count;
+    return count;
+}
+
+void cTacticMap::updateBuildingViews(bool hide)
+{
+    updateViews(getBuildings(), hide);
+}
+
+void cTacticMap::updateDamagedRoadViews()
+{
+    updateViews(getObjectsOfType(eLevelObjectType::DamagedRoad), false);
+}
+
+void cTacticMap::updateRoadViews(bool hide)
+{
+    updateDamagedRoadViews();
+    updateViews(getObjectsOfType(eLevelObjectType::Road), hide);
+    updateViews(getObjectsOfType(eLevelObjectType::RoadEnemy), hide);
+}
+
+void cTacticMap::updateFenceViews(bool player, bool enemy, bool hide)
+{
+    if (player)
+        updateViews(getObjectsOfType(eLevelObjectType::PlayerFence), hide);
+    if (enemy)
+        updateViews(getObjectsOfType(eLevelObjectType::EnemyFence), hide);
+}
+
+void cTacticMap::updateBridgeRoadViews(bool player, bool enemy, bool hide)
+{
+    if (player)
+        updateViews(getObjectsOfType(eLevelObjectType::PlayerBridgeRoad), hide);
+    if (enemy)
+        updateViews(getObjectsOfType(eLevelObjectType::EnemyBridgeRoad), hide);
+}
+
+void cTacticMap::updateWayPointViews(bool hide)
+{
+    updateViews(getObjectsOfType(eLevelObjectType::WayPoint), hide);
+}

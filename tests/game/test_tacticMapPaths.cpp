@@ -1,0 +1,737 @@
+// The level screen's searches, its connection map, and the queries and
+// lookups over what stands on the level, on small authored levels: the
+// searches give the graph library's answers with the level's objects; the
+// floods stop at fences and the bunker; buildings join their points; the
+// room for waiting men follows the counts; objects are found by their ends.
+#include "engine/core/converters.h"
+#include "engine/core/xml.h"
+#include "engine/ui/viewManager.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/cargoStorage.h"
+#include "game/level/graph/pathSearch.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/levelQueries.h"
+#include "game/level/storage.h"
+#include "game/level/tacticMap.h"
+#include "game/level/unitsSeam.h"
+#include "tests/support/levelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+using enum eLevelObjectType;
+using rwtest::TacticMapTest;
+using rwtest::TestFence;
+using rwtest::TestFieldObject;
+using rwtest::TestLevelObject;
+using rwtest::TestRoad;
+using rwtest::TestWayPoint;
+
+template <class F>
+std::string thrownText(F&& call)
+{
+    try {
+        call();
+    } catch (const std::string& text) {
+        return text;
+    } catch (const char* text) {
+        return text;
+    }
+    return "(nothing thrown)";
+}
+
+int32_t readInt(const Engine::iXmlNode& node, const wchar_t* name)
+{
+    std::wstring text;
+    int32_t value = -1;
+    Engine::parseInt(value, node.getAttribute(text, name));
+    return value;
+}
+
+// A building that stands on the points its element lists, the first one
+// named as its point, as the buildings above the level do.
+template <eLevelObjectType Type>
+class TestBuilding : public TestFieldObject<Type>, public iBuilding {
+public:
+    explicit TestBuilding(Engine::cView* parent) : TestFieldObject<Type>(parent) {}
+
+    void loadLevelNode(const Engine::iXmlNode& node) override
+    {
+        Engine::iXmlNode* list = nullptr;
+        if (node.getChild("Points", list))
+            for (uint32_t i = 0; i < list->getChildCount(); ++i) {
+                Engine::iXmlNode* entry = nullptr;
+                if (list->getChildAt(i, entry))
+                    attachToPoint(readInt(*entry, L"index"));
+            }
+        m_number = readInt(node, L"BridgeNumber");
+    }
+    bool attachToPoint(int32_t point) override
+    {
+        if (m_first == -1)
+            m_first = point;
+        getTacticMap()->getPoint(point).object = this;
+        return true;
+    }
+    int32_t getPoint() const override { return m_first; }
+    cLevelObject* getWayPoint() const override { return nullptr; }
+    void setFloatProperty(float) override {}
+
+protected:
+    int32_t m_first = -1;
+    int32_t m_number = -1;
+};
+
+class TestBridge : public TestBuilding<Bridge>, public iExitBridge {
+public:
+    explicit TestBridge(Engine::cView* parent) : TestBuilding<Bridge>(parent) {}
+    int32_t getFlag(bool) const override { return 0; }
+    int32_t getBridgeNumber() const override { return m_number; }
+    void finishUpgradeNow() override {}
+    void showBridge(bool) override {}
+};
+
+// A way point that can hold an idol, and plan an idol or a catapult.
+class PlanningWayPoint : public TestWayPoint {
+public:
+    explicit PlanningWayPoint(Engine::cView* parent) : TestWayPoint(parent) {}
+    cLevelObject* getIdol() const override { return idol; }
+    cLevelObject* getCatapult() const override { return catapult; }
+    bool isIdolPlanned() const override { return idolPlanned; }
+    bool isCatapultPlanned() const override { return catapultPlanned; }
+    void cancelRoadPlan() override { ++cancelledPlans; }
+
+    cLevelObject* idol = nullptr;
+    cLevelObject* catapult = nullptr;
+    bool idolPlanned = false;
+    bool catapultPlanned = false;
+    int cancelledPlans = 0;
+};
+
+template <eLevelObjectType Type>
+class TestMan : public TestLevelObject<Type>, public iMan {
+public:
+    explicit TestMan(Engine::cView* parent) : TestLevelObject<Type>(parent) {}
+    bool isFriend() const override { return Type == FriendMan; }
+    bool isIdle() const override { return idle; }
+    bool isWalking() const override { return walking; }
+    int32_t getPointIndex() const override { return point; }
+    void setPointIndex(int32_t value) override { point = value; }
+    int32_t getWaitPoint() const override { return waitPoint; }
+    float getCrossCountrySpeed() const override { return speed; }
+    float getSortDistance() const override { return sortDistance; }
+    void setSortDistance(float value) override { sortDistance = value; }
+    iGoal* getGlobalGoal() const override { return nullptr; }
+    void setGlobalGoal(iGoal*) override {}
+    sResources& getCargo() override { return cargo; }
+    void setAngle(float) override {}
+    bool canReach(int32_t) const override { return true; }
+    void waitTask(bool) override {}
+    void fall(float) override {}
+    void exchangeGoals(iMan*, bool) override {}
+    void recalcWalkPath() override { ++recalcs; }
+    void deleteGoal() override {}
+    void removeFromLevel() override {}
+    void updateView(bool hide) override
+    {
+        views.push_back(hide);
+        TestLevelObject<Type>::updateView(hide);
+    }
+
+    bool idle = true;
+    bool walking = false;
+    int32_t point = -1;
+    int32_t waitPoint = -1;
+    float speed = 1.0f;
+    float sortDistance = 0.0f;
+    sResources cargo;
+    int recalcs = 0;
+    std::vector<bool> views;
+};
+
+// A warehouse with its cargo.
+class TestStorage : public TestBuilding<Warehouse>, public cCargoStorage {
+public:
+    explicit TestStorage(Engine::cView* parent) : TestBuilding<Warehouse>(parent) {}
+    void load(const Engine::iXmlNode& node) override { TestBuilding<Warehouse>::load(node); }
+    void updateView(bool hide) override { TestBuilding<Warehouse>::updateView(hide); }
+};
+
+using tFriend = Engine::cStorage<TestMan<FriendMan>, 0>;
+using tEnemy = Engine::cStorage<TestMan<EnemyMan>, 0>;
+
+template <class T>
+cLevelObject* makeAs(Engine::cView* parent)
+{
+    return new T(parent);
+}
+
+// Points along a line, 10 apart: "Pos" x = 10 * id.
+std::string points(int count)
+{
+    std::string text = "<Points>";
+    for (int i = 0; i < count; ++i)
+        text += R"(<Point Pos=")" + std::to_string(10 * i) + R"(,0"/>)";
+    return text + "</Points>";
+}
+
+std::string arcs(std::initializer_list<std::array<int, 3>> list)
+{
+    std::string text = "<Arcs>";
+    for (const auto& [p1, p2, type] : list)
+        text += R"(<Arc p1=")" + std::to_string(p1) + R"(" p2=")" + std::to_string(p2) + R"(" Type=")"
+            + std::to_string(type) + R"("/>)";
+    return text + "</Arcs>";
+}
+
+std::string building(int type, std::initializer_list<int> at, const std::string& more = "")
+{
+    std::string text = R"(<Building Type=")" + std::to_string(type) + R"(" )" + more + "><Points>";
+    for (int p : at)
+        text += R"(<P index=")" + std::to_string(p) + R"("/>)";
+    return text + "</Points></Building>";
+}
+
+class LevelPathsTest : public TacticMapTest {
+protected:
+    // A level of its own: the one built before is cleared first, in the
+    // same tick, so its objects are still alive while the new one is used.
+    void build(const std::string& lines, const std::string& size = "800,600")
+    {
+        if (m_built)
+            map().clearLevel();
+        else
+            // The storages and the shop pulse when asked.
+            for (const eLevelObjectType type : {StartPoint, Warehouse, Shop}) {
+                const sLevelObjectTypeInfo* info = findLevelObjectType(static_cast<int32_t>(type));
+                writeFile(dataDir() / info->settingsFile,
+                          "<" + std::string(info->name)
+                              + R"( osc_scale_min_value="1" osc_scale_max_value="2" osc_scale_period="1" osc_scale_time="1"/>)");
+            }
+        m_built = true;
+        installLevelMakers();
+        setLevelObjectMaker(WayPoint, makeAs<Engine::cStorage<PlanningWayPoint, 0>>);
+        setLevelObjectMaker(StartPoint, makeAs<TestBuilding<StartPoint>>);
+        setLevelObjectMaker(Bunker, makeAs<TestBuilding<Bunker>>);
+        setLevelObjectMaker(Warehouse, makeAs<TestStorage>);
+        setLevelObjectMaker(Shop, makeAs<TestBuilding<Shop>>);
+        setLevelObjectMaker(Port, makeAs<TestBuilding<Port>>);
+        setLevelObjectMaker(EnemyCatapult, makeAs<TestBuilding<EnemyCatapult>>);
+        setLevelObjectMaker(Bridge, makeAs<TestBridge>);
+        buildLevel(levelFile(lines, size));
+    }
+    PlanningWayPoint& wayPoint(int point) { return *dynamic_cast<PlanningWayPoint*>(map().getWayPointObject(point)); }
+    template <class T>
+    T& man(int point, int waitPoint = -1)
+    {
+        auto* made = new T(&map());
+        made->point = point;
+        made->waitPoint = waitPoint;
+        return *made;
+    }
+    bool m_built = false;
+
+    std::vector<int> playerFlags()
+    {
+        std::vector<int> flags;
+        for (const sPointInfo& point : map().getPoints())
+            flags.push_back(point.playerConnected);
+        return flags;
+    }
+    std::vector<int> enemyFlags()
+    {
+        std::vector<int> flags;
+        for (const sPointInfo& point : map().getPoints())
+            flags.push_back(point.enemyConnected);
+        return flags;
+    }
+};
+
+using tPath = std::vector<int32_t>;
+
+TEST_F(LevelPathsTest, TheSearchesGiveTheLibrarysAnswersWithTheLevelsObjects)
+{
+    // 0 -1- 1 -0- 2 -2- 3 -0- 4, and 1 -0- 5 -0- 3 (5 holds the bunker), 6 alone.
+    build(points(7) + arcs({{0, 1, 1}, {1, 2, 0}, {2, 3, 2}, {3, 4, 0}, {1, 5, 0}, {5, 3, 0}})
+          + "<Buildings>" + building(8, {0}) + building(15, {5}) + "</Buildings>");
+    struct Case {
+        int from, to;
+        float speed;
+        bool friendSide;
+    };
+    const Case cases[] = {{0, 4, 1.0f, true}, {0, 4, 1.0f, false}, {0, 4, 0.5f, false}, {5, 0, 1.0f, true},
+                          {5, 0, 1.0f, false}, {0, 6, 1.0f, true}, {6, 6, 1.0f, true}, {4, 0, 0.0f, false}};
+    cPathSearch library;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to));
+        std::vector<sPointInfo> copy = map().getPoints();
+        tPath expected;
+        const bool found = library.findPath(copy, map(), c.from, c.to, expected, c.speed, c.friendSide, true, true);
+        tPath path{99};
+        EXPECT_EQ(map().findPath(c.from, c.to, path, c.speed, c.friendSide, true, true), found);
+        EXPECT_EQ(path, expected);
+        if (found)
+            EXPECT_FLOAT_EQ(map().getPathLength(path), copy[size_t(c.to)].distance);
+    }
+    // The friend side never walks the enemy road nor enters the bunker.
+    tPath path;
+    EXPECT_FALSE(map().findPath(0, 4, path, 1.0f, true, true, false));
+    EXPECT_TRUE(path.empty());
+    EXPECT_FLOAT_EQ(map().getPathLength(path), kNoPathDistance);
+    EXPECT_TRUE(map().findPath(0, 4, path, 1.0f, false, true, false));
+    EXPECT_EQ(path, (tPath{0, 1, 2, 3, 4}));
+    EXPECT_FLOAT_EQ(map().getPathLength(path), 40.0f);
+}
+
+TEST_F(LevelPathsTest, AMoversCrossCountrySpeedDividesTheOffRoadCost)
+{
+    // 0 -0- 1 -1- 2: one off-road arc and one road, 10 each.
+    build(points(3) + arcs({{0, 1, 0}, {1, 2, 1}}));
+    auto& slow = man<tFriend>(0);
+    slow.speed = 0.5f;
+    struct Case {
+        const iMan* mover;
+        float length;
+    };
+    for (const Case& c : {Case{nullptr, 20.0f}, Case{&slow, 30.0f}}) {
+        tPath path;
+        ASSERT_TRUE(map().findPathFor(c.mover, 0, 2, path, true, true, false));
+        EXPECT_FLOAT_EQ(map().getPathLength(path), c.length);
+    }
+    // Measured at road speed off-road arcs count; without, only roads do.
+    EXPECT_FLOAT_EQ(cTacticMap::measurePath(0, 2, true), 20.0f);
+    EXPECT_FLOAT_EQ(cTacticMap::measurePath(0, 2, false), kNoPathDistance);
+    EXPECT_FLOAT_EQ(cTacticMap::measurePath(1, 2, false), 10.0f);
+}
+
+TEST_F(LevelPathsTest, AnEnemyKeepsOffAnIdolsPointOnlyWithTheIdolCheck)
+{
+    // 0 -2- 1 -2- 2 and 0 -0- 3 -0- 2 (longer); the idol stands on 1's way point.
+    build(R"(<Points><Point Pos="0,0"/><Point Pos="10,0"/><Point Pos="20,0"/><Point Pos="10,30"/></Points>)"
+          + arcs({{0, 1, 2}, {1, 2, 2}, {0, 3, 0}, {3, 2, 0}}));
+    auto* idol = new TestFieldObject<Idol>(&map());
+    wayPoint(1).idol = idol;
+    EXPECT_TRUE(map().hasIdol(1));
+    EXPECT_FALSE(map().hasIdol(0));
+    tPath path;
+    ASSERT_TRUE(map().findPath(0, 2, path, 1.0f, false, false, false));
+    EXPECT_EQ(path, (tPath{0, 1, 2}));
+    ASSERT_TRUE(map().findPath(0, 2, path, 1.0f, false, false, true));
+    EXPECT_EQ(path, (tPath{0, 3, 2}));
+    wayPoint(1).idol = nullptr;
+    Engine::cViewManager::queueDestroy(idol);
+}
+
+TEST_F(LevelPathsTest, RoadPlansAvoidTheBunkerAndReachTheConnectedLand)
+{
+    // Start point on 0; 0 -1- 1; 1 -0- 2 -0- 3; 2 -0- 4 (bunker).
+    build(points(5) + arcs({{0, 1, 1}, {1, 2, 0}, {2, 3, 0}, {2, 4, 0}}) + "<Buildings>" + building(8, {0})
+          + building(15, {4}) + "</Buildings>");
+    map().generateConnectionMap();
+    tPath path;
+    ASSERT_TRUE(map().findRoadPathToConnected(3, path));
+    EXPECT_EQ(path, (tPath{3, 2, 1}));
+    ASSERT_TRUE(map().findRoadPathToConnected(1, path));
+    EXPECT_EQ(path, (tPath{1}));
+    EXPECT_FALSE(map().findRoadPath(3, 4, path));
+    EXPECT_FALSE(map().findRoadPathToConnected(4, path));
+    ASSERT_TRUE(map().findRoadPath(3, 0, path));
+    EXPECT_EQ(path, (tPath{3, 2, 1, 0}));
+}
+
+TEST_F(LevelPathsTest, TheFloodsStopAtFencesAndTheBunkerAndBuildingsJoinTheirPoints)
+{
+    struct Case {
+        const char* name;
+        std::string lines;
+        std::vector<int> player, enemy;
+    };
+    const Case cases[] = {
+        {"no bunker: no enemy flag", points(4) + arcs({{0, 1, 1}, {1, 2, 2}, {2, 3, 7}}) + "<Buildings>"
+                                         + building(8, {0}) + "</Buildings>",
+         {1, 1, 0, 0}, {0, 0, 0, 0}},
+        // The enemy fence between 2 and 4 ends at 2: 2 is reached, 3 beyond it is not.
+        {"an enemy fence stops the player", points(5) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {2, 4, 4}})
+                                                + "<Buildings>" + building(8, {0}) + "</Buildings>",
+         {1, 1, 1, 0, 0}, {0, 0, 0, 0, 0}},
+        {"a player fence stops the enemy", points(5) + arcs({{0, 1, 2}, {1, 2, 2}, {2, 3, 2}, {2, 4, 3}})
+                                               + "<Buildings>" + building(8, {4}) + building(15, {0}) + "</Buildings>",
+         {0, 0, 0, 0, 1}, {1, 1, 1, 0, 0}},
+        {"the bunker stops the player", points(4) + arcs({{0, 1, 7}, {1, 2, 7}, {2, 3, 1}}) + "<Buildings>"
+                                            + building(8, {0}) + building(15, {2}) + "</Buildings>",
+         {1, 1, 1, 0}, {1, 1, 1, 0}},
+        // A damaged road inside the start point joins 0 and 2 all the same.
+        {"a building joins its points", points(4) + arcs({{0, 2, 0}, {2, 3, 1}, {0, 1, 0}}) + "<Buildings>"
+                                            + building(8, {0, 2}) + "</Buildings>",
+         {1, 0, 1, 1}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(c.lines);
+        ASSERT_EQ(thrownText([&] { map().generateConnectionMap(); }), "(nothing thrown)");
+        EXPECT_EQ(playerFlags(), c.player);
+        EXPECT_EQ(enemyFlags(), c.enemy);
+        // The way points copy their points' flags.
+        for (int i = 0; i < map().getPointCount(); ++i) {
+            EXPECT_EQ(map().getWayPointObject(i)->isPlayerConnected(), bool(c.player[size_t(i)]));
+            EXPECT_EQ(map().getWayPointObject(i)->isEnemyConnected(), bool(c.enemy[size_t(i)]));
+        }
+    }
+    // The arc inside the building became the shared path on both sides,
+    // the arc leaving it did not.
+    EXPECT_EQ(map().getPoint(0).findArc(2)->type, 7);
+    EXPECT_EQ(map().getPoint(2).findArc(0)->type, 7);
+    EXPECT_EQ(map().getPoint(0).findArc(1)->type, 0);
+    // The building takes the flag of its points.
+    EXPECT_TRUE(map().getStartPoint() == nullptr || map().getStartPoint()->isPlayerConnected());
+    EXPECT_TRUE(map().getPoint(0).getObject()->isPlayerConnected());
+}
+
+TEST_F(LevelPathsTest, AStartPointOrBunkerWithoutPointsThrowsWithTheFlagsCleared)
+{
+    struct Case {
+        std::string buildings;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"(<Building Type="8"/>)", "cTacticMap::generateConnectionMap(): there is no point under StartPoint"},
+        {building(8, {0}) + R"(<Building Type="15"/>)",
+         "cTacticMap::generateConnectionMap(): there is no point under Bunker"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        build(points(2) + arcs({{0, 1, 1}}) + "<Buildings>" + c.buildings + "</Buildings>");
+        map().getPoint(1).setPlayerConnected(true);
+        map().getPoint(1).setEnemyConnected(true);
+        EXPECT_EQ(thrownText([&] { map().generateConnectionMap(); }), c.error);
+        EXPECT_FALSE(map().getPoint(1).enemyConnected);
+    }
+}
+
+TEST_F(LevelPathsTest, TheCountsGiveTheRoomForWaitingMen)
+{
+    // Six connected points, two of them free: the start point stands on
+    // 0 and 1, a warehouse on 2, the port on 3; 6 and 7 are not connected.
+    build(points(8) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 0}, {6, 7, 1}})
+          + "<Buildings>" + building(8, {0, 1}) + building(9, {2}) + building(16, {3}) + "</Buildings>");
+    // Before the first computation.
+    EXPECT_EQ(map().getPointCapacity(4), 1);
+    EXPECT_EQ(map().getPointCapacity(2), 2);
+    map().generateConnectionMap();
+    const sConnectionMap& counts = map().getConnectionMap();
+    EXPECT_EQ(counts.connectedPointCount, 6);
+    EXPECT_EQ(counts.freePointCount, 2);
+    // The level has no men yet: no room anywhere.
+    for (int point : {0, 2, 3, 4, 6})
+        EXPECT_EQ(map().getPointCapacity(point), 0) << point;
+    EXPECT_EQ(map().getPointCapacity(-1), 0);
+    EXPECT_EQ(map().getPointCapacity(8), 0);
+
+    // The worked examples, with these counts' kind of level.
+    struct Case {
+        int men, free, connected;
+        float freeRatio, objectRatio;
+        int freeRoom, objectRoom;
+    };
+    const Case cases[] = {{5, 3, 6, 5.0f / 9.0f, 5.0f / 9.0f, 1, 1}, {12, 2, 4, 1.0f, 3.5f, 1, 4}, {0, 0, 0, 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.men);
+        sConnectionMap room = counts;
+        room.freePointCount = c.free;
+        room.connectedPointCount = c.connected;
+        room.computeRatios(c.men);
+        EXPECT_FLOAT_EQ(room.freePointRatio, c.freeRatio);
+        EXPECT_FLOAT_EQ(room.objectPointRatio, c.objectRatio);
+        EXPECT_EQ(room.getPointCapacity(kNoPointObject), c.freeRoom);
+        EXPECT_EQ(room.getPointCapacity(static_cast<int32_t>(Warehouse)), c.objectRoom);
+        EXPECT_EQ(room.getPointCapacity(static_cast<int32_t>(Port)), 0);
+    }
+    struct Holds {
+        eLevelObjectType type;
+        bool holds;
+    };
+    for (const Holds& h : {Holds{Port, false}, Holds{PlayerCatapult, false}, Holds{Idol, false},
+                           Holds{PlayerFence, false}, Holds{Warehouse, true}, Holds{StartPoint, true},
+                           Holds{Bunker, true}, Holds{WayPoint, true}})
+        EXPECT_EQ(cTacticMap::canHoldMen(static_cast<int32_t>(h.type)), h.holds) << int(h.type);
+}
+
+TEST_F(LevelPathsTest, TheNearestFreePointCountsEveryManTheLevelHas)
+{
+    // 0 -1- 1 -1- 2 -1- 3, a warehouse on 3; free points hold one man,
+    // the warehouse two (before the first computation).
+    build(points(4) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}) + "<Buildings>" + building(9, {3}) + "</Buildings>");
+    EXPECT_EQ(map().getMenCount(), 0);  // the totals know of no man, the level has them
+    EXPECT_EQ(map().getNearestFreePoint(0), 0);
+    man<tFriend>(0, 0);
+    EXPECT_EQ(map().getNearestFreePoint(0), 1);
+    // A walking man counts at his route's end, a busy one nowhere.
+    man<tFriend>(0, 1);
+    man<tFriend>(2, -1);
+    EXPECT_EQ(map().getNearestFreePoint(0), 2);
+    man<tFriend>(2, 2);
+    EXPECT_EQ(map().getNearestFreePoint(0), 3);
+    man<tFriend>(3, 3);
+    man<tFriend>(3, 3);
+    EXPECT_EQ(map().getNearestFreePoint(0), -1);
+    // Enemies do not count.
+    man<tEnemy>(0, 0);
+    EXPECT_EQ(map().getNearestFreePoint(3), -1);
+    EXPECT_EQ(map().getMenCountAtPoint(3), 2);
+    EXPECT_EQ(map().getMenCountAtPoint(0), 2);
+    std::vector<iMan*> atZero;
+    map().getMenAtPoint(atZero, 0);
+    EXPECT_EQ(atZero.size(), 3u);
+}
+
+TEST_F(LevelPathsTest, TheNearestConnectedPointIsOneWhereMenMayStand)
+{
+    // Start on 0; 0 -1- 1 -1- 2 (port); 3 -0- 2 and 3 -0- 4 -8- 1.
+    build(points(5) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 0}, {3, 4, 0}, {4, 1, 8}}) + "<Buildings>"
+          + building(8, {0}) + building(16, {2}) + "</Buildings>");
+    map().generateConnectionMap();
+    EXPECT_TRUE(map().getPoint(2).playerConnected);
+    EXPECT_EQ(map().getNearestConnectedPoint(3), 1);
+    EXPECT_EQ(map().getNearestConnectedPoint(1), 1);
+    EXPECT_EQ(map().getNearestConnectedPoint(-1), -1);
+}
+
+TEST_F(LevelPathsTest, RoadsAndFencesAreFoundByTheirEnds)
+{
+    // The roads are stored with the larger point first: 1 -> (1, 0), 3 -> (3, 2).
+    build(points(6) + arcs({{0, 1, 1}, {2, 3, 2}, {3, 4, 5}, {4, 5, 4}, {1, 2, 0}}) + "<Buildings>"
+          + building(9, {4, 5}) + "</Buildings>");
+    struct Case {
+        int p1, p2;
+        bool playerOnly;
+        bool road;
+    };
+    const Case roads[] = {
+        {0, 1, true, true},   {1, 0, true, true},   {-1, 0, true, true}, {-1, 1, true, false},
+        {1, -1, true, true},  {0, -1, true, false}, {2, 3, true, false}, {2, 3, false, true},
+        {-1, 2, false, true}, {4, 5, true, true},   {3, 4, false, false}, {1, 2, false, false},
+    };
+    for (const Case& c : roads)
+        EXPECT_EQ(map().isRoadBetween(c.p1, c.p2, c.playerOnly), c.road) << c.p1 << "," << c.p2;
+
+    EXPECT_NE(map().getRoadBetween(0, 1, false), nullptr);
+    EXPECT_EQ(map().getRoadBetween(0, 1, true), nullptr);
+    EXPECT_EQ(map().getRoadBetween(-1, 0, false), nullptr);
+    EXPECT_NE(map().getRoadBetween(3, 2, true), nullptr);
+    EXPECT_NE(map().getDamagedRoadBetween(2, 1), nullptr);
+    EXPECT_EQ(map().getDamagedRoadBetween(3, 4), nullptr);
+
+    EXPECT_TRUE(map().isFenceBetween(3, 4, true));
+    EXPECT_FALSE(map().isFenceBetween(4, 5, true));
+    EXPECT_TRUE(map().isFenceBetween(5, 4, false));
+    cLevelObject* plan = map().getFenceBetween(4, 3, false);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->getTypeId(), PlayerFence);
+    EXPECT_EQ(map().getFenceBetween(3, -1, false), plan);
+    EXPECT_EQ(map().getFenceBetween(4, -1, false), plan);
+    EXPECT_EQ(map().getFenceBetween(5, -1, true), nullptr);
+    EXPECT_EQ(map().getFenceBetween(5, 4, true)->getTypeId(), EnemyFence);
+
+    EXPECT_TRUE(isPlayerRoadArc(1, 0));
+    EXPECT_FALSE(isPlayerRoadArc(2, 3));
+    EXPECT_FALSE(isPlayerRoadArc(0, 5));
+    EXPECT_TRUE(isEnemyRoadArc(3, 2));
+    EXPECT_FALSE(isOffRoadArc(1, 2));
+    map().getPoint(1).setArcType(2, 8);
+    EXPECT_TRUE(isOffRoadArc(2, 1));
+}
+
+TEST_F(LevelPathsTest, ARemovedFenceLeavesARoadBedAndTheConnectionsFollow)
+{
+    // Start on 0; 0 -1- 1 -1- 3, the enemy fence 1 -4- 2 stored as (2, 1)
+    // stops the player at 1; the player's fence 3 -5- 4 stored as (4, 3).
+    const std::string level = points(5) + arcs({{0, 1, 1}, {1, 2, 4}, {1, 3, 1}, {3, 4, 5}}) + "<Buildings>"
+        + building(8, {0}) + "</Buildings>";
+    struct Case {
+        int p1, p2;
+        bool enemy;
+        int removedFrom, removedTo;  // the arc now a road bed; -1 none
+        std::vector<int> player;
+    };
+    const Case cases[] = {
+        {1, 2, false, -1, -1, {1, 1, 0, 0, 0}}, {2, 1, true, 1, 2, {1, 1, 0, 1, 0}},
+        {-1, 1, true, 1, 2, {1, 1, 0, 1, 0}},   {1, -1, true, -1, -1, {1, 1, 0, 0, 0}},
+        {4, -1, false, 3, 4, {1, 1, 0, 0, 0}},  {-1, 4, false, -1, -1, {1, 1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.p1) + "," + std::to_string(c.p2));
+        build(level);
+        map().generateConnectionMap();
+        map().removeFence(c.p1, c.p2, c.enemy);
+        EXPECT_EQ(playerFlags(), c.player);
+        if (c.removedFrom != -1) {
+            EXPECT_EQ(map().getPoint(c.removedFrom).findArc(c.removedTo)->type, 0);
+            EXPECT_EQ(map().getPoint(c.removedTo).findArc(c.removedFrom)->type, 0);
+            EXPECT_FALSE(map().isFenceBetween(c.removedFrom, c.removedTo, false));
+        }
+        EXPECT_EQ(map().isFenceBetween(1, 2, false), c.removedFrom != 1);
+        EXPECT_EQ(map().isFenceBetween(3, 4, true), c.removedFrom != 3);
+    }
+}
+
+TEST_F(LevelPathsTest, ObjectsAtPointsAndPlannedPlacements)
+{
+    build(points(3) + arcs({{0, 1, 1}}) + "<Buildings>" + building(9, {0}) + building(14, {2}, R"(BridgeNumber="2")")
+          + building(14, {1}, R"(BridgeNumber="1")") + building(14, {1}, R"(BridgeNumber="2")") + "</Buildings>");
+    cLevelObject* wayPointOut = nullptr;
+    cLevelObject* warehouse = map().getPointObjects(0, wayPointOut);
+    ASSERT_NE(warehouse, nullptr);
+    EXPECT_EQ(warehouse->getTypeId(), Warehouse);
+    EXPECT_EQ(wayPointOut, map().getWayPointObject(0));
+    EXPECT_EQ(map().getObjectAt(0), warehouse);
+    EXPECT_EQ(map().getObjectType(0), int32_t(Warehouse));
+    // The next level's lookups do not see this one's objects on their way out.
+    wayPoint(0).setIdolAllowed(true);
+    EXPECT_TRUE(map().hasIdolPlace());
+
+    // A way point of a point without a building: nothing, a planned idol,
+    // and a planned catapult that goes before it.
+    build(points(2));
+    auto* idol = new TestFieldObject<Idol>(&map());
+    auto* catapult = new TestFieldObject<PlayerCatapult>(&map());
+    PlanningWayPoint& at = wayPoint(1);
+    at.idol = idol;
+    at.catapult = catapult;
+    EXPECT_EQ(map().getObjectAt(1), nullptr);
+    at.idolPlanned = true;
+    EXPECT_EQ(map().getObjectAt(1), idol);
+    at.catapultPlanned = true;
+    EXPECT_EQ(map().getObjectAt(1), catapult);
+    EXPECT_EQ(map().getObjectType(1), kNoPointObject);
+    at.idol = at.catapult = nullptr;
+    Engine::cViewManager::queueDestroy(idol);
+    Engine::cViewManager::queueDestroy(catapult);
+
+    cancelAllRoadPlans();
+    EXPECT_EQ(wayPoint(0).cancelledPlans, 1);
+    EXPECT_EQ(wayPoint(1).cancelledPlans, 1);
+    EXPECT_FALSE(map().hasIdolPlace());
+    wayPoint(1).setIdolAllowed(true);
+    EXPECT_TRUE(map().hasIdolPlace());
+    EXPECT_FALSE(map().hasCatapultPlace());
+}
+
+TEST_F(LevelPathsTest, BridgesComeByNumberAndTheFirstOfANumberWins)
+{
+    build(points(3) + "<Buildings>" + building(14, {2}, R"(BridgeNumber="2")")
+          + building(14, {1}, R"(BridgeNumber="1")") + building(14, {0}, R"(BridgeNumber="2")") + "</Buildings>");
+    const std::vector<cLevelObject*> bridges = getLevelBridges();
+    ASSERT_EQ(bridges.size(), 2u);
+    EXPECT_EQ(bridges[0], map().getPoint(1).getObject());
+    EXPECT_EQ(bridges[1], map().getPoint(2).getObject());
+    EXPECT_EQ(map().findBridge(), map().getPoint(2).getObject());
+}
+
+TEST_F(LevelPathsTest, TheShipFollowsTheWaterRouteToItsEnd)
+{
+    build(points(5) + arcs({{0, 1, 9}, {1, 2, 9}, {2, 0, 9}, {2, 3, 1}, {4, 3, 0}}));
+    struct Case {
+        int start;
+        std::vector<int32_t> route;
+        int last;
+    };
+    const Case cases[] = {{0, {0, 1, 2}, 2}, {2, {2, 0, 1}, 1}, {4, {4}, 4}, {7, {}, -1}};
+    for (const Case& c : cases) {
+        std::vector<int32_t> route;
+        EXPECT_EQ(map().getShipRoute(c.start, route), c.last) << c.start;
+        EXPECT_EQ(route, c.route) << c.start;
+    }
+}
+
+TEST_F(LevelPathsTest, TheCloserPointIsTheOneOfTheShorterPath)
+{
+    // 0 -1- 1 -1- 2 -1- 3; 4 alone.
+    build(points(5) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}));
+    auto& walker = man<tFriend>(1);
+    struct Case {
+        int p1, p2, closer;
+    };
+    const Case cases[] = {{4, 4, -1}, {4, 3, 3}, {3, 4, 3}, {3, 0, 0}, {0, 3, 0}, {0, 2, 0}, {2, 0, 2}, {1, 3, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(getCloserPoint(&walker, c.p1, c.p2), c.closer) << c.p1 << "," << c.p2;
+    EXPECT_EQ(getCloserPoint(nullptr, 0, 1), -1);
+}
+
+TEST_F(LevelPathsTest, UpdatingTheConnectionsRefreshesTheViewsAndBarriersReRouteWalkingMen)
+{
+    build(points(3) + arcs({{0, 1, 1}, {1, 2, 4}}) + "<Buildings>" + building(8, {0}) + "</Buildings>");
+    auto& idle = man<tFriend>(0);
+    auto& walking = man<tFriend>(1);
+    walking.walking = true;
+    auto& enemy = man<tEnemy>(2);
+    enemy.walking = true;
+
+    map().updateConnections(true);
+    EXPECT_TRUE(map().getPoint(1).playerConnected);
+    EXPECT_FALSE(map().getWayPointObject(0)->isVisible());
+    for (auto* road : registered<TestRoad<Road>>())
+        EXPECT_FALSE(road->isVisible());
+    for (auto* fence : registered<TestFence<EnemyFence>>())
+        EXPECT_FALSE(fence->isVisible());
+    EXPECT_EQ(idle.views, std::vector<bool>{true});
+    EXPECT_TRUE(enemy.views.empty());
+    map().updateConnections(false);
+    EXPECT_TRUE(map().getWayPointObject(0)->isVisible());
+    for (auto* road : registered<TestRoad<Road>>())
+        EXPECT_TRUE(road->isVisible());
+
+    map().onBarriersChanged();
+    EXPECT_EQ(idle.recalcs, 0);
+    EXPECT_EQ(walking.recalcs, 1);
+    EXPECT_EQ(enemy.recalcs, 1);
+}
+
+TEST_F(LevelPathsTest, StoragesWithRoomCountOnlyWhenTheRoadsReachThem)
+{
+    // Start on 0, a warehouse on 1 by road, another on 3 without one.
+    build(points(4) + arcs({{0, 1, 1}, {2, 3, 0}}) + "<Buildings>" + building(8, {0}) + building(9, {1})
+          + building(9, {3}) + "</Buildings>");
+    map().generateConnectionMap();
+    auto& near = dynamic_cast<TestStorage&>(*map().getPoint(1).getObject());
+    auto& far = dynamic_cast<TestStorage&>(*map().getPoint(3).getObject());
+    EXPECT_FALSE(hasFreeStorage(nullptr));
+    far.setCapacity(5);
+    EXPECT_FALSE(hasFreeStorage(nullptr));
+    near.setCapacity(5);
+    EXPECT_TRUE(hasFreeStorage(nullptr));
+    EXPECT_FALSE(hasFreeStorage(&near));
+
+    pulseShops();
+    EXPECT_FALSE(near.isOscillating());
+    pulseStorages();
+    EXPECT_TRUE(near.isOscillating());
+    EXPECT_TRUE(far.isOscillating());
+    EXPECT_TRUE(dynamic_cast<TestBuilding<StartPoint>&>(*map().getPoint(0).getObject()).isOscillating());
+}
+
+TEST_F(LevelPathsTest, ObjectsAreSortedByTheirDistanceWithTheScrollOffset)
+{
+    build(points(1), "4000,600");
+    map().scroll(-100);
+    ASSERT_FLOAT_EQ(map().getScrollOffset(), 100.0f);
+    auto& a = man<tFriend>(0);
+    auto& b = man<tFriend>(0);
+    auto& c = man<tFriend>(0);
+    a.setPosition({-70.0f, 0.0f});  // 30 away once scrolled
+    b.setPosition({-100.0f, 40.0f});  // 40
+    c.setPosition({-90.0f, 0.0f});  // 10
+    std::vector<cLevelObject*> objects{&a, &b, &c};
+    map().sortByDistance(objects, {0.0f, 0.0f}, false);
+    EXPECT_EQ(objects, (std::vector<cLevelObject*>{&c, &a, &b}));
+    EXPECT_FLOAT_EQ(a.getSortDistance(), 30.0f);
+    EXPECT_FLOAT_EQ(b.getSortDistance(), 40.0f);
+    map().sortByDistance(objects, {0.0f, 0.0f}, true);
+    EXPECT_EQ(objects, (std::vector<cLevelObject*>{&b, &a, &c}));
+}
+
+} // namespace
