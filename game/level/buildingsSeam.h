@@ -105,3 +105,17 @@ public:
 protected:
     ~iMarketTask() = default;
 };
+
+// One upgrade level: what it costs, how long the work takes, how many men
+// do it and the capacity it gives. Owned by the upgradable unit that holds it.
+class iUpgrade {
+public:
+    virtual ~iUpgrade() = default;
+    virtual const sResources& getPrice() const = 0;
+    // "UpgradeTime", seconds.
+    virtual float getUpgradeTime() const = 0;
+    // "MenAmount".
+    virtual int32_t getMenAmount() const = 0;
+    // "Capacity".
+    virtual int32_t getCapacity() const = 0;
+};

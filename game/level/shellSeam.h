@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+namespace Engine {
+class cView;
+}
+
 // A level's saved state in the running game.
 struct sLevelRecord;
 
@@ -62,3 +66,20 @@ public:
 protected:
     virtual ~iAwardManager() = default;
 };
+
+// The level's scenery: clouds drifting over the map and birds crossing it.
+// Each made view belongs to the level screen given and ends itself.
+class iScenery : public Engine::cServiceHook<iScenery> {
+public:
+    virtual void createClouds(Engine::cView* levelScreen, const Vector2& start) = 0;
+    virtual void createBird(Engine::cView* levelScreen) = 0;
+
+protected:
+    virtual ~iScenery() = default;
+};
+
+// Null while no scenery maker lives.
+inline iScenery* getScenery()
+{
+    return iScenery::get();
+}

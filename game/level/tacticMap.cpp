@@ -143,6 +143,7 @@ void cTacticMap::initialize(bool restart)
 
 void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName)
 {
+    m_transactionManager = std::make_unique<cTransactionManager>();
     try {
         buildLevel(levelFile, level);
     } catch (const std::string& error) {
@@ -247,6 +248,7 @@ void cTacticMap::clearLevel()
 
     m_points.clear();
     m_wayPoints.clear();
+    clearMenAndGoals();
 }
 
 void cTacticMap::animateBackground(float frameTime)

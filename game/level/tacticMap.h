@@ -44,7 +44,15 @@
 #include "game/level/levelTotals.h"
 #include "game/level/viewHandle.h"
 
+#include "game/level/buildingsSeam.h"
+#include "game/level/goalAssignment.h"
+#include "game/level/graph/pathSearch.h"
+#include "game/level/transactionManager.h"
+
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +63,8 @@ class iXmlNode;
 
 class cLevelBackgroundObject;
 class iMan;
+class cTransactionManager;
+class iMarketTask;
 
 // The single-instance base comes first: a second screen is refused before
 // any of its bases registers itself in place of the living one.
@@ -201,7 +211,87 @@ public:
     // iLevelTotals: the totals as last counted. The level has no men until
     // men are made on it.
     sResources getGlobalResources() const override { return m_globalResources; }
-    int32_t getMenCount() const override { return 0; }
+    // The men of the level once the start point made them, else the
+    // start point's "MenAmount" (tacticMapEconomy.cpp).
+    int32_t getMenCount() const override;
+
+    // ---- The level's frame, its goals and its economy
+    // (tacticMapFrame.cpp, tacticMapGoals.cpp, tacticMapEconomy.cpp) ----
+    //
+    // Men are held by their seam, not owned: a man joins with addMan or
+    // addEnemy and leaves every list and set with removeMan before he goes.
+    // The free and busy sets are ordered by the men's creation serials.
+
+    // The view update: scrolling, the idle call, scenery, the ground's
+    // animation, pass-by and, every "tasks_process_delay" seconds, the
+    // assignment pass.
+    void update() override { process(); }
+    void process();
+    void sortMenByPathLength(std::vector<iMan*>& men, int32_t point, bool descending);
+    void processPassBy();
+    // A man just became free: he takes over a busy man's goal he is nearer to.
+    void rearrangeGoals(iMan* man);
+    void setManFree(iMan* man);
+    void setManBusy(iMan* man);
+    void addMan(iMan* man);
+    void addEnemy(iMan* man);
+    void removeMan(iMan* man);
+    const std::vector<iMan*>& getMen() const { return m_men; }
+    const std::vector<iMan*>& getEnemies() const { return m_enemies; }
+    std::vector<iMan*> getFreeMen() const;
+    std::vector<iMan*> getBusyMen() const;
+    // The length of the man's path (friend side, fences checked; a null
+    // man at speed 1.0), or kNoPathDistance.
+    float getManPathLength(const iMan* man, int32_t from, int32_t to);
+    void setGoalAssignmentOn(bool on) { m_goalAssignmentOn = on; }
+    int32_t getCurrentUpgradeTransaction() const { return m_currentUpgradeTransaction; }
+    void setCurrentUpgradeTransaction(int32_t id) { m_currentUpgradeTransaction = id; }
+    float getTaskTimer() const { return m_taskTimer; }
+    void setDragging(bool dragging) { m_dragging = dragging; }
+    void setEdgeScrollSuppressed(bool suppressed) { m_edgeScrollSuppressed = suppressed; }
+    // Where trace lines go; none by default.
+    void setTraceSink(tTraceSink sink) { m_trace = std::move(sink); }
+
+    // The goal queue, made when a level is initialised; null without a level.
+    cTransactionManager* getTransactionManager() const { return m_transactionManager.get(); }
+    bool hasGoalOfType(int32_t type) const;
+    bool hasUpgradeGoalFor(int32_t point) const;
+    void cancelGoalsOfTransaction(int32_t id);
+    // The player's right click: orders not begun are dropped, goals that are
+    // a whole order are cancelled.
+    void clearTasks();
+
+    // The totals: connected storages and what loading men carry.
+    void getGlobalResources(sResources& totals, bool recompute);
+    sResources& getGlobalResourcesRef() { return m_globalResources; }
+    void updateGlobalResources(bool recompute);
+    void updatePlayerObjectViews();
+    int32_t getStorageCapacity() const { return m_storageCapacity; }
+    // Busy men whose load goal has left its source; throws for a busy man
+    // without a goal.
+    void getLoadingMen(std::vector<iMan*>& men) const;
+    // Connected storages with a path from the point, nearest first.
+    void getStoragesByDistance(std::vector<cLevelObject*>& storages, int32_t from);
+    cLevelObject* getNearestStorage(iMan* mover, int32_t from, bool needRoom);
+    int32_t takeFromLoadingMen(int32_t kind, int32_t amount);
+    // What of the price the storages reachable from the point and the
+    // loading men cannot give; nothing is taken.
+    sResources getMissing(const sResources& price, int32_t from);
+    // Pays the price, nearest storages first, then the loading men. A price
+    // the level cannot pay throws and takes nothing.
+    bool consumeGlobalResources(const sResources& price, int32_t from);
+    iMan* createMan(int32_t point);
+    bool canAddMan() const;
+    bool canBuyMan() const;
+    void buyMan();
+    void updateBuyManState();
+    int32_t getProductCount(int32_t id) const;
+    void setProductCount(int32_t id, int32_t value);
+    void addProduct(int32_t id, int32_t delta);
+    void registerMarketTasks(const std::vector<iMarketTask*>& tasks);
+    void unregisterMarketTask(int32_t id) { m_marketTasks.erase(id); }
+    iMarketTask* getMarketTaskByProduct(int32_t id) const;
+    // ---- end of the frame, goals and economy ----
 
     // ---- Paths, the connection map, level queries and object lookups
     // (tacticMapPaths.cpp, tacticMapConnections.cpp, tacticMapQueries.cpp).
@@ -380,6 +470,28 @@ private:
     std::string m_bottomTilePrefix;
     std::vector<Engine::cPicture*> m_animatedBackground;
     std::vector<Engine::cPicture*> m_fadingBackground;
+
+    // ---- The level's frame, its goals and its economy ----
+    struct sBySerial {
+        bool operator()(const iMan* a, const iMan* b) const { return a->getSerial() < b->getSerial(); }
+    };
+    const iStartPoint* startPointPart() const;
+    // The level clear's part: the queue and its goals go, every man leaves.
+    void clearMenAndGoals();
+    void trace(const std::wstring& line) const;
+    std::vector<iMan*> m_men;
+    std::vector<iMan*> m_enemies;
+    std::set<iMan*, sBySerial> m_freeMen;
+    std::set<iMan*, sBySerial> m_busyMen;
+    std::unique_ptr<cTransactionManager> m_transactionManager;
+    int32_t m_currentUpgradeTransaction = -1;
+    int32_t m_storageCapacity = 0;
+    std::map<int32_t, iMarketTask*> m_marketTasks;
+    bool m_dragging = false;
+    bool m_edgeScrollSuppressed = false;
+    tTraceSink m_trace;
+    std::vector<int32_t> m_path;
+    // ---- end of the frame, goals and economy ----
 };
 
 // Null while no level screen lives.

@@ -11,9 +11,33 @@
 
 class iGoal;
 
+// The walk of a man along a route of points: the two ends of its current
+// leg and the flags the pass-by test reads.
+class iManWalkTask {
+public:
+    virtual int32_t getArrangePoint() const = 0;
+    virtual int32_t getTargetPoint() const = 0;
+    virtual bool isDetouring() const = 0;
+    virtual bool isFalling() const = 0;
+    virtual bool isKnockedDown() const = 0;
+    virtual bool isOnEllipse() const = 0;
+    // Leaves the straight line round the meeting point on a half circle.
+    virtual void startDetour(const Vector2& meetingPoint) = 0;
+
+protected:
+    ~iManWalkTask() = default;
+};
+
 // A man on the level, friend or enemy.
 class iMan {
 public:
+    // The creation serial of his view: sets of men are ordered by it, so
+    // that a level plays the same in every run.
+    virtual uint64_t getSerial() const = 0;
+    // His view position.
+    virtual Vector2 getPosition() const = 0;
+    // His walk task while he walks, else null.
+    virtual iManWalkTask* getWalkTask() = 0;
     virtual bool isFriend() const = 0;
     // Neither a goal nor a task.
     virtual bool isIdle() const = 0;
@@ -41,6 +65,17 @@ public:
     virtual void recalcWalkPath() = 0;
     virtual void deleteGoal() = 0;
     virtual void removeFromLevel() = 0;
+    // An enemy: neither drawn to the idol nor destroying a road.
+    virtual bool canCollide() const = 0;
+    // A friend plays his "i_am_free" state.
+    virtual void showIAmFree() = 0;
+    // A friend drops his goal and takes this one, walking to the point.
+    virtual void deliveryTo(int32_t point, iGoal* goal) = 0;
+    // A friend starts working on the unit he stands at.
+    virtual void startUpgradeTask() = 0;
+    // His task becomes a walk along the arrangement curve of the unit he
+    // waits at, to the angle.
+    virtual void walkByEllipse(float targetAngle) = 0;
 
 protected:
     ~iMan() = default;

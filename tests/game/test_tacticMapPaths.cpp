@@ -117,6 +117,14 @@ template <eLevelObjectType Type>
 class TestMan : public TestLevelObject<Type>, public iMan {
 public:
     explicit TestMan(Engine::cView* parent) : TestLevelObject<Type>(parent) {}
+    uint64_t getSerial() const override { return TestLevelObject<Type>::getSerial(); }
+    Vector2 getPosition() const override { return TestLevelObject<Type>::getPosition(); }
+    iManWalkTask* getWalkTask() override { return nullptr; }
+    bool canCollide() const override { return false; }
+    void showIAmFree() override {}
+    void deliveryTo(int32_t, iGoal*) override {}
+    void startUpgradeTask() override {}
+    void walkByEllipse(float) override {}
     bool isFriend() const override { return Type == FriendMan; }
     bool isIdle() const override { return idle; }
     bool isWalking() const override { return walking; }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,7 +44,11 @@ public:
         m_man = man;
         return m_accepts;
     }
-    bool checkTransaction(int32_t servedTransaction) override { return m_waits; }
+    // An upgrade's work goal also waits while another upgrade is served.
+    bool checkTransaction(int32_t servedTransaction) override
+    {
+        return m_waits || (m_waitsForServedUpgrade && servedTransaction != -1 && servedTransaction != m_transaction);
+    }
     bool ownsTransaction() const override { return m_ownsTransaction; }
     void cancel() override
     {
@@ -60,6 +65,7 @@ public:
     std::function<void(RecordingGoal&)> onCancel;
     bool m_accepts = true;
     bool m_waits = false;
+    bool m_waitsForServedUpgrade = false;
     bool m_ownsTransaction = false;
     bool m_delivery = false;
     iMan* m_man = nullptr;

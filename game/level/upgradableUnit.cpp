@@ -1,0 +1,365 @@
+#include "game/level/upgradableUnit.h"
+
+#include "engine/core/arch.h"
+#include "engine/core/log.h"
+#include "engine/core/xmlNode.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/levelObject.h"
+#include "game/level/progressFloatExt.h"
+#include "game/level/tacticMap.h"
+#include "game/level/transactionManager.h"
+#include "game/level/unitsSeam.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+int32_t g_transactionCounter = 0;
+
+cTacticMap& level()
+{
+    cTacticMap* map = getTacticMap();
+    if (!map || !map->getTransactionManager())
+        throw std::string("cUpgradableUnit: there is no level");
+    return *map;
+}
+
+} // namespace
+
+int32_t nextTransactionId()
+{
+    return ++g_transactionCounter;
+}
+
+cUpgradableUnit::~cUpgradableUnit()
+{
+    for (iUpgrade* upgrade : m_levels)
+        delete upgrade;
+}
+
+bool cUpgradableUnit::canUpgrade()
+{
+    if (m_level < 0 || m_level >= static_cast<int32_t>(m_levels.size()) - 1)
+        return false;
+    const cTacticMap* map = getTacticMap();
+    if (!map)
+        return false;
+    const iUpgrade& next = *m_levels[static_cast<std::size_t>(m_level)];
+    return map->getGlobalResources() >= next.getPrice() && map->getMenCount() >= next.getMenAmount();
+}
+
+bool cUpgradableUnit::createUpgradeGoals()
+{
+    resetDeliveryCapacity();
+    if (cTacticMap* map = getTacticMap())
+        map->updateGlobalResources(true);
+    return true;
+}
+
+void cUpgradableUnit::finishUpgrade()
+{
+    removeMenWithGoalType(getUpgradeGoalType());
+    m_workCount = 0;
+    m_delivered.clearCargo();
+    m_delivered.updateProgress();
+    m_state = eUpgradeState::Idle;
+    if (Engine::cView* effect = m_upgradeEffect.get())
+        effect->hide();
+}
+
+int32_t cUpgradableUnit::getNeededAmount(int32_t kind)
+{
+    return getUpgradePrice().amounts[static_cast<std::size_t>(kind)]
+         - m_delivered.getCargo().amounts[static_cast<std::size_t>(kind)];
+}
+
+const sResources& cUpgradableUnit::getUpgradePrice()
+{
+    static const sResources kNothing;
+    if (m_level < 0 || m_level >= static_cast<int32_t>(m_levels.size()))
+        return kNothing;
+    return m_levels[static_cast<std::size_t>(m_level)]->getPrice();
+}
+
+std::vector<iMan*>::iterator cUpgradableUnit::findMan(iMan* man)
+{
+    return std::find(m_workingMen.begin(), m_workingMen.end(), man);
+}
+
+int32_t cUpgradableUnit::getMenNeeded(int32_t goalType)
+{
+    if (goalType != 14 || m_level < 0 || m_level >= static_cast<int32_t>(m_levels.size()))
+        return -1;
+    return m_levels[static_cast<std::size_t>(m_level)]->getMenAmount();
+}
+
+float cUpgradableUnit::getUpgradeTime()
+{
+    if (m_level < 0 || m_level >= static_cast<int32_t>(m_levels.size()))
+        return 0.0f;
+    return m_levels[static_cast<std::size_t>(m_level)]->getUpgradeTime();
+}
+
+namespace {
+
+bool holdsGoalLike(const iMan* man, const iGoal* goal)
+{
+    const iGoal* held = man->getGlobalGoal();
+    return held && held->getType() == goal->getType() && held->getTransactionId() == goal->getTransactionId();
+}
+
+} // namespace
+
+bool cUpgradableUnit::hasEnoughMen(iGoal* goal)
+{
+    int32_t needed = getMenNeeded(goal->getType());
+    for (const iMan* man : m_workingMen)
+        if (holdsGoalLike(man, goal))
+            --needed;
+    return needed < 1;
+}
+
+void cUpgradableUnit::hireMen(iGoal* goal)
+{
+    const std::vector<iMan*> men = m_workingMen;
+    for (iMan* man : men)
+        if (holdsGoalLike(man, goal))
+            man->startUpgradeTask();
+}
+
+void cUpgradableUnit::showProgress(float value, float maximum)
+{
+    if (cProgressFloatExt* bar = m_progressBar.get()) {
+        bar->setMaxValue(maximum);
+        bar->setValue(value);
+        bar->show();
+    }
+}
+
+void cUpgradableUnit::setProgressValue(float value)
+{
+    if (cProgressFloatExt* bar = m_progressBar.get())
+        bar->setValue(value);
+}
+
+void cUpgradableUnit::hideProgress()
+{
+    if (cProgressFloatExt* bar = m_progressBar.get())
+        bar->hide();
+}
+
+bool cUpgradableUnit::isFullyDelivered() const
+{
+    return m_delivered.getCargo() >= const_cast<cUpgradableUnit*>(this)->getUpgradePrice();
+}
+
+void cUpgradableUnit::resetDeliveryCapacity()
+{
+    m_delivered.setCapacity(getUpgradePrice().getTotal(true));
+}
+
+void cUpgradableUnit::removeMan(iMan* man)
+{
+    if (const auto it = findMan(man); it != m_workingMen.end())
+        m_workingMen.erase(it);
+}
+
+void cUpgradableUnit::removeMenWithGoalType(int32_t type)
+{
+    std::erase_if(m_workingMen, [type](const iMan* man) {
+        const iGoal* goal = man->getGlobalGoal();
+        return !goal || goal->getType() == type;
+    });
+}
+
+cProgressFloatExt* cUpgradableUnit::getProgressBar() const
+{
+    return m_progressBar.get();
+}
+
+void cUpgradableUnit::createProgressBar(Engine::cView* parent)
+{
+    m_progressBar.reset(new cProgressFloatExt(parent));
+}
+
+void cUpgradableUnit::loadProgress(const Engine::iXmlNode& node)
+{
+    Engine::iXmlNode* child = nullptr;
+    if (cProgressFloatExt* bar = m_progressBar.get(); bar && node.getChild("Progress", child))
+        bar->load(*child);
+    m_delivered.load(node);
+}
+
+int32_t cUpgradableUnit::createDeliveryGoalForBuilding(cLevelObject* provider, int32_t kind, int32_t needed,
+                                                       int32_t transaction)
+{
+    if (needed < 0)
+        throw std::string("cUpgradableUnit::createDeliveryGoalForBuilding(): needed amount < 0");
+    const int32_t dst = getPoint();
+    cTransactionManager& queue = *level().getTransactionManager();
+    auto* storage = dynamic_cast<cCargoStorage*>(provider);
+    auto* building = dynamic_cast<iBuilding*>(provider);
+    if (!storage || !building)
+        return 0;
+    const int32_t amount = storage->takeCargo(kind, needed);
+    storage->lockCargo(kind, amount);
+    const int32_t src = building->getPoint();
+
+    const bool money = kind == static_cast<int32_t>(eCargoType::Money);
+    const int32_t goals = money ? (amount > 0 ? 1 : 0) : amount;
+    for (int32_t i = 0; i < goals; ++i) {
+        iGoal* goal = createDeliveryGoal();
+        goal->setSrcPoint(src);
+        goal->setDstPoint(dst);
+        goal->setTransactionId(transaction);
+        goal->setCargoType(kind);
+        if (money)
+            goal->setAmount(amount);
+        queue.addGoal(goal);
+    }
+    return amount;
+}
+
+int32_t cUpgradableUnit::createDeliveryGoalForMan(iMan* man, int32_t kind, int32_t transaction)
+{
+    iGoal* goal = createDeliveryGoal();
+    goal->setGoingToSrc(false);
+    goal->setDstPoint(getPoint());
+    goal->setCargoType(kind);
+    goal->setTransactionId(transaction);
+    if (!man->canReach(getPoint())) {
+        delete goal;
+        return 0;
+    }
+    man->deliveryTo(getPoint(), goal);
+    return man->getCargo().get(static_cast<eCargoType>(kind));
+}
+
+int32_t cUpgradableUnit::createDeliveryGoalsForLoadingMen(int32_t kind, int32_t transaction, int32_t needed)
+{
+    if (needed < 0)
+        throw std::string("cUpgradableUnit::createDeliveryGoalsForLoadingMen(): needed amount < 0");
+    std::vector<iMan*> loading;
+    level().getLoadingMen(loading);
+    const auto k = static_cast<eCargoType>(kind);
+    for (iMan* man : loading) {
+        if (needed < 1)
+            break;
+        const int32_t carried = man->getCargo().get(k);
+        if (carried == 1) {
+            needed -= createDeliveryGoalForMan(man, kind, transaction);
+        } else if (carried > 1) {
+            const int32_t take = std::min(needed, carried);
+            man->getCargo().set(k, carried - take);
+            addDelivered(kind, take);
+            needed -= take;
+            if (man->getCargo().get(k) == 0) {
+                if (Engine::cLogManager* logs = Engine::getLogManager())
+                    logs->getLog(L"diagnostic", true)
+                        .writeLine(std::string_view("cUpgradableUnit::createDeliveryGoalsForLoadingMen(): we cancel "
+                                                    "LOAD_WAREHOUSE_GOAL because grabbed all man's resources"));
+                man->waitTask(true);
+            }
+        }
+    }
+    return needed;
+}
+
+void cUpgradableUnit::placeUpgradeOrder(cCargoStorage* ownStorage, const std::function<iGoal*()>& makeWorkGoal,
+                                        const std::string& failure)
+{
+    cTacticMap& map = level();
+    const sResources price = getUpgradePrice();
+    std::vector<cLevelObject*> storages;
+    map.getStoragesByDistance(storages, getPoint());
+    std::erase_if(storages, [ownStorage](cLevelObject* object) {
+        return ownStorage && dynamic_cast<cCargoStorage*>(object) == ownStorage;
+    });
+    std::vector<iMan*> loading;
+    map.getLoadingMen(loading);
+
+    // The check: every kind covered by what the sources hold now. A man
+    // carrying a single item counts only when he can reach the unit.
+    for (int32_t k = 0; k < kCargoTypeCount; ++k) {
+        int32_t needed = price.amounts[static_cast<std::size_t>(k)];
+        if (ownStorage)
+            needed -= std::max(0, ownStorage->getCargo().amounts[static_cast<std::size_t>(k)]);
+        for (cLevelObject* object : storages)
+            needed -= std::max(0, dynamic_cast<cCargoStorage*>(object)->getCargo().amounts[static_cast<std::size_t>(k)]);
+        for (iMan* man : loading) {
+            const int32_t carried = man->getCargo().amounts[static_cast<std::size_t>(k)];
+            if (carried > 1 || (carried == 1 && man->canReach(getPoint())))
+                needed -= carried;
+        }
+        if (needed > 0)
+            throw failure;
+    }
+
+    // The commit.
+    const int32_t transaction = nextTransactionId();
+    m_delivered.clearCargo();
+    resetDeliveryCapacity();
+    bool queuedDeliveries = false;
+    for (int32_t k = 0; k < kCargoTypeCount; ++k) {
+        int32_t needed = getNeededAmount(k);
+        if (needed <= 0)
+            continue;
+        if (ownStorage) {
+            const int32_t taken = ownStorage->takeCargo(k, needed);
+            addDelivered(k, taken);
+            needed -= taken;
+        }
+        for (cLevelObject* object : storages) {
+            if (needed <= 0)
+                break;
+            if (dynamic_cast<cCargoStorage*>(object)->getCargo().amounts[static_cast<std::size_t>(k)] <= 0)
+                continue;
+            const int32_t given = createDeliveryGoalForBuilding(object, k, needed, transaction);
+            queuedDeliveries = queuedDeliveries || given > 0;
+            needed -= given;
+        }
+        if (needed > 0)
+            createDeliveryGoalsForLoadingMen(k, transaction, needed);
+    }
+    if (queuedDeliveries)
+        setDelivering();
+    else
+        setUpgrading();
+    cUpgradableUnit::createUpgradeGoals();
+    const int32_t workers = getMenNeeded(getUpgradeGoalType());
+    for (int32_t i = 0; i < workers; ++i) {
+        iGoal* goal = makeWorkGoal();
+        goal->setDstPoint(getPoint());
+        goal->setTransactionId(transaction);
+        map.getTransactionManager()->addGoal(goal);
+    }
+}
+
+void cUpgradableUnit::save(Engine::iArch& arch)
+{
+    arch & m_level;
+    arch & m_plannedLevel;
+    sResources delivered = m_delivered.getCargo();
+    for (int32_t& amount : delivered.amounts)
+        arch & amount;
+}
+
+void cUpgradableUnit::restore(Engine::iArch& arch)
+{
+    const int64_t remaining = arch.getRemaining();
+    if (remaining != -1 && remaining < kRecordSize)
+        throw std::string("cUpgradableUnit::restore(): the record holds ") + std::to_string(remaining)
+            + " bytes, fewer than the " + std::to_string(kRecordSize) + " of an upgradable unit";
+    int32_t savedLevel = 0;
+    int32_t planned = 0;
+    sResources delivered;
+    arch & savedLevel;
+    arch & planned;
+    for (int32_t& amount : delivered.amounts)
+        arch & amount;
+    m_level = savedLevel;
+    m_plannedLevel = planned;
+    const auto& d = delivered.amounts;
+    m_delivered.setCargo(d[0], d[1], d[2], d[3], d[4]);
+}

@@ -1,0 +1,318 @@
+// The level's wealth: totals over the connected storages and the loading
+// men, prices paid nearest storage first and then from the men's loads, a
+// price the level cannot pay refused with nothing taken, the men count and
+// the plan stock; and the level screen's operations over its goal queue.
+#include "engine/core/profileManager.h"
+#include "game/level/tacticMap.h"
+#include "game/level/transactionManager.h"
+#include "tests/support/levelFixture.h"
+#include "tests/support/recordingGoal.h"
+#include "tests/support/recordingMan.h"
+#include "tests/support/testStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rwtest::goods;
+using rwtest::RecordingGoal;
+using rwtest::RecordingMan;
+using rwtest::TacticMapTest;
+using rwtest::TestStartPoint;
+using rwtest::TestStorage;
+using rwtest::tJournal;
+using tWarehouse = TestStorage<eLevelObjectType::Warehouse>;
+
+template <class F>
+std::string thrownText(F&& call)
+{
+    try {
+        call();
+    } catch (const std::string& text) {
+        return text;
+    }
+    return "(nothing thrown)";
+}
+
+constexpr int32_t kLoadGoal = 9;
+
+// Six points on a player road line, 100 apart; the start point on point 0,
+// warehouses on points 2 and 5 and one more cut off from the roads.
+class EconomyTest : public TacticMapTest {
+protected:
+    void SetUp() override
+    {
+        TacticMapTest::SetUp();
+        installLevelMakers();
+        rwtest::installStorageMakers();
+        std::string text = "<Points>";
+        for (int i = 0; i < 6; ++i)
+            text += R"(<Point Pos=")" + std::to_string(100 * i) + R"(,50" Opt="0"/>)";
+        text += "</Points><Arcs>";
+        for (int i = 1; i < 6; ++i)
+            text += R"(<Arc p1=")" + std::to_string(i - 1) + R"(" p2=")" + std::to_string(i) + R"(" Type="1"/>)";
+        text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/><Building Type="9"/>)"
+                R"(<Building Type="9"/></Buildings>)";
+        buildLevel(levelFile(text));
+        std::vector<tWarehouse*> warehouses;
+        for (cLevelObject* object : map().getLevelObjects()) {
+            if (auto* start = dynamic_cast<TestStartPoint*>(object))
+                m_start = start;
+            else if (auto* warehouse = dynamic_cast<tWarehouse*>(object))
+                warehouses.push_back(warehouse);
+        }
+        ASSERT_TRUE(m_start);
+        ASSERT_EQ(warehouses.size(), 3u);
+        m_near = warehouses[0];
+        m_far = warehouses[1];
+        m_cutOff = warehouses[2];
+        m_start->place(0, true, goods(0, 0, 0, 0, 0));
+        m_near->place(5, true, goods(10, 0, 2, 0, 0));
+        m_far->place(2, true, goods(10, 0, 2, 0, 0));
+        m_cutOff->place(3, false, goods(50, 50, 50, 50, 50));
+    }
+
+    void TearDown() override
+    {
+        if (cTransactionManager* queue = map().getTransactionManager())
+            for (const auto& kept : m_goals)
+                queue->removeGoal(kept.get());
+        map().clearLevel();
+        m_men.clear();
+        TacticMapTest::TearDown();
+    }
+
+    // A busy man on a load goal, carrying these goods.
+    RecordingMan& loadingMan(const std::string& name, const sResources& cargo, bool leftSource = true)
+    {
+        m_men.push_back(std::make_unique<RecordingMan>(m_journal, name, m_men.size() + 1, true, &map()));
+        RecordingMan& man = *m_men.back();
+        map().addMan(&man);
+        man.cargo = cargo;
+        m_goals.push_back(std::make_unique<RecordingGoal>(m_journal, name + "load", -1, kLoadGoal));
+        m_goals.back()->setGoingToSrc(!leftSource);
+        man.setGlobalGoal(m_goals.back().get());
+        return man;
+    }
+
+    struct sSnapshot {
+        std::vector<sResources> cargo;
+        std::vector<sResources> locked;
+        std::vector<sResources> carried;
+        size_t queued = 0;
+        bool operator==(const sSnapshot&) const = default;
+    };
+    sSnapshot snapshot()
+    {
+        sSnapshot s;
+        for (cCargoStorage* storage : std::initializer_list<cCargoStorage*>{m_start, m_near, m_far, m_cutOff}) {
+            s.cargo.push_back(storage->getCargo());
+            s.locked.push_back(storage->getLocked());
+        }
+        for (const auto& man : m_men)
+            s.carried.push_back(man->cargo);
+        s.queued = map().getTransactionManager()->getGoals().size();
+        return s;
+    }
+
+    tJournal m_journal;
+    std::vector<std::unique_ptr<RecordingMan>> m_men;
+    std::vector<std::unique_ptr<RecordingGoal>> m_goals;
+    TestStartPoint* m_start = nullptr;
+    tWarehouse* m_near = nullptr;
+    tWarehouse* m_far = nullptr;
+    tWarehouse* m_cutOff = nullptr;
+};
+
+TEST_F(EconomyTest, TotalsCountConnectedStoragesAndMenWhoLeftTheSource)
+{
+    loadingMan("carrier", goods(0, 0, 3, 0, 0));
+    loadingMan("fetcher", goods(0, 0, 7, 0, 0), false);
+    sResources totals;
+    map().getGlobalResources(totals, true);
+    EXPECT_EQ(totals, goods(20, 0, 7, 0, 0));
+    EXPECT_EQ(map().getStorageCapacity(), 300);
+    // Without a recount the cached totals come back as they were.
+    m_near->setCargo(0, 0, 0, 0, 0);
+    map().getGlobalResources(totals, false);
+    EXPECT_EQ(totals, goods(20, 0, 7, 0, 0));
+}
+
+TEST_F(EconomyTest, StoragesByDistanceAreTheConnectedOnesNearestFirst)
+{
+    std::vector<cLevelObject*> storages;
+    map().getStoragesByDistance(storages, 4);
+    EXPECT_EQ(storages, (std::vector<cLevelObject*>{m_near, m_far, m_start}));
+    EXPECT_FLOAT_EQ(m_near->floatProperty, 100.0f);
+    EXPECT_FLOAT_EQ(m_start->floatProperty, 400.0f);
+    EXPECT_EQ(map().getNearestStorage(nullptr, 1, false), m_start);
+}
+
+TEST_F(EconomyTest, APriceIsPaidNearestStorageFirstThenFromTheLoads)
+{
+    RecordingMan& carrier = loadingMan("carrier", goods(0, 0, 3, 0, 0));
+    RecordingMan& emptied = loadingMan("emptied", goods(0, 0, 0, 0, 0));
+    emptied.cargo = goods(5, 0, 0, 0, 0);
+    m_journal.clear();
+
+    EXPECT_TRUE(map().consumeGlobalResources(goods(23, 0, 5, 0, 0), 4));
+    // Money: 10 from the near warehouse, 10 from the far one, 3 from the
+    // men's loads; wood: 2, 2, then 1 from the carrier.
+    EXPECT_EQ(m_near->getCargo(), goods(0, 0, 0, 0, 0));
+    EXPECT_EQ(m_far->getCargo(), goods(0, 0, 0, 0, 0));
+    EXPECT_EQ(carrier.cargo, goods(0, 0, 2, 0, 0));
+    EXPECT_EQ(emptied.cargo, goods(2, 0, 0, 0, 0));
+    EXPECT_EQ(m_cutOff->getCargo(), goods(50, 50, 50, 50, 50));
+    EXPECT_TRUE(m_journal.empty());
+
+    // A man whose whole load is taken leaves his job.
+    map().consumeGlobalResources(goods(2, 0, 0, 0, 0), 4);
+    EXPECT_EQ(m_journal, (tJournal{"emptied.wait"}));
+    EXPECT_EQ(map().getGlobalResourcesRef(), goods(0, 0, 2, 0, 0));
+}
+
+TEST_F(EconomyTest, APriceTheLevelCannotPayTakesNothing)
+{
+    loadingMan("carrier", goods(0, 0, 3, 0, 0));
+    const sSnapshot before = snapshot();
+    // Money and wood could be paid; stone cannot (the cut-off warehouse
+    // does not count).
+    EXPECT_EQ(thrownText([&] { map().consumeGlobalResources(goods(5, 0, 5, 1, 0), 4); }),
+              "cTacticMap::consumeGlobalResources(): there is not enough global resources on the level");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(m_journal.size() == 1);  // only the load goal taken at the start
+}
+
+TEST_F(EconomyTest, AZeroPriceTakesNothingAndStillRecounts)
+{
+    m_far->setCargo(0, 4, 0, 0, 0);
+    EXPECT_TRUE(map().consumeGlobalResources(goods(0, 0, 0, 0, 0), 0));
+    EXPECT_EQ(map().getGlobalResourcesRef(), goods(10, 4, 2, 0, 0));
+}
+
+TEST_F(EconomyTest, MenAreCountedAndLimitedByTheStartPoint)
+{
+    m_start->menAmount = 4;
+    m_start->maxAmount = 0;
+    m_start->manCost = goods(5, 0, 0, 0, 0);
+    map().updateGlobalResources(true);
+    // Before the start point made its men.
+    EXPECT_EQ(map().getMenCount(), 4);
+    EXPECT_FALSE(map().canAddMan());
+    EXPECT_FALSE(map().canBuyMan());
+
+    m_start->menCreated = true;
+    loadingMan("m1", goods(0, 0, 0, 0, 0));
+    EXPECT_EQ(map().getMenCount(), 1);
+    EXPECT_TRUE(map().canAddMan());  // no limit
+    EXPECT_TRUE(map().canBuyMan());
+    m_start->maxAmount = 1;
+    EXPECT_FALSE(map().canAddMan());
+    m_start->maxAmount = 0;
+    m_start->manCost = goods(21, 0, 0, 0, 0);
+    EXPECT_FALSE(map().canBuyMan());
+    map().setGraphOnly(true);
+    m_start->manCost = goods(0, 0, 0, 0, 0);
+    EXPECT_FALSE(map().canBuyMan());
+}
+
+TEST_F(EconomyTest, MarketTasksResetTheStockOfThePlansTheySell)
+{
+    struct Task final : iMarketTask {
+        int32_t id;
+        bool completed;
+        Task(int32_t i, bool c) : id(i), completed(c) {}
+        int32_t getProductId() const override { return id; }
+        bool isCompleted() const override { return completed; }
+        void setCompleted(bool c) override { completed = c; }
+    };
+    Task sells(7, false), done(8, false), invalid(40, false);
+    done.completed = true;
+    map().setProductCount(7, 3);
+    map().setProductCount(8, 2);
+    map().registerMarketTasks({&sells, &done, &invalid});
+    EXPECT_EQ(map().getProductCount(7), 0);
+    EXPECT_EQ(map().getProductCount(8), 2);
+    EXPECT_EQ(map().getProductCount(-1), 0);
+    EXPECT_EQ(map().getMarketTaskByProduct(7), &sells);
+    EXPECT_EQ(map().getMarketTaskByProduct(40), nullptr);
+    map().addProduct(7, 2);
+    EXPECT_EQ(map().getProductCount(7), 2);
+    EXPECT_EQ(map().getMarketTaskByProduct(7), nullptr);
+}
+
+// The level screen over its goal queue.
+TEST_F(EconomyTest, ClearingTasksKeepsStartedOrdersAndCancelsWholeOrders)
+{
+    cTransactionManager& queue = *map().getTransactionManager();
+    auto add = [&](const std::string& name, int32_t transaction, bool owns) -> RecordingGoal& {
+        m_goals.push_back(std::make_unique<RecordingGoal>(m_journal, name, transaction, 3));
+        m_goals.back()->m_ownsTransaction = owns;
+        m_goals.back()->setDstPoint(1);
+        m_goals.back()->setGoingToSrc(false);
+        queue.addGoal(m_goals.back().get());
+        return *m_goals.back();
+    };
+    add("a1", 1, false);
+    add("a2", 1, false);
+    add("a3", 1, false);
+    RecordingGoal& own = add("own", 2, true);
+    // Not queued under the test's ownership: the queue deletes it.
+    queue.removeGoal(&own);
+    auto* ownQueued = new RecordingGoal(m_journal, "ownQueued", 3, 3);
+    ownQueued->m_ownsTransaction = true;
+    queue.addGoal(ownQueued);
+
+    RecordingMan& worker = loadingMan("w", goods(0, 0, 0, 0, 0));
+    RecordingMan& holder = loadingMan("h", goods(0, 0, 0, 0, 0));
+    holder.setGlobalGoal(&own);
+    worker.setGlobalGoal(nullptr);
+    // The oldest goal (a1) to the worker, as the frame's pass does it.
+    int32_t served = -1;
+    EXPECT_EQ(assignOldestGoal(queue, {&worker}, served, [](iMan&, int32_t) { return 1.0f; }, {}),
+              eAssignmentPass::Assigned);
+    EXPECT_TRUE(queue.isStarted(1));
+    EXPECT_TRUE(map().hasGoalOfType(3));
+    EXPECT_FALSE(map().hasGoalOfType(14));
+    m_journal.clear();
+
+    map().clearTasks();
+    EXPECT_EQ(m_journal, (tJournal{"ownQueued.cancel", "ownQueued.delete", "own.cancel"}));
+    EXPECT_EQ(queue.getGoals().size(), 2u);
+}
+
+TEST_F(EconomyTest, UpgradeGoalsAreFoundQueuedOrHeldAndCancelledByTransaction)
+{
+    cTransactionManager& queue = *map().getTransactionManager();
+    m_goals.push_back(std::make_unique<RecordingGoal>(m_journal, "up", 4, kUpgradeGoalType));
+    RecordingGoal* up = m_goals.back().get();
+    up->setDstPoint(2);
+    queue.addGoal(up);
+    EXPECT_TRUE(map().hasUpgradeGoalFor(2));
+    EXPECT_FALSE(map().hasUpgradeGoalFor(3));
+    queue.removeGoal(up);
+    EXPECT_FALSE(map().hasUpgradeGoalFor(2));
+    RecordingMan& worker = loadingMan("w", goods(0, 0, 0, 0, 0));
+    worker.setGlobalGoal(up);
+    EXPECT_TRUE(map().hasUpgradeGoalFor(2));
+    m_journal.clear();
+    map().cancelGoalsOfTransaction(5);
+    map().cancelGoalsOfTransaction(4);
+    EXPECT_EQ(m_journal, (tJournal{"up.cancel"}));
+}
+
+TEST_F(EconomyTest, TheQueueGoesWithTheLevel)
+{
+    auto* queued = new RecordingGoal(m_journal, "q", 1);
+    map().getTransactionManager()->addGoal(queued);
+    map().clearLevel();
+    EXPECT_EQ(map().getTransactionManager(), nullptr);
+    EXPECT_EQ(m_journal, (tJournal{"q.delete"}));
+    EXPECT_FALSE(map().hasGoalOfType(0));
+}
+
+} // namespace
