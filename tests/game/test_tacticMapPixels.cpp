@@ -3,6 +3,7 @@
 // its graph is the file's, and its ground, water and decorations stand
 // where the file puts them, before and after the map scrolls.
 #include "engine/core/profileManager.h"
+#include "engine/ui/picture.h"
 #include "game/common/profileVariables.h"
 #include "game/common/vector2.h"
 #include "game/level/tacticMap.h"
@@ -39,6 +40,10 @@ protected:
         startScreen({.dataFrom = RW_GAME_DATA});
         Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
         map().initialize(true);
+        // The entering transition fades the ground in; the pictures are of
+        // the ground at its end, with the screen still inert.
+        for (Engine::cPicture* picture : map().getFadingBackground())
+            picture->setAlpha(1.0f);
         tick();
     }
 };
