@@ -373,6 +373,10 @@ void cTacticMap::replayLevel()
 
 void cTacticMap::quitToMainMenu()
 {
+    // No transition: nothing may move the views that clearing takes away.
+    m_showEffectRunning = false;
+    m_hideEffectRunning = false;
+    deleteViewMovers();
     disable();
     saveLevelState();
     clearLevel();

@@ -341,4 +341,18 @@ TEST_F(TransitionTest, TheMainMenuWaySavesAndClearsAtOnce)
     EXPECT_FALSE(map().isVisible());
 }
 
+TEST_F(TransitionTest, QuittingDuringTheEnteringTransitionStopsIt)
+{
+    enterLevel();
+    map().stepTransition(0.02f);
+    ASSERT_GT(map().getViewMoverCount(), 0u);
+    map().quitToMainMenu();
+    EXPECT_FALSE(map().isShowEffectRunning());
+    EXPECT_EQ(map().getViewMoverCount(), 0u);
+    // Later frames start no play on the cleared screen.
+    map().stepTransition(10.0f);
+    EXPECT_FALSE(map().isEnabled());
+    EXPECT_TRUE(map().isOutOfPlay());
+}
+
 } // namespace
