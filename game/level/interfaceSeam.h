@@ -9,6 +9,7 @@
 #include "game/level/graph/resources.h"
 
 #include <cstdint>
+#include <memory>
 
 class iControlPanel : public Engine::cServiceHook<iControlPanel> {
 public:
@@ -47,3 +48,12 @@ public:
     virtual void update(float step) = 0;
     virtual void finish() = 0;
 };
+
+// The level interface makes the movers of the level transitions for the
+// views it is given; with no maker the transitions move no views.
+namespace Engine {
+class cView;
+}
+using tViewMoverMaker = std::unique_ptr<iViewMover> (*)(Engine::cView* view);
+void setViewMoverMaker(tViewMoverMaker maker);
+tViewMoverMaker getViewMoverMaker();

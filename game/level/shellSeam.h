@@ -44,6 +44,9 @@ public:
     virtual void animateFlags(float step, bool forward) = 0;
     virtual void resetFlagPlacement() = 0;
     virtual void openLevel(int32_t level, bool restart) = 0;
+    // The map itself, under the level screen while a level is entered or left.
+    virtual void showMap(bool show) = 0;
+    virtual void enableMap(bool enable) = 0;
 
 protected:
     virtual ~iStrategicMap() = default;

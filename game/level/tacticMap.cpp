@@ -2,8 +2,9 @@
 
 #include "engine/core/converters.h"
 #include "engine/core/engineString.h"
-#include "engine/core/xmlNode.h"
+#include "engine/core/playerNotice.h"
 #include "engine/core/profileManager.h"
+#include "engine/core/xmlNode.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xml.h"
 #include "engine/media/renderDevice.h"
@@ -15,6 +16,8 @@
 #include "game/common/random.h"
 #include "game/level/levelObject.h"
 #include "game/level/levelObjectFactory.h"
+#include "game/level/levelRecord.h"
+#include "game/level/shellSeam.h"
 #include "game/level/randomSigned.h"
 #include "game/level/tutorialGate.h"
 
@@ -134,11 +137,25 @@ void cTacticMap::load(const Engine::iXmlNode& node)
 
 void cTacticMap::initialize(bool restart)
 {
-    // A level's saved state is restored once the level state exists; until
-    // then every level starts from the level file, restart or not.
-    (void)restart;
     const int32_t level = Engine::cProfileManager::getInt(profileKey::currentLevel);
-    initializeFrom(*Engine::getResourceManager()->getXml(kLevelFile), level, kLevelFile);
+    const Engine::iXmlNode& levelFile = *Engine::getResourceManager()->getXml(kLevelFile);
+    iGame* game = iGame::get();
+    const sLevelRecord* record = !restart && !m_graphOnly && game ? game->getLevelRecord(level) : nullptr;
+    bool restored = false;
+    if (record) {
+        try {
+            initializeFromRecord(levelFile, level, record->bytes, kLevelFile);
+            restored = true;
+        } catch (const std::string& error) {
+            // A damaged save must not cost the player the level: it starts
+            // again from the level file, and the player is told why.
+            Engine::tellPlayer({"The saved state of level " + std::to_string(level) + " cannot be continued.", "",
+                                error + ". The level starts again from the beginning."});
+        }
+    }
+    if (!restored)
+        initializeFrom(levelFile, level, kLevelFile);
+    startShowEffect();
 }
 
 void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName)
@@ -156,7 +173,11 @@ void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level
         clearLevel();
         throw;
     }
+    finishInitialize();
+}
 
+void cTacticMap::finishInitialize()
+{
     setMapWidth(m_size.x);
     const Engine::iRenderDevice* device = Engine::getRenderDevice();
     m_scrollable = device && static_cast<float>(device->getWidth()) < m_size.x;

@@ -33,21 +33,20 @@
 #include "engine/core/mathTypes.h"
 #include "engine/core/singleton.h"
 #include "game/common/centeredScrollBack.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/goalAssignment.h"
 #include "game/level/graph/connectionMap.h"
 #include "game/level/graph/levelGraph.h"
 #include "game/level/graph/pathSearch.h"
 #include "game/level/graph/pointObjects.h"
 #include "game/level/graph/resources.h"
-#include "game/level/levelScreen.h"
+#include "game/level/interfaceSeam.h"
 #include "game/level/levelObject.h"
+#include "game/level/levelScreen.h"
 #include "game/level/levelStatistics.h"
 #include "game/level/levelTotals.h"
-#include "game/level/viewHandle.h"
-
-#include "game/level/buildingsSeam.h"
-#include "game/level/goalAssignment.h"
-#include "game/level/graph/pathSearch.h"
 #include "game/level/transactionManager.h"
+#include "game/level/viewHandle.h"
 
 #include <cstdint>
 #include <map>
@@ -57,6 +56,7 @@
 #include <vector>
 
 namespace Engine {
+class iArch;
 class cPicture;
 class iXmlNode;
 } // namespace Engine
@@ -88,9 +88,12 @@ public:
     // (each hidden), and the ground tile paths.
     void load(const Engine::iXmlNode& node) override;
 
-    // Builds the level named by the profile's "CurrentLevel" from the
-    // level file. On a bad file the level is cleared again and the error,
-    // naming the file, the level and the element, passes on.
+    // Builds the level named by the profile's "CurrentLevel": from its
+    // saved state when it has one and `restart` is false, otherwise from
+    // the level file; then the entering transition starts. A saved state
+    // that is refused is told to the player and the level is built from
+    // the file instead. On a bad file the level is cleared again and the
+    // error, naming the file, the level and the element, passes on.
     void initialize(bool restart);
     // The same from a level file already read (the fuzz target and the
     // tests hand theirs in); `fileName` names it in errors.
@@ -107,6 +110,73 @@ public:
     void createArcObjects();
     // The ground (tacticMapBackground.cpp).
     void loadBackground(const Engine::iXmlNode& levelNode);
+
+    // ---- The level state and the level transitions ----------------------
+    // (tacticMapState.cpp, tacticMapTransitions.cpp)
+public:
+    // The current level's state into the running game's record of it.
+    void saveLevelState();
+    // The current level rebuilt from its record (the level file supplies
+    // only the ground); a bad record throws and leaves no level.
+    void loadLevelState();
+    // The state, field by field, into a writing archive.
+    void writeLevelState(Engine::iArch& arch);
+    // The points, arcs, objects, men and statistics of a record. The whole
+    // record is checked against itself and the level before the level is
+    // touched, as far as the objects' own records allow; an object that
+    // refuses its record, or a record that does not end with the state,
+    // clears what was rebuilt. Errors are texts naming the byte.
+    void readLevelState(const std::vector<uint8_t>& bytes);
+    // As initializeFrom, with the graph and objects from a record.
+    void initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t level, const std::vector<uint8_t>& bytes,
+                              const std::string& fileName);
+
+    // The transition clock: the step the remaining time R of a transition
+    // of length T falls by in dt, never 0 with a startup delta above 0.
+    static float transitionStep(float timeLeft, float total, float startupDelta, float dt);
+    // The ground's alpha while entering (0 until half-time, then up to 1)
+    // and while leaving (from 1 down to 0 at half-time).
+    static float showAlpha(float timeLeft, float total);
+    static float hideAlpha(float timeLeft, float total);
+    void startShowEffect();
+    void startHideEffect();
+    void stepShowEffect(float dt);
+    void stepHideEffect(float dt);
+    // The running transition, if any, by the scaled frame time.
+    void stepTransition(float dt);
+    bool isShowEffectRunning() const { return m_showEffectRunning; }
+    bool isHideEffectRunning() const { return m_hideEffectRunning; }
+    bool isLevelEffectRunning() const { return m_showEffectRunning || m_hideEffectRunning; }
+    float getEffectTimeLeft() const { return m_effectTimeLeft; }
+    // A level number, -1 the end of the game, -2 the strategic map.
+    int32_t getPendingLevel() const { return m_pendingLevel; }
+    bool isReplay() const { return m_replay; }
+    const sResources& getCarriedResources() const { return m_carriedResources; }
+    void collectViewMovers();
+    void deleteViewMovers();
+    void addViewMover(Engine::cView* view);
+    std::size_t getViewMoverCount() const { return m_viewMovers.size(); }
+    void showLevelBridges(bool show);
+    void startPlay();
+    void exitLevel(int32_t target, const sResources& carried);
+    void exitToStrategicMap();
+    void replayLevel();
+    void quitToMainMenu();
+    void finishLevelChange();
+    void resetTransientState();
+
+private:
+    // The tail of every level start, from the file or from a record.
+    void finishInitialize();
+    std::vector<std::unique_ptr<iViewMover>> m_viewMovers;
+    float m_effectTimeLeft = 0.0f;
+    int32_t m_pendingLevel = -1;
+    bool m_showEffectRunning = false;
+    bool m_hideEffectRunning = false;
+    bool m_bridgesSwitched = false;
+
+public:
+    // ---- end of the level state and the level transitions ---------------
 
     // The point of that id; the id must be below getPointCount.
     sPointInfo& getPoint(int32_t id) { return m_points[static_cast<std::size_t>(id)]; }
@@ -226,6 +296,8 @@ public:
     // animation, pass-by and, every "tasks_process_delay" seconds, the
     // assignment pass.
     void update() override { process(); }
+    // Steps the level's show or hide transition by the scaled frame time.
+    void absoluteUpdate() override;
     void process();
     void sortMenByPathLength(std::vector<iMan*>& men, int32_t point, bool descending);
     void processPassBy();

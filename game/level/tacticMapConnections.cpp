@@ -148,6 +148,8 @@ void cTacticMap::generateConnectionMap()
 void cTacticMap::updateConnections(bool hide)
 {
     generateConnectionMap();
+    // The storages the roads reach decide the level's totals.
+    updateGlobalResources(true);
     updateRoadViews(hide);
     updateFenceViews(false, true, hide);
     updateBridgeRoadViews(false, true, hide);

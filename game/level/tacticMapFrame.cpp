@@ -156,13 +156,19 @@ void processPassBy(std::span<iMan* const> men, const sPassByTuning& tuning)
     }
 }
 
+void cTacticMap::absoluteUpdate()
+{
+    Engine::cView::absoluteUpdate();
+    stepTransition(scaledFrameTime());
+}
+
 void cTacticMap::process()
 {
     const float dt = scaledFrameTime();
 
     // The level transitions stop edge scrolling as well while they run
     // (their effects are stepped by the absolute update).
-    if (!m_dragging && !m_edgeScrollSuppressed)
+    if (!m_dragging && !m_edgeScrollSuppressed && !isLevelEffectRunning())
         Engine::cScrollBack::update();
 
     m_manIdleTimer -= dt;

@@ -3,6 +3,7 @@
 // its graph is the file's, and its ground, water and decorations stand
 // where the file puts them, before and after the map scrolls.
 #include "engine/core/profileManager.h"
+#include "engine/ui/picture.h"
 #include "game/common/profileVariables.h"
 #include "game/common/vector2.h"
 #include "game/level/tacticMap.h"
@@ -39,6 +40,13 @@ protected:
         startScreen({.dataFrom = RW_GAME_DATA});
         Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
         map().initialize(true);
+        // The entering transition fades the ground in; the pictures are of
+        // the ground at its end. The pointer rests mid-screen, away from the
+        // edges that scroll the map once play starts.
+        moveMouse(400, 300);
+        for (int frame = 0; frame < 1000 && map().isLevelEffectRunning(); ++frame)
+            tick();
+        ASSERT_FALSE(map().isLevelEffectRunning());
         tick();
     }
 };

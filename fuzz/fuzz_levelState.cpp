@@ -1,0 +1,204 @@
+// A level's saved state as it would come from a player's save file: the
+// level screen continues a tiny level from it, then clears the level. Every
+// record either restores a level or is refused; either way clearing leaves
+// nothing behind and the screen takes the next record.
+//
+// The level layer has no classes of its own for the objects; the makers
+// here stand in for the layers that build them, with records of their own
+// (a building's point and value, a man's point) that check what they read
+// as the real ones do.
+#include "engine/core/arch.h"
+#include "engine/core/xmlNode.h"
+#include "engine/ui/viewManager.h"
+#include "fuzz/fileSystemTarget.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/levelRecord.h"
+#include "game/level/tacticMap.h"
+#include "game/level/unitsSeam.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kLayout = R"(<TacticMap/>)";
+
+// The level the records belong to: three points on a road and a fence
+// plan, the ground of the file.
+const char* const kLevelFile = R"(<Levels><Level Size="1600,600"><Points><Point Pos="0,50"/>)"
+                               R"(<Point Pos="100,50"/><Point Pos="100,150"/></Points></Level></Levels>)";
+
+template <eLevelObjectType Type>
+class cObject : public cLevelObject {
+public:
+    explicit cObject(Engine::cView* parent) : cLevelObject(parent) {}
+    eLevelObjectType getTypeId() const override { return Type; }
+};
+
+class cWayPointObject final : public cObject<eLevelObjectType::WayPoint>, public iWayPoint {
+public:
+    using cObject::cObject;
+    void setPoint(int32_t point) override
+    {
+        m_point = point;
+        init();
+    }
+    int32_t getPointIndex() const override { return m_point; }
+    bool isIdolAllowed() const override { return false; }
+    bool isCatapultAllowed() const override { return false; }
+    void setIdolAllowed(bool) override {}
+    void setCatapultAllowed(bool) override {}
+    bool hasFenceArc(bool, bool) const override { return false; }
+    void placeIdol() override {}
+    void placeCatapult() override {}
+    void removeIdol(bool, bool) override {}
+    void removeCatapult(bool, bool) override {}
+    cLevelObject* getIdol() const override { return nullptr; }
+    cLevelObject* getCatapult() const override { return nullptr; }
+    bool isIdolPlanned() const override { return false; }
+    bool isCatapultPlanned() const override { return false; }
+    void buildIdol() override {}
+    void buildCatapult() override {}
+    void buildRoadPlan() override {}
+    void cancelRoadPlan() override {}
+    void updateRoadPlan() override {}
+
+private:
+    int32_t m_point = -1;
+};
+
+template <eLevelObjectType Type>
+class cRoadObject final : public cObject<Type>, public iRoad {
+public:
+    explicit cRoadObject(Engine::cView* parent) : cObject<Type>(parent) {}
+    int32_t getP1() const override { return m_p1; }
+    int32_t getP2() const override { return m_p2; }
+    void setPoints(int32_t p1, int32_t p2) override
+    {
+        m_p1 = p1;
+        m_p2 = p2;
+    }
+    void clearTiles() override {}
+
+private:
+    int32_t m_p1 = -1;
+    int32_t m_p2 = -1;
+};
+
+template <eLevelObjectType Type>
+class cFenceObject final : public cObject<Type>, public iFence {
+public:
+    explicit cFenceObject(Engine::cView* parent) : cObject<Type>(parent) {}
+    int32_t getPoint1() const override { return m_p1; }
+    int32_t getPoint2() const override { return m_p2; }
+    void setPoints(int32_t p1, int32_t p2) override
+    {
+        m_p1 = p1;
+        m_p2 = p2;
+    }
+    void setUpgradeLevel(int32_t) override {}
+    void setPlanPrice(sResources) override {}
+    void setTilesBuilt(bool) override {}
+
+private:
+    int32_t m_p1 = -1;
+    int32_t m_p2 = -1;
+};
+
+// A record that refuses a point the level does not have.
+void transferPoint(Engine::iArch& arch, int32_t& point)
+{
+    arch & point;
+    if (arch.isReading() && (point < 0 || point >= getTacticMap()->getPointCount()))
+        throw std::string("no point ") + std::to_string(point);
+}
+
+template <eLevelObjectType Type>
+class cSavedObject final : public cObject<Type> {
+public:
+    explicit cSavedObject(Engine::cView* parent) : cObject<Type>(parent) {}
+    void save(Engine::iArch& arch) override { transfer(arch); }
+    void restore(Engine::iArch& arch) override { transfer(arch); }
+
+private:
+    void transfer(Engine::iArch& arch)
+    {
+        transferPoint(arch, m_point);
+        arch & m_value;
+    }
+    int32_t m_point = 0;
+    int32_t m_value = 0;
+};
+
+template <class T>
+cLevelObject* make(Engine::cView* parent)
+{
+    return new T(parent);
+}
+
+struct sLevel {
+    fuzzfiles::sServices* services = nullptr;
+    Engine::cXmlNode file;
+};
+
+sLevel& level()
+{
+    static sLevel* made = [] {
+        auto* made = new sLevel;
+        fuzzfiles::cFolders::write(fuzzfiles::folders().data() / cTacticMap::kLayoutFile, kLayout);
+        for (int32_t id = 0; id < kLevelObjectTypeCount; ++id)
+            if (const sLevelObjectTypeInfo* info = findLevelObjectType(id); info && info->settingsFile)
+                fuzzfiles::cFolders::write(fuzzfiles::folders().data() / info->settingsFile,
+                                           std::string("<") + info->name + "/>");
+        made->services = new fuzzfiles::sServices;
+        std::string error;
+        made->file.parseText(kLevelFile, std::char_traits<char>::length(kLevelFile), error);
+
+        using enum eLevelObjectType;
+        setLevelObjectMaker(WayPoint, make<cWayPointObject>);
+        setLevelObjectMaker(Road, make<cRoadObject<Road>>);
+        setLevelObjectMaker(RoadEnemy, make<cRoadObject<RoadEnemy>>);
+        setLevelObjectMaker(DamagedRoad, make<cRoadObject<DamagedRoad>>);
+        setLevelObjectMaker(PlayerFence, make<cFenceObject<PlayerFence>>);
+        setLevelObjectMaker(EnemyFence, make<cFenceObject<EnemyFence>>);
+        setLevelObjectMaker(PlayerBridgeRoad, make<cFenceObject<PlayerBridgeRoad>>);
+        setLevelObjectMaker(EnemyBridgeRoad, make<cFenceObject<EnemyBridgeRoad>>);
+        // Two buildings and the men; the other building types stay unknown
+        // to the factory, as in the program today.
+        setLevelObjectMaker(Warehouse, make<cSavedObject<Warehouse>>);
+        setLevelObjectMaker(WoodMill, make<cSavedObject<WoodMill>>);
+        setLevelObjectMaker(FriendMan, make<cSavedObject<FriendMan>>);
+        return made;
+    }();
+    return *made;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    sLevel& fixture = level();
+    const std::vector<uint8_t> bytes(data, data + size);
+    auto* screen = new cTacticMap(nullptr);
+    bool restored = false;
+    fuzzfiles::expectingEngineErrors([&] {
+        screen->initializeFromRecord(fixture.file, 0, bytes, cTacticMap::kLevelFile);
+        restored = true;
+    });
+    // A record that restores is the level it makes: saved again, the same bytes.
+    if (restored) {
+        sLevelRecord again;
+        screen->writeLevelState(*again.createWriter());
+        if (again.bytes != bytes)
+            __builtin_trap();
+    } else if (screen->getPointCount() != 0 || !screen->getLevelObjects().empty()) {
+        __builtin_trap();
+    }
+    screen->clearLevel();
+    Engine::cViewManager::instance().destroyPendingViews();
+    delete screen;
+    Engine::cViewManager::instance().destroyPendingViews();
+    return 0;
+}

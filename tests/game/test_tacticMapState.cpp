@@ -1,0 +1,476 @@
+// The level state: its exact bytes for a tiny level, the round trip through
+// a record, and every damaged record (cut short at every length, every
+// single bit flipped, hand-made faults) either restoring a level that saves
+// to the same bytes or refused with nothing of a level left. Continuing a
+// level from the running game's record, and a refused record telling the
+// player while the level starts from the file.
+#include "engine/core/converters.h"
+#include "engine/core/playerNotice.h"
+#include "engine/core/profileManager.h"
+#include "engine/core/xmlNode.h"
+#include "game/common/profileVariables.h"
+#include "game/common/vector2.h"
+#include "game/level/bufferWriter.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/levelRecord.h"
+#include "game/level/shellSeam.h"
+#include "game/level/tacticMap.h"
+#include "tests/support/levelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using enum eLevelObjectType;
+using rwtest::TacticMapTest;
+using rwtest::TestFence;
+using rwtest::TestRoad;
+using rwtest::TestWayPoint;
+using tBytes = std::vector<uint8_t>;
+
+// Little-endian fields, as a record holds them.
+struct Bytes {
+    tBytes b;
+    Bytes& raw(const void* data, std::size_t n)
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        b.insert(b.end(), p, p + n);
+        return *this;
+    }
+    Bytes& u16(uint16_t v) { return raw(&v, 2); }
+    Bytes& i32(int32_t v) { return raw(&v, 4); }
+    Bytes& u32(uint32_t v) { return raw(&v, 4); }
+    Bytes& f32(float v) { return raw(&v, 4); }
+    // Money, Food, Wood, Stone, Iron.
+    Bytes& price(int32_t money, int32_t food, int32_t wood, int32_t stone, int32_t iron)
+    {
+        return i32(money).i32(food).i32(wood).i32(stone).i32(iron);
+    }
+};
+
+int32_t intAt(const tBytes& bytes, std::size_t offset)
+{
+    int32_t v = 0;
+    std::memcpy(&v, bytes.data() + offset, 4);
+    return v;
+}
+
+// A building whose own record is its point and a value, both from its
+// element of the level file; it refuses a point the level does not have.
+template <eLevelObjectType Type>
+class SavedBuilding : public rwtest::TestFieldObject<Type> {
+public:
+    explicit SavedBuilding(Engine::cView* parent) : rwtest::TestFieldObject<Type>(parent) {}
+    void loadLevelNode(const Engine::iXmlNode& node) override
+    {
+        std::wstring text;
+        Engine::parseInt(m_point, node.getAttribute(text, L"Point"));
+        Engine::parseInt(m_value, node.getAttribute(text, L"Value"));
+    }
+    void save(Engine::iArch& arch) override { arch & m_point & m_value; }
+    void restore(Engine::iArch& arch) override
+    {
+        arch & m_point & m_value;
+        if (m_point < 0 || m_point >= getTacticMap()->getPointCount())
+            throw std::string("a building on point ") + std::to_string(m_point);
+    }
+    int32_t point() const { return m_point; }
+    int32_t value() const { return m_value; }
+
+protected:
+    int32_t m_point = -1;
+    int32_t m_value = 0;
+};
+
+// The start point: its value is its previous level.
+class SavedStartPoint : public SavedBuilding<StartPoint>, public iStartPoint {
+public:
+    using SavedBuilding::SavedBuilding;
+    bool areMenCreated() const override { return true; }
+    int32_t getMenAmount() const override { return 0; }
+    int32_t getMaxAmount() const override { return 0; }
+    const sResources& getManCost() const override { return m_cost; }
+    int32_t getPrevLevel() const override { return m_value; }
+    void hideCaravan() override {}
+    void showCaravanComing() override {}
+    void showBridge(bool) override {}
+
+private:
+    sResources m_cost;
+};
+
+// The exit bridge: its value is its flag.
+class SavedBridge : public SavedBuilding<Bridge>, public iExitBridge {
+public:
+    using SavedBuilding::SavedBuilding;
+    int32_t getFlag(bool) const override { return m_value; }
+    int32_t getBridgeNumber() const override { return 0; }
+    void finishUpgradeNow() override {}
+    void showBridge(bool) override {}
+};
+
+// A friend man: his record is the point he stands at.
+class SavedMan : public rwtest::TestFieldObject<FriendMan> {
+public:
+    explicit SavedMan(Engine::cView* parent) : rwtest::TestFieldObject<FriendMan>(parent) {}
+    void save(Engine::iArch& arch) override { arch & m_point; }
+    void restore(Engine::iArch& arch) override
+    {
+        arch & m_point;
+        if (m_point < 0 || m_point >= getTacticMap()->getPointCount())
+            throw std::string("a man on point ") + std::to_string(m_point);
+    }
+    int32_t point() const { return m_point; }
+
+private:
+    int32_t m_point = -1;
+};
+
+template <class T>
+cLevelObject* makeAs(Engine::cView* parent)
+{
+    return new Engine::cStorage<T, 0>(parent);
+}
+
+// The running game's records.
+class TestGame final : public iGame {
+public:
+    void saveProfile() override { ++profileSaves; }
+    void loadProfile() override {}
+    sLevelRecord* getLevelRecord(int32_t level) override
+    {
+        auto it = records.find(level);
+        return it == records.end() ? nullptr : &it->second;
+    }
+    sLevelRecord* createLevelRecord(int32_t level) override
+    {
+        records[level] = sLevelRecord{level, {}};
+        return &records[level];
+    }
+    void setFinished() override { finished = true; }
+
+    std::map<int32_t, sLevelRecord> records;
+    int32_t profileSaves = 0;
+    bool finished = false;
+};
+
+class TestNotices final : public Engine::iPlayerNotices {
+public:
+    void showNotice(const Engine::sPlayerNotice& notice) override { shown.push_back(notice); }
+    std::vector<Engine::sPlayerNotice> shown;
+};
+
+const char* const kPoints = R"(<Points><Point Pos="0,50"/><Point Pos="100,50" Opt="2"/><Point Pos="100,150"/></Points>)";
+
+class LevelStateTest : public TacticMapTest {
+protected:
+    // Three points, a road and a priced fence plan; a start point, a
+    // warehouse and the exit bridge.
+    static std::string fullLevel()
+    {
+        return levelFile(
+            std::string(kPoints)
+                + R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="5" Money="2" Wood="4"/></Arcs>)"
+                  R"(<Buildings><Building Type="8" Point="0" Value="-1"/><Building Type="9" Point="1" Value="7"/>)"
+                  R"(<Building Type="14" Point="2" Value="0"/></Buildings>)",
+            "1600,600");
+    }
+
+    void SetUp() override
+    {
+        TacticMapTest::SetUp();
+        installLevelMakers();
+        setLevelObjectMaker(StartPoint, makeAs<SavedStartPoint>);
+        setLevelObjectMaker(Warehouse, makeAs<SavedBuilding<Warehouse>>);
+        setLevelObjectMaker(Bridge, makeAs<SavedBridge>);
+        setLevelObjectMaker(FriendMan, makeAs<SavedMan>);
+        // The data folder is indexed when the engine starts.
+        writeFile(dataDir() / "LevelMap.lvl", fullLevel());
+        startScreen();
+    }
+
+    tBytes save()
+    {
+        sLevelRecord record;
+        map().writeLevelState(*record.createWriter());
+        return record.bytes;
+    }
+
+    void parse(const std::string& text)
+    {
+        std::string error;
+        ASSERT_TRUE(m_file.parseText(text.data(), text.size(), error)) << error;
+    }
+
+    // Restored from the bytes, or the refusal's text ("" when restored).
+    std::string restore(const tBytes& bytes)
+    {
+        try {
+            map().initializeFromRecord(m_file, 0, bytes, cTacticMap::kLevelFile);
+        } catch (const std::string& error) {
+            return error.empty() ? "(empty error)" : error;
+        }
+        return "";
+    }
+
+    void clear()
+    {
+        map().clearLevel();
+        endTick();
+    }
+
+    size_t objectsLeft()
+    {
+        return registered<TestWayPoint>().size() + registered<TestRoad<Road>>().size()
+            + registered<TestRoad<DamagedRoad>>().size() + registered<TestFence<PlayerFence>>().size()
+            + registered<SavedStartPoint>().size() + registered<SavedBuilding<Warehouse>>().size()
+            + registered<SavedBridge>().size() + registered<SavedMan>().size();
+    }
+
+    // The full level, completed, with two men who stand at points 2 and 0
+    // and some statistics: the bytes it saves.
+    tBytes realRecord()
+    {
+        buildLevel(fullLevel());
+        parse(fullLevel());
+        map().setLevelCompleted(true);
+        tBytes bytes = save();
+        clear();
+        // The men before the statistics; the level file makes none.
+        const std::size_t men = bytes.size() - 40;
+        EXPECT_EQ(intAt(bytes, men), 0);
+        Bytes tail;
+        tail.u32(2).i32(2).i32(0);
+        for (int32_t i = 0; i < 9; ++i)
+            tail.i32(10 * i + 1);
+        bytes.resize(men);
+        bytes.insert(bytes.end(), tail.b.begin(), tail.b.end());
+        EXPECT_EQ(restore(bytes), "");
+        const tBytes again = save();
+        EXPECT_EQ(again, bytes);
+        clear();
+        return again;
+    }
+
+    Engine::cXmlNode m_file;
+};
+
+TEST_F(LevelStateTest, ATinyLevelSavesExactlyTheLayout)
+{
+    buildLevel(levelFile(std::string(kPoints)
+                         + R"(<Arcs><Arc p1="0" p2="1" Type="5" Money="2" Wood="4"/><Arc p1="1" p2="2" Type="1"/></Arcs>)"));
+    Bytes expected;
+    expected.u16(0).i32(0).i32(-1).f32(800).f32(600).i32(3);
+    // Point 0: the priced fence plan to point 1.
+    expected.i32(0).f32(0).f32(50).i32(0).i32(0).i32(1);
+    expected.u32(1).i32(5).f32(100).price(2, 0, 4, 0, 0);
+    // Point 1: both arcs, the fence plan priced again, the road without price.
+    expected.i32(1).f32(100).f32(50).i32(2).i32(0).i32(2);
+    expected.u32(0).i32(5).f32(100).price(2, 0, 4, 0, 0);
+    expected.u32(2).i32(1).f32(100);
+    // Point 2.
+    expected.i32(2).f32(100).f32(150).i32(0).i32(0).i32(1);
+    expected.u32(1).i32(1).f32(100);
+    // No buildings, no men, nine zero counters.
+    expected.i32(0).u32(0);
+    for (int32_t i = 0; i < 9; ++i)
+        expected.i32(0);
+    const tBytes bytes = save();
+    EXPECT_EQ(bytes, expected.b);
+
+    // The header's fields at their offsets.
+    ASSERT_EQ(bytes.size(), 22u + 24 + 32 + 24 + 32 + 12 + 24 + 12 + 4 + 4 + 36);
+    EXPECT_EQ(intAt(bytes, 2), 0);    // bridges
+    EXPECT_EQ(intAt(bytes, 6), -1);   // previous level
+    EXPECT_EQ(intAt(bytes, 18), 3);   // points
+    EXPECT_EQ(intAt(bytes, 22), 0);   // the first point's id
+    EXPECT_EQ(intAt(bytes, 42), 1);   // its arc count
+    EXPECT_EQ(intAt(bytes, 50), 5);   // its arc's kind
+    EXPECT_EQ(intAt(bytes, 58), 2);   // the price's money
+    EXPECT_EQ(intAt(bytes, 66), 4);   // the price's wood
+}
+
+TEST_F(LevelStateTest, BuildingsAndMenSaveAfterTheirTypeAndRestoreTheSameLevel)
+{
+    const tBytes record = realRecord();
+    ASSERT_EQ(restore(record), "");
+    EXPECT_TRUE(map().isLevelCompleted());
+    EXPECT_EQ(map().getSize(), (Vector2{1600, 600}));
+    ASSERT_EQ(map().getPointCount(), 3);
+    EXPECT_EQ(map().getPoint(1).opt, 2);
+    const sArcInfo* fence = map().getPoint(2).findArc(1);
+    ASSERT_NE(fence, nullptr);
+    EXPECT_EQ(fence->type, 5);
+    EXPECT_EQ(fence->price.get(eCargoType::Wood), 4);
+    EXPECT_EQ(map().getPoint(0).findArc(1)->price, sResources{});
+    // The objects of the graph are made again, the buildings and men from
+    // their own records.
+    EXPECT_EQ(registered<TestWayPoint>().size(), 3u);
+    ASSERT_EQ(registered<TestFence<PlayerFence>>().size(), 1u);
+    EXPECT_EQ(registered<TestFence<PlayerFence>>()[0]->price().get(eCargoType::Money), 2);
+    ASSERT_EQ(registered<SavedBuilding<Warehouse>>().size(), 1u);
+    EXPECT_EQ(registered<SavedBuilding<Warehouse>>()[0]->value(), 7);
+    EXPECT_EQ(map().getStartPoint(), registered<SavedStartPoint>()[0]);
+    ASSERT_EQ(registered<SavedMan>().size(), 2u);
+    EXPECT_EQ(registered<SavedMan>()[0]->point(), 2);
+    EXPECT_EQ(map().getLevelStatistics().counters[8], 81);
+}
+
+TEST_F(LevelStateTest, ARecordCutShortAnywhereIsRefusedAndLeavesNoLevel)
+{
+    const tBytes record = realRecord();
+    for (std::size_t n = 0; n < record.size(); ++n) {
+        const std::string error = restore(tBytes(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(n)));
+        EXPECT_NE(error, "") << "cut at " << n;
+        EXPECT_EQ(map().getPointCount(), 0) << "cut at " << n;
+        clear();
+        EXPECT_EQ(objectsLeft(), 0u) << "cut at " << n;
+    }
+}
+
+TEST_F(LevelStateTest, EverySingleBitFlipRestoresWhatSavesTheSameBytesOrIsRefused)
+{
+    const tBytes record = realRecord();
+    int32_t refused = 0;
+    for (std::size_t bit = 0; bit < record.size() * 8; ++bit) {
+        tBytes flipped = record;
+        flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+        if (restore(flipped).empty()) {
+            EXPECT_EQ(save(), flipped) << "bit " << bit;
+        } else {
+            ++refused;
+            EXPECT_EQ(map().getPointCount(), 0) << "bit " << bit;
+        }
+        clear();
+        EXPECT_EQ(objectsLeft(), 0u) << "bit " << bit;
+    }
+    // Both outcomes occur: a flipped counter is a level, a flipped count is not.
+    EXPECT_GT(refused, 0);
+    EXPECT_LT(refused, static_cast<int32_t>(record.size() * 8));
+}
+
+struct BadRecordCase {
+    const char* what;
+    std::function<void(tBytes&)> damage;
+    const char* error;  // a part of the refusal's text
+};
+
+TEST_F(LevelStateTest, RecordsThatCannotBeOursAreRefusedNamingTheFault)
+{
+    const tBytes record = realRecord();
+    // Offsets in the real record: header 26 bytes with its one bridge flag, then
+    // point 0 with its road arc to point 1.
+    const std::size_t point0 = 26;
+    const std::size_t arc0 = point0 + 24;
+    const BadRecordCase cases[] = {
+        {"completed is neither 0 nor 1", [](tBytes& b) { b[0] = 2; }, "the completed flag is 2"},
+        {"bytes after the state", [](tBytes& b) { b.push_back(0); }, "1 bytes follow the state"},
+        {"a huge point count", [](tBytes& b) { b[22] = 0xff; b[23] = 0x7f; }, "points cannot fit"},
+        {"a point stored out of order", [&](tBytes& b) { b[point0] = 1; }, "point 0 is stored as point 1"},
+        {"an arc to a point beyond the level", [&](tBytes& b) { b[arc0] = 9; }, "no such other end"},
+        {"a road under construction", [&](tBytes& b) { b[arc0 + 4] = 8; }, "a road under construction"},
+        {"an arc kind beyond the kinds", [&](tBytes& b) { b[arc0 + 4] = 14; }, "an arc of kind 14"},
+        {"one end of an arc changed", [&](tBytes& b) { b[arc0 + 4] = 2; }, "does not hold the same arc"},
+        {"a previous level the start point has not", [](tBytes& b) { b[10] = 3; b[11] = 0; b[12] = 0; b[13] = 0; },
+         "is not the start point's"},
+        {"a bridge flag the bridge has not", [](tBytes& b) { b[6] = 2; }, "the bridge flags are not"},
+    };
+    for (const BadRecordCase& c : cases) {
+        tBytes bad = record;
+        c.damage(bad);
+        const std::string error = restore(bad);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(map().getPointCount(), 0) << c.what;
+        clear();
+        EXPECT_EQ(objectsLeft(), 0u) << c.what;
+    }
+}
+
+TEST_F(LevelStateTest, ABuildingTypeTheProgramCannotMakeIsARefusedRecord)
+{
+    const tBytes record = realRecord();
+    // The shipped factory without the warehouse's class.
+    setLevelObjectMaker(Warehouse, nullptr);
+    const std::string error = restore(record);
+    EXPECT_NE(error.find("the saved state of level 0: "), std::string::npos) << error;
+    EXPECT_EQ(map().getPointCount(), 0);
+    clear();
+    EXPECT_EQ(objectsLeft(), 0u);
+}
+
+TEST_F(LevelStateTest, RoadsUnderConstructionAreSavedAsRoadBeds)
+{
+    buildLevel(fullLevel());
+    map().getPoint(0).setArcType(1, 8);
+    map().getPoint(1).setArcType(0, 8);
+    TestGame game;
+    Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
+    map().saveLevelState();
+    ASSERT_NE(game.getLevelRecord(0), nullptr);
+    EXPECT_EQ(map().getPoint(0).findArc(1)->type, 0);
+    EXPECT_EQ(map().getPoint(1).findArc(0)->type, 0);
+    const tBytes& bytes = game.getLevelRecord(0)->bytes;
+    // Point 0's only arc: to point 1, a road bed.
+    EXPECT_EQ(intAt(bytes, 26 + 24 + 4), 0);
+    // A second save replaces the first whole.
+    game.getLevelRecord(0)->bytes.assign(1000, 0xee);
+    map().saveLevelState();
+    EXPECT_EQ(game.getLevelRecord(0)->bytes, save());
+}
+
+class ContinueLevelTest : public LevelStateTest {
+protected:
+    void SetUp() override
+    {
+        LevelStateTest::SetUp();
+        Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
+    }
+};
+
+TEST_F(ContinueLevelTest, ALevelWithARecordContinuesFromItUnlessRestarted)
+{
+    TestGame game;
+    TestNotices notices;
+    map().initialize(true);
+    map().setLevelCompleted(true);
+    map().getPoint(1).setArcType(2, 3);
+    map().getPoint(2).setArcType(1, 3);
+    map().saveLevelState();
+    clear();
+
+    map().initialize(false);
+    EXPECT_TRUE(map().isLevelCompleted());
+    EXPECT_EQ(map().getPoint(1).findArc(2)->type, 3);
+    EXPECT_TRUE(map().isShowEffectRunning());
+    clear();
+
+    map().initialize(true);
+    EXPECT_FALSE(map().isLevelCompleted());
+    EXPECT_EQ(map().getPoint(1).findArc(2)->type, 5);
+    EXPECT_TRUE(notices.shown.empty());
+}
+
+TEST_F(ContinueLevelTest, ARefusedRecordTellsThePlayerAndTheLevelStartsFromTheFile)
+{
+    TestGame game;
+    TestNotices notices;
+    game.createLevelRecord(0)->bytes = {1, 0, 0};
+    map().initialize(false);
+    ASSERT_EQ(notices.shown.size(), 1u);
+    EXPECT_EQ(notices.shown[0].headline, "The saved state of level 0 cannot be continued.");
+    EXPECT_NE(notices.shown[0].detail.find("the saved state of level 0: "), std::string::npos);
+    EXPECT_EQ(map().getPointCount(), 3);
+    EXPECT_FALSE(map().isLevelCompleted());
+    EXPECT_EQ(registered<SavedStartPoint>().size(), 1u);
+    EXPECT_TRUE(map().isShowEffectRunning());
+    // The record is kept: the next save replaces it.
+    EXPECT_EQ(game.getLevelRecord(0)->bytes.size(), 3u);
+}
+
+} // namespace

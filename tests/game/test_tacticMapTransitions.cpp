@@ -1,0 +1,358 @@
+// Entering and leaving a level: the transition clock and the two fades at
+// their ends and middle, a whole entering transition up to the start of
+// play, and the ways out of a level (an exit of a level completed or not,
+// to the next, the previous or past the last level; the map button;
+// replay; the main menu) as a table of what each leaves behind.
+#include "engine/core/profileManager.h"
+#include "engine/ui/picture.h"
+#include "game/common/profileVariables.h"
+#include "game/level/interfaceSeam.h"
+#include "game/level/levelRecord.h"
+#include "game/level/shellSeam.h"
+#include "game/level/tacticMap.h"
+#include "tests/support/levelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rwtest::TacticMapTest;
+
+TEST(TransitionClock, RunsSlowAtBothEndsAndFastestInTheMiddle)
+{
+    const float T = 2.0f;
+    const float delta = 0.001f;
+    const float dt = 0.02f;
+    // At the start the sine term is 0: only the startup delta moves it.
+    EXPECT_NEAR(cTacticMap::transitionStep(T, T, delta, dt), delta * dt, 1e-8f);
+    EXPECT_FLOAT_EQ(cTacticMap::transitionStep(T / 2, T, delta, dt), (1.0f + delta) * dt);
+    EXPECT_NEAR(cTacticMap::transitionStep(0.0f, T, delta, dt), delta * dt, 1e-7f);
+    EXPECT_FLOAT_EQ(cTacticMap::transitionStep(T / 4, T, delta, dt),
+                    (std::sin(std::numbers::pi_v<float> / 4) + delta) * dt);
+    // Without a startup delta the transition would stand at its start.
+    EXPECT_NEAR(cTacticMap::transitionStep(T, T, 0.0f, dt), 0.0f, 1e-8f);
+    // A transition of no length ends at its first frame.
+    EXPECT_GT(cTacticMap::transitionStep(0.0f, 0.0f, delta, dt), 0.0f);
+}
+
+struct AlphaCase {
+    float timeLeft;
+    float show;
+    float hide;
+};
+
+TEST(TransitionFades, TheGroundFadesInOverTheSecondHalfAndOutOverTheFirst)
+{
+    const float T = 2.0f;
+    const AlphaCase cases[] = {
+        {2.0f, 0.0f, 1.0f},   // start
+        {1.5f, 0.0f, 0.5f},   // a quarter through
+        {1.0f, 0.0f, 0.0f},   // middle
+        {0.5f, 0.5f, 0.0f},   // three quarters through
+        {0.0f, 1.0f, 0.0f},   // end
+        {-0.1f, 1.0f, 0.0f},  // the last step overshoots
+    };
+    for (const AlphaCase& c : cases) {
+        EXPECT_FLOAT_EQ(cTacticMap::showAlpha(c.timeLeft, T), c.show) << c.timeLeft;
+        EXPECT_FLOAT_EQ(cTacticMap::hideAlpha(c.timeLeft, T), c.hide) << c.timeLeft;
+    }
+}
+
+// The strategic map: the calls it receives, in order.
+class TestStrategicMap final : public iStrategicMap {
+public:
+    Vector2 getLevelNodePosition(int32_t) const override { return {300.0f, 200.0f}; }
+    float getLevelNodeScale(int32_t) const override { return 0.5f; }
+    void showLevelNodes(bool show) override { log.push_back(show ? "nodes shown" : "nodes hidden"); }
+    void updateLevelNodes() override { log.push_back("nodes updated"); }
+    void updateLevelFlags(int32_t level) override { log.push_back("flags of " + std::to_string(level)); }
+    void setLevelNodeValue(int32_t level, int32_t value) override
+    {
+        log.push_back("node " + std::to_string(level) + " = " + std::to_string(value));
+    }
+    void computeNodeShifts(float, const Vector2&, float) override {}
+    void animateFlags(float, bool) override {}
+    void resetFlagPlacement() override {}
+    void openLevel(int32_t level, bool restart) override
+    {
+        log.push_back("open " + std::to_string(level) + (restart ? " as restart" : ""));
+    }
+    void showMap(bool show) override { log.push_back(show ? "map shown" : "map hidden"); }
+    void enableMap(bool enable) override { log.push_back(enable ? "map enabled" : "map disabled"); }
+
+    bool said(const std::string& line) const
+    {
+        for (const std::string& entry : log)
+            if (entry == line)
+                return true;
+        return false;
+    }
+    std::vector<std::string> log;
+};
+
+class TestGame final : public iGame {
+public:
+    void saveProfile() override { ++profileSaves; }
+    void loadProfile() override {}
+    sLevelRecord* getLevelRecord(int32_t level) override
+    {
+        auto it = records.find(level);
+        return it == records.end() ? nullptr : &it->second;
+    }
+    sLevelRecord* createLevelRecord(int32_t level) override
+    {
+        records[level] = sLevelRecord{level, {}};
+        return &records[level];
+    }
+    void setFinished() override { finished = true; }
+
+    std::map<int32_t, sLevelRecord> records;
+    int32_t profileSaves = 0;
+    bool finished = false;
+};
+
+class TestComics final : public iComicsManager {
+public:
+    void showComics(int32_t id, tDone done) override
+    {
+        shown.push_back(id);
+        done();
+    }
+    std::vector<int32_t> shown;
+};
+
+class TestAwards final : public iAwardManager {
+public:
+    void setEnabled(bool value) override { enabled = value; }
+    bool enabled = false;
+};
+
+// Every mover made: what it was asked.
+struct MoverLog {
+    int32_t made = 0;
+    int32_t moves = 0;
+    int32_t updates = 0;
+    int32_t finishes = 0;
+    float updated = 0.0f;
+};
+MoverLog g_movers;
+
+class TestMover final : public iViewMover {
+public:
+    void moveTo(float, const Vector2&, float, float, int32_t) override { ++g_movers.moves; }
+    void moveBy(float, const Vector2&, float, float, int32_t) override { ++g_movers.moves; }
+    void update(float step) override
+    {
+        ++g_movers.updates;
+        g_movers.updated += step;
+    }
+    void finish() override { ++g_movers.finishes; }
+};
+
+std::unique_ptr<iViewMover> makeMover(Engine::cView*)
+{
+    ++g_movers.made;
+    return std::make_unique<TestMover>();
+}
+
+class TransitionTest : public TacticMapTest {
+protected:
+    void SetUp() override
+    {
+        TacticMapTest::SetUp();
+        g_movers = {};
+        setViewMoverMaker(makeMover);
+        installLevelMakers();
+        writeLayout(R"(new_level_effect_time="2" new_level_show_bridges="0.5" new_level_hide_bridges="0.5")");
+        writeFile(dataDir() / "LevelMap.lvl",
+                  levelFile(R"(<Points><Point Pos="0,50"/><Point Pos="100,50"/></Points>)"
+                            R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs>)"));
+        startScreen();
+        Engine::cProfileManager::setInt(profileKey::currentLevel, 4);
+    }
+    void TearDown() override
+    {
+        setViewMoverMaker(nullptr);
+        TacticMapTest::TearDown();
+    }
+
+    // Level 4 of a file of one level: the file is read as level 0. A
+    // visible view on the screen, with one child, for the movers to carry.
+    void enterLevel()
+    {
+        if (!m_shown) {
+            m_shown = new Engine::cPicture(&map());
+            m_shown->show();
+            (new Engine::cPicture(m_shown))->show();
+        }
+        Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
+        map().initialize(true);
+        Engine::cProfileManager::setInt(profileKey::currentLevel, 4);
+    }
+
+    // Frames of 20 ms until the running transition ends; their count.
+    int32_t runTransition()
+    {
+        int32_t frames = 0;
+        while ((map().isShowEffectRunning() || map().isHideEffectRunning()) && frames < 100000) {
+            map().stepTransition(0.02f);
+            ++frames;
+        }
+        return frames;
+    }
+
+    Engine::cPicture* m_shown = nullptr;
+    TestStrategicMap strategicMap;
+    TestGame game;
+    TestComics comics;
+    TestAwards awards;
+};
+
+TEST_F(TransitionTest, EnteringMovesTheViewsFadesTheGroundInAndStartsPlay)
+{
+    enterLevel();
+    ASSERT_TRUE(map().isShowEffectRunning());
+    EXPECT_FLOAT_EQ(map().getEffectTimeLeft(), 2.0f);
+    EXPECT_TRUE(strategicMap.said("nodes hidden"));
+    // The visible view and its child.
+    EXPECT_EQ(g_movers.made, 2);
+    EXPECT_EQ(g_movers.moves, g_movers.made);
+    EXPECT_FALSE(map().isEnabled());
+    EXPECT_TRUE(map().isOutOfPlay());
+
+    const int32_t frames = runTransition();
+    EXPECT_GT(frames, 1);
+    EXPECT_LT(frames, 100000);
+    EXPECT_LT(map().getEffectTimeLeft(), 0.0f);
+    // The movers were carried the whole way, then snapped and dropped.
+    EXPECT_GE(g_movers.updated / static_cast<float>(g_movers.made), 2.0f);
+    EXPECT_EQ(g_movers.finishes, g_movers.made);
+    EXPECT_EQ(map().getViewMoverCount(), 0u);
+    // Play starts.
+    EXPECT_TRUE(map().isEnabled());
+    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(map().isOutOfPlay());
+    EXPECT_TRUE(map().isGoalAssignmentOn());
+    EXPECT_TRUE(awards.enabled);
+    EXPECT_TRUE(strategicMap.said("map hidden"));
+}
+
+struct ExitCase {
+    const char* what;
+    bool completed;
+    std::function<void(cTacticMap&)> leave;
+    int32_t pending;
+    bool stateSaved;
+    int32_t profileSaves;
+    std::vector<std::string> said;     // the strategic map heard these
+    std::vector<std::string> notSaid;  // and not these
+    bool levelOpen5;                   // "LevelOpen5" set
+    bool comics;
+    bool finished;
+    bool replay;
+};
+
+TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
+{
+    const sResources goods = sResources{}.fill(3);
+    const ExitCase cases[] = {
+        {"exit to the next level, completed", true, [&](cTacticMap& m) { m.exitLevel(5, goods); }, 5, true, 1,
+         {"flags of 4", "node 5 = 4", "nodes updated", "open 5"}, {"open 5 as restart"}, true, false, false, false},
+        {"exit of a level not completed", false, [&](cTacticMap& m) { m.exitLevel(5, goods); }, 5, true, 1,
+         {"open 5"}, {"flags of 4", "node 5 = 4"}, false, false, false, false},
+        {"exit back to the previous level", true, [](cTacticMap& m) { m.exitLevel(3, {}); }, 3, true, 1,
+         {"flags of 4", "node 3 = 4", "open 3"}, {}, false, false, false, false},
+        {"exit past the last level", true, [&](cTacticMap& m) { m.exitLevel(-1, goods); }, -1, true, 1,
+         {"flags of 4", "nodes shown", "map enabled"}, {"node -1 = 4"}, false, true, true, false},
+        {"the map button", false, [](cTacticMap& m) { m.exitToStrategicMap(); }, -2, true, 0,
+         {"flags of 4", "nodes shown", "map shown", "map enabled"}, {}, false, false, false, false},
+        {"replay", false, [](cTacticMap& m) { m.replayLevel(); }, 4, false, 0, {"open 4 as restart"}, {}, false,
+         false, false, true},
+    };
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        strategicMap.log.clear();
+        game.records.clear();
+        game.profileSaves = 0;
+        game.finished = false;
+        comics.shown.clear();
+        Engine::cProfileManager::setBool("LevelOpen5", false);
+        enterLevel();
+        runTransition();
+        map().setLevelCompleted(c.completed);
+
+        c.leave(map());
+        ASSERT_TRUE(map().isHideEffectRunning());
+        EXPECT_EQ(map().getPendingLevel(), c.pending);
+        EXPECT_EQ(game.getLevelRecord(4) != nullptr, c.stateSaved);
+        EXPECT_EQ(game.profileSaves, c.profileSaves);
+        EXPECT_TRUE(strategicMap.said("map shown"));
+        // The player acts no more on the level.
+        EXPECT_TRUE(map().isPaused() || !map().isEnabled());
+        runTransition();
+
+        EXPECT_EQ(map().getPointCount(), 0);
+        EXPECT_FALSE(map().isVisible());
+        for (const std::string& line : c.said)
+            EXPECT_TRUE(strategicMap.said(line)) << line;
+        for (const std::string& line : c.notSaid)
+            EXPECT_FALSE(strategicMap.said(line)) << line;
+        EXPECT_EQ(Engine::cProfileManager::getBool("LevelOpen5"), c.levelOpen5);
+        EXPECT_EQ(comics.shown == std::vector<int32_t>{3}, c.comics);
+        EXPECT_EQ(game.finished, c.finished);
+        EXPECT_EQ(map().isReplay(), c.replay);
+        endTick();
+    }
+}
+
+TEST_F(TransitionTest, AnExitCarriesTheGoodsAndSavesTheStateBeforeLeaving)
+{
+    enterLevel();
+    runTransition();
+    map().setLevelCompleted(true);
+    map().exitLevel(5, sResources{}.fill(7));
+    EXPECT_EQ(map().getCarriedResources(), sResources{}.fill(7));
+    ASSERT_NE(game.getLevelRecord(4), nullptr);
+    // The record is the level as it was: completed, its two points.
+    const std::vector<uint8_t>& bytes = game.getLevelRecord(4)->bytes;
+    ASSERT_GT(bytes.size(), 22u);
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(bytes[18], 2);
+    EXPECT_FALSE(awards.enabled);
+    EXPECT_TRUE(map().isPaused());
+}
+
+TEST_F(TransitionTest, TheMainMenuWaySavesAndClearsAtOnce)
+{
+    enterLevel();
+    runTransition();
+    map().quitToMainMenu();
+    EXPECT_FALSE(map().isHideEffectRunning());
+    EXPECT_NE(game.getLevelRecord(4), nullptr);
+    EXPECT_EQ(game.profileSaves, 1);
+    EXPECT_EQ(map().getPointCount(), 0);
+    EXPECT_FALSE(map().isVisible());
+}
+
+TEST_F(TransitionTest, QuittingDuringTheEnteringTransitionStopsIt)
+{
+    enterLevel();
+    map().stepTransition(0.02f);
+    ASSERT_GT(map().getViewMoverCount(), 0u);
+    map().quitToMainMenu();
+    EXPECT_FALSE(map().isShowEffectRunning());
+    EXPECT_EQ(map().getViewMoverCount(), 0u);
+    // Later frames start no play on the cleared screen.
+    map().stepTransition(10.0f);
+    EXPECT_FALSE(map().isEnabled());
+    EXPECT_TRUE(map().isOutOfPlay());
+}
+
+} // namespace
