@@ -3,9 +3,9 @@
 // submitting the same sprites, in the same run:
 //   - ours: every particle is a view of its own under one sprinkle-like
 //     parent; the view manager's update walk runs each particle's update
-//     (gravity, motion, growth, fade on the timer's frame time) and its
-//     draw walk hands every particle's sprite, rebuilt because it moved, to
-//     a sprite batch;
+//     (gravity, motion, growth, fade and the frame animation's clock on the
+//     timer's frame time, then the sprite rebuilt because it moved) and its
+//     draw walk hands every particle's sprite to a sprite batch;
 //   - reference: the same particles as plain records in one array; a loop
 //     applies the same arithmetic and fills and submits the same turned,
 //     coloured quad per particle.
