@@ -3,9 +3,9 @@
 // submitting the same sprites, in the same run:
 //   - ours: every particle is a view of its own under one sprinkle-like
 //     parent; the view manager's update walk runs each particle's update
-//     (gravity, motion, growth, fade on the timer's frame time) and its
-//     draw walk hands every particle's sprite, rebuilt because it moved, to
-//     a sprite batch;
+//     (gravity, motion, growth, fade and the frame animation's clock on the
+//     timer's frame time, then the sprite rebuilt because it moved) and its
+//     draw walk hands every particle's sprite to a sprite batch;
 //   - reference: the same particles as plain records in one array; a loop
 //     applies the same arithmetic and fills and submits the same turned,
 //     coloured quad per particle.
@@ -143,6 +143,10 @@ struct sBareParticle {
     float lifeTime;
     float age;
     float angle;
+    // The frame animation's clock, as the particle's: one loop of 1 s over
+    // a sheet of one frame.
+    float animTime;
+    bool dead;
     DXColor color;
     sSprite sprite;
 };
@@ -159,6 +163,8 @@ void particlesBare(benchmark::State& state)
         p.lifeTime = 1e6f;
         p.age = 0.0f;
         p.angle = 0.0f;
+        p.animTime = 0.0f;
+        p.dead = false;
         p.color = DXColor{1.0f, 0.9f, 0.3f, 1.0f};
     }
     const Vector2 gravity{0, 10};
@@ -171,14 +177,19 @@ void particlesBare(benchmark::State& state)
         for (sBareParticle& p : particles) {
             p.velocity += gravity * dt;
             p.position += p.velocity * dt;
+            p.animTime += dt;
+            if (p.animTime > 1.0f)
+                p.animTime -= std::trunc(p.animTime);
             p.age += dt;
-            const float t = p.age / p.lifeTime;
+            const float t = p.lifeTime > 0.0f ? p.age / p.lifeTime : 1.0f;
             p.size = p.baseSize + p.baseSize * (p.growth * t);
             const float fade = 2.0f - 2.0f * t;
             p.color.a = fade > 1.0f ? 1.0f : fade;
+            p.dead = p.age > p.lifeTime;
             // The same turned quad the control builds.
             const float a = p.angle * (std::numbers::pi_v<float> / 180.0f);
-            const float c = std::cos(a), s = std::sin(a);
+            const float c = a == 0.0f ? 1.0f : std::cos(a);
+            const float s = a == 0.0f ? a : std::sin(a);
             const float w = p.size.x / 2.0f, h = p.size.y / 2.0f;
             auto place = [&](float lx, float ly, float& x, float& y) {
                 x = lx * c + ly * s + p.position.x;
@@ -194,6 +205,7 @@ void particlesBare(benchmark::State& state)
         }
         batch.close();
         benchmark::DoNotOptimize(batch.getVertices().data());
+        benchmark::DoNotOptimize(particles.data());
     }
     state.counters["c_allocations_per_frame"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());

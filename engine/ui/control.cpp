@@ -34,14 +34,14 @@ cControl::cControl(cView* parent) : cView(parent)
 
 cControl::cControl(const cControl& source)
     : cView(source), cState(source), m_angle(source.m_angle), m_position(source.m_position), m_size(source.m_size),
-      m_tile(source.m_tile), m_renderType(source.m_renderType), m_animTime(source.m_animTime),
-      m_userData(source.m_userData), m_inverceX(source.m_inverceX), m_inverceY(source.m_inverceY),
-      m_doubleAnimRender(source.m_doubleAnimRender), m_multiSprites(source.m_multiSprites), m_scale(source.m_scale),
-      m_yaw(source.m_yaw), m_pitch(source.m_pitch), m_lightingEnable(source.m_lightingEnable),
-      m_lightTable(source.m_lightTable), m_ambientColor(source.m_ambientColor),
-      m_specularColor(source.m_specularColor), m_emissiveColor(source.m_emissiveColor), m_power(source.m_power),
-      m_color(source.m_color), m_animBlendTime(source.m_animBlendTime), m_isAniblend(source.m_isAniblend),
-      m_deep(source.m_deep)
+      m_tile(source.m_tile), m_renderType(source.m_renderType), m_color(source.m_color),
+      m_animTime(source.m_animTime), m_inverceX(source.m_inverceX), m_inverceY(source.m_inverceY),
+      m_doubleAnimRender(source.m_doubleAnimRender), m_multiSprites(source.m_multiSprites),
+      m_isAniblend(source.m_isAniblend), m_deep(source.m_deep), m_animBlendTime(source.m_animBlendTime),
+      m_userData(source.m_userData), m_scale(source.m_scale), m_yaw(source.m_yaw), m_pitch(source.m_pitch),
+      m_lightingEnable(source.m_lightingEnable), m_lightTable(source.m_lightTable),
+      m_ambientColor(source.m_ambientColor), m_specularColor(source.m_specularColor),
+      m_emissiveColor(source.m_emissiveColor), m_power(source.m_power)
 {
 }
 
@@ -131,15 +131,12 @@ void cControl::onAlphaChanged()
     cView::onAlphaChanged();
 }
 
-void cControl::setPosition(const Vector2& position)
+void cControl::moveChildControls(const Vector2& delta)
 {
-    const Vector2 delta{position.x - m_position.x, position.y - m_position.y};
     forEachChildControl(*this, [&delta](cControl* child) {
         child->setPosition(Vector2{child->m_position.x + delta.x, child->m_position.y + delta.y});
         child->flagGeometry();
     });
-    m_position = position;
-    flagGeometry();
 }
 
 void cControl::setDeep(const float& deep)
@@ -172,25 +169,11 @@ bool cControl::isPointInside(const Vector2& point) const
     return -halfWidth <= d.x && d.x <= halfWidth && -halfHeight <= d.y && d.y <= halfHeight;
 }
 
-float cControl::getRootAlpha() const
-{
-    const cView* root = this;
-    while (root->getParent())
-        root = root->getParent();
-    return root->getViewAlpha();
-}
-
 void cControl::invalidate(bool now)
 {
     flagGeometry();
     if (now)
         updateGeometry();
-}
-
-void cControl::addAnimationTime(float seconds)
-{
-    m_animTime += seconds;
-    flagGeometry();
 }
 
 sRect cControl::getBoundingRect() const

@@ -66,9 +66,21 @@ public:
     virtual void setAngle(const float& degrees);
     // The colour's alpha.
     virtual const float& getAlpha() const { return m_color.a; }
-    virtual void setAlpha(const float& alpha);
+    virtual void setAlpha(const float& alpha)
+    {
+        if (m_color.a != alpha) {
+            m_color.a = alpha;
+            flagGeometry();
+        }
+    }
     virtual const Vector2& getSize() const { return m_size; }
-    virtual void setSize(const Vector2& size);
+    virtual void setSize(const Vector2& size)
+    {
+        if (m_size.x != size.x || m_size.y != size.y) {
+            m_size = size;
+            flagGeometry();
+        }
+    }
     virtual const float& getAnimTime() const { return m_animTime; }
     virtual void setAnimTime(const float& time);
     virtual const Vector2& getTile() const { return m_tile; }
@@ -110,7 +122,13 @@ public:
     virtual const float& getAnimBlendTime() const { return m_animBlendTime; }
     virtual void setAnimBlendTime(const float& seconds);
     // Moves every descendant control by the same difference.
-    virtual void setPosition(const Vector2& position);
+    virtual void setPosition(const Vector2& position)
+    {
+        if (!getChildren().empty())
+            moveChildControls(Vector2{position.x - m_position.x, position.y - m_position.y});
+        m_position = position;
+        flagGeometry();
+    }
     virtual const uint32_t& getRenderType() const { return m_renderType; }
     virtual void setRenderType(const uint32_t& flags);
     // The frame the animation time shows: the last one from the length on.
@@ -145,7 +163,11 @@ public:
     void setUserData(uintptr_t data) { m_userData = data; }
     // Flags the geometry; with now, rebuilds it at once.
     void invalidate(bool now);
-    void addAnimationTime(float seconds);
+    void addAnimationTime(float seconds)
+    {
+        m_animTime += seconds;
+        flagGeometry();
+    }
     // Position minus half the size to position plus half the size, unturned.
     sRect getBoundingRect() const;
     bool isGeometryChanged() const { return m_geometryChanged; }
@@ -186,28 +208,51 @@ protected:
     uint32_t cornerColor(float weight) const;
     tTaskList& getTasks() { return m_tasks; }
     // The view alpha this control draws with: its root ancestor's.
-    float getRootAlpha() const;
+    float getRootAlpha() const
+    {
+        const cView* root = this;
+        while (root->getParent())
+            root = root->getParent();
+        return root->getViewAlpha();
+    }
 
 private:
     friend class cViewManager;
 
+    // setPosition's move of the child controls, each by the delta.
+    void moveChildControls(const Vector2& delta);
+
+    // What every frame of a drawn sprite control reads or writes comes
+    // first, close to the view and the look: a scene holds thousands of
+    // controls, and each line of one that a frame touches is a cache miss.
+    // The mesh record, the sprite vector, the second sprite and the
+    // lighting come after.
     float m_angle = 0.0f;
     Vector2 m_position{0.0f, 0.0f};
     Vector2 m_size{1.0f, 1.0f};
     Vector2 m_tile{0.0f, 0.0f};
     uint32_t m_renderType = 0;
-    sSprite m_sprite;
-    std::vector<sSprite> m_sprites;
-    sSprite m_secondSprite;
-    sMeshRecord m_meshRecord;
+    DXColor m_color{1.0f, 1.0f, 1.0f, 1.0f};
     float m_animTime = 0.0f;
     bool m_geometryChanged = true;
-    uintptr_t m_userData = 0;
-    tTaskList m_tasks;
     bool m_inverceX = false;
     bool m_inverceY = false;
     bool m_doubleAnimRender = false;
     bool m_multiSprites = false;
+    bool m_isAniblend = false;
+    float m_deep = 0.0f;
+    sSprite m_sprite;
+    tTaskList m_tasks;
+    float m_animBlendLeft = 0.0f;
+    float m_animBlendTime = 0.15f;
+
+    // The key the view manager keeps the control under in the draw order.
+    float m_drawDepth = 0.0f;
+    bool m_inDrawOrder = false;
+
+    uintptr_t m_userData = 0;
+    std::vector<sSprite> m_sprites;
+    sSprite m_secondSprite;
     Vector3 m_scale{1.0f, 1.0f, 1.0f};
     float m_yaw = 0.0f;
     float m_pitch = 0.0f;
@@ -217,15 +262,7 @@ private:
     DXColor m_specularColor{1.0f, 1.0f, 1.0f, 1.0f};
     DXColor m_emissiveColor{1.0f, 1.0f, 1.0f, 1.0f};
     float m_power = 0.0f;
-    DXColor m_color{1.0f, 1.0f, 1.0f, 1.0f};
-    float m_animBlendLeft = 0.0f;
-    float m_animBlendTime = 0.15f;
-    bool m_isAniblend = false;
-    float m_deep = 0.0f;
-
-    // The key the view manager keeps the control under in the draw order.
-    float m_drawDepth = 0.0f;
-    bool m_inDrawOrder = false;
+    sMeshRecord m_meshRecord;
 };
 
 // Hands one control's sprites, with its picture and render type, to a sink

@@ -19,6 +19,9 @@ void drawControl(cControl* control)
 uint32_t cControl::getFrame() const
 {
     const uint32_t frames = getFramesCount();
+    // A single frame is the only one whatever the time.
+    if (frames == 1)
+        return 0;
     const float length = getAnimLength();
     if (m_animTime >= length)
         return frames - 1;
@@ -95,8 +98,10 @@ void cControl::wrapAnimTime()
 void cControl::placeCorners(sSprite& sprite, const std::array<Vector2, 4>& corners) const
 {
     const float a = m_angle * (std::numbers::pi_v<float> / 180.0f);
-    const float c = std::cos(a);
-    const float s = std::sin(a);
+    // Unturned, as most sprites are: the cosine and sine of (+ or -) 0
+    // without the library's call.
+    const float c = a == 0.0f ? 1.0f : std::cos(a);
+    const float s = a == 0.0f ? a : std::sin(a);
     auto place = [&](const Vector2& local, float& outX, float& outY) {
         outX = local.x * c + local.y * s + m_position.x;
         outY = -local.x * s + local.y * c + m_position.y;
@@ -112,6 +117,11 @@ uint32_t cControl::cornerColor(float weight) const
     return packColor({m_color.r, m_color.g, m_color.b, m_color.a * getRootAlpha() * weight});
 }
 
+// Run for every sprite that moved, each frame: its helpers are built into it
+// rather than called.
+#if defined(__GNUC__)
+[[gnu::flatten]]
+#endif
 void cControl::fillSprite(sSprite& sprite, uint32_t frame, float weight)
 {
     // One repetition of the picture per tile, one cell of the sheet per frame.
@@ -122,10 +132,15 @@ void cControl::fillSprite(sSprite& sprite, uint32_t frame, float weight)
         sv = m_size.y / m_tile.y;
     }
     const uint32_t columns = getColumns();
-    su /= static_cast<float>(columns);
-    sv /= static_cast<float>(getRows());
-    const float column = static_cast<float>(frame % columns);
-    const float row = static_cast<float>(frame / columns);
+    const uint32_t rows = getRows();
+    // A sheet of one column (and one row) is the common picture: no
+    // division to find the cell.
+    if (columns != 1)
+        su /= static_cast<float>(columns);
+    if (rows != 1)
+        sv /= static_cast<float>(rows);
+    const float column = columns == 1 ? 0.0f : static_cast<float>(frame % columns);
+    const float row = static_cast<float>(columns == 1 ? frame : frame / columns);
     sprite.uStart = column * su + (m_inverceX ? su : 0.0f);
     sprite.uEnd = column * su + (m_inverceX ? 0.0f : su);
     sprite.vStart = row * sv + (m_inverceY ? sv : 0.0f);

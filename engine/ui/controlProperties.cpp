@@ -48,18 +48,6 @@ void cControl::setAngle(const float& value)
         flagGeometry();
 }
 
-void cControl::setAlpha(const float& value)
-{
-    if (store(m_color.a, value))
-        flagGeometry();
-}
-
-void cControl::setSize(const Vector2& value)
-{
-    if (store(m_size, value))
-        flagGeometry();
-}
-
 void cControl::setAnimTime(const float& value)
 {
     if (store(m_animTime, value))

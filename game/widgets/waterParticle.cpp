@@ -43,4 +43,7 @@ void cWaterParticle::update()
     const float fade = 2.0f - 2.0f * t;
     setAlpha(fade > 1.0f ? 1.0f : fade);
     m_dead = m_age > m_lifeTime;
+    // The sprite changed with every step above: rebuilt now, while the
+    // particle is in the cache, rather than in the draw walk.
+    updateGeometry();
 }

@@ -12,7 +12,7 @@
 #include "engine/core/mathTypes.h"
 #include "engine/ui/picture.h"
 
-class cWaterParticle : public Engine::cPicture {
+class cWaterParticle final : public Engine::cPicture {
 public:
     explicit cWaterParticle(Engine::cView* parent);
     // The picture's copy (same parent, look and position), with velocity,

@@ -213,6 +213,23 @@ TEST_F(Sprinkles, ParticlesFlyWithinTheRandomAngleTheSameWayForTheSameSeed)
     }
 }
 
+TEST_F(Sprinkles, AParticleDrawsWhereItIsWhenItsSprinkleMovesAfterItsUpdate)
+{
+    start(R"(LiveTime="5,5" Gravity="0,0")");
+    cSprinkleEffect* effect = sprinkle();
+    effect->start(1);
+    tick(50);
+    ASSERT_EQ(effect->getParticles().size(), 1u);
+    cWaterParticle* particle = effect->getParticles().front();
+    // An update of its own, then its sprinkle moves before anything draws.
+    Engine::cViewManager::instance().runUpdates();
+    effect->setPositionXY(400, 250);
+    EXPECT_EQ(particle->getPosition(), (Vector2{400, 250}));
+    const Engine::sSprite& sprite = particle->getSprite();
+    EXPECT_FLOAT_EQ((sprite.x0 + sprite.x1 + sprite.x2 + sprite.x3) / 4, 400.0f);
+    EXPECT_FLOAT_EQ((sprite.y0 + sprite.y1 + sprite.y2 + sprite.y3) / 4, 250.0f);
+}
+
 TEST_F(Sprinkles, DeletingASprinkleTakesItsParticlesWithIt)
 {
     start(R"(LiveTime="5,5" Frequency="100")");
