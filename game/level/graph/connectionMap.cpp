@@ -49,7 +49,14 @@ void joinBuildingPoints(std::span<sPointInfo> points, std::span<const int32_t> b
     }
 }
 
-void floodPlayerConnection(std::span<sPointInfo> points, const iPointObjects& objects, int32_t point)
+namespace {
+
+// The one walk both floods make: from `point`, over the arcs of the kinds
+// `spreads` accepts, marking each point reached with `connected`; a point
+// that `stops` is marked but not passed. A stack of its own, so the depth
+// does not grow with the level.
+template <class tSpreads, class tStops>
+void flood(std::span<sPointInfo> points, int32_t point, bool sPointInfo::*connected, tSpreads spreads, tStops stops)
 {
     if (!validPoint(points, point))
         return;
@@ -58,43 +65,37 @@ void floodPlayerConnection(std::span<sPointInfo> points, const iPointObjects& ob
         const int32_t at = pending.back();
         pending.pop_back();
         const sPointInfo& here = points[static_cast<std::size_t>(at)];
-        if (here.hasBuiltFenceArc(false, true) || objects.getObjectType(at) == pointObjectType::kBunker)
+        if (stops(here, at))
             continue;
         for (const auto& [other, arc] : here.arcs) {
             const sArcTypeInfo* kind = getArcTypeInfo(arc.type);
-            if (kind == nullptr || !kind->playerFloods || !validPoint(points, other))
+            if (kind == nullptr || !spreads(*kind) || !validPoint(points, other))
                 continue;
             sPointInfo& next = points[static_cast<std::size_t>(other)];
-            if (!next.playerConnected) {
-                next.playerConnected = true;
+            if (!(next.*connected)) {
+                next.*connected = true;
                 pending.push_back(other);
             }
         }
     }
 }
 
+} // namespace
+
+void floodPlayerConnection(std::span<sPointInfo> points, const iPointObjects& objects, int32_t point)
+{
+    flood(
+        points, point, &sPointInfo::playerConnected, [](const sArcTypeInfo& kind) { return kind.playerFloods; },
+        [&objects](const sPointInfo& here, int32_t at) {
+            return here.hasBuiltFenceArc(false, true) || objects.getObjectType(at) == pointObjectType::kBunker;
+        });
+}
+
 void floodEnemyConnection(std::span<sPointInfo> points, int32_t point)
 {
-    if (!validPoint(points, point))
-        return;
-    std::vector<int32_t> pending{point};
-    while (!pending.empty()) {
-        const int32_t at = pending.back();
-        pending.pop_back();
-        const sPointInfo& here = points[static_cast<std::size_t>(at)];
-        if (here.hasBuiltFenceArc(true, false))
-            continue;
-        for (const auto& [other, arc] : here.arcs) {
-            const sArcTypeInfo* kind = getArcTypeInfo(arc.type);
-            if (kind == nullptr || !kind->enemyFloods || !validPoint(points, other))
-                continue;
-            sPointInfo& next = points[static_cast<std::size_t>(other)];
-            if (!next.enemyConnected) {
-                next.enemyConnected = true;
-                pending.push_back(other);
-            }
-        }
-    }
+    flood(
+        points, point, &sPointInfo::enemyConnected, [](const sArcTypeInfo& kind) { return kind.enemyFloods; },
+        [](const sPointInfo& here, int32_t) { return here.hasBuiltFenceArc(true, false); });
 }
 
 void sConnectionMap::countPoints(std::span<const sPointInfo> points, const iPointObjects& objects)
