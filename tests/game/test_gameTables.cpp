@@ -8,6 +8,7 @@
 #include "game/common/gameStrings.h"
 #include "game/level/taskDealer.h"
 #include "tests/game/gameTestSupport.h"
+#include "tests/support/thrownText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -23,22 +24,7 @@ using rwtest::toneSamples;
 using tLines = std::vector<std::string>;
 
 // The text of whatever the call throws.
-template <class F>
-std::string thrownText(F&& call)
-{
-    try {
-        call();
-    } catch (const std::string& text) {
-        return text;
-    } catch (const std::wstring& text) {
-        return Engine::utf8FromWide(text);
-    } catch (const char* text) {
-        return text;
-    } catch (...) {
-        return "<other>";
-    }
-    return "<nothing thrown>";
-}
+using rwtest::thrownText;
 
 // The device's "play" calls among the lines, without the volume and pan.
 tLines plays(const tLines& lines)

@@ -3,6 +3,7 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/thrownText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +20,7 @@ using enum eLevelObjectType;
 using rwtest::TestFieldObject;
 using rwtest::TestLevelObject;
 
-template <class F>
-std::string thrownText(F&& call)
-{
-    try {
-        call();
-    } catch (const std::string& text) {
-        return text;
-    } catch (const char* text) {
-        return text;
-    } catch (...) {
-        return "<other>";
-    }
-    return "<nothing thrown>";
-}
+using rwtest::thrownText;
 
 std::string lower(std::string text)
 {

@@ -9,6 +9,7 @@
 #include "tests/support/recordingGoal.h"
 #include "tests/support/recordingMan.h"
 #include "tests/support/testStorage.h"
+#include "tests/support/thrownText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,7 @@ using rwtest::TestStorage;
 using rwtest::tJournal;
 using tWarehouse = TestStorage<eLevelObjectType::Warehouse>;
 
-template <class F>
-std::string thrownText(F&& call)
-{
-    try {
-        call();
-    } catch (const std::string& text) {
-        return text;
-    }
-    return "(nothing thrown)";
-}
+using rwtest::thrownText;
 
 constexpr int32_t kLoadGoal = 9;
 

@@ -10,6 +10,7 @@
 #include "game/level/tacticMap.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/testFiles.h"
+#include "tests/support/thrownText.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +26,7 @@ using rwtest::TestLevelObject;
 using rwtest::TestRoad;
 using rwtest::TestWayPoint;
 
-template <class F>
-std::string thrownText(F&& call)
-{
-    try {
-        call();
-    } catch (const std::string& text) {
-        return text;
-    } catch (const char* text) {
-        return text;
-    }
-    return "(nothing thrown)";
-}
+using rwtest::thrownText;
 
 // Points along a line, 100 apart: "Pos" x = 100 * id.
 std::string points(int count, const std::string& opt = "0")

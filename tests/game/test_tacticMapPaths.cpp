@@ -15,6 +15,7 @@
 #include "game/level/tacticMap.h"
 #include "game/level/unitsSeam.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/thrownText.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +33,7 @@ using rwtest::TestLevelObject;
 using rwtest::TestRoad;
 using rwtest::TestWayPoint;
 
-template <class F>
-std::string thrownText(F&& call)
-{
-    try {
-        call();
-    } catch (const std::string& text) {
-        return text;
-    } catch (const char* text) {
-        return text;
-    }
-    return "(nothing thrown)";
-}
+using rwtest::thrownText;
 
 int32_t readInt(const Engine::iXmlNode& node, const wchar_t* name)
 {

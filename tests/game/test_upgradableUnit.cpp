@@ -10,6 +10,7 @@
 #include "tests/support/recordingGoal.h"
 #include "tests/support/recordingMan.h"
 #include "tests/support/testStorage.h"
+#include "tests/support/thrownText.h"
 
 #include <gtest/gtest.h>
 
@@ -64,16 +65,7 @@ private:
     int32_t m_made = 0;
 };
 
-template <class F>
-std::string thrownText(F&& call)
-{
-    try {
-        call();
-    } catch (const std::string& text) {
-        return text;
-    }
-    return "(nothing thrown)";
-}
+using rwtest::thrownText;
 
 // A road line of four points: the unit on point 0, a warehouse on point 3
 // and the start point on point 1.
