@@ -18,6 +18,7 @@
 // The graph: points on a jittered square grid, 60 apart, each joined to its
 // right and lower neighbour and across one diagonal of its cell, some arcs
 // left out; roads and off-road arcs mixed; men walk at speed 0.8.
+#include "bench/benchRandom.h"
 #include "game/level/goalAssignment.h"
 #include "game/level/graph/pathSearch.h"
 #include "game/level/transactionManager.h"
@@ -33,21 +34,6 @@ namespace {
 
 constexpr int kPoints = 2000;
 constexpr float kSpeed = 0.8f;
-
-class cLcg {
-public:
-    explicit cLcg(uint64_t seed) : m_state(seed) {}
-    uint32_t next()
-    {
-        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<uint32_t>(m_state >> 33);
-    }
-    uint32_t below(uint32_t n) { return next() % n; }
-    float unit() { return static_cast<float>(next() % 10000) / 10000.0f; }
-
-private:
-    uint64_t m_state;
-};
 
 class cNoObjects final : public iPointObjects {
 public:

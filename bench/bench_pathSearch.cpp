@@ -24,6 +24,7 @@
 // some arcs left out, arcs of every kind in a game-like mix, and a few
 // enemy buildings. The man walks for the player at speed 0.8 with the fence
 // check on.
+#include "bench/benchRandom.h"
 #include "game/level/graph/pathSearch.h"
 
 #include <benchmark/benchmark.h>
@@ -43,21 +44,6 @@ namespace {
 constexpr float kSpeed = 0.8f;
 constexpr int kPairs = 1000;
 constexpr int kResortPairs = 100;
-
-class cLcg {
-public:
-    explicit cLcg(uint64_t seed) : m_state(seed) {}
-    uint32_t next()
-    {
-        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<uint32_t>(m_state >> 33);
-    }
-    uint32_t below(uint32_t n) { return next() % n; }
-    float unit() { return static_cast<float>(next() % 10000) / 10000.0f; }
-
-private:
-    uint64_t m_state;
-};
 
 class cObjects : public iPointObjects {
 public:

@@ -6,6 +6,7 @@
 // pieces of 4096 characters (argument 4096: the size of the texts the engine
 // converts, attributes, names, small files) and also whole (argument 0,
 // where faulting in the fresh output pages costs as much as converting).
+#include "bench/benchRandom.h"
 #include "engine/core/utf.h"
 
 #include <benchmark/benchmark.h>
@@ -24,20 +25,6 @@ namespace {
 
 // ---- the text -------------------------------------------------------------
 
-// Deterministic: the same text on every machine and every run.
-class cLcg {
-public:
-    uint32_t next()
-    {
-        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<uint32_t>(m_state >> 33);
-    }
-    uint32_t below(uint32_t n) { return next() % n; }
-
-private:
-    uint64_t m_state = 0x5eed;
-};
-
 // Markup-like ASCII with words of Latin-1, Cyrillic, CJK and emoji between
 // the tags, roughly in the mix of a localised layout or strings file.
 std::wstring makeText(std::size_t utf8Bytes)
@@ -51,7 +38,8 @@ std::wstring makeText(std::size_t utf8Bytes)
     static const wchar_t* const cjk[] = {L"\u9053\u8def", L"\u5efa\u7269\u3092\u5efa\u3066\u308b", L"\u6f22\u5b57 ",
                                          L"\ud55c\uad6d\uc5b4 "};
     static const wchar_t* const emoji[] = {L"\U0001F600", L"\U0001F680 ", L"\U0001F3F0", L"\U00020BB7"};
-    cLcg rng;
+    // Deterministic: the same text on every machine and every run.
+    cLcg rng(0x5eed);
     std::wstring text;
     std::size_t size = 0;
     auto add = [&](const wchar_t* piece) {

@@ -16,6 +16,7 @@
 #include "game/level/shellSeam.h"
 #include "game/level/tacticMap.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/testGame.h"
 
 #include <gtest/gtest.h>
 
@@ -138,27 +139,7 @@ cLevelObject* makeAs(Engine::cView* parent)
     return new Engine::cStorage<T, 0>(parent);
 }
 
-// The running game's records.
-class TestGame final : public iGame {
-public:
-    void saveProfile() override { ++profileSaves; }
-    void loadProfile() override {}
-    sLevelRecord* getLevelRecord(int32_t level) override
-    {
-        auto it = records.find(level);
-        return it == records.end() ? nullptr : &it->second;
-    }
-    sLevelRecord* createLevelRecord(int32_t level) override
-    {
-        records[level] = sLevelRecord{level, {}};
-        return &records[level];
-    }
-    void setFinished() override { finished = true; }
-
-    std::map<int32_t, sLevelRecord> records;
-    int32_t profileSaves = 0;
-    bool finished = false;
-};
+using rwtest::TestGame;
 
 class TestNotices final : public Engine::iPlayerNotices {
 public:
