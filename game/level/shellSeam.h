@@ -70,6 +70,17 @@ protected:
     virtual ~iAwardManager() = default;
 };
 
+// The in-level pause menu, made hidden by the shell for each level screen;
+// the level fades it in when the player asks for it (Escape, the control
+// panel's menu button) after pausing itself.
+class iGameMenu : public Engine::cServiceHook<iGameMenu> {
+public:
+    virtual void fadeIn() = 0;
+
+protected:
+    virtual ~iGameMenu() = default;
+};
+
 // The level's scenery: clouds drifting over the map and birds crossing it.
 // Each made view belongs to the level screen given and ends itself.
 class iScenery : public Engine::cServiceHook<iScenery> {
