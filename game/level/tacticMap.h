@@ -61,6 +61,7 @@ class cPicture;
 class iXmlNode;
 } // namespace Engine
 
+class aTarget;
 class cLevelBackgroundObject;
 class iMan;
 class cTransactionManager;
@@ -612,7 +613,17 @@ public:
     cLevelObject* getDraggedRoad() const { return m_draggedRoad.get(); }
     bool isDraggingRoad() const { return m_draggingRoad; }
     void cancelDraggedRoad();
-    bool areInputHandlersRegistered() const { return m_inputRegistered; }
+
+    // Catapult aiming: the marks of the targets within the catapult's reach
+    // on one side, shown while the player picks one.
+    void collectCatapultTargets(cLevelObject* catapult, bool enemySide);
+    void clearCatapultTargets();
+    // While a catapult aims, it is given the target; the aiming ends.
+    void fireAtTarget(aTarget* target);
+    // A target that goes or is hit stops being a mark; its place stays null.
+    void removeCatapultTarget(aTarget* target);
+    cLevelObject* getAimingCatapult() const { return m_aimingCatapult.get(); }
+    const std::vector<aTarget*>& getCatapultTargets() const { return m_catapultTargets; }
 
     // The scroll offset between a point of the level (where the level file
     // puts it) and where it shows on the screen now.
@@ -623,6 +634,8 @@ private:
     // The point's way point, else that of the building standing on it.
     cLevelObject* wayPointAt(int32_t point) const;
     void buildOrDragAt(int32_t point);
+    // A press while aiming: fires at the mark under the cursor, if any.
+    void aimAt(const Vector2& cursor);
     // The input part of clearLevel.
     void clearInput();
 
@@ -631,8 +644,9 @@ private:
     bool m_dragging = false;
     bool m_edgeScrollSuppressed = false;
     bool m_draggingRoad = false;
-    bool m_inputRegistered = false;
-    bool m_escapeRegistered = false;
+    cViewHandle<cLevelObject> m_aimingCatapult;
+    // Targets detach themselves when they go (removeCatapultTarget).
+    std::vector<aTarget*> m_catapultTargets;
 
 public:
     // ---- end of the player input ----

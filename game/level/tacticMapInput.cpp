@@ -16,9 +16,14 @@
 #include "game/common/gameSounds.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/shellSeam.h"
+#include "game/level/target.h"
+#include "game/level/tutorialTargetUI.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/upgradableUnit.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -111,6 +116,7 @@ void cTacticMap::clearInput()
     cancelDraggedRoad();
     setDragging(false);
     m_edgeScrollSuppressed = false;
+    clearCatapultTargets();
 }
 
 // ---- The game menu and the control panel.
@@ -306,6 +312,8 @@ void cTacticMap::onLeftButtonDown(void* context)
     if (!isTutorialTargetAllowed(map) || map->isCursorOutsideWindow())
         return;
     const Vector2 cursor = cursorPosition();
+    if (map->m_catapultAiming)
+        map->aimAt(cursor);
     const int32_t point = map->getPointUnderCursor(cursor);
     if (point == -1) {
         map->setDragging(true);
@@ -369,4 +377,109 @@ void cTacticMap::onLeftButtonUp(void* context)
 void cTacticMap::onRightButtonDown(void* context)
 {
     static_cast<cTacticMap*>(context)->clearTasks();
+}
+
+// ---- Catapult aiming.
+
+void cTacticMap::collectCatapultTargets(cLevelObject* catapult, bool enemySide)
+{
+    m_aimingCatapult.reset(catapult);
+    const iCatapult* face = as<iCatapult>(catapult);
+    const float reach = face ? face->getDamageRadius() : 0.0f;
+    int32_t level = 1;
+    if (auto* unit = dynamic_cast<cUpgradableUnit*>(catapult); unit && unit->getLevel() != 0)
+        level = unit->getLevel();
+    Vector2 centre{0.0f, 0.0f};
+    if (const iBuilding* building = as<iBuilding>(catapult)) {
+        const int32_t point = building->getPoint();
+        if (point >= 0 && point < getPointCount())
+            centre = getPoint(point).position;
+    }
+
+    auto markSegments = [&](eLevelObjectType type) {
+        for (cLevelObject* object : getObjectsOfType(type)) {
+            aTarget* target = as<aTarget>(object);
+            if (target && target->isInDamageArea(centre, reach)) {
+                target->showTargetButtonAt(centre, reach, true);
+                m_catapultTargets.push_back(target);
+            }
+        }
+    };
+    markSegments(enemySide ? eLevelObjectType::RoadEnemy : eLevelObjectType::Road);
+    if (level > 1 && enemySide) {
+        markSegments(eLevelObjectType::EnemyFence);
+        markSegments(eLevelObjectType::EnemyBridgeRoad);
+    }
+    if (level <= 1)
+        return;
+    for (cLevelObject* building : getBuildings()) {
+        const eLevelObjectType type = building->getTypeId();
+        if (type == eLevelObjectType::Bridge || type == eLevelObjectType::StartPoint ||
+            (type == eLevelObjectType::Bunker && level <= 2))
+            continue;
+        aTarget* target = as<aTarget>(building);
+        if (!target || target->isHostile() != enemySide)
+            continue;
+        // Both in level space: the reach is measured on the ground.
+        const Vector2 position = target->getTargetPosition(false);
+        if (std::hypot(position.x - centre.x, position.y - centre.y) <= reach) {
+            target->showTargetButton(true);
+            m_catapultTargets.push_back(target);
+        }
+    }
+}
+
+void cTacticMap::clearCatapultTargets()
+{
+    for (aTarget* target : m_catapultTargets)
+        if (target)
+            target->showTargetButton(false);
+    m_catapultTargets.clear();
+    m_aimingCatapult.reset();
+}
+
+void cTacticMap::removeCatapultTarget(aTarget* target)
+{
+    auto found = std::find(m_catapultTargets.begin(), m_catapultTargets.end(), target);
+    if (found == m_catapultTargets.end() || !target)
+        return;
+    target->showTargetButton(false);
+    *found = nullptr;
+}
+
+void cTacticMap::fireAtTarget(aTarget* target)
+{
+    cLevelObject* catapult = m_aimingCatapult.get();
+    if (m_catapultAiming) {
+        target->onTargetHook();
+        if (iCatapult* face = as<iCatapult>(catapult))
+            face->setTargetPoint(dynamic_cast<cLevelObject*>(target));
+        m_catapultAiming = false;
+    }
+    if (iPlayerCatapult* player = as<iPlayerCatapult>(catapult))
+        player->stopAiming();
+}
+
+void cTacticMap::aimAt(const Vector2& cursor)
+{
+    aTarget* hit = nullptr;
+    for (aTarget* target : m_catapultTargets) {
+        if (!target)
+            continue;
+        const cTutorialTargetUI* button = target->getTargetButton();
+        if (button && button->isVisible() && button->hitTest(cursor)) {
+            hit = target;
+            break;
+        }
+    }
+    if (hit)
+        fireAtTarget(hit);
+    m_catapultAiming = false;
+    if (hit)
+        return;
+    cLevelObject* catapult = m_aimingCatapult.get();
+    if (iCatapult* face = as<iCatapult>(catapult))
+        face->setCharged();
+    if (iPlayerCatapult* player = as<iPlayerCatapult>(catapult))
+        player->stopAiming();
 }

@@ -51,3 +51,10 @@ inline bool isTutorialTargetAllowed(const Engine::cView* view)
     const iTutorialManager* tutorial = getTutorialManager();
     return !tutorial || tutorial->isAllowedTarget(view);
 }
+
+// Closes the tutorial's tip when it points at the view.
+inline void closeTutorialTipOn(const Engine::cView* view)
+{
+    if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->isCurrentTipTarget(view))
+        tutorial->closeCurrentTip();
+}

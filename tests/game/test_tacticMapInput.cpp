@@ -7,21 +7,32 @@
 #include "engine/platform/inputKeys.h"
 #include "engine/ui/picture.h"
 #include "engine/ui/view.h"
+#include "game/common/gameSounds.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/shellSeam.h"
 #include "game/level/storage.h"
 #include "game/level/tacticMap.h"
+#include "game/level/target.h"
+#include "game/level/transactionManager.h"
+#include "game/level/tutorialTargetUI.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/levelInputDoubles.h"
+#include "tests/support/recordingGoal.h"
+#include "tests/support/testFiles.h"
+#include "tests/media/test_soundFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using rwtest::AimingCatapult;
 using rwtest::PlannedCatapult;
 using rwtest::PlannedIdol;
 using rwtest::RecordingDraggedRoad;
@@ -78,7 +89,15 @@ protected:
         setLevelObjectMaker(eLevelObjectType::WayPoint, make<Engine::cStorage<RecordingWayPoint, 0>>);
         setLevelObjectMaker(eLevelObjectType::DraggedRoad, make<RecordingDraggedRoad>);
         writeLayout();
-        startScreen();
+        writeFile(dataDir() / "Sounds/GameSounds.xml",
+                  R"(<GameSounds><Sounds><Sound id="wrong_action" path="Sounds/wrong.wav"/>)"
+                  R"(<Sound id="destroy" path="Sounds/destroy.wav"/></Sounds></GameSounds>)");
+        writeFile(dataDir() / "Sounds/wrong.wav", rwtest::wavBytes(11025, 1, rwtest::toneSamples(100, 11025, 440, 0.5)));
+        writeFile(dataDir() / "Sounds/destroy.wav", rwtest::wavBytes(22050, 1, rwtest::toneSamples(100, 22050, 440, 0.5)));
+        rwtest::StackOptions options;
+        options.soundDevice = [this] { return std::make_unique<rwtest::RecordingSoundDevice>(m_soundCalls); };
+        startScreen(options);
+        m_gameSounds = std::make_unique<cGameSounds>();
         // Idols may stand at point 0, catapults at point 2.
         buildLevel(levelFile(R"(<Points><Point Pos="100,300" Opt="2"/><Point Pos="300,300" Opt="0"/>)"
                              R"(<Point Pos="500,300" Opt="1"/></Points>)",
@@ -93,7 +112,40 @@ protected:
     void TearDown() override
     {
         rwtest::inputJournal() = nullptr;
+        if (engineStarted()) {
+            map().clearLevel();
+            endTick();
+        }
+        m_gameSounds.reset();
         TacticMapTest::TearDown();
+    }
+
+    // The game sounds played since the last look, by name.
+    std::vector<std::string> soundsPlayed()
+    {
+        std::map<std::string, std::string>& names = m_soundNames;
+        std::vector<std::string> played;
+        for (const std::string& call : m_soundCalls) {
+            std::istringstream words(call);
+            std::string verb, id, frequency;
+            words >> verb >> id >> frequency;
+            if (verb == "loadSample")
+                names[id] = frequency == "11025" ? "wrong_action" : "destroy";
+            else if (verb == "play")
+                played.push_back(names[id]);
+        }
+        m_soundCalls.clear();
+        return played;
+    }
+    // The screen point of a level point now.
+    Vector2 onScreen(int32_t point) { return map().levelToScreen(map().getPoint(point).position); }
+    // Drags the map by dx with the left button, from empty ground.
+    void dragMap(int dx)
+    {
+        press(400.0f, 500.0f);
+        moveMouse(400 + dx, 500);
+        tick();
+        release(400.0f + static_cast<float>(dx), 500.0f);
     }
 
     RecordingWayPoint& wayPoint(int32_t point)
@@ -130,6 +182,10 @@ protected:
     RecordingDraggedRoad* draggedRoad() { return dynamic_cast<RecordingDraggedRoad*>(map().getDraggedRoad()); }
 
     tJournal journal;
+    std::vector<std::string> m_soundCalls;
+    // Samples are loaded once: sample id -> sound name.
+    std::map<std::string, std::string> m_soundNames;
+    std::unique_ptr<cGameSounds> m_gameSounds;
 };
 
 TEST_F(InputTest, PauseStopsTheMouseAndResumeBringsItBack)
@@ -221,6 +277,313 @@ TEST_F(InputTest, PlacementModesPlanOnAllowedWayPointsAndAnyPressEndsThem)
     EXPECT_FALSE(map().getCatapultIcon()->isVisible());
     EXPECT_EQ(journal, (tJournal{"way point 0: remove idol", "way point 2: remove catapult"}));
     wayPoint(2).catapult = nullptr;
+}
+
+TEST_F(InputTest, LevelAndScreenPointsDifferByTheScrollOffsetInXOnly)
+{
+    dragMap(-120);
+    ASSERT_FLOAT_EQ(map().getScrollOffset(), 120.0f);
+    const Vector2 screen = map().levelToScreen({100.0f, 300.0f});
+    expectAt(screen, -20.0f, 300.0f);
+    expectAt(map().screenToLevel(screen), 100.0f, 300.0f);
+    // The way points moved with the map and stand where the helper says.
+    expectAt(wayPoint(1).getPosition(), 180.0f, 300.0f);
+}
+
+TEST_F(InputTest, DraggingEmptyGroundScrollsTheMapWithTheCursor)
+{
+    press(400.0f, 500.0f);
+    EXPECT_TRUE(map().isDragging());
+    for (int x : {380, 330, 250}) {
+        moveMouse(x, 500);
+        tick();
+        EXPECT_FLOAT_EQ(map().getScrollOffset(), 400.0f - static_cast<float>(x));
+    }
+    // Back to the right, past the map's left end: it stops there.
+    moveMouse(700, 500);
+    tick();
+    EXPECT_FLOAT_EQ(map().getScrollOffset(), 0.0f);
+    release(700.0f, 500.0f);
+    EXPECT_FALSE(map().isDragging());
+    EXPECT_FALSE(map().isEdgeScrollSuppressed());
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(InputTest, ADragEndingOutsideTheWindowKeepsEdgeScrollOffUntilTheCursorIsBack)
+{
+    press(400.0f, 500.0f);
+    moveMouse(400, 620);
+    tick();
+    mouseUp();
+    tick();
+    EXPECT_FALSE(map().isDragging());
+    EXPECT_TRUE(map().isEdgeScrollSuppressed());
+    moveMouse(400, 500);
+    tick();
+    EXPECT_FALSE(map().isEdgeScrollSuppressed());
+}
+
+TEST_F(InputTest, APressOutsideTheWindowIsIgnored)
+{
+    map().setIdolPlacementMode(true);
+    journal.clear();
+    press(400.0f, -10.0f);
+    EXPECT_FALSE(map().isDragging());
+    EXPECT_TRUE(map().isIdolPlacementMode()) << "the press did not reach the level";
+    EXPECT_TRUE(journal.empty());
+}
+
+struct RoadRelease {
+    const char* name;
+    Vector2 at;
+    tJournal calls;
+};
+
+TEST_F(InputTest, ARoadDraggedFromAPointBecomesAPlanOnlyWhereAnotherPointTakesIt)
+{
+    const RoadRelease cases[] = {
+        {"on another point", {500.0f, 300.0f}, {"dragged road from 1", "way point 2: build road plan", "dragged road cleared"}},
+        {"on its own start", {300.0f, 300.0f}, {"dragged road from 1", "dragged road cleared"}},
+        {"on empty ground", {400.0f, 500.0f}, {"dragged road from 1", "dragged road cleared"}},
+    };
+    for (const RoadRelease& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal.clear();
+        press(300.0f, 300.0f);
+        ASSERT_NE(draggedRoad(), nullptr);
+        EXPECT_FALSE(map().isDraggingRoad()) << "not before the first move";
+        EXPECT_FALSE(map().isDragging()) << "a road drag is not a map drag";
+        moveMouse(static_cast<int>(c.at.x), static_cast<int>(c.at.y));
+        tick();
+        EXPECT_TRUE(map().isDraggingRoad());
+        expectAt(draggedRoad()->end, c.at.x, c.at.y);
+        mouseUp();
+        tick();
+        EXPECT_EQ(journal, c.calls);
+        EXPECT_EQ(map().getDraggedRoad(), nullptr);
+        EXPECT_FALSE(map().isDraggingRoad());
+        EXPECT_FLOAT_EQ(map().getScrollOffset(), 0.0f);
+    }
+}
+
+TEST_F(InputTest, NoRoadStartsAtAPointNotConnectedOrFencedByTheEnemy)
+{
+    map().getPoint(1).isPlayerConnected() = false;
+    map().setIdolPlacementMode(true);
+    journal.clear();
+    press(300.0f, 300.0f);
+    EXPECT_EQ(map().getDraggedRoad(), nullptr);
+    EXPECT_FALSE(map().isDragging());
+    EXPECT_FALSE(map().isIdolPlacementMode()) << "the press still ends the placement";
+    EXPECT_EQ(journal, (tJournal{"way point 0: remove idol"}));
+    release(300.0f, 300.0f);
+
+    wayPoint(2).enemyFence = true;
+    journal.clear();
+    press(500.0f, 300.0f);
+    EXPECT_EQ(map().getDraggedRoad(), nullptr);
+    EXPECT_TRUE(journal.empty());
+}
+
+struct Placement {
+    const char* name;
+    bool catapult;
+    bool idle;
+    bool canStart;
+    tJournal calls;
+    std::vector<std::string> sounds;
+};
+
+TEST_F(InputTest, APressOnAPlannedIdolOrCatapultBuildsItOrRefuses)
+{
+    const Placement cases[] = {
+        {"idol", false, true, true, {"idol starts upgrade", "way point 0: build idol"}, {}},
+        {"idol that cannot start", false, true, false, {"idol starts upgrade"}, {"wrong_action"}},
+        {"idol already under way", false, false, true, {}, {"wrong_action"}},
+        {"catapult", true, true, true, {"way point 2: build catapult"}, {}},
+        {"catapult that cannot start", true, true, false, {}, {"wrong_action"}},
+        {"catapult already under way", true, false, true, {}, {"wrong_action"}},
+    };
+    for (const Placement& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlannedIdol idol(&map());
+        PlannedCatapult catapult(&map());
+        idol.canStart = catapult.canStart = c.canStart;
+        if (!c.idle) {
+            idol.setDelivering();
+            catapult.setDelivering();
+        }
+        const int32_t point = c.catapult ? 2 : 0;
+        if (c.catapult)
+            wayPoint(2).catapult = &catapult;
+        else
+            wayPoint(0).idol = &idol;
+        soundsPlayed();
+        journal.clear();
+        click(onScreen(point).x, onScreen(point).y);
+        EXPECT_EQ(journal, c.calls);
+        EXPECT_EQ(soundsPlayed(), c.sounds);
+        EXPECT_EQ(map().getDraggedRoad(), nullptr) << "a planned unit is built, not dragged from";
+        wayPoint(0).idol = nullptr;
+        wayPoint(2).catapult = nullptr;
+    }
+}
+
+TEST_F(InputTest, TheTutorialKeepsTheMouseFromTheLevelWhileItsTipPointsElsewhere)
+{
+    rwtest::TestTutorial tutorial;
+    Engine::cView elsewhere(nullptr);
+    tutorial.setTarget(&elsewhere);
+    press(400.0f, 500.0f);
+    EXPECT_FALSE(map().isDragging());
+    release(400.0f, 500.0f);
+    tutorial.setTarget(&map());
+    press(400.0f, 500.0f);
+    EXPECT_TRUE(map().isDragging());
+}
+
+// A catapult at point 1 reaching 250 pixels, aiming over a map scrolled by 100.
+class AimingTest : public InputTest {
+protected:
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        catapult = new AimingCatapult(&map());
+        catapult->point = 1;
+        catapult->reach = 250.0f;
+        dragMap(-100);
+        journal.clear();
+    }
+    template <eLevelObjectType Type>
+    rwtest::PointTarget<Type>* target(float x, float y, bool hostile = false)
+    {
+        auto* made = new Engine::cStorage<rwtest::PointTarget<Type>, 0>(&map());
+        made->levelPosition = {x, y};
+        made->hostile = hostile;
+        made->getTargetButton()->setSize({40.0f, 40.0f});
+        return made;
+    }
+    void aim(bool enemySide = false)
+    {
+        map().collectCatapultTargets(catapult, enemySide);
+        map().setCatapultAiming(true);
+    }
+    static bool marked(aTarget* target) { return target->getTargetButton()->isVisible(); }
+
+    AimingCatapult* catapult = nullptr;
+};
+
+
+TEST_F(AimingTest, RoadsInReachAreMarkedWhereTheyShowOnTheScrolledMap)
+{
+    auto* near = target<eLevelObjectType::Road>(450.0f, 300.0f);
+    auto* far = target<eLevelObjectType::Road>(900.0f, 300.0f);
+    auto* enemyRoad = target<eLevelObjectType::RoadEnemy>(400.0f, 300.0f);
+    aim();
+    EXPECT_EQ(map().getCatapultTargets(), (std::vector<aTarget*>{near}));
+    EXPECT_TRUE(marked(near));
+    EXPECT_FALSE(marked(far));
+    EXPECT_FALSE(marked(enemyRoad));
+    expectAt(near->getTargetButton()->getPosition(), 350.0f, 300.0f);
+    map().clearCatapultTargets();
+    EXPECT_FALSE(marked(near));
+    EXPECT_TRUE(map().getCatapultTargets().empty());
+    EXPECT_EQ(map().getAimingCatapult(), nullptr);
+}
+
+struct BuildingMark {
+    const char* name;
+    int32_t level;
+    eLevelObjectType type;
+    bool hostile;
+    bool enemySide;
+    bool marked;
+};
+
+TEST_F(AimingTest, BuildingsAreMarkedByLevelSideAndKindAtTheirPlaceOnScreen)
+{
+    using enum eLevelObjectType;
+    const BuildingMark cases[] = {
+        {"level 1 marks no building", 0, Warehouse, false, false, false},
+        {"a player's building", 2, Warehouse, false, false, true},
+        {"a hostile one when aiming at the player's", 2, EnemyCatapult, true, false, false},
+        {"the enemy catapult from the enemy side", 2, EnemyCatapult, true, true, true},
+        {"a bridge never", 3, Bridge, false, false, false},
+        {"a start point never", 3, StartPoint, false, false, false},
+        {"a bunker not at level 2", 2, Bunker, true, true, false},
+        {"a bunker at level 3", 3, Bunker, true, true, true},
+    };
+    for (const BuildingMark& c : cases) {
+        SCOPED_TRACE(c.name);
+        catapult->setLevel(c.level);
+        aTarget* building = nullptr;
+        switch (c.type) {
+        case Warehouse: building = target<Warehouse>(400.0f, 250.0f, c.hostile); break;
+        case EnemyCatapult: building = target<EnemyCatapult>(400.0f, 250.0f, c.hostile); break;
+        case Bridge: building = target<Bridge>(400.0f, 250.0f, c.hostile); break;
+        case StartPoint: building = target<StartPoint>(400.0f, 250.0f, c.hostile); break;
+        default: building = target<Bunker>(400.0f, 250.0f, c.hostile); break;
+        }
+        aim(c.enemySide);
+        EXPECT_EQ(marked(building), c.marked);
+        if (c.marked)
+            // Scrolled by 100: the mark stands 100 to the left, at the same height.
+            expectAt(building->getTargetButton()->getPosition(), 300.0f, 250.0f);
+        map().clearCatapultTargets();
+        delete dynamic_cast<Engine::cView*>(building);
+    }
+}
+
+TEST_F(AimingTest, APressOnAMarkFiresAtItsTarget)
+{
+    auto* road = target<eLevelObjectType::Road>(450.0f, 300.0f);
+    aim();
+    click(350.0f, 300.0f);
+    EXPECT_EQ(journal, (tJournal{"target hook", "catapult aims at the target", "catapult stops aiming"}));
+    EXPECT_FALSE(map().isCatapultAiming());
+    (void)road;
+}
+
+TEST_F(AimingTest, APressThatMissesEveryMarkRechargesAndStillActsOnThePoint)
+{
+    target<eLevelObjectType::Road>(450.0f, 300.0f);
+    aim();
+    // Way point 2 shows at 400 on the scrolled map.
+    press(400.0f, 300.0f);
+    EXPECT_EQ(journal, (tJournal{"catapult charged", "catapult stops aiming", "dragged road from 2"}));
+    EXPECT_FALSE(map().isCatapultAiming());
+    release(400.0f, 300.0f);
+}
+
+TEST_F(AimingTest, ATargetThatGoesStopsBeingAMarkAndItsButtonGoesWithIt)
+{
+    auto* road = target<eLevelObjectType::Road>(450.0f, 300.0f);
+    auto* other = target<eLevelObjectType::Road>(500.0f, 300.0f);
+    aim();
+    cTutorialTargetUI* button = road->getTargetButton();
+    delete road;
+    EXPECT_EQ(map().getCatapultTargets(), (std::vector<aTarget*>{nullptr, other}));
+    EXPECT_FALSE(button->isVisible());
+    endTick();
+    EXPECT_FALSE(Engine::cView::isAlive(button));
+    // A press where it stood misses.
+    click(350.0f, 300.0f);
+    EXPECT_EQ(journal, (tJournal{"catapult charged", "catapult stops aiming"}));
+}
+
+TEST_F(InputTest, ARightPressClearsTheQueuedWork)
+{
+    cTransactionManager* queue = map().getTransactionManager();
+    ASSERT_NE(queue, nullptr);
+    tJournal goals;
+    // The queue owns it and deletes it when it is dropped.
+    queue->addGoal(new rwtest::RecordingGoal(goals, "carry", 7));
+    moveMouse(400, 500);
+    tick();
+    mouseDown(1);
+    tick();
+    EXPECT_TRUE(queue->getGoals().empty());
+    EXPECT_EQ(goals.back(), "carry.delete");
 }
 
 } // namespace

@@ -8,10 +8,13 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/fieldObject.h"
 #include "game/level/levelObject.h"
+#include "game/level/tacticMap.h"
+#include "game/level/target.h"
 #include "game/level/upgradableUnit.h"
 #include "game/level/unitsSeam.h"
 #include "tests/support/recordingGoal.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -62,11 +65,18 @@ public:
     explicit RecordingWayPoint(Engine::cView* parent) : cFieldObject<cLevelObject>(parent) {}
     eLevelObjectType getTypeId() const override { return eLevelObjectType::WayPoint; }
 
+    // Stands where the point shows and scrolls with the map, as the way
+    // point of the game does.
     void setPoint(int32_t point) override
     {
         m_point = point;
         init();
         setSize({30.0f, 30.0f});
+        if (cTacticMap* map = getTacticMap()) {
+            setPosition(map->levelToScreen(map->getPoint(point).position));
+            map->addScrolledView(this);
+        }
+        show();
     }
     int32_t getPointIndex() const override { return m_point; }
     bool isIdolAllowed() const override { return idolAllowed; }
@@ -121,6 +131,61 @@ public:
 
 private:
     int32_t m_start = -1;
+};
+
+// A target standing at one level point: its button goes there, it is in a
+// catapult's reach when the point is, and it may be hostile.
+template <eLevelObjectType Type>
+class PointTarget : public cLevelObject, public aTarget {
+public:
+    explicit PointTarget(Engine::cView* parent) : cLevelObject(parent) {}
+    eLevelObjectType getTypeId() const override { return Type; }
+    using cLevelObject::updateView;
+
+    Vector2 getTargetPoint(const Vector2&, float, bool onScreen) override { return getTargetPosition(onScreen); }
+    Vector2 getTargetPosition(bool onScreen) override { return toTargetSpace(levelPosition, onScreen); }
+    bool isHostile() const override { return hostile; }
+    void onTargetHook() override { note("target hook"); }
+    bool isInDamageArea(const Vector2& point, float radius) override
+    {
+        return std::hypot(levelPosition.x - point.x, levelPosition.y - point.y) <= radius;
+    }
+
+    Vector2 levelPosition{0.0f, 0.0f};
+    bool hostile = false;
+};
+
+// The player's catapult while it aims: where it stands, how far it reaches,
+// its upgrade level, and what the level screen tells it.
+class AimingCatapult : public cFieldObject<cLevelObject>,
+                       public cUpgradableUnit,
+                       public iBuilding,
+                       public iCatapult,
+                       public iPlayerCatapult {
+public:
+    explicit AimingCatapult(Engine::cView* parent) : cFieldObject<cLevelObject>(parent) {}
+    eLevelObjectType getTypeId() const override { return eLevelObjectType::PlayerCatapult; }
+
+    // cUpgradableUnit and iBuilding both name the point.
+    int32_t getPoint() override { return point; }
+    int32_t getPoint() const override { return point; }
+    void onWorkerArrived() override {}
+    bool damage(int32_t) override { return false; }
+    iGoal* createDeliveryGoal() override { return nullptr; }
+    bool attachToPoint(int32_t) override { return true; }
+    cLevelObject* getWayPoint() const override { return nullptr; }
+    void setFloatProperty(float) override {}
+    float getDamageRadius() const override { return reach; }
+    void setCharged() override { note("catapult charged"); }
+    void setTargetPoint(cLevelObject* target) override
+    {
+        note(std::string("catapult aims at ") + (target ? "the target" : "nothing"));
+    }
+    void discharge() override { note("catapult discharged"); }
+    void stopAiming() override { note("catapult stops aiming"); }
+
+    int32_t point = -1;
+    float reach = 0.0f;
 };
 
 } // namespace rwtest
