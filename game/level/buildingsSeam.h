@@ -3,6 +3,7 @@
 // cBridge, cWayPoint, cCatapult, cMarketTask) implement these.
 #pragma once
 
+#include "engine/core/mathTypes.h"
 #include "game/level/graph/resources.h"
 
 #include <cstdint>
@@ -89,6 +90,12 @@ public:
     virtual void setCharged() = 0;
     virtual void setTargetPoint(cLevelObject* target) = 0;
     virtual void discharge() = 0;
+
+    // ---- What the bullet a catapult fires asks of it ----
+    // Where the bullet leaves, on the screen, before it is lifted.
+    virtual Vector2 getLaunchPosition() const = 0;
+    // How high above the ground the bullet starts.
+    virtual float getLaunchHeight() const = 0;
 
 protected:
     ~iCatapult() = default;

@@ -146,6 +146,11 @@ public:
     Vector2 getTargetPosition(bool onScreen) override { return toTargetSpace(levelPosition, onScreen); }
     bool isHostile() const override { return hostile; }
     void onTargetHook() override { note("target hook"); }
+    void destroy() override
+    {
+        note("target destroyed");
+        aTarget::destroy();
+    }
     bool isInDamageArea(const Vector2& point, float radius) override
     {
         return std::hypot(levelPosition.x - point.x, levelPosition.y - point.y) <= radius;
@@ -183,9 +188,13 @@ public:
     }
     void discharge() override { note("catapult discharged"); }
     void stopAiming() override { note("catapult stops aiming"); }
+    Vector2 getLaunchPosition() const override { return launch; }
+    float getLaunchHeight() const override { return height; }
 
     int32_t point = -1;
     float reach = 0.0f;
+    Vector2 launch{0.0f, 0.0f};
+    float height = 0.0f;
 };
 
 } // namespace rwtest
