@@ -1,5 +1,6 @@
 // A control's layout with its "Tip" as it would come from a data file:
-// loading it as a price list, as a button with a panel and as a picture with
+// loading it as a price list, as a road price panel (a price list with a
+// "Background" and a "Text"), as a button with a panel and as a picture with
 // a panel either builds them or raises an engine error, and what was built
 // survives filling from records longer than its lists, placing, the
 // display cycle, the hint and a second load of the same "Tip".
@@ -9,6 +10,7 @@
 #include "game/tips/tips.h"
 #include "game/widgets/buyButton.h"
 #include "game/widgets/priceList.h"
+#include "game/widgets/upgradePrice.h"
 
 #include <cstdint>
 #include <string>
@@ -50,6 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         list.pulseLacking(needed);
         list.placeNearCursor({1.0f, 1.0f});
         (void)list.isAffordable();
+    });
+    fuzzlayout::run<cUpgradePrice>(node, [](cUpgradePrice& panel) {
+        panel.setRequired(0, 4);
+        panel.refresh();
+        for (const Vector2& pointer : {Vector2{1.0f, 1.0f}, Vector2{1000.0f, 1.0f}, Vector2{1.0f, 1000.0f}})
+            panel.placeNearCursor(pointer);
+        panel.setRequired(0, 0);
+        panel.refresh();
     });
     fuzzlayout::run<cTips<cBuyButton>>(node, [&](cTips<cBuyButton>& button) {
         sTipInfo info;
