@@ -239,6 +239,17 @@ TEST_F(InputTest, EscapeOpensTheGameMenuOnceAndNotWhilePausedOrATipPoints)
     EXPECT_EQ(menu.shown, 2);
 }
 
+TEST_F(InputTest, AClearedLevelNoLongerReadsTheMouse)
+{
+    press(300.0f, 300.0f);
+    ASSERT_NE(draggedRoad(), nullptr);
+    map().clearLevel();
+    EXPECT_EQ(map().getDraggedRoad(), nullptr);
+    release(300.0f, 300.0f);
+    press(400.0f, 500.0f);
+    EXPECT_FALSE(map().isDragging());
+}
+
 TEST_F(InputTest, TheGameMenuWithoutAShellMenuStillPausesAndEndsTheMapDrag)
 {
     press(50.0f, 500.0f);

@@ -135,8 +135,19 @@ TEST_F(SmartPrice, ThePriceWithItsLackSwitchesBetweenItsTwoLayouts)
         EXPECT_EQ(panel.getLackList()->getAvailable(i), lack[i]) << i;
     }
 
+    // Lacking, the price stands at its lacking place beside the point; the
+    // panel and the lack at theirs.
+    panel.placeAt({500.0f, 400.0f});
+    EXPECT_EQ(panel.getPosition().x, 500.0f);
+    EXPECT_EQ(panel.getPosition().y, 400.0f);
+    EXPECT_EQ(panel.getPriceList()->getPosition().y, 370.0f);
+    EXPECT_EQ(panel.getLackList()->getPosition().y, 440.0f);
+
     panel.setAvailable(0, 5);
     panel.refresh();
+    panel.placeAt({500.0f, 400.0f});
+    EXPECT_EQ(panel.getPriceList()->getPosition().x, 510.0f);
+    EXPECT_EQ(panel.getPriceList()->getPosition().y, 405.0f);
     EXPECT_TRUE(panel.isAffordable());
     EXPECT_TRUE(panel.getPriceList()->isCompact());
     EXPECT_EQ(panel.getPriceList()->getOffset().y, 18.0f);
