@@ -18,6 +18,16 @@ Engine::cView* levelScreenView()
     return dynamic_cast<Engine::cView*>(getLevelScreen());
 }
 
+// The level screen, unless it is itself going: its children, these
+// targets' owners among them, die after its own parts are gone.
+cTacticMap* livingMap()
+{
+    // Asked first: the scrolling part leaves its hook before the children go.
+    if (!getLevelScrollBack())
+        return nullptr;
+    return getTacticMap();
+}
+
 void scrollWithMap(Engine::cView* view)
 {
     if (iLevelScreen* screen = getLevelScreen())
@@ -41,7 +51,7 @@ aTarget::aTarget()
 aTarget::~aTarget()
 {
     releaseBullet();
-    if (cTacticMap* map = getTacticMap())
+    if (cTacticMap* map = livingMap())
         map->removeCatapultTarget(this);
     // The views go with the target, so that no click reaches it after.
     for (Engine::cView* view : {static_cast<Engine::cView*>(m_targetButton.get()),
@@ -101,7 +111,7 @@ void aTarget::destroy()
         icon->hide();
     if (const cGameSounds* sounds = getGameSounds())
         sounds->play("destroy");
-    if (cTacticMap* map = getTacticMap())
+    if (cTacticMap* map = livingMap())
         map->removeCatapultTarget(this);
 }
 
