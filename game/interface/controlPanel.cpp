@@ -4,7 +4,6 @@
 #include "engine/core/xml.h"
 #include "engine/core/xmlNode.h"
 #include "engine/ui/textAnimButton.h"
-#include "engine/ui/viewManager.h"
 #include "game/common/gameSounds.h"
 #include "game/interface/buttonActions.h"
 #include "game/level/levelObject.h"
@@ -147,13 +146,12 @@ bool cControlPanel::takeObjectPrice(eLevelObjectType type, sResources& price, tP
     }
     info.m_amounts = price;
     button.setPriceInfo(info);
-    // Made only to be asked: it leaves the map now and the program at the
-    // end of the tick, and every registry with it.
+    // Made only to be asked, and known to no one but its registries and
+    // the map's scrolled views: it goes at once, so that no walk over the
+    // level's objects meets an idol or catapult that is not on the level.
     if (iLevelScreen* level = getLevelScreen())
         level->removeScrolledView(object);
-    object->hide();
-    object->disable();
-    Engine::cViewManager::queueDestroy(object);
+    delete object;
     return true;
 }
 

@@ -12,6 +12,8 @@
 #include "game/interface/controlPanel.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/scaleOscillator.h"
+#include "game/level/shellSeam.h"
+#include "game/level/storage.h"
 #include "game/level/tacticMap.h"
 #include "game/level/upgradableUnit.h"
 #include "game/tips/tipIcons.h"
@@ -45,7 +47,7 @@ using tWarehouse = TestStorage<eLevelObjectType::Warehouse>;
 // A new idol or catapult as the panel asks it: its first level's price and
 // men, from the "Price" and "Men" of its type settings.
 template <eLevelObjectType Type>
-class TestPricedUnit final : public TestLevelObject<Type>, public cUpgradableUnit {
+class TestPricedUnit : public TestLevelObject<Type>, public cUpgradableUnit {
 public:
     explicit TestPricedUnit(Engine::cView* parent) : TestLevelObject<Type>(parent) {}
 
@@ -111,11 +113,51 @@ private:
     sResources m_cargo;
 };
 
+using tTestIdol = TestPricedUnit<eLevelObjectType::Idol>;
+using tTestCatapult = TestPricedUnit<eLevelObjectType::PlayerCatapult>;
+
 template <class T>
 cLevelObject* makeObject(Engine::cView* parent)
 {
     return new T(parent);
 }
+
+// A tutorial whose tip points at one view (or none), recording the steps
+// asked of it.
+class RecordingTutorial final : public iTutorialManager {
+public:
+    struct sStep {
+        int32_t id;
+        eTutorialTipKind kind;
+        Engine::cView* target;
+        bool operator==(const sStep&) const = default;
+    };
+
+    void tryStep(int32_t id, eTutorialTipKind kind, Engine::cView* target, bool, const Vector2&, bool) override
+    {
+        steps.push_back({id, kind, target});
+    }
+    bool isAllowedTarget(const Engine::cView* view) const override { return !tipTarget || view == tipTarget; }
+    bool isCurrentTipTarget(const Engine::cView* view) const override { return tipTarget && view == tipTarget; }
+    Engine::cView* getCurrentTipTarget() const override { return tipTarget; }
+    void closeCurrentTip() override
+    {
+        tipTarget = nullptr;
+        ++closedTips;
+    }
+    bool isEnabled() const override { return true; }
+    void setEnabled(bool) override {}
+
+    std::vector<sStep> steps;
+    Engine::cView* tipTarget = nullptr;
+    int closedTips = 0;
+};
+
+class RecordingGameMenu final : public iGameMenu {
+public:
+    void fadeIn() override { ++shown; }
+    int shown = 0;
+};
 
 constexpr int32_t kIdolPlan = 26;
 constexpr int32_t kCatapultPlan = 31;
@@ -125,6 +167,7 @@ constexpr int kButtonsY = 568;
 constexpr int kBuyManX = 588;
 constexpr int kIdolX = 640;
 constexpr int kCatapultX = 692;
+constexpr int kMenuX = 752;
 
 // Six points along the top of the map on a player road; the start point on
 // point 0 and a warehouse on point 3, both with goods.
@@ -149,15 +192,22 @@ protected:
         options.soundDevice = [this] { return std::make_unique<rwtest::RecordingSoundDevice>(m_soundJournal); };
         startEngine(options);
         rwtest::installStorageMakers();
-        setLevelObjectMaker(eLevelObjectType::Idol, makeObject<TestPricedUnit<eLevelObjectType::Idol>>);
-        setLevelObjectMaker(eLevelObjectType::PlayerCatapult,
-                            makeObject<TestPricedUnit<eLevelObjectType::PlayerCatapult>>);
+        // Registered, as the program makes buildings.
+        setLevelObjectMaker(eLevelObjectType::Idol, makeObject<Engine::cStorage<tTestIdol, 0>>);
+        setLevelObjectMaker(eLevelObjectType::PlayerCatapult, makeObject<Engine::cStorage<tTestCatapult, 0>>);
         setLevelObjectMaker(eLevelObjectType::FriendMan, makeObject<TestMan>);
         // As the program does at start.
         useTipIcons();
         useControlPanel();
         m_sounds = std::make_unique<cGameSounds>();
         setPlans(0, 0);
+        // The screen makes its panel, which makes an idol and a catapult
+        // to learn their prices.
+        startScreen();
+        m_askedObjectsLeft = registered<tTestIdol>().size() + registered<tTestCatapult>().size();
+        for (const auto& [serial, view] : map().getScrolledViews())
+            if (dynamic_cast<cLevelObject*>(view))
+                ++m_askedObjectsLeft;
 
         std::string text = "<Points>";
         for (int i = 0; i < 6; ++i)
@@ -265,6 +315,7 @@ protected:
 
     std::vector<std::string> m_soundJournal;
     std::unique_ptr<cGameSounds> m_sounds;
+    size_t m_askedObjectsLeft = 0;
     cControlPanel* m_panel = nullptr;
     TestStartPoint* m_start = nullptr;
     tWarehouse* m_warehouse = nullptr;
@@ -331,6 +382,14 @@ TEST_F(ControlPanelTest, AManTheLevelCannotPayIsRefusedWithWhatIsLacking)
     // Money and wood lack; food is there.
     EXPECT_EQ(pulsingKinds(), (std::vector<bool>{true, false, true, false, false}));
     EXPECT_FALSE(pulses(m_panel->getMenText()));
+}
+
+TEST_F(ControlPanelTest, TheIdolAndCatapultAskedForTheirPricesAreGoneAtOnce)
+{
+    // Not even until the end of the tick: a walk over the level's objects
+    // would meet them there.
+    EXPECT_EQ(m_askedObjectsLeft, 0u);
+    EXPECT_EQ(m_panel->getIdolPrice(), goods(30, 0, 10, 0, 0));
 }
 
 TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
@@ -487,6 +546,60 @@ TEST_F(ControlPanelTest, ThePanelShowsOnTheLevel)
     EXPECT_TRUE(rwtest::near(shot.at(kCatapultX - 16, kButtonsY + 14), 0x8C9196, 40)) << "the catapult button";
     // Above the bar the level shows.
     EXPECT_FALSE(rwtest::near(shot.at(300, 500), 0x22303C, 24));
+}
+
+TEST_F(ControlPanelTest, TheMenuButtonPausesTheLevelAndOpensTheGameMenu)
+{
+    RecordingGameMenu menu;
+    click(kMenuX, kButtonsY);
+    EXPECT_EQ(menu.shown, 1);
+    EXPECT_TRUE(map().isPaused());
+    // The panel waits with the level.
+    EXPECT_FALSE(m_panel->isEnabled());
+    map().resume();
+    EXPECT_TRUE(m_panel->isEnabled());
+}
+
+TEST_F(ControlPanelTest, WhileATipPointsAtAButtonOnlyThatButtonBuys)
+{
+    setPlans(1, 0);
+    m_warehouse->setCargo(20, 0, 10, 0, 0);
+    map().updateGlobalResources(true);
+    ASSERT_TRUE(m_panel->getIdolButton()->isAffordable());
+    ASSERT_TRUE(m_panel->getBuyManButton()->isAffordable());
+
+    RecordingTutorial tutorial;
+    tutorial.tipTarget = m_panel->getIdolButton();
+    click(kBuyManX, kButtonsY);
+    EXPECT_TRUE(map().getMen().empty());
+    EXPECT_EQ(tutorial.closedTips, 0);
+    click(kIdolX, kButtonsY);
+    EXPECT_TRUE(map().isIdolPlacementMode());
+    // The tip that pointed at the idol button has done its work.
+    EXPECT_EQ(tutorial.closedTips, 1);
+    map().setIdolPlacementMode(false);
+
+    tutorial.tipTarget = m_panel->getBuyManButton();
+    click(kBuyManX, kButtonsY);
+    EXPECT_EQ(map().getMen().size(), 1u);
+    EXPECT_EQ(tutorial.closedTips, 2);
+}
+
+TEST_F(ControlPanelTest, TheTutorialPointsAtTheCatapultWhileItCannotBeAfforded)
+{
+    RecordingTutorial tutorial;
+    tick();
+    ASSERT_FALSE(m_panel->getCatapultButton()->isAffordable());
+    const RecordingTutorial::sStep step{32, eTutorialTipKind::Arrow, m_panel->getCatapultButton()};
+    EXPECT_EQ(tutorial.steps, std::vector<RecordingTutorial::sStep>{step});
+
+    setPlans(0, 1);
+    m_warehouse->setCargo(20, 0, 0, 10, 5);
+    map().updateGlobalResources(true);
+    ASSERT_TRUE(m_panel->getCatapultButton()->isAffordable());
+    tutorial.steps.clear();
+    tick();
+    EXPECT_TRUE(tutorial.steps.empty());
 }
 
 } // namespace
