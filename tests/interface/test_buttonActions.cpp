@@ -122,6 +122,8 @@ TEST_F(ButtonActions, AButtonThatEndsItselfLeavesWithTheSameClick)
     Engine::cAnimButton* other = button(500);
     registerButtonAction(endsItself, ending);
     registerButtonAction(first, other);
+    // A click sweeps what earlier tests left.
+    EXPECT_EQ(clickAt(500), tLines{"first"});
     const size_t before = getButtonActionCount();
     EXPECT_EQ(clickAt(200), tLines{"ends itself"});
     EXPECT_EQ(getButtonActionCount(), before - 1);
@@ -134,6 +136,7 @@ TEST_F(ButtonActions, AButtonGoneWithoutAClickLeavesAtTheNextClickAnywhere)
     Engine::cAnimButton* other = button(500);
     registerButtonAction(first, gone);
     registerButtonAction(second, other);
+    EXPECT_EQ(clickAt(500), tLines{"second"});
     const size_t before = getButtonActionCount();
     delete gone;
     EXPECT_EQ(getButtonActionCount(), before);

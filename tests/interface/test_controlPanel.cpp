@@ -78,6 +78,8 @@ private:
 class TestMan final : public TestLevelObject<eLevelObjectType::FriendMan>, public iMan {
 public:
     explicit TestMan(Engine::cView* parent) : TestLevelObject(parent) {}
+    // The view's turn and the man's facing are two operations.
+    using TestLevelObject::setAngle;
 
     uint64_t getSerial() const override { return cLevelObject::getSerial(); }
     Vector2 getPosition() const override { return cLevelObject::getPosition(); }
