@@ -26,6 +26,11 @@ public:
     virtual void setIdolAllowed(bool allowed) = 0;
     virtual void setCatapultAllowed(bool allowed) = 0;
     virtual void hideWheel() = 0;
+    // A refusal: the sound, and the pulse of every kind of `needed` that
+    // the level lacks, and of the men when more are needed than there are.
+    virtual void showLack(const sResources& needed, int32_t men) = 0;
+    // Over the panel's background, where the level's pointer does nothing.
+    virtual bool isPointOver(const Vector2& point) const = 0;
 
 protected:
     virtual ~iControlPanel() = default;
@@ -57,3 +62,11 @@ class cView;
 using tViewMoverMaker = std::unique_ptr<iViewMover> (*)(Engine::cView* view);
 void setViewMoverMaker(tViewMoverMaker maker);
 tViewMoverMaker getViewMoverMaker();
+
+// The level screen makes its control panel with the maker the program sets
+// at start: a view without a parent, loaded and hidden, which the screen
+// shows while a level is played and deletes with itself. With no maker the
+// level has no panel.
+using tControlPanelMaker = Engine::cView* (*)(Engine::cView* levelScreen);
+void setControlPanelMaker(tControlPanelMaker maker);
+tControlPanelMaker getControlPanelMaker();

@@ -49,6 +49,10 @@ cTacticMap::cTacticMap(Engine::cView* parent) : cCenteredScrollBack(parent)
     }
     load(*Engine::getResourceManager()->getXml(kLayoutFile));
     m_carriedResources.clear();
+    // Made last: its load asks this screen for the level and makes objects
+    // on it.
+    if (const tControlPanelMaker makePanel = getControlPanelMaker())
+        m_controlPanel.reset(makePanel(this));
 }
 
 cTacticMap::~cTacticMap()
@@ -56,6 +60,22 @@ cTacticMap::~cTacticMap()
     unregisterInputHandlers();
     if (Engine::cInputManager* input = Engine::getInputManager())
         input->removeEventListener(Engine::kEscapeReleased, onEscape, nullptr);
+    // The panel has no parent, so it goes with the screen here.
+    delete m_controlPanel.get();
+}
+
+namespace {
+tControlPanelMaker g_controlPanelMaker = nullptr;
+}
+
+void setControlPanelMaker(tControlPanelMaker maker)
+{
+    g_controlPanelMaker = maker;
+}
+
+tControlPanelMaker getControlPanelMaker()
+{
+    return g_controlPanelMaker;
 }
 
 void cTacticMap::load(const Engine::iXmlNode& node)

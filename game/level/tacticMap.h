@@ -365,6 +365,13 @@ public:
     iMarketTask* getMarketTaskByProduct(int32_t id) const;
     // ---- end of the frame, goals and economy ----
 
+    // ---- The control panel, made with the panel maker of the seam and
+    // deleted with the screen ----
+private:
+    cViewHandle<Engine::cView> m_controlPanel;
+
+public:
+
     // ---- Paths, the connection map, level queries and object lookups
     // (tacticMapPaths.cpp, tacticMapConnections.cpp, tacticMapQueries.cpp).
     // The searches are the graph library's, run on this level's points; the

@@ -260,6 +260,7 @@ void cTacticMap::buyMan()
     if (m_graphOnly)
         return;
     const auto* start = startPointPart();
+    bool bought = false;
     if (canBuyMan()) {
         const auto* building = dynamic_cast<const iBuilding*>(m_startPoint.get());
         const int32_t point = building ? building->getPoint() : -1;
@@ -271,8 +272,13 @@ void cTacticMap::buyMan()
             consumeGlobalResources(start->getManCost(), point);
             if (const cGameSounds* sounds = getGameSounds())
                 sounds->play("market_action");
+            bought = true;
         }
     }
+    // A refused man shows the player what his price lacks.
+    if (!bought && start)
+        if (iControlPanel* panel = getControlPanel())
+            panel->showLack(start->getManCost(), 0);
     updateBuyManState();
 }
 

@@ -215,12 +215,15 @@ void cTacticMap::startPlay()
     m_goalAssignmentOn = true;
     m_outOfPlay = false;
     registerInputHandlers();
+    updateBuyManState();
     // The first men of a level arrive by caravan.
     if (auto* start = dynamic_cast<iStartPoint*>(getStartPoint())) {
-        if (start->areMenCreated())
+        if (start->areMenCreated()) {
             start->hideCaravan();
-        else
+            showControlPanel();
+        } else {
             start->showCaravanComing();
+        }
     }
     setAwards(true);
     setTutorial(m_tutorialWasEnabled);
@@ -341,6 +344,7 @@ void cTacticMap::exitLevel(int32_t target, const sResources& carried)
     startHideEffect();
     m_carriedResources = carried;
     m_pendingLevel = target;
+    hideControlPanel();
     showStrategicMap();
     if (map)
         map->showLevelNodes(false);
@@ -358,6 +362,7 @@ void cTacticMap::exitToStrategicMap()
         tutorial->setEnabled(false);
     }
     startHideEffect();
+    hideControlPanel();
     // The profile is not saved on this way out.
     showStrategicMap();
 }
@@ -367,6 +372,7 @@ void cTacticMap::replayLevel()
     disable();
     resetTransientState();
     m_replay = true;
+    hideControlPanel();
     startHideEffect();
     showStrategicMap();
     m_pendingLevel = currentLevel();
@@ -382,6 +388,7 @@ void cTacticMap::quitToMainMenu()
     saveLevelState();
     clearLevel();
     hide();
+    hideControlPanel();
     absoluteDisable();
     if (iGame* game = iGame::get())
         game->saveProfile();

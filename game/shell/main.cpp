@@ -22,6 +22,7 @@
 #include "engine/media/soundManager.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
+#include "game/interface/controlPanel.h"
 #include "game/level/registry.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
@@ -103,6 +104,8 @@ int main(int argc, char** argv)
         gameStrings = std::make_unique<cGameStrings>();
         // Before any price list loads its icons.
         useTipIcons();
+        // Every level screen gets its control panel.
+        useControlPanel();
         Shell::startGame(line);
         application->run();
         Shell::saveProgressAtExit();

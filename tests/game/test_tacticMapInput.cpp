@@ -61,6 +61,8 @@ public:
     void setIdolAllowed(bool) override {}
     void setCatapultAllowed(bool) override {}
     void hideWheel() override {}
+    void showLack(const sResources&, int32_t) override {}
+    bool isPointOver(const Vector2&) const override { return false; }
 };
 
 class TestGameMenu final : public iGameMenu {

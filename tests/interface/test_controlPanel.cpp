@@ -1,0 +1,607 @@
+// The control panel on the real level screen, loaded from the shipped
+// layout and art, driven by the scripted mouse: its texts follow the level
+// as the level recounts, a purchase the level can pay goes through and one
+// it cannot pay shows what is lacking and changes nothing, a buy button
+// sparkles when it becomes affordable in view, and the panel shows on the
+// level.
+#include "engine/core/profileManager.h"
+#include "engine/media/soundResource.h"
+#include "engine/ui/textAnimButton.h"
+#include "engine/ui/viewManager.h"
+#include "game/common/gameSounds.h"
+#include "game/interface/controlPanel.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/scaleOscillator.h"
+#include "game/level/shellSeam.h"
+#include "game/level/storage.h"
+#include "game/level/tacticMap.h"
+#include "game/level/upgradableUnit.h"
+#include "game/tips/tipIcons.h"
+#include "game/widgets/iconText.h"
+#include "game/widgets/newControlEffect.h"
+#include "game/widgets/priceList.h"
+#include "tests/media/test_soundFixtures.h"
+#include "tests/support/levelFixture.h"
+#include "tests/support/testStorage.h"
+#include "tests/support/thrownText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rwtest::goods;
+using rwtest::TacticMapTest;
+using rwtest::TestLevelObject;
+using rwtest::TestStartPoint;
+using rwtest::TestStorage;
+using tWarehouse = TestStorage<eLevelObjectType::Warehouse>;
+
+// A new idol or catapult as the panel asks it: its first level's price and
+// men, from the "Price" and "Men" of its type settings.
+template <eLevelObjectType Type>
+class TestPricedUnit : public TestLevelObject<Type>, public cUpgradableUnit {
+public:
+    explicit TestPricedUnit(Engine::cView* parent) : TestLevelObject<Type>(parent) {}
+
+    void load(const Engine::iXmlNode& node) override
+    {
+        TestLevelObject<Type>::load(node);
+        std::wstring text;
+        std::wistringstream price(node.getAttribute(text, L"Price"));
+        for (int32_t& amount : m_price.amounts) {
+            price >> amount;
+            price.ignore(1);
+        }
+        m_men = std::stoi(node.getAttribute(text, L"Men"));
+    }
+    const sResources& getUpgradePrice() override { return m_price; }
+    int32_t getMenNeeded(int32_t goalType) override { return goalType == 14 ? m_men : -1; }
+    int32_t getPoint() override { return -1; }
+    void onWorkerArrived() override {}
+    bool damage(int32_t) override { return false; }
+    iGoal* createDeliveryGoal() override { return nullptr; }
+
+private:
+    sResources m_price;
+    int32_t m_men = 0;
+};
+
+// A man bought at the start point: where he was put.
+class TestMan final : public TestLevelObject<eLevelObjectType::FriendMan>, public iMan {
+public:
+    explicit TestMan(Engine::cView* parent) : TestLevelObject(parent) {}
+    // The view's turn and the man's facing are two operations.
+    using TestLevelObject::setAngle;
+
+    uint64_t getSerial() const override { return cLevelObject::getSerial(); }
+    Vector2 getPosition() const override { return cLevelObject::getPosition(); }
+    iManWalkTask* getWalkTask() override { return nullptr; }
+    bool isFriend() const override { return true; }
+    bool isIdle() const override { return true; }
+    bool isWalking() const override { return false; }
+    int32_t getPointIndex() const override { return m_point; }
+    void setPointIndex(int32_t point) override { m_point = point; }
+    int32_t getWaitPoint() const override { return m_point; }
+    float getCrossCountrySpeed() const override { return 1.0f; }
+    float getSortDistance() const override { return 0.0f; }
+    void setSortDistance(float) override {}
+    iGoal* getGlobalGoal() const override { return nullptr; }
+    void setGlobalGoal(iGoal*) override {}
+    sResources& getCargo() override { return m_cargo; }
+    void setAngle(float) override {}
+    bool canReach(int32_t) const override { return true; }
+    void waitTask(bool) override {}
+    void fall(float) override {}
+    void exchangeGoals(iMan*, bool) override {}
+    void recalcWalkPath() override {}
+    void deleteGoal() override {}
+    void removeFromLevel() override {}
+    bool canCollide() const override { return false; }
+    void showIAmFree() override {}
+    void deliveryTo(int32_t, iGoal*) override {}
+    void startUpgradeTask() override {}
+    void walkByEllipse(float) override {}
+
+private:
+    int32_t m_point = -1;
+    sResources m_cargo;
+};
+
+using tTestIdol = TestPricedUnit<eLevelObjectType::Idol>;
+using tTestCatapult = TestPricedUnit<eLevelObjectType::PlayerCatapult>;
+
+template <class T>
+cLevelObject* makeObject(Engine::cView* parent)
+{
+    return new T(parent);
+}
+
+// A tutorial whose tip points at one view (or none), recording the steps
+// asked of it.
+class RecordingTutorial final : public iTutorialManager {
+public:
+    struct sStep {
+        int32_t id;
+        eTutorialTipKind kind;
+        Engine::cView* target;
+        bool operator==(const sStep&) const = default;
+    };
+
+    void tryStep(int32_t id, eTutorialTipKind kind, Engine::cView* target, bool, const Vector2&, bool) override
+    {
+        steps.push_back({id, kind, target});
+    }
+    bool isAllowedTarget(const Engine::cView* view) const override { return !tipTarget || view == tipTarget; }
+    bool isCurrentTipTarget(const Engine::cView* view) const override { return tipTarget && view == tipTarget; }
+    Engine::cView* getCurrentTipTarget() const override { return tipTarget; }
+    void closeCurrentTip() override
+    {
+        tipTarget = nullptr;
+        ++closedTips;
+    }
+    bool isEnabled() const override { return true; }
+    void setEnabled(bool) override {}
+
+    std::vector<sStep> steps;
+    Engine::cView* tipTarget = nullptr;
+    int closedTips = 0;
+};
+
+class RecordingGameMenu final : public iGameMenu {
+public:
+    void fadeIn() override { ++shown; }
+    int shown = 0;
+};
+
+constexpr int32_t kIdolPlan = 26;
+constexpr int32_t kCatapultPlan = 31;
+
+// Where the shipped layout puts the panel's buttons and its bar.
+constexpr int kButtonsY = 568;
+constexpr int kBuyManX = 588;
+constexpr int kIdolX = 640;
+constexpr int kCatapultX = 692;
+constexpr int kMenuX = 752;
+
+// Six points along the top of the map on a player road; the start point on
+// point 0 and a warehouse on point 3, both with goods.
+class ControlPanelTest : public TacticMapTest {
+protected:
+    void SetUp() override
+    {
+        TacticMapTest::SetUp();
+        const std::string error = rwtest::thrownText([&] { setUpLevel(); });
+        ASSERT_EQ(error, "(nothing thrown)");
+    }
+
+    void setUpLevel()
+    {
+        // The shipped data, with the test's own idol and catapult.
+        std::filesystem::copy(RW_GAME_DATA, dataDir(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        writeFile(dataDir() / "GameLogic/Idol.xml", R"(<Idol Price="30,0,10,0,0" Men="2"/>)");
+        writeFile(dataDir() / "GameLogic/PlayerCatapult.xml", R"(<PlayerCatapult Price="50,0,0,10,5" Men="3"/>)");
+        installLevelMakers();
+        rwtest::StackOptions options;
+        options.soundDevice = [this] { return std::make_unique<rwtest::RecordingSoundDevice>(m_soundJournal); };
+        startEngine(options);
+        rwtest::installStorageMakers();
+        // Registered, as the program makes buildings.
+        setLevelObjectMaker(eLevelObjectType::Idol, makeObject<Engine::cStorage<tTestIdol, 0>>);
+        setLevelObjectMaker(eLevelObjectType::PlayerCatapult, makeObject<Engine::cStorage<tTestCatapult, 0>>);
+        setLevelObjectMaker(eLevelObjectType::FriendMan, makeObject<TestMan>);
+        // As the program does at start.
+        useTipIcons();
+        useControlPanel();
+        m_sounds = std::make_unique<cGameSounds>();
+        setPlans(0, 0);
+        // The screen makes its panel, which makes an idol and a catapult
+        // to learn their prices.
+        startScreen();
+        m_askedObjectsLeft = registered<tTestIdol>().size() + registered<tTestCatapult>().size();
+        for (const auto& [serial, view] : map().getScrolledViews())
+            if (dynamic_cast<cLevelObject*>(view))
+                ++m_askedObjectsLeft;
+
+        std::string text = "<Points>";
+        for (int i = 0; i < 6; ++i)
+            text += R"(<Point Pos=")" + std::to_string(100 + 100 * i) + R"(,80" Opt="0"/>)";
+        text += "</Points><Arcs>";
+        for (int i = 1; i < 6; ++i)
+            text += R"(<Arc p1=")" + std::to_string(i - 1) + R"(" p2=")" + std::to_string(i) + R"(" Type="1"/>)";
+        text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/></Buildings>)";
+        buildLevel(levelFile(text));
+        for (cLevelObject* object : map().getLevelObjects()) {
+            if (auto* start = dynamic_cast<TestStartPoint*>(object))
+                m_start = start;
+            else if (auto* warehouse = dynamic_cast<tWarehouse*>(object))
+                m_warehouse = warehouse;
+        }
+        ASSERT_TRUE(m_start && m_warehouse);
+        m_start->place(0, true, goods(40, 10, 0, 0, 0));
+        m_warehouse->place(3, true, goods(20, 0, 6, 3, 0));
+        // On their points, as the buildings attach themselves.
+        map().getPoint(0).object = m_start;
+        map().getPoint(3).object = m_warehouse;
+        m_start->menCreated = true;
+        m_start->maxAmount = 0;
+        m_start->manCost = goods(25, 0, 0, 0, 0);
+
+        m_panel = dynamic_cast<cControlPanel*>(getControlPanel());
+        ASSERT_TRUE(m_panel);
+        ASSERT_FALSE(m_panel->isVisible()) << "hidden until play starts";
+        // The entering transition, then play: the panel shows.
+        moveMouse(400, 300);
+        map().startShowEffect();
+        for (int frame = 0; frame < 1000 && map().isLevelEffectRunning(); ++frame)
+            tick();
+        ASSERT_FALSE(map().isLevelEffectRunning());
+        map().updateGlobalResources(true);
+        tick();
+        m_soundJournal.clear();
+    }
+
+    void TearDown() override
+    {
+        m_sounds.reset();
+        TacticMapTest::TearDown();
+    }
+
+    static void setPlans(int32_t idols, int32_t catapults)
+    {
+        Engine::cProfileManager::setInt("Product" + std::to_string(kIdolPlan), idols);
+        Engine::cProfileManager::setInt("Product" + std::to_string(kCatapultPlan), catapults);
+    }
+
+    void click(int x, int y)
+    {
+        moveMouse(x, y);
+        tick();
+        mouseDown();
+        tick();
+        mouseUp();
+        tick();
+    }
+
+    // The names of the game sounds played since the last call.
+    std::vector<std::string> playedSounds()
+    {
+        std::vector<std::string> names;
+        for (const std::string& line : m_soundJournal) {
+            if (line.rfind("play ", 0) != 0)
+                continue;
+            const int32_t sample = std::stoi(line.substr(5));
+            for (const char* name : {"market_action", "wrong_action"})
+                if (m_sounds->find(name) && m_sounds->find(name)->getSampleId() == sample)
+                    names.push_back(name);
+        }
+        m_soundJournal.clear();
+        return names;
+    }
+
+    static bool pulses(cIconText* text)
+    {
+        auto* icon = dynamic_cast<tTipIcon*>(text->getIcon());
+        return icon && icon->isOscillating();
+    }
+    std::vector<bool> pulsingKinds() const
+    {
+        std::vector<bool> kinds;
+        for (int32_t k = 0; k < kCargoTypeCount; ++k)
+            kinds.push_back(pulses(m_panel->getResourcesList()->getEntry(k)));
+        return kinds;
+    }
+    std::vector<std::wstring> shownTotals() const
+    {
+        std::vector<std::wstring> texts;
+        for (int32_t k = 0; k < kCargoTypeCount; ++k)
+            texts.push_back(m_panel->getResourcesList()->getEntry(k)->getString());
+        return texts;
+    }
+    static int sparkles(Engine::cView* button)
+    {
+        int count = 0;
+        for (const auto& [serial, child] : button->getChildren())
+            if (dynamic_cast<cNewControlEffect*>(child) && !Engine::cViewManager::isQueuedForDestroy(child))
+                ++count;
+        return count;
+    }
+
+    std::vector<std::string> m_soundJournal;
+    std::unique_ptr<cGameSounds> m_sounds;
+    size_t m_askedObjectsLeft = 0;
+    cControlPanel* m_panel = nullptr;
+    TestStartPoint* m_start = nullptr;
+    tWarehouse* m_warehouse = nullptr;
+};
+
+TEST_F(ControlPanelTest, ItShowsTheLevelsTotalsStoresAndMen)
+{
+    EXPECT_TRUE(m_panel->isVisible());
+    EXPECT_EQ(shownTotals(), (std::vector<std::wstring>{L"60", L"10", L"6", L"3", L"0"}));
+    // Money is not stored; two storages of 100.
+    EXPECT_EQ(m_panel->getCapacityText()->getString(), L"19/200");
+    EXPECT_EQ(m_panel->getMenText()->getString(), L"0");
+
+    struct Row {
+        int32_t men;
+        int32_t limit;
+        const wchar_t* shown;
+    };
+    for (const Row& row : {Row{7, 0, L"7"}, Row{7, 10, L"7/10"}, Row{0, 1, L"0/1"}}) {
+        m_panel->setMenAmount(row.men);
+        m_panel->setMenLimit(row.limit);
+        m_panel->updateCounters();
+        EXPECT_EQ(m_panel->getMenText()->getString(), row.shown);
+    }
+    m_panel->showResources(goods(500, 10, 20, 0, 5), 3, 100);
+    EXPECT_EQ(m_panel->getCapacityText()->getString(), L"35/100");
+    EXPECT_EQ(shownTotals(), (std::vector<std::wstring>{L"500", L"10", L"20", L"0", L"5"}));
+    // Required and available are the same: nothing is drawn lacking.
+    EXPECT_TRUE(m_panel->getResourcesList()->isAffordable());
+}
+
+TEST_F(ControlPanelTest, ADeliveryShowsInTheTotalTheSameTickTheStorageChanges)
+{
+    // A delivery puts its load into the storage and has the level recount.
+    m_warehouse->addCargo(2, 4);
+    map().updateGlobalResources(true);
+    EXPECT_EQ(shownTotals()[2], L"10");
+    EXPECT_EQ(m_panel->getCapacityText()->getString(), L"23/200");
+}
+
+TEST_F(ControlPanelTest, BuyingAManBringsOneThroughTheStartPointAndPaysForHim)
+{
+    ASSERT_TRUE(m_panel->getBuyManButton()->isAffordable());
+    click(kBuyManX, kButtonsY);
+    ASSERT_EQ(map().getMen().size(), 1u);
+    EXPECT_EQ(map().getMen()[0]->getPointIndex(), 0);
+    EXPECT_EQ(map().getGlobalResourcesRef(), goods(35, 10, 6, 3, 0));
+    EXPECT_EQ(shownTotals()[0], L"35");
+    EXPECT_EQ(m_panel->getMenText()->getString(), L"1");
+    EXPECT_EQ(playedSounds(), (std::vector<std::string>{"market_action"}));
+    EXPECT_EQ(pulsingKinds(), std::vector<bool>(5, false));
+}
+
+TEST_F(ControlPanelTest, AManTheLevelCannotPayIsRefusedWithWhatIsLacking)
+{
+    m_start->manCost = goods(100, 5, 7, 0, 0);
+    map().updateGlobalResources(true);
+    EXPECT_FALSE(m_panel->getBuyManButton()->isAffordable());
+    click(kBuyManX, kButtonsY);
+    EXPECT_TRUE(map().getMen().empty());
+    EXPECT_EQ(m_start->getCargo(), goods(40, 10, 0, 0, 0));
+    EXPECT_EQ(m_warehouse->getCargo(), goods(20, 0, 6, 3, 0));
+    EXPECT_EQ(playedSounds(), (std::vector<std::string>{"wrong_action"}));
+    // Money and wood lack; food is there.
+    EXPECT_EQ(pulsingKinds(), (std::vector<bool>{true, false, true, false, false}));
+    EXPECT_FALSE(pulses(m_panel->getMenText()));
+}
+
+TEST_F(ControlPanelTest, TheIdolAndCatapultAskedForTheirPricesAreGoneAtOnce)
+{
+    // Not even until the end of the tick: a walk over the level's objects
+    // would meet them there.
+    EXPECT_EQ(m_askedObjectsLeft, 0u);
+    EXPECT_EQ(m_panel->getIdolPrice(), goods(30, 0, 10, 0, 0));
+}
+
+TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
+{
+    // The prices come from the type settings; their men are the tip's.
+    EXPECT_EQ(m_panel->getIdolPrice(), goods(30, 0, 10, 0, 0));
+    EXPECT_EQ(m_panel->getCatapultPrice(), goods(50, 0, 0, 10, 5));
+    sTipInfo info;
+    m_panel->getIdolButton()->getPriceInfo(info);
+    EXPECT_EQ(info.m_extraAmount, 2);
+    EXPECT_TRUE(info.m_compareWithLevel);
+
+    struct Row {
+        const char* name;
+        int x;
+        int32_t idolPlans;
+        int32_t catapultPlans;
+        sResources warehouse;
+        bool idolMode;
+        bool catapultMode;
+        std::vector<bool> lacking;
+    };
+    const Row rows[] = {
+        // However rich the level, no plan, no idol.
+        {"idol without its plan", kIdolX, 0, 5, goods(500, 50, 50, 50, 50), false, false, {false, false, false, false, false}},
+        {"idol with plan and price", kIdolX, 1, 0, goods(0, 0, 10, 0, 0), true, false, {false, false, false, false, false}},
+        {"idol short of wood", kIdolX, 1, 0, goods(0, 0, 3, 0, 0), false, false, {false, false, true, false, false}},
+        {"catapult without its plan", kCatapultX, 5, 0, goods(500, 50, 50, 50, 50), false, false, {false, false, false, false, false}},
+        {"catapult with plan and price", kCatapultX, 0, 1, goods(20, 0, 0, 10, 5), false, true, {false, false, false, false, false}},
+        {"catapult short of stone and iron", kCatapultX, 0, 1, goods(20, 0, 0, 2, 0), false, false, {false, false, false, true, true}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        map().setIdolPlacementMode(false);
+        map().setCatapultPlacementMode(false);
+        setPlans(row.idolPlans, row.catapultPlans);
+        const auto& w = row.warehouse.amounts;
+        m_warehouse->setCargo(w[0], w[1], w[2], w[3], w[4]);
+        map().updateGlobalResources(true);
+        for (int32_t k = 0; k < kCargoTypeCount; ++k)
+            if (auto* icon = dynamic_cast<tTipIcon*>(m_panel->getResourcesList()->getEntry(k)->getIcon()))
+                icon->stopOscillation();
+        const sResources before = map().getGlobalResourcesRef();
+        playedSounds();
+
+        EXPECT_EQ(rwtest::thrownText([&] { click(row.x, kButtonsY); }), "(nothing thrown)");
+        EXPECT_EQ(map().isIdolPlacementMode(), row.idolMode);
+        EXPECT_EQ(map().isCatapultPlacementMode(), row.catapultMode);
+        // Ordering takes nothing yet: the building pays when it is placed.
+        EXPECT_EQ(map().getGlobalResourcesRef(), before);
+        const bool ordered = row.idolMode || row.catapultMode;
+        EXPECT_EQ(playedSounds(), ordered ? std::vector<std::string>{} : std::vector<std::string>{"wrong_action"});
+        EXPECT_EQ(pulsingKinds(), row.lacking);
+    }
+}
+
+TEST_F(ControlPanelTest, ABuyButtonSparklesOnceWhenItBecomesAffordableInView)
+{
+    tPanelBuyButton* button = m_panel->getBuyManButton();
+    m_panel->setCanBuyMan(false);
+    m_panel->updateCounters();
+    EXPECT_FALSE(button->isAffordable());
+    // The sparkle of the panel's first count has ended.
+    advance(3000);
+    ASSERT_EQ(sparkles(button), 0);
+
+    m_panel->setCanBuyMan(true);
+    m_panel->updateCounters();
+    EXPECT_TRUE(button->isAffordable());
+    EXPECT_EQ(sparkles(button), 1);
+    // Staying affordable does not sparkle again.
+    m_panel->updateCounters();
+    EXPECT_EQ(sparkles(button), 1);
+
+    // Turned affordable while the panel is hidden: no sparkle.
+    m_panel->setCanBuyMan(false);
+    m_panel->updateCounters();
+    map().hideControlPanel();
+    m_panel->setCanBuyMan(true);
+    const int before = sparkles(button);
+    m_panel->updateCounters();
+    EXPECT_TRUE(button->isAffordable());
+    EXPECT_EQ(sparkles(button), before);
+}
+
+TEST_F(ControlPanelTest, ShowingALackPulsesWhatLacksAndTheMenWhenMoreAreNeeded)
+{
+    struct Row {
+        const char* name;
+        sResources needed;
+        int32_t men;
+        std::vector<bool> kinds;
+        bool menPulse;
+    };
+    m_panel->setMenAmount(2);
+    const Row rows[] = {
+        {"enough men", goods(61, 0, 6, 4, 0), 2, {true, false, false, true, false}, false},
+        {"more men than there are", goods(0, 0, 0, 0, 0), 3, {false, false, false, false, false}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (cIconText* text : {m_panel->getMenText()})
+            if (auto* icon = dynamic_cast<tTipIcon*>(text->getIcon()))
+                icon->stopOscillation();
+        for (int32_t k = 0; k < kCargoTypeCount; ++k)
+            if (auto* icon = dynamic_cast<tTipIcon*>(m_panel->getResourcesList()->getEntry(k)->getIcon()))
+                icon->stopOscillation();
+        playedSounds();
+        m_panel->showLack(row.needed, row.men);
+        EXPECT_EQ(pulsingKinds(), row.kinds);
+        EXPECT_EQ(pulses(m_panel->getMenText()), row.menPulse);
+        EXPECT_EQ(playedSounds(), (std::vector<std::string>{"wrong_action"}));
+    }
+}
+
+TEST_F(ControlPanelTest, OnlyTheBackgroundCountsAsOverThePanel)
+{
+    EXPECT_TRUE(m_panel->isPointOver(Vector2{400.0f, 568.0f}));
+    // The bar's edges count.
+    EXPECT_TRUE(m_panel->isPointOver(Vector2{0.0f, 536.0f}));
+    EXPECT_TRUE(m_panel->isPointOver(Vector2{800.0f, 600.0f}));
+    EXPECT_FALSE(m_panel->isPointOver(Vector2{400.0f, 535.0f}));
+    // A widget moved above the bar is not part of it.
+    tPanelBuyButton* button = m_panel->getCatapultButton();
+    button->setPosition(Vector2{400.0f, 300.0f});
+    EXPECT_FALSE(m_panel->isPointOver(Vector2{400.0f, 300.0f}));
+}
+
+TEST_F(ControlPanelTest, ThePanelShowsOnTheLevel)
+{
+    setPlans(1, 0);
+    m_warehouse->setCargo(20, 0, 10, 3, 0);
+    map().updateGlobalResources(true);
+    // Past the sparkles of the two buttons that became affordable.
+    advance(3000);
+    const rwtest::Picture shot = screenshot();
+    // For a look at it: RW_TEST_SHOTS names a folder to put the picture in
+    // (a binary PPM).
+    if (const char* folder = std::getenv("RW_TEST_SHOTS")) {
+        std::ofstream out(std::filesystem::path(folder) / "controlPanel.ppm", std::ios::binary);
+        out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const uint32_t rgb = shot.at(x, y);
+                const char pixel[3] = {char(rgb >> 16), char(rgb >> 8), char(rgb)};
+                out.write(pixel, 3);
+            }
+    }
+    // The bar, the affordable buy-man and idol buttons, the catapult button
+    // drawn disabled without its plan.
+    EXPECT_TRUE(rwtest::near(shot.at(300, 596), 0x22303C, 24)) << "the bar";
+    EXPECT_TRUE(rwtest::near(shot.at(kBuyManX - 16, kButtonsY + 14), 0xE0873A, 24)) << "the buy-man button";
+    EXPECT_TRUE(rwtest::near(shot.at(kIdolX - 16, kButtonsY + 14), 0xE0873A, 24)) << "the idol button";
+    EXPECT_TRUE(rwtest::near(shot.at(kCatapultX - 16, kButtonsY + 14), 0x8C9196, 40)) << "the catapult button";
+    // Above the bar the level shows.
+    EXPECT_FALSE(rwtest::near(shot.at(300, 500), 0x22303C, 24));
+}
+
+TEST_F(ControlPanelTest, TheMenuButtonPausesTheLevelAndOpensTheGameMenu)
+{
+    RecordingGameMenu menu;
+    click(kMenuX, kButtonsY);
+    EXPECT_EQ(menu.shown, 1);
+    EXPECT_TRUE(map().isPaused());
+    // The panel waits with the level.
+    EXPECT_FALSE(m_panel->isEnabled());
+    map().resume();
+    EXPECT_TRUE(m_panel->isEnabled());
+}
+
+TEST_F(ControlPanelTest, WhileATipPointsAtAButtonOnlyThatButtonBuys)
+{
+    setPlans(1, 0);
+    m_warehouse->setCargo(20, 0, 10, 0, 0);
+    map().updateGlobalResources(true);
+    ASSERT_TRUE(m_panel->getIdolButton()->isAffordable());
+    ASSERT_TRUE(m_panel->getBuyManButton()->isAffordable());
+
+    RecordingTutorial tutorial;
+    tutorial.tipTarget = m_panel->getIdolButton();
+    click(kBuyManX, kButtonsY);
+    EXPECT_TRUE(map().getMen().empty());
+    EXPECT_EQ(tutorial.closedTips, 0);
+    click(kIdolX, kButtonsY);
+    EXPECT_TRUE(map().isIdolPlacementMode());
+    // The tip that pointed at the idol button has done its work.
+    EXPECT_EQ(tutorial.closedTips, 1);
+    map().setIdolPlacementMode(false);
+
+    tutorial.tipTarget = m_panel->getBuyManButton();
+    click(kBuyManX, kButtonsY);
+    EXPECT_EQ(map().getMen().size(), 1u);
+    EXPECT_EQ(tutorial.closedTips, 2);
+}
+
+TEST_F(ControlPanelTest, TheTutorialPointsAtTheCatapultWhileItCannotBeAfforded)
+{
+    RecordingTutorial tutorial;
+    tick();
+    ASSERT_FALSE(m_panel->getCatapultButton()->isAffordable());
+    const RecordingTutorial::sStep step{32, eTutorialTipKind::Arrow, m_panel->getCatapultButton()};
+    EXPECT_EQ(tutorial.steps, std::vector<RecordingTutorial::sStep>{step});
+
+    setPlans(0, 1);
+    m_warehouse->setCargo(20, 0, 0, 10, 5);
+    map().updateGlobalResources(true);
+    ASSERT_TRUE(m_panel->getCatapultButton()->isAffordable());
+    tutorial.steps.clear();
+    tick();
+    EXPECT_TRUE(tutorial.steps.empty());
+}
+
+} // namespace
