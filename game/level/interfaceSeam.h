@@ -26,6 +26,9 @@ public:
     virtual void setIdolAllowed(bool allowed) = 0;
     virtual void setCatapultAllowed(bool allowed) = 0;
     virtual void hideWheel() = 0;
+    // What the player lacks for an order: the price and the men it needs,
+    // against the level's totals.
+    virtual void showLack(const sResources& price, int32_t men) = 0;
 
 protected:
     virtual ~iControlPanel() = default;
