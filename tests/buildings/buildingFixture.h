@@ -68,6 +68,55 @@ public:
     std::vector<int32_t> plans;
 };
 
+// A way point that writes what the building asks of it ("3.plan -1",
+// "3.cursor", "3.cancel", "3.build", "3.refresh") and may hold a planned
+// road's price.
+class RecordingWayPoint final : public cFieldObject<cLevelObject>, public iWayPoint, public iRoadPlanner {
+public:
+    explicit RecordingWayPoint(Engine::cView* parent) : cFieldObject<cLevelObject>(parent) {}
+    eLevelObjectType getTypeId() const override { return eLevelObjectType::WayPoint; }
+    void setPoint(int32_t point) override
+    {
+        m_point = point;
+        init();
+    }
+    int32_t getPointIndex() const override { return m_point; }
+    bool isIdolAllowed() const override { return false; }
+    bool isCatapultAllowed() const override { return false; }
+    void setIdolAllowed(bool) override {}
+    void setCatapultAllowed(bool) override {}
+    bool hasFenceArc(bool, bool) const override { return false; }
+    void placeIdol() override {}
+    void placeCatapult() override {}
+    void removeIdol(bool, bool) override {}
+    void removeCatapult(bool, bool) override {}
+    cLevelObject* getIdol() const override { return nullptr; }
+    cLevelObject* getCatapult() const override { return nullptr; }
+    bool isIdolPlanned() const override { return false; }
+    bool isCatapultPlanned() const override { return false; }
+    void buildIdol() override {}
+    void buildCatapult() override {}
+    void buildRoadPlan() override { note("build"); }
+    void cancelRoadPlan() override { note("cancel"); }
+    void updateRoadPlan() override { note("refresh"); }
+    void startRoadPlan(int32_t toPoint) override { note("plan " + std::to_string(toPoint)); }
+    void hideRoadCursor() override { note("cursor"); }
+    bool getRoadPlanPrice(sResources& price) const override
+    {
+        if (!planned)
+            return false;
+        price = plannedPrice;
+        return true;
+    }
+
+    bool planned = false;
+    sResources plannedPrice;
+
+private:
+    void note(const std::string& what) { goalJournal().push_back(std::to_string(m_point) + "." + what); }
+    int32_t m_point = -1;
+};
+
 // The control panel: what it was asked to show as lacking.
 class RecordingPanel final : public iControlPanel {
 public:
@@ -105,6 +154,9 @@ protected:
         m_goals.clear();
         setDeliveryGoalMaker(nullptr);
         setUpgradeGoalMaker(nullptr);
+        m_building = nullptr;
+        m_start = nullptr;
+        m_warehouse = nullptr;
         TacticMapTest::TearDown();
     }
 
@@ -121,6 +173,9 @@ protected:
                   "<Idol " + settingsAttributes + ">" + settingsChildren + "</Idol>");
         installLevelMakers();
         installStorageMakers();
+        setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
+            return new RecordingWayPoint(parent);
+        });
         setLevelObjectMaker(eLevelObjectType::Idol, [](Engine::cView* parent) -> cLevelObject* {
             return new TestUpgradable(parent);
         });

@@ -260,3 +260,58 @@ TEST_F(BuildingBaseTest, ItsPanelShowsNoPriceWhileNoRoadIsPlanned)
 }
 
 } // namespace
+
+namespace {
+
+using rwtest::goalJournal;
+using rwtest::RecordingWayPoint;
+using rwtest::tJournal;
+
+// The pointer on a building passes to the way point at its point, so that
+// a road can be planned by pointing at the building.
+TEST_F(BuildingBaseTest, ThePointerPlansARoadToABuildingOffThePlayersRoads)
+{
+    build("", kThreeLevels, R"(Position="200,300" Level="1")");
+    auto* wayPoint = dynamic_cast<RecordingWayPoint*>(m_building->getWayPoint());
+    ASSERT_NE(wayPoint, nullptr);
+    struct Step {
+        const char* what;
+        bool connected;
+        bool aiming;
+        void (cBuilding::*act)();
+        tJournal journal;
+    };
+    const Step steps[] = {
+        {"enter, off the roads", false, false, &cBuilding::onMouseEnter, {"0.plan -1", "0.cursor"}},
+        {"press, off the roads", false, false, &cBuilding::onMouseDown, {"0.build"}},
+        {"leave", false, false, &cBuilding::onMouseLeave, {"0.cancel"}},
+        {"enter, on the roads", true, false, &cBuilding::onMouseEnter, {}},
+        {"press, on the roads", true, false, &cBuilding::onMouseDown, {}},
+        {"enter while a catapult aims", false, true, &cBuilding::onMouseEnter, {}},
+        {"leave while a catapult aims", false, true, &cBuilding::onMouseLeave, {}},
+    };
+    for (const Step& step : steps) {
+        m_building->setPlayerConnected(step.connected);
+        map().setCatapultAiming(step.aiming);
+        goalJournal().clear();
+        (m_building->*step.act)();
+        EXPECT_EQ(goalJournal(), step.journal) << step.what;
+    }
+    map().setCatapultAiming(false);
+
+    // Its panel shows the planned road's price while it is off the roads.
+    m_building->setPlayerConnected(false);
+    wayPoint->planned = true;
+    wayPoint->plannedPrice = goods(20, 0, 0, 0, 0);
+    sTipInfo info;
+    m_building->getPriceInfo(info);
+    EXPECT_EQ(info.m_amounts, goods(20, 0, 0, 0, 0));
+    EXPECT_TRUE(info.m_compareWithLevel);
+
+    // Shown again, the building refreshes the plans of its points.
+    goalJournal().clear();
+    m_building->updateView(false);
+    EXPECT_EQ(goalJournal(), (tJournal{"0.refresh"}));
+}
+
+} // namespace

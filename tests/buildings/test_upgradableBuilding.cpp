@@ -240,6 +240,7 @@ TEST_F(UpgradableBuildingTest, ABombCountsDownAndExplodesOnlyBelowZero)
     buildAt(2);
     // The countdown runs in the building's frame update, by the timer's
     // scaled frame time.
+    m_building->updateView(false);
     tick();
     const float frame = Engine::getTimer()->getFrameTime();
     ASSERT_GT(frame, 0.0f);
