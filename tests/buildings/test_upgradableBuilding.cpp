@@ -5,6 +5,7 @@
 #include "engine/core/timer.h"
 #include "engine/ui/picture.h"
 #include "game/level/levelStatistics.h"
+#include "game/level/tutorialGate.h"
 #include "game/level/progressFloatExt.h"
 #include "game/widgets/flyingNumber.h"
 #include "tests/buildings/buildingFixture.h"
@@ -177,18 +178,51 @@ TEST_F(UpgradableBuildingTest, TheHighestLevelOffersNoUpgrade)
     EXPECT_FALSE(m_building->getUpgradeButton()->isAffordable());
 }
 
+// A shop: where the tutorial points when the player keeps clicking a
+// building whose plan he has not bought.
+class TestShop final : public cBuilding {
+public:
+    explicit TestShop(Engine::cView* parent) : cBuilding(parent) {}
+    eLevelObjectType getTypeId() const override { return eLevelObjectType::Shop; }
+    std::string getStateImageName() override { return "shop"; }
+};
+
+// The steps asked for, as "step on the shop" or "step on the building".
+class StepTutorial final : public iTutorialManager {
+public:
+    void tryStep(int32_t stepId, eTutorialTipKind kind, Engine::cView* target, bool, const Vector2&, bool) override
+    {
+        steps.push_back(std::to_string(stepId) + (kind == eTutorialTipKind::Arrow ? " arrow on " : " on ")
+                        + (dynamic_cast<TestShop*>(target) ? "the shop" : "the building"));
+    }
+    bool isAllowedTarget(const Engine::cView*) const override { return true; }
+    bool isCurrentTipTarget(const Engine::cView*) const override { return false; }
+    Engine::cView* getCurrentTipTarget() const override { return nullptr; }
+    void closeCurrentTip() override {}
+    bool isEnabled() const override { return true; }
+    void setEnabled(bool) override {}
+
+    std::vector<std::string> steps;
+};
+
 TEST_F(UpgradableBuildingTest, AMissingPlanOrALackStopsTheBuildClick)
 {
     buildAt(0);
+    new TestShop(&map());
     m_building->plans = {-1, 21};
     m_start->place(1, true, goods(100, 0, 0, 100, 0));
     map().updateGlobalResources(true);
     RecordingPanel panel;
-    for (int i = 0; i < 3; ++i)
+    StepTutorial tutorial;
+    for (int i = 0; i < 3; ++i) {
         m_building->onBuildClick();
+        EXPECT_EQ(tutorial.steps.size(), i < 2 ? 0u : 1u) << "click " << i + 1;
+    }
+    EXPECT_EQ(tutorial.steps, (std::vector<std::string>{"23 arrow on the shop"}));
     EXPECT_EQ(m_building->getWrongClicks(), 3);
     EXPECT_TRUE(queued().empty());
     EXPECT_TRUE(panel.lacks.empty());
+    tutorial.steps.clear();
 
     map().setProductCount(21, 1);
     m_start->menAmount = 1;
@@ -196,6 +230,7 @@ TEST_F(UpgradableBuildingTest, AMissingPlanOrALackStopsTheBuildClick)
     EXPECT_TRUE(queued().empty());
     ASSERT_EQ(panel.lacks.size(), 1u);
     EXPECT_EQ(panel.lacks[0].second, 2);
+    EXPECT_EQ(tutorial.steps, (std::vector<std::string>{"7 arrow on the building"}));
 
     m_start->menAmount = 2;
     m_building->onBuildClick();
