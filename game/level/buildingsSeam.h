@@ -83,6 +83,21 @@ protected:
     ~iWayPoint() = default;
 };
 
+// The road planning of a way point, which a building standing on its point
+// passes the pointer to: a road can be planned by pointing at the building.
+class iRoadPlanner {
+public:
+    // A plan from the way point to the point, or with -1 to the nearest
+    // point of the player's network.
+    virtual void startRoadPlan(int32_t toPoint) = 0;
+    virtual void hideRoadCursor() = 0;
+    // The planned road's total price; false when no plan is held.
+    virtual bool getRoadPlanPrice(sResources& price) const = 0;
+
+protected:
+    ~iRoadPlanner() = default;
+};
+
 class iCatapult {
 public:
     // 0 for the enemy catapult.

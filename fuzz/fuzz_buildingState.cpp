@@ -1,0 +1,168 @@
+// One upgradable building's record as it would come from a player's save
+// file: a building of the idol's type is made on a tiny level and restores
+// itself from the bytes. A record it takes is its own: saved again, the
+// same bytes. A record it refuses leaves it off the level's points, with
+// no level and no goods of the record.
+#include "engine/core/xmlNode.h"
+#include "engine/ui/viewManager.h"
+#include "fuzz/fileSystemTarget.h"
+#include "game/buildings/upgradableBuilding.h"
+#include "game/buildings/upgrade.h"
+#include "game/level/bufferReader.h"
+#include "game/level/bufferWriter.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/tacticMap.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kLayout = R"(<TacticMap/>)";
+// Three points, the last reached over water.
+const char* const kLevelFile = R"(<Levels><Level Size="1600,600"><Points><Point Pos="0,50"/>)"
+                               R"(<Point Pos="100,50"/><Point Pos="100,150"/></Points>)"
+                               R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="9"/></Arcs>)"
+                               R"(</Level></Levels>)";
+const char* const kIdol = R"(<Idol ellipse_a="30" ellipse_b="20"><Upgrades><Upgrade MenAmount="1" Money="5"/>)"
+                          R"(<Upgrade MenAmount="2" Stone="3"/><Upgrade/></Upgrades></Idol>)";
+
+class cWayPointObject final : public cLevelObject, public iWayPoint {
+public:
+    explicit cWayPointObject(Engine::cView* parent) : cLevelObject(parent) {}
+    eLevelObjectType getTypeId() const override { return eLevelObjectType::WayPoint; }
+    void setPoint(int32_t point) override
+    {
+        m_point = point;
+        init();
+    }
+    int32_t getPointIndex() const override { return m_point; }
+    bool isIdolAllowed() const override { return false; }
+    bool isCatapultAllowed() const override { return false; }
+    void setIdolAllowed(bool) override {}
+    void setCatapultAllowed(bool) override {}
+    bool hasFenceArc(bool, bool) const override { return false; }
+    void placeIdol() override {}
+    void placeCatapult() override {}
+    void removeIdol(bool, bool) override {}
+    void removeCatapult(bool, bool) override {}
+    cLevelObject* getIdol() const override { return nullptr; }
+    cLevelObject* getCatapult() const override { return nullptr; }
+    bool isIdolPlanned() const override { return false; }
+    bool isCatapultPlanned() const override { return false; }
+    void buildIdol() override {}
+    void buildCatapult() override {}
+    void buildRoadPlan() override {}
+    void cancelRoadPlan() override {}
+    void updateRoadPlan() override {}
+
+private:
+    int32_t m_point = -1;
+};
+
+template <eLevelObjectType Type>
+class cRoadObject final : public cLevelObject, public iRoad {
+public:
+    explicit cRoadObject(Engine::cView* parent) : cLevelObject(parent) {}
+    eLevelObjectType getTypeId() const override { return Type; }
+    int32_t getP1() const override { return m_p1; }
+    int32_t getP2() const override { return m_p2; }
+    void setPoints(int32_t p1, int32_t p2) override
+    {
+        m_p1 = p1;
+        m_p2 = p2;
+    }
+    void clearTiles() override {}
+
+private:
+    int32_t m_p1 = -1;
+    int32_t m_p2 = -1;
+};
+
+class cFuzzBuilding final : public cUpgradableBuilding {
+public:
+    explicit cFuzzBuilding(Engine::cView* parent) : cUpgradableBuilding(parent) {}
+    eLevelObjectType getTypeId() const override { return eLevelObjectType::Idol; }
+    int32_t getUpgradePlanId(int32_t) override { return -1; }
+    void load(const Engine::iXmlNode& node) override
+    {
+        cUpgradableBuilding::load(node);
+        loadUpgrades<cUpgrade>(node, getLevels());
+    }
+};
+
+template <class T>
+cLevelObject* make(Engine::cView* parent)
+{
+    return new T(parent);
+}
+
+struct sLevel {
+    fuzzfiles::sServices* services = nullptr;
+    cTacticMap* screen = nullptr;
+};
+
+sLevel& level()
+{
+    static sLevel* made = [] {
+        auto* made = new sLevel;
+        fuzzfiles::cFolders::write(fuzzfiles::folders().data() / cTacticMap::kLayoutFile, kLayout);
+        for (int32_t id = 0; id < kLevelObjectTypeCount; ++id)
+            if (const sLevelObjectTypeInfo* info = findLevelObjectType(id); info && info->settingsFile)
+                fuzzfiles::cFolders::write(fuzzfiles::folders().data() / info->settingsFile,
+                                           std::string("<") + info->name + "/>");
+        fuzzfiles::cFolders::write(fuzzfiles::folders().data() / "GameLogic/Idol.xml", kIdol);
+        made->services = new fuzzfiles::sServices;
+        setLevelObjectMaker(eLevelObjectType::WayPoint, make<cWayPointObject>);
+        // Every road arc lies on a damaged road's bed.
+        setLevelObjectMaker(eLevelObjectType::Road, make<cRoadObject<eLevelObjectType::Road>>);
+        setLevelObjectMaker(eLevelObjectType::DamagedRoad, make<cRoadObject<eLevelObjectType::DamagedRoad>>);
+        setLevelObjectMaker(eLevelObjectType::Idol, make<cFuzzBuilding>);
+        Engine::cXmlNode file;
+        std::string error;
+        file.parseText(kLevelFile, std::char_traits<char>::length(kLevelFile), error);
+        made->screen = new cTacticMap(nullptr);
+        made->screen->initializeFrom(file, 0, cTacticMap::kLevelFile);
+        return made;
+    }();
+    return *made;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    sLevel& fixture = level();
+    cTacticMap& screen = *fixture.screen;
+    const std::vector<uint8_t> bytes(data, data + size);
+    cLevelObject* object = createLevelObject(static_cast<int32_t>(eLevelObjectType::Idol), &screen);
+    auto* building = dynamic_cast<cFuzzBuilding*>(object);
+    if (!building)
+        __builtin_trap();
+    cBufferReader reader(bytes);
+    bool restored = false;
+    fuzzfiles::expectingEngineErrors([&] {
+        building->restore(reader);
+        restored = true;
+    });
+    if (restored) {
+        std::vector<uint8_t> again;
+        cBufferWriter writer(again);
+        building->save(writer);
+        const auto used = static_cast<std::size_t>(reader.getPosition());
+        if (again.size() != used || std::memcmp(again.data(), bytes.data(), used) != 0)
+            __builtin_trap();
+    } else {
+        for (int32_t i = 0; i < screen.getPointCount(); ++i)
+            if (screen.getPoint(i).getObject() == building)
+                __builtin_trap();
+        if (!building->getPoints().empty() || building->getLevel() != 0 || building->getCargo().getTotal(true) != 0)
+            __builtin_trap();
+    }
+    building->removeFromLevel();
+    Engine::cViewManager::instance().destroyPendingViews();
+    return 0;
+}

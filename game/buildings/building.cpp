@@ -1,0 +1,364 @@
+#include "game/buildings/building.h"
+
+#include "engine/core/arch.h"
+#include "engine/core/xml.h"
+#include "engine/ui/picture.h"
+#include "engine/ui/viewManager.h"
+#include "game/buildings/xmlValues.h"
+#include "game/common/gameSounds.h"
+#include "game/common/gameStrings.h"
+#include "game/level/tacticMap.h"
+#include "game/level/tutorialGate.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+cBuilding::tBuildings& allBuildings()
+{
+    static cBuilding::tBuildings buildings;
+    return buildings;
+}
+
+// A state of the level object's looks onto a picture, only when it differs.
+void takeLook(Engine::cPicture& picture, const Engine::cState& look)
+{
+    if (look != static_cast<const Engine::cState&>(picture)) {
+        static_cast<Engine::cState&>(picture) = look;
+        picture.invalidate(false);
+    }
+}
+
+} // namespace
+
+cBuilding::cBuilding(Engine::cView* parent)
+    : cFieldObject<cLevelObject>(parent), m_base(new Engine::cPicture(this)), m_shadow(new Engine::cPicture(this))
+{
+    registerBuilding(this);
+}
+
+cBuilding::~cBuilding()
+{
+    unregisterBuilding(this);
+}
+
+const cBuilding::tBuildings& cBuilding::getAllBuildings()
+{
+    return allBuildings();
+}
+
+void cBuilding::registerBuilding(cBuilding* building)
+{
+    allBuildings().emplace(building->getSerial(), building);
+}
+
+void cBuilding::unregisterBuilding(cBuilding* building)
+{
+    const auto it = allBuildings().find(building->getSerial());
+    if (it != allBuildings().end() && it->second == building)
+        allBuildings().erase(it);
+}
+
+bool cBuilding::attachToPoint(int32_t point)
+{
+    cTacticMap* map = getTacticMap();
+    if (!map || point < 0 || point >= map->getPointCount())
+        return false;
+    sPointInfo& info = map->getPoint(point);
+    info.object = this;
+    if (cLevelObject* wayPoint = map->getWayPointObject(point))
+        wayPoint->hide();
+    return !info.hasWaterRoute();
+}
+
+int32_t cBuilding::getPoint() const
+{
+    return m_points.empty() ? -1 : m_points.front();
+}
+
+cLevelObject* cBuilding::getWayPoint() const
+{
+    const cTacticMap* map = getTacticMap();
+    const int32_t point = getPoint();
+    return map && point >= 0 ? map->getWayPointObject(point) : nullptr;
+}
+
+void cBuilding::updateStateImage()
+{
+    const std::string name = getStateImageName();
+    if (const Engine::cState* look = findState(name)) {
+        changeVisualState(*look);
+        updateBaseImage(name);
+    }
+}
+
+void cBuilding::updateBaseImage(std::string name)
+{
+    if (const Engine::cState* common = findState("common_base"))
+        takeLook(*m_base, *common);
+    if (const Engine::cState* own = findState(name + "_base"))
+        takeLook(*m_base, *own);
+}
+
+void cBuilding::removeFromLevel()
+{
+    if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->isCurrentTipTarget(this))
+        tutorial->closeCurrentTip();
+    notifyType(0);
+    reset();
+    absoluteDisable();
+    disable();
+    hide();
+    detachFromPoints();
+    if (cTacticMap* map = getTacticMap())
+        map->removeScrolledView(this);
+    unregisterBuilding(this);
+    Engine::cViewManager::queueDestroy(this, "");
+}
+
+void cBuilding::load(const Engine::iXmlNode& node)
+{
+    cFieldObject<cLevelObject>::load(node);
+    Engine::iXmlNode* child = nullptr;
+    if (node.getChild("Base", child) && child)
+        m_base->load(*child);
+    child = nullptr;
+    if (node.getChild("Shadow", child) && child)
+        m_shadow->load(*child);
+    m_baseDepth = m_base->getDeep();
+    m_shadowDepth = m_shadow->getDeep();
+
+    buildingXml::readFloat(node, L"ellipse_a", m_ellipseA);
+    buildingXml::readFloat(node, L"ellipse_b", m_ellipseB);
+    float delta = getDeltaAngle();
+    if (buildingXml::readFloat(node, L"arrangement_delta", delta))
+        setDeltaAngle(delta);
+    float degrees = 0.0f;
+    m_hasEntranceAngle = buildingXml::readFloat(node, L"entrance_angle", degrees);
+    if (m_hasEntranceAngle)
+        m_entranceAngle = degrees * kDegreesToRadians;
+
+    disable();
+    m_base->hide();
+    m_shadow->hide();
+}
+
+void cBuilding::init()
+{
+    cFieldObject<cLevelObject>::init();
+    updateStateImage();
+}
+
+void cBuilding::save(Engine::iArch& arch)
+{
+    auto count = static_cast<int32_t>(m_points.size());
+    arch & count;
+    if (count > 0)
+        arch.transfer(m_points.data(), static_cast<uint32_t>(count) * 4u);
+    cCargoStorage::save(arch);
+    arch & m_levelPosition;
+}
+
+void cBuilding::restore(Engine::iArch& arch)
+{
+    int64_t remaining = arch.getRemaining();
+    int32_t count = 0;
+    if (remaining != -1 && remaining < 4)
+        throw std::string("cBuilding::restore(): the record ends before its count of points");
+    arch & count;
+    if (remaining != -1) {
+        remaining -= 4;
+        if (count < 0 || static_cast<int64_t>(count) * 4 + (kFixedRecordSize - 4) + m_recordTail > remaining)
+            throw "cBuilding::restore(): a count of " + std::to_string(count) + " points cannot fit in the "
+                + std::to_string(remaining) + " bytes left";
+    } else if (count < 0) {
+        throw "cBuilding::restore(): a count of " + std::to_string(count) + " points";
+    }
+    std::vector<int32_t> points(static_cast<std::size_t>(count));
+    if (count > 0)
+        arch.transfer(points.data(), static_cast<uint32_t>(count) * 4u);
+    const cTacticMap* map = getTacticMap();
+    for (const int32_t point : points)
+        if (!map || point < 0 || point >= map->getPointCount())
+            throw "cBuilding::restore(): point " + std::to_string(point) + " is not a point of the level";
+    cCargoStorage::restore(arch);
+    Vector2 position{0.0f, 0.0f};
+    arch & position;
+
+    m_points = std::move(points);
+    for (const int32_t point : m_points)
+        attachToPoint(point);
+    m_levelPosition = position;
+    setPosition(position);
+}
+
+void cBuilding::loadLevelNode(const Engine::iXmlNode& node)
+{
+    cFieldObject<cLevelObject>::loadLevelNode(node);
+    Engine::iXmlNode* list = nullptr;
+    if (node.getChild("Points", list) && list) {
+        for (uint32_t i = 0; i < list->getChildCount(); ++i) {
+            Engine::iXmlNode* child = nullptr;
+            if (!list->getChildAt(i, child) || !child)
+                continue;
+            int32_t index = -1;
+            buildingXml::readInt(*child, L"index", index);
+            if (attachToPoint(index))
+                m_points.push_back(index);
+        }
+    }
+    if (buildingXml::readVector2(node, L"Position", m_levelPosition))
+        setPosition(m_levelPosition);
+    sResources goods;
+    goods.load(node);
+    const auto& g = goods.amounts;
+    setCargo(g[0], g[1], g[2], g[3], g[4]);
+}
+
+void cBuilding::updateView(bool hide)
+{
+    cFieldObject<cLevelObject>::updateView(hide);
+    if (hide) {
+        m_base->hide();
+        m_shadow->hide();
+        return;
+    }
+    enable();
+    m_base->setDeep(m_baseDepth);
+    m_shadow->setDeep(m_shadowDepth);
+    if (!m_base->isVisible())
+        m_base->show();
+    if (!m_shadow->isVisible())
+        m_shadow->show();
+    refreshRoadPlans();
+}
+
+void cBuilding::updateConnection()
+{
+    setPlayerConnected(false);
+    setEnemyConnected(false);
+    cTacticMap* map = getTacticMap();
+    if (!map)
+        return;
+    for (const int32_t point : m_points) {
+        if (point < 0 || point >= map->getPointCount())
+            continue;
+        const sPointInfo& info = map->getPoint(point);
+        if (info.playerConnected)
+            setPlayerConnected(true);
+        if (info.enemyConnected)
+            setEnemyConnected(true);
+    }
+}
+
+namespace {
+
+bool catapultAiming()
+{
+    const cTacticMap* map = getTacticMap();
+    return map && map->isCatapultAiming();
+}
+
+} // namespace
+
+void cBuilding::onMouseEnter()
+{
+    cFieldObject<cLevelObject>::onMouseEnter();
+    if (catapultAiming() || isPlayerConnected())
+        return;
+    if (auto* planner = dynamic_cast<iRoadPlanner*>(getWayPoint())) {
+        planner->startRoadPlan(-1);
+        planner->hideRoadCursor();
+    }
+}
+
+void cBuilding::onMouseLeave()
+{
+    cFieldObject<cLevelObject>::onMouseLeave();
+    if (catapultAiming())
+        return;
+    if (auto* wayPoint = dynamic_cast<iWayPoint*>(getWayPoint()))
+        wayPoint->cancelRoadPlan();
+}
+
+void cBuilding::onMouseDown()
+{
+    if (!isPlayerConnected()) {
+        if (auto* wayPoint = dynamic_cast<iWayPoint*>(getWayPoint()))
+            wayPoint->buildRoadPlan();
+        if (!isClickable())
+            if (const cGameSounds* sounds = getGameSounds())
+                sounds->play("btn_clicked");
+    }
+    cFieldObject<cLevelObject>::onMouseDown();
+}
+
+Vector2 cBuilding::getPositionAt(float angle)
+{
+    Vector2 centre = m_levelPosition;
+    if (const cTacticMap* map = getTacticMap())
+        map->toMapPoint(centre);
+    return {centre.x + m_ellipseA * std::cos(angle), centre.y + m_ellipseB * std::sin(angle)};
+}
+
+void cBuilding::getCargoInfo(sTipInfo& info)
+{
+    info.m_extraAmount = 0;
+    info.m_compareWithLevel = false;
+    info.m_text = L" ";
+}
+
+void cBuilding::getPriceInfo(sTipInfo& info)
+{
+    sResources price;
+    const auto* planner = isPlayerConnected() ? nullptr : dynamic_cast<const iRoadPlanner*>(getWayPoint());
+    if (planner && planner->getRoadPlanPrice(price)) {
+        info.m_amounts = price;
+        info.m_extraAmount = 0;
+        info.m_compareWithLevel = true;
+        const cGameStrings* strings = getGameStrings();
+        info.m_text = strings ? std::wstring(strings->getString("road")) : std::wstring();
+        return;
+    }
+    info.m_amounts.clear();
+    info.m_extraAmount = 0;
+    info.m_compareWithLevel = false;
+    info.m_text = L" ";
+}
+
+void cBuilding::setPointsConnected()
+{
+    cTacticMap* map = getTacticMap();
+    if (!map)
+        return;
+    for (const int32_t point : m_points)
+        if (point >= 0 && point < map->getPointCount())
+            map->getPoint(point).playerConnected = true;
+}
+
+void cBuilding::detachFromPoints()
+{
+    cTacticMap* map = getTacticMap();
+    if (!map)
+        return;
+    for (const int32_t point : m_points) {
+        if (point < 0 || point >= map->getPointCount())
+            continue;
+        sPointInfo& info = map->getPoint(point);
+        if (info.object == this)
+            info.object = nullptr;
+        if (cLevelObject* wayPoint = map->getWayPointObject(point))
+            wayPoint->show();
+    }
+}
+
+void cBuilding::refreshRoadPlans()
+{
+    const cTacticMap* map = getTacticMap();
+    if (!map)
+        return;
+    for (const int32_t point : m_points)
+        if (auto* wayPoint = dynamic_cast<iWayPoint*>(map->getWayPointObject(point)))
+            wayPoint->updateRoadPlan();
+}

@@ -1,0 +1,44 @@
+// Attribute readers for the buildings' settings: each leaves the value as
+// it was when the attribute is absent and tells whether it was there.
+#pragma once
+
+#include "engine/core/converters.h"
+#include "engine/core/mathTypes.h"
+#include "engine/core/xml.h"
+
+#include <cstdint>
+#include <string>
+
+namespace buildingXml {
+
+inline bool readFloat(const Engine::iXmlNode& node, const wchar_t* key, float& out)
+{
+    std::wstring text;
+    node.getAttribute(text, key);
+    if (text.empty())
+        return false;
+    Engine::parseFloat(out, text);
+    return true;
+}
+
+inline bool readInt(const Engine::iXmlNode& node, const wchar_t* key, int32_t& out)
+{
+    std::wstring text;
+    node.getAttribute(text, key);
+    if (text.empty())
+        return false;
+    Engine::parseInt(out, text);
+    return true;
+}
+
+inline bool readVector2(const Engine::iXmlNode& node, const wchar_t* key, Vector2& out)
+{
+    std::wstring text;
+    node.getAttribute(text, key);
+    if (text.empty())
+        return false;
+    Engine::parseVector2(out, text);
+    return true;
+}
+
+} // namespace buildingXml

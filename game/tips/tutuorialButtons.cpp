@@ -1,0 +1,40 @@
+#include "game/tips/tutuorialButtons.h"
+
+#include "game/level/buildingsSeam.h"
+#include "game/level/tutorialGate.h"
+
+cTutuorialBackButton::cTutuorialBackButton(Engine::cView* parent) : cFieldObject<cTileButton>(parent)
+{
+}
+
+void cTutuorialBackButton::update()
+{
+    cFieldObject<cTileButton>::update();
+    if (!isEnabled() || !isVisible())
+        return;
+    const auto* start = dynamic_cast<const iStartPoint*>(getParent());
+    if (!start || start->getPrevLevel() == -1)
+        return;
+    if (iTutorialManager* tutorial = getTutorialManager())
+        tutorial->tryStep(kStep, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
+}
+
+cTutuorialUpgradeButton::cTutuorialUpgradeButton(Engine::cView* parent, int32_t stepId)
+    : cTips<cBuyButton>(parent), m_stepId(stepId)
+{
+}
+
+cTutuorialUpgradeButton::~cTutuorialUpgradeButton()
+{
+    if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->isCurrentTipTarget(this))
+        tutorial->closeCurrentTip();
+}
+
+void cTutuorialUpgradeButton::update()
+{
+    cTips<cBuyButton>::update();
+    if (!isEnabled() || !isAffordable())
+        return;
+    if (iTutorialManager* tutorial = getTutorialManager())
+        tutorial->tryStep(m_stepId, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
+}

@@ -1,0 +1,40 @@
+// The two buttons that ask the tutorial for their step while they can be
+// used: the start point's back tile (step 30, while the level has a
+// previous one) and the upgrade button of a building with a tutorial step
+// (while the player can afford it). Each asks every frame; the tutorial
+// decides whether the step shows.
+#pragma once
+
+#include "game/level/fieldObject.h"
+#include "game/tips/tileButton.h"
+#include "game/tips/tips.h"
+#include "game/widgets/buyButton.h"
+
+#include <cstdint>
+
+class cTutuorialBackButton : public cFieldObject<cTileButton> {
+public:
+    static constexpr int32_t kStep = 30;
+
+    explicit cTutuorialBackButton(Engine::cView* parent);
+    // The button's update; then, while it is enabled and shown and its
+    // parent (the start point) has a previous level, the step as an arrow
+    // tip on it.
+    void update() override;
+};
+
+class cTutuorialUpgradeButton : public cTips<cBuyButton> {
+public:
+    cTutuorialUpgradeButton(Engine::cView* parent, int32_t stepId);
+    // Closes the tutorial's tip when it points at this button.
+    ~cTutuorialUpgradeButton() override;
+
+    // The panel's update; then, while the button is enabled and
+    // affordable, its step as an arrow tip on it.
+    void update() override;
+
+    int32_t getStepId() const { return m_stepId; }
+
+private:
+    int32_t m_stepId;
+};
