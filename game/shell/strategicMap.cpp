@@ -315,7 +315,10 @@ void cStrategicMap::onLevelNodeClick(Engine::cButtonPrototype* button)
         question->setUserData(uintptr_t(level));
         if (const cGameStrings* strings = getGameStrings())
             question->setText(strings->getString("replay"));
+        question->hide();
         question->fadeIn();
+        question->enable();
+        map->m_replayQuestion.set(question);
         return;
     }
     map->openLevel(level, false);

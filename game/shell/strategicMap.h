@@ -24,6 +24,8 @@
 #include "engine/ui/back.h"
 #include "engine/ui/state.h"
 #include "game/level/shellSeam.h"
+#include "game/shell/screenRef.h"
+#include "game/shell/yesNoExt.h"
 #include "game/tips/tips.h"
 
 #include <cstdint>
@@ -37,8 +39,6 @@ class cPicture;
 class cTextAnimButton;
 class cTextLine;
 } // namespace Engine
-
-class cYesNoExt;
 
 class cStrategicMap final : public Engine::cSingleton<cStrategicMap>, public Engine::cBack, public iStrategicMap {
 public:
@@ -145,6 +145,8 @@ public:
     bool allFlagsAtLeast(int32_t grade, int32_t levelCount) const;
     bool isFirstStart() const;
     Engine::cTextAnimButton* getMainMenuButton() const { return m_mainMenuButton; }
+    // The replay question while it shows.
+    cYesNoExt* getReplayQuestion() const { return m_replayQuestion.get(); }
 
     static void onLevelNodeClick(Engine::cButtonPrototype* node);
     static void onReplayYes(cYesNoExt* question);
@@ -201,6 +203,7 @@ private:
     std::vector<Engine::cControl*> m_fogViews;
     // Where loading left each background view, by the view's serial.
     std::map<uint64_t, std::pair<Vector2, Vector2>> m_placements;
+    cScreenRef<cYesNoExt> m_replayQuestion;
 };
 
 // Null while no game shows its map.
