@@ -1,9 +1,12 @@
 #include "game/shell/entry.h"
 
 #include "engine/core/fileSystem.h"
+#include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/utf.h"
 #include "engine/core/xmlNode.h"
+#include "game/common/profileVariables.h"
+#include "game/level/tacticMap.h"
 #include "game/shell/game.h"
 #include "game/shell/startScreens.h"
 #include "game/shell/strategicMap.h"
@@ -67,6 +70,11 @@ void saveProgressAtExit()
     cGame* game = getGame();
     if (!game || game->getDirectStart())
         return;
+    // The level in play first, so that the next start continues it.
+    cTacticMap* levelScreen = getTacticMap();
+    if (!game->isFinished() && levelScreen && !levelScreen->isOutOfPlay() &&
+        Engine::cProfileManager::getInt(profileKey::currentLevel) >= 0)
+        levelScreen->saveLevelState();
     game->saveProfile();
 }
 

@@ -34,7 +34,8 @@ void startDirectly(int32_t level);
 void startGame(const std::wstring& line);
 
 // The running game's progress, when a game runs and was not started
-// directly.
+// directly: the state of the level in play (unless the game is finished),
+// then the save file.
 void saveProgressAtExit();
 
 // The folder that holds the data folder, ending in "/"; empty while there
