@@ -306,8 +306,9 @@ void cStrategicMap::onLevelNodeClick(Engine::cButtonPrototype* button)
     const auto level = int32_t(button->getUserData());
     if (iTutorialManager* tutorial = getTutorialManager())
         tutorial->closeCurrentTip();
-    sLevelRecordHead head;
-    if (savedHead(level, head) && head.completed != 0) {
+    iGame* game = iGame::get();
+    const sLevelRecord* record = game ? game->getLevelRecord(level) : nullptr;
+    if (asksReplay(record ? &record->bytes : nullptr)) {
         // No owner: the map stays enabled while the question shows.
         auto* question = new cYesNoExt(nullptr);
         question->setYesCallback(onReplayYes);
@@ -342,21 +343,35 @@ void cStrategicMap::openLevel(int32_t level, bool restart)
 {
     Engine::cProfileManager::setBool(makeIndexedKey(profileKey::levelOpen, level), true);
     Engine::cProfileManager::setInt(profileKey::currentLevel, level);
-    cTacticMap* levelScreen = getTacticMap();
-    if (restart) {
-        if (levelScreen)
-            levelScreen->initialize(true);
-        return;
-    }
     iGame* game = iGame::get();
-    const bool firstEntry = !game || !game->getLevelRecord(level);
-    if (firstEntry && (level == 4 || level == 8)) {
+    const sOpening opening = chooseOpening(level, restart, game && game->getLevelRecord(level));
+    if (opening.way == eOpening::comics) {
         hide();
-        startComics(level == 4 ? 1 : 2);
+        startComics(opening.comics);
         return;
     }
-    if (levelScreen)
-        levelScreen->initialize(false);
+    if (cTacticMap* levelScreen = getTacticMap())
+        levelScreen->initialize(opening.way == eOpening::rebuild);
+}
+
+cStrategicMap::sOpening cStrategicMap::chooseOpening(int32_t level, bool restart, bool hasRecord)
+{
+    if (restart)
+        return {eOpening::rebuild, -1};
+    if (!hasRecord && level == 4)
+        return {eOpening::comics, 1};
+    if (!hasRecord && level == 8)
+        return {eOpening::comics, 2};
+    return {eOpening::resume, -1};
+}
+
+bool cStrategicMap::asksReplay(const std::vector<uint8_t>* savedState)
+{
+    if (!savedState)
+        return false;
+    sLevelRecordHead head;
+    std::string why;
+    return readLevelRecordHead(*savedState, head, why) && head.completed != 0;
 }
 
 void cStrategicMap::onComicsEnd()

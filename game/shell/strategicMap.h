@@ -148,6 +148,20 @@ public:
     // The replay question while it shows.
     cYesNoExt* getReplayQuestion() const { return m_replayQuestion.get(); }
 
+    // How openLevel opens a level: built anew from the level file, from its
+    // saved state (built anew when it has none), or first the comics
+    // (1 before level 4, 2 before level 8) on the first entry only.
+    enum class eOpening : int32_t { rebuild, resume, comics };
+    struct sOpening {
+        eOpening way = eOpening::resume;
+        int32_t comics = -1;
+        bool operator==(const sOpening&) const = default;
+    };
+    static sOpening chooseOpening(int32_t level, bool restart, bool hasRecord);
+    // A node click asks "replay" first for a level whose saved state says
+    // it was completed; a state whose head does not read asks nothing.
+    static bool asksReplay(const std::vector<uint8_t>* savedState);
+
     static void onLevelNodeClick(Engine::cButtonPrototype* node);
     static void onReplayYes(cYesNoExt* question);
     static void onReplayNo(cYesNoExt* question);

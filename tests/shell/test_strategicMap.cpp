@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -203,6 +204,78 @@ TEST(LevelRecordHead, AHeadIsReadWholeOrRefusedWithItsReason)
             EXPECT_EQ(read.completed, 7) << row.name << ": a refused head leaves nothing read";
         }
     }
+}
+
+TEST(LevelOpening, ANodeAsksForACompletedLevelAndTheComicsComeOnlyOnTheFirstEntry)
+{
+    using enum cStrategicMap::eOpening;
+    struct Row {
+        int32_t level;
+        bool restart;
+        bool hasRecord;
+        cStrategicMap::sOpening expected;
+    };
+    const Row rows[] = {
+        {0, false, false, {resume, -1}}, {0, false, true, {resume, -1}}, {0, true, true, {rebuild, -1}},
+        {4, false, false, {comics, 1}},  {4, false, true, {resume, -1}}, {4, true, false, {rebuild, -1}},
+        {8, false, false, {comics, 2}},  {8, false, true, {resume, -1}}, {8, true, true, {rebuild, -1}},
+        {5, false, false, {resume, -1}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(cStrategicMap::chooseOpening(row.level, row.restart, row.hasRecord), row.expected)
+            << row.level << " " << row.restart << " " << row.hasRecord;
+
+    const std::vector<uint8_t> unfinished = head(0, {2}, -1, {1, 2, 3});
+    const std::vector<uint8_t> completed = head(1, {2}, -1, {1, 2, 3});
+    const std::vector<uint8_t> unreadable = {1, 0, 9};
+    EXPECT_FALSE(cStrategicMap::asksReplay(nullptr));
+    EXPECT_FALSE(cStrategicMap::asksReplay(&unfinished));
+    EXPECT_TRUE(cStrategicMap::asksReplay(&completed));
+    EXPECT_FALSE(cStrategicMap::asksReplay(&unreadable));
+}
+
+// The comics as the map asks for them; they end when the test says.
+class RecordingComics final : public iComicsManager {
+public:
+    void showComics(int32_t comicsId, tDone done) override
+    {
+        shown.push_back(comicsId);
+        m_done = done;
+    }
+    void end() { std::exchange(m_done, nullptr)(); }
+
+    std::vector<int32_t> shown;
+
+private:
+    tDone m_done = nullptr;
+};
+
+TEST_F(StrategicMap, TheIntroPlaysAtAProfilesFirstStartAndTheComicsBeforeLevelFourAtItsFirstEntry)
+{
+    start(false);
+    Engine::switchPlayer(L"Eve");
+    RecordingComics comics;
+    cStrategicMap& map = openMap();
+    EXPECT_EQ(comics.shown, std::vector<int32_t>{0});
+    EXPECT_FALSE(map.isVisible()) << "hidden behind the intro";
+    EXPECT_EQ(Engine::cProfileManager::getInt("started"), 0);
+    comics.end();
+    EXPECT_TRUE(map.isVisible());
+    EXPECT_EQ(Engine::cProfileManager::getInt("started"), 1);
+    EXPECT_FALSE(map.isFirstStart());
+
+    // Level 4 has no node here; the map still asks for its comics first.
+    map.openLevel(4, false);
+    EXPECT_EQ(comics.shown, (std::vector<int32_t>{0, 1}));
+    EXPECT_FALSE(map.isVisible());
+    EXPECT_EQ(Engine::cProfileManager::getInt("CurrentLevel"), 4);
+    EXPECT_TRUE(Engine::cProfileManager::getBool("LevelOpen4"));
+    closeGame();
+
+    // The next game of the same player has no intro.
+    openMap();
+    EXPECT_EQ(comics.shown, (std::vector<int32_t>{0, 1}));
+    EXPECT_TRUE(getStrategicMap()->isVisible());
 }
 
 TEST_F(StrategicMap, NodesAreOpenFoggedAndFlaggedAsTheProfileAndTheSavedLevelsSay)
