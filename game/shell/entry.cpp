@@ -1,12 +1,15 @@
 #include "game/shell/entry.h"
 
 #include "engine/core/fileSystem.h"
+#include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/utf.h"
 #include "engine/core/xmlNode.h"
-#include "game/level/shellSeam.h"
+#include "game/common/profileVariables.h"
+#include "game/level/tacticMap.h"
 #include "game/shell/game.h"
 #include "game/shell/startScreens.h"
+#include "game/shell/strategicMap.h"
 
 #include <algorithm>
 #include <climits>
@@ -48,11 +51,10 @@ void startDirectly(int32_t level)
     if (level < 0 || uint32_t(level) >= count)
         throw "The command line names level " + std::to_string(level) + ", but the game has levels 0 to " +
             std::to_string(int64_t(count) - 1) + ".";
-    new cGame(nullptr, true);
+    auto* game = new cGame(nullptr, true);
     resetProfileProgress();
-    // The strategic map registers itself while it lives and opens levels.
-    if (iStrategicMap* map = iStrategicMap::get())
-        map->openLevel(level, false);
+    auto* map = new cStrategicMap(game);
+    map->openLevel(level, false);
 }
 
 void startGame(const std::wstring& line)
@@ -68,6 +70,11 @@ void saveProgressAtExit()
     cGame* game = getGame();
     if (!game || game->getDirectStart())
         return;
+    // The level in play first, so that the next start continues it.
+    cTacticMap* levelScreen = getTacticMap();
+    if (!game->isFinished() && levelScreen && !levelScreen->isOutOfPlay() &&
+        Engine::cProfileManager::getInt(profileKey::currentLevel) >= 0)
+        levelScreen->saveLevelState();
     game->saveProfile();
 }
 

@@ -24,7 +24,8 @@ int32_t parseLevelNumber(std::wstring_view line);
 uint32_t levelCount();
 
 // A non-empty command line: a running game that never reads or writes the
-// save file, a new profile's variables, and the level of that number. A
+// save file, a new profile's variables, the strategic map, and the level
+// of that number opened at once as a node click would open it. A
 // number that names no level throws "The command line names level <n>,
 // but the game has levels 0 to <count - 1>." before anything is made.
 void startDirectly(int32_t level);
@@ -33,7 +34,8 @@ void startDirectly(int32_t level);
 void startGame(const std::wstring& line);
 
 // The running game's progress, when a game runs and was not started
-// directly.
+// directly: the state of the level in play (unless the game is finished),
+// then the save file.
 void saveProgressAtExit();
 
 // The folder that holds the data folder, ending in "/"; empty while there

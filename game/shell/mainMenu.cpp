@@ -3,7 +3,6 @@
 #include "engine/core/core.h"
 #include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
-#include "engine/core/utf.h"
 #include "engine/core/xmlNode.h"
 #include "engine/media/inputManager.h"
 #include "engine/ui/dialogSupport.h"
@@ -11,11 +10,10 @@
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/textLine.h"
 #include "engine/ui/viewManager.h"
-#include "game/common/gameStrings.h"
-#include "game/level/shellSeam.h"
+#include "game/shell/game.h"
 #include "game/shell/loadingScreen.h"
-#include "game/shell/noticeBox.h"
 #include "game/shell/screenRef.h"
+#include "game/shell/strategicMap.h"
 #include "game/shell/yesNoExit.h"
 
 namespace {
@@ -45,18 +43,6 @@ void bringBackMenu()
     }
     menu->fadeIn();
     menu->enable();
-}
-
-// The campaign map is a later part of the game; until it is there the
-// player hears so instead of meeting an empty screen.
-void tellNoCampaignMap()
-{
-    std::wstring text;
-    if (const cGameStrings* strings = getGameStrings())
-        text = strings->getString("no_campaign_map");
-    if (text.empty())
-        text = L"The campaign map is not in this build.";
-    Shell::showNoticeText(Engine::utf8FromWide(text));
 }
 
 } // namespace
@@ -90,13 +76,8 @@ Engine::cBack* getFixedBack()
 
 void showStrategicMapCallback()
 {
-    if (iStrategicMap* map = iStrategicMap::get()) {
-        map->updateLevelNodes();
-        map->showLevelNodes(true);
-        return;
-    }
-    tellNoCampaignMap();
-    bringBackMenu();
+    if (!getStrategicMap())
+        new cStrategicMap(getGame());
 }
 
 cMainMenu::cMainMenu() : cBack(nullptr)
@@ -182,14 +163,13 @@ void cMainMenu::onEscape(void* menu)
 void cMainMenu::onStart(Engine::cButtonPrototype*)
 {
     cMainMenu* menu = getMainMenu();
-    if (!menu)
+    if (!menu || getGame())
         return;
-    if (!iStrategicMap::get()) {
-        tellNoCampaignMap();
-        return;
-    }
     menu->hide();
     Engine::cViewManager::queueDestroy(menu);
+    // The game reads the player's save file; its map comes when the
+    // loading screen is done.
+    new cGame(nullptr, false);
     new cLogLoad(strategicListPath, showStrategicMapCallback, strategicItemsPerFrame, eLoadingMusic::game);
 }
 

@@ -86,7 +86,6 @@ cYesNoExit* getExitPage();
 void showFixedBack();
 // The fixed background while it exists.
 Engine::cBack* getFixedBack();
-// The screen of the running game, after the loading screen: the campaign
-// map when the build has one, else the main menu again with the player
-// told that it has none.
+// The screen of the running game, after the loading screen: its strategic
+// map.
 void showStrategicMapCallback();

@@ -342,6 +342,58 @@ const std::vector<ReferenceKey>& referenceKeys()
     return keys;
 }
 
+// The strategic map: it refuses to load without a fog piece; its node
+// panel's caption is the first widget after the frame, so the panel has
+// no texts or pictures before it; the nodes are level 0, 1, ... in the
+// child order (by element name, then document order), one per level.
+void checkStrategicMap(Document& doc, const Engine::cXmlNode& root, const std::string& rootName)
+{
+    Engine::iXmlNode* fog = nullptr;
+    if (!root.getChild("FogPrototypes", fog) || !fog || fog->getChildCount() == 0)
+        doc.fail(0, rootName, "no fog piece in <FogPrototypes>; the map does not load without one");
+    Engine::iXmlNode* button = nullptr;
+    Engine::iXmlNode* tip = nullptr;
+    Engine::iXmlNode* captions = nullptr;
+    if (!root.getChild("NodeButton", button) || !button || !button->getChild("Tip", tip) || !tip ||
+        !tip->getChild("MultiTexts", captions) || !captions || captions->getChildCount() == 0)
+        doc.fail(lineOfTag(doc.text, "NodeButton", 0), rootName + "/NodeButton",
+                 "no <Tip> with a <MultiTexts> caption for the level's number");
+    else
+        for (const char* before : {"Texts", "Pics"})
+            if (tip->countChildren(before) > 0)
+                doc.fail(lineOfTag(doc.text, before, 0), rootName + "/NodeButton/Tip",
+                         std::string("<") + before + "> stands before the caption the level's number goes to");
+    Engine::iXmlNode* nodes = nullptr;
+    if (!root.getChild("LevelNodes", nodes) || !nodes) {
+        doc.fail(0, rootName, "no <LevelNodes>: no level can be opened");
+        return;
+    }
+    std::set<std::string> names;
+    for (uint32_t i = 0; i < nodes->getChildCount(); ++i) {
+        Engine::iXmlNode* node = nullptr;
+        std::string name;
+        if (nodes->getChildAt(i, node, &name))
+            names.insert(name);
+    }
+    if (names.size() > 1)
+        doc.fail(lineOfTag(doc.text, "LevelNodes", 0), rootName + "/LevelNodes",
+                 "nodes of more than one element name are taken by name first, not in the file's order");
+    if (doc.data.levelCount >= 0 && int(nodes->getChildCount()) != doc.data.levelCount)
+        doc.fail(lineOfTag(doc.text, "LevelNodes", 0), rootName + "/LevelNodes",
+                 std::to_string(nodes->getChildCount()) + " nodes for the " + std::to_string(doc.data.levelCount) +
+                     " levels of LevelMap.lvl");
+}
+
+int countLevels(const std::filesystem::path& root)
+{
+    Engine::cXmlNode levels;
+    std::string error;
+    const std::string bytes = readAll(root / "LevelMap.lvl");
+    if (bytes.empty() || !levels.loadBytes(bytes.data(), bytes.size(), error))
+        return -1;
+    return int(levels.getChildCount());
+}
+
 std::vector<std::string> checkDocument(const std::string& file, const std::string& bytes, const DataFiles& data)
 {
     std::vector<std::string> failures;
@@ -373,6 +425,8 @@ std::vector<std::string> checkDocument(const std::string& file, const std::strin
         checkResourceList(doc, root, rootName);
     if (key == "gamestrings.xml" || key == "yesnostrings.xml")
         checkGameTable(doc, root, rootName, "Strings", L"value");
+    if (key == "gameui/strategic/strategicmap.xml")
+        checkStrategicMap(doc, root, rootName);
     return failures;
 }
 

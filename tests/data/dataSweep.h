@@ -25,10 +25,14 @@ struct DataFiles {
     // Names of elements that some loader fetches one of (getChild and its
     // typed variants): a second sibling of such a name is never read.
     std::set<std::string> singleChildren;
+    // The levels of "LevelMap.lvl"; -1 when not known.
+    int levelCount = -1;
 };
 
 // Every file under `root` as DataFiles::keys has them.
 std::set<std::string> listDataKeys(const std::filesystem::path& root);
+// The levels of the level file under `root`; -1 when it does not read.
+int countLevels(const std::filesystem::path& root);
 // Every *.xml file under `root`, relative, "/" separators, in sorted order.
 std::vector<std::string> listXmlFiles(const std::filesystem::path& root);
 // The element names that the engine and game sources under `sourceRoot`

@@ -38,6 +38,7 @@ TEST(DataSweepChecks, EachFaultIsFoundAndNamesItsFileLineAndElement)
     data.keys = {"ui/back.png",   "fonts/main.fnt", "fonts/main.png", "sounds/click.wav",
                  "meshes/a.mesh", "meshes/a.anim",  "ui/other.xml"};
     data.singleChildren = {"Background", "Lid"};
+    data.levelCount = 2;
     struct Case {
         const char* what;
         const char* file;
@@ -117,6 +118,26 @@ TEST(DataSweepChecks, EachFaultIsFoundAndNamesItsFileLineAndElement)
          "reslog_a.xml:2: L/R: Path=\"UI/gone.png\" names a picture that the built data lacks"},
         {"music that is a picture", "UI/Load.xml", "<Load>\n<GameMusic Sound=\"UI/back.png\"/>\n</Load>",
          "UI/Load.xml:2: Load/GameMusic: Sound=\"UI/back.png\" should name a sound, not a picture"},
+        {"a sound strategic map", "GameUI/Strategic/StrategicMap.xml",
+         "<M><FogPrototypes><F/></FogPrototypes>\n<NodeButton><Tip><MultiTexts><C/></MultiTexts></Tip></NodeButton>\n"
+         "<LevelNodes><N/><N/></LevelNodes></M>",
+         ""},
+        {"a strategic map without fog", "GameUI/Strategic/StrategicMap.xml",
+         "<M><FogPrototypes/>\n<NodeButton><Tip><MultiTexts><C/></MultiTexts></Tip></NodeButton>\n"
+         "<LevelNodes><N/><N/></LevelNodes></M>",
+         "StrategicMap.xml:0: M: no fog piece in <FogPrototypes>"},
+        {"a node panel with a text before its caption", "GameUI/Strategic/StrategicMap.xml",
+         "<M><FogPrototypes><F/></FogPrototypes>\n<NodeButton><Tip>\n<Texts><T/></Texts><MultiTexts><C/></MultiTexts>"
+         "</Tip></NodeButton>\n<LevelNodes><N/><N/></LevelNodes></M>",
+         "StrategicMap.xml:3: M/NodeButton/Tip: <Texts> stands before the caption"},
+        {"a level without a node", "GameUI/Strategic/StrategicMap.xml",
+         "<M><FogPrototypes><F/></FogPrototypes>\n<NodeButton><Tip><MultiTexts><C/></MultiTexts></Tip></NodeButton>\n"
+         "<LevelNodes><N/></LevelNodes></M>",
+         "StrategicMap.xml:3: M/LevelNodes: 1 nodes for the 2 levels of LevelMap.lvl"},
+        {"nodes of two names", "GameUI/Strategic/StrategicMap.xml",
+         "<M><FogPrototypes><F/></FogPrototypes>\n<NodeButton><Tip><MultiTexts><C/></MultiTexts></Tip></NodeButton>\n"
+         "<LevelNodes><N/><A/></LevelNodes></M>",
+         "StrategicMap.xml:3: M/LevelNodes: nodes of more than one element name"},
         {"a text translated twice", "sys/strings.xml",
          "<S>\n<s><text>Yes</text><translation>Ja</translation></s>\n"
          "<s><text>Yes</text><translation>Si</translation></s>\n</S>",
@@ -148,6 +169,8 @@ TEST(DataSweep, EveryXmlFileOfTheDataSetIsSound)
     DataFiles data;
     data.keys = rwtest::listDataKeys(RW_GAME_DATA);
     data.singleChildren = rwtest::scanSingleChildNames(ROADWRIGHT_SOURCE_DIR);
+    data.levelCount = rwtest::countLevels(RW_GAME_DATA);
+    ASSERT_GT(data.levelCount, 0);
     ASSERT_TRUE(data.keys.count("sys/constants.xml")) << "the built data folder is " << RW_GAME_DATA;
 
     std::vector<std::string> failures;

@@ -5,11 +5,14 @@
 #include "engine/core/profileManager.h"
 #include "engine/ui/newUserDialog.h"
 #include "engine/ui/userScreen.h"
+#include "game/level/levelObjectFactory.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
 #include "game/shell/handOff.h"
 #include "game/shell/startScreens.h"
+#include "tests/support/levelFixture.h"
 #include "tests/support/programTest.h"
+#include "tests/support/thrownText.h"
 
 #include <gtest/gtest.h>
 
@@ -66,16 +69,20 @@ protected:
             m_app.reset();
         }
         Engine::setNewProfileHook(nullptr);
+        clearLevelObjectMakers();
         ProgramTest::TearDown();
     }
 };
 
 TEST_F(EntrySteps, ADirectStartMakesAGameOfItsOwnAndWritesNoFileOfThePlayer)
 {
+    // The level's objects are the fixture's, with empty settings.
+    rwtest::TacticMapTest::installLevelMakers(dataDir());
     makeApplication();
     Engine::setNewProfileHook(resetProfileProgress);
     Engine::cProfileManager::setInt("Product4", 9);
-    Shell::startGame(L"0x");
+    // The level opens at once.
+    ASSERT_EQ(rwtest::thrownText([] { Shell::startGame(L"0x"); }), "(nothing thrown)");
     ASSERT_NE(getGame(), nullptr);
     EXPECT_TRUE(getGame()->getDirectStart());
     EXPECT_EQ(Engine::getProfileManager(), nullptr) << "no player is asked for";

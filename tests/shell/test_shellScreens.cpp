@@ -21,6 +21,7 @@
 #include "engine/ui/viewManager.h"
 #include "game/common/gameStrings.h"
 #include "game/common/vector2.h"
+#include "game/shell/game.h"
 #include "game/shell/loadingScreen.h"
 #include "game/shell/mainMenu.h"
 #include "game/shell/splashScreen.h"
@@ -544,7 +545,7 @@ TEST_F(ShellScreens, TheExitPageShowsItsBeesAndItsYesButtonStopsUnderThePointer)
     tick();
 }
 
-TEST_F(ShellScreens, StartingAGameWithoutACampaignMapTellsThePlayerAndKeepsTheMenu)
+TEST_F(ShellScreens, StartingAGameClosesTheMenuAndLoadsTheGamesFirstScreenWithTheGameMusic)
 {
     start();
     Engine::switchPlayer(L"Ada");
@@ -552,11 +553,14 @@ TEST_F(ShellScreens, StartingAGameWithoutACampaignMapTellsThePlayerAndKeepsTheMe
     ASSERT_TRUE(tickUntil([] { return stands(getMainMenu()); }));
     const size_t before = messageBoxes().size();
     click(*getMainMenu()->getStartButton());
-    ASSERT_EQ(messageBoxes().size(), before + 1);
-    EXPECT_EQ(messageBoxes().back().caption, "Roadwright");
-    EXPECT_EQ(messageBoxes().back().text, Engine::cStringW(m_strings->getString("no_campaign_map")).toNarrow());
-    EXPECT_NE(messageBoxes().back().text.find("campaign map is not in this build"), std::string::npos);
-    EXPECT_TRUE(stands(getMainMenu()));
+    EXPECT_EQ(messageBoxes().size(), before) << "nothing to tell";
+    EXPECT_NE(getGame(), nullptr);
+    ASSERT_NE(getLogLoad(), nullptr);
+    EXPECT_FALSE(getMainMenu() && getMainMenu()->isVisible());
+    ASSERT_TRUE(tickUntil([] { return getLogLoad() == nullptr; }));
+    EXPECT_EQ(getMainMenu(), nullptr);
+    // A second click on a menu that is gone starts no second game.
+    cMainMenu::onStart(nullptr);
     EXPECT_EQ(getLogLoad(), nullptr);
 }
 

@@ -133,11 +133,16 @@ void TacticMapTest::writeLayout(const std::string& attributes, const std::string
 
 void TacticMapTest::installLevelMakers()
 {
+    installLevelMakers(dataDir());
+}
+
+void TacticMapTest::installLevelMakers(const std::filesystem::path& data)
+{
     for (int32_t id = 0; id < kLevelObjectTypeCount; ++id) {
         if (!isCreatableLevelObjectType(id))
             continue;
         const sLevelObjectTypeInfo* info = findLevelObjectType(id);
-        const std::filesystem::path path = dataDir() / info->settingsFile;
+        const std::filesystem::path path = data / info->settingsFile;
         if (!std::filesystem::exists(path))
             writeFile(path, "<" + std::string(info->name) + "/>");
     }

@@ -236,6 +236,11 @@ protected:
     // of the fixture for every type: the way points, roads, fences and
     // bridge roads take what the level screen gives them.
     void installLevelMakers();
+public:
+    // The same into another data folder, for fixtures of their own.
+    static void installLevelMakers(const std::filesystem::path& data);
+
+protected:
     // The engine (unless it runs) and the level screen.
     cTacticMap& startScreen(const StackOptions& options = {});
 

@@ -1,0 +1,586 @@
+// The strategic map on the built data set, headless, with the player's
+// mouse and keys scripted beneath the input manager and the level screen
+// building its levels with the level fixture's objects: which nodes are
+// open, fogged and flagged, the question before a completed level is
+// played again, a level opened and left again with the zoom onto its node
+// and back, the save file written when a level is left, the start from the
+// main menu and from the command line, and the way back to the main menu.
+#include "engine/core/profileManager.h"
+#include "engine/platform/inputKeys.h"
+#include "engine/ui/picture.h"
+#include "engine/ui/textAnimButton.h"
+#include "engine/ui/textLine.h"
+#include "engine/ui/multiText.h"
+#include "engine/ui/userScreen.h"
+#include "engine/ui/viewManager.h"
+#include "game/common/gameStrings.h"
+#include "game/common/profileVariables.h"
+#include "game/common/vector2.h"
+#include "game/level/tacticMap.h"
+#include "game/shell/entry.h"
+#include "game/shell/game.h"
+#include "game/shell/levelRecordHead.h"
+#include "game/shell/loadingScreen.h"
+#include "game/shell/mainMenu.h"
+#include "game/shell/saveFile.h"
+#include "game/shell/startScreens.h"
+#include "game/shell/strategicMap.h"
+#include "tests/support/levelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = Engine::platform;
+
+// Resource names, as the resource manager keeps them.
+constexpr const char* kOpenLook = "gameui/strategic/nodeopen.png";
+constexpr const char* kClosedLook = "gameui/strategic/nodeclosed.png";
+
+// The head of a saved level, then whatever the state holds after it.
+std::vector<uint8_t> head(uint16_t completed, const std::vector<int32_t>& grades, int32_t previous,
+                          const std::vector<uint8_t>& rest = {})
+{
+    std::vector<uint8_t> bytes(2 + 4 + grades.size() * 4 + 4);
+    std::memcpy(bytes.data(), &completed, 2);
+    const auto count = int32_t(grades.size());
+    std::memcpy(bytes.data() + 2, &count, 4);
+    for (size_t i = 0; i < grades.size(); ++i)
+        std::memcpy(bytes.data() + 6 + 4 * i, &grades[i], 4);
+    std::memcpy(bytes.data() + 6 + 4 * grades.size(), &previous, 4);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
+class StrategicMap : public rwtest::TacticMapTest {
+protected:
+    void TearDown() override
+    {
+        if (engineStarted()) {
+            Shell::closeScreens();
+            m_strings.reset();
+            stopEngine();
+        }
+        Engine::setNewProfileHook(nullptr);
+        TacticMapTest::TearDown();
+    }
+
+    // The built data, the fixture's level objects, the game's texts, and a
+    // player named Ada.
+    void start(bool player = true)
+    {
+        installLevelMakers();
+        startEngine({RW_GAME_DATA, {}});
+        m_strings = std::make_unique<cGameStrings>();
+        Engine::setNewProfileHook(resetProfileProgress);
+        if (player)
+            Engine::switchPlayer(L"Ada");
+    }
+
+    // A running game with the map, as the loading screen leaves them.
+    static cStrategicMap& openMap()
+    {
+        if (!getGame())
+            new cGame(nullptr, false);
+        return *new cStrategicMap(getGame());
+    }
+
+    // The map, the level screen and the game gone, as at the end of a tick.
+    static void closeGame()
+    {
+        if (cGame* game = getGame())
+            Engine::cViewManager::queueDestroy(game);
+        Engine::cViewManager::instance().destroyPendingViews();
+    }
+
+    bool tickUntil(const std::function<bool()>& done, int most = 2000)
+    {
+        for (int i = 0; i < most; ++i) {
+            if (done())
+                return true;
+            tick();
+        }
+        return done();
+    }
+
+    void key(uint8_t code)
+    {
+        keyDown(code);
+        tick();
+        keyUp(code);
+        tick();
+    }
+
+    void clickAt(const Vector2& at)
+    {
+        moveMouse(int(at.x), int(at.y));
+        tick();
+        mouseDown();
+        tick();
+        mouseUp();
+        tick();
+    }
+
+    static bool stands(const Engine::cView* view)
+    {
+        return view && view->isVisible() && view->isEnabled() && view->getFadeState() == Engine::eFadeState::None;
+    }
+
+    // A level opened from the map plays once its zoom is over.
+    bool playing(int32_t level)
+    {
+        return tickUntil([level] {
+            const cTacticMap* screen = getTacticMap();
+            return screen && !screen->isLevelEffectRunning() && screen->isVisible() && screen->isEnabled() &&
+                   Engine::cProfileManager::getInt(profileKey::currentLevel) == level;
+        });
+    }
+
+    // Back on the map with its nodes once the zoom out is over.
+    bool onTheMap()
+    {
+        return tickUntil([] {
+            const cTacticMap* screen = getTacticMap();
+            const cStrategicMap* map = getStrategicMap();
+            return screen && !screen->isLevelEffectRunning() && !screen->isVisible() && map && map->isVisible() &&
+                   map->isEnabled() && map->getLevelNode(0)->isVisible();
+        });
+    }
+
+    fs::path saveOnDisk() const { return commonDir() / "Roadwright/profiles/00000001.save"; }
+
+    std::unique_ptr<cGameStrings> m_strings;
+};
+
+TEST(LevelRecordHead, AHeadIsReadWholeOrRefusedWithItsReason)
+{
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::optional<sLevelRecordHead> read;
+        const char* why;
+    };
+    std::vector<uint8_t> hugeCount = head(1, {}, 0);
+    const int32_t huge = 0x7FFFFFFF;
+    std::memcpy(hugeCount.data() + 2, &huge, 4);
+    std::vector<uint8_t> negativeCount = head(0, {}, 0);
+    const int32_t negative = -1;
+    std::memcpy(negativeCount.data() + 2, &negative, 4);
+    std::vector<uint8_t> noPrevious = head(0, {2}, 0);
+    noPrevious.pop_back();
+    const Row rows[] = {
+        {"good", head(1, {2, 1, 0}, 5, {9, 9, 9}), sLevelRecordHead{1, {2, 1, 0}, 5}, ""},
+        {"no bridges", head(0, {}, -1), sLevelRecordHead{0, {}, -1}, ""},
+        {"empty", {}, std::nullopt, "the saved level ends within its first 6 bytes"},
+        {"short", {1, 0, 0}, std::nullopt, "the saved level ends within its first 6 bytes"},
+        {"huge count", hugeCount, std::nullopt, "a count of 2147483647 bridges cannot fit in the 4 bytes left"},
+        {"negative count", negativeCount, std::nullopt, "a count of -1 bridges cannot fit in the 4 bytes left"},
+        {"no previous level", noPrevious, std::nullopt,
+         "a count of 1 bridges cannot fit in the 7 bytes left"},
+        {"grade out of range", head(1, {2, 4}, 0), std::nullopt, "a flag grade is 4 at byte 10"},
+        {"completed out of range", head(2, {}, 0), std::nullopt, "the completed flag is 2"},
+    };
+    for (const Row& row : rows) {
+        sLevelRecordHead read{7, {3}, 7};
+        std::string why;
+        const bool ok = readLevelRecordHead(row.bytes, read, why);
+        EXPECT_EQ(ok, row.read.has_value()) << row.name;
+        if (row.read) {
+            EXPECT_EQ(read.completed, row.read->completed) << row.name;
+            EXPECT_EQ(read.grades, row.read->grades) << row.name;
+            EXPECT_EQ(read.previousLevel, row.read->previousLevel) << row.name;
+        } else {
+            EXPECT_EQ(why, row.why) << row.name;
+            EXPECT_EQ(read.completed, 7) << row.name << ": a refused head leaves nothing read";
+        }
+    }
+}
+
+TEST(LevelOpening, ANodeAsksForACompletedLevelAndTheComicsComeOnlyOnTheFirstEntry)
+{
+    using enum cStrategicMap::eOpening;
+    struct Row {
+        int32_t level;
+        bool restart;
+        bool hasRecord;
+        cStrategicMap::sOpening expected;
+    };
+    const Row rows[] = {
+        {0, false, false, {resume, -1}}, {0, false, true, {resume, -1}}, {0, true, true, {rebuild, -1}},
+        {4, false, false, {comics, 1}},  {4, false, true, {resume, -1}}, {4, true, false, {rebuild, -1}},
+        {8, false, false, {comics, 2}},  {8, false, true, {resume, -1}}, {8, true, true, {rebuild, -1}},
+        {5, false, false, {resume, -1}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(cStrategicMap::chooseOpening(row.level, row.restart, row.hasRecord), row.expected)
+            << row.level << " " << row.restart << " " << row.hasRecord;
+
+    const std::vector<uint8_t> unfinished = head(0, {2}, -1, {1, 2, 3});
+    const std::vector<uint8_t> completed = head(1, {2}, -1, {1, 2, 3});
+    const std::vector<uint8_t> unreadable = {1, 0, 9};
+    EXPECT_FALSE(cStrategicMap::asksReplay(nullptr));
+    EXPECT_FALSE(cStrategicMap::asksReplay(&unfinished));
+    EXPECT_TRUE(cStrategicMap::asksReplay(&completed));
+    EXPECT_FALSE(cStrategicMap::asksReplay(&unreadable));
+}
+
+// The comics as the map asks for them; they end when the test says.
+class RecordingComics final : public iComicsManager {
+public:
+    void showComics(int32_t comicsId, tDone done) override
+    {
+        shown.push_back(comicsId);
+        m_done = done;
+    }
+    void end() { std::exchange(m_done, nullptr)(); }
+
+    std::vector<int32_t> shown;
+
+private:
+    tDone m_done = nullptr;
+};
+
+TEST_F(StrategicMap, TheIntroPlaysAtAProfilesFirstStartAndTheComicsBeforeLevelFourAtItsFirstEntry)
+{
+    start(false);
+    Engine::switchPlayer(L"Eve");
+    RecordingComics comics;
+    cStrategicMap& map = openMap();
+    EXPECT_EQ(comics.shown, std::vector<int32_t>{0});
+    EXPECT_FALSE(map.isVisible()) << "hidden behind the intro";
+    EXPECT_EQ(Engine::cProfileManager::getInt("started"), 0);
+    comics.end();
+    EXPECT_TRUE(map.isVisible());
+    EXPECT_EQ(Engine::cProfileManager::getInt("started"), 1);
+    EXPECT_FALSE(map.isFirstStart());
+
+    // Level 4 has no node here; the map still asks for its comics first.
+    map.openLevel(4, false);
+    EXPECT_EQ(comics.shown, (std::vector<int32_t>{0, 1}));
+    EXPECT_FALSE(map.isVisible());
+    EXPECT_EQ(Engine::cProfileManager::getInt("CurrentLevel"), 4);
+    EXPECT_TRUE(Engine::cProfileManager::getBool("LevelOpen4"));
+    closeGame();
+
+    // The next game of the same player has no intro.
+    openMap();
+    EXPECT_EQ(comics.shown, (std::vector<int32_t>{0, 1}));
+    EXPECT_TRUE(getStrategicMap()->isVisible());
+}
+
+TEST_F(StrategicMap, NodesAreOpenFoggedAndFlaggedAsTheProfileAndTheSavedLevelsSay)
+{
+    start();
+    struct Row {
+        const char* name;
+        bool open1;
+        std::optional<std::vector<uint8_t>> record1;
+        bool expectOpen1;
+        std::vector<std::string> flagLooks; // "" for a hidden flag
+    };
+    const Row rows[] = {
+        {"closed", false, std::nullopt, false, {}},
+        {"open in the profile", true, std::nullopt, true, {}},
+        {"closed but saved", false, head(1, {2, 1, 0}, 0), true,
+         {"gameui/strategic/flaggold.png", "gameui/strategic/flagsilver.png", ""}},
+        {"blue flag", true, head(1, {3}, 0), true, {"gameui/strategic/flagblue.png"}},
+        {"saved head that does not read", false, std::vector<uint8_t>{1, 0, 0xFF, 0xFF, 0xFF, 0x7F}, true, {}},
+    };
+    for (const Row& row : rows) {
+        resetProfileProgress();
+        Engine::cProfileManager::setBool("LevelOpen1", row.open1);
+        new cGame(nullptr, false);
+        if (row.record1)
+            getGame()->createLevelRecord(1)->bytes = *row.record1;
+        cStrategicMap& map = openMap();
+        ASSERT_EQ(map.getLevelCount(), 2) << row.name;
+        for (int32_t level : {0, 1}) {
+            const cStrategicMap::tNode& node = *map.getLevelNode(level);
+            const bool open = level == 0 || row.expectOpen1;
+            EXPECT_EQ(node.getPictureName(), open ? kOpenLook : kClosedLook) << row.name << " " << level;
+            EXPECT_EQ(node.isEnabled(), open) << row.name << " " << level;
+            EXPECT_TRUE(node.isVisible()) << row.name << " " << level;
+            EXPECT_EQ(node.getFogPiece()->isVisible(), !open) << row.name << " " << level;
+            EXPECT_EQ(Engine::cProfileManager::getBool(makeIndexedKey("LevelOpen", level)), open) << row.name;
+        }
+        const auto& flags = map.getLevelNode(1)->getFlags();
+        ASSERT_EQ(flags.size(), row.flagLooks.size()) << row.name;
+        for (size_t j = 0; j < flags.size(); ++j) {
+            EXPECT_EQ(flags[j].picture->isVisible(), !row.flagLooks[j].empty()) << row.name << " " << j;
+            if (!row.flagLooks[j].empty())
+                EXPECT_EQ(flags[j].picture->getPictureName(), row.flagLooks[j]) << row.name << " " << j;
+        }
+        if (flags.size() >= 2) {
+            // The layout places the first flag of level 1 and no second.
+            EXPECT_EQ(flags[0].picture->getPosition(), (Vector2{596, 210})) << row.name;
+            EXPECT_EQ(flags[1].picture->getPosition(), (Vector2{0, 0})) << row.name;
+        }
+        // The caption counts from 1, the label from 0.
+        auto* caption = dynamic_cast<Engine::cMultiText*>(map.getLevelNode(1)->getTipWidget(1));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->getString(), L"Level 2");
+        EXPECT_EQ(map.getLevelNode(1)->getNumberLabel()->getString(), L"1");
+        EXPECT_FALSE(map.getLevelNode(1)->getNumberLabel()->isVisible());
+        closeGame();
+    }
+}
+
+TEST_F(StrategicMap, AllFlagsAtLeastAGradeNeedsEveryLevelOpenAndFlaggedSoWell)
+{
+    start();
+    struct Row {
+        const char* name;
+        bool open1;
+        std::vector<int32_t> grades0;
+        int32_t grade;
+        int32_t count;
+        bool expected;
+    };
+    const Row rows[] = {
+        {"no levels", false, {}, 2, 0, true},
+        {"a closed level among them", false, {2}, 2, 2, false},
+        {"open without flags", true, {}, 2, 2, true},
+        {"gold passes gold", true, {2, 2}, 2, 2, true},
+        {"blue passes gold", true, {3, 2}, 2, 1, true},
+        {"silver fails gold", true, {2, 1}, 2, 1, false},
+        {"a flag not taken fails silver", true, {1, 0}, 1, 2, false},
+    };
+    for (const Row& row : rows) {
+        resetProfileProgress();
+        Engine::cProfileManager::setBool("LevelOpen1", row.open1);
+        new cGame(nullptr, false);
+        getGame()->createLevelRecord(0)->bytes = head(1, row.grades0, -1);
+        const cStrategicMap& map = openMap();
+        EXPECT_EQ(map.allFlagsAtLeast(row.grade, row.count), row.expected) << row.name;
+        closeGame();
+    }
+}
+
+TEST_F(StrategicMap, TheZoomMovesAndSizesTheBackgroundAndDriftsTheFogAndComesBackExactly)
+{
+    start();
+    cStrategicMap& map = openMap();
+    Engine::cControl& back = *map.getBackgroundViews().front();
+    const Vector2 position = back.getPosition();
+    ASSERT_EQ(back.getSize(), (Vector2{800, 600}));
+
+    // Before any zoom a restore changes nothing.
+    map.restoreBackPlacement();
+    EXPECT_EQ(back.getPosition(), position);
+
+    // On the screen's centre: no move, and a screen 1 / 0.05 times as large.
+    map.computeNodeShifts(2.0f, Vector2{400, 300}, 0.05f);
+    EXPECT_EQ(map.getZoomMoveRate(), (Vector2{0, 0}));
+    EXPECT_FLOAT_EQ(map.getZoomSizeRate().x, 7600.0f);
+    EXPECT_FLOAT_EQ(map.getZoomSizeRate().y, 5700.0f);
+    map.zoomStep(1.0f, true);
+    EXPECT_FLOAT_EQ(back.getSize().x, 8400.0f);
+    EXPECT_FLOAT_EQ(back.getSize().y, 6300.0f);
+    EXPECT_EQ(back.getPosition(), position);
+    map.restoreBackPlacement();
+
+    // Off the centre; a fog piece below the focus drifts straight down.
+    Engine::cPicture& fog = *map.getLevelNode(0)->getFogPiece();
+    fog.setPosition(Vector2{200, 400});
+    map.computeNodeShifts(1.0f, Vector2{200, 100}, 0.5f);
+    EXPECT_EQ(map.getZoomMoveRate(), (Vector2{400, 400}));
+    EXPECT_EQ(map.getZoomSizeRate(), (Vector2{800, 600}));
+    EXPECT_NEAR(map.getLevelNode(0)->getShift().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(map.getLevelNode(0)->getShift().y, 850.0f, 1e-3f);
+
+    // Forward and back by the same time: where it was, near enough; a
+    // restore then puts it back exactly.
+    const Vector2 fogSize = fog.getSize();
+    map.zoomStep(0.37f, true);
+    EXPECT_NE(back.getPosition(), position);
+    map.zoomStep(0.37f, false);
+    EXPECT_NEAR(back.getPosition().x, position.x, 1e-3f);
+    EXPECT_NEAR(back.getSize().x, 800.0f, 1e-3f);
+    EXPECT_NEAR(fog.getPosition().y, 400.0f, 1e-3f);
+    map.zoomStep(0.2f, true);
+    map.restoreBackPlacement();
+    EXPECT_EQ(back.getPosition(), position);
+    EXPECT_EQ(back.getSize(), (Vector2{800, 600}));
+    // The fog piece goes back to where loading left it, not to where the
+    // test moved it.
+    EXPECT_EQ(fog.getPosition(), (Vector2{250, 400}));
+    EXPECT_EQ(fog.getSize(), fogSize);
+}
+
+TEST_F(StrategicMap, ALevelOpensWithTheZoomInAndLeavingItZoomsOutSavesAndOpensTheNext)
+{
+    start();
+    cStrategicMap& map = openMap();
+    Engine::cControl& back = *map.getBackgroundViews().front();
+    ASSERT_TRUE(stands(&map));
+    ASSERT_FALSE(map.getLevelNode(1)->isEnabled());
+
+    clickAt(map.getLevelNode(0)->getPosition());
+    cTacticMap* screen = getTacticMap();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->isShowEffectRunning()) << "the click opens level 0";
+    EXPECT_EQ(map.getReplayQuestion(), nullptr);
+    EXPECT_FALSE(map.getLevelNode(0)->isVisible()) << "the nodes go while the zoom runs";
+    EXPECT_FALSE(map.getMainMenuButton()->isVisible());
+
+    // The eased steps: the background grows all the way to 1 / 0.05 of the
+    // screen, slowly at the ends and fastest in the middle.
+    std::vector<float> widths{back.getSize().x};
+    while (screen->isShowEffectRunning()) {
+        tick();
+        widths.push_back(back.getSize().x);
+    }
+    ASSERT_GE(widths.size(), 5u);
+    // The click's own tick took the first, smallest step.
+    EXPECT_NEAR(widths.front(), 800.0f, 1.0f);
+    EXPECT_NEAR(widths.back(), 16000.0f, 16000.0f * 0.05f);
+    for (size_t i = 1; i < widths.size(); ++i)
+        EXPECT_GE(widths[i], widths[i - 1]) << i;
+    const size_t middle = widths.size() / 2;
+    EXPECT_GT(widths[middle + 1] - widths[middle], widths[2] - widths[1]) << "faster in the middle than at the start";
+    EXPECT_GT(widths[middle + 1] - widths[middle], widths[widths.size() - 1] - widths[widths.size() - 2])
+        << "faster in the middle than at the end";
+    ASSERT_TRUE(playing(0));
+    EXPECT_FALSE(map.isVisible()) << "the map hides while the level plays";
+    ASSERT_FALSE(fs::exists(saveOnDisk()));
+
+    // Completed and left towards level 1: the flags, the next level open,
+    // the level's state and the game saved, the zoom out, then level 1.
+    screen->setLevelCompleted(true);
+    screen->exitLevel(1, sResources{});
+    EXPECT_TRUE(Engine::cProfileManager::getBool("LevelOpen1"));
+    EXPECT_TRUE(map.isVisible());
+    EXPECT_NEAR(back.getSize().x, 16000.0f, 1.0f) << "the zoom out starts zoomed in";
+    ASSERT_TRUE(fs::exists(saveOnDisk()));
+    sProfileSaveFile save;
+    std::string why;
+    const std::string bytes = readFile(saveOnDisk());
+    ASSERT_TRUE(decodeSaveFile(bytes, save, why)) << why;
+    ASSERT_EQ(save.levels.size(), 1u);
+    EXPECT_EQ(save.levels[0].level, 0);
+    sLevelRecordHead saved;
+    ASSERT_TRUE(readLevelRecordHead(save.levels[0].bytes, saved, why)) << why;
+    EXPECT_EQ(saved.completed, 1);
+    ASSERT_TRUE(playing(1));
+
+    // Back to the map: the background as loaded, both nodes open.
+    screen->exitToStrategicMap();
+    ASSERT_TRUE(onTheMap());
+    EXPECT_EQ(back.getSize(), (Vector2{800, 600}));
+    EXPECT_EQ(back.getPosition(), (Vector2{400, 300}));
+    EXPECT_TRUE(map.getLevelNode(1)->isEnabled());
+    EXPECT_EQ(map.getLevelNode(1)->getPictureName(), kOpenLook);
+    EXPECT_FALSE(map.getLevelNode(1)->getFogPiece()->isVisible());
+    EXPECT_TRUE(stands(map.getMainMenuButton()));
+}
+
+TEST_F(StrategicMap, ACompletedLevelAsksBeforeItIsPlayedAgainAndAnUnfinishedOneContinuesAtOnce)
+{
+    start();
+    cStrategicMap& map = openMap();
+    clickAt(map.getLevelNode(0)->getPosition());
+    ASSERT_TRUE(playing(0));
+    cTacticMap& screen = *getTacticMap();
+
+    // Left unfinished: its node opens it again at once, from its state.
+    screen.exitToStrategicMap();
+    ASSERT_TRUE(onTheMap());
+    ASSERT_NE(getGame()->getLevelRecord(0), nullptr);
+    clickAt(map.getLevelNode(0)->getPosition());
+    EXPECT_EQ(map.getReplayQuestion(), nullptr);
+    ASSERT_TRUE(playing(0));
+
+    // Completed: the question first; No continues (the state says it was
+    // completed), Yes builds it anew from the level file.
+    screen.setLevelCompleted(true);
+    screen.exitToStrategicMap();
+    ASSERT_TRUE(onTheMap());
+    struct Row {
+        uint8_t key;
+        bool completedAfter;
+    };
+    for (const Row row : {Row{keys::keyEscape, true}, Row{keys::keyReturn, false}}) {
+        clickAt(map.getLevelNode(0)->getPosition());
+        cYesNoExt* question = map.getReplayQuestion();
+        ASSERT_NE(question, nullptr);
+        EXPECT_FALSE(screen.isLevelEffectRunning()) << "nothing opens before the answer";
+        EXPECT_EQ(question->getText()->getString(), std::wstring(m_strings->getString("replay")));
+        ASSERT_TRUE(tickUntil([&] { return stands(question); }));
+        key(row.key);
+        ASSERT_TRUE(playing(0));
+        EXPECT_EQ(screen.isLevelCompleted(), row.completedAfter) << int(row.key);
+        EXPECT_EQ(map.getReplayQuestion(), nullptr);
+        screen.exitToStrategicMap();
+        ASSERT_TRUE(onTheMap());
+    }
+}
+
+TEST_F(StrategicMap, ANewProfilesFirstGameOpensLevelZeroAndCountsTheStart)
+{
+    start(false);
+    Engine::switchPlayer(L"Eve");
+    ASSERT_FALSE(fs::exists(commonDir() / "Roadwright/profiles/00000001.xml"));
+    EXPECT_EQ(Engine::cProfileManager::getInt("started"), 0);
+    Engine::cProfileManager::setBool("LevelOpen0", false);
+    cStrategicMap& map = openMap();
+    // Without comics the intro's end comes at once.
+    EXPECT_TRUE(map.isVisible());
+    EXPECT_EQ(Engine::cProfileManager::getInt("started"), 1);
+    EXPECT_TRUE(map.getLevelNode(0)->isEnabled());
+    EXPECT_TRUE(fs::exists(commonDir() / "Roadwright/profiles/00000001.xml")) << "the profile is written";
+    EXPECT_FALSE(map.isFirstStart());
+}
+
+TEST_F(StrategicMap, TheCommandLinesLevelOpensAtOnceWithoutAPlayer)
+{
+    start(false);
+    Shell::startGame(L" 1");
+    ASSERT_NE(getStrategicMap(), nullptr);
+    ASSERT_NE(getTacticMap(), nullptr);
+    EXPECT_TRUE(getTacticMap()->isShowEffectRunning());
+    EXPECT_EQ(Engine::cProfileManager::getInt("CurrentLevel"), 1);
+    EXPECT_TRUE(Engine::cProfileManager::getBool("LevelOpen1"));
+    ASSERT_TRUE(playing(1));
+    getTacticMap()->setLevelCompleted(true);
+    getTacticMap()->exitLevel(0, sResources{});
+    ASSERT_TRUE(playing(0));
+    EXPECT_FALSE(fs::exists(commonDir() / "Roadwright/profiles")) << "a direct start saves nothing";
+}
+
+TEST_F(StrategicMap, StartAGameLoadsTheGameAndShowsItsMapAndTheMapsButtonGoesBack)
+{
+    start();
+    Shell::showMainMenu();
+    ASSERT_TRUE(tickUntil([] { return stands(getMainMenu()); }));
+    clickAt(getMainMenu()->getStartButton()->getPosition());
+    EXPECT_NE(getGame(), nullptr);
+    EXPECT_NE(getLogLoad(), nullptr);
+    ASSERT_TRUE(tickUntil([] { return getStrategicMap() && getMainMenu() == nullptr && getLogLoad() == nullptr; }));
+    cStrategicMap& map = *getStrategicMap();
+    ASSERT_TRUE(tickUntil([&] { return stands(&map); }));
+    EXPECT_TRUE(map.getLevelNode(0)->isEnabled());
+    EXPECT_FALSE(map.getLevelNode(1)->isEnabled());
+    EXPECT_FALSE(getTacticMap()->isVisible()) << "the level screen waits hidden";
+    tick();
+    const rwtest::Picture shot = screenshot();
+    EXPECT_TRUE(rwtest::near(shot.at(20, 20), 0x9CC9E8, 6)) << "the sea around the valley";
+    EXPECT_TRUE(rwtest::near(shot.at(240, 400), 0xE0873A, 6)) << "the open node of level 0";
+
+    clickAt(map.getMainMenuButton()->getPosition());
+    EXPECT_TRUE(fs::exists(saveOnDisk()));
+    ASSERT_TRUE(tickUntil([] { return getMainMenu() && getStrategicMap() == nullptr && getGame() == nullptr; }));
+    EXPECT_EQ(getTacticMap(), nullptr);
+    ASSERT_TRUE(tickUntil([] { return stands(getMainMenu()); }));
+}
+
+} // namespace
