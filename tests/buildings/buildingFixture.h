@@ -132,6 +132,7 @@ public:
     void setCatapultAllowed(bool) override {}
     void hideWheel() override {}
     void showLack(const sResources& price, int32_t men) override { lacks.emplace_back(price, men); }
+    bool isPointOver(const Vector2&) const override { return false; }
 
     std::vector<std::pair<sResources, int32_t>> lacks;
 };

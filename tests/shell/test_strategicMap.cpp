@@ -103,12 +103,16 @@ protected:
         Engine::cViewManager::instance().destroyPendingViews();
     }
 
+    // Long frames (as long as the timer takes one): the zooms and fades play
+    // for seconds, and what is waited for is where they end.
+    static constexpr uint32_t kLongFrameMs = 60;
+
     bool tickUntil(const std::function<bool()>& done, int most = 2000)
     {
         for (int i = 0; i < most; ++i) {
             if (done())
                 return true;
-            tick();
+            tick(kLongFrameMs);
         }
         return done();
     }
