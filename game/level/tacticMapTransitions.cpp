@@ -382,8 +382,10 @@ void cTacticMap::quitToMainMenu()
     clearLevel();
     hide();
     absoluteDisable();
-    if (iGame* game = iGame::get())
+    if (iGame* game = iGame::get()) {
         game->saveProfile();
+        game->closeToMainMenu();
+    }
 }
 
 void cTacticMap::resetTransientState()

@@ -6,7 +6,10 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/savedDocument.h"
 #include "engine/core/xmlNode.h"
+#include "engine/ui/viewManager.h"
 #include "game/common/profileVariables.h"
+#include "game/shell/mainMenu.h"
+#include "game/shell/startScreens.h"
 
 #include <memory>
 #include <vector>
@@ -72,6 +75,15 @@ sLevelRecord* cGame::createLevelRecord(int32_t level)
 void cGame::setFinished()
 {
     m_finished = true;
+}
+
+void cGame::closeToMainMenu()
+{
+    if (auto* map = dynamic_cast<Engine::cView*>(iStrategicMap::get()))
+        Engine::cViewManager::queueDestroy(map);
+    Engine::cViewManager::queueDestroy(this);
+    if (!getMainMenu())
+        Shell::showMainMenu();
 }
 
 void cGame::resetKeptProgress()

@@ -49,6 +49,9 @@ public:
     sLevelRecord* getLevelRecord(int32_t level) override;
     sLevelRecord* createLevelRecord(int32_t level) override;
     void setFinished() override;
+    // Queues the game (and the campaign map, also when it is not the
+    // game's child) for destruction and shows the main menu.
+    void closeToMainMenu() override;
     bool isFinished() const { return m_finished; }
 
     // Reads the save file into the records and the profile variables;

@@ -5,9 +5,13 @@
 #include "engine/ui/selectUserDialog.h"
 #include "engine/ui/userScreen.h"
 #include "engine/ui/viewManager.h"
+#include "game/shell/credits.h"
 #include "game/shell/game.h"
+#include "game/shell/gameMenu.h"
+#include "game/shell/help.h"
 #include "game/shell/loadingScreen.h"
 #include "game/shell/mainMenu.h"
+#include "game/shell/options.h"
 #include "game/shell/screenRef.h"
 #include "game/shell/splashScreen.h"
 #include "game/shell/yesNoExit.h"
@@ -92,7 +96,8 @@ void closeScreens()
     for (int round = 0; round < 2; ++round) {
         for (Engine::cView* screen : std::initializer_list<Engine::cView*>{
                  g_splash.get(), getLogLoad(), getExitPage(), Engine::cSelectUserDialog::getInstance(),
-                 Engine::cNewUserDialog::getInstance(), getMainMenu(), getFixedBack(), getGame()})
+                 Engine::cNewUserDialog::getInstance(), getMainMenu(), getFixedBack(), getGame(), getGameMenu(),
+                 getOptions(), getHelp(), getCredits()})
             if (screen && Engine::cView::isAlive(screen))
                 Engine::cViewManager::queueDestroy(screen);
         Engine::cViewManager::instance().destroyPendingViews();
