@@ -119,3 +119,23 @@ public:
     // "Capacity".
     virtual int32_t getCapacity() const = 0;
 };
+
+// ---- What the level's input asks of the idol and the player's catapult ----
+
+class iIdol {
+public:
+    // Starts building the planned idol; false when it cannot start.
+    virtual bool startUpgrade() = 0;
+
+protected:
+    ~iIdol() = default;
+};
+
+class iPlayerCatapult {
+public:
+    // The player picked a target or gave up picking one.
+    virtual void stopAiming() = 0;
+
+protected:
+    ~iPlayerCatapult() = default;
+};

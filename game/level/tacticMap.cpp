@@ -7,7 +7,9 @@
 #include "engine/core/xmlNode.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xml.h"
+#include "engine/media/inputManager.h"
 #include "engine/media/renderDevice.h"
+#include "engine/ui/dialogSupport.h"
 #include "engine/ui/picture.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/gameSounds.h"
@@ -49,7 +51,12 @@ cTacticMap::cTacticMap(Engine::cView* parent) : cCenteredScrollBack(parent)
     m_carriedResources.clear();
 }
 
-cTacticMap::~cTacticMap() = default;
+cTacticMap::~cTacticMap()
+{
+    unregisterInputHandlers();
+    if (Engine::cInputManager* input = Engine::getInputManager())
+        input->removeEventListener(Engine::kEscapeReleased, onEscape, nullptr);
+}
 
 void cTacticMap::load(const Engine::iXmlNode& node)
 {
@@ -240,6 +247,7 @@ void cTacticMap::clearLevel()
     m_goalAssignmentOn = false;
     m_paused = true;
     m_catapultAiming = false;
+    clearInput();
 
     // The objects first: each is told before it goes.
     for (const cViewHandle<cLevelObject>& handle : m_levelObjects) {

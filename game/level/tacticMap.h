@@ -319,7 +319,6 @@ public:
     int32_t getCurrentUpgradeTransaction() const { return m_currentUpgradeTransaction; }
     void setCurrentUpgradeTransaction(int32_t id) { m_currentUpgradeTransaction = id; }
     float getTaskTimer() const { return m_taskTimer; }
-    void setDragging(bool dragging) { m_dragging = dragging; }
     void setEdgeScrollSuppressed(bool suppressed) { m_edgeScrollSuppressed = suppressed; }
     // Where trace lines go; none by default.
     void setTraceSink(tTraceSink sink) { m_trace = std::move(sink); }
@@ -559,11 +558,84 @@ private:
     int32_t m_currentUpgradeTransaction = -1;
     int32_t m_storageCapacity = 0;
     std::map<int32_t, iMarketTask*> m_marketTasks;
-    bool m_dragging = false;
-    bool m_edgeScrollSuppressed = false;
     tTraceSink m_trace;
     std::vector<int32_t> m_path;
     // ---- end of the frame, goals and economy ----
+    // ---- Player input on the level map (tacticMapInput.cpp) ----
+    //
+    // Apart from the buttons of its objects the level screen reads the
+    // mouse itself while play runs: a left press on empty ground drags the
+    // map, one on a connected point drags a road to where it is released,
+    // builds a planned idol or catapult, or fires an aiming catapult at a
+    // marked target; a right press clears the queued work; Escape opens the
+    // game menu. The mouse handlers are registered while play runs and not
+    // paused; Escape while the screen is registered for updates. At most
+    // one of map drag and road drag runs; the placement modes and the
+    // aiming end with the next left press.
+public:
+    // Disables the screen and the control panel, sets the paused flag and
+    // stops reading the mouse; resume undoes all three.
+    void pause();
+    void resume();
+    // Each listener is registered at most once however often these are
+    // called.
+    void registerInputHandlers();
+    void unregisterInputHandlers();
+    void registerUpdate() override;
+    void unregisterUpdate() override;
+    // Cancels the road plans, stops a map drag, pauses, then fades the game
+    // menu in (when the shell made one).
+    void showGameMenu();
+    // The control panel view, at once.
+    void showControlPanel();
+    void hideControlPanel();
+    // The planned idols (catapults) on every way point that allows one, and
+    // the cursor icon; off takes the plans away again.
+    void setIdolPlacementMode(bool on);
+    void setCatapultPlacementMode(bool on);
+
+    // The input manager's listeners.
+    static void onEscape(void* context);
+    static void onLeftButtonDown(void* context);
+    static void onLeftButtonUp(void* context);
+    static void onRightButtonDown(void* context);
+    static void onMouseMove(uint32_t code, int32_t value, void* context);
+
+    void setDragging(bool dragging);
+    bool isDragging() const { return m_dragging; }
+    bool isEdgeScrollSuppressed() const { return m_edgeScrollSuppressed; }
+    bool isCursorOutsideWindow() const;
+    // The point of the first building whose button takes the screen point,
+    // else of the first such way point; -1 none.
+    int32_t getPointUnderCursor(const Vector2& cursor) const;
+    // The road preview following the cursor; null when none.
+    cLevelObject* getDraggedRoad() const { return m_draggedRoad.get(); }
+    bool isDraggingRoad() const { return m_draggingRoad; }
+    void cancelDraggedRoad();
+    bool areInputHandlersRegistered() const { return m_inputRegistered; }
+
+    // The scroll offset between a point of the level (where the level file
+    // puts it) and where it shows on the screen now.
+    Vector2 levelToScreen(const Vector2& levelPoint) const;
+    Vector2 screenToLevel(const Vector2& screenPoint) const;
+
+private:
+    // The point's way point, else that of the building standing on it.
+    cLevelObject* wayPointAt(int32_t point) const;
+    void buildOrDragAt(int32_t point);
+    // The input part of clearLevel.
+    void clearInput();
+
+    cViewHandle<cLevelObject> m_draggedRoad;
+    int32_t m_lastDragX = 0;
+    bool m_dragging = false;
+    bool m_edgeScrollSuppressed = false;
+    bool m_draggingRoad = false;
+    bool m_inputRegistered = false;
+    bool m_escapeRegistered = false;
+
+public:
+    // ---- end of the player input ----
 };
 
 // Null while no level screen lives.

@@ -214,6 +214,7 @@ void cTacticMap::startPlay()
     m_paused = false;
     m_goalAssignmentOn = true;
     m_outOfPlay = false;
+    registerInputHandlers();
     // The first men of a level arrive by caravan.
     if (auto* start = dynamic_cast<iStartPoint*>(getStartPoint())) {
         if (start->areMenCreated())

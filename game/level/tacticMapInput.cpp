@@ -1,0 +1,372 @@
+// The level screen's own reading of the mouse and the Escape key, its pause,
+// and the placement modes of the idol and the player's catapult.
+//
+// The mouse handlers get the screen as their context; they are registered
+// while play runs and unpaused, and removed again before the screen goes,
+// so the input manager never calls them with a screen that is gone. The
+// Escape handler has no context and asks for the living screen instead.
+#include "game/level/tacticMap.h"
+
+#include "engine/core/core.h"
+#include "engine/media/inputManager.h"
+#include "engine/media/renderDevice.h"
+#include "engine/ui/dialogSupport.h"
+#include "engine/ui/picture.h"
+#include "engine/ui/viewManager.h"
+#include "game/common/gameSounds.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/shellSeam.h"
+#include "game/level/tutorialGate.h"
+#include "game/level/unitsSeam.h"
+#include "game/level/upgradableUnit.h"
+
+namespace {
+
+Vector2 cursorPosition()
+{
+    const Engine::cCore* core = Engine::getCore();
+    return core ? *core->getCursorPosition() : Vector2{0.0f, 0.0f};
+}
+
+// The control panel is a view of the interface above; the level knows it
+// only through its seam.
+Engine::cView* controlPanelView()
+{
+    return dynamic_cast<Engine::cView*>(getControlPanel());
+}
+
+void playWrongAction()
+{
+    if (const cGameSounds* sounds = getGameSounds())
+        sounds->play("wrong_action");
+}
+
+template <class tFace>
+tFace* as(cLevelObject* object)
+{
+    return dynamic_cast<tFace*>(object);
+}
+
+} // namespace
+
+// ---- Pause and the listeners.
+
+void cTacticMap::pause()
+{
+    disable();
+    if (Engine::cView* panel = controlPanelView())
+        panel->disable();
+    m_paused = true;
+    unregisterInputHandlers();
+}
+
+void cTacticMap::resume()
+{
+    enable();
+    if (Engine::cView* panel = controlPanelView())
+        panel->enable();
+    m_paused = false;
+    registerInputHandlers();
+}
+
+void cTacticMap::registerInputHandlers()
+{
+    Engine::cInputManager* input = Engine::getInputManager();
+    if (!input)
+        return;
+    input->addEventListener(Engine::inputMousePressed, onLeftButtonDown, this);
+    input->addEventListener(Engine::inputMouseReleased, onLeftButtonUp, this);
+    input->addMouseMoveListener(onMouseMove, this);
+    input->addEventListener(Engine::inputMousePressed + 1, onRightButtonDown, this);
+}
+
+void cTacticMap::unregisterInputHandlers()
+{
+    Engine::cInputManager* input = Engine::getInputManager();
+    if (!input)
+        return;
+    input->removeEventListener(Engine::inputMousePressed, onLeftButtonDown, this);
+    input->removeEventListener(Engine::inputMouseReleased, onLeftButtonUp, this);
+    input->removeMouseMoveListener(onMouseMove, this);
+    input->removeEventListener(Engine::inputMousePressed + 1, onRightButtonDown, this);
+}
+
+void cTacticMap::registerUpdate()
+{
+    cCenteredScrollBack::registerUpdate();
+    if (Engine::cInputManager* input = Engine::getInputManager())
+        input->addEventListener(Engine::kEscapeReleased, onEscape, nullptr);
+}
+
+void cTacticMap::unregisterUpdate()
+{
+    cCenteredScrollBack::unregisterUpdate();
+    if (Engine::cInputManager* input = Engine::getInputManager())
+        input->removeEventListener(Engine::kEscapeReleased, onEscape, nullptr);
+}
+
+void cTacticMap::clearInput()
+{
+    unregisterInputHandlers();
+    cancelDraggedRoad();
+    setDragging(false);
+    m_edgeScrollSuppressed = false;
+}
+
+// ---- The game menu and the control panel.
+
+void cTacticMap::onEscape(void*)
+{
+    cTacticMap* map = getTacticMap();
+    if (!map || map->isPaused())
+        return;
+    if (const iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->getCurrentTipTarget())
+        return;
+    map->showGameMenu();
+}
+
+void cTacticMap::showGameMenu()
+{
+    cancelRoadPlans();
+    setDragging(false);
+    pause();
+    if (iGameMenu* menu = iGameMenu::get())
+        menu->fadeIn();
+}
+
+void cTacticMap::showControlPanel()
+{
+    if (Engine::cView* panel = controlPanelView())
+        panel->show();
+}
+
+void cTacticMap::hideControlPanel()
+{
+    if (Engine::cView* panel = controlPanelView())
+        panel->hide();
+}
+
+// ---- Placement modes.
+
+void cTacticMap::setIdolPlacementMode(bool on)
+{
+    m_idolPlacement = on;
+    for (cLevelObject* object : getObjectsOfType(eLevelObjectType::WayPoint)) {
+        iWayPoint* wayPoint = as<iWayPoint>(object);
+        if (!wayPoint || !wayPoint->isIdolAllowed())
+            continue;
+        if (on)
+            wayPoint->placeIdol();
+        else
+            wayPoint->removeIdol(false, false);
+    }
+    if (on) {
+        m_idolIcon->show();
+        m_idolIcon->setPosition(cursorPosition());
+    } else {
+        m_idolIcon->hide();
+    }
+}
+
+void cTacticMap::setCatapultPlacementMode(bool on)
+{
+    m_catapultPlacement = on;
+    for (cLevelObject* object : getObjectsOfType(eLevelObjectType::WayPoint)) {
+        iWayPoint* wayPoint = as<iWayPoint>(object);
+        if (!wayPoint || !wayPoint->isCatapultAllowed())
+            continue;
+        if (on) {
+            wayPoint->placeCatapult();
+        } else if (const cLevelObject* catapult = wayPoint->getCatapult();
+                   catapult && catapult->getTypeId() == eLevelObjectType::PlayerCatapult) {
+            wayPoint->removeCatapult(false, false);
+        }
+    }
+    if (on) {
+        m_catapultIcon->show();
+        m_catapultIcon->setPosition(cursorPosition());
+    } else {
+        m_catapultIcon->hide();
+    }
+    updateConnections(false);
+}
+
+// ---- The cursor.
+
+void cTacticMap::setDragging(bool dragging)
+{
+    m_dragging = dragging;
+}
+
+bool cTacticMap::isCursorOutsideWindow() const
+{
+    const Engine::iRenderDevice* device = Engine::getRenderDevice();
+    if (!device)
+        return false;
+    const Vector2 cursor = cursorPosition();
+    return cursor.x < 0.0f || cursor.x > static_cast<float>(device->getWidth()) || cursor.y < 0.0f ||
+           cursor.y > static_cast<float>(device->getHeight());
+}
+
+int32_t cTacticMap::getPointUnderCursor(const Vector2& cursor) const
+{
+    // Buildings win over the way points beneath them.
+    for (cLevelObject* building : getBuildings()) {
+        if (!building->hitTest(cursor))
+            continue;
+        if (const iBuilding* face = as<iBuilding>(building))
+            return face->getPoint();
+        const std::vector<int32_t> points = getBuildingPoints(building);
+        if (!points.empty())
+            return points.front();
+    }
+    for (cLevelObject* object : getObjectsOfType(eLevelObjectType::WayPoint))
+        if (const iWayPoint* wayPoint = as<iWayPoint>(object); wayPoint && object->hitTest(cursor))
+            return wayPoint->getPointIndex();
+    return -1;
+}
+
+Vector2 cTacticMap::levelToScreen(const Vector2& levelPoint) const
+{
+    Vector2 point = levelPoint;
+    toScreenPoint(point);
+    return point;
+}
+
+Vector2 cTacticMap::screenToLevel(const Vector2& screenPoint) const
+{
+    return {screenPoint.x + getScrollOffset(), screenPoint.y};
+}
+
+cLevelObject* cTacticMap::wayPointAt(int32_t point) const
+{
+    if (point < 0 || point >= getPointCount())
+        return nullptr;
+    if (cLevelObject* wayPoint = getWayPointObject(point))
+        return wayPoint;
+    if (const iBuilding* building = as<iBuilding>(m_points[static_cast<std::size_t>(point)].getObject()))
+        return building->getWayPoint();
+    return nullptr;
+}
+
+void cTacticMap::cancelDraggedRoad()
+{
+    m_draggingRoad = false;
+    cLevelObject* road = m_draggedRoad.get();
+    if (!road)
+        return;
+    if (iDraggedRoad* dragged = as<iDraggedRoad>(road))
+        dragged->clearTiles();
+    road->hide();
+    Engine::cViewManager::queueDestroy(road);
+    m_draggedRoad.reset();
+}
+
+// ---- The mouse.
+
+void cTacticMap::buildOrDragAt(int32_t point)
+{
+    if (!getPoint(point).playerConnected)
+        return;
+    cLevelObject* wayPointObject = wayPointAt(point);
+    iWayPoint* wayPoint = as<iWayPoint>(wayPointObject);
+    if (wayPoint && wayPoint->isIdolPlanned()) {
+        cLevelObject* idol = wayPoint->getIdol();
+        cUpgradableUnit* unit = dynamic_cast<cUpgradableUnit*>(idol);
+        iIdol* face = as<iIdol>(idol);
+        if (unit && face && unit->isIdle() && face->startUpgrade())
+            wayPoint->buildIdol();
+        else
+            playWrongAction();
+        return;
+    }
+    if (wayPoint && wayPoint->isCatapultPlanned()) {
+        cUpgradableUnit* unit = dynamic_cast<cUpgradableUnit*>(wayPoint->getCatapult());
+        if (unit && unit->isIdle() && unit->canUpgrade())
+            wayPoint->buildCatapult();
+        else
+            playWrongAction();
+        return;
+    }
+    if (wayPoint && wayPoint->hasFenceArc(false, true))
+        return;
+    cancelDraggedRoad();
+    cLevelObject* road = createLevelObject(static_cast<int32_t>(eLevelObjectType::DraggedRoad), this);
+    if (!road)
+        return;
+    m_draggedRoad.reset(road);
+    if (iDraggedRoad* dragged = as<iDraggedRoad>(road))
+        dragged->setSrcPoint(point, -1);
+    road->show();
+}
+
+void cTacticMap::onLeftButtonDown(void* context)
+{
+    auto* map = static_cast<cTacticMap*>(context);
+    if (!isTutorialTargetAllowed(map) || map->isCursorOutsideWindow())
+        return;
+    const Vector2 cursor = cursorPosition();
+    const int32_t point = map->getPointUnderCursor(cursor);
+    if (point == -1) {
+        map->setDragging(true);
+        map->m_lastDragX = static_cast<int32_t>(cursor.x);
+    } else {
+        map->buildOrDragAt(point);
+    }
+    // Any press ends the placement modes.
+    if (map->m_idolPlacement)
+        map->setIdolPlacementMode(false);
+    if (map->m_catapultPlacement)
+        map->setCatapultPlacementMode(false);
+}
+
+void cTacticMap::onMouseMove(uint32_t, int32_t, void* context)
+{
+    auto* map = static_cast<cTacticMap*>(context);
+    if (map->isLevelEffectRunning())
+        return;
+    const Vector2 cursor = cursorPosition();
+    if (map->m_edgeScrollSuppressed && !map->isCursorOutsideWindow())
+        map->m_edgeScrollSuppressed = false;
+    if (map->m_dragging) {
+        const auto x = static_cast<int32_t>(cursor.x);
+        map->scroll(x - map->m_lastDragX);
+        map->m_lastDragX = x;
+    }
+    if (cLevelObject* road = map->m_draggedRoad.get()) {
+        map->m_draggingRoad = true;
+        if (iDraggedRoad* dragged = as<iDraggedRoad>(road))
+            dragged->setEndPosition(cursor);
+        road->updateView(false);
+    }
+    if (map->m_idolPlacement)
+        map->m_idolIcon->setPosition(cursor);
+    if (map->m_catapultPlacement)
+        map->m_catapultIcon->setPosition(cursor);
+}
+
+void cTacticMap::onLeftButtonUp(void* context)
+{
+    auto* map = static_cast<cTacticMap*>(context);
+    if (!isTutorialTargetAllowed(map))
+        return;
+    if (cLevelObject* road = map->m_draggedRoad.get()) {
+        const int32_t point = map->getPointUnderCursor(cursorPosition());
+        const iRoad* dragged = as<iRoad>(road);
+        const int32_t start = dragged ? dragged->getP1() : -1;
+        if (point != -1 && point != start)
+            if (iWayPoint* wayPoint = as<iWayPoint>(map->wayPointAt(point)))
+                wayPoint->buildRoadPlan();
+        map->cancelDraggedRoad();
+    }
+    if (map->m_dragging) {
+        if (map->isCursorOutsideWindow())
+            map->m_edgeScrollSuppressed = true;
+        map->setDragging(false);
+    }
+}
+
+void cTacticMap::onRightButtonDown(void* context)
+{
+    static_cast<cTacticMap*>(context)->clearTasks();
+}
