@@ -10,11 +10,14 @@
 #include "game/shell/help.h"
 #include "game/shell/loadingScreen.h"
 #include "game/shell/options.h"
+#include "game/shell/screenRef.h"
 #include "game/shell/yesNoExt.h"
 
 namespace {
 
 constexpr uint32_t kMainMenuItemsPerFrame = 3;
+
+cScreenRef<cYesNoExt> g_question;
 
 // A screen comes in hidden and fades in; while any view fades no view is
 // updated, so it takes input once it stands.
@@ -107,6 +110,7 @@ void cGameMenu::ask(const char* key, void (*yes)(cYesNoExt*))
     question->setNoCallback(onQuestionNo);
     if (const cGameStrings* strings = getGameStrings())
         question->setText(strings->getString(key));
+    g_question.set(question);
     fadeInScreen(*question);
 }
 
@@ -192,6 +196,11 @@ void cGameMenu::onMap(cYesNoExt* question)
     }
     if (cTacticMap* level = getTacticMap())
         level->exitToStrategicMap();
+}
+
+cYesNoExt* getGameMenuQuestion()
+{
+    return g_question.get();
 }
 
 cGameMenu* makeGameMenu()

@@ -85,6 +85,9 @@ inline cGameMenu* getGameMenu()
     return cGameMenu::getInstance();
 }
 
+// The menu's question while it is open.
+cYesNoExt* getGameMenuQuestion();
+
 // A pause menu for a new level screen, hidden until the level asks for it;
 // the one that exists when there is one.
 cGameMenu* makeGameMenu();
