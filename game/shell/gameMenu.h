@@ -7,8 +7,8 @@
 // continue exactly while the menu takes part in the updates (shown and
 // enabled), so a screen or question over it keeps them.
 //
-// The shell makes one, hidden, for each level screen; the same menu serves
-// every pause of that level screen. It is closed for good on the way to the
+// The running game makes one, hidden, for its level screen; the same menu
+// serves every pause of that level screen. It is closed for good on the way to the
 // main menu. The awards screen is not part of the program, so the menu has
 // no awards button.
 //
