@@ -20,7 +20,6 @@
 
 #include <cmath>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 

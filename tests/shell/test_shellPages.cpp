@@ -28,7 +28,6 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,14 +43,18 @@ protected:
         EngineStack::TearDown();
     }
 
-    // The built data; `help` replaces the help's pages when given.
+    // The built data; `pages` (a "Pages" element) replaces the help's pages when given.
     void start(const std::string& pages = "-")
     {
         fs::copy(RW_GAME_DATA, dataDir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         if (pages != "-") {
-            const std::string help = readFile(dataDir() / "UI/Help.xml");
-            writeFile(dataDir() / "UI/Help.xml",
-                      std::regex_replace(help, std::regex("<Pages>[\\s\\S]*</Pages>"), pages));
+            std::string help = readFile(dataDir() / "UI/Help.xml");
+            const size_t from = help.find("<Pages>");
+            const size_t to = help.find("</Pages>");
+            ASSERT_NE(from, std::string::npos);
+            ASSERT_NE(to, std::string::npos);
+            help.replace(from, to + std::string("</Pages>").size() - from, pages);
+            writeFile(dataDir() / "UI/Help.xml", help);
         }
         startEngine();
     }
