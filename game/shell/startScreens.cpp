@@ -15,6 +15,7 @@
 #include "game/shell/screenRef.h"
 #include "game/shell/splashScreen.h"
 #include "game/shell/yesNoExit.h"
+#include "game/shell/yesNoExt.h"
 
 #include <initializer_list>
 
@@ -97,7 +98,7 @@ void closeScreens()
         for (Engine::cView* screen : std::initializer_list<Engine::cView*>{
                  g_splash.get(), getLogLoad(), getExitPage(), Engine::cSelectUserDialog::getInstance(),
                  Engine::cNewUserDialog::getInstance(), getMainMenu(), getFixedBack(), getGame(), getGameMenu(),
-                 getOptions(), getHelp(), getCredits()})
+                 getGameMenuQuestion(), getOptions(), getHelp(), getCredits()})
             if (screen && Engine::cView::isAlive(screen))
                 Engine::cViewManager::queueDestroy(screen);
         Engine::cViewManager::instance().destroyPendingViews();
