@@ -26,6 +26,10 @@ public:
     // A new empty record replacing the level's.
     virtual sLevelRecord* createLevelRecord(int32_t level) = 0;
     virtual void setFinished() = 0;
+    // The player leaves the game for the main menu, once the level is
+    // saved and cleared: the game goes, with the campaign map and the level
+    // screen, at the end of the tick, and the main menu comes.
+    virtual void closeToMainMenu() = 0;
 
 protected:
     virtual ~iGame() = default;

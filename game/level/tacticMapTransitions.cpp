@@ -390,8 +390,10 @@ void cTacticMap::quitToMainMenu()
     hide();
     hideControlPanel();
     absoluteDisable();
-    if (iGame* game = iGame::get())
+    if (iGame* game = iGame::get()) {
         game->saveProfile();
+        game->closeToMainMenu();
+    }
 }
 
 void cTacticMap::resetTransientState()

@@ -6,7 +6,11 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/savedDocument.h"
 #include "engine/core/xmlNode.h"
+#include "engine/ui/viewManager.h"
 #include "game/common/profileVariables.h"
+#include "game/shell/gameMenu.h"
+#include "game/shell/mainMenu.h"
+#include "game/shell/startScreens.h"
 
 #include <memory>
 #include <vector>
@@ -32,9 +36,17 @@ cGame::cGame(Engine::cView* parent, bool directStart) : Engine::cView(parent), m
     layout->release();
     if (!m_directStart)
         loadProfile();
+    // The level screen of this game pauses into it; it stays hidden until
+    // then, and goes on the way back to the main menu.
+    makeGameMenu();
 }
 
-cGame::~cGame() = default;
+cGame::~cGame()
+{
+    // The pause menu is the game's level screen's; it goes with the game.
+    if (cGameMenu* menu = getGameMenu())
+        Engine::cViewManager::queueDestroy(menu);
+}
 
 void cGame::update()
 {
@@ -72,6 +84,15 @@ sLevelRecord* cGame::createLevelRecord(int32_t level)
 void cGame::setFinished()
 {
     m_finished = true;
+}
+
+void cGame::closeToMainMenu()
+{
+    if (auto* map = dynamic_cast<Engine::cView*>(iStrategicMap::get()))
+        Engine::cViewManager::queueDestroy(map);
+    Engine::cViewManager::queueDestroy(this);
+    if (!getMainMenu())
+        Shell::showMainMenu();
 }
 
 void cGame::resetKeptProgress()

@@ -36,8 +36,10 @@ public:
     using tTutorialBlock = std::array<int32_t, kTutorialStepCount>;
 
     // Loads "Game.xml" (the view keys), then, unless started directly, the
-    // player's save file. A second game throws "Object already exist.".
+    // player's save file, and makes the pause menu of its level screen,
+    // hidden. A second game throws "Object already exist.".
     cGame(Engine::cView* parent, bool directStart);
+    // The pause menu is queued for destruction with the game.
     ~cGame() override;
 
     void update() override;
@@ -49,6 +51,9 @@ public:
     sLevelRecord* getLevelRecord(int32_t level) override;
     sLevelRecord* createLevelRecord(int32_t level) override;
     void setFinished() override;
+    // Queues the game (and the campaign map, also when it is not the
+    // game's child) for destruction and shows the main menu.
+    void closeToMainMenu() override;
     bool isFinished() const { return m_finished; }
 
     // Reads the save file into the records and the profile variables;

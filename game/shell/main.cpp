@@ -28,6 +28,7 @@
 #include "game/shell/game.h"
 #include "game/shell/handOff.h"
 #include "game/shell/noticeBox.h"
+#include "game/shell/scenery.h"
 #include "game/shell/startScreens.h"
 #include "game/tips/tipIcons.h"
 
@@ -75,6 +76,8 @@ int main(int argc, char** argv)
     // Also for the whole run: what could not be saved, even at exit, is
     // shown to the player.
     Shell::cNoticeBox notices;
+    // Makes the birds and clouds that the level screen asks for.
+    cScenery scenery;
 
     std::wstring line = commandLine(argc, argv);
     static const char* const packs[] = {"fsdata", nullptr};

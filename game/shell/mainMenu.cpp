@@ -10,8 +10,10 @@
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/textLine.h"
 #include "engine/ui/viewManager.h"
+#include "game/shell/credits.h"
 #include "game/shell/game.h"
 #include "game/shell/loadingScreen.h"
+#include "game/shell/options.h"
 #include "game/shell/screenRef.h"
 #include "game/shell/strategicMap.h"
 #include "game/shell/yesNoExit.h"
@@ -85,6 +87,8 @@ cMainMenu::cMainMenu() : cBack(nullptr)
     m_start = new Engine::cTextAnimButton(this);
     m_exit = new Engine::cTextAnimButton(this);
     m_changeUser = new Engine::cTextAnimButton(this);
+    m_options = new Engine::cTextAnimButton(this);
+    m_credits = new Engine::cTextAnimButton(this);
     m_userName = new Engine::cTextLine(this);
     m_userText = new Engine::cTextLine(this);
     Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(layoutPath);
@@ -93,6 +97,8 @@ cMainMenu::cMainMenu() : cBack(nullptr)
     m_start->setOnClick(onStart);
     m_exit->setOnClick(onExit);
     m_changeUser->setOnClick(onChangeUser);
+    m_options->setOnClick(onOptions);
+    m_credits->setOnClick(onCredits);
 }
 
 cMainMenu::~cMainMenu()
@@ -111,6 +117,8 @@ void cMainMenu::load(const Engine::iXmlNode& node)
     Engine::loadChild(node, "StartButton", *m_start);
     Engine::loadChild(node, "ExitButton", *m_exit);
     Engine::loadChild(node, "ChangeUserButton", *m_changeUser);
+    Engine::loadChild(node, "Options", *m_options);
+    Engine::loadChild(node, "CreditsButton", *m_credits);
     Engine::iXmlNode* child = nullptr;
     if (node.getChild("UserName", child)) {
         m_userName->load(*child);
@@ -221,4 +229,26 @@ void cMainMenu::onUserSelected()
 void cMainMenu::onUserSelectCancelled()
 {
     bringBackMenu();
+}
+
+void cMainMenu::onOptions(Engine::cButtonPrototype*)
+{
+    cMainMenu* menu = getMainMenu();
+    if (!menu || getOptions())
+        return;
+    menu->disable();
+    menu->fadeOut();
+    auto* options = new cOptions();
+    fadeInScreen(*options);
+    options->setReturnView(menu);
+}
+
+void cMainMenu::onCredits(Engine::cButtonPrototype*)
+{
+    cMainMenu* menu = getMainMenu();
+    if (!menu || getCredits())
+        return;
+    menu->disable();
+    menu->fadeOut();
+    fadeInScreen(*new cCredits());
 }

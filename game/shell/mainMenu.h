@@ -9,8 +9,10 @@
 // (shown and enabled): a screen opened over it disables it first, so the
 // keys of that screen never reach the menu as well.
 //
-// The options, awards and credits screens and the portal link are not part
-// of the program, so the menu has no buttons for them.
+// "Options" opens the options page and "CreditsButton" the credits, each
+// only when it is not open yet; both bring the menu back when they close.
+// The awards screen and the portal link are not part of the program, so the
+// menu has no buttons for them.
 #pragma once
 
 #include "engine/core/singleton.h"
@@ -35,8 +37,8 @@ public:
     ~cMainMenu() override;
 
     // The screen's keys and decoration, the fixed background, then
-    // "StartButton", "ExitButton", "ChangeUserButton", "UserName" and
-    // "UserText", each when the layout has it.
+    // "StartButton", "ExitButton", "ChangeUserButton", "Options",
+    // "CreditsButton", "UserName" and "UserText", each when the layout has it.
     void load(const Engine::iXmlNode& node) override;
     // Only while a player plays; fills in the player's name once there is one.
     void update() override;
@@ -49,6 +51,8 @@ public:
     Engine::cTextAnimButton* getStartButton() const { return m_start; }
     Engine::cTextAnimButton* getExitButton() const { return m_exit; }
     Engine::cTextAnimButton* getChangeUserButton() const { return m_changeUser; }
+    Engine::cTextAnimButton* getOptionsButton() const { return m_options; }
+    Engine::cTextAnimButton* getCreditsButton() const { return m_credits; }
     Engine::cTextLine* getUserName() const { return m_userName; }
     Engine::cTextLine* getUserText() const { return m_userText; }
 
@@ -56,6 +60,8 @@ public:
     static void onStart(Engine::cButtonPrototype* button);
     static void onExit(Engine::cButtonPrototype* button);
     static void onChangeUser(Engine::cButtonPrototype* button);
+    static void onOptions(Engine::cButtonPrototype* button);
+    static void onCredits(Engine::cButtonPrototype* button);
     static void onExitConfirmed(cYesNoExit* page);
     static void onExitCancelled(cYesNoExit* page);
     static void onUserSelected();
@@ -67,6 +73,8 @@ private:
     Engine::cTextAnimButton* m_start = nullptr;
     Engine::cTextAnimButton* m_exit = nullptr;
     Engine::cTextAnimButton* m_changeUser = nullptr;
+    Engine::cTextAnimButton* m_options = nullptr;
+    Engine::cTextAnimButton* m_credits = nullptr;
     Engine::cTextLine* m_userName = nullptr;
     Engine::cTextLine* m_userText = nullptr;
     // Between registerUpdate and unregisterUpdate.

@@ -5,12 +5,17 @@
 #include "engine/ui/selectUserDialog.h"
 #include "engine/ui/userScreen.h"
 #include "engine/ui/viewManager.h"
+#include "game/shell/credits.h"
 #include "game/shell/game.h"
+#include "game/shell/gameMenu.h"
+#include "game/shell/help.h"
 #include "game/shell/loadingScreen.h"
 #include "game/shell/mainMenu.h"
+#include "game/shell/options.h"
 #include "game/shell/screenRef.h"
 #include "game/shell/splashScreen.h"
 #include "game/shell/yesNoExit.h"
+#include "game/shell/yesNoExt.h"
 
 #include <initializer_list>
 
@@ -92,7 +97,8 @@ void closeScreens()
     for (int round = 0; round < 2; ++round) {
         for (Engine::cView* screen : std::initializer_list<Engine::cView*>{
                  g_splash.get(), getLogLoad(), getExitPage(), Engine::cSelectUserDialog::getInstance(),
-                 Engine::cNewUserDialog::getInstance(), getMainMenu(), getFixedBack(), getGame()})
+                 Engine::cNewUserDialog::getInstance(), getMainMenu(), getFixedBack(), getGame(), getGameMenu(),
+                 getGameMenuQuestion(), getOptions(), getHelp(), getCredits()})
             if (screen && Engine::cView::isAlive(screen))
                 Engine::cViewManager::queueDestroy(screen);
         Engine::cViewManager::instance().destroyPendingViews();

@@ -6,6 +6,7 @@
 #include "engine/core/xmlNode.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwctype>
 #include <fstream>
 #include <regex>
@@ -151,10 +152,40 @@ void checkSingleChildren(Document& doc, const iXmlNode& node, const std::string&
     }
 }
 
+// A number the engine's converters read whole from the attribute; false
+// when it is missing or does not read.
+bool readNumber(const iXmlNode& node, const wchar_t* key, float& out)
+{
+    std::wstring text;
+    node.getAttribute(text, key);
+    const std::string narrowText = narrow(text);
+    if (narrowText.empty())
+        return false;
+    char* end = nullptr;
+    out = std::strtof(narrowText.c_str(), &end);
+    return end && *end == '\0';
+}
+
+// A slider (an element with the thumb "Slider") maps the cursor onto
+// "Min" to "Max": without a range above zero the thumb cannot be dragged.
+void checkSlider(Document& doc, const iXmlNode& node, const std::string& elementName, const std::string& path)
+{
+    iXmlNode* thumb = nullptr;
+    if (!node.getChild("Slider", thumb))
+        return;
+    float low = 0.0f, high = 0.0f;
+    readNumber(node, L"Min", low);
+    readNumber(node, L"Max", high);
+    if (!(high > low))
+        doc.fail(lineOfTag(doc.text, elementName, 0), path,
+                 "a slider whose \"Max\" is not above its \"Min\" cannot be dragged");
+}
+
 void walk(Document& doc, const iXmlNode& node, const std::string& elementName, const std::string& path)
 {
     checkReferences(doc, node, elementName, path);
     checkSingleChildren(doc, node, path);
+    checkSlider(doc, node, elementName, path);
     iXmlNode* child = nullptr;
     std::string name;
     for (uint32_t i = 0; node.getChildAt(i, child, &name); ++i)
@@ -264,6 +295,26 @@ void checkResourceList(Document& doc, const iXmlNode& root, const std::string& r
             doc.fail(line, path,
                      "Type=\"" + type + "\" loads " + target + " as a " + kindName(eResourceType(kind))
                          + ", but it is a " + kindName(kindOf(target)));
+    }
+}
+
+// The scenery files: every child of the root is a variant. Without one the
+// first bird or cloud of a level ends the game; a bird without a speed
+// above zero never leaves the screen, and a cloud without one jumps to its
+// end at once.
+void checkScenery(Document& doc, const iXmlNode& root, const std::string& rootName, const char* what)
+{
+    if (root.getChildCount() == 0) {
+        doc.fail(1, rootName, std::string("has no variants; the first ") + what + " would end the game");
+        return;
+    }
+    iXmlNode* variant = nullptr;
+    std::string name;
+    for (uint32_t i = 0; root.getChildAt(i, variant, &name); ++i) {
+        float speed = 0.0f;
+        if (!readNumber(*variant, L"Speed", speed) || !(speed > 0.0f))
+            doc.fail(lineOfTag(doc.text, name, 0), rootName + "/" + name,
+                     std::string("\"Speed\" must be a number above 0 for the ") + what + " to move");
     }
 }
 
@@ -423,6 +474,10 @@ std::vector<std::string> checkDocument(const std::string& file, const std::strin
         checkGameTable(doc, root, rootName, "Sounds", L"path");
     if (key.rfind("reslog_", 0) == 0)
         checkResourceList(doc, root, rootName);
+    if (key == "gameui/birds.xml")
+        checkScenery(doc, root, rootName, "bird");
+    if (key == "clouds/clouds.xml")
+        checkScenery(doc, root, rootName, "cloud");
     if (key == "gamestrings.xml" || key == "yesnostrings.xml")
         checkGameTable(doc, root, rootName, "Strings", L"value");
     if (key == "gameui/strategic/strategicmap.xml")

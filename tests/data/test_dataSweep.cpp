@@ -138,6 +138,16 @@ TEST(DataSweepChecks, EachFaultIsFoundAndNamesItsFileLineAndElement)
          "<M><FogPrototypes><F/></FogPrototypes>\n<NodeButton><Tip><MultiTexts><C/></MultiTexts></Tip></NodeButton>\n"
          "<LevelNodes><N/><A/></LevelNodes></M>",
          "StrategicMap.xml:3: M/LevelNodes: nodes of more than one element name"},
+        {"a slider with a range", "UI/a.xml", "<T>\n<Volume Min=\"0\" Max=\"100\"><Slider/></Volume>\n</T>", ""},
+        {"a slider without a range", "UI/a.xml", "<T>\n<Volume Value=\"5\"><Slider/></Volume>\n</T>",
+         "UI/a.xml:2: T/Volume: a slider whose \"Max\" is not above its \"Min\" cannot be dragged"},
+        {"birds that fly", "GameUI/Birds.xml", "<Birds>\n<Crow Speed=\"90\"/>\n<Gull Speed=\"7.5\"/>\n</Birds>", ""},
+        {"a bird file without birds", "GameUI/Birds.xml", "<Birds>\n</Birds>",
+         "GameUI/Birds.xml:1: Birds: has no variants; the first bird would end the game"},
+        {"a bird that never leaves", "GameUI/Birds.xml", "<Birds>\n<Crow Speed=\"90\"/>\n<Owl/>\n</Birds>",
+         "GameUI/Birds.xml:3: Birds/Owl: \"Speed\" must be a number above 0 for the bird to move"},
+        {"a cloud of no speed", "Clouds/Clouds.xml", "<Clouds>\n<Broad Speed=\"0\"/>\n</Clouds>",
+         "Clouds/Clouds.xml:2: Clouds/Broad: \"Speed\" must be a number above 0 for the cloud to move"},
         {"a text translated twice", "sys/strings.xml",
          "<S>\n<s><text>Yes</text><translation>Ja</translation></s>\n"
          "<s><text>Yes</text><translation>Si</translation></s>\n</S>",

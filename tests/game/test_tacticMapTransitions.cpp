@@ -319,6 +319,7 @@ TEST_F(TransitionTest, TheMainMenuWaySavesAndClearsAtOnce)
     EXPECT_FALSE(map().isHideEffectRunning());
     EXPECT_NE(game.getLevelRecord(4), nullptr);
     EXPECT_EQ(game.profileSaves, 1);
+    EXPECT_EQ(game.closesToMainMenu, 1) << "then the game goes for the main menu";
     EXPECT_EQ(map().getPointCount(), 0);
     EXPECT_FALSE(map().isVisible());
 }

@@ -50,6 +50,8 @@ protected:
         if (cGame* game = getGame()) {
             Engine::cViewManager::queueDestroy(game);
             Engine::cViewManager::instance().destroyPendingViews();
+            // The game's pause menu, which it queued as it went.
+            Engine::cViewManager::instance().destroyPendingViews();
         }
     }
 

@@ -1,6 +1,6 @@
 // The running game as the level sees it through its seam, for tests: the
-// level records in memory, and how often the profile was saved and whether
-// the game was ended.
+// level records in memory, how often the profile was saved, whether the
+// game was ended and how often it was left for the main menu.
 #pragma once
 
 #include "game/level/levelRecord.h"
@@ -26,10 +26,12 @@ public:
         return &records[level];
     }
     void setFinished() override { finished = true; }
+    void closeToMainMenu() override { ++closesToMainMenu; }
 
     std::map<int32_t, sLevelRecord> records;
     int32_t profileSaves = 0;
     bool finished = false;
+    int32_t closesToMainMenu = 0;
 };
 
 } // namespace rwtest
