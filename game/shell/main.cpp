@@ -29,6 +29,7 @@
 #include "game/shell/noticeBox.h"
 #include "game/shell/startScreens.h"
 #include "game/tips/tipIcons.h"
+#include "game/units/unitMakers.h"
 
 #include <memory>
 #include <string>
@@ -103,6 +104,8 @@ int main(int argc, char** argv)
         gameStrings = std::make_unique<cGameStrings>();
         // Before any price list loads its icons.
         useTipIcons();
+        // The level's objects, by the layers that build them.
+        registerUnitMakers();
         Shell::startGame(line);
         application->run();
         Shell::saveProgressAtExit();
