@@ -2,7 +2,11 @@
 
 #include "game/level/tacticMap.h"
 
-cFriendMan::cFriendMan(Engine::cView* parent) : cMan(parent) {}
+cFriendMan::cFriendMan(Engine::cView* parent) : cMan(parent)
+{
+    // His task runs in the absolute update, shown or hidden.
+    absoluteEnable();
+}
 
 cFriendMan::~cFriendMan()
 {
