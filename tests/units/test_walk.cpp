@@ -215,3 +215,57 @@ TEST_F(UnitsTest, NoRouteLeavesTheManAsHeWas)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UnitsTest, TwoMenStepRoundTheirMeetingPointOnAHalfCircle)
+{
+    build(kHook, {{0, 1, kRoad}});
+    cFriendMan& walker = man(0);
+    ASSERT_TRUE(walker.walkTo(1, false));
+    for (int i = 0; i < 5; ++i)
+        frame();
+    auto* walk = walker.getManWalkTask();
+    const Vector2 at = walker.getPosition();
+    const float left = walk->getRemainingTime();
+    const Vector2 centre{at.x + 20.0f, at.y};
+    walk->startDetour(centre);
+    EXPECT_TRUE(walk->isDetouring());
+    EXPECT_FALSE(walk->isFreeWalking());
+    // 20 is within half the (squared) pass-by value 100: a wider circle.
+    EXPECT_FLOAT_EQ(walk->getDetourRadius(), 24.0f);
+    EXPECT_NEAR(walk->getDetourTime(), 3.1415927f * 24.0f / 100.0f, 1e-4f);
+    EXPECT_NEAR(walk->getRemainingTime(), left - 0.48f, 1e-4f) << "the half circle replaces the way through the centre";
+    Engine::cControl* control = walk->getDetourCentre();
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->isVisible());
+
+    float farthest = 0.0f;
+    for (int i = 0; i < 60 && walk->isDetouring(); ++i) {
+        frame();
+        const float r = distance(walker.getPosition(), centre);
+        EXPECT_NEAR(r, 24.0f, 0.01f) << "on the circle";
+        farthest = std::max(farthest, walker.getPosition().x);
+    }
+    EXPECT_FALSE(walk->isDetouring());
+    EXPECT_NEAR(farthest, centre.x + 24.0f, 0.5f) << "he came round to the far side";
+    endTick();
+    for (int i = 0; i < 100 && walker.isWalking(); ++i)
+        frame();
+    EXPECT_EQ(walker.getPointIndex(), 1);
+}
+
+TEST_F(UnitsTest, AWalkDeletedDuringADetourTakesItsCentreAway)
+{
+    build(kHook, {{0, 1, kRoad}});
+    cFriendMan& walker = man(0);
+    ASSERT_TRUE(walker.walkTo(1, false));
+    frame();
+    walker.getManWalkTask()->startDetour(walker.getPosition() + Vector2{10.0f, 0.0f});
+    const std::size_t scrolled = map().getScrolledViews().size();
+    walker.setTask(nullptr);
+    EXPECT_EQ(map().getScrolledViews().size(), scrolled - 1);
+    endTick();
+}
+
+} // namespace
