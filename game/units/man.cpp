@@ -41,6 +41,37 @@ void setCargoOf(sResources& cargo, int32_t kind, int32_t n)
     cargo.set(static_cast<eCargoType>(kind), n);
 }
 
+// A road, a fence or a built bridge joins the two points. The arc's type is
+// the graph's record of what stands on it (a road's arc is 1, 2 or 7 exactly
+// while the road stands; a road bed, a water route, a planned bridge or a
+// road being built carry none), so the level's object queries, which walk
+// every road and fence of the level, are asked only for fence arcs and for
+// two points without an arc (two points of one building).
+bool isRoadLeg(cTacticMap& map, int32_t from, int32_t to)
+{
+    const int32_t count = map.getPointCount();
+    const sArcInfo* arc = from >= 0 && from < count ? map.getPoint(from).findArc(to) : nullptr;
+    if (arc) {
+        switch (static_cast<eArcType>(arc->type)) {
+        case eArcType::PlayerRoad:
+        case eArcType::EnemyRoad:
+        case eArcType::SharedPath:
+        case eArcType::PlayerBridge:
+        case eArcType::EnemyBridge:
+            return true;
+        case eArcType::DamagedRoad:
+        case eArcType::RoadInConstruction:
+        case eArcType::WaterRoute:
+        case eArcType::PlayerBridgePlan:
+        case eArcType::EnemyBridgeOpen:
+            return false;
+        default:
+            break;
+        }
+    }
+    return map.isRoadBetween(from, to, false) || map.isFenceBetween(from, to, false);
+}
+
 float scaledFrameTime()
 {
     const Engine::cTimer* timer = Engine::getTimer();
@@ -232,14 +263,8 @@ float cMan::getSpeed(int32_t from, int32_t to)
     m_animationFactor = 1.0f;
     bool onRoad = from == to;
     if (!onRoad) {
-        if (cTacticMap* map = getMap()) {
-            onRoad = map->isRoadBetween(from, to, false) || map->isFenceBetween(from, to, false);
-            if (!onRoad) {
-                const int32_t type = arcTypeBetween(*map, from, to);
-                onRoad = type == static_cast<int32_t>(eArcType::PlayerBridge)
-                      || type == static_cast<int32_t>(eArcType::EnemyBridge);
-            }
-        }
+        if (cTacticMap* map = getMap())
+            onRoad = isRoadLeg(*map, from, to);
     }
     m_onRoad = onRoad;
     if (!onRoad) {

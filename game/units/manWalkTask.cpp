@@ -69,6 +69,7 @@ void cManWalkTask::takeRoute(const std::vector<int32_t>& route, int32_t index)
 
 void cManWalkTask::listenTo(cLevelObject* object)
 {
+    m_dstKnown = false;
     m_endObject.reset(object);
     if (object)
         object->addListener(this);
@@ -79,12 +80,14 @@ void cManWalkTask::forgetEndObject()
     if (cLevelObject* object = m_endObject.get())
         object->removeListener(this);
     m_endObject.reset();
+    m_dstKnown = false;
 }
 
 void cManWalkTask::onSignal()
 {
     // The object goes: it unlists its listeners itself.
     m_endObject.reset();
+    m_dstKnown = false;
 }
 
 // ---- geometry --------------------------------------------------------------
@@ -122,12 +125,22 @@ Vector2 cManWalkTask::curvePoint(int32_t point, cLevelObject* object, cLevelObje
 void cManWalkTask::getDstPosition(Vector2& out) const
 {
     cTacticMap* map = getTacticMap();
-    cLevelObject* endObject = m_endObject.get();
-    const bool pointHoldsObject = map && m_legEnd >= 0 && m_legEnd < map->getPointCount()
-                               && map->getPoint(m_legEnd).getObject() != nullptr;
-    if (!(endObject && pointHoldsObject))
-        endObject = nullptr;
-    out = curvePoint(m_legEnd, endObject, m_endWayPoint.get(), getHeading() - kHalfTurn);
+    const bool onLevel = map && m_legEnd >= 0 && m_legEnd < map->getPointCount();
+    const cLevelObject* onPoint = onLevel ? map->getPoint(m_legEnd).getObject() : nullptr;
+    if (!m_dstKnown || m_dstHeading != getHeading() || m_dstPointObject != onPoint) {
+        cLevelObject* endObject = onPoint ? m_endObject.get() : nullptr;
+        Vector2 at = curvePoint(m_legEnd, endObject, m_endWayPoint.get(), getHeading() - kHalfTurn);
+        // Back to the level point; the screen point follows the scroll.
+        if (map)
+            at.x += map->getScrollOffset();
+        m_dstLevel = at;
+        m_dstHeading = getHeading();
+        m_dstPointObject = onPoint;
+        m_dstKnown = true;
+    }
+    out = m_dstLevel;
+    if (map)
+        map->toMapPoint(out);
 }
 
 // ---- a leg -----------------------------------------------------------------
@@ -269,6 +282,10 @@ bool cManWalkTask::hasOwnGates(const iWayPoint& wayPoint) const
 
 void cManWalkTask::updateGates()
 {
+    // Without gates at either end when the leg began, there is nothing to
+    // open or close on it.
+    if (m_closeTimer == 0.0f && m_openTime == 0.0f)
+        return;
     if (iWayPoint* gate = asWayPoint(m_startWayPoint.get()); gate && hasOwnGates(*gate) && m_closeTimer < 0.0f) {
         gate->closeGates();
         m_closeTimer = 0.0f;

@@ -127,4 +127,11 @@ private:
     float m_detourSign = 0.0f;
     float m_closeTimer = 0.0f;
     float m_openTime = 0.0f;
+    // The leg's destination as a level point, kept while the heading and
+    // what stands on the end point stay as they were (every frame re-aims
+    // at it; only the scroll offset changes it on the screen).
+    mutable bool m_dstKnown = false;
+    mutable Vector2 m_dstLevel;
+    mutable float m_dstHeading = 0.0f;
+    mutable const cLevelObject* m_dstPointObject = nullptr;
 };
