@@ -215,11 +215,19 @@ void cMan::update()
         else
             playWaitAnimation();
     }
-    if (isVisible()) {
-        m_tool->setYaw(getYaw());
-        m_tool->setAnimTime(getAnimTime());
-        m_tool->setPosition(cControl::getPosition());
-    }
+    if (isVisible())
+        toolFollows();
+}
+
+void cMan::toolFollows()
+{
+    // A hidden tool is placed when it is shown (playStateWithTool): moving
+    // it, and the effect on it, every frame would change nothing seen.
+    if (!m_tool->isVisible())
+        return;
+    m_tool->setYaw(getYaw());
+    m_tool->setAnimTime(getAnimTime());
+    m_tool->setPosition(cControl::getPosition());
 }
 
 void cMan::setPosition(const Vector2& position)
@@ -312,7 +320,7 @@ void cMan::playStateWithTool(const std::string& name)
         }
         m_tool->show();
         setAnimTime(0.0f);
-        m_tool->setAnimTime(0.0f);
+        toolFollows();
     }
 }
 

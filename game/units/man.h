@@ -200,6 +200,8 @@ private:
         cMan& m_man;
     };
 
+    // The tool takes his yaw, animation time and position.
+    void toolFollows();
     // Holds the goal without retiring the one held before (a swap).
     void holdGoal(iGoal* goal);
     static void retire(iGoal* goal);
