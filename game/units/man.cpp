@@ -14,6 +14,7 @@
 #include "game/level/transactionManager.h"
 #include "game/level/upgradableUnit.h"
 #include "game/units/goal.h"
+#include "game/units/manWalkByEllipseTask.h"
 #include "game/units/manWalkTask.h"
 #include "game/units/unitLevel.h"
 #include "game/widgets/priceList.h"
@@ -413,11 +414,9 @@ void cMan::recalcWalkPath()
         walk->recalcPath();
 }
 
-void cMan::walkByEllipse(float)
+void cMan::walkByEllipse(float targetAngle)
 {
-    // The walk along a curve belongs with the friend man's tasks; a plain
-    // man turns to the place he is sent to and waits there.
-    placeAtPoint();
+    setTask(std::make_unique<cManWalkByEllipseTask>(this, targetAngle, true));
 }
 
 void cMan::deliveryTo(int32_t point, iGoal* goal)

@@ -269,3 +269,31 @@ TEST_F(UnitsTest, AWalkDeletedDuringADetourTakesItsCentreAway)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UnitsTest, ASecondManAtAPointWalksRoundItsCircleToHisPlaceAndFacesTheCentre)
+{
+    build(kHook, {{0, 1, kRoad}});
+    cFriendMan& first = man(0);
+    EXPECT_EQ(first.getTask(), nullptr) << "the first stands where he was placed";
+    cFriendMan& second = man(0);
+    ASSERT_NE(second.getTask(), nullptr) << "the second walks to his place";
+    rwtest::CircleWayPoint* circle = wayPoint(0);
+    ASSERT_EQ(circle->getMen().size(), 2u);
+    // One step of 12 radians beyond the first man's angle (0).
+    const float target = 12.0f;
+    for (int i = 0; i < 200 && second.getTask(); ++i)
+        frame();
+    EXPECT_EQ(second.getTask(), nullptr);
+    EXPECT_TRUE(second.isIdle());
+    const Vector2 place = onScreen(circle->getPositionAt(target));
+    EXPECT_LT(distance(second.getPosition(), place), 2.01f)
+        << "at " << second.getPosition().x << "," << second.getPosition().y;
+    const float toCentre = Engine::getAngleDelta(second.getFacingAngle(),
+                                                 circle->getAngleTo(second.getPosition()) + 3.1415927f);
+    EXPECT_NEAR(toCentre, 0.0f, 1e-4f) << "he faces the centre";
+    EXPECT_EQ(second.getPointIndex(), 0);
+}
+
+} // namespace
