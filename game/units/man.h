@@ -97,10 +97,15 @@ public:
     // His task goes without its end; he leaves the scrolled views and is
     // queued for destruction.
     void removeFromLevel() override;
+    // Only an enemy can run into a worker.
     bool canCollide() const override { return false; }
+    // The idle display and the work tasks belong to the worker's own work;
+    // a man as such has neither.
     void showIAmFree() override {}
-    void deliveryTo(int32_t point, iGoal* goal) override;
     void startUpgradeTask() override {}
+    // He drops his goal for this one and walks to the point.
+    void deliveryTo(int32_t point, iGoal* goal) override;
+    // His task becomes the walk round his point's curve to the angle.
     void walkByEllipse(float targetAngle) override;
 
     // ---- the man's own -------------------------------------------------
