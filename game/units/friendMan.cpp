@@ -1,6 +1,7 @@
 #include "game/units/friendMan.h"
 
 #include "game/level/tacticMap.h"
+#include "game/units/unitLevel.h"
 
 cFriendMan::cFriendMan(Engine::cView* parent) : cMan(parent)
 {
@@ -10,7 +11,7 @@ cFriendMan::cFriendMan(Engine::cView* parent) : cMan(parent)
 
 cFriendMan::~cFriendMan()
 {
-    if (cTacticMap* map = getTacticMap())
+    if (cTacticMap* map = liveTacticMap())
         map->removeMan(this);
 }
 
@@ -36,7 +37,7 @@ void cFriendMan::fall(float time)
 void cFriendMan::setGlobalGoal(iGoal* goal)
 {
     cMan::setGlobalGoal(goal);
-    if (cTacticMap* map = getTacticMap()) {
+    if (cTacticMap* map = liveTacticMap()) {
         if (goal)
             map->setManBusy(this);
         else
@@ -47,7 +48,7 @@ void cFriendMan::setGlobalGoal(iGoal* goal)
 void cFriendMan::absoluteUpdate()
 {
     cLevelObject::absoluteUpdate();
-    const cTacticMap* map = getTacticMap();
+    const cTacticMap* map = liveTacticMap();
     if (map && map->isPaused())
         return;
     cTaskDealer::update();

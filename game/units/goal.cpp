@@ -145,7 +145,7 @@ bool cGoal::isDeliveryGoal() const
 
 void cGoal::deleteTransaction()
 {
-    cTacticMap* map = getTacticMap();
+    cTacticMap* map = liveTacticMap();
     if (!map)
         return;
     if (cTransactionManager* queue = map->getTransactionManager())
@@ -155,7 +155,7 @@ void cGoal::deleteTransaction()
 
 cLevelObject* cGoal::getLevelObject(int32_t point) const
 {
-    const cTacticMap* map = getTacticMap();
+    const cTacticMap* map = liveTacticMap();
     return map ? map->getObjectAt(point) : nullptr;
 }
 

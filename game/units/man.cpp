@@ -125,7 +125,7 @@ cMan::~cMan()
 
 cTacticMap* cMan::getMap() const
 {
-    return getTacticMap();
+    return liveTacticMap();
 }
 
 void cMan::load(const Engine::iXmlNode& node)

@@ -22,7 +22,7 @@ float scaledFrameTime()
 
 cArrangementUnit* curveAt(int32_t point)
 {
-    cTacticMap* map = getTacticMap();
+    cTacticMap* map = liveTacticMap();
     return map ? arrangementAt(*map, point) : nullptr;
 }
 
@@ -59,7 +59,7 @@ bool cManWalkByEllipseTask::update()
         m_angle += m_rate * dt;
         if (unit) {
             Vector2 at = unit->getPositionAt(m_angle);
-            if (cTacticMap* map = getTacticMap())
+            if (cTacticMap* map = liveTacticMap())
                 map->toMapPoint(at);
             m_man->setPosition(at);
         }

@@ -101,7 +101,7 @@ cArrangementUnit* cManWalkTask::curveOf(int32_t point, cLevelObject* object, cLe
 
 Vector2 cManWalkTask::pointCentre(int32_t point, cLevelObject* object) const
 {
-    cTacticMap* map = getTacticMap();
+    cTacticMap* map = liveTacticMap();
     if (!map || point < 0 || point >= map->getPointCount())
         return m_man->getPosition();
     Vector2 at = map->getPoint(point).position;
@@ -117,14 +117,14 @@ Vector2 cManWalkTask::curvePoint(int32_t point, cLevelObject* object, cLevelObje
     if (!unit)
         return pointCentre(point, nullptr);
     Vector2 at = unit->getPositionAt(angle);
-    if (cTacticMap* map = getTacticMap())
+    if (cTacticMap* map = liveTacticMap())
         map->toMapPoint(at);
     return at;
 }
 
 void cManWalkTask::getDstPosition(Vector2& out) const
 {
-    cTacticMap* map = getTacticMap();
+    cTacticMap* map = liveTacticMap();
     const bool onLevel = map && m_legEnd >= 0 && m_legEnd < map->getPointCount();
     const cLevelObject* onPoint = onLevel ? map->getPoint(m_legEnd).getObject() : nullptr;
     if (!m_dstKnown || m_dstHeading != getHeading() || m_dstPointObject != onPoint) {
@@ -163,7 +163,7 @@ void cManWalkTask::calcStartConditions(int32_t a, int32_t b)
     updateSpeed(a, b);
     m_man->updateAnimation();
 
-    cTacticMap* map = getTacticMap();
+    cTacticMap* map = liveTacticMap();
     if (!map)
         return;
     cLevelObject* wayPoint = nullptr;
@@ -227,7 +227,7 @@ bool cManWalkTask::update()
 
     if (m_onCurve) {
         m_curveTime -= dt;
-        cTacticMap* map = getTacticMap();
+        cTacticMap* map = liveTacticMap();
         cLevelObject* wayPoint = nullptr;
         if (map) {
             m_startObject.reset(map->getPointObjects(m_legStart, wayPoint));
@@ -314,7 +314,7 @@ void cManWalkTask::onEnd()
         unitTrace(L"cManWalkTask::onEnd(): goal was canceled, transaction will be deleted");
         const int32_t transaction = goal->getTransactionId();
         goal->deleteTransaction();
-        if (cTacticMap* map = getTacticMap())
+        if (cTacticMap* map = liveTacticMap())
             map->cancelGoalsOfTransaction(transaction);
         man->waitTask(true);
         return;
@@ -337,7 +337,7 @@ void cManWalkTask::onEnd()
 
 void cManWalkTask::recalcPath()
 {
-    cTacticMap* map = getTacticMap();
+    cTacticMap* map = liveTacticMap();
     const std::vector<int32_t> old = getRoute();
     const int32_t index = getPointIndex();
     if (!map || old.empty() || index < 0 || index >= static_cast<int32_t>(old.size()))
@@ -389,14 +389,14 @@ void cManWalkTask::resegment()
         return;
     }
     setSegment(from, to);
-    const cTacticMap* map = getTacticMap();
+    const cTacticMap* map = liveTacticMap();
     setHeading(Engine::getPitchedAngle(d.x, d.y, map ? map->getGlobalPitch() : 0.0f));
 }
 
 void cManWalkTask::startDetour(const Vector2& centre)
 {
     Vector2 r = m_man->getPosition() - centre;
-    const cTacticMap* map = getTacticMap();
+    const cTacticMap* map = liveTacticMap();
     // The pass-by value is squared; the rule compares it with a length.
     if (map && getLength(r) <= map->getPassbyDistance() * 0.5f)
         r = r * 1.2f;
@@ -416,7 +416,7 @@ void cManWalkTask::startDetour(const Vector2& centre)
             setRemainingTime(getRemainingTime() - 2.0f * m_detourRadius / getSpeed());
     }
     stopDetour();
-    if (cTacticMap* level = getTacticMap()) {
+    if (cTacticMap* level = liveTacticMap()) {
         m_detourCentre = new Engine::cControl(level);
         m_detourCentre->hide();
         m_detourCentre->setPosition(centre);
@@ -430,7 +430,7 @@ void cManWalkTask::stopDetour()
     m_detouring = false;
     if (!m_detourCentre)
         return;
-    if (cTacticMap* map = getTacticMap())
+    if (cTacticMap* map = liveTacticMap())
         map->removeScrolledView(m_detourCentre);
     Engine::cViewManager::queueDestroy(m_detourCentre);
     m_detourCentre = nullptr;

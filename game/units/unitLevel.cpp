@@ -1,15 +1,22 @@
 #include "game/units/unitLevel.h"
 
 #include "game/level/arrangementUnit.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tacticMap.h"
 
 #include <cstdarg>
 #include <cwchar>
 #include <iterator>
 
+cTacticMap* liveTacticMap()
+{
+    // The screen's hook goes before its children do.
+    return getLevelScreen() ? getTacticMap() : nullptr;
+}
+
 void unitTrace(const wchar_t* pattern, ...)
 {
-    const cTacticMap* map = getTacticMap();
+    const cTacticMap* map = liveTacticMap();
     if (!map || !map->getTraceSink())
         return;
     wchar_t buffer[512];

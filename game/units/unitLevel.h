@@ -11,6 +11,11 @@ class cArrangementUnit;
 class cLevelObject;
 class cTacticMap;
 
+// The level screen while it lives and is not being destroyed: while its
+// children (the men among them) are deleted, its own parts are already
+// gone, and the men leave it alone.
+cTacticMap* liveTacticMap();
+
 // A trace line of printf form to the level screen's log; nothing without a
 // level screen or a log.
 void unitTrace(const wchar_t* pattern, ...);

@@ -65,7 +65,7 @@ TEST_F(UnitsTest, ACancelWithoutAManOnlyTracesAndOneWithAManFreesHimAndDropsHisO
     build({{100, 100}, {200, 100}}, {{0, 1, 1}});
     std::vector<std::wstring> trace;
     map().setTraceSink([&](const std::wstring& line) { trace.push_back(line); });
-    tUnitJournal journal;
+    tUnitJournal& journal = m_journal;
     cTransactionManager& queue = *map().getTransactionManager();
     auto* waiting = new JournalGoal(journal, "w", 5);
     queue.addGoal(waiting);
@@ -99,7 +99,7 @@ TEST_F(UnitsTest, TheDumpWritesSevenLinesTheIndexLast)
     build({{100, 100}}, {});
     std::vector<std::wstring> trace;
     map().setTraceSink([&](const std::wstring& line) { trace.push_back(line); });
-    tUnitJournal journal;
+    tUnitJournal& journal = m_journal;
     JournalGoal goal(journal, "g", 12);
     goal.setSrcPoint(4);
     goal.setDstPoint(7);

@@ -71,7 +71,7 @@ TEST_F(ManTest, ExchangesAccelerateAManWithAGoalUpToTheLimit)
 {
     buildRow();
     cFriendMan& m = man(0);
-    tUnitJournal journal;
+    tUnitJournal& journal = m_journal;
     m.setGlobalGoal(new JournalGoal(journal, "g"));
     std::vector<float> steps;
     for (int i = 0; i < 5; ++i) {
@@ -128,7 +128,7 @@ protected:
     cFriendMan* a = nullptr;
     cFriendMan* b = nullptr;
     JournalGoal* goalA = nullptr;
-    tUnitJournal journal;
+    tUnitJournal& journal = m_journal;
 };
 
 TEST_F(ExchangeTest, AManWithoutAWalkRefusesTheSwapBeforeAnythingChanges)
@@ -186,7 +186,7 @@ TEST_F(ManTest, AFinishedGoalIsDeletedOnceAfterTheFrameNeverInItsOwnCall)
 {
     buildRow();
     cFriendMan& m = man(0);
-    tUnitJournal journal;
+    tUnitJournal& journal = m_journal;
     auto* goal = new JournalGoal(journal, "g");
     // Its final work sends the man to wait, which drops the goal whose
     // call is still running.
@@ -205,7 +205,7 @@ TEST_F(ManTest, ADroppedGoalGoesWithTheFrameWhoeverDropsIt)
 {
     buildRow();
     cFriendMan& m = man(0);
-    tUnitJournal journal;
+    tUnitJournal& journal = m_journal;
     // Dropped by a cancel from inside, by deleteGoal, by a removed man.
     auto* cancelled = new JournalGoal(journal, "c");
     m.setGlobalGoal(cancelled);
@@ -227,7 +227,7 @@ TEST_F(ManTest, ADroppedGoalGoesWithTheFrameWhoeverDropsIt)
 TEST_F(ManTest, ACancelledOrderReplacesTheTasksOfTheOtherMenOnIt)
 {
     buildRow();
-    tUnitJournal journal;
+    tUnitJournal& journal = m_journal;
     cFriendMan& a = man(0);
     cFriendMan& b = man(2);
     auto* ga = new JournalGoal(journal, "ga", 9);

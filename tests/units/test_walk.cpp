@@ -154,7 +154,7 @@ TEST_P(WalkTest, AFenceElsewhereLeavesTheLegAsItIs)
 TEST_P(WalkTest, AFenceThatLeavesNoWayCancelsHisGoalAtTheEndOfTheLeg)
 {
     buildHook();
-    rwtest::tUnitJournal journal;
+    rwtest::tUnitJournal& journal = m_journal;
     cFriendMan& walker = man(0);
     walker.setGlobalGoal(new rwtest::JournalGoal(journal, "g", 7));
     ASSERT_TRUE(walker.walkTo(3, false));

@@ -125,6 +125,9 @@ protected:
 
     int m_frame = 0;
     cTacticMap* m_map = nullptr;
+    // What the tests' goals write; it outlives the goals, which go at the
+    // end of a tick, the last one in the tear-down.
+    std::vector<std::string> m_journal;
 };
 
 inline float distance(const Vector2& a, const Vector2& b)
