@@ -361,6 +361,17 @@ void cMan::playCollisionState()
     }
 }
 
+void cMan::playBuildRoadState(const Vector2& direction)
+{
+    playStateWithTool("build_road");
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    const Vector2 unit = length > 0.0f ? Vector2{direction.x / length, direction.y / length} : Vector2{0.0f, 0.0f};
+    const float reach = 0.75f * m_tool->getScale().x;
+    const Vector2 at = cControl::getPosition();
+    m_buildRoadEffect->setPosition(Vector2{at.x + unit.x * reach, at.y + unit.y * reach});
+    m_buildRoadEffect->show();
+}
+
 void cMan::hideBuildRoadEffect()
 {
     m_buildRoadEffect->hide();

@@ -142,6 +142,10 @@ public:
     // The state of that name when he has it; its "_tool" state on the tool.
     void playStateWithTool(const std::string& name);
     void playCollisionState();
+    // The road-building look and tool, and the dust a little ahead of him
+    // in the direction.
+    void playBuildRoadState(const Vector2& direction);
+    cSimpleEffect* getBuildRoadEffect() const { return m_buildRoadEffect; }
     // A click on him: a walking man (not carrying the idol) is pushed away
     // from the cursor.
     void onClick();

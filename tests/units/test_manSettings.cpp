@@ -3,6 +3,7 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "game/widgets/priceList.h"
+#include "game/widgets/simpleEffect.h"
 #include "tests/support/testStorage.h"
 #include "tests/units/unitsTestSupport.h"
 
@@ -22,6 +23,7 @@ protected:
         installLevelMakers();
         registerUnitMakers();
         startScreen({RW_GAME_DATA});
+        build({{100, 100}}, {});
     }
 
     // A man loaded from the settings file, as the object factory does.
@@ -62,6 +64,19 @@ TEST_F(ManSettingsTest, TheWorkersSettingsGiveEveryKeyAndLook)
     worker.setCargo(rwtest::goods(0, 0, 0, 1, 0));
     worker.updateAnimation();
     EXPECT_EQ(worker.getLookName(), "walk_with_stone");
+
+    worker.setPosition({300.0f, 200.0f});
+    worker.show();
+    worker.playBuildRoadState({0.0f, -10.0f});
+    EXPECT_EQ(worker.getLookName(), "build_road");
+    EXPECT_TRUE(worker.getTool()->isVisible());
+    const float reach = 0.75f * worker.getTool()->getScale().x;
+    EXPECT_EQ(worker.getBuildRoadEffect()->getPosition().x, 300.0f);
+    EXPECT_FLOAT_EQ(worker.getBuildRoadEffect()->getPosition().y, 200.0f - reach) << "ahead of him";
+    EXPECT_TRUE(worker.getBuildRoadEffect()->isVisible());
+    worker.onWalkFinished();
+    EXPECT_FALSE(worker.getBuildRoadEffect()->isVisible());
+    EXPECT_EQ(worker.getLookName(), "wait_no_cargo");
 }
 
 TEST_F(ManSettingsTest, TheEnemysSettingsGiveHisLooksAndHisListOfStolenGoods)
