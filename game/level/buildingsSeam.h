@@ -79,6 +79,19 @@ public:
     virtual void cancelRoadPlan() = 0;
     virtual void updateRoadPlan() = 0;
 
+    // ---- The gates of a fence line through the point, which walking men
+    // open ahead of them and close behind them.
+    // 2 when the point stands inside a fence line.
+    virtual int32_t getFenceArcCount() const = 0;
+    // "distance_to_gates".
+    virtual float getDistanceToGates() const = 0;
+    // The gates belong to a player (or an enemy) fence line.
+    virtual bool hasGates() const = 0;
+    virtual bool hasEnemyGates() const = 0;
+    // Requests while opening or open (closing or closed) change nothing.
+    virtual void openGates() = 0;
+    virtual void closeGates() = 0;
+
 protected:
     ~iWayPoint() = default;
 };

@@ -68,6 +68,9 @@ protected:
     iMovable* getMover() const { return m_mover; }
     // Derived tasks that decide at their start that there is nothing to do.
     void setFinished(bool finished) { m_finished = finished; }
+    // Derived tasks that shorten or lengthen the segment under way (a man
+    // pushed along it, a detour replacing part of it).
+    void setRemainingTime(float seconds) { m_remainingTime = seconds; }
 
 private:
     // Closes the rest of the angle to the heading evenly over the rest of

@@ -323,6 +323,7 @@ public:
     void setEdgeScrollSuppressed(bool suppressed) { m_edgeScrollSuppressed = suppressed; }
     // Where trace lines go; none by default.
     void setTraceSink(tTraceSink sink) { m_trace = std::move(sink); }
+    const tTraceSink& getTraceSink() const { return m_trace; }
 
     // The goal queue, made when a level is initialised; null without a level.
     cTransactionManager* getTransactionManager() const { return m_transactionManager.get(); }

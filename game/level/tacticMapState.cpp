@@ -323,6 +323,9 @@ void cTacticMap::readLevelState(const std::vector<uint8_t>& bytes)
         for (uint32_t i = 0; i < men; ++i) {
             cLevelObject* man = makeObject(static_cast<int32_t>(eLevelObjectType::FriendMan));
             man->restore(reader);
+            // One of the level's men again, before he stands at his point.
+            if (auto* restored = dynamic_cast<iMan*>(man))
+                addMan(restored);
             man->init();
         }
         m_statistics.transfer(reader);

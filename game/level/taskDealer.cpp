@@ -24,7 +24,11 @@ cTaskDealer::~cTaskDealer() = default;
 
 void cTaskDealer::setTask(std::unique_ptr<cTask> task)
 {
-    m_task.reset();
+    // Detached first: the old task's destructor may reach back here.
+    std::unique_ptr<cTask> old = std::move(m_task);
+    if (old && old.get() == m_updating)
+        m_replaced = std::move(old);
+    old.reset();
     m_task = std::move(task);
     if (m_task)
         m_task->onStart();
@@ -32,8 +36,19 @@ void cTaskDealer::setTask(std::unique_ptr<cTask> task)
 
 void cTaskDealer::update()
 {
-    if (!m_task || !m_task->update())
+    if (!m_task)
         return;
-    const std::unique_ptr<cTask> finished = std::move(m_task);
-    finished->onEnd();
+    cTask* const task = m_task.get();
+    m_updating = task;
+    const bool finished = task->update();
+    m_updating = nullptr;
+    if (m_replaced) {
+        // Replaced during its frame: it does not end, it goes.
+        m_replaced.reset();
+        return;
+    }
+    if (!finished)
+        return;
+    const std::unique_ptr<cTask> ended = std::move(m_task);
+    ended->onEnd();
 }

@@ -12,6 +12,11 @@
 // holder its successor with setTask (the next leg of a walk); the successor
 // stays current.
 //
+// A task may also be replaced while its own update runs (its frame cancels
+// the man's goal, and the man is given a wait): it is then parked and
+// deleted only after its update has returned, never under its own feet,
+// and it does not end by itself any more, whatever that update answers.
+//
 // The task classes of the men, the ships and the mills live with them; this
 // base sits with the level because the level's move task derives from it.
 #pragma once
@@ -78,4 +83,7 @@ public:
 
 private:
     std::unique_ptr<cTask> m_task;
+    // The task whose update runs now, and the tasks replaced meanwhile.
+    cTask* m_updating = nullptr;
+    std::unique_ptr<cTask> m_replaced;
 };

@@ -31,6 +31,7 @@
 #include "game/shell/scenery.h"
 #include "game/shell/startScreens.h"
 #include "game/tips/tipIcons.h"
+#include "game/units/unitMakers.h"
 
 #include <memory>
 #include <string>
@@ -109,6 +110,8 @@ int main(int argc, char** argv)
         useTipIcons();
         // Every level screen gets its control panel.
         useControlPanel();
+        // The level's objects, by the layers that build them.
+        registerUnitMakers();
         Shell::startGame(line);
         application->run();
         Shell::saveProgressAtExit();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <cwctype>
 #include <fstream>
 #include <regex>
@@ -267,6 +268,60 @@ void checkGameTable(Document& doc, const iXmlNode& root, const std::string& root
     }
 }
 
+// A level object's type settings ("GameLogic/<Type>.xml"): its looks, the
+// "States" children, are keyed by the first word of "id", a later one
+// replacing an earlier, and a look named "<name>_tool" belongs to the tool
+// drawn over the look "<name>". A man's tuning keys are numbers: a value
+// that is none leaves the default, silently.
+void checkTypeSettings(Document& doc, const iXmlNode& root, const std::string& rootName, bool man)
+{
+    iXmlNode* states = nullptr;
+    std::set<std::string> looks;
+    if (root.getChild("States", states)) {
+        iXmlNode* state = nullptr;
+        std::string name;
+        for (uint32_t i = 0; states->getChildAt(i, state, &name); ++i) {
+            const std::string path = rootName + "/States/" + name;
+            std::wstring id;
+            state->getAttribute(id, L"id");
+            const std::string key = narrow(id);
+            if (!isOneWord(id)) {
+                doc.fail(lineOfTag(doc.text, name, i), path,
+                         id.empty() ? std::string("a look without an \"id\"")
+                                    : "id=\"" + key + "\" is more than one word; only the first is the name");
+                continue;
+            }
+            if (!looks.insert(key).second)
+                doc.fail(lineOf(doc.text, "id=\"" + key + "\"", 1), path,
+                         "the look \"" + key + "\" is given twice; only the last counts");
+        }
+    }
+    const std::string suffix = "_tool";
+    for (const std::string& look : looks)
+        if (look.size() > suffix.size() && look.compare(look.size() - suffix.size(), suffix.size(), suffix) == 0
+            && !looks.count(look.substr(0, look.size() - suffix.size())))
+            doc.fail(lineOf(doc.text, "id=\"" + look + "\""), rootName + "/States",
+                     "the tool look \"" + look + "\" has no look \"" + look.substr(0, look.size() - suffix.size())
+                         + "\" to be drawn over");
+    if (!man)
+        return;
+    static const wchar_t* const numbers[] = {
+        L"speed_by_road",  L"cross_country_speed", L"speed_with_cargo", L"walk_animation_speed",
+        L"acceleration_factor", L"max_acceleration", L"delta_yaw", L"default_capacity",
+        L"kick_delta",     L"exchange_goal_buf_time", L"turn_distance"};
+    for (const wchar_t* key : numbers) {
+        std::wstring value;
+        root.getAttribute(value, key);
+        if (value.empty())
+            continue;
+        wchar_t* end = nullptr;
+        std::wcstod(value.c_str(), &end);
+        if (end == value.c_str() || *end != L'\0')
+            doc.fail(lineOf(doc.text, narrow(key) + "="), rootName,
+                     narrow(key) + "=\"" + narrow(value) + "\" is no number; the man keeps the default");
+    }
+}
+
 // The loading screen's lists: each entry loads the file of its "Path" as
 // the kind its "Type" names, so the two must agree (a picture loaded as a
 // sound throws, and ends the program); a kind the lists do not load (7 and
@@ -482,6 +537,8 @@ std::vector<std::string> checkDocument(const std::string& file, const std::strin
         checkGameTable(doc, root, rootName, "Strings", L"value");
     if (key == "gameui/strategic/strategicmap.xml")
         checkStrategicMap(doc, root, rootName);
+    if (key.rfind("gamelogic/", 0) == 0)
+        checkTypeSettings(doc, root, rootName, key == "gamelogic/friendman.xml" || key == "gamelogic/enemyman.xml");
     return failures;
 }
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <sstream>
 
 namespace {
@@ -154,7 +156,25 @@ TEST(DataSweepChecks, EachFaultIsFoundAndNamesItsFileLineAndElement)
          "sys/strings.xml:3: S/s: the text \"Yes\" is translated twice; only the "
          "last counts"},
     };
-    for (const Case& c : cases) {
+    const Case typeCases[] = {
+        {"a man's type settings", "GameLogic/FriendMan.xml",
+         "<FriendMan speed_by_road=\"40\" delta_yaw=\"0.1\">\n<States>\n<State id=\"walk_with_wood\"/>\n"
+         "<State id=\"walk_with_wood_tool\"/>\n</States>\n</FriendMan>",
+         ""},
+        {"a man's key that is no number", "GameLogic/EnemyMan.xml", "<EnemyMan\n kick_delta=\"far\"/>",
+         "GameLogic/EnemyMan.xml:2: EnemyMan: kick_delta=\"far\" is no number; the man keeps the default"},
+        {"a look given twice", "GameLogic/Road.xml",
+         "<Road><States>\n<State id=\"a\"/>\n<State id=\"a\"/>\n</States></Road>",
+         "GameLogic/Road.xml:3: Road/States/State: the look \"a\" is given twice; only the last counts"},
+        {"a look without a name", "GameLogic/Road.xml", "<Road><States>\n<State/>\n</States></Road>",
+         "GameLogic/Road.xml:2: Road/States/State: a look without an \"id\""},
+        {"a tool look over nothing", "GameLogic/FriendMan.xml",
+         "<FriendMan><States>\n<State id=\"upgrade_tool\"/>\n</States></FriendMan>",
+         "GameLogic/FriendMan.xml:2: FriendMan/States: the tool look \"upgrade_tool\" has no look \"upgrade\""},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), std::begin(typeCases), std::end(typeCases));
+    for (const Case& c : all) {
         const std::vector<std::string> failures = checkDocument(c.file, c.text, data);
         if (!*c.failure) {
             EXPECT_TRUE(failures.empty()) << c.what << ":\n" << joined(failures);

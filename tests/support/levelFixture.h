@@ -93,6 +93,13 @@ public:
     void buildRoadPlan() override {}
     void cancelRoadPlan() override {}
     void updateRoadPlan() override {}
+    // No fence line: no gates.
+    int32_t getFenceArcCount() const override { return 0; }
+    float getDistanceToGates() const override { return 10.0f; }
+    bool hasGates() const override { return false; }
+    bool hasEnemyGates() const override { return false; }
+    void openGates() override {}
+    void closeGates() override {}
 
     int32_t inits() const { return m_inits; }
 

@@ -1,0 +1,383 @@
+// One frame of walking men on a generated level of 2,000 points, on the real
+// level screen over the headless engine, against the bare arithmetic of the
+// same walk, in the same run:
+//   - frame/N/ours: N friend men, each on a long walk over the level's roads
+//     and road beds: every man's view update (animation, the tool that
+//     follows him) and absolute update (one frame of his walk: turning, a
+//     step along the leg, the arrangement curves, a new leg where one ends).
+//     A man who arrives is sent on to another far point, so the walk stays
+//     steady. Sizes 500 and 5,000: the growth line shows the cost per man.
+//   - frame/N/reference: N plain points stepped along straight segments by
+//     the same frame time, re-aimed each step, a new segment where one ends.
+// The counter c_allocs_per_man_frame of "ours" counts every allocation the
+// frames made (new legs included), per man and frame.
+//
+// The graph: points on a jittered square grid, 60 apart, each joined to its
+// right and lower neighbour and across one diagonal of its cell, some arcs
+// left out; roads and road beds mixed.
+#include "bench/benchRandom.h"
+#include "engine/core/application.h"
+#include "engine/core/core.h"
+#include "engine/core/log.h"
+#include "engine/core/xml.h"
+#include "engine/core/xmlNode.h"
+#include "engine/media/inputManager.h"
+#include "engine/media/renderDevice.h"
+#include "engine/media/soundManager.h"
+#include "engine/platform/clock.h"
+#include "engine/ui/viewManager.h"
+#include "game/level/arrangementUnit.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/fieldObject.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/tacticMap.h"
+#include "game/level/unitsSeam.h"
+#include "game/units/friendMan.h"
+#include "game/units/unitMakers.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// Every allocation of the program, counted.
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+constexpr int kPoints = 2000;
+constexpr uint32_t kFrameMs = 20;
+
+class cManualClock final : public Engine::platform::iClock {
+public:
+    uint32_t nowMs() override { return now; }
+    void sleepMs(uint32_t ms) override { now += ms; }
+    void yield() override {}
+    uint32_t now = 1000;
+};
+
+// A way point: a circle of 10 around its point, no gates.
+class cBenchWayPoint final : public cFieldObject<cLevelObject>, public iWayPoint, public cArrangementUnit {
+public:
+    explicit cBenchWayPoint(Engine::cView* parent) : cFieldObject<cLevelObject>(parent) {}
+    eLevelObjectType getTypeId() const override { return eLevelObjectType::WayPoint; }
+    void setPoint(int32_t point) override
+    {
+        m_point = point;
+        init();
+    }
+    int32_t getPointIndex() const override { return m_point; }
+    bool isIdolAllowed() const override { return false; }
+    bool isCatapultAllowed() const override { return false; }
+    void setIdolAllowed(bool) override {}
+    void setCatapultAllowed(bool) override {}
+    bool hasFenceArc(bool, bool) const override { return false; }
+    void placeIdol() override {}
+    void placeCatapult() override {}
+    void removeIdol(bool, bool) override {}
+    void removeCatapult(bool, bool) override {}
+    cLevelObject* getIdol() const override { return nullptr; }
+    cLevelObject* getCatapult() const override { return nullptr; }
+    bool isIdolPlanned() const override { return false; }
+    bool isCatapultPlanned() const override { return false; }
+    void buildIdol() override {}
+    void buildCatapult() override {}
+    void buildRoadPlan() override {}
+    void cancelRoadPlan() override {}
+    void updateRoadPlan() override {}
+    int32_t getFenceArcCount() const override { return 0; }
+    float getDistanceToGates() const override { return 10.0f; }
+    bool hasGates() const override { return false; }
+    bool hasEnemyGates() const override { return false; }
+    void openGates() override {}
+    void closeGates() override {}
+
+    Vector2 getCenter() override { return getTacticMap()->getPoint(m_point).position; }
+    float getRadius() override { return 10.0f; }
+    Vector2 getPositionAt(float angle) override
+    {
+        const Vector2 c = getCenter();
+        return {c.x + 10.0f * std::cos(angle), c.y + 10.0f * std::sin(angle)};
+    }
+
+private:
+    int32_t m_point = -1;
+};
+
+template <eLevelObjectType Type>
+class cBenchRoad final : public cLevelObject, public iRoad {
+public:
+    explicit cBenchRoad(Engine::cView* parent) : cLevelObject(parent) {}
+    eLevelObjectType getTypeId() const override { return Type; }
+    int32_t getP1() const override { return m_p1; }
+    int32_t getP2() const override { return m_p2; }
+    void setPoints(int32_t p1, int32_t p2) override
+    {
+        m_p1 = p1;
+        m_p2 = p2;
+    }
+    void clearTiles() override {}
+
+private:
+    int32_t m_p1 = -1;
+    int32_t m_p2 = -1;
+};
+
+template <class T>
+cLevelObject* make(Engine::cView* parent)
+{
+    return new T(parent);
+}
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
+        std::abort();
+    std::fclose(f);
+}
+
+// The generated level file.
+std::string levelText()
+{
+    cLcg rng(0x3a1c5u);
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(kPoints))));
+    std::string text = "<Levels><Level Size=\"" + std::to_string(side * 60 + 60) + "," + std::to_string(side * 60 + 60)
+                     + "\"><Points>";
+    for (int i = 0; i < kPoints; ++i) {
+        const float x = static_cast<float>(i % side) * 60.0f + rng.unit() * 30.0f + 30.0f;
+        const float y = static_cast<float>(i / side) * 60.0f + rng.unit() * 30.0f + 30.0f;
+        text += "<Point Pos=\"" + std::to_string(x) + "," + std::to_string(y) + "\" Opt=\"0\"/>";
+    }
+    text += "</Points><Arcs>";
+    auto join = [&](int a, int b) {
+        if (b >= kPoints || rng.below(10) == 0)
+            return;
+        text += "<Arc p1=\"" + std::to_string(a) + "\" p2=\"" + std::to_string(b) + "\" Type=\""
+              + (rng.below(2) ? "1" : "0") + "\"/>";
+    };
+    for (int i = 0; i < kPoints; ++i) {
+        const bool lastColumn = i % side == side - 1;
+        if (!lastColumn)
+            join(i, i + 1);
+        join(i, i + side);
+        if (!lastColumn) {
+            if (rng.below(2))
+                join(i, i + side + 1);
+            else
+                join(i + 1, i + side);
+        }
+    }
+    return text + "</Arcs></Level></Levels>";
+}
+
+// The engine headless, the level screen and a level, made once.
+struct sWorld {
+    fs::path root;
+    Engine::cLogManager logs;
+    cManualClock clock;
+    Engine::cApplicationDesc desc{"Data", nullptr, nullptr, nullptr, nullptr, nullptr};
+    std::unique_ptr<Engine::cApplication> app;
+    cTacticMap* map = nullptr;
+
+    sWorld()
+    {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ::setenv("ALSOFT_DRIVERS", "null", 0);
+        root = fs::temp_directory_path() / ("roadwright-bench-men-" + std::to_string(::getpid()));
+        ::setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
+        const fs::path data = root / "Data";
+        writeFile(data / "sys/constants.xml", "<main><game app_directory=\"Bench\"/><graphics/></main>");
+        writeFile(data / "sys/settings.xml", "<main><graphics width=\"800\" height=\"600\" fullscreen=\"0\"/></main>");
+        writeFile(data / "GameUI/TacticMap.xml", "<TacticMap/>");
+        writeFile(data / "Effects/BuildRoadEffect.xml", "<BuildRoadEffect/>");
+        writeFile(data / "GameLogic/FriendMan.xml",
+                  "<FriendMan speed_by_road=\"60\" cross_country_speed=\"0.5\"><States><State id=\"walk_no_cargo\"/>"
+                  "<State id=\"wait_no_cargo\"/></States></FriendMan>");
+        for (const char* type : {"WayPoint", "Road", "DamagedRoad"})
+            writeFile(data / "GameLogic" / (std::string(type) + ".xml"), "<" + std::string(type) + "/>");
+
+        Engine::setServiceFactory(Engine::eServiceSlot::renderDevice, Engine::cRenderDevice::createService);
+        Engine::setServiceFactory(Engine::eServiceSlot::inputManager, Engine::cInputManager::createService);
+        Engine::setServiceFactory(Engine::eServiceSlot::soundManager, Engine::cSoundManager::createService);
+        desc.m_singleInstance = false;
+        Engine::sApplicationHost host;
+        host.executablePath = (root / "roadwright").string();
+        host.clock = &clock;
+        app = Engine::createApplication(desc, host);
+
+        setLevelObjectMaker(eLevelObjectType::WayPoint, make<cBenchWayPoint>);
+        setLevelObjectMaker(eLevelObjectType::Road, make<cBenchRoad<eLevelObjectType::Road>>);
+        setLevelObjectMaker(eLevelObjectType::DamagedRoad, make<cBenchRoad<eLevelObjectType::DamagedRoad>>);
+        registerUnitMakers();
+
+        map = new cTacticMap(nullptr);
+        const std::string text = levelText();
+        Engine::cXmlNode file;
+        std::string error;
+        if (!file.parseText(text.data(), text.size(), error))
+            std::abort();
+        map->initializeFrom(file, 0, "bench");
+        map->startPlay();
+        // One frame of 20 ms: the timer's frame time for every later step.
+        clock.now += kFrameMs;
+        Engine::getCore()->tick();
+    }
+
+    ~sWorld()
+    {
+        delete map;
+        Engine::cViewManager::instance().destroyPendingViews();
+        app.reset();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+sWorld& world()
+{
+    static sWorld w;
+    return w;
+}
+
+// A far point from the one given.
+int32_t farPoint(cLcg& rng, int32_t from)
+{
+    for (;;) {
+        const auto to = static_cast<int32_t>(rng.below(kPoints));
+        if (std::abs(to - from) > kPoints / 3)
+            return to;
+    }
+}
+
+void ours(benchmark::State& state)
+{
+    sWorld& w = world();
+    const auto count = static_cast<int32_t>(state.range(0));
+    cLcg rng(0x77u);
+    std::vector<cFriendMan*> men;
+    men.reserve(static_cast<std::size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        auto* man = dynamic_cast<cFriendMan*>(w.map->createMan(static_cast<int32_t>(rng.below(kPoints))));
+        if (!man) {
+            state.SkipWithError("no friend man was made");
+            return;
+        }
+        men.push_back(man);
+    }
+    auto sendOn = [&](cFriendMan* man) {
+        while (!man->walkTo(farPoint(rng, man->getPointIndex()), false)) {
+        }
+    };
+    for (cFriendMan* man : men)
+        sendOn(man);
+    // Into the steady walk: every man past his first leg's start.
+    for (int i = 0; i < 20; ++i)
+        for (cFriendMan* man : men)
+            man->absoluteUpdate();
+
+    uint64_t frames = 0;
+    uint64_t searches = 0;
+    const uint64_t before = g_allocations.load();
+    for (auto _ : state) {
+        for (cFriendMan* man : men) {
+            man->update();
+            man->absoluteUpdate();
+            if (!man->getTask()) {
+                sendOn(man);
+                ++searches;
+            }
+        }
+        ++frames;
+    }
+    const uint64_t allocations = g_allocations.load() - before;
+    state.counters["c_allocs_per_man_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(frames * static_cast<uint64_t>(count));
+    state.counters["c_arrivals_per_man_frame"] =
+        static_cast<double>(searches) / static_cast<double>(frames * static_cast<uint64_t>(count));
+    for (cFriendMan* man : men)
+        man->removeFromLevel();
+    Engine::cViewManager::instance().destroyPendingViews();
+}
+
+// The bare walk: points stepped toward their segment's end.
+void reference(benchmark::State& state)
+{
+    struct sWalker {
+        Vector2 position;
+        Vector2 target;
+        float speed;
+        float yaw;
+        float time;
+    };
+    const auto count = static_cast<std::size_t>(state.range(0));
+    cLcg rng(0x77u);
+    std::vector<sWalker> walkers(count);
+    auto retarget = [&](sWalker& w) {
+        w.target = {rng.unit() * 2700.0f, rng.unit() * 2700.0f};
+        const float dx = w.target.x - w.position.x, dy = w.target.y - w.position.y;
+        w.time = std::sqrt(dx * dx + dy * dy) / w.speed;
+    };
+    for (sWalker& w : walkers) {
+        w.position = {rng.unit() * 2700.0f, rng.unit() * 2700.0f};
+        w.speed = 30.0f + rng.unit() * 30.0f;
+        w.yaw = 0.0f;
+        retarget(w);
+    }
+    const float dt = static_cast<float>(kFrameMs) / 1000.0f;
+    for (auto _ : state) {
+        for (sWalker& w : walkers) {
+            if (w.time <= 0.0f) {
+                retarget(w);
+                continue;
+            }
+            const float dx = w.target.x - w.position.x, dy = w.target.y - w.position.y;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float heading = std::atan2(dy, dx);
+            w.yaw += (heading - w.yaw) * 0.5f;
+            if (d > 0.0001f) {
+                w.position.x += dx / d * w.speed * dt;
+                w.position.y += dy / d * w.speed * dt;
+            }
+            w.time -= dt;
+        }
+        benchmark::DoNotOptimize(walkers.data());
+    }
+}
+
+} // namespace
+
+// "frame/ours/500" and so on: the size is the case's argument.
+BENCHMARK(ours)->Name("frame/ours")->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(reference)->Name("frame/reference")->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,137 @@
+// One leg of a man's walk along a route of level points. The leg first
+// takes him along the arrangement curve of the point he leaves (the ellipse
+// of a building, the circle of a way point) until he faces the next point,
+// then in a straight line to the curve of the next point, turning smoothly.
+// When the leg ends the next leg is a new task; after the last one the man
+// decides what to do next.
+//
+// Coordinates: a point's position and an arrangement curve's points are
+// level points; the man stands where the map shows them now, so each goes
+// through the level screen's toMapPoint (the scroll offset) when a leg is
+// set up. A point without an arrangement unit is a curve of no radius.
+//
+// Invariants:
+// - The leg's end point is always the point the man walks to: after a
+//   re-plan that changes the next point, the leg end becomes the new next
+//   point before the straight stretch is re-aimed, so the point index he
+//   gets at the leg's end is where he stands.
+// - The task listens to the object at the leg's end while it knows one; it
+//   stops listening when the leg ends, when it is deleted, and when the
+//   object signals that it goes.
+// - A detour's centre is a hidden control among the scrolled views, owned
+//   by the task while it detours and queued for destruction after.
+#pragma once
+
+#include "game/level/listener.h"
+#include "game/level/moveTask.h"
+#include "game/level/unitsSeam.h"
+#include "game/level/viewHandle.h"
+
+#include <cstdint>
+
+namespace Engine {
+class cControl;
+}
+
+class cArrangementUnit;
+class cLevelObject;
+class cMan;
+class iWayPoint;
+
+class cManWalkTask : public cMoveTask, public iManWalkTask, public iListener {
+public:
+    cManWalkTask(cMan* man, int32_t routeIndex, bool flag, eTaskKind kind = eTaskKind::ManWalk);
+    ~cManWalkTask() override;
+
+    void onStart() override;
+    bool update() override;
+    void onEnd() override;
+    void getDstPosition(Vector2& out) const override;
+
+    // iManWalkTask.
+    int32_t getArrangePoint() const override { return m_legStart; }
+    int32_t getTargetPoint() const override { return m_legEnd; }
+    bool isDetouring() const override { return m_detouring; }
+    // A man lies where he fell; the walk waits for him.
+    bool isFalling() const override;
+    bool isKnockedDown() const override;
+    bool isOnEllipse() const override { return m_onCurve; }
+    void startDetour(const Vector2& centre) override;
+
+    // iListener: the end object goes; the leg ends at its point's way point.
+    int32_t getEventType() const override { return 0; }
+    void onSignal() override;
+
+    // Sets up the leg from point a to point b.
+    void calcStartConditions(int32_t a, int32_t b);
+    // Re-aims the straight stretch from where the man stands.
+    void resegment();
+    // A new route from the leg's point to the route's last point, after
+    // the barriers changed.
+    void recalcPath();
+    void kick(const Vector2& click);
+    bool isFreeWalking() const { return !m_detouring; }
+    virtual void updateGates();
+
+    // For a swap of legs between two men (cMan::exchangeGoals).
+    void takeRoute(const std::vector<int32_t>& route, int32_t index);
+    void setOnEllipse(bool on) { m_onCurve = on; }
+    // Stops listening to the end object.
+    void forgetEndObject();
+
+    cMan* getMan() const { return m_man; }
+    float getCurveTime() const { return m_curveTime; }
+    float getCurveRate() const { return m_curveRate; }
+    float getCloseTimer() const { return m_closeTimer; }
+    float getOpenTime() const { return m_openTime; }
+    Engine::cControl* getDetourCentre() const { return m_detourCentre; }
+    float getDetourRadius() const { return m_detourRadius; }
+    float getDetourTime() const { return m_detourTime; }
+    cLevelObject* getEndObject() const { return m_endObject.get(); }
+
+protected:
+    // The gates this side opens and closes: the player's here.
+    virtual bool hasOwnGates(const iWayPoint& wayPoint) const;
+    void stopDetour();
+    // The leg's end reached: the route index and the man's point move on,
+    // and the task stops listening.
+    void advance();
+
+private:
+    // The arrangement curve of the point: its object's, else its way
+    // point's; null for none.
+    cArrangementUnit* curveOf(int32_t point, cLevelObject* object, cLevelObject* wayPoint) const;
+    // The point of that curve at the angle, where the map shows it now.
+    Vector2 curvePoint(int32_t point, cLevelObject* object, cLevelObject* wayPoint, float angle) const;
+    Vector2 pointCentre(int32_t point, cLevelObject* object) const;
+    void listenTo(cLevelObject* object);
+
+    cMan* m_man;
+    float m_curveTime = 0.0f;
+    bool m_onCurve = false;
+    float m_curveRate = 0.01f;
+    float m_curveAngle = 0.0f;
+    // Checked: a building or way point may go while the man walks.
+    cViewHandle<cLevelObject> m_startObject;
+    cViewHandle<cLevelObject> m_endObject;
+    cViewHandle<cLevelObject> m_startWayPoint;
+    cViewHandle<cLevelObject> m_endWayPoint;
+    int32_t m_legStart = -1;
+    int32_t m_legEnd = -1;
+    bool m_detouring = false;
+    Engine::cControl* m_detourCentre = nullptr;
+    float m_detourRadius = 0.0f;
+    float m_detourAngle = 0.0f;
+    float m_detourTime = 0.0f;
+    float m_detourRate = 0.0f;
+    float m_detourSign = 0.0f;
+    float m_closeTimer = 0.0f;
+    float m_openTime = 0.0f;
+    // The leg's destination as a level point, kept while the heading and
+    // what stands on the end point stay as they were (every frame re-aims
+    // at it; only the scroll offset changes it on the screen).
+    mutable bool m_dstKnown = false;
+    mutable Vector2 m_dstLevel;
+    mutable float m_dstHeading = 0.0f;
+    mutable const cLevelObject* m_dstPointObject = nullptr;
+};

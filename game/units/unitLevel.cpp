@@ -1,0 +1,46 @@
+#include "game/units/unitLevel.h"
+
+#include "game/level/arrangementUnit.h"
+#include "game/level/levelScreen.h"
+#include "game/level/tacticMap.h"
+
+#include <cstdarg>
+#include <cwchar>
+#include <iterator>
+
+cTacticMap* liveTacticMap()
+{
+    // The screen's hook goes before its children do.
+    return getLevelScreen() ? getTacticMap() : nullptr;
+}
+
+void unitTrace(const wchar_t* pattern, ...)
+{
+    const cTacticMap* map = liveTacticMap();
+    if (!map || !map->getTraceSink())
+        return;
+    wchar_t buffer[512];
+    va_list arguments;
+    va_start(arguments, pattern);
+    std::vswprintf(buffer, std::size(buffer), pattern, arguments);
+    va_end(arguments);
+    map->getTraceSink()(buffer);
+}
+
+cArrangementUnit* arrangementAt(cTacticMap& map, int32_t point)
+{
+    if (point < 0 || point >= map.getPointCount())
+        return nullptr;
+    cLevelObject* wayPoint = nullptr;
+    if (auto* unit = dynamic_cast<cArrangementUnit*>(map.getPointObjects(point, wayPoint)))
+        return unit;
+    return dynamic_cast<cArrangementUnit*>(wayPoint);
+}
+
+int32_t arcTypeBetween(cTacticMap& map, int32_t from, int32_t to)
+{
+    if (from < 0 || from >= map.getPointCount())
+        return 0;
+    const sArcInfo* arc = map.getPoint(from).findArc(to);
+    return arc ? arc->type : 0;
+}

@@ -1,0 +1,6 @@
+// The makers of the men's world for the object factory's table, which the
+// composition root installs at start (nothing registers itself).
+#pragma once
+
+// The friend man (type 19).
+void registerUnitMakers();
