@@ -58,6 +58,12 @@ public:
     void buildRoadPlan() override {}
     void cancelRoadPlan() override {}
     void updateRoadPlan() override {}
+    int32_t getFenceArcCount() const override { return 0; }
+    float getDistanceToGates() const override { return 10.0f; }
+    bool hasGates() const override { return false; }
+    bool hasEnemyGates() const override { return false; }
+    void openGates() override {}
+    void closeGates() override {}
 
 private:
     int32_t m_point = -1;

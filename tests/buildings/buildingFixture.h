@@ -99,6 +99,13 @@ public:
     void buildRoadPlan() override { note("build"); }
     void cancelRoadPlan() override { note("cancel"); }
     void updateRoadPlan() override { note("refresh"); }
+    // No fence line: no gates.
+    int32_t getFenceArcCount() const override { return 0; }
+    float getDistanceToGates() const override { return 10.0f; }
+    bool hasGates() const override { return false; }
+    bool hasEnemyGates() const override { return false; }
+    void openGates() override {}
+    void closeGates() override {}
     void startRoadPlan(int32_t toPoint) override { note("plan " + std::to_string(toPoint)); }
     void hideRoadCursor() override { note("cursor"); }
     bool getRoadPlanPrice(sResources& price) const override

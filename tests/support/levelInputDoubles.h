@@ -97,6 +97,13 @@ public:
     void buildRoadPlan() override { log("build road plan"); }
     void cancelRoadPlan() override { log("cancel road plan"); }
     void updateRoadPlan() override {}
+    // No fence line: no gates.
+    int32_t getFenceArcCount() const override { return 0; }
+    float getDistanceToGates() const override { return 10.0f; }
+    bool hasGates() const override { return false; }
+    bool hasEnemyGates() const override { return false; }
+    void openGates() override {}
+    void closeGates() override {}
 
     bool idolAllowed = false;
     bool catapultAllowed = false;
