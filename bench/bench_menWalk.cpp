@@ -34,6 +34,7 @@
 #include "game/level/unitsSeam.h"
 #include "game/units/friendMan.h"
 #include "game/units/unitMakers.h"
+#include "tests/support/plainWayPoint.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -85,40 +86,9 @@ public:
 };
 
 // A way point: a circle of 10 around its point, no gates.
-class cBenchWayPoint final : public cFieldObject<cLevelObject>, public iWayPoint, public cArrangementUnit {
+class cBenchWayPoint final : public cPlainWayPoint<cFieldObject<cLevelObject>>, public cArrangementUnit {
 public:
-    explicit cBenchWayPoint(Engine::cView* parent) : cFieldObject<cLevelObject>(parent) {}
-    eLevelObjectType getTypeId() const override { return eLevelObjectType::WayPoint; }
-    void setPoint(int32_t point) override
-    {
-        m_point = point;
-        init();
-    }
-    int32_t getPointIndex() const override { return m_point; }
-    bool isIdolAllowed() const override { return false; }
-    bool isCatapultAllowed() const override { return false; }
-    void setIdolAllowed(bool) override {}
-    void setCatapultAllowed(bool) override {}
-    bool hasFenceArc(bool, bool) const override { return false; }
-    void placeIdol() override {}
-    void placeCatapult() override {}
-    void removeIdol(bool, bool) override {}
-    void removeCatapult(bool, bool) override {}
-    cLevelObject* getIdol() const override { return nullptr; }
-    cLevelObject* getCatapult() const override { return nullptr; }
-    bool isIdolPlanned() const override { return false; }
-    bool isCatapultPlanned() const override { return false; }
-    void buildIdol() override {}
-    void buildCatapult() override {}
-    void buildRoadPlan() override {}
-    void cancelRoadPlan() override {}
-    void updateRoadPlan() override {}
-    int32_t getFenceArcCount() const override { return 0; }
-    float getDistanceToGates() const override { return 10.0f; }
-    bool hasGates() const override { return false; }
-    bool hasEnemyGates() const override { return false; }
-    void openGates() override {}
-    void closeGates() override {}
+    using cPlainWayPoint::cPlainWayPoint;
 
     Vector2 getCenter() override { return getTacticMap()->getPoint(m_point).position; }
     float getRadius() override { return 10.0f; }

@@ -13,6 +13,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/tacticMap.h"
+#include "tests/support/plainWayPoint.h"
 
 #include <cstdint>
 #include <cstring>
@@ -30,43 +31,9 @@ const char* const kLevelFile = R"(<Levels><Level Size="1600,600"><Points><Point 
 const char* const kIdol = R"(<Idol ellipse_a="30" ellipse_b="20"><Upgrades><Upgrade MenAmount="1" Money="5"/>)"
                           R"(<Upgrade MenAmount="2" Stone="3"/><Upgrade/></Upgrades></Idol>)";
 
-class cWayPointObject final : public cLevelObject, public iWayPoint {
+class cWayPointObject final : public cPlainWayPoint<cLevelObject> {
 public:
-    explicit cWayPointObject(Engine::cView* parent) : cLevelObject(parent) {}
-    eLevelObjectType getTypeId() const override { return eLevelObjectType::WayPoint; }
-    void setPoint(int32_t point) override
-    {
-        m_point = point;
-        init();
-    }
-    int32_t getPointIndex() const override { return m_point; }
-    bool isIdolAllowed() const override { return false; }
-    bool isCatapultAllowed() const override { return false; }
-    void setIdolAllowed(bool) override {}
-    void setCatapultAllowed(bool) override {}
-    bool hasFenceArc(bool, bool) const override { return false; }
-    void placeIdol() override {}
-    void placeCatapult() override {}
-    void removeIdol(bool, bool) override {}
-    void removeCatapult(bool, bool) override {}
-    cLevelObject* getIdol() const override { return nullptr; }
-    cLevelObject* getCatapult() const override { return nullptr; }
-    bool isIdolPlanned() const override { return false; }
-    bool isCatapultPlanned() const override { return false; }
-    void buildIdol() override {}
-    void buildCatapult() override {}
-    void buildRoadPlan() override {}
-    void cancelRoadPlan() override {}
-    void updateRoadPlan() override {}
-    int32_t getFenceArcCount() const override { return 0; }
-    float getDistanceToGates() const override { return 10.0f; }
-    bool hasGates() const override { return false; }
-    bool hasEnemyGates() const override { return false; }
-    void openGates() override {}
-    void closeGates() override {}
-
-private:
-    int32_t m_point = -1;
+    using cPlainWayPoint::cPlainWayPoint;
 };
 
 template <eLevelObjectType Type>

@@ -16,6 +16,7 @@
 #include "game/level/levelRecord.h"
 #include "game/level/tacticMap.h"
 #include "game/level/unitsSeam.h"
+#include "tests/support/plainWayPoint.h"
 
 #include <cstdint>
 #include <string>
@@ -37,42 +38,9 @@ public:
     eLevelObjectType getTypeId() const override { return Type; }
 };
 
-class cWayPointObject final : public cObject<eLevelObjectType::WayPoint>, public iWayPoint {
+class cWayPointObject final : public cPlainWayPoint<cObject<eLevelObjectType::WayPoint>> {
 public:
-    using cObject::cObject;
-    void setPoint(int32_t point) override
-    {
-        m_point = point;
-        init();
-    }
-    int32_t getPointIndex() const override { return m_point; }
-    bool isIdolAllowed() const override { return false; }
-    bool isCatapultAllowed() const override { return false; }
-    void setIdolAllowed(bool) override {}
-    void setCatapultAllowed(bool) override {}
-    bool hasFenceArc(bool, bool) const override { return false; }
-    void placeIdol() override {}
-    void placeCatapult() override {}
-    void removeIdol(bool, bool) override {}
-    void removeCatapult(bool, bool) override {}
-    cLevelObject* getIdol() const override { return nullptr; }
-    cLevelObject* getCatapult() const override { return nullptr; }
-    bool isIdolPlanned() const override { return false; }
-    bool isCatapultPlanned() const override { return false; }
-    void buildIdol() override {}
-    void buildCatapult() override {}
-    void buildRoadPlan() override {}
-    void cancelRoadPlan() override {}
-    void updateRoadPlan() override {}
-    int32_t getFenceArcCount() const override { return 0; }
-    float getDistanceToGates() const override { return 10.0f; }
-    bool hasGates() const override { return false; }
-    bool hasEnemyGates() const override { return false; }
-    void openGates() override {}
-    void closeGates() override {}
-
-private:
-    int32_t m_point = -1;
+    using cPlainWayPoint::cPlainWayPoint;
 };
 
 template <eLevelObjectType Type>

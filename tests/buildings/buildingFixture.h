@@ -71,41 +71,12 @@ public:
 // A way point that writes what the building asks of it ("3.plan -1",
 // "3.cursor", "3.cancel", "3.build", "3.refresh") and may hold a planned
 // road's price.
-class RecordingWayPoint final : public cFieldObject<cLevelObject>, public iWayPoint, public iRoadPlanner {
+class RecordingWayPoint final : public cPlainWayPoint<cFieldObject<cLevelObject>>, public iRoadPlanner {
 public:
-    explicit RecordingWayPoint(Engine::cView* parent) : cFieldObject<cLevelObject>(parent) {}
-    eLevelObjectType getTypeId() const override { return eLevelObjectType::WayPoint; }
-    void setPoint(int32_t point) override
-    {
-        m_point = point;
-        init();
-    }
-    int32_t getPointIndex() const override { return m_point; }
-    bool isIdolAllowed() const override { return false; }
-    bool isCatapultAllowed() const override { return false; }
-    void setIdolAllowed(bool) override {}
-    void setCatapultAllowed(bool) override {}
-    bool hasFenceArc(bool, bool) const override { return false; }
-    void placeIdol() override {}
-    void placeCatapult() override {}
-    void removeIdol(bool, bool) override {}
-    void removeCatapult(bool, bool) override {}
-    cLevelObject* getIdol() const override { return nullptr; }
-    cLevelObject* getCatapult() const override { return nullptr; }
-    bool isIdolPlanned() const override { return false; }
-    bool isCatapultPlanned() const override { return false; }
-    void buildIdol() override {}
-    void buildCatapult() override {}
+    using cPlainWayPoint::cPlainWayPoint;
     void buildRoadPlan() override { note("build"); }
     void cancelRoadPlan() override { note("cancel"); }
     void updateRoadPlan() override { note("refresh"); }
-    // No fence line: no gates.
-    int32_t getFenceArcCount() const override { return 0; }
-    float getDistanceToGates() const override { return 10.0f; }
-    bool hasGates() const override { return false; }
-    bool hasEnemyGates() const override { return false; }
-    void openGates() override {}
-    void closeGates() override {}
     void startRoadPlan(int32_t toPoint) override { note("plan " + std::to_string(toPoint)); }
     void hideRoadCursor() override { note("cursor"); }
     bool getRoadPlanPrice(sResources& price) const override
@@ -121,7 +92,6 @@ public:
 
 private:
     void note(const std::string& what) { goalJournal().push_back(std::to_string(m_point) + "." + what); }
-    int32_t m_point = -1;
 };
 
 // The control panel: what it was asked to show as lacking.

@@ -33,6 +33,7 @@
 #include "tests/game/gameTestSupport.h"
 #include "tests/support/engineStack.h"
 #include "tests/support/memoryArch.h"
+#include "tests/support/plainWayPoint.h"
 
 #include <cstdint>
 #include <cstring>
@@ -62,49 +63,23 @@ public:
 };
 
 // A way point: what the level screen gives it.
-class TestWayPoint : public cFieldObject<cLevelObject>, public iWayPoint {
+class TestWayPoint : public cPlainWayPoint<cFieldObject<cLevelObject>> {
 public:
-    explicit TestWayPoint(Engine::cView* parent) : cFieldObject<cLevelObject>(parent) {}
-    eLevelObjectType getTypeId() const override { return eLevelObjectType::WayPoint; }
+    using cPlainWayPoint::cPlainWayPoint;
 
     void setPoint(int32_t point) override
     {
-        m_point = point;
-        init();
+        cPlainWayPoint::setPoint(point);
         ++m_inits;
     }
-    int32_t getPointIndex() const override { return m_point; }
     bool isIdolAllowed() const override { return m_idol; }
     bool isCatapultAllowed() const override { return m_catapult; }
     void setIdolAllowed(bool allowed) override { m_idol = allowed; }
     void setCatapultAllowed(bool allowed) override { m_catapult = allowed; }
-    // The rest is play on the way point, which these tests do not reach.
-    bool hasFenceArc(bool, bool) const override { return false; }
-    void placeIdol() override {}
-    void placeCatapult() override {}
-    void removeIdol(bool, bool) override {}
-    void removeCatapult(bool, bool) override {}
-    cLevelObject* getIdol() const override { return nullptr; }
-    cLevelObject* getCatapult() const override { return nullptr; }
-    bool isIdolPlanned() const override { return false; }
-    bool isCatapultPlanned() const override { return false; }
-    void buildIdol() override {}
-    void buildCatapult() override {}
-    void buildRoadPlan() override {}
-    void cancelRoadPlan() override {}
-    void updateRoadPlan() override {}
-    // No fence line: no gates.
-    int32_t getFenceArcCount() const override { return 0; }
-    float getDistanceToGates() const override { return 10.0f; }
-    bool hasGates() const override { return false; }
-    bool hasEnemyGates() const override { return false; }
-    void openGates() override {}
-    void closeGates() override {}
 
     int32_t inits() const { return m_inits; }
 
 private:
-    int32_t m_point = -1;
     int32_t m_inits = 0;
     bool m_idol = false;
     bool m_catapult = false;

@@ -12,6 +12,7 @@
 #include "game/level/target.h"
 #include "game/level/upgradableUnit.h"
 #include "game/level/unitsSeam.h"
+#include "tests/support/plainWayPoint.h"
 #include "tests/support/recordingGoal.h"
 
 #include <cmath>
@@ -60,17 +61,15 @@ using PlannedIdol = PlannedUnit<eLevelObjectType::Idol>;
 using PlannedCatapult = PlannedUnit<eLevelObjectType::PlayerCatapult>;
 
 // A way point the cursor hits within 15 pixels of its point.
-class RecordingWayPoint : public cFieldObject<cLevelObject>, public iWayPoint {
+class RecordingWayPoint : public cPlainWayPoint<cFieldObject<cLevelObject>> {
 public:
-    explicit RecordingWayPoint(Engine::cView* parent) : cFieldObject<cLevelObject>(parent) {}
-    eLevelObjectType getTypeId() const override { return eLevelObjectType::WayPoint; }
+    using cPlainWayPoint::cPlainWayPoint;
 
     // Stands where the point shows and scrolls with the map, as the way
     // point of the game does.
     void setPoint(int32_t point) override
     {
-        m_point = point;
-        init();
+        cPlainWayPoint::setPoint(point);
         setSize({30.0f, 30.0f});
         if (cTacticMap* map = getTacticMap()) {
             setPosition(map->levelToScreen(map->getPoint(point).position));
@@ -78,7 +77,6 @@ public:
         }
         show();
     }
-    int32_t getPointIndex() const override { return m_point; }
     bool isIdolAllowed() const override { return idolAllowed; }
     bool isCatapultAllowed() const override { return catapultAllowed; }
     void setIdolAllowed(bool allowed) override { idolAllowed = allowed; }
@@ -96,14 +94,6 @@ public:
     void buildCatapult() override { log("build catapult"); }
     void buildRoadPlan() override { log("build road plan"); }
     void cancelRoadPlan() override { log("cancel road plan"); }
-    void updateRoadPlan() override {}
-    // No fence line: no gates.
-    int32_t getFenceArcCount() const override { return 0; }
-    float getDistanceToGates() const override { return 10.0f; }
-    bool hasGates() const override { return false; }
-    bool hasEnemyGates() const override { return false; }
-    void openGates() override {}
-    void closeGates() override {}
 
     bool idolAllowed = false;
     bool catapultAllowed = false;
@@ -113,8 +103,6 @@ public:
 
 private:
     void log(const std::string& what) const { note("way point " + std::to_string(m_point) + ": " + what); }
-
-    int32_t m_point = -1;
 };
 
 // The road preview: where it starts and where its end was last put.

@@ -1,0 +1,56 @@
+// A way point that is only its point: no idol or catapult place, nothing
+// planned, no fence line and so no gates. The way points that tests, fuzz
+// targets and benchmarks put on their levels derive from it and answer
+// differently only what they look at.
+#pragma once
+
+#include "game/level/buildingsSeam.h"
+#include "game/level/levelObject.h"
+#include "game/level/levelObjectType.h"
+
+#include <cstdint>
+
+namespace Engine {
+class cView;
+}
+
+template <class tObject>
+class cPlainWayPoint : public tObject, public iWayPoint {
+public:
+    explicit cPlainWayPoint(Engine::cView* parent) : tObject(parent) {}
+    eLevelObjectType getTypeId() const override { return eLevelObjectType::WayPoint; }
+
+    void setPoint(int32_t point) override
+    {
+        m_point = point;
+        this->init();
+    }
+    int32_t getPointIndex() const override { return m_point; }
+    bool isIdolAllowed() const override { return false; }
+    bool isCatapultAllowed() const override { return false; }
+    void setIdolAllowed(bool) override {}
+    void setCatapultAllowed(bool) override {}
+    bool hasFenceArc(bool, bool) const override { return false; }
+    void placeIdol() override {}
+    void placeCatapult() override {}
+    void removeIdol(bool, bool) override {}
+    void removeCatapult(bool, bool) override {}
+    cLevelObject* getIdol() const override { return nullptr; }
+    cLevelObject* getCatapult() const override { return nullptr; }
+    bool isIdolPlanned() const override { return false; }
+    bool isCatapultPlanned() const override { return false; }
+    void buildIdol() override {}
+    void buildCatapult() override {}
+    void buildRoadPlan() override {}
+    void cancelRoadPlan() override {}
+    void updateRoadPlan() override {}
+    int32_t getFenceArcCount() const override { return 0; }
+    float getDistanceToGates() const override { return 10.0f; }
+    bool hasGates() const override { return false; }
+    bool hasEnemyGates() const override { return false; }
+    void openGates() override {}
+    void closeGates() override {}
+
+protected:
+    int32_t m_point = -1;
+};
