@@ -34,7 +34,7 @@
 #include "game/level/unitsSeam.h"
 #include "game/units/friendMan.h"
 #include "game/units/unitMakers.h"
-#include "tests/support/plainWayPoint.h"
+#include "tests/support/plainObjects.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -103,23 +103,7 @@ private:
 };
 
 template <eLevelObjectType Type>
-class cBenchRoad final : public cLevelObject, public iRoad {
-public:
-    explicit cBenchRoad(Engine::cView* parent) : cLevelObject(parent) {}
-    eLevelObjectType getTypeId() const override { return Type; }
-    int32_t getP1() const override { return m_p1; }
-    int32_t getP2() const override { return m_p2; }
-    void setPoints(int32_t p1, int32_t p2) override
-    {
-        m_p1 = p1;
-        m_p2 = p2;
-    }
-    void clearTiles() override {}
-
-private:
-    int32_t m_p1 = -1;
-    int32_t m_p2 = -1;
-};
+using cBenchRoad = cPlainRoad<cPlainObject<Type>>;
 
 template <class T>
 cLevelObject* make(Engine::cView* parent)

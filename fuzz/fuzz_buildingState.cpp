@@ -13,7 +13,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/tacticMap.h"
-#include "tests/support/plainWayPoint.h"
+#include "tests/support/plainObjects.h"
 
 #include <cstdint>
 #include <cstring>
@@ -37,23 +37,7 @@ public:
 };
 
 template <eLevelObjectType Type>
-class cRoadObject final : public cLevelObject, public iRoad {
-public:
-    explicit cRoadObject(Engine::cView* parent) : cLevelObject(parent) {}
-    eLevelObjectType getTypeId() const override { return Type; }
-    int32_t getP1() const override { return m_p1; }
-    int32_t getP2() const override { return m_p2; }
-    void setPoints(int32_t p1, int32_t p2) override
-    {
-        m_p1 = p1;
-        m_p2 = p2;
-    }
-    void clearTiles() override {}
-
-private:
-    int32_t m_p1 = -1;
-    int32_t m_p2 = -1;
-};
+using cRoadObject = cPlainRoad<cPlainObject<Type>>;
 
 class cFuzzBuilding final : public cUpgradableBuilding {
 public:

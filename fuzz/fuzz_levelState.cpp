@@ -16,7 +16,7 @@
 #include "game/level/levelRecord.h"
 #include "game/level/tacticMap.h"
 #include "game/level/unitsSeam.h"
-#include "tests/support/plainWayPoint.h"
+#include "tests/support/plainObjects.h"
 
 #include <cstdint>
 #include <string>
@@ -32,11 +32,7 @@ const char* const kLevelFile = R"(<Levels><Level Size="1600,600"><Points><Point 
                                R"(<Point Pos="100,50"/><Point Pos="100,150"/></Points></Level></Levels>)";
 
 template <eLevelObjectType Type>
-class cObject : public cLevelObject {
-public:
-    explicit cObject(Engine::cView* parent) : cLevelObject(parent) {}
-    eLevelObjectType getTypeId() const override { return Type; }
-};
+using cObject = cPlainObject<Type>;
 
 class cWayPointObject final : public cPlainWayPoint<cObject<eLevelObjectType::WayPoint>> {
 public:
@@ -44,22 +40,7 @@ public:
 };
 
 template <eLevelObjectType Type>
-class cRoadObject final : public cObject<Type>, public iRoad {
-public:
-    explicit cRoadObject(Engine::cView* parent) : cObject<Type>(parent) {}
-    int32_t getP1() const override { return m_p1; }
-    int32_t getP2() const override { return m_p2; }
-    void setPoints(int32_t p1, int32_t p2) override
-    {
-        m_p1 = p1;
-        m_p2 = p2;
-    }
-    void clearTiles() override {}
-
-private:
-    int32_t m_p1 = -1;
-    int32_t m_p2 = -1;
-};
+using cRoadObject = cPlainRoad<cObject<Type>>;
 
 template <eLevelObjectType Type>
 class cFenceObject final : public cObject<Type>, public iFence {

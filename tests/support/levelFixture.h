@@ -33,7 +33,7 @@
 #include "tests/game/gameTestSupport.h"
 #include "tests/support/engineStack.h"
 #include "tests/support/memoryArch.h"
-#include "tests/support/plainWayPoint.h"
+#include "tests/support/plainObjects.h"
 
 #include <cstdint>
 #include <cstring>
@@ -87,22 +87,7 @@ private:
 
 // A road of any kind: its ends.
 template <eLevelObjectType Type>
-class TestRoad : public TestLevelObject<Type>, public iRoad {
-public:
-    explicit TestRoad(Engine::cView* parent) : TestLevelObject<Type>(parent) {}
-    int32_t getP1() const override { return m_p1; }
-    int32_t getP2() const override { return m_p2; }
-    void setPoints(int32_t p1, int32_t p2) override
-    {
-        m_p1 = p1;
-        m_p2 = p2;
-    }
-    void clearTiles() override {}
-
-private:
-    int32_t m_p1 = -1;
-    int32_t m_p2 = -1;
-};
+using TestRoad = cPlainRoad<TestLevelObject<Type>>;
 
 // A fence or bridge road: its ends, upgrade level, price and inits.
 template <eLevelObjectType Type>

@@ -12,7 +12,7 @@
 #include "game/level/target.h"
 #include "game/level/upgradableUnit.h"
 #include "game/level/unitsSeam.h"
-#include "tests/support/plainWayPoint.h"
+#include "tests/support/plainObjects.h"
 #include "tests/support/recordingGoal.h"
 
 #include <cmath>

@@ -1,18 +1,46 @@
-// A way point that is only its point: no idol or catapult place, nothing
-// planned, no fence line and so no gates. The way points that tests, fuzz
-// targets and benchmarks put on their levels derive from it and answer
-// differently only what they look at.
+// The plainest level objects that the level file's types can be made as, for
+// the levels of tests, fuzz targets and benchmarks: an object that is only
+// its type, a road that is only its two ends, and a way point that is only
+// its point (no idol or catapult place, nothing planned, no fence line and
+// so no gates). Stand-ins that look at more derive from them and answer
+// differently only that.
 #pragma once
 
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/levelObjectType.h"
+#include "game/level/unitsSeam.h"
 
 #include <cstdint>
 
 namespace Engine {
 class cView;
 }
+
+template <eLevelObjectType Type>
+class cPlainObject : public cLevelObject {
+public:
+    explicit cPlainObject(Engine::cView* parent) : cLevelObject(parent) {}
+    eLevelObjectType getTypeId() const override { return Type; }
+};
+
+template <class tObject>
+class cPlainRoad : public tObject, public iRoad {
+public:
+    explicit cPlainRoad(Engine::cView* parent) : tObject(parent) {}
+    int32_t getP1() const override { return m_p1; }
+    int32_t getP2() const override { return m_p2; }
+    void setPoints(int32_t p1, int32_t p2) override
+    {
+        m_p1 = p1;
+        m_p2 = p2;
+    }
+    void clearTiles() override {}
+
+private:
+    int32_t m_p1 = -1;
+    int32_t m_p2 = -1;
+};
 
 template <class tObject>
 class cPlainWayPoint : public tObject, public iWayPoint {
