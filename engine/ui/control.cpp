@@ -147,7 +147,7 @@ void cControl::setDeep(const float& deep)
         child->setDeep(child->m_deep + delta);
         child->flagGeometry();
     });
-    if (isVisible() && cViewManager::eraseFromDrawOrder(this)) {
+    if (isVisible() && m_inDrawOrder) {
         m_deep = target;
         cViewManager::insertIntoDrawOrder(this);
     }

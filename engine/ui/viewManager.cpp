@@ -172,6 +172,18 @@ void cViewManager::insertIntoDrawOrder(cControl* control)
         const tDrawKey old{control->m_drawDepth, control->getSerial()};
         if (old == key)
             return;
+        // A move outside the draw walk re-keys the map's node instead of
+        // freeing it and making another: a level moves the depth of every
+        // walking man each frame.
+        if (!self.m_drawing) {
+            if (auto node = self.m_drawOrder.extract(old)) {
+                node.key() = key;
+                self.m_drawOrder.insert(std::move(node));
+                self.m_drawWalkStale = true;
+                control->m_drawDepth = control->m_deep;
+                return;
+            }
+        }
         eraseFromDrawOrder(control);
     }
     self.m_drawWalkStale |= self.m_drawOrder.emplace(key, control).second;
