@@ -39,7 +39,11 @@ build_sanitized() {
 
 # What the sanitizers need at run time (the build runs the data tools too).
 sanitizer_environment() {
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+  # The leak check does not follow __tls_get_addr: with it, it also scans
+  # the dynamic-TLS blocks it has seen, and after a library with TLS is
+  # unloaded and loaded again (Mesa's EGL, when a test stops and restarts
+  # the video) it reads a stale block and its tracer dies on SIGSEGV.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0
   export LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 }
