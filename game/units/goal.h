@@ -17,6 +17,7 @@
 #include "game/level/levelObject.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/viewHandle.h"
+#include "game/units/man.h"
 #include "game/units/unitKinds.h"
 
 #include <cstdint>
@@ -72,8 +73,9 @@ public:
     int32_t getAmount() const { return m_amount; }
     bool isCanceled() const { return m_canceled; }
     void setCanceled(bool canceled) { m_canceled = canceled; }
-    cMan* getMan() const { return m_man; }
-    void setMan(cMan* man) { m_man = man; }
+    // The man while he lives: one removed from the level answers null.
+    cMan* getMan() const { return m_man.get(); }
+    void setMan(cMan* man) { m_man.reset(man); }
     // The object served or drawn from, while it lives: a segment, fence or
     // unit removed from the level answers null and is never touched.
     cLevelObject* getTargetObject() const { return m_target.get(); }
@@ -89,7 +91,7 @@ public:
     static std::size_t retiredCount();
 
 private:
-    cMan* m_man = nullptr;
+    cViewHandle<cMan> m_man;
     int32_t m_type = -1;
     int32_t m_index = 0;
     int32_t m_src = -1;
