@@ -4,6 +4,7 @@
 // that goes meanwhile ends the work without touching it.
 #include "game/level/transactionManager.h"
 #include "game/units/buildRoadGoal.h"
+#include "game/units/loadGoal.h"
 #include "game/units/manBuildRoadTask.h"
 #include "game/units/mineGoal.h"
 #include "game/units/upgradeGoal.h"
@@ -186,6 +187,78 @@ TEST_F(WorkGoalTest, AMineGoalWhoseMillIsGoneEndsQuietly)
     map().getPoint(2).object = nullptr;
     delete mill;
     EXPECT_NO_THROW(goal->cancel());
+    EXPECT_EQ(m.getGlobalGoal(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class LoadGoalTest : public WorkGoalTest {
+protected:
+    // A port on 1 and a warehouse on 2, both reached by the player's roads.
+    void buildStorages()
+    {
+        rwtest::installStorageMakers();
+        setLevelObjectMaker(eLevelObjectType::Port, rwtest::makeStorage<rwtest::TestStorage<eLevelObjectType::Port>>);
+        build({{100, 100}, {200, 100}, {300, 100}, {400, 100}}, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}},
+              R"(<Buildings><Building Type="16"/><Building Type="9"/></Buildings>)");
+        map().setTasksProcessDelay(0.0f);
+        for (cLevelObject* object : map().getLevelObjects()) {
+            if (auto* p = dynamic_cast<rwtest::TestStorage<eLevelObjectType::Port>*>(object))
+                port = p;
+            else if (auto* w = dynamic_cast<rwtest::TestStorage<eLevelObjectType::Warehouse>*>(object))
+                warehouse = w;
+        }
+        ASSERT_NE(port, nullptr);
+        ASSERT_NE(warehouse, nullptr);
+        port->place(1, true, goods(0, 0, 3, 0, 0));
+        map().getPoint(1).object = port;
+        warehouse->place(2, true, goods(0, 0, 0, 0, 0));
+        map().getPoint(2).object = warehouse;
+    }
+
+    rwtest::TestStorage<eLevelObjectType::Port>* port = nullptr;
+    rwtest::TestStorage<eLevelObjectType::Warehouse>* warehouse = nullptr;
+};
+
+TEST_F(LoadGoalTest, ALoadIsCarriedFromItsSourceToTheNearestStorageWithRoom)
+{
+    buildStorages();
+    cFriendMan& m = man(0);
+    auto* goal = new cLoadGoal(1, kWood);
+    goal->setTransactionId(21);
+    map().getTransactionManager()->addGoal(goal);
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal; }));
+    EXPECT_TRUE(goal->isGoingToSrc());
+    ASSERT_TRUE(runUntil([&] { return !goal->isGoingToSrc(); }));
+    EXPECT_EQ(m.getCargo().get(eCargoType::Wood), 1);
+    EXPECT_EQ(port->getCargo().get(eCargoType::Wood), 2);
+    EXPECT_EQ(goal->getDstPoint(), 2);
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == nullptr; }));
+    EXPECT_EQ(warehouse->getCargo().get(eCargoType::Wood), 1);
+    EXPECT_EQ(m.getCargo().getTotal(true), 0);
+    EXPECT_EQ(m.getPointIndex(), 2);
+}
+
+TEST_F(LoadGoalTest, ALoadTakenFromAMillGoesBackIntoItWhenCancelled)
+{
+    buildStorages();
+    auto* mill = new TestMill(&map());
+    mill->place(3, true, goods(0, 0, 4, 0, 0));
+    mill->loadingMen = 1;
+    map().getPoint(3).object = mill;
+    cFriendMan& m = man(0);
+    auto* goal = new cLoadGoal(3, kWood);
+    goal->setTransactionId(22);
+    map().getTransactionManager()->addGoal(goal);
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal && !goal->isGoingToSrc(); }));
+    EXPECT_EQ(mill->loadingMen, 0) << "he answered the mill's call";
+    EXPECT_EQ(mill->getCargo().get(eCargoType::Wood), 3);
+    EXPECT_EQ(m.getCargo().get(eCargoType::Wood), 1);
+    goal->cancel();
+    EXPECT_EQ(mill->getCargo().get(eCargoType::Wood), 4);
+    EXPECT_EQ(m.getCargo().getTotal(true), 0);
     EXPECT_EQ(m.getGlobalGoal(), nullptr);
 }
 
