@@ -15,8 +15,7 @@ cDeliveryMarketGoal::cDeliveryMarketGoal(int32_t src, int32_t dst, int32_t cargo
 bool cDeliveryMarketGoal::assign(iMan* man)
 {
     unitTrace(L"cDeliveryMarketGoal::assign()");
-    unitTrace(L"cDeliveryGoal::assign()");
-    if (!assignDelivery(man))
+    if (!cDeliveryGoal::assign(man))
         return false;
     if (cUpgradableUnit* task = unitOf(getTargetObject()))
         task->setDelivering();

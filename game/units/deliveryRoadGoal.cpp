@@ -28,7 +28,7 @@ cDeliveryRoadGoal::~cDeliveryRoadGoal()
 bool cDeliveryRoadGoal::assign(iMan* man)
 {
     unitTrace(L"cDeliveryRoadGoal::assign()");
-    return assignDelivery(man);
+    return cDeliveryGoal::assign(man);
 }
 
 bool cDeliveryRoadGoal::checkTransaction(int32_t)

@@ -113,6 +113,25 @@ public:
     int32_t finished = 0;
 };
 
+// A player fence under construction whose work point for every man is the
+// one given.
+class TestFenceLine : public cPlainObject<eLevelObjectType::PlayerFence>, public iWorkLine, public cUpgradableUnit {
+public:
+    explicit TestFenceLine(Engine::cView* parent) : cPlainObject(parent) {}
+    int32_t getNearestWorkPoint(iMan*, int32_t from) override
+    {
+        asked.push_back(from);
+        return workPoint;
+    }
+    int32_t getPoint() override { return workPoint; }
+    void onWorkerArrived() override {}
+    bool damage(int32_t) override { return false; }
+    iGoal* createDeliveryGoal() override { return nullptr; }
+
+    int32_t workPoint = -1;
+    std::vector<int32_t> asked;
+};
+
 // A mill with a storage, calling mining and loading men.
 class TestMill : public TestStorage<eLevelObjectType::WoodMill>, public iMill {
 public:

@@ -4,12 +4,14 @@
 // never leaves with cargo nobody locked for him; a provider, man or unit
 // that is gone ends the goal quietly.
 #include "game/level/transactionManager.h"
+#include "game/units/deliveryFenceGoal.h"
 #include "game/units/deliveryRoadGoal.h"
 #include "tests/units/goalDoubles.h"
 #include "tests/units/unitsTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -242,6 +244,36 @@ TEST_F(DeliveryTest, ASegmentRemovedWhileItsCargoIsCarriedIsNeverTouched)
     EXPECT_EQ(m.getCargo().getTotal(true), 0);
     EXPECT_EQ(stock(kWood), 4) << "the load went back to the warehouse";
     EXPECT_EQ(locked(kWood), 1) << "the waiting goal keeps its item";
+}
+
+TEST_F(DeliveryTest, AFenceDeliveryGoesToTheFencesNearestWorkPoint)
+{
+    buildLevel(goods(0, 0, 0, 0, 0));
+    cFriendMan& m = man(0);
+    auto* fence = new rwtest::TestFenceLine(&map());
+    fence->workPoint = 0;
+    fence->getLevels().push_back(new rwtest::TestUpgradeLevel(goods(0, 0, 1, 0, 0), 1));
+    fence->resetDeliveryCapacity();
+    fence->setDelivering();
+    warehouse->takeCargo(kWood, 1);
+    warehouse->lockCargo(kWood, 1);
+    auto* goal = new cDeliveryFenceGoal(1, 2, kWood, fence);
+    goal->setTransactionId(30);
+    std::vector<std::wstring> trace;
+    map().setTraceSink([&](const std::wstring& line) { trace.push_back(line); });
+    map().getTransactionManager()->addGoal(goal);
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal; }));
+    const std::vector<std::wstring> chain{L"cDeliveryFenceGoal::assign()", L"cDeliveryRoadGoal::assign()",
+                                          L"cDeliveryGoal::assign()"};
+    auto at = std::search(trace.begin(), trace.end(), chain.begin(), chain.end());
+    EXPECT_NE(at, trace.end()) << "its own line, the road's, the delivery's";
+    ASSERT_TRUE(runUntil([&] { return !goal->isGoingToSrc(); }));
+    EXPECT_EQ(goal->getDstPoint(), 0) << "the work point nearest to the warehouse";
+    EXPECT_EQ(fence->asked, std::vector<int32_t>{1});
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == nullptr; }));
+    EXPECT_EQ(fence->getDeliveredCargo().get(eCargoType::Wood), 1);
+    EXPECT_EQ(m.getCargo().getTotal(true), 0);
+    EXPECT_EQ(locked(kWood), 0);
 }
 
 } // namespace
