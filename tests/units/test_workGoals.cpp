@@ -75,6 +75,28 @@ TEST_F(WorkGoalTest, AnUpgradeWorkerWaitsForTheDeliveriesThenJoinsTheWork)
     EXPECT_EQ(m.getGlobalGoal(), nullptr);
 }
 
+TEST_F(WorkGoalTest, AnUpgradeWorkerNoManReachesIsRefusedAndTheUpgradeGoesOn)
+{
+    build({{100, 100}, {200, 100}, {300, 100}, {400, 300}}, {{0, 1, 1}, {1, 2, 1}});
+    auto* unit = new TestUnit(&map());
+    unit->place(map(), 3, goods(0, 0, 0, 0, 0));
+    unit->setUpgrading();
+    cFriendMan& a = man(0);
+    cFriendMan& b = man(2);
+    auto* goal = new cUpgradeGoal(3);
+    goal->setTransactionId(9);
+    map().getTransactionManager()->addGoal(goal);
+    // Each candidate of each pass refuses it.
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_FALSE(goal->assign(&a));
+        EXPECT_FALSE(goal->assign(&b));
+    }
+    EXPECT_EQ(unit->finished, 0) << "refusing does not wind the upgrade up";
+    EXPECT_TRUE(unit->isUpgrading());
+    EXPECT_EQ(goal->getMan(), nullptr);
+    EXPECT_EQ(map().getTransactionManager()->getGoals().size(), 1u);
+}
+
 TEST_F(WorkGoalTest, ARoadSegmentIsBuiltFromTheNearerEndToTheOther)
 {
     buildRow(8);
