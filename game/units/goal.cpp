@@ -69,6 +69,16 @@ cGoal::cGoal() = default;
 
 cGoal::~cGoal() = default;
 
+cMan* cGoal::getMan() const
+{
+    return m_man.get();
+}
+
+void cGoal::setMan(cMan* man)
+{
+    m_man.reset(man);
+}
+
 void cGoal::retire(iGoal* goal)
 {
     if (goal)

@@ -17,7 +17,6 @@
 #include "game/level/levelObject.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/viewHandle.h"
-#include "game/units/man.h"
 #include "game/units/unitKinds.h"
 
 #include <cstdint>
@@ -74,8 +73,8 @@ public:
     bool isCanceled() const { return m_canceled; }
     void setCanceled(bool canceled) { m_canceled = canceled; }
     // The man while he lives: one removed from the level answers null.
-    cMan* getMan() const { return m_man.get(); }
-    void setMan(cMan* man) { m_man.reset(man); }
+    cMan* getMan() const;
+    void setMan(cMan* man);
     // The object served or drawn from, while it lives: a segment, fence or
     // unit removed from the level answers null and is never touched.
     cLevelObject* getTargetObject() const { return m_target.get(); }
