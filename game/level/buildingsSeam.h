@@ -174,3 +174,49 @@ public:
 protected:
     ~iPlayerCatapult() = default;
 };
+
+// ---- What the mining and loading men's goals ask of a mill ----
+
+class iMill {
+public:
+    // 1 while it calls its mining men.
+    virtual int32_t getMillState() const = 0;
+    // A mining man has arrived and works.
+    virtual void incMiningMen() = 0;
+    virtual void stopMining() = 0;
+    // The men called to its loading bay; one fewer, never below 0.
+    virtual int32_t getLoadingMen() const = 0;
+    virtual void decLoadingMen() = 0;
+    // Degrees on its arrangement curve.
+    virtual float getLoadingBayAngle() const = 0;
+
+protected:
+    ~iMill() = default;
+};
+
+// ---- What the market work, its deliveries and its loads ask of a market
+// task (or a ship) ----
+
+class iMarketOrders {
+public:
+    // The first transaction of its queue; -1 when none waits.
+    virtual int32_t getFirstTransaction() const = 0;
+    virtual bool hasTransaction(int32_t id) const = 0;
+    // A ship that has not yet reached its port and turned.
+    virtual bool isWaitingForShip() const = 0;
+
+protected:
+    ~iMarketOrders() = default;
+};
+
+// ---- What the road-building task asks of the way point at the far end of
+// the segment it builds ----
+
+class iRoadBuildingSign {
+public:
+    // A road is being built towards the point.
+    virtual void setRoadBuilding(bool building) = 0;
+
+protected:
+    ~iRoadBuildingSign() = default;
+};

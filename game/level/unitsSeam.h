@@ -152,3 +152,39 @@ public:
 protected:
     ~iFence() = default;
 };
+
+// ---- What the work and delivery goals and the road-building task ask of
+// a road segment under construction (a trans road, also an iRoad) and of a
+// fence or bridge road that men build (also an iFence). Their upgrade part
+// is a cUpgradableUnit of the same object.
+
+class iRoadSegment {
+public:
+    // No other segment of its plan goes before it.
+    virtual bool isFirstSegment() const = 0;
+    // The goal that builds it, and the delivery last ordered for it; null
+    // clears. A goal that goes clears only a reference to itself.
+    virtual iGoal* getBuildGoal() const = 0;
+    virtual void setBuildGoal(iGoal* goal) = 0;
+    virtual iGoal* getDeliveryGoal() const = 0;
+    virtual void setDeliveryGoal(iGoal* goal) = 0;
+    // "road_building_speed", map units a second.
+    virtual float getBuildingSpeed() const = 0;
+    // From end to end on the map.
+    virtual float getLength() const = 0;
+    // The share of its tiles laid, 0 to 1.
+    virtual void relayTiles(float progress) = 0;
+
+protected:
+    ~iRoadSegment() = default;
+};
+
+class iWorkLine {
+public:
+    // The point where this man works on the line nearest to the point;
+    // -1 when he reaches none.
+    virtual int32_t getNearestWorkPoint(iMan* man, int32_t from) = 0;
+
+protected:
+    ~iWorkLine() = default;
+};

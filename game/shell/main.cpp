@@ -21,6 +21,7 @@
 #include "engine/media/renderDevice.h"
 #include "engine/media/soundManager.h"
 #include "game/common/gameSounds.h"
+#include "game/buildings/buildingGoals.h"
 #include "game/common/gameStrings.h"
 #include "game/interface/controlPanel.h"
 #include "game/level/registry.h"
@@ -112,6 +113,9 @@ int main(int argc, char** argv)
         useControlPanel();
         // The level's objects, by the layers that build them.
         registerUnitMakers();
+        // The goals the buildings order are the men's.
+        setDeliveryGoalMaker(makeBuildingDeliveryGoal);
+        setUpgradeGoalMaker(makeBuildingUpgradeGoal);
         Shell::startGame(line);
         application->run();
         Shell::saveProgressAtExit();

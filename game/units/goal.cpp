@@ -69,6 +69,16 @@ cGoal::cGoal() = default;
 
 cGoal::~cGoal() = default;
 
+cMan* cGoal::getMan() const
+{
+    return m_man.get();
+}
+
+void cGoal::setMan(cMan* man)
+{
+    m_man.reset(man);
+}
+
 void cGoal::retire(iGoal* goal)
 {
     if (goal)
@@ -96,7 +106,7 @@ void cGoal::cancel()
     unitTrace(L"cGoal::cancel(): goal src point = %d", m_src);
     unitTrace(L"cGoal::cancel(): goal dst point = %d", m_dst);
     unitTrace(L"cGoal::cancel(): goal's cargo type = %d", m_cargoType);
-    cMan* man = m_man;
+    cMan* man = getMan();
     if (!man)
         return;
     unitTrace(L"cGoal::cancel(): man = %llx", manId(man));
@@ -120,18 +130,18 @@ void cGoal::execute()
 
 void cGoal::onSrc()
 {
-    unitTrace(L"cGoal::onSrc(): man came to goal src point, man = %llx, goal = %llx", manId(m_man), traceId(this));
+    unitTrace(L"cGoal::onSrc(): man came to goal src point, man = %llx, goal = %llx", manId(getMan()), traceId(this));
     dump();
 }
 
 void cGoal::onDst()
 {
-    unitTrace(L"cGoal::onDst(): man came to goal dst point, man = %llx, goal = %llx", manId(m_man), traceId(this));
+    unitTrace(L"cGoal::onDst(): man came to goal dst point, man = %llx, goal = %llx", manId(getMan()), traceId(this));
     dump();
     if (mustArrangeMan()) {
         unitTrace(L"cGoal::onDst(): man must be arranged before");
-        if (m_man)
-            m_man->arrange();
+        if (cMan* man = getMan())
+            man->arrange();
         return;
     }
     doFinalWork();

@@ -14,7 +14,9 @@
 // exactly once.
 #pragma once
 
+#include "game/level/levelObject.h"
 #include "game/level/unitsSeam.h"
+#include "game/level/viewHandle.h"
 #include "game/units/unitKinds.h"
 
 #include <cstdint>
@@ -70,10 +72,13 @@ public:
     int32_t getAmount() const { return m_amount; }
     bool isCanceled() const { return m_canceled; }
     void setCanceled(bool canceled) { m_canceled = canceled; }
-    cMan* getMan() const { return m_man; }
-    void setMan(cMan* man) { m_man = man; }
-    cLevelObject* getTargetObject() const { return m_target; }
-    void setTargetObject(cLevelObject* object) { m_target = object; }
+    // The man while he lives: one removed from the level answers null.
+    cMan* getMan() const;
+    void setMan(cMan* man);
+    // The object served or drawn from, while it lives: a segment, fence or
+    // unit removed from the level answers null and is never touched.
+    cLevelObject* getTargetObject() const { return m_target.get(); }
+    void setTargetObject(cLevelObject* object) { m_target.reset(object); }
     // The object the level shows at that point.
     cLevelObject* getLevelObject(int32_t point) const;
     // Seven lines to the level's log, the index last.
@@ -85,7 +90,7 @@ public:
     static std::size_t retiredCount();
 
 private:
-    cMan* m_man = nullptr;
+    cViewHandle<cMan> m_man;
     int32_t m_type = -1;
     int32_t m_index = 0;
     int32_t m_src = -1;
@@ -95,5 +100,5 @@ private:
     bool m_canceled = false;
     int32_t m_transaction = -1;
     bool m_goingToSrc = false;
-    cLevelObject* m_target = nullptr;
+    cViewHandle<cLevelObject> m_target;
 };

@@ -1,7 +1,9 @@
 #include "game/units/unitMakers.h"
 
 #include "game/level/levelObjectFactory.h"
+#include "game/units/deliveryGoal.h"
 #include "game/units/friendMan.h"
+#include "game/units/upgradeGoal.h"
 
 namespace {
 
@@ -15,4 +17,14 @@ cLevelObject* makeFriendMan(Engine::cView* parent)
 void registerUnitMakers()
 {
     setLevelObjectMaker(eLevelObjectType::FriendMan, makeFriendMan);
+}
+
+iGoal* makeBuildingDeliveryGoal()
+{
+    return new cDeliveryGoal();
+}
+
+iGoal* makeBuildingUpgradeGoal()
+{
+    return new cUpgradeGoal();
 }

@@ -1,0 +1,199 @@
+#include "game/units/deliveryGoal.h"
+
+#include "game/level/buildingsSeam.h"
+#include "game/level/cargoStorage.h"
+#include "game/level/tacticMap.h"
+#include "game/level/upgradableUnit.h"
+#include "game/units/man.h"
+#include "game/units/unitLevel.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+int32_t& carriedOf(cMan& man, int32_t kind)
+{
+    return man.getCargo().amounts[static_cast<std::size_t>(kind)];
+}
+
+bool validKind(int32_t kind)
+{
+    return kind >= 0 && kind < kCargoTypeCount;
+}
+
+} // namespace
+
+cDeliveryGoal::cDeliveryGoal(int32_t src, int32_t dst, int32_t cargoType)
+{
+    setType(static_cast<int32_t>(eGoalType::Delivery));
+    setSrcPoint(src);
+    setDstPoint(dst);
+    setCargoType(cargoType);
+    setAmount(1);
+    setGoingToSrc(true);
+}
+
+int32_t cDeliveryGoal::getCount() const
+{
+    return getCargoType() == static_cast<int32_t>(eCargoType::Money) ? getAmount() : 1;
+}
+
+cUpgradableUnit* cDeliveryGoal::unitOf(cLevelObject* object)
+{
+    return dynamic_cast<cUpgradableUnit*>(object);
+}
+
+bool cDeliveryGoal::assign(iMan* man)
+{
+    unitTrace(L"cDeliveryGoal::assign()");
+    return assignDelivery(man);
+}
+
+bool cDeliveryGoal::assignDelivery(iMan* iman)
+{
+    cGoal::assign(iman);
+    auto* man = dynamic_cast<cMan*>(iman);
+    cTacticMap* map = liveTacticMap();
+    if (!man || !map)
+        return false;
+    // A refused goal stays in the queue and is offered again: refusing
+    // must leave it, and every stock, as it was.
+    std::vector<int32_t> path;
+    if (!map->findPathFor(man, man->getPointIndex(), getSrcPoint(), path, true, true, false) || path.empty()) {
+        unitTrace(L"cDeliveryGoal::assign(): no path from the man to the source");
+        return false;
+    }
+    path.clear();
+    if (!map->findPathFor(man, getSrcPoint(), getDstPoint(), path, true, true, false) || path.empty()) {
+        unitTrace(L"cDeliveryGoal::assign(): no path from the source to the destination");
+        return false;
+    }
+    if (getAmount() < 1)
+        throw std::string("cDeliveryGoal::assign(): amount of resource items is less then 1");
+    setMan(man);
+    man->setCapacity(getAmount());
+    man->walkTo(getSrcPoint(), isGoingToSrc());
+    return true;
+}
+
+int32_t cDeliveryGoal::pickUpLocked(const wchar_t* owner)
+{
+    cMan* man = getMan();
+    cLevelObject* provider = getLevelObject(getSrcPoint());
+    auto* storage = dynamic_cast<cCargoStorage*>(provider);
+    if (!man || !storage || !validKind(getCargoType())) {
+        cancel();
+        return -1;
+    }
+    const int32_t n = man->takeLockedCargo(getCargoType(), *storage);
+    if (n < 1) {
+        // Nothing was set aside for him: he leaves with nothing, and there
+        // is nothing to give back.
+        std::wstring line = std::wstring(owner) + L"::onSrc(): provider must have locked resources for this "
+                                                   L"delivery but it hasn't.";
+        unitTrace(line.c_str());
+        m_settled = true;
+        cancel();
+        return -1;
+    }
+    return n;
+}
+
+void cDeliveryGoal::onSrc()
+{
+    cGoal::onSrc();
+    cLevelObject* provider = getLevelObject(getSrcPoint());
+    if (!provider) {
+        cancel();
+        return;
+    }
+    const int32_t n = pickUpLocked(L"cDeliveryGoal");
+    if (n < 0)
+        return;
+    unitTrace(L"cDeliveryGoal::onSrc(): man get %d items from locked cargo", n);
+    setGoingToSrc(false);
+    if (!getMan()->walkTo(getDstPoint(), false))
+        cancel();
+}
+
+void cDeliveryGoal::doFinalWork()
+{
+    unitTrace(L"cDeliveryGoal::doFinalWork()");
+    dump();
+    cLevelObject* object = getLevelObject(getDstPoint());
+    if (!object) {
+        unitTrace(L"cDeliveryGoal::doFinalWork(): maybe upgrading level object was destroyed. So we are going to "
+                  L"cancel this goal.");
+        cancel();
+        return;
+    }
+    cUpgradableUnit* unit = unitOf(object);
+    cMan* man = getMan();
+    if (!unit || !man) {
+        unitTrace(L"cDeliveryGoal::doFinalWork(): upgrading unit was destroyed. So we are going to cancel this goal.");
+        cancel();
+        return;
+    }
+    m_settled = true;
+    man->unloadUpgradeResourcesTo(getCargoType(), *unit);
+    unitTrace(L"cDeliveryGoal::doFinalWork(): resource item was delivered. Man goes to free list.");
+    // Dropping the goal retires it; the man is arranged from here on.
+    man->setGlobalGoal(nullptr);
+    man->arrange();
+}
+
+void cDeliveryGoal::giveBack()
+{
+    m_settled = true;
+    if (!validKind(getCargoType()))
+        return;
+    auto* provider = dynamic_cast<cCargoStorage*>(getLevelObject(getSrcPoint()));
+    if (!provider) {
+        unitTrace(L"cDeliveryGoal::cancel(): source of delivery goal was destroyed.");
+        return;
+    }
+    const int32_t kind = getCargoType();
+    const int32_t count = getCount();
+    int32_t back = 0;
+    if (isGoingToSrc()) {
+        unitTrace(L"cDeliveryGoal::cancel(): unlock resources in src resource provider: type = %d, amount = %d", kind,
+                  count);
+        // Only what this goal still has locked goes back.
+        back = provider->unlockCargo(kind, count);
+    } else {
+        cMan* man = getMan();
+        if (!man) {
+            unitTrace(L"cDeliveryGoal::cancel(): man was destroyed.");
+            return;
+        }
+        unitTrace(L"cDeliveryGoal::cancel(): return resources in src resource provider: type = %d, amount = %d", kind,
+                  count);
+        // What he carries of it, which is what he took.
+        back = carriedOf(*man, kind);
+        carriedOf(*man, kind) = 0;
+    }
+    if (back > 0) {
+        // The provider's own items come home whatever its room.
+        provider->getCargo().amounts[static_cast<std::size_t>(kind)] += back;
+        provider->updateProgress();
+        provider->updateView(false);
+    }
+}
+
+void cDeliveryGoal::cancel()
+{
+    unitTrace(L"cDeliveryGoal::cancel()");
+    if (!m_settled) {
+        giveBack();
+        cLevelObject* destination = getLevelObject(getDstPoint());
+        if (destination && destination->getTypeId() == eLevelObjectType::PlayerCatapult) {
+            if (auto* catapult = dynamic_cast<iCatapult*>(destination))
+                catapult->discharge();
+        } else if (destination && destination->getTypeId() == eLevelObjectType::Bridge) {
+            if (cUpgradableUnit* unit = unitOf(destination))
+                unit->finishUpgrade();
+        }
+    }
+    cGoal::cancel();
+}

@@ -1,0 +1,217 @@
+#include "game/units/loadGoal.h"
+
+#include "game/common/gameSounds.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/cargoStorage.h"
+#include "game/level/levelQueries.h"
+#include "game/level/tacticMap.h"
+#include "game/units/man.h"
+#include "game/units/unitLevel.h"
+
+#include <string>
+
+namespace {
+
+bool isMill(const cLevelObject* object)
+{
+    const auto type = static_cast<int32_t>(object->getTypeId());
+    return type >= static_cast<int32_t>(eLevelObjectType::IronMill)
+        && type <= static_cast<int32_t>(eLevelObjectType::FoodMill);
+}
+
+int32_t& carriedOf(cMan& man, int32_t kind)
+{
+    return man.getCargo().amounts[static_cast<std::size_t>(kind)];
+}
+
+bool validKind(int32_t kind)
+{
+    return kind >= 0 && kind < kCargoTypeCount;
+}
+
+int32_t pointOf(cLevelObject* building)
+{
+    const auto* b = dynamic_cast<const iBuilding*>(building);
+    return b ? b->getPoint() : -1;
+}
+
+} // namespace
+
+cLoadGoal::cLoadGoal(int32_t src, int32_t cargoType)
+{
+    setType(static_cast<int32_t>(eGoalType::Load));
+    setSrcPoint(src);
+    setCargoType(cargoType);
+    setAmount(1);
+    setGoingToSrc(true);
+}
+
+bool cLoadGoal::assign(iMan* iman)
+{
+    unitTrace(L"cLoadGoal::assign()");
+    cGoal::assign(iman);
+    auto* man = dynamic_cast<cMan*>(iman);
+    if (getAmount() < 1)
+        throw std::string("cLoadGoal::assign(): amount of resource items is less then 1");
+    if (!man || !man->walkTo(getSrcPoint(), isGoingToSrc()))
+        return false;
+    setMan(man);
+    man->setCapacity(getAmount());
+    return true;
+}
+
+bool cLoadGoal::checkTransaction(int32_t)
+{
+    const auto* orders = dynamic_cast<const iMarketOrders*>(getTargetObject());
+    return orders && orders->hasTransaction(getTransactionId());
+}
+
+bool cLoadGoal::carryTo(cCargoStorage& from, cLevelObject* target)
+{
+    cMan* man = getMan();
+    if (!man || !validKind(getCargoType())) {
+        cancel();
+        return false;
+    }
+    setDstPoint(pointOf(target));
+    const int32_t got = from.takeCargo(getCargoType(), man->getCapacity());
+    carriedOf(*man, getCargoType()) = got;
+    if (got > 0)
+        man->updateView(false);
+    if (got < 1) {
+        cancel();
+        return false;
+    }
+    setGoingToSrc(false);
+    if (!man->walkTo(getDstPoint(), false)) {
+        cancel();
+        return false;
+    }
+    return true;
+}
+
+void cLoadGoal::onSrc()
+{
+    cGoal::onSrc();
+    cLevelObject* source = getLevelObject(getSrcPoint());
+    if (!source) {
+        cancel();
+        return;
+    }
+    if (isMill(source)) {
+        const auto* mill = dynamic_cast<const iMill*>(source);
+        if (!mill || mill->getLoadingMen() <= 0) {
+            cancel();
+            return;
+        }
+        onLoadingBay();
+        return;
+    }
+    auto* stock = dynamic_cast<cCargoStorage*>(source);
+    cTacticMap* map = liveTacticMap();
+    cMan* man = getMan();
+    if (!stock || !map || !man) {
+        cancel();
+        return;
+    }
+    const bool money = getCargoType() == static_cast<int32_t>(eCargoType::Money);
+    cLevelObject* target = map->getNearestStorage(man, getSrcPoint(), !money);
+    if (!target) {
+        const auto type = source->getTypeId();
+        if (type == eLevelObjectType::Port || type == eLevelObjectType::Shop) {
+            target = map->getStartPoint();
+            m_toStartPoint = true;
+        }
+        if (!target) {
+            cancel();
+            pulseStorages();
+            return;
+        }
+    }
+    if (carryTo(*stock, target))
+        map->updateGlobalResources(true);
+}
+
+void cLoadGoal::onLoadingBay()
+{
+    cLevelObject* source = getLevelObject(getSrcPoint());
+    auto* mill = dynamic_cast<iMill*>(source);
+    auto* stock = dynamic_cast<cCargoStorage*>(source);
+    cTacticMap* map = liveTacticMap();
+    cMan* man = getMan();
+    if (!mill || !stock || !map || !man || mill->getLoadingMen() < 1) {
+        cancel();
+        return;
+    }
+    cLevelObject* target = map->getNearestStorage(man, man->getPointIndex(), true);
+    if (!target) {
+        cancel();
+        return;
+    }
+    if (!carryTo(*stock, target))
+        return;
+    mill->decLoadingMen();
+    source->updateView(false);
+}
+
+void cLoadGoal::doFinalWork()
+{
+    cLevelObject* object = getLevelObject(getDstPoint());
+    auto* storage = dynamic_cast<cCargoStorage*>(object);
+    cMan* man = getMan();
+    if (!storage || !man || !validKind(getCargoType())) {
+        cancel();
+        return;
+    }
+    const bool money = getCargoType() == static_cast<int32_t>(eCargoType::Money);
+    const bool atStartPoint = m_toStartPoint && object->getTypeId() == eLevelObjectType::StartPoint;
+    if (!storage->hasFreeSpace() && !money && !atStartPoint) {
+        cTacticMap* map = liveTacticMap();
+        cLevelObject* target = map ? map->getNearestStorage(man, getDstPoint(), true) : nullptr;
+        if (!target) {
+            cancel();
+            return;
+        }
+        setDstPoint(pointOf(target));
+        if (!man->walkTo(getDstPoint(), false))
+            cancel();
+        return;
+    }
+    const int32_t carried = carriedOf(*man, getCargoType());
+    int32_t added = 0;
+    if (atStartPoint) {
+        // The start point takes it whatever its room.
+        storage->getCargo().amounts[static_cast<std::size_t>(getCargoType())] += carried;
+        storage->updateProgress();
+        storage->updateView(false);
+        added = carried;
+    } else {
+        added = storage->addCargo(getCargoType(), carried);
+    }
+    if (added < carried)
+        unitTrace(L"cLoadGoal::doFinalWork(): %d items did not fit into the storage", carried - added);
+    if (const cGameSounds* sounds = cGameSounds::getInstance())
+        sounds->play("new_resource");
+    man->getCargo().clear();
+    man->setGlobalGoal(nullptr);
+    man->arrange();
+}
+
+void cLoadGoal::cancel()
+{
+    cLevelObject* source = getLevelObject(getSrcPoint());
+    auto* mill = source && isMill(source) ? dynamic_cast<iMill*>(source) : nullptr;
+    if (mill) {
+        cMan* man = getMan();
+        if (!isGoingToSrc()) {
+            if (auto* stock = dynamic_cast<cCargoStorage*>(source); stock && man && validKind(getCargoType())) {
+                stock->addCargo(getCargoType(), carriedOf(*man, getCargoType()));
+                carriedOf(*man, getCargoType()) = 0;
+            }
+        } else {
+            mill->decLoadingMen();
+            source->updateView(false);
+        }
+    }
+    cGoal::cancel();
+}

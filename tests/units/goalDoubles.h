@@ -1,0 +1,156 @@
+// Stand-ins for what the goals serve and draw from on a test level: a
+// unit being upgraded (with an arrangement circle, one upgrade level and
+// a journal), a road segment under construction, a mill, and the sum of
+// every piece of cargo on the level. Each is a level object placed on its
+// map point the way the level's buildings are.
+#pragma once
+
+#include "game/level/arrangementUnit.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/cargoStorage.h"
+#include "game/level/tacticMap.h"
+#include "game/level/unitsSeam.h"
+#include "game/level/upgradableUnit.h"
+#include "game/units/deliveryGoal.h"
+#include "tests/support/plainObjects.h"
+#include "tests/support/testStorage.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace rwtest {
+
+// One upgrade level: its price, its men, its time.
+class TestUpgradeLevel final : public iUpgrade {
+public:
+    TestUpgradeLevel(const sResources& price, int32_t men) : m_price(price), m_men(men) {}
+    const sResources& getPrice() const override { return m_price; }
+    float getUpgradeTime() const override { return 1.0f; }
+    int32_t getMenAmount() const override { return m_men; }
+    int32_t getCapacity() const override { return 0; }
+
+private:
+    sResources m_price;
+    int32_t m_men;
+};
+
+// A circle of radius 10 round the object's point.
+class TestCircle : public cArrangementUnit {
+public:
+    Vector2 getCenter() override
+    {
+        cTacticMap* map = getTacticMap();
+        return map && point >= 0 ? map->getPoint(point).position : Vector2{0.0f, 0.0f};
+    }
+    float getRadius() override { return 10.0f; }
+    Vector2 getPositionAt(float angle) override
+    {
+        const Vector2 c = getCenter();
+        return {c.x + 10.0f * std::cos(angle), c.y + 10.0f * std::sin(angle)};
+    }
+    int32_t point = -1;
+};
+
+// A building being upgraded, of the type given (the idol by default).
+template <eLevelObjectType Type = eLevelObjectType::Idol>
+class TestUnitOf : public cPlainObject<Type>, public cUpgradableUnit, public TestCircle {
+public:
+    explicit TestUnitOf(Engine::cView* parent) : cPlainObject<Type>(parent) {}
+    int32_t getPoint() override { return point; }
+    void onWorkerArrived() override { ++workersDone; }
+    bool damage(int32_t) override { return false; }
+    iGoal* createDeliveryGoal() override { return new cDeliveryGoal(); }
+    void finishUpgrade() override
+    {
+        ++finished;
+        cUpgradableUnit::finishUpgrade();
+    }
+    // On the map point, with one level of this price and men.
+    void place(cTacticMap& map, int32_t at, const sResources& price, int32_t men = 1)
+    {
+        point = at;
+        map.getPoint(at).object = this;
+        getLevels().push_back(new TestUpgradeLevel(price, men));
+        resetDeliveryCapacity();
+    }
+    int32_t workersDone = 0;
+    int32_t finished = 0;
+};
+using TestUnit = TestUnitOf<>;
+
+// A segment of a road plan under construction between its two points.
+class TestSegment : public cPlainRoad<cPlainObject<eLevelObjectType::TransRoad>>,
+                    public iRoadSegment,
+                    public cUpgradableUnit {
+public:
+    explicit TestSegment(Engine::cView* parent) : cPlainRoad(parent) {}
+    bool isFirstSegment() const override { return first; }
+    iGoal* getBuildGoal() const override { return buildGoal; }
+    void setBuildGoal(iGoal* goal) override { buildGoal = goal; }
+    iGoal* getDeliveryGoal() const override { return deliveryGoal; }
+    void setDeliveryGoal(iGoal* goal) override { deliveryGoal = goal; }
+    float getBuildingSpeed() const override { return speed; }
+    float getLength() const override { return length; }
+    void relayTiles(float progress) override { tiles.push_back(progress); }
+    int32_t getPoint() override { return getP2(); }
+    void onWorkerArrived() override { ++workersDone; }
+    bool damage(int32_t) override { return false; }
+    iGoal* createDeliveryGoal() override { return nullptr; }
+    void finishUpgrade() override
+    {
+        ++finished;
+        cUpgradableUnit::finishUpgrade();
+    }
+
+    bool first = true;
+    iGoal* buildGoal = nullptr;
+    iGoal* deliveryGoal = nullptr;
+    float speed = 50.0f;
+    float length = 100.0f;
+    std::vector<float> tiles;
+    int32_t workersDone = 0;
+    int32_t finished = 0;
+};
+
+// A player fence under construction whose work point for every man is the
+// one given.
+class TestFenceLine : public cPlainObject<eLevelObjectType::PlayerFence>, public iWorkLine, public cUpgradableUnit {
+public:
+    explicit TestFenceLine(Engine::cView* parent) : cPlainObject(parent) {}
+    int32_t getNearestWorkPoint(iMan*, int32_t from) override
+    {
+        asked.push_back(from);
+        return workPoint;
+    }
+    int32_t getPoint() override { return workPoint; }
+    void onWorkerArrived() override {}
+    bool damage(int32_t) override { return false; }
+    iGoal* createDeliveryGoal() override { return nullptr; }
+
+    int32_t workPoint = -1;
+    std::vector<int32_t> asked;
+};
+
+// A mill with a storage, calling mining and loading men.
+class TestMill : public TestStorage<eLevelObjectType::WoodMill>, public iMill {
+public:
+    explicit TestMill(Engine::cView* parent) : TestStorage(parent) {}
+    int32_t getMillState() const override { return state; }
+    void incMiningMen() override { ++miningMen; }
+    void stopMining() override
+    {
+        ++stops;
+        state = 0;
+    }
+    int32_t getLoadingMen() const override { return loadingMen; }
+    void decLoadingMen() override { loadingMen = loadingMen > 0 ? loadingMen - 1 : 0; }
+    float getLoadingBayAngle() const override { return 0.0f; }
+
+    int32_t state = 1;
+    int32_t miningMen = 0;
+    int32_t loadingMen = 0;
+    int32_t stops = 0;
+};
+
+} // namespace rwtest

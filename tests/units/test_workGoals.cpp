@@ -1,0 +1,287 @@
+// Work goals on a small level, tick by tick: an upgrade's worker joins the
+// unit's working men, a road segment is built end to end by its worker, a
+// mill's mining men arrive and are called off together. A segment or mill
+// that goes meanwhile ends the work without touching it.
+#include "game/level/transactionManager.h"
+#include "game/units/buildRoadGoal.h"
+#include "game/units/loadGoal.h"
+#include "game/units/manBuildRoadTask.h"
+#include "game/units/mineGoal.h"
+#include "game/units/upgradeGoal.h"
+#include "tests/units/goalDoubles.h"
+#include "tests/units/unitsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using rwtest::goods;
+using rwtest::TestMill;
+using rwtest::TestSegment;
+using rwtest::TestUnit;
+
+constexpr int32_t kWood = static_cast<int32_t>(eCargoType::Wood);
+
+class WorkGoalTest : public rwtest::UnitsTest {
+protected:
+    // Points 0 to 3 in a row, 100 apart; roads 0-1 and 1-2, and the arc
+    // 2-3 of the given type.
+    void buildRow(int32_t lastArc = 1)
+    {
+        build({{100, 100}, {200, 100}, {300, 100}, {400, 100}}, {{0, 1, 1}, {1, 2, 1}, {2, 3, lastArc}});
+        map().setTasksProcessDelay(0.0f);
+    }
+
+    bool runUntil(const std::function<bool()>& condition, int frames = 1500)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (condition())
+                return true;
+            frame();
+        }
+        return condition();
+    }
+};
+
+TEST_F(WorkGoalTest, AnUpgradeWorkerWaitsForTheDeliveriesThenJoinsTheWork)
+{
+    buildRow();
+    auto* unit = new TestUnit(&map());
+    unit->place(map(), 2, goods(0, 0, 0, 0, 0));
+    cFriendMan& m = man(0);
+    auto* goal = new cUpgradeGoal(2);
+    goal->setTransactionId(9);
+    unit->setDelivering();
+    EXPECT_TRUE(goal->checkTransaction(-1)) << "the deliveries run";
+    unit->setUpgrading();
+    EXPECT_TRUE(goal->checkTransaction(4)) << "another upgrade is served";
+    EXPECT_FALSE(goal->checkTransaction(9));
+    EXPECT_FALSE(goal->checkTransaction(-1));
+    map().getTransactionManager()->addGoal(goal);
+
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal; }));
+    EXPECT_FALSE(goal->isGoingToSrc());
+    ASSERT_TRUE(runUntil([&] { return unit->getWorkingMen().size() == 1u; }));
+    EXPECT_EQ(unit->getWorkingMen().front(), &m);
+    EXPECT_EQ(m.getPointIndex(), 2);
+    EXPECT_EQ(m.getGlobalGoal(), goal) << "he keeps his goal while he works";
+
+    goal->cancel();
+    EXPECT_EQ(unit->finished, 1);
+    EXPECT_TRUE(unit->isIdle());
+    EXPECT_EQ(m.getGlobalGoal(), nullptr);
+}
+
+TEST_F(WorkGoalTest, AnUpgradeWorkerNoManReachesIsRefusedAndTheUpgradeGoesOn)
+{
+    build({{100, 100}, {200, 100}, {300, 100}, {400, 300}}, {{0, 1, 1}, {1, 2, 1}});
+    auto* unit = new TestUnit(&map());
+    unit->place(map(), 3, goods(0, 0, 0, 0, 0));
+    unit->setUpgrading();
+    cFriendMan& a = man(0);
+    cFriendMan& b = man(2);
+    auto* goal = new cUpgradeGoal(3);
+    goal->setTransactionId(9);
+    map().getTransactionManager()->addGoal(goal);
+    // Each candidate of each pass refuses it.
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_FALSE(goal->assign(&a));
+        EXPECT_FALSE(goal->assign(&b));
+    }
+    EXPECT_EQ(unit->finished, 0) << "refusing does not wind the upgrade up";
+    EXPECT_TRUE(unit->isUpgrading());
+    EXPECT_EQ(goal->getMan(), nullptr);
+    EXPECT_EQ(map().getTransactionManager()->getGoals().size(), 1u);
+}
+
+TEST_F(WorkGoalTest, ARoadSegmentIsBuiltFromTheNearerEndToTheOther)
+{
+    buildRow(8);
+    cFriendMan& m = man(0);
+    auto* segment = new TestSegment(&map());
+    segment->setPoints(2, 3);
+    segment->setUpgrading();
+    auto* goal = new cBuildRoadGoal(3, segment);
+    EXPECT_EQ(segment->getBuildGoal(), goal);
+    EXPECT_EQ(goal->getSrcPoint(), 2);
+    EXPECT_EQ(goal->getDstPoint(), 3);
+    goal->setTransactionId(3);
+    map().getTransactionManager()->addGoal(goal);
+
+    ASSERT_TRUE(runUntil([&] { return m.isBuildingRoad(); }));
+    EXPECT_EQ(m.getPointIndex(), 2);
+    EXPECT_EQ(segment->getWorkingMen().size(), 1u);
+    EXPECT_EQ(goal->getSrcPoint(), 2) << "the near end stays the start";
+    ASSERT_TRUE(runUntil([&] { return !m.isBuildingRoad(); }));
+    ASSERT_FALSE(segment->tiles.empty());
+    for (std::size_t i = 1; i < segment->tiles.size(); ++i)
+        EXPECT_GE(segment->tiles[i], segment->tiles[i - 1]) << "the tiles follow the man";
+    EXPECT_GT(segment->tiles.back(), 0.7f);
+    EXPECT_LE(segment->tiles.back(), 1.0f);
+    EXPECT_EQ(segment->workersDone, 1);
+    EXPECT_EQ(segment->finished, 0);
+    EXPECT_EQ(m.getPointIndex(), 3);
+    EXPECT_EQ(m.getGlobalGoal(), nullptr);
+    endTick();
+    EXPECT_EQ(segment->getBuildGoal(), nullptr) << "the goal went and cleared its reference";
+}
+
+TEST_F(WorkGoalTest, ASegmentWhoseEndsAreEquallyFarIsStartedFromItsSecondEnd)
+{
+    buildRow(8);
+    cFriendMan& m = man(1);
+    auto* segment = new TestSegment(&map());
+    segment->setPoints(0, 2);
+    cBuildRoadGoal goal(2, segment);
+    ASSERT_TRUE(goal.assign(&m));
+    EXPECT_EQ(goal.getSrcPoint(), 2);
+    EXPECT_EQ(goal.getDstPoint(), 0);
+    EXPECT_EQ(segment->getP1(), 2);
+    EXPECT_EQ(segment->getP2(), 0);
+    m.setTask(nullptr);
+    goal.setMan(nullptr);
+}
+
+TEST_F(WorkGoalTest, ASegmentRemovedUnderTheBuilderEndsHisWorkWithoutTouchingIt)
+{
+    buildRow(8);
+    cFriendMan& m = man(0);
+    auto* segment = new TestSegment(&map());
+    segment->setPoints(2, 3);
+    segment->setUpgrading();
+    auto* goal = new cBuildRoadGoal(3, segment);
+    goal->setTransactionId(3);
+    map().getTransactionManager()->addGoal(goal);
+    auto* waiting = new cBuildRoadGoal(3, segment);
+    ASSERT_TRUE(runUntil([&] { return m.isBuildingRoad(); }));
+    for (int i = 0; i < 10; ++i)
+        frame();
+    delete segment;
+    EXPECT_FALSE(waiting->checkTransaction(-1));
+    EXPECT_TRUE(waiting->isCanceled()) << "a goal whose segment is gone cancels itself";
+    delete waiting;
+    EXPECT_TRUE(runUntil([&] { return !m.isBuildingRoad(); }, 200));
+    EXPECT_EQ(m.getGlobalGoal(), nullptr);
+    EXPECT_EQ(map().getFreeMen().size(), 1u);
+}
+
+TEST_F(WorkGoalTest, MiningMenArriveAndAreCalledOffTogether)
+{
+    buildRow();
+    auto* mill = new TestMill(&map());
+    mill->place(2, true, goods(0, 0, 0, 0, 0));
+    map().getPoint(2).object = mill;
+    cFriendMan& m = man(0);
+    auto* first = new cMineGoal(2, kWood);
+    auto* second = new cMineGoal(2, kWood);
+    first->setTransactionId(11);
+    second->setTransactionId(11);
+    map().getTransactionManager()->addGoal(first);
+    map().getTransactionManager()->addGoal(second);
+    mill->setCapacity(0);
+    EXPECT_TRUE(first->checkTransaction(-1)) << "no room in the mill";
+    mill->setCapacity(100);
+
+    ASSERT_TRUE(runUntil([&] { return mill->miningMen == 1; }));
+    EXPECT_EQ(m.getGlobalGoal(), first);
+    EXPECT_EQ(m.getPointIndex(), 2);
+    EXPECT_TRUE(map().getTransactionManager()->hasTransaction(11));
+    first->cancel();
+    EXPECT_FALSE(map().getTransactionManager()->hasTransaction(11)) << "the other mining man is called off too";
+    EXPECT_GE(mill->stops, 1);
+    EXPECT_EQ(m.getGlobalGoal(), nullptr);
+}
+
+TEST_F(WorkGoalTest, AMineGoalWhoseMillIsGoneEndsQuietly)
+{
+    buildRow();
+    auto* mill = new TestMill(&map());
+    mill->place(2, true, goods(0, 0, 0, 0, 0));
+    map().getPoint(2).object = mill;
+    cFriendMan& m = man(0);
+    auto* goal = new cMineGoal(2, kWood);
+    goal->setTransactionId(12);
+    map().getTransactionManager()->addGoal(goal);
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal; }));
+    map().getPoint(2).object = nullptr;
+    delete mill;
+    EXPECT_NO_THROW(goal->cancel());
+    EXPECT_EQ(m.getGlobalGoal(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class LoadGoalTest : public WorkGoalTest {
+protected:
+    // A port on 1 and a warehouse on 2, both reached by the player's roads.
+    void buildStorages()
+    {
+        rwtest::installStorageMakers();
+        setLevelObjectMaker(eLevelObjectType::Port, rwtest::makeStorage<rwtest::TestStorage<eLevelObjectType::Port>>);
+        build({{100, 100}, {200, 100}, {300, 100}, {400, 100}}, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}},
+              R"(<Buildings><Building Type="16"/><Building Type="9"/></Buildings>)");
+        map().setTasksProcessDelay(0.0f);
+        for (cLevelObject* object : map().getLevelObjects()) {
+            if (auto* p = dynamic_cast<rwtest::TestStorage<eLevelObjectType::Port>*>(object))
+                port = p;
+            else if (auto* w = dynamic_cast<rwtest::TestStorage<eLevelObjectType::Warehouse>*>(object))
+                warehouse = w;
+        }
+        ASSERT_NE(port, nullptr);
+        ASSERT_NE(warehouse, nullptr);
+        port->place(1, true, goods(0, 0, 3, 0, 0));
+        map().getPoint(1).object = port;
+        warehouse->place(2, true, goods(0, 0, 0, 0, 0));
+        map().getPoint(2).object = warehouse;
+    }
+
+    rwtest::TestStorage<eLevelObjectType::Port>* port = nullptr;
+    rwtest::TestStorage<eLevelObjectType::Warehouse>* warehouse = nullptr;
+};
+
+TEST_F(LoadGoalTest, ALoadIsCarriedFromItsSourceToTheNearestStorageWithRoom)
+{
+    buildStorages();
+    cFriendMan& m = man(0);
+    auto* goal = new cLoadGoal(1, kWood);
+    goal->setTransactionId(21);
+    map().getTransactionManager()->addGoal(goal);
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal; }));
+    EXPECT_TRUE(goal->isGoingToSrc());
+    ASSERT_TRUE(runUntil([&] { return !goal->isGoingToSrc(); }));
+    EXPECT_EQ(m.getCargo().get(eCargoType::Wood), 1);
+    EXPECT_EQ(port->getCargo().get(eCargoType::Wood), 2);
+    EXPECT_EQ(goal->getDstPoint(), 2);
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == nullptr; }));
+    EXPECT_EQ(warehouse->getCargo().get(eCargoType::Wood), 1);
+    EXPECT_EQ(m.getCargo().getTotal(true), 0);
+    EXPECT_EQ(m.getPointIndex(), 2);
+}
+
+TEST_F(LoadGoalTest, ALoadTakenFromAMillGoesBackIntoItWhenCancelled)
+{
+    buildStorages();
+    auto* mill = new TestMill(&map());
+    mill->place(3, true, goods(0, 0, 4, 0, 0));
+    mill->loadingMen = 1;
+    map().getPoint(3).object = mill;
+    cFriendMan& m = man(0);
+    auto* goal = new cLoadGoal(3, kWood);
+    goal->setTransactionId(22);
+    map().getTransactionManager()->addGoal(goal);
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal && !goal->isGoingToSrc(); }));
+    EXPECT_EQ(mill->loadingMen, 0) << "he answered the mill's call";
+    EXPECT_EQ(mill->getCargo().get(eCargoType::Wood), 3);
+    EXPECT_EQ(m.getCargo().get(eCargoType::Wood), 1);
+    goal->cancel();
+    EXPECT_EQ(mill->getCargo().get(eCargoType::Wood), 4);
+    EXPECT_EQ(m.getCargo().getTotal(true), 0);
+    EXPECT_EQ(m.getGlobalGoal(), nullptr);
+}
+
+} // namespace
