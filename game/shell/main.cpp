@@ -20,6 +20,7 @@
 #include "engine/media/inputManager.h"
 #include "engine/media/renderDevice.h"
 #include "engine/media/soundManager.h"
+#include "game/buildings/buildingMakers.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/interface/controlPanel.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
         useControlPanel();
         // The level's objects, by the layers that build them.
         registerUnitMakers();
+        registerBuildingMakers();
         Shell::startGame(line);
         application->run();
         Shell::saveProgressAtExit();
