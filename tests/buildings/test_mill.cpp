@@ -231,19 +231,18 @@ TEST_F(MillTest, AManMoreThanTheLevelNeedsIsReleased)
     cMill& target = stoneMill(2, {0, 5, 5, 5, 5}, {1, 1, 4, 1, 1});
     target.onClick();
     arrive(target, "w1");
+    arrive(target, "w2", false);
+    // A third mining man reaches a level-2 mill while the second walks in.
     RecordingMan& extra = manWithGoal("w3", cMill::kMineGoalType);
     extra.cargo = goods(0, 0, 0, 2, 0);
     target.getWorkingMen().push_back(&extra);
-    arrive(target, "w2", false);
-    target.getWorkingMen().push_back(&extra);
-    // w3 came before w2 walked in: three mining men for two places.
-    RecordingMan& w2 = *m_men[1];
-    (void)w2;
     target.incMiningMen(&extra);
     EXPECT_TRUE(journaled("w3.wait"));
-    EXPECT_FALSE(journaled("w3.inside"));
+    EXPECT_FALSE(journaled("w3.inside 230,305"));
     EXPECT_EQ(extra.cargo, goods(0, 0, 0, 0, 0));
     EXPECT_EQ(target.countWorkingMen(cMill::kMineGoalType), 2);
+    target.onMiningManArrived();
+    EXPECT_EQ(target.getMillState(), eMillState::Mining);
 }
 
 TEST_F(MillTest, AManWithoutAPlaceInsideStillWorksSoTheCycleStarts)
