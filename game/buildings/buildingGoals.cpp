@@ -37,3 +37,41 @@ iGoal* makeUpgradeGoal()
         throw std::string("makeUpgradeGoal(): the program makes no upgrade goals");
     return g_upgrade();
 }
+
+namespace {
+
+tMillGoalMaker g_mine = nullptr;
+tMillGoalMaker g_load = nullptr;
+tMoveInsideMillStarter g_moveInside = nullptr;
+
+} // namespace
+
+void setMineGoalMaker(tMillGoalMaker maker)
+{
+    g_mine = maker;
+}
+
+void setLoadGoalMaker(tMillGoalMaker maker)
+{
+    g_load = maker;
+}
+
+void setMoveInsideMillStarter(tMoveInsideMillStarter starter)
+{
+    g_moveInside = starter;
+}
+
+tMillGoalMaker getMineGoalMaker()
+{
+    return g_mine;
+}
+
+tMillGoalMaker getLoadGoalMaker()
+{
+    return g_load;
+}
+
+tMoveInsideMillStarter getMoveInsideMillStarter()
+{
+    return g_moveInside;
+}

@@ -5,6 +5,8 @@
 // order commits, changes nothing.
 #pragma once
 
+#include <cstdint>
+
 class iGoal;
 
 using tBuildingGoalMaker = iGoal* (*)();
@@ -17,3 +19,27 @@ bool hasBuildingGoalMakers();
 // A new goal, owned by the caller; throws without a maker.
 iGoal* makeDeliveryGoal();
 iGoal* makeUpgradeGoal();
+
+// ---- Mill orders ------------------------------------------------------------
+// A mill calls mining men and carriers with goals of the men's layer, and
+// walks an arrived miner into itself with a task of that layer; the
+// composition root gives it the makers. Without them a click orders
+// nothing and an arrived miner is counted in where he stands.
+
+class cLevelObject;
+class iMan;
+struct Vector2;
+
+// A goal for one man at the mill's point with the mill's product kind.
+using tMillGoalMaker = iGoal* (*)(int32_t point, int32_t kind);
+// The man's task becomes a straight walk into the mill to the target; at
+// its end the man is hidden and the mill's onMiningManArrived runs.
+using tMoveInsideMillStarter = void (*)(cLevelObject* mill, iMan* man, const Vector2& target);
+
+void setMineGoalMaker(tMillGoalMaker maker);
+void setLoadGoalMaker(tMillGoalMaker maker);
+void setMoveInsideMillStarter(tMoveInsideMillStarter starter);
+// Null without a maker.
+tMillGoalMaker getMineGoalMaker();
+tMillGoalMaker getLoadGoalMaker();
+tMoveInsideMillStarter getMoveInsideMillStarter();

@@ -70,6 +70,10 @@ class iAwardManager : public Engine::cServiceHook<iAwardManager> {
 public:
     virtual void setEnabled(bool enabled) = 0;
 
+    // ---- Awards of buildings at their highest level ----
+    // Grants the award; one already granted is not granted again.
+    virtual void giveAward(int32_t award) = 0;
+
 protected:
     virtual ~iAwardManager() = default;
 };

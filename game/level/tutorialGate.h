@@ -35,6 +35,11 @@ public:
     virtual bool isEnabled() const = 0;
     virtual void setEnabled(bool enabled) = 0;
 
+    // ---- Steps that the player's action completes ----
+    // The step is done (the mill's unload button completes its own); a
+    // tutorial that waits for no such step has nothing to do.
+    virtual void finishStep(int32_t /*stepId*/) {}
+
 protected:
     virtual ~iTutorialManager() = default;
 };

@@ -20,8 +20,9 @@
 #include "engine/media/inputManager.h"
 #include "engine/media/renderDevice.h"
 #include "engine/media/soundManager.h"
-#include "game/common/gameSounds.h"
+#include "game/buildings/buildingMakers.h"
 #include "game/buildings/buildingGoals.h"
+#include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/interface/controlPanel.h"
 #include "game/level/registry.h"
@@ -116,6 +117,9 @@ int main(int argc, char** argv)
         // The goals the buildings order are the men's.
         setDeliveryGoalMaker(makeBuildingDeliveryGoal);
         setUpgradeGoalMaker(makeBuildingUpgradeGoal);
+        setMineGoalMaker(makeMillMineGoal);
+        setLoadGoalMaker(makeMillLoadGoal);
+        registerBuildingMakers();
         Shell::startGame(line);
         application->run();
         Shell::saveProgressAtExit();

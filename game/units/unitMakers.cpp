@@ -3,6 +3,8 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/units/deliveryGoal.h"
 #include "game/units/friendMan.h"
+#include "game/units/loadGoal.h"
+#include "game/units/mineGoal.h"
 #include "game/units/upgradeGoal.h"
 
 namespace {
@@ -27,4 +29,14 @@ iGoal* makeBuildingDeliveryGoal()
 iGoal* makeBuildingUpgradeGoal()
 {
     return new cUpgradeGoal();
+}
+
+iGoal* makeMillMineGoal(int32_t point, int32_t kind)
+{
+    return new cMineGoal(point, kind);
+}
+
+iGoal* makeMillLoadGoal(int32_t point, int32_t kind)
+{
+    return new cLoadGoal(point, kind);
 }

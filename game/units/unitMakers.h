@@ -2,6 +2,8 @@
 // composition root installs at start (nothing registers itself).
 #pragma once
 
+#include <cstdint>
+
 // The friend man (type 19).
 void registerUnitMakers();
 
@@ -13,3 +15,7 @@ class iGoal;
 iGoal* makeBuildingDeliveryGoal();
 // A worker's upgrade goal (type 14) with no destination yet.
 iGoal* makeBuildingUpgradeGoal();
+// A miner's goal to the mill at `point`, and a carrier's goal from it, for
+// the mill's product `kind`.
+iGoal* makeMillMineGoal(int32_t point, int32_t kind);
+iGoal* makeMillLoadGoal(int32_t point, int32_t kind);

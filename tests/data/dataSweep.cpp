@@ -322,6 +322,75 @@ void checkTypeSettings(Document& doc, const iXmlNode& root, const std::string& r
     }
 }
 
+// The settings of a building with levels: every "Upgrades" child is a
+// level. A mill's level above 0 needs a "MiningTime" above 0 (a cycle of
+// no time makes its units all at once) and a place inside for each of its
+// men, "upgrade_<level>_man_<n>" in "MenOffsets", with an "offset"; the
+// warehouse's fill steps need "cargo_levels_amount" above 0 and a look
+// "cargo_<n>" for each step.
+void checkLeveledBuilding(Document& doc, const iXmlNode& root, const std::string& rootName, bool mill)
+{
+    iXmlNode* list = nullptr;
+    if (!root.getChild("Upgrades", list) || list->getChildCount() == 0) {
+        doc.fail(lineOf(doc.text, "<" + rootName), rootName, "has no levels in <Upgrades>");
+        return;
+    }
+    std::set<std::string> looks;
+    iXmlNode* states = nullptr;
+    if (root.getChild("States", states)) {
+        iXmlNode* state = nullptr;
+        for (uint32_t i = 0; states->getChildAt(i, state); ++i) {
+            std::wstring id;
+            looks.insert(narrow(state->getAttribute(id, L"id")));
+        }
+    }
+    auto positive = [](const std::wstring& value) {
+        wchar_t* end = nullptr;
+        const double number = std::wcstod(value.c_str(), &end);
+        return end != value.c_str() && *end == L'\0' && number > 0.0;
+    };
+    if (!mill) {
+        std::wstring steps;
+        root.getAttribute(steps, L"cargo_levels_amount");
+        if (!positive(steps)) {
+            doc.fail(lineOf(doc.text, "<" + rootName), rootName,
+                     "cargo_levels_amount=\"" + narrow(steps) + "\" must be a number above 0 for the goods to show");
+            return;
+        }
+        for (int32_t step = 1; step <= static_cast<int32_t>(std::wcstod(steps.c_str(), nullptr)); ++step)
+            if (!looks.count("cargo_" + std::to_string(step)))
+                doc.fail(lineOf(doc.text, "<" + rootName), rootName + "/States",
+                         "no look \"cargo_" + std::to_string(step) + "\" for fill step " + std::to_string(step));
+        return;
+    }
+    std::map<std::string, bool> offsets;
+    iXmlNode* men = nullptr;
+    if (root.getChild("MenOffsets", men)) {
+        iXmlNode* entry = nullptr;
+        for (uint32_t i = 0; men->getChildAt(i, entry); ++i) {
+            std::wstring id;
+            std::wstring offset;
+            entry->getAttribute(offset, L"offset");
+            offsets[narrow(entry->getAttribute(id, L"id"))] = !offset.empty();
+        }
+    }
+    iXmlNode* level = nullptr;
+    for (uint32_t l = 1; list->getChildAt(l, level); ++l) {
+        std::wstring time;
+        level->getAttribute(time, L"MiningTime");
+        if (!positive(time))
+            doc.fail(lineOfTag(doc.text, "Upgrade", l), rootName + "/Upgrades",
+                     "level " + std::to_string(l) + ": MiningTime=\"" + narrow(time) + "\" must be a number above 0");
+        for (uint32_t man = 1; man <= l; ++man) {
+            const std::string name = "upgrade_" + std::to_string(l) + "_man_" + std::to_string(man);
+            const auto it = offsets.find(name);
+            if (it == offsets.end() || !it->second)
+                doc.fail(lineOf(doc.text, "<MenOffsets"), rootName + "/MenOffsets",
+                         "no \"offset\" for \"" + name + "\"; that man would work at the mill's centre");
+        }
+    }
+}
+
 // The loading screen's lists: each entry loads the file of its "Path" as
 // the kind its "Type" names, so the two must agree (a picture loaded as a
 // sound throws, and ends the program); a kind the lists do not load (7 and
@@ -539,6 +608,12 @@ std::vector<std::string> checkDocument(const std::string& file, const std::strin
         checkStrategicMap(doc, root, rootName);
     if (key.rfind("gamelogic/", 0) == 0)
         checkTypeSettings(doc, root, rootName, key == "gamelogic/friendman.xml" || key == "gamelogic/enemyman.xml");
+    if (key == "gamelogic/warehouse.xml")
+        checkLeveledBuilding(doc, root, rootName, false);
+    for (const char* mill : {"gamelogic/foodmill.xml", "gamelogic/woodmill.xml", "gamelogic/stonemill.xml",
+                             "gamelogic/ironmill.xml"})
+        if (key == mill)
+            checkLeveledBuilding(doc, root, rootName, true);
     return failures;
 }
 

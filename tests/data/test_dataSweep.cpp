@@ -171,6 +171,27 @@ TEST(DataSweepChecks, EachFaultIsFoundAndNamesItsFileLineAndElement)
         {"a tool look over nothing", "GameLogic/FriendMan.xml",
          "<FriendMan><States>\n<State id=\"upgrade_tool\"/>\n</States></FriendMan>",
          "GameLogic/FriendMan.xml:2: FriendMan/States: the tool look \"upgrade_tool\" has no look \"upgrade\""},
+        {"a mill's levels and places", "GameLogic/StoneMill.xml",
+         "<StoneMill><Upgrades><Upgrade/><Upgrade MiningTime=\"10\"/></Upgrades>\n"
+         "<MenOffsets><O id=\"upgrade_1_man_1\" offset=\"3,4\"/></MenOffsets></StoneMill>",
+         ""},
+        {"a mill's level without a mining time", "GameLogic/IronMill.xml",
+         "<IronMill><Upgrades>\n<Upgrade/>\n<Upgrade MiningTime=\"0\"/></Upgrades>\n"
+         "<MenOffsets><O id=\"upgrade_1_man_1\" offset=\"3,4\"/></MenOffsets></IronMill>",
+         "GameLogic/IronMill.xml:3: IronMill/Upgrades: level 1: MiningTime=\"0\" must be a number above 0"},
+        {"a mill's man without a place", "GameLogic/FoodMill.xml",
+         "<FoodMill><Upgrades><Upgrade/><Upgrade MiningTime=\"1\"/><Upgrade MiningTime=\"1\"/></Upgrades>\n"
+         "<MenOffsets><O id=\"upgrade_1_man_1\" offset=\"3,4\"/><O id=\"upgrade_2_man_1\" offset=\"3,4\"/>"
+         "</MenOffsets></FoodMill>",
+         "GameLogic/FoodMill.xml:2: FoodMill/MenOffsets: no \"offset\" for \"upgrade_2_man_2\""},
+        {"a warehouse's fill steps", "GameLogic/Warehouse.xml",
+         "<Warehouse cargo_levels_amount=\"2\"><Upgrades><Upgrade/></Upgrades>\n<States><S id=\"cargo_1\"/>"
+         "<S id=\"cargo_2\"/></States></Warehouse>",
+         ""},
+        {"a warehouse's missing fill look", "GameLogic/Warehouse.xml",
+         "<Warehouse cargo_levels_amount=\"2\"><Upgrades><Upgrade/></Upgrades>\n<States><S id=\"cargo_1\"/>"
+         "</States></Warehouse>",
+         "GameLogic/Warehouse.xml:1: Warehouse/States: no look \"cargo_2\" for fill step 2"},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
     all.insert(all.end(), std::begin(typeCases), std::end(typeCases));

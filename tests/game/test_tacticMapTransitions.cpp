@@ -113,6 +113,7 @@ public:
 class TestAwards final : public iAwardManager {
 public:
     void setEnabled(bool value) override { enabled = value; }
+    void giveAward(int32_t) override {}
     bool enabled = false;
 };
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -400,6 +401,39 @@ sSound enemyRun()
     return s;
 }
 
+// A mill at work: one stroke per man inside (the level), the strokes of
+// the four products told apart: food a soft grinding rumble, wood a knock,
+// stone a dry crack, iron a ringing hammer.
+enum class eMillSound { Food, Wood, Stone, Iron };
+
+sSound millProcess(eMillSound kind, int level)
+{
+    const double step = 0.16;
+    sSound s = blank(step * level + 0.45);
+    for (int i = 0; i < level; ++i) {
+        const double at = step * i;
+        const auto seed = 101u + static_cast<uint32_t>(17 * level + i);
+        switch (kind) {
+        case eMillSound::Food:
+            addNoise(s, at, 0.3, 0.35, 0.12, 0.92, seed);
+            addTone(s, at, 0.3, {90, 0.3, 0.01, 0.1, {0.4}});
+            break;
+        case eMillSound::Wood:
+            addKnock(s, at, 0.5, seed);
+            break;
+        case eMillSound::Stone:
+            addNoise(s, at, 0.12, 0.5, 0.03, 0.3, seed);
+            addTone(s, at, 0.1, {420, 0.15, 0.001, 0.02, {0.5, 0.3}});
+            break;
+        case eMillSound::Iron:
+            addTone(s, at, 0.4, {880.0 + 40.0 * i, 0.3, 0.001, 0.12, {0.5, 0.3}, {2.7, 5.1}});
+            addNoise(s, at, 0.03, 0.3, 0.008, 0.2, seed);
+            break;
+        }
+    }
+    return s;
+}
+
 bool write(const std::filesystem::path& path, const sSound& sound, int format)
 {
     SF_INFO info{};
@@ -480,5 +514,17 @@ int main(int argc, char** argv)
     for (const sRecipe& recipe : recipes)
         if (!write(folder / recipe.name, recipe.make(), recipe.format))
             return 1;
+    // "<product>_process_<level>" for levels 1 to 5.
+    const std::pair<const char*, eMillSound> mills[] = {
+        {"food", eMillSound::Food},
+        {"wood", eMillSound::Wood},
+        {"stone", eMillSound::Stone},
+        {"iron", eMillSound::Iron},
+    };
+    for (const auto& [name, kind] : mills)
+        for (int level = 1; level <= 5; ++level)
+            if (!write(folder / (std::string(name) + "_process_" + std::to_string(level) + ".wav"),
+                       millProcess(kind, level), SF_FORMAT_WAV | SF_FORMAT_PCM_16))
+                return 1;
     return 0;
 }

@@ -1,0 +1,7 @@
+// The makers of the buildings for the object factory's table, which the
+// composition root installs at start (nothing registers itself).
+#pragma once
+
+// The warehouse (9, one of the level's storages, with its panel) and the
+// food, wood, stone and iron mills (13, 12, 11, 10, each with its panel).
+void registerBuildingMakers();

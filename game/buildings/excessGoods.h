@@ -1,0 +1,14 @@
+// Goods a storage holds above its capacity leave it one item at a time,
+// kind by kind in the cycle food, wood, stone, iron, food, ..., skipping
+// kinds it has run out of; money is never dropped, since the capacity
+// does not limit it.
+#pragma once
+
+#include <cstdint>
+
+class cCargoStorage;
+
+// Drops up to `excess` goods; the number dropped.
+int32_t dropExcessGoods(cCargoStorage& storage, int32_t excess);
+// Drops what the storage holds above its own capacity.
+int32_t dropGoodsAboveCapacity(cCargoStorage& storage);

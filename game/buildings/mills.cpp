@@ -1,0 +1,46 @@
+#include "game/buildings/mills.h"
+
+#include "game/common/gameSounds.h"
+#include "game/level/shellSeam.h"
+#include "game/level/tutorialGate.h"
+
+#include <string>
+
+const sMillKind* findMillKind(eLevelObjectType type)
+{
+    for (const sMillKind& kind : kMillKinds)
+        if (kind.type == type)
+            return &kind;
+    return nullptr;
+}
+
+int32_t cKindMill::getUpgradePlanId(int32_t level)
+{
+    return level >= 1 && level <= 5 ? m_kind.firstPlan + level - 1 : -1;
+}
+
+void cKindMill::playProcessEffect()
+{
+    if (const cGameSounds* sounds = getGameSounds())
+        sounds->play(std::string(m_kind.processSound) + "_" + std::to_string(getLevel()));
+}
+
+void cKindMill::onWorkerArrived()
+{
+    cMill::onWorkerArrived();
+    if (getLevel() == getMaxLevel())
+        if (iAwardManager* awards = iAwardManager::get())
+            awards->giveAward(m_kind.award);
+}
+
+void cFoodMill::update()
+{
+    if (iTutorialManager* tutorial = getTutorialManager()) {
+        if (getLevel() == 0)
+            tutorial->tryStep(8, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
+        tutorial->tryStep(11, eTutorialTipKind::Action, this, true, Vector2{0.0f, 0.0f}, false);
+        const Vector2 position = getPosition();
+        tutorial->tryStep(12, eTutorialTipKind::Action, this, true, Vector2{position.x + 20.0f, position.y}, false);
+    }
+    cMill::update();
+}

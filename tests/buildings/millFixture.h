@@ -1,0 +1,136 @@
+// A level for the warehouse's and the mills' tests: the buildings' level
+// (five points, the start point on 1, a test warehouse on 3) with one
+// building of the real classes on point 0, made by the real makers from
+// type settings the test writes. Mine goals are "m<n>" (type 11), load
+// goals "l<n>" (type 9); a man walked into a mill is journaled
+// ("m1.inside x,y").
+#pragma once
+
+#include "game/buildings/buildingMakers.h"
+#include "game/buildings/mills.h"
+#include "game/buildings/warehouse.h"
+#include "game/level/shellSeam.h"
+#include "tests/buildings/buildingFixture.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace rwtest {
+
+inline iGoal* makeRecordedMine(int32_t point, int32_t kind)
+{
+    auto* goal = new RecordingGoal(goalJournal(), "m" + std::to_string(++goalsMade()), -1, 11);
+    goal->setSrcPoint(point);
+    goal->setCargoType(kind);
+    return goal;
+}
+
+inline iGoal* makeRecordedLoad(int32_t point, int32_t kind)
+{
+    auto* goal = new RecordingGoal(goalJournal(), "l" + std::to_string(++goalsMade()), -1, 9);
+    goal->setSrcPoint(point);
+    goal->setCargoType(kind);
+    return goal;
+}
+
+inline void recordMoveInside(cLevelObject*, iMan* man, const Vector2& target)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, ".inside %g,%g", target.x, target.y);
+    auto* named = dynamic_cast<RecordingMan*>(man);
+    goalJournal().push_back((named ? named->name() : std::string("?")) + text);
+}
+
+class RecordingAwards final : public iAwardManager {
+public:
+    void setEnabled(bool) override {}
+    void giveAward(int32_t award) override { given.push_back(award); }
+    std::vector<int32_t> given;
+};
+
+class MillLevelTest : public BuildingTest {
+protected:
+    void TearDown() override
+    {
+        if (m_subject)
+            map().clearLevel();
+        m_subject = nullptr;
+        setMineGoalMaker(nullptr);
+        setLoadGoalMaker(nullptr);
+        setMoveInsideMillStarter(nullptr);
+        BuildingTest::TearDown();
+    }
+
+    // The level with the building of the type on point 0: its settings
+    // file's attributes and children, its level node's attributes.
+    cLevelObject* buildWith(eLevelObjectType type, const std::string& settingsAttributes,
+                            const std::string& settingsChildren, const std::string& nodeAttributes)
+    {
+        writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
+        writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
+        writeFile(dataDir() / "Effects/ExplosionEffect.xml", "<ExplosionEffect/>");
+        writeFile(dataDir() / "Effects/NewProductEffect.xml", "<NewProductEffect/>");
+        const std::string file = findLevelObjectType(static_cast<int32_t>(type))->settingsFile;
+        writeFile(dataDir() / file, "<Settings " + settingsAttributes + ">" + settingsChildren + "</Settings>");
+        installLevelMakers();
+        registerBuildingMakers();
+        // The level's other warehouse stays the test storage on point 3.
+        const bool realWarehouse = type == eLevelObjectType::Warehouse;
+        installStorageMakers();
+        if (realWarehouse)
+            registerBuildingMakers();
+        setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
+            return new RecordingWayPoint(parent);
+        });
+        setDeliveryGoalMaker(makeRecordedDelivery);
+        setUpgradeGoalMaker(makeRecordedUpgrade);
+        setMineGoalMaker(makeRecordedMine);
+        setLoadGoalMaker(makeRecordedLoad);
+        setMoveInsideMillStarter(recordMoveInside);
+        goalJournal().clear();
+        goalsMade() = 0;
+
+        std::string text = "<Points>";
+        for (int i = 0; i < 5; ++i)
+            text += R"(<Point Pos=")" + std::to_string(100 * i) + R"(,50" Opt="0"/>)";
+        text += "</Points><Arcs>";
+        for (int i = 1; i < 4; ++i)
+            text += R"(<Arc p1=")" + std::to_string(i - 1) + R"(" p2=")" + std::to_string(i) + R"(" Type="1"/>)";
+        text += R"(<Arc p1="3" p2="4" Type="9"/>)";
+        text += R"(</Arcs><Buildings><Building Type="8"/>)";
+        if (!realWarehouse)
+            text += R"(<Building Type="9"/>)";
+        text += R"(<Building Type=")" + std::to_string(static_cast<int32_t>(type)) + "\" " + nodeAttributes
+              + R"(><Points><Point index="0"/></Points></Building>)";
+        text += "</Buildings>";
+        buildLevel(levelFile(text));
+        for (cLevelObject* object : map().getLevelObjects()) {
+            if (auto* start = dynamic_cast<TestStartPoint*>(object))
+                m_start = start;
+            else if (auto* warehouse = dynamic_cast<tWarehouse*>(object))
+                m_warehouse = warehouse;
+            else if (object->getTypeId() == type)
+                m_subject = object;
+        }
+        m_start->place(1, true, goods(0, 0, 0, 0, 0));
+        if (m_warehouse)
+            m_warehouse->place(3, true, goods(0, 0, 0, 0, 0));
+        dynamic_cast<cBuilding*>(m_subject)->setPlayerConnected(true);
+        return m_subject;
+    }
+
+    // A friend man of the player's holding a goal of the type.
+    RecordingMan& manWithGoal(const std::string& name, int32_t goalType)
+    {
+        m_men.push_back(std::make_unique<RecordingMan>(goalJournal(), name, m_men.size() + 1, true, &map()));
+        RecordingMan& man = *m_men.back();
+        m_goals.push_back(std::make_unique<RecordingGoal>(goalJournal(), name + "goal", -1, goalType));
+        man.setGlobalGoal(m_goals.back().get());
+        return man;
+    }
+
+    cLevelObject* m_subject = nullptr;
+};
+
+} // namespace rwtest

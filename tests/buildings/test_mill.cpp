@@ -1,0 +1,412 @@
+// The mill: calling its mining men, the mining cycle over its mining time,
+// what ends a cycle, the unload order, the upgrade and damage hooks, and
+// the four mills as one table.
+#include "engine/core/timer.h"
+#include "engine/ui/picture.h"
+#include "game/level/tutorialGate.h"
+#include "game/widgets/flyingNumber.h"
+#include "tests/buildings/millFixture.h"
+#include "tests/support/testFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rwtest::goalJournal;
+using rwtest::goods;
+using rwtest::MillLevelTest;
+using rwtest::RecordingAwards;
+using rwtest::RecordingMan;
+
+constexpr int32_t kStone = static_cast<int32_t>(eCargoType::Stone);
+
+class MillTest : public MillLevelTest {
+protected:
+    // Levels 0 to 4; the capacity and mining time of each level come from
+    // the case; every man has his place inside, unless `offsets` says.
+    cMill& mill(eLevelObjectType type, int32_t level, const std::vector<int32_t>& capacities,
+                const std::vector<float>& times, const std::string& node = "", bool allOffsets = true)
+    {
+        std::string children = "<Upgrades>";
+        for (std::size_t i = 0; i < capacities.size(); ++i)
+            children += R"(<Upgrade MenAmount="1" Capacity=")" + std::to_string(capacities[i]) + R"(" MiningTime=")"
+                      + std::to_string(times[i]) + "\"/>";
+        children += "</Upgrades><UnloadButton osc_scale_period=\"1\" osc_scale_min_value=\"0.9\" osc_scale_max_value=\"1.1\" osc_scale_time=\"5\"/><MiningManProto/><MiningManTool/><MenOffsets>";
+        for (std::size_t l = 1; l < capacities.size(); ++l)
+            for (std::size_t m = 1; m <= l; ++m) {
+                if (!allOffsets && m == l)
+                    continue;
+                children += R"(<Offset id="upgrade_)" + std::to_string(l) + "_man_" + std::to_string(m)
+                          + R"(" offset=")" + std::to_string(10 * m) + ",5\"/>";
+            }
+        children += "</MenOffsets><States>";
+        for (int n = 0; n < 5; ++n) {
+            const std::string name = "unload" + std::to_string(n);
+            writeFile(dataDir() / ("Level/" + name + ".png"),
+                      rwtest::pngOf(2, 2, {0xff000000u, 0xff000000u, 0xff000000u, 0xff000000u}));
+            children +=
+                R"(<State id="unload_button_)" + std::to_string(n) + R"(" Picture="Level/)" + name + R"(.png"/>)";
+        }
+        children += "</States>";
+        auto* made = dynamic_cast<cMill*>(buildWith(type, R"(loading_bay_angle="90")", children,
+                                                    R"(Position="200,300" Level=")" + std::to_string(level) + "\" "
+                                                        + node));
+        made->init();
+        made->updateView(false);
+        return *made;
+    }
+
+    cMill& stoneMill(int32_t level, const std::vector<int32_t>& capacities, const std::vector<float>& times,
+                     const std::string& node = "")
+    {
+        return mill(eLevelObjectType::StoneMill, level, capacities, times, node);
+    }
+
+    // The queued goals' names, oldest first, with their transactions.
+    std::vector<std::pair<std::string, int32_t>> queuedGoals()
+    {
+        std::vector<std::pair<std::string, int32_t>> out;
+        const auto& goals = map().getTransactionManager()->getGoals();
+        for (auto it = goals.rbegin(); it != goals.rend(); ++it) {
+            auto* goal = static_cast<rwtest::RecordingGoal*>(*it);
+            out.emplace_back(goal->name(), goal->getTransactionId());
+        }
+        return out;
+    }
+
+    // A mining man reaches the mill and walks in.
+    RecordingMan& arrive(cMill& target, const std::string& name, bool walkIn = true)
+    {
+        RecordingMan& man = manWithGoal(name, cMill::kMineGoalType);
+        target.getWorkingMen().push_back(&man);
+        target.incMiningMen(&man);
+        if (walkIn)
+            target.onMiningManArrived();
+        return man;
+    }
+
+    int32_t flyingNumbers(cMill& target)
+    {
+        int32_t count = 0;
+        for (const auto& [serial, child] : target.getChildren())
+            if (dynamic_cast<cFlyingNumber*>(child))
+                ++count;
+        return count;
+    }
+
+    // Frames until the mill is idle again; the elapsed times at which a
+    // unit appeared.
+    std::vector<float> runCycle(cMill& target)
+    {
+        tick();
+        std::vector<float> made;
+        int32_t held = target.getProductAmount();
+        for (int frame = 0; frame < 2000 && target.isMining(); ++frame) {
+            const float elapsed = target.getElapsed();
+            target.update();
+            if (target.getProductAmount() != held) {
+                held = target.getProductAmount();
+                made.push_back(std::max(elapsed, target.getElapsed()));
+            }
+        }
+        return made;
+    }
+
+    static bool journaled(const std::string& line)
+    {
+        return std::find(goalJournal().begin(), goalJournal().end(), line) != goalJournal().end();
+    }
+};
+
+struct TimingCase {
+    int32_t level;
+    float miningTime;
+    std::vector<float> units;
+};
+
+TEST_F(MillTest, ALevelsMenMakeOneUnitEachAtEqualIntervalsOfTheMiningTime)
+{
+    const TimingCase cases[] = {{1, 10.0f, {10.0f}}, {3, 9.0f, {3.0f, 6.0f, 9.0f}}};
+    for (const TimingCase& c : cases) {
+        // The type's settings are read once per run: one file for both.
+        cMill& target = stoneMill(c.level, {10, 10, 10, 10, 10}, {1.0f, 10.0f, 1.0f, 9.0f, 1.0f});
+        ASSERT_EQ(target.getMiningTime(), c.miningTime);
+        target.onClick();
+        ASSERT_EQ(queuedGoals().size(), static_cast<std::size_t>(c.level));
+        for (const auto& [name, transaction] : queuedGoals())
+            EXPECT_EQ(transaction, queuedGoals().front().second);
+        EXPECT_EQ(target.getMillState(), eMillState::MenCalled);
+        EXPECT_EQ(target.getMiningTicks(), 1);
+        for (int32_t i = 1; i <= c.level; ++i) {
+            EXPECT_FALSE(target.isMining());
+            arrive(target, "w" + std::to_string(i));
+            EXPECT_TRUE(journaled("w" + std::to_string(i) + ".inside " + std::to_string(200 + 10 * i) + ",305"));
+        }
+        EXPECT_EQ(target.getMillState(), eMillState::Mining);
+        const float frame = Engine::getTimer()->getFrameTime();
+        const std::vector<float> made = runCycle(target);
+        ASSERT_EQ(made.size(), c.units.size()) << "level " << c.level;
+        for (std::size_t i = 0; i < made.size(); ++i)
+            EXPECT_NEAR(made[i], c.units[i], frame + 1e-3f) << "level " << c.level << " unit " << i;
+        EXPECT_EQ(target.getProductAmount(), c.level);
+        EXPECT_EQ(flyingNumbers(target), c.level);
+        EXPECT_EQ(target.getMillState(), eMillState::Idle);
+        EXPECT_EQ(target.getMiningTicks(), 0);
+        EXPECT_EQ(target.countWorkingMen(cMill::kMineGoalType), 0);
+        for (int32_t i = 1; i <= c.level; ++i)
+            EXPECT_TRUE(journaled("w" + std::to_string(i) + ".wait"));
+        map().clearLevel();
+        m_subject = nullptr;
+        m_men.clear();
+        m_goals.clear();
+    }
+}
+
+TEST_F(MillTest, AFullStorageEndsTheCycleAndOtherKindsDoNotCount)
+{
+    cMill& target = stoneMill(3, {0, 5, 5, 2, 5}, {1, 1, 1, 9, 1}, R"(Food="1")");
+    EXPECT_TRUE(target.hasFreeSpace());
+    target.onClick();
+    for (int32_t i = 1; i <= 3; ++i)
+        arrive(target, "w" + std::to_string(i));
+    EXPECT_EQ(runCycle(target).size(), 1u);  // the second unit fills it; the third finds it full
+    EXPECT_EQ(target.getProductAmount(), 1);
+    EXPECT_EQ(target.getMillState(), eMillState::Idle);
+    EXPECT_TRUE(journaled("w3.wait"));
+
+    target.setCargo(0, 1, 0, 2, 0);
+    EXPECT_FALSE(target.hasFreeSpace());
+    target.setCargo(0, 1, 0, 1, 0);
+    EXPECT_TRUE(target.hasFreeSpace());
+}
+
+TEST_F(MillTest, AClickOnABusyMillCallsNoMenAndAFullOnePulsesItsUnloadButton)
+{
+    cMill& target = stoneMill(2, {0, 5, 2, 5, 5}, {1, 8, 8, 1, 1});
+    target.onClick();
+    target.onClick();
+    EXPECT_EQ(queuedGoals().size(), 2u);
+    arrive(target, "w1");
+    arrive(target, "w2");
+    target.onClick();
+    EXPECT_EQ(queuedGoals().size(), 2u);
+    EXPECT_FALSE(target.isUnloadPulsing());
+    target.finishMining();
+
+    target.setCargo(0, 0, 0, 2, 0);
+    target.onClick();
+    EXPECT_EQ(queuedGoals().size(), 4u);
+    EXPECT_TRUE(target.isUnloadPulsing());
+    EXPECT_TRUE(target.getUnloadButton()->isOscillating());
+    tick();
+    for (int i = 0; i < 100 && target.isUnloadPulsing(); ++i)
+        target.update();
+    EXPECT_FALSE(target.getUnloadButton()->isOscillating());
+}
+
+TEST_F(MillTest, ALostConnectionEndsTheCycleKeepingWhatWasMade)
+{
+    cMill& target = stoneMill(2, {0, 5, 5, 5, 5}, {1, 1, 4, 1, 1});
+    target.onClick();
+    arrive(target, "w1");
+    arrive(target, "w2");
+    tick();
+    while (target.getProductAmount() == 0)
+        target.update();
+    target.setPlayerConnected(false);
+    target.update();
+    EXPECT_EQ(target.getMillState(), eMillState::Idle);
+    EXPECT_FALSE(target.isMining());
+    EXPECT_EQ(target.getProductAmount(), 1);
+    EXPECT_TRUE(journaled("w1.wait"));
+    EXPECT_TRUE(journaled("w2.wait"));
+}
+
+TEST_F(MillTest, AManMoreThanTheLevelNeedsIsReleased)
+{
+    cMill& target = stoneMill(2, {0, 5, 5, 5, 5}, {1, 1, 4, 1, 1});
+    target.onClick();
+    arrive(target, "w1");
+    arrive(target, "w2", false);
+    // A third mining man reaches a level-2 mill while the second walks in.
+    RecordingMan& extra = manWithGoal("w3", cMill::kMineGoalType);
+    extra.cargo = goods(0, 0, 0, 2, 0);
+    target.getWorkingMen().push_back(&extra);
+    target.incMiningMen(&extra);
+    EXPECT_TRUE(journaled("w3.wait"));
+    EXPECT_FALSE(journaled("w3.inside 230,305"));
+    EXPECT_EQ(extra.cargo, goods(0, 0, 0, 0, 0));
+    EXPECT_EQ(target.countWorkingMen(cMill::kMineGoalType), 2);
+    target.onMiningManArrived();
+    EXPECT_EQ(target.getMillState(), eMillState::Mining);
+}
+
+TEST_F(MillTest, AManWithoutAPlaceInsideStillWorksSoTheCycleStarts)
+{
+    cMill& target = mill(eLevelObjectType::StoneMill, 2, {0, 5, 5, 5, 5}, {1, 1, 4, 1, 1}, "", false);
+    target.onClick();
+    arrive(target, "w1");
+    arrive(target, "w2");
+    EXPECT_TRUE(journaled("w2.inside 200,300"));
+    EXPECT_EQ(target.getMillState(), eMillState::Mining);
+}
+
+TEST_F(MillTest, UnloadingOrdersOneCarrierPerUnitOnceAtATime)
+{
+    cMill& target = stoneMill(4, {0, 5, 5, 5, 8}, {1, 1, 1, 1, 1}, R"(Stone="4")");
+    target.onUnloadButtonClick();
+    const auto goals = queuedGoals();
+    ASSERT_EQ(goals.size(), 4u);
+    for (const auto& [name, transaction] : goals) {
+        EXPECT_EQ(name[0], 'l');
+        EXPECT_EQ(transaction, goals.front().second);
+    }
+    EXPECT_EQ(target.getLoadingMen(), 4);
+    EXPECT_EQ(target.getUnloadTicks(), 1);
+    EXPECT_FALSE(target.getUnloadButton()->getFlag());
+    target.onUnloadButtonClick();
+    EXPECT_EQ(queuedGoals().size(), 4u);
+
+    for (int i = 0; i < 4; ++i) {
+        target.takeCargo(kStone, 1);
+        target.decLoadingMen();
+    }
+    target.decLoadingMen();
+    EXPECT_EQ(target.getLoadingMen(), 0);
+    target.updateView(false);
+    EXPECT_EQ(target.getUnloadTicks(), 0);
+}
+
+TEST_F(MillTest, WithoutAStorageWithRoomNothingIsUnloaded)
+{
+    cMill& target = stoneMill(2, {0, 5, 5, 5, 5}, {1, 1, 1, 1, 1}, R"(Stone="3")");
+    m_start->place(1, true, goods(0, 100, 0, 0, 0));
+    m_warehouse->place(3, true, goods(0, 0, 100, 0, 0));
+    target.onUnloadButtonClick();
+    EXPECT_TRUE(queuedGoals().empty());
+    EXPECT_EQ(target.getLoadingMen(), 0);
+    m_warehouse->place(3, true, goods(0, 0, 99, 0, 0));
+    target.onUnloadButtonClick();
+    EXPECT_EQ(queuedGoals().size(), 3u);
+}
+
+TEST_F(MillTest, AFinishedLevelDropsGoodsAboveTheOldCapacityAndKeepsTheMoney)
+{
+    cMill& target = stoneMill(1, {0, 5, 9, 5, 5}, {1, 1, 1, 1, 1});
+    target.setCargo(7, 0, 0, 5, 3);
+    target.onWorkerArrived();
+    EXPECT_EQ(target.getLevel(), 2);
+    EXPECT_EQ(target.getCargo(), goods(7, 0, 0, 3, 2));
+    EXPECT_EQ(target.cCargoStorage::getCapacity(), 9);
+}
+
+TEST_F(MillTest, DamageStopsMiningAtTheLowerLevelsCapacity)
+{
+    cMill& target = stoneMill(3, {0, 5, 4, 6, 5}, {1, 1, 1, 9, 1});
+    target.onClick();
+    for (int32_t i = 1; i <= 3; ++i)
+        arrive(target, "w" + std::to_string(i));
+    ASSERT_TRUE(target.damage(1));
+    EXPECT_EQ(target.getLevel(), 2);
+    EXPECT_EQ(target.cCargoStorage::getCapacity(), 4);
+    EXPECT_EQ(target.getMillState(), eMillState::Idle);
+    EXPECT_EQ(target.getMiningTicks(), 0);
+    EXPECT_EQ(target.countWorkingMen(cMill::kMineGoalType), 0);
+    EXPECT_EQ(target.getMenNeeded(cMill::kMineGoalType), 2);
+}
+
+TEST_F(MillTest, TheUnloadButtonShowsTheUnitsUpToTheHighestLevel)
+{
+    cMill& target = stoneMill(2, {0, 9, 9, 9, 9}, {1, 1, 1, 1, 1});
+    EXPECT_NE(target.getUnloadButton()->getPictureName().find("unload0.png"), std::string::npos);
+    EXPECT_TRUE(target.getUnloadButton()->isVisible());
+    target.setCargo(0, 0, 0, 7, 0);
+    target.refreshUnloadButton();
+    EXPECT_NE(target.getUnloadButton()->getPictureName().find("unload4.png"), std::string::npos);
+
+    map().clearLevel();
+    m_subject = nullptr;
+    cMill& unbuilt = stoneMill(0, {0, 9, 9, 9, 9}, {1, 1, 1, 1, 1});
+    EXPECT_FALSE(unbuilt.getUnloadButton()->isVisible());
+}
+
+struct KindCase {
+    eLevelObjectType type;
+    eCargoType product;
+    int32_t planOne;
+    int32_t planFive;
+    const char* sound;
+    int32_t award;
+};
+
+TEST_F(MillTest, TheFourMills)
+{
+    const KindCase cases[] = {
+        {eLevelObjectType::FoodMill, eCargoType::Food, 16, 20, "food_process", 0},
+        {eLevelObjectType::WoodMill, eCargoType::Wood, 11, 15, "wood_process", 1},
+        {eLevelObjectType::StoneMill, eCargoType::Stone, 1, 5, "stone_process", 2},
+        {eLevelObjectType::IronMill, eCargoType::Iron, 6, 10, "iron_process", 3},
+    };
+    for (const KindCase& c : cases) {
+        RecordingAwards awards;
+        cMill& target = mill(c.type, 4, {0, 5, 5, 5, 5, 5}, {1, 1, 1, 1, 1, 1});
+        const auto& kind = dynamic_cast<cKindMill&>(target).getKind();
+        EXPECT_EQ(target.getTypeId(), c.type);
+        EXPECT_EQ(target.getProductType(), static_cast<int32_t>(c.product));
+        EXPECT_EQ(target.getUpgradePlanId(1), c.planOne);
+        EXPECT_EQ(target.getUpgradePlanId(5), c.planFive);
+        EXPECT_EQ(target.getUpgradePlanId(0), -1);
+        EXPECT_EQ(target.getUpgradePlanId(6), -1);
+        EXPECT_STREQ(kind.processSound, c.sound);
+        EXPECT_EQ(findMillKind(c.type), &kind);
+        EXPECT_TRUE(awards.given.empty());
+        target.onWorkerArrived();
+        EXPECT_EQ(target.getLevel(), 5);
+        EXPECT_EQ(awards.given, (std::vector<int32_t>{c.award}));
+        map().clearLevel();
+        m_subject = nullptr;
+    }
+    EXPECT_EQ(findMillKind(eLevelObjectType::Warehouse), nullptr);
+}
+
+// The steps asked for, each as "<step> <kind>".
+class StepTutorial final : public iTutorialManager {
+public:
+    void tryStep(int32_t stepId, eTutorialTipKind kind, Engine::cView*, bool, const Vector2&, bool) override
+    {
+        steps.push_back(std::to_string(stepId) + (kind == eTutorialTipKind::Arrow ? " arrow" : " action"));
+    }
+    bool isAllowedTarget(const Engine::cView*) const override { return true; }
+    bool isCurrentTipTarget(const Engine::cView*) const override { return false; }
+    Engine::cView* getCurrentTipTarget() const override { return nullptr; }
+    void closeCurrentTip() override {}
+    bool isEnabled() const override { return true; }
+    void setEnabled(bool) override {}
+    void finishStep(int32_t stepId) override { steps.push_back("done " + std::to_string(stepId)); }
+
+    std::vector<std::string> steps;
+};
+
+TEST_F(MillTest, OnlyTheFoodMillAsksForItsTutorialSteps)
+{
+    for (const int32_t level : {0, 1}) {
+        for (const eLevelObjectType type : {eLevelObjectType::FoodMill, eLevelObjectType::WoodMill}) {
+            cMill& target = mill(type, level, {0, 5, 5}, {1, 1, 1});
+            StepTutorial tutorial;
+            target.update();
+            std::vector<std::string> expected;
+            if (type == eLevelObjectType::FoodMill)
+                expected = level == 0 ? std::vector<std::string>{"8 arrow", "11 action", "12 action"}
+                                      : std::vector<std::string>{"11 action", "12 action"};
+            EXPECT_EQ(tutorial.steps, expected) << static_cast<int32_t>(type) << " at " << level;
+            map().clearLevel();
+            m_subject = nullptr;
+        }
+    }
+}
+
+} // namespace
