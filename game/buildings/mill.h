@@ -20,6 +20,7 @@
 
 #include "game/buildings/upgradableBuilding.h"
 #include "game/buildings/upgrade.h"
+#include "game/level/buildingsSeam.h"
 #include "game/level/scaleOscillator.h"
 #include "game/tips/tips.h"
 #include "game/tips/upgradeButton.h"
@@ -34,13 +35,7 @@ class cPicture;
 }
 class iMan;
 
-enum class eMillState : int32_t {
-    Idle = 0,
-    MenCalled = 1,
-    Mining = 2,
-};
-
-class cMill : public cUpgradableBuilding {
+class cMill : public cUpgradableBuilding, public iMill {
 public:
     static constexpr int32_t kMineGoalType = 11;
     static constexpr const char* kWorkingMenLeft = "cMill::finishMining(): set of working men is not cleared";
@@ -72,6 +67,7 @@ public:
     virtual int32_t getProductAmount();
     // Radians, where on the arrangement ellipse carriers load.
     virtual float& getLoadingBayAngle() { return m_loadingBayAngle; }
+    float getLoadingBayAngle() const override { return m_loadingBayAngle; }
     virtual void setLoadingBayAngle(float angle) { m_loadingBayAngle = angle; }
     virtual void setMining() { m_state = eMillState::Mining; }
     // One mine goal per level under one transaction; true.
@@ -108,18 +104,18 @@ public:
     // The player's click on the mill.
     void onClick();
     // A mining man reached the mill (already one of its working men).
-    void incMiningMen(iMan* man);
+    void incMiningMen(iMan* man) override;
     // A mining man finished walking in.
     void onMiningManArrived();
     void startMining();
     void finishMining();
-    void stopMining();
+    void stopMining() override;
     void releaseMiningMen();
     void onUnloadButtonClick();
     bool canUnload();
     void unload();
-    void decLoadingMen();
-    int32_t getLoadingMen() const { return m_loadingMen; }
+    void decLoadingMen() override;
+    int32_t getLoadingMen() const override { return m_loadingMen; }
 
     float getMiningTime() const;
     int32_t getLevelCapacity() const;
@@ -127,7 +123,7 @@ public:
     bool isMillIdle() const { return m_state == eMillState::Idle; }
     void setMenCalled() { m_state = eMillState::MenCalled; }
     void setIdle() { m_state = eMillState::Idle; }
-    eMillState getMillState() const { return m_state; }
+    eMillState getMillState() const override { return m_state; }
     // "upgrade_<level>_man_<index>".
     std::string getManStateName(int32_t index);
     void refreshMenPictures();

@@ -177,12 +177,20 @@ protected:
 
 // ---- What the mining and loading men's goals ask of a mill ----
 
+// A mill calls its mining men, they mine, and it stands idle again.
+enum class eMillState : int32_t {
+    Idle = 0,
+    MenCalled = 1,
+    Mining = 2,
+};
+
+class iMan;
+
 class iMill {
 public:
-    // 1 while it calls its mining men.
-    virtual int32_t getMillState() const = 0;
-    // A mining man has arrived and works.
-    virtual void incMiningMen() = 0;
+    virtual eMillState getMillState() const = 0;
+    // A mining man has arrived and is one of its working men.
+    virtual void incMiningMen(iMan* man) = 0;
     virtual void stopMining() = 0;
     // The men called to its loading bay; one fewer, never below 0.
     virtual int32_t getLoadingMen() const = 0;

@@ -36,7 +36,7 @@ void cMineGoal::doFinalWork()
     cLevelObject* object = getLevelObject(getDstPoint());
     auto* mill = dynamic_cast<iMill*>(object);
     cMan* man = getMan();
-    if (!mill || mill->getMillState() != 1 || !man) {
+    if (!mill || mill->getMillState() != eMillState::MenCalled || !man) {
         unitTrace(L"cMineGoal::doFinalWork(): something goes wrong. Goal will be canceled.");
         cancel();
         return;
@@ -44,7 +44,7 @@ void cMineGoal::doFinalWork()
     if (auto* unit = dynamic_cast<cUpgradableUnit*>(object))
         if (unit->findMan(man) == unit->getWorkingMen().end())
             unit->getWorkingMen().push_back(man);
-    mill->incMiningMen();
+    mill->incMiningMen(man);
     unitTrace(L"cMineGoal::doFinalWork(): man successfully was added to mill as worker");
 }
 

@@ -136,18 +136,18 @@ public:
 class TestMill : public TestStorage<eLevelObjectType::WoodMill>, public iMill {
 public:
     explicit TestMill(Engine::cView* parent) : TestStorage(parent) {}
-    int32_t getMillState() const override { return state; }
-    void incMiningMen() override { ++miningMen; }
+    eMillState getMillState() const override { return state; }
+    void incMiningMen(iMan*) override { ++miningMen; }
     void stopMining() override
     {
         ++stops;
-        state = 0;
+        state = eMillState::Idle;
     }
     int32_t getLoadingMen() const override { return loadingMen; }
     void decLoadingMen() override { loadingMen = loadingMen > 0 ? loadingMen - 1 : 0; }
     float getLoadingBayAngle() const override { return 0.0f; }
 
-    int32_t state = 1;
+    eMillState state = eMillState::MenCalled;
     int32_t miningMen = 0;
     int32_t loadingMen = 0;
     int32_t stops = 0;
