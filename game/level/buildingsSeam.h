@@ -174,3 +174,31 @@ public:
 protected:
     ~iPlayerCatapult() = default;
 };
+
+// ---- What the men's tasks ask of a mill and of the exit bridge ----
+
+// A mill: the men registered as going to its loading bay, and the miners
+// walking inside.
+class iMill {
+public:
+    // Men registered as going to the loading bay.
+    virtual int32_t getLoadingMen() const = 0;
+    virtual void decLoadingMen() = 0;
+    // "loading_bay_angle", radians on its curve.
+    virtual float getLoadingBayAngle() const = 0;
+    // A miner reached his place inside; mining starts once all are in.
+    virtual void onMiningManArrived() = 0;
+
+protected:
+    ~iMill() = default;
+};
+
+// The exit bridge's steps after an enemy's run with a flag that was missed.
+class iFlagRunBridge {
+public:
+    virtual void onGoldMissed() = 0;
+    virtual void onSilverMissed() = 0;
+
+protected:
+    ~iFlagRunBridge() = default;
+};
