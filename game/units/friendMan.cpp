@@ -41,6 +41,14 @@ cFriendMan::~cFriendMan()
         map->removeMan(this);
 }
 
+void cFriendMan::init()
+{
+    cMan::init();
+    // His view update (his animation, his fall, the idle display) runs while
+    // he is shown, whatever his settings said.
+    enable();
+}
+
 bool cFriendMan::isWalking() const
 {
     const cTask* task = getTask();

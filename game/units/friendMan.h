@@ -17,6 +17,8 @@ public:
     ~cFriendMan() override;
 
     eLevelObjectType getTypeId() const override { return eLevelObjectType::FriendMan; }
+    // The man's; his view update runs from now on.
+    void init() override;
     bool isFriend() const override { return true; }
     // His task is a walk (of kind 1).
     bool isWalking() const override;
