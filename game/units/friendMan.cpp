@@ -3,6 +3,7 @@
 #include "engine/core/timer.h"
 #include "engine/ui/picture.h"
 #include "game/common/gameSounds.h"
+#include "game/level/arrangementUnit.h"
 #include "game/level/levelObjectType.h"
 #include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
@@ -37,8 +38,12 @@ cFriendMan::cFriendMan(Engine::cView* parent) : cMan(parent)
 
 cFriendMan::~cFriendMan()
 {
-    if (cTacticMap* map = liveTacticMap())
+    if (cTacticMap* map = liveTacticMap()) {
+        // The men who arrive after him are placed beside the men still there.
+        if (cArrangementUnit* unit = arrangementAt(*map, getPointIndex()))
+            unit->removeMan(this);
         map->removeMan(this);
+    }
 }
 
 void cFriendMan::init()

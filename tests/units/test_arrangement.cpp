@@ -87,6 +87,17 @@ TEST_P(ArrangementTest, MenArrivingAtAPointStandAnAngleStepApartFacingTheCentre)
     }
 }
 
+TEST_P(ArrangementTest, AManWhoLeavesTheLevelLeavesHisPointsCurve)
+{
+    buildLine();
+    rwtest::CircleWayPoint* circle = wayPoint(1);
+    man(1).removeFromLevel();
+    endTick();
+    cFriendMan& next = man(1);
+    EXPECT_EQ(circle->getMen(), (std::vector<iMan*>{&next}));
+    EXPECT_EQ(next.getTask(), nullptr) << "the first man there again, placed where he stands";
+}
+
 TEST_P(ArrangementTest, ARestoredWorkerIsFreeAndAnimated)
 {
     buildLine();
