@@ -91,8 +91,11 @@ TEST_P(ArrangementTest, AManWhoLeavesTheLevelLeavesHisPointsCurve)
 {
     buildLine();
     rwtest::CircleWayPoint* circle = wayPoint(1);
-    man(1).removeFromLevel();
+    cFriendMan& gone = man(1);
+    ASSERT_EQ(circle->getMen(), (std::vector<iMan*>{&gone}));
+    gone.removeFromLevel();
     endTick();
+    EXPECT_TRUE(circle->getMen().empty()) << "no gone man stays on the curve";
     cFriendMan& next = man(1);
     EXPECT_EQ(circle->getMen(), (std::vector<iMan*>{&next}));
     EXPECT_EQ(next.getTask(), nullptr) << "the first man there again, placed where he stands";
