@@ -4,12 +4,14 @@
 // is free and his view update runs.
 #include "engine/core/vectorMath.h"
 #include "game/common/vector2.h"
+#include "game/units/manWalkByEllipseTask.h"
 #include "tests/support/memoryArch.h"
 #include "tests/units/friendManSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -85,6 +87,24 @@ TEST_P(ArrangementTest, MenArrivingAtAPointStandAnAngleStepApartFacingTheCentre)
             EXPECT_NEAR(Engine::getAngleDelta(m.getFacingAngle(), toCentre), 0.0f, 1e-4f) << "he faces the centre";
         }
     }
+}
+
+TEST_P(ArrangementTest, AManAlreadyAtHisPlaceEndsAtOnceAndFacesTheCentre)
+{
+    buildLine();
+    rwtest::CircleWayPoint* circle = wayPoint(1);
+    cFriendMan& m = man(1);
+    const Vector2 before = m.getPosition();
+    m.setAngle(1.0f);
+    m.setTask(std::make_unique<cManWalkByEllipseTask>(&m, circle->getAngleTo(before), true));
+    auto* walk = dynamic_cast<cManWalkByEllipseTask*>(m.getTask());
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(walk->getTime(), 0.0f) << "no arc to walk";
+    frame();
+    EXPECT_EQ(m.getTask(), nullptr);
+    EXPECT_TRUE(m.isIdle());
+    EXPECT_LT(distance(m.getPosition(), before), 1e-4f) << "he did not move";
+    EXPECT_NEAR(Engine::getAngleDelta(m.getFacingAngle(), circle->getAngleTo(before) + kPi), 0.0f, 1e-4f);
 }
 
 TEST_P(ArrangementTest, AManWhoLeavesTheLevelLeavesHisPointsCurve)
