@@ -83,7 +83,7 @@ public:
     bool canCollide() const override { return true; }
     void showIAmFree() override {}
     void deliveryTo(int32_t, iGoal*) override {}
-    void startUpgradeTask() override {}
+    void startUpgradeTask(cUpgradableUnit*) override {}
     void walkByEllipse(float) override {}
 
     uint64_t serial = 0;

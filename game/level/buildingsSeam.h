@@ -175,7 +175,7 @@ protected:
     ~iPlayerCatapult() = default;
 };
 
-// ---- What the mining and loading men's goals ask of a mill ----
+// ---- What the men's goals and tasks ask of a mill and of the exit bridge ----
 
 // A mill calls its mining men, they mine, and it stands idle again.
 enum class eMillState : int32_t {
@@ -191,11 +191,13 @@ public:
     virtual eMillState getMillState() const = 0;
     // A mining man has arrived and is one of its working men.
     virtual void incMiningMen(iMan* man) = 0;
+    // A miner reached his place inside; mining starts once all are in.
+    virtual void onMiningManArrived() = 0;
     virtual void stopMining() = 0;
     // The men called to its loading bay; one fewer, never below 0.
     virtual int32_t getLoadingMen() const = 0;
     virtual void decLoadingMen() = 0;
-    // Degrees on its arrangement curve.
+    // "loading_bay_angle" on its arrangement curve.
     virtual float getLoadingBayAngle() const = 0;
 
 protected:
@@ -227,4 +229,14 @@ public:
 
 protected:
     ~iRoadBuildingSign() = default;
+};
+
+// The exit bridge's steps after an enemy's run with a flag that was missed.
+class iFlagRunBridge {
+public:
+    virtual void onGoldMissed() = 0;
+    virtual void onSilverMissed() = 0;
+
+protected:
+    ~iFlagRunBridge() = default;
 };

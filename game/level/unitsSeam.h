@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class iGoal;
+class cUpgradableUnit;
 
 // The walk of a man along a route of points: the two ends of its current
 // leg and the flags the pass-by test reads.
@@ -72,7 +73,7 @@ public:
     // A friend drops his goal and takes this one, walking to the point.
     virtual void deliveryTo(int32_t point, iGoal* goal) = 0;
     // A friend starts working on the unit he stands at.
-    virtual void startUpgradeTask() = 0;
+    virtual void startUpgradeTask(cUpgradableUnit* unit) = 0;
     // His task becomes a walk along the arrangement curve of the unit he
     // waits at, to the angle.
     virtual void walkByEllipse(float targetAngle) = 0;

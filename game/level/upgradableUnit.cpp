@@ -125,7 +125,7 @@ void cUpgradableUnit::hireMen(iGoal* goal)
     const std::vector<iMan*> men = m_workingMen;
     for (iMan* man : men)
         if (holdsGoalLike(man, goal))
-            man->startUpgradeTask();
+            man->startUpgradeTask(this);
 }
 
 void cUpgradableUnit::showProgress(float value, float maximum)

@@ -121,6 +121,7 @@ public:
     void loadProgress(const Engine::iXmlNode& node);
     // The effect view the owner made for the upgrade; hidden when it ends.
     void setUpgradeEffect(Engine::cView* effect) { m_upgradeEffect = effect; }
+    Engine::cView* getUpgradeEffect() const { return m_upgradeEffect.get(); }
 
     // Items of the kind taken from the provider and locked there, one goal
     // per item (one goal for all the money) from the provider's point to

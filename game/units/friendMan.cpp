@@ -1,7 +1,34 @@
 #include "game/units/friendMan.h"
 
+#include "engine/core/timer.h"
+#include "engine/ui/picture.h"
+#include "game/common/gameSounds.h"
+#include "game/level/arrangementUnit.h"
+#include "game/level/levelObjectType.h"
 #include "game/level/tacticMap.h"
+#include "game/level/transactionManager.h"
+#include "game/units/goal.h"
+#include "game/units/manUpgradeTask.h"
+#include "game/units/manWaitForUpgrade.h"
 #include "game/units/unitLevel.h"
+#include "game/widgets/priceList.h"
+
+#include <memory>
+
+namespace {
+
+float scaledFrameTime()
+{
+    const Engine::cTimer* timer = Engine::getTimer();
+    return timer ? timer->getFrameTime() : 0.0f;
+}
+
+unsigned long long traceId(const void* p)
+{
+    return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p));
+}
+
+} // namespace
 
 cFriendMan::cFriendMan(Engine::cView* parent) : cMan(parent)
 {
@@ -11,8 +38,20 @@ cFriendMan::cFriendMan(Engine::cView* parent) : cMan(parent)
 
 cFriendMan::~cFriendMan()
 {
-    if (cTacticMap* map = liveTacticMap())
+    if (cTacticMap* map = liveTacticMap()) {
+        // The men who arrive after him are placed beside the men still there.
+        if (cArrangementUnit* unit = arrangementAt(*map, getPointIndex()))
+            unit->removeMan(this);
         map->removeMan(this);
+    }
+}
+
+void cFriendMan::init()
+{
+    cMan::init();
+    // His view update (his animation, his fall, the idle display) runs while
+    // he is shown, whatever his settings said.
+    enable();
 }
 
 bool cFriendMan::isWalking() const
@@ -29,27 +68,169 @@ bool cFriendMan::isBuildingRoad() const
 
 void cFriendMan::fall(float time)
 {
+    if (isFallen())
+        return;
+    if (getTask() && !isWalking())
+        return;
+    if (const cGameSounds* sounds = cGameSounds::getInstance())
+        sounds->play("friend_falls");
+    playCollisionState();
     setFallen(true);
     setFallTime(time);
-    playCollisionState();
 }
 
 void cFriendMan::setGlobalGoal(iGoal* goal)
 {
     cMan::setGlobalGoal(goal);
-    if (cTacticMap* map = liveTacticMap()) {
-        if (goal)
-            map->setManBusy(this);
-        else
+    unitTrace(L"cFriendMan::setGlobalGoal(): man = %llx", traceId(this));
+    unitTrace(L"cFriendMan::setGlobalGoal(): goal address = %llx", traceId(goal));
+    cTacticMap* map = liveTacticMap();
+    if (!goal) {
+        if (map)
             map->setManFree(this);
+        unitTrace(L"cFriendMan::setGlobalGoal(): man goes in free list");
+        return;
     }
+    if (map)
+        map->setManBusy(this);
+    m_freeShowTime = 0.0f;
+    unitTrace(L"cFriendMan::setGlobalGoal(): man goes in busy list");
 }
 
 void cFriendMan::absoluteUpdate()
 {
-    cLevelObject::absoluteUpdate();
     const cTacticMap* map = liveTacticMap();
     if (map && map->isPaused())
         return;
+    cLevelObject::absoluteUpdate();
     cTaskDealer::update();
+}
+
+void cFriendMan::update()
+{
+    if (getGlobalGoal() || m_freeShowTime <= 0.0f) {
+        cMan::update();
+        return;
+    }
+    // The display stands still with the rest of a paused level.
+    const cTacticMap* map = liveTacticMap();
+    if (map && map->isPaused())
+        return;
+    const float dt = scaledFrameTime();
+    m_freeShowTime -= dt;
+    addAnimationTime(dt);
+    if (m_freeShowTime <= 0.0f) {
+        m_freeShowTime = 0.0f;
+        onWalkFinished();
+    }
+}
+
+void cFriendMan::updateView(bool hide)
+{
+    cMan::updateView(hide);
+    if (cPriceList* stolen = getStolenCargo())
+        stolen->hide();
+}
+
+void cFriendMan::updateAnimation()
+{
+    const std::string cargo = getCargoName();
+    if (cargo != "no_cargo") {
+        playStateWithTool("walk_with_" + cargo);
+        return;
+    }
+    changeLook(isOnRoad() ? "walk_no_cargo" : "walk_no_cargo_offroad");
+    getTool()->hide();
+}
+
+void cFriendMan::showIAmFree()
+{
+    if (const Engine::cState* state = findState("i_am_free")) {
+        changeLook("i_am_free");
+        setAnimTime(0.0f);
+        m_freeShowTime = state->getAnimLength();
+    }
+    getTool()->hide();
+}
+
+void cFriendMan::waitTask(bool rearrange)
+{
+    unitTrace(L"cFriendMan::waitTask(): man %llx goes to wait state", traceId(this));
+    setAcceleration(1.0f);
+    setAnimationFactor(1.0f);
+    deleteGoal();
+    resetCapacity();
+    onWalkFinished();
+    setTask(nullptr);
+    hideBuildRoadEffect();
+    updateView(false);
+
+    cTacticMap* map = liveTacticMap();
+    if (!map)
+        return;
+    if (rearrange)
+        map->rearrangeGoals(this);
+    if (getTask())
+        return;
+
+    const int32_t p = getPointIndex();
+    if (p >= 0 && p < map->getPointCount()) {
+        const cLevelObject* object = map->getObjectAt(p);
+        const bool holdsMen = !object || cTacticMap::canHoldMen(static_cast<int32_t>(object->getTypeId()));
+        if (!map->getPoint(p).isPlayerConnected() || !holdsMen) {
+            const int32_t q = map->getNearestConnectedPoint(p);
+            if (q != -1) {
+                walkTo(q, false);
+                return;
+            }
+        } else if (map->getMenCountAtPoint(p) > map->getPointCapacity(p)) {
+            const int32_t q = map->getNearestFreePoint(p);
+            if (q != -1) {
+                walkTo(q, false);
+                return;
+            }
+        }
+    }
+    arrange();
+}
+
+void cFriendMan::deliveryTo(int32_t point, iGoal* goal)
+{
+    unitTrace(L"cFriendMan::deliveryTo()");
+    if (auto* known = dynamic_cast<cGoal*>(goal))
+        known->dump();
+    deleteGoal();
+    setGlobalGoal(goal);
+    if (auto* known = dynamic_cast<cGoal*>(goal))
+        known->setMan(this);
+    if (goal && !goal->ownsTransaction())
+        if (cTacticMap* map = liveTacticMap())
+            if (cTransactionManager* queue = map->getTransactionManager())
+                queue->onGoalTaken(goal);
+    walkTo(point, false);
+}
+
+void cFriendMan::showUpgradeTool()
+{
+    changeLook("upgrade");
+    if (const Engine::cState* tool = findState("upgrade_tool")) {
+        Engine::cPicture* picture = getTool();
+        if (*tool != *picture) {
+            picture->Engine::cState::operator=(*tool);
+            picture->invalidate(false);
+        }
+        picture->show();
+    }
+}
+
+void cFriendMan::startUpgradeTask(cUpgradableUnit* unit)
+{
+    showUpgradeTool();
+    setTask(std::make_unique<cManUpgradeTask>(this, unit));
+}
+
+void cFriendMan::startWaitForUpgrade(cUpgradableUnit* unit)
+{
+    playWaitAnimation();
+    setTask(std::make_unique<cManWaitForUpgrade>(this, unit));
 }

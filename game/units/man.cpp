@@ -669,3 +669,9 @@ void cMan::removeFromLevel()
     absoluteDisable();
     Engine::cViewManager::queueDestroy(this);
 }
+
+cMan* cMan::fromMover(iMovable* mover)
+{
+    auto* own = dynamic_cast<cMover*>(mover);
+    return own ? &own->getMan() : nullptr;
+}

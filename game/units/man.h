@@ -102,7 +102,7 @@ public:
     // The idle display and the work tasks belong to the worker's own work;
     // a man as such has neither.
     void showIAmFree() override {}
-    void startUpgradeTask() override {}
+    void startUpgradeTask(cUpgradableUnit*) override {}
     // He drops his goal for this one and walks to the point.
     void deliveryTo(int32_t point, iGoal* goal) override;
     // His task becomes the walk round his point's curve to the angle.
@@ -153,6 +153,8 @@ public:
     cManWalkTask* getManWalkTask() const;
 
     iMovable& getMover() { return m_mover; }
+    // The man whose mover part it is; null for any other mover.
+    static cMan* fromMover(iMovable* mover);
 
     int32_t getCapacity() const { return m_capacity; }
     void setCapacity(int32_t capacity) { m_capacity = capacity; }
@@ -164,6 +166,7 @@ public:
     float getCargoFactor() const { return m_cargoFactor; }
     float getWalkAnimationSpeed() const { return m_walkAnimationSpeed; }
     float getAnimationFactor() const { return m_animationFactor; }
+    void setAnimationFactor(float factor) { m_animationFactor = factor; }
     float getKickDelta() const { return m_kickDelta; }
     float getExchangeBufferTime() const { return m_exchangeBufferTime; }
     float getExchangeTimer() const { return m_exchangeTimer; }
@@ -204,6 +207,7 @@ private:
         float getDeltaYaw() const override { return m_man.m_deltaYaw; }
         float getTurnDistance() const override { return m_man.m_turnDistance; }
         float getSpeed(int32_t from, int32_t to) const override { return m_man.getSpeed(from, to); }
+        cMan& getMan() const { return m_man; }
 
     private:
         cMan& m_man;

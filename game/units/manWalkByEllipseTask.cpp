@@ -74,7 +74,7 @@ bool cManWalkByEllipseTask::update()
 void cManWalkByEllipseTask::onEnd()
 {
     cTask::onEnd();
-    if (auto* goal = dynamic_cast<cGoal*>(m_man->getGlobalGoal()))
+    if (iGoal* goal = m_man->getGlobalGoal())
         goal->doFinalWork();
     else
         m_man->waitTask(true);

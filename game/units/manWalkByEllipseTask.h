@@ -27,6 +27,9 @@ public:
     float getTime() const { return m_time; }
     float getRate() const { return m_rate; }
 
+protected:
+    cMan* getMan() const { return m_man; }
+
 private:
     cMan* m_man;
     int32_t m_point;

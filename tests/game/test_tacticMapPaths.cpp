@@ -113,7 +113,7 @@ public:
     bool canCollide() const override { return false; }
     void showIAmFree() override {}
     void deliveryTo(int32_t, iGoal*) override {}
-    void startUpgradeTask() override {}
+    void startUpgradeTask(cUpgradableUnit*) override {}
     void walkByEllipse(float) override {}
     bool isFriend() const override { return Type == FriendMan; }
     bool isIdle() const override { return idle; }

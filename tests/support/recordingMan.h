@@ -109,7 +109,7 @@ public:
         m_journal.push_back(m_name + ".deliveryTo " + std::to_string(to));
         delivery.reset(goal);
     }
-    void startUpgradeTask() override { m_journal.push_back(m_name + ".upgradeTask"); }
+    void startUpgradeTask(cUpgradableUnit*) override { m_journal.push_back(m_name + ".upgradeTask"); }
     void walkByEllipse(float targetAngle) override
     {
         char text[48];

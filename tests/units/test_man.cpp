@@ -97,14 +97,14 @@ TEST_F(ManTest, HisLookNamesTheFirstKindHeCarries)
         EXPECT_EQ(m.getCargoName(), name);
     }
     m.setCargo(goods(0, 0, 1, 0, 0));
-    m.updateAnimation();
+    m.cMan::updateAnimation();
     EXPECT_EQ(m.getLookName(), "walk_with_wood");
     EXPECT_TRUE(m.getTool()->isVisible()) << "the wood's tool state is shown";
     m.setCargo(goods(0, 0, 0, 1, 0));
-    m.updateAnimation();
+    m.cMan::updateAnimation();
     EXPECT_EQ(m.getLookName(), "walk_with_wood") << "a missing look is skipped";
     m.setCargo({});
-    m.updateAnimation();
+    m.cMan::updateAnimation();
     EXPECT_EQ(m.getLookName(), "walk_no_cargo");
     EXPECT_FALSE(m.getTool()->isVisible());
 }

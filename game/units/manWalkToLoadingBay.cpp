@@ -1,0 +1,75 @@
+#include "game/units/manWalkToLoadingBay.h"
+
+#include "game/level/buildingsSeam.h"
+#include "game/level/cargoStorage.h"
+#include "game/level/levelObject.h"
+#include "game/level/tacticMap.h"
+#include "game/units/goal.h"
+#include "game/units/man.h"
+#include "game/units/unitLevel.h"
+
+namespace {
+
+int32_t firstPointOf(cTacticMap& map, cLevelObject* object)
+{
+    if (const auto* building = dynamic_cast<const iBuilding*>(object))
+        return building->getPoint();
+    const std::vector<int32_t> points = map.getBuildingPoints(object);
+    return points.empty() ? -1 : points.front();
+}
+
+} // namespace
+
+void takeLoadAtSource(cMan& man, cGoal& goal)
+{
+    cTacticMap* map = liveTacticMap();
+    const int32_t p = man.getPointIndex();
+    cLevelObject* object = map ? map->getObjectAt(p) : nullptr;
+    if (!object) {
+        goal.cancel();
+        return;
+    }
+    auto* mill = dynamic_cast<iMill*>(object);
+    if (mill && mill->getLoadingMen() < 1) {
+        goal.cancel();
+        return;
+    }
+    cLevelObject* target = map->getNearestStorage(&man, p, true);
+    if (!target) {
+        goal.cancel();
+        return;
+    }
+    goal.setDstPoint(firstPointOf(*map, target));
+    auto* storage = dynamic_cast<cCargoStorage*>(object);
+    if (!storage || man.loadCargoFrom(goal.getCargoType(), *storage) < 1) {
+        goal.cancel();
+        return;
+    }
+    if (mill)
+        mill->decLoadingMen();
+    goal.setGoingToSrc(false);
+    if (!man.walkTo(goal.getDstPoint(), false))
+        goal.cancel();
+    storage->updateView(false);
+}
+
+void cManWalkToLoadingBay::onEnd()
+{
+    releaseSound();
+    cMan* walker = getMan();
+    iGoal* held = walker->getGlobalGoal();
+    if (!held) {
+        walker->waitTask(true);
+        return;
+    }
+    auto* goal = dynamic_cast<cGoal*>(held);
+    if (held->isDeliveryGoal()) {
+        if (auto* bayGoal = dynamic_cast<iLoadingBayGoal*>(held))
+            bayGoal->setOnLoadingBay(true);
+        if (goal)
+            goal->onSrc();
+        return;
+    }
+    if (goal && goal->getType() == static_cast<int32_t>(eGoalType::Load))
+        takeLoadAtSource(*walker, *goal);
+}

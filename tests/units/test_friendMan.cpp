@@ -1,0 +1,309 @@
+// The worker: the free and busy sets in creation order through a whole
+// goal (and a cancel at each of its steps), where he chooses to wait, his
+// idle display, his fall, his walking looks and a delivery of what he
+// carries.
+#include "engine/core/timer.h"
+#include "game/level/transactionManager.h"
+#include "game/units/goal.h"
+#include "game/units/manUpgradeTask.h"
+#include "game/units/manWalkTask.h"
+#include "game/widgets/priceList.h"
+#include "tests/support/testStorage.h"
+#include "tests/support/thrownText.h"
+#include "tests/units/friendManSupport.h"
+#include "tests/units/journalGoal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rwtest::JournalGoal;
+using rwtest::RecordingUnit;
+using rwtest::TripGoal;
+using rwtest::tUnitJournal;
+using rwtest::UnitsTest;
+
+constexpr int kRoad = 1;
+constexpr int kRoadBed = 0;
+
+class FriendManTest : public UnitsTest {
+protected:
+    void SetUp() override
+    {
+        UnitsTest::SetUp();
+        writeFile(dataDir() / "GameLogic/FriendMan.xml", rwtest::kWorkerSettings);
+        // The level shows no idle display of its own while a test runs.
+        writeLayout(R"(man_idle_time="1000")");
+        rwtest::installStorageMakers();
+        setLevelObjectMaker(eLevelObjectType::Shop, makeUnit);
+    }
+
+    static cLevelObject* makeUnit(Engine::cView* parent) { return new RecordingUnit(parent); }
+
+    // Four points in a row, 100 apart, on roads; a start point on 0.
+    void buildRow(const std::string& more = "", int arc23 = kRoad)
+    {
+        build({{100, 100}, {200, 100}, {300, 100}, {400, 100}}, {{0, 1, kRoad}, {1, 2, kRoad}, {2, 3, arc23}},
+              R"(<Buildings><Building Type="8"><Points><P index="0"/></Points></Building>)" + more + "</Buildings>",
+              "1600,600");
+        auto* start = rwtest::standOn<rwtest::TestStartPoint>(map(), 0);
+        ASSERT_NE(start, nullptr);
+        start->place(0, true, rwtest::goods(0, 0, 0, 0, 0));
+        // The room for waiting men follows the men there are.
+        start->menCreated = true;
+    }
+
+    bool inFree(const iMan* m) const
+    {
+        const auto free = m_map->getFreeMen();
+        return std::find(free.begin(), free.end(), m) != free.end();
+    }
+    bool inBusy(const iMan* m) const
+    {
+        const auto busy = m_map->getBusyMen();
+        return std::find(busy.begin(), busy.end(), m) != busy.end();
+    }
+    // In exactly one of the sets: the busy one exactly when he holds a goal.
+    void expectInOneSet(const cFriendMan& m) const
+    {
+        EXPECT_NE(inFree(&m), inBusy(&m));
+        EXPECT_EQ(inBusy(&m), m.getGlobalGoal() != nullptr);
+    }
+    // The last point of his walk; -1 when he does not walk.
+    static int32_t walkingTo(const cFriendMan& m)
+    {
+        const cManWalkTask* walk = m.getManWalkTask();
+        return walk && !walk->getRoute().empty() ? walk->getRoute().back() : -1;
+    }
+};
+
+TEST_F(FriendManTest, TheFreeAndBusySetsFollowTheGoalInCreationOrder)
+{
+    buildRow();
+    std::vector<cFriendMan*> men;
+    for (int i = 0; i < 4; ++i)
+        men.push_back(&man(i % 2 == 0 ? 1 : 2));
+    // Goals given against the creation order.
+    auto* g3 = new JournalGoal(m_journal, "g3");
+    auto* g1 = new JournalGoal(m_journal, "g1");
+    men[3]->setGlobalGoal(g3);
+    men[1]->setGlobalGoal(g1);
+    EXPECT_EQ(m_map->getBusyMen(), (std::vector<iMan*>{men[1], men[3]}));
+    EXPECT_EQ(m_map->getFreeMen(), (std::vector<iMan*>{men[0], men[2]}));
+    men[1]->setGlobalGoal(nullptr);
+    men[0]->setGlobalGoal(new JournalGoal(m_journal, "g0"));
+    EXPECT_EQ(m_map->getBusyMen(), (std::vector<iMan*>{men[0], men[3]}));
+    EXPECT_EQ(m_map->getFreeMen(), (std::vector<iMan*>{men[1], men[2]}));
+    for (const cFriendMan* m : men)
+        expectInOneSet(*m);
+}
+
+class GoalCycleTest : public FriendManTest, public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(CancelAt, GoalCycleTest, ::testing::Values("", "start", "src", "dst", "final"));
+
+TEST_P(GoalCycleTest, AGoalFromSourceToFinalWorkLeavesNoGoalAliveAndTheManInOneSet)
+{
+    buildRow();
+    cFriendMan& m = man(0);
+    std::vector<std::string>& journal = m_journal;
+    auto* goal = new TripGoal(journal, 2, 3);
+    goal->cancelAt = GetParam();
+    goal->setMan(&m);
+    m.setGlobalGoal(goal);
+    expectInOneSet(m);
+    EXPECT_TRUE(inBusy(&m));
+    if (goal->cancelAt == "start") {
+        goal->cancel();
+    } else {
+        ASSERT_TRUE(m.walkTo(2, false));
+    }
+    for (int i = 0; i < 600 && !m.isIdle(); ++i) {
+        frame();
+        expectInOneSet(m);
+    }
+    endTick();
+    EXPECT_TRUE(m.isIdle());
+    EXPECT_TRUE(inFree(&m));
+    EXPECT_FALSE(inBusy(&m));
+    EXPECT_EQ(cGoal::retiredCount(), 0u);
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.back(), "delete") << "the goal is gone";
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "delete"), 1);
+    const std::string at = GetParam();
+    const std::vector<std::string> steps{"src", "dst", "final"};
+    std::vector<std::string> expected;
+    if (at != "start") {
+        for (const std::string& step : steps) {
+            expected.push_back(step);
+            if (step == at)
+                break;
+        }
+    }
+    if (!at.empty())
+        expected.push_back("cancel");
+    expected.push_back("delete");
+    EXPECT_EQ(journal, expected);
+    const int32_t end = at.empty() || at == "dst" || at == "final" ? 3 : at == "src" ? 2 : 0;
+    EXPECT_EQ(m.getPointIndex(), end);
+}
+
+// Where a man who starts waiting goes: each row a level, the point he waits
+// at, the men already idle there, and the point he walks to (-1: he stays
+// and is arranged at his point).
+struct sWaitCase {
+    const char* name;
+    // A port on point 2.
+    bool port;
+    // The arc 2-3 a road bed (3 off the player's network).
+    bool offNetwork;
+    int32_t at;
+    int32_t othersThere;
+    // Where the other men of the level stand.
+    std::vector<int32_t> elsewhere;
+    int32_t expected;
+};
+
+class WaitPlaceTest : public FriendManTest, public ::testing::WithParamInterface<sWaitCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaitPlaceTest,
+    // Four points, 0 to 3, each with room for one man while the level has
+    // no more men than points (and points without buildings).
+    ::testing::Values(sWaitCase{"RoomAtHisPoint", false, false, 1, 0, {}, -1},
+                      sWaitCase{"OffTheNetwork", false, true, 3, 0, {}, 2},
+                      sWaitCase{"APortHoldsNoMen", true, false, 2, 0, {}, 1},
+                      sWaitCase{"AFullPointSendsTheLastAway", false, false, 3, 1, {}, 2},
+                      sWaitCase{"NoRoomAnywhereHeStays", false, false, 3, 1, {0, 0, 0, 1, 2}, -1}),
+    [](const ::testing::TestParamInfo<sWaitCase>& info) { return std::string(info.param.name); });
+
+TEST_P(WaitPlaceTest, TheManWhoStartsWaitingLastChoosesHisPlace)
+{
+    const sWaitCase& c = GetParam();
+    buildRow(c.port ? R"(<Building Type="16"><Points><P index="2"/></Points></Building>)" : "",
+             c.offNetwork ? kRoadBed : kRoad);
+    if (c.port) {
+        const auto ports = map().getObjectsOfType(eLevelObjectType::Port);
+        ASSERT_EQ(ports.size(), 1u);
+        map().getPoint(2).object = ports.front();
+    }
+    for (int i = 0; i < c.othersThere; ++i)
+        man(c.at);
+    for (int32_t point : c.elsewhere)
+        man(point);
+    cFriendMan& last = man(c.at);
+    EXPECT_EQ(rwtest::thrownText([&] { map().updateConnections(false); }), "(nothing thrown)");
+    EXPECT_EQ(map().getPoint(3).isPlayerConnected(), !c.offNetwork);
+    last.setAcceleration(3.0f);
+    last.waitTask(true);
+    EXPECT_EQ(last.getAcceleration(), 1.0f) << "back to plain speed";
+    EXPECT_EQ(walkingTo(last), c.expected);
+    if (c.expected == -1) {
+        EXPECT_TRUE(last.isIdle());
+        EXPECT_EQ(last.getPointIndex(), c.at);
+    }
+}
+
+TEST_F(FriendManTest, TheIdleDisplayRunsItsLengthStandsStillInAPauseAndEndsWithAGoal)
+{
+    buildRow();
+    cFriendMan& m = man(1);
+    m.showIAmFree();
+    EXPECT_EQ(m.getLookName(), "i_am_free");
+    EXPECT_FLOAT_EQ(m.getFreeShowTime(), 0.5f);
+    EXPECT_FALSE(m.getTool()->isVisible());
+    for (int i = 0; i < 5; ++i)
+        frame();
+    const float left = m.getFreeShowTime();
+    EXPECT_NEAR(left, 0.4f, 0.021f);
+    map().pause();
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_FLOAT_EQ(m.getFreeShowTime(), left) << "a paused level shows no time passing";
+    map().resume();
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_EQ(m.getFreeShowTime(), 0.0f);
+    EXPECT_EQ(m.getLookName(), "wait_no_cargo") << "back to waiting";
+
+    m.showIAmFree();
+    frame();
+    m.setGlobalGoal(new JournalGoal(m_journal, "g"));
+    EXPECT_EQ(m.getFreeShowTime(), 0.0f) << "a goal ends the display";
+}
+
+TEST_F(FriendManTest, AWalkingManFallsOnceAndAWorkingManStands)
+{
+    buildRow(R"(<Building Type="17"><Points><P index="2"/></Points></Building>)");
+    cFriendMan& walker = man(0);
+    ASSERT_TRUE(walker.walkTo(3, false));
+    walker.fall(0.3f);
+    EXPECT_TRUE(walker.isFallen());
+    EXPECT_EQ(walker.getLookName(), "collision");
+    EXPECT_FLOAT_EQ(walker.getFallTime(), 0.3f);
+    walker.fall(2.0f);
+    EXPECT_FLOAT_EQ(walker.getFallTime(), 0.3f) << "a fallen man does not fall again";
+
+    auto* unit = rwtest::standOn<RecordingUnit>(map(), 2);
+    ASSERT_NE(unit, nullptr);
+    cFriendMan& worker = man(2);
+    worker.startUpgradeTask(unit);
+    ASSERT_NE(dynamic_cast<cManUpgradeTask*>(worker.getTask()), nullptr);
+    EXPECT_EQ(worker.getLookName(), "upgrade");
+    worker.fall(0.3f);
+    EXPECT_FALSE(worker.isFallen());
+
+    cFriendMan& idle = man(1);
+    idle.fall(0.3f);
+    EXPECT_TRUE(idle.isFallen()) << "a man without a task falls too";
+}
+
+TEST_F(FriendManTest, HisWalkingLookTellsRoadFromOpenGroundOnlyWithoutCargo)
+{
+    buildRow("", kRoadBed);
+    cFriendMan& m = man(2);
+    ASSERT_TRUE(m.walkTo(3, false));
+    EXPECT_FALSE(m.isOnRoad());
+    EXPECT_EQ(m.getLookName(), "walk_no_cargo_offroad");
+    sResources wood;
+    wood.amounts = {0, 0, 1, 0, 0};
+    m.setCargo(wood);
+    m.updateAnimation();
+    EXPECT_EQ(m.getLookName(), "walk_with_wood") << "no open-ground look with cargo";
+    m.setCargo(sResources{});
+    ASSERT_TRUE(m.walkTo(1, false));
+    for (int i = 0; i < 200 && m.getPointIndex() != 3; ++i)
+        frame();
+    m.setTask(nullptr);
+    ASSERT_TRUE(m.walkTo(1, false));
+    EXPECT_TRUE(m.isOnRoad());
+    EXPECT_EQ(m.getLookName(), "walk_no_cargo");
+    EXPECT_FALSE(m.getStolenCargo()->isVisible()) << "a worker never shows stolen goods";
+}
+
+TEST_F(FriendManTest, ADeliveryOfWhatHeCarriesReplacesHisGoalAndTellsTheQueue)
+{
+    buildRow();
+    cFriendMan& m = man(1);
+    auto* old = new JournalGoal(m_journal, "old");
+    m.setGlobalGoal(old);
+    cTransactionManager& queue = *map().getTransactionManager();
+    map().setGoalAssignmentOn(false);
+    queue.addGoal(new JournalGoal(m_journal, "queued", 7));
+    auto* delivery = new JournalGoal(m_journal, "delivery", 7);
+    EXPECT_FALSE(queue.isStarted(7));
+    m.deliveryTo(3, delivery);
+    EXPECT_TRUE(queue.isStarted(7)) << "the rest of the order waits as started";
+    EXPECT_EQ(m.getGlobalGoal(), delivery);
+    EXPECT_EQ(delivery->getMan(), &m);
+    EXPECT_EQ(walkingTo(m), 3);
+    expectInOneSet(m);
+    endTick();
+    EXPECT_EQ(m_journal, (tUnitJournal{"old.delete"}));
+}
+
+} // namespace
