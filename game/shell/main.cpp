@@ -119,6 +119,7 @@ int main(int argc, char** argv)
         setUpgradeGoalMaker(makeBuildingUpgradeGoal);
         setMineGoalMaker(makeMillMineGoal);
         setLoadGoalMaker(makeMillLoadGoal);
+        setMoveInsideMillStarter(startMoveInsideMill);
         registerBuildingMakers();
         Shell::startGame(line);
         application->run();

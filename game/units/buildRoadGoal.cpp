@@ -191,7 +191,7 @@ void cBuildFenceGoal::doFinalWork()
     }
     if (unit->findMan(man) == unit->getWorkingMen().end())
         unit->getWorkingMen().push_back(man);
-    man->startUpgradeTask();
+    man->startUpgradeTask(unit);
 }
 
 cBuildBridgeRoadGoal::cBuildBridgeRoadGoal(int32_t dst, cLevelObject* unit) : cBuildFenceGoal(dst, unit)
@@ -218,5 +218,5 @@ void cBuildBridgeRoadGoal::doFinalWork()
     }
     if (unit->findMan(man) == unit->getWorkingMen().end())
         unit->getWorkingMen().push_back(man);
-    man->startUpgradeTask();
+    man->startUpgradeTask(unit);
 }

@@ -1,11 +1,15 @@
 #include "game/units/unitMakers.h"
 
+#include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/units/deliveryGoal.h"
 #include "game/units/friendMan.h"
 #include "game/units/loadGoal.h"
 #include "game/units/mineGoal.h"
+#include "game/units/moveInsideMill.h"
 #include "game/units/upgradeGoal.h"
+
+#include <memory>
 
 namespace {
 
@@ -39,4 +43,13 @@ iGoal* makeMillMineGoal(int32_t point, int32_t kind)
 iGoal* makeMillLoadGoal(int32_t point, int32_t kind)
 {
     return new cLoadGoal(point, kind);
+}
+
+void startMoveInsideMill(cLevelObject* mill, iMan* man, const Vector2& target)
+{
+    auto* miner = dynamic_cast<cMan*>(man);
+    auto* inside = dynamic_cast<iMill*>(mill);
+    if (!miner || !inside)
+        return;
+    miner->setTask(std::make_unique<cMoveInsideMill>(inside, &miner->getMover(), miner->getPosition(), target));
 }

@@ -19,3 +19,9 @@ iGoal* makeBuildingUpgradeGoal();
 // the mill's product `kind`.
 iGoal* makeMillMineGoal(int32_t point, int32_t kind);
 iGoal* makeMillLoadGoal(int32_t point, int32_t kind);
+// The miner's straight walk from where he stands into the mill, to his
+// place inside.
+class cLevelObject;
+class iMan;
+struct Vector2;
+void startMoveInsideMill(cLevelObject* mill, iMan* man, const Vector2& target);

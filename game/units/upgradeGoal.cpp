@@ -95,7 +95,7 @@ void cMarketGoal::doFinalWork()
     }
     if (task->findMan(man) == task->getWorkingMen().end())
         task->getWorkingMen().push_back(man);
-    man->startUpgradeTask();
+    man->startUpgradeTask(task);
 }
 
 void cMarketGoal::cancel()

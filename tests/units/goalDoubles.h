@@ -146,6 +146,7 @@ public:
     int32_t getLoadingMen() const override { return loadingMen; }
     void decLoadingMen() override { loadingMen = loadingMen > 0 ? loadingMen - 1 : 0; }
     float getLoadingBayAngle() const override { return 0.0f; }
+    void onMiningManArrived() override {}
 
     eMillState state = eMillState::MenCalled;
     int32_t miningMen = 0;

@@ -24,6 +24,9 @@ public:
     void decLoadingMen() override { --loadingMen; }
     float getLoadingBayAngle() const override { return 1.0f; }
     void onMiningManArrived() override {}
+    eMillState getMillState() const override { return eMillState::Idle; }
+    void incMiningMen(iMan*) override {}
+    void stopMining() override {}
 
     int32_t loadingMen = 1;
 };

@@ -25,6 +25,9 @@ public:
     void decLoadingMen() override { --loadingMen; }
     float getLoadingBayAngle() const override { return 0.0f; }
     void onMiningManArrived() override { ++arrived; }
+    eMillState getMillState() const override { return eMillState::Idle; }
+    void incMiningMen(iMan*) override {}
+    void stopMining() override {}
 
     int32_t loadingMen = 0;
     int32_t arrived = 0;
