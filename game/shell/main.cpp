@@ -32,6 +32,7 @@
 #include "game/shell/startScreens.h"
 #include "game/tips/tipIcons.h"
 #include "game/units/unitMakers.h"
+#include "game/buildings/buildingMakers.h"
 
 #include <memory>
 #include <string>
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
         useControlPanel();
         // The level's objects, by the layers that build them.
         registerUnitMakers();
+        registerBuildingMakers();
         Shell::startGame(line);
         application->run();
         Shell::saveProgressAtExit();

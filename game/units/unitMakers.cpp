@@ -2,6 +2,7 @@
 
 #include "game/level/levelObjectFactory.h"
 #include "game/units/friendMan.h"
+#include "game/units/road.h"
 
 namespace {
 
@@ -10,9 +11,21 @@ cLevelObject* makeFriendMan(Engine::cView* parent)
     return new cFriendMan(parent);
 }
 
+cLevelObject* makeRoad(Engine::cView* parent)
+{
+    return new cRoad(parent);
+}
+
+cLevelObject* makeRoadEnemy(Engine::cView* parent)
+{
+    return new cRoadEnemy(parent);
+}
+
 } // namespace
 
 void registerUnitMakers()
 {
     setLevelObjectMaker(eLevelObjectType::FriendMan, makeFriendMan);
+    setLevelObjectMaker(eLevelObjectType::Road, makeRoad);
+    setLevelObjectMaker(eLevelObjectType::RoadEnemy, makeRoadEnemy);
 }
