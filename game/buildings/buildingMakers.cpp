@@ -1,7 +1,9 @@
 #include "game/buildings/buildingMakers.h"
 
 #include "game/level/storage.h"
+#include "game/buildings/startPoint.h"
 #include "game/buildings/wayPoint.h"
+#include "game/tips/tips.h"
 #include "game/level/levelObjectFactory.h"
 
 namespace {
@@ -11,9 +13,15 @@ cLevelObject* makeWayPoint(Engine::cView* parent)
     return new Engine::cStorage<cWayPoint, 0>(parent);
 }
 
+cLevelObject* makeStartPoint(Engine::cView* parent)
+{
+    return new cTips<cStartPoint>(parent);
+}
+
 } // namespace
 
 void registerBuildingMakers()
 {
     setLevelObjectMaker(eLevelObjectType::WayPoint, makeWayPoint);
+    setLevelObjectMaker(eLevelObjectType::StartPoint, makeStartPoint);
 }

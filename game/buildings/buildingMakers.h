@@ -2,5 +2,5 @@
 // the composition root installs at start (nothing registers itself).
 #pragma once
 
-// The way point (type 0).
+// The way point (type 0) and the start point (8).
 void registerBuildingMakers();

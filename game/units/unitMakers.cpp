@@ -21,6 +21,11 @@ cLevelObject* makeRoadEnemy(Engine::cView* parent)
     return new cRoadEnemy(parent);
 }
 
+cLevelObject* makeDamagedRoad(Engine::cView* parent)
+{
+    return new cDamagedRoad(parent);
+}
+
 } // namespace
 
 void registerUnitMakers()
@@ -28,4 +33,5 @@ void registerUnitMakers()
     setLevelObjectMaker(eLevelObjectType::FriendMan, makeFriendMan);
     setLevelObjectMaker(eLevelObjectType::Road, makeRoad);
     setLevelObjectMaker(eLevelObjectType::RoadEnemy, makeRoadEnemy);
+    setLevelObjectMaker(eLevelObjectType::DamagedRoad, makeDamagedRoad);
 }

@@ -2,5 +2,6 @@
 // composition root installs at start (nothing registers itself).
 #pragma once
 
-// The friend man (type 19), the player's and the enemy's roads (1, 2).
+// The friend man (type 19), the player's and the enemy's roads (1, 2)
+// and the road bed (26).
 void registerUnitMakers();
