@@ -212,6 +212,8 @@ void cTacticMap::finishInitialize()
     // Inert until play starts.
     show();
     disable();
+    // Every object shows what the roads of the new level reach.
+    updateConnections(false);
     if (iTutorialManager* tutorial = getTutorialManager()) {
         m_tutorialWasEnabled = tutorial->isEnabled();
         tutorial->setEnabled(false);
