@@ -1,8 +1,10 @@
 #include "game/units/unitMakers.h"
 
 #include "game/level/levelObjectFactory.h"
+#include "game/level/storage.h"
 #include "game/units/friendMan.h"
 #include "game/units/road.h"
+#include "game/units/roadPlan.h"
 
 namespace {
 
@@ -26,6 +28,11 @@ cLevelObject* makeDamagedRoad(Engine::cView* parent)
     return new cDamagedRoad(parent);
 }
 
+cLevelObject* makeTransRoad(Engine::cView* parent)
+{
+    return new Engine::cStorage<cTransRoad, 0>(parent);
+}
+
 } // namespace
 
 void registerUnitMakers()
@@ -34,4 +41,5 @@ void registerUnitMakers()
     setLevelObjectMaker(eLevelObjectType::Road, makeRoad);
     setLevelObjectMaker(eLevelObjectType::RoadEnemy, makeRoadEnemy);
     setLevelObjectMaker(eLevelObjectType::DamagedRoad, makeDamagedRoad);
+    setLevelObjectMaker(eLevelObjectType::TransRoad, makeTransRoad);
 }

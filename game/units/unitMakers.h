@@ -3,5 +3,5 @@
 #pragma once
 
 // The friend man (type 19), the player's and the enemy's roads (1, 2)
-// and the road bed (26).
+// the road bed (26) and the road segment (22).
 void registerUnitMakers();
