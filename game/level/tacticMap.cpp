@@ -182,6 +182,8 @@ void cTacticMap::initialize(bool restart)
     }
     if (!restored)
         initializeFrom(levelFile, level, kLevelFile);
+    // Every object shows what the roads of the new level reach.
+    updateConnections(false);
     startShowEffect();
 }
 
@@ -212,8 +214,6 @@ void cTacticMap::finishInitialize()
     // Inert until play starts.
     show();
     disable();
-    // Every object shows what the roads of the new level reach.
-    updateConnections(false);
     if (iTutorialManager* tutorial = getTutorialManager()) {
         m_tutorialWasEnabled = tutorial->isEnabled();
         tutorial->setEnabled(false);

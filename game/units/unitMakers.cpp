@@ -15,17 +15,17 @@ cLevelObject* makeFriendMan(Engine::cView* parent)
 
 cLevelObject* makeRoad(Engine::cView* parent)
 {
-    return new cRoad(parent);
+    return new Engine::cStorage<cRoad, 0>(parent);
 }
 
 cLevelObject* makeRoadEnemy(Engine::cView* parent)
 {
-    return new cRoadEnemy(parent);
+    return new Engine::cStorage<cRoadEnemy, 0>(parent);
 }
 
 cLevelObject* makeDamagedRoad(Engine::cView* parent)
 {
-    return new cDamagedRoad(parent);
+    return new Engine::cStorage<cDamagedRoad, 0>(parent);
 }
 
 cLevelObject* makeTransRoad(Engine::cView* parent)

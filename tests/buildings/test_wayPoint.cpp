@@ -35,7 +35,7 @@ protected:
             return new Engine::cStorage<cWayPoint, 0>(parent);
         });
         setLevelObjectMaker(eLevelObjectType::Road, [](Engine::cView* parent) -> cLevelObject* {
-            return new cRoad(parent);
+            return new Engine::cStorage<cRoad, 0>(parent);
         });
     }
 

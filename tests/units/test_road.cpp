@@ -3,6 +3,7 @@
 #include "engine/core/arch.h"
 #include "engine/ui/progressFloat.h"
 #include "game/level/levelObjectFactory.h"
+#include "game/level/storage.h"
 #include "game/level/tacticMap.h"
 #include "game/units/road.h"
 #include "tests/support/levelFixture.h"
@@ -131,7 +132,7 @@ protected:
         writeFile(dataDir() / "GameLogic/Road.xml",
                   R"(<Road attack_icon_offset="3,-7"><TileTemplate size="100,10" ProgressMaxValue="100"/></Road>)");
         setLevelObjectMaker(eLevelObjectType::Road, [](Engine::cView* parent) -> cLevelObject* {
-            return new cRoad(parent);
+            return new Engine::cStorage<cRoad, 0>(parent);
         });
         // Points 0 - 1 joined by the player's road, 250 long; 2 alone.
         try {
