@@ -187,10 +187,18 @@ void cStartPoint::showCaravanComing()
 
 void cStartPoint::showBridge(bool show)
 {
-    if (show)
+    if (show) {
         m_bridgeBase->show();
-    else
+        // The level's roads and way points appear with the bridge, as the
+        // new level comes into view: what the roads reach is worked out then.
+        if (!m_levelShown)
+            if (cTacticMap* map = getTacticMap()) {
+                m_levelShown = true;
+                map->updateConnections(false);
+            }
+    } else {
         m_bridgeBase->hide();
+    }
 }
 
 void cStartPoint::updateView(bool hide)

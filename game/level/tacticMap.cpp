@@ -182,8 +182,6 @@ void cTacticMap::initialize(bool restart)
     }
     if (!restored)
         initializeFrom(levelFile, level, kLevelFile);
-    // Every object shows what the roads of the new level reach.
-    updateConnections(false);
     startShowEffect();
 }
 
