@@ -1,7 +1,9 @@
 #include "game/buildings/buildingMakers.h"
 
 #include "game/buildings/mills.h"
+#include "game/buildings/startPoint.h"
 #include "game/buildings/warehouse.h"
+#include "game/buildings/wayPoint.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
 #include "game/tips/tips.h"
@@ -18,6 +20,8 @@ cLevelObject* make(Engine::cView* parent)
 
 void registerBuildingMakers()
 {
+    setLevelObjectMaker(eLevelObjectType::WayPoint, make<Engine::cStorage<cWayPoint, 0>>);
+    setLevelObjectMaker(eLevelObjectType::StartPoint, make<cTips<cStartPoint>>);
     setLevelObjectMaker(eLevelObjectType::Warehouse, make<cTips<Engine::cStorage<cWarehouse, 0>>>);
     setLevelObjectMaker(eLevelObjectType::FoodMill, make<cTips<cFoodMill>>);
     setLevelObjectMaker(eLevelObjectType::WoodMill, make<cTips<cWoodMill>>);

@@ -2,6 +2,7 @@
 // composition root installs at start (nothing registers itself).
 #pragma once
 
-// The warehouse (9, one of the level's storages, with its panel) and the
-// food, wood, stone and iron mills (13, 12, 11, 10, each with its panel).
+// The way point (type 0), the start point (8), the warehouse (9, one of the
+// level's storages, with its panel) and the food, wood, stone and iron mills
+// (13, 12, 11, 10, each with its panel).
 void registerBuildingMakers();

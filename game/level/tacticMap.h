@@ -108,6 +108,9 @@ public:
     // element; errors name the element, the caller adds file and level.
     void loadLevelMap(const Engine::iXmlNode& levelNode);
     void createWayPoints();
+    // Throws for a point with more than two arcs of one fence or bridge-road
+    // kind: its way point could not carry their gates.
+    void refuseCrowdedGatePoints() const;
     void createArcObjects();
     // The ground (tacticMapBackground.cpp).
     void loadBackground(const Engine::iXmlNode& levelNode);

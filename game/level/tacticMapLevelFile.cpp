@@ -143,6 +143,8 @@ void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
         }
     }
 
+    refuseCrowdedGatePoints();
+
     if (m_graphOnly)
         return;
     createWayPoints();
@@ -181,6 +183,27 @@ void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
     }
 
     createArcObjects();
+}
+
+void cTacticMap::refuseCrowdedGatePoints() const
+{
+    // A way point carries the gates of at most one line of fences (or bridge
+    // roads) of each kind, which passes through it with two arcs.
+    constexpr std::array kLineArcs{eArcType::PlayerFence,      eArcType::EnemyFence,   eArcType::PlayerFencePlan,
+                                   eArcType::EnemyFenceOpen,   eArcType::PlayerBridgePlan, eArcType::PlayerBridge,
+                                   eArcType::EnemyBridgeOpen,  eArcType::EnemyBridge};
+    for (int32_t i = 0; i < getPointCount(); ++i) {
+        for (const eArcType kind : kLineArcs) {
+            int32_t count = 0;
+            for (const auto& [other, arc] : m_points[static_cast<std::size_t>(i)].arcs)
+                if (arc.type == static_cast<int32_t>(kind))
+                    ++count;
+            if (count > 2)
+                throw elementPath("Points", "Point", static_cast<uint32_t>(i))
+                    + ": error in level design: there are more then two fence arcs in way point (" + std::to_string(count)
+                    + " arcs of type " + std::to_string(static_cast<int32_t>(kind)) + ")";
+        }
+    }
 }
 
 void cTacticMap::createWayPoints()

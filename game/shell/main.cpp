@@ -34,6 +34,7 @@
 #include "game/shell/startScreens.h"
 #include "game/tips/tipIcons.h"
 #include "game/units/unitMakers.h"
+#include "game/buildings/buildingMakers.h"
 
 #include <memory>
 #include <string>

@@ -2,11 +2,14 @@
 
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
+#include "game/level/storage.h"
 #include "game/units/deliveryGoal.h"
 #include "game/units/friendMan.h"
 #include "game/units/loadGoal.h"
 #include "game/units/mineGoal.h"
 #include "game/units/moveInsideMill.h"
+#include "game/units/road.h"
+#include "game/units/roadPlan.h"
 #include "game/units/upgradeGoal.h"
 
 #include <memory>
@@ -18,11 +21,35 @@ cLevelObject* makeFriendMan(Engine::cView* parent)
     return new cFriendMan(parent);
 }
 
+cLevelObject* makeRoad(Engine::cView* parent)
+{
+    return new Engine::cStorage<cRoad, 0>(parent);
+}
+
+cLevelObject* makeRoadEnemy(Engine::cView* parent)
+{
+    return new Engine::cStorage<cRoadEnemy, 0>(parent);
+}
+
+cLevelObject* makeDamagedRoad(Engine::cView* parent)
+{
+    return new Engine::cStorage<cDamagedRoad, 0>(parent);
+}
+
+cLevelObject* makeTransRoad(Engine::cView* parent)
+{
+    return new Engine::cStorage<cTransRoad, 0>(parent);
+}
+
 } // namespace
 
 void registerUnitMakers()
 {
     setLevelObjectMaker(eLevelObjectType::FriendMan, makeFriendMan);
+    setLevelObjectMaker(eLevelObjectType::Road, makeRoad);
+    setLevelObjectMaker(eLevelObjectType::RoadEnemy, makeRoadEnemy);
+    setLevelObjectMaker(eLevelObjectType::DamagedRoad, makeDamagedRoad);
+    setLevelObjectMaker(eLevelObjectType::TransRoad, makeTransRoad);
 }
 
 iGoal* makeBuildingDeliveryGoal()

@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(FirstLevelTest, TheGraphIsTheFilesWithItsRiverAndItsPricedArcs)
+TEST_F(FirstLevelTest, TheGraphIsTheFilesWithItsRiverAndItsStartPoint)
 {
     ASSERT_EQ(map().getPointCount(), 12);
     EXPECT_EQ(map().getSize(), (Vector2{1600, 600}));
@@ -60,14 +60,13 @@ TEST_F(FirstLevelTest, TheGraphIsTheFilesWithItsRiverAndItsPricedArcs)
     EXPECT_EQ(map().getPoint(5).findArc(6)->type, 9);
     EXPECT_TRUE(map().getPoint(6).hasWaterRoute());
     EXPECT_EQ(registered<TestWayPoint>().size(), 12u);
-    EXPECT_EQ(registered<TestRoad<DamagedRoad>>().size(), 9u);
+    EXPECT_EQ(registered<TestRoad<DamagedRoad>>().size(), 10u);
     EXPECT_EQ(registered<TestRoad<Road>>().size(), 2u);
     EXPECT_EQ(registered<TestRoad<RoadEnemy>>().size(), 1u);
-    ASSERT_EQ(registered<TestFence<PlayerFence>>().size(), 1u);
-    EXPECT_EQ(registered<TestFence<PlayerFence>>()[0]->price().get(eCargoType::Wood), 4);
-    ASSERT_EQ(registered<TestFence<PlayerBridgeRoad>>().size(), 1u);
-    EXPECT_EQ(registered<TestFence<PlayerBridgeRoad>>()[0]->level(), 0);
-    EXPECT_EQ(registered<TestFence<PlayerBridgeRoad>>()[0]->price().get(eCargoType::Money), 20);
+    // The level uses no fence and no bridge road, and has its start point.
+    EXPECT_TRUE(registered<TestFence<PlayerFence>>().empty());
+    EXPECT_TRUE(registered<TestFence<PlayerBridgeRoad>>().empty());
+    EXPECT_NE(map().getStartPoint(), nullptr);
 }
 
 TEST_F(FirstLevelTest, GroundWaterAndDecorationsStandWhereTheFilePutsThem)

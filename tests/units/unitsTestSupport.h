@@ -61,6 +61,8 @@ protected:
         TacticMapTest::SetUp();
         writeFile(dataDir() / "GameLogic/FriendMan.xml", kManSettings);
         writeFile(dataDir() / "Effects/BuildRoadEffect.xml", "<BuildRoadEffect/>");
+        // The roads of the units' makers are targets.
+        writeFile(dataDir() / "GameLogic/Target.xml", "<Target><TargetButton/><AttackIcon/></Target>");
         installLevelMakers();
         setLevelObjectMaker(eLevelObjectType::WayPoint, makeCircle);
         registerUnitMakers();

@@ -1,0 +1,233 @@
+#include "game/buildings/startPoint.h"
+
+#include "engine/core/arch.h"
+#include "engine/core/timer.h"
+#include "engine/core/xml.h"
+#include "engine/ui/picture.h"
+#include "game/buildings/xmlValues.h"
+#include "game/common/gameSounds.h"
+#include "game/level/levelStatistics.h"
+#include "game/level/tacticMap.h"
+#include "game/level/unitsSeam.h"
+#include "game/widgets/timedEffect.h"
+#include "game/widgets/tipInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+cStartPoint::cStartPoint(Engine::cView* parent)
+    : cBuilding(parent), m_caravan(new Engine::cPicture(this)), m_bridgeBase(new Engine::cPicture(this))
+{
+    setRecordTail(kRecordTail);
+    m_caravan->hide();
+    m_bridgeBase->hide();
+}
+
+cStartPoint::~cStartPoint() = default;
+
+void cStartPoint::load(const Engine::iXmlNode& node)
+{
+    cBuilding::load(node);
+    buildingXml::readFloat(node, L"speed", m_speed);
+    if (buildingXml::readFloat(node, L"caravan_angle", m_caravanAngle))
+        m_caravanAngle *= kDegreesToRadians;
+    buildingXml::readFloat(node, L"screen_margin", m_screenMargin);
+    Engine::iXmlNode* child = nullptr;
+    if (node.getChild("Caravan", child))
+        m_caravan->load(*child);
+    if (node.getChild("BridgeBase", child))
+        m_bridgeBase->load(*child);
+    m_caravan->hide();
+    m_caravan->disable();
+    m_bridgeBase->hide();
+}
+
+void cStartPoint::loadLevelNode(const Engine::iXmlNode& node)
+{
+    cBuilding::loadLevelNode(node);
+    int32_t capacity = 0;
+    if (buildingXml::readInt(node, L"Capacity", capacity))
+        setCapacity(capacity);
+    buildingXml::readInt(node, L"PrevLevel", m_prevLevel);
+    buildingXml::readInt(node, L"MenAmount", m_menAmount);
+    buildingXml::readInt(node, L"MaxAmount", m_maxAmount);
+    if (buildingXml::readFloat(node, L"Angle", m_angle))
+        m_angle *= kDegreesToRadians;
+    Engine::iXmlNode* child = nullptr;
+    if (node.getChild("ManCost", child))
+        m_manCost.load(*child);
+    m_initCount = 0;
+}
+
+void cStartPoint::init()
+{
+    ++m_initCount;
+    cBuilding::init();
+    layoutBridge();
+    if (cTacticMap* map = getTacticMap())
+        map->getLevelStatistics()[eLevelStatistic::StartPointValue] = m_maxAmount;
+    hide();
+}
+
+void cStartPoint::layoutBridge()
+{
+    m_direction = Vector2{std::cos(m_angle), std::sin(m_angle)};
+    const Vector2 entrance = getPositionAt(m_angle);
+    // The caravan starts where the bridge leaves the level's area, grown by
+    // the margin on every side.
+    Vector2 size{800.0f, 600.0f};
+    if (const cTacticMap* map = getTacticMap())
+        size = map->getSize();
+    const float left = std::trunc(-m_screenMargin);
+    const float right = left + std::trunc(size.x + 2.0f * m_screenMargin);
+    const float bottom = left + std::trunc(size.y + 2.0f * m_screenMargin);
+    const float step = std::max(1.0f, m_bridgeBase->getSize().y);
+    Vector2 start = entrance;
+    while (start.x >= left && start.x < right && start.y >= left && start.y < bottom)
+        start = Vector2{start.x + m_direction.x * step, start.y + m_direction.y * step};
+    const Vector2 delta{entrance.x - start.x, entrance.y - start.y};
+    const float length = std::hypot(delta.x, delta.y);
+    m_caravan->setPosition(start);
+    m_caravan->setYaw(std::atan2(m_direction.y, m_direction.x) + m_caravanAngle);
+    // A speed of 0 or a bridge of no length: the caravan is there at once.
+    m_caravanTimeLeft = m_speed > 0.0f ? length / m_speed : 0.0f;
+    m_caravanVelocity = m_caravanTimeLeft > 0.0f ? Vector2{delta.x / m_caravanTimeLeft, delta.y / m_caravanTimeLeft}
+                                                 : Vector2{0.0f, 0.0f};
+    m_bridgeBase->setPosition(Vector2{entrance.x - delta.x * 0.5f, entrance.y - delta.y * 0.5f});
+    m_bridgeBase->setSize(Vector2{length, m_bridgeBase->getSize().y});
+    m_bridgeBase->setAngle(-std::atan2(m_direction.y, m_direction.x) * 180.0f / std::numbers::pi_v<float>);
+}
+
+void cStartPoint::save(Engine::iArch& arch)
+{
+    cBuilding::save(arch);
+    arch.transfer(&m_prevLevel, 4);
+    arch.transfer(&m_menAmount, 4);
+    arch.transfer(&m_maxAmount, 4);
+    arch.transfer(&m_initCount, 4);
+    arch.transfer(&m_angle, 4);
+    // Money, Food, Wood, Stone, Iron.
+    int32_t cost[5] = {m_manCost.get(eCargoType::Money), m_manCost.get(eCargoType::Food), m_manCost.get(eCargoType::Wood),
+                       m_manCost.get(eCargoType::Stone), m_manCost.get(eCargoType::Iron)};
+    arch.transfer(cost, sizeof cost);
+    arch.transfer(&m_menCreated, 4);
+}
+
+void cStartPoint::restore(Engine::iArch& arch)
+{
+    cBuilding::restore(arch);
+    arch.transfer(&m_prevLevel, 4);
+    arch.transfer(&m_menAmount, 4);
+    arch.transfer(&m_maxAmount, 4);
+    arch.transfer(&m_initCount, 4);
+    arch.transfer(&m_angle, 4);
+    int32_t cost[5] = {};
+    arch.transfer(cost, sizeof cost);
+    m_manCost.set(eCargoType::Money, cost[0]);
+    m_manCost.set(eCargoType::Food, cost[1]);
+    m_manCost.set(eCargoType::Wood, cost[2]);
+    m_manCost.set(eCargoType::Stone, cost[3]);
+    m_manCost.set(eCargoType::Iron, cost[4]);
+    arch.transfer(&m_menCreated, 4);
+}
+
+void cStartPoint::update()
+{
+    cBuilding::update();
+    const Engine::cTimer* timer = Engine::getTimer();
+    moveCaravan(timer ? timer->getFrameTime() : 0.0f);
+}
+
+void cStartPoint::moveCaravan(float dt)
+{
+    if (!m_caravanComing)
+        return;
+    if (m_caravanTimeLeft > 0.0f) {
+        const Vector2 at = m_caravan->getPosition();
+        m_caravan->setPosition(Vector2{at.x + m_caravanVelocity.x * dt, at.y + m_caravanVelocity.y * dt});
+    } else {
+        caravanArrives();
+    }
+    m_caravanTimeLeft -= dt;
+}
+
+void cStartPoint::caravanArrives()
+{
+    m_caravanComing = false;
+    m_caravan->disable();
+    updateStateImage();
+    cTacticMap* map = getTacticMap();
+    if (map)
+        for (int32_t i = 0; i < m_menAmount; ++i)
+            if (auto* man = dynamic_cast<cLevelObject*>(map->createMan(getPoint())))
+                man->updateView(false);
+    m_menCreated = 1;
+    if (map) {
+        map->updateGlobalResources(true);
+        map->showControlPanel();
+    }
+}
+
+void cStartPoint::hideCaravan()
+{
+    m_caravan->disable();
+    m_caravan->hide();
+}
+
+void cStartPoint::showCaravanComing()
+{
+    m_caravan->enable();
+    m_caravan->show();
+    m_caravanComing = true;
+    updateStateImage();
+    if (const cGameSounds* sounds = getGameSounds())
+        sounds->play("caravan_coming");
+}
+
+void cStartPoint::showBridge(bool show)
+{
+    if (show) {
+        m_bridgeBase->show();
+        // The level's roads and way points appear with the bridge, as the
+        // new level comes into view: what the roads reach is worked out then.
+        if (!m_levelShown)
+            if (cTacticMap* map = getTacticMap()) {
+                m_levelShown = true;
+                map->updateConnections(false);
+            }
+    } else {
+        m_bridgeBase->hide();
+    }
+}
+
+void cStartPoint::updateView(bool hide)
+{
+    bool notClickable = false;
+    setClickable(notClickable);
+    if (!isVisible())
+        show();
+    showBridge(!hide);
+    updateTip();
+    cBuilding::updateView(hide);
+}
+
+int32_t cStartPoint::addCargo(int32_t kind, int32_t n)
+{
+    if (cTacticMap* map = getTacticMap()) {
+        auto* effect = new cTimedEffect(map, "Effects/NewProductEffect.xml");
+        effect->setPosition(getPosition());
+        effect->show();
+    }
+    if (n > 0 && kind >= 0 && kind < kCargoTypeCount) {
+        getCargo().amounts[static_cast<std::size_t>(kind)] += n;
+        updateView(false);
+    }
+    updateProgress();
+    return n;
+}
+
+void cStartPoint::getPriceInfo(sTipInfo& info)
+{
+    info.m_text = std::to_wstring(getCargo().getTotal(false)) + L"/" + std::to_wstring(getCapacity());
+}

@@ -1,0 +1,90 @@
+// The start point: where the player's side of a level begins. Its storage
+// is the level's main store (whatever comes is taken whole, with no
+// capacity limit), it holds the numbers of the level's workforce (the men
+// the level starts with, the most the player may have, the price of one
+// more), and at the first start of a level a caravan comes along the bridge
+// from beyond the map's edge and brings the first men.
+//
+// The saved record, after the building's: previous level, men amount, max
+// amount, init count (int32 each), the bridge angle (float32), the man cost
+// (five int32 in one block of 20 bytes), men created (int32): 44 bytes.
+// The caravan and the bridge are laid out again by init.
+#pragma once
+
+#include "engine/core/mathTypes.h"
+#include "game/buildings/building.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/graph/resources.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Engine {
+class cPicture;
+}
+
+class cStartPoint : public cBuilding, public iStartPoint {
+public:
+    static constexpr int32_t kRecordTail = 44;
+
+    explicit cStartPoint(Engine::cView* parent);
+    ~cStartPoint() override;
+
+    // "speed", "caravan_angle" (degrees), "screen_margin", the "Caravan"
+    // and "BridgeBase" pictures.
+    void load(const Engine::iXmlNode& node) override;
+    // "Capacity", "PrevLevel", "MenAmount", "MaxAmount", "Angle" (degrees)
+    // and "ManCost", after the building's own values.
+    void loadLevelNode(const Engine::iXmlNode& node) override;
+    // The bridge laid out, the building's init, the most men into the
+    // level's statistics, hidden.
+    void init() override;
+    void save(Engine::iArch& arch) override;
+    void restore(Engine::iArch& arch) override;
+    void update() override;
+    void updateView(bool hide) override;
+    eLevelObjectType getTypeId() const override { return eLevelObjectType::StartPoint; }
+    std::string getStateImageName() override { return m_caravanComing ? "init_state" : "normal_state"; }
+    // Taken whole, with the new-product effect on every call.
+    int32_t addCargo(int32_t kind, int32_t n) override;
+    void getPriceInfo(sTipInfo& info) override;
+
+    // iStartPoint.
+    bool areMenCreated() const override { return m_menCreated > 0; }
+    int32_t getMenAmount() const override { return m_menAmount; }
+    int32_t getMaxAmount() const override { return m_maxAmount; }
+    const sResources& getManCost() const override { return m_manCost; }
+    int32_t getPrevLevel() const override { return m_prevLevel; }
+    void hideCaravan() override;
+    void showCaravanComing() override;
+    void showBridge(bool show) override;
+
+    // Advances the caravan by the frame time; it arrives once.
+    void moveCaravan(float frameTime);
+    bool isCaravanComing() const { return m_caravanComing; }
+    float getCaravanTimeLeft() const { return m_caravanTimeLeft; }
+    Engine::cPicture* getCaravan() const { return m_caravan; }
+    Engine::cPicture* getBridgeBase() const { return m_bridgeBase; }
+
+private:
+    void layoutBridge();
+    void caravanArrives();
+
+    int32_t m_prevLevel = 0;
+    int32_t m_menAmount = 0;
+    int32_t m_maxAmount = 0;
+    sResources m_manCost;
+    Engine::cPicture* m_caravan;
+    Engine::cPicture* m_bridgeBase;
+    float m_angle = 0.0f;
+    Vector2 m_direction{1.0f, 0.0f};
+    float m_caravanAngle = 0.0f;
+    float m_screenMargin = 0.0f;
+    int32_t m_initCount = 0;
+    bool m_caravanComing = false;
+    float m_caravanTimeLeft = 0.0f;
+    float m_speed = 0.0f;
+    Vector2 m_caravanVelocity{0.0f, 0.0f};
+    int32_t m_menCreated = 0;
+    bool m_levelShown = false;
+};

@@ -1,0 +1,171 @@
+// The way point: the object on every point of the level graph. It is the
+// hub roads are dragged from, it shows by its look whose network its point
+// belongs to (the player's, the enemy's, both or neither), it places the
+// men waiting at it on a circle while it belongs to no one, and where a
+// fence line passes through it it carries the line's gates, which walking
+// men open ahead of them.
+//
+// The level makes one per point while it is built, before the buildings
+// and the objects of the arcs; a building on the point hides it. When the
+// enemy destroys it, whatever of the player's stands on its point goes
+// with it: the upgradable building, the player's fences and roads.
+//
+// The saved record: the point index (int32). Everything else is worked out
+// again from the restored level.
+#pragma once
+
+#include "engine/core/mathTypes.h"
+#include "game/level/arrangementUnit.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/fieldObject.h"
+#include "game/level/levelObject.h"
+#include "game/level/target.h"
+#include "game/tips/upgradeButton.h"
+
+#include <cstdint>
+#include <string>
+
+struct sPointInfo;
+
+namespace Engine {
+class cButton;
+}
+
+enum class eWayPointOwner : int32_t { Neutral = 0, Enemy = 1, Player = 2, Border = 3 };
+enum class eGateState : int32_t { Closed = 0, Open = 1, Closing = 2, Opening = 3 };
+
+class cWayPoint : public cFieldObject<cLevelObject>, public aTarget, public cArrangementUnit, public iWayPoint {
+public:
+    static constexpr const char* kMoreThanTwoFenceArcs =
+        "cWayPoint::getFencesInfo(): error in level design: there are more then two fence arcs in way point.";
+
+    explicit cWayPoint(Engine::cView* parent);
+    ~cWayPoint() override;
+
+    // cLevelObject.
+    void update() override;
+    void load(const Engine::iXmlNode& node) override;
+    void setDeep(const float& depth) override;
+    void applyButtonState(Engine::eButtonState state) override;
+    // Placed at its point plus the centre offset, its look chosen, hidden.
+    void init() override;
+    void save(Engine::iArch& arch) override;
+    void restore(Engine::iArch& arch) override;
+    void updateView(bool hide) override;
+    eLevelObjectType getTypeId() const override { return eLevelObjectType::WayPoint; }
+    bool isPlayerConnected() const override;
+    bool isEnemyConnected() const override;
+    void updateConnection() override;
+
+    virtual bool isRoadBuilding() const { return m_roadBuilding; }
+    virtual void setRoadBuilding(bool on) { m_roadBuilding = on; }
+    virtual bool isFenced() const { return m_fenceBuilding; }
+    virtual void setFenced(bool on) { m_fenceBuilding = on; }
+    // The name of the look the way point shows: "wp_" and its owner, or
+    // what its gates, bridge roads, work or fence line make of it.
+    virtual std::string updateOwnerState();
+    virtual void updateGates();
+    virtual void updateBaseImage(const std::string& name);
+    void refreshImage();
+
+    // The arcs of the type at the point: their count, and with two of them
+    // the half angle between them and the angle of the line through the
+    // gates. A third throws kMoreThanTwoFenceArcs.
+    int32_t getFencesInfo(int32_t arcType, float& half, float& angle) const;
+    bool hasRoadArc(bool withDamaged) const;
+    bool hasWaterRoute() const;
+    // No building, fence or bridge road stands on the point.
+    bool isFree() const;
+    eGateState getGateState() const { return m_gateState; }
+    float getGateTime() const { return m_gateTime; }
+    float getGateTimer() const { return m_gateTimer; }
+    void setGateTime(float seconds) { m_gateTime = seconds; }
+    void startGatesBuilding(float buildTime);
+    void updateGatesBuilding(float frameTime);
+    // Advances the gates by the frame time.
+    void updateGateAnimation(float frameTime);
+    float getArrangementRadius() const { return m_arrangementRadius; }
+    Engine::cButton* getBackPicture() const { return m_back; }
+    cUpgradeButton* getGatesView(bool enemy) const { return enemy ? m_enemyGates : m_playerGates; }
+
+    // aTarget.
+    Vector2 getTargetPoint(const Vector2& reference, float radius, bool onScreen) override;
+    Vector2 getTargetPosition(bool onScreen) override;
+    bool isHostile() const override { return false; }
+    void onTargetHook() override {}
+    // The target's part, then the player's building, fences and roads at
+    // the point; then the connections are worked out again.
+    void destroy() override;
+    bool isInDamageArea(const Vector2&, float) override { return false; }
+
+    // cArrangementUnit: a circle while the arrangement is on, else the
+    // centre.
+    Vector2 getPositionAt(float angle) override;
+    float getRadius() override { return m_arrangementRadius; }
+    Vector2 getCenter() override;
+
+    // iWayPoint.
+    void setPoint(int32_t point) override;
+    int32_t getPointIndex() const override { return m_point; }
+    bool isIdolAllowed() const override { return m_idolAllowed; }
+    bool isCatapultAllowed() const override { return m_catapultAllowed; }
+    void setIdolAllowed(bool allowed) override { m_idolAllowed = allowed; }
+    void setCatapultAllowed(bool allowed) override { m_catapultAllowed = allowed; }
+    bool hasFenceArc(bool player, bool enemy) const override;
+    // Placing an idol or a catapult and planning roads from here need the
+    // idol, the catapults and the road plans of the way point, which this
+    // program does not have yet: nothing is ever placed or planned.
+    void placeIdol() override {}
+    void placeCatapult() override {}
+    void removeIdol(bool, bool) override {}
+    void removeCatapult(bool, bool) override {}
+    cLevelObject* getIdol() const override { return m_idol; }
+    cLevelObject* getCatapult() const override { return m_catapult; }
+    bool isIdolPlanned() const override { return false; }
+    bool isCatapultPlanned() const override { return false; }
+    void buildIdol() override {}
+    void buildCatapult() override {}
+    void buildRoadPlan() override {}
+    void cancelRoadPlan() override {}
+    void updateRoadPlan() override {}
+    int32_t getFenceArcCount() const override { return m_fenceArcCount; }
+    float getDistanceToGates() const override { return m_distanceToGates; }
+    bool hasGates() const override { return m_playerGates_on; }
+    bool hasEnemyGates() const override { return m_enemyGates_on; }
+    void openGates() override;
+    void closeGates() override;
+
+private:
+    void layoutGates();
+    void updateBridgeFlags();
+    int32_t countArcs(int32_t arcType) const;
+    const sPointInfo* pointInfo() const;
+    void setGatesAnimTime(float time);
+
+    int32_t m_point = -1;
+    Engine::cButton* m_back;
+    float m_backDepth = 0.0f;
+    Vector2 m_centreOffset{0.0f, 0.0f};
+    float m_arrangementRadius = 10.0f;
+    cLevelObject* m_idol = nullptr;
+    cLevelObject* m_catapult = nullptr;
+    bool m_idolAllowed = false;
+    bool m_catapultAllowed = false;
+    bool m_playerBridgeArcs = false;
+    bool m_enemyBridgeArcs = false;
+    bool m_playerGates_on = false;
+    bool m_enemyGates_on = false;
+    int32_t m_fenceArcCount = 0;
+    cFieldObject<cUpgradeButton>* m_playerGates;
+    cFieldObject<cUpgradeButton>* m_enemyGates;
+    Vector2 m_gateSize{40.0f, 20.0f};
+    float m_gateTime = 0.5f;
+    eGateState m_gateState = eGateState::Closed;
+    float m_gateTimer = 0.0f;
+    float m_distanceToGates = 10.0f;
+    bool m_roadBuilding = false;
+    bool m_fenceBuilding = false;
+    float m_gateScale = 1.0f;
+    float m_gateBuildHeight = 0.0f;
+    float m_gateBuildSpeed = 0.0f;
+};

@@ -1,0 +1,365 @@
+#include "game/units/roadPlan.h"
+
+#include "engine/core/converters.h"
+#include "engine/core/xml.h"
+#include "engine/ui/viewManager.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/cargoStorage.h"
+#include "game/level/interfaceSeam.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/tacticMap.h"
+#include "game/level/transactionManager.h"
+#include "game/level/unitsSeam.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+tRoadDeliveryGoalMaker roadDeliveryMaker = nullptr;
+tBuildRoadGoalMaker buildRoadMaker = nullptr;
+
+constexpr int32_t kUnderConstruction = static_cast<int32_t>(eArcType::RoadInConstruction);
+constexpr int32_t kPlayerRoad = static_cast<int32_t>(eArcType::PlayerRoad);
+
+int32_t arcType(const cTacticMap& map, int32_t a, int32_t b)
+{
+    if (a < 0 || b < 0 || a >= map.getPointCount() || b >= map.getPointCount())
+        return -1;
+    const sArcInfo* arc = map.getPoints()[static_cast<std::size_t>(a)].findArc(b);
+    return arc ? arc->type : -1;
+}
+
+void setArc(cTacticMap& map, int32_t a, int32_t b, int32_t type)
+{
+    if (a < 0 || b < 0 || a >= map.getPointCount() || b >= map.getPointCount())
+        return;
+    map.getPoint(a).setArcType(b, type);
+    map.getPoint(b).setArcType(a, type);
+}
+
+void add(sResources& to, const sResources& more)
+{
+    for (std::size_t k = 0; k < to.amounts.size(); ++k)
+        to.amounts[k] += std::max(0, more.amounts[k]);
+}
+
+} // namespace
+
+void setRoadGoalMakers(tRoadDeliveryGoalMaker delivery, tBuildRoadGoalMaker build)
+{
+    roadDeliveryMaker = delivery;
+    buildRoadMaker = build;
+}
+
+bool hasRoadGoalMakers()
+{
+    return roadDeliveryMaker && buildRoadMaker;
+}
+
+// ---- The segment ----
+
+cTransRoad::cTransRoad(Engine::cView* parent) : cRoad(parent)
+{
+    createProgressBar(parent);
+}
+
+cTransRoad::~cTransRoad() = default;
+
+void cTransRoad::load(const Engine::iXmlNode& node)
+{
+    cRoad::load(node);
+    loadProgress(node);
+    std::wstring text;
+    node.getAttribute(text, L"alfa_param");
+    if (!text.empty())
+        Engine::parseFloat(m_alfaParam, text);
+    node.getAttribute(text, L"disabled_color");
+    if (!text.empty())
+        Engine::parseColor(m_disabledColor, text);
+}
+
+void cTransRoad::getColor(DXColor& color)
+{
+    cRoad::getColor(color);
+    const cTacticMap* map = getTacticMap();
+    if (!m_affordable && !(map && arcType(*map, getP1(), getP2()) == kUnderConstruction))
+        color = m_disabledColor;
+    color.a = static_cast<decltype(color.a)>(std::clamp(m_alfaParam, 0.0f, 1.0f) * 255.0f);
+}
+
+int32_t cTransRoad::getNeededAmount(int32_t kind)
+{
+    return cUpgradableUnit::getNeededAmount(kind);
+}
+
+void cTransRoad::showProgress(float value, float maximum)
+{
+    cUpgradableUnit::showProgress(value, maximum);
+}
+
+iGoal* cTransRoad::createDeliveryGoal()
+{
+    if (!roadDeliveryMaker)
+        throw std::string("cTransRoad::createDeliveryGoal(): the game has no road delivery goal");
+    iGoal* goal = roadDeliveryMaker(this);
+    goal->setSrcPoint(-1);
+    goal->setDstPoint(getP2());
+    goal->setCargoType(-1);
+    return goal;
+}
+
+void cTransRoad::removeFromLevel()
+{
+    releaseBullet();
+    hide();
+    if (cTacticMap* map = getTacticMap())
+        map->removeScrolledView(this);
+    // Whoever links to it forgets it, so that no link outlives it.
+    if (m_previous && m_previous->m_next == this)
+        m_previous->m_next = nullptr;
+    if (m_next && m_next->m_previous == this)
+        m_next->m_previous = nullptr;
+    m_previous = nullptr;
+    m_next = nullptr;
+    hideProgress();
+    Engine::cViewManager::queueDestroy(this, "");
+}
+
+void cTransRoad::onWorkerArrived()
+{
+    if (++m_arrived < getMenNeeded(getUpgradeGoalType()))
+        return;
+    if (m_previous) {
+        m_previous->setFirstSegment(true);
+        m_previous->m_next = nullptr;
+    }
+    cTacticMap* map = getTacticMap();
+    if (map) {
+        const int32_t a = getP1();
+        const int32_t b = getP2();
+        if (auto* road = dynamic_cast<iRoad*>(createLevelObject(kPlayerRoad, map))) {
+            road->setPoints(a, b);
+            if (auto* object = dynamic_cast<cLevelObject*>(road))
+                object->updateView(false);
+        }
+        if (a >= 0 && a < map->getPointCount()) {
+            sPointInfo& start = map->getPoint(a);
+            if (auto* building = dynamic_cast<iBuilding*>(start.getObject()); building && start.getObject())
+                for (int32_t i = 0; i < map->getPointCount(); ++i) {
+                    if (map->getPoint(i).getObject() == start.getObject())
+                        map->getPoint(i).setPlayerConnected(true);
+                }
+            else
+                start.setPlayerConnected(true);
+            if (auto* planner = dynamic_cast<iRoadPlanner*>(map->getWayPointObject(a)))
+                planner->hideRoadCursor();
+        }
+        if (b >= 0 && b < map->getPointCount())
+            map->getPoint(b).setPlayerConnected(true);
+        setArc(*map, a, b, kPlayerRoad);
+    }
+    finishUpgrade();
+}
+
+void cTransRoad::finishUpgrade()
+{
+    if (m_next && m_next->m_previous == this)
+        m_next->m_previous = nullptr;
+    cUpgradableUnit::finishUpgrade();
+    hideProgress();
+    cTacticMap* map = getTacticMap();
+    if (map && !(arcType(*map, getP1(), getP2()) == kPlayerRoad && arcType(*map, getP2(), getP1()) == kPlayerRoad))
+        setArc(*map, getP1(), getP2(), 0);
+    removeFromLevel();
+    if (map)
+        map->updateConnections(false);
+}
+
+// ---- The plan ----
+
+cRoadPlan::cRoadPlan(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed) : m_price(price)
+{
+    cTacticMap* map = getTacticMap();
+    if (!map)
+        return;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const int32_t a = points[i];
+        const int32_t b = points[i + 1];
+        if (map->isRoadBetween(a, b, false) || map->isFenceBetween(a, b, false))
+            continue;
+        const int32_t arc = arcType(*map, a, b);
+        if (arc == static_cast<int32_t>(eArcType::PlayerBridgePlan) || arc == static_cast<int32_t>(eArcType::PlayerBridge)
+            || arc == static_cast<int32_t>(eArcType::EnemyBridgeOpen) || arc == static_cast<int32_t>(eArcType::EnemyBridge))
+            continue;
+        auto* segment =
+            dynamic_cast<cTransRoad*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::TransRoad), map));
+        if (!segment)
+            throw std::string("cRoadPlan::cRoadPlan(): the class made for a planned road is no road segment");
+        segment->setPoints(a, b);
+        segment->setBuildingSpeed(buildingSpeed);
+        segment->setPrice(price);
+        m_segments.push_back(segment);
+    }
+}
+
+void cRoadPlan::show()
+{
+    for (cTransRoad* segment : m_segments) {
+        segment->enable();
+        segment->updateView(false);
+    }
+}
+
+void cRoadPlan::destroyRoads()
+{
+    for (cTransRoad* segment : m_segments)
+        segment->removeFromLevel();
+    m_segments.clear();
+}
+
+void cRoadPlan::getTotalPrice(sResources& total) const
+{
+    const int32_t count = static_cast<int32_t>(m_segments.size());
+    for (int32_t k = 0; k < kCargoTypeCount; ++k)
+        total.amounts[static_cast<std::size_t>(k)] = m_price.amounts[static_cast<std::size_t>(k)] * count;
+}
+
+bool cRoadPlan::isAffordable() const
+{
+    const cTacticMap* map = getTacticMap();
+    if (!map)
+        return false;
+    sResources total;
+    getTotalPrice(total);
+    return map->getGlobalResources() >= total;
+}
+
+void cRoadPlan::setAffordable(bool affordable)
+{
+    for (cTransRoad* segment : m_segments) {
+        segment->setAffordable(affordable);
+        segment->updateView(false);
+    }
+}
+
+bool cRoadPlan::createBuildGoals()
+{
+    cTacticMap* map = getTacticMap();
+    if (!map || m_segments.empty())
+        return false;
+
+    // The check, before anything changes: which segments will be ordered,
+    // and whether what the storages they reach and the loading men hold
+    // covers all of their prices together.
+    std::vector<cTransRoad*> ordered;
+    std::vector<std::vector<cLevelObject*>> sources;
+    std::set<cLevelObject*> reached;
+    for (auto it = m_segments.rbegin(); it != m_segments.rend(); ++it) {
+        cTransRoad* segment = *it;
+        const int32_t a = segment->getP1();
+        const int32_t b = segment->getP2();
+        if (map->isRoadBetween(a, b, true) || arcType(*map, a, b) == kUnderConstruction)
+            continue;
+        std::vector<cLevelObject*> storages;
+        map->getStoragesByDistance(storages, b);
+        if (storages.empty())
+            continue;
+        reached.insert(storages.begin(), storages.end());
+        ordered.push_back(segment);
+        sources.push_back(std::move(storages));
+    }
+    sResources needed;
+    for (const cTransRoad* segment : ordered)
+        add(needed, segment->getPrice());
+    if (!ordered.empty() && !hasRoadGoalMakers())
+        throw std::string("cRoadPlan::createBuildGoals(): the game has no road goals");
+    sResources held;
+    for (cLevelObject* object : reached)
+        if (const auto* storage = dynamic_cast<const cCargoStorage*>(object))
+            add(held, storage->getCargo());
+    std::vector<iMan*> loading;
+    map->getLoadingMen(loading);
+    for (iMan* man : loading)
+        add(held, man->getCargo());
+    sResources lack;
+    bool short_ = false;
+    for (int32_t k = 0; k < kCargoTypeCount; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        lack.amounts[i] = std::max(0, needed.amounts[i] - std::max(0, held.amounts[i]));
+        short_ = short_ || lack.amounts[i] > 0;
+    }
+    if (short_) {
+        if (iControlPanel* panel = getControlPanel())
+            panel->showLack(lack, 0);
+        return false;
+    }
+
+    // The commit.
+    for (cTransRoad* segment : m_segments)
+        if (std::find(ordered.begin(), ordered.end(), segment) == ordered.end())
+            segment->removeFromLevel();
+    bool made = false;
+    cTransRoad* previous = nullptr;
+    cTransactionManager& queue = *map->getTransactionManager();
+    for (std::size_t s = 0; s < ordered.size(); ++s) {
+        cTransRoad* segment = ordered[s];
+        const int32_t a = segment->getP1();
+        const int32_t b = segment->getP2();
+        segment->clearDelivered();
+        segment->resetDeliveryCapacity();
+        setArc(*map, a, b, kUnderConstruction);
+        const int32_t transaction = nextTransactionId();
+        const auto markFirst = [&] {
+            segment->setFirstSegment(segment->isFirstSegment() || !made);
+            made = true;
+        };
+        segment->setFirstSegment(false);
+        bool delivered = false;
+        for (int32_t k = 0; k < kCargoTypeCount; ++k) {
+            int32_t need = segment->getNeededAmount(k);
+            for (cLevelObject* storage : sources[s]) {
+                if (need <= 0)
+                    break;
+                const auto* cargo = dynamic_cast<const cCargoStorage*>(storage);
+                if (!cargo || cargo->getCargo().amounts[static_cast<std::size_t>(k)] <= 0)
+                    continue;
+                const int32_t given = segment->createDeliveryGoalForBuilding(storage, k, need, transaction);
+                if (given > 0) {
+                    markFirst();
+                    delivered = true;
+                }
+                need -= given;
+            }
+            if (need > 0) {
+                const int32_t left = segment->createDeliveryGoalsForLoadingMen(k, transaction, need);
+                if (left < need) {
+                    markFirst();
+                    delivered = true;
+                }
+            }
+        }
+        // A segment that costs nothing has nothing to wait for.
+        if (delivered)
+            segment->setDelivering();
+        else
+            segment->setUpgrading();
+        segment->resetDeliveryCapacity();
+        iGoal* build = buildRoadMaker(b, segment);
+        build->setDstPoint(b);
+        build->setTransactionId(transaction);
+        queue.addGoal(build);
+        markFirst();
+        map->addScrolledView(segment);
+        if (previous) {
+            previous->setPrevious(segment);
+            segment->setNext(previous);
+        }
+        previous = segment;
+    }
+    m_segments = ordered;
+    if (made)
+        m_started = true;
+    map->updateGlobalResources(true);
+    return made;
+}

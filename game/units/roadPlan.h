@@ -1,0 +1,123 @@
+// A road the player has planned: one segment (a road under construction)
+// per pair of consecutive points not already joined. While only shown, the
+// segments are drawn faintly, in the disabled colour when the level cannot
+// pay. Confirmed (createBuildGoals), each segment's price is taken from the
+// storages and carried to it, and the segments are built one after the
+// other, from the end of the plan back to its start: only the first
+// segment is served, and a finished one hands that mark to the one before
+// it. A finished segment becomes a road.
+//
+// The goals the plan orders are the men's layer's: the composition root
+// gives their makers here. An order the level cannot pay in full, or one
+// with no maker, changes nothing: no arc, no stock, no lock, no goal.
+#pragma once
+
+#include "game/level/graph/resources.h"
+#include "game/level/upgradableUnit.h"
+#include "game/units/road.h"
+
+#include <cstdint>
+#include <vector>
+
+class cTransRoad;
+class iGoal;
+
+// A delivery to the segment (source, destination and cargo set by the
+// order), and the worker's goal that builds it at the point.
+using tRoadDeliveryGoalMaker = iGoal* (*)(cTransRoad* segment);
+using tBuildRoadGoalMaker = iGoal* (*)(int32_t point, cTransRoad* segment);
+void setRoadGoalMakers(tRoadDeliveryGoalMaker delivery, tBuildRoadGoalMaker build);
+bool hasRoadGoalMakers();
+
+class cTransRoad : public cRoad, public cUpgradableUnit {
+public:
+    explicit cTransRoad(Engine::cView* parent);
+    ~cTransRoad() override;
+
+    // The road's settings, the progress bar's, "alfa_param" and
+    // "disabled_color".
+    void load(const Engine::iXmlNode& node) override;
+    eLevelObjectType getTypeId() const override { return eLevelObjectType::TransRoad; }
+    float getProgress() override { return m_alfaParam; }
+    // The tile colour, or the disabled colour for a segment the level
+    // cannot pay that is not yet under construction; faint either way.
+    void getColor(DXColor& color) override;
+    // The segment leaves the map; its goals lose it and cancel themselves.
+    void removeFromLevel() override;
+
+    virtual bool isAffordable() const { return m_affordable; }
+    virtual void setAffordable(bool affordable) { m_affordable = affordable; }
+    virtual float getBuildingSpeed() const { return m_buildingSpeed; }
+    virtual void setBuildingSpeed(float speed) { m_buildingSpeed = speed; }
+    virtual bool isFirstSegment() const { return m_firstSegment; }
+    virtual void setFirstSegment(bool first) { m_firstSegment = first; }
+    void setPrice(const sResources& price) { m_price = price; }
+    const sResources& getPrice() const { return m_price; }
+    cTransRoad* getPrevious() const { return m_previous; }
+    cTransRoad* getNext() const { return m_next; }
+    void setPrevious(cTransRoad* segment) { m_previous = segment; }
+    void setNext(cTransRoad* segment) { m_next = segment; }
+    // The goals that serve it, set and cleared by those goals.
+    iGoal*& deliveryGoal() { return m_deliveryGoal; }
+    iGoal*& buildGoal() { return m_buildGoal; }
+
+    // cUpgradableUnit.
+    int32_t getPoint() override { return getP2(); }
+    bool createUpgradeGoals() override { return false; }
+    // The worker has built it: it becomes a road.
+    void onWorkerArrived() override;
+    bool damage(int32_t) override { return false; }
+    // Ends the segment, built or not.
+    void finishUpgrade() override;
+    int32_t getUpgradeGoalType() override { return 1; }
+    int32_t getNeededAmount(int32_t kind) override;
+    const sResources& getUpgradePrice() override { return m_price; }
+    int32_t getMenNeeded(int32_t) override { return 1; }
+    float getUpgradeTime() override { return m_buildingSpeed; }
+    void showProgress(float value, float maximum) override;
+    iGoal* createDeliveryGoal() override;
+
+private:
+    float m_alfaParam = 0.0f;
+    DXColor m_disabledColor;
+    bool m_affordable = true;
+    float m_buildingSpeed = 0.0f;
+    sResources m_price;
+    iGoal* m_deliveryGoal = nullptr;
+    iGoal* m_buildGoal = nullptr;
+    bool m_firstSegment = false;
+    cTransRoad* m_previous = nullptr;
+    cTransRoad* m_next = nullptr;
+    int32_t m_arrived = 0;
+};
+
+class cRoadPlan {
+public:
+    static constexpr const char* kNotEnoughResources =
+        "cRoadPlan::createBuildGoals(): there are not enough resources on the level to build road";
+
+    // A segment for each pair of consecutive points that no road, fence or
+    // bridge road of either side joins yet.
+    cRoadPlan(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed);
+    // The segments are level objects: the plan does not delete them.
+    ~cRoadPlan() = default;
+
+    virtual bool& isStarted() { return m_started; }
+    virtual void setStarted(bool started) { m_started = started; }
+
+    void show();
+    // Every segment leaves the map; the plan is empty.
+    void destroyRoads();
+    void getTotalPrice(sResources& total) const;
+    bool isAffordable() const;
+    void setAffordable(bool affordable);
+    // The order; false when it made no goal. A plan the level cannot pay
+    // in full changes nothing, shows the lack and answers false.
+    bool createBuildGoals();
+    const std::vector<cTransRoad*>& getSegments() const { return m_segments; }
+
+private:
+    std::vector<cTransRoad*> m_segments;
+    sResources m_price;
+    bool m_started = false;
+};

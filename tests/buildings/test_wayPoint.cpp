@@ -1,0 +1,211 @@
+// The way point on the real level screen: its look and arrangement circle
+// by owner, its gates where a fence line passes, its visibility, what goes
+// with it when it is destroyed, and the level that cannot carry its gates.
+#include "game/buildings/wayPoint.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/storage.h"
+#include "game/level/tacticMap.h"
+#include "game/units/road.h"
+#include "tests/support/levelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using namespace rwtest;
+
+class WayPointTest : public TacticMapTest {
+protected:
+    void SetUp() override
+    {
+        TacticMapTest::SetUp();
+        installLevelMakers();
+        writeFile(dataDir() / "GameLogic/Target.xml", "<Target><TargetButton/><AttackIcon/></Target>");
+        writeFile(dataDir() / "GameLogic/Road.xml", R"(<Road><TileTemplate size="20,10"/></Road>)");
+        writeFile(dataDir() / "GameLogic/WayPoint.xml",
+                  R"(<WayPoint arrangement_radius="15" distance_to_gates="7" center_offset="0,-4"><States>)"
+                  R"(<State id="wp_neutral" size="10,10"/><State id="wp_player" size="11,11"/>)"
+                  R"(<State id="wp_border" size="12,12"/><State id="wp_hidden" size="1,1"/>)"
+                  R"(<State id="wp_neutral_base" size="30,10"/></States>)"
+                  R"(<Back size="20,10"/><Gates size="40,20" anim_length="1"/><EnemyGates size="40,20"/></WayPoint>)");
+        setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
+            return new Engine::cStorage<cWayPoint, 0>(parent);
+        });
+        setLevelObjectMaker(eLevelObjectType::Road, [](Engine::cView* parent) -> cLevelObject* {
+            return new Engine::cStorage<cRoad, 0>(parent);
+        });
+    }
+
+    void build(const std::string& arcs, int32_t points = 5)
+    {
+        std::string text = "<Points>";
+        for (int32_t i = 0; i < points; ++i)
+            text += R"(<Point Pos=")" + std::to_string(100 + 100 * i) + R"(,200"/>)";
+        text += "</Points><Arcs>" + arcs + "</Arcs>";
+        buildLevel(levelFile(text));
+    }
+
+    cWayPoint& wayPoint(int32_t point)
+    {
+        auto* found = dynamic_cast<cWayPoint*>(map().getWayPointObject(point));
+        EXPECT_NE(found, nullptr);
+        return *found;
+    }
+};
+
+TEST_F(WayPointTest, ItStandsOnItsPointAndArrangesOnACircleOnlyWhileNoOneHoldsIt)
+{
+    build(R"(<Arc p1="0" p2="1" Type="0"/>)");
+    cWayPoint& point = wayPoint(1);
+    EXPECT_EQ(point.getPointIndex(), 1);
+    EXPECT_FLOAT_EQ(point.getPosition().x, 200.0f);
+    EXPECT_FLOAT_EQ(point.getPosition().y, 196.0f);
+    EXPECT_FLOAT_EQ(point.getDistanceToGates(), 7.0f);
+
+    struct Case {
+        bool player;
+        bool enemy;
+        const char* name;
+        bool circle;
+    };
+    const Case cases[] = {
+        {false, false, "wp_neutral", true},
+        {false, true, "wp_enemy", false},
+        {true, false, "wp_player", false},
+        {true, true, "wp_border", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        map().getPoint(1).setPlayerConnected(c.player);
+        map().getPoint(1).setEnemyConnected(c.enemy);
+        point.updateConnection();
+        EXPECT_EQ(point.updateOwnerState(), c.name);
+        const Vector2 at = point.getPositionAt(0.0f);
+        EXPECT_FLOAT_EQ(at.x, point.getPosition().x + (c.circle ? 15.0f : 0.0f));
+    }
+}
+
+TEST_F(WayPointTest, GatesStandWhereAFenceLinePassesAndMenOpenThem)
+{
+    struct Case {
+        const char* what;
+        std::string arcs;
+        int32_t count;
+        bool playerGates;
+        bool enemyGates;
+        bool shown;
+        const char* look;
+    };
+    const Case cases[] = {
+        {"two built player fences", R"(<Arc p1="0" p2="1" Type="3"/><Arc p1="1" p2="2" Type="3"/>)", 2, true, false, true,
+         "wp_hidden"},
+        {"two built player fences and a road", R"(<Arc p1="0" p2="1" Type="3"/><Arc p1="1" p2="2" Type="3"/>)"
+                                               R"(<Arc p1="1" p2="3" Type="1"/>)",
+         2, true, false, true, "wp_player"},
+        {"one built enemy fence", R"(<Arc p1="0" p2="1" Type="4"/>)", 1, false, true, false, "wp_enemy"},
+        {"two planned enemy fences", R"(<Arc p1="0" p2="1" Type="6"/><Arc p1="1" p2="2" Type="6"/>)", 1, false, true,
+         false, "wp_enemy"},
+        {"two planned player fences", R"(<Arc p1="0" p2="1" Type="5"/><Arc p1="1" p2="2" Type="5"/>)", 0, false, false,
+         true, "wp_neutral"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build(c.arcs);
+        cWayPoint& point = wayPoint(1);
+        point.updateView(false);
+        EXPECT_EQ(point.getFenceArcCount(), c.count);
+        EXPECT_EQ(point.hasGates(), c.playerGates);
+        EXPECT_EQ(point.hasEnemyGates(), c.enemyGates);
+        EXPECT_EQ(point.isVisible(), c.shown);
+        EXPECT_EQ(point.updateOwnerState(), c.look);
+        EXPECT_EQ(point.getGatesView(false)->isVisible(), c.count == 2 && c.playerGates);
+        map().clearLevel();
+        endTick();
+    }
+}
+
+TEST_F(WayPointTest, TheGatesOpenCloseAndReopenFromWhereTheyAre)
+{
+    build(R"(<Arc p1="0" p2="1" Type="3"/><Arc p1="1" p2="2" Type="3"/>)");
+    cWayPoint& point = wayPoint(1);
+    point.setGateTime(0.5f);
+    point.closeGates();
+    EXPECT_EQ(point.getGateState(), eGateState::Closed);
+    point.openGates();
+    EXPECT_EQ(point.getGateState(), eGateState::Opening);
+    point.updateGateAnimation(0.5f);
+    EXPECT_EQ(point.getGateState(), eGateState::Closing);
+    point.updateGateAnimation(0.3f);
+    EXPECT_NEAR(point.getGateTimer(), 0.2f, 1e-5f);
+    point.openGates();
+    EXPECT_EQ(point.getGateState(), eGateState::Opening);
+    EXPECT_NEAR(point.getGateTimer(), 0.3f, 1e-5f);
+    point.updateGateAnimation(0.3f);
+    point.updateGateAnimation(0.5f);
+    EXPECT_EQ(point.getGateState(), eGateState::Closed);
+}
+
+TEST_F(WayPointTest, AWayPointStandingInAPlainFieldIsShownAndAWaterRouteHidesIt)
+{
+    build(R"(<Arc p1="0" p2="1" Type="1"/><Arc p1="2" p2="3" Type="9"/>)");
+    map().updateConnections(false);
+    EXPECT_TRUE(wayPoint(0).isVisible());
+    EXPECT_TRUE(wayPoint(0).getBackPicture()->isVisible());
+    EXPECT_FALSE(wayPoint(2).isVisible());
+    map().updateConnections(true);
+    EXPECT_FALSE(wayPoint(0).isVisible());
+}
+
+TEST_F(WayPointTest, DestroyedItTakesThePlayersRoadsAtItsPointAlong)
+{
+    build(R"(<Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/><Arc p1="2" p2="3" Type="1"/>)"
+          R"(<Arc p1="1" p2="4" Type="2"/>)");
+    map().updateConnections(false);
+    wayPoint(1).destroy();
+    EXPECT_FALSE(map().isRoadBetween(0, 1, true));
+    EXPECT_FALSE(map().isRoadBetween(1, 2, true));
+    EXPECT_TRUE(map().isRoadBetween(2, 3, true));
+    EXPECT_EQ(map().getPoint(1).findArc(0)->type, 0);
+    EXPECT_EQ(map().getPoint(2).findArc(1)->type, 0);
+    // The enemy's road is not the player's to lose.
+    EXPECT_EQ(map().getPoint(1).findArc(4)->type, 2);
+    EXPECT_EQ(map().getObjectsOfType(eLevelObjectType::Road).size(), 1u);
+    endTick();
+}
+
+TEST_F(WayPointTest, ALevelWithMoreThanTwoArcsOfOneFenceLineAtAPointIsRefused)
+{
+    const struct {
+        const char* arcs;
+        bool refused;
+    } cases[] = {
+        {R"(<Arc p1="0" p2="1" Type="3"/><Arc p1="1" p2="2" Type="3"/><Arc p1="1" p2="3" Type="3"/>)", true},
+        {R"(<Arc p1="0" p2="1" Type="11"/><Arc p1="1" p2="2" Type="11"/><Arc p1="1" p2="3" Type="11"/>)", true},
+        {R"(<Arc p1="0" p2="1" Type="3"/><Arc p1="1" p2="2" Type="3"/><Arc p1="1" p2="3" Type="4"/>)", false},
+        {R"(<Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/><Arc p1="1" p2="3" Type="1"/>)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arcs);
+        std::string error;
+        try {
+            build(c.arcs);
+        } catch (const std::string& text) {
+            error = text;
+        }
+        if (c.refused) {
+            EXPECT_NE(error.find("Points/Point 1: error in level design: there are more then two fence arcs in way point"),
+                      std::string::npos)
+                << error;
+            EXPECT_TRUE(map().getObjectsOfType(eLevelObjectType::WayPoint).empty());
+        } else {
+            EXPECT_EQ(error, "");
+        }
+        map().clearLevel();
+        endTick();
+    }
+}
+
+} // namespace

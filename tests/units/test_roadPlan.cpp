@@ -1,0 +1,206 @@
+// Road plans on the real level screen: a planned road cut into priced
+// segments, its price ordered from the storages and the segments built one
+// after the other; an order the level cannot pay changes nothing.
+#include "game/level/interfaceSeam.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/storage.h"
+#include "game/level/tacticMap.h"
+#include "game/level/transactionManager.h"
+#include "game/units/roadPlan.h"
+#include "tests/support/levelFixture.h"
+#include "tests/support/recordingGoal.h"
+#include "tests/support/testStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace rwtest;
+
+tJournal& journal()
+{
+    static tJournal lines;
+    return lines;
+}
+
+iGoal* makeDelivery(cTransRoad* segment)
+{
+    return new RecordingGoal(journal(), "d" + std::to_string(segment->getP1()), -1, 2);
+}
+
+iGoal* makeBuild(int32_t point, cTransRoad*)
+{
+    return new RecordingGoal(journal(), "b" + std::to_string(point), -1, 1);
+}
+
+class LackPanel final : public iControlPanel {
+public:
+    void showResources(const sResources&, int32_t, int32_t) override {}
+    void setButtonPrice(const sResources&) override {}
+    void clearButtonPrice(const sResources&) override {}
+    void setMenAmount(int32_t) override {}
+    void setMenLimit(int32_t) override {}
+    void updateCounters() override {}
+    void setGoBackAvailable(bool) override {}
+    void setCanBuyMan(bool) override {}
+    void setIdolAllowed(bool) override {}
+    void setCatapultAllowed(bool) override {}
+    void hideWheel() override {}
+    void showLack(const sResources& price, int32_t) override { lacks.push_back(price); }
+    bool isPointOver(const Vector2&) const override { return false; }
+    std::vector<sResources> lacks;
+};
+
+class RoadPlanTest : public TacticMapTest {
+protected:
+    void SetUp() override
+    {
+        TacticMapTest::SetUp();
+        installLevelMakers();
+        installStorageMakers();
+        writeFile(dataDir() / "GameLogic/Target.xml", "<Target><TargetButton/><AttackIcon/></Target>");
+        writeFile(dataDir() / "GameLogic/Road.xml",
+                  R"(<Road alfa_param="0.5" disabled_color="FF0000FF"><TileTemplate size="20,10"/></Road>)");
+        setLevelObjectMaker(eLevelObjectType::Road, [](Engine::cView* parent) -> cLevelObject* {
+            return new Engine::cStorage<cRoad, 0>(parent);
+        });
+        setLevelObjectMaker(eLevelObjectType::TransRoad, [](Engine::cView* parent) -> cLevelObject* {
+            return new Engine::cStorage<cTransRoad, 0>(parent);
+        });
+        setRoadGoalMakers(makeDelivery, makeBuild);
+        journal().clear();
+        // 0 - 1 a road; 1 - 2 - 3 - 4 road beds; the start point on 0.
+        std::string text = "<Points>";
+        for (int i = 0; i < 5; ++i)
+            text += R"(<Point Pos=")" + std::to_string(100 + 100 * i) + R"(,200"/>)";
+        text += R"(</Points><Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/>)"
+                R"(<Arc p1="2" p2="3" Type="0"/><Arc p1="3" p2="4" Type="0"/></Arcs>)"
+                R"(<Buildings><Building Type="8"><Points><Point index="0"/></Points></Building></Buildings>)";
+        try {
+            buildLevel(levelFile(text));
+        } catch (const std::string& error) {
+            FAIL() << error;
+        }
+        for (cLevelObject* object : map().getLevelObjects())
+            if (auto* found = dynamic_cast<TestStartPoint*>(object))
+                start = found;
+        ASSERT_NE(start, nullptr);
+        start->place(0, true, goods(100, 0, 0, 0, 0));
+        map().getPoint(0).object = start;
+        map().updateConnections(false);
+    }
+
+    void TearDown() override
+    {
+        map().clearLevel();
+        setRoadGoalMakers(nullptr, nullptr);
+        TacticMapTest::TearDown();
+    }
+
+    int32_t arc(int32_t a, int32_t b) { return map().getPoint(a).findArc(b)->type; }
+    std::size_t queued() { return map().getTransactionManager()->getGoals().size(); }
+
+    TestStartPoint* start = nullptr;
+};
+
+TEST_F(RoadPlanTest, APlanHasASegmentForEachPairNotYetJoinedAndItsPriceForEach)
+{
+    cRoadPlan plan({0, 1, 2, 3, 4}, goods(10, 0, 0, 0, 0), 40.0f);
+    ASSERT_EQ(plan.getSegments().size(), 3u);
+    EXPECT_EQ(plan.getSegments()[0]->getP1(), 1);
+    EXPECT_EQ(plan.getSegments()[2]->getP2(), 4);
+    EXPECT_FLOAT_EQ(plan.getSegments()[1]->getBuildingSpeed(), 40.0f);
+    sResources total;
+    plan.getTotalPrice(total);
+    EXPECT_EQ(total, goods(30, 0, 0, 0, 0));
+    plan.destroyRoads();
+    endTick();
+}
+
+TEST_F(RoadPlanTest, TheOrderTakesThePriceAndTheSegmentsAreBuiltFromTheEndBack)
+{
+    cRoadPlan plan({1, 2, 3, 4}, goods(10, 0, 0, 0, 0), 40.0f);
+    ASSERT_TRUE(plan.createBuildGoals());
+    EXPECT_TRUE(plan.isStarted());
+    const std::vector<cTransRoad*> segments = plan.getSegments();
+    ASSERT_EQ(segments.size(), 3u);
+    // Processed from the end of the plan: 3-4 first, then 2-3, then 1-2.
+    EXPECT_EQ(segments[0]->getP1(), 3);
+    EXPECT_TRUE(segments[0]->isFirstSegment());
+    EXPECT_FALSE(segments[1]->isFirstSegment());
+    EXPECT_FALSE(segments[2]->isFirstSegment());
+    EXPECT_EQ(segments[0]->getPrevious(), segments[1]);
+    EXPECT_EQ(segments[1]->getPrevious(), segments[2]);
+    EXPECT_EQ(segments[2]->getNext(), segments[1]);
+    for (const auto& [a, b] : {std::pair{1, 2}, {2, 3}, {3, 4}})
+        EXPECT_EQ(arc(a, b), 8);
+    EXPECT_EQ(start->getCargo(), goods(70, 0, 0, 0, 0));
+    EXPECT_EQ(start->getLocked(), goods(30, 0, 0, 0, 0));
+    // A money delivery and a build goal per segment.
+    EXPECT_EQ(queued(), 6u);
+    EXPECT_TRUE(segments[0]->isDelivering());
+
+    // The price arrives and the worker builds 3 - 4: it is a road, and 2 - 3
+    // is served next.
+    segments[0]->addDelivered(0, 10);
+    segments[0]->onWorkerArrived();
+    EXPECT_EQ(arc(3, 4), 1);
+    EXPECT_TRUE(map().isRoadBetween(3, 4, true));
+    EXPECT_TRUE(segments[1]->isFirstSegment());
+    EXPECT_EQ(segments[1]->getNext(), nullptr);
+    segments[1]->onWorkerArrived();
+    EXPECT_TRUE(segments[2]->isFirstSegment());
+    segments[2]->onWorkerArrived();
+    for (const auto& [a, b] : {std::pair{1, 2}, {2, 3}, {3, 4}})
+        EXPECT_EQ(arc(a, b), 1);
+    EXPECT_EQ(map().getObjectsOfType(eLevelObjectType::Road).size(), 4u);
+    EXPECT_TRUE(map().getObjectsOfType(eLevelObjectType::TransRoad).empty());
+    endTick();
+}
+
+TEST_F(RoadPlanTest, AnOrderTheLevelCannotPayChangesNothingAndShowsTheLack)
+{
+    start->place(0, true, goods(25, 0, 0, 0, 0));
+    LackPanel panel;
+    cRoadPlan plan({1, 2, 3, 4}, goods(10, 0, 0, 0, 0), 40.0f);
+    EXPECT_FALSE(plan.createBuildGoals());
+    EXPECT_FALSE(plan.isStarted());
+    for (const auto& [a, b] : {std::pair{1, 2}, {2, 3}, {3, 4}})
+        EXPECT_EQ(arc(a, b), 0);
+    EXPECT_EQ(start->getCargo(), goods(25, 0, 0, 0, 0));
+    EXPECT_EQ(start->getLocked(), goods(0, 0, 0, 0, 0));
+    EXPECT_EQ(queued(), 0u);
+    ASSERT_EQ(panel.lacks.size(), 1u);
+    EXPECT_EQ(panel.lacks[0], goods(5, 0, 0, 0, 0));
+    EXPECT_EQ(plan.getSegments().size(), 3u);
+    plan.destroyRoads();
+    endTick();
+}
+
+TEST_F(RoadPlanTest, ASegmentThatCostsNothingIsBuiltWithoutWaitingForDeliveries)
+{
+    cRoadPlan plan({3, 4}, goods(0, 0, 0, 0, 0), 40.0f);
+    ASSERT_TRUE(plan.createBuildGoals());
+    cTransRoad* segment = plan.getSegments().at(0);
+    EXPECT_TRUE(segment->isUpgrading());
+    EXPECT_TRUE(segment->isFirstSegment());
+    EXPECT_EQ(queued(), 1u);
+    endTick();
+}
+
+TEST_F(RoadPlanTest, ACancelledSegmentGivesItsArcBackAndNoLinkPointsAtIt)
+{
+    cRoadPlan plan({2, 3, 4}, goods(10, 0, 0, 0, 0), 40.0f);
+    ASSERT_TRUE(plan.createBuildGoals());
+    cTransRoad* last = plan.getSegments().at(0);
+    cTransRoad* before = plan.getSegments().at(1);
+    before->finishUpgrade();
+    EXPECT_EQ(arc(2, 3), 0);
+    EXPECT_EQ(last->getPrevious(), nullptr);
+    endTick();
+}
+
+} // namespace
