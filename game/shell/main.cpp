@@ -33,6 +33,7 @@
 #include "game/shell/scenery.h"
 #include "game/shell/startScreens.h"
 #include "game/tips/tipIcons.h"
+#include "game/units/roadPlan.h"
 #include "game/units/unitMakers.h"
 #include "game/buildings/buildingMakers.h"
 
@@ -121,6 +122,7 @@ int main(int argc, char** argv)
         setMineGoalMaker(makeMillMineGoal);
         setLoadGoalMaker(makeMillLoadGoal);
         setMoveInsideMillStarter(startMoveInsideMill);
+        setRoadGoalMakers(makeRoadDeliveryGoal, makeBuildRoadGoal);
         registerBuildingMakers();
         Shell::startGame(line);
         application->run();

@@ -29,7 +29,7 @@ using tBuildRoadGoalMaker = iGoal* (*)(int32_t point, cTransRoad* segment);
 void setRoadGoalMakers(tRoadDeliveryGoalMaker delivery, tBuildRoadGoalMaker build);
 bool hasRoadGoalMakers();
 
-class cTransRoad : public cRoad, public cUpgradableUnit {
+class cTransRoad : public cRoad, public cUpgradableUnit, public iRoadSegment {
 public:
     explicit cTransRoad(Engine::cView* parent);
     ~cTransRoad() override;
@@ -47,9 +47,9 @@ public:
 
     virtual bool isAffordable() const { return m_affordable; }
     virtual void setAffordable(bool affordable) { m_affordable = affordable; }
-    virtual float getBuildingSpeed() const { return m_buildingSpeed; }
+    float getBuildingSpeed() const override { return m_buildingSpeed; }
     virtual void setBuildingSpeed(float speed) { m_buildingSpeed = speed; }
-    virtual bool isFirstSegment() const { return m_firstSegment; }
+    bool isFirstSegment() const override { return m_firstSegment; }
     virtual void setFirstSegment(bool first) { m_firstSegment = first; }
     void setPrice(const sResources& price) { m_price = price; }
     const sResources& getPrice() const { return m_price; }
@@ -60,6 +60,12 @@ public:
     // The goals that serve it, set and cleared by those goals.
     iGoal*& deliveryGoal() { return m_deliveryGoal; }
     iGoal*& buildGoal() { return m_buildGoal; }
+    iGoal* getBuildGoal() const override { return m_buildGoal; }
+    void setBuildGoal(iGoal* goal) override { m_buildGoal = goal; }
+    iGoal* getDeliveryGoal() const override { return m_deliveryGoal; }
+    void setDeliveryGoal(iGoal* goal) override { m_deliveryGoal = goal; }
+    float getLength() const override { return cRoad::getLength(); }
+    void relayTiles(float progress) override { cRoad::relayTiles(progress); }
 
     // cUpgradableUnit.
     int32_t getPoint() override { return getP2(); }

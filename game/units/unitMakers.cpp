@@ -3,7 +3,9 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
+#include "game/units/buildRoadGoal.h"
 #include "game/units/deliveryGoal.h"
+#include "game/units/deliveryRoadGoal.h"
 #include "game/units/friendMan.h"
 #include "game/units/loadGoal.h"
 #include "game/units/mineGoal.h"
@@ -79,4 +81,14 @@ void startMoveInsideMill(cLevelObject* mill, iMan* man, const Vector2& target)
     if (!miner || !inside)
         return;
     miner->setTask(std::make_unique<cMoveInsideMill>(inside, &miner->getMover(), miner->getPosition(), target));
+}
+
+iGoal* makeRoadDeliveryGoal(cTransRoad* segment)
+{
+    return new cDeliveryRoadGoal(-1, -1, -1, segment);
+}
+
+iGoal* makeBuildRoadGoal(int32_t point, cTransRoad* segment)
+{
+    return new cBuildRoadGoal(point, segment);
 }

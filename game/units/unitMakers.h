@@ -26,3 +26,8 @@ class cLevelObject;
 class iMan;
 struct Vector2;
 void startMoveInsideMill(cLevelObject* mill, iMan* man, const Vector2& target);
+// The goals a road plan orders for a segment: its deliveries, and the
+// worker who builds it towards `point`.
+class cTransRoad;
+iGoal* makeRoadDeliveryGoal(cTransRoad* segment);
+iGoal* makeBuildRoadGoal(int32_t point, cTransRoad* segment);

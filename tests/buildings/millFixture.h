@@ -75,11 +75,13 @@ protected:
         writeFile(dataDir() / file, "<Settings " + settingsAttributes + ">" + settingsChildren + "</Settings>");
         installLevelMakers();
         registerBuildingMakers();
-        // The level's other warehouse stays the test storage on point 3.
+        // The start point is the test storage, and so is the level's other
+        // warehouse on point 3 unless the warehouse is the subject.
         const bool realWarehouse = type == eLevelObjectType::Warehouse;
+        const tLevelObjectMaker warehouseMaker = getLevelObjectMaker(eLevelObjectType::Warehouse);
         installStorageMakers();
         if (realWarehouse)
-            registerBuildingMakers();
+            setLevelObjectMaker(eLevelObjectType::Warehouse, warehouseMaker);
         setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
             return new RecordingWayPoint(parent);
         });

@@ -31,9 +31,14 @@ TEST_F(MillScenarioTest, AMillsProductReachesTheWarehouseAndTheLevelsWealthShows
               R"(<StoneMill><Upgrades><Upgrade/><Upgrade Capacity="4" MiningTime="2"/>)"
               R"(<Upgrade Capacity="4" MiningTime="2"/></Upgrades><MenOffsets>)"
               R"(<O id="upgrade_2_man_1" offset="-5,0"/><O id="upgrade_2_man_2" offset="5,0"/></MenOffsets></StoneMill>)");
+    // The level's roads are the game's, which are targets.
+    writeFile(dataDir() / "GameLogic/Target.xml", "<Target><TargetButton/><AttackIcon/></Target>");
     installLevelMakers();
-    rwtest::installStorageMakers();
     registerBuildingMakers();
+    // The real warehouse and mill, beside the test start point.
+    const tLevelObjectMaker warehouseMaker = getLevelObjectMaker(eLevelObjectType::Warehouse);
+    rwtest::installStorageMakers();
+    setLevelObjectMaker(eLevelObjectType::Warehouse, warehouseMaker);
     setMineGoalMaker(rwtest::makeRecordedMine);
     setLoadGoalMaker(rwtest::makeRecordedLoad);
     setMoveInsideMillStarter(rwtest::recordMoveInside);
