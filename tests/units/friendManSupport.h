@@ -11,6 +11,8 @@
 #include "game/units/goal.h"
 #include "tests/units/unitsTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -153,5 +155,25 @@ T* standOn(cTacticMap& map, int32_t point)
         }
     return nullptr;
 }
+
+// A worker's test on a line of two points joined by a road, run with the
+// map unscrolled and scrolled by the parameter.
+class ScrolledLineTest : public UnitsTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        UnitsTest::SetUp();
+        writeFile(dataDir() / "GameLogic/FriendMan.xml", kWorkerSettings);
+        writeLayout(R"(man_idle_time="1000")");
+    }
+
+    void buildLine()
+    {
+        build({{100, 100}, {200, 100}}, {{0, 1, 1}}, "", "1600,600");
+        if (GetParam() != 0)
+            map().scroll(-GetParam());
+        ASSERT_EQ(map().getScrollOffset(), static_cast<float>(GetParam()));
+    }
+};
 
 } // namespace rwtest

@@ -21,23 +21,7 @@ using rwtest::UnitsTest;
 
 constexpr float kPi = 3.1415927f;
 
-class ArrangementTest : public UnitsTest, public ::testing::WithParamInterface<int> {
-protected:
-    void SetUp() override
-    {
-        UnitsTest::SetUp();
-        writeFile(dataDir() / "GameLogic/FriendMan.xml", rwtest::kWorkerSettings);
-        writeLayout(R"(man_idle_time="1000")");
-    }
-
-    void buildLine()
-    {
-        build({{100, 100}, {200, 100}}, {{0, 1, 1}}, "", "1600,600");
-        if (GetParam() != 0)
-            map().scroll(-GetParam());
-        ASSERT_EQ(map().getScrollOffset(), static_cast<float>(GetParam()));
-    }
-};
+class ArrangementTest : public rwtest::ScrolledLineTest {};
 
 INSTANTIATE_TEST_SUITE_P(Scroll, ArrangementTest, ::testing::Values(0, 150));
 

@@ -41,23 +41,7 @@ public:
     std::vector<std::string> steps;
 };
 
-class StraightMoveTest : public UnitsTest, public ::testing::WithParamInterface<int> {
-protected:
-    void SetUp() override
-    {
-        UnitsTest::SetUp();
-        writeFile(dataDir() / "GameLogic/FriendMan.xml", rwtest::kWorkerSettings);
-        writeLayout(R"(man_idle_time="1000")");
-    }
-
-    void buildLine()
-    {
-        build({{100, 100}, {200, 100}}, {{0, 1, 1}}, "", "1600,600");
-        if (GetParam() != 0)
-            map().scroll(-GetParam());
-        ASSERT_EQ(map().getScrollOffset(), static_cast<float>(GetParam()));
-    }
-};
+class StraightMoveTest : public rwtest::ScrolledLineTest {};
 
 INSTANTIATE_TEST_SUITE_P(Scroll, StraightMoveTest, ::testing::Values(0, 150));
 
