@@ -17,6 +17,7 @@
 #include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/quietControlPanel.h"
 #include "tests/support/recordingGoal.h"
 #include "tests/support/recordingMan.h"
 #include "tests/support/testStorage.h"
@@ -95,21 +96,9 @@ private:
 };
 
 // The control panel: what it was asked to show as lacking.
-class RecordingPanel final : public iControlPanel {
+class RecordingPanel final : public rwtest::QuietControlPanel {
 public:
-    void showResources(const sResources&, int32_t, int32_t) override {}
-    void setButtonPrice(const sResources&) override {}
-    void clearButtonPrice(const sResources&) override {}
-    void setMenAmount(int32_t) override {}
-    void setMenLimit(int32_t) override {}
-    void updateCounters() override {}
-    void setGoBackAvailable(bool) override {}
-    void setCanBuyMan(bool) override {}
-    void setIdolAllowed(bool) override {}
-    void setCatapultAllowed(bool) override {}
-    void hideWheel() override {}
     void showLack(const sResources& price, int32_t men) override { lacks.emplace_back(price, men); }
-    bool isPointOver(const Vector2&) const override { return false; }
 
     std::vector<std::pair<sResources, int32_t>> lacks;
 };

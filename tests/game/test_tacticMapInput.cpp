@@ -21,6 +21,7 @@
 #include "tests/support/recordingGoal.h"
 #include "tests/support/testFiles.h"
 #include "tests/media/test_soundFixtures.h"
+#include "tests/support/quietControlPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -47,22 +48,9 @@ cLevelObject* make(Engine::cView* parent)
 }
 
 // The control panel: a plain view that registers as the panel.
-class TestControlPanel final : public Engine::cView, public iControlPanel {
+class TestControlPanel final : public Engine::cView, public rwtest::QuietControlPanel {
 public:
     TestControlPanel() : Engine::cView(nullptr) {}
-    void showResources(const sResources&, int32_t, int32_t) override {}
-    void setButtonPrice(const sResources&) override {}
-    void clearButtonPrice(const sResources&) override {}
-    void setMenAmount(int32_t) override {}
-    void setMenLimit(int32_t) override {}
-    void updateCounters() override {}
-    void setGoBackAvailable(bool) override {}
-    void setCanBuyMan(bool) override {}
-    void setIdolAllowed(bool) override {}
-    void setCatapultAllowed(bool) override {}
-    void hideWheel() override {}
-    void showLack(const sResources&, int32_t) override {}
-    bool isPointOver(const Vector2&) const override { return false; }
 };
 
 class TestGameMenu final : public iGameMenu {

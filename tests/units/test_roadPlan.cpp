@@ -8,6 +8,7 @@
 #include "game/level/transactionManager.h"
 #include "game/units/roadPlan.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/quietControlPanel.h"
 #include "tests/support/recordingGoal.h"
 #include "tests/support/testStorage.h"
 
@@ -36,21 +37,9 @@ iGoal* makeBuild(int32_t point, cTransRoad*)
     return new RecordingGoal(journal(), "b" + std::to_string(point), -1, 1);
 }
 
-class LackPanel final : public iControlPanel {
+class LackPanel final : public rwtest::QuietControlPanel {
 public:
-    void showResources(const sResources&, int32_t, int32_t) override {}
-    void setButtonPrice(const sResources&) override {}
-    void clearButtonPrice(const sResources&) override {}
-    void setMenAmount(int32_t) override {}
-    void setMenLimit(int32_t) override {}
-    void updateCounters() override {}
-    void setGoBackAvailable(bool) override {}
-    void setCanBuyMan(bool) override {}
-    void setIdolAllowed(bool) override {}
-    void setCatapultAllowed(bool) override {}
-    void hideWheel() override {}
     void showLack(const sResources& price, int32_t) override { lacks.push_back(price); }
-    bool isPointOver(const Vector2&) const override { return false; }
     std::vector<sResources> lacks;
 };
 
