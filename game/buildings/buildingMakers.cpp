@@ -1,5 +1,6 @@
 #include "game/buildings/buildingMakers.h"
 
+#include "game/buildings/bridge.h"
 #include "game/buildings/mills.h"
 #include "game/buildings/startPoint.h"
 #include "game/buildings/warehouse.h"
@@ -27,4 +28,5 @@ void registerBuildingMakers()
     setLevelObjectMaker(eLevelObjectType::WoodMill, make<cTips<cWoodMill>>);
     setLevelObjectMaker(eLevelObjectType::StoneMill, make<cTips<cStoneMill>>);
     setLevelObjectMaker(eLevelObjectType::IronMill, make<cTips<cIronMill>>);
+    setLevelObjectMaker(eLevelObjectType::Bridge, make<cTips<cBridge>>);
 }

@@ -4,7 +4,13 @@
 #include "engine/core/timer.h"
 #include "engine/core/xml.h"
 #include "engine/ui/picture.h"
+#include "engine/core/core.h"
+#include "engine/core/vectorMath.h"
+#include "engine/ui/viewManager.h"
+#include "game/buildings/bridgeLayout.h"
 #include "game/buildings/xmlValues.h"
+#include "game/level/interfaceSeam.h"
+#include "game/tips/tutuorialButtons.h"
 #include "game/common/gameSounds.h"
 #include "game/level/levelStatistics.h"
 #include "game/level/tacticMap.h"
@@ -17,11 +23,18 @@
 #include <numbers>
 
 cStartPoint::cStartPoint(Engine::cView* parent)
-    : cBuilding(parent), m_caravan(new Engine::cPicture(this)), m_bridgeBase(new Engine::cPicture(this))
+    : cBuilding(parent), m_caravan(new Engine::cPicture(this)), m_bridgeBase(new Engine::cPicture(this)),
+      m_tilePrototype(new cFieldObject<cTileButton>(this)), m_backTile(new cTutuorialBackButton(this))
 {
     setRecordTail(kRecordTail);
     m_caravan->hide();
     m_bridgeBase->hide();
+    m_tilePrototype->hide();
+    m_tilePrototype->disable();
+    m_backTile->hide();
+    m_backTile->setOnClick(tileClick);
+    m_backTile->setOnEnter(tileEnterOrLeave);
+    m_backTile->setOnLeave(tileEnterOrLeave);
 }
 
 cStartPoint::~cStartPoint() = default;
@@ -38,9 +51,16 @@ void cStartPoint::load(const Engine::iXmlNode& node)
         m_caravan->load(*child);
     if (node.getChild("BridgeBase", child))
         m_bridgeBase->load(*child);
+    if (node.getChild("BridgeTile", child))
+        m_tilePrototype->load(*child);
+    if (node.getChild("BridgeRight", child))
+        m_backTile->load(*child);
     m_caravan->hide();
     m_caravan->disable();
     m_bridgeBase->hide();
+    m_tilePrototype->hide();
+    m_tilePrototype->disable();
+    m_backTile->hide();
 }
 
 void cStartPoint::loadLevelNode(const Engine::iXmlNode& node)
@@ -70,33 +90,123 @@ void cStartPoint::init()
     hide();
 }
 
+void cStartPoint::dropBridgeTiles()
+{
+    for (cFieldObject<cTileButton>* tile : m_tiles)
+        if (tile != m_backTile) {
+            tile->hide();
+            tile->disable();
+            Engine::cViewManager::queueDestroy(tile);
+        }
+    m_tiles.clear();
+}
+
+cFieldObject<cTileButton>* cStartPoint::createBridgeTile()
+{
+    // The copy joins the prototype's parent, the start point.
+    auto* tile = new cFieldObject<cTileButton>(*m_tilePrototype);
+    tile->enable();
+    tile->setOnClick(tileClick);
+    tile->setOnEnter(tileEnterOrLeave);
+    tile->setOnLeave(tileEnterOrLeave);
+    return tile;
+}
+
 void cStartPoint::layoutBridge()
 {
+    dropBridgeTiles();
     m_direction = Vector2{std::cos(m_angle), std::sin(m_angle)};
+    const Vector2 d = m_direction;
+    const float pitch = m_caravan->getPitch();
+    const float heading = bridgeHeading(d, pitch);
+    m_caravan->setYaw(heading + m_caravanAngle);
+    const float tileLength = Engine::projectLength(m_tilePrototype->getSize().x, heading, pitch, 1.0f);
+    const float backLength = Engine::projectLength(m_backTile->getSize().x, heading, pitch, 1.0f);
     const Vector2 entrance = getPositionAt(m_angle);
-    // The caravan starts where the bridge leaves the level's area, grown by
-    // the margin on every side.
+    const float backwards = heading + std::numbers::pi_v<float>;
+    m_backTile->setPosition(entrance);
+    m_backTile->setYaw(backwards);
+    m_backTile->setSize(Vector2{backLength, m_backTile->getSize().y});
+    m_tiles.push_back(m_backTile);
+
     Vector2 size{800.0f, 600.0f};
     if (const cTacticMap* map = getTacticMap())
         size = map->getSize();
-    const float left = std::trunc(-m_screenMargin);
-    const float right = left + std::trunc(size.x + 2.0f * m_screenMargin);
-    const float bottom = left + std::trunc(size.y + 2.0f * m_screenMargin);
-    const float step = std::max(1.0f, m_bridgeBase->getSize().y);
-    Vector2 start = entrance;
-    while (start.x >= left && start.x < right && start.y >= left && start.y < bottom)
-        start = Vector2{start.x + m_direction.x * step, start.y + m_direction.y * step};
+    const sBridgeLayout layout =
+        layoutBridgeTiles(entrance, d, backLength, tileLength, makeBridgeArea(size, m_screenMargin));
+    for (const Vector2& at : layout.tiles) {
+        cFieldObject<cTileButton>* tile = createBridgeTile();
+        tile->setPosition(at);
+        tile->setYaw(backwards);
+        tile->setSize(Vector2{tileLength, tile->getSize().y});
+        m_tiles.push_back(tile);
+    }
+    const Vector2 start = bridgeCaravanStart(layout, d, tileLength);
+    m_caravan->setPosition(start);
     const Vector2 delta{entrance.x - start.x, entrance.y - start.y};
     const float length = std::hypot(delta.x, delta.y);
-    m_caravan->setPosition(start);
-    m_caravan->setYaw(std::atan2(m_direction.y, m_direction.x) + m_caravanAngle);
     // A speed of 0 or a bridge of no length: the caravan is there at once.
     m_caravanTimeLeft = m_speed > 0.0f ? length / m_speed : 0.0f;
     m_caravanVelocity = m_caravanTimeLeft > 0.0f ? Vector2{delta.x / m_caravanTimeLeft, delta.y / m_caravanTimeLeft}
                                                  : Vector2{0.0f, 0.0f};
-    m_bridgeBase->setPosition(Vector2{entrance.x - delta.x * 0.5f, entrance.y - delta.y * 0.5f});
+    m_bridgeBase->setPosition(Vector2{entrance.x + d.x * length * 0.5f, entrance.y + d.y * length * 0.5f});
     m_bridgeBase->setSize(Vector2{length, m_bridgeBase->getSize().y});
-    m_bridgeBase->setAngle(-std::atan2(m_direction.y, m_direction.x) * 180.0f / std::numbers::pi_v<float>);
+    const float degrees = Engine::getAngleDegrees(d.x, d.y);
+    m_bridgeBase->setAngle(degrees);
+    for (cFieldObject<cTileButton>* tile : m_tiles)
+        tile->setAngle(degrees);
+    setTilesState(Engine::eButtonState::Disabled);
+}
+
+void cStartPoint::setTilesState(Engine::eButtonState state)
+{
+    for (cFieldObject<cTileButton>* tile : m_tiles) {
+        tile->setFlag(m_prevLevel != -1);
+        tile->applyButtonState(state);
+    }
+}
+
+bool cStartPoint::pointerFree()
+{
+    const Engine::cCore* core = Engine::cCore::getInstance();
+    if (!core)
+        return false;
+    const Vector2 cursor = *core->getCursorPosition();
+    const iControlPanel* panel = getControlPanel();
+    return !(panel && panel->isPointOver(cursor)) && cursor.y > 0.0f;
+}
+
+void cStartPoint::tileClick(Engine::cButtonPrototype* tile)
+{
+    if (!pointerFree() || !dynamic_cast<cStartPoint*>(tile->getParent()))
+        return;
+    if (cTacticMap* map = getTacticMap())
+        map->askGoBack(onGoBackYes, onGoBackNo);
+}
+
+void cStartPoint::tileEnterOrLeave(Engine::cButtonPrototype* tile)
+{
+    if (!pointerFree())
+        return;
+    if (auto* start = dynamic_cast<cStartPoint*>(tile->getParent()))
+        start->setTilesState(tile->getButtonState());
+}
+
+void cStartPoint::onGoBackYes()
+{
+    cTacticMap* map = getTacticMap();
+    if (!map)
+        return;
+    map->resume();
+    const auto* start = dynamic_cast<const iStartPoint*>(map->getStartPoint());
+    if (start && start->getPrevLevel() >= 0)
+        map->exitLevel(start->getPrevLevel(), sResources{});
+}
+
+void cStartPoint::onGoBackNo()
+{
+    if (cTacticMap* map = getTacticMap())
+        map->resume();
 }
 
 void cStartPoint::save(Engine::iArch& arch)
@@ -187,6 +297,12 @@ void cStartPoint::showCaravanComing()
 
 void cStartPoint::showBridge(bool show)
 {
+    for (cFieldObject<cTileButton>* tile : m_tiles) {
+        if (!show)
+            tile->hide();
+        else if (!tile->isVisible())
+            tile->show();
+    }
     if (show) {
         m_bridgeBase->show();
         // The level's roads and way points appear with the bridge, as the

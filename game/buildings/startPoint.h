@@ -9,19 +9,30 @@
 // amount, init count (int32 each), the bridge angle (float32), the man cost
 // (five int32 in one block of 20 bytes), men created (int32): 44 bytes.
 // The caravan and the bridge are laid out again by init.
+//
+// The bridge is the exit bridge's layout (bridgeLayout.h): the back tile at
+// the entrance, tile copies to beyond the map's edge. It leads back to the
+// previous level: a click on any tile asks whether to go back, unless the
+// level has none ("PrevLevel" -1), when the tiles stay dark and silent.
 #pragma once
 
 #include "engine/core/mathTypes.h"
+#include "engine/ui/buttonPrototype.h"
 #include "game/buildings/building.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/graph/resources.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Engine {
+class cButtonPrototype;
 class cPicture;
-}
+} // namespace Engine
+
+class cTileButton;
+class cTutuorialBackButton;
 
 class cStartPoint : public cBuilding, public iStartPoint {
 public:
@@ -31,7 +42,8 @@ public:
     ~cStartPoint() override;
 
     // "speed", "caravan_angle" (degrees), "screen_margin", the "Caravan"
-    // and "BridgeBase" pictures.
+    // and "BridgeBase" pictures, the "BridgeTile" prototype and the
+    // "BridgeRight" back tile.
     void load(const Engine::iXmlNode& node) override;
     // "Capacity", "PrevLevel", "MenAmount", "MaxAmount", "Angle" (degrees)
     // and "ManCost", after the building's own values.
@@ -65,10 +77,25 @@ public:
     float getCaravanTimeLeft() const { return m_caravanTimeLeft; }
     Engine::cPicture* getCaravan() const { return m_caravan; }
     Engine::cPicture* getBridgeBase() const { return m_bridgeBase; }
+    // The back tile first, then the tile copies in the order of placing.
+    const std::vector<cFieldObject<cTileButton>*>& getBridgeTiles() const { return m_tiles; }
+    cFieldObject<cTileButton>* getTilePrototype() const { return m_tilePrototype; }
+    // Every tile usable while there is a previous level, in the state.
+    void setTilesState(Engine::eButtonState state);
+    // The answers to the go-back question.
+    static void onGoBackYes();
+    static void onGoBackNo();
 
 private:
     void layoutBridge();
     void caravanArrives();
+    cFieldObject<cTileButton>* createBridgeTile();
+    void dropBridgeTiles();
+    // The tiles' callbacks act only with the pointer off the control panel
+    // and inside the window.
+    static bool pointerFree();
+    static void tileClick(Engine::cButtonPrototype* tile);
+    static void tileEnterOrLeave(Engine::cButtonPrototype* tile);
 
     int32_t m_prevLevel = 0;
     int32_t m_menAmount = 0;
@@ -76,6 +103,9 @@ private:
     sResources m_manCost;
     Engine::cPicture* m_caravan;
     Engine::cPicture* m_bridgeBase;
+    cFieldObject<cTileButton>* m_tilePrototype;
+    cTutuorialBackButton* m_backTile;
+    std::vector<cFieldObject<cTileButton>*> m_tiles;
     float m_angle = 0.0f;
     Vector2 m_direction{1.0f, 0.0f};
     float m_caravanAngle = 0.0f;

@@ -51,6 +51,9 @@ public:
     // The map itself, under the level screen while a level is entered or left.
     virtual void showMap(bool show) = 0;
     virtual void enableMap(bool enable) = 0;
+    // Every level below levelCount is open and its flags are of the grade
+    // or better.
+    virtual bool allFlagsAtLeast(int32_t grade, int32_t levelCount) const = 0;
 
 protected:
     virtual ~iStrategicMap() = default;
@@ -74,8 +77,25 @@ public:
     // Grants the award; one already granted is not granted again.
     virtual void giveAward(int32_t award) = 0;
 
+    // ---- The end-of-level awards of the exit bridge ----
+    // The award's value; 1 lets the manager grant it at its next check.
+    virtual void setAwardValue(int32_t award, int32_t value) = 0;
+
 protected:
     virtual ~iAwardManager() = default;
+};
+
+// The game's yes/no questions that the level asks (going back over the
+// start point's bridge). The question opens over the owner, with the game
+// string of the key as its text; either answer fades the question out and
+// closes it first, then calls its handler.
+class iLevelQuestions : public Engine::cServiceHook<iLevelQuestions> {
+public:
+    using tAnswer = void (*)();
+    virtual void ask(Engine::cView* owner, const char* key, tAnswer yes, tAnswer no) = 0;
+
+protected:
+    virtual ~iLevelQuestions() = default;
 };
 
 // The in-level pause menu, made hidden by the shell for each level screen;

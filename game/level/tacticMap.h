@@ -163,6 +163,10 @@ public:
     void showLevelBridges(bool show);
     void startPlay();
     void exitLevel(int32_t target, const sResources& carried);
+    // The start point's bridge was clicked: unless the level shows as a bare
+    // graph or has no previous level, the level pauses and the question
+    // "go_back" opens with the start point's answers.
+    void askGoBack(void (*yes)(), void (*no)());
     void exitToStrategicMap();
     void replayLevel();
     void quitToMainMenu();
@@ -367,6 +371,8 @@ public:
     void registerMarketTasks(const std::vector<iMarketTask*>& tasks);
     void unregisterMarketTask(int32_t id) { m_marketTasks.erase(id); }
     iMarketTask* getMarketTaskByProduct(int32_t id) const;
+    // The level's shop still sells upgrade plans.
+    bool hasShopPlans() const { return !m_marketTasks.empty(); }
     // ---- end of the frame, goals and economy ----
 
     // ---- The control panel, made with the panel maker of the seam and

@@ -14,6 +14,7 @@
 #include "engine/ui/picture.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/gameSounds.h"
+#include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/shellSeam.h"
 #include "game/level/target.h"
@@ -117,6 +118,22 @@ void cTacticMap::clearInput()
     setDragging(false);
     m_edgeScrollSuppressed = false;
     clearCatapultTargets();
+}
+
+// ---- Going back over the start point's bridge.
+
+void cTacticMap::askGoBack(void (*yes)(), void (*no)())
+{
+    const iStartPoint* start = dynamic_cast<const iStartPoint*>(getStartPoint());
+    if (m_graphOnly || !start || start->getPrevLevel() < 0)
+        return;
+    pause();
+    if (iLevelQuestions* questions = iLevelQuestions::get())
+        questions->ask(this, "go_back", yes, no);
+    else
+        // Nobody to ask: the level must not stay paused with no way out.
+        resume();
+    cancelDraggedRoad();
 }
 
 // ---- The game menu and the control panel.

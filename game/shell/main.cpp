@@ -30,6 +30,7 @@
 #include "game/shell/game.h"
 #include "game/shell/handOff.h"
 #include "game/shell/noticeBox.h"
+#include "game/shell/levelQuestions.h"
 #include "game/shell/scenery.h"
 #include "game/shell/startScreens.h"
 #include "game/tips/tipIcons.h"
@@ -83,6 +84,8 @@ int main(int argc, char** argv)
     Shell::cNoticeBox notices;
     // Makes the birds and clouds that the level screen asks for.
     cScenery scenery;
+    // Asks the level's yes/no questions (going back to the previous level).
+    cLevelQuestions levelQuestions;
 
     std::wstring line = commandLine(argc, argv);
     static const char* const packs[] = {"fsdata", nullptr};

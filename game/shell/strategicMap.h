@@ -142,7 +142,7 @@ public:
     Engine::cState getFlagState(int32_t grade) const;
     // Every one of the first `levelCount` levels open and all its flags of
     // at least that grade.
-    bool allFlagsAtLeast(int32_t grade, int32_t levelCount) const;
+    bool allFlagsAtLeast(int32_t grade, int32_t levelCount) const override;
     bool isFirstStart() const;
     Engine::cTextAnimButton* getMainMenuButton() const { return m_mainMenuButton; }
     // The replay question while it shows.

@@ -46,7 +46,9 @@ class RecordingAwards final : public iAwardManager {
 public:
     void setEnabled(bool) override {}
     void giveAward(int32_t award) override { given.push_back(award); }
+    void setAwardValue(int32_t award, int32_t value) override { values.emplace_back(award, value); }
     std::vector<int32_t> given;
+    std::vector<std::pair<int32_t, int32_t>> values;
 };
 
 class MillLevelTest : public BuildingTest {

@@ -87,6 +87,7 @@ public:
     }
     void showMap(bool show) override { log.push_back(show ? "map shown" : "map hidden"); }
     void enableMap(bool enable) override { log.push_back(enable ? "map enabled" : "map disabled"); }
+    bool allFlagsAtLeast(int32_t, int32_t) const override { return false; }
 
     bool said(const std::string& line) const
     {
@@ -114,6 +115,7 @@ class TestAwards final : public iAwardManager {
 public:
     void setEnabled(bool value) override { enabled = value; }
     void giveAward(int32_t) override {}
+    void setAwardValue(int32_t, int32_t) override {}
     bool enabled = false;
 };
 

@@ -1,0 +1,836 @@
+#include "game/buildings/bridge.h"
+
+#include "engine/core/arch.h"
+#include "engine/core/log.h"
+#include "engine/core/profileManager.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/timer.h"
+#include "engine/core/vectorMath.h"
+#include "engine/core/xml.h"
+#include "engine/ui/button.h"
+#include "engine/ui/picture.h"
+#include "engine/ui/textLine.h"
+#include "engine/ui/viewManager.h"
+#include "game/buildings/bridgeLayout.h"
+#include "game/buildings/buildingGoals.h"
+#include "game/buildings/upgrade.h"
+#include "game/buildings/xmlValues.h"
+#include "game/common/gameSounds.h"
+#include "game/common/gameStrings.h"
+#include "game/common/profileVariables.h"
+#include "game/level/interfaceSeam.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/levelQueries.h"
+#include "game/level/progressFloatExt.h"
+#include "game/level/tacticMap.h"
+#include "game/level/tutorialGate.h"
+#include "game/level/unitsSeam.h"
+#include "game/widgets/awardEffect.h"
+#include "game/widgets/flyingNumber.h"
+#include "game/widgets/newControlEffect.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr const char* kUpAvailEffect = "Effects/UpAvailEffect.xml";
+// The way to this level needs the plan sold before it.
+constexpr int32_t kGuardedLevel = 11;
+constexpr int32_t kGuardedNextLevel = 12;
+constexpr int32_t kGuardPlan = 32;
+constexpr int32_t kPlanCount = 34;
+
+bool loadChild(const Engine::iXmlNode& node, const char* name, Engine::cView& view)
+{
+    Engine::iXmlNode* child = nullptr;
+    if (!node.getChild(name, child) || !child)
+        return false;
+    view.load(*child);
+    return true;
+}
+
+void diagnostic(const std::string& line)
+{
+    if (Engine::cLogManager* logs = Engine::getLogManager())
+        logs->getLog(L"diagnostic", true).writeLine(std::string_view(line));
+}
+
+void playSound(const char* name)
+{
+    if (const cGameSounds* sounds = getGameSounds())
+        sounds->play(name);
+}
+
+std::wstring gameString(const char* key)
+{
+    if (const cGameStrings* strings = getGameStrings())
+        return strings->getString(key);
+    return {};
+}
+
+int32_t currentLevel()
+{
+    return Engine::cProfileManager::getInt(profileKey::currentLevel);
+}
+
+float length(const Vector2& v)
+{
+    return std::hypot(v.x, v.y);
+}
+
+Vector2 normalised(const Vector2& v)
+{
+    const float l = length(v);
+    return l > 0.0f ? Vector2{v.x / l, v.y / l} : Vector2{1.0f, 0.0f};
+}
+
+} // namespace
+
+cBridge::cBridge(Engine::cView* parent)
+    : cUpgradableBuilding(parent),
+      m_caravan(new tCaravan(this)),
+      m_timeBar(new cProgressFloatExt(this)),
+      m_clock(new Engine::cTextLine(this)),
+      m_elapsedClock(new Engine::cTextLine(this)),
+      m_flagView(new cTips<Engine::cButton>(this)),
+      m_leftPiece(new tTile(this)),
+      m_tilePrototype(new tTile(this)),
+      m_rightPiece(new tTile(this)),
+      m_bridgeBase(new cTips<cTileButton>(this)),
+      m_goods(new Engine::cPicture(m_caravan))
+{
+    setRecordTail(cUpgradableUnit::kRecordSize + kFixedTail);
+    m_timeBar->setMaxValue(0.0f);
+    m_timeBar->setValue(0.0f);
+    // The enemy who brings a worse flag, when the program has enemies.
+    if (getLevelObjectMaker(eLevelObjectType::EnemyMan))
+        m_carrier = createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), this);
+    setOnClick(&cBridge::clickToLoad);
+    m_leftPiece->setOnClick(&cBridge::leaveClick);
+    for (tTile* piece : {m_leftPiece, m_rightPiece}) {
+        piece->setOnEnter(&cBridge::tileEnter);
+        piece->setOnLeave(&cBridge::tileLeave);
+    }
+}
+
+cBridge::~cBridge()
+{
+    if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->getCurrentTipTarget() == this)
+        tutorial->closeCurrentTip();
+}
+
+// ---- Settings, level node, saved state ----
+
+void cBridge::load(const Engine::iXmlNode& node)
+{
+    cUpgradableBuilding::load(node);
+    if (cTips<cBuyButton>* button = getUpgradeButton()) {
+        button->hideTipWidgets();
+        button->disable();
+    }
+    buildingXml::readFloat(node, L"speed", m_speed);
+    if (buildingXml::readFloat(node, L"caravan_angle", m_caravanAngle))
+        m_caravanAngle *= kDegreesToRadians;
+    buildingXml::readFloat(node, L"screen_margin", m_screenMargin);
+    buildingXml::readVector2(node, L"cargo_tip_offset", m_cargoTipOffset);
+    buildingXml::readInt(node, L"cargo_levels_amount", m_cargoLevels);
+    if (loadChild(node, "Caravan", *m_caravan)) {
+        m_caravan->setFlag(false);
+        m_caravan->hideTipWidgets();
+    }
+    if (loadChild(node, "Flag", *m_flagView)) {
+        m_flagView->Engine::cState::operator=(Engine::cState());
+        m_flagView->hideTipWidgets();
+    }
+    if (loadChild(node, "BridgeLeft", *m_leftPiece)) {
+        m_leftPiece->Engine::cState::operator=(Engine::cState());
+        m_leftPiece->hide();
+        m_leftPiece->disable();
+    }
+    for (auto [name, piece] : {std::pair{"BridgeRight", m_rightPiece}, std::pair{"BridgeTile", m_tilePrototype}})
+        if (loadChild(node, name, *piece)) {
+            piece->hide();
+            piece->disable();
+        }
+    if (loadChild(node, "BridgeBase", *m_bridgeBase))
+        m_bridgeBase->setFlag(false);
+    if (loadChild(node, "TimeProgress", *m_timeBar))
+        m_timeBar->hide();
+    if (loadChild(node, "Clock", *m_clock))
+        m_clock->hide();
+    loadChild(node, "DbgClock", *m_elapsedClock);
+    if (loadChild(node, "Goods", *m_goods))
+        m_goods->hide();
+}
+
+void cBridge::loadLevelNode(const Engine::iXmlNode& node)
+{
+    cUpgradableBuilding::loadLevelNode(node);
+    buildingXml::readInt(node, L"BridgeNumber", m_bridgeNumber);
+    if (buildingXml::readFloat(node, L"Angle", m_angle))
+        m_angle *= kDegreesToRadians;
+    buildingXml::readFloat(node, L"GoldTime", m_goldTime);
+    buildingXml::readFloat(node, L"SilverTime", m_silverTime);
+    Engine::iXmlNode* list = nullptr;
+    if (node.getChild("Upgrades", list) && list) {
+        std::vector<iUpgrade*> added;
+        loadUpgrades<cUpgrade>(node, added);
+        for (iUpgrade* upgrade : added)
+            getLevels().push_back(upgrade);
+    }
+    // Leaving reads the second record: a bridge without both steps could
+    // never be left, so the level refuses it now.
+    if (getLevels().size() < 3)
+        throw std::string("cBridge::loadLevelNode(): an exit bridge needs three upgrade records, it has ")
+            + std::to_string(getLevels().size());
+    buildingXml::readInt(node, L"NextLevel", m_nextLevel);
+    setLevel(0);
+}
+
+void cBridge::save(Engine::iArch& arch)
+{
+    cUpgradableBuilding::save(arch);
+    arch & m_bridgeNumber;
+    int32_t count = static_cast<int32_t>(getLevels().size());
+    arch & count;
+    for (iUpgrade* upgrade : getLevels())
+        dynamic_cast<cUpgrade&>(*upgrade).save(arch);
+    arch & m_nextLevel;
+    arch & m_angle;
+    int16_t captured = m_captured ? 1 : 0;
+    arch.transfer(&captured, 2);
+    arch & m_goldTime;
+    arch & m_silverTime;
+    arch & m_elapsed;
+}
+
+void cBridge::restore(Engine::iArch& arch)
+{
+    cUpgradableBuilding::restore(arch);
+    int32_t number = 0;
+    int32_t count = 0;
+    arch & number;
+    arch & count;
+    const int64_t remaining = arch.getRemaining();
+    if (count < 0
+        || (remaining != -1 && static_cast<int64_t>(count) * cUpgrade::kRecordSize + (kFixedTail - 8) > remaining))
+        throw "cBridge::restore(): a count of " + std::to_string(count) + " upgrade records cannot fit in the "
+            + std::to_string(remaining) + " bytes left";
+    std::vector<std::unique_ptr<cUpgrade>> records;
+    for (int32_t i = 0; i < count; ++i) {
+        records.push_back(std::make_unique<cUpgrade>());
+        records.back()->restore(arch);
+    }
+    int32_t next = -1;
+    float angle = 0.0f;
+    int16_t captured = 0;
+    float gold = 0.0f;
+    float silver = 0.0f;
+    float elapsed = 0.0f;
+    arch & next;
+    arch & angle;
+    arch.transfer(&captured, 2);
+    arch & gold;
+    arch & silver;
+    arch & elapsed;
+    m_bridgeNumber = number;
+    for (auto& record : records)
+        getLevels().push_back(record.release());
+    m_nextLevel = next;
+    m_angle = angle;
+    m_captured = captured != 0;
+    m_goldTime = gold;
+    m_silverTime = silver;
+    m_elapsed = elapsed;
+}
+
+// ---- Initialisation and layout ----
+
+void cBridge::init()
+{
+    cUpgradableBuilding::init();
+    placeCaravan();
+    layoutBridge();
+    initFlag();
+    if (auto* carrier = dynamic_cast<iMan*>(m_carrier))
+        carrier->setPointIndex(getPoint());
+    if (m_carrier)
+        m_carrier->init();
+    updateGoods();
+    if (getLevel() == 1) {
+        m_caravan->setAnimTime(m_caravan->getAnimLength() - 0.01f);
+        setOnClick(&cBridge::clickToSend);
+    }
+}
+
+void cBridge::placeCaravan()
+{
+    m_direction = Vector2{std::cos(m_angle), std::sin(m_angle)};
+    m_caravan->setPosition(getPosition());
+    const Vector2 d = normalised(m_direction);
+    const float yaw = bridgeHeading(d, m_caravan->getPitch()) + m_caravanAngle;
+    m_caravan->setYaw(yaw);
+    m_goods->setYaw(yaw);
+}
+
+void cBridge::dropBridgeTiles()
+{
+    for (tTile* tile : m_tiles)
+        if (tile != m_leftPiece && tile != m_rightPiece) {
+            tile->hide();
+            tile->disable();
+            Engine::cViewManager::queueDestroy(tile);
+        }
+    m_tiles.clear();
+}
+
+cBridge::tTile* cBridge::createBridgeTile()
+{
+    // The copy joins the prototype's parent, the bridge.
+    auto* tile = new tTile(*m_tilePrototype);
+    tile->disable();
+    tile->hide();
+    tile->setOnClick(&cBridge::leaveClick);
+    tile->setOnEnter(&cBridge::tileEnter);
+    tile->setOnLeave(&cBridge::tileLeave);
+    return tile;
+}
+
+void cBridge::layoutBridge()
+{
+    dropBridgeTiles();
+    const Vector2 d = normalised(m_direction);
+    const Vector2 entrance = getPositionAt(m_angle);
+    const float pitch = m_tilePrototype->getPitch();
+    const float heading = bridgeHeading(d, pitch);
+    const float tileLength = Engine::projectLength(m_tilePrototype->getSize().x, heading, pitch, 1.0f);
+    const float leftLength = Engine::projectLength(m_leftPiece->getSize().x, heading, pitch, 1.0f);
+    m_leftPiece->setPosition(entrance);
+    m_leftPiece->setSize(Vector2{leftLength, m_leftPiece->getSize().y});
+    m_leftPiece->setYaw(heading);
+    m_tiles.push_back(m_leftPiece);
+
+    Vector2 size{800.0f, 600.0f};
+    if (const cTacticMap* map = getTacticMap())
+        size = map->getSize();
+    const sBridgeLayout layout =
+        layoutBridgeTiles(entrance, d, leftLength, tileLength, makeBridgeArea(size, m_screenMargin));
+    for (const Vector2& at : layout.tiles) {
+        tTile* tile = createBridgeTile();
+        tile->setPosition(at);
+        tile->setSize(Vector2{tileLength, tile->getSize().y});
+        tile->setYaw(heading);
+        m_tiles.push_back(tile);
+    }
+    const float rightLength = Engine::projectLength(m_rightPiece->getSize().x, heading, pitch, 1.0f);
+    m_rightPiece->setPosition(bridgeLastPiece(layout, d, tileLength, rightLength));
+    m_rightPiece->setYaw(heading);
+    m_tiles.push_back(m_rightPiece);
+
+    m_farEnd = m_rightPiece->getPosition();
+    const Vector2 span{m_farEnd.x - entrance.x, m_farEnd.y - entrance.y};
+    const float spanLength = length(span);
+    const Vector2 u = normalised(span);
+    m_bridgeBase->setPosition(Vector2{entrance.x + u.x * spanLength * 0.5f, entrance.y + u.y * spanLength * 0.5f});
+    m_bridgeBase->setSize(Vector2{spanLength, m_bridgeBase->getSize().y});
+    const float degrees = Engine::getAngleDegrees(u.x, u.y);
+    m_bridgeBase->setAngle(degrees);
+    for (tTile* tile : m_tiles)
+        tile->setAngle(degrees);
+}
+
+void cBridge::showBridge(bool show)
+{
+    for (tTile* tile : m_tiles) {
+        if (!show)
+            tile->hide();
+        else if (!tile->isVisible())
+            tile->show();
+    }
+    if (show)
+        m_bridgeBase->show();
+    else
+        m_bridgeBase->hide();
+}
+
+void cBridge::updateGoods()
+{
+    if (getLevel() != 0)
+        return;
+    const float delivered = static_cast<float>(getDeliveredCargo().getTotal(true));
+    const float price = static_cast<float>(getUpgradePrice().getTotal(true));
+    if (delivered == 0.0f || m_cargoLevels == 0 || price == 0.0f) {
+        m_goods->hide();
+        return;
+    }
+    const int32_t n = static_cast<int32_t>(std::floor(delivered / (price / static_cast<float>(m_cargoLevels))));
+    if (n >= m_cargoLevels)
+        return;
+    const Engine::cState* state = findState("cargo_" + std::to_string(n));
+    if (!state) {
+        m_goods->hide();
+        return;
+    }
+    if (*state != static_cast<const Engine::cState&>(*m_goods))
+        m_goods->Engine::cState::operator=(*state);
+    m_goods->setAnimTime(0.0f);
+    m_goods->show();
+}
+
+// ---- Clicks ----
+
+void cBridge::clickToLoad(Engine::cButtonPrototype* button)
+{
+    if (auto* bridge = dynamic_cast<cBridge*>(button))
+        bridge->onClickToLoad();
+}
+
+void cBridge::clickToSend(Engine::cButtonPrototype* button)
+{
+    if (auto* bridge = dynamic_cast<cBridge*>(button))
+        bridge->onClickToSend();
+}
+
+void cBridge::leaveClick(Engine::cButtonPrototype* button)
+{
+    if (auto* bridge = dynamic_cast<cBridge*>(button->getParent()))
+        bridge->tryGoNextLevel();
+}
+
+void cBridge::tileEnter(Engine::cButtonPrototype* button)
+{
+    if (auto* bridge = dynamic_cast<cBridge*>(button->getParent()))
+        bridge->setBridgeTilesState(button->getButtonState());
+}
+
+void cBridge::tileLeave(Engine::cButtonPrototype* button)
+{
+    if (auto* bridge = dynamic_cast<cBridge*>(button->getParent()))
+        bridge->setBridgeTilesState(button->getButtonState());
+}
+
+void cBridge::setBridgeTilesState(Engine::eButtonState state)
+{
+    if (isExitBlocked())
+        state = Engine::eButtonState::Disabled;
+    for (tTile* tile : m_tiles)
+        tile->applyButtonState(state);
+}
+
+void cBridge::onClickToLoad()
+{
+    if (getLevel() == 2) {
+        tryGoNextLevel();
+        return;
+    }
+    onBuildClick();
+    if (!isPlayerConnected())
+        if (iTutorialManager* tutorial = getTutorialManager())
+            tutorial->tryStep(31, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
+}
+
+void cBridge::onClickToSend()
+{
+    if (m_closing)
+        return;
+    const int32_t level = getLevel();
+    if (isPlayerConnected() && isIdle() && level != 2) {
+        if (canUpgrade()) {
+            if (!isExitBlocked()) {
+                onMouseLeave();
+                startUpgrade();
+            } else {
+                playSound("wrong_action");
+                if (!(currentLevel() == kGuardedLevel && m_nextLevel == kGuardedNextLevel))
+                    pulseShops();
+            }
+        } else if (level < static_cast<int32_t>(getLevels().size()) - 1) {
+            if (iControlPanel* panel = getControlPanel()) {
+                const int32_t men = getMenNeeded(kUpgradeGoalType);
+                panel->showLack(getUpgradePrice(), men < 0 ? 0 : men);
+            }
+        }
+    } else if (!isPlayerConnected() && level == 0) {
+        ++m_refusedClicks;
+        if (m_refusedClicks >= 2)
+            if (iTutorialManager* tutorial = getTutorialManager())
+                tutorial->tryStep(19, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
+    }
+    if (isPlayerConnected() && isIdle() && getLevel() == 2)
+        tryGoNextLevel();
+}
+
+// ---- The steps ----
+
+bool cBridge::createUpgradeGoals()
+{
+    const cTacticMap* map = getTacticMap();
+    const int32_t men = getMenNeeded(kUpgradeGoalType);
+    if (!map || map->getMenCount() < men)
+        throw std::string(kNotEnoughMen);
+    if (!hasBuildingGoalMakers())
+        throw std::string("cUpgradableBuilding::createUpgradeGoals(): the program makes no upgrade goals");
+    const sResources price = getUpgradePrice();
+    m_placingOrder = true;
+    try {
+        placeUpgradeOrder(this, [] { return static_cast<iGoal*>(nullptr); }, kNotEnoughResources);
+    } catch (...) {
+        m_placingOrder = false;
+        throw;
+    }
+    m_placingOrder = false;
+    if (Engine::getResourceManager()) {
+        Vector2 position = getPosition();
+        Vector2 offset{1.0f, 0.0f};
+        for (int32_t kind = 0; kind < kCargoTypeCount; ++kind) {
+            const int32_t amount = price.amounts[static_cast<std::size_t>(kind)];
+            if (amount == 0)
+                continue;
+            position.x += offset.x;
+            position.y += offset.y;
+            new cFlyingNumber(this, position, -amount, kind, false);
+            offset.x = -(std::fabs(offset.x) + 50.0f) * (offset.x < 0.0f ? -1.0f : 1.0f);
+        }
+    }
+    if (isDelivering())
+        getUpgradeTick()->show();
+    else if (isUpgrading())
+        onWorkerArrived();
+    return true;
+}
+
+void cBridge::setUpgrading()
+{
+    cUpgradableUnit::setUpgrading();
+    // Inside the bridge's own order the step completes once the order
+    // stands; a last delivery completes it now.
+    if (!m_placingOrder)
+        onWorkerArrived();
+}
+
+void cBridge::finishUpgradeNow()
+{
+    if (isIdle() && getLevel() < static_cast<int32_t>(getLevels().size()) - 1)
+        cUpgradableUnit::setUpgrading();
+    if (isUpgrading() || isDelivering())
+        onWorkerArrived();
+}
+
+iGoal* cBridge::createDeliveryGoal()
+{
+    diagnostic("cBridge::getNewDeliveryGoal()");
+    iGoal* goal = makeDeliveryGoal();
+    diagnostic("cBridge::getNewDeliveryGoal(): new delivery goal was created:");
+    return goal;
+}
+
+void cBridge::addDelivered(int32_t kind, int32_t amount)
+{
+    cUpgradableUnit::addDelivered(kind, amount);
+    if (getLevel() == 0) {
+        updateGoods();
+        playSound("new_resource");
+    }
+}
+
+void cBridge::onWorkerArrived()
+{
+    setLevel(getLevel() + 1);
+    finishUpgrade();
+    applyLevelMask();
+    if (getLevel() == 1) {
+        onMouseLeave();
+        playSound("caravan_load");
+        m_caravan->show();
+        m_caravan->enable();
+        m_leftPiece->disable();
+        playCaravanClosing();
+        setOnClick(&cBridge::clickToSend);
+    } else if (getLevel() == 2) {
+        onCaravanLoaded();
+        onMouseLeave();
+        grantAwards();
+    }
+}
+
+bool cBridge::caravanUsable()
+{
+    return canUpgrade() && isIdle() && !(getLevel() == 1 && isExitBlocked());
+}
+
+void cBridge::finishUpgrade()
+{
+    cUpgradableUnit::finishUpgrade();
+    if (!m_closing)
+        updateStateImage();
+    getUpgradeTick()->hide();
+    m_caravan->setFlag(caravanUsable());
+    m_caravan->applyButtonState(m_caravan->getButtonState());
+}
+
+void cBridge::playCaravanClosing()
+{
+    const Engine::cState* state = findState(getStateImageName() + "_closing");
+    if (!state)
+        return;
+    m_caravan->Engine::cState::operator=(*state);
+    m_caravan->setAnimTime(0.0f);
+    m_closing = true;
+    m_closingTimeLeft = state->getAnimLength();
+}
+
+void cBridge::setVisualState(const Engine::cState& state)
+{
+    cUpgradableBuilding::setVisualState(state);
+    updateLeftPiece();
+}
+
+void cBridge::changeVisualState(const Engine::cState& state)
+{
+    cUpgradableBuilding::changeVisualState(state);
+    updateLeftPiece();
+}
+
+void cBridge::updateLeftPiece()
+{
+    if (const Engine::cState* state = findState(getLevel() == 2 ? "bridge_left_open" : "bridge_left_closed"))
+        m_leftPiece->Engine::cState::operator=(*state);
+}
+
+// ---- The ride ----
+
+void cBridge::sendCaravan()
+{
+    const Vector2 from = m_caravan->getPosition();
+    const Vector2 to = m_tiles.empty() ? from : m_tiles.back()->getPosition();
+    const Vector2 way{to.x - from.x, to.y - from.y};
+    const float distance = length(way);
+    // A standing caravan (no speed, or already at the far end) arrives in
+    // the next frame.
+    m_rideTime = m_speed > 0.0f ? distance / m_speed : 0.0f;
+    m_rideTimeLeft = m_rideTime;
+    m_caravanVelocity = m_rideTime > 0.0f ? Vector2{way.x / m_rideTime, way.y / m_rideTime} : Vector2{0.0f, 0.0f};
+    m_cometsShown = 0;
+    m_cometsLeft = m_flag == eFlagKind::Silver ? 1 : m_flag == eFlagKind::Gold ? 3 : 0;
+    m_sending = true;
+    openBridge();
+    m_caravan->setFlag(false);
+    m_caravan->applyButtonState(m_caravan->getButtonState());
+    updateStateImage();
+}
+
+void cBridge::openBridge()
+{
+    m_leftPiece->enable();
+    m_caravan->setOnClick(&cBridge::leaveClick);
+    for (tTile* tile : m_tiles)
+        tile->enable();
+    m_bridgeBase->setFlag(true);
+    m_bridgeBase->applyButtonState(m_bridgeBase->getButtonState());
+}
+
+void cBridge::ride(float dt)
+{
+    m_caravan->addAnimationTime(dt);
+    if (m_rideTimeLeft > 0.0f) {
+        if (m_cometsLeft != 0) {
+            const float along = m_rideTime - m_rideTimeLeft;
+            const float quarter = m_rideTime / 4.0f;
+            if (static_cast<float>(m_cometsShown) * quarter <= along
+                && along < static_cast<float>(m_cometsShown + 1) * quarter) {
+                if (Engine::getResourceManager())
+                    new cAwardEffect(nullptr, m_caravan->getPosition());
+                --m_cometsLeft;
+                ++m_cometsShown;
+            }
+        }
+        const Vector2 at = m_caravan->getPosition();
+        m_caravan->setPosition(Vector2{at.x + m_caravanVelocity.x * dt, at.y + m_caravanVelocity.y * dt});
+    } else {
+        m_sending = false;
+        onCaravanArrived();
+    }
+    m_rideTimeLeft -= dt;
+}
+
+void cBridge::onCaravanArrived()
+{
+    m_caravan->hideTipWidgets();
+    m_caravan->disable();
+    m_caravan->setFlag(false);
+    m_caravan->applyButtonState(m_caravan->getButtonState());
+    onMouseLeave();
+}
+
+// ---- Leaving ----
+
+bool cBridge::isExitBlocked() const
+{
+    const cTacticMap* map = getTacticMap();
+    if (map && map->hasShopPlans())
+        return true;
+    return currentLevel() == kGuardedLevel && m_nextLevel == kGuardedNextLevel
+        && !(map && map->getProductCount(kGuardPlan) > 0);
+}
+
+void cBridge::goNextLevel()
+{
+    if (isExitBlocked())
+        throw std::string(kPlansInShop);
+    cTacticMap* map = getTacticMap();
+    if (!map)
+        return;
+    map->setLevelCompleted(true);
+    map->exitLevel(m_nextLevel, getLevels()[1]->getPrice());
+}
+
+void cBridge::tryGoNextLevel()
+{
+    if (isExitBlocked()) {
+        playSound("wrong_action");
+        pulseShops();
+        return;
+    }
+    goNextLevel();
+}
+
+// ---- Per frame, view and tip ----
+
+void cBridge::update()
+{
+    cUpgradableBuilding::update();
+    const Engine::cTimer* timer = Engine::getTimer();
+    const float dt = timer ? timer->getRawFrameTime() : 0.0f;
+    if (iTutorialManager* tutorial = getTutorialManager()) {
+        const Vector2 left = m_leftPiece->getPosition();
+        const Vector2 right = m_rightPiece->getPosition();
+        const Vector2 middle{(left.x + right.x) * 0.5f, (left.y + right.y) * 0.5f};
+        bool shown = false;
+        for (int32_t step : {0, 1, 2}) {
+            tutorial->tryStep(step, eTutorialTipKind::Arrow, m_leftPiece, true, middle, false);
+            if ((shown = tutorial->getCurrentTipTarget() != nullptr))
+                break;
+        }
+        if (!shown) {
+            tutorial->tryStep(4, eTutorialTipKind::Action, this, true, Vector2{0.0f, 0.0f}, false);
+            if (!tutorial->getCurrentTipTarget()) {
+                if (m_caravan->getFlag())
+                    tutorial->tryStep(5, eTutorialTipKind::Action, this, true, Vector2{0.0f, 0.0f}, false);
+                if (!tutorial->getCurrentTipTarget())
+                    tutorial->tryStep(6, eTutorialTipKind::Action, this, true, Vector2{0.0f, 0.0f}, false);
+            }
+        }
+    }
+    if (!m_captured)
+        runClock(dt);
+    if (m_closing) {
+        m_caravan->addAnimationTime(timer ? timer->getFrameTime() : 0.0f);
+        m_closingTimeLeft -= timer ? timer->getFrameTime() : 0.0f;
+        if (m_closingTimeLeft <= 0.0f) {
+            m_closing = false;
+            m_caravan->setAnimTime(m_caravan->getAnimLength() - 0.01f);
+        }
+    }
+    if (m_sending)
+        ride(dt);
+}
+
+void cBridge::updateView(bool hide)
+{
+    cUpgradableBuilding::updateView(hide);
+    if (cTips<cBuyButton>* button = getUpgradeButton()) {
+        button->hideTipWidgets();
+        button->disable();
+    }
+    if (hide) {
+        m_caravan->hideTipWidgets();
+        m_clock->hide();
+        m_flagView->hideTipWidgets();
+        m_goods->hide();
+        m_timeBar->hide();
+        showBridge(false);
+        return;
+    }
+    const bool available = caravanUsable();
+    const int32_t level = getLevel();
+    if (level == 0 || level == 1) {
+        m_caravan->enable();
+        m_caravan->show();
+        setClickable(false);
+        if (available && !m_caravan->getFlag() && m_caravan->isVisible() && Engine::getResourceManager())
+            new cNewControlEffect(m_caravan, m_caravan->getBoundingRect(), m_caravan->getDeep() + 1.0f,
+                                  kUpAvailEffect);
+        m_caravan->setFlag(available);
+    } else if (level == 2 && !m_sending) {
+        m_caravan->disable();
+        m_caravan->hideTipWidgets();
+        m_caravan->setFlag(false);
+        openBridge();
+    }
+    if (!m_flagView->isVisible())
+        m_flagView->show();
+    if (m_goldTime + m_silverTime <= m_elapsed || m_captured) {
+        m_timeBar->hide();
+        m_clock->hide();
+    } else {
+        m_timeBar->show();
+        m_clock->show();
+    }
+    showBridge(true);
+    m_caravan->applyButtonState(m_caravan->getButtonState());
+}
+
+void cBridge::getCargoInfo(sTipInfo& info)
+{
+    cUpgradableBuilding::getCargoInfo(info);
+    const int32_t level = getLevel();
+    if (isDelivering() || isUpgrading()) {
+        info.m_amounts = sResources{};
+        info.m_extraAmount = 0;
+        info.m_text = gameString(level == 0 ? "loading" : "sending");
+        return;
+    }
+    const int32_t men = getMenNeeded(kUpgradeGoalType);
+    if (level == 0) {
+        info.m_amounts = getUpgradePrice();
+        info.m_extraAmount = men < 0 ? 0 : men;
+        info.m_text = gameString("load_caravan");
+        if (isPlayerConnected())
+            info.m_base = m_cargoTipOffset;
+    } else if (level == 1) {
+        info.m_amounts = getUpgradePrice();
+        info.m_extraAmount = men < 0 ? 0 : men;
+        info.m_text = gameString("send_caravan");
+        if (isPlayerConnected() && !isExitBlocked())
+            info.m_base = Vector2{0.0f, 20.0f};
+    } else {
+        info.m_amounts = sResources{};
+        info.m_extraAmount = 0;
+        info.m_text = gameString("caravan_ready");
+    }
+    info.m_compareWithLevel = true;
+}
+
+void cBridge::getPriceInfo(sTipInfo& info)
+{
+    cBuilding::getPriceInfo(info);
+    if (isDelivering() || isUpgrading()) {
+        info = sTipInfo{};
+        info.m_text = L" ";
+        return;
+    }
+    if (!isPlayerConnected() || getLevel() != 1 || !isExitBlocked())
+        return;
+    info.m_extAmounts.assign(kPlanCount, 0);
+    if (const cTacticMap* map = getTacticMap())
+        for (int32_t plan = 0; plan < kPlanCount; ++plan)
+            if (map->getMarketTaskByProduct(plan))
+                info.m_extAmounts[static_cast<std::size_t>(plan)] = 1;
+    info.m_hasExtAmounts = true;
+    const cTacticMap* map = getTacticMap();
+    if (currentLevel() == kGuardedLevel && m_nextLevel == kGuardedNextLevel
+        && !(map && map->getProductCount(kGuardPlan) > 0))
+        info.m_extAmounts[kGuardPlan] = 1;
+}
