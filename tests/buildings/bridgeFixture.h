@@ -1,0 +1,84 @@
+// A level for the exit bridge's tests: the buildings' level (five points in
+// a line at y 50, the test start point on 1, a test warehouse on 3) with an
+// exit bridge of the real class on point 0, leaving west over the map's
+// edge. Its settings are the test's: four pile pictures told apart by
+// their animation lengths (cargo_n lasts n + 1 seconds), and no pictures.
+#pragma once
+
+#include "game/buildings/bridge.h"
+#include "game/buildings/buildingMakers.h"
+#include "tests/buildings/millFixture.h"
+
+#include <string>
+
+namespace rwtest {
+
+class BridgeTest : public BuildingTest {
+protected:
+    static constexpr const char* kSettings =
+        R"(<Bridge speed="50" screen_margin="40" cargo_levels_amount="4"><States>)"
+        R"(<State id="cargo_0" anim_length="1"/><State id="cargo_1" anim_length="2"/>)"
+        R"(<State id="cargo_2" anim_length="3"/><State id="cargo_3" anim_length="4"/>)"
+        R"(<State id="golden_flag" anim_length="12"/><State id="silver_flag" anim_length="11"/>)"
+        R"(<State id="blue_flag" anim_length="13"/></States>)"
+        R"(<Caravan size="64,40"/><Flag size="32,40"/><BridgeLeft size="40,22"/><BridgeTile size="40,22"/>)"
+        R"(<BridgeRight size="60,22"/><BridgeBase size="40,22"/><Goods size="32,24"/></Bridge>)";
+    // Loading costs 10 money, sending 4 wood.
+    static constexpr const char* kRecords =
+        R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades>)";
+
+    void TearDown() override
+    {
+        if (m_bridge)
+            map().clearLevel();
+        m_bridge = nullptr;
+        BuildingTest::TearDown();
+    }
+
+    // The level with the bridge's node attributes and children.
+    cBridge& buildBridge(const std::string& attributes, const std::string& children = kRecords,
+                         const std::string& settings = kSettings)
+    {
+        writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
+        writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
+        writeFile(dataDir() / "Effects/NewProductEffect.xml", "<NewProductEffect/>");
+        writeFile(dataDir() / "GameLogic/Bridge.xml", settings);
+        installLevelMakers();
+        registerBuildingMakers();
+        installStorageMakers();
+        setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
+            return new RecordingWayPoint(parent);
+        });
+        setDeliveryGoalMaker(makeRecordedDelivery);
+        setUpgradeGoalMaker(makeRecordedUpgrade);
+        goalJournal().clear();
+        goalsMade() = 0;
+
+        std::string text = "<Points>";
+        for (int i = 0; i < 5; ++i)
+            text += R"(<Point Pos=")" + std::to_string(100 * i) + R"(,50" Opt="0"/>)";
+        text += "</Points><Arcs>";
+        for (int i = 1; i < 4; ++i)
+            text += R"(<Arc p1=")" + std::to_string(i - 1) + R"(" p2=")" + std::to_string(i) + R"(" Type="1"/>)";
+        text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/>)";
+        text += R"(<Building Type="14" Position="0,50" Angle="180" )" + attributes
+              + R"(><Points><Point index="0"/></Points>)" + children + "</Building></Buildings>";
+        buildLevel(levelFile(text));
+        for (cLevelObject* object : map().getLevelObjects()) {
+            if (auto* start = dynamic_cast<TestStartPoint*>(object))
+                m_start = start;
+            else if (auto* warehouse = dynamic_cast<tWarehouse*>(object))
+                m_warehouse = warehouse;
+            else if (auto* bridge = dynamic_cast<cBridge*>(object))
+                m_bridge = bridge;
+        }
+        m_start->place(1, true, goods(0, 0, 0, 0, 0));
+        m_warehouse->place(3, true, goods(0, 0, 0, 0, 0));
+        m_bridge->setPlayerConnected(true);
+        return *m_bridge;
+    }
+
+    cBridge* m_bridge = nullptr;
+};
+
+} // namespace rwtest

@@ -1,0 +1,303 @@
+// The exit bridge: the layout of its tiles, the two loading steps with and
+// without deliveries, the pile of goods on the caravan, the rules that keep
+// the exit shut, the ride, and the saved record.
+#include "engine/core/profileManager.h"
+#include "engine/ui/picture.h"
+#include "game/buildings/bridgeLayout.h"
+#include "game/common/profileVariables.h"
+#include "game/level/bufferReader.h"
+#include "game/level/bufferWriter.h"
+#include "tests/buildings/bridgeFixture.h"
+#include "tests/support/thrownText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rwtest::BridgeTest;
+using rwtest::goods;
+
+float distance(const Vector2& a, const Vector2& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// ---- The layout, shared with the start point ----
+
+struct LayoutCase {
+    const char* what;
+    Vector2 entrance;
+    float tileLength;
+    std::vector<float> tiles;  // x of each tile
+    float lastPiece;           // x of a last piece 60 long
+    float caravan;             // x where the start point's caravan waits
+};
+
+TEST(BridgeLayout, TilesRunFromTheFirstPieceToBeyondTheEdgeAndTheLastPieceTouchesTheLastOne)
+{
+    // An 800 x 600 level with a margin of 40: x from -40 up to (not at) 840.
+    const sBridgeArea area = makeBridgeArea(Vector2{800.0f, 600.0f}, 40.0f);
+    EXPECT_EQ(area.left, -40.0f);
+    EXPECT_EQ(area.right, 840.0f);
+    EXPECT_EQ(area.bottom, 640.0f);
+    const LayoutCase cases[] = {
+        {"three tiles to the edge", {700.0f, 300.0f}, 40.0f, {740.0f, 780.0f, 820.0f}, 870.0f, 820.0f},
+        {"a centre exactly on the right edge is outside", {720.0f, 300.0f}, 40.0f, {760.0f, 800.0f}, 850.0f, 800.0f},
+        {"no room: the last piece touches the first", {830.0f, 300.0f}, 40.0f, {}, 880.0f, 830.0f},
+        {"a tile of no length makes no tile and ends", {700.0f, 300.0f}, 0.0f, {}, 770.0f, 720.0f},
+    };
+    const Vector2 east{1.0f, 0.0f};
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sBridgeLayout layout = layoutBridgeTiles(c.entrance, east, 40.0f, c.tileLength, area);
+        ASSERT_EQ(layout.tiles.size(), c.tiles.size());
+        for (std::size_t i = 0; i < c.tiles.size(); ++i)
+            EXPECT_FLOAT_EQ(layout.tiles[i].x, c.tiles[i]);
+        const Vector2 last = bridgeLastPiece(layout, east, c.tileLength, 60.0f);
+        EXPECT_FLOAT_EQ(last.x, c.lastPiece);
+        // Touching: the last piece's near edge is the far edge of what is
+        // before it.
+        const float before = c.tiles.empty() ? c.entrance.x + 20.0f : c.tiles.back() + c.tileLength * 0.5f;
+        if (c.tileLength > 0.0f)
+            EXPECT_FLOAT_EQ(last.x - 30.0f, before);
+        EXPECT_FLOAT_EQ(bridgeCaravanStart(layout, east, c.tileLength).x, c.caravan);
+    }
+}
+
+TEST(BridgeLayout, ATilePrototypeOfNoLengthCannotMakeTilesWithoutEnd)
+{
+    const sBridgeArea area = makeBridgeArea(Vector2{800.0f, 600.0f}, 40.0f);
+    EXPECT_TRUE(layoutBridgeTiles({400.0f, 300.0f}, {0.0f, 1.0f}, 40.0f, 0.0f, area).tiles.empty());
+    EXPECT_TRUE(layoutBridgeTiles({400.0f, 300.0f}, {0.0f, 1.0f}, 40.0f, -5.0f, area).tiles.empty());
+    const sBridgeLayout tiny = layoutBridgeTiles({400.0f, 300.0f}, {0.0f, 1.0f}, 0.0f, 1e-6f, area);
+    EXPECT_LE(tiny.tiles.size(), kMaxBridgeTiles);
+}
+
+TEST_F(BridgeTest, TheBridgeLaysItsPiecesEdgeToEdgeOverTheMapsWestEdge)
+{
+    cBridge& bridge = buildBridge("");
+    const auto& tiles = bridge.getBridgeTiles();
+    // The gate at x 0: left piece 40, one tile at -40, then the right piece.
+    ASSERT_EQ(tiles.size(), 3u);
+    EXPECT_FLOAT_EQ(tiles[0]->getPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(tiles[1]->getPosition().x, -40.0f);
+    EXPECT_FLOAT_EQ(tiles[2]->getPosition().x, -90.0f);
+    for (std::size_t i = 1; i < tiles.size(); ++i)
+        EXPECT_NEAR(distance(tiles[i - 1]->getPosition(), tiles[i]->getPosition()),
+                    (tiles[i - 1]->getSize().x + tiles[i]->getSize().x) * 0.5f, 0.001f);
+    EXPECT_FLOAT_EQ(bridge.getFarEnd().x, -90.0f);
+    EXPECT_FLOAT_EQ(bridge.getBridgeBase()->getSize().x, 90.0f);
+    EXPECT_FLOAT_EQ(bridge.getCaravan()->getPosition().x, 0.0f) << "the caravan waits on the gate";
+}
+
+// ---- The steps ----
+
+TEST_F(BridgeTest, StepsWithoutDeliveriesCompleteOnTheClick)
+{
+    cBridge& bridge = buildBridge(R"(GoldTime="100" SilverTime="50" Money="10" Wood="4")");
+    map().updateGlobalResources(true);
+    EXPECT_EQ(bridge.getLevel(), 0);
+    bridge.onClickToLoad();
+    EXPECT_EQ(bridge.getLevel(), 1) << "the own goods covered the loading";
+    EXPECT_TRUE(bridge.isIdle());
+    EXPECT_TRUE(rwtest::goalJournal().empty());
+    EXPECT_FALSE(bridge.isCaptured());
+    bridge.onClickToSend();
+    EXPECT_EQ(bridge.getLevel(), 2);
+    EXPECT_TRUE(bridge.isCaptured());
+    EXPECT_EQ(bridge.getFlag(true), 2) << "loaded in the gold phase";
+    EXPECT_TRUE(bridge.isSending());
+    EXPECT_EQ(bridge.getCometsLeft(), 3);
+}
+
+TEST_F(BridgeTest, StepsWithDeliveriesCompleteWhenTheLastGoodsArrive)
+{
+    cBridge& bridge = buildBridge(R"(GoldTime="100" SilverTime="50")");
+    m_start->place(1, true, goods(10, 0, 4, 0, 0));
+    map().updateGlobalResources(true);
+    bridge.onClickToLoad();
+    EXPECT_EQ(bridge.getLevel(), 0);
+    EXPECT_TRUE(bridge.isDelivering());
+    EXPECT_EQ(queued(), (std::vector<std::string>{"d1 1>0 kind 0 x10"}));
+    // The man unloads the coins.
+    bridge.addDelivered(0, 10);
+    bridge.setUpgrading();
+    EXPECT_EQ(bridge.getLevel(), 1);
+    EXPECT_TRUE(bridge.isIdle());
+
+    bridge.onClickToSend();
+    EXPECT_TRUE(bridge.isDelivering());
+    for (int i = 0; i < 4; ++i)
+        bridge.addDelivered(2, 1);
+    EXPECT_EQ(bridge.getLevel(), 1);
+    bridge.setUpgrading();
+    EXPECT_EQ(bridge.getLevel(), 2);
+    EXPECT_TRUE(bridge.isCaptured());
+}
+
+TEST_F(BridgeTest, ABridgeWithoutBothStepsIsRefusedWhenTheLevelLoads)
+{
+    const std::string text = rwtest::thrownText([&] {
+        buildBridge("", R"(<Upgrades><Upgrade Money="1"/><Upgrade/></Upgrades>)");
+    });
+    EXPECT_NE(text.find("cBridge::loadLevelNode(): an exit bridge needs three upgrade records"), std::string::npos)
+        << text;
+}
+
+struct PileCase {
+    int32_t delivered;
+    int32_t picture;  // -1 hidden
+};
+
+TEST_F(BridgeTest, ThePileShowsOnePictureForEachQuarterOfThePrice)
+{
+    const PileCase cases[] = {{0, -1}, {1, 0}, {24, 0}, {25, 1}, {49, 1}, {50, 2}, {74, 2}, {75, 3}, {99, 3},
+                              {100, 3}};
+    for (const PileCase& c : cases) {
+        SCOPED_TRACE(c.delivered);
+        cBridge& bridge =
+            buildBridge("", R"(<Upgrades><Upgrade Money="100"/><Upgrade Wood="4"/><Upgrade/></Upgrades>)");
+        if (c.delivered == 100)
+            bridge.addDelivered(0, 99);
+        bridge.getDeliveredStorage().clearCargo();
+        bridge.addDelivered(0, c.delivered);
+        Engine::cPicture* pile = bridge.getGoods();
+        if (c.picture < 0) {
+            EXPECT_FALSE(pile->isVisible());
+        } else {
+            EXPECT_TRUE(pile->isVisible());
+            const float expected = c.delivered == 100 ? 4.0f : static_cast<float>(c.picture + 1);
+            EXPECT_FLOAT_EQ(pile->getAnimLength(), expected);
+        }
+        map().clearLevel();
+        m_bridge = nullptr;
+    }
+}
+
+// ---- Leaving ----
+
+class PlanOrder final : public iMarketTask {
+public:
+    int32_t getProductId() const override { return 5; }
+    bool isCompleted() const override { return false; }
+    void setCompleted(bool) override {}
+};
+
+struct BlockCase {
+    const char* what;
+    bool shopPlans;
+    int32_t currentLevel;
+    int32_t nextLevel;
+    int32_t plan32;
+    bool blocked;
+};
+
+TEST_F(BridgeTest, TheExitStaysShutWhileTheShopSellsPlansOrTheWayToLevel12LacksPlan32)
+{
+    const BlockCase cases[] = {
+        {"nothing keeps it shut", false, 3, 4, 0, false},
+        {"the shop still sells a plan", true, 3, 4, 0, true},
+        {"level 11 to 12 without plan 32", false, 11, 12, 0, true},
+        {"level 11 to 12 with plan 32", false, 11, 12, 1, false},
+        {"level 11 to another level", false, 11, 13, 0, false},
+    };
+    for (const BlockCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cBridge& bridge = buildBridge(R"(NextLevel=")" + std::to_string(c.nextLevel) + "\"");
+        Engine::cProfileManager::setInt(profileKey::currentLevel, c.currentLevel);
+        map().setProductCount(32, c.plan32);
+        PlanOrder order;
+        if (c.shopPlans)
+            map().registerMarketTasks({&order});
+        EXPECT_EQ(bridge.isExitBlocked(), c.blocked);
+        if (c.blocked) {
+            EXPECT_EQ(rwtest::thrownText([&] { bridge.goNextLevel(); }), cBridge::kPlansInShop);
+            // The player's ways out refuse quietly.
+            bridge.tryGoNextLevel();
+            EXPECT_FALSE(map().isLevelCompleted());
+        } else {
+            bridge.goNextLevel();
+            EXPECT_TRUE(map().isLevelCompleted());
+            EXPECT_EQ(map().getPendingLevel(), c.nextLevel);
+            EXPECT_EQ(map().getCarriedResources().amounts[2], 4) << "the second record's goods go along";
+        }
+        map().unregisterMarketTask(5);
+        map().clearLevel();
+        m_bridge = nullptr;
+        map().setLevelCompleted(false);
+    }
+}
+
+TEST_F(BridgeTest, ALeaveClickOnATileOfAShutBridgeIsRefusedWithoutEndingTheGame)
+{
+    cBridge& bridge = buildBridge(R"(Money="10" Wood="4")");
+    PlanOrder order;
+    map().registerMarketTasks({&order});
+    auto* tile = bridge.getBridgeTiles()[1];
+    ASSERT_NE(tile->getOnClick(), nullptr);
+    EXPECT_NO_THROW(tile->getOnClick()(tile));
+    EXPECT_FALSE(map().isLevelCompleted());
+    map().unregisterMarketTask(5);
+}
+
+// ---- The ride ----
+
+TEST_F(BridgeTest, TheCaravanRidesToTheFarEndAndAGoldFlagSendsACometInEachOfTheFirstThreeQuarters)
+{
+    cBridge& bridge = buildBridge(R"(GoldTime="100" SilverTime="50" Money="10" Wood="4")");
+    map().updateGlobalResources(true);
+    bridge.onClickToLoad();
+    bridge.onClickToSend();
+    ASSERT_TRUE(bridge.isSending());
+    // 90 units at 50 a second.
+    EXPECT_FLOAT_EQ(bridge.getRideTime(), 1.8f);
+    std::vector<int32_t> shownAfter;
+    while (bridge.isSending()) {
+        bridge.ride(0.1f);
+        shownAfter.push_back(bridge.getCometsShown());
+    }
+    EXPECT_EQ(shownAfter.front(), 1) << "the first comet in the first frame";
+    EXPECT_EQ(bridge.getCometsShown(), 3);
+    EXPECT_EQ(bridge.getCometsLeft(), 0);
+    EXPECT_NEAR(bridge.getCaravan()->getPosition().x, -90.0f, 0.01f);
+}
+
+TEST_F(BridgeTest, ACaravanWithNoSpeedArrivesInTheNextFrameInsteadOfFlyingOff)
+{
+    std::string settings = kSettings;
+    settings.replace(settings.find(R"(speed="50")"), 10, R"(speed="0")");
+    cBridge& bridge = buildBridge(R"(GoldTime="100" SilverTime="50" Money="10" Wood="4")", kRecords, settings);
+    map().updateGlobalResources(true);
+    bridge.onClickToLoad();
+    bridge.onClickToSend();
+    ASSERT_TRUE(bridge.isSending());
+    bridge.ride(0.02f);
+    EXPECT_FALSE(bridge.isSending());
+    const Vector2 at = bridge.getCaravan()->getPosition();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y));
+}
+
+// ---- The saved record ----
+
+TEST_F(BridgeTest, TheSavedRecordAfterTheUpgradablePartIs30BytesAnd36ForEachRecord)
+{
+    cBridge& bridge = buildBridge(R"(GoldTime="100" SilverTime="50" BridgeNumber="2" NextLevel="3")");
+    bridge.setElapsed(42.5f);
+    std::vector<uint8_t> whole;
+    {
+        cBufferWriter writer(whole);
+        bridge.save(writer);
+    }
+    std::vector<uint8_t> building;
+    {
+        cBufferWriter writer(building);
+        bridge.cUpgradableBuilding::save(writer);
+    }
+    EXPECT_EQ(whole.size() - building.size(), 30u + 36u * 3u);
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+// The level clock of the exit bridge: its phases and their boundaries, the
+// time text, the flag worked out again on restore in each phase, the runs
+// out of a phase, and the end-of-level awards.
+#include "engine/core/profileManager.h"
+#include "game/common/profileVariables.h"
+#include "game/level/bufferReader.h"
+#include "game/level/bufferWriter.h"
+#include "game/level/levelStatistics.h"
+#include "game/level/progressFloatExt.h"
+#include "tests/buildings/bridgeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using rwtest::BridgeTest;
+
+struct PhaseCase {
+    float elapsed;
+    float gold;
+    float silver;
+    eFlagKind flag;
+};
+
+TEST(BridgeClock, ThePhasesAndTheirBoundaries)
+{
+    const PhaseCase cases[] = {
+        {0.0f, 100.0f, 50.0f, eFlagKind::Gold},     {99.9f, 100.0f, 50.0f, eFlagKind::Gold},
+        {100.0f, 100.0f, 50.0f, eFlagKind::Silver}, {149.9f, 100.0f, 50.0f, eFlagKind::Silver},
+        {150.0f, 100.0f, 50.0f, eFlagKind::Blue},   {500.0f, 100.0f, 50.0f, eFlagKind::Blue},
+        {0.0f, 0.0f, 50.0f, eFlagKind::Silver},     {100.0f, 100.0f, 0.0f, eFlagKind::Blue},
+    };
+    for (const PhaseCase& c : cases)
+        EXPECT_EQ(cBridge::phaseFlag(c.elapsed, c.gold, c.silver), c.flag)
+            << c.elapsed << " of " << c.gold << " + " << c.silver;
+}
+
+TEST(BridgeClock, TheTimeTextIsMinutesModulo60AndSeconds)
+{
+    const std::pair<int32_t, const wchar_t*> cases[] = {
+        {0, L"00:00"}, {9, L"00:09"}, {59, L"00:59"}, {60, L"01:00"}, {754, L"12:34"},
+        {3599, L"59:59"}, {3600, L"00:00"}, {3725, L"02:05"}, {-1, L"00:00"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(cBridge::formatTime(seconds), text) << seconds;
+}
+
+struct RestoreCase {
+    const char* what;
+    float elapsed;
+    bool captured;
+    eFlagKind flag;
+    float barMax;
+    float barValue;
+    bool onTheWay;
+    float flagPicture;  // the flag view's look, by animation length
+};
+
+TEST_F(BridgeTest, ARestoredBridgeWorksItsFlagOutAgainFromTheElapsedTime)
+{
+    const RestoreCase cases[] = {
+        {"gold", 30.0f, false, eFlagKind::Gold, 100.0f, 70.0f, false, 12.0f},
+        {"silver", 120.0f, false, eFlagKind::Silver, 50.0f, 30.0f, false, 11.0f},
+        {"blue: no carrier comes, the bar stays hidden", 150.0f, false, eFlagKind::Blue, 0.0f, 0.0f, true, 13.0f},
+        {"captured silver keeps its stopped clock", 110.0f, true, eFlagKind::Silver, 50.0f, 40.0f, false, 11.0f},
+    };
+    for (const RestoreCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cBridge& saved = buildBridge(R"(GoldTime="100" SilverTime="50")");
+        saved.setElapsed(c.elapsed);
+        saved.setCaptured(c.captured);
+        std::vector<uint8_t> record;
+        {
+            cBufferWriter writer(record);
+            saved.save(writer);
+        }
+        map().clearLevel();
+        m_bridge = nullptr;
+
+        cBridge& bridge = buildBridge(R"(GoldTime="1" SilverTime="1")");
+        {
+            cBufferReader reader(record);
+            bridge.restore(reader);
+        }
+        bridge.init();
+        EXPECT_EQ(bridge.getFlagKind(), c.flag);
+        EXPECT_EQ(bridge.getFlag(true), c.captured ? static_cast<int32_t>(c.flag) : 0);
+        EXPECT_EQ(bridge.isFlagOnTheWay(), c.onTheWay);
+        if (c.flag != eFlagKind::Blue) {
+            EXPECT_FLOAT_EQ(bridge.getTimeBar()->getMaxValue(), c.barMax);
+            EXPECT_FLOAT_EQ(bridge.getTimeBar()->getValue(), c.barValue);
+        }
+        EXPECT_FLOAT_EQ(bridge.getFlagView()->getAnimLength(), c.flagPicture);
+        bridge.updateView(false);
+        EXPECT_EQ(bridge.getTimeBar()->isVisible(), c.flag != eFlagKind::Blue && !c.captured);
+        map().clearLevel();
+        m_bridge = nullptr;
+    }
+}
+
+TEST_F(BridgeTest, AGoldTimeOfNothingStartsInTheSilverPhase)
+{
+    cBridge& bridge = buildBridge(R"(GoldTime="0" SilverTime="50")");
+    EXPECT_EQ(bridge.getFlagKind(), eFlagKind::Silver);
+    EXPECT_FALSE(bridge.isFlagOnTheWay());
+    bridge.runClock(0.5f);
+    EXPECT_EQ(bridge.getFlagKind(), eFlagKind::Silver);
+    EXPECT_FLOAT_EQ(bridge.getTimeBar()->getValue(), 49.5f);
+}
+
+TEST_F(BridgeTest, ThePhasesRunOutOneAfterTheOtherAndTheClockStandsOnceTheCaravanIsLoaded)
+{
+    cBridge& bridge = buildBridge(R"(GoldTime="2" SilverTime="2" Money="10" Wood="4")");
+    map().updateGlobalResources(true);
+    bridge.runClock(1.0f);
+    EXPECT_EQ(bridge.getFlagKind(), eFlagKind::Gold);
+    EXPECT_FLOAT_EQ(bridge.getTimeBar()->getValue(), 1.0f);
+    bridge.runClock(1.0f);
+    EXPECT_EQ(bridge.getFlagKind(), eFlagKind::Silver) << "silver the moment the gold time runs out";
+    EXPECT_FLOAT_EQ(bridge.getTimeBar()->getMaxValue(), 2.0f);
+    bridge.runClock(0.5f);
+    EXPECT_FLOAT_EQ(bridge.getTimeBar()->getValue(), 1.5f);
+    EXPECT_EQ(bridge.getElapsedClock()->getString(), L"00:02");
+
+    bridge.onClickToLoad();
+    bridge.onClickToSend();
+    ASSERT_TRUE(bridge.isCaptured());
+    EXPECT_EQ(bridge.getFlag(true), 1);
+    EXPECT_FALSE(bridge.getTimeBar()->isVisible());
+    const float stopped = bridge.getElapsed();
+    for (int i = 0; i < 10; ++i)
+        bridge.update();
+    EXPECT_FLOAT_EQ(bridge.getElapsed(), stopped);
+}
+
+TEST_F(BridgeTest, ThePhasesEndingInOneFrameGoStraightToBlue)
+{
+    cBridge& bridge = buildBridge(R"(GoldTime="2" SilverTime="2")");
+    bridge.runClock(5.0f);
+    EXPECT_EQ(bridge.getFlagKind(), eFlagKind::Blue);
+    EXPECT_FLOAT_EQ(bridge.getFlagView()->getAnimLength(), 13.0f);
+    EXPECT_FALSE(bridge.getTimeBar()->isVisible());
+    EXPECT_TRUE(bridge.isFlagOnTheWay()) << "the clock step does not run again";
+}
+
+struct AwardCase {
+    const char* what;
+    std::vector<int32_t> statistics;
+    float elapsed;
+    int32_t nextLevel;
+    std::vector<std::pair<int32_t, int32_t>> values;
+    std::vector<int32_t> given;
+};
+
+TEST_F(BridgeTest, TheEndOfLevelAwards)
+{
+    //  [0] shop deals, [1] port deals, [2] enemy successes, [3] men bought,
+    //  [4] shops, [5] ports, [6] bunkers, [7] men created, [8] most men.
+    const AwardCase cases[] = {
+        {"nothing on the level, no man bought, fewer men than the most", {0, 0, 0, 0, 0, 0, 0, 3, 8}, 10.0f, 4,
+         {{11, 1}}, {}},
+        {"a shop never used, a port never used, a bunker without success", {0, 0, 0, 0, 1, 1, 1, 8, 8}, 10.0f, 4,
+         {{9, 1}, {10, 1}, {12, 1}}, {}},
+        {"used shop and port, a successful enemy", {2, 1, 1, 0, 1, 1, 1, 8, 8}, 10.0f, 4, {}, {}},
+        {"one man bought, even in the gold phase", {0, 0, 0, 1, 0, 0, 0, 3, 8}, 10.0f, 4, {}, {}},
+        {"blue", {0, 0, 0, 0, 0, 0, 0, 3, 8}, 150.5f, 4, {}, {}},
+        {"the last level in the gold phase", {0, 0, 0, 1, 0, 0, 0, 8, 8}, 10.0f, -1, {{8, 1}}, {7}},
+        {"the last level in the silver phase", {0, 0, 0, 1, 0, 0, 0, 8, 8}, 120.0f, -1, {}, {7}},
+    };
+    rwtest::RecordingAwards awards;
+    for (const AwardCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cBridge& bridge =
+            buildBridge(R"(GoldTime="100" SilverTime="50" NextLevel=")" + std::to_string(c.nextLevel) + "\"");
+        Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
+        sLevelStatistics& s = map().getLevelStatistics();
+        for (std::size_t i = 0; i < c.statistics.size(); ++i)
+            s.counters[i] = c.statistics[i];
+        bridge.setElapsed(c.elapsed);
+        awards.values.clear();
+        awards.given.clear();
+        bridge.grantAwards();
+        EXPECT_EQ(awards.values, c.values);
+        EXPECT_EQ(awards.given, c.given);
+        map().clearLevel();
+        m_bridge = nullptr;
+    }
+}
+
+} // namespace

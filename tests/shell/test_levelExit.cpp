@@ -1,0 +1,214 @@
+// A level played to its end as main makes the program, on the built data
+// set with the game's own level objects: the first level's caravan brings
+// the men, the exit bridge is loaded in its two steps by the men, the flag
+// is decided, the level is left over the bridge, the strategic map shows the
+// flag on the first level's node, and the second level opens. From there
+// the start point's bridge leads back after the question.
+#include "engine/core/profileManager.h"
+#include "engine/ui/newUserDialog.h"
+#include "engine/ui/textAnimButton.h"
+#include "game/buildings/bridge.h"
+#include "game/buildings/buildingGoals.h"
+#include "game/buildings/buildingMakers.h"
+#include "game/buildings/startPoint.h"
+#include "game/common/gameSounds.h"
+#include "game/common/gameStrings.h"
+#include "game/common/profileVariables.h"
+#include "game/interface/controlPanel.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/tacticMap.h"
+#include "game/shell/entry.h"
+#include "game/shell/game.h"
+#include "game/shell/levelQuestions.h"
+#include "game/shell/mainMenu.h"
+#include "game/shell/noticeBox.h"
+#include "game/shell/startScreens.h"
+#include "game/shell/strategicMap.h"
+#include "game/tips/tipIcons.h"
+#include "game/units/unitMakers.h"
+#include "tests/support/programTest.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+class LevelExit : public rwtest::ProgramTest {
+protected:
+    void TearDown() override
+    {
+        if (m_app) {
+            Shell::saveProgressAtExit();
+            Shell::closeScreens();
+            m_strings.reset();
+            m_sounds.reset();
+            m_app.reset();
+            Engine::setNewProfileHook(nullptr);
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        }
+        clearLevelObjectMakers();
+        ProgramTest::TearDown();
+    }
+
+    // As main starts, with the game's level objects.
+    void start()
+    {
+        makeApplication();
+        Engine::setNewProfileHook(resetProfileProgress);
+        m_sounds = std::make_unique<cGameSounds>();
+        m_strings = std::make_unique<cGameStrings>();
+        useTipIcons();
+        useControlPanel();
+        registerUnitMakers();
+        setDeliveryGoalMaker(makeBuildingDeliveryGoal);
+        setUpgradeGoalMaker(makeBuildingUpgradeGoal);
+        setMineGoalMaker(makeMillMineGoal);
+        setLoadGoalMaker(makeMillLoadGoal);
+        setMoveInsideMillStarter(startMoveInsideMill);
+        setRoadGoalMakers(makeRoadDeliveryGoal, makeBuildRoadGoal);
+        registerBuildingMakers();
+        Shell::startGame(L"");
+        focusWindow();
+    }
+
+    bool frameUntil(const std::function<bool()>& done, int most = 3000)
+    {
+        for (int i = 0; i < most && !done(); ++i)
+            frame();
+        return done();
+    }
+
+    static bool stands(const Engine::cView* view)
+    {
+        return view && view->isVisible() && view->isEnabled() && view->getFadeState() == Engine::eFadeState::None;
+    }
+
+    static bool inPlay(int32_t level)
+    {
+        const cTacticMap* map = getTacticMap();
+        return map && !map->isOutOfPlay() && stands(map)
+            && Engine::cProfileManager::getInt(profileKey::currentLevel) == level;
+    }
+
+    void type(const char* text)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = SDL_GetWindowID(window());
+        std::snprintf(event.text.text, sizeof(event.text.text), "%s", text);
+        push(event);
+        frame();
+    }
+
+    void enter()
+    {
+        SDL_Event event{};
+        event.key.windowID = SDL_GetWindowID(window());
+        event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        event.key.keysym.sym = SDLK_RETURN;
+        for (bool down : {true, false}) {
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            push(event);
+            frame();
+        }
+    }
+
+    void click(const Vector2& at)
+    {
+        const int x = int(at.x), y = int(at.y);
+        SDL_WarpMouseInWindow(window(), x, y);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = SDL_GetWindowID(window());
+        motion.motion.x = x;
+        motion.motion.y = y;
+        motion.motion.xrel = 1;
+        push(motion);
+        frame();
+        leftClick();
+    }
+
+    // A click that the view's click action receives.
+    static void press(Engine::cButtonPrototype* button)
+    {
+        ASSERT_NE(button->getOnClick(), nullptr);
+        button->getOnClick()(button);
+    }
+
+    static cBridge* bridge()
+    {
+        const cTacticMap* map = getTacticMap();
+        return map ? dynamic_cast<cBridge*>(map->findBridge()) : nullptr;
+    }
+
+    std::unique_ptr<cGameSounds> m_sounds;
+    std::unique_ptr<cGameStrings> m_strings;
+    Shell::cNoticeBox m_notices;
+    cLevelQuestions m_questions;
+};
+
+TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecondLevelOpens)
+{
+    start();
+    ASSERT_TRUE(frameUntil([] { return stands(Engine::cNewUserDialog::getInstance()); }));
+    type("Ada");
+    enter();
+    ASSERT_TRUE(frameUntil([] { return stands(getMainMenu()); }));
+    click(getMainMenu()->getStartButton()->getPosition());
+    ASSERT_TRUE(frameUntil([] { return stands(getStrategicMap()); }));
+    cStrategicMap& strategic = *getStrategicMap();
+    EXPECT_FALSE(strategic.getLevelNode(1)->isEnabled());
+    click(strategic.getLevelNode(0)->getPosition());
+    ASSERT_TRUE(frameUntil([] { return inPlay(0); }));
+
+    // The caravan brings the men; the bridge stands on the player's roads.
+    const auto* start = dynamic_cast<const iStartPoint*>(getTacticMap()->getStartPoint());
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(frameUntil([start] { return start->areMenCreated(); }));
+    cBridge* exit = bridge();
+    ASSERT_NE(exit, nullptr);
+    EXPECT_GT(exit->getBridgeTiles().size(), 2u);
+    ASSERT_TRUE(exit->isPlayerConnected());
+
+    // Loading: the men bring the coins.
+    press(exit);
+    EXPECT_TRUE(exit->isDelivering());
+    ASSERT_TRUE(frameUntil([exit] { return exit->getLevel() == 1; }, 6000));
+    // Sending: the men bring the planks, the flag is decided.
+    ASSERT_TRUE(frameUntil([exit] { return !exit->isClosing(); }));
+    press(exit);
+    ASSERT_TRUE(frameUntil([exit] { return exit->getLevel() == 2; }, 6000));
+    EXPECT_TRUE(exit->isCaptured());
+    EXPECT_EQ(exit->getFlag(true), 2) << "well within the gold time";
+
+    // Leaving over a tile of the bridge.
+    press(exit->getBridgeTiles()[1]);
+    EXPECT_TRUE(getTacticMap()->isLevelCompleted());
+    ASSERT_TRUE(frameUntil([] { return inPlay(1); }, 6000));
+    EXPECT_TRUE(Engine::cProfileManager::getBool(makeIndexedKey(profileKey::levelOpen, 1)));
+    EXPECT_TRUE(strategic.getLevelNode(1)->isEnabled());
+    const auto& flags = strategic.getLevelNode(0)->getFlags();
+    ASSERT_EQ(flags.size(), 1u);
+    EXPECT_EQ(flags[0].grade, 2) << "the golden flag on the first level's node";
+    EXPECT_EQ(getGame()->getLevelRecord(0) != nullptr, true);
+
+    // The second level's start point leads back, after the question.
+    auto* back = dynamic_cast<cStartPoint*>(getTacticMap()->getStartPoint());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getPrevLevel(), 0);
+    ASSERT_FALSE(back->getBridgeTiles().empty());
+    getTacticMap()->askGoBack(cStartPoint::onGoBackYes, cStartPoint::onGoBackNo);
+    ASSERT_NE(m_questions.getQuestion(), nullptr);
+    EXPECT_TRUE(getTacticMap()->isPaused());
+    EXPECT_TRUE(frameUntil([this] { return stands(m_questions.getQuestion()); }));
+    enter();
+    ASSERT_TRUE(frameUntil([] { return inPlay(0); }, 6000));
+    EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
+}
+
+} // namespace
