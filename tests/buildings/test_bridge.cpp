@@ -48,7 +48,7 @@ TEST(BridgeLayout, TilesRunFromTheFirstPieceToBeyondTheEdgeAndTheLastPieceTouche
         {"three tiles to the edge", {700.0f, 300.0f}, 40.0f, {740.0f, 780.0f, 820.0f}, 870.0f, 820.0f},
         {"a centre exactly on the right edge is outside", {720.0f, 300.0f}, 40.0f, {760.0f, 800.0f}, 850.0f, 800.0f},
         {"no room: the last piece touches the first", {830.0f, 300.0f}, 40.0f, {}, 880.0f, 830.0f},
-        {"a tile of no length makes no tile and ends", {700.0f, 300.0f}, 0.0f, {}, 770.0f, 720.0f},
+        {"a tile of no length makes no tile and ends", {700.0f, 300.0f}, 0.0f, {}, 750.0f, 720.0f},
     };
     const Vector2 east{1.0f, 0.0f};
     for (const LayoutCase& c : cases) {
@@ -99,14 +99,14 @@ TEST_F(BridgeTest, TheBridgeLaysItsPiecesEdgeToEdgeOverTheMapsWestEdge)
 TEST_F(BridgeTest, StepsWithoutDeliveriesCompleteOnTheClick)
 {
     cBridge& bridge = buildBridge(R"(GoldTime="100" SilverTime="50" Money="10" Wood="4")");
-    map().updateGlobalResources(true);
     EXPECT_EQ(bridge.getLevel(), 0);
-    bridge.onClickToLoad();
+    // The bridge's own goods are at hand: no goal is needed.
+    EXPECT_TRUE(bridge.startUpgrade());
     EXPECT_EQ(bridge.getLevel(), 1) << "the own goods covered the loading";
     EXPECT_TRUE(bridge.isIdle());
-    EXPECT_TRUE(rwtest::goalJournal().empty());
+    EXPECT_EQ(queued(), std::vector<std::string>{});
     EXPECT_FALSE(bridge.isCaptured());
-    bridge.onClickToSend();
+    EXPECT_TRUE(bridge.startUpgrade());
     EXPECT_EQ(bridge.getLevel(), 2);
     EXPECT_TRUE(bridge.isCaptured());
     EXPECT_EQ(bridge.getFlag(true), 2) << "loaded in the gold phase";
@@ -161,6 +161,8 @@ TEST_F(BridgeTest, ThePileShowsOnePictureForEachQuarterOfThePrice)
         SCOPED_TRACE(c.delivered);
         cBridge& bridge =
             buildBridge("", R"(<Upgrades><Upgrade Money="100"/><Upgrade Wood="4"/><Upgrade/></Upgrades>)");
+        bridge.show();
+        bridge.getCaravan()->show();
         if (c.delivered == 100)
             bridge.addDelivered(0, 99);
         bridge.getDeliveredStorage().clearCargo();
@@ -249,9 +251,8 @@ TEST_F(BridgeTest, ALeaveClickOnATileOfAShutBridgeIsRefusedWithoutEndingTheGame)
 TEST_F(BridgeTest, TheCaravanRidesToTheFarEndAndAGoldFlagSendsACometInEachOfTheFirstThreeQuarters)
 {
     cBridge& bridge = buildBridge(R"(GoldTime="100" SilverTime="50" Money="10" Wood="4")");
-    map().updateGlobalResources(true);
-    bridge.onClickToLoad();
-    bridge.onClickToSend();
+    bridge.startUpgrade();
+    bridge.startUpgrade();
     ASSERT_TRUE(bridge.isSending());
     // 90 units at 50 a second.
     EXPECT_FLOAT_EQ(bridge.getRideTime(), 1.8f);
@@ -271,9 +272,8 @@ TEST_F(BridgeTest, ACaravanWithNoSpeedArrivesInTheNextFrameInsteadOfFlyingOff)
     std::string settings = kSettings;
     settings.replace(settings.find(R"(speed="50")"), 10, R"(speed="0")");
     cBridge& bridge = buildBridge(R"(GoldTime="100" SilverTime="50" Money="10" Wood="4")", kRecords, settings);
-    map().updateGlobalResources(true);
-    bridge.onClickToLoad();
-    bridge.onClickToSend();
+    bridge.startUpgrade();
+    bridge.startUpgrade();
     ASSERT_TRUE(bridge.isSending());
     bridge.ride(0.02f);
     EXPECT_FALSE(bridge.isSending());

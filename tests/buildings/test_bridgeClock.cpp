@@ -2,6 +2,7 @@
 // time text, the flag worked out again on restore in each phase, the runs
 // out of a phase, and the end-of-level awards.
 #include "engine/core/profileManager.h"
+#include "engine/ui/textLine.h"
 #include "game/common/profileVariables.h"
 #include "game/level/bufferReader.h"
 #include "game/level/bufferWriter.h"
@@ -115,7 +116,6 @@ TEST_F(BridgeTest, AGoldTimeOfNothingStartsInTheSilverPhase)
 TEST_F(BridgeTest, ThePhasesRunOutOneAfterTheOtherAndTheClockStandsOnceTheCaravanIsLoaded)
 {
     cBridge& bridge = buildBridge(R"(GoldTime="2" SilverTime="2" Money="10" Wood="4")");
-    map().updateGlobalResources(true);
     bridge.runClock(1.0f);
     EXPECT_EQ(bridge.getFlagKind(), eFlagKind::Gold);
     EXPECT_FLOAT_EQ(bridge.getTimeBar()->getValue(), 1.0f);
@@ -126,8 +126,8 @@ TEST_F(BridgeTest, ThePhasesRunOutOneAfterTheOtherAndTheClockStandsOnceTheCarava
     EXPECT_FLOAT_EQ(bridge.getTimeBar()->getValue(), 1.5f);
     EXPECT_EQ(bridge.getElapsedClock()->getString(), L"00:02");
 
-    bridge.onClickToLoad();
-    bridge.onClickToSend();
+    bridge.startUpgrade();
+    bridge.startUpgrade();
     ASSERT_TRUE(bridge.isCaptured());
     EXPECT_EQ(bridge.getFlag(true), 1);
     EXPECT_FALSE(bridge.getTimeBar()->isVisible());
@@ -147,6 +147,25 @@ TEST_F(BridgeTest, ThePhasesEndingInOneFrameGoStraightToBlue)
     EXPECT_TRUE(bridge.isFlagOnTheWay()) << "the clock step does not run again";
 }
 
+// The strategic map's answer about the flags of the levels before.
+class FlagsMap final : public iStrategicMap {
+public:
+    Vector2 getLevelNodePosition(int32_t) const override { return {0.0f, 0.0f}; }
+    float getLevelNodeScale(int32_t) const override { return 1.0f; }
+    void showLevelNodes(bool) override {}
+    void updateLevelNodes() override {}
+    void updateLevelFlags(int32_t) override {}
+    void setLevelNodeValue(int32_t, int32_t) override {}
+    void computeNodeShifts(float, const Vector2&, float) override {}
+    void animateFlags(float, bool) override {}
+    void resetFlagPlacement() override {}
+    void openLevel(int32_t, bool) override {}
+    void showMap(bool) override {}
+    void enableMap(bool) override {}
+    bool allFlagsAtLeast(int32_t grade, int32_t) const override { return grade <= best; }
+    int32_t best = 2;
+};
+
 struct AwardCase {
     const char* what;
     std::vector<int32_t> statistics;
@@ -154,6 +173,7 @@ struct AwardCase {
     int32_t nextLevel;
     std::vector<std::pair<int32_t, int32_t>> values;
     std::vector<int32_t> given;
+    int32_t earlierFlags = 2;
 };
 
 TEST_F(BridgeTest, TheEndOfLevelAwards)
@@ -170,8 +190,10 @@ TEST_F(BridgeTest, TheEndOfLevelAwards)
         {"blue", {0, 0, 0, 0, 0, 0, 0, 3, 8}, 150.5f, 4, {}, {}},
         {"the last level in the gold phase", {0, 0, 0, 1, 0, 0, 0, 8, 8}, 10.0f, -1, {{8, 1}}, {7}},
         {"the last level in the silver phase", {0, 0, 0, 1, 0, 0, 0, 8, 8}, 120.0f, -1, {}, {7}},
+        {"the last level in the gold phase after a silver level", {0, 0, 0, 1, 0, 0, 0, 8, 8}, 10.0f, -1, {}, {7}, 1},
     };
     rwtest::RecordingAwards awards;
+    FlagsMap strategic;
     for (const AwardCase& c : cases) {
         SCOPED_TRACE(c.what);
         cBridge& bridge =
@@ -181,6 +203,7 @@ TEST_F(BridgeTest, TheEndOfLevelAwards)
         for (std::size_t i = 0; i < c.statistics.size(); ++i)
             s.counters[i] = c.statistics[i];
         bridge.setElapsed(c.elapsed);
+        strategic.best = c.earlierFlags;
         awards.values.clear();
         awards.given.clear();
         bridge.grantAwards();
