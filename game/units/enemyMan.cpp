@@ -138,6 +138,9 @@ void cEnemyMan::loadLevelNode(const Engine::iXmlNode& node)
 void cEnemyMan::init()
 {
     cMan::init();
+    // His view update (where his task runs) goes on once the bunker shows
+    // him, whatever his settings said.
+    enable();
     hide();
 }
 
