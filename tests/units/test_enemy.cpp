@@ -197,25 +197,37 @@ TEST_F(StealTest, AThiefWhoFindsNothingCountsNothingAndStillGoesHome)
     EXPECT_EQ(bunker.journal.back(), "back thief");
 }
 
-TEST_F(EnemyManTest, APausedLevelHoldsAWalkingEnemyStill)
+TEST_F(EnemyManTest, AnEnemyStandsStillWhileTheLevelIsPausedOrLeft)
 {
-    buildRow();
-    cEnemyMan& e = enemy(0, R"(goal_type="1" goal_dst="3")");
-    ASSERT_TRUE(e.createGoal());
-    for (int i = 0; i < 5; ++i)
-        frame();
-    map().pause();
-    const Vector2 held = e.getPosition();
-    const int32_t point = e.getPointIndex();
-    for (int i = 0; i < 100; ++i)
-        frame();
-    EXPECT_EQ(e.getPosition().x, held.x);
-    EXPECT_EQ(e.getPosition().y, held.y);
-    EXPECT_EQ(e.getPointIndex(), point);
-    map().resume();
-    for (int i = 0; i < 5; ++i)
-        frame();
-    EXPECT_NE(e.getPosition().x, held.x);
+    for (const bool leave : {false, true}) {
+        buildRow();
+        cEnemyMan& e = enemy(0, R"(goal_type="1" goal_dst="3")");
+        ASSERT_TRUE(e.createGoal());
+        for (int i = 0; i < 5; ++i)
+            frame();
+        // Leaving the level pauses it while it fades out, still shown and
+        // enabled; the game menu's pause shuts it as well.
+        if (leave)
+            map().exitLevel(1, sResources{});
+        else
+            map().pause();
+        ASSERT_TRUE(map().isPaused());
+        const Vector2 held = e.getPosition();
+        const int32_t point = e.getPointIndex();
+        for (int i = 0; i < 40; ++i)
+            frame();
+        EXPECT_EQ(e.getPosition().x, held.x) << leave;
+        EXPECT_EQ(e.getPosition().y, held.y) << leave;
+        EXPECT_EQ(e.getPointIndex(), point) << leave;
+        if (!leave) {
+            map().resume();
+            for (int i = 0; i < 5; ++i)
+                frame();
+            EXPECT_NE(e.getPosition().x, held.x);
+        }
+        map().clearLevel();
+        endTick();
+    }
 }
 
 // The upgradable part of an enemy bridge road: ends, but no fence.
