@@ -1,13 +1,16 @@
 #include "game/buildings/buildingMakers.h"
 
 #include "game/buildings/bridge.h"
+#include "game/buildings/bunker.h"
 #include "game/buildings/mills.h"
 #include "game/buildings/startPoint.h"
+#include "game/buildings/upgradableBuilding.h"
 #include "game/buildings/warehouse.h"
 #include "game/buildings/wayPoint.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
 #include "game/tips/tips.h"
+#include "game/units/enemySeam.h"
 
 namespace {
 
@@ -17,10 +20,25 @@ cLevelObject* make(Engine::cView* parent)
     return new T(parent);
 }
 
+// What the enemies ask of a way point and of a building they bomb.
+void setFenced(cLevelObject* object, bool fenced)
+{
+    if (auto* wayPoint = dynamic_cast<cWayPoint*>(object))
+        wayPoint->setFenced(fenced);
+}
+
+void plantBomb(cLevelObject* object, const Vector2& position, float seconds)
+{
+    if (auto* building = dynamic_cast<cUpgradableBuilding*>(object))
+        building->plantBomb(position, seconds);
+}
+
 } // namespace
 
 void registerBuildingMakers()
 {
+    setLevelObjectMaker(eLevelObjectType::Bunker, make<cTips<cBunker>>);
+    setEnemyHooks(setFenced, plantBomb);
     setLevelObjectMaker(eLevelObjectType::WayPoint, make<Engine::cStorage<cWayPoint, 0>>);
     setLevelObjectMaker(eLevelObjectType::StartPoint, make<cTips<cStartPoint>>);
     setLevelObjectMaker(eLevelObjectType::Warehouse, make<cTips<Engine::cStorage<cWarehouse, 0>>>);

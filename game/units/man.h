@@ -192,6 +192,8 @@ public:
 
 protected:
     cTacticMap* getMap() const;
+    // The tool takes his yaw, animation time and position.
+    void toolFollows();
     // The look of that name when he has it; the name is remembered.
     bool changeLook(const std::string& name);
 
@@ -213,8 +215,6 @@ private:
         cMan& m_man;
     };
 
-    // The tool takes his yaw, animation time and position.
-    void toolFollows();
     // Holds the goal without retiring the one held before (a swap).
     void holdGoal(iGoal* goal);
     static void retire(iGoal* goal);

@@ -55,6 +55,24 @@ cManBuildRoadTask::cManBuildRoadTask(cMan* man, cLevelObject* segment)
     }
 }
 
+cManBuildRoadTask::cManBuildRoadTask(cMan* man, int32_t point1, int32_t point2, eTaskKind kind)
+    : cTask(kind), m_man(man), m_withSegment(false), m_point1(point1), m_point2(point2)
+{
+}
+
+float cManBuildRoadTask::getCovered() const
+{
+    return getLength(m_walkStart + m_velocity * (m_totalTime - m_travelTime) - m_roadStart);
+}
+
+Vector2 cManBuildRoadTask::getPoint1Centre() const
+{
+    cTacticMap* map = liveTacticMap();
+    if (!map || m_point1 < 0 || m_point1 >= map->getPointCount())
+        return m_man->getPosition();
+    return mapCentre(*map, m_point1, m_startUnit);
+}
+
 void cManBuildRoadTask::onStart()
 {
     if (m_point1 == m_point2)
@@ -171,7 +189,7 @@ bool cManBuildRoadTask::update()
     }
     m_travelTime -= dt;
     // The arc gone under him, or the segment removed: the work ends here.
-    if (!m_segment.get() || !map || arcTypeBetween(*map, m_point1, m_point2) == 0) {
+    if ((m_withSegment && !m_segment.get()) || !map || arcTypeBetween(*map, m_point1, m_point2) == 0) {
         m_aborted = true;
         return true;
     }

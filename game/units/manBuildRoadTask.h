@@ -47,12 +47,26 @@ public:
     int32_t getPoint1() const { return m_point1; }
     int32_t getPoint2() const { return m_point2; }
 
+protected:
+    // A walk along the arc between two points with no segment to build
+    // (the enemy's breaking of a road); the task answers the kind.
+    cManBuildRoadTask(cMan* man, int32_t point1, int32_t point2, eTaskKind kind);
+    cMan* getMan() const { return m_man; }
+    void setWalkStart(const Vector2& at) { m_walkStart = at; }
+    void setRoadStart(const Vector2& at) { m_roadStart = at; }
+    // Map units covered from the road's start.
+    float getCovered() const;
+    // The first end's arrangement centre (or its point) on the map.
+    Vector2 getPoint1Centre() const;
+
 private:
     // One turn step of his facing toward the angle.
     void turnToward(float angle);
 
     cMan* m_man;
     cViewHandle<cLevelObject> m_segment;
+    // The work ends when the segment goes; the enemy's walk has none.
+    bool m_withSegment = true;
     float m_travelTime = 0.0f;
     float m_totalTime = 0.0f;
     bool m_aborted = false;

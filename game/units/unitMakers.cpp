@@ -6,6 +6,7 @@
 #include "game/units/buildRoadGoal.h"
 #include "game/units/deliveryGoal.h"
 #include "game/units/deliveryRoadGoal.h"
+#include "game/units/enemyMan.h"
 #include "game/units/friendMan.h"
 #include "game/units/loadGoal.h"
 #include "game/units/mineGoal.h"
@@ -21,6 +22,11 @@ namespace {
 cLevelObject* makeFriendMan(Engine::cView* parent)
 {
     return new cFriendMan(parent);
+}
+
+cLevelObject* makeEnemyMan(Engine::cView* parent)
+{
+    return new cEnemyMan(parent);
 }
 
 cLevelObject* makeRoad(Engine::cView* parent)
@@ -48,6 +54,7 @@ cLevelObject* makeTransRoad(Engine::cView* parent)
 void registerUnitMakers()
 {
     setLevelObjectMaker(eLevelObjectType::FriendMan, makeFriendMan);
+    setLevelObjectMaker(eLevelObjectType::EnemyMan, makeEnemyMan);
     setLevelObjectMaker(eLevelObjectType::Road, makeRoad);
     setLevelObjectMaker(eLevelObjectType::RoadEnemy, makeRoadEnemy);
     setLevelObjectMaker(eLevelObjectType::DamagedRoad, makeDamagedRoad);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// The friend man (type 19), the player's and the enemy's roads (1, 2),
+// The friend man (type 19), the enemy man (20), the player's and the enemy's roads (1, 2),
 // the road bed (26) and the road segment (22).
 void registerUnitMakers();
 

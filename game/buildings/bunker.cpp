@@ -1,0 +1,404 @@
+#include "game/buildings/bunker.h"
+
+#include "engine/core/arch.h"
+#include "engine/core/timer.h"
+#include "engine/core/xml.h"
+#include "engine/media/soundChannel.h"
+#include "game/buildings/xmlValues.h"
+#include "game/common/gameSounds.h"
+#include "game/common/random.h"
+#include "game/common/vector2.h"
+#include "game/level/arrangementUnit.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/levelQueries.h"
+#include "game/level/progressFloatExt.h"
+#include "game/level/tacticMap.h"
+#include "game/level/tutorialGate.h"
+#include "game/level/upgradableUnit.h"
+#include "game/units/enemyMan.h"
+#include "game/units/unitLevel.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The least a template's saved record takes: the man's point, two empty
+// strings, four ints, two floats and two flags.
+constexpr int64_t kTemplateRecordBytes = 4 + 4 + 4 + 16 + 8 + 4;
+
+float scaledFrameTime()
+{
+    const Engine::cTimer* timer = Engine::getTimer();
+    return timer ? timer->getFrameTime() : 0.0f;
+}
+
+// A built idol on one of the path's points turns the enemy aside.
+bool passesBuiltIdol(cTacticMap& map, const std::vector<int32_t>& path)
+{
+    for (const int32_t point : path) {
+        if (point < 0 || point >= map.getPointCount())
+            continue;
+        cLevelObject* wayPoint = nullptr;
+        cLevelObject* object = map.getPointObjects(point, wayPoint);
+        if (object && object->getTypeId() == eLevelObjectType::Idol)
+            if (auto* unit = dynamic_cast<cUpgradableUnit*>(object); unit && unit->getLevel() > 0)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+cBunker::cBunker(Engine::cView* parent) : cBuilding(parent)
+{
+    m_progress = new cProgressFloatExt(this);
+    m_progress->setMaxValue(0.0f);
+    m_progress->setValue(0.0f);
+    m_progress->hide();
+    // The building's record, then at least the count and the flag.
+    setRecordTail(4 + 2);
+}
+
+cBunker::~cBunker()
+{
+    m_schedule.clear();
+    m_runSound.reset();
+}
+
+void cBunker::load(const Engine::iXmlNode& node)
+{
+    cBuilding::load(node);
+    aTarget::load();
+    buildingXml::readFloat(node, L"random_start", m_randomStart);
+    buildingXml::readFloat(node, L"random_delay", m_randomDelay);
+    buildingXml::readInt(node, L"visible_targets_amount", m_visibleTargets);
+    Engine::iXmlNode* child = nullptr;
+    if (node.getChild("Progress", child) && child) {
+        m_progress->load(*child);
+        m_progress->hide();
+    }
+}
+
+void cBunker::registerTemplate(cEnemyMan* enemy)
+{
+    enemy->setBunker(this);
+    enemy->setPointIndex(getPoint());
+    enemy->init();
+    // A template only waits to be cloned: it stands on no curve and does
+    // nothing.
+    if (cTacticMap* map = getTacticMap())
+        if (cArrangementUnit* unit = arrangementAt(*map, getPoint()))
+            unit->removeMan(enemy);
+    enemy->setTask(nullptr);
+    if (auto it = m_registry.find(enemy->getId()); it != m_registry.end() && it->second != enemy) {
+        cEnemyMan* earlier = it->second;
+        earlier->removeFromLevel();
+    }
+    m_registry[enemy->getId()] = enemy;
+}
+
+void cBunker::loadLevelNode(const Engine::iXmlNode& node)
+{
+    cBuilding::loadLevelNode(node);
+    m_registry.clear();
+    Engine::iXmlNode* tasks = nullptr;
+    if (!node.getChild("Tasks", tasks) || !tasks)
+        return;
+    const uint32_t count = tasks->getChildCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        Engine::iXmlNode* definition = nullptr;
+        if (!tasks->getChildAt(i, definition) || !definition)
+            continue;
+        auto* enemy = dynamic_cast<cEnemyMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), this));
+        if (!enemy)
+            continue;
+        enemy->loadLevelNode(*definition);
+        registerTemplate(enemy);
+    }
+}
+
+void cBunker::save(Engine::iArch& arch)
+{
+    cBuilding::save(arch);
+    uint32_t count = static_cast<uint32_t>(m_registry.size());
+    arch & count;
+    for (auto& [id, enemy] : m_registry)
+        enemy->save(arch);
+    int16_t destroyed = m_destroyed ? 1 : 0;
+    arch & destroyed;
+}
+
+void cBunker::restore(Engine::iArch& arch)
+{
+    cBuilding::restore(arch);
+    int32_t count = 0;
+    arch & count;
+    const int64_t remaining = arch.getRemaining();
+    if (count < 0 || (remaining != -1 && static_cast<int64_t>(count) * kTemplateRecordBytes + 2 > remaining))
+        throw "cBunker::restore(): a count of " + std::to_string(count) + " enemies cannot fit in the "
+            + std::to_string(remaining) + " bytes left";
+    m_registry.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        auto* enemy = dynamic_cast<cEnemyMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), this));
+        if (!enemy)
+            throw std::string("cBunker::restore(): the enemy man is not part of the program");
+        enemy->restore(arch);
+        registerTemplate(enemy);
+    }
+    int16_t destroyed = 0;
+    arch & destroyed;
+    m_destroyed = destroyed != 0;
+}
+
+void cBunker::init()
+{
+    cBuilding::init();
+    m_schedule.clear();
+    for (auto& [id, enemy] : m_registry) {
+        if (enemy->getGoalDone() && !enemy->getRepeat())
+            continue;
+        sRelease release;
+        release.enemy = enemy;
+        release.time = enemy->getStartTime() == -1.0f ? randFloat(0.0f, m_randomStart, 0.0f) : enemy->getStartTime();
+        m_schedule.push_back(release);
+    }
+    sortSchedule();
+}
+
+void cBunker::sortSchedule()
+{
+    // Sorted by time, then each release at least the goal pass's period
+    // after the one before it: two enemies never leave in one pass.
+    m_schedule.sort([](const sRelease& a, const sRelease& b) { return a.time < b.time; });
+    const cTacticMap* map = getTacticMap();
+    const float spacing = map ? map->getTasksProcessDelay() : 0.0f;
+    const sRelease* previous = nullptr;
+    for (sRelease& release : m_schedule) {
+        if (previous && release.time < previous->time + spacing)
+            release.time = previous->time + spacing;
+        previous = &release;
+    }
+    if (m_schedule.empty()) {
+        m_progress->hide();
+        return;
+    }
+    m_nextRelease = m_schedule.front().time;
+    m_progress->setMaxValue(m_nextRelease - m_clock);
+    m_progress->setValue(m_nextRelease - m_clock);
+    m_progress->show();
+}
+
+cEnemyMan* cBunker::findDependency(cEnemyMan* enemy)
+{
+    const std::string& depends = enemy->getDepends();
+    if (depends.empty() || depends == "no")
+        return nullptr;
+    const auto it = m_registry.find(depends);
+    return it != m_registry.end() ? it->second : nullptr;
+}
+
+bool cBunker::canRelease(cEnemyMan* enemy)
+{
+    const cEnemyMan* dependency = findDependency(enemy);
+    return !dependency || dependency->getGoalDone();
+}
+
+void cBunker::releaseEnemy(cEnemyMan* enemy)
+{
+    cEnemyMan* clone = enemy->clone();
+    if (!clone)
+        return;
+    clone->setBunker(this);
+    clone->setPointIndex(getPoint());
+    cTacticMap* map = getTacticMap();
+    if (map)
+        map->addEnemy(clone);
+    clone->init();
+    if (clone->createGoal()) {
+        clone->show();
+        startEnemyRunSound();
+    } else {
+        clone->removeFromLevel();
+    }
+}
+
+void cBunker::update()
+{
+    cLevelObject::update();
+    cTacticMap* map = getTacticMap();
+    if (map && map->isPaused())
+        return;
+    if (iTutorialManager* tutorial = getTutorialManager())
+        tutorial->tryStep(51, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
+    const bool blocked = map && map->isEnemyReleaseBlocked();
+    if (blocked || m_schedule.empty() || !isEnemyConnected() || m_destroyed) {
+        m_progress->hide();
+        return;
+    }
+    if (m_nextRelease <= m_clock) {
+        for (auto it = m_schedule.begin(); it != m_schedule.end();) {
+            cEnemyMan* enemy = it->enemy;
+            if (it->time > m_clock || !canRelease(enemy)) {
+                ++it;
+                continue;
+            }
+            releaseEnemy(enemy);
+            if (enemy->getRepeat()) {
+                it->time = m_clock
+                         + (enemy->getDelay() == -1.0f ? randFloat(0.0f, m_randomDelay, 0.0f) : enemy->getDelay());
+                ++it;
+            } else {
+                markEnemyTarget(enemy, false);
+                it = m_schedule.erase(it);
+            }
+        }
+        sortSchedule();
+    }
+    const float dt = scaledFrameTime();
+    m_clock += dt;
+    m_progress->setValue(m_progress->getValue() - dt);
+    showNextTargets();
+}
+
+void cBunker::updateView(bool hide)
+{
+    cBuilding::updateView(hide);
+    aTarget::updateView(hide);
+    showNextTargets();
+}
+
+void cBunker::showNextTargets()
+{
+    int32_t n = m_visibleTargets;
+    for (auto it = m_schedule.begin(); it != m_schedule.end() && n != 0; ++it) {
+        markEnemyTarget(it->enemy, true);
+        if (n != -1)
+            --n;
+    }
+}
+
+void cBunker::markEnemyTarget(cEnemyMan* enemy, bool show)
+{
+    cTacticMap* map = getTacticMap();
+    if (!map || !enemy)
+        return;
+    const int32_t count = map->getPointCount();
+    const int32_t from = enemy->getPointIndex();
+    auto pathTo = [&](int32_t to, std::vector<int32_t>& path) {
+        path.clear();
+        if (from < 0 || from >= count || to < 0 || to >= count
+            || !map->findPathFor(enemy, from, to, path, false, true, false))
+            path.clear();
+    };
+    std::vector<int32_t> path;
+    switch (static_cast<eEnemyGoalType>(enemy->getGoalType())) {
+    case eEnemyGoalType::DestroyBuilding:
+    case eEnemyGoalType::StealResources: {
+        const int32_t dst = enemy->getGoalDst();
+        if (dst < 0 || dst >= count)
+            return;
+        cLevelObject* wayPoint = nullptr;
+        auto* target = dynamic_cast<aTarget*>(map->getPointObjects(dst, wayPoint));
+        if (!target)
+            return;
+        pathTo(dst, path);
+        target->showAttackIcon(!path.empty() && !passesBuiltIdol(*map, path) && show);
+        return;
+    }
+    case eEnemyGoalType::DestroyRoad: {
+        cLevelObject* road = map->getRoadBetween(enemy->getGoalSrc(), enemy->getGoalDst(), false);
+        auto* target = dynamic_cast<aTarget*>(road);
+        if (!target)
+            return;
+        const int32_t end = getCloserPoint(enemy, enemy->getGoalSrc(), enemy->getGoalDst());
+        if (end == -1) {
+            target->showAttackIcon(false);
+            return;
+        }
+        pathTo(end, path);
+        target->showAttackIcon(!path.empty() && !passesBuiltIdol(*map, path) && show);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void cBunker::takeBackEnemy(cEnemyMan* enemy)
+{
+    if (!enemy)
+        return;
+    if (const auto it = m_registry.find(enemy->getId()); it != m_registry.end())
+        it->second->setGoalDone(enemy->getGoalDone());
+    if (enemy->isCarryingIdol())
+        if (auto* idol = dynamic_cast<iEnemyIdol*>(enemy->getCarriedIdol()))
+            idol->destroyCarried();
+    enemy->removeFromLevel();
+    stopEnemyRunSound();
+}
+
+namespace {
+
+bool anyEnemyWalking(const cTacticMap* map)
+{
+    if (!map)
+        return false;
+    for (const iMan* enemy : map->getEnemies())
+        if (enemy->isWalking())
+            return true;
+    return false;
+}
+
+} // namespace
+
+void cBunker::startEnemyRunSound()
+{
+    if (m_runSound || !anyEnemyWalking(getTacticMap()))
+        return;
+    if (const cGameSounds* sounds = cGameSounds::getInstance())
+        m_runSound = sounds->playChannel("enemy_run");
+}
+
+void cBunker::stopEnemyRunSound()
+{
+    if (m_runSound && !anyEnemyWalking(getTacticMap()))
+        m_runSound.reset();
+}
+
+void cBunker::removeFromLevel()
+{
+    if (cTacticMap* map = getTacticMap()) {
+        const std::vector<iMan*> enemies = map->getEnemies();
+        for (iMan* man : enemies)
+            if (auto* enemy = dynamic_cast<cEnemyMan*>(man); enemy && enemy->getBunker() == this)
+                enemy->kill();
+    }
+    m_runSound.reset();
+    cBuilding::removeFromLevel();
+    if (cTacticMap* map = getTacticMap())
+        map->updateConnections(false);
+}
+
+void cBunker::destroy()
+{
+    aTarget::destroy();
+    removeFromLevel();
+}
+
+Vector2 cBunker::getTargetPosition(bool onScreen)
+{
+    return toTargetSpace(getLevelPosition(), onScreen);
+}
+
+Vector2 cBunker::getTargetPoint(const Vector2&, float, bool onScreen)
+{
+    return getTargetPosition(onScreen);
+}
+
+bool cBunker::isInDamageArea(const Vector2& point, float radius)
+{
+    const float dx = point.x - getLevelPosition().x;
+    const float dy = point.y - getLevelPosition().y;
+    return dx * dx + dy * dy <= radius * radius;
+}

@@ -1,0 +1,74 @@
+#include "game/units/enemyDestroyRoad.h"
+
+#include "engine/media/soundChannel.h"
+#include "game/common/gameSounds.h"
+#include "game/level/tacticMap.h"
+#include "game/units/enemyMan.h"
+#include "game/units/enemySeam.h"
+#include "game/units/road.h"
+#include "game/units/unitLevel.h"
+
+void destroyPlayerRoad(int32_t point1, int32_t point2)
+{
+    cTacticMap* map = liveTacticMap();
+    if (!map)
+        return;
+    // The road's own removal clears its arcs and frees it of any bullet;
+    // its target part's destroy would come back here.
+    if (auto* road = dynamic_cast<cRoad*>(map->getRoadBetween(point1, point2, false))) {
+        road->removeFromLevel();
+        map->updateConnections(false);
+    }
+    // The offered places follow the changed network.
+    if (map->isIdolPlacementMode())
+        map->setIdolPlacementMode(true);
+    if (map->isCatapultPlacementMode())
+        map->setCatapultPlacementMode(true);
+}
+
+cEnemyDestroyRoad::cEnemyDestroyRoad(cEnemyMan* enemy, int32_t point1, int32_t point2)
+    : cManBuildRoadTask(enemy, point1, point2, eTaskKind::EnemyDestroyRoad), m_enemy(enemy)
+{
+}
+
+void cEnemyDestroyRoad::startSound()
+{
+    if (const cGameSounds* sounds = cGameSounds::getInstance())
+        setSound(sounds->playChannel("destroy_road"));
+}
+
+float cEnemyDestroyRoad::getWorkSpeed()
+{
+    return m_enemy->getDestroyRoadSpeed();
+}
+
+void cEnemyDestroyRoad::startWork()
+{
+    startSound();
+    m_enemy->showDestroyRoad();
+    setWalkStart(m_enemy->getPosition());
+    cTacticMap* map = liveTacticMap();
+    if (map && map->getRoadBetween(getPoint1(), getPoint2(), false))
+        setRoadStart(getPoint1Centre());
+}
+
+void cEnemyDestroyRoad::updateProgress()
+{
+    cTacticMap* map = liveTacticMap();
+    auto* road = map ? dynamic_cast<cRoad*>(map->getRoadBetween(getPoint1(), getPoint2(), false)) : nullptr;
+    if (!road || road->getLength() <= 0.0f)
+        return;
+    road->relayTiles(1.0f - getCovered() / road->getLength());
+}
+
+void cEnemyDestroyRoad::onEnd()
+{
+    cTask::onEnd();
+    cEnemyMan* const enemy = m_enemy;
+    if (iEnemyHome* home = enemy->getBunker())
+        home->markEnemyTarget(enemy, false);
+    destroyPlayerRoad(getPoint1(), getPoint2());
+    enemy->hideBuildRoadEffect();
+    enemy->setPointIndex(getPoint2());
+    enemy->goHome();
+}

@@ -1,0 +1,52 @@
+#include "game/units/enemyWalkTask.h"
+
+#include "game/level/buildingsSeam.h"
+#include "game/level/tacticMap.h"
+#include "game/units/enemyMan.h"
+#include "game/units/unitLevel.h"
+
+#include <memory>
+
+cEnemyWalkTask::cEnemyWalkTask(cEnemyMan* enemy, int32_t routeIndex, bool flag)
+    : cManWalkTask(enemy, routeIndex, flag, eTaskKind::EnemyWalk), m_enemy(enemy)
+{
+}
+
+bool cEnemyWalkTask::hasOwnGates(const iWayPoint& wayPoint) const
+{
+    return wayPoint.hasEnemyGates();
+}
+
+void cEnemyWalkTask::onEnd()
+{
+    cTask::onEnd();
+    advance();
+    cEnemyMan* const enemy = m_enemy;
+    cTacticMap* map = liveTacticMap();
+    const int32_t reached = enemy->getPointIndex();
+    if (map) {
+        if (const auto* wayPoint = dynamic_cast<const iWayPoint*>(map->getWayPointObject(reached));
+            wayPoint && wayPoint->hasFenceArc(true, false)) {
+            enemy->goHome();
+            return;
+        }
+    }
+    const auto& route = getRoute();
+    const int32_t index = getPointIndex();
+    if (index < static_cast<int32_t>(route.size()) - 1) {
+        const int32_t next = route[static_cast<std::size_t>(index) + 1];
+        if (map && reached >= 0 && next >= 0) {
+            const int32_t arc = arcTypeBetween(*map, reached, next);
+            if (arc == static_cast<int32_t>(eArcType::PlayerBridgePlan)
+                || arc == static_cast<int32_t>(eArcType::EnemyBridgeOpen)) {
+                enemy->goHome();
+                return;
+            }
+        }
+        auto walk = std::make_unique<cEnemyWalkTask>(enemy, index, getFlag());
+        walk->setRoute(route);
+        enemy->setTask(std::move(walk));
+        return;
+    }
+    enemy->makeDecision();
+}

@@ -1,0 +1,13 @@
+// An enemy drawn to the idol walks to it, is placed on its curve and prays
+// there with the others.
+#pragma once
+
+#include "game/units/enemyGoal.h"
+
+class cPrayGoal : public cEnemyGoal {
+public:
+    explicit cPrayGoal(int32_t dst);
+
+    bool mustArrangeMan() const override { return true; }
+    void doFinalWork() override;
+};

@@ -1,0 +1,314 @@
+// The enemy man: his definition, saved and restored and cloned; the goal
+// each goal type makes; breaking a road, stealing, building a fence or a
+// bridge road; a paused level holds him still.
+#include "engine/ui/viewManager.h"
+#include "game/level/levelStatistics.h"
+#include "game/units/enemyBuildFence.h"
+#include "game/units/enemyDestroyRoad.h"
+#include "game/units/goal.h"
+#include "game/units/road.h"
+#include "game/units/unitLevel.h"
+#include "game/widgets/flyingNumber.h"
+#include "game/widgets/timedEffect.h"
+#include "tests/support/memoryArch.h"
+#include "tests/support/testStorage.h"
+#include "tests/units/enemySupport.h"
+#include "tests/units/friendManSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace rwtest;
+
+constexpr const char* kFullDefinition = R"(id="raider two" depends="scout" goal_type="2" task_parameter="7" )"
+                                        R"(goal_src="1" goal_dst="3" start_time="12.5" delay="30" repeat="1")";
+
+class EnemyManTest : public EnemyTest {};
+
+TEST_F(EnemyManTest, TheDefinitionIsReadSavedAndRestoredAndARestoredEnemyWaitsItsDelay)
+{
+    buildRow();
+    cEnemyMan& first = enemy(2, kFullDefinition);
+    EXPECT_EQ(first.getId(), "raider");  // the first word only
+    EXPECT_EQ(first.getDepends(), "scout");
+    EXPECT_EQ(first.getGoalType(), 2);
+    EXPECT_EQ(first.getTaskParameter(), 7);
+    EXPECT_EQ(first.getGoalSrc(), 1);
+    EXPECT_EQ(first.getGoalDst(), 3);
+    EXPECT_FLOAT_EQ(first.getStartTime(), 12.5f);
+    EXPECT_FLOAT_EQ(first.getDelay(), 30.0f);
+    EXPECT_TRUE(first.getRepeat());
+    EXPECT_FLOAT_EQ(first.getDestroyRoadSpeed(), 100.0f);
+    first.setGoalDone(true);
+
+    MemoryArch out(false);
+    first.save(out);
+    // The man's point, two strings of 6 and 5 bytes, four ints, two floats
+    // and two 16-bit flags.
+    EXPECT_EQ(out.bytes().size(), 4u + (4 + 6) + (4 + 5) + 16 + 8 + 4);
+
+    cEnemyMan& second = enemy(0);
+    MemoryArch in(true, out.bytes());
+    second.restore(in);
+    EXPECT_EQ(second.getPointIndex(), 2);
+    EXPECT_EQ(second.getId(), "raider");
+    EXPECT_EQ(second.getDepends(), "scout");
+    EXPECT_EQ(second.getGoalType(), 2);
+    EXPECT_EQ(second.getTaskParameter(), 7);
+    EXPECT_EQ(second.getGoalSrc(), 1);
+    EXPECT_EQ(second.getGoalDst(), 3);
+    EXPECT_FLOAT_EQ(second.getStartTime(), 30.0f);
+    EXPECT_FLOAT_EQ(second.getDelay(), 30.0f);
+    EXPECT_TRUE(second.getRepeat());
+    EXPECT_TRUE(second.getGoalDone());
+
+    // A clone takes the definition, not the goal-done flag nor the home.
+    first.setBunker(&home(0));
+    cEnemyMan* clone = first.clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->getId(), "raider");
+    EXPECT_EQ(clone->getGoalDst(), 3);
+    EXPECT_FLOAT_EQ(clone->getStartTime(), 12.5f);
+    EXPECT_FALSE(clone->getGoalDone());
+    EXPECT_EQ(clone->getBunker(), nullptr);
+}
+
+TEST_F(EnemyManTest, EachGoalTypeMakesItsGoalAndOthersMakeNone)
+{
+    struct Row {
+        int goalType;
+        int expected;  // the goal's type id; -1 none
+    };
+    const Row rows[] = {{0, 7}, {1, 6}, {2, 13}, {3, 8}, {4, 12}, {-1, -1}, {5, -1}};
+    buildRow();
+    for (const Row& row : rows) {
+        cEnemyMan& e = enemy(0, R"(goal_type=")" + std::to_string(row.goalType)
+                                    + R"(" goal_src="2" goal_dst="3" task_parameter="4")");
+        const bool made = e.createGoal();
+        EXPECT_EQ(made, row.expected != -1) << row.goalType;
+        const iGoal* goal = e.getGlobalGoal();
+        EXPECT_EQ(goal ? goal->getType() : -1, row.expected) << row.goalType;
+        EXPECT_EQ(e.isWalking(), made) << row.goalType;
+        if (row.goalType == 2)
+            EXPECT_EQ(dynamic_cast<const cGoal*>(goal)->getIndex(), 4);
+    }
+}
+
+TEST_F(EnemyManTest, AnEnemyNearerTheDestinationSwapsTheEndsAndTurnsTheRoad)
+{
+    buildRow();
+    cEnemyMan& e = enemy(3, R"(goal_type="0" goal_src="1" goal_dst="2")");
+    ASSERT_TRUE(e.createGoal());
+    const iGoal* goal = e.getGlobalGoal();
+    EXPECT_EQ(goal->getSrcPoint(), 2);
+    EXPECT_EQ(goal->getDstPoint(), 1);
+    const auto* road = dynamic_cast<const cRoad*>(map().getRoadBetween(1, 2, false));
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(road->getP1(), 1);
+    EXPECT_EQ(road->getP2(), 2);
+}
+
+TEST_F(EnemyManTest, AnEnemyBreaksTheRoadCountsASuccessAndComesHomeWithHisGoalDone)
+{
+    buildRow();
+    TestHome& bunker = home(0);
+    cEnemyMan& e = enemy(0, R"(id="breaker" goal_type="0" goal_src="2" goal_dst="3")");
+    e.setBunker(&bunker);
+    ASSERT_TRUE(e.createGoal());
+    bool broke = false;
+    ASSERT_TRUE(runUntil([&] {
+        broke = broke || e.isDestroyingRoad();
+        return !isEnemy(&e);
+    }));
+    EXPECT_TRUE(broke);
+    EXPECT_EQ(map().getRoadBetween(2, 3, false), nullptr);
+    EXPECT_EQ(arcTypeBetween(map(), 2, 3), 0);
+    EXPECT_EQ(map().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 1);
+    ASSERT_FALSE(bunker.journal.empty());
+    EXPECT_EQ(bunker.journal.back(), "back breaker done");
+}
+
+TEST_F(EnemyManTest, AnEnemyFindingTheRoadGoneGoesHomeWithoutASuccess)
+{
+    buildRow();
+    TestHome& bunker = home(0);
+    cEnemyMan& e = enemy(0, R"(id="late" goal_type="0" goal_src="2" goal_dst="3")");
+    e.setBunker(&bunker);
+    ASSERT_TRUE(e.createGoal());
+    destroyPlayerRoad(2, 3);
+    ASSERT_TRUE(runUntil([&] { return !isEnemy(&e); }));
+    EXPECT_EQ(map().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 0);
+    EXPECT_EQ(bunker.journal.back(), "back late");
+}
+
+class StealTest : public EnemyManTest {
+protected:
+    TestStorage<eLevelObjectType::Warehouse>* storeOn3()
+    {
+        installStorageMakers();
+        buildRow(R"(<Buildings><Building Type="9"/></Buildings>)");
+        auto* store = standOn<TestStorage<eLevelObjectType::Warehouse>>(map(), 3);
+        EXPECT_NE(store, nullptr);
+        return store;
+    }
+};
+
+TEST_F(StealTest, AThiefTakesMoneyFirstShowsTheAmountsAndWalksHomeCarryingThem)
+{
+    auto* store = storeOn3();
+    ASSERT_NE(store, nullptr);
+    store->place(3, true, goods(1, 0, 2, 0, 0));
+    TestHome& bunker = home(0);
+    cEnemyMan& thief = enemy(0, R"(id="thief" goal_type="2" goal_dst="3" task_parameter="5")");
+    thief.setBunker(&bunker);
+    ASSERT_TRUE(thief.createGoal());
+    ASSERT_TRUE(runUntil([&] { return thief.getCargo().getTotal(true) > 0; }));
+
+    EXPECT_EQ(thief.getCargo().get(eCargoType::Money), 1);
+    EXPECT_EQ(thief.getCargo().get(eCargoType::Wood), 2);
+    EXPECT_EQ(store->getCargo().getTotal(true), 0);
+    EXPECT_EQ(map().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 1);
+    std::vector<float> offsets;
+    for (const auto& [serial, child] : store->getChildren())
+        if (auto* number = dynamic_cast<cFlyingNumber*>(child))
+            offsets.push_back(number->getPosition().x - store->getPosition().x);
+    EXPECT_EQ(offsets, (std::vector<float>{1.0f, -51.0f}));
+    EXPECT_TRUE(thief.isGoingToSrc());
+    EXPECT_EQ(thief.getLookName(), "steal_res");
+    EXPECT_EQ(thief.getCargoName(), "bag");
+    ASSERT_TRUE(runUntil([&] { return !isEnemy(&thief); }));
+    EXPECT_EQ(bunker.journal.back(), "back thief");
+}
+
+TEST_F(StealTest, AThiefWhoFindsNothingCountsNothingAndStillGoesHome)
+{
+    auto* store = storeOn3();
+    ASSERT_NE(store, nullptr);
+    store->place(3, true, goods(0, 0, 0, 0, 0));
+    TestHome& bunker = home(0);
+    cEnemyMan& thief = enemy(0, R"(id="thief" goal_type="2" goal_dst="3" task_parameter="5")");
+    thief.setBunker(&bunker);
+    ASSERT_TRUE(thief.createGoal());
+    ASSERT_TRUE(runUntil([&] { return !isEnemy(&thief); }));
+    EXPECT_EQ(map().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 0);
+    EXPECT_EQ(bunker.journal.back(), "back thief");
+}
+
+TEST_F(EnemyManTest, AnEnemyStandsStillWhileTheLevelIsPausedOrLeft)
+{
+    for (const bool leave : {false, true}) {
+        buildRow();
+        cEnemyMan& e = enemy(0, R"(goal_type="1" goal_dst="3")");
+        ASSERT_TRUE(e.createGoal());
+        for (int i = 0; i < 5; ++i)
+            frame();
+        // Leaving the level pauses it while it fades out, still shown and
+        // enabled; the game menu's pause shuts it as well.
+        if (leave)
+            map().exitLevel(1, sResources{});
+        else
+            map().pause();
+        ASSERT_TRUE(map().isPaused());
+        const Vector2 held = e.getPosition();
+        const int32_t point = e.getPointIndex();
+        for (int i = 0; i < 40; ++i)
+            frame();
+        EXPECT_EQ(e.getPosition().x, held.x) << leave;
+        EXPECT_EQ(e.getPosition().y, held.y) << leave;
+        EXPECT_EQ(e.getPointIndex(), point) << leave;
+        if (!leave) {
+            map().resume();
+            for (int i = 0; i < 5; ++i)
+                frame();
+            EXPECT_NE(e.getPosition().x, held.x);
+        }
+        map().clearLevel();
+        endTick();
+    }
+}
+
+// The upgradable part of an enemy bridge road: ends, but no fence.
+class BridgeStandIn : public RecordingUnit, public iFence {
+public:
+    explicit BridgeStandIn(Engine::cView* parent) : RecordingUnit(parent) {}
+    eLevelObjectType getTypeId() const override { return eLevelObjectType::EnemyBridgeRoad; }
+    int32_t getPoint1() const override { return 2; }
+    int32_t getPoint2() const override { return 3; }
+    void setPoints(int32_t, int32_t) override {}
+    void setUpgradeLevel(int32_t) override {}
+    void setPlanPrice(sResources) override {}
+    void setTilesBuilt(bool) override {}
+};
+
+// An enemy fence: the same with its build animation.
+class FenceStandIn final : public BridgeStandIn, public iFenceBuilding {
+public:
+    explicit FenceStandIn(Engine::cView* parent) : BridgeStandIn(parent) {}
+    eLevelObjectType getTypeId() const override { return eLevelObjectType::EnemyFence; }
+    float getDefaultBuildingTime() const override { return 2.0f; }
+    void startBuilding(float seconds) override { note("build over " + std::to_string(seconds).substr(0, 4)); }
+    void updateBuilding(float) override { ++steps; }
+    int steps = 0;
+};
+
+TEST_F(EnemyManTest, AnEnemyBuildsABridgeRoadWithoutAFenceAndGoesHome)
+{
+    struct Row {
+        int taskParameter;
+        float expectedTime;
+    };
+    // No parameter: the bridge road's own upgrade time.
+    const Row rows[] = {{0, 1.0f}, {3, 3.0f}};
+    buildRow();
+    for (const Row& row : rows) {
+        auto* bridge = new BridgeStandIn(&map());
+        bridge->upgradeTime = 1.0f;
+        cEnemyMan& e = enemy(2, R"(goal_type="3" task_parameter=")" + std::to_string(row.taskParameter) + R"(")");
+        e.setTask(std::make_unique<cEnemyBuildFence>(&e, bridge));
+        auto* task = dynamic_cast<cEnemyBuildFence*>(e.getTask());
+        ASSERT_NE(task, nullptr);
+        EXPECT_FLOAT_EQ(task->getBuildingTime(), row.expectedTime);
+        EXPECT_TRUE(bridge->barShown);
+        ASSERT_TRUE(runUntil([&] { return !isEnemy(&e); }));
+        EXPECT_EQ(bridge->getWorkCount(), 1);
+        EXPECT_FALSE(bridge->barShown);
+    }
+}
+
+TEST_F(EnemyManTest, AnEnemyWithoutAParameterBuildsAFenceInItsDefaultTime)
+{
+    buildRow();
+    auto* fence = new FenceStandIn(&map());
+    cEnemyMan& e = enemy(2, R"(goal_type="3" task_parameter="0")");
+    e.setTask(std::make_unique<cEnemyBuildFence>(&e, fence));
+    auto* task = dynamic_cast<cEnemyBuildFence*>(e.getTask());
+    ASSERT_NE(task, nullptr);
+    EXPECT_FLOAT_EQ(task->getBuildingTime(), 2.0f);
+    EXPECT_EQ(e.getLookName(), "build_fence");
+    ASSERT_TRUE(runUntil([&] { return !isEnemy(&e); }));
+    EXPECT_EQ(fence->getWorkCount(), 1);
+    EXPECT_GT(fence->steps, 50);
+    EXPECT_NE(std::find(fence->journal.begin(), fence->journal.end(), "build over 2.00"), fence->journal.end());
+}
+
+TEST_F(EnemyManTest, AKilledEnemyLeavesTheLevelAndItsEffectShowsWhereHeStood)
+{
+    buildRow();
+    cEnemyMan& e = enemy(1, R"(goal_type="1" goal_dst="3")");
+    ASSERT_TRUE(e.createGoal());
+    for (int i = 0; i < 10; ++i)
+        frame();
+    const Vector2 at = e.getPosition();
+    e.kill();
+    EXPECT_FALSE(isEnemy(&e));
+    bool shown = false;
+    for (const auto& [serial, child] : map().getChildren())
+        if (auto* effect = dynamic_cast<cTimedEffect*>(child))
+            shown = shown || (effect->isVisible() && effect->getPosition().x == at.x && effect->getPosition().y == at.y);
+    EXPECT_TRUE(shown);
+}
+
+} // namespace
