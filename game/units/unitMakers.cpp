@@ -4,8 +4,10 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
 #include "game/units/buildRoadGoal.h"
+#include "game/units/damagedRoad.h"
 #include "game/units/deliveryGoal.h"
 #include "game/units/deliveryRoadGoal.h"
+#include "game/units/draggedRoad.h"
 #include "game/units/friendMan.h"
 #include "game/units/loadGoal.h"
 #include "game/units/mineGoal.h"
@@ -38,6 +40,11 @@ cLevelObject* makeDamagedRoad(Engine::cView* parent)
     return new Engine::cStorage<cDamagedRoad, 0>(parent);
 }
 
+cLevelObject* makeDraggedRoad(Engine::cView* parent)
+{
+    return new cDraggedRoad(parent);
+}
+
 cLevelObject* makeTransRoad(Engine::cView* parent)
 {
     return new Engine::cStorage<cTransRoad, 0>(parent);
@@ -52,6 +59,7 @@ void registerUnitMakers()
     setLevelObjectMaker(eLevelObjectType::RoadEnemy, makeRoadEnemy);
     setLevelObjectMaker(eLevelObjectType::DamagedRoad, makeDamagedRoad);
     setLevelObjectMaker(eLevelObjectType::TransRoad, makeTransRoad);
+    setLevelObjectMaker(eLevelObjectType::DraggedRoad, makeDraggedRoad);
 }
 
 iGoal* makeBuildingDeliveryGoal()
