@@ -234,9 +234,26 @@ TEST_F(WayPointRoadTest, APlanFollowsTheLevelsTotalsAndOneBeingBuiltCountsAsPaid
     endTick();
 }
 
+// The pixels of a screenshot, written where RW_TEST_SHOTS names a folder
+// so that a person can look at them.
+void keepShot(const rwtest::Picture& shot, const char* name)
+{
+    const char* folder = std::getenv("RW_TEST_SHOTS");
+    if (!folder)
+        return;
+    std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+    out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const uint32_t rgb = shot.at(x, y);
+            out.put(static_cast<char>(rgb >> 16)).put(static_cast<char>(rgb >> 8)).put(static_cast<char>(rgb));
+        }
+}
+
 // The dragged road and the road cursor as the screen shows them on the
-// scrolled map: the road's tiles run from the start point's place on the
-// screen to the pointer, and the price stands beside the pointer.
+// scrolled map: the road's tiles run from where the map shows the start
+// point to the pointer, and the planned road with its price stands beside
+// the pointer over the way point it was dragged onto.
 TEST_F(WayPointRoadTest, TheDraggedRoadAndItsPriceShowOnTheScrolledMap)
 {
     buildWayPointLevel(goods(0, 0, 1, 5, 0));
@@ -246,25 +263,46 @@ TEST_F(WayPointRoadTest, TheDraggedRoadAndItsPriceShowOnTheScrolledMap)
     ASSERT_FLOAT_EQ(map().getScrollOffset(), 200.0f);
     map().updateConnections(false);
     tick();
+    ASSERT_FLOAT_EQ(onScreen(1).x, 100.0f);
 
-    const Vector2 from = onScreen(2);
-    ASSERT_FLOAT_EQ(from.x, 300.0f);
-    // Point 2 is off the network: a drag starts from point 1 instead.
+    // From point 1 down and to the right, over empty ground.
     press(onScreen(1));
+    moveTo({180.0f, 360.0f});
+    moveTo({260.0f, 420.0f});
+    ASSERT_TRUE(map().isDraggingRoad());
+    EXPECT_FLOAT_EQ(draggedRoad()->getEndPosition().x, 460.0f) << "kept on the level";
+    const rwtest::Picture dragged = screenshot();
+    keepShot(dragged, "draggedRoad");
+    const uint32_t ground = dragged.at(700, 100);
+    // Along the line from (100, 300) to (260, 420), and not where it would
+    // run on the map unscrolled.
+    for (const float t : {0.25f, 0.5f, 0.75f}) {
+        const int x = static_cast<int>(100.0f + 160.0f * t);
+        const int y = static_cast<int>(300.0f + 120.0f * t);
+        EXPECT_FALSE(near(dragged.at(x, y), ground, 20)) << "a tile at " << x << "," << y;
+        EXPECT_TRUE(near(dragged.at(x + 200, y), ground, 2)) << "nothing at " << x + 200 << "," << y;
+    }
+    EXPECT_TRUE(near(dragged.at(180, 330), ground, 2)) << "beside the line";
+
+    // Onto way point 3: its plan to point 1 and the price beside the pointer.
     const Vector2 over = onScreen(3);
-    moveTo({over.x - 100.0f, over.y - 60.0f});
     moveTo(over);
     ASSERT_NE(wayPoint(3).getRoadPlan(), nullptr);
-    const rwtest::Picture shot = screenshot();
-    if (const char* folder = std::getenv("RW_TEST_SHOTS")) {
-        std::ofstream out(std::string(folder) + "/draggedRoad.ppm", std::ios::binary);
-        out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
-        for (int y = 0; y < shot.height; ++y)
-            for (int x = 0; x < shot.width; ++x) {
-                const uint32_t rgb = shot.at(x, y);
-                out.put(static_cast<char>(rgb >> 16)).put(static_cast<char>(rgb >> 8)).put(static_cast<char>(rgb));
-            }
-    }
+    const rwtest::Picture planned = screenshot();
+    keepShot(planned, "plannedRoad");
+    EXPECT_TRUE(near(planned.at(180, 360), ground, 2)) << "the dragged road is hidden";
+    // A faint segment: neither the ground nor the tile's full colour.
+    const uint32_t segment = planned.at(400, 300);
+    EXPECT_FALSE(near(segment, ground, 20));
+    // The price's panel toward the screen's centre from the pointer (below
+    // and to the left of it), with a lacking amount in the lacking colour.
+    const uint32_t panel = planned.at(static_cast<int>(over.x) - 75 - 50, static_cast<int>(over.y) + 40);
+    EXPECT_FALSE(near(panel, ground, 60)) << "the panel behind the price";
+    bool lacking = false;
+    for (int y = static_cast<int>(over.y) + 25; y < static_cast<int>(over.y) + 55; ++y)
+        for (int x = static_cast<int>(over.x) - 140; x < static_cast<int>(over.x) - 10; ++x)
+            lacking = lacking || near(planned.at(x, y), 0xC0392B, 40);
+    EXPECT_TRUE(lacking) << "1 wood of 4 shows in the lacking colour";
     release(over);
 }
 
