@@ -142,6 +142,14 @@ public:
 // to the program's windows.
 std::unique_ptr<iInputSystem> createInputSystem();
 
+// The cursors the system draws itself; the hand is the one shown while the
+// player drags something across the screen.
+enum class eSystemCursor : int32_t { Arrow = 0, Hand = 1 };
+// Null when the video system is not up or has no such cursor. The handle
+// is the caller's until freeSystemCursor.
+tCursorHandle createSystemCursor(eSystemCursor kind);
+void freeSystemCursor(tCursorHandle cursor);
+
 // The scan code of an SDL scan code, 0 for a key without one.
 uint8_t keyCodeFromScancode(int scancode);
 

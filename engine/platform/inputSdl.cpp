@@ -453,4 +453,17 @@ std::unique_ptr<iInputSystem> createInputSystem()
     return std::make_unique<cSdlInputSystem>();
 }
 
+tCursorHandle createSystemCursor(eSystemCursor kind)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return nullptr;
+    return SDL_CreateSystemCursor(kind == eSystemCursor::Hand ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
+}
+
+void freeSystemCursor(tCursorHandle cursor)
+{
+    if (cursor && SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor));
+}
+
 } // namespace Engine::platform

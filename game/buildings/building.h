@@ -124,6 +124,9 @@ public:
     bool isAvailable() override { return isPlayerConnected(); }
 
     const std::vector<int32_t>& getPoints() const { return m_points; }
+    // A point of the building that does not make it the point's object: an
+    // idol or catapult planned on a way point.
+    void addPoint(int32_t point) { m_points.push_back(point); }
     const Vector2& getLevelPosition() const { return m_levelPosition; }
     void setLevelPosition(const Vector2& position) { m_levelPosition = position; }
     bool hasEntranceAngle() const { return m_hasEntranceAngle; }

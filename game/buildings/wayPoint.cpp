@@ -4,10 +4,13 @@
 #include "engine/core/timer.h"
 #include "engine/core/xml.h"
 #include "engine/ui/button.h"
+#include "engine/ui/viewManager.h"
 #include "game/buildings/upgradableBuilding.h"
 #include "game/buildings/xmlValues.h"
 #include "game/level/tacticMap.h"
 #include "game/units/road.h"
+#include "game/units/roadPlan.h"
+#include "game/widgets/upgradePrice.h"
 
 #include <cmath>
 #include <numbers>
@@ -41,11 +44,23 @@ cWayPoint::cWayPoint(Engine::cView* parent)
     m_back->hide();
     m_playerGates->hide();
     m_enemyGates->hide();
+    // The road cursor follows the pointer over the whole screen, so it is
+    // the map's child, not one of the way point's scrolled children.
+    auto* cursor = new cUpgradePrice(parent);
+    cursor->hide();
+    m_roadCursor.reset(cursor);
 }
 
 cWayPoint::~cWayPoint()
 {
     m_point = -1;
+    listenToMouse(false);
+    // The segments of a plan still shown are level objects, which the
+    // level's clearing takes; the plan goes with the way point.
+    if (cUpgradePrice* cursor = m_roadCursor.get()) {
+        cursor->hide();
+        Engine::cViewManager::queueDestroy(cursor, "");
+    }
 }
 
 const sPointInfo* cWayPoint::pointInfo() const
@@ -82,6 +97,11 @@ void cWayPoint::load(const Engine::iXmlNode& node)
     if (node.getChild("EnemyGates", child))
         m_enemyGates->load(*child);
     hideWithTiles(*m_enemyGates);
+    if (cUpgradePrice* cursor = m_roadCursor.get()) {
+        if (node.getChild("RoadPrice", child) && child)
+            cursor->load(*child);
+        cursor->hide();
+    }
 }
 
 void cWayPoint::setPoint(int32_t point)
@@ -321,6 +341,7 @@ bool cWayPoint::isFree() const
 void cWayPoint::updateView(bool hide)
 {
     aTarget::updateView(hide);
+    updateRoadPlan();
     if (hide || m_point == -1) {
         this->hide();
         return;

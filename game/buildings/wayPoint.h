@@ -10,6 +10,19 @@
 // enemy destroys it, whatever of the player's stands on its point goes
 // with it: the upgradable building, the player's fences and roads.
 //
+// The player plans roads from it by pointing (wayPointRoads.cpp): hovering
+// over a way point off the player's network shows the road to the nearest
+// point of it, with its price in the road cursor beside the pointer; while
+// a road is dragged, entering a way point shows the road from it to the
+// drag's start; a click (or the drag's release) builds the shown road when
+// the level can pay, and otherwise shows what is lacking. Buildings pass
+// their pointer to the way point at their point, so the same works over
+// them.
+//
+// While the level is in its idol or catapult placement mode, a way point
+// that allows it holds a planned preview of the idol or the player's
+// catapult, which picking starts to build (wayPointPlacement.cpp).
+//
 // The saved record: the point index (int32). Everything else is worked out
 // again from the restored level.
 #pragma once
@@ -20,12 +33,16 @@
 #include "game/level/fieldObject.h"
 #include "game/level/levelObject.h"
 #include "game/level/target.h"
+#include "game/level/viewHandle.h"
 #include "game/tips/upgradeButton.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct sPointInfo;
+class cRoadPlan;
+class cUpgradePrice;
 
 namespace Engine {
 class cButton;
@@ -34,7 +51,11 @@ class cButton;
 enum class eWayPointOwner : int32_t { Neutral = 0, Enemy = 1, Player = 2, Border = 3 };
 enum class eGateState : int32_t { Closed = 0, Open = 1, Closing = 2, Opening = 3 };
 
-class cWayPoint : public cFieldObject<cLevelObject>, public aTarget, public cArrangementUnit, public iWayPoint {
+class cWayPoint : public cFieldObject<cLevelObject>,
+                  public aTarget,
+                  public cArrangementUnit,
+                  public iWayPoint,
+                  public iRoadPlanner {
 public:
     static constexpr const char* kMoreThanTwoFenceArcs =
         "cWayPoint::getFencesInfo(): error in level design: there are more then two fence arcs in way point.";
@@ -112,22 +133,53 @@ public:
     void setIdolAllowed(bool allowed) override { m_idolAllowed = allowed; }
     void setCatapultAllowed(bool allowed) override { m_catapultAllowed = allowed; }
     bool hasFenceArc(bool player, bool enemy) const override;
-    // Placing an idol or a catapult and planning roads from here need the
-    // idol, the catapults and the road plans of the way point, which this
-    // program does not have yet: nothing is ever placed or planned.
-    void placeIdol() override {}
-    void placeCatapult() override {}
-    void removeIdol(bool, bool) override {}
-    void removeCatapult(bool, bool) override {}
+    // ---- The idol and the player's catapult (wayPointPlacement.cpp).
+    // Each rule must hold: placement allowed here; no gates and no bridge
+    // road arcs of either side; a catapult here (an idol, for the
+    // catapult) is the player's and idle; the point free, or only the other
+    // building on it; the way point on the player's network; none of the
+    // kind here yet.
+    bool canPlaceIdol() const;
+    bool canPlaceCatapult() const;
+    // A planned preview (upgrade level 0) made here when the rules allow.
+    void placeIdol() override;
+    void placeCatapult() override;
+    // Takes it off: false when none stands here or, unless forced, when its
+    // upgrade is under way, or, without destroy, when it is built already.
+    // With destroy it goes as a destroyed target, else quietly.
+    bool removeIdol(bool destroy, bool force) override;
+    bool removeCatapult(bool destroy, bool force) override;
     cLevelObject* getIdol() const override { return m_idol; }
     cLevelObject* getCatapult() const override { return m_catapult; }
-    bool isIdolPlanned() const override { return false; }
-    bool isCatapultPlanned() const override { return false; }
-    void buildIdol() override {}
-    void buildCatapult() override {}
-    void buildRoadPlan() override {}
-    void cancelRoadPlan() override {}
-    void updateRoadPlan() override {}
+    bool isIdolPlanned() const override;
+    bool isCatapultPlanned() const override;
+    // Starts building the preview; the other building here is destroyed.
+    void buildIdol() override;
+    void buildCatapult() override;
+
+    // ---- Road plans (wayPointRoads.cpp).
+    // Makes and shows the plan from here to the point (-1: the nearest
+    // point of the player's network); true when a plan is held after it.
+    bool startRoadPlan(int32_t toPoint) override;
+    // Builds the plan when the level can pay it, else shows the lack.
+    void buildRoadPlan() override;
+    void cancelRoadPlan() override;
+    void updateRoadPlan() override;
+    cRoadPlan* getRoadPlan() const { return m_roadPlan.get(); }
+    bool getRoadPlanPrice(sResources& price) const override;
+    void showRoadCursor();
+    void hideRoadCursor() override;
+    void refreshRoadPrice();
+    void setRoadPrice(const sResources& price, const sResources& available);
+    void moveRoadCursor(const Vector2& point);
+    cUpgradePrice* getRoadCursor() const;
+    bool isRoadCursorShown() const { return m_roadCursorShown; }
+    int32_t getFailedRoadAttempts() const { return m_failedRoadAttempts; }
+    // The mouse-move listener while a plan is shown.
+    static void followMouse(uint32_t code, int32_t value, void* context);
+    void onMouseEnter() override;
+    void onMouseLeave() override;
+    void onMouseDown() override;
     int32_t getFenceArcCount() const override { return m_fenceArcCount; }
     float getDistanceToGates() const override { return m_distanceToGates; }
     bool hasGates() const override { return m_playerGates_on; }
@@ -141,6 +193,11 @@ private:
     int32_t countArcs(int32_t arcType) const;
     const sPointInfo* pointInfo() const;
     void setGatesAnimTime(float time);
+    void listenToMouse(bool on);
+    // Off the way point without a word: disabled, hidden, out of the map's
+    // views and buildings, queued for destruction.
+    void takeOff(cLevelObject* building, bool destroy);
+    cLevelObject* placePreview(eLevelObjectType type);
 
     int32_t m_point = -1;
     Engine::cButton* m_back;
@@ -168,4 +225,9 @@ private:
     float m_gateScale = 1.0f;
     float m_gateBuildHeight = 0.0f;
     float m_gateBuildSpeed = 0.0f;
+    std::unique_ptr<cRoadPlan> m_roadPlan;
+    cViewHandle<cUpgradePrice> m_roadCursor;
+    bool m_roadCursorShown = false;
+    bool m_followingMouse = false;
+    int32_t m_failedRoadAttempts = 0;
 };

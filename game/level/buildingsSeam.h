@@ -67,8 +67,9 @@ public:
     virtual bool hasFenceArc(bool player, bool enemy) const = 0;
     virtual void placeIdol() = 0;
     virtual void placeCatapult() = 0;
-    virtual void removeIdol(bool destroy, bool force) = 0;
-    virtual void removeCatapult(bool destroy, bool force) = 0;
+    // False when nothing was taken off.
+    virtual bool removeIdol(bool destroy, bool force) = 0;
+    virtual bool removeCatapult(bool destroy, bool force) = 0;
     virtual cLevelObject* getIdol() const = 0;
     virtual cLevelObject* getCatapult() const = 0;
     virtual bool isIdolPlanned() const = 0;
@@ -101,8 +102,8 @@ protected:
 class iRoadPlanner {
 public:
     // A plan from the way point to the point, or with -1 to the nearest
-    // point of the player's network.
-    virtual void startRoadPlan(int32_t toPoint) = 0;
+    // point of the player's network; false when no plan is held after it.
+    virtual bool startRoadPlan(int32_t toPoint) = 0;
     virtual void hideRoadCursor() = 0;
     // The planned road's total price; false when no plan is held.
     virtual bool getRoadPlanPrice(sResources& price) const = 0;

@@ -9,6 +9,7 @@
 #include "engine/core/xml.h"
 #include "engine/media/inputManager.h"
 #include "engine/media/renderDevice.h"
+#include "engine/platform/input.h"
 #include "engine/ui/dialogSupport.h"
 #include "engine/ui/picture.h"
 #include "engine/ui/viewManager.h"
@@ -42,6 +43,7 @@ cTacticMap::cTacticMap(Engine::cView* parent) : cCenteredScrollBack(parent)
 {
     m_idolIcon = new Engine::cPicture(this);
     m_catapultIcon = new Engine::cPicture(this);
+    m_dragCursor = Engine::platform::createSystemCursor(Engine::platform::eSystemCursor::Hand);
     // The ground prototypes are stamped, never shown or scrolled themselves.
     for (cLevelBackgroundObject** prototype : {&m_deepWater, &m_bottomTile, &m_nearshoreWater, &m_topTile}) {
         *prototype = new cLevelBackgroundObject(this);
@@ -62,6 +64,9 @@ cTacticMap::~cTacticMap()
         input->removeEventListener(Engine::kEscapeReleased, onEscape, nullptr);
     // The panel has no parent, so it goes with the screen here.
     delete m_controlPanel.get();
+    if (Engine::cInputManager* input = Engine::getInputManager(); input && input->getCursor() == m_dragCursor)
+        input->restoreCursor();
+    Engine::platform::freeSystemCursor(m_dragCursor);
 }
 
 namespace {

@@ -619,8 +619,11 @@ public:
     static void onRightButtonDown(void* context);
     static void onMouseMove(uint32_t code, int32_t value, void* context);
 
+    // On: the map follows the pointer, which shows the drag cursor when the
+    // map is wider than the screen; off: the usual cursor again.
     void setDragging(bool dragging);
     bool isDragging() const { return m_dragging; }
+    void* getDragCursor() const { return m_dragCursor; }
     bool isEdgeScrollSuppressed() const { return m_edgeScrollSuppressed; }
     bool isCursorOutsideWindow() const;
     // The point of the first building whose button takes the screen point,
@@ -656,6 +659,8 @@ private:
     // The input part of clearLevel.
     void clearInput();
 
+    // The hand shown while a wide map is dragged; the screen's to free.
+    void* m_dragCursor = nullptr;
     cViewHandle<cLevelObject> m_draggedRoad;
     int32_t m_lastDragX = 0;
     bool m_dragging = false;

@@ -219,6 +219,13 @@ void cTacticMap::setCatapultPlacementMode(bool on)
 void cTacticMap::setDragging(bool dragging)
 {
     m_dragging = dragging;
+    Engine::cInputManager* input = Engine::getInputManager();
+    if (!input)
+        return;
+    if (!dragging)
+        input->restoreCursor();
+    else if (m_scrollable && m_dragCursor)
+        input->setCursor(m_dragCursor);
 }
 
 bool cTacticMap::isCursorOutsideWindow() const

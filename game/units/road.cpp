@@ -287,17 +287,3 @@ void cRoad::removeFromLevel()
     }
     Engine::cViewManager::queueDestroy(this, "");
 }
-
-void cDamagedRoad::updateView(bool hide)
-{
-    bool covered = false;
-    if (const cTacticMap* map = getTacticMap()) {
-        const int32_t count = map->getPointCount();
-        if (getP1() >= 0 && getP1() < count)
-            if (const sArcInfo* arc = map->getPoints()[static_cast<std::size_t>(getP1())].findArc(getP2()))
-                covered = arc->type == static_cast<int32_t>(eArcType::PlayerRoad)
-                    || arc->type == static_cast<int32_t>(eArcType::EnemyRoad)
-                    || arc->type == static_cast<int32_t>(eArcType::RoadInConstruction);
-    }
-    cRoad::updateView(hide || covered);
-}

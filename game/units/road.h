@@ -110,18 +110,3 @@ public:
     eLevelObjectType getTypeId() const override { return eLevelObjectType::RoadEnemy; }
     bool isHostile() const override { return true; }
 };
-
-// The bed of a road that is not (or no longer) built, which the level file
-// lays under every road arc: drawn like a road while no road stands on it.
-// It cannot be attacked. Repairing it by a click is not part of this
-// program yet.
-class cDamagedRoad : public cRoad {
-public:
-    using cRoad::cRoad;
-    eLevelObjectType getTypeId() const override { return eLevelObjectType::DamagedRoad; }
-    // Hidden while a road of either side or one under construction lies on
-    // its arc.
-    void updateView(bool hide) override;
-    void destroy() override {}
-    bool isInDamageArea(const Vector2&, float) override { return false; }
-};

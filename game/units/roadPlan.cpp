@@ -85,7 +85,7 @@ void cTransRoad::getColor(DXColor& color)
     const cTacticMap* map = getTacticMap();
     if (!m_affordable && !(map && arcType(*map, getP1(), getP2()) == kUnderConstruction))
         color = m_disabledColor;
-    color.a = static_cast<decltype(color.a)>(std::clamp(m_alfaParam, 0.0f, 1.0f) * 255.0f);
+    color.a = std::clamp(m_alfaParam, 0.0f, 1.0f);
 }
 
 int32_t cTransRoad::getNeededAmount(int32_t kind)

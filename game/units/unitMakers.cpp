@@ -4,9 +4,11 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
 #include "game/units/buildRoadGoal.h"
+#include "game/units/damagedRoad.h"
 #include "game/units/deliveryGoal.h"
 #include "game/units/deliveryRoadGoal.h"
 #include "game/units/enemyMan.h"
+#include "game/units/draggedRoad.h"
 #include "game/units/friendMan.h"
 #include "game/units/loadGoal.h"
 #include "game/units/mineGoal.h"
@@ -44,6 +46,11 @@ cLevelObject* makeDamagedRoad(Engine::cView* parent)
     return new Engine::cStorage<cDamagedRoad, 0>(parent);
 }
 
+cLevelObject* makeDraggedRoad(Engine::cView* parent)
+{
+    return new cDraggedRoad(parent);
+}
+
 cLevelObject* makeTransRoad(Engine::cView* parent)
 {
     return new Engine::cStorage<cTransRoad, 0>(parent);
@@ -59,6 +66,7 @@ void registerUnitMakers()
     setLevelObjectMaker(eLevelObjectType::RoadEnemy, makeRoadEnemy);
     setLevelObjectMaker(eLevelObjectType::DamagedRoad, makeDamagedRoad);
     setLevelObjectMaker(eLevelObjectType::TransRoad, makeTransRoad);
+    setLevelObjectMaker(eLevelObjectType::DraggedRoad, makeDraggedRoad);
 }
 
 iGoal* makeBuildingDeliveryGoal()

@@ -78,7 +78,11 @@ public:
     void buildRoadPlan() override { note("build"); }
     void cancelRoadPlan() override { note("cancel"); }
     void updateRoadPlan() override { note("refresh"); }
-    void startRoadPlan(int32_t toPoint) override { note("plan " + std::to_string(toPoint)); }
+    bool startRoadPlan(int32_t toPoint) override
+    {
+        note("plan " + std::to_string(toPoint));
+        return planned;
+    }
     void hideRoadCursor() override { note("cursor"); }
     bool getRoadPlanPrice(sResources& price) const override
     {

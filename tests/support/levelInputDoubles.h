@@ -84,8 +84,16 @@ public:
     bool hasFenceArc(bool player, bool enemy) const override { return enemy && !player && enemyFence; }
     void placeIdol() override { log("place idol"); }
     void placeCatapult() override { log("place catapult"); }
-    void removeIdol(bool, bool) override { log("remove idol"); }
-    void removeCatapult(bool, bool) override { log("remove catapult"); }
+    bool removeIdol(bool, bool) override
+    {
+        log("remove idol");
+        return true;
+    }
+    bool removeCatapult(bool, bool) override
+    {
+        log("remove catapult");
+        return true;
+    }
     cLevelObject* getIdol() const override { return idol; }
     cLevelObject* getCatapult() const override { return catapult; }
     bool isIdolPlanned() const override { return idol != nullptr; }

@@ -61,8 +61,8 @@ public:
     bool hasFenceArc(bool, bool) const override { return false; }
     void placeIdol() override {}
     void placeCatapult() override {}
-    void removeIdol(bool, bool) override {}
-    void removeCatapult(bool, bool) override {}
+    bool removeIdol(bool, bool) override { return false; }
+    bool removeCatapult(bool, bool) override { return false; }
     cLevelObject* getIdol() const override { return nullptr; }
     cLevelObject* getCatapult() const override { return nullptr; }
     bool isIdolPlanned() const override { return false; }

@@ -1,0 +1,235 @@
+// The way point's road plans: the road shown while the pointer is over an
+// unconnected way point or while a road is dragged onto one, its price in
+// the road cursor beside the pointer, and the click that builds it.
+#include "game/buildings/wayPoint.h"
+
+#include "engine/core/core.h"
+#include "engine/media/inputManager.h"
+#include "game/buildings/building.h"
+#include "game/level/interfaceSeam.h"
+#include "game/level/tacticMap.h"
+#include "game/level/tutorialGate.h"
+#include "game/units/roadPlan.h"
+#include "game/widgets/upgradePrice.h"
+
+namespace {
+
+constexpr int32_t kTutorialStepRoadLack = 56;
+
+Vector2 cursorPosition()
+{
+    const Engine::cCore* core = Engine::getCore();
+    return core ? *core->getCursorPosition() : Vector2{0.0f, 0.0f};
+}
+
+// The shortest line a road may take from `from` to `to`, or with -1 to the
+// nearest point of the player's network; null for fewer than two points.
+std::unique_ptr<cRoadPlan> createRoadPlan(cTacticMap& map, int32_t from, int32_t to)
+{
+    std::vector<int32_t> path;
+    const bool found = to != -1 ? map.findRoadPath(from, to, path) : map.findRoadPathToConnected(from, path);
+    if (!found || path.size() < 2)
+        return nullptr;
+    return std::make_unique<cRoadPlan>(path, map.getRoadCost(), map.getRoadBuildingSpeed());
+}
+
+bool catapultAiming(const cTacticMap* map)
+{
+    return map && map->isCatapultAiming();
+}
+
+} // namespace
+
+cUpgradePrice* cWayPoint::getRoadCursor() const
+{
+    return m_roadCursor.get();
+}
+
+void cWayPoint::listenToMouse(bool on)
+{
+    if (on == m_followingMouse)
+        return;
+    Engine::cInputManager* input = Engine::getInputManager();
+    if (!input)
+        return;
+    if (on)
+        input->addMouseMoveListener(followMouse, this);
+    else
+        input->removeMouseMoveListener(followMouse, this);
+    m_followingMouse = on;
+}
+
+bool cWayPoint::startRoadPlan(int32_t toPoint)
+{
+    if (m_roadPlan)
+        return true;
+    if (toPoint == m_point)
+        return false;
+    cTacticMap* map = getTacticMap();
+    if (!map || m_point < 0)
+        return false;
+    m_roadPlan = createRoadPlan(*map, m_point, toPoint);
+    if (!m_roadPlan)
+        return false;
+    sResources total;
+    m_roadPlan->getTotalPrice(total);
+    m_roadPlan->setAffordable(map->getGlobalResources() >= total);
+    m_roadPlan->show();
+    showRoadCursor();
+    return true;
+}
+
+void cWayPoint::buildRoadPlan()
+{
+    if (!m_roadPlan)
+        return;
+    if (m_roadPlan->isAffordable()) {
+        // The storages the segments reach may hold less than the level's
+        // totals: then nothing is ordered, the lack is shown and the plan
+        // stays for another try.
+        if (!m_roadPlan->createBuildGoals())
+            return;
+        m_roadPlan.reset();
+        hideRoadCursor();
+        listenToMouse(false);
+        return;
+    }
+    if (m_roadBuilding || m_fenceBuilding)
+        return;
+    ++m_failedRoadAttempts;
+    const cTacticMap* map = getTacticMap();
+    if (m_failedRoadAttempts >= 2 && map && m_point >= 0 && m_point < map->getPointCount())
+        if (dynamic_cast<cBuilding*>(map->getPoints()[static_cast<std::size_t>(m_point)].getObject()))
+            if (iTutorialManager* tutorial = getTutorialManager())
+                tutorial->tryStep(kTutorialStepRoadLack, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f},
+                                  false);
+    sResources total;
+    m_roadPlan->getTotalPrice(total);
+    if (iControlPanel* panel = getControlPanel())
+        panel->showLack(total, 0);
+}
+
+void cWayPoint::cancelRoadPlan()
+{
+    if (m_roadPlan) {
+        m_roadPlan->destroyRoads();
+        m_roadPlan.reset();
+    }
+    hideRoadCursor();
+    listenToMouse(false);
+}
+
+void cWayPoint::updateRoadPlan()
+{
+    if (!m_roadPlan)
+        return;
+    refreshRoadPrice();
+    m_roadPlan->setAffordable(m_roadPlan->isStarted() ? true : m_roadPlan->isAffordable());
+}
+
+bool cWayPoint::getRoadPlanPrice(sResources& price) const
+{
+    if (!m_roadPlan)
+        return false;
+    m_roadPlan->getTotalPrice(price);
+    return true;
+}
+
+void cWayPoint::setRoadPrice(const sResources& price, const sResources& available)
+{
+    cUpgradePrice* cursor = getRoadCursor();
+    if (!cursor)
+        return;
+    for (int32_t k = 0; k < kCargoTypeCount; ++k) {
+        cursor->setRequired(k, price.amounts[static_cast<std::size_t>(k)]);
+        cursor->setAvailable(k, available.amounts[static_cast<std::size_t>(k)]);
+    }
+    cursor->refresh();
+}
+
+void cWayPoint::refreshRoadPrice()
+{
+    const cTacticMap* map = getTacticMap();
+    if (!m_roadPlan || !map)
+        return;
+    sResources total;
+    m_roadPlan->getTotalPrice(total);
+    setRoadPrice(total, map->getGlobalResources());
+}
+
+void cWayPoint::showRoadCursor()
+{
+    refreshRoadPrice();
+    m_roadCursorShown = true;
+    if (cUpgradePrice* cursor = getRoadCursor()) {
+        cursor->placeNearCursor(cursorPosition());
+        cursor->show();
+    }
+}
+
+void cWayPoint::hideRoadCursor()
+{
+    m_roadCursorShown = false;
+    if (cUpgradePrice* cursor = getRoadCursor())
+        cursor->hide();
+}
+
+void cWayPoint::moveRoadCursor(const Vector2& point)
+{
+    if (cUpgradePrice* cursor = getRoadCursor())
+        cursor->placeNearCursor(point);
+}
+
+void cWayPoint::followMouse(uint32_t, int32_t, void* context)
+{
+    auto* wayPoint = static_cast<cWayPoint*>(context);
+    if (wayPoint->m_roadCursorShown)
+        wayPoint->moveRoadCursor(cursorPosition());
+}
+
+void cWayPoint::onMouseEnter()
+{
+    cTacticMap* map = getTacticMap();
+    if (catapultAiming(map))
+        return;
+    const iRoad* dragged = map && map->isDraggingRoad() ? dynamic_cast<const iRoad*>(map->getDraggedRoad()) : nullptr;
+    if (dragged) {
+        if (dragged->getP1() != m_point) {
+            map->getDraggedRoad()->hide();
+            startRoadPlan(dragged->getP1());
+            listenToMouse(true);
+        }
+    } else if (!isPlayerConnected()) {
+        // Nothing to offer: no hover either.
+        if (!startRoadPlan(-1))
+            return;
+        listenToMouse(true);
+    }
+    cFieldObject<cLevelObject>::onMouseEnter();
+}
+
+void cWayPoint::onMouseLeave()
+{
+    cFieldObject<cLevelObject>::onMouseLeave();
+    cTacticMap* map = getTacticMap();
+    if (catapultAiming(map))
+        return;
+    if (map && map->isDraggingRoad())
+        if (cLevelObject* dragged = map->getDraggedRoad())
+            dragged->show();
+    cancelRoadPlan();
+    if (m_catapult && m_catapult->getTypeId() == eLevelObjectType::PlayerCatapult)
+        if (auto* catapult = dynamic_cast<iPlayerCatapult*>(m_catapult))
+            catapult->stopAiming();
+}
+
+void cWayPoint::onMouseDown()
+{
+    if (m_roadPlan)
+        cFieldObject<cLevelObject>::onMouseDown();
+    if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->isCurrentTipTarget(this))
+        tutorial->closeCurrentTip();
+    const cTacticMap* map = getTacticMap();
+    if (!(map && map->isDraggingRoad()))
+        buildRoadPlan();
+}

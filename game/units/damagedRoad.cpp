@@ -1,0 +1,249 @@
+#include "game/units/damagedRoad.h"
+
+#include "engine/core/core.h"
+#include "engine/core/vectorMath.h"
+#include "engine/ui/progressFloat.h"
+#include "engine/ui/viewManager.h"
+#include "game/common/gameStrings.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/interfaceSeam.h"
+#include "game/level/tacticMap.h"
+#include "game/level/tutorialGate.h"
+#include "game/units/roadPlan.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kTutorialStepRepairLack = 19;
+
+int32_t arcType(const cTacticMap& map, int32_t a, int32_t b)
+{
+    if (a < 0 || b < 0 || a >= map.getPointCount() || b >= map.getPointCount())
+        return -1;
+    const sArcInfo* arc = map.getPoints()[static_cast<std::size_t>(a)].findArc(b);
+    return arc ? arc->type : -1;
+}
+
+bool reached(const cTacticMap& map, int32_t point)
+{
+    return point >= 0 && point < map.getPointCount() && map.getPoints()[static_cast<std::size_t>(point)].playerConnected;
+}
+
+// The bed's button runs into the way points and buildings at its ends,
+// which have the pointer there.
+bool pointerOnPoint(const cTacticMap* map)
+{
+    const Engine::cCore* core = Engine::getCore();
+    return map && core && map->getPointUnderCursor(*core->getCursorPosition()) != -1;
+}
+
+bool isEnemyStronghold(const cLevelObject* object)
+{
+    return object
+        && (object->getTypeId() == eLevelObjectType::EnemyCatapult || object->getTypeId() == eLevelObjectType::Bunker);
+}
+
+} // namespace
+
+cDamagedRoad::cDamagedRoad(Engine::cView* parent, int32_t p1, int32_t p2) : cRoad(parent, p1, p2) {}
+
+// The segments of a shown plan are level objects: the level's clearing
+// takes them, not the bed.
+cDamagedRoad::~cDamagedRoad() = default;
+
+bool cDamagedRoad::isBlocked() const
+{
+    const cTacticMap* map = getTacticMap();
+    if (!map)
+        return false;
+    for (const int32_t point : {getP1(), getP2()}) {
+        if (point < 0 || point >= map->getPointCount())
+            continue;
+        const sPointInfo& info = map->getPoints()[static_cast<std::size_t>(point)];
+        if (info.hasBuiltFenceArc(false, true) || isEnemyStronghold(info.getObject()))
+            return true;
+        if (const auto* wayPoint = dynamic_cast<const iWayPoint*>(map->getWayPointObject(point)))
+            if (isEnemyStronghold(wayPoint->getCatapult()))
+                return true;
+    }
+    return false;
+}
+
+bool cDamagedRoad::isPlayerConnected() const
+{
+    const cTacticMap* map = getTacticMap();
+    if (!map || getP1() == -1 || getP2() == -1 || isBlocked())
+        return false;
+    const bool first = reached(*map, getP1());
+    const bool second = reached(*map, getP2());
+    if (first && second)
+        return arcType(*map, getP1(), getP2()) == 0 && arcType(*map, getP2(), getP1()) == 0;
+    return first || second;
+}
+
+void cDamagedRoad::refreshRepairStarted()
+{
+    const cTacticMap* map = getTacticMap();
+    if (!map || getP1() == -1 || getP2() == -1)
+        return;
+    const bool building = arcType(*map, getP1(), getP2()) == static_cast<int32_t>(eArcType::RoadInConstruction);
+    // The segment is finished or was cancelled: the work is over.
+    if (!building && (reached(*map, getP1()) || reached(*map, getP2())))
+        m_repairStarted = false;
+}
+
+void cDamagedRoad::markPlanAffordable()
+{
+    const cTacticMap* map = getTacticMap();
+    if (m_plan && map)
+        m_plan->setAffordable(map->getGlobalResources() >= map->getRoadCost());
+}
+
+void cDamagedRoad::updateView(bool hide)
+{
+    const cTacticMap* map = getTacticMap();
+    const int32_t arc = map ? arcType(*map, getP1(), getP2()) : -1;
+    // A road of either side lies on the bed and is drawn instead.
+    if (arc == static_cast<int32_t>(eArcType::PlayerRoad) || arc == static_cast<int32_t>(eArcType::EnemyRoad))
+        hide = true;
+    cRoad::updateView(hide);
+    if (hide || getP1() == -1 || getP2() == -1)
+        return;
+    if (isPlayerConnected())
+        enable();
+    else
+        disable();
+    if (arc == static_cast<int32_t>(eArcType::RoadInConstruction))
+        disable();
+    refreshRepairStarted();
+    setClickable(!m_repairStarted);
+    cLevelObject::updateView(false);
+    markPlanAffordable();
+}
+
+void cDamagedRoad::layTiles(const Vector2& from, const Vector2& to, const DXColor& color, bool reverse)
+{
+    const float dx = to.x - from.x;
+    const float dy = to.y - from.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length >= 0.0001f) {
+        Vector2 middle{(from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f};
+        if (const cTacticMap* map = getTacticMap())
+            map->toMapPoint(middle);
+        const Vector2 size{length, getTileTemplate()->getSize().y};
+        const float angle = Engine::getAngleDegrees(dx / length, dy / length);
+        setPosition(middle);
+        setSize(size);
+        setAngle(angle);
+        if (Engine::cPicture* overlay = getOverlay()) {
+            overlay->setSize(size);
+            overlay->setAngle(angle);
+        }
+    }
+    cRoad::layTiles(from, to, color, reverse);
+}
+
+void cDamagedRoad::removeFromLevel()
+{
+    hide();
+    if (cTacticMap* map = getTacticMap())
+        map->removeScrolledView(this);
+    Engine::cViewManager::queueDestroy(this, "");
+}
+
+std::unique_ptr<cRoadPlan> cDamagedRoad::makeRepairPlan() const
+{
+    const cTacticMap* map = getTacticMap();
+    if (!map || getP1() == -1 || getP2() == -1 || isBlocked())
+        return nullptr;
+    // The reached end is the plan's last point: the segment's work point.
+    std::vector<int32_t> points{getP1(), getP2()};
+    if (reached(*map, getP1()))
+        points = {getP2(), getP1()};
+    return std::make_unique<cRoadPlan>(points, map->getRoadCost(), map->getRoadBuildingSpeed());
+}
+
+bool cDamagedRoad::ensurePlan()
+{
+    if (!m_plan)
+        m_plan = makeRepairPlan();
+    return m_plan != nullptr;
+}
+
+void cDamagedRoad::onMouseEnter()
+{
+    // Not hovered at all: moving on from the point onto the bed enters it.
+    if (pointerOnPoint(getTacticMap()))
+        return;
+    cRoad::onMouseEnter();
+    if (m_plan || !ensurePlan())
+        return;
+    markPlanAffordable();
+    m_plan->show();
+}
+
+void cDamagedRoad::onMouseLeave()
+{
+    cRoad::onMouseLeave();
+    if (m_plan && !m_repairStarted) {
+        m_plan->destroyRoads();
+        m_plan.reset();
+    }
+}
+
+void cDamagedRoad::onMouseDown()
+{
+    if (pointerOnPoint(getTacticMap()))
+        return;
+    cRoad::onMouseDown();
+    if (!ensurePlan())
+        return;
+    cTacticMap* map = getTacticMap();
+    if (!m_plan->isAffordable()) {
+        sResources total;
+        m_plan->getTotalPrice(total);
+        if (iControlPanel* panel = getControlPanel())
+            panel->showLack(total, 0);
+        // The tip's arrow must not start a drag of the map under it; the
+        // drag is then left as the press found it.
+        const bool dragging = map && map->isDragging();
+        if (map)
+            map->setDragging(false);
+        if (iTutorialManager* tutorial = getTutorialManager())
+            tutorial->tryStep(kTutorialStepRepairLack, eTutorialTipKind::Arrow, map ? map->findBridge() : nullptr, true,
+                              Vector2{0.0f, 0.0f}, false);
+        if (map)
+            map->setDragging(dragging);
+        return;
+    }
+    if (m_repairStarted)
+        return;
+    // An order the storages cannot serve after all changes nothing and
+    // shows the lack; the plan stays for the next click.
+    if (!m_plan->createBuildGoals())
+        return;
+    m_repairStarted = true;
+    updateView(false);
+    m_plan.reset();
+}
+
+void cDamagedRoad::getCargoInfo(sTipInfo& info)
+{
+    info.m_text = L" ";
+}
+
+void cDamagedRoad::getPriceInfo(sTipInfo& info)
+{
+    info.m_extraAmount = 0;
+    if (!m_plan) {
+        info.m_amounts.clear();
+        info.m_compareWithLevel = false;
+        info.m_text = L" ";
+        return;
+    }
+    m_plan->getTotalPrice(info.m_amounts);
+    info.m_compareWithLevel = true;
+    const cGameStrings* strings = getGameStrings();
+    info.m_text = strings ? std::wstring(strings->getString("build")) : std::wstring();
+}

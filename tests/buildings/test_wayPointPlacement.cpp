@@ -1,0 +1,237 @@
+// The idol and the player's catapult placed on way points: the placement
+// rules as a table, the planned previews the placement modes make and take
+// away, and the start of their building, which takes the other building
+// off the way point.
+#include "game/buildings/upgradableBuilding.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/target.h"
+#include "tests/buildings/wayPointLevel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace rwtest;
+
+tJournal& placementJournal()
+{
+    static tJournal lines;
+    return lines;
+}
+
+// The idol or a catapult as the way point sees it: an upgradable building
+// and a target, which notes its orders and its destruction.
+template <eLevelObjectType Type>
+class PreviewUnit : public cUpgradableBuilding, public aTarget, public iIdol {
+public:
+    explicit PreviewUnit(Engine::cView* parent) : cUpgradableBuilding(parent) {}
+    eLevelObjectType getTypeId() const override { return Type; }
+    int32_t getUpgradePlanId(int32_t) override { return -1; }
+    void updateView(bool hide) override { cUpgradableBuilding::updateView(hide); }
+    bool canUpgrade() override { return true; }
+    bool createUpgradeGoals() override
+    {
+        placementJournal().push_back(name() + " ordered");
+        setDelivering();
+        return true;
+    }
+    bool startUpgrade() override { return true; }
+    Vector2 getTargetPoint(const Vector2&, float, bool) override { return {0.0f, 0.0f}; }
+    Vector2 getTargetPosition(bool) override { return {0.0f, 0.0f}; }
+    bool isHostile() const override { return Type == eLevelObjectType::EnemyCatapult; }
+    void onTargetHook() override {}
+    bool isInDamageArea(const Vector2&, float) override { return false; }
+    void destroy() override
+    {
+        placementJournal().push_back(name() + " destroyed");
+        removeFromLevel();
+    }
+    void removeFromLevel() override
+    {
+        placementJournal().push_back(name() + " removed");
+        cUpgradableBuilding::removeFromLevel();
+    }
+
+private:
+    static std::string name() { return Type == eLevelObjectType::Idol ? "idol" : "catapult"; }
+};
+
+using TestIdol = PreviewUnit<eLevelObjectType::Idol>;
+using TestCatapult = PreviewUnit<eLevelObjectType::PlayerCatapult>;
+
+class PlacementTest : public WayPointLevelTest {
+protected:
+    void SetUp() override
+    {
+        WayPointLevelTest::SetUp();
+        setLevelObjectMaker(eLevelObjectType::Idol, [](Engine::cView* parent) -> cLevelObject* {
+            return new Engine::cStorage<TestIdol, 0>(parent);
+        });
+        setLevelObjectMaker(eLevelObjectType::PlayerCatapult, [](Engine::cView* parent) -> cLevelObject* {
+            return new Engine::cStorage<TestCatapult, 0>(parent);
+        });
+        placementJournal().clear();
+    }
+
+    static cUpgradableUnit& unit(cLevelObject* object) { return *dynamic_cast<cUpgradableUnit*>(object); }
+};
+
+// Point 2 of the level, with its placement bits, its arcs and what stands
+// on it, against each rule.
+TEST_F(PlacementTest, EachPlacementRuleMustHold)
+{
+    enum class eHere { Nothing, IdleIdol, BusyIdol, IdleCatapult, BusyCatapult, Building };
+    struct Case {
+        const char* what;
+        int32_t opt;  // bit 1 the idol, bit 0 the catapult
+        std::string arcs;
+        bool connected;
+        eHere here;
+        bool idol;
+        bool catapult;
+    };
+    const Case cases[] = {
+        {"both allowed on a free connected point", 3, "", true, eHere::Nothing, true, true},
+        {"only the idol allowed", 2, "", true, eHere::Nothing, true, false},
+        {"only the catapult allowed", 1, "", true, eHere::Nothing, false, true},
+        {"off the player's network", 3, "", false, eHere::Nothing, false, false},
+        {"player fence gates", 3, R"(<Arc p1="2" p2="4" Type="3"/>)", true, eHere::Nothing, false, false},
+        {"enemy fence gates", 3, R"(<Arc p1="2" p2="4" Type="6"/>)", true, eHere::Nothing, false, false},
+        {"a player bridge road", 3, R"(<Arc p1="2" p2="4" Type="10"/>)", true, eHere::Nothing, false, false},
+        {"an enemy bridge road", 3, R"(<Arc p1="2" p2="4" Type="13"/>)", true, eHere::Nothing, false, false},
+        {"a building on the point", 3, "", true, eHere::Building, false, false},
+        {"an idle idol here", 3, "", true, eHere::IdleIdol, false, true},
+        {"an idol being built here", 3, "", true, eHere::BusyIdol, false, false},
+        {"an idle catapult here", 3, "", true, eHere::IdleCatapult, true, false},
+        {"a catapult being built here", 3, "", true, eHere::BusyCatapult, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        buildWayPointLevel(goods(0, 0, 0, 0, 0), c.opt, c.arcs, true);
+        cWayPoint& point = wayPoint(2);
+        map().getPoint(2).setPlayerConnected(c.connected);
+        point.updateConnection();
+        point.updateView(false);
+        cUpgradableBuilding* building = nullptr;
+        switch (c.here) {
+        case eHere::IdleIdol:
+        case eHere::BusyIdol:
+            point.placeIdol();
+            ASSERT_NE(point.getIdol(), nullptr);
+            if (c.here == eHere::BusyIdol)
+                unit(point.getIdol()).setDelivering();
+            break;
+        case eHere::IdleCatapult:
+        case eHere::BusyCatapult:
+            point.placeCatapult();
+            ASSERT_NE(point.getCatapult(), nullptr);
+            if (c.here == eHere::BusyCatapult)
+                unit(point.getCatapult()).setDelivering();
+            break;
+        case eHere::Building:
+            building = new TestIdol(&map());
+            map().getPoint(2).object = building;
+            break;
+        case eHere::Nothing:
+            break;
+        }
+        EXPECT_EQ(point.canPlaceIdol(), c.idol);
+        EXPECT_EQ(point.canPlaceCatapult(), c.catapult);
+        // Placing does just what the rules allow.
+        const bool hadIdol = point.getIdol() != nullptr;
+        point.placeIdol();
+        EXPECT_EQ(point.getIdol() != nullptr, hadIdol || c.idol);
+        if (building) {
+            map().getPoint(2).object = nullptr;
+            building->removeFromLevel();
+        }
+        map().clearLevel();
+        endTick();
+    }
+}
+
+TEST_F(PlacementTest, APlannedIdolStandsOnItsWayPointWhereTheMapShowsIt)
+{
+    buildWayPointLevel(goods(0, 0, 0, 0, 0), 3, "", true);
+    map().scroll(-150);
+    map().updateConnections(false);
+    cWayPoint& point = wayPoint(2);
+    point.placeIdol();
+    auto* idol = dynamic_cast<TestIdol*>(point.getIdol());
+    ASSERT_NE(idol, nullptr);
+    EXPECT_TRUE(point.isIdolPlanned());
+    EXPECT_EQ(idol->getPoints(), std::vector<int32_t>{2});
+    EXPECT_FLOAT_EQ(idol->getLevelPosition().x, point.getPosition().x + 150.0f);
+    EXPECT_TRUE(idol->isVisible());
+    EXPECT_FALSE(point.isVisible()) << "the way point hides under the idol";
+    EXPECT_EQ(map().getPoint(2).getObject(), nullptr) << "the point itself stays free";
+
+    unit(idol).setLevel(1);
+    EXPECT_FALSE(point.isIdolPlanned()) << "built from the first level on";
+}
+
+TEST_F(PlacementTest, TheModesEndTakingOnlyIdlePlannedPreviews)
+{
+    struct Case {
+        const char* what;
+        int32_t level;
+        bool busy;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"planned and idle", 0, false, true},
+        {"planned, its building started", 0, true, false},
+        {"built", 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        buildWayPointLevel(goods(0, 0, 0, 0, 0), 3, "", true);
+        cWayPoint& point = wayPoint(2);
+        map().setIdolPlacementMode(true);
+        ASSERT_NE(point.getIdol(), nullptr);
+        EXPECT_EQ(wayPoint(1).getIdol(), nullptr) << "point 1 allows no idol";
+        unit(point.getIdol()).setLevel(c.level);
+        if (c.busy)
+            unit(point.getIdol()).setDelivering();
+        map().setIdolPlacementMode(false);
+        EXPECT_EQ(point.getIdol() == nullptr, c.removed);
+        EXPECT_EQ(point.removeIdol(false, true), !c.removed) << "forced, it goes in every case";
+        EXPECT_EQ(point.getIdol(), nullptr);
+        map().clearLevel();
+        endTick();
+    }
+}
+
+TEST_F(PlacementTest, BuildingAnIdolOverAnIdleCatapultDestroysTheCatapult)
+{
+    buildWayPointLevel(goods(0, 0, 0, 0, 0), 3, "", true);
+    cWayPoint& point = wayPoint(2);
+    point.placeCatapult();
+    ASSERT_NE(point.getCatapult(), nullptr);
+    unit(point.getCatapult()).setLevel(1);
+    point.placeIdol();
+    ASSERT_NE(point.getIdol(), nullptr) << "an idle built catapult takes an idol preview";
+    point.buildIdol();
+    EXPECT_EQ(point.getCatapult(), nullptr);
+    EXPECT_EQ(placementJournal(), (tJournal{"catapult destroyed", "catapult removed", "idol ordered"}));
+    EXPECT_FALSE(point.isVisible());
+    EXPECT_FALSE(point.removeIdol(false, false)) << "its building is under way";
+    EXPECT_FALSE(point.removeCatapult(false, true)) << "none is left";
+}
+
+TEST_F(PlacementTest, APickedPreviewIsBuiltThroughTheLevelsInput)
+{
+    buildWayPointLevel(goods(0, 0, 0, 0, 0), 3, "", true);
+    startPlaying();
+    map().setCatapultPlacementMode(true);
+    cWayPoint& point = wayPoint(2);
+    ASSERT_TRUE(point.isCatapultPlanned());
+    click(onScreen(2));
+    EXPECT_EQ(placementJournal(), tJournal{"catapult ordered"});
+    EXPECT_NE(point.getCatapult(), nullptr) << "a preview whose building started stays when the mode ends";
+}
+
+} // namespace

@@ -1,0 +1,309 @@
+// Roads planned from way points, played as a player plays them: the pointer
+// goes in beneath the input manager and the engine ticks. Hovering shows
+// the road to the player's network with its price beside the pointer; a
+// road dragged from a point onto another way point is built on release
+// when the level can pay it; a plan it cannot pay shows the lack.
+#include "engine/core/core.h"
+#include "engine/media/inputManager.h"
+#include "game/buildings/building.h"
+#include "game/widgets/upgradePrice.h"
+#include "tests/buildings/wayPointLevel.h"
+#include "tests/support/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+using namespace rwtest;
+
+class WayPointRoadTest : public WayPointLevelTest {
+protected:
+    // Two segments' worth of the level's road price (2 wood, 1 stone each).
+    static sResources plenty() { return goods(0, 0, 10, 10, 0); }
+};
+
+TEST_F(WayPointRoadTest, HoveringAnUnconnectedWayPointShowsTheRoadToTheNetworkWithItsPrice)
+{
+    buildWayPointLevel(goods(0, 0, 3, 0, 0));
+    startPlaying();
+
+    moveTo(onScreen(1));
+    EXPECT_EQ(wayPoint(1).getRoadPlan(), nullptr) << "a way point on the network plans nothing";
+
+    moveTo(onScreen(3));
+    cRoadPlan* plan = wayPoint(3).getRoadPlan();
+    ASSERT_NE(plan, nullptr);
+    ASSERT_EQ(plan->getSegments().size(), 2u);
+    EXPECT_EQ(plan->getSegments()[0]->getP1(), 3);
+    EXPECT_EQ(plan->getSegments()[1]->getP2(), 1) << "the road ends at the nearest point of the network";
+    EXPECT_FALSE(plan->isAffordable());
+    EXPECT_FALSE(plan->getSegments()[0]->isAffordable()) << "drawn in the colour of a road the level cannot pay";
+
+    // The price beside the pointer: wood is there (3 of 4), stone is not.
+    cUpgradePrice* cursor = wayPoint(3).getRoadCursor();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_TRUE(wayPoint(3).isRoadCursorShown());
+    EXPECT_TRUE(cursor->isVisible());
+    EXPECT_EQ(cursor->getRequired(2), 4);
+    EXPECT_EQ(cursor->getRequired(3), 2);
+    EXPECT_EQ(cursor->getAvailable(2), 3);
+    EXPECT_EQ(cursor->getAvailable(3), 0);
+    EXPECT_FALSE(cursor->isAffordable());
+
+    // The cursor follows the pointer while it stays on the way point.
+    moveTo({onScreen(3).x + 2.0f, onScreen(3).y - 4.0f});
+    const Vector2 before = cursor->getPosition();
+    moveTo({onScreen(3).x + 6.0f, onScreen(3).y - 7.0f});
+    EXPECT_FLOAT_EQ(cursor->getPosition().x, before.x + 4.0f);
+    EXPECT_FLOAT_EQ(cursor->getPosition().y, before.y - 3.0f);
+
+    // Leaving takes the plan, its segments and the cursor away.
+    moveTo({400.0f, 560.0f});
+    EXPECT_EQ(wayPoint(3).getRoadPlan(), nullptr);
+    EXPECT_FALSE(cursor->isVisible());
+    endTick();
+    EXPECT_TRUE(registered<cTransRoad>().empty());
+}
+
+TEST_F(WayPointRoadTest, ARoadDraggedOntoAWayPointIsBuiltOnReleaseWhenTheLevelCanPay)
+{
+    buildWayPointLevel(plenty());
+    startPlaying();
+
+    press(onScreen(1));
+    ASSERT_NE(draggedRoad(), nullptr);
+    EXPECT_EQ(draggedRoad()->getP1(), 1);
+
+    // Over its own way point the dragged road stays.
+    moveTo({onScreen(1).x + 3.0f, onScreen(1).y});
+    EXPECT_TRUE(map().isDraggingRoad());
+    EXPECT_TRUE(draggedRoad()->isVisible());
+    EXPECT_EQ(wayPoint(1).getRoadPlan(), nullptr);
+
+    // Over another one the plan from there to the drag's start takes its place.
+    moveTo({420.0f, 300.0f});
+    moveTo(onScreen(3));
+    ASSERT_NE(wayPoint(3).getRoadPlan(), nullptr);
+    EXPECT_EQ(wayPoint(3).getRoadPlan()->getSegments().size(), 2u);
+    EXPECT_FALSE(draggedRoad()->isVisible());
+    EXPECT_TRUE(wayPoint(3).getRoadCursor()->isVisible());
+
+    release(onScreen(3));
+    EXPECT_EQ(map().getDraggedRoad(), nullptr);
+    EXPECT_EQ(wayPoint(3).getRoadPlan(), nullptr) << "the built plan is gone from the way point";
+    EXPECT_FALSE(wayPoint(3).getRoadCursor()->isVisible());
+    EXPECT_EQ(arc(2, 3), static_cast<int32_t>(eArcType::RoadInConstruction));
+    EXPECT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::RoadInConstruction));
+    EXPECT_EQ(start->getLocked(), goods(0, 0, 4, 2, 0));
+    int32_t builds = 0;
+    for (const iGoal* goal : map().getTransactionManager()->getGoals())
+        builds += goal->getType() == 1 ? 1 : 0;
+    EXPECT_EQ(builds, 2) << "a worker's goal for each segment";
+}
+
+TEST_F(WayPointRoadTest, AReleaseAwayFromAnotherWayPointBuildsNothing)
+{
+    struct Case {
+        const char* where;
+        Vector2 at;
+    };
+    const Case cases[] = {
+        {"on empty ground", {420.0f, 520.0f}},
+        {"back on the start", {300.0f, 300.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        buildWayPointLevel(plenty());
+        startPlaying();
+        press(onScreen(1));
+        moveTo(onScreen(3));
+        moveTo({420.0f, 520.0f});
+        EXPECT_EQ(wayPoint(3).getRoadPlan(), nullptr) << "leaving the way point drops its plan";
+        EXPECT_TRUE(draggedRoad()->isVisible()) << "and shows the dragged road again";
+        release(c.at);
+        EXPECT_EQ(map().getDraggedRoad(), nullptr);
+        EXPECT_TRUE(map().getTransactionManager()->getGoals().empty());
+        EXPECT_EQ(arc(2, 3), 0);
+        EXPECT_EQ(start->getLocked(), goods(0, 0, 0, 0, 0));
+        map().clearLevel();
+        endTick();
+    }
+}
+
+TEST_F(WayPointRoadTest, AClickOnARoadTheLevelCannotPayShowsTheLackAndBuildsNothing)
+{
+    buildWayPointLevel(goods(0, 0, 1, 0, 0));
+    LackRecordingPanel panel;
+    StepRecordingTutorial tutorial;
+    startPlaying();
+
+    click(onScreen(2));
+    click(onScreen(2));
+    ASSERT_EQ(panel.lacks.size(), 2u);
+    EXPECT_EQ(panel.lacks[0], goods(0, 0, 2, 1, 0)) << "the plan's whole price";
+    EXPECT_EQ(wayPoint(2).getFailedRoadAttempts(), 2);
+    EXPECT_TRUE(tutorial.steps.empty()) << "no building stands on the point";
+    ASSERT_NE(wayPoint(2).getRoadPlan(), nullptr) << "the plan stays shown and can be clicked again";
+    EXPECT_TRUE(map().getTransactionManager()->getGoals().empty());
+    EXPECT_EQ(arc(1, 2), 0);
+
+    // The wood arrives: the next click builds.
+    start->setCargo(0, 0, 5, 5, 0);
+    map().updateGlobalResources(true);
+    EXPECT_TRUE(wayPoint(2).getRoadPlan()->getSegments()[0]->isAffordable());
+    click(onScreen(2));
+    EXPECT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::RoadInConstruction));
+    EXPECT_EQ(panel.lacks.size(), 2u);
+}
+
+// A building standing on a point: it hides the way point and passes the
+// pointer to it.
+class PlainBuilding final : public cBuilding {
+public:
+    explicit PlainBuilding(Engine::cView* parent) : cBuilding(parent) {}
+    eLevelObjectType getTypeId() const override { return eLevelObjectType::Warehouse; }
+    std::string getStateImageName() override { return "idle"; }
+};
+
+TEST_F(WayPointRoadTest, FromTheSecondFailedClickUnderABuildingTheTutorialPointsAtTheWayPoint)
+{
+    struct Case {
+        const char* what;
+        bool building;
+        bool roadBuilding;
+        int32_t lacks;
+        int32_t steps;
+    };
+    const Case cases[] = {
+        {"a bare way point", false, false, 3, 0},
+        {"a way point under a building", true, false, 3, 2},
+        {"a road being built at the way point", false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        buildWayPointLevel(goods(0, 0, 0, 0, 0));
+        LackRecordingPanel panel;
+        StepRecordingTutorial tutorial;
+        cWayPoint& point = wayPoint(2);
+        PlainBuilding* building = nullptr;
+        if (c.building) {
+            building = new PlainBuilding(&map());
+            building->addPoint(2);
+            map().getPoint(2).object = building;
+        }
+        point.setRoadBuilding(c.roadBuilding);
+        ASSERT_TRUE(point.startRoadPlan(-1));
+        for (int i = 0; i < 3; ++i)
+            point.buildRoadPlan();
+        EXPECT_EQ(static_cast<int32_t>(panel.lacks.size()), c.lacks);
+        EXPECT_EQ(static_cast<int32_t>(tutorial.steps.size()), c.steps);
+        for (const auto& step : tutorial.steps) {
+            EXPECT_EQ(step.id, 56);
+            EXPECT_EQ(step.kind, eTutorialTipKind::Arrow);
+            EXPECT_EQ(step.target, &point);
+        }
+        point.cancelRoadPlan();
+        if (building) {
+            map().getPoint(2).object = nullptr;
+            building->removeFromLevel();
+        }
+        map().clearLevel();
+        endTick();
+    }
+}
+
+TEST_F(WayPointRoadTest, APlanFollowsTheLevelsTotalsAndOneBeingBuiltCountsAsPaid)
+{
+    buildWayPointLevel(goods(0, 0, 0, 0, 0));
+    cWayPoint& point = wayPoint(2);
+    ASSERT_TRUE(point.startRoadPlan(-1));
+    EXPECT_TRUE(point.startRoadPlan(4)) << "a plan held stays";
+    EXPECT_FALSE(point.getRoadPlan()->isAffordable());
+    start->setCargo(0, 0, 2, 1, 0);
+    map().updateGlobalResources(true);
+    EXPECT_TRUE(point.getRoadPlan()->getSegments()[0]->isAffordable());
+    EXPECT_EQ(point.getRoadCursor()->getAvailable(2), 2);
+    point.cancelRoadPlan();
+    EXPECT_FALSE(point.startRoadPlan(2)) << "no road from a point to itself";
+    EXPECT_FALSE(wayPoint(1).startRoadPlan(-1)) << "no road from the network to itself";
+    endTick();
+}
+
+// The pixels of a screenshot, written where RW_TEST_SHOTS names a folder
+// so that a person can look at them.
+void keepShot(const rwtest::Picture& shot, const char* name)
+{
+    const char* folder = std::getenv("RW_TEST_SHOTS");
+    if (!folder)
+        return;
+    std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+    out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const uint32_t rgb = shot.at(x, y);
+            out.put(static_cast<char>(rgb >> 16)).put(static_cast<char>(rgb >> 8)).put(static_cast<char>(rgb));
+        }
+}
+
+// The dragged road and the road cursor as the screen shows them on the
+// scrolled map: the road's tiles run from where the map shows the start
+// point to the pointer, and the planned road with its price stands beside
+// the pointer over the way point it was dragged onto.
+TEST_F(WayPointRoadTest, TheDraggedRoadAndItsPriceShowOnTheScrolledMap)
+{
+    buildWayPointLevel(goods(0, 0, 1, 5, 0));
+    startPlaying();
+    map().scroll(-200);
+    tick();
+    ASSERT_FLOAT_EQ(map().getScrollOffset(), 200.0f);
+    map().updateConnections(false);
+    tick();
+    ASSERT_FLOAT_EQ(onScreen(1).x, 100.0f);
+
+    // From point 1 down and to the right, over empty ground.
+    press(onScreen(1));
+    moveTo({180.0f, 360.0f});
+    moveTo({260.0f, 420.0f});
+    ASSERT_TRUE(map().isDraggingRoad());
+    EXPECT_FLOAT_EQ(draggedRoad()->getEndPosition().x, 460.0f) << "kept on the level";
+    const rwtest::Picture dragged = screenshot();
+    keepShot(dragged, "draggedRoad");
+    const uint32_t ground = dragged.at(700, 100);
+    // Along the line from (100, 300) to (260, 420), and not where it would
+    // run on the map unscrolled.
+    for (const float t : {0.25f, 0.5f, 0.75f}) {
+        const int x = static_cast<int>(100.0f + 160.0f * t);
+        const int y = static_cast<int>(300.0f + 120.0f * t);
+        EXPECT_FALSE(near(dragged.at(x, y), ground, 20)) << "a tile at " << x << "," << y;
+        EXPECT_TRUE(near(dragged.at(x + 200, y), ground, 2)) << "nothing at " << x + 200 << "," << y;
+    }
+    EXPECT_TRUE(near(dragged.at(180, 330), ground, 2)) << "beside the line";
+
+    // Onto way point 3: its plan to point 1 and the price beside the pointer.
+    const Vector2 over = onScreen(3);
+    moveTo(over);
+    ASSERT_NE(wayPoint(3).getRoadPlan(), nullptr);
+    const rwtest::Picture planned = screenshot();
+    keepShot(planned, "plannedRoad");
+    EXPECT_TRUE(near(planned.at(180, 360), ground, 2)) << "the dragged road is hidden";
+    // A faint segment: neither the ground nor the tile's full colour.
+    const uint32_t segment = planned.at(400, 300);
+    EXPECT_FALSE(near(segment, ground, 20));
+    // The price's panel toward the screen's centre from the pointer (below
+    // and to the left of it), with a lacking amount in the lacking colour.
+    const uint32_t panel = planned.at(static_cast<int>(over.x) - 75 - 50, static_cast<int>(over.y) + 40);
+    EXPECT_FALSE(near(panel, ground, 60)) << "the panel behind the price";
+    bool lacking = false;
+    for (int y = static_cast<int>(over.y) + 25; y < static_cast<int>(over.y) + 55; ++y)
+        for (int x = static_cast<int>(over.x) - 140; x < static_cast<int>(over.x) - 10; ++x)
+            lacking = lacking || near(planned.at(x, y), 0xC0392B, 40);
+    EXPECT_TRUE(lacking) << "1 wood of 4 shows in the lacking colour";
+    release(over);
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// A level for the way point's road plans and placements, on the shipped
+// data (the way point's looks and road cursor, the road tiles, the road
+// price of the level screen: 2 wood and 1 stone a segment) with the real
+// way points, roads, planned segments and dragged road:
+//
+//   0 ==== 1 ---- 2 ---- 3          (y 300; x 100, 300, 500, 700)
+//          |
+//          4                        (300, 450)
+//
+// 0 - 1 is the player's road, the others are road beds; the start point
+// (a test storage) stands on 0, so 0 and 1 are on the player's network.
+// The map is twice the screen's width. The goals the plans order, the lack
+// the control panel is asked to show and the tutorial steps asked for are
+// recorded.
+#pragma once
+
+#include "game/buildings/wayPoint.h"
+#include "game/level/interfaceSeam.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/storage.h"
+#include "game/level/tacticMap.h"
+#include "game/level/transactionManager.h"
+#include "game/level/tutorialGate.h"
+#include "game/units/damagedRoad.h"
+#include "game/units/draggedRoad.h"
+#include "game/units/roadPlan.h"
+#include "tests/support/levelFixture.h"
+#include "tests/support/quietControlPanel.h"
+#include "tests/support/recordingGoal.h"
+#include "tests/support/testStorage.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rwtest {
+
+inline tJournal& roadJournal()
+{
+    static tJournal lines;
+    return lines;
+}
+
+inline iGoal* recordRoadDelivery(cTransRoad* segment)
+{
+    return new RecordingGoal(roadJournal(), "deliver " + std::to_string(segment->getP1()), -1, 2);
+}
+
+inline iGoal* recordRoadBuild(int32_t point, cTransRoad* segment)
+{
+    return new RecordingGoal(roadJournal(),
+                             "build " + std::to_string(segment->getP1()) + "-" + std::to_string(point), -1, 1);
+}
+
+class LackRecordingPanel final : public QuietControlPanel {
+public:
+    void showLack(const sResources& needed, int32_t) override { lacks.push_back(needed); }
+    std::vector<sResources> lacks;
+};
+
+class StepRecordingTutorial final : public iTutorialManager {
+public:
+    void tryStep(int32_t step, eTutorialTipKind kind, Engine::cView* target, bool, const Vector2&, bool) override
+    {
+        steps.push_back({step, kind, target});
+    }
+    bool isAllowedTarget(const Engine::cView*) const override { return true; }
+    bool isCurrentTipTarget(const Engine::cView* view) const override { return target && view == target; }
+    Engine::cView* getCurrentTipTarget() const override { return target; }
+    void closeCurrentTip() override { target = nullptr; }
+    bool isEnabled() const override { return true; }
+    void setEnabled(bool) override {}
+
+    struct Step {
+        int32_t id;
+        eTutorialTipKind kind;
+        Engine::cView* target;
+    };
+    std::vector<Step> steps;
+    Engine::cView* target = nullptr;
+};
+
+class WayPointLevelTest : public TacticMapTest {
+protected:
+    static constexpr float kY = 300.0f;
+
+    void SetUp() override
+    {
+        TacticMapTest::SetUp();
+        installLevelMakers();
+        installStorageMakers();
+        StackOptions options;
+        options.dataFrom = RW_GAME_DATA;
+        startScreen(options);
+        setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
+            return new Engine::cStorage<cWayPoint, 0>(parent);
+        });
+        setLevelObjectMaker(eLevelObjectType::Road, [](Engine::cView* parent) -> cLevelObject* {
+            return new Engine::cStorage<cRoad, 0>(parent);
+        });
+        setLevelObjectMaker(eLevelObjectType::TransRoad, [](Engine::cView* parent) -> cLevelObject* {
+            return new Engine::cStorage<cTransRoad, 0>(parent);
+        });
+        setLevelObjectMaker(eLevelObjectType::DamagedRoad, [](Engine::cView* parent) -> cLevelObject* {
+            return new Engine::cStorage<cDamagedRoad, 0>(parent);
+        });
+        setLevelObjectMaker(eLevelObjectType::DraggedRoad,
+                            [](Engine::cView* parent) -> cLevelObject* { return new cDraggedRoad(parent); });
+        setRoadGoalMakers(recordRoadDelivery, recordRoadBuild);
+        roadJournal().clear();
+    }
+
+    void TearDown() override
+    {
+        if (engineStarted() && map().getPointCount() > 0) {
+            map().clearLevel();
+            endTick();
+        }
+        setRoadGoalMakers(nullptr, nullptr);
+        TacticMapTest::TearDown();
+    }
+
+    // The level with these goods in the start point; `opt` is point 2's
+    // placement bits, `extraArcs` more arcs; with `roadTo2` 1 - 2 is a
+    // player's road too.
+    void buildWayPointLevel(const sResources& goods, int32_t opt = 0, const std::string& extraArcs = "",
+                            bool roadTo2 = false)
+    {
+        const std::string text =
+            R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="500,300" Opt=")" + std::to_string(opt)
+            + R"("/><Point Pos="700,300"/><Point Pos="300,450"/></Points>)"
+              R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type=")" + (roadTo2 ? "1" : "0")
+            + R"("/><Arc p1="2" p2="3" Type="0"/>)"
+              R"(<Arc p1="1" p2="4" Type="0"/>)"
+            + extraArcs
+            + R"(</Arcs><Buildings><Building Type="8"><Points><Point index="0"/></Points></Building></Buildings>)";
+        try {
+            buildLevel(levelFile(text, "1600,600"));
+        } catch (const std::string& error) {
+            FAIL() << error;
+        }
+        for (cLevelObject* object : map().getLevelObjects())
+            if (auto* found = dynamic_cast<TestStartPoint*>(object))
+                start = found;
+        ASSERT_NE(start, nullptr);
+        start->place(0, true, goods);
+        map().getPoint(0).object = start;
+        map().updateConnections(false);
+        map().updateGlobalResources(true);
+    }
+
+    // Play runs: the level reads the mouse.
+    void startPlaying()
+    {
+        map().show();
+        map().startPlay();
+        moveMouse(400, 560);
+        tick();
+    }
+
+    cWayPoint& wayPoint(int32_t point) { return *dynamic_cast<cWayPoint*>(map().getWayPointObject(point)); }
+    int32_t arc(int32_t a, int32_t b) { return map().getPoint(a).findArc(b)->type; }
+    Vector2 onScreen(int32_t point) { return map().levelToScreen(map().getPoint(point).position); }
+    cDraggedRoad* draggedRoad() { return dynamic_cast<cDraggedRoad*>(map().getDraggedRoad()); }
+
+    void moveTo(const Vector2& at)
+    {
+        moveMouse(static_cast<int>(at.x), static_cast<int>(at.y));
+        tick();
+    }
+    void press(const Vector2& at)
+    {
+        moveTo(at);
+        mouseDown();
+        tick();
+    }
+    void release(const Vector2& at)
+    {
+        moveTo(at);
+        mouseUp();
+        tick();
+    }
+    void click(const Vector2& at)
+    {
+        press(at);
+        release(at);
+    }
+
+    TestStartPoint* start = nullptr;
+};
+
+} // namespace rwtest
