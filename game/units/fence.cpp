@@ -440,15 +440,23 @@ void cFence::finishUpgrade()
 
 // ---- target ----------------------------------------------------------------
 
+Vector2 cFence::pointPosition(int32_t point)
+{
+    const cTacticMap* map = getTacticMap();
+    if (!map || point < 0 || point >= map->getPointCount())
+        return Vector2{0.0f, 0.0f};
+    return map->getPoints()[static_cast<std::size_t>(point)].getPosition();
+}
+
 Vector2 cFence::getTargetPosition(bool onScreen)
 {
-    return toTargetSpace(midpoint(endPosition(m_p1), endPosition(m_p2)), onScreen);
+    return toTargetSpace(midpoint(pointPosition(m_p1), pointPosition(m_p2)), onScreen);
 }
 
 Vector2 cFence::getTargetPoint(const Vector2& reference, float radius, bool onScreen)
 {
-    const Vector2 a = endPosition(m_p1);
-    const Vector2 b = endPosition(m_p2);
+    const Vector2 a = pointPosition(m_p1);
+    const Vector2 b = pointPosition(m_p2);
     Vector2 place = midpoint(a, b);
     const auto within = [&](const Vector2& p) { return length(Vector2{p.x - reference.x, p.y - reference.y}) <= radius; };
     if (!((within(a) && within(b)) || within(place))) {
@@ -464,7 +472,7 @@ bool cFence::isInDamageArea(const Vector2& point, float radius)
     if (getLevel() == 0)
         return false;
     Vector2 hit{0.0f, 0.0f};
-    if (segmentCircleHit(point, radius, endPosition(m_p1), endPosition(m_p2), hit))
+    if (segmentCircleHit(point, radius, pointPosition(m_p1), pointPosition(m_p2), hit))
         return true;
     const Vector2 at = getTargetPosition(false);
     return length(Vector2{at.x - point.x, at.y - point.y}) <= radius;

@@ -116,8 +116,11 @@ public:
     // when there is none.
     static iWayPoint* wayPointAt(int32_t point);
     static iFenceGates* gatesAt(int32_t point);
-    // A level point's position, or the centre of the object standing there.
+    // The centre of the object standing on the point, else the point's
+    // position: where the planned tiles end.
     static Vector2 endPosition(int32_t point);
+    // The point's own position: where the built tiles and the target are.
+    static Vector2 pointPosition(int32_t point);
 
 protected:
     void removeTiles();

@@ -534,3 +534,39 @@ TEST_F(FenceTest, AFinishedEnemyFenceCutsThePlayersRoadsAndTheConnectionsFollow)
 }
 
 } // namespace
+
+namespace {
+
+// Two men take the builders' goals of an ordered line, walk to its work
+// point and grow the whole line; when both have finished, it is built.
+TEST_F(FenceTest, MenBuildAnOrderedLineAndTheWholeLineRises)
+{
+    buildWith({{100, 200}, {200, 200}, {300, 200}, {400, 200}}, {{0, 1, 1}, {1, 2, 5}, {2, 3, 5}}, true,
+              goods(10, 0, 0, 0, 0));
+    startPoint->menCreated = true;
+    auto* first = fenceBetween<cPlayerFence>(1, 2);
+    auto* second = fenceBetween<cPlayerFence>(2, 3);
+    ASSERT_TRUE(first && second);
+    man(1);
+    man(1);
+    ASSERT_TRUE(cFencePlan(*second).build());
+    // Nothing to deliver: the first segment waits for no one.
+    EXPECT_TRUE(first->isUpgrading());
+    EXPECT_EQ(queued(), 2u);
+    bool grew = false;
+    for (int i = 0; i < 1000 && arc(1, 2) != 3; ++i) {
+        frame();
+        grew = grew || (first->isBuilding() && second->isBuilding());
+    }
+    EXPECT_TRUE(grew);
+    EXPECT_EQ(arc(1, 2), 3);
+    EXPECT_EQ(arc(2, 3), 3);
+    EXPECT_EQ(first->getLevel(), 1);
+    EXPECT_EQ(second->getLevel(), 1);
+    EXPECT_TRUE(first->isIdle());
+    EXPECT_TRUE(second->isIdle());
+    EXPECT_EQ(queued(), 0u);
+    endTick();
+}
+
+} // namespace
