@@ -30,6 +30,7 @@
 #include "engine/core/mathTypes.h"
 #include "game/level/arrangementUnit.h"
 #include "game/level/buildingsSeam.h"
+#include "game/level/fenceGates.h"
 #include "game/level/fieldObject.h"
 #include "game/level/levelObject.h"
 #include "game/level/target.h"
@@ -56,6 +57,8 @@ class cWayPoint : public cFieldObject<cLevelObject>,
                   public cArrangementUnit,
                   public iWayPoint,
                   public iRoadPlanner {
+class cWayPoint : public cFieldObject<cLevelObject>, public aTarget, public cArrangementUnit, public iWayPoint,
+                  public iFenceGates {
 public:
     static constexpr const char* kMoreThanTwoFenceArcs =
         "cWayPoint::getFencesInfo(): error in level design: there are more then two fence arcs in way point.";
@@ -81,7 +84,7 @@ public:
     virtual bool isRoadBuilding() const { return m_roadBuilding; }
     virtual void setRoadBuilding(bool on) { m_roadBuilding = on; }
     virtual bool isFenced() const { return m_fenceBuilding; }
-    virtual void setFenced(bool on) { m_fenceBuilding = on; }
+    void setFenced(bool on) override { m_fenceBuilding = on; }
     // The name of the look the way point shows: "wp_" and its owner, or
     // what its gates, bridge roads, work or fence line make of it.
     virtual std::string updateOwnerState();
@@ -101,8 +104,8 @@ public:
     float getGateTime() const { return m_gateTime; }
     float getGateTimer() const { return m_gateTimer; }
     void setGateTime(float seconds) { m_gateTime = seconds; }
-    void startGatesBuilding(float buildTime);
-    void updateGatesBuilding(float frameTime);
+    void startGatesBuilding(float buildTime) override;
+    void updateGatesBuilding(float frameTime) override;
     // Advances the gates by the frame time.
     void updateGateAnimation(float frameTime);
     float getArrangementRadius() const { return m_arrangementRadius; }

@@ -5,7 +5,10 @@
 #include "game/level/upgradableUnit.h"
 #include "game/units/buildBridgeRoadGoal.h"
 #include "game/units/buildFenceGoal.h"
+#include "game/units/friendMan.h"
 #include "game/units/man.h"
+#include "game/units/manBuildFence.h"
+#include "game/units/playerFence.h"
 #include "game/units/manBuildRoadTask.h"
 #include "game/units/unitLevel.h"
 
@@ -185,13 +188,17 @@ void cBuildFenceGoal::doFinalWork()
     cMan* man = getMan();
     if (!man)
         return;
-    if (!target || !unit || !isFenceType(target->getTypeId())) {
+    auto* fence = dynamic_cast<cPlayerFence*>(target);
+    if (!target || !unit || !isFenceType(target->getTypeId()) || !fence) {
         man->waitTask(true);
         return;
     }
     if (unit->findMan(man) == unit->getWorkingMen().end())
         unit->getWorkingMen().push_back(man);
-    man->startUpgradeTask(unit);
+    // The builder grows the whole line while he works on the fence.
+    if (auto* builder = dynamic_cast<cFriendMan*>(man))
+        builder->showUpgradeTool();
+    man->setTask(std::make_unique<cManBuildFence>(man, fence));
 }
 
 cBuildBridgeRoadGoal::cBuildBridgeRoadGoal(int32_t dst, cLevelObject* unit) : cBuildFenceGoal(dst, unit)

@@ -3,15 +3,18 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
+#include "game/tips/tips.h"
 #include "game/units/buildRoadGoal.h"
 #include "game/units/damagedRoad.h"
 #include "game/units/deliveryGoal.h"
 #include "game/units/deliveryRoadGoal.h"
 #include "game/units/enemyMan.h"
 #include "game/units/draggedRoad.h"
+#include "game/units/enemyFence.h"
 #include "game/units/friendMan.h"
 #include "game/units/loadGoal.h"
 #include "game/units/mineGoal.h"
+#include "game/units/playerFence.h"
 #include "game/units/moveInsideMill.h"
 #include "game/units/road.h"
 #include "game/units/roadPlan.h"
@@ -56,6 +59,16 @@ cLevelObject* makeTransRoad(Engine::cView* parent)
     return new Engine::cStorage<cTransRoad, 0>(parent);
 }
 
+cLevelObject* makePlayerFence(Engine::cView* parent)
+{
+    return new cTips<Engine::cStorage<cPlayerFence, 0>>(parent);
+}
+
+cLevelObject* makeEnemyFence(Engine::cView* parent)
+{
+    return new cTips<Engine::cStorage<cEnemyFence, 0>>(parent);
+}
+
 } // namespace
 
 void registerUnitMakers()
@@ -67,6 +80,8 @@ void registerUnitMakers()
     setLevelObjectMaker(eLevelObjectType::DamagedRoad, makeDamagedRoad);
     setLevelObjectMaker(eLevelObjectType::TransRoad, makeTransRoad);
     setLevelObjectMaker(eLevelObjectType::DraggedRoad, makeDraggedRoad);
+    setLevelObjectMaker(eLevelObjectType::PlayerFence, makePlayerFence);
+    setLevelObjectMaker(eLevelObjectType::EnemyFence, makeEnemyFence);
 }
 
 iGoal* makeBuildingDeliveryGoal()

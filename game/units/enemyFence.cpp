@@ -1,0 +1,77 @@
+#include "game/units/enemyFence.h"
+
+#include "game/level/levelQueries.h"
+#include "game/level/tacticMap.h"
+#include "game/level/tutorialGate.h"
+#include "game/units/road.h"
+
+void cEnemyFence::update()
+{
+    cLevelObject::update();
+    if (getLevel() > 0)
+        if (iTutorialManager* tutorial = getTutorialManager())
+            tutorial->tryStep(50, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
+}
+
+bool cEnemyFence::canUpgrade()
+{
+    return getLevel() < static_cast<int32_t>(getLevels().size()) - 1;
+}
+
+void cEnemyFence::destroy()
+{
+    aTarget::destroy();
+    damage(1);
+}
+
+void cEnemyFence::onWorkerArrived()
+{
+    setLevel(getLevel() + 1);
+    setArcTypes(static_cast<int32_t>(eArcType::EnemyFence));
+    cTacticMap* map = getTacticMap();
+    if (map)
+        map->generateConnectionMap();
+    clearRoadsAt(getPoint1());
+    clearRoadsAt(getPoint2());
+    resetEnemyFenceFlags();
+    finishUpgrade();
+    if (map)
+        map->onBarriersChanged();
+}
+
+void cEnemyFence::clearRoadsAt(int32_t point)
+{
+    cTacticMap* map = getTacticMap();
+    if (!map || point < 0 || point >= map->getPointCount())
+        return;
+    // A copy: removing a road changes the point's arcs.
+    const cArcList arcs = map->getPoint(point).arcs;
+    for (const auto& [other, arc] : arcs) {
+        if (arc.type == static_cast<int32_t>(eArcType::PlayerRoad)) {
+            if (auto* road = dynamic_cast<cRoad*>(map->getRoadBetween(point, other, false)))
+                road->removeFromLevel();
+            map->updateConnections(false);
+        } else if (arc.type == static_cast<int32_t>(eArcType::RoadInConstruction)) {
+            const int32_t bed = static_cast<int32_t>(eArcType::DamagedRoad);
+            map->getPoint(point).setArcType(other, bed);
+            map->getPoint(other).setArcType(point, bed);
+        }
+    }
+}
+
+bool cEnemyFence::damage(int32_t amount)
+{
+    if (!isIdle())
+        return false;
+    setLevel(getLevel() - amount);
+    if (getLevel() > 0)
+        return true;
+    setLevel(0);
+    setArcTypes(static_cast<int32_t>(eArcType::EnemyFenceOpen));
+    resetEnemyFenceFlags();
+    if (cTacticMap* map = getTacticMap()) {
+        map->updateConnections(false);
+        map->onBarriersChanged();
+    }
+    return true;
+}

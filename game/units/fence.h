@@ -1,0 +1,150 @@
+// A fence on one arc of the level graph, between two map points: the common
+// part of the player's and the enemy's fence. It is a level object (a
+// button spanning the arc), a target catapults aim at, a unit men build
+// through the upgrade machinery, and a source of hover information.
+//
+// Two levels matter: 0, planned, drawn as a row of whole place tiles
+// centred between the objects at its ends; 1, built, drawn as fence tiles
+// with a tower at each end where the line stops, and set back from the
+// gates at an end that sits inside a line (two fence arcs). While men build
+// it, the fence tiles rise from height 0 to the prototype's height over the
+// building time; whoever drives the work stops it and finishes the upgrade.
+//
+// The tiles are copies of three prototypes the fence owns (children of the
+// fence, never shown); "tiles built" says the tiles match the level, and
+// clearing it makes the next view update lay them again.
+//
+// The saved record: point 1, point 2 (int32 each).
+#pragma once
+
+#include "engine/core/mathTypes.h"
+#include "game/level/levelObject.h"
+#include "game/level/target.h"
+#include "game/level/unitsSeam.h"
+#include "game/level/upgradableUnit.h"
+#include "game/tips/tileButton.h"
+#include "game/widgets/extendedInfoTip.h"
+
+#include <cstdint>
+#include <vector>
+
+class iFenceGates;
+class iWayPoint;
+
+class cFence : public cLevelObject,
+               public aTarget,
+               public cUpgradableUnit,
+               public iExtendedInfoTip,
+               public iFence,
+               public iWorkLine {
+public:
+    static constexpr const char* kBuildEffect = "Effects/BuildFenceEffect.xml";
+    // The shortest building time the growth divides by, so that a data
+    // file's "default_building_time" of 0 or less cannot stall it.
+    static constexpr float kShortestBuildingTime = 0.001f;
+
+    cFence(Engine::cView* parent, int32_t p1 = -1, int32_t p2 = -1);
+    ~cFence() override;
+
+    virtual bool& getTilesBuilt() { return m_tilesBuilt; }
+    void setTilesBuilt(bool built) override { m_tilesBuilt = built; }
+    // The growth starts: flat fence tiles, gates at both ends rising over
+    // `time` (0 or less: the default building time).
+    virtual void startBuilding(float time);
+    virtual void updateBuilding(float dt);
+    // Every tile takes the button look of the state (0 normal ... 2 hover).
+    virtual void setTilesState(int32_t state);
+    virtual float& getDefaultBuildingTime() { return m_defaultBuildingTime; }
+    virtual void setDefaultBuildingTime(float time) { m_defaultBuildingTime = time; }
+    virtual cTileButton* createPlaceTile();
+    virtual cTileButton* createFenceTile();
+    virtual cTileButton* createTowerTile();
+    // The place tiles between the objects at the two ends.
+    virtual void updateLayout();
+    virtual void layPlaceTiles(Vector2 from, Vector2 to);
+    virtual void layFenceTiles();
+
+    // cLevelObject.
+    void load(const Engine::iXmlNode& node) override;
+    void init() override;
+    void save(Engine::iArch& arch) override;
+    void restore(Engine::iArch& arch) override;
+    void updateView(bool hide) override;
+    void applyButtonState(Engine::eButtonState state) override;
+    // Either end reached by the player's roads.
+    bool isPlayerConnected() const override;
+
+    // aTarget: the midpoint of the ends.
+    Vector2 getTargetPoint(const Vector2& reference, float radius, bool onScreen) override;
+    Vector2 getTargetPosition(bool onScreen) override;
+    void onTargetHook() override {}
+    bool isInDamageArea(const Vector2& point, float radius) override;
+
+    // cUpgradableUnit.
+    int32_t getPoint() override { return m_p1; }
+    int32_t getUpgradeGoalType() override { return 0; }
+    // Building over; the tiles are laid again at full height and the
+    // connections worked out again.
+    void finishUpgrade() override;
+
+    // iExtendedInfoTip: nothing of its own here.
+    void getCargoInfo(sTipInfo&) override {}
+    void getPriceInfo(sTipInfo&) override {}
+    bool isAvailable() override { return isPlayerConnected(); }
+
+    // iFence.
+    int32_t getPoint1() const override { return m_p1; }
+    int32_t getPoint2() const override { return m_p2; }
+    void setPoints(int32_t p1, int32_t p2) override;
+    void setUpgradeLevel(int32_t level) override { setLevel(level); }
+    void setPlanPrice(sResources) override {}
+
+    // iWorkLine: the work point of the fence nearest to the man, by path.
+    int32_t getNearestWorkPoint(iMan* man, int32_t from) override;
+
+    bool isBuilding() const { return m_building; }
+    float getGrownHeight() const { return m_grownHeight; }
+    float getGrowthSpeed() const { return m_growthSpeed; }
+    const std::vector<cTileButton*>& getTiles() const { return m_tiles; }
+    const DXColor& getTileColor() const { return m_tileColor; }
+    const DXColor& getDisabledColor() const { return m_disabledColor; }
+    cTileButton* getPlaceTilePrototype() const { return m_placeTile; }
+    cTileButton* getFenceTilePrototype() const { return m_fenceTile; }
+    cTileButton* getTowerPrototype() const { return m_tower; }
+
+    // The way point at the point, in either of its two interfaces; null
+    // when there is none.
+    static iWayPoint* wayPointAt(int32_t point);
+    static iFenceGates* gatesAt(int32_t point);
+    // The centre of the object standing on the point, else the point's
+    // position: where the planned tiles end.
+    static Vector2 endPosition(int32_t point);
+    // The point's own position: where the built tiles and the target are.
+    static Vector2 pointPosition(int32_t point);
+
+protected:
+    void removeTiles();
+    // The fence's own button over the segment: centre, size and angle.
+    void placeOverSegment(const Vector2& centre, const Vector2& size, const Vector2& direction);
+    void refreshEndWayPoints();
+    void applyGrownHeight();
+    void playBuildEffects();
+    bool hasValidEnds() const;
+    // Both arc directions between the ends become the type.
+    void setArcTypes(int32_t type);
+
+private:
+    int32_t m_p1;
+    int32_t m_p2;
+    cTipsTileButton* m_placeTile;
+    cFieldTipsTileButton* m_fenceTile;
+    cFieldTipsTileButton* m_tower;
+    std::vector<cTileButton*> m_tiles;
+    float m_grownHeight = 0.0f;
+    float m_growthSpeed = 0.0f;
+    float m_defaultBuildingTime = 1.0f;
+    bool m_building = false;
+    DXColor m_tileColor;
+    DXColor m_disabledColor;
+    bool m_tilesBuilt = false;
+};

@@ -1,0 +1,45 @@
+#include "game/units/lineUpgrade.h"
+
+#include "engine/core/converters.h"
+#include "engine/core/xml.h"
+
+#include <memory>
+#include <string>
+
+void cLineUpgrade::load(const Engine::iXmlNode& node)
+{
+    std::wstring text;
+    node.getAttribute(text, L"UpgradeTime");
+    if (!text.empty())
+        Engine::parseFloat(m_upgradeTime, text);
+    text.clear();
+    node.getAttribute(text, L"MenAmount");
+    if (!text.empty())
+        Engine::parseInt(m_menAmount, text);
+    text.clear();
+    node.getAttribute(text, L"Capacity");
+    if (!text.empty())
+        Engine::parseInt(m_capacity, text);
+    m_price.load(node);
+}
+
+void loadLineUpgrades(const Engine::iXmlNode& node, std::vector<iUpgrade*>& levels)
+{
+    Engine::iXmlNode* list = nullptr;
+    if (!node.getChild("Upgrades", list) || !list)
+        return;
+    std::vector<std::unique_ptr<iUpgrade>> loaded;
+    for (uint32_t i = 0; i < list->getChildCount(); ++i) {
+        Engine::iXmlNode* child = nullptr;
+        if (!list->getChildAt(i, child) || !child)
+            continue;
+        auto record = std::make_unique<cLineUpgrade>();
+        record->load(*child);
+        loaded.push_back(std::move(record));
+    }
+    for (iUpgrade* old : levels)
+        delete old;
+    levels.clear();
+    for (auto& record : loaded)
+        levels.push_back(record.release());
+}

@@ -1,0 +1,33 @@
+#include "game/units/manBuildFence.h"
+
+#include "engine/core/timer.h"
+#include "engine/ui/view.h"
+#include "game/units/fencePlan.h"
+#include "game/units/playerFence.h"
+
+cManBuildFence::cManBuildFence(cMan* man, cPlayerFence* fence)
+    : cManUpgradeTask(man, fence), m_plan(fence ? std::make_unique<cFencePlan>(*fence) : nullptr)
+{
+}
+
+cManBuildFence::~cManBuildFence() = default;
+
+void cManBuildFence::onStart()
+{
+    cManUpgradeTask::onStart();
+    cUpgradableUnit* unit = getUnit();
+    if (!unit || !m_plan)
+        return;
+    m_plan->startBuilding(getWorkTime());
+    if (Engine::cView* effect = unit->getUpgradeEffect())
+        effect->hide();
+}
+
+bool cManBuildFence::update()
+{
+    if (getUnit() && m_plan) {
+        const Engine::cTimer* timer = Engine::getTimer();
+        m_plan->updateBuilding(timer ? timer->getFrameTime() : 0.0f);
+    }
+    return cManUpgradeTask::update();
+}
