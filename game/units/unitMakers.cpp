@@ -3,13 +3,16 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
+#include "game/tips/tips.h"
 #include "game/units/buildRoadGoal.h"
 #include "game/units/deliveryGoal.h"
 #include "game/units/deliveryRoadGoal.h"
+#include "game/units/enemyBridgeRoad.h"
 #include "game/units/friendMan.h"
 #include "game/units/loadGoal.h"
 #include "game/units/mineGoal.h"
 #include "game/units/moveInsideMill.h"
+#include "game/units/playerBridgeRoad.h"
 #include "game/units/road.h"
 #include "game/units/roadPlan.h"
 #include "game/units/upgradeGoal.h"
@@ -43,6 +46,16 @@ cLevelObject* makeTransRoad(Engine::cView* parent)
     return new Engine::cStorage<cTransRoad, 0>(parent);
 }
 
+cLevelObject* makePlayerBridgeRoad(Engine::cView* parent)
+{
+    return new cTips<Engine::cStorage<cPlayerBridgeRoad, 0>>(parent);
+}
+
+cLevelObject* makeEnemyBridgeRoad(Engine::cView* parent)
+{
+    return new cTips<Engine::cStorage<cEnemyBridgeRoad, 0>>(parent);
+}
+
 } // namespace
 
 void registerUnitMakers()
@@ -52,6 +65,8 @@ void registerUnitMakers()
     setLevelObjectMaker(eLevelObjectType::RoadEnemy, makeRoadEnemy);
     setLevelObjectMaker(eLevelObjectType::DamagedRoad, makeDamagedRoad);
     setLevelObjectMaker(eLevelObjectType::TransRoad, makeTransRoad);
+    setLevelObjectMaker(eLevelObjectType::PlayerBridgeRoad, makePlayerBridgeRoad);
+    setLevelObjectMaker(eLevelObjectType::EnemyBridgeRoad, makeEnemyBridgeRoad);
 }
 
 iGoal* makeBuildingDeliveryGoal()
