@@ -36,6 +36,8 @@
 #include "game/tips/tipIcons.h"
 #include "game/units/roadPlan.h"
 #include "game/units/unitMakers.h"
+#include "game/units/unitUpgrades.h"
+#include "game/buildings/upgrade.h"
 #include "game/buildings/buildingMakers.h"
 
 #include <memory>
@@ -126,6 +128,10 @@ int main(int argc, char** argv)
         setLoadGoalMaker(makeMillLoadGoal);
         setMoveInsideMillStarter(startMoveInsideMill);
         setRoadGoalMakers(makeRoadDeliveryGoal, makeBuildRoadGoal);
+        // The bridge roads' levels are the buildings' upgrade records.
+        setUnitUpgradeLoader([](const Engine::iXmlNode& node, std::vector<iUpgrade*>& levels) {
+            loadUpgrades<cUpgrade>(node, levels);
+        });
         registerBuildingMakers();
         Shell::startGame(line);
         application->run();

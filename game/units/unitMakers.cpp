@@ -11,11 +11,13 @@
 #include "game/units/enemyMan.h"
 #include "game/units/draggedRoad.h"
 #include "game/units/enemyFence.h"
+#include "game/units/enemyBridgeRoad.h"
 #include "game/units/friendMan.h"
 #include "game/units/loadGoal.h"
 #include "game/units/mineGoal.h"
 #include "game/units/playerFence.h"
 #include "game/units/moveInsideMill.h"
+#include "game/units/playerBridgeRoad.h"
 #include "game/units/road.h"
 #include "game/units/roadPlan.h"
 #include "game/units/upgradeGoal.h"
@@ -67,6 +69,14 @@ cLevelObject* makePlayerFence(Engine::cView* parent)
 cLevelObject* makeEnemyFence(Engine::cView* parent)
 {
     return new cTips<Engine::cStorage<cEnemyFence, 0>>(parent);
+cLevelObject* makePlayerBridgeRoad(Engine::cView* parent)
+{
+    return new cTips<Engine::cStorage<cPlayerBridgeRoad, 0>>(parent);
+}
+
+cLevelObject* makeEnemyBridgeRoad(Engine::cView* parent)
+{
+    return new cTips<Engine::cStorage<cEnemyBridgeRoad, 0>>(parent);
 }
 
 } // namespace
@@ -82,6 +92,8 @@ void registerUnitMakers()
     setLevelObjectMaker(eLevelObjectType::DraggedRoad, makeDraggedRoad);
     setLevelObjectMaker(eLevelObjectType::PlayerFence, makePlayerFence);
     setLevelObjectMaker(eLevelObjectType::EnemyFence, makeEnemyFence);
+    setLevelObjectMaker(eLevelObjectType::PlayerBridgeRoad, makePlayerBridgeRoad);
+    setLevelObjectMaker(eLevelObjectType::EnemyBridgeRoad, makeEnemyBridgeRoad);
 }
 
 iGoal* makeBuildingDeliveryGoal()

@@ -9,6 +9,9 @@
 // The friend man (type 19), the player's and the enemy's roads (1, 2),
 // the road bed (26), the road segment (22) and the player's and the
 // enemy's fences (3, 4).
+// The friend man (type 19), the player's and the enemy's roads (1, 2),
+// the road bed (26), the road segment (22) and the player's and the
+// enemy's bridge roads (24, 25).
 void registerUnitMakers();
 
 // ---- The goals the buildings order for an upgrade, for the buildings'

@@ -1,0 +1,429 @@
+#include "game/units/bridgeRoad.h"
+
+#include "engine/core/arch.h"
+#include "engine/core/converters.h"
+#include "engine/core/vectorMath.h"
+#include "engine/core/xml.h"
+#include "engine/ui/picture.h"
+#include "engine/ui/viewManager.h"
+#include "game/level/storage.h"
+#include "game/level/tacticMap.h"
+#include "game/units/enemyBridgeRoad.h"
+#include "game/units/playerBridgeRoad.h"
+#include "game/units/road.h"
+#include "game/units/unitUpgrades.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr float kShortest = 0.0001f;
+// A tile of (nearly) no width would make a row without end; no arc of a
+// playable map holds more tiles than this.
+constexpr double kMostTiles = 4096.0;
+
+float distance(const Vector2& a, const Vector2& b)
+{
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+Vector2 midpoint(const Vector2& a, const Vector2& b)
+{
+    return Vector2{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+}
+
+Vector2 along(const Vector2& from, const Vector2& d, float length)
+{
+    return Vector2{from.x + d.x * length, from.y + d.y * length};
+}
+
+bool sameEnds(int32_t a1, int32_t a2, int32_t b1, int32_t b2)
+{
+    return (a1 == b1 && a2 == b2) || (a1 == b2 && a2 == b1);
+}
+
+} // namespace
+
+sBridgeLayout layoutBridgePieces(const Vector2& a, const Vector2& b, float pitch, float tileWidth, float leftWidth,
+                                 float rightWidth)
+{
+    sBridgeLayout layout;
+    const float length = distance(a, b);
+    if (length < kShortest)
+        return layout;
+    layout.laid = true;
+    const Vector2 d{(b.x - a.x) / length, (b.y - a.y) / length};
+    layout.direction = d;
+    layout.length = length;
+    layout.centre = along(a, d, length * 0.5f);
+    layout.angleDegrees = Engine::getAngleDegrees(d.x, d.y);
+    layout.yaw = std::atan2((std::sin(pitch) + 1.0f) * d.y, d.x);
+    layout.tileLength = Engine::projectLength(tileWidth, layout.yaw, pitch, 1.0f);
+    layout.leftLength = Engine::projectLength(leftWidth, layout.yaw, pitch, 1.0f);
+    layout.rightLength = Engine::projectLength(rightWidth, layout.yaw, pitch, 1.0f);
+    const float t = layout.tileLength;
+    const float l = layout.leftLength;
+    const float r = layout.rightLength;
+    // The count stays signed: an arc shorter than its two end pieces gives
+    // a negative one, no middle tile and end pieces that overlap.
+    double count = 0.0;
+    if (t > kShortest)
+        count = std::floor((static_cast<double>(length) - l - r) / t);
+    layout.count = static_cast<int32_t>(std::min(count, kMostTiles));
+    const float row = static_cast<float>(layout.count) * t;
+    layout.left = along(layout.centre, d, -(row + l) * 0.5f);
+    Vector2 position = along(layout.left, d, (l + t) * 0.5f);
+    for (int32_t i = 0; i < layout.count; ++i) {
+        layout.middle.push_back(position);
+        position = along(position, d, t);
+    }
+    layout.right = along(along(position, d, -t * 0.5f), d, r * 0.5f);
+    return layout;
+}
+
+cBridgeRoad::cBridgeRoad(Engine::cView* parent, int32_t p1, int32_t p2)
+    : cLevelObject(parent), m_p1(p1), m_p2(p2), m_placeTile(nullptr), m_bridgeTile(nullptr), m_left(nullptr),
+      m_right(nullptr), m_damagedLeft(nullptr), m_damagedRight(nullptr)
+{
+    createProgressBar(this);
+    m_placeTile = new tTile(this);
+    m_bridgeTile = new tTile(this);
+    m_left = new tTile(this);
+    m_right = new tTile(this);
+    m_damagedLeft = new tTile(this);
+    m_damagedRight = new tTile(this);
+}
+
+// The pieces and prototypes are children: they go with the view.
+cBridgeRoad::~cBridgeRoad() = default;
+
+void cBridgeRoad::load(const Engine::iXmlNode& node)
+{
+    cLevelObject::load(node);
+    loadProgress(node);
+    aTarget::load();
+    loadUnitUpgrades(node, getLevels());
+    const std::pair<const char*, tTile*> pieces[] = {
+        {"TileBridgePlace", m_placeTile}, {"TileBridge", m_bridgeTile},
+        {"LeftBridge", m_left},           {"RightBridge", m_right},
+        {"LeftBridgeDamaged", m_damagedLeft}, {"RightBridgeDamaged", m_damagedRight},
+    };
+    for (const auto& [name, prototype] : pieces) {
+        Engine::iXmlNode* child = nullptr;
+        if (node.getChild(name, child) && child)
+            prototype->load(*child);
+        // Only copies of a prototype are ever seen.
+        prototype->hide();
+        prototype->hideTipWidgets();
+    }
+    std::wstring text;
+    node.getAttribute(text, L"damaged_tile_length");
+    if (!text.empty())
+        Engine::parseFloat(m_damagedTileLength, text);
+}
+
+void cBridgeRoad::save(Engine::iArch& arch)
+{
+    cLevelObject::save(arch);
+    arch.transfer(&m_p1, sizeof m_p1);
+    arch.transfer(&m_p2, sizeof m_p2);
+}
+
+void cBridgeRoad::restore(Engine::iArch& arch)
+{
+    cLevelObject::restore(arch);
+    arch.transfer(&m_p1, sizeof m_p1);
+    arch.transfer(&m_p2, sizeof m_p2);
+}
+
+void cBridgeRoad::setPoints(int32_t p1, int32_t p2)
+{
+    m_p1 = p1;
+    m_p2 = p2;
+    m_tilesBuilt = false;
+}
+
+Vector2 cBridgeRoad::pointPosition(int32_t point) const
+{
+    const cTacticMap* map = getTacticMap();
+    if (!map || point < 0 || point >= map->getPointCount())
+        return Vector2{0.0f, 0.0f};
+    return map->getPoints()[static_cast<std::size_t>(point)].getPosition();
+}
+
+bool cBridgeRoad::isPlayerConnected() const
+{
+    const cTacticMap* map = getTacticMap();
+    if (!map || m_p1 < 0 || m_p2 < 0 || m_p1 >= map->getPointCount() || m_p2 >= map->getPointCount())
+        return false;
+    const auto& points = map->getPoints();
+    return points[static_cast<std::size_t>(m_p1)].playerConnected || points[static_cast<std::size_t>(m_p2)].playerConnected;
+}
+
+void cBridgeRoad::updateView(bool hideIt)
+{
+    aTarget::updateView(hideIt);
+    if (m_p1 == -1 || m_p2 == -1 || m_p1 == m_p2 || hideIt) {
+        hide();
+        updateTip();
+        return;
+    }
+    if (!m_tilesBuilt) {
+        const int32_t level = getLevel();
+        if (level == 0) {
+            layBridgeTiles();
+        } else if (level == 1) {
+            refreshEndWayPoints();
+            layBridgeTiles();
+        }
+        show();
+        m_tilesBuilt = true;
+    }
+    updateTip();
+}
+
+void cBridgeRoad::applyButtonState(Engine::eButtonState state)
+{
+    if (isClickable()) {
+        cScaleOscillator<Engine::cOverlayButton>::applyButtonState(state);
+        setSoundsEnabled(true);
+    } else {
+        cScaleOscillator<Engine::cOverlayButton>::applyButtonState(Engine::eButtonState::Disabled);
+        setSoundsEnabled(false);
+    }
+}
+
+cBridgeRoad::tTile* cBridgeRoad::copyOf(tTile* prototype)
+{
+    return prototype ? new tTile(*prototype) : nullptr;
+}
+
+cBridgeRoad::tTile* cBridgeRoad::createBridgeTile()
+{
+    if (getLevel() != 1)
+        return nullptr;
+    tTile* tile = copyOf(m_bridgeTile);
+    tile->setFlag(false);
+    return tile;
+}
+
+cBridgeRoad::tTile* cBridgeRoad::createLeftTile()
+{
+    switch (getLevel()) {
+    case 0:
+        return copyOf(m_damagedLeft);
+    case 1:
+        return copyOf(m_left);
+    default:
+        return nullptr;
+    }
+}
+
+cBridgeRoad::tTile* cBridgeRoad::createRightTile()
+{
+    switch (getLevel()) {
+    case 0:
+        return copyOf(m_damagedRight);
+    case 1:
+        return copyOf(m_right);
+    default:
+        return nullptr;
+    }
+}
+
+void cBridgeRoad::removeTiles()
+{
+    for (tTile* tile : m_tiles) {
+        tile->hide();
+        Engine::cViewManager::queueDestroy(tile, "");
+    }
+    m_tiles.clear();
+}
+
+void cBridgeRoad::placeOverSegment(const sBridgeLayout& layout)
+{
+    setPosition(layout.centre);
+    const Vector2 size{layout.length, getSize().y};
+    setSize(size);
+    setAngle(layout.angleDegrees);
+    if (Engine::cPicture* overlay = getOverlay()) {
+        overlay->setSize(size);
+        overlay->setAngle(layout.angleDegrees);
+    }
+}
+
+void cBridgeRoad::layBridgeTiles()
+{
+    if (m_p1 == -1 || m_p2 == -1 || m_p1 == m_p2) {
+        hide();
+        return;
+    }
+    removeTiles();
+    Vector2 a = pointPosition(m_p1);
+    Vector2 b = pointPosition(m_p2);
+    if (const cTacticMap* map = getTacticMap()) {
+        map->toMapPoint(a);
+        map->toMapPoint(b);
+    }
+    if (distance(a, b) < kShortest)
+        return;
+
+    tTile* left = createLeftTile();
+    tTile* right = createRightTile();
+    const bool broken = getLevel() == 0;
+    const float leftWidth = broken ? m_damagedTileLength : (left ? left->getSize().x : 0.0f);
+    const float rightWidth = broken ? m_damagedTileLength : (right ? right->getSize().x : 0.0f);
+    const sBridgeLayout layout =
+        layoutBridgePieces(a, b, m_bridgeTile->getPitch(), m_bridgeTile->getSize().x, leftWidth, rightWidth);
+    // The view moves its children with it: it is placed before its pieces.
+    placeOverSegment(layout);
+
+    // Pictures do not turn by the yaw as the tiles' meshes would; the angle
+    // of the arc turns them the same way.
+    const auto lay = [&](tTile* tile, const Vector2& at) {
+        tile->setAngle(layout.angleDegrees);
+        tile->setPosition(at);
+        tile->setYaw(layout.yaw);
+        tile->show();
+        m_tiles.push_back(tile);
+    };
+    if (left)
+        lay(left, layout.left);
+    for (const Vector2& at : layout.middle)
+        if (tTile* tile = createBridgeTile())
+            lay(tile, at);
+    if (right)
+        lay(right, layout.right);
+    show();
+}
+
+void cBridgeRoad::refreshEndWayPoints()
+{
+    cTacticMap* map = getTacticMap();
+    if (!map)
+        return;
+    for (const int32_t point : {m_p1, m_p2})
+        if (cLevelObject* wayPoint = map->getWayPointObject(point))
+            wayPoint->updateView(false);
+}
+
+void cBridgeRoad::setTilesState(Engine::eButtonState state)
+{
+    for (tTile* tile : m_tiles) {
+        tile->setFlag(isClickable());
+        tile->applyButtonState(state);
+    }
+}
+
+Vector2 cBridgeRoad::getTargetPosition(bool onScreen)
+{
+    return toTargetSpace(midpoint(pointPosition(m_p1), pointPosition(m_p2)), onScreen);
+}
+
+Vector2 cBridgeRoad::getTargetPoint(const Vector2& reference, float radius, bool onScreen)
+{
+    const Vector2 a = pointPosition(m_p1);
+    const Vector2 b = pointPosition(m_p2);
+    Vector2 place = midpoint(a, b);
+    const bool endsInside = distance(reference, a) <= radius && distance(reference, b) <= radius;
+    if (!endsInside && distance(reference, place) > radius) {
+        Vector2 hit{0.0f, 0.0f};
+        if (segmentCircleHit(reference, radius, a, b, hit))
+            place = hit;
+    }
+    if (onScreen)
+        if (const cTacticMap* map = getTacticMap())
+            map->toMapPoint(place);
+    return place;
+}
+
+bool cBridgeRoad::isInDamageArea(const Vector2& point, float radius)
+{
+    if (getLevel() == 0)
+        return false;
+    Vector2 hit{0.0f, 0.0f};
+    if (segmentCircleHit(point, radius, pointPosition(m_p1), pointPosition(m_p2), hit))
+        return true;
+    return distance(point, getTargetPosition(false)) <= radius;
+}
+
+void cBridgeRoad::finishUpgrade()
+{
+    m_tilesBuilt = false;
+    cUpgradableUnit::finishUpgrade();
+    if (cTacticMap* map = getTacticMap())
+        map->updateConnections(false);
+}
+
+void cBridgeRoad::setArcType(int32_t type)
+{
+    cTacticMap* map = getTacticMap();
+    if (!map || m_p1 < 0 || m_p2 < 0 || m_p1 >= map->getPointCount() || m_p2 >= map->getPointCount())
+        return;
+    map->getPoint(m_p1).setArcType(m_p2, type);
+    map->getPoint(m_p2).setArcType(m_p1, type);
+}
+
+bool cBridgeRoad::damageTo(int32_t amount, int32_t brokenType)
+{
+    if (!isIdle())
+        return false;
+    setLevel(getLevel() - amount);
+    if (getLevel() > 0)
+        return true;
+    setLevel(0);
+    setArcType(brokenType);
+    m_tilesBuilt = false;
+    if (cTacticMap* map = getTacticMap()) {
+        map->updateConnections(false);
+        map->onBarriersChanged();
+    }
+    return true;
+}
+
+std::set<int32_t> cBridgeRoad::getWorkPoints()
+{
+    return {m_p1, m_p2};
+}
+
+int32_t cBridgeRoad::getNearestWorkPoint(iMan* man, int32_t from)
+{
+    cTacticMap* map = getTacticMap();
+    if (!map)
+        return -1;
+    int32_t nearest = -1;
+    float shortest = std::numeric_limits<float>::max();
+    for (const int32_t point : getWorkPoints()) {
+        if (point < 0 || point >= map->getPointCount())
+            continue;
+        std::vector<int32_t> path;
+        if (!map->findPathFor(man, from, point, path, true, false, false) || path.empty())
+            continue;
+        const float length = map->getPathLength(path);
+        if (length < shortest) {
+            shortest = length;
+            nearest = point;
+        }
+    }
+    return nearest;
+}
+
+cBridgeRoad* cBridgeRoad::find(int32_t a, int32_t b, bool enemy)
+{
+    if (enemy) {
+        for (const auto& [serial, road] : Engine::cStorage<cEnemyBridgeRoad, 0>::getInstances())
+            if (sameEnds(road->getPoint1(), road->getPoint2(), a, b))
+                return road;
+        return nullptr;
+    }
+    for (const auto& [serial, road] : Engine::cStorage<cPlayerBridgeRoad, 0>::getInstances()) {
+        if (sameEnds(road->getPoint1(), road->getPoint2(), a, b))
+            return road;
+        if (b == -1 && (road->getPoint1() == a || road->getPoint2() == a))
+            return road;
+    }
+    return nullptr;
+}

@@ -1,0 +1,370 @@
+#include "game/units/playerBridgeRoad.h"
+
+#include "engine/core/xml.h"
+#include "engine/ui/picture.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/cargoStorage.h"
+#include "game/level/interfaceSeam.h"
+#include "game/level/progressFloatExt.h"
+#include "game/level/tacticMap.h"
+#include "game/level/transactionManager.h"
+#include "game/level/tutorialGate.h"
+#include "game/units/bridgeRoadPlan.h"
+#include "game/units/buildBridgeRoadGoal.h"
+#include "game/units/deliveryBridgeGoal.h"
+#include "game/widgets/flyingNumber.h"
+#include "game/widgets/newControlEffect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr const char* kUpAvailEffect = "Effects/UpAvailEffect.xml";
+constexpr int32_t kUpgradeWorkType = 14;
+
+bool pointConnected(const cTacticMap& map, int32_t point)
+{
+    return point >= 0 && point < map.getPointCount() && map.getPoints()[static_cast<std::size_t>(point)].playerConnected;
+}
+
+template <class tInterface>
+tInterface* wayPointAt(const cTacticMap& map, int32_t point)
+{
+    return dynamic_cast<tInterface*>(map.getWayPointObject(point));
+}
+
+} // namespace
+
+cPlayerBridgeRoad::cPlayerBridgeRoad(Engine::cView* parent)
+    : cBridgeRoad(parent, -1, -1), m_upgradeTick(new Engine::cPicture(this))
+{
+    m_upgradeTick->hide();
+}
+
+cPlayerBridgeRoad::~cPlayerBridgeRoad() = default;
+
+void cPlayerBridgeRoad::load(const Engine::iXmlNode& node)
+{
+    cBridgeRoad::load(node);
+    Engine::iXmlNode* child = nullptr;
+    if (node.getChild("UpgradeTick", child) && child)
+        m_upgradeTick->load(*child);
+    m_upgradeTick->hide();
+    if (const cProgressFloatExt* bar = getProgressBar())
+        m_progressPosition = bar->getPosition();
+}
+
+void cPlayerBridgeRoad::update()
+{
+    if (iTutorialManager* tutorial = getTutorialManager())
+        tutorial->tryStep(45, eTutorialTipKind::Action, this, true, Vector2{0.0f, 0.0f}, false);
+}
+
+cBridgeRoadPlan& cPlayerBridgeRoad::makePlan()
+{
+    if (!m_plan)
+        m_plan = std::make_unique<cBridgeRoadPlan>(*this);
+    return *m_plan;
+}
+
+void cPlayerBridgeRoad::dropPlan()
+{
+    m_plan.reset();
+}
+
+void cPlayerBridgeRoad::updateView(bool hideIt)
+{
+    cBridgeRoad::updateView(hideIt);
+    bool clickable = false;
+    if (getLevel() == 0 && canUpgrade() && isIdle() && makePlan().isPlayerConnected()) {
+        if (!isClickable() && isVisible())
+            new cNewControlEffect(this, getBoundingRect(), getDeep() + 1.0f, kUpAvailEffect);
+        clickable = true;
+    }
+    setClickable(clickable);
+    cLevelObject::updateView(false);
+}
+
+cBridgeRoad::tTile* cPlayerBridgeRoad::withEndCallbacks(tTile* tile)
+{
+    if (tile && getLevel() == 0) {
+        tile->setOnEnter(onEndTileEnter);
+        tile->setOnLeave(onEndTileLeave);
+    }
+    return tile;
+}
+
+cBridgeRoad::tTile* cPlayerBridgeRoad::createLeftTile()
+{
+    return withEndCallbacks(cBridgeRoad::createLeftTile());
+}
+
+cBridgeRoad::tTile* cPlayerBridgeRoad::createRightTile()
+{
+    return withEndCallbacks(cBridgeRoad::createRightTile());
+}
+
+void cPlayerBridgeRoad::onEndTileEnter(Engine::cButtonPrototype* button)
+{
+    auto* owner = button ? dynamic_cast<cPlayerBridgeRoad*>(button->getParent()) : nullptr;
+    if (owner)
+        owner->makePlan().setTilesState(button->getButtonState());
+}
+
+void cPlayerBridgeRoad::onEndTileLeave(Engine::cButtonPrototype* button)
+{
+    onEndTileEnter(button);
+}
+
+void cPlayerBridgeRoad::onMouseEnter()
+{
+    cBridgeRoad::onMouseEnter();
+    cTacticMap* map = getTacticMap();
+    if (!map || map->isCatapultAiming())
+        return;
+    auto* planner = wayPointAt<iRoadPlanner>(*map, getPoint1());
+    if (!map->isDraggingRoad()) {
+        if (getLevel() == 0 && isIdle())
+            makePlan();
+        if (!cBridgeRoad::isPlayerConnected() && planner) {
+            planner->startRoadPlan(-1);
+            planner->hideRoadCursor();
+        }
+        return;
+    }
+    if (cLevelObject* dragged = map->getDraggedRoad()) {
+        dragged->hide();
+        if (const auto* road = dynamic_cast<const iRoad*>(dragged); road && planner) {
+            planner->startRoadPlan(road->getP1());
+            planner->hideRoadCursor();
+        }
+    }
+}
+
+void cPlayerBridgeRoad::onMouseLeave()
+{
+    cBridgeRoad::onMouseLeave();
+    dropPlan();
+    if (cTacticMap* map = getTacticMap())
+        if (auto* wayPoint = wayPointAt<iWayPoint>(*map, getPoint1()))
+            wayPoint->cancelRoadPlan();
+}
+
+void cPlayerBridgeRoad::onMouseDown()
+{
+    cBridgeRoad::onMouseDown();
+    cTacticMap* map = getTacticMap();
+    if (!map)
+        return;
+    if (getLevel() > 0) {
+        if (!pointConnected(*map, getPoint1()))
+            if (auto* wayPoint = wayPointAt<iWayPoint>(*map, getPoint1()))
+                wayPoint->buildRoadPlan();
+        return;
+    }
+    if (!isIdle() || !canUpgrade() || !m_plan)
+        return;
+    try {
+        m_plan->build();
+    } catch (const std::string&) {
+        // Nothing was ordered: the player sees what the level lacks.
+        if (iControlPanel* panel = getControlPanel()) {
+            const int32_t point = getPoint();
+            panel->showLack(map->getMissing(m_plan->getPrice(), point < 0 ? getPoint1() : point),
+                            getMenNeeded(kUpgradeWorkType));
+        }
+    }
+    map->updateGlobalResources(true);
+}
+
+void cPlayerBridgeRoad::destroy()
+{
+    aTarget::destroy();
+    damage(1);
+}
+
+int32_t cPlayerBridgeRoad::getPoint()
+{
+    const cTacticMap* map = getTacticMap();
+    if (!map)
+        return -1;
+    if (pointConnected(*map, getPoint1()))
+        return getPoint1();
+    if (pointConnected(*map, getPoint2()))
+        return getPoint2();
+    return -1;
+}
+
+bool cPlayerBridgeRoad::canUpgrade()
+{
+    return getPoint() != -1 && cUpgradableUnit::canUpgrade();
+}
+
+int32_t cPlayerBridgeRoad::getNeededAmount(int32_t kind)
+{
+    return kind >= 0 && kind < kCargoTypeCount ? m_price.amounts[static_cast<std::size_t>(kind)] : 0;
+}
+
+bool cPlayerBridgeRoad::createUpgradeGoals()
+{
+    clearDelivered();
+    resetDeliveryCapacity();
+    const int32_t point = getPoint();
+    cTacticMap* map = getTacticMap();
+    if (point == -1 || !map || !map->getTransactionManager())
+        return false;
+    std::vector<cLevelObject*> storages;
+    map->getStoragesByDistance(storages, point);
+    if (storages.empty())
+        return false;
+
+    // The check, before anything changes: the storages reached and the
+    // loading men who can bring their goods here cover every kind.
+    std::vector<iMan*> loading;
+    map->getLoadingMen(loading);
+    for (int32_t k = 0; k < kCargoTypeCount; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        int32_t needed = getNeededAmount(k);
+        if (needed <= 0)
+            continue;
+        for (cLevelObject* object : storages)
+            if (const auto* storage = dynamic_cast<const cCargoStorage*>(object))
+                needed -= std::max(0, storage->getCargo().amounts[i]);
+        for (iMan* man : loading) {
+            const int32_t carried = man->getCargo().amounts[i];
+            if (carried > 1 || (carried == 1 && man->canReach(point)))
+                needed -= carried;
+        }
+        if (needed > 0)
+            throw std::string(kNotEnoughResources);
+    }
+
+    // The commit.
+    const int32_t transaction = nextTransactionId();
+    Vector2 offset{0.0f, 0.0f};
+    const Vector2 position = getPosition();
+    bool delivered = false;
+    for (int32_t k = 0; k < kCargoTypeCount; ++k) {
+        int32_t needed = getNeededAmount(k);
+        if (needed <= 0)
+            continue;
+        new cFlyingNumber(this, Vector2{position.x + offset.x, position.y + offset.y}, -needed, k, false);
+        offset.x = -(std::fabs(offset.x) + 50.0f);
+        for (cLevelObject* storage : storages) {
+            if (needed <= 0)
+                break;
+            const auto* cargo = dynamic_cast<const cCargoStorage*>(storage);
+            if (!cargo || cargo->getCargo().amounts[static_cast<std::size_t>(k)] <= 0)
+                continue;
+            const int32_t given = createDeliveryGoalForBuilding(storage, k, needed, transaction);
+            delivered = delivered || given > 0;
+            needed -= given;
+        }
+        if (needed > 0) {
+            const int32_t left = createDeliveryGoalsForLoadingMen(k, transaction, needed);
+            delivered = delivered || left < needed;
+        }
+    }
+    if (delivered)
+        setDelivering();
+    else
+        setUpgrading();
+    cUpgradableUnit::createUpgradeGoals();
+    cTransactionManager& queue = *map->getTransactionManager();
+    const int32_t builders = getMenNeeded(kUpgradeWorkType);
+    for (int32_t i = 0; i < builders; ++i) {
+        auto* goal = new cBuildBridgeRoadGoal(point, this);
+        goal->setTransactionId(transaction);
+        queue.addGoal(goal);
+    }
+    m_upgradeTick->show();
+    return true;
+}
+
+void cPlayerBridgeRoad::onWorkerArrived()
+{
+    if (++getWorkCount() != getMenNeeded(kUpgradeWorkType))
+        return;
+    {
+        cBridgeRoadPlan plan(*this);
+        plan.finishBuilding();
+    }
+    if (cTacticMap* map = getTacticMap())
+        map->onBarriersChanged();
+}
+
+bool cPlayerBridgeRoad::damage(int32_t amount)
+{
+    return damageTo(amount, static_cast<int32_t>(eArcType::PlayerBridgePlan));
+}
+
+void cPlayerBridgeRoad::finishUpgrade()
+{
+    m_upgradeTick->hide();
+    cBridgeRoad::finishUpgrade();
+}
+
+std::vector<iMan*>::iterator cPlayerBridgeRoad::findMan(iMan* man)
+{
+    const auto found = cUpgradableUnit::findMan(man);
+    const cTacticMap* map = getTacticMap();
+    cProgressFloatExt* bar = getProgressBar();
+    if (man && map && bar) {
+        const int32_t point = man->getPointIndex();
+        if (point >= 0 && point < map->getPointCount()) {
+            const Vector2& at = map->getPoints()[static_cast<std::size_t>(point)].getPosition();
+            Vector2 place{at.x + m_progressPosition.x, at.y + m_progressPosition.y};
+            map->toMapPoint(place);
+            bar->setPosition(place);
+        }
+    }
+    return found;
+}
+
+iGoal* cPlayerBridgeRoad::createDeliveryGoal()
+{
+    return new cDeliveryBridgeGoal(-1, getPoint1(), -1, this);
+}
+
+void cPlayerBridgeRoad::getCargoInfo(sTipInfo& info)
+{
+    if (!isVisible())
+        return;
+    if (!isIdle()) {
+        info.m_text = L" ";
+        return;
+    }
+    if (getLevel() == 0) {
+        info.m_text = L"build";
+        info.m_amounts = m_plan ? m_plan->getPrice() : m_price;
+        info.m_extraAmount = 0;
+        info.m_compareWithLevel = true;
+    } else if (getLevel() == 1) {
+        info.m_text = L" ";
+    }
+}
+
+void cPlayerBridgeRoad::getPriceInfo(sTipInfo& info)
+{
+    const cTacticMap* map = getTacticMap();
+    const auto* planner = map ? wayPointAt<iRoadPlanner>(*map, getPoint1()) : nullptr;
+    sResources price;
+    if (getLevel() == 1 && !cBridgeRoad::isPlayerConnected() && planner && planner->getRoadPlanPrice(price)) {
+        info.m_amounts = price;
+        info.m_extraAmount = 0;
+        info.m_compareWithLevel = true;
+        info.m_text = L"road";
+        return;
+    }
+    info.m_amounts = sResources{};
+    info.m_extraAmount = 0;
+    info.m_compareWithLevel = false;
+    info.m_text = L" ";
+}
+
+std::set<int32_t> cPlayerBridgeRoad::getWorkPoints()
+{
+    return cBridgeRoadPlan(*this).getPoints();
+}

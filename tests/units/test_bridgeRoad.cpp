@@ -1,0 +1,437 @@
+// Bridge roads between isles: where the pieces of a broken, a built and a
+// too short bridge stand; the plan that gathers the broken bridges joined
+// through shared points without touching the level's path search; an order
+// placed from the second end when only that one is reached; an order the
+// level cannot pay that changes nothing; damage and the enemy's bridges;
+// and workers who build a bridge so that the player's land reaches across
+// the water.
+#include "engine/core/xml.h"
+#include "game/level/interfaceSeam.h"
+#include "game/level/progressFloatExt.h"
+#include "game/level/transactionManager.h"
+#include "game/units/bridgeRoadPlan.h"
+#include "game/units/enemyBridgeRoad.h"
+#include "game/units/playerBridgeRoad.h"
+#include "game/units/unitKinds.h"
+#include "game/units/unitUpgrades.h"
+#include "game/widgets/flyingNumber.h"
+#include "tests/support/quietControlPanel.h"
+#include "tests/support/testStorage.h"
+#include "tests/support/thrownText.h"
+#include "tests/units/unitsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rwtest::goods;
+using rwtest::TestStartPoint;
+
+constexpr float kFlat = std::numbers::pi_v<float> / 2.0f;
+constexpr int32_t kBroken = static_cast<int32_t>(eArcType::PlayerBridgePlan);
+constexpr int32_t kBuilt = static_cast<int32_t>(eArcType::PlayerBridge);
+constexpr int32_t kEnemyBroken = static_cast<int32_t>(eArcType::EnemyBridgeOpen);
+constexpr int32_t kEnemyBuilt = static_cast<int32_t>(eArcType::EnemyBridge);
+
+// ---- The piece layout alone ------------------------------------------------
+
+struct LayoutRow {
+    const char* name;
+    Vector2 a, b;
+    float tile, left, right;
+    bool laid;
+    int32_t count;
+    float leftX, rightX;
+    std::vector<float> middleX;
+};
+
+TEST(BridgeLayout, PiecesStandByTheTable)
+{
+    // Laid flat (pitch 90 degrees) a width is its own screen length.
+    const std::vector<LayoutRow> rows = {
+        {"a built bridge: six tiles centred between its end pieces", {100, 200}, {300, 200}, 24, 28, 28, true, 6,
+         114, 286, {140, 164, 188, 212, 236, 260}},
+        {"a broken bridge with damaged length 0: its pieces on the ends of the gap", {100, 200}, {300, 200}, 24, 0, 0,
+         true, 8, 104, 296, {116, 140, 164, 188, 212, 236, 260, 284}},
+        {"a broken bridge with damaged length 28: spaced as the built one", {100, 200}, {300, 200}, 24, 28, 28, true, 6,
+         114, 286, {140, 164, 188, 212, 236, 260}},
+        {"an arc shorter than its end pieces: a negative count, no tile, the ends overlap", {100, 200}, {140, 200}, 24,
+         28, 28, true, -1, 118, 146, {}},
+        {"a tile of no width: no middle row", {100, 200}, {300, 200}, 0, 28, 28, true, 0, 186, 214, {}},
+        {"both ends at one place: nothing", {100, 200}, {100, 200}, 24, 28, 28, false, 0, 0, 0, {}},
+    };
+    for (const LayoutRow& row : rows) {
+        const sBridgeLayout layout = layoutBridgePieces(row.a, row.b, kFlat, row.tile, row.left, row.right);
+        EXPECT_EQ(layout.laid, row.laid) << row.name;
+        if (!row.laid)
+            continue;
+        EXPECT_EQ(layout.count, row.count) << row.name;
+        EXPECT_NEAR(layout.left.x, row.leftX, 0.01f) << row.name;
+        EXPECT_NEAR(layout.right.x, row.rightX, 0.01f) << row.name;
+        EXPECT_NEAR(layout.left.y, 200.0f, 0.01f) << row.name;
+        ASSERT_EQ(layout.middle.size(), row.middleX.size()) << row.name;
+        for (std::size_t i = 0; i < row.middleX.size(); ++i)
+            EXPECT_NEAR(layout.middle[i].x, row.middleX[i], 0.01f) << row.name << " tile " << i;
+    }
+}
+
+TEST(BridgeLayout, AnUprightBridgeLaysItsPiecesAlongItsArc)
+{
+    const sBridgeLayout layout = layoutBridgePieces({50, 100}, {50, 310}, kFlat, 24, 28, 28);
+    EXPECT_EQ(layout.count, 6);
+    EXPECT_NEAR(layout.left.x, 50.0f, 0.01f);
+    EXPECT_NEAR(layout.left.y, 119.0f, 0.01f);
+    EXPECT_NEAR(layout.right.y, 291.0f, 0.01f);
+    EXPECT_NEAR(layout.right.x, 50.0f, 0.01f);
+}
+
+// ---- Bridges on a level ------------------------------------------------------
+
+// Upgrade levels as the composition root's loader would read them.
+class TestLevel final : public iUpgrade {
+public:
+    const sResources& getPrice() const override { return price; }
+    float getUpgradeTime() const override { return time; }
+    int32_t getMenAmount() const override { return men; }
+    int32_t getCapacity() const override { return 0; }
+
+    sResources price;
+    float time = 0.0f;
+    int32_t men = 0;
+};
+
+void loadTestLevels(const Engine::iXmlNode& node, std::vector<iUpgrade*>& levels)
+{
+    Engine::iXmlNode* list = nullptr;
+    if (!node.getChild("Upgrades", list))
+        return;
+    for (iUpgrade* old : levels)
+        delete old;
+    levels.clear();
+    for (uint32_t i = 0; i < list->getChildCount(); ++i) {
+        Engine::iXmlNode* child = nullptr;
+        if (!list->getChildAt(i, child))
+            continue;
+        auto* level = new TestLevel;
+        level->price.load(*child);
+        std::wstring text;
+        Engine::parseFloat(level->time, child->getAttribute(text, L"UpgradeTime"));
+        Engine::parseInt(level->men, child->getAttribute(text, L"MenAmount"));
+        levels.push_back(level);
+    }
+}
+
+class LackPanel final : public rwtest::QuietControlPanel {
+public:
+    void showLack(const sResources& price, int32_t men) override
+    {
+        lacks.push_back(price);
+        menAsked.push_back(men);
+    }
+    std::vector<sResources> lacks;
+    std::vector<int32_t> menAsked;
+};
+
+constexpr const char* kPieces =
+    R"(<Upgrades><Upgrade UpgradeTime="0.5" MenAmount="2"/><Upgrade/></Upgrades>)"
+    R"(<Progress size="40,6" position="0,-30"/>)"
+    R"(<TileBridgePlace size="24,30" pitch="90"/><TileBridge size="24,30" pitch="90"/>)"
+    R"(<LeftBridge size="28,34" pitch="90"/><RightBridge size="28,34" pitch="90"/>)"
+    R"(<LeftBridgeDamaged size="28,34" pitch="90"/><RightBridgeDamaged size="28,34" pitch="90"/>)";
+
+class BridgeRoadTest : public rwtest::UnitsTest {
+protected:
+    void SetUp() override
+    {
+        UnitsTest::SetUp();
+        rwtest::installStorageMakers();
+        setUnitUpgradeLoader(loadTestLevels);
+        writeFile(dataDir() / "GameLogic/PlayerBridgeRoad.xml",
+                  std::string(R"(<PlayerBridgeRoad size="1,30" damaged_tile_length="0">)") + kPieces
+                      + R"(<UpgradeTick size="20,20"/></PlayerBridgeRoad>)");
+        writeFile(dataDir() / "GameLogic/EnemyBridgeRoad.xml",
+                  std::string(R"(<EnemyBridgeRoad size="1,30" damaged_tile_length="0">)") + kPieces
+                      + "</EnemyBridgeRoad>");
+        writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
+        writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
+        writeFile(dataDir() / "GameLogic/Road.xml", R"(<Road><TileTemplate size="20,10"/></Road>)");
+    }
+
+    void TearDown() override
+    {
+        UnitsTest::TearDown();
+        setUnitUpgradeLoader(nullptr);
+    }
+
+    // Points in a row 200 apart at y 200, arcs as given; with a start point
+    // on point 0 holding `stock` when asked.
+    void buildRow(int points, const std::vector<std::array<int, 3>>& arcs, bool withStart = false,
+                  const sResources& stock = {}, const std::string& size = "1200,600")
+    {
+        std::vector<Vector2> at;
+        for (int i = 0; i < points; ++i)
+            at.push_back({100.0f + 200.0f * static_cast<float>(i), 200.0f});
+        build(at, arcs, withStart ? R"(<Buildings><Building Type="8"><Points><Point index="0"/></Points></Building>)"
+                                    R"(</Buildings>)"
+                                  : "",
+              size);
+        if (!withStart)
+            return;
+        for (cLevelObject* object : map().getLevelObjects())
+            if (auto* found = dynamic_cast<TestStartPoint*>(object))
+                start = found;
+        ASSERT_NE(start, nullptr);
+        start->place(0, true, stock);
+        // Its caravan has come: the level counts the men on it.
+        start->menCreated = true;
+        map().getPoint(0).object = start;
+        map().updateConnections(false);
+        map().onBarriersChanged();
+    }
+
+    cPlayerBridgeRoad* bridge(int32_t a, int32_t b) { return dynamic_cast<cPlayerBridgeRoad*>(cBridgeRoad::find(a, b, false)); }
+    int32_t arc(int32_t a, int32_t b) { return map().getPoint(a).findArc(b)->type; }
+    std::vector<iGoal*> goals()
+    {
+        const auto& queued = map().getTransactionManager()->getGoals();
+        return {queued.begin(), queued.end()};
+    }
+
+    bool runUntil(const std::function<bool()>& condition, int frames = 3000)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (condition())
+                return true;
+            frame();
+        }
+        return condition();
+    }
+
+    int flyingNumbers(const cBridgeRoad& road) const
+    {
+        int n = 0;
+        for (const auto& [serial, child] : road.getChildren())
+            n += dynamic_cast<const cFlyingNumber*>(child) ? 1 : 0;
+        return n;
+    }
+
+    TestStartPoint* start = nullptr;
+};
+
+TEST_F(BridgeRoadTest, TheLevelMakesBridgesOfTheirArcsAndLaysThePiecesOfTheirLevel)
+{
+    buildRow(4, {{0, 1, kBroken}, {1, 2, kBuilt}, {2, 3, kEnemyBroken}});
+    cPlayerBridgeRoad* broken = bridge(0, 1);
+    cPlayerBridgeRoad* built = bridge(1, 2);
+    auto* enemy = dynamic_cast<cEnemyBridgeRoad*>(cBridgeRoad::find(2, 3, true));
+    ASSERT_NE(broken, nullptr);
+    ASSERT_NE(built, nullptr);
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(broken->getPoint1(), 1) << "the larger point id first";
+    EXPECT_EQ(broken->getLevel(), 0);
+    EXPECT_EQ(built->getLevel(), 1);
+    map().onBarriersChanged();
+
+    // Broken: the two damaged pieces only, on the ends of the gap (the
+    // damaged length is 0), from point 1 at x 300 to point 0 at x 100.
+    ASSERT_EQ(broken->getTiles().size(), 2u);
+    EXPECT_NEAR(broken->getTiles()[0]->getPosition().x, 104.0f + 192.0f, 0.01f);
+    EXPECT_NEAR(broken->getTiles()[1]->getPosition().x, 104.0f, 0.01f);
+    EXPECT_TRUE(broken->isVisible());
+    // Built: the end pieces and six tiles between them.
+    ASSERT_EQ(built->getTiles().size(), 8u);
+    EXPECT_NEAR(built->getTiles().front()->getPosition().x, 286.0f + 200.0f, 0.01f);
+    EXPECT_NEAR(built->getTiles().back()->getPosition().x, 114.0f + 200.0f, 0.01f);
+    EXPECT_FALSE(built->getTiles()[1]->getFlag()) << "a middle tile never reacts";
+    EXPECT_EQ(enemy->getTiles().size(), 2u);
+
+    // Laid again with the map scrolled: the pieces stand where the map
+    // shows the points.
+    map().scroll(-30);
+    ASSERT_EQ(map().getScrollOffset(), 30.0f);
+    EXPECT_NEAR(built->getTiles().back()->getPosition().x, 114.0f + 200.0f - 30.0f, 0.01f) << "scrolled with the map";
+    built->setTilesBuilt(false);
+    built->updateView(false);
+    ASSERT_EQ(built->getTiles().size(), 8u);
+    EXPECT_NEAR(built->getTiles().back()->getPosition().x, 114.0f + 200.0f - 30.0f, 0.01f);
+}
+
+TEST_F(BridgeRoadTest, ABridgeWithoutTwoDistinctEndsIsHidden)
+{
+    buildRow(2, {{0, 1, kBroken}});
+    cPlayerBridgeRoad* road = bridge(0, 1);
+    ASSERT_NE(road, nullptr);
+    for (const auto& [p1, p2] : {std::pair{-1, 0}, {1, -1}, {1, 1}}) {
+        road->setPoints(p1, p2);
+        road->layBridgeTiles();
+        EXPECT_FALSE(road->isVisible()) << p1 << "-" << p2;
+    }
+}
+
+TEST_F(BridgeRoadTest, APlanGathersTheBrokenBridgesJoinedThroughSharedPointsAndLeavesThePathSearch)
+{
+    // 0 -10- 1 -10- 2 -11- 3 -10- 4: a built bridge ends a group.
+    buildRow(5, {{0, 1, kBroken}, {1, 2, kBroken}, {2, 3, kBuilt}, {3, 4, kBroken}});
+    map().resetPathSearch(3);
+    std::vector<int32_t> parents;
+    for (int32_t i = 0; i < map().getPointCount(); ++i)
+        parents.push_back(map().getPoint(i).parent);
+
+    const cBridgeRoadPlan plan(*bridge(0, 1));
+    ASSERT_EQ(plan.getSegments().size(), 2u);
+    EXPECT_EQ(plan.getSegments()[0], bridge(0, 1));
+    EXPECT_EQ(plan.getSegments()[1], bridge(1, 2));
+    EXPECT_EQ(plan.getPoints(), (std::set<int32_t>{0, 1, 2}));
+    // Gathered from the middle bridge the group is the same.
+    const cBridgeRoadPlan fromMiddle(*bridge(1, 2));
+    EXPECT_EQ(fromMiddle.getPoints(), (std::set<int32_t>{0, 1, 2}));
+    const cBridgeRoadPlan alone(*bridge(3, 4));
+    ASSERT_EQ(alone.getSegments().size(), 1u);
+    EXPECT_EQ(alone.getPoints(), (std::set<int32_t>{3, 4}));
+
+    for (int32_t i = 0; i < map().getPointCount(); ++i)
+        EXPECT_EQ(map().getPoint(i).parent, parents[static_cast<std::size_t>(i)]) << "point " << i;
+
+    // A free end finds a player bridge, never an enemy one.
+    EXPECT_EQ(cBridgeRoad::find(4, -1, false), bridge(3, 4));
+    EXPECT_EQ(cBridgeRoad::find(4, -1, true), nullptr);
+}
+
+TEST_F(BridgeRoadTest, AnOrderIsPlacedFromTheSecondEndWhenOnlyThatOneIsReached)
+{
+    // The start point on 0, a road to 1, the broken bridge 1 - 2: its point
+    // 1 (2) lies across the water.
+    buildRow(3, {{0, 1, 1}, {1, 2, kBroken}}, true, goods(100, 0, 10, 0, 0));
+    cPlayerBridgeRoad* road = bridge(1, 2);
+    ASSERT_NE(road, nullptr);
+    road->setPlanPrice(goods(0, 0, 2, 0, 0));
+    ASSERT_EQ(road->getPoint1(), 2);
+    EXPECT_FALSE(map().getPoint(2).playerConnected);
+    EXPECT_EQ(road->getPoint(), 1);
+
+    cBridgeRoadPlan& plan = road->makePlan();
+    ASSERT_TRUE(plan.build());
+    const std::vector<iGoal*> queued = goals();
+    int deliveries = 0;
+    int builders = 0;
+    for (iGoal* goal : queued) {
+        EXPECT_EQ(goal->getDstPoint(), 1);
+        deliveries += goal->getType() == static_cast<int32_t>(eGoalType::DeliveryBridge) ? 1 : 0;
+        builders += goal->getType() == static_cast<int32_t>(eGoalType::BuildBridgeRoad) ? 1 : 0;
+    }
+    EXPECT_EQ(deliveries, 2) << "one item a delivery";
+    EXPECT_EQ(builders, 2) << "MenAmount builders";
+    EXPECT_EQ(start->getLocked(), goods(0, 0, 2, 0, 0));
+    EXPECT_TRUE(road->isDelivering());
+    EXPECT_TRUE(road->getUpgradeTick()->isVisible());
+    EXPECT_EQ(flyingNumbers(*road), 1);
+    // Busy now: a second click orders nothing more.
+    EXPECT_FALSE(plan.build());
+    EXPECT_EQ(goals().size(), queued.size());
+}
+
+TEST_F(BridgeRoadTest, AnOrderWithNoReachedEndMakesNothing)
+{
+    buildRow(3, {{0, 1, 1}, {1, 2, kBroken}}, true, goods(100, 0, 10, 0, 0));
+    // Moved to stand at the unreached point 2 alone.
+    cPlayerBridgeRoad* road = bridge(1, 2);
+    road->setPoints(2, 2);
+    EXPECT_EQ(road->getPoint(), -1);
+    EXPECT_FALSE(road->createUpgradeGoals());
+    EXPECT_FALSE(road->canUpgrade());
+    EXPECT_TRUE(goals().empty());
+}
+
+TEST_F(BridgeRoadTest, AnOrderTheLevelCannotPayChangesNothingAndShowsTheLack)
+{
+    LackPanel panel;
+    buildRow(3, {{0, 1, 1}, {1, 2, kBroken}}, true, goods(100, 0, 3, 0, 0));
+    cPlayerBridgeRoad* road = bridge(1, 2);
+    road->setPlanPrice(goods(10, 0, 5, 0, 0));
+    man(1);
+    man(1);
+    road->updateView(false);
+    ASSERT_NE(road->getPlan(), nullptr);
+
+    EXPECT_EQ(rwtest::thrownText([&] { road->getPlan()->build(); }), cPlayerBridgeRoad::kNotEnoughResources);
+    road->onMouseDown();
+    EXPECT_TRUE(goals().empty());
+    EXPECT_EQ(start->getCargo(), goods(100, 0, 3, 0, 0));
+    EXPECT_EQ(start->getLocked(), goods(0, 0, 0, 0, 0));
+    EXPECT_TRUE(road->isIdle());
+    EXPECT_FALSE(road->getUpgradeTick()->isVisible());
+    EXPECT_EQ(flyingNumbers(*road), 0);
+    ASSERT_EQ(panel.lacks.size(), 1u);
+    EXPECT_EQ(panel.lacks[0], goods(0, 0, 2, 0, 0));
+    EXPECT_EQ(panel.menAsked[0], 2);
+}
+
+TEST_F(BridgeRoadTest, AHitBridgeBreaksAndAnEnemyBridgeIsBuiltByItsWorker)
+{
+    buildRow(4, {{0, 1, kBuilt}, {2, 3, kEnemyBroken}});
+    cPlayerBridgeRoad* road = bridge(0, 1);
+    map().onBarriersChanged();
+    ASSERT_EQ(road->getTiles().size(), 8u);
+    road->setDelivering();
+    EXPECT_FALSE(road->damage(1)) << "busy";
+    EXPECT_EQ(arc(0, 1), kBuilt);
+    road->setIdle();
+    road->destroy();
+    EXPECT_EQ(road->getLevel(), 0);
+    EXPECT_EQ(arc(0, 1), kBroken);
+    EXPECT_EQ(arc(1, 0), kBroken);
+    EXPECT_EQ(road->getTiles().size(), 2u) << "laid again as broken";
+    EXPECT_FALSE(road->isInDamageArea(road->getTargetPosition(false), 50.0f)) << "nothing left to hit";
+
+    auto* enemy = dynamic_cast<cEnemyBridgeRoad*>(cBridgeRoad::find(3, 2, true));
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_TRUE(enemy->isHostile());
+    EXPECT_TRUE(enemy->canUpgrade());
+    enemy->onWorkerArrived();
+    EXPECT_EQ(enemy->getLevel(), 1);
+    EXPECT_EQ(arc(2, 3), kEnemyBuilt);
+    EXPECT_EQ(enemy->getTiles().size(), 8u);
+    EXPECT_FALSE(enemy->canUpgrade());
+    EXPECT_TRUE(enemy->isInDamageArea(enemy->getTargetPosition(false), 10.0f));
+    enemy->destroy();
+    EXPECT_EQ(arc(3, 2), kEnemyBroken);
+    EXPECT_EQ(enemy->getLevel(), 0);
+}
+
+TEST_F(BridgeRoadTest, WorkersBuildABridgeAndThePlayersLandReachesAcrossTheWater)
+{
+    // The camp on 0, a road to the shore at 1, the strait to 2 and a road
+    // on the far isle to 3.
+    buildRow(4, {{0, 1, 1}, {1, 2, kBroken}, {2, 3, 1}}, true, goods(100, 0, 10, 0, 0));
+    map().setTasksProcessDelay(0.0f);
+    cPlayerBridgeRoad* road = bridge(1, 2);
+    road->setPlanPrice(goods(0, 0, 2, 0, 0));
+    man(1);
+    man(1);
+    map().onBarriersChanged();
+    ASSERT_TRUE(road->isClickable()) << "reached, affordable, enough men";
+    EXPECT_FALSE(map().getPoint(2).playerConnected);
+    EXPECT_FALSE(map().getPoint(3).playerConnected);
+
+    road->onMouseDown();
+    ASSERT_FALSE(goals().empty());
+    ASSERT_TRUE(runUntil([&] { return arc(1, 2) == kBuilt; }));
+    EXPECT_EQ(arc(2, 1), kBuilt);
+    EXPECT_EQ(road->getLevel(), 1);
+    EXPECT_TRUE(road->isIdle());
+    EXPECT_EQ(start->getCargo(), goods(100, 0, 8, 0, 0));
+    EXPECT_TRUE(map().getPoint(2).playerConnected) << "the connection map crosses the water";
+    EXPECT_TRUE(map().getPoint(3).playerConnected);
+    frame();
+    EXPECT_EQ(road->getTiles().size(), 8u) << "a built bridge over 200 units";
+    EXPECT_FALSE(road->getUpgradeTick()->isVisible());
+    EXPECT_FALSE(road->isClickable());
+}
+
+} // namespace
