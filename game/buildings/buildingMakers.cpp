@@ -1,6 +1,9 @@
 #include "game/buildings/buildingMakers.h"
 
+#include "game/buildings/enemyCatapult.h"
+#include "game/buildings/idol.h"
 #include "game/buildings/mills.h"
+#include "game/buildings/playerCatapult.h"
 #include "game/buildings/startPoint.h"
 #include "game/buildings/warehouse.h"
 #include "game/buildings/wayPoint.h"
@@ -27,4 +30,8 @@ void registerBuildingMakers()
     setLevelObjectMaker(eLevelObjectType::WoodMill, make<cTips<cWoodMill>>);
     setLevelObjectMaker(eLevelObjectType::StoneMill, make<cTips<cStoneMill>>);
     setLevelObjectMaker(eLevelObjectType::IronMill, make<cTips<cIronMill>>);
+    // The idol and the catapults.
+    setLevelObjectMaker(eLevelObjectType::Idol, make<cTips<cIdol>>);
+    setLevelObjectMaker(eLevelObjectType::PlayerCatapult, make<cTips<cPlayerCatapult>>);
+    setLevelObjectMaker(eLevelObjectType::EnemyCatapult, make<cTips<cEnemyCatapult>>);
 }

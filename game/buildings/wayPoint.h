@@ -18,6 +18,7 @@
 #include "game/level/arrangementUnit.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/fieldObject.h"
+#include "game/level/idolSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/target.h"
 #include "game/tips/upgradeButton.h"
@@ -34,7 +35,11 @@ class cButton;
 enum class eWayPointOwner : int32_t { Neutral = 0, Enemy = 1, Player = 2, Border = 3 };
 enum class eGateState : int32_t { Closed = 0, Open = 1, Closing = 2, Opening = 3 };
 
-class cWayPoint : public cFieldObject<cLevelObject>, public aTarget, public cArrangementUnit, public iWayPoint {
+class cWayPoint : public cFieldObject<cLevelObject>,
+                  public aTarget,
+                  public cArrangementUnit,
+                  public iWayPoint,
+                  public iWayPointSlots {
 public:
     static constexpr const char* kMoreThanTwoFenceArcs =
         "cWayPoint::getFencesInfo(): error in level design: there are more then two fence arcs in way point.";
@@ -121,6 +126,9 @@ public:
     void removeCatapult(bool, bool) override {}
     cLevelObject* getIdol() const override { return m_idol; }
     cLevelObject* getCatapult() const override { return m_catapult; }
+    // iWayPointSlots: what stands on the way point now.
+    void setIdol(cLevelObject* idol) override { m_idol = idol; }
+    void setCatapult(cLevelObject* catapult) override { m_catapult = catapult; }
     bool isIdolPlanned() const override { return false; }
     bool isCatapultPlanned() const override { return false; }
     void buildIdol() override {}
