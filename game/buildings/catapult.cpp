@@ -66,8 +66,10 @@ bool cCatapult::attachToPoint(int32_t point)
 {
     if (!cBuilding::attachToPoint(point))
         return false;
-    if (auto* slots = dynamic_cast<iWayPointSlots*>(getWayPoint()))
-        slots->setCatapult(this);
+    // The point is not yet one of the building's points here.
+    if (cTacticMap* map = getTacticMap())
+        if (auto* slots = dynamic_cast<iWayPointSlots*>(map->getWayPointObject(point)))
+            slots->setCatapult(this);
     return true;
 }
 

@@ -103,8 +103,10 @@ bool cIdol::attachToPoint(int32_t point)
 {
     if (!cBuilding::attachToPoint(point))
         return false;
-    if (auto* slots = dynamic_cast<iWayPointSlots*>(wayPoint()))
-        slots->setIdol(this);
+    // The point is not yet one of the building's points here.
+    if (cTacticMap* map = getTacticMap())
+        if (auto* slots = dynamic_cast<iWayPointSlots*>(map->getWayPointObject(point)))
+            slots->setIdol(this);
     return true;
 }
 
