@@ -143,7 +143,8 @@ void cIdol::update()
         return;
     const float radius = getDamageRadius();
     std::vector<cLevelObject*> enemies;
-    for (iMan* man : map->getLevelMen(false))
+    // A copy: drawing an enemy may change the level's list.
+    for (iMan* man : std::vector<iMan*>(map->getEnemies()))
         if (auto* object = dynamic_cast<cLevelObject*>(man))
             enemies.push_back(object);
     map->sortByDistance(enemies, getLevelPosition(), false);

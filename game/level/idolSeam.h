@@ -1,7 +1,7 @@
 // What the idol and the enemy men ask of each other. The idol (a building)
 // stands above the men, the enemy man below the buildings: each reaches the
 // other through these, and the idol finds the enemies among the level's
-// men (cTacticMap::getLevelMen with false) by this interface.
+// enemies (cTacticMap::getEnemies) by this interface.
 //
 // It also carries the way point's side of the idol and the catapults: the
 // way point keeps the one standing on it.
