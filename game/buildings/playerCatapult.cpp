@@ -144,9 +144,13 @@ void cPlayerCatapult::onClick()
 
 void cPlayerCatapult::startLoading()
 {
-    if (!canLoad()) {
+    // Goods the totals count but no path brings here cannot load it: the
+    // order is checked whole before anything is taken.
+    cTacticMap* map = getTacticMap();
+    const sResources need = missingOf(getChargePrice(), getCharge());
+    if (!canLoad() || !map || map->getMissing(need, getPoint()).getTotal(true) != 0) {
         if (iControlPanel* panel = getControlPanel())
-            panel->showLack(missingOf(getChargePrice(), getCharge()), 0);
+            panel->showLack(need, 0);
         return;
     }
     setCatapultState(eCatapultState::Loading);

@@ -133,7 +133,7 @@ public:
 };
 
 // An enemy fence (built, arc type 4) that a hit takes off the level: its
-// arcs become road beds again.
+// arcs become road beds again and the men find their ways anew.
 class StandInEnemyFence final : public StandInTarget, public iFence {
 public:
     explicit StandInEnemyFence(Engine::cView* parent) : StandInTarget(parent) {}
@@ -156,8 +156,16 @@ public:
     void destroy() override
     {
         StandInTarget::destroy();
-        if (cTacticMap* map = getTacticMap())
-            map->removeFence(m_p1, m_p2, true);
+        cTacticMap* map = getTacticMap();
+        if (!map)
+            return;
+        const int32_t bed = static_cast<int32_t>(eArcType::DamagedRoad);
+        map->getPoint(m_p1).setArcType(m_p2, bed);
+        map->getPoint(m_p2).setArcType(m_p1, bed);
+        map->removeScrolledView(this);
+        hide();
+        Engine::cViewManager::queueDestroy(this);
+        map->onBarriersChanged();
     }
 
 private:
@@ -337,7 +345,10 @@ protected:
         writeFile(dataDir() / "GameLogic/Bullet.xml", R"(<Bullet size="4,4"/>)");
         installLevelMakers();
         registerBuildingMakers();
+        const tLevelObjectMaker warehouseMaker = getLevelObjectMaker(eLevelObjectType::Warehouse);
         installStorageMakers();
+        if (m_realWarehouse)
+            setLevelObjectMaker(eLevelObjectType::Warehouse, warehouseMaker);
         setLevelObjectMaker(eLevelObjectType::WayPoint,
                             [](Engine::cView* parent) -> cLevelObject* { return new SlotWayPoint(parent); });
         setLevelObjectMaker(eLevelObjectType::EnemyFence,
@@ -358,7 +369,11 @@ protected:
         text += arcs.empty() ? R"(<Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/><Arc p1="2" p2="3" Type="1"/>)"
                                R"(<Arc p1="3" p2="4" Type="0"/>)"
                              : arcs;
-        text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/>)" + buildings + "</Buildings>";
+        text += R"(</Arcs><Buildings><Building Type="8"/>)";
+        // A real warehouse comes with the test's buildings.
+        if (!m_realWarehouse)
+            text += R"(<Building Type="9"/>)";
+        text += buildings + "</Buildings>";
         buildLevel(levelFile(text));
         m_built = true;
         for (cLevelObject* object : map().getLevelObjects()) {
@@ -368,7 +383,8 @@ protected:
                 m_warehouse = warehouse;
         }
         m_start->place(1, true, goods(0, 0, 0, 0, 0));
-        m_warehouse->place(3, true, goods(0, 0, 0, 0, 0));
+        if (m_warehouse)
+            m_warehouse->place(3, true, goods(0, 0, 0, 0, 0));
         if (map().isPaused())
             map().resume();
     }
@@ -393,6 +409,8 @@ protected:
     }
 
     bool m_built = false;
+    // The level's warehouse is the game's (its settings the test's).
+    bool m_realWarehouse = false;
 };
 
 } // namespace rwtest

@@ -213,6 +213,26 @@ TEST_F(CatapultTest, ALevelThatCannotPayTheChargeShowsTheLackAndStartsNothing)
     EXPECT_EQ(m_warehouse->getCargo(), goods(5, 0, 0, 1, 0));
 }
 
+TEST_F(CatapultTest, GoodsThatNoPathBringsToTheCatapultDoNotStartALoadThatCannotEnd)
+{
+    settings(eLevelObjectType::PlayerCatapult, "", kLevels);
+    // The warehouse on point 3 counts, but the way from it ends at point 2.
+    buildWith(R"(<Building Type="6" Position="0,50" Level="1"><Points><Point index="0"/></Points></Building>)",
+              R"(<Arc p1="0" p2="1" Type="1"/><Arc p1="2" p2="3" Type="1"/>)");
+    cPlayerCatapult& subject = *find<cPlayerCatapult>();
+    subject.setPlayerConnected(true);
+    RecordingPanel panel;
+    m_warehouse->setCargo(10, 0, 0, 5, 0);
+    map().updateGlobalResources(true);
+    ASSERT_TRUE(subject.canLoad());
+    subject.onClick();
+    EXPECT_EQ(subject.getCatapultState(), eCatapultState::Empty);
+    EXPECT_TRUE(queued().empty());
+    EXPECT_EQ(m_warehouse->getCargo(), goods(10, 0, 0, 5, 0));
+    EXPECT_EQ(panel.lacks.size(), 1u);
+    EXPECT_FALSE(subject.getUpgradeTick()->isVisible());
+}
+
 TEST_F(CatapultTest, AHitCostsALevelAndCapsTheChargeAndAtLevelZeroItsWayPointDestroysIt)
 {
     cPlayerCatapult& subject = catapult(3);
