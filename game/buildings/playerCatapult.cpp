@@ -484,8 +484,6 @@ void cPlayerCatapult::updateView(bool hide)
         setColor(colour);
         setAlpha(m_previewAlpha);
     }
-    if (Engine::cPicture* base = getBasePicture())
-        base->setDeep(base->getDeep());
 }
 
 void cPlayerCatapult::getCargoInfo(sTipInfo& info)
