@@ -118,12 +118,19 @@ void cEnemyCatapult::init()
         } else {
             const float since = m_clock - m_startTime;
             m_countdown = m_delay > 0.0f ? m_delay - (since - std::floor(since / m_delay) * m_delay) : 0.0f;
+            // Rounding may step just outside the delay.
+            m_countdown = std::clamp(m_countdown, 0.0f, std::max(m_delay, 0.0f));
         }
         m_interval = m_delay;
     } else {
         m_countdown = m_startTime - m_clock;
         m_interval = m_startTime;
     }
+    // A record's times that are no numbers fire at once rather than never.
+    if (!std::isfinite(m_countdown))
+        m_countdown = 0.0f;
+    if (!std::isfinite(m_interval))
+        m_interval = 0.0f;
     if (cProgressFloatExt* bar = cUpgradableUnit::getProgressBar()) {
         bar->setMaxValue(m_interval);
         bar->setValue(m_countdown);
