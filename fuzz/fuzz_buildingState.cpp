@@ -13,6 +13,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/tacticMap.h"
+#include "game/level/target.h"
 #include "tests/support/plainObjects.h"
 
 #include <cstdint>
@@ -72,6 +73,8 @@ sLevel& level()
                 fuzzfiles::cFolders::write(fuzzfiles::folders().data() / info->settingsFile,
                                            std::string("<") + info->name + "/>");
         fuzzfiles::cFolders::write(fuzzfiles::folders().data() / "GameLogic/Idol.xml", kIdol);
+        // Upgradable buildings are catapult targets.
+        fuzzfiles::cFolders::write(fuzzfiles::folders().data() / aTarget::kSettingsFile, "<Target/>");
         made->services = new fuzzfiles::sServices;
         setLevelObjectMaker(eLevelObjectType::WayPoint, make<cWayPointObject>);
         // Every road arc lies on a damaged road's bed.

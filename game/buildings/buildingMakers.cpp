@@ -2,7 +2,10 @@
 
 #include "game/buildings/bridge.h"
 #include "game/buildings/bunker.h"
+#include "game/buildings/enemyCatapult.h"
+#include "game/buildings/idol.h"
 #include "game/buildings/mills.h"
+#include "game/buildings/playerCatapult.h"
 #include "game/buildings/startPoint.h"
 #include "game/buildings/upgradableBuilding.h"
 #include "game/buildings/warehouse.h"
@@ -47,4 +50,8 @@ void registerBuildingMakers()
     setLevelObjectMaker(eLevelObjectType::StoneMill, make<cTips<cStoneMill>>);
     setLevelObjectMaker(eLevelObjectType::IronMill, make<cTips<cIronMill>>);
     setLevelObjectMaker(eLevelObjectType::Bridge, make<cTips<cBridge>>);
+    // The idol and the catapults.
+    setLevelObjectMaker(eLevelObjectType::Idol, make<cTips<cIdol>>);
+    setLevelObjectMaker(eLevelObjectType::PlayerCatapult, make<cTips<cPlayerCatapult>>);
+    setLevelObjectMaker(eLevelObjectType::EnemyCatapult, make<cTips<cEnemyCatapult>>);
 }

@@ -217,6 +217,7 @@ void cUpgradableBuilding::load(const Engine::iXmlNode& node)
     loadChild(node, "UpgradeTick", *m_upgradeTick);
     m_upgradeTick->hide();
     buildingXml::readFloat(node, L"tooltip_plan_price_offset", m_planPriceOffset);
+    aTarget::load();
 }
 
 void cUpgradableBuilding::reset()
@@ -254,6 +255,7 @@ void cUpgradableBuilding::loadLevelNode(const Engine::iXmlNode& node)
 void cUpgradableBuilding::updateView(bool hide)
 {
     cBuilding::updateView(hide);
+    aTarget::updateView(hide);
     if (hide) {
         if (m_upgradeButton)
             m_upgradeButton->hideTipWidgets();
@@ -406,10 +408,26 @@ void cUpgradableBuilding::upgradeButtonClickAction()
 
 void cUpgradableBuilding::destroy()
 {
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("destroy");
+    // The target's part plays "destroy".
+    aTarget::destroy();
     if (damage(1))
         updateStateImage();
+}
+
+Vector2 cUpgradableBuilding::getTargetPoint(const Vector2&, float, bool onScreen)
+{
+    return getTargetPosition(onScreen);
+}
+
+Vector2 cUpgradableBuilding::getTargetPosition(bool onScreen)
+{
+    return toTargetSpace(getLevelPosition(), onScreen);
+}
+
+bool cUpgradableBuilding::isInDamageArea(const Vector2& point, float radius)
+{
+    const Vector2& position = getLevelPosition();
+    return std::hypot(position.x - point.x, position.y - point.y) <= radius;
 }
 
 void cUpgradableBuilding::plantBomb(const Vector2& position, float seconds)

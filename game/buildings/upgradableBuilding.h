@@ -24,6 +24,7 @@
 #include "engine/media/mask.h"
 #include "game/buildings/building.h"
 #include "game/level/scaleOscillator.h"
+#include "game/level/target.h"
 #include "game/level/upgradableUnit.h"
 
 #include <cstdint>
@@ -38,7 +39,9 @@ class cPicture;
 class cProgressFloatExt;
 class iMarketTask;
 
-class cUpgradableBuilding : public cBuilding, public virtual cUpgradableUnit {
+// Catapults aim at it: its target part stands at its level position and a
+// hit costs one level.
+class cUpgradableBuilding : public cBuilding, public aTarget, public virtual cUpgradableUnit {
 public:
     static constexpr const char* kNotEnoughResources =
         "cUpgradableBuilding::createUpgradeGoals(): there are not enough resources on the level to upgrade unit";
@@ -100,7 +103,14 @@ public:
     // The click on the upgrade button: the next level.
     void upgradeButtonClickAction();
     // Hit as a target: one level less, and the look follows.
-    virtual void destroy();
+    void destroy() override;
+
+    // aTarget: the level position, on the ground.
+    Vector2 getTargetPoint(const Vector2& reference, float radius, bool onScreen) override;
+    Vector2 getTargetPosition(bool onScreen) override;
+    bool isHostile() const override { return false; }
+    void onTargetHook() override {}
+    bool isInDamageArea(const Vector2& point, float radius) override;
     void plantBomb(const Vector2& position, float seconds);
     void explodeBomb();
     // The current level's click mask and hover highlight.

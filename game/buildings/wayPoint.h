@@ -32,6 +32,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/fenceGates.h"
 #include "game/level/fieldObject.h"
+#include "game/level/idolSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/target.h"
 #include "game/level/viewHandle.h"
@@ -59,6 +60,7 @@ class cWayPoint : public cFieldObject<cLevelObject>,
                   public iRoadPlanner {
 class cWayPoint : public cFieldObject<cLevelObject>, public aTarget, public cArrangementUnit, public iWayPoint,
                   public iFenceGates {
+                  public iWayPointSlots {
 public:
     static constexpr const char* kMoreThanTwoFenceArcs =
         "cWayPoint::getFencesInfo(): error in level design: there are more then two fence arcs in way point.";
@@ -183,6 +185,16 @@ public:
     void onMouseEnter() override;
     void onMouseLeave() override;
     void onMouseDown() override;
+    // iWayPointSlots: what stands on the way point now.
+    void setIdol(cLevelObject* idol) override { m_idol = idol; }
+    void setCatapult(cLevelObject* catapult) override { m_catapult = catapult; }
+    bool isIdolPlanned() const override { return false; }
+    bool isCatapultPlanned() const override { return false; }
+    void buildIdol() override {}
+    void buildCatapult() override {}
+    void buildRoadPlan() override {}
+    void cancelRoadPlan() override {}
+    void updateRoadPlan() override {}
     int32_t getFenceArcCount() const override { return m_fenceArcCount; }
     float getDistanceToGates() const override { return m_distanceToGates; }
     bool hasGates() const override { return m_playerGates_on; }

@@ -140,6 +140,8 @@ protected:
         writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
         writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
         writeFile(dataDir() / "Effects/ExplosionEffect.xml", "<ExplosionEffect/>");
+        // Upgradable buildings are catapult targets.
+        writeFile(dataDir() / "GameLogic/Target.xml", "<Target><TargetButton/><AttackIcon/></Target>");
         writeFile(dataDir() / "GameLogic/Idol.xml",
                   "<Idol " + settingsAttributes + ">" + settingsChildren + "</Idol>");
         installLevelMakers();

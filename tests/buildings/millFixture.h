@@ -73,6 +73,7 @@ protected:
         writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
         writeFile(dataDir() / "Effects/ExplosionEffect.xml", "<ExplosionEffect/>");
         writeFile(dataDir() / "Effects/NewProductEffect.xml", "<NewProductEffect/>");
+        writeFile(dataDir() / "GameLogic/Target.xml", "<Target><TargetButton/><AttackIcon/></Target>");
         const std::string file = findLevelObjectType(static_cast<int32_t>(type))->settingsFile;
         writeFile(dataDir() / file, "<Settings " + settingsAttributes + ">" + settingsChildren + "</Settings>");
         installLevelMakers();

@@ -1,0 +1,531 @@
+#include "game/buildings/playerCatapult.h"
+
+#include "engine/core/converters.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/xml.h"
+#include "engine/ui/picture.h"
+#include "game/buildings/xmlValues.h"
+#include "game/common/gameSounds.h"
+#include "game/common/gameStrings.h"
+#include "game/level/interfaceSeam.h"
+#include "game/level/shellSeam.h"
+#include "game/level/tacticMap.h"
+#include "game/level/transactionManager.h"
+#include "game/level/tutorialGate.h"
+#include "game/widgets/flyingNumber.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// The bucket stops on the last frame of the charge look.
+constexpr float kLastFrame = 0.05f;
+
+const sResources& noCargo()
+{
+    static const sResources none;
+    return none;
+}
+
+} // namespace
+
+void cPlayerCatapult::cCatapultUpgrade::load(const Engine::iXmlNode& node)
+{
+    cUpgrade::load(node);
+    buildingXml::readFloat(node, L"DamageRadius", m_damageRadius);
+    buildingXml::readFloat(node, L"Height", m_height);
+    Engine::iXmlNode* child = nullptr;
+    if (node.getChild("ChargeCargo", child) && child)
+        m_chargeCargo.load(*child);
+}
+
+cPlayerCatapult::cPlayerCatapult(Engine::cView* parent) : cCatapult(parent)
+{
+    setOnClick(&cPlayerCatapult::clicked);
+    setCatapultState(eCatapultState::Empty);
+}
+
+cPlayerCatapult::~cPlayerCatapult() = default;
+
+void cPlayerCatapult::clicked(Engine::cButtonPrototype* button)
+{
+    if (auto* catapult = dynamic_cast<cPlayerCatapult*>(button))
+        catapult->onClick();
+}
+
+int32_t cPlayerCatapult::getUpgradePlanId(int32_t level)
+{
+    return level >= 1 && level <= 3 ? 30 + level : -1;
+}
+
+bool cPlayerCatapult::isPlayerConnected() const
+{
+    if (const_cast<cPlayerCatapult*>(this)->getLevel() == 0)
+        return true;
+    return cCatapult::isPlayerConnected();
+}
+
+void cPlayerCatapult::load(const Engine::iXmlNode& node)
+{
+    cCatapult::load(node);
+    loadUpgrades<cCatapultUpgrade>(node, getLevels());
+    buildingXml::readFloat(node, L"alfa_param", m_previewAlpha);
+    std::wstring colour;
+    node.getAttribute(colour, L"disabled_color");
+    if (!colour.empty())
+        Engine::parseColor(m_disabledColor, colour);
+    m_normalColor = getColor();
+    buildingXml::readVector2(node, L"destroy_icons_offset", m_destroyIconsOffset);
+}
+
+const cPlayerCatapult::cCatapultUpgrade* cPlayerCatapult::levelRecord(int32_t level)
+{
+    const auto& levels = getLevels();
+    if (level < 0 || level >= static_cast<int32_t>(levels.size()))
+        return nullptr;
+    return dynamic_cast<const cCatapultUpgrade*>(levels[static_cast<std::size_t>(level)]);
+}
+
+float cPlayerCatapult::getDamageRadius() const
+{
+    auto* self = const_cast<cPlayerCatapult*>(this);
+    const cCatapultUpgrade* record = self->levelRecord(self->getLevel());
+    return record ? record->getDamageRadius() : 0.0f;
+}
+
+const sResources& cPlayerCatapult::getChargePrice()
+{
+    const cCatapultUpgrade* record = levelRecord(getLevel());
+    return record ? record->getChargeCargo() : noCargo();
+}
+
+bool cPlayerCatapult::isCharged()
+{
+    return getLevel() > 0 && getStoneCharge() >= getChargePrice().get(eCargoType::Stone);
+}
+
+namespace {
+
+sResources missingOf(const sResources& price, const sResources& charge)
+{
+    sResources need;
+    for (std::size_t kind = 0; kind < need.amounts.size(); ++kind)
+        need.amounts[kind] = std::max(0, price.amounts[kind] - charge.amounts[kind]);
+    return need;
+}
+
+} // namespace
+
+bool cPlayerCatapult::canLoad()
+{
+    cTacticMap* map = getTacticMap();
+    if (!map || getCatapultState() != eCatapultState::Empty || !isIdle())
+        return false;
+    sResources totals;
+    map->getGlobalResources(totals, false);
+    return totals >= missingOf(getChargePrice(), getCharge());
+}
+
+void cPlayerCatapult::onClick()
+{
+    if (!isPlayerConnected())
+        return;
+    if (getLevel() == 0) {
+        onBuildClick();
+        return;
+    }
+    if (isCharged())
+        startAiming();
+    else
+        startLoading();
+}
+
+void cPlayerCatapult::startLoading()
+{
+    // Goods the totals count but no path brings here cannot load it: the
+    // order is checked whole before anything is taken.
+    cTacticMap* map = getTacticMap();
+    const sResources need = missingOf(getChargePrice(), getCharge());
+    if (!canLoad() || !map || map->getMissing(need, getPoint()).getTotal(true) != 0) {
+        if (iControlPanel* panel = getControlPanel())
+            panel->showLack(need, 0);
+        return;
+    }
+    setCatapultState(eCatapultState::Loading);
+    createLoadGoals();
+    if (cTacticMap* map = getTacticMap())
+        map->updateGlobalResources(true);
+}
+
+void cPlayerCatapult::createLoadGoals()
+{
+    cTacticMap* map = getTacticMap();
+    if (!map)
+        return;
+    std::vector<cLevelObject*> storages;
+    map->getStoragesByDistance(storages, getPoint());
+    cTransactionManager& queue = *map->getTransactionManager();
+    const sResources need = missingOf(getChargePrice(), getCharge());
+    Vector2 position = getPosition();
+    Vector2 step{1.0f, 0.0f};
+    const bool effects = Engine::getResourceManager() != nullptr;
+    for (int32_t kind = 0; kind < kCargoTypeCount; ++kind) {
+        int32_t needed = need.amounts[static_cast<std::size_t>(kind)];
+        if (needed <= 0)
+            continue;
+        position.x += step.x;
+        if (effects)
+            new cFlyingNumber(this, position, -needed, kind, false);
+        step.x = step.x < 0.0f ? std::fabs(step.x) + 50.0f : -(std::fabs(step.x) + 50.0f);
+
+        const bool money = kind == static_cast<int32_t>(eCargoType::Money);
+        for (cLevelObject* provider : storages) {
+            if (needed == 0)
+                break;
+            auto* storage = dynamic_cast<cCargoStorage*>(provider);
+            auto* building = dynamic_cast<iBuilding*>(provider);
+            if (!storage || !building)
+                continue;
+            const int32_t taken = storage->takeCargo(kind, needed);
+            if (taken <= 0)
+                continue;
+            storage->lockCargo(kind, taken);
+            needed -= taken;
+            const int32_t goals = money ? 1 : taken;
+            for (int32_t i = 0; i < goals; ++i) {
+                iGoal* goal = createDeliveryGoal();
+                goal->setSrcPoint(building->getPoint());
+                goal->setDstPoint(getPoint());
+                goal->setTransactionId(nextTransactionId());
+                goal->setCargoType(kind);
+                if (money)
+                    goal->setAmount(taken);
+                queue.addGoal(goal);
+            }
+        }
+        if (needed > 0)
+            needed = createDeliveryGoalsForLoadingMen(kind, nextTransactionId(), needed);
+        if (needed > 0)
+            throw std::string(kNotEnoughToLoad);
+    }
+    if (Engine::cPicture* tick = getUpgradeTick())
+        tick->show();
+}
+
+void cPlayerCatapult::addDelivered(int32_t kind, int32_t n)
+{
+    if (getCatapultState() != eCatapultState::Loading) {
+        cUpgradableUnit::addDelivered(kind, n);
+        return;
+    }
+    getCharge().amounts[static_cast<std::size_t>(kind)] += n;
+    updateChargeView(getStoneCharge());
+    if (const cGameSounds* sounds = getGameSounds())
+        sounds->play("charged");
+    if (getCharge() == getChargePrice()) {
+        if (Engine::cPicture* tick = getUpgradeTick())
+            tick->hide();
+        setCatapultState(eCatapultState::Loaded);
+        // A level without a charge look has nothing to wind.
+        if (!m_chargeAnimation)
+            setCharged();
+    }
+}
+
+void cPlayerCatapult::updateChargeView(int32_t n)
+{
+    const bool empty = n == 0;
+    const std::string base = getStateImageName();
+    const std::string count = std::to_string(empty ? 1 : n);
+    if (const Engine::cState* look = findState(base + "_charged_" + count)) {
+        setVisualState(*look);
+        setAnimTime(0.0f);
+    }
+    if (empty) {
+        getBulletView()->hide();
+        return;
+    }
+    const float length = takeBulletLook(base + "_bullet_" + count);
+    if (length >= 0.0f) {
+        getBulletView()->show();
+        m_chargeAnimation = true;
+        m_animTime = length;
+        m_chargeAnimLength = length;
+    }
+}
+
+void cPlayerCatapult::setCharged()
+{
+    cCatapult::setCharged();
+    setCatapultState(eCatapultState::Charged);
+}
+
+void cPlayerCatapult::discharge()
+{
+    cCatapult::discharge();
+    setTarget(nullptr);
+    updateChargeView(getStoneCharge());
+    if (Engine::cPicture* tick = getUpgradeTick())
+        tick->hide();
+    updateView(false);
+}
+
+void cPlayerCatapult::update()
+{
+    cCatapult::update();
+    if (isMapPaused())
+        return;
+    const float dt = getFrameTime();
+    if (getLevel() == 0)
+        if (iTutorialManager* tutorial = getTutorialManager())
+            tutorial->tryStep(34, eTutorialTipKind::Action, this, true, {0.0f, 0.0f}, false);
+    if (iTutorialManager* tutorial = getTutorialManager()) {
+        tutorial->tryStep(35, eTutorialTipKind::Action, this, true, {0.0f, 0.0f}, false);
+        tutorial->tryStep(36, eTutorialTipKind::Action, this, true, {0.0f, 0.0f}, false);
+    }
+    if (m_chargeAnimation) {
+        m_animTime -= dt;
+        if (m_animTime > 0.0f) {
+            addAnimationTime(dt);
+            getBulletView()->addAnimationTime(dt);
+        } else {
+            const float last = std::max(0.0f, m_chargeAnimLength - kLastFrame);
+            setAnimTime(last);
+            getBulletView()->setAnimTime(last);
+            m_chargeAnimation = false;
+            if (getCatapultState() == eCatapultState::Loaded)
+                setCharged();
+            updateView(false);
+        }
+    }
+    if (isShotInProgress() && runShot(dt))
+        updateView(false);
+}
+
+void cPlayerCatapult::startAiming()
+{
+    if (getTarget())
+        return;
+    setCatapultState(eCatapultState::Aiming);
+    updateView(false);
+    if (cTacticMap* map = getTacticMap())
+        map->setCatapultAiming(true);
+    showTargets();
+}
+
+void cPlayerCatapult::showTargets()
+{
+    const float reach = getDamageRadius();
+    getDamageAreaView()->setSize({2.0f * reach, 2.0f * reach});
+    getDamageAreaView()->show();
+    if (cTacticMap* map = getTacticMap())
+        map->collectCatapultTargets(this, true);
+}
+
+void cPlayerCatapult::stopAiming()
+{
+    if (cTacticMap* map = getTacticMap(); map && map->getAimingCatapult() == this && !map->isCatapultAiming()) {
+        map->clearCatapultTargets();
+        getDamageAreaView()->hide();
+    }
+    updateView(false);
+}
+
+void cPlayerCatapult::onMouseEnter()
+{
+    cCatapult::onMouseEnter();
+    const cTacticMap* map = getTacticMap();
+    if (map && isPlayerConnected() && !getTarget() && !map->isCatapultAiming() && !isBulletLaunched()
+        && !map->isIdolPlacementMode())
+        showTargets();
+}
+
+void cPlayerCatapult::onMouseLeave()
+{
+    cCatapult::onMouseLeave();
+    if (isPlayerConnected() && !isBulletLaunched())
+        stopAiming();
+}
+
+bool cPlayerCatapult::canUpgrade()
+{
+    const eCatapultState state = getCatapultState();
+    if (state == eCatapultState::Loading || state == eCatapultState::Loaded)
+        return false;
+    return cCatapult::canUpgrade();
+}
+
+void cPlayerCatapult::placementModesAgain()
+{
+    cTacticMap* map = getTacticMap();
+    if (!map)
+        return;
+    if (map->isIdolPlacementMode())
+        map->setIdolPlacementMode(true);
+    if (map->isCatapultPlacementMode())
+        map->setCatapultPlacementMode(true);
+}
+
+void cPlayerCatapult::onWorkerArrived()
+{
+    cCatapult::onWorkerArrived();
+    cTacticMap* map = getTacticMap();
+    if (map && getPoint() >= 0 && getPoint() < map->getPointCount())
+        map->getPoint(getPoint()).object = this;
+    if (cLevelObject* wayPoint = getWayPoint()) {
+        if (auto* planner = dynamic_cast<iRoadPlanner*>(wayPoint))
+            planner->hideRoadCursor();
+        wayPoint->hide();
+    }
+    const int32_t charge = getStoneCharge();
+    if (charge >= getLevel())
+        setStoneCharge(getLevel());
+    else
+        setCatapultState(eCatapultState::Empty);
+    if (map && map->getAimingCatapult() == this) {
+        map->setCatapultAiming(false);
+        map->clearCatapultTargets();
+        getDamageAreaView()->hide();
+    }
+    updateChargeView(charge);
+    updateView(false);
+    if (getLevel() == static_cast<int32_t>(getLevels().size()) - 1)
+        if (iAwardManager* awards = iAwardManager::get())
+            awards->giveAward(kAward);
+}
+
+void cPlayerCatapult::finishUpgrade()
+{
+    cCatapult::finishUpgrade();
+    if (Engine::cPicture* tick = getUpgradeTick())
+        tick->hide();
+    updateView(false);
+    if (getLevel() == 0)
+        if (auto* wayPoint = dynamic_cast<iWayPoint*>(getWayPoint()))
+            wayPoint->removeCatapult(false, true);
+}
+
+bool cPlayerCatapult::damage(int32_t amount)
+{
+    if (!cCatapult::damage(amount))
+        return false;
+    if (getLevel() == 0) {
+        if (auto* wayPoint = dynamic_cast<iWayPoint*>(getWayPoint()))
+            wayPoint->removeCatapult(true, true);
+        placementModesAgain();
+        return true;
+    }
+    setStoneCharge(std::min(getStoneCharge(), getLevel()));
+    updateChargeView(getStoneCharge());
+    updateView(false);
+    return true;
+}
+
+void cPlayerCatapult::removeAsTarget()
+{
+    if (getCatapultState() == eCatapultState::Aiming)
+        if (cTacticMap* map = getTacticMap()) {
+            map->setCatapultAiming(false);
+            map->clearCatapultTargets();
+        }
+    cCatapult::removeAsTarget();
+}
+
+void cPlayerCatapult::updateView(bool hide)
+{
+    if (hide) {
+        getBulletView()->hide();
+        cCatapult::updateView(true);
+        return;
+    }
+    cTacticMap* map = getTacticMap();
+    if (getLevel() > 0) {
+        setAlpha(1.0f);
+        if (const cCatapultUpgrade* record = levelRecord(getLevel()))
+            setHeight(record->getHeight());
+        cCatapult::updateView(false);
+        if (cTips<cBuyButton>* button = getUpgradeButton(); button && button->isVisible()) {
+            sTipInfo cargo;
+            sTipInfo price;
+            if (isIdle()) {
+                price.m_amounts = getUpgradePrice();
+                const int32_t men = getMenNeeded(kUpgradeGoalType);
+                price.m_extraAmount = men < 0 ? 0 : men;
+                price.m_compareWithLevel = true;
+                if (getLevel() == 1)
+                    price.m_extAmounts = {1};
+            } else if (const cGameStrings* strings = getGameStrings()) {
+                cargo.m_text = strings->getString("in_progress");
+            }
+            button->setCargoInfo(cargo);
+            button->setPriceInfo(price);
+        }
+        sResources totals;
+        if (map)
+            map->getGlobalResources(totals, true);
+        const bool clickable = getCatapultState() != eCatapultState::Loading && !isShotInProgress()
+                            && !isBulletLaunched() && !isTurning() && isIdle()
+                            && totals >= missingOf(getChargePrice(), getCharge());
+        setClickable(clickable);
+        updateTip();
+        cLevelObject::updateView(false);
+    } else {
+        cLevelObject::updateView(false);
+        if (cTips<cBuyButton>* button = getUpgradeButton())
+            button->hideTipWidgets();
+        Vector2 position = getLevelPosition();
+        if (map)
+            position.x -= map->getScrollOffset();
+        setPosition(position);
+        DXColor colour = m_normalColor;
+        colour.a = m_previewAlpha;
+        setColor(colour);
+        setAlpha(m_previewAlpha);
+    }
+}
+
+void cPlayerCatapult::getCargoInfo(sTipInfo& info)
+{
+    const cGameStrings* strings = getGameStrings();
+    if (getLevel() == 0) {
+        info.clear();
+        info.m_text = L" ";
+    } else if (!isIdle()) {
+        info.clear();
+        if (strings)
+            info.m_text = strings->getString("in_progress_of_improvement");
+    } else if (!isCharged()) {
+        info.clear();
+        info.m_amounts = missingOf(getChargePrice(), getCharge());
+        if (strings)
+            info.m_text = strings->getString("charge_catapult");
+    } else {
+        info.clear();
+        info.m_text = L" ";
+    }
+}
+
+void cPlayerCatapult::getPriceInfo(sTipInfo& info)
+{
+    if (!isPlayerConnected()) {
+        info.clear();
+        sResources price;
+        const auto* planner = dynamic_cast<const iRoadPlanner*>(getWayPoint());
+        if (planner && planner->getRoadPlanPrice(price)) {
+            info.m_amounts = price;
+            if (const cGameStrings* strings = getGameStrings())
+                info.m_text = strings->getString("road");
+        } else {
+            info.m_text = L" ";
+        }
+        return;
+    }
+    info.clear();
+    for (int32_t i = 0; i < std::min(getLevel(), kCargoTypeCount); ++i)
+        info.m_amounts.amounts[static_cast<std::size_t>(i)] = 1;
+    info.m_showOnlyIcons = true;
+    info.m_base = m_destroyIconsOffset;
+    info.m_text = L" ";
+}

@@ -1,0 +1,294 @@
+// The catapults' shared part and the player's catapult on the real level
+// screen: the turn toward a target (its sign and time, and no turn speed
+// at all), the shot and the bullet it throws, and the player's catapult:
+// its charge orders, deliveries and states, its aiming, and what a hit
+// leaves of its charge.
+#include "tests/buildings/idolCatapultFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace {
+
+using namespace rwtest;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// Level 1: reach 150, charge 5 money and 2 stone, a shot and a bullet
+// look; level 2: reach 250, charge 2 stone, a shot look only; level 3.
+const char* const kLevels = R"(<Bullet size="4,4"/><DamageArea size="1,1"/><Upgrades>)"
+                            R"(<Upgrade MenAmount="1" Wood="1"/>)"
+                            R"(<Upgrade MenAmount="1" Wood="1" DamageRadius="150" Height="20">)"
+                            R"(<ChargeCargo Money="5" Stone="2"/></Upgrade>)"
+                            R"(<Upgrade MenAmount="1" Wood="1" DamageRadius="250" Height="30">)"
+                            R"(<ChargeCargo Stone="2"/></Upgrade>)"
+                            R"(<Upgrade DamageRadius="300"><ChargeCargo Stone="3"/></Upgrade>)"
+                            R"(</Upgrades><States>)"
+                            R"(<State id="wait_state_upgrade_1_shot" anim_length="0.5"/>)"
+                            R"(<State id="wait_state_upgrade_1_shotting_bullet" anim_length="0.2"/>)"
+                            R"(<State id="wait_state_upgrade_2_shot" anim_length="0.5"/>)"
+                            R"(</States>)";
+
+class CatapultTest : public IdolCatapultTest {
+protected:
+    cPlayerCatapult& catapult(int32_t level, const std::string& turnSpeed = "2")
+    {
+        settings(eLevelObjectType::PlayerCatapult,
+                 R"(bullet_speed="100" alfa_param="0.5" disabled_color="ff808080" turn_speed=")" + turnSpeed + "\"",
+                 kLevels);
+        buildWith(R"(<Building Type="6" Position="0,50" Level=")" + std::to_string(level)
+                  + R"("><Points><Point index="0"/></Points></Building>)");
+        cPlayerCatapult* made = find<cPlayerCatapult>();
+        made->setPlayerConnected(true);
+        made->updateView(false);
+        return *made;
+    }
+
+    // The angle the catapult must face for a target at the screen point.
+    static float facing(const cCatapult& c, const Vector2& at)
+    {
+        const Vector2 d{at.x - c.getPosition().x, at.y - c.getPosition().y};
+        return std::atan2((1.0f + std::sin(c.getPitch())) * d.y, d.x);
+    }
+};
+
+TEST_F(CatapultTest, ItTurnsTheShorterWayAtItsTurnSpeedAndFacesTheTargetWhenTheTurnEnds)
+{
+    struct Case {
+        Vector2 at;
+        float sign;   // of the turn speed
+        float angle;  // turned
+    };
+    const Case cases[] = {
+        {{100.0f, 50.0f}, -1.0f, -kPi / 2.0f},
+        {{-100.0f, 50.0f}, 1.0f, kPi / 2.0f},
+        {{100.0f, 150.0f}, -1.0f, -kPi / 4.0f},
+    };
+    for (const Case& c : cases) {
+        cPlayerCatapult& subject = catapult(1);
+        const float yaw = subject.getYaw();
+        StandInTarget& aim = target(c.at);
+        subject.setTargetPoint(&aim);
+        const float expected = cCatapult::angleDelta(yaw + kPi / 2.0f, facing(subject, aim.getTargetPosition(true)));
+        EXPECT_NEAR(expected, c.angle, 1e-3f);
+        EXPECT_TRUE(subject.isTurning());
+        EXPECT_EQ(subject.getTurnSpeed() > 0.0f ? 1.0f : -1.0f, c.sign);
+        EXPECT_NEAR(subject.getTurnTime(), std::fabs(c.angle) / 2.0f, 1e-4f);
+
+        advance(static_cast<uint32_t>(std::fabs(c.angle) / 2.0f * 1000.0f) + 20);
+        EXPECT_FALSE(subject.isTurning());
+        EXPECT_NEAR(subject.getYaw(), yaw + c.angle, 1e-3f);
+        EXPECT_NEAR(subject.getBulletView()->getYaw(), subject.getYaw(), 1e-5f);
+        EXPECT_TRUE(subject.isShotInProgress());
+        map().clearLevel();
+        endTick();
+        m_built = false;
+    }
+}
+
+TEST_F(CatapultTest, WithoutATurnSpeedItFacesTheTargetAtOnceAndShootsInTheNextFrame)
+{
+    cPlayerCatapult& subject = catapult(1, "0");
+    const float yaw = subject.getYaw();
+    StandInTarget& aim = target({100.0f, 50.0f});
+    subject.setTargetPoint(&aim);
+    EXPECT_NEAR(subject.getYaw(), yaw - kPi / 2.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(subject.getTurnTime(), 0.0f);
+    EXPECT_TRUE(std::isfinite(subject.getTurnTime()));
+    tick();
+    EXPECT_FALSE(subject.isTurning());
+    EXPECT_TRUE(subject.isShotInProgress());
+    EXPECT_NEAR(subject.getYaw(), yaw - kPi / 2.0f, 1e-4f);
+}
+
+TEST_F(CatapultTest, TheBulletLeavesWhenTheBucketHasThrownItAndItsHitDischargesTheCatapult)
+{
+    cPlayerCatapult& subject = catapult(1, "0");
+    StandInTarget& aim = target({100.0f, 50.0f});
+    subject.setCharged();
+    subject.setCatapultState(eCatapultState::Aiming);
+    subject.setTargetPoint(&aim);
+    tick();
+    ASSERT_TRUE(subject.isShotInProgress());
+    EXPECT_FALSE(subject.isBulletLaunched());
+    EXPECT_TRUE(subject.getBulletView()->isVisible());
+    advance(100);
+    EXPECT_FALSE(subject.isBulletLaunched());
+    advance(150);
+    EXPECT_TRUE(subject.isBulletLaunched());
+    EXPECT_FALSE(subject.getBulletView()->isVisible());
+    EXPECT_EQ(aim.hits, 0);
+    advance(3000);
+    EXPECT_EQ(aim.hits, 1);
+    EXPECT_FALSE(subject.isShotInProgress());
+    EXPECT_FALSE(subject.isBulletLaunched());
+    EXPECT_EQ(subject.getCatapultState(), eCatapultState::Empty);
+    EXPECT_EQ(subject.getTarget(), nullptr);
+}
+
+TEST_F(CatapultTest, ATargetThatGoesBeforeTheThrowLeavesTheBulletInTheBucket)
+{
+    cPlayerCatapult& subject = catapult(1, "0");
+    StandInTarget& aim = target({100.0f, 50.0f});
+    subject.setTargetPoint(&aim);
+    tick();
+    ASSERT_TRUE(subject.isShotInProgress());
+    aim.hide();
+    Engine::cViewManager::queueDestroy(&aim);
+    endTick();
+    advance(1000);
+    EXPECT_FALSE(subject.isBulletLaunched());
+    EXPECT_FALSE(subject.isShotInProgress());
+}
+
+TEST_F(CatapultTest, ALevelWithoutABulletLookPlaysItsShotButThrowsNothing)
+{
+    cPlayerCatapult& subject = catapult(2, "0");
+    StandInTarget& aim = target({100.0f, 50.0f});
+    subject.setTargetPoint(&aim);
+    advance(3000);
+    EXPECT_FALSE(subject.isShotInProgress());
+    EXPECT_FALSE(subject.isBulletLaunched());
+    EXPECT_EQ(aim.hits, 0);
+}
+
+TEST_F(CatapultTest, AClickOrdersTheMissingChargeItemByItemAndTheDeliveriesChargeIt)
+{
+    cPlayerCatapult& subject = catapult(1);
+    m_warehouse->setCargo(20, 0, 0, 6, 0);
+    map().updateGlobalResources(true);
+    subject.onClick();
+    EXPECT_EQ(subject.getCatapultState(), eCatapultState::Loading);
+    EXPECT_EQ(queued(), (std::vector<std::string>{"d1 3>0 kind 0 x5", "d2 3>0 kind 3 x0", "d3 3>0 kind 3 x0"}));
+    // Each goal is an order of its own.
+    std::vector<int32_t> ids;
+    for (iGoal* goal : map().getTransactionManager()->getGoals())
+        ids.push_back(goal->getTransactionId());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    EXPECT_EQ(m_warehouse->getCargo(), goods(15, 0, 0, 4, 0));
+    EXPECT_FALSE(subject.canUpgrade());
+
+    subject.addDelivered(3, 1);
+    subject.addDelivered(0, 5);
+    EXPECT_EQ(subject.getCatapultState(), eCatapultState::Loading);
+    EXPECT_FALSE(subject.isCharged());
+    subject.addDelivered(3, 1);
+    EXPECT_TRUE(subject.isCharged());
+    EXPECT_EQ(subject.getCatapultState(), eCatapultState::Charged);
+
+    subject.onClick();
+    EXPECT_EQ(subject.getCatapultState(), eCatapultState::Aiming);
+    EXPECT_TRUE(map().isCatapultAiming());
+    EXPECT_EQ(map().getAimingCatapult(), &subject);
+    EXPECT_TRUE(subject.getDamageAreaView()->isVisible());
+    EXPECT_FLOAT_EQ(subject.getDamageAreaView()->getSize().x, 300.0f);
+}
+
+TEST_F(CatapultTest, APartlyDeliveredChargeOrdersOnlyWhatIsMissing)
+{
+    cPlayerCatapult& subject = catapult(2);
+    m_warehouse->setCargo(0, 0, 0, 6, 0);
+    map().updateGlobalResources(true);
+    subject.setStoneCharge(1);
+    subject.onClick();
+    EXPECT_EQ(queued(), (std::vector<std::string>{"d1 3>0 kind 3 x0"}));
+}
+
+TEST_F(CatapultTest, ALevelThatCannotPayTheChargeShowsTheLackAndStartsNothing)
+{
+    cPlayerCatapult& subject = catapult(1);
+    RecordingPanel panel;
+    m_warehouse->setCargo(5, 0, 0, 1, 0);
+    map().updateGlobalResources(true);
+    subject.onClick();
+    EXPECT_EQ(subject.getCatapultState(), eCatapultState::Empty);
+    EXPECT_TRUE(queued().empty());
+    ASSERT_EQ(panel.lacks.size(), 1u);
+    EXPECT_EQ(panel.lacks[0].first, goods(5, 0, 0, 2, 0));
+    EXPECT_EQ(m_warehouse->getCargo(), goods(5, 0, 0, 1, 0));
+}
+
+TEST_F(CatapultTest, GoodsThatNoPathBringsToTheCatapultDoNotStartALoadThatCannotEnd)
+{
+    settings(eLevelObjectType::PlayerCatapult, "", kLevels);
+    // The warehouse on point 3 counts, but the way from it ends at point 2.
+    buildWith(R"(<Building Type="6" Position="0,50" Level="1"><Points><Point index="0"/></Points></Building>)",
+              R"(<Arc p1="0" p2="1" Type="1"/><Arc p1="2" p2="3" Type="1"/>)");
+    cPlayerCatapult& subject = *find<cPlayerCatapult>();
+    subject.setPlayerConnected(true);
+    RecordingPanel panel;
+    m_warehouse->setCargo(10, 0, 0, 5, 0);
+    map().updateGlobalResources(true);
+    ASSERT_TRUE(subject.canLoad());
+    subject.onClick();
+    EXPECT_EQ(subject.getCatapultState(), eCatapultState::Empty);
+    EXPECT_TRUE(queued().empty());
+    EXPECT_EQ(m_warehouse->getCargo(), goods(10, 0, 0, 5, 0));
+    EXPECT_EQ(panel.lacks.size(), 1u);
+    EXPECT_FALSE(subject.getUpgradeTick()->isVisible());
+}
+
+TEST_F(CatapultTest, AHitCostsALevelAndCapsTheChargeAndAtLevelZeroItsWayPointDestroysIt)
+{
+    cPlayerCatapult& subject = catapult(3);
+    subject.setStoneCharge(3);
+    EXPECT_EQ(slot(0).getCatapult(), &subject);
+
+    subject.destroy();
+    EXPECT_EQ(subject.getLevel(), 2);
+    EXPECT_EQ(subject.getStoneCharge(), 2);
+    subject.destroy();
+    EXPECT_EQ(subject.getLevel(), 1);
+    EXPECT_EQ(subject.getStoneCharge(), 1);
+    EXPECT_TRUE(goalJournal().empty() || goalJournal().back().find("removeCatapult") == std::string::npos);
+
+    subject.destroy();
+    EXPECT_EQ(goalJournal().back(), "0.removeCatapult destroy force");
+    EXPECT_EQ(slot(0).getCatapult(), nullptr);
+    EXPECT_FALSE(subject.isVisible());
+    EXPECT_EQ(cBuilding::getAllBuildings().count(subject.getSerial()), 0u);
+}
+
+TEST_F(CatapultTest, HoveringShowsTheReachAndLeavingHidesItUnlessTheCatapultAims)
+{
+    cPlayerCatapult& subject = catapult(1);
+    subject.onMouseEnter();
+    EXPECT_TRUE(subject.getDamageAreaView()->isVisible());
+    EXPECT_FLOAT_EQ(subject.getDamageAreaView()->getSize().x, 300.0f);
+    subject.onMouseLeave();
+    EXPECT_FALSE(subject.getDamageAreaView()->isVisible());
+
+    subject.setStoneCharge(2);
+    subject.getCharge().set(eCargoType::Money, 5);
+    subject.setCatapultState(eCatapultState::Charged);
+    subject.startAiming();
+    subject.onMouseLeave();
+    EXPECT_TRUE(subject.getDamageAreaView()->isVisible());
+}
+
+TEST_F(CatapultTest, ItsHighestLevelGrantsItsAwardAndEachFinishedLevelKeepsTheChargeWithinIt)
+{
+    RecordingAwards awards;
+    cPlayerCatapult& subject = catapult(1);
+    subject.setStoneCharge(2);
+    subject.setUpgrading();
+    subject.onWorkerArrived();
+    EXPECT_EQ(subject.getLevel(), 2);
+    EXPECT_EQ(subject.getStoneCharge(), 2);
+    EXPECT_TRUE(awards.given.empty());
+
+    subject.setStoneCharge(1);
+    subject.setUpgrading();
+    subject.onWorkerArrived();
+    EXPECT_EQ(subject.getLevel(), 3);
+    EXPECT_EQ(subject.getStoneCharge(), 1);
+    EXPECT_EQ(subject.getCatapultState(), eCatapultState::Empty);
+    EXPECT_EQ(awards.given, std::vector<int32_t>{cPlayerCatapult::kAward});
+}
+
+} // namespace

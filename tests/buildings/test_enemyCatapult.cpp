@@ -1,0 +1,211 @@
+// The enemy's catapult on the real level screen: the target it chooses
+// from what stands on its points, its schedule (the first shot, the
+// repeats, the countdown that restarts while the target may not be
+// attacked, a schedule of no length), and the countdown a restored
+// catapult resumes.
+#include "tests/buildings/idolCatapultFixture.h"
+#include "game/level/progressFloatExt.h"
+#include "game/level/tutuorialPicture.h"
+#include "tests/support/memoryArch.h"
+#include "tests/support/thrownText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace rwtest;
+
+const char* const kSettings = R"(<Bullet size="4,4"/><DamageArea size="1,1"/><Upgrades><Upgrade/><Upgrade/></Upgrades>)"
+                              R"(<States><State id="wait_state_upgrade_1_shot" anim_length="0.3"/>)"
+                              R"(<State id="wait_state_upgrade_1_shotting_bullet" anim_length="0.1"/>)"
+                              R"(<State id="wait_state_upgrade_1_charged_1" anim_length="1"/>)"
+                              R"(<State id="wait_state_upgrade_1_bullet_1" anim_length="1"/></States>)";
+
+// A player catapult to stand on a point as the building under attack.
+const char* const kPlayerCatapult = R"(<Bullet/><DamageArea/><Upgrades><Upgrade/><Upgrade/><Upgrade/></Upgrades>)";
+
+class EnemyCatapultTest : public IdolCatapultTest {
+protected:
+    // The enemy catapult on point 4 with its level node's attributes.
+    cEnemyCatapult& enemy(const std::string& node, const std::string& others = "", const std::string& arcs = "")
+    {
+        settings(eLevelObjectType::EnemyCatapult, R"(catapult_height="10" bullet_speed="400" turn_speed="0")",
+                 kSettings);
+        settings(eLevelObjectType::PlayerCatapult, "", kPlayerCatapult);
+        buildWith(others + R"(<Building Type="7" Position="400,50" )" + node
+                      + R"(><Points><Point index="4"/></Points></Building>)",
+                  arcs);
+        cEnemyCatapult* made = find<cEnemyCatapult>();
+        made->setEnemyConnected(true);
+        made->updateView(false);
+        return *made;
+    }
+};
+
+TEST_F(EnemyCatapultTest, ItChoosesItsTargetFromWhatStandsOnItsPoints)
+{
+    struct Case {
+        const char* name;
+        const char* node;
+        const char* others;
+        const char* arcs;
+        int32_t fencePoint;  // a way point with a built player fence; -1 none
+        bool connected;      // of the source point's way point
+        bool valid;
+        const char* target;  // "wp<n>", "catapult", "road", or "" for none
+    };
+    const char* const line = R"(<Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/>)"
+                             R"(<Arc p1="2" p2="3" Type="1"/><Arc p1="3" p2="4" Type="0"/>)";
+    const Case cases[] = {
+        {"fenced way point", R"(src_point="2")", "", line, 2, true, true, "wp2"},
+        {"connected way point without a fence", R"(src_point="2")", "", line, -1, true, false, "wp2"},
+        {"the nearest fence over planned fences", R"(src_point="2")", "",
+         R"(<Arc p1="0" p2="1" Type="1"/><Arc p1="2" p2="1" Type="5"/><Arc p1="3" p2="4" Type="0"/>)", 1, false, true,
+         "wp1"},
+        {"a building above its minimum level",  R"(src_point="2")",
+         R"(<Building Type="6" Position="200,50" Level="2" MinLevel="1"><Points><Point index="2"/></Points></Building>)",
+         line, -1, true, true, "catapult"},
+        {"a building at its minimum level", R"(src_point="2")",
+         R"(<Building Type="6" Position="200,50" Level="1" MinLevel="1"><Points><Point index="2"/></Points></Building>)",
+         line, -1, true, false, "catapult"},
+        {"the road between its points", R"(is_arc="1" src_point="1" dst_point="2")", "", line, -1, true, true, "road"},
+        {"no road, fence or bridge road between them", R"(is_arc="1" src_point="3" dst_point="4")", "", line, -1, true,
+         false, ""},
+    };
+    for (const Case& c : cases) {
+        cEnemyCatapult& subject = enemy(c.node, c.others, c.arcs);
+        if (c.fencePoint >= 0)
+            slot(c.fencePoint).playerFence = true;
+        map().getWayPointObject(2)->setPlayerConnected(c.connected);
+        EXPECT_EQ(subject.isTargetValid(), c.valid) << c.name;
+        aTarget* chosen = subject.getTarget();
+        const std::string expected = c.target;
+        if (expected.empty()) {
+            EXPECT_EQ(chosen, nullptr) << c.name;
+        } else if (expected == "catapult") {
+            EXPECT_EQ(chosen, dynamic_cast<aTarget*>(find<cPlayerCatapult>())) << c.name;
+        } else if (expected == "road") {
+            EXPECT_EQ(chosen, dynamic_cast<aTarget*>(map().getRoadBetween(1, 2, false))) << c.name;
+        } else {
+            EXPECT_EQ(chosen, dynamic_cast<aTarget*>(&slot(expected[2] - '0'))) << c.name;
+        }
+        if (chosen)
+            EXPECT_EQ(chosen->getAttackIcon()->isVisible(), c.valid) << c.name;
+        map().clearLevel();
+        endTick();
+        m_built = false;
+    }
+}
+
+TEST_F(EnemyCatapultTest, AnObjectUnderAttackThatCannotLoseLevelsIsALevelDesignError)
+{
+    cEnemyCatapult& subject = enemy(R"(src_point="1")");
+    map().getPoint(1).object = m_start;
+    EXPECT_EQ(thrownText([&] { subject.isTargetValid(); }), cEnemyCatapult::kNotUpgradable);
+}
+
+TEST_F(EnemyCatapultTest, WithoutRepeatItFiresOnceAfterTheStartTimeOfAnAttackableTarget)
+{
+    cEnemyCatapult& subject = enemy(R"(start_time="30" src_point="2")");
+    slot(2).playerFence = true;
+    advance(29000);
+    EXPECT_TRUE(subject.isActive());
+    EXPECT_NEAR(subject.getCountdown(), 1.0f, 0.05f);
+    EXPECT_TRUE(subject.cUpgradableUnit::getProgressBar()->isVisible());
+    EXPECT_EQ(slot(2).hits, 0);
+    advance(4000);
+    EXPECT_EQ(slot(2).hits, 1);
+    EXPECT_FALSE(subject.isActive());
+    advance(60000);
+    EXPECT_EQ(slot(2).hits, 1);
+}
+
+TEST_F(EnemyCatapultTest, TheCountdownRestartsWhileTheTargetMayNotBeAttacked)
+{
+    cEnemyCatapult& subject = enemy(R"(start_time="10" src_point="2")");
+    slot(2).playerFence = true;
+    advance(6000);
+    EXPECT_NEAR(subject.getCountdown(), 4.0f, 0.05f);
+    slot(2).playerFence = false;
+    tick();
+    EXPECT_FLOAT_EQ(subject.getCountdown(), 10.0f);
+    EXPECT_FALSE(subject.cUpgradableUnit::getProgressBar()->isVisible());
+    EXPECT_FALSE(slot(2).getAttackIcon()->isVisible());
+    EXPECT_NEAR(subject.getClock(), 6.0f, 0.05f);
+}
+
+TEST_F(EnemyCatapultTest, WithRepeatItFiresAgainAfterEachDelay)
+{
+    cEnemyCatapult& subject = enemy(R"(start_time="5" delay="10" repeat="1" src_point="2")");
+    slot(2).playerFence = true;
+    advance(8000);
+    EXPECT_EQ(slot(2).hits, 1);
+    EXPECT_TRUE(subject.isActive());
+    EXPECT_FLOAT_EQ(subject.getInterval(), 10.0f);
+    advance(10000);
+    EXPECT_EQ(slot(2).hits, 2);
+}
+
+TEST_F(EnemyCatapultTest, AScheduleOfNoLengthWindsTheBucketAtOnceAndFires)
+{
+    cEnemyCatapult& subject = enemy(R"(start_time="0" delay="0" repeat="1" src_point="2")");
+    slot(2).playerFence = true;
+    tick();
+    EXPECT_TRUE(std::isfinite(subject.getAnimTime()));
+    EXPECT_TRUE(std::isfinite(subject.getBulletView()->getAnimTime()));
+    advance(3000);
+    EXPECT_GE(slot(2).hits, 1);
+}
+
+struct RestoreCase {
+    float start;
+    float delay;
+    bool repeat;
+    float clock;
+    bool active;
+    float countdown;
+    float interval;
+};
+
+TEST_F(EnemyCatapultTest, ARestoredCatapultResumesItsCountdown)
+{
+    const RestoreCase cases[] = {
+        {10.0f, 20.0f, true, 45.0f, true, 5.0f, 20.0f},
+        {30.0f, 0.0f, false, 31.0f, false, 0.0f, 0.0f},
+        {30.0f, 0.0f, false, 12.0f, true, 18.0f, 30.0f},
+        {10.0f, 0.0f, true, 45.0f, true, 0.0f, 0.0f},
+    };
+    for (const RestoreCase& c : cases) {
+        char node[128];
+        std::snprintf(node, sizeof node, R"(start_time="%g" delay="%g" repeat="%d" src_point="2")", c.start, c.delay,
+                      c.repeat ? 1 : 0);
+        cEnemyCatapult& subject = enemy(node);
+        MemoryArch out(false);
+        subject.save(out);
+        std::string bytes = out.bytes();
+        // The clock leads the catapult's own fields at the record's end.
+        std::memcpy(bytes.data() + bytes.size() - cEnemyCatapult::kOwnRecordSize, &c.clock, 4);
+        MemoryArch in(true, bytes);
+        subject.restore(in);
+        subject.init();
+        EXPECT_FLOAT_EQ(subject.getClock(), c.clock);
+        EXPECT_EQ(subject.isActive(), c.active) << c.clock;
+        if (c.active) {
+            EXPECT_NEAR(subject.getCountdown(), c.countdown, 1e-4f) << c.clock;
+            EXPECT_FLOAT_EQ(subject.getInterval(), c.interval) << c.clock;
+            EXPECT_FLOAT_EQ(subject.cUpgradableUnit::getProgressBar()->getMaxValue(), c.interval);
+        }
+        EXPECT_EQ(subject.getStartTime(), c.start);
+        EXPECT_EQ(subject.isRepeating(), c.repeat);
+        EXPECT_EQ(subject.getSrcPoint(), 2);
+        map().clearLevel();
+        endTick();
+        m_built = false;
+    }
+}
+
+} // namespace
