@@ -1,6 +1,8 @@
 #include "game/buildings/buildingMakers.h"
 
 #include "game/buildings/mills.h"
+#include "game/buildings/port.h"
+#include "game/buildings/shop.h"
 #include "game/buildings/startPoint.h"
 #include "game/buildings/warehouse.h"
 #include "game/buildings/wayPoint.h"
@@ -27,4 +29,7 @@ void registerBuildingMakers()
     setLevelObjectMaker(eLevelObjectType::WoodMill, make<cTips<cWoodMill>>);
     setLevelObjectMaker(eLevelObjectType::StoneMill, make<cTips<cStoneMill>>);
     setLevelObjectMaker(eLevelObjectType::IronMill, make<cTips<cIronMill>>);
+    // Trade.
+    setLevelObjectMaker(eLevelObjectType::Port, make<cTips<cPort>>);
+    setLevelObjectMaker(eLevelObjectType::Shop, make<cTips<cShop>>);
 }
