@@ -7,6 +7,7 @@
 #include "game/common/random.h"
 #include "game/level/levelStatistics.h"
 #include "game/level/progressFloatExt.h"
+#include "game/level/shellSeam.h"
 #include "game/level/tacticMap.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/ship.h"
@@ -181,6 +182,10 @@ void cPort::countDeal()
 {
     if (cTacticMap* map = getTacticMap())
         ++map->getLevelStatistics()[eLevelStatistic::PortDeals];
+    if (iAwardManager* awards = iAwardManager::get()) {
+        awards->addAwardValue(cShip::kServedShipsAward, 1);
+        awards->addAwardValue(cShip::kServedShipsLongAward, 1);
+    }
 }
 
 void cPort::resetSchedule()

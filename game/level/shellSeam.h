@@ -74,6 +74,13 @@ public:
     // Grants the award; one already granted is not granted again.
     virtual void giveAward(int32_t award) = 0;
 
+    // ---- Awards counted over a run (the port's served ships: 13, 14) ----
+    // The award's counted value changes; the manager grants the award when
+    // the value reaches its target. Managers without counted awards ignore
+    // them.
+    virtual void addAwardValue(int32_t /*award*/, int32_t /*delta*/) {}
+    virtual void setAwardValue(int32_t /*award*/, int32_t /*value*/) {}
+
 protected:
     virtual ~iAwardManager() = default;
 };

@@ -12,6 +12,7 @@
 #include "game/common/gameSounds.h"
 #include "game/common/random.h"
 #include "game/level/progressFloatExt.h"
+#include "game/level/shellSeam.h"
 #include "game/level/tacticMap.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/marketHost.h"
@@ -222,6 +223,12 @@ void cShip::startTurn()
 
 void cShip::sailAway()
 {
+    if (!getFlagA()) {
+        if (iAwardManager* awards = iAwardManager::get()) {
+            awards->setAwardValue(kServedShipsAward, 0);
+            awards->setAwardValue(kServedShipsLongAward, 0);
+        }
+    }
     if (getMarket())
         getMarket()->deactivateTask(this);
     cUpgradableUnit::hideProgress();

@@ -41,6 +41,10 @@ public:
 class cShip : public cMarketTask {
 public:
     static constexpr const char* kShipSettingsFile = "GameLogic/Ship.xml";
+    // The awards that count the ships served one after the other; a ship
+    // that leaves without a trade starts both runs again.
+    static constexpr int32_t kServedShipsAward = 13;
+    static constexpr int32_t kServedShipsLongAward = 14;
 
     // Reads "GameLogic/MarketTask.xml", then "GameLogic/Ship.xml".
     cShip(iMarketHost* port, cLevelObject* portView);

@@ -3,6 +3,7 @@
 // stay, serves one trade, and sails back; the port's own schedule, order
 // mode and saved record.
 #include "game/level/levelStatistics.h"
+#include "game/level/shellSeam.h"
 #include "game/units/ship.h"
 #include "tests/buildings/tradeFixture.h"
 #include "tests/support/memoryArch.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -224,6 +226,53 @@ TEST_F(PortTest, TheAngleSurvivesASaveInWholeDegreesAndRestoredShipsAreAtSea)
     EXPECT_FALSE(s.getView()->isVisible());
     EXPECT_EQ(s.getStartTime(), 7.0f);
     EXPECT_EQ(s.getRoute(), (std::vector<int32_t>{3, 4, 5}));
+}
+
+// The counted awards' values as the port and its ships change them.
+class CountingAwards final : public iAwardManager {
+public:
+    void setEnabled(bool) override {}
+    void giveAward(int32_t) override {}
+    void addAwardValue(int32_t award, int32_t delta) override { values[award] += delta; }
+    void setAwardValue(int32_t award, int32_t value) override { values[award] = value; }
+    std::map<int32_t, int32_t> values;
+};
+
+TEST_F(PortTest, ServedShipsCountTowardsTheirAwardsAndAShipLeftUnservedStartsThemAgain)
+{
+    CountingAwards awards;
+    buildPort(R"(<T id="s" dock_number="3" length="0.5" delay="1"><src_cargo Money="5"/></T>)");
+    cShip& s = ship("s");
+    m_start->place(1, true, goods(10, 0, 0, 0, 0));
+    for (int visit = 0; visit < 2; ++visit) {
+        ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));
+        map().updateGlobalResources(true);
+        s.createUpgradeGoals();
+        deliverPrice(s, 0, 5);
+        s.onWorkerArrived();
+        ASSERT_TRUE(stepUntil([&] { return !s.isSailing(); }));
+    }
+    EXPECT_EQ(awards.values[13], 2);
+    EXPECT_EQ(awards.values[14], 2);
+    // The third visit goes unserved.
+    ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));
+    ASSERT_TRUE(stepUntil([&] { return !s.isDocked(); }));
+    EXPECT_EQ(awards.values[13], 0);
+    EXPECT_EQ(awards.values[14], 0);
+}
+
+TEST_F(PortTest, AShipWithARandomStayTurnsForwardAndLeaves)
+{
+    buildMarket(eLevelObjectType::Port, R"(<T id="s" dock_number="3" length="-1"/>)", "", R"(random_duration="2")");
+    m_port = dynamic_cast<cPort*>(m_market);
+    map().resume();
+    cShip& s = ship("s");
+    step();
+    ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));
+    EXPECT_GT(s.getTurnSpeed(), 0.0f);
+    EXPECT_GE(s.getLength(), 0.0f);
+    EXPECT_LE(s.getLength(), 2.0f);
+    ASSERT_TRUE(stepUntil([&] { return !s.isDocked(); }, 40));
 }
 
 } // namespace
