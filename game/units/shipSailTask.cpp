@@ -5,6 +5,7 @@
 #include "game/level/tacticMap.h"
 #include "game/units/ship.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -73,9 +74,13 @@ bool cShipSailTask::update()
 
 void cShipSailTask::move(float frameTime)
 {
+    // The last frame of a leg moves only as far as the leg goes: a longer
+    // frame would carry the ship past the leg's end, and the next leg (or
+    // the dock) would start from there.
+    const float t = std::min(frameTime, getRemainingTime());
     setRemainingTime(getRemainingTime() - frameTime);
     iMovable& mover = m_ship->getMover();
-    mover.setPosition(mover.getPosition() + getVelocity() * frameTime);
+    mover.setPosition(mover.getPosition() + getVelocity() * t);
 }
 
 void cShipSailTask::onEnd()

@@ -19,7 +19,7 @@ public:
     void onStart() override;
     bool update() override;
     void onEnd() override;
-    // Straight along the leg: no re-aiming.
+    // Straight along the leg, no further than its end: no re-aiming.
     void move(float frameTime) override;
     void getDstPosition(Vector2& out) const override { out = Vector2{0.0f, 0.0f}; }
 
