@@ -6,6 +6,8 @@
 #include "game/buildings/idol.h"
 #include "game/buildings/mills.h"
 #include "game/buildings/playerCatapult.h"
+#include "game/buildings/port.h"
+#include "game/buildings/shop.h"
 #include "game/buildings/startPoint.h"
 #include "game/buildings/upgradableBuilding.h"
 #include "game/buildings/warehouse.h"
@@ -54,4 +56,7 @@ void registerBuildingMakers()
     setLevelObjectMaker(eLevelObjectType::Idol, make<cTips<cIdol>>);
     setLevelObjectMaker(eLevelObjectType::PlayerCatapult, make<cTips<cPlayerCatapult>>);
     setLevelObjectMaker(eLevelObjectType::EnemyCatapult, make<cTips<cEnemyCatapult>>);
+    // Trade.
+    setLevelObjectMaker(eLevelObjectType::Port, make<cTips<cPort>>);
+    setLevelObjectMaker(eLevelObjectType::Shop, make<cTips<cShop>>);
 }

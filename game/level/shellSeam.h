@@ -80,6 +80,12 @@ public:
     // ---- The end-of-level awards of the exit bridge ----
     // The award's value; 1 lets the manager grant it at its next check.
     virtual void setAwardValue(int32_t award, int32_t value) = 0;
+    // ---- Awards counted over a run (the port's served ships: 13, 14) ----
+    // The award's counted value changes; the manager grants the award when
+    // the value reaches its target. Managers without counted awards ignore
+    // them.
+    virtual void addAwardValue(int32_t /*award*/, int32_t /*delta*/) {}
+    virtual void setAwardValue(int32_t /*award*/, int32_t /*value*/) {}
 
 protected:
     virtual ~iAwardManager() = default;

@@ -1,0 +1,369 @@
+#include "game/buildings/market.h"
+
+#include "engine/core/arch.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/timer.h"
+#include "engine/core/xml.h"
+#include "game/buildings/xmlValues.h"
+#include "game/common/random.h"
+#include "game/level/progressFloatExt.h"
+#include "game/level/tacticMap.h"
+#include "game/level/tutorialGate.h"
+#include "game/units/marketTask.h"
+#include "game/widgets/newControlEffect.h"
+
+#include <algorithm>
+#include <set>
+
+cMarket::cMarket(Engine::cView* parent) : cBuilding(parent) {}
+
+cMarket::~cMarket()
+{
+    clearTasks();
+}
+
+void cMarket::clearTasks()
+{
+    m_schedule.clear();
+    std::vector<cMarketTask*> order;
+    order.swap(m_order);
+    m_tasks.clear();
+    for (cMarketTask* task : order)
+        delete task;
+}
+
+void cMarket::load(const Engine::iXmlNode& node)
+{
+    cBuilding::load(node);
+    buildingXml::readFloat(node, L"random_period", m_randomPeriod);
+    buildingXml::readFloat(node, L"random_duration", m_randomDuration);
+    buildingXml::readVector2(node, L"progress_panel_pos", m_progressPanelPos);
+    buildingXml::readVector2(node, L"progress_panel_offset", m_progressPanelOffset);
+}
+
+void cMarket::loadLevelNode(const Engine::iXmlNode& node)
+{
+    cBuilding::loadLevelNode(node);
+    int32_t ordered = m_ordered ? 1 : 0;
+    if (buildingXml::readInt(node, L"Ordered", ordered))
+        m_ordered = ordered != 0;
+}
+
+void cMarket::addTask(std::unique_ptr<cMarketTask> task)
+{
+    if (m_tasks.contains(task->getId()))
+        throw std::string("cMarket::loadTasks(): the task id \"") + task->getId()
+            + "\" is given to two tasks of one market";
+    cMarketTask* raw = task.release();
+    m_tasks[raw->getId()] = raw;
+    m_order.push_back(raw);
+}
+
+void cMarket::prepareTask(cMarketTask* task)
+{
+    task->resetDelivered();
+}
+
+void cMarket::loadTasks(const Engine::iXmlNode& node)
+{
+    clearTasks();
+    Engine::iXmlNode* tasks = nullptr;
+    if (!node.getChild("Tasks", tasks) || !tasks)
+        return;
+    for (uint32_t i = 0;; ++i) {
+        Engine::iXmlNode* child = nullptr;
+        if (!tasks->getChildAt(i, child) || !child)
+            break;
+        std::unique_ptr<cMarketTask> task(createTask());
+        task->loadFromLevel(*child);
+        prepareTask(task.get());
+        addTask(std::move(task));
+    }
+}
+
+void cMarket::save(Engine::iArch& arch)
+{
+    cBuilding::save(arch);
+    uint32_t count = static_cast<uint32_t>(m_tasks.size());
+    arch & count;
+    for (auto& [id, task] : m_tasks)
+        task->saveState(arch);
+    int32_t ordered = m_ordered ? 1 : 0;
+    arch & ordered;
+}
+
+void cMarket::restore(Engine::iArch& arch)
+{
+    cBuilding::restore(arch);
+}
+
+void cMarket::restoreTasks(Engine::iArch& arch)
+{
+    int32_t count = 0;
+    arch & count;
+    const int64_t remaining = arch.getRemaining();
+    if (count < 0 || (remaining != -1 && static_cast<int64_t>(count) * cUpgradableUnit::kRecordSize > remaining))
+        throw std::string("cMarket::restore(): the task count is larger than the record");
+    std::vector<std::unique_ptr<cMarketTask>> read;
+    std::set<std::string> ids;
+    for (int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<cMarketTask> task(createTask());
+        task->restoreState(arch);
+        if (!ids.insert(task->getId()).second)
+            throw std::string("cMarket::restore(): the task id \"") + task->getId()
+                + "\" is given to two tasks of one market";
+        read.push_back(std::move(task));
+    }
+    int32_t ordered = 0;
+    arch & ordered;
+
+    // The tasks are saved by id; the order of the level file is their index.
+    std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a->getIndex() < b->getIndex(); });
+    clearTasks();
+    for (auto& task : read) {
+        prepareTask(task.get());
+        addTask(std::move(task));
+    }
+    m_ordered = ordered != 0;
+}
+
+float cMarket::resolveDelay(float delay) const
+{
+    return delay == -1.0f ? randFloat(0.0f, m_randomPeriod, 0.0f) : delay;
+}
+
+float cMarket::resolveLength(float length) const
+{
+    return length == -1.0f ? randFloat(0.0f, m_randomDuration, 0.0f) : length;
+}
+
+void cMarket::init()
+{
+    cBuilding::init();
+    setOnClick(&cMarket::marketClicked);
+    if (cTacticMap* map = getTacticMap()) {
+        std::vector<iMarketTask*> tasks;
+        for (auto& [id, task] : m_tasks)
+            tasks.push_back(task);
+        map->registerMarketTasks(tasks);
+    }
+    m_schedule.clear();
+    if (!m_ordered) {
+        for (auto& [id, task] : m_tasks) {
+            markCompletedIfOwned(task);
+            if (task->getLength() == 0.0f && !task->getRepeat() && task->isCompleted()) {
+                task->setActive(false);
+                continue;
+            }
+            m_schedule.push_back({resolveDelay(task->getStartTime()), task});
+        }
+        resetSchedule();
+    } else {
+        m_orderIndex = -1;
+        if (!m_order.empty()) {
+            m_nextTime = m_order.front()->getStartTime();
+            m_orderRepeat = m_order.front()->getRepeat();
+            markCompletedIfOwned(m_order.front());
+            for (cMarketTask* task : m_order) {
+                task->setRepeat(m_orderRepeat);
+                markCompletedIfOwned(task);
+            }
+        }
+    }
+}
+
+void cMarket::marketClicked(Engine::cButtonPrototype* button)
+{
+    if (auto* market = dynamic_cast<cMarket*>(button))
+        market->onClick();
+}
+
+void cMarket::onClick()
+{
+    if (!isPlayerConnected())
+        return;
+    closeTutorialTipOn(this);
+    if (!openMenu())
+        return;
+    if (cTacticMap* map = getTacticMap())
+        map->pause();
+}
+
+void cMarket::update()
+{
+    cBuilding::update();
+    const cTacticMap* map = getTacticMap();
+    if (map && map->isPaused())
+        return;
+    const Engine::cTimer* timer = Engine::getTimer();
+    runSchedule(timer ? timer->getRawFrameTime() : 0.0f);
+}
+
+void cMarket::runSchedule(float dt)
+{
+    if (!m_ordered) {
+        if (m_nextTime <= m_clock) {
+            for (auto it = m_schedule.begin(); it != m_schedule.end();) {
+                if (it->time > m_clock) {
+                    ++it;
+                    continue;
+                }
+                cMarketTask* task = it->task;
+                if (task->isActive()) {
+                    deactivateTask(task);
+                    if (task->getRepeat()) {
+                        it->time += resolveDelay(task->getDelay());
+                        ++it;
+                    } else {
+                        it = m_schedule.erase(it);
+                    }
+                } else if (canActivate(task)) {
+                    activateTask(task);
+                    if (task->getLength() == 0.0f) {
+                        it = m_schedule.erase(it);
+                    } else {
+                        it->time += resolveLength(task->getLength());
+                        ++it;
+                    }
+                } else {
+                    ++it;
+                }
+            }
+            resetSchedule();
+        }
+    } else {
+        if (m_nextTime < 0.0f)
+            return;
+        updateSchedule();
+    }
+    m_clock += dt;
+}
+
+void cMarket::updateSchedule()
+{
+    const int32_t count = static_cast<int32_t>(m_order.size());
+    if (m_nextTime > m_clock || m_orderIndex >= count)
+        return;
+    if (m_orderIndex >= 0)
+        deactivateTask(m_order[static_cast<std::size_t>(m_orderIndex)]);
+    ++m_orderIndex;
+    if (m_orderIndex >= count) {
+        if (!m_orderRepeat)
+            return;
+        m_orderIndex = 0;
+    }
+    cMarketTask* task = m_order[static_cast<std::size_t>(m_orderIndex)];
+    if (canActivate(task)) {
+        activateTask(task);
+        // A random length is drawn here like everywhere else: taken as -1
+        // it would put the next time back and close the market for good.
+        m_nextTime += resolveLength(task->getLength());
+    }
+}
+
+void cMarket::resetSchedule()
+{
+    m_schedule.sort([](const sScheduleEntry& a, const sScheduleEntry& b) { return a.time < b.time; });
+    if (!m_schedule.empty())
+        m_nextTime = m_schedule.front().time;
+}
+
+void cMarket::activateTask(cMarketTask* task)
+{
+    task->setActive(true);
+    task->setFlagA(false);
+}
+
+void cMarket::deactivateTask(cMarketTask* task)
+{
+    task->setActive(false);
+}
+
+void cMarket::removeScheduleEntry(cMarketTask* task)
+{
+    const auto it = std::find_if(m_schedule.begin(), m_schedule.end(),
+                                 [task](const sScheduleEntry& entry) { return entry.task == task; });
+    if (it != m_schedule.end())
+        m_schedule.erase(it);
+}
+
+bool cMarket::canActivate(cMarketTask* task) const
+{
+    const std::string& depends = task->getDepends();
+    if (depends.empty() || depends == "no")
+        return true;
+    const cMarketTask* dependency = findTask(depends);
+    return !dependency || dependency->isCompleted();
+}
+
+void cMarket::markCompletedIfOwned(cMarketTask* task)
+{
+    const cTacticMap* map = getTacticMap();
+    if (task->getProductId() != -1 && map && map->getProductCount(task->getProductId()) >= 1) {
+        task->setCompleted(true);
+        task->setActive(false);
+    }
+}
+
+std::vector<cMarketTask*> cMarket::getActiveTasks() const
+{
+    std::vector<cMarketTask*> active;
+    for (const auto& [id, task] : m_tasks)
+        if (task->isActive())
+            active.push_back(task);
+    return active;
+}
+
+cMarketTask* cMarket::findTask(const std::string& id) const
+{
+    const auto it = m_tasks.find(id);
+    return it == m_tasks.end() ? nullptr : it->second;
+}
+
+void cMarket::addYield(const sResources& yield)
+{
+    const sResources& cargo = getCargo();
+    sResources sum;
+    for (int32_t k = 0; k < kCargoTypeCount; ++k)
+        sum.amounts[static_cast<std::size_t>(k)] =
+            cargo.amounts[static_cast<std::size_t>(k)] + yield.amounts[static_cast<std::size_t>(k)];
+    const auto& a = sum.amounts;
+    setCargo(a[0], a[1], a[2], a[3], a[4]);
+}
+
+void cMarket::updateView(bool hide)
+{
+    cBuilding::updateView(hide);
+    bool effectShown = false;
+    for (auto& [id, task] : m_tasks) {
+        if (!task->isActive() || task->hasValidProduct())
+            continue;
+        const bool available = task->canStart();
+        if (available && !task->getFlagB() && isVisible() && !effectShown && Engine::getResourceManager()) {
+            new cNewControlEffect(this, getBoundingRect(), getDeep() + 1.0f, kAvailableEffect);
+            effectShown = true;
+        }
+        task->setFlagB(available);
+    }
+    updateTip();
+}
+
+void cMarket::updateProgressPanels()
+{
+    Vector2 q = getPosition();
+    q.x += m_progressPanelPos.x;
+    q.y += m_progressPanelPos.y;
+    for (auto& [id, task] : m_tasks) {
+        cProgressFloatExt* bar = task->getProgressBar();
+        if (!bar)
+            continue;
+        if (!task->isIdle()) {
+            bar->setPosition(q);
+            bar->show();
+            q.x += m_progressPanelOffset.x;
+            q.y += m_progressPanelOffset.y;
+        } else {
+            bar->hide();
+        }
+    }
+}

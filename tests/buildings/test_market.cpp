@@ -1,0 +1,321 @@
+// The market's schedule (free mode and order mode) as tables over the
+// market's clock, its orders with their goals and flying numbers, the
+// performed operation, the tasks' saved records, and the shop's upgrade
+// plans.
+#include "engine/core/profileManager.h"
+#include "game/common/profileVariables.h"
+#include "game/level/levelStatistics.h"
+#include "tests/buildings/tradeFixture.h"
+#include "tests/support/memoryArch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rwtest::goods;
+using rwtest::MemoryArch;
+using rwtest::TradeTest;
+
+class MarketTest : public TradeTest {
+protected:
+    // What is offered after each step of one second, from clock 0.
+    std::vector<std::string> offeredOverTime(int steps)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < steps; ++i) {
+            m_market->runSchedule(1.0f);
+            out.push_back(offered());
+        }
+        return out;
+    }
+
+    // Orders the task with the level's goods counted anew.
+    void order(cMarketTask& t)
+    {
+        map().updateGlobalResources(true);
+        t.createUpgradeGoals();
+    }
+};
+
+struct ScheduleCase {
+    const char* name;
+    const char* attributes;
+    const char* tasks;
+    std::vector<std::string> offered;
+};
+
+TEST_F(MarketTest, TheScheduleOffersTasksByStartLengthDelayRepeatAndDependency)
+{
+    const std::vector<ScheduleCase> cases = {
+        // Free mode.
+        {"start, length, delay, repeat", "",
+         R"(<T id="a" start_time="2" length="3" delay="1"/>)",
+         {"-", "-", "a", "a", "a", "-", "a", "a"}},
+        {"ends without repeat", "", R"(<T id="a" start_time="1" length="2" repeat="0"/>)",
+         {"-", "a", "a", "-", "-", "-"}},
+        {"length 0 is for good", "", R"(<T id="a" start_time="1" length="0" repeat="0"/>)",
+         {"-", "a", "a", "a", "a"}},
+        {"a dependency never performed", "",
+         R"(<T id="a" length="0"/><T id="b" depends="a" length="0"/><T id="c" depends="no" length="0"/>)"
+         R"(<T id="d" depends="nobody" length="0"/>)",
+         {"a c d", "a c d", "a c d"}},
+        // Order mode.
+        {"order, repeated", R"(Ordered="1")",
+         R"(<T id="a" start_time="1" length="2"/><T id="b" length="1"/>)",
+         {"-", "a", "a", "b", "a", "a", "b"}},
+        {"order without repeat ends", R"(Ordered="1")",
+         R"(<T id="a" start_time="1" length="2" repeat="0"/><T id="b" length="1"/>)",
+         {"-", "a", "a", "b", "-", "-", "-"}},
+        {"order skips a task whose dependency is not met", R"(Ordered="1")",
+         R"(<T id="a" length="2"/><T id="b" depends="a" length="2"/><T id="c" length="2"/>)",
+         // The skipped task's time is not added: c ends when b would have.
+         {"a", "a", "-", "c", "a", "a"}},
+        {"order with a negative first start never opens", R"(Ordered="1")",
+         R"(<T id="a" start_time="-1" length="2"/><T id="b" length="1"/>)",
+         {"-", "-", "-", "-"}},
+    };
+    for (const ScheduleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildMarket(eLevelObjectType::Shop, c.tasks, c.attributes);
+        EXPECT_EQ(offeredOverTime(static_cast<int>(c.offered.size())), c.offered);
+        map().clearLevel();
+        m_market = nullptr;
+        endTick();
+    }
+}
+
+TEST_F(MarketTest, AnOrderWithANegativeFirstStartKeepsItsClockStill)
+{
+    buildMarket(eLevelObjectType::Shop, R"(<T id="a" start_time="-1" length="2"/>)", R"(Ordered="1")");
+    offeredOverTime(5);
+    EXPECT_EQ(m_market->getClock(), 0.0f);
+}
+
+TEST_F(MarketTest, ARandomLengthInOrderModeIsDrawnAndTheOrderGoesOn)
+{
+    buildMarket(eLevelObjectType::Shop, R"(<T id="a" length="-1"/><T id="b" length="1"/>)", R"(Ordered="1")",
+                R"(random_duration="4")");
+    const std::vector<std::string> seen = offeredOverTime(12);
+    EXPECT_GE(m_market->getNextTime(), 0.0f);
+    EXPECT_EQ(m_market->getClock(), 12.0f);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "b"), seen.end());
+}
+
+TEST_F(MarketTest, ARandomStartFallsWithinTheRandomPeriod)
+{
+    buildMarket(eLevelObjectType::Shop, R"(<T id="a" start_time="-1" length="0"/>)", "", R"(random_period="5")");
+    ASSERT_EQ(m_market->getSchedule().size(), 1u);
+    EXPECT_GE(m_market->getSchedule().front().time, 0.0f);
+    EXPECT_LE(m_market->getSchedule().front().time, 5.0f);
+}
+
+TEST_F(MarketTest, TwoTasksOfOneMarketWithOneIdAreRefusedWhenTheLevelIsRead)
+{
+    try {
+        buildMarket(eLevelObjectType::Shop, R"(<T id="a" index="0"/><T id="b"/><T id="a" index="2"/>)");
+        ADD_FAILURE() << "the level was read";
+    } catch (const std::string& error) {
+        EXPECT_NE(error.find("\"a\""), std::string::npos) << error;
+    }
+    map().clearLevel();
+    m_market = nullptr;
+}
+
+TEST_F(MarketTest, AnOrderQueuesItsDeliveriesOneWorkerAndTheYieldsLoads)
+{
+    buildMarket(eLevelObjectType::Shop,
+                R"(<T id="a" length="0"><src_cargo Money="10" Wood="2"/><dst_cargo Money="30" Wood="3"/></T>)");
+    m_start->place(1, true, goods(10, 0, 0, 0, 0));
+    m_warehouse->place(0, true, goods(0, 0, 2, 0, 0));
+    m_market->runSchedule(1.0f);
+    cMarketTask& a = task("a");
+    map().updateGlobalResources(true);
+    ASSERT_TRUE(a.canStart());
+    order(a);
+
+    const std::vector<cGoal*> deliveries = queuedOfType(4);
+    ASSERT_EQ(deliveries.size(), 3u);
+    EXPECT_EQ(deliveries[0]->getAmount(), 10);
+    EXPECT_EQ(queuedOfType(10).size(), 1u);
+    const std::vector<cGoal*> loads = queuedOfType(9);
+    ASSERT_EQ(loads.size(), 4u);
+    EXPECT_EQ(loads[0]->getAmount(), 30);
+    EXPECT_EQ(loads[0]->getCargoType(), 0);
+    for (std::size_t i = 1; i < loads.size(); ++i) {
+        EXPECT_EQ(loads[i]->getAmount(), 1);
+        EXPECT_EQ(loads[i]->getCargoType(), static_cast<int32_t>(eCargoType::Wood));
+    }
+    EXPECT_TRUE(a.isDelivering());
+    ASSERT_EQ(a.getPendingOrders().size(), 1u);
+    // Every goal of the order is of its one transaction; the loads wait.
+    for (cGoal* goal : queuedOfType(9))
+        EXPECT_TRUE(goal->checkTransaction(0));
+    EXPECT_EQ(deliveries[0]->getTransactionId(), a.getPendingOrders().front());
+}
+
+TEST_F(MarketTest, AnOrderTheLevelCannotPayTakesNothing)
+{
+    buildMarket(eLevelObjectType::Shop, R"(<T id="a" length="0"><src_cargo Money="10" Wood="2"/></T>)");
+    m_start->place(1, true, goods(10, 0, 1, 0, 0));
+    m_market->runSchedule(1.0f);
+    cMarketTask& a = task("a");
+    map().updateGlobalResources(true);
+    EXPECT_FALSE(a.canStart());
+    EXPECT_THROW(order(a), std::string);
+    EXPECT_TRUE(map().getTransactionManager()->getGoals().empty());
+    EXPECT_EQ(m_start->getCargo(), goods(10, 0, 1, 0, 0));
+    EXPECT_TRUE(a.isIdle());
+    EXPECT_TRUE(a.getPendingOrders().empty());
+}
+
+TEST_F(MarketTest, SpentAmountsFlyLeftwardsAndGainedOnesLeftAndRight)
+{
+    buildMarket(eLevelObjectType::Shop,
+                R"(<T id="a" length="0"><src_cargo Money="1" Food="2" Wood="3" Iron="5"/>)"
+                R"(<dst_cargo Money="1" Food="1" Wood="1" Stone="1" Iron="1"/></T>)");
+    m_start->place(1, true, goods(1, 2, 3, 0, 5));
+    m_market->runSchedule(1.0f);
+    cMarketTask& a = task("a");
+    order(a);
+    EXPECT_EQ(flyingOffsets(), (std::vector<float>{0.0f, -50.0f, -100.0f, -150.0f}));
+    a.onWorkerArrived();
+    const std::vector<float> all = flyingOffsets();
+    ASSERT_EQ(all.size(), 9u);
+    EXPECT_EQ(std::vector<float>(all.begin() + 4, all.end()), (std::vector<float>{1.0f, -50.0f, 51.0f, -100.0f, 101.0f}));
+}
+
+TEST_F(MarketTest, APerformedOperationAddsTheYieldCountsTheDealAndEndsTheOrder)
+{
+    buildMarket(eLevelObjectType::Shop,
+                R"(<T id="a" length="0" repeat="0"><src_cargo Money="5"/><dst_cargo Wood="3" Money="7"/></T>)");
+    m_start->place(1, true, goods(5, 0, 0, 0, 0));
+    m_market->runSchedule(1.0f);
+    cMarketTask& a = task("a");
+    order(a);
+    const int32_t transaction = a.getPendingOrders().front();
+    a.addDelivered(0, 5);
+    a.setUpgrading();
+    a.onWorkerArrived();
+    EXPECT_TRUE(a.isCompleted());
+    EXPECT_TRUE(a.getFlagA());
+    EXPECT_FALSE(a.isActive());
+    EXPECT_TRUE(a.isIdle());
+    EXPECT_FALSE(a.hasTransaction(transaction));
+    EXPECT_EQ(m_market->getCargo(), goods(7, 0, 3, 0, 0));
+    EXPECT_EQ(map().getLevelStatistics()[eLevelStatistic::ShopDeals], 1);
+    // The loads may go now.
+    for (cGoal* goal : queuedOfType(9))
+        EXPECT_FALSE(goal->checkTransaction(0));
+}
+
+TEST_F(MarketTest, ARepeatingTaskOrderedTwiceDeliversAgainAfterTheFirstIsPerformed)
+{
+    buildMarket(eLevelObjectType::Shop, R"(<T id="a" length="0"><src_cargo Money="5"/><dst_cargo Wood="1"/></T>)");
+    m_start->place(1, true, goods(10, 0, 0, 0, 0));
+    m_market->runSchedule(1.0f);
+    cMarketTask& a = task("a");
+    order(a);
+    ASSERT_TRUE(a.canStart());
+    order(a);
+    ASSERT_EQ(a.getPendingOrders().size(), 2u);
+    const int32_t second = a.getPendingOrders().back();
+    // The second order's deliveries wait for the first to be performed.
+    for (cGoal* goal : queuedOfType(4))
+        EXPECT_EQ(goal->checkTransaction(0), goal->getTransactionId() == second);
+    a.addDelivered(0, 5);
+    a.setUpgrading();
+    a.onWorkerArrived();
+    EXPECT_TRUE(a.isDelivering());
+    EXPECT_EQ(a.getFirstTransaction(), second);
+    for (cGoal* goal : queuedOfType(4))
+        if (goal->getTransactionId() == second)
+            EXPECT_FALSE(goal->checkTransaction(0));
+    EXPECT_TRUE(a.isActive());
+}
+
+TEST_F(MarketTest, ATaskRecordHoldsItsFieldsAndARestoredTaskWaitsForItsDelay)
+{
+    buildMarket(eLevelObjectType::Shop,
+                R"(<T id="b" index="0" start_time="3" length="4" delay="6" repeat="0" product_id="-1">)"
+                R"(<src_cargo Money="1" Iron="2"/><dst_cargo Food="3"/></T>)"
+                R"(<T id="a" index="1" start_time="1" length="0" delay="2"/>)");
+    task("b").setCompleted(true);
+    MemoryArch writer(false);
+    task("b").saveState(writer);
+    EXPECT_EQ(writer.bytes().size(), 28u + 4 + 5 + 4 + 12 + 2 + 8 + 40 + 2);
+
+    MemoryArch whole(false);
+    m_market->save(whole);
+    MemoryArch reader(true, whole.bytes());
+    m_market->restore(reader);
+    EXPECT_EQ(reader.getPosition(), reader.getSize());
+    ASSERT_EQ(m_market->getOrder().size(), 2u);
+    // The level file's order, though the record holds the tasks by id.
+    EXPECT_EQ(m_market->getOrder()[0]->getId(), "b");
+    EXPECT_EQ(m_market->getOrder()[1]->getId(), "a");
+    cMarketTask& b = task("b");
+    EXPECT_TRUE(b.isCompleted());
+    EXPECT_FALSE(b.isActive());
+    EXPECT_FALSE(b.getRepeat());
+    EXPECT_EQ(b.getStartTime(), 6.0f);
+    EXPECT_EQ(b.getLength(), 4.0f);
+    EXPECT_EQ(b.getPrice(), goods(1, 0, 0, 0, 2));
+    EXPECT_EQ(b.getDstCargo(), goods(0, 3, 0, 0, 0));
+    EXPECT_EQ(task("a").getStartTime(), 2.0f);
+
+    // A record cut off is refused and leaves the tasks as they were.
+    MemoryArch cut(true, whole.bytes().substr(0, whole.bytes().size() - 30));
+    EXPECT_THROW(m_market->restore(cut), std::string);
+    EXPECT_EQ(m_market->getOrder().size(), 2u);
+    EXPECT_TRUE(task("b").isCompleted());
+}
+
+TEST_F(MarketTest, ALengthZeroTaskPerformedBeforeASaveIsNotOfferedAgain)
+{
+    buildMarket(eLevelObjectType::Shop, R"(<T id="a" length="0" repeat="0"/>)");
+    task("a").setCompleted(true);
+    MemoryArch whole(false);
+    m_market->save(whole);
+    MemoryArch reader(true, whole.bytes());
+    m_market->restore(reader);
+    m_market->init();
+    EXPECT_EQ(offeredOverTime(3), (std::vector<std::string>{"-", "-", "-"}));
+}
+
+TEST_F(MarketTest, APlanOnSaleStartsAtNoneIsKeptInTheProfileOnceBoughtAndLetsTheBuildingRise)
+{
+    Engine::cProfileManager::setInt(makeIndexedKey(profileKey::product, 21), 1);
+    buildMarket(eLevelObjectType::Shop,
+                R"(<T id="p" length="0" product_id="21"><src_cargo Money="5"/></T>)");
+    // Bought in an earlier level, on sale again here: to be bought again.
+    EXPECT_EQ(map().getProductCount(21), 0);
+    EXPECT_NE(map().getMarketTaskByProduct(21), nullptr);
+    m_start->place(1, true, goods(5, 0, 0, 0, 0));
+    m_market->runSchedule(1.0f);
+    cMarketTask& p = task("p");
+    order(p);
+    p.addDelivered(0, 5);
+    p.setUpgrading();
+    p.onWorkerArrived();
+    EXPECT_EQ(map().getProductCount(21), 1);
+    EXPECT_EQ(Engine::cProfileManager::getInt(makeIndexedKey(profileKey::product, 21)), 1);
+    EXPECT_EQ(map().getMarketTaskByProduct(21), nullptr);
+    // Repeating by default, it stays on offer.
+    EXPECT_TRUE(p.isActive());
+
+    // Restored, the performed plan task stays completed and withdrawn.
+    MemoryArch whole(false);
+    m_market->save(whole);
+    MemoryArch reader(true, whole.bytes());
+    m_market->restore(reader);
+    m_market->init();
+    EXPECT_TRUE(task("p").isCompleted());
+    EXPECT_FALSE(task("p").isActive());
+    EXPECT_EQ(map().getProductCount(21), 1);
+}
+
+} // namespace

@@ -1,0 +1,278 @@
+// The port and its ships on the trade level: a ship sails from the open sea
+// (point 5) along the water route to its dock (point 3), turns there for its
+// stay, serves one trade, and sails back; the port's own schedule, order
+// mode and saved record.
+#include "game/level/levelStatistics.h"
+#include "game/level/shellSeam.h"
+#include "game/units/ship.h"
+#include "tests/buildings/tradeFixture.h"
+#include "tests/support/memoryArch.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rwtest::goods;
+using rwtest::MemoryArch;
+using rwtest::TradeTest;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+class PortTest : public TradeTest {
+protected:
+    cPort& buildPort(const std::string& ships, const std::string& attributes = "")
+    {
+        buildMarket(eLevelObjectType::Port, ships, attributes);
+        m_port = dynamic_cast<cPort*>(m_market);
+        map().resume();
+        return *m_port;
+    }
+
+    cShip& ship(const std::string& id) { return *m_port->getShip(id); }
+
+    // One frame of a tenth of a second for the port and its ships.
+    void step()
+    {
+        tick(100);
+        m_port->runSchedule(0.1f);
+    }
+
+    // Frames until the condition holds; false after `limit` frames.
+    template <class Condition>
+    bool stepUntil(Condition condition, int limit = 400)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (condition())
+                return true;
+            step();
+        }
+        return condition();
+    }
+
+    Vector2 mapPoint(int32_t point)
+    {
+        Vector2 at = map().getPoint(point).position;
+        map().toMapPoint(at);
+        return at;
+    }
+
+    // What the men of an order do, without the men: the price carried from
+    // the start point into the ship, as an unloading man hands it over.
+    void deliverPrice(cShip& s, int32_t kind, int32_t amount)
+    {
+        m_start->unlockCargo(kind, amount);
+        s.addDelivered(kind, amount);
+        if (s.isDelivering() && s.isFullyDelivered())
+            s.setUpgrading();
+    }
+
+    cPort* m_port = nullptr;
+};
+
+TEST_F(PortTest, AShipDocksItsTradeIsOrderedPaidPerformedAndTheYieldIsCarriedAway)
+{
+    buildPort(R"(<T id="s" dock_number="3" start_time="0" length="3" delay="5">)"
+              R"(<src_cargo Money="5"/><dst_cargo Wood="2"/></T>)");
+    cShip& s = ship("s");
+    EXPECT_EQ(s.getRoute(), (std::vector<int32_t>{3, 4, 5}));
+    EXPECT_EQ(s.getSeaEnd(), 5);
+    m_start->place(1, true, goods(5, 0, 0, 0, 0));
+
+    // It comes from the sea end.
+    step();
+    ASSERT_TRUE(s.isActive());
+    ASSERT_TRUE(s.isSailing());
+    EXPECT_TRUE(s.getView()->isVisible());
+    EXPECT_NEAR(s.getView()->getPosition().x, mapPoint(5).x, 6.0f);
+    // The voyage in and the stay, less the frame it has sailed.
+    EXPECT_NEAR(s.getTimeLeft(), 200.0f / 50.0f + 3.0f, 0.11f);
+    ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));
+    EXPECT_NEAR(s.getView()->getPosition().x, mapPoint(3).x, 1.0f);
+    EXPECT_NEAR(s.getView()->getPosition().y, mapPoint(3).y, 1.0f);
+
+    // Ordered: the price's delivery may go, the worker waits for it.
+    map().updateGlobalResources(true);
+    ASSERT_TRUE(s.canStart());
+    s.createUpgradeGoals();
+    EXPECT_FALSE(s.canStart());
+    const std::vector<cGoal*> deliveries = queuedOfType(4);
+    const std::vector<cGoal*> workers = queuedOfType(10);
+    const std::vector<cGoal*> loads = queuedOfType(9);
+    ASSERT_EQ(deliveries.size(), 1u);
+    ASSERT_EQ(workers.size(), 1u);
+    ASSERT_EQ(loads.size(), 2u);
+    EXPECT_FALSE(deliveries[0]->checkTransaction(0));
+    EXPECT_TRUE(workers[0]->checkTransaction(0));
+    EXPECT_TRUE(loads[0]->checkTransaction(0));
+
+    // Paid: the worker may go to the docked ship.
+    deliverPrice(s, 0, 5);
+    EXPECT_TRUE(s.isUpgrading());
+    EXPECT_FALSE(workers[0]->checkTransaction(0));
+    EXPECT_TRUE(loads[0]->checkTransaction(0));
+
+    // Performed: the yield is the port's, the loads may carry it, the ship
+    // leaves at once.
+    s.onWorkerArrived();
+    EXPECT_EQ(m_port->getCargo(), goods(0, 0, 2, 0, 0));
+    EXPECT_EQ(map().getLevelStatistics()[eLevelStatistic::PortDeals], 1);
+    for (cGoal* load : loads)
+        EXPECT_FALSE(load->checkTransaction(0));
+    EXPECT_FALSE(s.isDocked());
+    EXPECT_FALSE(s.isActive());
+    EXPECT_TRUE(s.isSailing());
+    EXPECT_EQ(s.getRoute(), (std::vector<int32_t>{3, 4, 5}));
+
+    // The yield arrives at the warehouse, one wood a load.
+    for (cGoal* load : loads) {
+        ASSERT_EQ(m_port->takeCargo(load->getCargoType(), load->getAmount()), 1);
+        m_warehouse->addCargo(load->getCargoType(), 1);
+    }
+    EXPECT_EQ(m_warehouse->getCargo(), goods(0, 0, 2, 0, 0));
+
+    // Back at sea it is hidden and comes again after its delay.
+    ASSERT_TRUE(stepUntil([&] { return !s.isSailing(); }));
+    EXPECT_FALSE(s.getView()->isVisible());
+    ASSERT_EQ(m_port->getSchedule().size(), 1u);
+    EXPECT_NEAR(m_port->getSchedule().front().time, m_port->getClock() + 5.0f, 0.11f);
+}
+
+TEST_F(PortTest, AShipWithNoLengthTurnsAtHalfATurnASecondAndKeepsALengthOfOne)
+{
+    buildPort(R"(<T id="s" dock_number="3" length="0"/>)");
+    cShip& s = ship("s");
+    step();
+    ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));
+    EXPECT_FLOAT_EQ(s.getTurnSpeed(), kPi);
+    EXPECT_EQ(s.getLength(), 1.0f);
+    // Without an order it turns its half turn and leaves.
+    ASSERT_TRUE(stepUntil([&] { return !s.isDocked(); }, 20));
+    EXPECT_TRUE(s.isSailing());
+    EXPECT_FALSE(s.isActive());
+}
+
+TEST_F(PortTest, AShipWhoseTradeIsStillDeliveredWaitsAtItsDockThenLeavesOnceItIsPerformed)
+{
+    buildPort(R"(<T id="s" dock_number="3" length="0.5"><src_cargo Money="5"/></T>)");
+    cShip& s = ship("s");
+    m_start->place(1, true, goods(5, 0, 0, 0, 0));
+    step();
+    ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));
+    map().updateGlobalResources(true);
+    s.createUpgradeGoals();
+    for (int i = 0; i < 30; ++i)
+        step();
+    EXPECT_TRUE(s.isDocked());
+    EXPECT_EQ(s.getTurnSpeed(), 0.0f);
+    const float yaw = s.getView()->getYaw();
+    step();
+    EXPECT_EQ(s.getView()->getYaw(), yaw);
+    deliverPrice(s, 0, 5);
+    s.onWorkerArrived();
+    EXPECT_FALSE(s.isDocked());
+    EXPECT_TRUE(s.isSailing());
+}
+
+TEST_F(PortTest, InOrderModeAShipComesOnlyWhenTheOneBeforeIsBackAtSea)
+{
+    buildPort(R"(<T id="a" dock_number="3" length="1" repeat="0"/><T id="b" dock_number="3" length="1"/>)",
+              R"(Ordered="1")");
+    cShip& a = ship("a");
+    cShip& b = ship("b");
+    step();
+    ASSERT_TRUE(a.isSailing());
+    ASSERT_TRUE(stepUntil([&] { return a.isDocked(); }));
+    EXPECT_FALSE(b.isSailing());
+    ASSERT_TRUE(stepUntil([&] { return !a.isSailing(); }));
+    EXPECT_FALSE(b.isSailing());
+    step();
+    step();
+    EXPECT_TRUE(b.isSailing());
+}
+
+TEST_F(PortTest, ADockWithoutAWaterRouteShowsTheShipThereTurningThenItVanishes)
+{
+    buildPort(R"(<T id="s" dock_number="0" length="1" repeat="0"/>)");
+    cShip& s = ship("s");
+    EXPECT_EQ(s.getRoute(), (std::vector<int32_t>{0}));
+    step();
+    step();
+    EXPECT_TRUE(s.isDocked());
+    ASSERT_TRUE(stepUntil([&] { return !s.isSailing(); }, 40));
+    EXPECT_FALSE(s.getView()->isVisible());
+}
+
+TEST_F(PortTest, TheAngleSurvivesASaveInWholeDegreesAndRestoredShipsAreAtSea)
+{
+    buildPort(R"(<T id="s" dock_number="3" length="5" delay="7"><src_cargo Money="1"/></T>)", R"(Angle="30.7")");
+    EXPECT_NEAR(m_port->getAngleRadians(), 30.7f * kPi / 180.0f, 1e-5f);
+    step();
+    ASSERT_TRUE(ship("s").isSailing());
+    MemoryArch writer(false);
+    m_port->save(writer);
+    MemoryArch reader(true, writer.bytes());
+    m_port->restore(reader);
+    EXPECT_EQ(reader.getPosition(), reader.getSize());
+    EXPECT_NEAR(m_port->getAngleRadians(), 30.0f * kPi / 180.0f, 1e-6f);
+    cShip& s = ship("s");
+    EXPECT_FALSE(s.isSailing());
+    EXPECT_FALSE(s.isActive());
+    EXPECT_FALSE(s.getView()->isVisible());
+    EXPECT_EQ(s.getStartTime(), 7.0f);
+    EXPECT_EQ(s.getRoute(), (std::vector<int32_t>{3, 4, 5}));
+}
+
+// The counted awards' values as the port and its ships change them.
+class CountingAwards final : public iAwardManager {
+public:
+    void setEnabled(bool) override {}
+    void giveAward(int32_t) override {}
+    void addAwardValue(int32_t award, int32_t delta) override { values[award] += delta; }
+    void setAwardValue(int32_t award, int32_t value) override { values[award] = value; }
+    std::map<int32_t, int32_t> values;
+};
+
+TEST_F(PortTest, ServedShipsCountTowardsTheirAwardsAndAShipLeftUnservedStartsThemAgain)
+{
+    CountingAwards awards;
+    buildPort(R"(<T id="s" dock_number="3" length="0.5" delay="1"><src_cargo Money="5"/></T>)");
+    cShip& s = ship("s");
+    m_start->place(1, true, goods(10, 0, 0, 0, 0));
+    for (int visit = 0; visit < 2; ++visit) {
+        ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));
+        map().updateGlobalResources(true);
+        s.createUpgradeGoals();
+        deliverPrice(s, 0, 5);
+        s.onWorkerArrived();
+        ASSERT_TRUE(stepUntil([&] { return !s.isSailing(); }));
+    }
+    EXPECT_EQ(awards.values[13], 2);
+    EXPECT_EQ(awards.values[14], 2);
+    // The third visit goes unserved.
+    ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));
+    ASSERT_TRUE(stepUntil([&] { return !s.isDocked(); }));
+    EXPECT_EQ(awards.values[13], 0);
+    EXPECT_EQ(awards.values[14], 0);
+}
+
+TEST_F(PortTest, AShipWithARandomStayTurnsForwardAndLeaves)
+{
+    buildMarket(eLevelObjectType::Port, R"(<T id="s" dock_number="3" length="-1"/>)", "", R"(random_duration="2")");
+    m_port = dynamic_cast<cPort*>(m_market);
+    map().resume();
+    cShip& s = ship("s");
+    step();
+    ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));
+    EXPECT_GT(s.getTurnSpeed(), 0.0f);
+    EXPECT_GE(s.getLength(), 0.0f);
+    EXPECT_LE(s.getLength(), 2.0f);
+    ASSERT_TRUE(stepUntil([&] { return !s.isDocked(); }, 40));
+}
+
+} // namespace
