@@ -76,10 +76,22 @@ void showStrategicMap()
         map->showMap(true);
 }
 
+// The map with its nodes, open to the player again.
+void returnToStrategicMap()
+{
+    if (iStrategicMap* map = iStrategicMap::get()) {
+        map->showLevelNodes(true);
+        map->updateLevelNodes();
+        map->showMap(true);
+        map->enableMap(true);
+    }
+}
+
 void finishGame()
 {
     if (iGame* game = iGame::get())
         game->setFinished();
+    returnToStrategicMap();
 }
 
 } // namespace
@@ -294,25 +306,22 @@ void cTacticMap::finishLevelChange()
     disable();
     absoluteDisable();
     setTutorial(m_tutorialWasEnabled);
-    iStrategicMap* map = iStrategicMap::get();
     if (m_pendingLevel >= 0) {
-        if (map)
+        if (iStrategicMap* map = iStrategicMap::get())
             map->openLevel(m_pendingLevel, m_replay);
         return;
     }
     if (m_pendingLevel == -1) {
-        // After the last level: the closing comics, then the game is over.
+        // After the last level: the closing comics, then the game is over
+        // and the map comes back. The map takes no clicks while the comics
+        // plays over it: a click on the comics is not a click on the map.
         if (iComicsManager* comics = iComicsManager::get())
             comics->showComics(3, finishGame);
         else
             finishGame();
+        return;
     }
-    if (map) {
-        map->showLevelNodes(true);
-        map->updateLevelNodes();
-        map->showMap(true);
-        map->enableMap(true);
-    }
+    returnToStrategicMap();
 }
 
 void cTacticMap::exitLevel(int32_t target, const sResources& carried)

@@ -26,6 +26,7 @@
 #include "game/common/gameStrings.h"
 #include "game/interface/controlPanel.h"
 #include "game/level/registry.h"
+#include "game/shell/comicsManager.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
 #include "game/shell/handOff.h"
@@ -115,6 +116,9 @@ int main(int argc, char** argv)
         Engine::setNewProfileHook(resetProfileProgress);
         gameSounds = std::make_unique<cGameSounds>();
         gameStrings = std::make_unique<cGameStrings>();
+        // The comics player lives for the whole run; the screens' closing
+        // at exit takes it.
+        new cComicsManager();
         // Before any price list loads its icons.
         useTipIcons();
         // Every level screen gets its control panel.

@@ -5,6 +5,7 @@
 #include "engine/ui/selectUserDialog.h"
 #include "engine/ui/userScreen.h"
 #include "engine/ui/viewManager.h"
+#include "game/shell/comicsManager.h"
 #include "game/shell/credits.h"
 #include "game/shell/game.h"
 #include "game/shell/gameMenu.h"
@@ -98,7 +99,7 @@ void closeScreens()
         for (Engine::cView* screen : std::initializer_list<Engine::cView*>{
                  g_splash.get(), getLogLoad(), getExitPage(), Engine::cSelectUserDialog::getInstance(),
                  Engine::cNewUserDialog::getInstance(), getMainMenu(), getFixedBack(), getGame(), getGameMenu(),
-                 getGameMenuQuestion(), getOptions(), getHelp(), getCredits()})
+                 getGameMenuQuestion(), getOptions(), getHelp(), getCredits(), getComicsManager()})
             if (screen && Engine::cView::isAlive(screen))
                 Engine::cViewManager::queueDestroy(screen);
         Engine::cViewManager::instance().destroyPendingViews();
