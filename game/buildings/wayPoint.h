@@ -57,9 +57,8 @@ class cWayPoint : public cFieldObject<cLevelObject>,
                   public aTarget,
                   public cArrangementUnit,
                   public iWayPoint,
-                  public iRoadPlanner {
-class cWayPoint : public cFieldObject<cLevelObject>, public aTarget, public cArrangementUnit, public iWayPoint,
-                  public iFenceGates {
+                  public iRoadPlanner,
+                  public iFenceGates,
                   public iWayPointSlots {
 public:
     static constexpr const char* kMoreThanTwoFenceArcs =
@@ -188,13 +187,6 @@ public:
     // iWayPointSlots: what stands on the way point now.
     void setIdol(cLevelObject* idol) override { m_idol = idol; }
     void setCatapult(cLevelObject* catapult) override { m_catapult = catapult; }
-    bool isIdolPlanned() const override { return false; }
-    bool isCatapultPlanned() const override { return false; }
-    void buildIdol() override {}
-    void buildCatapult() override {}
-    void buildRoadPlan() override {}
-    void cancelRoadPlan() override {}
-    void updateRoadPlan() override {}
     int32_t getFenceArcCount() const override { return m_fenceArcCount; }
     float getDistanceToGates() const override { return m_distanceToGates; }
     bool hasGates() const override { return m_playerGates_on; }

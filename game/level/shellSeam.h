@@ -85,7 +85,6 @@ public:
     // the value reaches its target. Managers without counted awards ignore
     // them.
     virtual void addAwardValue(int32_t /*award*/, int32_t /*delta*/) {}
-    virtual void setAwardValue(int32_t /*award*/, int32_t /*value*/) {}
 
 protected:
     virtual ~iAwardManager() = default;

@@ -69,6 +69,8 @@ cLevelObject* makePlayerFence(Engine::cView* parent)
 cLevelObject* makeEnemyFence(Engine::cView* parent)
 {
     return new cTips<Engine::cStorage<cEnemyFence, 0>>(parent);
+}
+
 cLevelObject* makePlayerBridgeRoad(Engine::cView* parent)
 {
     return new cTips<Engine::cStorage<cPlayerBridgeRoad, 0>>(parent);

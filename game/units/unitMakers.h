@@ -4,14 +4,10 @@
 
 #include <cstdint>
 
-// The friend man (type 19), the enemy man (20), the player's and the enemy's roads (1, 2),
-// the road bed (26) and the road segment (22).
-// The friend man (type 19), the player's and the enemy's roads (1, 2),
-// the road bed (26), the road segment (22) and the player's and the
-// enemy's fences (3, 4).
-// The friend man (type 19), the player's and the enemy's roads (1, 2),
-// the road bed (26), the road segment (22) and the player's and the
-// enemy's bridge roads (24, 25).
+// The friend man (type 19), the enemy man (20), the player's and the
+// enemy's roads (1, 2), the road bed (26), the road segment (22), the
+// dragged road, the player's and the enemy's fences (3, 4) and bridge roads
+// (24, 25).
 void registerUnitMakers();
 
 // ---- The goals the buildings order for an upgrade, for the buildings'
