@@ -25,6 +25,7 @@
 #include "game/shell/startScreens.h"
 #include "game/shell/strategicMap.h"
 #include "game/tips/tipIcons.h"
+#include "game/units/roadPlan.h"
 #include "game/units/unitMakers.h"
 #include "tests/support/programTest.h"
 
