@@ -107,6 +107,21 @@ TEST_F(BunkerTest, TheTasksBecomeHiddenTemplatesAndReleasesCloseTogetherAreSprea
     EXPECT_FLOAT_EQ(bunker.getProgress()->getMaxValue(), 10.0f);
 }
 
+TEST_F(BunkerTest, ALaterDefinitionWithTheSameIdTakesTheEarliersPlace)
+{
+    cBunker& bunker = buildWith(R"(<Task id="a" goal_type="1" goal_dst="3" start_time="5"/>)"
+                                R"(<Task id="a" goal_type="0" goal_src="1" goal_dst="3" start_time="8"/>)");
+    ASSERT_EQ(bunker.getRegistry().size(), 1u);
+    EXPECT_EQ(bunker.getRegistry().at("a")->getGoalType(), 0);
+    EXPECT_EQ(times(bunker), (std::vector<float>{8.0f}));
+    // The earlier template does not stay behind among the bunker's views.
+    endTick();
+    int templates = 0;
+    for (const auto& [serial, child] : bunker.getChildren())
+        templates += dynamic_cast<cEnemyMan*>(child) ? 1 : 0;
+    EXPECT_EQ(templates, 1);
+}
+
 TEST_F(BunkerTest, EnemiesLeaveOnTimeOneAfterAnother)
 {
     cBunker& bunker = buildWith(R"(<Task id="a" goal_type="1" goal_dst="3" start_time="1"/>)"
