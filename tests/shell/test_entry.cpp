@@ -127,11 +127,17 @@ TEST_F(ProgramEntry, AnErrorIsLoggedShownAndEndsTheProgramWithZeroAfterTheExitSt
 
 TEST_F(ProgramEntry, ALevelNumberThatNamesNoLevelIsRefusedBeforeAnythingIsMade)
 {
-    for (const char* line : {"7", "-1"}) {
+    // The last level of the shipped level file.
+    const std::string levels = readFile(dataDir() / "LevelMap.lvl");
+    int last = -1;
+    for (std::size_t at = levels.find("<Level "); at != std::string::npos; at = levels.find("<Level ", at + 1))
+        ++last;
+    ASSERT_GE(last, 1);
+    for (const char* line : {"17", "-1"}) {
         rwtest::ChildProcess game = start({line});
         EXPECT_EQ(game.waitForExit(waitMs), 0) << game.output();
         EXPECT_EQ(game.output(), "Error: The command line names level " + std::string(line) +
-                                     ", but the game has levels 0 to 1.\nRestart the game please.\n");
+                                     ", but the game has levels 0 to " + std::to_string(last) + ".\nRestart the game please.\n");
         EXPECT_FALSE(fs::exists(profiles() / "00000001.xml")) << "no player's file is written";
     }
 }

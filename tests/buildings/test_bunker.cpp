@@ -1,0 +1,275 @@
+// The enemy bunker on a level built from a few lines of level file, with
+// the real enemies: its definitions, its schedule (spaced, gated by the
+// definitions it depends on, repeated), a clock that stands while the
+// enemies' network does not reach it or the level is paused, its saved
+// record, and an enemy that walks out and breaks a road, after which the
+// workers go the other way.
+#include "game/buildings/buildingMakers.h"
+#include "game/buildings/bunker.h"
+#include "game/level/progressFloatExt.h"
+#include "game/level/tutuorialPicture.h"
+#include "game/units/unitLevel.h"
+#include "tests/support/memoryArch.h"
+#include "tests/units/enemySupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace rwtest;
+
+class BunkerTest : public EnemyTest {
+protected:
+    void SetUp() override
+    {
+        EnemyTest::SetUp();
+        writeFile(dataDir() / "GameLogic/Bunker.xml",
+                  R"(<Bunker random_start="5" random_delay="7"><Progress/></Bunker>)");
+        registerBuildingMakers();
+        setLevelObjectMaker(eLevelObjectType::WayPoint, makeCircle);
+    }
+
+    // Workers' home 0, a short north road 0-1-3 and a long south road
+    // 0-2-3 to point 3, and the enemy's road from 3 to the bunker on 4 with
+    // the tasks.
+    cBunker& buildWith(const std::string& tasks, const std::string& bunkerAttributes = "")
+    {
+        build({{100, 100}, {200, 90}, {200, 170}, {300, 100}, {450, 100}},
+              {{0, 1, 1}, {1, 3, 1}, {0, 2, 1}, {2, 3, 1}, {3, 4, 2}},
+              R"(<Buildings><Building Type="15" Position="450,100" )" + bunkerAttributes
+                  + R"(><Points><Point index="4"/></Points><Tasks>)" + tasks + "</Tasks></Building></Buildings>");
+        // As the start point does when the caravan's men arrive.
+        map().updateConnections(false);
+        for (cLevelObject* object : map().getLevelObjects())
+            if (auto* bunker = dynamic_cast<cBunker*>(object))
+                return *bunker;
+        ADD_FAILURE() << "no bunker";
+        throw std::string("no bunker");
+    }
+
+    std::vector<float> times(const cBunker& bunker) const
+    {
+        std::vector<float> out;
+        for (const cBunker::sRelease& release : bunker.getSchedule())
+            out.push_back(release.time);
+        return out;
+    }
+
+    std::vector<std::string> ids(const cBunker& bunker) const
+    {
+        std::vector<std::string> out;
+        for (const cBunker::sRelease& release : bunker.getSchedule())
+            out.push_back(release.enemy->getId());
+        return out;
+    }
+
+    // The enemies out on the level, by id.
+    std::vector<std::string> out() const
+    {
+        std::vector<std::string> ids;
+        for (iMan* man : m_map->getEnemies())
+            ids.push_back(dynamic_cast<cEnemyMan*>(man)->getId());
+        return ids;
+    }
+
+    // Frames until the bunker's clock reaches the time; its clock stops
+    // once nothing is scheduled.
+    void runTo(const cBunker& bunker, float seconds)
+    {
+        for (int i = 0; i < 10000 && bunker.getClock() < seconds && !bunker.getSchedule().empty(); ++i)
+            frame();
+    }
+};
+
+TEST_F(BunkerTest, TheTasksBecomeHiddenTemplatesAndReleasesCloseTogetherAreSpread)
+{
+    cBunker& bunker = buildWith(R"(<Task id="a" goal_type="1" goal_dst="3" start_time="10"/>)"
+                                R"(<Task id="b" goal_type="1" goal_dst="3" start_time="10"/>)"
+                                R"(<Task id="c" goal_type="1" goal_dst="3" start_time="10.1"/>)"
+                                R"(<Task id="d" goal_type="1" goal_dst="3" start_time="30"/>)");
+    ASSERT_EQ(bunker.getRegistry().size(), 4u);
+    for (const auto& [id, enemy] : bunker.getRegistry()) {
+        EXPECT_FALSE(enemy->isVisible()) << id;
+        EXPECT_EQ(enemy->getPointIndex(), 4) << id;
+        EXPECT_EQ(enemy->getBunker(), static_cast<iEnemyHome*>(&bunker)) << id;
+    }
+    EXPECT_TRUE(map().getEnemies().empty());
+    // The level's goal pass runs every 0.25 s.
+    const std::vector<float> expected{10.0f, 10.25f, 10.5f, 30.0f};
+    const std::vector<float> got = times(bunker);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_FLOAT_EQ(got[i], expected[i]) << i;
+    EXPECT_TRUE(bunker.getProgress()->isVisible());
+    EXPECT_FLOAT_EQ(bunker.getProgress()->getMaxValue(), 10.0f);
+}
+
+TEST_F(BunkerTest, ALaterDefinitionWithTheSameIdTakesTheEarliersPlace)
+{
+    cBunker& bunker = buildWith(R"(<Task id="a" goal_type="1" goal_dst="3" start_time="5"/>)"
+                                R"(<Task id="a" goal_type="0" goal_src="1" goal_dst="3" start_time="8"/>)");
+    ASSERT_EQ(bunker.getRegistry().size(), 1u);
+    EXPECT_EQ(bunker.getRegistry().at("a")->getGoalType(), 0);
+    EXPECT_EQ(times(bunker), (std::vector<float>{8.0f}));
+    // The earlier template does not stay behind among the bunker's views.
+    endTick();
+    int templates = 0;
+    for (const auto& [serial, child] : bunker.getChildren())
+        templates += dynamic_cast<cEnemyMan*>(child) ? 1 : 0;
+    EXPECT_EQ(templates, 1);
+}
+
+TEST_F(BunkerTest, EnemiesLeaveOnTimeOneAfterAnother)
+{
+    cBunker& bunker = buildWith(R"(<Task id="a" goal_type="1" goal_dst="3" start_time="1"/>)"
+                                R"(<Task id="b" goal_type="1" goal_dst="3" start_time="1"/>)");
+    runTo(bunker, 0.9f);
+    EXPECT_TRUE(out().empty());
+    runTo(bunker, 1.1f);
+    EXPECT_EQ(out(), (std::vector<std::string>{"a"}));
+    runTo(bunker, 1.4f);
+    EXPECT_NEAR(bunker.getClock(), 1.26f, 0.03f);
+    EXPECT_EQ(out(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(bunker.getSchedule().empty());
+    EXPECT_FALSE(bunker.getProgress()->isVisible());
+    for (iMan* man : map().getEnemies()) {
+        EXPECT_TRUE(dynamic_cast<cEnemyMan*>(man)->isVisible());
+        EXPECT_TRUE(man->isWalking());
+    }
+}
+
+TEST_F(BunkerTest, ADefinitionWaitsForTheGoalOfTheOneItDependsOnAndAnUnknownOneIsNone)
+{
+    cBunker& bunker = buildWith(R"(<Task id="breaker" goal_type="0" goal_src="1" goal_dst="3" start_time="1"/>)"
+                                R"(<Task id="follower" goal_type="1" goal_dst="3" depends="breaker" start_time="1"/>)"
+                                R"(<Task id="loner" goal_type="1" goal_dst="3" depends="nobody" start_time="1"/>)");
+    runTo(bunker, 2.0f);
+    std::vector<std::string> first = out();
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(first, (std::vector<std::string>{"breaker", "loner"}));
+    EXPECT_EQ(ids(bunker), (std::vector<std::string>{"follower"}));
+    // The breaker starts on the road; his definition is done once he is
+    // back home.
+    ASSERT_TRUE(runUntil([&] { return bunker.getRegistry().at("breaker")->getGoalDone(); }, 5000));
+    ASSERT_TRUE(runUntil([&] { return bunker.getSchedule().empty(); }, 100));
+    const std::vector<std::string> now = out();
+    EXPECT_NE(std::find(now.begin(), now.end(), "follower"), now.end());
+}
+
+TEST_F(BunkerTest, ARepeatingDefinitionIsScheduledAgainAfterItsDelay)
+{
+    cBunker& bunker = buildWith(R"(<Task id="r" goal_type="1" goal_dst="0" start_time="1" delay="3" repeat="1"/>)");
+    runTo(bunker, 1.1f);
+    EXPECT_EQ(out().size(), 1u);
+    ASSERT_EQ(bunker.getSchedule().size(), 1u);
+    EXPECT_NEAR(bunker.getSchedule().front().time, 4.0f, 0.05f);
+    runTo(bunker, 4.1f);
+    EXPECT_EQ(out().size(), 2u);
+    EXPECT_NEAR(bunker.getSchedule().front().time, 7.0f, 0.05f);
+}
+
+TEST_F(BunkerTest, TheClockStandsWhileTheEnemiesNetworkMissesTheBunkerOrTheLevelIsPaused)
+{
+    cBunker& bunker = buildWith(R"(<Task id="a" goal_type="1" goal_dst="3" start_time="1"/>)");
+    ASSERT_TRUE(bunker.isEnemyConnected());
+    runTo(bunker, 0.5f);
+    const float clock = bunker.getClock();
+    bunker.setEnemyConnected(false);
+    for (int i = 0; i < 100; ++i)
+        frame();
+    EXPECT_FLOAT_EQ(bunker.getClock(), clock);
+    EXPECT_FALSE(bunker.getProgress()->isVisible());
+    EXPECT_TRUE(out().empty());
+
+    bunker.setEnemyConnected(true);
+    map().pause();
+    for (int i = 0; i < 100; ++i)
+        frame();
+    EXPECT_FLOAT_EQ(bunker.getClock(), clock);
+    EXPECT_TRUE(out().empty());
+    map().resume();
+    runTo(bunker, 1.1f);
+    EXPECT_EQ(out().size(), 1u);
+}
+
+TEST_F(BunkerTest, TheSavedTemplatesComeBackAndADoneDefinitionThatDoesNotRepeatStaysHome)
+{
+    cBunker& bunker = buildWith(R"(<Task id="once" goal_type="1" goal_dst="3" start_time="2"/>)"
+                                R"(<Task id="often" goal_type="1" goal_dst="3" start_time="2" delay="9" repeat="1"/>)");
+    for (const auto& [id, enemy] : bunker.getRegistry())
+        enemy->setGoalDone(true);
+    MemoryArch saved(false);
+    bunker.save(saved);
+
+    MemoryArch in(true, saved.bytes());
+    auto* restored = dynamic_cast<cBunker*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Bunker), &map()));
+    ASSERT_NE(restored, nullptr);
+    restored->restore(in);
+    restored->init();
+    ASSERT_EQ(restored->getRegistry().size(), 2u);
+    EXPECT_TRUE(restored->getRegistry().at("once")->getGoalDone());
+    EXPECT_EQ(ids(*restored), (std::vector<std::string>{"often"}));
+    // A restored definition waits its delay.
+    EXPECT_FLOAT_EQ(restored->getSchedule().front().time, 9.0f);
+
+    // A count the record cannot hold is refused.
+    std::string bytes = saved.bytes();
+    MemoryArch probe(false);
+    bunker.cBuilding::save(probe);
+    const std::size_t at = probe.bytes().size();
+    bytes[at] = '\x7f';
+    MemoryArch bad(true, bytes);
+    auto* refused = dynamic_cast<cBunker*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Bunker), &map()));
+    EXPECT_THROW(refused->restore(bad), std::string);
+}
+
+// An enemy leaves the bunker and breaks the short north road; the road's
+// bed shows where it was, and the workers' way to point 3 goes south now.
+TEST_F(BunkerTest, AnEnemyBreaksTheNorthRoadAndTheWorkersGoSouth)
+{
+    cBunker& bunker = buildWith(R"(<Task id="breaker" goal_type="0" goal_src="1" goal_dst="3" start_time="1"/>)");
+    cFriendMan& worker = man(0);
+    std::vector<int32_t> path;
+    ASSERT_TRUE(map().findPathFor(&worker, 0, 3, path, true, true, false));
+    EXPECT_EQ(path, (std::vector<int32_t>{0, 1, 3}));
+    // The road shows its attack icon while the breaker is scheduled.
+    auto* road = dynamic_cast<aTarget*>(map().getRoadBetween(1, 3, false));
+    ASSERT_NE(road, nullptr);
+    frame();
+    EXPECT_TRUE(road->getAttackIcon() && road->getAttackIcon()->isVisible());
+
+    runTo(bunker, 1.1f);
+    ASSERT_EQ(out(), (std::vector<std::string>{"breaker"}));
+    auto* breaker = dynamic_cast<cEnemyMan*>(map().getEnemies().front());
+    // He reaches the road's end at 3 first and breaks it towards 1.
+    EXPECT_EQ(breaker->getGlobalGoal()->getSrcPoint(), 3);
+    ASSERT_TRUE(runUntil([&] { return breaker->isDestroyingRoad(); }, 2000));
+    ASSERT_TRUE(runUntil([&] { return map().getRoadBetween(1, 3, false) == nullptr; }, 2000));
+    EXPECT_EQ(arcTypeBetween(map(), 1, 3), 0);
+    EXPECT_EQ(map().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 1);
+    frame();
+    // The road's bed is what the player sees of it now.
+    bool bedShown = false;
+    for (cLevelObject* object : map().getObjectsOfType(eLevelObjectType::DamagedRoad))
+        if (const auto* bed = dynamic_cast<const iRoad*>(object))
+            if ((bed->getP1() == 3 && bed->getP2() == 1) || (bed->getP1() == 1 && bed->getP2() == 3))
+                bedShown = object->isVisible();
+    EXPECT_TRUE(bedShown);
+
+    path.clear();
+    ASSERT_TRUE(map().findPathFor(&worker, 0, 3, path, true, true, false));
+    EXPECT_EQ(path, (std::vector<int32_t>{0, 2, 3}));
+    // A worker sent there goes by the south road.
+    EXPECT_TRUE(worker.walkTo(3, false));
+    ASSERT_NE(worker.getManWalkTask(), nullptr);
+    EXPECT_EQ(worker.getManWalkTask()->getRoute(), (std::vector<int32_t>{0, 2, 3}));
+
+    // The breaker is taken back in, his definition done.
+    ASSERT_TRUE(runUntil([&] { return map().getEnemies().empty(); }, 3000));
+    EXPECT_TRUE(bunker.getRegistry().at("breaker")->getGoalDone());
+}
+
+} // namespace
