@@ -307,10 +307,10 @@ TEST_F(BridgeRoadTest, AnOrderIsPlacedFromTheSecondEndWhenOnlyThatOneIsReached)
 {
     // The start point on 0, a road to 1, the broken bridge 1 - 2: its point
     // 1 (2) lies across the water.
-    buildRow(3, {{0, 1, 1}, {1, 2, kBroken}}, true, goods(100, 0, 10, 0, 0));
+    buildRow(3, {{0, 1, 1}, {1, 2, kBroken}}, true, goods(100, 0, 10, 0, 4));
     cPlayerBridgeRoad* road = bridge(1, 2);
     ASSERT_NE(road, nullptr);
-    road->setPlanPrice(goods(0, 0, 2, 0, 0));
+    road->setPlanPrice(goods(0, 0, 2, 0, 1));
     ASSERT_EQ(road->getPoint1(), 2);
     EXPECT_FALSE(map().getPoint(2).playerConnected);
     EXPECT_EQ(road->getPoint(), 1);
@@ -325,12 +325,19 @@ TEST_F(BridgeRoadTest, AnOrderIsPlacedFromTheSecondEndWhenOnlyThatOneIsReached)
         deliveries += goal->getType() == static_cast<int32_t>(eGoalType::DeliveryBridge) ? 1 : 0;
         builders += goal->getType() == static_cast<int32_t>(eGoalType::BuildBridgeRoad) ? 1 : 0;
     }
-    EXPECT_EQ(deliveries, 2) << "one item a delivery";
+    EXPECT_EQ(deliveries, 3) << "one item a delivery";
     EXPECT_EQ(builders, 2) << "MenAmount builders";
-    EXPECT_EQ(start->getLocked(), goods(0, 0, 2, 0, 0));
+    EXPECT_EQ(start->getLocked(), goods(0, 0, 2, 0, 1));
     EXPECT_TRUE(road->isDelivering());
     EXPECT_TRUE(road->getUpgradeTick()->isVisible());
-    EXPECT_EQ(flyingNumbers(*road), 1);
+    // The wood's number over the bridge, the iron's 50 to its left.
+    std::vector<float> offsets;
+    for (const auto& [serial, child] : road->getChildren())
+        if (const auto* number = dynamic_cast<const cFlyingNumber*>(child))
+            offsets.push_back(number->getPosition().x - road->getPosition().x);
+    ASSERT_EQ(offsets.size(), 2u);
+    EXPECT_NEAR(offsets[0], 0.0f, 0.01f);
+    EXPECT_NEAR(offsets[1], -50.0f, 0.01f);
     // Busy now: a second click orders nothing more.
     EXPECT_FALSE(plan.build());
     EXPECT_EQ(goals().size(), queued.size());
