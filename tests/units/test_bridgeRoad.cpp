@@ -343,6 +343,41 @@ TEST_F(BridgeRoadTest, AnOrderIsPlacedFromTheSecondEndWhenOnlyThatOneIsReached)
     EXPECT_EQ(goals().size(), queued.size());
 }
 
+TEST_F(BridgeRoadTest, TwoBrokenBridgesAreOrderedThroughTheFirstAndBuiltTogether)
+{
+    // The camp on 0, a road to 1, then the bridges 1 - 2 and 2 - 3.
+    buildRow(4, {{0, 1, 1}, {1, 2, kBroken}, {2, 3, kBroken}}, true, goods(100, 0, 10, 0, 0));
+    cPlayerBridgeRoad* first = bridge(1, 2);
+    cPlayerBridgeRoad* second = bridge(2, 3);
+    first->setPlanPrice(goods(0, 0, 1, 0, 0));
+    second->setPlanPrice(goods(0, 0, 1, 0, 0));
+    // Gathered from the first bridge's point 1 (2) over its arcs in order:
+    // 1 - 2 is found first.
+    cBridgeRoadPlan& plan = first->makePlan();
+    ASSERT_EQ(plan.getSegments().size(), 2u);
+    cPlayerBridgeRoad* ordered = plan.getSegments().front();
+    cPlayerBridgeRoad* other = plan.getSegments().back();
+    EXPECT_EQ(ordered, first);
+    EXPECT_EQ(other, second);
+    ASSERT_TRUE(plan.build());
+    EXPECT_FALSE(ordered->isIdle());
+    EXPECT_TRUE(other->isIdle()) << "only the first found is ordered";
+    const std::size_t queued = goals().size();
+    EXPECT_FALSE(other->makePlan().build()) << "its plan holds the busy one";
+    EXPECT_EQ(goals().size(), queued);
+
+    ordered->setUpgrading();
+    ordered->onWorkerArrived();
+    EXPECT_EQ(arc(1, 2), kBroken) << "one of two builders";
+    ordered->onWorkerArrived();
+    EXPECT_EQ(arc(1, 2), kBuilt);
+    EXPECT_EQ(arc(2, 3), kBuilt);
+    EXPECT_EQ(first->getLevel(), 1);
+    EXPECT_EQ(second->getLevel(), 1);
+    EXPECT_TRUE(ordered->isIdle());
+    EXPECT_TRUE(map().getPoint(3).playerConnected);
+}
+
 TEST_F(BridgeRoadTest, AnOrderWithNoReachedEndMakesNothing)
 {
     buildRow(3, {{0, 1, 1}, {1, 2, kBroken}}, true, goods(100, 0, 10, 0, 0));
