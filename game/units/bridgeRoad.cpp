@@ -414,6 +414,9 @@ int32_t cBridgeRoad::getNearestWorkPoint(iMan* man, int32_t from)
 cBridgeRoad* cBridgeRoad::find(int32_t a, int32_t b, bool enemy)
 {
     if (enemy) {
+        // A free end names no enemy bridge, not even one whose ends are unset.
+        if (b == -1)
+            return nullptr;
         for (const auto& [serial, road] : Engine::cStorage<cEnemyBridgeRoad, 0>::getInstances())
             if (sameEnds(road->getPoint1(), road->getPoint2(), a, b))
                 return road;

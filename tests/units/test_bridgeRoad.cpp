@@ -307,10 +307,10 @@ TEST_F(BridgeRoadTest, AnOrderIsPlacedFromTheSecondEndWhenOnlyThatOneIsReached)
 {
     // The start point on 0, a road to 1, the broken bridge 1 - 2: its point
     // 1 (2) lies across the water.
-    buildRow(3, {{0, 1, 1}, {1, 2, kBroken}}, true, goods(100, 0, 10, 0, 0));
+    buildRow(3, {{0, 1, 1}, {1, 2, kBroken}}, true, goods(100, 0, 10, 0, 4));
     cPlayerBridgeRoad* road = bridge(1, 2);
     ASSERT_NE(road, nullptr);
-    road->setPlanPrice(goods(0, 0, 2, 0, 0));
+    road->setPlanPrice(goods(0, 0, 2, 0, 1));
     ASSERT_EQ(road->getPoint1(), 2);
     EXPECT_FALSE(map().getPoint(2).playerConnected);
     EXPECT_EQ(road->getPoint(), 1);
@@ -325,15 +325,57 @@ TEST_F(BridgeRoadTest, AnOrderIsPlacedFromTheSecondEndWhenOnlyThatOneIsReached)
         deliveries += goal->getType() == static_cast<int32_t>(eGoalType::DeliveryBridge) ? 1 : 0;
         builders += goal->getType() == static_cast<int32_t>(eGoalType::BuildBridgeRoad) ? 1 : 0;
     }
-    EXPECT_EQ(deliveries, 2) << "one item a delivery";
+    EXPECT_EQ(deliveries, 3) << "one item a delivery";
     EXPECT_EQ(builders, 2) << "MenAmount builders";
-    EXPECT_EQ(start->getLocked(), goods(0, 0, 2, 0, 0));
+    EXPECT_EQ(start->getLocked(), goods(0, 0, 2, 0, 1));
     EXPECT_TRUE(road->isDelivering());
     EXPECT_TRUE(road->getUpgradeTick()->isVisible());
-    EXPECT_EQ(flyingNumbers(*road), 1);
+    // The wood's number over the bridge, the iron's 50 to its left.
+    std::vector<float> offsets;
+    for (const auto& [serial, child] : road->getChildren())
+        if (const auto* number = dynamic_cast<const cFlyingNumber*>(child))
+            offsets.push_back(number->getPosition().x - road->getPosition().x);
+    ASSERT_EQ(offsets.size(), 2u);
+    EXPECT_NEAR(offsets[0], 0.0f, 0.01f);
+    EXPECT_NEAR(offsets[1], -50.0f, 0.01f);
     // Busy now: a second click orders nothing more.
     EXPECT_FALSE(plan.build());
     EXPECT_EQ(goals().size(), queued.size());
+}
+
+TEST_F(BridgeRoadTest, TwoBrokenBridgesAreOrderedThroughTheFirstAndBuiltTogether)
+{
+    // The camp on 0, a road to 1, then the bridges 1 - 2 and 2 - 3.
+    buildRow(4, {{0, 1, 1}, {1, 2, kBroken}, {2, 3, kBroken}}, true, goods(100, 0, 10, 0, 0));
+    cPlayerBridgeRoad* first = bridge(1, 2);
+    cPlayerBridgeRoad* second = bridge(2, 3);
+    first->setPlanPrice(goods(0, 0, 1, 0, 0));
+    second->setPlanPrice(goods(0, 0, 1, 0, 0));
+    // Gathered from the first bridge's point 1 (2) over its arcs in order:
+    // 1 - 2 is found first.
+    cBridgeRoadPlan& plan = first->makePlan();
+    ASSERT_EQ(plan.getSegments().size(), 2u);
+    cPlayerBridgeRoad* ordered = plan.getSegments().front();
+    cPlayerBridgeRoad* other = plan.getSegments().back();
+    EXPECT_EQ(ordered, first);
+    EXPECT_EQ(other, second);
+    ASSERT_TRUE(plan.build());
+    EXPECT_FALSE(ordered->isIdle());
+    EXPECT_TRUE(other->isIdle()) << "only the first found is ordered";
+    const std::size_t queued = goals().size();
+    EXPECT_FALSE(other->makePlan().build()) << "its plan holds the busy one";
+    EXPECT_EQ(goals().size(), queued);
+
+    ordered->setUpgrading();
+    ordered->onWorkerArrived();
+    EXPECT_EQ(arc(1, 2), kBroken) << "one of two builders";
+    ordered->onWorkerArrived();
+    EXPECT_EQ(arc(1, 2), kBuilt);
+    EXPECT_EQ(arc(2, 3), kBuilt);
+    EXPECT_EQ(first->getLevel(), 1);
+    EXPECT_EQ(second->getLevel(), 1);
+    EXPECT_TRUE(ordered->isIdle());
+    EXPECT_TRUE(map().getPoint(3).playerConnected);
 }
 
 TEST_F(BridgeRoadTest, AnOrderWithNoReachedEndMakesNothing)
