@@ -9,6 +9,14 @@
 #include <algorithm>
 #include <string>
 
+namespace {
+
+// The panel's two parts in its layout element.
+constexpr const char* kPictureElement = "P";
+constexpr const char* kTextElement = "T";
+
+} // namespace
+
 cComicsTip::cComicsTip(Engine::cView* parent) : cPicture(parent), m_text(new Engine::cMultiText(this))
 {
     m_text->hide();
@@ -19,9 +27,9 @@ cComicsTip::~cComicsTip() = default;
 void cComicsTip::load(const Engine::iXmlNode& node)
 {
     Engine::iXmlNode* part = nullptr;
-    if (node.getChild("P", part))
+    if (node.getChild(kPictureElement, part))
         cPicture::load(*part);
-    if (node.getChild("T", part))
+    if (node.getChild(kTextElement, part))
         m_text->load(*part);
     // The text comes when the growth has ended, whatever its layout says.
     m_text->hide();
