@@ -68,32 +68,34 @@ public:
     cLevelObject* getIdol() const override { return m_idol; }
     cLevelObject* getCatapult() const override { return m_catapult; }
     bool hasFenceArc(bool player, bool) const override { return player && playerFence; }
-    void removeIdol(bool destroy, bool force) override
+    bool removeIdol(bool destroy, bool force) override
     {
         note(std::to_string(m_point) + ".removeIdol " + (destroy ? "destroy " : "keep ") + (force ? "force" : "ask"));
         auto* idol = dynamic_cast<cIdol*>(m_idol);
         m_idol = nullptr;
         if (!idol)
-            return;
+            return false;
         if (destroy)
             idol->removeFromLevel();
         else
             idol->removeQuietly();
+        return true;
     }
-    void removeCatapult(bool destroy, bool force) override
+    bool removeCatapult(bool destroy, bool force) override
     {
         note(std::to_string(m_point) + ".removeCatapult " + (destroy ? "destroy " : "keep ")
              + (force ? "force" : "ask"));
         auto* catapult = dynamic_cast<cCatapult*>(m_catapult);
         m_catapult = nullptr;
         if (!catapult)
-            return;
+            return false;
         if (destroy)
             catapult->removeFromLevel();
         else
             catapult->removeQuietly();
+        return true;
     }
-    void startRoadPlan(int32_t) override {}
+    bool startRoadPlan(int32_t) override { return false; }
     void hideRoadCursor() override {}
     bool getRoadPlanPrice(sResources&) const override { return false; }
 
