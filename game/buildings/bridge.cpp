@@ -209,6 +209,21 @@ void cBridge::save(Engine::iArch& arch)
 void cBridge::restore(Engine::iArch& arch)
 {
     cUpgradableBuilding::restore(arch);
+    try {
+        restoreOwnPart(arch);
+    } catch (...) {
+        // A record refused in the bridge's part leaves the bridge as the
+        // building's refusal does: off the level's points, with nothing of it.
+        detachFromPoints();
+        setLevel(0);
+        setCargo(0, 0, 0, 0, 0);
+        clearDelivered();
+        throw;
+    }
+}
+
+void cBridge::restoreOwnPart(Engine::iArch& arch)
+{
     int32_t number = 0;
     int32_t count = 0;
     arch & number;

@@ -185,6 +185,8 @@ private:
 
     tTile* createBridgeTile();
     void dropBridgeTiles();
+    // The bridge's part of the saved record, after the building's.
+    void restoreOwnPart(Engine::iArch& arch);
     void updateLeftPiece();
     void playCaravanClosing();
     void onCaravanArrived();

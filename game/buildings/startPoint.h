@@ -21,6 +21,7 @@
 #include "game/buildings/building.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/graph/resources.h"
+#include "game/tips/tileButton.h"
 
 #include <cstdint>
 #include <string>
@@ -31,7 +32,6 @@ class cButtonPrototype;
 class cPicture;
 } // namespace Engine
 
-class cTileButton;
 class cTutuorialBackButton;
 
 class cStartPoint : public cBuilding, public iStartPoint {

@@ -42,7 +42,7 @@ protected:
         writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
         writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
         writeFile(dataDir() / "Effects/NewProductEffect.xml", "<NewProductEffect/>");
-        writeFile(dataDir() / "Effects/AwardEffect.xml", "<AwardEffect/>");
+        writeFile(dataDir() / "Effects/AwardEffect.xml", R"(<AwardEffect Visible="1" Enable="1"/>)");
         writeFile(dataDir() / "GameLogic/Bridge.xml", settings);
         installLevelMakers();
         registerBuildingMakers();

@@ -265,6 +265,9 @@ TEST_F(BridgeTest, TheCaravanRidesToTheFarEndAndAGoldFlagSendsACometInEachOfTheF
     EXPECT_EQ(bridge.getCometsShown(), 3);
     EXPECT_EQ(bridge.getCometsLeft(), 0);
     EXPECT_NEAR(bridge.getCaravan()->getPosition().x, -90.0f, 0.01f);
+    // The comets' celebrations end themselves.
+    tick();
+    tick();
 }
 
 TEST_F(BridgeTest, ACaravanWithNoSpeedArrivesInTheNextFrameInsteadOfFlyingOff)

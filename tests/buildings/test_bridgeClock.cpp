@@ -135,6 +135,9 @@ TEST_F(BridgeTest, ThePhasesRunOutOneAfterTheOtherAndTheClockStandsOnceTheCarava
     for (int i = 0; i < 10; ++i)
         bridge.update();
     EXPECT_FLOAT_EQ(bridge.getElapsed(), stopped);
+    // The comets of the ride end themselves.
+    tick();
+    tick();
 }
 
 TEST_F(BridgeTest, ThePhasesEndingInOneFrameGoStraightToBlue)

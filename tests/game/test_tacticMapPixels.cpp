@@ -53,20 +53,23 @@ protected:
 
 TEST_F(FirstLevelTest, TheGraphIsTheFilesWithItsRiverAndItsStartPoint)
 {
-    ASSERT_EQ(map().getPointCount(), 12);
+    ASSERT_EQ(map().getPointCount(), 13);
     EXPECT_EQ(map().getSize(), (Vector2{1600, 600}));
     EXPECT_TRUE(map().isScrollable());
     // The water route joins the two banks.
     EXPECT_EQ(map().getPoint(5).findArc(6)->type, 9);
     EXPECT_TRUE(map().getPoint(6).hasWaterRoute());
-    EXPECT_EQ(registered<TestWayPoint>().size(), 12u);
-    EXPECT_EQ(registered<TestRoad<DamagedRoad>>().size(), 10u);
-    EXPECT_EQ(registered<TestRoad<Road>>().size(), 2u);
+    EXPECT_EQ(registered<TestWayPoint>().size(), 13u);
+    EXPECT_EQ(registered<TestRoad<DamagedRoad>>().size(), 11u);
+    // The player's roads from the camp to the exit bridge.
+    EXPECT_EQ(registered<TestRoad<Road>>().size(), 3u);
     EXPECT_EQ(registered<TestRoad<RoadEnemy>>().size(), 1u);
-    // The level uses no fence and no bridge road, and has its start point.
+    // The level uses no fence and no bridge road, and has its start point
+    // and its exit bridge.
     EXPECT_TRUE(registered<TestFence<PlayerFence>>().empty());
     EXPECT_TRUE(registered<TestFence<PlayerBridgeRoad>>().empty());
     EXPECT_NE(map().getStartPoint(), nullptr);
+    EXPECT_NE(map().findBridge(), nullptr);
 }
 
 TEST_F(FirstLevelTest, GroundWaterAndDecorationsStandWhereTheFilePutsThem)

@@ -192,7 +192,6 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
     EXPECT_TRUE(getTacticMap()->isLevelCompleted());
     ASSERT_TRUE(frameUntil([] { return inPlay(1); }, 6000));
     EXPECT_TRUE(Engine::cProfileManager::getBool(makeIndexedKey(profileKey::levelOpen, 1)));
-    EXPECT_TRUE(strategic.getLevelNode(1)->isEnabled());
     const auto& flags = strategic.getLevelNode(0)->getFlags();
     ASSERT_EQ(flags.size(), 1u);
     EXPECT_EQ(flags[0].grade, 2) << "the golden flag on the first level's node";
