@@ -161,6 +161,23 @@ TEST_F(EnemyCatapultTest, AScheduleOfNoLengthWindsTheBucketAtOnceAndFires)
     EXPECT_GE(slot(2).hits, 1);
 }
 
+TEST_F(EnemyCatapultTest, HitByThePlayersCatapultItLeavesItsWayPointAndItsTargetsIcon)
+{
+    cEnemyCatapult& subject = enemy(R"(start_time="10" src_point="2")");
+    slot(2).playerFence = true;
+    tick();
+    ASSERT_TRUE(slot(2).getAttackIcon()->isVisible());
+    EXPECT_EQ(slot(4).getCatapult(), &subject);
+    EXPECT_TRUE(subject.isHostile());
+    goalJournal().clear();
+    subject.destroy();
+    EXPECT_EQ(goalJournal(), std::vector<std::string>{"4.removeCatapult destroy force"});
+    EXPECT_FALSE(slot(2).getAttackIcon()->isVisible());
+    EXPECT_EQ(slot(4).getCatapult(), nullptr);
+    EXPECT_FALSE(subject.isVisible());
+    EXPECT_EQ(cBuilding::getAllBuildings().count(subject.getSerial()), 0u);
+}
+
 struct RestoreCase {
     float start;
     float delay;
