@@ -93,8 +93,9 @@ TEST_F(EnemyCatapultTest, ItChoosesItsTargetFromWhatStandsOnItsPoints)
         } else {
             EXPECT_EQ(chosen, dynamic_cast<aTarget*>(&slot(expected[2] - '0'))) << c.name;
         }
-        if (chosen)
+        if (chosen) {
             EXPECT_EQ(chosen->getAttackIcon()->isVisible(), c.valid) << c.name;
+        }
         map().clearLevel();
         endTick();
         m_built = false;
