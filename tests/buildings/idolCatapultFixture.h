@@ -156,6 +156,7 @@ public:
     void destroy() override
     {
         StandInTarget::destroy();
+        note("fence " + std::to_string(m_p1) + "-" + std::to_string(m_p2) + " hit");
         cTacticMap* map = getTacticMap();
         if (!map)
             return;
