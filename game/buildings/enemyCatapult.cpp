@@ -17,7 +17,6 @@
 namespace {
 
 constexpr float kHalfPi = 1.5707964f;
-constexpr float kDegreesToRadians = 0.017453292f;
 // The bucket stops on the last frame of the charge look.
 constexpr float kLastFrame = 0.05f;
 

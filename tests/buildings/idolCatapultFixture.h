@@ -158,6 +158,7 @@ public:
     void destroy() override
     {
         StandInTarget::destroy();
+        note("fence " + std::to_string(m_p1) + "-" + std::to_string(m_p2) + " hit");
         cTacticMap* map = getTacticMap();
         if (!map)
             return;
@@ -233,6 +234,7 @@ public:
     iGoal* getGlobalGoal() const override { return m_goal; }
     void setGlobalGoal(iGoal* goal) override { m_goal = goal; }
     sResources& getCargo() override { return cargo; }
+    using Engine::cControl::setAngle;
     void setAngle(float value) override { angle = value; }
     bool canReach(int32_t) const override { return true; }
     void waitTask(bool) override {}

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -63,8 +64,10 @@ TEST_F(CatapultScenarioTest, ThePlayerChargesAimsAndDestroysAnEnemyFence)
     EXPECT_FALSE(mark->isVisible());
 
     // The turn, the throw, the flight and the hit.
+    // The fence is gone after the hit: what it noted tells.
+    goalJournal().clear();
     advance(4000);
-    EXPECT_EQ(fence->hits, 1);
+    EXPECT_EQ(std::count(goalJournal().begin(), goalJournal().end(), "fence 4-2 hit"), 1);
     endTick();
     EXPECT_EQ(find<StandInEnemyFence>(), nullptr);
     ASSERT_NE(map().getPoint(2).findArc(4), nullptr);

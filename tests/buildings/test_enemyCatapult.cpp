@@ -93,8 +93,9 @@ TEST_F(EnemyCatapultTest, ItChoosesItsTargetFromWhatStandsOnItsPoints)
         } else {
             EXPECT_EQ(chosen, dynamic_cast<aTarget*>(&slot(expected[2] - '0'))) << c.name;
         }
-        if (chosen)
+        if (chosen) {
             EXPECT_EQ(chosen->getAttackIcon()->isVisible(), c.valid) << c.name;
+        }
         map().clearLevel();
         endTick();
         m_built = false;
@@ -159,6 +160,23 @@ TEST_F(EnemyCatapultTest, AScheduleOfNoLengthWindsTheBucketAtOnceAndFires)
     EXPECT_TRUE(std::isfinite(subject.getBulletView()->getAnimTime()));
     advance(3000);
     EXPECT_GE(slot(2).hits, 1);
+}
+
+TEST_F(EnemyCatapultTest, HitByThePlayersCatapultItLeavesItsWayPointAndItsTargetsIcon)
+{
+    cEnemyCatapult& subject = enemy(R"(start_time="10" src_point="2")");
+    slot(2).playerFence = true;
+    tick();
+    ASSERT_TRUE(slot(2).getAttackIcon()->isVisible());
+    EXPECT_EQ(slot(4).getCatapult(), &subject);
+    EXPECT_TRUE(subject.isHostile());
+    goalJournal().clear();
+    subject.destroy();
+    EXPECT_EQ(goalJournal(), std::vector<std::string>{"4.removeCatapult destroy force"});
+    EXPECT_FALSE(slot(2).getAttackIcon()->isVisible());
+    EXPECT_EQ(slot(4).getCatapult(), nullptr);
+    EXPECT_FALSE(subject.isVisible());
+    EXPECT_EQ(cBuilding::getAllBuildings().count(subject.getSerial()), 0u);
 }
 
 struct RestoreCase {
