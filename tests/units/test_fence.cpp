@@ -537,12 +537,17 @@ TEST_F(FenceTest, AFinishedEnemyFenceCutsThePlayersRoadsAndTheConnectionsFollow)
 
 namespace {
 
-// Two men take the builders' goals of an ordered line, walk to its work
-// point and grow the whole line; when both have finished, it is built.
-TEST_F(FenceTest, MenBuildAnOrderedLineAndTheWholeLineRises)
+// Two men take the goals of an ordered line: the price (if any) is
+// carried from the start point to the line's work point, then both walk
+// there and grow the whole line; when both have finished, it is built.
+class FenceBuildersTest : public FenceTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FenceBuildersTest, MenBuildAnOrderedLineAndTheWholeLineRises)
 {
-    buildWith({{100, 200}, {200, 200}, {300, 200}, {400, 200}}, {{0, 1, 1}, {1, 2, 5}, {2, 3, 5}}, true,
-              goods(10, 0, 0, 0, 0));
+    const int price = GetParam();
+    const std::string money = price > 0 ? "Money=\"" + std::to_string(price) + "\"" : "";
+    buildWith({{100, 200}, {200, 200}, {300, 200}, {400, 200}}, {{0, 1, 1}, {1, 2, 5, money}, {2, 3, 5, money}},
+              true, goods(10, 0, 0, 0, 0));
     startPoint->menCreated = true;
     auto* first = fenceBetween<cPlayerFence>(1, 2);
     auto* second = fenceBetween<cPlayerFence>(2, 3);
@@ -550,11 +555,10 @@ TEST_F(FenceTest, MenBuildAnOrderedLineAndTheWholeLineRises)
     man(1);
     man(1);
     ASSERT_TRUE(cFencePlan(*second).build());
-    // Nothing to deliver: the first segment waits for no one.
-    EXPECT_TRUE(first->isUpgrading());
-    EXPECT_EQ(queued(), 2u);
+    EXPECT_EQ(first->isDelivering(), price > 0);
+    EXPECT_EQ(queued(), price > 0 ? 3u : 2u);
     bool grew = false;
-    for (int i = 0; i < 1000 && arc(1, 2) != 3; ++i) {
+    for (int i = 0; i < 1500 && arc(1, 2) != 3; ++i) {
         frame();
         grew = grew || (first->isBuilding() && second->isBuilding());
     }
@@ -566,7 +570,11 @@ TEST_F(FenceTest, MenBuildAnOrderedLineAndTheWholeLineRises)
     EXPECT_TRUE(first->isIdle());
     EXPECT_TRUE(second->isIdle());
     EXPECT_EQ(queued(), 0u);
+    EXPECT_EQ(startPoint->getCargo(), goods(10 - price, 0, 0, 0, 0));
+    EXPECT_EQ(startPoint->getLocked(), goods(0, 0, 0, 0, 0));
     endTick();
 }
+
+INSTANTIATE_TEST_SUITE_P(Prices, FenceBuildersTest, ::testing::Values(0, 4));
 
 } // namespace
