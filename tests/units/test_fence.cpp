@@ -27,6 +27,11 @@ namespace {
 
 using namespace rwtest;
 
+bool sameColor(const DXColor& a, const DXColor& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 // A way point that counts the fence arcs at its point as the game's way
 // point does, and keeps a journal of what the fences ask of its gates.
 class GateWayPoint : public CircleWayPoint, public iFenceGates {
@@ -220,6 +225,37 @@ TEST_F(FenceTest, AFenceWithoutTwoDistinctEndsIsHiddenAndLaysNothing)
         EXPECT_FALSE(fence->isVisible());
         EXPECT_FALSE(fence->getTilesBuilt());
     }
+    endTick();
+}
+
+// Without the men its builders need, a planned fence cannot be ordered:
+// hovering its line shows the tiles in the disabled colour, and a click
+// shows what is lacking.
+TEST_F(FenceTest, ALineThatCannotBeOrderedShowsDisabledTilesAndAClickShowsTheLack)
+{
+    LackPanel panel;
+    buildWith({{100, 200}, {200, 200}, {300, 200}}, {{0, 1, 1}, {1, 2, 5, R"(Wood="3")"}}, true,
+              goods(0, 0, 10, 0, 0));
+    auto* fence = fenceBetween<cPlayerFence>(1, 2);
+    ASSERT_NE(fence, nullptr);
+    fence->updateView(false);
+    EXPECT_FALSE(fence->canBuild());
+    EXPECT_FALSE(fence->isClickable());
+    ASSERT_FALSE(fence->getTiles().empty());
+    cTileButton* tile = fence->getTiles().front();
+    ASSERT_NE(tile->getOnEnter(), nullptr);
+    EXPECT_FALSE(sameColor(fence->getDisabledColor(), fence->getTileColor()));
+    tile->getOnEnter()(tile);
+    for (cTileButton* each : fence->getTiles())
+        EXPECT_TRUE(sameColor(each->getColor(), fence->getDisabledColor()));
+    tile->getOnLeave()(tile);
+    for (cTileButton* each : fence->getTiles())
+        EXPECT_TRUE(sameColor(each->getColor(), fence->getTileColor()));
+    fence->onMouseDown();
+    ASSERT_EQ(panel.lacks.size(), 1u);
+    EXPECT_EQ(panel.lacks[0], goods(0, 0, 3, 0, 0));
+    EXPECT_EQ(queued(), 0u);
+    EXPECT_TRUE(fence->isIdle());
     endTick();
 }
 
