@@ -102,8 +102,15 @@ void cFence::save(Engine::iArch& arch)
 void cFence::restore(Engine::iArch& arch)
 {
     cLevelObject::restore(arch);
-    arch & m_p1;
-    arch & m_p2;
+    // Both ends read before either changes: a short record leaves the
+    // fence as it was. Ends outside the level are never used (the fence
+    // stays hidden).
+    int32_t p1 = -1;
+    int32_t p2 = -1;
+    arch & p1;
+    arch & p2;
+    m_p1 = p1;
+    m_p2 = p2;
 }
 
 void cFence::setPoints(int32_t p1, int32_t p2)

@@ -10,6 +10,7 @@
 #include "game/units/fencePlan.h"
 #include "game/units/playerFence.h"
 #include "game/widgets/flyingNumber.h"
+#include "tests/support/memoryArch.h"
 #include "tests/support/quietControlPanel.h"
 #include "tests/support/testStorage.h"
 #include "tests/units/friendManSupport.h"
@@ -256,6 +257,27 @@ TEST_F(FenceTest, ALineThatCannotBeOrderedShowsDisabledTilesAndAClickShowsTheLac
     EXPECT_EQ(panel.lacks[0], goods(0, 0, 3, 0, 0));
     EXPECT_EQ(queued(), 0u);
     EXPECT_TRUE(fence->isIdle());
+    endTick();
+}
+
+// The record is the two end points; a short one changes nothing.
+TEST_F(FenceTest, AFenceSavesItsEndsAndAShortRecordLeavesThemAsTheyWere)
+{
+    buildWith({{100, 200}, {200, 200}, {300, 200}}, {{0, 1, 5}, {1, 2, 6}});
+    auto* saved = fenceBetween<cPlayerFence>(0, 1);
+    auto* other = fenceBetween<cEnemyFence>(1, 2, true);
+    ASSERT_TRUE(saved && other);
+    MemoryArch out(false);
+    saved->save(out);
+    EXPECT_EQ(out.bytes().size(), 8u);
+    MemoryArch in(true, out.bytes());
+    other->restore(in);
+    EXPECT_EQ(other->getPoint1(), 1);
+    EXPECT_EQ(other->getPoint2(), 0);
+    MemoryArch cut(true, out.bytes().substr(0, 6));
+    EXPECT_THROW(saved->restore(cut), std::string);
+    EXPECT_EQ(saved->getPoint1(), 1);
+    EXPECT_EQ(saved->getPoint2(), 0);
     endTick();
 }
 
