@@ -181,6 +181,11 @@ bool cFence::isPlayerConnected() const
     return false;
 }
 
+std::vector<int32_t> cFence::getWorkPoints()
+{
+    return {m_p1, m_p2};
+}
+
 int32_t cFence::getNearestWorkPoint(iMan* man, int32_t from)
 {
     cTacticMap* map = getTacticMap();
@@ -188,7 +193,7 @@ int32_t cFence::getNearestWorkPoint(iMan* man, int32_t from)
         return -1;
     int32_t best = -1;
     float bestLength = kNoPathDistance;
-    for (const int32_t point : {m_p1, m_p2}) {
+    for (const int32_t point : getWorkPoints()) {
         std::vector<int32_t> path;
         if (point < 0 || !map->findPathFor(man, from, point, path, true, true, false) || path.empty())
             continue;

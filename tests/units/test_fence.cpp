@@ -387,6 +387,17 @@ TEST_F(FenceLineTest, PointingAtAnySegmentGathersTheLineInTheOrderOfItsKeysAsStr
     endTick();
 }
 
+// Deliveries and builders go to the point of the whole line nearest to
+// them, not only to the ends of the segment that ordered it.
+TEST_F(FenceLineTest, MenWorkAtThePointOfTheLineNearestToThem)
+{
+    buildLine(goods(100, 0, 0, 0, 0));
+    cFriendMan& worker = man(0);
+    EXPECT_EQ(first->getNearestWorkPoint(&worker, 0), 1);
+    EXPECT_EQ(first->getNearestWorkPoint(&worker, 2), 2);
+    endTick();
+}
+
 TEST_F(FenceLineTest, ABuiltNeighbourEndsTheLine)
 {
     buildLine(goods(100, 0, 0, 0, 0));
