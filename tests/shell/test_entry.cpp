@@ -127,11 +127,18 @@ TEST_F(ProgramEntry, AnErrorIsLoggedShownAndEndsTheProgramWithZeroAfterTheExitSt
 
 TEST_F(ProgramEntry, ALevelNumberThatNamesNoLevelIsRefusedBeforeAnythingIsMade)
 {
-    for (const char* line : {"7", "-1"}) {
+    // The sample game grows by levels: the last one is counted from its file.
+    const std::string levels = readFile(dataDir() / "LevelMap.lvl");
+    int count = 0;
+    for (std::size_t at = levels.find("<Level "); at != std::string::npos; at = levels.find("<Level ", at + 1))
+        ++count;
+    ASSERT_GE(count, 2);
+    for (const char* line : {"99", "-1"}) {
         rwtest::ChildProcess game = start({line});
         EXPECT_EQ(game.waitForExit(waitMs), 0) << game.output();
         EXPECT_EQ(game.output(), "Error: The command line names level " + std::string(line) +
-                                     ", but the game has levels 0 to 1.\nRestart the game please.\n");
+                                     ", but the game has levels 0 to " + std::to_string(count - 1) +
+                                     ".\nRestart the game please.\n");
         EXPECT_FALSE(fs::exists(profiles() / "00000001.xml")) << "no player's file is written";
     }
 }
