@@ -102,8 +102,15 @@ void cFence::save(Engine::iArch& arch)
 void cFence::restore(Engine::iArch& arch)
 {
     cLevelObject::restore(arch);
-    arch & m_p1;
-    arch & m_p2;
+    // Both ends read before either changes: a short record leaves the
+    // fence as it was. Ends outside the level are never used (the fence
+    // stays hidden).
+    int32_t p1 = -1;
+    int32_t p2 = -1;
+    arch & p1;
+    arch & p2;
+    m_p1 = p1;
+    m_p2 = p2;
 }
 
 void cFence::setPoints(int32_t p1, int32_t p2)
@@ -174,6 +181,11 @@ bool cFence::isPlayerConnected() const
     return false;
 }
 
+std::vector<int32_t> cFence::getWorkPoints()
+{
+    return {m_p1, m_p2};
+}
+
 int32_t cFence::getNearestWorkPoint(iMan* man, int32_t from)
 {
     cTacticMap* map = getTacticMap();
@@ -181,7 +193,7 @@ int32_t cFence::getNearestWorkPoint(iMan* man, int32_t from)
         return -1;
     int32_t best = -1;
     float bestLength = kNoPathDistance;
-    for (const int32_t point : {m_p1, m_p2}) {
+    for (const int32_t point : getWorkPoints()) {
         std::vector<int32_t> path;
         if (point < 0 || !map->findPathFor(man, from, point, path, true, true, false) || path.empty())
             continue;

@@ -82,6 +82,15 @@ void cPlayerFence::dropPlan()
     m_plan.reset();
 }
 
+std::vector<int32_t> cPlayerFence::getWorkPoints()
+{
+    const cFencePlan line(*this);
+    std::vector<int32_t> points(line.getPoints().begin(), line.getPoints().end());
+    // A fence outside any planned line (built, or between two built ones)
+    // is worked at from its own ends.
+    return points.empty() ? cFence::getWorkPoints() : points;
+}
+
 bool cPlayerFence::isPlayerConnected() const
 {
     return m_plan ? m_plan->isPlayerConnected() : cFence::isPlayerConnected();

@@ -70,6 +70,9 @@ public:
     void setPlanPrice(sResources price) override { setPrice(price); }
     void setPrice(const sResources& price) { m_price = price; }
 
+    // Every point of the fence's line: its men work at any of them.
+    std::vector<int32_t> getWorkPoints() override;
+
     cFencePlan* getPlan() const { return m_plan.get(); }
     void makePlan();
     void dropPlan();

@@ -10,6 +10,7 @@
 #include "game/units/fencePlan.h"
 #include "game/units/playerFence.h"
 #include "game/widgets/flyingNumber.h"
+#include "tests/support/memoryArch.h"
 #include "tests/support/quietControlPanel.h"
 #include "tests/support/testStorage.h"
 #include "tests/units/friendManSupport.h"
@@ -26,6 +27,11 @@
 namespace {
 
 using namespace rwtest;
+
+bool sameColor(const DXColor& a, const DXColor& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 // A way point that counts the fence arcs at its point as the game's way
 // point does, and keeps a journal of what the fences ask of its gates.
@@ -223,6 +229,58 @@ TEST_F(FenceTest, AFenceWithoutTwoDistinctEndsIsHiddenAndLaysNothing)
     endTick();
 }
 
+// Without the men its builders need, a planned fence cannot be ordered:
+// hovering its line shows the tiles in the disabled colour, and a click
+// shows what is lacking.
+TEST_F(FenceTest, ALineThatCannotBeOrderedShowsDisabledTilesAndAClickShowsTheLack)
+{
+    LackPanel panel;
+    buildWith({{100, 200}, {200, 200}, {300, 200}}, {{0, 1, 1}, {1, 2, 5, R"(Wood="3")"}}, true,
+              goods(0, 0, 10, 0, 0));
+    auto* fence = fenceBetween<cPlayerFence>(1, 2);
+    ASSERT_NE(fence, nullptr);
+    fence->updateView(false);
+    EXPECT_FALSE(fence->canBuild());
+    EXPECT_FALSE(fence->isClickable());
+    ASSERT_FALSE(fence->getTiles().empty());
+    cTileButton* tile = fence->getTiles().front();
+    ASSERT_NE(tile->getOnEnter(), nullptr);
+    EXPECT_FALSE(sameColor(fence->getDisabledColor(), fence->getTileColor()));
+    tile->getOnEnter()(tile);
+    for (cTileButton* each : fence->getTiles())
+        EXPECT_TRUE(sameColor(each->getColor(), fence->getDisabledColor()));
+    tile->getOnLeave()(tile);
+    for (cTileButton* each : fence->getTiles())
+        EXPECT_TRUE(sameColor(each->getColor(), fence->getTileColor()));
+    fence->onMouseDown();
+    ASSERT_EQ(panel.lacks.size(), 1u);
+    EXPECT_EQ(panel.lacks[0], goods(0, 0, 3, 0, 0));
+    EXPECT_EQ(queued(), 0u);
+    EXPECT_TRUE(fence->isIdle());
+    endTick();
+}
+
+// The record is the two end points; a short one changes nothing.
+TEST_F(FenceTest, AFenceSavesItsEndsAndAShortRecordLeavesThemAsTheyWere)
+{
+    buildWith({{100, 200}, {200, 200}, {300, 200}}, {{0, 1, 5}, {1, 2, 6}});
+    auto* saved = fenceBetween<cPlayerFence>(0, 1);
+    auto* other = fenceBetween<cEnemyFence>(1, 2, true);
+    ASSERT_TRUE(saved && other);
+    MemoryArch out(false);
+    saved->save(out);
+    EXPECT_EQ(out.bytes().size(), 8u);
+    MemoryArch in(true, out.bytes());
+    other->restore(in);
+    EXPECT_EQ(other->getPoint1(), 1);
+    EXPECT_EQ(other->getPoint2(), 0);
+    MemoryArch cut(true, out.bytes().substr(0, 6));
+    EXPECT_THROW(saved->restore(cut), std::string);
+    EXPECT_EQ(saved->getPoint1(), 1);
+    EXPECT_EQ(saved->getPoint2(), 0);
+    endTick();
+}
+
 // ---- growth ----------------------------------------------------------------
 
 TEST_F(FenceTest, TheTilesRiseOverTheBuildingTimeAndTheGatesWithThem)
@@ -326,6 +384,17 @@ TEST_F(FenceLineTest, PointingAtAnySegmentGathersTheLineInTheOrderOfItsKeysAsStr
         EXPECT_EQ(plan.getPrice(), fence->getUpgradePrice());
         EXPECT_TRUE(plan.isPlayerConnected());
     }
+    endTick();
+}
+
+// Deliveries and builders go to the point of the whole line nearest to
+// them, not only to the ends of the segment that ordered it.
+TEST_F(FenceLineTest, MenWorkAtThePointOfTheLineNearestToThem)
+{
+    buildLine(goods(100, 0, 0, 0, 0));
+    cFriendMan& worker = man(0);
+    EXPECT_EQ(first->getNearestWorkPoint(&worker, 0), 1);
+    EXPECT_EQ(first->getNearestWorkPoint(&worker, 2), 2);
     endTick();
 }
 
@@ -537,12 +606,17 @@ TEST_F(FenceTest, AFinishedEnemyFenceCutsThePlayersRoadsAndTheConnectionsFollow)
 
 namespace {
 
-// Two men take the builders' goals of an ordered line, walk to its work
-// point and grow the whole line; when both have finished, it is built.
-TEST_F(FenceTest, MenBuildAnOrderedLineAndTheWholeLineRises)
+// Two men take the goals of an ordered line: the price (if any) is
+// carried from the start point to the line's work point, then both walk
+// there and grow the whole line; when both have finished, it is built.
+class FenceBuildersTest : public FenceTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FenceBuildersTest, MenBuildAnOrderedLineAndTheWholeLineRises)
 {
-    buildWith({{100, 200}, {200, 200}, {300, 200}, {400, 200}}, {{0, 1, 1}, {1, 2, 5}, {2, 3, 5}}, true,
-              goods(10, 0, 0, 0, 0));
+    const int price = GetParam();
+    const std::string money = price > 0 ? "Money=\"" + std::to_string(price) + "\"" : "";
+    buildWith({{100, 200}, {200, 200}, {300, 200}, {400, 200}}, {{0, 1, 1}, {1, 2, 5, money}, {2, 3, 5, money}},
+              true, goods(10, 0, 0, 0, 0));
     startPoint->menCreated = true;
     auto* first = fenceBetween<cPlayerFence>(1, 2);
     auto* second = fenceBetween<cPlayerFence>(2, 3);
@@ -550,11 +624,10 @@ TEST_F(FenceTest, MenBuildAnOrderedLineAndTheWholeLineRises)
     man(1);
     man(1);
     ASSERT_TRUE(cFencePlan(*second).build());
-    // Nothing to deliver: the first segment waits for no one.
-    EXPECT_TRUE(first->isUpgrading());
-    EXPECT_EQ(queued(), 2u);
+    EXPECT_EQ(first->isDelivering(), price > 0);
+    EXPECT_EQ(queued(), price > 0 ? 3u : 2u);
     bool grew = false;
-    for (int i = 0; i < 1000 && arc(1, 2) != 3; ++i) {
+    for (int i = 0; i < 1500 && arc(1, 2) != 3; ++i) {
         frame();
         grew = grew || (first->isBuilding() && second->isBuilding());
     }
@@ -566,7 +639,11 @@ TEST_F(FenceTest, MenBuildAnOrderedLineAndTheWholeLineRises)
     EXPECT_TRUE(first->isIdle());
     EXPECT_TRUE(second->isIdle());
     EXPECT_EQ(queued(), 0u);
+    EXPECT_EQ(startPoint->getCargo(), goods(10 - price, 0, 0, 0, 0));
+    EXPECT_EQ(startPoint->getLocked(), goods(0, 0, 0, 0, 0));
     endTick();
 }
+
+INSTANTIATE_TEST_SUITE_P(Prices, FenceBuildersTest, ::testing::Values(0, 4));
 
 } // namespace
