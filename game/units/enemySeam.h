@@ -54,7 +54,7 @@ protected:
 class iFenceBuilding {
 public:
     // "default_building_time", seconds.
-    virtual float getDefaultBuildingTime() const = 0;
+    virtual float& getDefaultBuildingTime() = 0;
     virtual void startBuilding(float seconds) = 0;
     virtual void updateBuilding(float dt) = 0;
 

@@ -22,6 +22,7 @@
 #include "game/level/target.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/upgradableUnit.h"
+#include "game/units/enemySeam.h"
 #include "game/tips/tileButton.h"
 #include "game/widgets/extendedInfoTip.h"
 
@@ -36,6 +37,7 @@ class cFence : public cLevelObject,
                public cUpgradableUnit,
                public iExtendedInfoTip,
                public iFence,
+               public iFenceBuilding,
                public iWorkLine {
 public:
     static constexpr const char* kBuildEffect = "Effects/BuildFenceEffect.xml";
@@ -50,11 +52,11 @@ public:
     void setTilesBuilt(bool built) override { m_tilesBuilt = built; }
     // The growth starts: flat fence tiles, gates at both ends rising over
     // `time` (0 or less: the default building time).
-    virtual void startBuilding(float time);
-    virtual void updateBuilding(float dt);
+    void startBuilding(float time) override;
+    void updateBuilding(float dt) override;
     // Every tile takes the button look of the state (0 normal ... 2 hover).
     virtual void setTilesState(int32_t state);
-    virtual float& getDefaultBuildingTime() { return m_defaultBuildingTime; }
+    float& getDefaultBuildingTime() override { return m_defaultBuildingTime; }
     virtual void setDefaultBuildingTime(float time) { m_defaultBuildingTime = time; }
     virtual cTileButton* createPlaceTile();
     virtual cTileButton* createFenceTile();

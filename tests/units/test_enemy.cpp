@@ -248,7 +248,8 @@ class FenceStandIn final : public BridgeStandIn, public iFenceBuilding {
 public:
     explicit FenceStandIn(Engine::cView* parent) : BridgeStandIn(parent) {}
     eLevelObjectType getTypeId() const override { return eLevelObjectType::EnemyFence; }
-    float getDefaultBuildingTime() const override { return 2.0f; }
+    float& getDefaultBuildingTime() override { return defaultTime; }
+    float defaultTime = 2.0f;
     void startBuilding(float seconds) override { note("build over " + std::to_string(seconds).substr(0, 4)); }
     void updateBuilding(float) override { ++steps; }
     int steps = 0;
