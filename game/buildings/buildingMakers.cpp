@@ -1,6 +1,7 @@
 #include "game/buildings/buildingMakers.h"
 
 #include "game/buildings/bridge.h"
+#include "game/buildings/buildingGoals.h"
 #include "game/buildings/bunker.h"
 #include "game/buildings/enemyCatapult.h"
 #include "game/buildings/idol.h"
@@ -16,6 +17,8 @@
 #include "game/level/storage.h"
 #include "game/tips/tips.h"
 #include "game/units/enemySeam.h"
+#include "game/units/roadPlan.h"
+#include "game/units/unitMakers.h"
 
 namespace {
 
@@ -59,4 +62,17 @@ void registerBuildingMakers()
     // Trade.
     setLevelObjectMaker(eLevelObjectType::Port, make<cTips<cPort>>);
     setLevelObjectMaker(eLevelObjectType::Shop, make<cTips<cShop>>);
+}
+
+void registerGameMakers()
+{
+    registerUnitMakers();
+    // The goals the buildings order are the men's.
+    setDeliveryGoalMaker(makeBuildingDeliveryGoal);
+    setUpgradeGoalMaker(makeBuildingUpgradeGoal);
+    setMineGoalMaker(makeMillMineGoal);
+    setLoadGoalMaker(makeMillLoadGoal);
+    setMoveInsideMillStarter(startMoveInsideMill);
+    setRoadGoalMakers(makeRoadDeliveryGoal, makeBuildRoadGoal);
+    registerBuildingMakers();
 }

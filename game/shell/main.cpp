@@ -21,7 +21,6 @@
 #include "engine/media/renderDevice.h"
 #include "engine/media/soundManager.h"
 #include "game/buildings/buildingMakers.h"
-#include "game/buildings/buildingGoals.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/interface/controlPanel.h"
@@ -35,11 +34,6 @@
 #include "game/shell/scenery.h"
 #include "game/shell/startScreens.h"
 #include "game/tips/tipIcons.h"
-#include "game/units/roadPlan.h"
-#include "game/units/unitMakers.h"
-#include "game/units/unitUpgrades.h"
-#include "game/buildings/upgrade.h"
-#include "game/buildings/buildingMakers.h"
 
 #include <memory>
 #include <string>
@@ -123,20 +117,9 @@ int main(int argc, char** argv)
         useTipIcons();
         // Every level screen gets its control panel.
         useControlPanel();
-        // The level's objects, by the layers that build them.
-        registerUnitMakers();
-        // The goals the buildings order are the men's.
-        setDeliveryGoalMaker(makeBuildingDeliveryGoal);
-        setUpgradeGoalMaker(makeBuildingUpgradeGoal);
-        setMineGoalMaker(makeMillMineGoal);
-        setLoadGoalMaker(makeMillLoadGoal);
-        setMoveInsideMillStarter(startMoveInsideMill);
-        setRoadGoalMakers(makeRoadDeliveryGoal, makeBuildRoadGoal);
-        // The bridge roads' levels are the buildings' upgrade records.
-        setUnitUpgradeLoader([](const Engine::iXmlNode& node, std::vector<iUpgrade*>& levels) {
-            loadUpgrades<cUpgrade>(node, levels);
-        });
-        registerBuildingMakers();
+        // The level's objects and the goals they order, by the layers that
+        // build them.
+        registerGameMakers();
         Shell::startGame(line);
         application->run();
         Shell::saveProgressAtExit();

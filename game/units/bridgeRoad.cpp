@@ -11,7 +11,7 @@
 #include "game/units/enemyBridgeRoad.h"
 #include "game/units/playerBridgeRoad.h"
 #include "game/units/road.h"
-#include "game/units/unitUpgrades.h"
+#include "game/units/lineUpgrade.h"
 
 #include <cmath>
 #include <limits>
@@ -105,7 +105,7 @@ void cBridgeRoad::load(const Engine::iXmlNode& node)
     cLevelObject::load(node);
     loadProgress(node);
     aTarget::load();
-    loadUnitUpgrades(node, getLevels());
+    loadLineUpgrades(node, getLevels());
     const std::pair<const char*, tTile*> pieces[] = {
         {"TileBridgePlace", m_placeTile}, {"TileBridge", m_bridgeTile},
         {"LeftBridge", m_left},           {"RightBridge", m_right},

@@ -8,7 +8,6 @@
 #include "engine/ui/newUserDialog.h"
 #include "engine/ui/textAnimButton.h"
 #include "game/buildings/bridge.h"
-#include "game/buildings/buildingGoals.h"
 #include "game/buildings/buildingMakers.h"
 #include "game/buildings/startPoint.h"
 #include "game/common/gameSounds.h"
@@ -25,8 +24,6 @@
 #include "game/shell/startScreens.h"
 #include "game/shell/strategicMap.h"
 #include "game/tips/tipIcons.h"
-#include "game/units/roadPlan.h"
-#include "game/units/unitMakers.h"
 #include "tests/support/programTest.h"
 
 #include <SDL.h>
@@ -64,14 +61,9 @@ protected:
         m_strings = std::make_unique<cGameStrings>();
         useTipIcons();
         useControlPanel();
-        registerUnitMakers();
-        setDeliveryGoalMaker(makeBuildingDeliveryGoal);
-        setUpgradeGoalMaker(makeBuildingUpgradeGoal);
-        setMineGoalMaker(makeMillMineGoal);
-        setLoadGoalMaker(makeMillLoadGoal);
-        setMoveInsideMillStarter(startMoveInsideMill);
-        setRoadGoalMakers(makeRoadDeliveryGoal, makeBuildRoadGoal);
-        registerBuildingMakers();
+        // The level's objects and the goals they order, by the layers that
+        // build them.
+        registerGameMakers();
         Shell::startGame(L"");
         focusWindow();
     }

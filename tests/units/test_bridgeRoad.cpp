@@ -13,7 +13,6 @@
 #include "game/units/enemyBridgeRoad.h"
 #include "game/units/playerBridgeRoad.h"
 #include "game/units/unitKinds.h"
-#include "game/units/unitUpgrades.h"
 #include "game/widgets/flyingNumber.h"
 #include "tests/support/quietControlPanel.h"
 #include "tests/support/testStorage.h"
@@ -93,40 +92,6 @@ TEST(BridgeLayout, AnUprightBridgeLaysItsPiecesAlongItsArc)
 
 // ---- Bridges on a level ------------------------------------------------------
 
-// Upgrade levels as the composition root's loader would read them.
-class TestLevel final : public iUpgrade {
-public:
-    const sResources& getPrice() const override { return price; }
-    float getUpgradeTime() const override { return time; }
-    int32_t getMenAmount() const override { return men; }
-    int32_t getCapacity() const override { return 0; }
-
-    sResources price;
-    float time = 0.0f;
-    int32_t men = 0;
-};
-
-void loadTestLevels(const Engine::iXmlNode& node, std::vector<iUpgrade*>& levels)
-{
-    Engine::iXmlNode* list = nullptr;
-    if (!node.getChild("Upgrades", list))
-        return;
-    for (iUpgrade* old : levels)
-        delete old;
-    levels.clear();
-    for (uint32_t i = 0; i < list->getChildCount(); ++i) {
-        Engine::iXmlNode* child = nullptr;
-        if (!list->getChildAt(i, child))
-            continue;
-        auto* level = new TestLevel;
-        level->price.load(*child);
-        std::wstring text;
-        Engine::parseFloat(level->time, child->getAttribute(text, L"UpgradeTime"));
-        Engine::parseInt(level->men, child->getAttribute(text, L"MenAmount"));
-        levels.push_back(level);
-    }
-}
-
 class LackPanel final : public rwtest::QuietControlPanel {
 public:
     void showLack(const sResources& price, int32_t men) override
@@ -151,7 +116,6 @@ protected:
     {
         UnitsTest::SetUp();
         rwtest::installStorageMakers();
-        setUnitUpgradeLoader(loadTestLevels);
         writeFile(dataDir() / "GameLogic/PlayerBridgeRoad.xml",
                   std::string(R"(<PlayerBridgeRoad size="1,30" damaged_tile_length="0">)") + kPieces
                       + R"(<UpgradeTick size="20,20"/></PlayerBridgeRoad>)");
@@ -166,7 +130,6 @@ protected:
     void TearDown() override
     {
         UnitsTest::TearDown();
-        setUnitUpgradeLoader(nullptr);
     }
 
     // Points in a row 200 apart at y 200, arcs as given; with a start point
