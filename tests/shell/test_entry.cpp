@@ -131,7 +131,7 @@ TEST_F(ProgramEntry, ALevelNumberThatNamesNoLevelIsRefusedBeforeAnythingIsMade)
         rwtest::ChildProcess game = start({line});
         EXPECT_EQ(game.waitForExit(waitMs), 0) << game.output();
         EXPECT_EQ(game.output(), "Error: The command line names level " + std::string(line) +
-                                     ", but the game has levels 0 to 1.\nRestart the game please.\n");
+                                     ", but the game has levels 0 to 2.\nRestart the game please.\n");
         EXPECT_FALSE(fs::exists(profiles() / "00000001.xml")) << "no player's file is written";
     }
 }

@@ -307,7 +307,7 @@ TEST_F(StrategicMap, NodesAreOpenFoggedAndFlaggedAsTheProfileAndTheSavedLevelsSa
         if (row.record1)
             getGame()->createLevelRecord(1)->bytes = *row.record1;
         cStrategicMap& map = openMap();
-        ASSERT_EQ(map.getLevelCount(), 2) << row.name;
+        ASSERT_EQ(map.getLevelCount(), 3) << row.name;
         for (int32_t level : {0, 1}) {
             const cStrategicMap::tNode& node = *map.getLevelNode(level);
             const bool open = level == 0 || row.expectOpen1;
