@@ -5,6 +5,7 @@
 #include "engine/core/utf.h"
 #include "engine/core/xml.h"
 #include "engine/core/xmlNode.h"
+#include "engine/ui/viewManager.h"
 #include "engine/core/converters.h"
 #include "game/common/gameSounds.h"
 #include "game/level/progressFloatExt.h"
@@ -18,6 +19,7 @@
 #include "game/widgets/flyingNumber.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <sstream>
 
@@ -99,6 +101,19 @@ void transferText(Engine::iArch& arch, std::string& text, int64_t& remaining)
         arch.transfer(text.data(), static_cast<uint32_t>(length));
 }
 
+// A price or a yield no trade can have: a negative amount, or a total
+// beyond what an amount can hold.
+bool isUnusableCargo(const sResources& cargo)
+{
+    int64_t total = 0;
+    for (int32_t amount : cargo.amounts) {
+        if (amount < 0)
+            return true;
+        total += amount;
+    }
+    return total > INT32_MAX;
+}
+
 } // namespace
 
 cMarketTask::cMarketTask(iMarketHost* market, cLevelObject* marketView) : cLevelObject(marketView), m_market(market)
@@ -112,7 +127,14 @@ cMarketTask::cMarketTask(iMarketHost* market, cLevelObject* marketView) : cLevel
         bar->hide();
 }
 
-cMarketTask::~cMarketTask() = default;
+cMarketTask::~cMarketTask()
+{
+    // The bar stands on the market, which may live on without the task.
+    if (cProgressFloatExt* bar = getProgressBar()) {
+        bar->hide();
+        Engine::cViewManager::queueDestroy(bar);
+    }
+}
 
 eLevelObjectType cMarketTask::getTypeId() const
 {
@@ -145,6 +167,9 @@ void cMarketTask::loadFromLevel(const Engine::iXmlNode& node)
     xmlInt(node, L"dock_number", m_dockNumber);
     readCargo(node, "src_cargo", m_price);
     readCargo(node, "dst_cargo", m_yield);
+    if (isUnusableCargo(m_price) || isUnusableCargo(m_yield))
+        throw std::string("cMarketTask::loadFromLevel(): the task \"") + m_id
+            + "\" has a negative amount or a total too large in its cargo";
 }
 
 void cMarketTask::saveState(Engine::iArch& arch)
@@ -201,6 +226,9 @@ void cMarketTask::restoreState(Engine::iArch& arch)
     transferResources(arch, price);
     transferResources(arch, yield);
     transferFlag(arch, completed);
+    if (isUnusableCargo(price) || isUnusableCargo(yield))
+        throw std::string("cMarketTask::restoreState(): the task \"") + id
+            + "\" has a negative amount or a total too large in its cargo";
     m_index = index;
     m_id = id;
     m_depends = depends;

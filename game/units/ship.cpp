@@ -17,6 +17,7 @@
 #include "game/level/tutorialGate.h"
 #include "game/units/marketHost.h"
 #include "game/units/shipSailTask.h"
+#include "game/units/unitLevel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,12 +82,17 @@ cShip::cShip(iMarketHost* port, cLevelObject* portView) : cMarketTask(port, port
 cShip::~cShip()
 {
     m_dealer.setTask(nullptr);
-    if (cTutuorialShipButton* view = m_view.get()) {
-        if (cTacticMap* map = getTacticMap())
-            map->removeScrolledView(view);
-        view->hide();
-        Engine::cViewManager::queueDestroy(view);
-    }
+    cTutuorialShipButton* view = m_view.get();
+    if (!view)
+        return;
+    // While the level screen itself goes, its lists are gone and the view
+    // goes with its children.
+    if (cTacticMap* map = liveTacticMap())
+        map->removeScrolledView(view);
+    else if (getTacticMap())
+        return;
+    view->hide();
+    Engine::cViewManager::queueDestroy(view);
 }
 
 void cShip::loadShipSettings(const Engine::iXmlNode& node)

@@ -125,6 +125,17 @@ TEST_F(MarketTest, TwoTasksOfOneMarketWithOneIdAreRefusedWhenTheLevelIsRead)
     m_market = nullptr;
 }
 
+TEST_F(MarketTest, ATaskWithANegativeOrOverlargeCargoIsRefusedWhenTheLevelIsRead)
+{
+    for (const char* cargo : {R"(<src_cargo Money="-5"/>)", R"(<dst_cargo Wood="2000000000" Iron="2000000000"/>)"}) {
+        SCOPED_TRACE(cargo);
+        EXPECT_THROW(buildMarket(eLevelObjectType::Shop, std::string(R"(<T id="a">)") + cargo + "</T>"), std::string);
+        map().clearLevel();
+        m_market = nullptr;
+        endTick();
+    }
+}
+
 TEST_F(MarketTest, AnOrderQueuesItsDeliveriesOneWorkerAndTheYieldsLoads)
 {
     buildMarket(eLevelObjectType::Shop,
@@ -286,7 +297,7 @@ TEST_F(MarketTest, ALengthZeroTaskPerformedBeforeASaveIsNotOfferedAgain)
     EXPECT_EQ(offeredOverTime(3), (std::vector<std::string>{"-", "-", "-"}));
 }
 
-TEST_F(MarketTest, APlanOnSaleStartsAtNoneIsKeptInTheProfileOnceBoughtAndLetsTheBuildingRise)
+TEST_F(MarketTest, APlanOnSaleStartsAtNoneAndIsKeptInTheProfileOnceBought)
 {
     Engine::cProfileManager::setInt(makeIndexedKey(profileKey::product, 21), 1);
     buildMarket(eLevelObjectType::Shop,

@@ -5,7 +5,9 @@
 // player's roads. Tasks are written as the lines of the market's "Tasks".
 #pragma once
 
+#include "engine/core/profileManager.h"
 #include "game/buildings/buildingMakers.h"
+#include "game/common/profileVariables.h"
 #include "game/buildings/market.h"
 #include "game/buildings/port.h"
 #include "game/buildings/shop.h"
@@ -26,6 +28,9 @@ protected:
         if (m_market)
             map().clearLevel();
         m_market = nullptr;
+        // The plans live in the profile, which outlives the test.
+        for (int32_t id = 0; id < kProductCount; ++id)
+            Engine::cProfileManager::setInt(makeIndexedKey(profileKey::product, id), 0);
         BuildingTest::TearDown();
     }
 
