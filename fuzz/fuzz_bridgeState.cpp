@@ -13,6 +13,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/tacticMap.h"
+#include "game/level/target.h"
 #include "tests/support/plainObjects.h"
 
 #include <cstdint>
@@ -56,6 +57,8 @@ sLevel& level()
             if (const sLevelObjectTypeInfo* info = findLevelObjectType(id); info && info->settingsFile)
                 fuzzfiles::cFolders::write(fuzzfiles::folders().data() / info->settingsFile,
                                            std::string("<") + info->name + "/>");
+        // Upgradable buildings are catapult targets.
+        fuzzfiles::cFolders::write(fuzzfiles::folders().data() / aTarget::kSettingsFile, "<Target/>");
         made->services = new fuzzfiles::sServices;
         setLevelObjectMaker(eLevelObjectType::WayPoint, make<cWayPointObject>);
         // Every road arc lies on a damaged road's bed.

@@ -43,6 +43,8 @@ protected:
         writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
         writeFile(dataDir() / "Effects/NewProductEffect.xml", "<NewProductEffect/>");
         writeFile(dataDir() / "Effects/AwardEffect.xml", R"(<AwardEffect Visible="1" Enable="1"/>)");
+        // Upgradable buildings are catapult targets.
+        writeFile(dataDir() / "GameLogic/Target.xml", "<Target><TargetButton/><AttackIcon/></Target>");
         writeFile(dataDir() / "GameLogic/Bridge.xml", settings);
         installLevelMakers();
         registerBuildingMakers();

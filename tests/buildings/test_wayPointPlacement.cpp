@@ -23,9 +23,9 @@ tJournal& placementJournal()
 }
 
 // The idol or a catapult as the way point sees it: an upgradable building
-// and a target, which notes its orders and its destruction.
+// (which is a target), which notes its orders and its destruction.
 template <eLevelObjectType Type>
-class PreviewUnit : public cUpgradableBuilding, public aTarget, public iIdol {
+class PreviewUnit : public cUpgradableBuilding, public iIdol {
 public:
     explicit PreviewUnit(Engine::cView* parent) : cUpgradableBuilding(parent) {}
     eLevelObjectType getTypeId() const override { return Type; }
@@ -39,11 +39,7 @@ public:
         return true;
     }
     bool startUpgrade() override { return true; }
-    Vector2 getTargetPoint(const Vector2&, float, bool) override { return {0.0f, 0.0f}; }
-    Vector2 getTargetPosition(bool) override { return {0.0f, 0.0f}; }
     bool isHostile() const override { return Type == eLevelObjectType::EnemyCatapult; }
-    void onTargetHook() override {}
-    bool isInDamageArea(const Vector2&, float) override { return false; }
     void destroy() override
     {
         placementJournal().push_back(name() + " destroyed");
