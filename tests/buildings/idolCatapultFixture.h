@@ -6,8 +6,8 @@
 // does ("0.removeIdol destroy force" in the journal).
 //
 // Stand-ins: a target (an enemy road's place) that counts its hits, an
-// enemy fence that leaves the level when hit, and men that are level
-// objects: an enemy that the idol can draw, and the worker the idol makes.
+// enemy fence that leaves the level when hit (unless the test asks for the
+// game's fences), and men that are level objects: an enemy that the idol can draw, and the worker the idol makes.
 #pragma once
 
 #include "engine/ui/picture.h"
@@ -19,6 +19,7 @@
 #include "game/level/idolSeam.h"
 #include "game/level/shellSeam.h"
 #include "game/level/target.h"
+#include "game/units/roadPlan.h"
 #include "tests/buildings/millFixture.h"
 
 #include <cmath>
@@ -328,6 +329,12 @@ protected:
         if (m_built)
             map().clearLevel();
         m_built = false;
+        if (m_realFences) {
+            setRoadGoalMakers(nullptr, nullptr);
+            setMineGoalMaker(nullptr);
+            setLoadGoalMaker(nullptr);
+            setMoveInsideMillStarter(nullptr);
+        }
         BuildingTest::TearDown();
     }
 
@@ -348,15 +355,19 @@ protected:
                   R"(<Target><TargetButton size="20,20"/><AttackIcon size="8,8" position="0,-20"/></Target>)");
         writeFile(dataDir() / "GameLogic/Bullet.xml", R"(<Bullet size="4,4"/>)");
         installLevelMakers();
-        registerBuildingMakers();
+        if (m_realFences)
+            registerGameMakers();
+        else
+            registerBuildingMakers();
         const tLevelObjectMaker warehouseMaker = getLevelObjectMaker(eLevelObjectType::Warehouse);
         installStorageMakers();
         if (m_realWarehouse)
             setLevelObjectMaker(eLevelObjectType::Warehouse, warehouseMaker);
         setLevelObjectMaker(eLevelObjectType::WayPoint,
                             [](Engine::cView* parent) -> cLevelObject* { return new SlotWayPoint(parent); });
-        setLevelObjectMaker(eLevelObjectType::EnemyFence,
-                            [](Engine::cView* parent) -> cLevelObject* { return new StandInEnemyFence(parent); });
+        if (!m_realFences)
+            setLevelObjectMaker(eLevelObjectType::EnemyFence,
+                                [](Engine::cView* parent) -> cLevelObject* { return new StandInEnemyFence(parent); });
         setLevelObjectMaker(eLevelObjectType::Road,
                             [](Engine::cView* parent) -> cLevelObject* { return new StandInRoad(parent); });
         setLevelObjectMaker(eLevelObjectType::FriendMan,
@@ -415,6 +426,9 @@ protected:
     bool m_built = false;
     // The level's warehouse is the game's (its settings the test's).
     bool m_realWarehouse = false;
+    // The enemy fences and the road beds are the game's, made by the
+    // game's makers (the fence's settings the test's).
+    bool m_realFences = false;
 };
 
 } // namespace rwtest

@@ -3,17 +3,23 @@
 // definitions it depends on, repeated), a clock that stands while the
 // enemies' network does not reach it or the level is paused, its saved
 // record, and an enemy that walks out and breaks a road, after which the
-// workers go the other way.
+// workers go the other way until the player has the road built again.
 #include "game/buildings/buildingMakers.h"
 #include "game/buildings/bunker.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/tutuorialPicture.h"
 #include "game/units/unitLevel.h"
+#include "game/units/damagedRoad.h"
+#include "game/units/roadPlan.h"
+#include "game/units/unitMakers.h"
 #include "tests/support/memoryArch.h"
+#include "tests/support/testStorage.h"
 #include "tests/units/enemySupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -30,17 +36,38 @@ protected:
                   R"(<Bunker random_start="5" random_delay="7"><Progress/></Bunker>)");
         registerBuildingMakers();
         setLevelObjectMaker(eLevelObjectType::WayPoint, makeCircle);
+        // The goals a repaired road orders are the men's.
+        setRoadGoalMakers(makeRoadDeliveryGoal, makeBuildRoadGoal);
+    }
+
+    void TearDown() override
+    {
+        EnemyTest::TearDown();
+        setRoadGoalMakers(nullptr, nullptr);
     }
 
     // Workers' home 0, a short north road 0-1-3 and a long south road
     // 0-2-3 to point 3, and the enemy's road from 3 to the bunker on 4 with
-    // the tasks.
-    cBunker& buildWith(const std::string& tasks, const std::string& bunkerAttributes = "")
+    // the tasks. With `money`, a start point on 0 holding it, from which
+    // the player's roads reach out.
+    cBunker& buildWith(const std::string& tasks, const std::string& bunkerAttributes = "", int32_t money = -1)
     {
+        if (money >= 0)
+            setLevelObjectMaker(eLevelObjectType::StartPoint, makeStorage<TestStartPoint>);
         build({{100, 100}, {200, 90}, {200, 170}, {300, 100}, {450, 100}},
               {{0, 1, 1}, {1, 3, 1}, {0, 2, 1}, {2, 3, 1}, {3, 4, 2}},
               R"(<Buildings><Building Type="15" Position="450,100" )" + bunkerAttributes
-                  + R"(><Points><Point index="4"/></Points><Tasks>)" + tasks + "</Tasks></Building></Buildings>");
+                  + R"(><Points><Point index="4"/></Points><Tasks>)" + tasks + "</Tasks></Building>"
+                  + (money >= 0 ? R"(<Building Type="8"><Points><Point index="0"/></Points></Building>)" : "")
+                  + "</Buildings>");
+        if (money >= 0)
+            for (cLevelObject* object : map().getLevelObjects())
+                if (auto* start = dynamic_cast<TestStartPoint*>(object)) {
+                    start->place(0, true, goods(money, 0, 0, 0, 0));
+                    start->menCreated = true;
+                    map().getPoint(0).object = start;
+                    m_start = start;
+                }
         // As the start point does when the caravan's men arrive.
         map().updateConnections(false);
         for (cLevelObject* object : map().getLevelObjects())
@@ -82,6 +109,21 @@ protected:
         for (int i = 0; i < 10000 && bunker.getClock() < seconds && !bunker.getSchedule().empty(); ++i)
             frame();
     }
+
+    // A press and a release of the pointer over the level point, as the
+    // player's hand gives them.
+    void clickOn(const Vector2& level)
+    {
+        const Vector2 at = onScreen(level);
+        moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+        frame();
+        mouseDown();
+        frame();
+        mouseUp();
+        frame();
+    }
+
+    TestStartPoint* m_start = nullptr;
 };
 
 TEST_F(BunkerTest, TheTasksBecomeHiddenTemplatesAndReleasesCloseTogetherAreSpread)
@@ -228,9 +270,13 @@ TEST_F(BunkerTest, TheSavedTemplatesComeBackAndADoneDefinitionThatDoesNotRepeatS
 
 // An enemy leaves the bunker and breaks the short north road; the road's
 // bed shows where it was, and the workers' way to point 3 goes south now.
+// The player clicks the bed: the repair is paid from the start point, a
+// worker walks there and builds the road, and the way goes north again.
 TEST_F(BunkerTest, AnEnemyBreaksTheNorthRoadAndTheWorkersGoSouth)
 {
-    cBunker& bunker = buildWith(R"(<Task id="breaker" goal_type="0" goal_src="1" goal_dst="3" start_time="1"/>)");
+    writeLayout(R"(road_building_speed="40" man_idle_time="1000")", R"(<RoadCost Money="10"/>)");
+    writeFile(dataDir() / "GameLogic/DamagedRoad.xml", R"(<DamagedRoad><TileTemplate size="20,10"/></DamagedRoad>)");
+    cBunker& bunker = buildWith(R"(<Task id="breaker" goal_type="0" goal_src="1" goal_dst="3" start_time="1"/>)", "", 100);
     cFriendMan& worker = man(0);
     std::vector<int32_t> path;
     ASSERT_TRUE(map().findPathFor(&worker, 0, 3, path, true, true, false));
@@ -270,6 +316,46 @@ TEST_F(BunkerTest, AnEnemyBreaksTheNorthRoadAndTheWorkersGoSouth)
     // The breaker is taken back in, his definition done.
     ASSERT_TRUE(runUntil([&] { return map().getEnemies().empty(); }, 3000));
     EXPECT_TRUE(bunker.getRegistry().at("breaker")->getGoalDone());
+    ASSERT_TRUE(runUntil([&] { return worker.isIdle() && !worker.isWalking(); }, 3000));
+
+    // The player clicks the middle of the bed: the repair is ordered and
+    // its price locked in the start point.
+    auto* bed = dynamic_cast<cDamagedRoad*>(map().getDamagedRoadBetween(1, 3));
+    ASSERT_NE(bed, nullptr);
+    ASSERT_TRUE(bed->isEnabled());
+    ASSERT_NE(m_start, nullptr);
+    const Vector2 a = map().getPoint(1).position;
+    const Vector2 b = map().getPoint(3).position;
+    clickOn({(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f});
+    EXPECT_TRUE(bed->isRepairStarted());
+    EXPECT_EQ(arcTypeBetween(map(), 1, 3), static_cast<int32_t>(eArcType::RoadInConstruction));
+    EXPECT_EQ(m_start->getLocked(), goods(10, 0, 0, 0, 0));
+
+    // The worker brings the money and builds the segment: a road joins 1
+    // and 3 again, and the money is spent.
+    bool carried = false;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            carried = carried || worker.getCargo().get(eCargoType::Money) > 0;
+            return arcTypeBetween(map(), 1, 3) == static_cast<int32_t>(eArcType::PlayerRoad);
+        },
+        6000));
+    EXPECT_TRUE(carried);
+    EXPECT_NE(map().getRoadBetween(1, 3, false), nullptr);
+    EXPECT_EQ(m_start->getCargo().get(eCargoType::Money), 90);
+    EXPECT_EQ(m_start->getLocked(), goods(0, 0, 0, 0, 0));
+    ASSERT_TRUE(runUntil([&] { return worker.isIdle() && !worker.isWalking(); }, 3000));
+    frame();
+    EXPECT_FALSE(bed->isVisible()) << "the road is drawn over its bed";
+
+    // The way to 3 goes north again, and a worker sent there takes it.
+    path.clear();
+    ASSERT_TRUE(map().findPathFor(&worker, 0, 3, path, true, true, false));
+    EXPECT_EQ(path, (std::vector<int32_t>{0, 1, 3}));
+    cFriendMan& other = man(0);
+    EXPECT_TRUE(other.walkTo(3, false));
+    ASSERT_NE(other.getManWalkTask(), nullptr);
+    EXPECT_EQ(other.getManWalkTask()->getRoute(), (std::vector<int32_t>{0, 1, 3}));
 }
 
 } // namespace
