@@ -8,6 +8,7 @@
 // Stand-ins: a target (an enemy road's place) that counts its hits, an
 // enemy fence that leaves the level when hit, and men that are level
 // objects: an enemy that the idol can draw, and the worker the idol makes.
+// A test may have the game's enemy men instead (m_realEnemies).
 #pragma once
 
 #include "engine/ui/picture.h"
@@ -19,6 +20,7 @@
 #include "game/level/idolSeam.h"
 #include "game/level/shellSeam.h"
 #include "game/level/target.h"
+#include "game/units/enemyMan.h"
 #include "tests/buildings/millFixture.h"
 
 #include <cmath>
@@ -274,13 +276,14 @@ public:
     bool hasGoal() const override { return m_goal || hasOwnGoal; }
     bool isGoingToSrc() const override { return goingHome; }
     bool isDestroyingRoad() const override { return destroyingRoad; }
-    void setGoalType(int32_t type) override { goalType = type; }
-    void setGoalDst(int32_t point) override { goalDst = point; }
-    void createGoal() override
+    void setGoalType(const int32_t& type) override { goalType = type; }
+    void setGoalDst(const int32_t& point) override { goalDst = point; }
+    bool createGoal() override
     {
         note(name + ".pray " + std::to_string(goalType) + " at " + std::to_string(goalDst));
         delete m_goal;
         m_goal = new RecordingGoal(goalJournal(), name + "pray", goalDst, cIdol::kPrayGoalType);
+        return true;
     }
     void stopPraying() override { note(name + ".stopPraying"); }
     void playPrayAnimation() override {}
@@ -361,6 +364,9 @@ protected:
                             [](Engine::cView* parent) -> cLevelObject* { return new StandInRoad(parent); });
         setLevelObjectMaker(eLevelObjectType::FriendMan,
                             [](Engine::cView* parent) -> cLevelObject* { return new StandInWorker(parent); });
+        if (m_realEnemies)
+            setLevelObjectMaker(eLevelObjectType::EnemyMan,
+                                [](Engine::cView* parent) -> cLevelObject* { return new cEnemyMan(parent); });
         setDeliveryGoalMaker(makeRecordedDelivery);
         setUpgradeGoalMaker(makeRecordedUpgrade);
         goalJournal().clear();
@@ -415,6 +421,8 @@ protected:
     bool m_built = false;
     // The level's warehouse is the game's (its settings the test's).
     bool m_realWarehouse = false;
+    // The level's enemy men (a bunker's) are the game's.
+    bool m_realEnemies = false;
 };
 
 } // namespace rwtest
