@@ -332,7 +332,7 @@ void cBunker::takeBackEnemy(cEnemyMan* enemy)
     if (const auto it = m_registry.find(enemy->getId()); it != m_registry.end())
         it->second->setGoalDone(enemy->getGoalDone());
     if (enemy->isCarryingIdol())
-        if (auto* idol = dynamic_cast<iEnemyIdol*>(enemy->getCarriedIdol()))
+        if (iCarriedIdol* idol = enemy->getCarriedIdol())
             idol->destroyCarried();
     enemy->removeFromLevel();
     stopEnemyRunSound();

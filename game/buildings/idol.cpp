@@ -11,6 +11,7 @@
 #include "game/level/tacticMap.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
+#include "game/units/enemyMan.h"
 
 #include <algorithm>
 #include <string>
@@ -172,6 +173,11 @@ bool cIdol::attractEnemy(iIdolEnemy* enemy, float radius)
     enemy->createGoal();
     ++m_attractedCount;
     return true;
+}
+
+bool cIdol::attractEnemy(cEnemyMan* enemy, float limit)
+{
+    return attractEnemy(static_cast<iIdolEnemy*>(enemy), limit);
 }
 
 int32_t cIdol::getCurEnemiesAmount()

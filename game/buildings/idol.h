@@ -13,7 +13,8 @@
 //
 // The enemies are reached through iIdolEnemy (idolSeam.h) among the
 // level's men; an enemy that went while the idol still counts him raises
-// the errors below instead of being touched.
+// the errors below instead of being touched. They reach it through
+// iCarriedIdol, and an enemy who comes to its point through iEnemyIdol.
 //
 // Saved: the upgradable building's record only; the attraction, the
 // carriers and the carried state start anew.
@@ -23,12 +24,13 @@
 #include "game/buildings/upgrade.h"
 #include "game/level/idolSeam.h"
 #include "game/level/viewHandle.h"
+#include "game/units/enemySeam.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class cIdol : public cUpgradableBuilding, public iIdol, public iCarriedIdol {
+class cIdol : public cUpgradableBuilding, public iIdol, public iCarriedIdol, public iEnemyIdol {
 public:
     static constexpr const char* kPrayingEnemyGone = "cIdol::getCurEnemiesAmount(): praying enemy was destroyed";
     static constexpr const char* kCarrierGone = "Enemy that carries Idol was destroyed before";
@@ -89,6 +91,11 @@ public:
     // iCarriedIdol.
     void destroyCarried() override;
     float getPraySoundTime() const override { return m_praySoundTime; }
+    // iEnemyIdol.
+    bool isAttracting() const override { return m_attracting; }
+    bool attractEnemy(cEnemyMan* enemy, float limit) override;
+    // Its ellipse's first half axis.
+    float getArrangementRadius() override { return getRadius(); }
 
     // Reached by the player (a planned idol counts as reached) and raisable.
     virtual bool canBuild();
@@ -103,7 +110,6 @@ public:
     int32_t getLevelCapacity();
     float getDamageRadius();
     int32_t getPrey();
-    bool isAttracting() const { return m_attracting; }
     int32_t getAttractedCount() const { return m_attractedCount; }
     bool isCarried() const { return m_carried; }
     float getStartDelay() const { return m_startDelay; }

@@ -12,7 +12,7 @@
 class cLevelObject;
 class iCarriedIdol;
 
-// An enemy man as the idol sees him.
+// An enemy man (cEnemyMan, game/units) as the idol sees him.
 class iIdolEnemy {
 public:
     virtual bool isAttractedToIdol() const = 0;
@@ -26,10 +26,11 @@ public:
     virtual bool isGoingToSrc() const = 0;
     virtual bool isDestroyingRoad() const = 0;
     // The enemy goal type of his definition (4: pray) and its destination;
-    // createGoal makes the goal anew from them and he takes it.
-    virtual void setGoalType(int32_t type) = 0;
-    virtual void setGoalDst(int32_t point) = 0;
-    virtual void createGoal() = 0;
+    // createGoal makes the goal anew from them and he takes it (false: no
+    // way there, and he keeps the goal he had).
+    virtual void setGoalType(const int32_t& type) = 0;
+    virtual void setGoalDst(const int32_t& point) = 0;
+    virtual bool createGoal() = 0;
     // His prayer's sound stops.
     virtual void stopPraying() = 0;
     virtual void playPrayAnimation() = 0;
@@ -52,7 +53,8 @@ protected:
     ~iIdolEnemy() = default;
 };
 
-// The idol as its praying and carrying enemies see it.
+// The idol (cIdol, game/buildings) as its praying and carrying enemies
+// see it.
 class iCarriedIdol {
 public:
     // Its carrier died or was taken back into the bunker: the idol goes.

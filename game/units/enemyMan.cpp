@@ -18,6 +18,7 @@
 #include "game/units/enemyPrayTask.h"
 #include "game/units/enemySeam.h"
 #include "game/units/enemyWalkTask.h"
+#include "game/units/prayAndWaitToReturn.h"
 #include "game/units/prayGoal.h"
 #include "game/units/stealResourcesGoal.h"
 #include "game/units/unitLevel.h"
@@ -193,14 +194,30 @@ void cEnemyMan::setBunker(iEnemyHome* bunker)
     m_bunker.reset(dynamic_cast<cLevelObject*>(bunker));
 }
 
-cLevelObject* cEnemyMan::getCarriedIdol() const
+iCarriedIdol* cEnemyMan::getCarriedIdol() const
 {
-    return m_carriedIdol.get();
+    return m_carriedIdolView.get() ? m_carriedIdol : nullptr;
 }
 
-void cEnemyMan::setCarriedIdol(cLevelObject* idol)
+void cEnemyMan::setCarriedIdol(iCarriedIdol* idol)
 {
-    m_carriedIdol.reset(idol);
+    m_carriedIdol = idol;
+    m_carriedIdolView.reset(dynamic_cast<cLevelObject*>(idol));
+    // The lead carrier carries it from now on, also while he waits for the
+    // procession to start: he is the one whose death or homecoming ends it.
+    setCarryingIdol(idol != nullptr);
+}
+
+int32_t cEnemyMan::getHomePoint() const
+{
+    const iEnemyHome* home = getBunker();
+    return home ? home->getHomePoint() : -1;
+}
+
+void cEnemyMan::setHomeFrom(iIdolEnemy* other)
+{
+    if (auto* enemy = dynamic_cast<cEnemyMan*>(other))
+        setBunker(enemy->getBunker());
 }
 
 // ---- the frame -------------------------------------------------------------------
@@ -253,7 +270,7 @@ void cEnemyMan::updateView(bool hide)
             stolen->hide();
     cMan::updateView(hide);
     if (hide && isCarryingIdol())
-        if (cLevelObject* idol = m_carriedIdol.get())
+        if (cLevelObject* idol = m_carriedIdolView.get())
             idol->updateView(true);
 }
 
@@ -417,7 +434,8 @@ void cEnemyMan::goHome()
 void cEnemyMan::removeFromLevel()
 {
     waitTask(true);
-    m_carriedIdol.reset();
+    m_carriedIdolView.reset();
+    m_carriedIdol = nullptr;
     cMan::removeFromLevel();
 }
 
@@ -436,9 +454,9 @@ void cEnemyMan::kill()
         }
     }
     if (isCarryingIdol()) {
-        if (auto* idol = dynamic_cast<iEnemyIdol*>(m_carriedIdol.get()))
+        if (iCarriedIdol* idol = getCarriedIdol())
             idol->destroyCarried();
-        m_carriedIdol.reset();
+        setCarriedIdol(nullptr);
     }
     const Vector2 at = getPosition();
     setTask(nullptr);
@@ -465,4 +483,14 @@ void cEnemyMan::stopPraying()
 {
     if (auto* prayer = dynamic_cast<cEnemyPrayTask*>(getTask()))
         prayer->stop();
+}
+
+void cEnemyMan::playPrayAnimation()
+{
+    changeLook("pray_idol");
+}
+
+void cEnemyMan::startProcession(float delay, int32_t index)
+{
+    setTask(std::make_unique<cPrayAndWaitToReturn>(this, delay, index));
 }

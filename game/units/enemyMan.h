@@ -2,6 +2,10 @@
 // file, makes his goal from it, walks the map as an enemy, shows what he
 // does, carries stolen goods or the idol, and goes home to his bunker.
 //
+// The idol (game/buildings) draws him, takes his prayer and sends him home
+// in its procession through iIdolEnemy; he reaches it back through
+// iCarriedIdol and, when he comes to its point, iEnemyIdol.
+//
 // The bunker keeps one hidden template per definition and releases clones
 // of it; a clone copies the definition, never the goal-done flag nor the
 // home. His task runs in his view update, and not at all while the level
@@ -13,8 +17,9 @@
 // before its first release, not its start time.
 #pragma once
 
-#include "game/units/man.h"
+#include "game/level/idolSeam.h"
 #include "game/level/viewHandle.h"
+#include "game/units/man.h"
 #include "game/units/unitKinds.h"
 
 #include <cstdint>
@@ -23,7 +28,7 @@
 class cSimpleEffect;
 class iEnemyHome;
 
-class cEnemyMan : public cMan {
+class cEnemyMan : public cMan, public iIdolEnemy {
 public:
     explicit cEnemyMan(Engine::cView* parent);
     ~cEnemyMan() override;
@@ -62,16 +67,18 @@ public:
     cEnemyMan* clone() const;
     // The goal of the table for goal_type, assigned to him; false (and no
     // new goal) when goal_type names none or the goal cannot be assigned.
-    bool createGoal();
-    void goHome();
+    bool createGoal() override;
+    void goHome() override;
+    // He lets go of the idol he prays at, and the idol he carries goes.
     void kill();
+    // The idol: a level object with an upgradable part and an iCarriedIdol.
     void startPraying(cLevelObject* idol);
-    void stopPraying();
+    void stopPraying() override;
     void plantBomb();
     // Throws "Visual state for enemy flag is undefined!" outside 0 to 3.
     void showFlag(int32_t kind);
-    bool isGoingToSrc() const;
-    bool isDestroyingRoad() const;
+    bool isGoingToSrc() const override;
+    bool isDestroyingRoad() const override;
     // The walk-and-pray look by index; -1 picks one at random.
     void showWalkAndPray(int32_t index);
     // The destroy-road look and its effect.
@@ -82,13 +89,13 @@ public:
     std::string& getDepends() { return m_depends; }
     void setDepends(const std::string& depends) { m_depends = depends; }
     int32_t& getGoalType() { return m_goalType; }
-    void setGoalType(const int32_t& type) { m_goalType = type; }
+    void setGoalType(const int32_t& type) override { m_goalType = type; }
     int32_t& getTaskParameter() { return m_taskParameter; }
     void setTaskParameter(const int32_t& value) { m_taskParameter = value; }
     int32_t& getGoalSrc() { return m_goalSrc; }
     void setGoalSrc(const int32_t& point) { m_goalSrc = point; }
     int32_t& getGoalDst() { return m_goalDst; }
-    void setGoalDst(const int32_t& point) { m_goalDst = point; }
+    void setGoalDst(const int32_t& point) override { m_goalDst = point; }
     float& getStartTime() { return m_startTime; }
     void setStartTime(const float& seconds) { m_startTime = seconds; }
     float& getDelay() { return m_delay; }
@@ -100,10 +107,30 @@ public:
 
     bool getGoalDone() const { return m_goalDone; }
     void setGoalDone(bool done) { m_goalDone = done; }
-    cLevelObject* getCarriedIdol() const;
-    void setCarriedIdol(cLevelObject* idol);
-    bool isAttractedToIdol() const { return m_attractedToIdol; }
-    void setAttractedToIdol(bool attracted) { m_attractedToIdol = attracted; }
+    // The idol he carries while it is there; null for none.
+    iCarriedIdol* getCarriedIdol() const;
+
+    // ---- iIdolEnemy --------------------------------------------------------
+    bool isAttractedToIdol() const override { return m_attractedToIdol; }
+    void setAttractedToIdol(bool attracted) override { m_attractedToIdol = attracted; }
+    bool isCarryingIdol() const override { return cMan::isCarryingIdol(); }
+    void setCarryingIdol(bool carrying) override { cMan::setCarryingIdol(carrying); }
+    // He carries this idol (null: none) and counts as carrying one.
+    void setCarriedIdol(iCarriedIdol* idol) override;
+    bool hasGoal() const override { return getGlobalGoal() != nullptr; }
+    // The pray look, without the random start of a new prayer.
+    void playPrayAnimation() override;
+    // His bunker's point; -1 without one.
+    int32_t getHomePoint() const override;
+    // The other enemy's bunker becomes his.
+    void setHomeFrom(iIdolEnemy* other) override;
+    void clearTask() override { setTask(nullptr); }
+    // His task becomes the wait before he walks home in the procession.
+    void startProcession(float delay, int32_t index) override;
+    float getFacingAngle() const override { return cMan::getFacingAngle(); }
+    float getFacingOffset() const override { return getAngleOffset(); }
+    float getAnimationTime() const override { return getAnimTime(); }
+
     int32_t getWalkAndPrayAnimAmount() const { return m_walkAndPrayAnimAmount; }
     bool isTimedLookRunning() const { return m_timedLook; }
     float getTimedLookTime() const { return m_timedLookTime; }
@@ -128,7 +155,8 @@ private:
     bool m_goalDone = false;
     float m_destroyRoadSpeed = 0.0f;
     bool m_attractedToIdol = false;
-    cViewHandle<cLevelObject> m_carriedIdol;
+    cViewHandle<cLevelObject> m_carriedIdolView;
+    iCarriedIdol* m_carriedIdol = nullptr;
     cSimpleEffect* m_destroyRoadEffect = nullptr;
     int32_t m_walkAndPrayAnimAmount = 0;
     bool m_timedLook = false;

@@ -3,10 +3,10 @@
 #include "engine/core/timer.h"
 #include "engine/media/soundChannel.h"
 #include "game/common/gameSounds.h"
+#include "game/level/idolSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/upgradableUnit.h"
 #include "game/units/enemyMan.h"
-#include "game/units/enemySeam.h"
 #include "game/units/goal.h"
 
 namespace {
@@ -28,7 +28,7 @@ void cEnemyPrayTask::onStart()
 {
     if (const cGameSounds* sounds = cGameSounds::getInstance())
         setSound(sounds->playChannel("enemy_pray"));
-    if (const auto* idol = dynamic_cast<const iEnemyIdol*>(m_idol.get()))
+    if (const auto* idol = dynamic_cast<const iCarriedIdol*>(m_idol.get()))
         m_soundTimer = idol->getPraySoundTime();
 }
 

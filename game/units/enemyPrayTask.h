@@ -14,7 +14,7 @@ class cLevelObject;
 
 class cEnemyPrayTask : public cTaskDealer::cTask {
 public:
-    // The idol is a level object with an upgradable part and an iEnemyIdol.
+    // The idol is a level object with an upgradable part and an iCarriedIdol.
     cEnemyPrayTask(cEnemyMan* enemy, cLevelObject* idol);
 
     void onStart() override;

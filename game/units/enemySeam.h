@@ -30,20 +30,20 @@ protected:
     ~iEnemyHome() = default;
 };
 
-// The idol as the praying enemies see it. Its upgradable part (a
-// cUpgradableUnit of the same object) counts the praying men.
+// The idol as an enemy who reaches its point sees it: whether it still
+// draws, and its drawing of him. Its upgradable part (a cUpgradableUnit of
+// the same object) counts the praying men; what the praying and carrying
+// men ask of it (its prayer's sound, its end with its carrier) is its
+// iCarriedIdol (game/level/idolSeam.h).
 class iEnemyIdol {
 public:
-    // Seconds the prayer's sound plays ("pray_sound_time").
-    virtual float getPraySoundTime() const = 0;
     // Built, and drawing enemies to it.
     virtual bool isAttracting() const = 0;
-    // Turns the enemy to praying when he stands within the limit; false
-    // when it does not.
+    // Turns the enemy to praying when his sort distance is within the
+    // limit; false when it does not.
     virtual bool attractEnemy(cEnemyMan* enemy, float limit) = 0;
-    virtual float getArrangementRadius() const = 0;
-    // The idol carried off by an enemy who dies or comes home goes.
-    virtual void destroyCarried() = 0;
+    // The radius of the curve its praying men stand on.
+    virtual float getArrangementRadius() = 0;
 
 protected:
     ~iEnemyIdol() = default;

@@ -7,7 +7,9 @@
 //
 // Stand-ins: a target (an enemy road's place) that counts its hits, an
 // enemy fence that leaves the level when hit (unless the test asks for the
-// game's fences), and men that are level objects: an enemy that the idol can draw, and the worker the idol makes.
+// game's fences, m_realFences), and men that are level objects: an enemy
+// that the idol can draw, and the worker the idol makes. A test may have the
+// game's enemy men instead (m_realEnemies).
 #pragma once
 
 #include "engine/ui/picture.h"
@@ -20,6 +22,7 @@
 #include "game/level/shellSeam.h"
 #include "game/level/target.h"
 #include "game/units/roadPlan.h"
+#include "game/units/enemyMan.h"
 #include "tests/buildings/millFixture.h"
 
 #include <cmath>
@@ -275,13 +278,14 @@ public:
     bool hasGoal() const override { return m_goal || hasOwnGoal; }
     bool isGoingToSrc() const override { return goingHome; }
     bool isDestroyingRoad() const override { return destroyingRoad; }
-    void setGoalType(int32_t type) override { goalType = type; }
-    void setGoalDst(int32_t point) override { goalDst = point; }
-    void createGoal() override
+    void setGoalType(const int32_t& type) override { goalType = type; }
+    void setGoalDst(const int32_t& point) override { goalDst = point; }
+    bool createGoal() override
     {
         note(name + ".pray " + std::to_string(goalType) + " at " + std::to_string(goalDst));
         delete m_goal;
         m_goal = new RecordingGoal(goalJournal(), name + "pray", goalDst, cIdol::kPrayGoalType);
+        return true;
     }
     void stopPraying() override { note(name + ".stopPraying"); }
     void playPrayAnimation() override {}
@@ -372,6 +376,9 @@ protected:
                             [](Engine::cView* parent) -> cLevelObject* { return new StandInRoad(parent); });
         setLevelObjectMaker(eLevelObjectType::FriendMan,
                             [](Engine::cView* parent) -> cLevelObject* { return new StandInWorker(parent); });
+        if (m_realEnemies)
+            setLevelObjectMaker(eLevelObjectType::EnemyMan,
+                                [](Engine::cView* parent) -> cLevelObject* { return new cEnemyMan(parent); });
         setDeliveryGoalMaker(makeRecordedDelivery);
         setUpgradeGoalMaker(makeRecordedUpgrade);
         goalJournal().clear();
@@ -429,6 +436,8 @@ protected:
     // The enemy fences and the road beds are the game's, made by the
     // game's makers (the fence's settings the test's).
     bool m_realFences = false;
+    // The level's enemy men (a bunker's) are the game's.
+    bool m_realEnemies = false;
 };
 
 } // namespace rwtest
