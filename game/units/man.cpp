@@ -661,6 +661,10 @@ void cMan::removeFromLevel()
 {
     setTask(nullptr);
     if (cTacticMap* map = getMap()) {
+        // A man who waited at a point must not stay in its circle once he
+        // is gone: the next man to arrive there is arranged by the others.
+        if (auto* unit = arrangementAt(*map, m_point))
+            unit->removeMan(this);
         map->removeScrolledView(this);
         map->removeMan(this);
     }
