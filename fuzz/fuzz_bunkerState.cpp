@@ -2,16 +2,14 @@
 // is made on a tiny level and restores itself, its enemy templates with it,
 // from the bytes. A record it takes, saved and restored once more, saves to
 // the same bytes again.
-#include "engine/core/xmlNode.h"
 #include "engine/ui/viewManager.h"
-#include "fuzz/fileSystemTarget.h"
+#include "fuzz/buildingLevel.h"
 #include "game/buildings/bunker.h"
 #include "game/level/bufferReader.h"
 #include "game/level/bufferWriter.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/tacticMap.h"
 #include "game/units/enemyMan.h"
-#include "tests/support/plainObjects.h"
 
 #include <cstdint>
 #include <string>
@@ -19,54 +17,21 @@
 
 namespace {
 
-const char* const kLayout = R"(<TacticMap/>)";
+// Two points on an enemy road.
 const char* const kLevelFile = R"(<Levels><Level Size="1600,600"><Points><Point Pos="0,50"/>)"
                                R"(<Point Pos="100,50"/></Points><Arcs><Arc p1="0" p2="1" Type="2"/></Arcs>)"
                                R"(</Level></Levels>)";
 
-class cWayPointObject final : public cPlainWayPoint<cLevelObject> {
-public:
-    using cPlainWayPoint::cPlainWayPoint;
-};
-
-template <eLevelObjectType Type>
-using cRoadObject = cPlainRoad<cPlainObject<Type>>;
-
-template <class T>
-cLevelObject* make(Engine::cView* parent)
+fuzzlevel::sLevel& level()
 {
-    return new T(parent);
-}
-
-struct sLevel {
-    fuzzfiles::sServices* services = nullptr;
-    cTacticMap* screen = nullptr;
-};
-
-sLevel& level()
-{
-    static sLevel* made = [] {
-        auto* made = new sLevel;
-        const auto data = fuzzfiles::folders().data();
-        fuzzfiles::cFolders::write(data / cTacticMap::kLayoutFile, kLayout);
-        for (int32_t id = 0; id < kLevelObjectTypeCount; ++id)
-            if (const sLevelObjectTypeInfo* info = findLevelObjectType(id); info && info->settingsFile)
-                fuzzfiles::cFolders::write(data / info->settingsFile, std::string("<") + info->name + "/>");
+    static fuzzlevel::sLevel* made = [] {
+        fuzzlevel::writeSettings();
         for (const char* effect : {"Effects/BuildRoadEffect.xml", "Effects/DestroyRoadEffect.xml"})
-            fuzzfiles::cFolders::write(data / effect, "<Effect/>");
-        fuzzfiles::cFolders::write(data / "GameLogic/Target.xml", "<Target><TargetButton/><AttackIcon/></Target>");
-        made->services = new fuzzfiles::sServices;
-        setLevelObjectMaker(eLevelObjectType::WayPoint, make<cWayPointObject>);
-        setLevelObjectMaker(eLevelObjectType::RoadEnemy, make<cRoadObject<eLevelObjectType::RoadEnemy>>);
-        setLevelObjectMaker(eLevelObjectType::DamagedRoad, make<cRoadObject<eLevelObjectType::DamagedRoad>>);
-        setLevelObjectMaker(eLevelObjectType::Bunker, make<cBunker>);
-        setLevelObjectMaker(eLevelObjectType::EnemyMan, make<cEnemyMan>);
-        Engine::cXmlNode file;
-        std::string error;
-        file.parseText(kLevelFile, std::char_traits<char>::length(kLevelFile), error);
-        made->screen = new cTacticMap(nullptr);
-        made->screen->initializeFrom(file, 0, cTacticMap::kLevelFile);
-        return made;
+            fuzzlevel::writeData(effect, "<Effect/>");
+        fuzzlevel::writeData("GameLogic/Target.xml", "<Target><TargetButton/><AttackIcon/></Target>");
+        setLevelObjectMaker(eLevelObjectType::Bunker, fuzzlevel::make<cBunker>);
+        setLevelObjectMaker(eLevelObjectType::EnemyMan, fuzzlevel::make<cEnemyMan>);
+        return fuzzlevel::openLevel<eLevelObjectType::RoadEnemy>(kLevelFile);
     }();
     return *made;
 }

@@ -4,9 +4,8 @@
 // the same bytes, and the countdown it resumes is a number within its
 // interval. A record it refuses leaves it off the level's points, with no
 // level and no goods of the record.
-#include "engine/core/xmlNode.h"
 #include "engine/ui/viewManager.h"
-#include "fuzz/fileSystemTarget.h"
+#include "fuzz/buildingLevel.h"
 #include "game/buildings/enemyCatapult.h"
 #include "game/level/bufferReader.h"
 #include "game/level/bufferWriter.h"
@@ -14,7 +13,6 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/tacticMap.h"
 #include "game/level/target.h"
-#include "tests/support/plainObjects.h"
 
 #include <cmath>
 #include <cstdint>
@@ -24,57 +22,17 @@
 
 namespace {
 
-const char* const kLayout = R"(<TacticMap/>)";
-// Three points, the last reached over water.
-const char* const kLevelFile = R"(<Levels><Level Size="1600,600"><Points><Point Pos="0,50"/>)"
-                               R"(<Point Pos="100,50"/><Point Pos="100,150"/></Points>)"
-                               R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="9"/></Arcs>)"
-                               R"(</Level></Levels>)";
 const char* const kCatapult = R"(<EnemyCatapult><Upgrades><Upgrade/><Upgrade/></Upgrades></EnemyCatapult>)";
 
-class cWayPointObject final : public cPlainWayPoint<cLevelObject> {
-public:
-    using cPlainWayPoint::cPlainWayPoint;
-};
-
-template <eLevelObjectType Type>
-using cRoadObject = cPlainRoad<cPlainObject<Type>>;
-
-template <class T>
-cLevelObject* make(Engine::cView* parent)
+fuzzlevel::sLevel& level()
 {
-    return new T(parent);
-}
-
-struct sLevel {
-    fuzzfiles::sServices* services = nullptr;
-    cTacticMap* screen = nullptr;
-};
-
-sLevel& level()
-{
-    static sLevel* made = [] {
-        auto* made = new sLevel;
-        fuzzfiles::cFolders::write(fuzzfiles::folders().data() / cTacticMap::kLayoutFile, kLayout);
-        for (int32_t id = 0; id < kLevelObjectTypeCount; ++id)
-            if (const sLevelObjectTypeInfo* info = findLevelObjectType(id); info && info->settingsFile)
-                fuzzfiles::cFolders::write(fuzzfiles::folders().data() / info->settingsFile,
-                                           std::string("<") + info->name + "/>");
-        fuzzfiles::cFolders::write(fuzzfiles::folders().data() / "GameLogic/EnemyCatapult.xml", kCatapult);
+    static fuzzlevel::sLevel* made = [] {
+        fuzzlevel::writeSettings();
+        fuzzlevel::writeData("GameLogic/EnemyCatapult.xml", kCatapult);
         // Upgradable buildings are catapult targets.
-        fuzzfiles::cFolders::write(fuzzfiles::folders().data() / aTarget::kSettingsFile, "<Target/>");
-        made->services = new fuzzfiles::sServices;
-        setLevelObjectMaker(eLevelObjectType::WayPoint, make<cWayPointObject>);
-        // Every road arc lies on a damaged road's bed.
-        setLevelObjectMaker(eLevelObjectType::Road, make<cRoadObject<eLevelObjectType::Road>>);
-        setLevelObjectMaker(eLevelObjectType::DamagedRoad, make<cRoadObject<eLevelObjectType::DamagedRoad>>);
-        setLevelObjectMaker(eLevelObjectType::EnemyCatapult, make<cEnemyCatapult>);
-        Engine::cXmlNode file;
-        std::string error;
-        file.parseText(kLevelFile, std::char_traits<char>::length(kLevelFile), error);
-        made->screen = new cTacticMap(nullptr);
-        made->screen->initializeFrom(file, 0, cTacticMap::kLevelFile);
-        return made;
+        fuzzlevel::writeData(aTarget::kSettingsFile, "<Target/>");
+        setLevelObjectMaker(eLevelObjectType::EnemyCatapult, fuzzlevel::make<cEnemyCatapult>);
+        return fuzzlevel::openLevel(fuzzlevel::kRoadAndWater);
     }();
     return *made;
 }
@@ -83,8 +41,7 @@ sLevel& level()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    sLevel& fixture = level();
-    cTacticMap& screen = *fixture.screen;
+    cTacticMap& screen = *level().screen;
     const std::vector<uint8_t> bytes(data, data + size);
     cLevelObject* object = createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyCatapult), &screen);
     auto* building = dynamic_cast<cEnemyCatapult*>(object);

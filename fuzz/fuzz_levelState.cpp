@@ -10,7 +10,7 @@
 #include "engine/core/arch.h"
 #include "engine/core/xmlNode.h"
 #include "engine/ui/viewManager.h"
-#include "fuzz/fileSystemTarget.h"
+#include "fuzz/buildingLevel.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/levelRecord.h"
@@ -23,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-const char* const kLayout = R"(<TacticMap/>)";
 
 // The level the records belong to: three points on a road and a fence
 // plan, the ground of the file.
@@ -87,12 +85,6 @@ private:
     int32_t m_value = 0;
 };
 
-template <class T>
-cLevelObject* make(Engine::cView* parent)
-{
-    return new T(parent);
-}
-
 struct sLevel {
     fuzzfiles::sServices* services = nullptr;
     Engine::cXmlNode file;
@@ -102,16 +94,13 @@ sLevel& level()
 {
     static sLevel* made = [] {
         auto* made = new sLevel;
-        fuzzfiles::cFolders::write(fuzzfiles::folders().data() / cTacticMap::kLayoutFile, kLayout);
-        for (int32_t id = 0; id < kLevelObjectTypeCount; ++id)
-            if (const sLevelObjectTypeInfo* info = findLevelObjectType(id); info && info->settingsFile)
-                fuzzfiles::cFolders::write(fuzzfiles::folders().data() / info->settingsFile,
-                                           std::string("<") + info->name + "/>");
+        fuzzlevel::writeSettings();
         made->services = new fuzzfiles::sServices;
         std::string error;
         made->file.parseText(kLevelFile, std::char_traits<char>::length(kLevelFile), error);
 
         using enum eLevelObjectType;
+        using fuzzlevel::make;
         setLevelObjectMaker(WayPoint, make<cWayPointObject>);
         setLevelObjectMaker(Road, make<cRoadObject<Road>>);
         setLevelObjectMaker(RoadEnemy, make<cRoadObject<RoadEnemy>>);

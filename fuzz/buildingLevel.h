@@ -1,0 +1,87 @@
+// What the fuzz targets that restore one object of a level share: the tiny
+// level it stands on. Its data folder holds the level screen's layout and
+// every object type's settings as an empty element of the type's name; the
+// target writes its own object's settings over them before it opens the
+// level. Way points and roads are the plainest objects, so that only the
+// target's object reads anything of its own.
+#pragma once
+
+#include "engine/core/xmlNode.h"
+#include "fuzz/fileSystemTarget.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/levelObjectType.h"
+#include "game/level/tacticMap.h"
+#include "tests/support/plainObjects.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace Engine {
+class cView;
+}
+
+namespace fuzzlevel {
+
+// Three points, the last reached over water.
+inline constexpr const char* kRoadAndWater =
+    R"(<Levels><Level Size="1600,600"><Points><Point Pos="0,50"/>)"
+    R"(<Point Pos="100,50"/><Point Pos="100,150"/></Points>)"
+    R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="9"/></Arcs>)"
+    R"(</Level></Levels>)";
+
+template <class T>
+cLevelObject* make(Engine::cView* parent)
+{
+    return new T(parent);
+}
+
+class cWayPointObject final : public cPlainWayPoint<cLevelObject> {
+public:
+    using cPlainWayPoint::cPlainWayPoint;
+};
+
+template <eLevelObjectType Type>
+using cRoadObject = cPlainRoad<cPlainObject<Type>>;
+
+// A file of the data folder, by its path there.
+inline void writeData(const std::filesystem::path& path, const std::string& text)
+{
+    fuzzfiles::cFolders::write(fuzzfiles::folders().data() / path, text);
+}
+
+// The level screen's layout and every object type's settings file.
+inline void writeSettings()
+{
+    writeData(cTacticMap::kLayoutFile, "<TacticMap/>");
+    for (int32_t id = 0; id < kLevelObjectTypeCount; ++id)
+        if (const sLevelObjectTypeInfo* info = findLevelObjectType(id); info && info->settingsFile)
+            writeData(info->settingsFile, std::string("<") + info->name + "/>");
+}
+
+struct sLevel {
+    fuzzfiles::sServices* services = nullptr;
+    cTacticMap* screen = nullptr;
+};
+
+// The services over the data folder as it is now and a level screen on the
+// level of levelFile; the target's own makers are set before. Way points and
+// the roads of RoadType are plain, each road arc on a damaged road's bed.
+// Both stay for the whole run, as the level of a game does.
+template <eLevelObjectType RoadType = eLevelObjectType::Road>
+sLevel* openLevel(const char* levelFile)
+{
+    auto* made = new sLevel;
+    made->services = new fuzzfiles::sServices;
+    setLevelObjectMaker(eLevelObjectType::WayPoint, make<cWayPointObject>);
+    setLevelObjectMaker(RoadType, make<cRoadObject<RoadType>>);
+    setLevelObjectMaker(eLevelObjectType::DamagedRoad, make<cRoadObject<eLevelObjectType::DamagedRoad>>);
+    Engine::cXmlNode file;
+    std::string error;
+    file.parseText(levelFile, std::char_traits<char>::length(levelFile), error);
+    made->screen = new cTacticMap(nullptr);
+    made->screen->initializeFrom(file, 0, cTacticMap::kLevelFile);
+    return made;
+}
+
+} // namespace fuzzlevel
