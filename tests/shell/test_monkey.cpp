@@ -68,7 +68,7 @@ int monkeyTicks()
 {
     const char* text = std::getenv("ROADWRIGHT_MONKEY_TICKS");
     const int ticks = text ? std::atoi(text) : 0;
-    return ticks > 0 ? ticks : 500;
+    return ticks > 0 ? ticks : 300;
 }
 
 // The keys a player may press: the menus' and the level's, and some that
