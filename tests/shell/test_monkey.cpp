@@ -4,7 +4,9 @@
 // generator, put beneath the input manager, for a bounded number of ticks.
 // Whatever it reaches (the control panel, the pause menu, the objects of
 // every type, the strategic map after a level is left) must neither crash,
-// throw, nor upset the sanitizers.
+// throw, nor upset the sanitizers. Goods are made and spent on these
+// levels, so their sum is not a constant to check; what holds whatever the
+// player does is that no building holds or locks less than nothing.
 //
 // ROADWRIGHT_MONKEY_SEEDS: the seeds, a count ("20": seeds 1 to 20) or a
 // list ("3,17,40"); ROADWRIGHT_MONKEY_TICKS: the ticks per level.
@@ -16,6 +18,8 @@
 #include "game/common/gameStrings.h"
 #include "game/common/profileVariables.h"
 #include "game/interface/controlPanel.h"
+#include "game/level/cargoStorage.h"
+#include "game/level/levelObject.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/tacticMap.h"
 #include "game/shell/entry.h"
@@ -138,7 +142,8 @@ protected:
             for (int i = 0; i < count; ++i, ++spent)
                 tick();
         };
-        while (spent < ticks) {
+        while (spent < ticks && !::testing::Test::HasFatalFailure()) {
+            checkStorages();
             const int roll = pick(100);
             if (roll < 25) {
                 const auto [x, y] = at();
@@ -196,6 +201,24 @@ protected:
                 const int wait = 5 + pick(40);
                 note("wait " + std::to_string(wait));
                 step(wait);
+            }
+        }
+    }
+
+    // The goods held and locked by every building of the level in play.
+    void checkStorages()
+    {
+        const cTacticMap* map = getTacticMap();
+        if (!map)
+            return;
+        for (cLevelObject* object : map->getLevelObjects()) {
+            const auto* storage = dynamic_cast<const cCargoStorage*>(object);
+            if (!storage)
+                continue;
+            for (int32_t k = 0; k < kCargoTypeCount; ++k) {
+                const auto kind = static_cast<eCargoType>(k);
+                ASSERT_GE(storage->getCargo().get(kind), 0) << "kind " << k << " after:\n" << log();
+                ASSERT_GE(storage->getLocked().get(kind), 0) << "kind " << k << " after:\n" << log();
             }
         }
     }
