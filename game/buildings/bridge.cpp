@@ -250,6 +250,10 @@ void cBridge::restoreOwnPart(Engine::iArch& arch)
     arch & gold;
     arch & silver;
     arch & elapsed;
+    // The flag is saved as 0 or 1; anything else is a damaged record, which
+    // would not save back as it was read.
+    if (captured != 0 && captured != 1)
+        throw "cBridge::restore(): the captured flag is " + std::to_string(captured) + ", not 0 or 1";
     m_bridgeNumber = number;
     for (auto& record : records)
         getLevels().push_back(record.release());

@@ -127,6 +127,7 @@ public:
     // A point of the building that does not make it the point's object: an
     // idol or catapult planned on a way point.
     void addPoint(int32_t point) { m_points.push_back(point); }
+    void clearPoints() { m_points.clear(); }
     const Vector2& getLevelPosition() const { return m_levelPosition; }
     void setLevelPosition(const Vector2& position) { m_levelPosition = position; }
     bool hasEntranceAngle() const { return m_hasEntranceAngle; }

@@ -150,11 +150,36 @@ void cEnemyCatapult::save(Engine::iArch& arch)
 void cEnemyCatapult::restore(Engine::iArch& arch)
 {
     cUpgradableBuilding::restore(arch);
+    float clock = 0.0f;
+    float startTime = 0.0f;
+    float delay = 0.0f;
     uint16_t repeat = 0;
     uint16_t arc = 0;
-    arch & m_clock & m_startTime & m_delay & repeat & arc & m_srcPoint & m_dstPoint;
+    int32_t srcPoint = -1;
+    int32_t dstPoint = -1;
+    try {
+        arch & clock & startTime & delay & repeat & arc & srcPoint & dstPoint;
+        // The flags are saved as 0 or 1; anything else is a damaged record,
+        // which would not save back as it was read.
+        if (repeat > 1 || arc > 1)
+            throw std::string("cEnemyCatapult::restore(): the repeat and arc flags are ") + std::to_string(repeat)
+                + " and " + std::to_string(arc) + ", not 0 or 1";
+    } catch (...) {
+        // Refused as the building's own part refuses: off the level's points,
+        // with nothing of it.
+        detachFromPoints();
+        clearPoints();
+        setLevel(0);
+        setCargo(0, 0, 0, 0, 0);
+        throw;
+    }
+    m_clock = clock;
+    m_startTime = startTime;
+    m_delay = delay;
     m_repeat = repeat != 0;
     m_arcTarget = arc != 0;
+    m_srcPoint = srcPoint;
+    m_dstPoint = dstPoint;
 }
 
 void cEnemyCatapult::updateView(bool hide)
