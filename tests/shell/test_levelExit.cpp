@@ -25,6 +25,7 @@
 #include "game/shell/strategicMap.h"
 #include "game/tips/tipIcons.h"
 #include "tests/support/programTest.h"
+#include "tests/support/viewStands.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@
 #include <memory>
 
 namespace {
+
+using rwtest::stands;
 
 class LevelExit : public rwtest::ProgramTest {
 protected:
@@ -68,62 +71,11 @@ protected:
         focusWindow();
     }
 
-    bool frameUntil(const std::function<bool()>& done, int most = 3000)
-    {
-        for (int i = 0; i < most && !done(); ++i)
-            frame();
-        return done();
-    }
-
-    static bool stands(const Engine::cView* view)
-    {
-        return view && view->isVisible() && view->isEnabled() && view->getFadeState() == Engine::eFadeState::None;
-    }
-
     static bool inPlay(int32_t level)
     {
         const cTacticMap* map = getTacticMap();
         return map && !map->isOutOfPlay() && stands(map)
             && Engine::cProfileManager::getInt(profileKey::currentLevel) == level;
-    }
-
-    void type(const char* text)
-    {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        event.text.windowID = SDL_GetWindowID(window());
-        std::snprintf(event.text.text, sizeof(event.text.text), "%s", text);
-        push(event);
-        frame();
-    }
-
-    void enter()
-    {
-        SDL_Event event{};
-        event.key.windowID = SDL_GetWindowID(window());
-        event.key.keysym.scancode = SDL_SCANCODE_RETURN;
-        event.key.keysym.sym = SDLK_RETURN;
-        for (bool down : {true, false}) {
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            push(event);
-            frame();
-        }
-    }
-
-    void click(const Vector2& at)
-    {
-        const int x = int(at.x), y = int(at.y);
-        SDL_WarpMouseInWindow(window(), x, y);
-        SDL_Event motion{};
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.windowID = SDL_GetWindowID(window());
-        motion.motion.x = x;
-        motion.motion.y = y;
-        motion.motion.xrel = 1;
-        push(motion);
-        frame();
-        leftClick();
     }
 
     // A click that the view's click action receives.
