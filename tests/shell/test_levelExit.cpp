@@ -24,6 +24,7 @@
 #include "game/shell/startScreens.h"
 #include "game/shell/strategicMap.h"
 #include "game/tips/tipIcons.h"
+#include "tests/shell/gameProgram.h"
 #include "tests/support/programTest.h"
 #include "tests/support/viewStands.h"
 
@@ -38,19 +39,12 @@ namespace {
 
 using rwtest::stands;
 
-class LevelExit : public rwtest::ProgramTest {
+class LevelExit : public rwtest::GameProgramTest {
 protected:
     void TearDown() override
     {
-        if (m_app) {
-            Shell::saveProgressAtExit();
-            Shell::closeScreens();
-            m_strings.reset();
-            m_sounds.reset();
-            m_app.reset();
-            Engine::setNewProfileHook(nullptr);
-            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        }
+        if (m_app)
+            quitAsMain();
         clearLevelObjectMakers();
         ProgramTest::TearDown();
     }
@@ -58,17 +52,12 @@ protected:
     // As main starts, with the game's level objects.
     void start()
     {
-        makeApplication();
-        Engine::setNewProfileHook(resetProfileProgress);
-        m_sounds = std::make_unique<cGameSounds>();
-        m_strings = std::make_unique<cGameStrings>();
-        useTipIcons();
-        useControlPanel();
-        // The level's objects and the goals they order, by the layers that
-        // build them.
-        registerGameMakers();
-        Shell::startGame(L"");
-        focusWindow();
+        startAsMain([] {
+            useControlPanel();
+            // The level's objects and the goals they order, by the layers
+            // that build them.
+            registerGameMakers();
+        });
     }
 
     static bool inPlay(int32_t level)
@@ -91,8 +80,6 @@ protected:
         return map ? dynamic_cast<cBridge*>(map->findBridge()) : nullptr;
     }
 
-    std::unique_ptr<cGameSounds> m_sounds;
-    std::unique_ptr<cGameStrings> m_strings;
     Shell::cNoticeBox m_notices;
     cLevelQuestions m_questions;
 };

@@ -21,6 +21,7 @@
 #include "game/shell/startScreens.h"
 #include "game/shell/strategicMap.h"
 #include "game/tips/tipIcons.h"
+#include "tests/shell/gameProgram.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/programTest.h"
 #include "tests/support/viewStands.h"
@@ -40,7 +41,7 @@ using rwtest::stands;
 
 namespace fs = std::filesystem;
 
-class MainRoad : public rwtest::ProgramTest {
+class MainRoad : public rwtest::GameProgramTest {
 protected:
     void SetUp() override
     {
@@ -56,29 +57,8 @@ protected:
         ProgramTest::TearDown();
     }
 
-    // As main starts: the hook, the game tables, the first screens.
-    void start()
-    {
-        makeApplication();
-        Engine::setNewProfileHook(resetProfileProgress);
-        m_sounds = std::make_unique<cGameSounds>();
-        m_strings = std::make_unique<cGameStrings>();
-        useTipIcons();
-        Shell::startGame(L"");
-        focusWindow();
-    }
-
-    // As main ends after the loop.
-    void quit()
-    {
-        Shell::saveProgressAtExit();
-        Shell::closeScreens();
-        m_strings.reset();
-        m_sounds.reset();
-        m_app.reset();
-        Engine::setNewProfileHook(nullptr);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
+    void start() { startAsMain(); }
+    void quit() { quitAsMain(); }
 
     // From the main menu to the first level in play.
     void playTheFirstLevel()
@@ -108,8 +88,6 @@ protected:
         return text;
     }
 
-    std::unique_ptr<cGameSounds> m_sounds;
-    std::unique_ptr<cGameStrings> m_strings;
     // As main has one for the whole run.
     Shell::cNoticeBox m_notices;
 };
