@@ -39,30 +39,17 @@ protected:
     cBridge& buildBridge(const std::string& attributes, const std::string& children = kRecords,
                          const std::string& settings = kSettings)
     {
-        writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
-        writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
+        writeBuildingEffects();
         writeFile(dataDir() / "Effects/NewProductEffect.xml", "<NewProductEffect/>");
         writeFile(dataDir() / "Effects/AwardEffect.xml", R"(<AwardEffect Visible="1" Enable="1"/>)");
-        // Upgradable buildings are catapult targets.
-        writeFile(dataDir() / "GameLogic/Target.xml", "<Target><TargetButton/><AttackIcon/></Target>");
         writeFile(dataDir() / "GameLogic/Bridge.xml", settings);
         installLevelMakers();
         registerBuildingMakers();
         installStorageMakers();
-        setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
-            return new RecordingWayPoint(parent);
-        });
-        setDeliveryGoalMaker(makeRecordedDelivery);
-        setUpgradeGoalMaker(makeRecordedUpgrade);
-        goalJournal().clear();
-        goalsMade() = 0;
+        useRecordingWayPoints();
+        useRecordedGoals();
 
-        std::string text = "<Points>";
-        for (int i = 0; i < 5; ++i)
-            text += R"(<Point Pos=")" + std::to_string(100 * i) + R"(,50" Opt="0"/>)";
-        text += "</Points><Arcs>";
-        for (int i = 1; i < 4; ++i)
-            text += R"(<Arc p1=")" + std::to_string(i - 1) + R"(" p2=")" + std::to_string(i) + R"(" Type="1"/>)";
+        std::string text = pointsInARow(5) + "<Arcs>" + roadsFromPoint0To(3);
         text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/>)";
         text += R"(<Building Type="14" Position="0,50" Angle="180" )" + attributes
               + R"(><Points><Point index="0"/></Points>)" + children + "</Building></Buildings>";

@@ -136,33 +136,18 @@ protected:
     void build(const std::string& settingsAttributes, const std::string& settingsChildren,
                const std::string& nodeAttributes, const std::string& points = R"(<Point index="0"/>)")
     {
-        // The effects a start, an available upgrade and an explosion make.
-        writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
-        writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
-        writeFile(dataDir() / "Effects/ExplosionEffect.xml", "<ExplosionEffect/>");
-        // Upgradable buildings are catapult targets.
-        writeFile(dataDir() / "GameLogic/Target.xml", "<Target><TargetButton/><AttackIcon/></Target>");
+        writeBuildingEffects();
         writeFile(dataDir() / "GameLogic/Idol.xml",
                   "<Idol " + settingsAttributes + ">" + settingsChildren + "</Idol>");
         installLevelMakers();
         installStorageMakers();
-        setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
-            return new RecordingWayPoint(parent);
-        });
+        useRecordingWayPoints();
         setLevelObjectMaker(eLevelObjectType::Idol, [](Engine::cView* parent) -> cLevelObject* {
             return new TestUpgradable(parent);
         });
-        setDeliveryGoalMaker(makeRecordedDelivery);
-        setUpgradeGoalMaker(makeRecordedUpgrade);
-        goalJournal().clear();
-        goalsMade() = 0;
+        useRecordedGoals();
 
-        std::string text = "<Points>";
-        for (int i = 0; i < 5; ++i)
-            text += R"(<Point Pos=")" + std::to_string(100 * i) + R"(,50" Opt="0"/>)";
-        text += "</Points><Arcs>";
-        for (int i = 1; i < 4; ++i)
-            text += R"(<Arc p1=")" + std::to_string(i - 1) + R"(" p2=")" + std::to_string(i) + R"(" Type="1"/>)";
+        std::string text = pointsInARow(5) + "<Arcs>" + roadsFromPoint0To(3);
         text += R"(<Arc p1="3" p2="4" Type="9"/>)";
         text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/>)";
         text += R"(<Building Type="5" )" + nodeAttributes + "><Points>" + points + "</Points></Building>";
@@ -192,6 +177,51 @@ protected:
         m_goals.back()->setGoingToSrc(false);
         man.setGlobalGoal(m_goals.back().get());
         return man;
+    }
+
+    // The effects a start, an available upgrade and an explosion make, and
+    // the target marks: upgradable buildings are catapult targets.
+    void writeBuildingEffects(const std::string& target = "<Target><TargetButton/><AttackIcon/></Target>")
+    {
+        writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
+        writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
+        writeFile(dataDir() / "Effects/ExplosionEffect.xml", "<ExplosionEffect/>");
+        writeFile(dataDir() / "GameLogic/Target.xml", target);
+    }
+
+    // Way points that record the road plans asked of them.
+    static void useRecordingWayPoints()
+    {
+        setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
+            return new RecordingWayPoint(parent);
+        });
+    }
+
+    // Goals that record what they are given, none made yet.
+    static void useRecordedGoals()
+    {
+        setDeliveryGoalMaker(makeRecordedDelivery);
+        setUpgradeGoalMaker(makeRecordedUpgrade);
+        goalJournal().clear();
+        goalsMade() = 0;
+    }
+
+    // `count` points in a row along y 50, 100 apart from x 0.
+    static std::string pointsInARow(int count)
+    {
+        std::string text = "<Points>";
+        for (int i = 0; i < count; ++i)
+            text += R"(<Point Pos=")" + std::to_string(100 * i) + R"(,50" Opt="0"/>)";
+        return text + "</Points>";
+    }
+
+    // The player's roads along the row from point 0 to point `last`.
+    static std::string roadsFromPoint0To(int last)
+    {
+        std::string text;
+        for (int i = 1; i <= last; ++i)
+            text += R"(<Arc p1=")" + std::to_string(i - 1) + R"(" p2=")" + std::to_string(i) + R"(" Type="1"/>)";
+        return text;
     }
 
     // The queued goals, oldest first: name, source > destination, kind, amount.

@@ -352,11 +352,7 @@ protected:
     // The level: the roads (arcs) and the buildings' elements.
     void buildWith(const std::string& buildings, const std::string& arcs = "")
     {
-        writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
-        writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
-        writeFile(dataDir() / "Effects/ExplosionEffect.xml", "<ExplosionEffect/>");
-        writeFile(dataDir() / "GameLogic/Target.xml",
-                  R"(<Target><TargetButton size="20,20"/><AttackIcon size="8,8" position="0,-20"/></Target>)");
+        writeBuildingEffects(R"(<Target><TargetButton size="20,20"/><AttackIcon size="8,8" position="0,-20"/></Target>)");
         writeFile(dataDir() / "GameLogic/Bullet.xml", R"(<Bullet size="4,4"/>)");
         installLevelMakers();
         if (m_realFences)
@@ -379,15 +375,9 @@ protected:
         if (m_realEnemies)
             setLevelObjectMaker(eLevelObjectType::EnemyMan,
                                 [](Engine::cView* parent) -> cLevelObject* { return new cEnemyMan(parent); });
-        setDeliveryGoalMaker(makeRecordedDelivery);
-        setUpgradeGoalMaker(makeRecordedUpgrade);
-        goalJournal().clear();
-        goalsMade() = 0;
+        useRecordedGoals();
 
-        std::string text = "<Points>";
-        for (int i = 0; i < 5; ++i)
-            text += R"(<Point Pos=")" + std::to_string(100 * i) + R"(,50" Opt="0"/>)";
-        text += "</Points><Arcs>";
+        std::string text = pointsInARow(5) + "<Arcs>";
         text += arcs.empty() ? R"(<Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/><Arc p1="2" p2="3" Type="1"/>)"
                                R"(<Arc p1="3" p2="4" Type="0"/>)"
                              : arcs;

@@ -69,11 +69,8 @@ protected:
     cLevelObject* buildWith(eLevelObjectType type, const std::string& settingsAttributes,
                             const std::string& settingsChildren, const std::string& nodeAttributes)
     {
-        writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
-        writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
-        writeFile(dataDir() / "Effects/ExplosionEffect.xml", "<ExplosionEffect/>");
+        writeBuildingEffects();
         writeFile(dataDir() / "Effects/NewProductEffect.xml", "<NewProductEffect/>");
-        writeFile(dataDir() / "GameLogic/Target.xml", "<Target><TargetButton/><AttackIcon/></Target>");
         const std::string file = findLevelObjectType(static_cast<int32_t>(type))->settingsFile;
         writeFile(dataDir() / file, "<Settings " + settingsAttributes + ">" + settingsChildren + "</Settings>");
         installLevelMakers();
@@ -85,23 +82,13 @@ protected:
         installStorageMakers();
         if (realWarehouse)
             setLevelObjectMaker(eLevelObjectType::Warehouse, warehouseMaker);
-        setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
-            return new RecordingWayPoint(parent);
-        });
-        setDeliveryGoalMaker(makeRecordedDelivery);
-        setUpgradeGoalMaker(makeRecordedUpgrade);
+        useRecordingWayPoints();
+        useRecordedGoals();
         setMineGoalMaker(makeRecordedMine);
         setLoadGoalMaker(makeRecordedLoad);
         setMoveInsideMillStarter(recordMoveInside);
-        goalJournal().clear();
-        goalsMade() = 0;
 
-        std::string text = "<Points>";
-        for (int i = 0; i < 5; ++i)
-            text += R"(<Point Pos=")" + std::to_string(100 * i) + R"(,50" Opt="0"/>)";
-        text += "</Points><Arcs>";
-        for (int i = 1; i < 4; ++i)
-            text += R"(<Arc p1=")" + std::to_string(i - 1) + R"(" p2=")" + std::to_string(i) + R"(" Type="1"/>)";
+        std::string text = pointsInARow(5) + "<Arcs>" + roadsFromPoint0To(3);
         text += R"(<Arc p1="3" p2="4" Type="9"/>)";
         text += R"(</Arcs><Buildings><Building Type="8"/>)";
         if (!realWarehouse)

@@ -36,14 +36,11 @@ protected:
 
     void writeTradeSettings(const std::string& marketAttributes = "")
     {
-        writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
-        writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
-        writeFile(dataDir() / "Effects/ExplosionEffect.xml", "<ExplosionEffect/>");
+        writeBuildingEffects();
         writeFile(dataDir() / "GameLogic/MarketTask.xml", "<MarketTask/>");
         writeFile(dataDir() / "GameLogic/Ship.xml", R"(<Ship ship_speed="50" turn_distance="10"/>)");
         writeFile(dataDir() / "GameLogic/Shop.xml", "<Shop " + marketAttributes + "/>");
         writeFile(dataDir() / "GameLogic/Port.xml", "<Port " + marketAttributes + "/>");
-        writeFile(dataDir() / "GameLogic/Target.xml", "<Target><TargetButton/><AttackIcon/></Target>");
     }
 
     // Builds the level; the market's level node has these attributes and
@@ -59,17 +56,10 @@ protected:
         installStorageMakers();
         setLevelObjectMaker(eLevelObjectType::Port, port);
         setLevelObjectMaker(eLevelObjectType::Shop, shop);
-        setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
-            return new RecordingWayPoint(parent);
-        });
+        useRecordingWayPoints();
         goalJournal().clear();
 
-        std::string text = "<Points>";
-        for (int i = 0; i < 6; ++i)
-            text += R"(<Point Pos=")" + std::to_string(100 * i) + R"(,50" Opt="0"/>)";
-        text += "</Points><Arcs>";
-        for (int i = 1; i < 4; ++i)
-            text += R"(<Arc p1=")" + std::to_string(i - 1) + R"(" p2=")" + std::to_string(i) + R"(" Type="1"/>)";
+        std::string text = pointsInARow(6) + "<Arcs>" + roadsFromPoint0To(3);
         text += R"(<Arc p1="3" p2="4" Type="9"/><Arc p1="4" p2="5" Type="9"/>)";
         text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/>)";
         text += R"(<Building Type=")" + std::to_string(static_cast<int32_t>(type)) + R"(" Position="200,50" )"

@@ -28,6 +28,7 @@
 #include "tests/support/quietControlPanel.h"
 #include "tests/support/recordingGoal.h"
 #include "tests/support/testStorage.h"
+#include "tests/units/roadMakers.h"
 
 #include <string>
 #include <utility>
@@ -95,17 +96,7 @@ protected:
         setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
             return new Engine::cStorage<cWayPoint, 0>(parent);
         });
-        setLevelObjectMaker(eLevelObjectType::Road, [](Engine::cView* parent) -> cLevelObject* {
-            return new Engine::cStorage<cRoad, 0>(parent);
-        });
-        setLevelObjectMaker(eLevelObjectType::TransRoad, [](Engine::cView* parent) -> cLevelObject* {
-            return new Engine::cStorage<cTransRoad, 0>(parent);
-        });
-        setLevelObjectMaker(eLevelObjectType::DamagedRoad, [](Engine::cView* parent) -> cLevelObject* {
-            return new Engine::cStorage<cDamagedRoad, 0>(parent);
-        });
-        setLevelObjectMaker(eLevelObjectType::DraggedRoad,
-                            [](Engine::cView* parent) -> cLevelObject* { return new cDraggedRoad(parent); });
+        useRealRoads();
         setRoadGoalMakers(recordRoadDelivery, recordRoadBuild);
         roadJournal().clear();
     }

@@ -71,12 +71,7 @@ protected:
 
     bool tickUntil(const std::function<bool()>& done, int most = 2000)
     {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            tick(kLongFrameMs);
-        }
-        return done();
+        return TacticMapTest::tickUntil(done, most, kLongFrameMs);
     }
 
     // Plays the comics to its end as a player does: waits for each page's
@@ -93,25 +88,15 @@ protected:
             if (!ended) {
                 // Held by an action that waits for a click.
                 EXPECT_TRUE(m_player->isAwaiting());
-                click({400, 300});
+                clickAt({400, 300});
                 continue;
             }
             ++pages;
-            click(m_player->getContinueButton()->getPosition());
+            clickAt(m_player->getContinueButton()->getPosition());
             if (pages > 10)
                 break;
         }
         return pages;
-    }
-
-    void click(const Vector2& at)
-    {
-        moveMouse(int(at.x), int(at.y));
-        tick();
-        mouseDown();
-        tick();
-        mouseUp();
-        tick();
     }
 
     // The level screen plays the level once its zoom is over.

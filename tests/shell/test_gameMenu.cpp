@@ -23,6 +23,7 @@
 #include "game/shell/yesNoExt.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/testGame.h"
+#include "tests/support/viewStands.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@
 #include <string>
 
 namespace {
+
+using rwtest::stands;
 
 namespace fs = std::filesystem;
 namespace keys = Engine::platform;
@@ -73,36 +76,11 @@ protected:
 
     bool tickUntil(const std::function<bool()>& done, int most = 500)
     {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            tick();
-        }
-        return done();
+        return TacticMapTest::tickUntil(done, most);
     }
 
-    void key(uint8_t code)
-    {
-        keyDown(code);
-        tick();
-        keyUp(code);
-        tick();
-    }
+    void click(const Engine::cControl& control) { clickAt(control.getPosition()); }
 
-    void click(const Engine::cControl& control)
-    {
-        moveMouse(int(control.getPosition().x), int(control.getPosition().y));
-        tick();
-        mouseDown();
-        tick();
-        mouseUp();
-        tick();
-    }
-
-    static bool stands(const Engine::cView* view)
-    {
-        return view && view->isVisible() && view->isEnabled() && view->getFadeState() == Engine::eFadeState::None;
-    }
     static bool gone(const Engine::cView* view)
     {
         return !view || !view->isVisible() || view->getFadeState() != Engine::eFadeState::None;

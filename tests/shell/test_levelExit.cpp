@@ -24,7 +24,9 @@
 #include "game/shell/startScreens.h"
 #include "game/shell/strategicMap.h"
 #include "game/tips/tipIcons.h"
+#include "tests/shell/gameProgram.h"
 #include "tests/support/programTest.h"
+#include "tests/support/viewStands.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -35,19 +37,14 @@
 
 namespace {
 
-class LevelExit : public rwtest::ProgramTest {
+using rwtest::stands;
+
+class LevelExit : public rwtest::GameProgramTest {
 protected:
     void TearDown() override
     {
-        if (m_app) {
-            Shell::saveProgressAtExit();
-            Shell::closeScreens();
-            m_strings.reset();
-            m_sounds.reset();
-            m_app.reset();
-            Engine::setNewProfileHook(nullptr);
-            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        }
+        if (m_app)
+            quitAsMain();
         clearLevelObjectMakers();
         ProgramTest::TearDown();
     }
@@ -55,29 +52,12 @@ protected:
     // As main starts, with the game's level objects.
     void start()
     {
-        makeApplication();
-        Engine::setNewProfileHook(resetProfileProgress);
-        m_sounds = std::make_unique<cGameSounds>();
-        m_strings = std::make_unique<cGameStrings>();
-        useTipIcons();
-        useControlPanel();
-        // The level's objects and the goals they order, by the layers that
-        // build them.
-        registerGameMakers();
-        Shell::startGame(L"");
-        focusWindow();
-    }
-
-    bool frameUntil(const std::function<bool()>& done, int most = 3000)
-    {
-        for (int i = 0; i < most && !done(); ++i)
-            frame();
-        return done();
-    }
-
-    static bool stands(const Engine::cView* view)
-    {
-        return view && view->isVisible() && view->isEnabled() && view->getFadeState() == Engine::eFadeState::None;
+        startAsMain([] {
+            useControlPanel();
+            // The level's objects and the goals they order, by the layers
+            // that build them.
+            registerGameMakers();
+        });
     }
 
     static bool inPlay(int32_t level)
@@ -85,45 +65,6 @@ protected:
         const cTacticMap* map = getTacticMap();
         return map && !map->isOutOfPlay() && stands(map)
             && Engine::cProfileManager::getInt(profileKey::currentLevel) == level;
-    }
-
-    void type(const char* text)
-    {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        event.text.windowID = SDL_GetWindowID(window());
-        std::snprintf(event.text.text, sizeof(event.text.text), "%s", text);
-        push(event);
-        frame();
-    }
-
-    void enter()
-    {
-        SDL_Event event{};
-        event.key.windowID = SDL_GetWindowID(window());
-        event.key.keysym.scancode = SDL_SCANCODE_RETURN;
-        event.key.keysym.sym = SDLK_RETURN;
-        for (bool down : {true, false}) {
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            push(event);
-            frame();
-        }
-    }
-
-    void click(const Vector2& at)
-    {
-        const int x = int(at.x), y = int(at.y);
-        SDL_WarpMouseInWindow(window(), x, y);
-        SDL_Event motion{};
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.windowID = SDL_GetWindowID(window());
-        motion.motion.x = x;
-        motion.motion.y = y;
-        motion.motion.xrel = 1;
-        push(motion);
-        frame();
-        leftClick();
     }
 
     // A click that the view's click action receives.
@@ -139,8 +80,6 @@ protected:
         return map ? dynamic_cast<cBridge*>(map->findBridge()) : nullptr;
     }
 
-    std::unique_ptr<cGameSounds> m_sounds;
-    std::unique_ptr<cGameStrings> m_strings;
     Shell::cNoticeBox m_notices;
     cLevelQuestions m_questions;
 };

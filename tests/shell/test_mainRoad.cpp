@@ -21,8 +21,10 @@
 #include "game/shell/startScreens.h"
 #include "game/shell/strategicMap.h"
 #include "game/tips/tipIcons.h"
+#include "tests/shell/gameProgram.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/programTest.h"
+#include "tests/support/viewStands.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -35,9 +37,11 @@
 
 namespace {
 
+using rwtest::stands;
+
 namespace fs = std::filesystem;
 
-class MainRoad : public rwtest::ProgramTest {
+class MainRoad : public rwtest::GameProgramTest {
 protected:
     void SetUp() override
     {
@@ -53,80 +57,8 @@ protected:
         ProgramTest::TearDown();
     }
 
-    // As main starts: the hook, the game tables, the first screens.
-    void start()
-    {
-        makeApplication();
-        Engine::setNewProfileHook(resetProfileProgress);
-        m_sounds = std::make_unique<cGameSounds>();
-        m_strings = std::make_unique<cGameStrings>();
-        useTipIcons();
-        Shell::startGame(L"");
-        focusWindow();
-    }
-
-    // As main ends after the loop.
-    void quit()
-    {
-        Shell::saveProgressAtExit();
-        Shell::closeScreens();
-        m_strings.reset();
-        m_sounds.reset();
-        m_app.reset();
-        Engine::setNewProfileHook(nullptr);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
-
-    bool frameUntil(const std::function<bool()>& done, int most = 2000)
-    {
-        for (int i = 0; i < most && !done(); ++i)
-            frame();
-        return done();
-    }
-
-    static bool stands(const Engine::cView* view)
-    {
-        return view && view->isVisible() && view->isEnabled() && view->getFadeState() == Engine::eFadeState::None;
-    }
-
-    void type(const char* text)
-    {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        event.text.windowID = SDL_GetWindowID(window());
-        std::snprintf(event.text.text, sizeof(event.text.text), "%s", text);
-        push(event);
-        frame();
-    }
-
-    void enter()
-    {
-        SDL_Event event{};
-        event.key.windowID = SDL_GetWindowID(window());
-        event.key.keysym.scancode = SDL_SCANCODE_RETURN;
-        event.key.keysym.sym = SDLK_RETURN;
-        for (bool down : {true, false}) {
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            push(event);
-            frame();
-        }
-    }
-
-    void click(const Vector2& at)
-    {
-        const int x = int(at.x), y = int(at.y);
-        SDL_WarpMouseInWindow(window(), x, y);
-        SDL_Event motion{};
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.windowID = SDL_GetWindowID(window());
-        motion.motion.x = x;
-        motion.motion.y = y;
-        motion.motion.xrel = 1;
-        push(motion);
-        frame();
-        leftClick();
-    }
+    void start() { startAsMain(); }
+    void quit() { quitAsMain(); }
 
     // From the main menu to the first level in play.
     void playTheFirstLevel()
@@ -156,8 +88,6 @@ protected:
         return text;
     }
 
-    std::unique_ptr<cGameSounds> m_sounds;
-    std::unique_ptr<cGameStrings> m_strings;
     // As main has one for the whole run.
     Shell::cNoticeBox m_notices;
 };

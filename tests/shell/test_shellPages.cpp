@@ -21,6 +21,7 @@
 #include "game/shell/options.h"
 #include "game/shell/startScreens.h"
 #include "tests/support/engineStack.h"
+#include "tests/support/viewStands.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@
 #include <vector>
 
 namespace {
+
+using rwtest::stands;
 
 namespace fs = std::filesystem;
 
@@ -68,12 +71,7 @@ protected:
 
     bool tickUntil(const std::function<bool()>& done, int most = 500)
     {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            tick();
-        }
-        return done();
+        return EngineStack::tickUntil(done, most);
     }
     // At the control's place on the screen, in a window or in full screen
     // (where the design space is scaled into the display).
@@ -83,16 +81,7 @@ protected:
         if (const Engine::cRenderDevice* device = renderDevice(); device->isFullscreen())
             at = {device->getDisplayArea().offsetX + at.x * device->getScaleX(),
                   device->getDisplayArea().offsetY + at.y * device->getScaleY()};
-        moveMouse(int(at.x), int(at.y));
-        tick();
-        mouseDown();
-        tick();
-        mouseUp();
-        tick();
-    }
-    static bool stands(const Engine::cView* view)
-    {
-        return view && view->isVisible() && view->isEnabled() && view->getFadeState() == Engine::eFadeState::None;
+        clickAt(at);
     }
 
     // The main menu of a playing player, standing.

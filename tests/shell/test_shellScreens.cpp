@@ -29,6 +29,7 @@
 #include "game/shell/yesNoExit.h"
 #include "game/shell/yesNoExt.h"
 #include "tests/support/engineStack.h"
+#include "tests/support/viewStands.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@
 #include <vector>
 
 namespace {
+
+using rwtest::stands;
 
 namespace fs = std::filesystem;
 namespace keys = Engine::platform;
@@ -73,42 +76,7 @@ protected:
         m_strings = std::make_unique<cGameStrings>();
     }
 
-    // Ticks until the condition holds; false when it never did.
-    bool tickUntil(const std::function<bool()>& done, int most = 1000)
-    {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            tick();
-        }
-        return done();
-    }
-
-    // A press and release of the key, a tick after each.
-    void key(uint8_t code)
-    {
-        keyDown(code);
-        tick();
-        keyUp(code);
-        tick();
-    }
-
-    void clickAt(const Vector2& at)
-    {
-        moveMouse(int(at.x), int(at.y));
-        tick();
-        mouseDown();
-        tick();
-        mouseUp();
-        tick();
-    }
     void click(const Engine::cControl& control) { clickAt(control.getPosition()); }
-
-    // Standing: shown, enabled and no longer fading.
-    static bool stands(const Engine::cView* view)
-    {
-        return view && view->isVisible() && view->isEnabled() && view->getFadeState() == Engine::eFadeState::None;
-    }
 
     static uint32_t mix(uint32_t from, uint32_t to, float share)
     {

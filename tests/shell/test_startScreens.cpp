@@ -24,6 +24,7 @@
 #include "game/shell/noticeBox.h"
 #include "game/shell/startScreens.h"
 #include "tests/support/programTest.h"
+#include "tests/support/viewStands.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@
 #include <string>
 
 namespace {
+
+using rwtest::stands;
 
 namespace fs = std::filesystem;
 
@@ -58,11 +61,6 @@ protected:
             frame();
     }
 
-    static bool stands(const Engine::cView* view)
-    {
-        return view && view->isVisible() && view->isEnabled() && view->getFadeState() == Engine::eFadeState::None;
-    }
-
     // The main menu's change of player: the select-user screen, standing.
     Engine::cSelectUserDialog* changePlayer()
     {
@@ -83,48 +81,6 @@ protected:
         Shell::closeScreens();
         m_app.reset();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
-
-    void type(const char* text)
-    {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        event.text.windowID = SDL_GetWindowID(window());
-        std::snprintf(event.text.text, sizeof(event.text.text), "%s", text);
-        push(event);
-        frame();
-    }
-
-    void key(SDL_Scancode code, SDL_Keycode symbol)
-    {
-        SDL_Event event{};
-        event.key.windowID = SDL_GetWindowID(window());
-        event.key.keysym.scancode = code;
-        event.key.keysym.sym = symbol;
-        for (bool down : {true, false}) {
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            push(event);
-            frame();
-        }
-    }
-    void enter() { key(SDL_SCANCODE_RETURN, SDLK_RETURN); }
-    void escape() { key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE); }
-
-    // The pointer to the centre of the control, then a click there.
-    void click(const Engine::cControl& control)
-    {
-        const int x = int(control.getPosition().x), y = int(control.getPosition().y);
-        SDL_WarpMouseInWindow(window(), x, y);
-        SDL_Event motion{};
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.windowID = SDL_GetWindowID(window());
-        motion.motion.x = x;
-        motion.motion.y = y;
-        motion.motion.xrel = 1;
-        push(motion);
-        frame();
-        leftClick();
     }
 
     fs::path profileFile(const char* name) const { return commonDir() / "Roadwright/profiles" / name; }

@@ -26,6 +26,7 @@
 #include "game/shell/startScreens.h"
 #include "game/shell/strategicMap.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/viewStands.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@
 #include <vector>
 
 namespace {
+
+using rwtest::stands;
 
 namespace fs = std::filesystem;
 namespace keys = Engine::platform;
@@ -109,35 +112,7 @@ protected:
 
     bool tickUntil(const std::function<bool()>& done, int most = 2000)
     {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            tick(kLongFrameMs);
-        }
-        return done();
-    }
-
-    void key(uint8_t code)
-    {
-        keyDown(code);
-        tick();
-        keyUp(code);
-        tick();
-    }
-
-    void clickAt(const Vector2& at)
-    {
-        moveMouse(int(at.x), int(at.y));
-        tick();
-        mouseDown();
-        tick();
-        mouseUp();
-        tick();
-    }
-
-    static bool stands(const Engine::cView* view)
-    {
-        return view && view->isVisible() && view->isEnabled() && view->getFadeState() == Engine::eFadeState::None;
+        return TacticMapTest::tickUntil(done, most, kLongFrameMs);
     }
 
     // A level opened from the map plays once its zoom is over.

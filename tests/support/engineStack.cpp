@@ -143,6 +143,34 @@ void EngineStack::advance(uint32_t ms)
     }
 }
 
+bool EngineStack::tickUntil(const std::function<bool()>& done, int most, uint32_t ms)
+{
+    for (int i = 0; i < most; ++i) {
+        if (done())
+            return true;
+        tick(ms);
+    }
+    return done();
+}
+
+void EngineStack::clickAt(const Vector2& at)
+{
+    moveMouse(int(at.x), int(at.y));
+    tick();
+    mouseDown();
+    tick();
+    mouseUp();
+    tick();
+}
+
+void EngineStack::key(uint8_t scanCode)
+{
+    keyDown(scanCode);
+    tick();
+    keyUp(scanCode);
+    tick();
+}
+
 void EngineStack::moveMouse(int x, int y)
 {
     float window[4] = {0, 0, 0, 0};

@@ -22,6 +22,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/applicationDesc.h"
+#include "engine/core/mathTypes.h"
 #include "engine/media/renderDevice.h"
 #include "engine/platform/audio.h"
 #include "tests/support/engineTest.h"
@@ -66,6 +67,9 @@ protected:
     void tick(uint32_t ms = kFrameMs);
     // Ticks of kFrameMs until `ms` have passed, the last one shorter.
     void advance(uint32_t ms);
+    // Ticks of `ms` until `done` holds, `most` of them at the most;
+    // whether it held.
+    bool tickUntil(const std::function<bool()>& done, int most = 1000, uint32_t ms = kFrameMs);
 
     // The mouse, in pixels of the window's drawing area: the cursor moves
     // there and the mouse reports the movement (a movement of at least one
@@ -74,9 +78,14 @@ protected:
     void mouseDown(uint32_t button = 0);
     void mouseUp(uint32_t button = 0);
     void wheel(int32_t notches);
+    // The pointer to the point, then a press and a release of the left
+    // button, a tick after each step.
+    void clickAt(const Vector2& at);
     // Keys by their scan code (engine/platform/inputKeys.h).
     void keyDown(uint8_t scanCode);
     void keyUp(uint8_t scanCode);
+    // A press and a release of the key, a tick after each.
+    void key(uint8_t scanCode);
     // Characters as the window procedure hands them on (Backspace 8,
     // Tab 9, Return 13 and Escape 27 included), and virtual-key downs.
     void typeText(const std::wstring& text);

@@ -16,12 +16,15 @@
 #include "engine/media/soundManager.h"
 #include "engine/platform/sdlWindow.h"
 #include "engine/platform/window.h"
+#include "engine/ui/control.h"
 #include "tests/support/engineTest.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -111,6 +114,62 @@ protected:
             frame();
         }
     }
+
+    // Frames until `done` holds or `most` have passed; whether it held.
+    bool frameUntil(const std::function<bool()>& done, int most = 3000)
+    {
+        for (int i = 0; i < most && !done(); ++i)
+            frame();
+        return done();
+    }
+
+    // Text as the keyboard's text input hands it to the window, and a frame.
+    void type(const char* text)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = SDL_GetWindowID(window());
+        std::snprintf(event.text.text, sizeof(event.text.text), "%s", text);
+        push(event);
+        frame();
+    }
+
+    // A press and a release of a key, a frame after each.
+    void key(SDL_Scancode code, SDL_Keycode symbol)
+    {
+        SDL_Event event{};
+        event.key.windowID = SDL_GetWindowID(window());
+        event.key.keysym.scancode = code;
+        event.key.keysym.sym = symbol;
+        for (bool down : {true, false}) {
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            push(event);
+            frame();
+        }
+    }
+    void enter() { key(SDL_SCANCODE_RETURN, SDLK_RETURN); }
+    void escape() { key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE); }
+
+    // The pointer to a point of the window and a frame, then a left click
+    // there. The motion event is what the window sees of the pointer (the
+    // offscreen driver's own motion of a warp names no window).
+    void click(const Vector2& at)
+    {
+        const int x = int(at.x), y = int(at.y);
+        SDL_WarpMouseInWindow(window(), x, y);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = SDL_GetWindowID(window());
+        motion.motion.x = x;
+        motion.motion.y = y;
+        motion.motion.xrel = 1;
+        push(motion);
+        frame();
+        leftClick();
+    }
+    // A click at the centre of the control.
+    void click(const Engine::cControl& control) { click(control.getPosition()); }
 
     std::wstring m_line;
     std::unique_ptr<Engine::cApplicationDesc> m_desc;

@@ -95,16 +95,6 @@ protected:
         leftClick();
     }
 
-    void type(const char* text)
-    {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        event.text.windowID = SDL_GetWindowID(window());
-        std::snprintf(event.text.text, sizeof(event.text.text), "%s", text);
-        push(event);
-        frame();
-    }
-
     // As the program's shell brings a user screen in: hidden, then faded in.
     static void bringIn(Engine::cView& screen)
     {

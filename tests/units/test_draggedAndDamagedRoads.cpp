@@ -22,6 +22,7 @@
 #include "tests/support/quietControlPanel.h"
 #include "tests/support/recordingGoal.h"
 #include "tests/support/testStorage.h"
+#include "tests/units/roadMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -87,17 +88,7 @@ protected:
         writeFile(dataDir() / "GameLogic/Road.xml",
                   R"(<Road alfa_param="0.5" disabled_color="FF0000FF"><TileTemplate size="20,10"/></Road>)");
         writeFile(dataDir() / "GameLogic/DamagedRoad.xml", R"(<DamagedRoad><TileTemplate size="20,10"/></DamagedRoad>)");
-        setLevelObjectMaker(eLevelObjectType::Road, [](Engine::cView* parent) -> cLevelObject* {
-            return new Engine::cStorage<cRoad, 0>(parent);
-        });
-        setLevelObjectMaker(eLevelObjectType::TransRoad, [](Engine::cView* parent) -> cLevelObject* {
-            return new Engine::cStorage<cTransRoad, 0>(parent);
-        });
-        setLevelObjectMaker(eLevelObjectType::DamagedRoad, [](Engine::cView* parent) -> cLevelObject* {
-            return new Engine::cStorage<cDamagedRoad, 0>(parent);
-        });
-        setLevelObjectMaker(eLevelObjectType::DraggedRoad,
-                            [](Engine::cView* parent) -> cLevelObject* { return new cDraggedRoad(parent); });
+        useRealRoads();
         setRoadGoalMakers(makeDelivery, makeBuild);
         journal().clear();
         std::string text = "<Points>";
