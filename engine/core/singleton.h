@@ -15,6 +15,9 @@ public:
 
     // Null before construction and after destruction.
     static T* getInstance() { return static_cast<T*>(s_instance); }
+    // Whether an instance is registered, without taking it as a T: true also
+    // while the instance is being destroyed, when it is no longer one.
+    static bool exists() { return s_instance != nullptr; }
 
 protected:
     cSingleton()

@@ -89,7 +89,7 @@ cShip::~cShip()
     // goes with its children.
     if (cTacticMap* map = liveTacticMap())
         map->removeScrolledView(view);
-    else if (getTacticMap())
+    else if (cTacticMap::exists())
         return;
     view->hide();
     Engine::cViewManager::queueDestroy(view);
