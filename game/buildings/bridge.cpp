@@ -334,7 +334,7 @@ void cBridge::layoutBridge()
     Vector2 size{800.0f, 600.0f};
     if (const cTacticMap* map = getTacticMap())
         size = map->getSize();
-    const sBridgeLayout layout =
+    const sBridgeTileLayout layout =
         layoutBridgeTiles(entrance, d, leftLength, tileLength, makeBridgeArea(size, m_screenMargin));
     for (const Vector2& at : layout.tiles) {
         tTile* tile = createBridgeTile();

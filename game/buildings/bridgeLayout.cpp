@@ -17,10 +17,10 @@ float bridgeHeading(const Vector2& d, float pitch)
     return std::atan2((1.0f + std::sin(pitch)) * d.y, d.x);
 }
 
-sBridgeLayout layoutBridgeTiles(const Vector2& entrance, const Vector2& d, float firstLength, float tileLength,
+sBridgeTileLayout layoutBridgeTiles(const Vector2& entrance, const Vector2& d, float firstLength, float tileLength,
                                 const sBridgeArea& area)
 {
-    sBridgeLayout layout;
+    sBridgeTileLayout layout;
     const float half = (firstLength + tileLength) * 0.5f;
     Vector2 p{entrance.x + d.x * half, entrance.y + d.y * half};
     const bool laid = tileLength > 0.0f && std::isfinite(tileLength);
@@ -32,13 +32,13 @@ sBridgeLayout layoutBridgeTiles(const Vector2& entrance, const Vector2& d, float
     return layout;
 }
 
-Vector2 bridgeLastPiece(const sBridgeLayout& layout, const Vector2& d, float tileLength, float lastLength)
+Vector2 bridgeLastPiece(const sBridgeTileLayout& layout, const Vector2& d, float tileLength, float lastLength)
 {
     const float shift = (lastLength - tileLength) * 0.5f;
     return Vector2{layout.next.x + d.x * shift, layout.next.y + d.y * shift};
 }
 
-Vector2 bridgeCaravanStart(const sBridgeLayout& layout, const Vector2& d, float tileLength)
+Vector2 bridgeCaravanStart(const sBridgeTileLayout& layout, const Vector2& d, float tileLength)
 {
     return Vector2{layout.next.x - d.x * tileLength, layout.next.y - d.y * tileLength};
 }

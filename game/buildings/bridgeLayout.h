@@ -35,7 +35,7 @@ sBridgeArea makeBridgeArea(const Vector2& levelSize, float margin);
 // The screen heading of the ground direction d (normalised) under the pitch.
 float bridgeHeading(const Vector2& d, float pitch);
 
-struct sBridgeLayout {
+struct sBridgeTileLayout {
     // The centres of the tiles in the order of placing.
     std::vector<Vector2> tiles;
     // Where the next tile would have stood: the first position outside the
@@ -45,13 +45,13 @@ struct sBridgeLayout {
 
 // Tiles of length tileLength along d from the entrance, after a first piece
 // of length firstLength that stands centred on the entrance.
-sBridgeLayout layoutBridgeTiles(const Vector2& entrance, const Vector2& d, float firstLength, float tileLength,
+sBridgeTileLayout layoutBridgeTiles(const Vector2& entrance, const Vector2& d, float firstLength, float tileLength,
                                 const sBridgeArea& area);
 
 // The exit bridge's last piece (length lastLength): it touches the far edge
 // of the last tile, or of the first piece when no tile was made.
-Vector2 bridgeLastPiece(const sBridgeLayout& layout, const Vector2& d, float tileLength, float lastLength);
+Vector2 bridgeLastPiece(const sBridgeTileLayout& layout, const Vector2& d, float tileLength, float lastLength);
 
 // Where the start point's caravan waits: on the last tile, or, without a
 // tile, one tile length back from the first candidate.
-Vector2 bridgeCaravanStart(const sBridgeLayout& layout, const Vector2& d, float tileLength);
+Vector2 bridgeCaravanStart(const sBridgeTileLayout& layout, const Vector2& d, float tileLength);

@@ -132,7 +132,7 @@ void cStartPoint::layoutBridge()
     Vector2 size{800.0f, 600.0f};
     if (const cTacticMap* map = getTacticMap())
         size = map->getSize();
-    const sBridgeLayout layout =
+    const sBridgeTileLayout layout =
         layoutBridgeTiles(entrance, d, backLength, tileLength, makeBridgeArea(size, m_screenMargin));
     for (const Vector2& at : layout.tiles) {
         cFieldObject<cTileButton>* tile = createBridgeTile();

@@ -53,7 +53,7 @@ TEST(BridgeLayout, TilesRunFromTheFirstPieceToBeyondTheEdgeAndTheLastPieceTouche
     const Vector2 east{1.0f, 0.0f};
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const sBridgeLayout layout = layoutBridgeTiles(c.entrance, east, 40.0f, c.tileLength, area);
+        const sBridgeTileLayout layout = layoutBridgeTiles(c.entrance, east, 40.0f, c.tileLength, area);
         ASSERT_EQ(layout.tiles.size(), c.tiles.size());
         for (std::size_t i = 0; i < c.tiles.size(); ++i)
             EXPECT_FLOAT_EQ(layout.tiles[i].x, c.tiles[i]);
@@ -73,7 +73,7 @@ TEST(BridgeLayout, ATilePrototypeOfNoLengthCannotMakeTilesWithoutEnd)
     const sBridgeArea area = makeBridgeArea(Vector2{800.0f, 600.0f}, 40.0f);
     EXPECT_TRUE(layoutBridgeTiles({400.0f, 300.0f}, {0.0f, 1.0f}, 40.0f, 0.0f, area).tiles.empty());
     EXPECT_TRUE(layoutBridgeTiles({400.0f, 300.0f}, {0.0f, 1.0f}, 40.0f, -5.0f, area).tiles.empty());
-    const sBridgeLayout tiny = layoutBridgeTiles({400.0f, 300.0f}, {0.0f, 1.0f}, 0.0f, 1e-6f, area);
+    const sBridgeTileLayout tiny = layoutBridgeTiles({400.0f, 300.0f}, {0.0f, 1.0f}, 0.0f, 1e-6f, area);
     EXPECT_LE(tiny.tiles.size(), kMaxBridgeTiles);
 }
 
