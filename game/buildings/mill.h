@@ -106,7 +106,7 @@ public:
     // A mining man reached the mill (already one of its working men).
     void incMiningMen(iMan* man) override;
     // A mining man finished walking in.
-    void onMiningManArrived();
+    void onMiningManArrived() override;
     void startMining();
     void finishMining();
     void stopMining() override;

@@ -23,7 +23,8 @@
 #include <numbers>
 
 cStartPoint::cStartPoint(Engine::cView* parent)
-    : cBuilding(parent), m_caravan(new Engine::cPicture(this)), m_bridgeBase(new Engine::cPicture(this)),
+    : cBuilding(parent), m_caravan(new cFieldObject<cTips<Engine::cPicture>>(this)),
+      m_bridgeBase(new cTips<cTileButton>(this)),
       m_tilePrototype(new cFieldObject<cTileButton>(this)), m_backTile(new cTutuorialBackButton(this))
 {
     setRecordTail(kRecordTail);
@@ -55,9 +56,12 @@ void cStartPoint::load(const Engine::iXmlNode& node)
         m_tilePrototype->load(*child);
     if (node.getChild("BridgeRight", child))
         m_backTile->load(*child);
-    m_caravan->hide();
+    // The caravan and its panel stay hidden until it sets out; the base
+    // under the bridge is a picture, never an action.
+    m_caravan->hideTipWidgets();
     m_caravan->disable();
     m_bridgeBase->hide();
+    m_bridgeBase->setFlag(false);
     m_tilePrototype->hide();
     m_tilePrototype->disable();
     m_backTile->hide();
@@ -282,7 +286,7 @@ void cStartPoint::caravanArrives()
 void cStartPoint::hideCaravan()
 {
     m_caravan->disable();
-    m_caravan->hide();
+    m_caravan->hideTipWidgets();
 }
 
 void cStartPoint::showCaravanComing()

@@ -21,7 +21,9 @@
 #include "game/buildings/building.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/graph/resources.h"
+#include "game/level/fieldObject.h"
 #include "game/tips/tileButton.h"
+#include "game/tips/tips.h"
 
 #include <cstdint>
 #include <string>
@@ -75,8 +77,8 @@ public:
     void moveCaravan(float frameTime);
     bool isCaravanComing() const { return m_caravanComing; }
     float getCaravanTimeLeft() const { return m_caravanTimeLeft; }
-    Engine::cPicture* getCaravan() const { return m_caravan; }
-    Engine::cPicture* getBridgeBase() const { return m_bridgeBase; }
+    cFieldObject<cTips<Engine::cPicture>>* getCaravan() const { return m_caravan; }
+    cTips<cTileButton>* getBridgeBase() const { return m_bridgeBase; }
     // The back tile first, then the tile copies in the order of placing.
     const std::vector<cFieldObject<cTileButton>*>& getBridgeTiles() const { return m_tiles; }
     cFieldObject<cTileButton>* getTilePrototype() const { return m_tilePrototype; }
@@ -101,8 +103,10 @@ private:
     int32_t m_menAmount = 0;
     int32_t m_maxAmount = 0;
     sResources m_manCost;
-    Engine::cPicture* m_caravan;
-    Engine::cPicture* m_bridgeBase;
+    // The caravan's hover panel tells what it brings; it stands raised on
+    // the field like the men it carries.
+    cFieldObject<cTips<Engine::cPicture>>* m_caravan;
+    cTips<cTileButton>* m_bridgeBase;
     cFieldObject<cTileButton>* m_tilePrototype;
     cTutuorialBackButton* m_backTile;
     std::vector<cFieldObject<cTileButton>*> m_tiles;

@@ -8,6 +8,7 @@
 #include "engine/ui/picture.h"
 #include "engine/ui/textLine.h"
 #include "game/common/gameStrings.h"
+#include "game/level/fieldObject.h"
 #include "game/level/levelTotals.h"
 #include "game/level/tutorialGate.h"
 #include "game/tips/tipIcons.h"
@@ -232,6 +233,33 @@ TEST_F(Tips, TheCycleWaitsFadesInFollowsAndFadesOut)
         EXPECT_EQ(text->isVisible(), row.shown) << row.step;
         if (row.shown)
             EXPECT_NEAR(text->getAlpha(), row.alpha, 1e-4) << row.step;
+    }
+}
+
+TEST_F(Tips, AFieldPictureShowsItsPanelOverItsRaisedPictureNotOverItsGround)
+{
+    // 40 x 40 standing at (300, 300), raised 20: the picture covers y 260
+    // to 300, its ground square y 280 to 320.
+    struct Row {
+        const char* where;
+        int y;
+        bool inside;
+    };
+    const Row rows[] = {
+        {"top of the picture", 262, true},
+        {"where picture and ground meet", 290, true},
+        {"ground below the picture", 315, false},
+        {"above the picture", 255, false},
+    };
+    for (const Row& row : rows) {
+        moveTo(300, row.y);
+        auto& owner = make<cFieldObject<cTips<Engine::cPicture>>>(
+            R"(<p Visible="1" Enable="1" size="40,40" HeightOffset="20"><Tip><Texts><T/></Texts></Tip></p>)");
+        owner.setPosition(Vector2{300.0f, 300.0f});
+        EXPECT_FLOAT_EQ(owner.getDeep(), 320.0f) << row.where;
+        EXPECT_EQ(owner.isPointInside(Vector2{300.0f, static_cast<float>(row.y)}), row.inside) << row.where;
+        owner.tipPanel().onRegister();
+        EXPECT_EQ(owner.tipPanel().getTipState() == tState::Wanted, row.inside) << row.where;
     }
 }
 
