@@ -7,15 +7,20 @@
 #pragma once
 
 #include "engine/core/xmlNode.h"
+#include "engine/ui/viewManager.h"
 #include "fuzz/fileSystemTarget.h"
+#include "game/level/bufferReader.h"
+#include "game/level/bufferWriter.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/levelObjectType.h"
 #include "game/level/tacticMap.h"
 #include "tests/support/plainObjects.h"
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Engine {
 class cView;
@@ -82,6 +87,49 @@ sLevel* openLevel(const char* levelFile)
     made->screen = new cTacticMap(nullptr);
     made->screen->initializeFrom(file, 0, cTacticMap::kLevelFile);
     return made;
+}
+
+// The object restored from the bytes. A record it takes is its own: saved
+// again, it gives the bytes it read, or the target stops. False when it
+// refused them.
+template <class tObject>
+bool restoresAsSaved(tObject& object, const std::vector<uint8_t>& bytes)
+{
+    cBufferReader reader(bytes);
+    bool restored = false;
+    fuzzfiles::expectingEngineErrors([&] {
+        object.restore(reader);
+        restored = true;
+    });
+    if (!restored)
+        return false;
+    std::vector<uint8_t> again;
+    cBufferWriter writer(again);
+    object.save(writer);
+    const auto used = static_cast<std::size_t>(reader.getPosition());
+    if (again.size() != used || std::memcmp(again.data(), bytes.data(), used) != 0)
+        __builtin_trap();
+    return true;
+}
+
+// A building that refused a record stands on none of the level's points,
+// at no level, holding nothing of it.
+template <class tBuilding>
+void expectNothingTaken(cTacticMap& screen, tBuilding& building)
+{
+    for (int32_t i = 0; i < screen.getPointCount(); ++i)
+        if (screen.getPoint(i).getObject() == &building)
+            __builtin_trap();
+    if (building.getLevel() != 0 || building.getCargo().getTotal(true) != 0)
+        __builtin_trap();
+}
+
+// The object goes, and the views queued with it.
+template <class tBuilding>
+void removeFromLevel(tBuilding& building)
+{
+    building.removeFromLevel();
+    Engine::cViewManager::instance().destroyPendingViews();
 }
 
 } // namespace fuzzlevel

@@ -3,19 +3,15 @@
 // record it takes is its own: saved again, the same bytes. A record it
 // refuses leaves it off the level's points, with no level and no goods of
 // the record.
-#include "engine/ui/viewManager.h"
 #include "fuzz/buildingLevel.h"
 #include "game/buildings/bridge.h"
 #include "game/buildings/upgrade.h"
-#include "game/level/bufferReader.h"
-#include "game/level/bufferWriter.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/tacticMap.h"
 #include "game/level/target.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,27 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* building = dynamic_cast<cBridge*>(object);
     if (!building)
         __builtin_trap();
-    cBufferReader reader(bytes);
-    bool restored = false;
-    fuzzfiles::expectingEngineErrors([&] {
-        building->restore(reader);
-        restored = true;
-    });
-    if (restored) {
-        std::vector<uint8_t> again;
-        cBufferWriter writer(again);
-        building->save(writer);
-        const auto used = static_cast<std::size_t>(reader.getPosition());
-        if (again.size() != used || std::memcmp(again.data(), bytes.data(), used) != 0)
-            __builtin_trap();
-    } else {
-        for (int32_t i = 0; i < screen.getPointCount(); ++i)
-            if (screen.getPoint(i).getObject() == building)
-                __builtin_trap();
-        if (building->getLevel() != 0 || building->getCargo().getTotal(true) != 0)
-            __builtin_trap();
+    if (!fuzzlevel::restoresAsSaved(*building, bytes)) {
+        fuzzlevel::expectNothingTaken(screen, *building);
     }
-    building->removeFromLevel();
-    Engine::cViewManager::instance().destroyPendingViews();
+    fuzzlevel::removeFromLevel(*building);
     return 0;
 }

@@ -4,19 +4,15 @@
 // same bytes. A record it refuses leaves it off the level's points, with
 // no level and no goods of the record.
 #include "engine/core/xmlNode.h"
-#include "engine/ui/viewManager.h"
 #include "fuzz/buildingLevel.h"
 #include "game/buildings/upgradableBuilding.h"
 #include "game/buildings/upgrade.h"
-#include "game/level/bufferReader.h"
-#include "game/level/bufferWriter.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/tacticMap.h"
 #include "game/level/target.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,27 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* building = dynamic_cast<cFuzzBuilding*>(object);
     if (!building)
         __builtin_trap();
-    cBufferReader reader(bytes);
-    bool restored = false;
-    fuzzfiles::expectingEngineErrors([&] {
-        building->restore(reader);
-        restored = true;
-    });
-    if (restored) {
-        std::vector<uint8_t> again;
-        cBufferWriter writer(again);
-        building->save(writer);
-        const auto used = static_cast<std::size_t>(reader.getPosition());
-        if (again.size() != used || std::memcmp(again.data(), bytes.data(), used) != 0)
-            __builtin_trap();
-    } else {
-        for (int32_t i = 0; i < screen.getPointCount(); ++i)
-            if (screen.getPoint(i).getObject() == building)
-                __builtin_trap();
-        if (!building->getPoints().empty() || building->getLevel() != 0 || building->getCargo().getTotal(true) != 0)
+    if (!fuzzlevel::restoresAsSaved(*building, bytes)) {
+        fuzzlevel::expectNothingTaken(screen, *building);
+        if (!building->getPoints().empty())
             __builtin_trap();
     }
-    building->removeFromLevel();
-    Engine::cViewManager::instance().destroyPendingViews();
+    fuzzlevel::removeFromLevel(*building);
     return 0;
 }

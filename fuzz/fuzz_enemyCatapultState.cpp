@@ -4,11 +4,8 @@
 // the same bytes, and the countdown it resumes is a number within its
 // interval. A record it refuses leaves it off the level's points, with no
 // level and no goods of the record.
-#include "engine/ui/viewManager.h"
 #include "fuzz/buildingLevel.h"
 #include "game/buildings/enemyCatapult.h"
-#include "game/level/bufferReader.h"
-#include "game/level/bufferWriter.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/tacticMap.h"
@@ -16,7 +13,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,19 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* building = dynamic_cast<cEnemyCatapult*>(object);
     if (!building)
         __builtin_trap();
-    cBufferReader reader(bytes);
-    bool restored = false;
-    fuzzfiles::expectingEngineErrors([&] {
-        building->restore(reader);
-        restored = true;
-    });
-    if (restored) {
-        std::vector<uint8_t> again;
-        cBufferWriter writer(again);
-        building->save(writer);
-        const auto used = static_cast<std::size_t>(reader.getPosition());
-        if (again.size() != used || std::memcmp(again.data(), bytes.data(), used) != 0)
-            __builtin_trap();
+    if (fuzzlevel::restoresAsSaved(*building, bytes)) {
         building->init();
         const float countdown = building->getCountdown();
         if (building->isActive() && std::isfinite(building->getStartTime()) && std::isfinite(building->getDelay())
@@ -67,13 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             && building->getDelay() > 0.0f && !(countdown >= 0.0f && countdown <= building->getDelay()))
             __builtin_trap();
     } else {
-        for (int32_t i = 0; i < screen.getPointCount(); ++i)
-            if (screen.getPoint(i).getObject() == building)
-                __builtin_trap();
-        if (!building->getPoints().empty() || building->getLevel() != 0 || building->getCargo().getTotal(true) != 0)
+        fuzzlevel::expectNothingTaken(screen, *building);
+        if (!building->getPoints().empty())
             __builtin_trap();
     }
-    building->removeFromLevel();
-    Engine::cViewManager::instance().destroyPendingViews();
+    fuzzlevel::removeFromLevel(*building);
     return 0;
 }
