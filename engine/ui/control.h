@@ -249,6 +249,7 @@ private:
     // The key the view manager keeps the control under in the draw order.
     float m_drawDepth = 0.0f;
     bool m_inDrawOrder = false;
+    uint32_t m_drawSlot = UINT32_MAX;
 
     uintptr_t m_userData = 0;
     std::vector<sSprite> m_sprites;
