@@ -44,6 +44,7 @@ public:
     ~cControl() override;
 
     eViewType getViewType() const override { return eViewType::Control; }
+    cControl* asControl() final { return this; }
     // Counts the animation cross-fade down, then the view's update.
     void update() override;
     // The view keys, "deep", the control keys, then the look's keys.
