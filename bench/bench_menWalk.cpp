@@ -189,10 +189,11 @@ struct sWorld {
         host.clock = &clock;
         app = Engine::createApplication(desc, host);
 
+        // The game's makers first: the plain way point and roads replace theirs.
+        registerUnitMakers();
         setLevelObjectMaker(eLevelObjectType::WayPoint, make<cBenchWayPoint>);
         setLevelObjectMaker(eLevelObjectType::Road, make<cBenchRoad<eLevelObjectType::Road>>);
         setLevelObjectMaker(eLevelObjectType::DamagedRoad, make<cBenchRoad<eLevelObjectType::DamagedRoad>>);
-        registerUnitMakers();
 
         map = new cTacticMap(nullptr);
         const std::string text = levelText();

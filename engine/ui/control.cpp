@@ -21,7 +21,7 @@ template <class F>
 void forEachChildControl(const cView& view, F f)
 {
     for (const auto& [serial, child] : view.getChildren())
-        if (auto* control = dynamic_cast<cControl*>(child))
+        if (cControl* control = child->asControl())
             f(control);
 }
 

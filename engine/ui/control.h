@@ -44,6 +44,7 @@ public:
     ~cControl() override;
 
     eViewType getViewType() const override { return eViewType::Control; }
+    cControl* asControl() final { return this; }
     // Counts the animation cross-fade down, then the view's update.
     void update() override;
     // The view keys, "deep", the control keys, then the look's keys.
@@ -249,6 +250,7 @@ private:
     // The key the view manager keeps the control under in the draw order.
     float m_drawDepth = 0.0f;
     bool m_inDrawOrder = false;
+    uint32_t m_drawSlot = UINT32_MAX;
 
     uintptr_t m_userData = 0;
     std::vector<sSprite> m_sprites;

@@ -4,16 +4,101 @@
 #include "engine/ui/layoutKeys.h"
 #include "engine/ui/viewManager.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace Engine {
 
 namespace {
 
-// Every view between its constructor and its destructor.
-std::unordered_set<const cView*>& liveViews()
+// The addresses of the views between their constructor and destructor: an
+// open-addressing table with linear probing, at most half full. Handles ask
+// it every frame for thousands of views; a look-up reads one slot (and its
+// neighbours on a collision) instead of a bucket and then a node.
+class cLiveViews {
+public:
+    void insert(const cView* view)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        std::size_t i = home(view);
+        while (m_slots[i]) {
+            if (m_slots[i] == view)
+                return;
+            i = (i + 1) & m_mask;
+        }
+        m_slots[i] = view;
+        ++m_count;
+    }
+
+    void erase(const cView* view)
+    {
+        if (m_slots.empty())
+            return;
+        std::size_t hole = home(view);
+        while (m_slots[hole] != view) {
+            if (!m_slots[hole])
+                return;
+            hole = (hole + 1) & m_mask;
+        }
+        // Each later entry of the run that may move back into the hole does,
+        // so that no look-up stops at an empty slot before its entry.
+        for (std::size_t j = (hole + 1) & m_mask; m_slots[j]; j = (j + 1) & m_mask) {
+            const std::size_t wanted = home(m_slots[j]);
+            // The entry stays where it is while its home lies after the hole
+            // and no later than itself, going round the table's end.
+            const bool stays = hole <= j ? (hole < wanted && wanted <= j) : (hole < wanted || wanted <= j);
+            if (!stays) {
+                m_slots[hole] = m_slots[j];
+                hole = j;
+            }
+        }
+        m_slots[hole] = nullptr;
+        --m_count;
+    }
+
+    bool contains(const cView* view) const
+    {
+        if (m_slots.empty() || !view)
+            return false;
+        for (std::size_t i = home(view); m_slots[i]; i = (i + 1) & m_mask)
+            if (m_slots[i] == view)
+                return true;
+        return false;
+    }
+
+private:
+    std::size_t home(const cView* view) const
+    {
+        // The low bits of an address are alike for every view: mixed first.
+        uint64_t x = reinterpret_cast<uintptr_t>(view);
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdull;
+        x ^= x >> 33;
+        return static_cast<std::size_t>(x) & m_mask;
+    }
+
+    void grow()
+    {
+        std::vector<const cView*> old(std::max<std::size_t>(1024, m_slots.size() * 2), nullptr);
+        old.swap(m_slots);
+        m_mask = m_slots.size() - 1;
+        m_count = 0;
+        for (const cView* view : old)
+            if (view)
+                insert(view);
+    }
+
+    std::vector<const cView*> m_slots;
+    std::size_t m_mask = 0;
+    std::size_t m_count = 0;
+};
+
+cLiveViews& liveViews()
 {
-    static std::unordered_set<const cView*> views;
+    static cLiveViews views;
     return views;
 }
 
@@ -77,7 +162,7 @@ cView::~cView()
 
 bool cView::isAlive(const cView* view)
 {
-    return liveViews().count(view) != 0;
+    return liveViews().contains(view);
 }
 
 void cView::addChild(cView* child)

@@ -28,6 +28,7 @@ namespace Engine {
 
 class iXmlNode;
 class cView;
+class cControl;
 
 enum class eFadeState : int32_t {
     None = 0,
@@ -66,6 +67,10 @@ public:
     virtual ~cView();
 
     virtual eViewType getViewType() const { return eViewType::View; }
+    // The view as a control, or null: what a dynamic_cast would give,
+    // without its walk over the type information, for the walks that move
+    // every child of a view each frame.
+    virtual cControl* asControl() { return nullptr; }
     // Per-frame hooks of the update and the absolute-update list.
     virtual void update() {}
     virtual void absoluteUpdate() {}

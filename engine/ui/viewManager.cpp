@@ -2,6 +2,7 @@
 
 #include "engine/ui/control.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Engine {
@@ -164,31 +165,66 @@ void cViewManager::stepFades()
 
 // The draw order.
 
+namespace {
+
+// Ascending depth, then creation serial: the order of the pair of both.
+struct sSlotLess {
+    template <class Slots>
+    bool operator()(const Slots& a, const Slots& b) const
+    {
+        return a.depth < b.depth || (!(b.depth < a.depth) && a.serial < b.serial);
+    }
+};
+
+} // namespace
+
 void cViewManager::insertIntoDrawOrder(cControl* control)
 {
     cViewManager& self = instance();
-    const tDrawKey key{control->m_deep, control->getSerial()};
+    const float depth = control->m_deep;
+    const uint64_t serial = control->getSerial();
     if (control->m_inDrawOrder) {
-        const tDrawKey old{control->m_drawDepth, control->getSerial()};
-        if (old == key)
+        if (control->m_drawDepth == depth)
             return;
-        // A move outside the draw walk re-keys the map's node instead of
-        // freeing it and making another: a level moves the depth of every
-        // walking man each frame.
         if (!self.m_drawing) {
-            if (auto node = self.m_drawOrder.extract(old)) {
-                node.key() = key;
-                self.m_drawOrder.insert(std::move(node));
-                self.m_drawWalkStale = true;
-                control->m_drawDepth = control->m_deep;
-                return;
-            }
+            self.m_drawSlots[control->m_drawSlot].depth = depth;
+            self.m_drawWalkUnsorted = true;
+            control->m_drawDepth = depth;
+            return;
         }
         eraseFromDrawOrder(control);
     }
-    self.m_drawWalkStale |= self.m_drawOrder.emplace(key, control).second;
-    self.m_drawErasures.erase(key);
-    control->m_drawDepth = control->m_deep;
+    // Its own slot, erased but still in the walk, takes it back; during the
+    // draw walk only under the same key, as though it had never left.
+    if (control->m_drawSlot < self.m_drawSlots.size()) {
+        sDrawSlot& slot = self.m_drawSlots[control->m_drawSlot];
+        if (!slot.live && slot.serial == serial && (!self.m_drawing || slot.depth == depth)) {
+            self.m_drawWalkUnsorted |= slot.depth != depth;
+            slot.depth = depth;
+            slot.live = true;
+            --self.m_deadInDrawWalk;
+            control->m_drawDepth = depth;
+            control->m_inDrawOrder = true;
+            return;
+        }
+    }
+    uint32_t index = 0;
+    if (!self.m_freeDrawSlots.empty()) {
+        index = self.m_freeDrawSlots.back();
+        self.m_freeDrawSlots.pop_back();
+    } else {
+        index = static_cast<uint32_t>(self.m_drawSlots.size());
+        self.m_drawSlots.emplace_back();
+    }
+    self.m_drawSlots[index] = sDrawSlot{depth, serial, control, true};
+    if (self.m_drawing) {
+        self.m_drawJoined.push_back(index);
+    } else {
+        self.m_drawWalk.push_back(index);
+        self.m_drawWalkUnsorted = true;
+    }
+    control->m_drawSlot = index;
+    control->m_drawDepth = depth;
     control->m_inDrawOrder = true;
 }
 
@@ -197,39 +233,85 @@ bool cViewManager::eraseFromDrawOrder(cControl* control)
     if (!control->m_inDrawOrder)
         return false;
     cViewManager& self = instance();
-    const tDrawKey key{control->m_drawDepth, control->getSerial()};
     control->m_inDrawOrder = false;
-    if (self.m_drawing)
-        self.m_drawErasures.insert(key);
-    else
-        self.m_drawWalkStale |= self.m_drawOrder.erase(key) != 0;
+    self.m_drawSlots[control->m_drawSlot].live = false;
+    ++self.m_deadInDrawWalk;
+    if (!self.m_drawing && self.m_deadInDrawWalk > 64 && self.m_deadInDrawWalk * 2 > self.m_drawWalk.size())
+        self.compactDrawWalk();
     return true;
+}
+
+void cViewManager::compactDrawWalk()
+{
+    std::size_t kept = 0;
+    for (const uint32_t index : m_drawWalk) {
+        sDrawSlot& slot = m_drawSlots[index];
+        if (slot.live) {
+            m_drawWalk[kept++] = index;
+        } else {
+            slot = sDrawSlot{};
+            m_freeDrawSlots.push_back(index);
+        }
+    }
+    m_drawWalk.resize(kept);
+    m_deadInDrawWalk = 0;
+}
+
+void cViewManager::sortDrawWalk()
+{
+    m_drawWalkUnsorted = false;
+    const sSlotLess less;
+    auto before = [this, &less](uint32_t a, uint32_t b) { return less(m_drawSlots[a], m_drawSlots[b]); };
+    // From one frame to the next few controls pass another: an insertion
+    // sort does that in one pass. Past a bound of moves the order has
+    // changed wholesale, and a full sort finishes it.
+    std::size_t moves = 0;
+    const std::size_t bound = 8 * m_drawWalk.size() + 64;
+    for (std::size_t i = 1; i < m_drawWalk.size(); ++i) {
+        const uint32_t index = m_drawWalk[i];
+        std::size_t j = i;
+        while (j > 0 && before(index, m_drawWalk[j - 1]) && moves < bound) {
+            m_drawWalk[j] = m_drawWalk[j - 1];
+            --j;
+            ++moves;
+        }
+        m_drawWalk[j] = index;
+        if (moves >= bound) {
+            std::sort(m_drawWalk.begin(), m_drawWalk.end(), before);
+            return;
+        }
+    }
 }
 
 void cViewManager::drawViews(tDrawFunction function)
 {
     cViewManager& self = instance();
-    if (self.m_drawWalkStale) {
-        self.m_drawWalk.assign(self.m_drawOrder.begin(), self.m_drawOrder.end());
-        self.m_drawWalkStale = false;
-    }
+    if (self.m_deadInDrawWalk)
+        self.compactDrawWalk();
+    if (self.m_drawWalkUnsorted)
+        self.sortDrawWalk();
     self.m_drawing = true;
     // Drawing rebuilds geometry, whose hooks may show, hide or re-order
     // controls: a control that joins meanwhile is drawn from the next walk
     // on, and one erased meanwhile is passed over without being read.
-    struct sEraseAtEnd {
+    struct sJoinAtEnd {
         cViewManager& self;
-        ~sEraseAtEnd()
+        ~sJoinAtEnd()
         {
             self.m_drawing = false;
-            for (const tDrawKey& key : self.m_drawErasures)
-                self.m_drawWalkStale |= self.m_drawOrder.erase(key) != 0;
-            self.m_drawErasures.clear();
+            if (self.m_drawJoined.empty())
+                return;
+            self.m_drawWalk.insert(self.m_drawWalk.end(), self.m_drawJoined.begin(), self.m_drawJoined.end());
+            self.m_drawJoined.clear();
+            self.m_drawWalkUnsorted = true;
         }
-    } eraseAtEnd{self};
-    for (const auto& [key, control] : self.m_drawWalk) {
-        if (!self.m_drawErasures.empty() && self.m_drawErasures.count(key))
+    } joinAtEnd{self};
+    // By index: a control that joins may grow the slots.
+    for (const uint32_t index : self.m_drawWalk) {
+        const sDrawSlot& slot = self.m_drawSlots[index];
+        if (!slot.live)
             continue;
+        cControl* control = slot.control;
         if (control->isVisible()) {
             if (function)
                 function(control);

@@ -6,8 +6,8 @@
 //     or absoluteUpdate runs every tick;
 //   - the fading set: root views with a fade under way; while it is not
 //     empty no view is updated at all;
-//   - the draw-order set: visible controls by the depth they had when they
-//     were inserted, then by creation serial;
+//   - the draw order: visible controls by the depth they had when they
+//     were inserted or last moved, then by creation serial;
 //   - the destruction queue: views deleted at the end of the tick.
 //
 // No list changes while it is walked. A view that joins or leaves a list
@@ -31,6 +31,7 @@
 #include "engine/core/serviceHooks.h"
 #include "engine/ui/view.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -91,8 +92,14 @@ public:
     static cViewManager& instance();
 
 private:
-    using tDrawKey = std::pair<float, uint64_t>;
-    using tDrawOrder = std::map<tDrawKey, cControl*>;
+    // A control's place in the draw order, by value: the walk reads the
+    // key here and the control only while the slot is live.
+    struct sDrawSlot {
+        float depth = 0.0f;
+        uint64_t serial = 0;
+        cControl* control = nullptr;
+        bool live = false;
+    };
 
     // One walked list and the changes that wait while it is walked.
     struct sWalkedList {
@@ -116,12 +123,24 @@ private:
     sWalkedList m_update;
     sWalkedList m_absolute;
     tViewSet m_fading;
-    tDrawOrder m_drawOrder;
-    std::vector<std::pair<tDrawKey, cControl*>> m_drawWalk;
-    bool m_drawWalkStale = false;
-    // Erasures asked for while the draw walk runs wait for its end.
+    // The draw order is a walk over slots, sorted again before a draw walk
+    // when a key changed: a level moves the depth of every walking man each
+    // frame, which then costs a store into his slot, and the next sort
+    // finds the walk nearly in order. A slot erased stays in the walk, not
+    // live, until the walk is compacted (before a draw walk, or once half
+    // of it is dead); only then is it free to take again.
+    std::vector<sDrawSlot> m_drawSlots;
+    std::vector<uint32_t> m_freeDrawSlots;
+    std::vector<uint32_t> m_drawWalk;
+    std::size_t m_deadInDrawWalk = 0;
+    bool m_drawWalkUnsorted = false;
+    // During the draw walk, controls that join wait here for its end, and a
+    // control that moves leaves its slot and joins in a new one.
     bool m_drawing = false;
-    std::set<tDrawKey> m_drawErasures;
+    std::vector<uint32_t> m_drawJoined;
+
+    void compactDrawWalk();
+    void sortDrawWalk();
     tViewSet m_destroyQueue;
 };
 

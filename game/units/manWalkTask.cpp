@@ -228,21 +228,28 @@ bool cManWalkTask::update()
     if (m_onCurve) {
         m_curveTime -= dt;
         cTacticMap* map = liveTacticMap();
+        // The point's objects as the level has them now, alive: asked once
+        // a frame rather than through the handles at each use.
+        cLevelObject* startObject = nullptr;
         cLevelObject* wayPoint = nullptr;
         if (map) {
-            m_startObject.reset(map->getPointObjects(m_legStart, wayPoint));
+            startObject = map->getPointObjects(m_legStart, wayPoint);
+            m_startObject.reset(startObject);
             m_startWayPoint.reset(wayPoint);
+        } else {
+            startObject = m_startObject.get();
+            wayPoint = m_startWayPoint.get();
         }
-        auto* circle = dynamic_cast<cArrangementUnit*>(m_startWayPoint.get());
-        if (!m_startObject.get() && (!circle || !circle->isArrangementOn())) {
+        auto* circle = dynamic_cast<cArrangementUnit*>(wayPoint);
+        if (!startObject && (!circle || !circle->isArrangementOn())) {
             m_onCurve = false;
-            if (auto* control = dynamic_cast<Engine::cControl*>(m_startWayPoint.get()))
+            if (auto* control = dynamic_cast<Engine::cControl*>(wayPoint))
                 m_man->setPosition(control->getPosition());
             resetTurn(getSpeed());
             return false;
         }
         m_curveAngle += m_curveRate * dt;
-        m_man->setPosition(curvePoint(m_legStart, m_startObject.get(), m_startWayPoint.get(), m_curveAngle));
+        m_man->setPosition(curvePoint(m_legStart, startObject, wayPoint, m_curveAngle));
         m_man->setAngle(m_curveAngle + sign(m_curveRate) * kQuarterTurn);
         if (m_curveTime <= 0.0f) {
             m_onCurve = false;

@@ -2,6 +2,8 @@
 #include "tests/ui/viewTestSupport.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -308,6 +310,71 @@ TEST_F(DrawOrder, ControlsHiddenOrReorderedWhileDrawingAreNotTouchedAfterwards)
     delete hider;
     delete victim;
     delete mover;
+}
+
+TEST_F(DrawOrder, ManyControlsMovedShownHiddenAndDeletedEachFrameDrawByDepthThenByAge)
+{
+    // A crowd as a level has one: every frame some controls move, some hide
+    // or show, some go and new ones come; the walk is always the order of
+    // depth, then age, of those visible, as kept in a plain model.
+    struct Entry {
+        SpyControl* control;
+        int age;
+        float depth;
+        bool visible;
+    };
+    std::vector<Entry> crowd;
+    uint32_t seed = 12345u;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    int made = 0;
+    auto add = [&] {
+        const float depth = static_cast<float>(next(50));
+        const std::string name = std::to_string(made);
+        crowd.push_back({make(nullptr, name.c_str(), depth), made, depth, true});
+        ++made;
+    };
+    for (int i = 0; i < 300; ++i)
+        add();
+    for (int frame = 0; frame < 40; ++frame) {
+        for (int change = 0; change < 120; ++change) {
+            Entry& e = crowd[next(static_cast<uint32_t>(crowd.size()))];
+            switch (next(8)) {
+            case 0:
+                e.visible = !e.visible;
+                e.control->setVisible(e.visible);
+                break;
+            case 1: {
+                delete e.control;
+                e = crowd.back();
+                crowd.pop_back();
+                add();
+                break;
+            }
+            default:
+                // Mostly small steps, as a walk makes; sometimes far.
+                e.depth += next(4) == 0 ? static_cast<float>(next(50)) - 25.0f : static_cast<float>(next(3)) - 1.0f;
+                e.control->setDeep(e.depth);
+                break;
+            }
+        }
+        std::vector<const Entry*> visible;
+        for (const Entry& e : crowd)
+            if (e.visible)
+                visible.push_back(&e);
+        std::sort(visible.begin(), visible.end(), [](const Entry* a, const Entry* b) {
+            return a->depth < b->depth || (a->depth == b->depth && a->age < b->age);
+        });
+        tJournal expected;
+        for (const Entry* e : visible)
+            expected.push_back(e->control->name());
+        ASSERT_EQ(draw(), expected) << "frame " << frame;
+    }
+    for (const Entry& e : crowd)
+        delete e.control;
+    EXPECT_EQ(draw(), tJournal{});
 }
 
 TEST_F(ViewManager, TheCoreTickWalksTheViewManager)
