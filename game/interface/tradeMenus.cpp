@@ -4,32 +4,35 @@
 #include "game/interface/shipMenu.h"
 #include "game/interface/shopMenu.h"
 
-namespace {
+cMarketMenu* cTradeMenus::getOpenMenu() const
+{
+    cMarketMenu* menu = m_open.get();
+    return menu && !menu->isClosing() ? menu : nullptr;
+}
 
 // Comes in hidden and fades in; it takes input once it stands.
-bool fadeInMenu(cMarketMenu* menu)
+bool cTradeMenus::show(cMarketMenu* menu)
 {
+    m_open.reset(menu);
     menu->hide();
     menu->fadeIn();
     menu->enable();
     return true;
 }
 
-} // namespace
-
 bool cTradeMenus::openPortMenu(cMarket& port)
 {
-    return fadeInMenu(new cPortMenu(port));
+    return !getOpenMenu() && show(new cPortMenu(port));
 }
 
 bool cTradeMenus::openShopMenu(cMarket& shop)
 {
-    return fadeInMenu(new cShopMenu(shop));
+    return !getOpenMenu() && show(new cShopMenu(shop));
 }
 
 bool cTradeMenus::openShipMenu(cShip& ship)
 {
-    return fadeInMenu(new cShipMenu(ship));
+    return !getOpenMenu() && show(new cShipMenu(ship));
 }
 
 void useTradeMenus()

@@ -1,0 +1,210 @@
+// Trade on the harbour level of the sample game, played as main composes
+// the program and started on that level as from the command line, the
+// clicks put in beneath the input manager: the player opens the port's
+// menu while a ship is in, orders its trade, and the level's men carry the
+// price; the ship trades and its goods reach the level's stores. The
+// shop's menu and a ship's own menu open the same way. Each menu is shot
+// as the player sees it: its plate over the dimmed level, its rows with an
+// affordable and an unaffordable look.
+//
+// ROADWRIGHT_SCREENSHOTS: a folder for the shots as PNG files (none when
+// unset).
+#include "engine/core/profileManager.h"
+#include "engine/platform/inputKeys.h"
+#include "game/buildings/buildingMakers.h"
+#include "game/buildings/port.h"
+#include "game/buildings/shop.h"
+#include "game/common/gameSounds.h"
+#include "game/common/gameStrings.h"
+#include "game/common/profileVariables.h"
+#include "game/interface/controlPanel.h"
+#include "game/interface/marketMenu.h"
+#include "game/interface/tradeMenus.h"
+#include "game/interface/tradeRowButtons.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/tacticMap.h"
+#include "game/shell/entry.h"
+#include "game/shell/startScreens.h"
+#include "game/tips/tipIcons.h"
+#include "game/units/ship.h"
+#include "game/widgets/viewMover.h"
+#include "tests/support/engineStack.h"
+#include "tests/support/picture.h"
+#include "tests/support/testFiles.h"
+#include "tests/support/viewStands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using rwtest::stands;
+
+constexpr int kHarbourLevel = 7;
+
+class HarbourTrade : public rwtest::EngineStack {
+protected:
+    void TearDown() override
+    {
+        if (engineStarted()) {
+            Shell::closeScreens();
+            m_strings.reset();
+            m_sounds.reset();
+            stopEngine();
+        }
+        Engine::setNewProfileHook(nullptr);
+        setViewMoverMaker(nullptr);
+        clearLevelObjectMakers();
+        EngineStack::TearDown();
+    }
+
+    // As main composes the program, on the harbour level.
+    void start()
+    {
+        startEngine({RW_GAME_DATA, {}});
+        Engine::setNewProfileHook(resetProfileProgress);
+        m_sounds = std::make_unique<cGameSounds>();
+        m_strings = std::make_unique<cGameStrings>();
+        useTipIcons();
+        useControlPanel();
+        useViewMovers();
+        registerGameMakers();
+        Shell::startGame(std::to_wstring(kHarbourLevel));
+        ASSERT_TRUE(tickUntil([] {
+            const cTacticMap* level = getTacticMap();
+            return level && !level->isOutOfPlay() && stands(level);
+        }, 2000));
+    }
+
+    template <class T>
+    static T* find()
+    {
+        for (cLevelObject* object : getTacticMap()->getLevelObjects())
+            if (auto* found = dynamic_cast<T*>(object))
+                return found;
+        return nullptr;
+    }
+
+    static sResources totals()
+    {
+        sResources out;
+        getTacticMap()->getGlobalResources(out, true);
+        return out;
+    }
+
+    cMarketMenu* standingMenu()
+    {
+        EXPECT_TRUE(tickUntil([this] { return stands(m_menus.getOpenMenu()); }, 200));
+        return m_menus.getOpenMenu();
+    }
+
+    // The screen as PNG into the shots folder, when there is one.
+    void keepShot(const rwtest::Picture& shot, const std::string& name)
+    {
+        const char* folder = std::getenv("ROADWRIGHT_SCREENSHOTS");
+        if (!folder || !*folder)
+            return;
+        rwtest::tArgb argb;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                argb.push_back(0xFF000000u | shot.at(x, y));
+        std::filesystem::create_directories(folder);
+        writeFile(std::filesystem::path(folder) / (name + ".png"),
+                  rwtest::pngOf(uint32_t(shot.width), uint32_t(shot.height), argb));
+    }
+
+    // A player's look at a menu: the plate stands over the dimmed level,
+    // and each row's button shows its state (an affordable one is orange,
+    // an unaffordable one grey).
+    void expectMenuSeen(const cMarketMenu& menu, const std::string& name)
+    {
+        const rwtest::Picture shot = screenshot();
+        keepShot(shot, name);
+        // The plate's paper colour where no row reaches.
+        EXPECT_TRUE(rwtest::near(shot.at(400, 80), 0xF4EEE2, 24)) << name << ": the plate";
+        for (size_t row = 0; row < menu.getTaskButtons().size(); ++row) {
+            const cTradeRowButton& button = *menu.getTaskButtons()[row];
+            const Vector2 at = button.getPosition();
+            // Inside the rounded frame, left of the picture's middle.
+            const uint32_t seen = shot.at(int(at.x - button.getSize().x * 0.36f), int(at.y));
+            const int r = int(seen >> 16), g = int((seen >> 8) & 0xFF), b = int(seen & 0xFF);
+            if (button.isAffordable())
+                EXPECT_GT(r - b, 60) << name << ": row " << row << " looks usable";
+            else
+                EXPECT_LT(std::abs(r - b), 40) << name << ": row " << row << " looks disabled";
+        }
+    }
+
+    std::unique_ptr<cGameSounds> m_sounds;
+    std::unique_ptr<cGameStrings> m_strings;
+    cTradeMenus m_menus;
+};
+
+TEST_F(HarbourTrade, AShipsTradeOrderedFromThePortMenuBringsItsGoodsToTheStores)
+{
+    start();
+    cPort* port = find<cPort>();
+    ASSERT_NE(port, nullptr);
+    cShip* ship = port->getShip("timberShip");
+    ASSERT_NE(ship, nullptr);
+    ASSERT_TRUE(tickUntil([ship] { return ship->isActive(); }, 2000)) << "the timber ship comes in";
+    const sResources before = totals();
+
+    clickAt(port->getPosition());
+    cMarketMenu* menu = standingMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getTaskButtons().size(), 1u);
+    EXPECT_EQ(menu->getRowTask(0), ship);
+    EXPECT_TRUE(menu->getTaskButtons()[0]->isAffordable());
+    expectMenuSeen(*menu, "portMenu");
+
+    clickAt(menu->getTaskButtons()[0]->getPosition());
+    EXPECT_EQ(m_menus.getOpenMenu(), nullptr) << "the order closes the menu";
+    EXPECT_EQ(ship->getTickCount(), 1);
+    ASSERT_TRUE(tickUntil([] { return !getTacticMap()->isPaused(); }, 100));
+
+    // The men carry the price, the ship trades and sails; its wood is carried
+    // into the stores.
+    ASSERT_TRUE(tickUntil(
+        [&] {
+            const sResources now = totals();
+            return now.get(eCargoType::Wood) == before.get(eCargoType::Wood) + 8;
+        },
+        12000))
+        << "wood now " << totals().get(eCargoType::Wood);
+    EXPECT_EQ(totals().get(eCargoType::Money), before.get(eCargoType::Money) - 10);
+    EXPECT_EQ(ship->getTickCount(), 0) << "the order's tick went with it";
+    EXPECT_TRUE(ship->getPendingOrders().empty());
+}
+
+TEST_F(HarbourTrade, TheShopAndAShipShowTheirMenusAsThePlayerSeesThem)
+{
+    start();
+    cShop* shop = find<cShop>();
+    ASSERT_NE(shop, nullptr);
+    // The plan comes on sale after five seconds of the shop's clock.
+    ASSERT_TRUE(tickUntil([shop] { return shop->getActiveTasks().size() >= 2; }, 400));
+    clickAt(shop->getPosition());
+    cMarketMenu* menu = standingMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getTaskButtons().size(), 2u);
+    EXPECT_TRUE(menu->getTaskButtons()[0]->isAffordable()) << "wood for money: the level has 20 wood";
+    expectMenuSeen(*menu, "shopMenu");
+    key(Engine::platform::keyEscape);
+    ASSERT_TRUE(tickUntil([] { return !getTacticMap()->isPaused(); }, 100));
+
+    cShip* ship = find<cPort>()->getShip("timberShip");
+    ASSERT_TRUE(tickUntil([ship] { return ship->isActive() && ship->isDocked(); }, 4000));
+    clickAt(ship->getView()->getPosition());
+    menu = standingMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getTaskButtons().size(), 1u);
+    EXPECT_EQ(menu->getRowTask(0), ship);
+    expectMenuSeen(*menu, "shipMenu");
+}
+
+} // namespace
