@@ -178,12 +178,24 @@ void cMarketMenu::orderRow(size_t index)
     cMarketTask* task = getRowTask(index);
     if (!task || m_closing)
         return;
-    if (!task->canStart()) {
+    const auto refuse = [task] {
         if (iControlPanel* panel = getControlPanel())
             panel->showLack(task->getPrice(), task->getMenNeeded(cMarketTask::kMarketGoalType));
+    };
+    if (!task->canStart()) {
+        refuse();
         return;
     }
-    if (task->createUpgradeGoals()) {
+    bool ordered = false;
+    try {
+        ordered = task->createUpgradeGoals();
+    } catch (const std::string&) {
+        // The goods the totals count are locked by other orders: nothing
+        // was taken, and a click never ends the game.
+        refuse();
+        return;
+    }
+    if (ordered) {
         task->addTick();
         if (iMarketHost* market = task->getMarket())
             market->updateProgressPanels();

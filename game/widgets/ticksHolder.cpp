@@ -28,6 +28,9 @@ cTicksHolder::cTicksHolder() : m_prototype(std::make_unique<Engine::cPicture>(nu
 cTicksHolder::~cTicksHolder()
 {
     cTicksHolder::clear();
+    // Its owner may go in the middle of a frame's walk: the prototype goes
+    // at the end of the frame, as every view does.
+    Engine::cViewManager::queueDestroy(m_prototype.release());
 }
 
 void cTicksHolder::forgetDead()

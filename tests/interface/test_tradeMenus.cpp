@@ -190,6 +190,22 @@ TEST_F(TradeMenus, AnUnaffordableRowRefusesShowsTheLackAndTheMenuStays)
     EXPECT_TRUE(map().getTransactionManager()->getGoals().empty()) << "nothing ordered";
 }
 
+TEST_F(TradeMenus, ARowWhoseGoodsWentSinceTheTotalsWereCountedRefusesInsteadOfEndingTheGame)
+{
+    open(eLevelObjectType::Port, R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="10"/></T>)",
+         goods(100, 0, 0, 0, 0));
+    cMarketMenu* menu = clickMarket();
+    ASSERT_NE(menu, nullptr);
+    // The totals still count the money the start point no longer holds.
+    m_start->getCargo() = goods(0, 0, 0, 0, 0);
+    ASSERT_TRUE(task("a").canStart());
+    click(*menu->getTaskButtons()[0]);
+    EXPECT_FALSE(menu->isClosing());
+    EXPECT_EQ(m_panel.lacks.size(), 1u);
+    EXPECT_EQ(task("a").getTickCount(), 0);
+    EXPECT_TRUE(map().getTransactionManager()->getGoals().empty());
+}
+
 TEST_F(TradeMenus, WhileATipPointsSomewhereContinueAndEscapeLeaveTheMenuOpen)
 {
     open(eLevelObjectType::Port, R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="10"/></T>)",

@@ -44,7 +44,8 @@ namespace {
 
 using rwtest::stands;
 
-constexpr int kHarbourLevel = 7;
+// The seventh sample level, as "roadwright 6" opens it.
+constexpr int kHarbourLevel = 6;
 
 class HarbourTrade : public rwtest::EngineStack {
 protected:
