@@ -38,6 +38,9 @@ class iMan;
 
 class cMill : public cUpgradableBuilding, public iMill, public cTicksHolder {
 public:
+    // The view's, not the tick row's: that one is called by its class.
+    using cUpgradableBuilding::setParent;
+
     static constexpr int32_t kMineGoalType = 11;
     static constexpr const char* kWorkingMenLeft = "cMill::finishMining(): set of working men is not cleared";
     static constexpr const char* kObsoleteHire = "Call of obsolete method cMill::hireMen(cGoal* )";

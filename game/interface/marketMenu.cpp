@@ -79,6 +79,11 @@ void cMarketMenu::load(const Engine::iXmlNode& node)
     }
 }
 
+cMarket* cMarketMenu::getMarket() const
+{
+    return m_market.get();
+}
+
 cMarketTask* cMarketMenu::getRowTask(size_t index) const
 {
     return index < m_tasks.size() ? m_tasks[index].get() : nullptr;

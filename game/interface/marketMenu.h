@@ -60,7 +60,8 @@ public:
 
     Engine::cTextLine* getCaption() const { return m_caption; }
     Engine::cTextAnimButton* getContinueButton() const { return m_continue; }
-    cMarket* getMarket() const { return m_market.get(); }
+    // Null for a ship's menu, and once the market is gone.
+    cMarket* getMarket() const;
     const std::vector<cTradeRowButton*>& getTaskButtons() const { return m_buttons; }
     const std::vector<cPriceList*>& getPriceLists() const { return m_priceLists; }
     const std::vector<cPriceList*>& getYieldLists() const { return m_yieldLists; }

@@ -58,6 +58,10 @@ public:
     cMarketTask(iMarketHost* market, cLevelObject* marketView);
     ~cMarketTask() override;
 
+    // The view's, not the tick row's: those are called by their class.
+    using cLevelObject::load;
+    using cLevelObject::setParent;
+
     // cLevelObject: the market's type.
     eLevelObjectType getTypeId() const override;
 

@@ -265,7 +265,7 @@ TEST_F(TradeMenus, AMenuThatGoesWithoutClosingLeavesTheTicksToTheirTrade)
     EXPECT_FALSE(a.getTicks()[0]->isVisible());
 }
 
-TEST_F(TradeMenus, EscapeAndEnterInOneFrameCloseOnce)
+TEST_F(TradeMenus, ASecondCloseInTheSameFrameDoesNothing)
 {
     open(eLevelObjectType::Port, R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="10"/></T>)",
          goods(100, 0, 0, 0, 0));

@@ -126,7 +126,7 @@ protected:
         const rwtest::Picture shot = screenshot();
         keepShot(shot, name);
         // The plate's paper colour where no row reaches.
-        EXPECT_TRUE(rwtest::near(shot.at(400, 80), 0xF4EEE2, 24)) << name << ": the plate";
+        EXPECT_TRUE(rwtest::near(shot.at(620, 140), 0xF4EEE2, 24)) << name << ": the plate";
         for (size_t row = 0; row < menu.getTaskButtons().size(); ++row) {
             const cTradeRowButton& button = *menu.getTaskButtons()[row];
             const Vector2 at = button.getPosition();
