@@ -211,7 +211,10 @@ void cMarketMenu::orderRow(size_t index)
 void cMarketMenu::detachTicks()
 {
     for (const cViewHandle<cMarketTask>& handle : m_tasks) {
-        if (cMarketTask* task = handle.get()) {
+        cMarketTask* task = handle.get();
+        // A row that a later menu shows again hangs on that menu's button.
+        const Engine::cView* anchor = task ? task->getAnchor() : nullptr;
+        if (anchor && anchor->getParent() == this) {
             task->cTicksHolder::setParent(nullptr);
             task->setTicksVisible(false);
         }

@@ -90,7 +90,8 @@ private:
     static void rowClicked(Engine::cView* button);
     static void continueClicked(Engine::cView* button);
     static void onKey(void* menu);
-    // Takes every row's tick row off its button, hidden.
+    // Takes every row's tick row off its button, hidden (unless it hangs
+    // on another menu's now).
     void detachTicks();
 
     Engine::cTextLine* m_caption = nullptr;

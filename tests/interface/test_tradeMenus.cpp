@@ -6,6 +6,8 @@
 // menu, a row it cannot pay for refuses and shows the lack; the shop lays
 // out its plans in one centred row with their own looks.
 #include "engine/core/profileManager.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/xmlNode.h"
 #include "engine/platform/inputKeys.h"
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/viewManager.h"
@@ -66,19 +68,30 @@ protected:
     void SetUp() override
     {
         TradeTest::SetUp();
+        // The level has no panel of its own: the recording one stands in.
+        setControlPanelMaker(nullptr);
         const fs::path built(RW_GAME_DATA);
-        for (const char* folder : {"Fonts", "Effects", "UI", "Sounds", "GameLogic/Menus"})
+        for (const char* folder : {"Fonts", "Effects", "UI", "Sounds", "GameLogic/Menus"}) {
+            fs::create_directories(dataDir() / folder);
             fs::copy(built / folder, dataDir() / folder,
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
         for (const char* file : {"PortMenu.xml", "ShipMenu.xml", "ShopMenu.xml"})
             fs::copy_file(built / "GameLogic" / file, dataDir() / "GameLogic" / file,
                           fs::copy_options::overwrite_existing);
+        fs::copy_file(built / "GameLogic/MarketTask.xml", dataDir() / "GameLogic/TickLook.xml",
+                      fs::copy_options::overwrite_existing);
     }
 
     void TearDown() override
     {
-        for (int pass = 0; pass < 3 && engineStarted(); ++pass)
+        // A menu still fading out is a root view: it goes before the engine.
+        if (engineStarted()) {
+            for (const cViewHandle<cMarketMenu>& menu : m_seen)
+                if (cMarketMenu* live = menu.get())
+                    Engine::cViewManager::queueDestroy(live);
             tick();
+        }
         TradeTest::TearDown();
     }
 
@@ -86,6 +99,11 @@ protected:
     void open(eLevelObjectType type, const std::string& tasks, sResources stock)
     {
         buildMarket(type, tasks);
+        // The fixture's trades have no tick look: they take the game's.
+        Engine::cXmlNode* node = Engine::getResourceManager()->getXml("GameLogic/TickLook.xml");
+        for (const auto& [id, task] : m_market->getTasks())
+            task->cTicksHolder::load(*node);
+        node->release();
         m_start->place(1, true, stock);
         m_market->runSchedule(1.0f);
         map().resume();
@@ -100,12 +118,19 @@ protected:
         return openMenu();
     }
 
-    cMarketMenu* openMenu() const { return m_menus.getOpenMenu(); }
+    cMarketMenu* openMenu()
+    {
+        cMarketMenu* menu = m_menus.getOpenMenu();
+        if (menu)
+            m_seen.emplace_back(menu);
+        return menu;
+    }
 
     void click(const Engine::cControl& control) { clickAt(control.getPosition()); }
 
     cTradeMenus m_menus;
     rwtest::RecordingPanel m_panel;
+    std::vector<cViewHandle<cMarketMenu>> m_seen;
 };
 
 TEST_F(TradeMenus, ThePortListsItsOfferedShipsAsRowsDownTheMenu)
@@ -337,13 +362,14 @@ TEST_F(ShopMenu, TradesAreRowsInTheirLooksAndPlansOneCentredRowInTheirs)
         EXPECT_FLOAT_EQ(trades[row]->getPosition().x, 150.0f);
         EXPECT_FLOAT_EQ(trades[row]->getPosition().y, 168.0f + 56.0f * static_cast<float>(row));
     }
-    EXPECT_EQ(trades[0]->getPictureName(), "GameLogic/Menus/buy.png");
-    EXPECT_EQ(trades[1]->getPictureName(), "GameLogic/Menus/buyMany.png");
+    // Picture names as the resource manager keeps them, in lower case.
+    EXPECT_EQ(trades[0]->getPictureName(), "gamelogic/menus/buy.png");
+    EXPECT_EQ(trades[1]->getPictureName(), "gamelogic/menus/buymany.png");
 
     // Three plans 96 apart around (400, 350), each in its building's look.
     const float xs[] = {304.0f, 400.0f, 496.0f};
-    const char* looks[] = {"GameLogic/Menus/planFood.png", "GameLogic/Menus/planWarehouse.png",
-                           "GameLogic/Menus/planCatapult.png"};
+    const char* looks[] = {"gamelogic/menus/planfood.png", "gamelogic/menus/planwarehouse.png",
+                           "gamelogic/menus/plancatapult.png"};
     for (size_t i = 0; i < plans.size(); ++i) {
         EXPECT_FLOAT_EQ(plans[i]->getPosition().x, xs[i]);
         EXPECT_FLOAT_EQ(plans[i]->getPosition().y, 350.0f);
@@ -361,6 +387,7 @@ TEST_F(ShopMenu, APlanIsBoughtThroughItsButtonAndCountsOnceItIsPaid)
     cMarketMenu* menu = clickMarket();
     ASSERT_EQ(menu->getTaskButtons().size(), 1u);
     EXPECT_FLOAT_EQ(menu->getTaskButtons()[0]->getPosition().x, 400.0f) << "one plan stands on the place itself";
+    tick();
     bool asked = false;
     for (const auto& step : tutorial.steps)
         asked = asked || (step.id == 17 && step.target == menu->getTaskButtons()[0]);
@@ -393,8 +420,9 @@ TEST_F(ShopMenu, ATradeThatYieldsOnlyMoneyAsksForNoStep)
     tick();
     for (const auto& step : tutorial.steps) {
         EXPECT_NE(step.target, menu->getTaskButtons()[0]) << "money alone: no step";
-        if (step.target == menu->getTaskButtons()[1])
+        if (step.target == menu->getTaskButtons()[1]) {
             EXPECT_EQ(step.id, 22);
+        }
     }
 }
 

@@ -24,7 +24,9 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/tacticMap.h"
 #include "game/shell/entry.h"
+#include "game/shell/game.h"
 #include "game/shell/startScreens.h"
+#include "engine/ui/viewManager.h"
 #include "game/tips/tipIcons.h"
 #include "game/units/ship.h"
 #include "game/widgets/viewMover.h"
@@ -39,6 +41,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +55,12 @@ protected:
     void TearDown() override
     {
         if (engineStarted()) {
+            // A menu still fading out is a root view: it goes before the
+            // engine.
+            for (const cViewHandle<cMarketMenu>& menu : m_seen)
+                if (cMarketMenu* live = menu.get())
+                    Engine::cViewManager::queueDestroy(live);
+            tick();
             Shell::closeScreens();
             m_strings.reset();
             m_sounds.reset();
@@ -100,6 +109,8 @@ protected:
     cMarketMenu* standingMenu()
     {
         EXPECT_TRUE(tickUntil([this] { return stands(m_menus.getOpenMenu()); }, 200));
+        if (cMarketMenu* menu = m_menus.getOpenMenu())
+            m_seen.emplace_back(menu);
         return m_menus.getOpenMenu();
     }
 
@@ -128,11 +139,11 @@ protected:
         // The plate's paper colour where no row reaches.
         EXPECT_TRUE(rwtest::near(shot.at(620, 140), 0xF4EEE2, 24)) << name << ": the plate";
         for (size_t row = 0; row < menu.getTaskButtons().size(); ++row) {
-            const cTradeRowButton& button = *menu.getTaskButtons()[row];
+            cTradeRowButton& button = *menu.getTaskButtons()[row];
             const Vector2 at = button.getPosition();
             // Inside the rounded frame, left of the picture's middle.
             const uint32_t seen = shot.at(int(at.x - button.getSize().x * 0.36f), int(at.y));
-            const int r = int(seen >> 16), g = int((seen >> 8) & 0xFF), b = int(seen & 0xFF);
+            const int r = int(seen >> 16), b = int(seen & 0xFF);
             if (button.isAffordable())
                 EXPECT_GT(r - b, 60) << name << ": row " << row << " looks usable";
             else
@@ -143,6 +154,7 @@ protected:
     std::unique_ptr<cGameSounds> m_sounds;
     std::unique_ptr<cGameStrings> m_strings;
     cTradeMenus m_menus;
+    std::vector<cViewHandle<cMarketMenu>> m_seen;
 };
 
 TEST_F(HarbourTrade, AShipsTradeOrderedFromThePortMenuBringsItsGoodsToTheStores)
