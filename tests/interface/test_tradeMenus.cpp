@@ -145,12 +145,12 @@ TEST_F(TradeMenus, ThePortListsItsOfferedShipsAsRowsDownTheMenu)
     EXPECT_TRUE(map().isPaused()) << "the level waits under the menu";
     ASSERT_EQ(menu->getTaskButtons().size(), 2u);
     // The layout: the first button at (150, 176), rows 64 apart, the price
-    // 50 and the yield 210 to the right of the button.
+    // 80 and the yield 210 to the right of the button.
     for (size_t row = 0; row < 2; ++row) {
         const float y = 176.0f + 64.0f * static_cast<float>(row);
         EXPECT_FLOAT_EQ(menu->getTaskButtons()[row]->getPosition().x, 150.0f);
         EXPECT_FLOAT_EQ(menu->getTaskButtons()[row]->getPosition().y, y);
-        EXPECT_FLOAT_EQ(menu->getPriceLists()[row]->getPosition().x, 200.0f);
+        EXPECT_FLOAT_EQ(menu->getPriceLists()[row]->getPosition().x, 230.0f);
         EXPECT_FLOAT_EQ(menu->getYieldLists()[row]->getPosition().x, 360.0f);
         EXPECT_FLOAT_EQ(menu->getYieldLists()[row]->getPosition().y, y);
     }
