@@ -82,7 +82,11 @@ void cMill::cMillUpgrade::load(const Engine::iXmlNode& node)
     buildingXml::readFloat(node, L"MiningTime", m_miningTime);
 }
 
-cMill::cMill(Engine::cView* parent) : cUpgradableBuilding(parent) {}
+cMill::cMill(Engine::cView* parent) : cUpgradableBuilding(parent)
+{
+    // The mining order's tick hangs on the mill.
+    cTicksHolder::setParent(this);
+}
 
 cMill::~cMill()
 {
@@ -142,6 +146,8 @@ void cMill::load(const Engine::iXmlNode& node)
     }
     loadChild(node, "UnloadButton", *m_unloadButton);
     m_unloadButton->hideTipWidgets();
+    cTicksHolder::load(node);
+    cTicksHolder::setParent(this);
 
     for (Engine::cPicture* picture : m_manPictures)
         Engine::cViewManager::queueDestroy(picture);
@@ -219,7 +225,7 @@ void cMill::onClick()
     }
     if (isMillIdle() && isIdle() && createMineGoals()) {
         setMenCalled();
-        ++m_miningTicks;
+        addTick();
         updateView(false);
     }
     if (!hasFreeSpace()) {
@@ -374,8 +380,7 @@ void cMill::stopMining()
     setIdle();
     m_mining = false;
     hideProgress();
-    if (m_miningTicks > 0)
-        --m_miningTicks;
+    removeLastTick();
     refreshUnloadButton();
     m_menInside = 0;
     refreshMenPictures();
@@ -596,8 +601,8 @@ bool cMill::damage(int32_t amount)
     if (!cUpgradableBuilding::damage(amount))
         return false;
     setCapacity(getLevelCapacity());
-    while (m_miningTicks > cCargoStorage::getCapacity())
-        --m_miningTicks;
+    while (getTickCount() > cCargoStorage::getCapacity())
+        removeLastTick();
     finishMining();
     recomputeTotals();
     return true;

@@ -24,6 +24,7 @@
 #include "game/level/scaleOscillator.h"
 #include "game/tips/tips.h"
 #include "game/tips/upgradeButton.h"
+#include "game/widgets/ticksHolder.h"
 
 #include <cstdint>
 #include <map>
@@ -35,8 +36,11 @@ class cPicture;
 }
 class iMan;
 
-class cMill : public cUpgradableBuilding, public iMill {
+class cMill : public cUpgradableBuilding, public iMill, public cTicksHolder {
 public:
+    // The view's, not the tick row's: that one is called by its class.
+    using cUpgradableBuilding::setParent;
+
     static constexpr int32_t kMineGoalType = 11;
     static constexpr const char* kWorkingMenLeft = "cMill::finishMining(): set of working men is not cleared";
     static constexpr const char* kObsoleteHire = "Call of obsolete method cMill::hireMen(cGoal* )";
@@ -136,8 +140,9 @@ public:
     int32_t getMenInside() const { return m_menInside; }
     bool isMining() const { return m_mining; }
     float getElapsed() const { return m_elapsed; }
-    // The mining order's and the unload order's ticks.
-    int32_t getMiningTicks() const { return m_miningTicks; }
+    // The mining order's ticks (the mill's own tick row) and the unload
+    // order's.
+    int32_t getMiningTicks() const { return getTickCount(); }
     int32_t getUnloadTicks() const { return m_unloadTicks; }
     bool isUnloadPulsing() const { return m_unloadPulse; }
     const std::vector<Engine::cPicture*>& getManPictures() const { return m_manPictures; }
@@ -150,7 +155,6 @@ private:
 
     eMillState m_state = eMillState::Idle;
     tUnloadButton* m_unloadButton = nullptr;
-    int32_t m_miningTicks = 0;
     int32_t m_unloadTicks = 0;
     int32_t m_loadingMen = 0;
     float m_loadingBayAngle = 0.0f;

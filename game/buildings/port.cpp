@@ -11,6 +11,7 @@
 #include "game/level/tacticMap.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/ship.h"
+#include "game/units/tradeMenuSeam.h"
 
 #include <cmath>
 #include <numbers>
@@ -219,4 +220,10 @@ void cPort::refreshShipProgress()
         bar->setValue(remaining);
         bar->show();
     }
+}
+
+bool cPort::openMenu()
+{
+    iTradeMenus* menus = getTradeMenus();
+    return menus && menus->openPortMenu(*this);
 }

@@ -33,6 +33,8 @@ public:
     void activateTask(cMarketTask* task) override;
     // The level's port-deal counter.
     void countDeal() override;
+    // The port menu of the level interface.
+    bool openMenu() override;
     void resetSchedule() override;
     void updateSchedule() override;
     void rescheduleShip(cMarketTask* ship) override;

@@ -4,6 +4,7 @@
 #include "game/level/tacticMap.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/marketTask.h"
+#include "game/units/tradeMenuSeam.h"
 
 cShop::cShop(Engine::cView* parent) : cMarket(parent) {}
 
@@ -41,4 +42,10 @@ void cShop::countDeal()
 {
     if (cTacticMap* map = getTacticMap())
         ++map->getLevelStatistics()[eLevelStatistic::ShopDeals];
+}
+
+bool cShop::openMenu()
+{
+    iTradeMenus* menus = getTradeMenus();
+    return menus && menus->openShopMenu(*this);
 }

@@ -25,6 +25,8 @@ public:
     void loadLevelNode(const Engine::iXmlNode& node) override;
     // The level's shop-deal counter.
     void countDeal() override;
+    // The shop menu of the level interface.
+    bool openMenu() override;
     void rescheduleShip(cMarketTask*) override {}
 
 protected:

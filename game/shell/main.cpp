@@ -24,6 +24,7 @@
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/interface/controlPanel.h"
+#include "game/interface/tradeMenus.h"
 #include "game/level/registry.h"
 #include "game/shell/comicsManager.h"
 #include "game/shell/entry.h"
@@ -34,6 +35,7 @@
 #include "game/shell/scenery.h"
 #include "game/shell/startScreens.h"
 #include "game/tips/tipIcons.h"
+#include "game/widgets/viewMover.h"
 
 #include <memory>
 #include <string>
@@ -117,6 +119,10 @@ int main(int argc, char** argv)
         useTipIcons();
         // Every level screen gets its control panel.
         useControlPanel();
+        // The trading places open their menus; the level transitions move
+        // the screen's views.
+        useTradeMenus();
+        useViewMovers();
         // The level's objects and the goals they order, by the layers that
         // build them.
         registerGameMakers();

@@ -150,6 +150,7 @@ int32_t cMarketTask::getPoint()
 void cMarketTask::loadSettings(const Engine::iXmlNode& node)
 {
     loadProgress(node);
+    cTicksHolder::load(node);
 }
 
 void cMarketTask::loadFromLevel(const Engine::iXmlNode& node)
@@ -244,6 +245,7 @@ void cMarketTask::restoreState(Engine::iArch& arch)
     m_completed = completed;
     m_active = false;
     m_pending.clear();
+    cTicksHolder::clear();
     m_dealDone = false;
     m_wasAvailable = false;
     setIdle();
@@ -410,6 +412,7 @@ void cMarketTask::finishUpgrade()
         else
             setUpgrading();
     }
+    removeLastTick();
     if (m_market)
         m_market->updateProgressPanels();
 }

@@ -7,6 +7,10 @@
 // storages. Orders of a repeating task queue up (the pending orders,
 // oldest first); the goals of an order wait for its turn.
 //
+// Its tick row shows one tick per pending order: the trade menu that
+// places an order adds it, and each finished order takes one away. The row
+// hangs on the task's menu button while a menu shows it.
+//
 // The task is a hidden level object, a child of its market, so that the
 // goals that serve it hold it as their target and let go of it when it
 // goes. It answers the market's point and the market's connection.
@@ -25,6 +29,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/upgradableUnit.h"
+#include "game/widgets/ticksHolder.h"
 
 #include <cstdint>
 #include <deque>
@@ -37,7 +42,11 @@ class iXmlNode;
 
 class iMarketHost;
 
-class cMarketTask : public cLevelObject, public cUpgradableUnit, public iMarketTask, public iMarketOrders {
+class cMarketTask : public cLevelObject,
+                    public cUpgradableUnit,
+                    public iMarketTask,
+                    public iMarketOrders,
+                    public cTicksHolder {
 public:
     static constexpr const char* kSettingsFile = "GameLogic/MarketTask.xml";
     static constexpr const char* kNotEnough =
@@ -48,6 +57,10 @@ public:
     // there; its bars become children of the market's view.
     cMarketTask(iMarketHost* market, cLevelObject* marketView);
     ~cMarketTask() override;
+
+    // The view's, not the tick row's: those are called by their class.
+    using cLevelObject::load;
+    using cLevelObject::setParent;
 
     // cLevelObject: the market's type.
     eLevelObjectType getTypeId() const override;
@@ -79,7 +92,7 @@ public:
     bool hasTransaction(int32_t id) const override;
     bool isWaitingForShip() const override { return false; }
 
-    // "Progress" and the delivered storage's keys.
+    // "Progress" and the delivered storage's keys, then the tick row's.
     virtual void loadSettings(const Engine::iXmlNode& node);
     // "index", "id", "depends", "start_time", "length", "delay", "repeat",
     // "product_id", "dock_number"; children "src_cargo" and "dst_cargo".

@@ -17,6 +17,7 @@
 #include "game/level/tutorialGate.h"
 #include "game/units/marketHost.h"
 #include "game/units/shipSailTask.h"
+#include "game/units/tradeMenuSeam.h"
 #include "game/units/unitLevel.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ cShip::cShip(iMarketHost* port, cLevelObject* portView) : cMarketTask(port, port
     auto* view = new cTutuorialShipButton(screen);
     m_view.reset(view);
     view->setUserData(reinterpret_cast<uintptr_t>(this));
+    view->setOnClick(&cShip::shipClicked);
     m_shadow = new Engine::cPicture(view);
     m_water = new Engine::cPicture(view);
     if (map)
@@ -93,6 +95,29 @@ cShip::~cShip()
         return;
     view->hide();
     Engine::cViewManager::queueDestroy(view);
+}
+
+void cShip::shipClicked(Engine::cButtonPrototype* button)
+{
+    auto* view = dynamic_cast<cTutuorialShipButton*>(button);
+    if (auto* ship = view ? reinterpret_cast<cShip*>(view->getUserData()) : nullptr)
+        ship->onClick();
+}
+
+void cShip::onClick()
+{
+    cTutuorialShipButton* view = m_view.get();
+    if (!isActive() || !view || !isTutorialTargetAllowed(view))
+        return;
+    iTradeMenus* menus = getTradeMenus();
+    if (!menus)
+        return;
+    closeTutorialTipOn(view);
+    cTacticMap* map = getTacticMap();
+    if (map)
+        map->pause();
+    if (!menus->openShipMenu(*this) && map)
+        map->resume();
 }
 
 void cShip::loadShipSettings(const Engine::iXmlNode& node)

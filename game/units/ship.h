@@ -27,8 +27,9 @@
 #include <vector>
 
 namespace Engine {
+class cButtonPrototype;
 class cPicture;
-}
+} // namespace Engine
 
 // The ship's clickable picture; it asks the tutorial for its step.
 class cTutuorialShipButton : public cTips<cTileButton> {
@@ -63,6 +64,10 @@ public:
     bool canStart() override;
     // The worker waits until the ship has reached the dock and turned in.
     bool isWaitingForShip() const override { return !m_docked; }
+
+    // The click on the ship's picture: while the ship is offered, the level
+    // pauses under the ship's trade menu.
+    void onClick();
 
     // The port activated the ship: it comes from the sea.
     void comeToDock();
@@ -103,6 +108,7 @@ private:
         cShip& m_ship;
     };
 
+    static void shipClicked(Engine::cButtonPrototype* button);
     void setLook(Engine::cView* view, const std::string& name);
 
     cViewHandle<cTutuorialShipButton> m_view;

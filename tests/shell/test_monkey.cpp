@@ -18,6 +18,7 @@
 #include "game/common/gameStrings.h"
 #include "game/common/profileVariables.h"
 #include "game/interface/controlPanel.h"
+#include "game/interface/tradeMenus.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/levelObject.h"
 #include "game/level/levelObjectFactory.h"
@@ -26,6 +27,7 @@
 #include "game/shell/game.h"
 #include "game/shell/startScreens.h"
 #include "game/tips/tipIcons.h"
+#include "game/widgets/viewMover.h"
 #include "tests/support/engineStack.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +99,7 @@ protected:
             stopEngine();
         }
         Engine::setNewProfileHook(nullptr);
+        setViewMoverMaker(nullptr);
         clearLevelObjectMakers();
         EngineStack::TearDown();
     }
@@ -111,6 +114,7 @@ protected:
         m_strings = std::make_unique<cGameStrings>();
         useTipIcons();
         useControlPanel();
+        useViewMovers();
         registerGameMakers();
         Shell::startGame(std::to_wstring(level));
     }
@@ -225,6 +229,8 @@ protected:
 
     std::unique_ptr<cGameSounds> m_sounds;
     std::unique_ptr<cGameStrings> m_strings;
+    // The trading places open their menus, as main has them.
+    cTradeMenus m_tradeMenus;
     std::deque<std::string> m_log;
 };
 

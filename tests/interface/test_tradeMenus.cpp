@@ -1,0 +1,429 @@
+// The trade menus over the level fixture's trade level (a port or a shop
+// on the player's roads, a start point and a warehouse holding the goods)
+// with the game's menu layouts and art as the build makes them. The player
+// clicks through the engine's input: rows are laid out as the layouts say,
+// a row the level can pay for orders its trade, adds a tick and closes the
+// menu, a row it cannot pay for refuses and shows the lack; the shop lays
+// out its plans in one centred row with their own looks.
+#include "engine/core/profileManager.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/xmlNode.h"
+#include "engine/platform/inputKeys.h"
+#include "engine/ui/textAnimButton.h"
+#include "engine/ui/viewManager.h"
+#include "game/buildings/port.h"
+#include "game/buildings/shop.h"
+#include "game/interface/marketMenu.h"
+#include "game/interface/portMenu.h"
+#include "game/interface/shipMenu.h"
+#include "game/interface/shopMenu.h"
+#include "game/interface/tradeMenus.h"
+#include "game/interface/tradeRowButtons.h"
+#include "game/level/tutorialGate.h"
+#include "game/units/ship.h"
+#include "game/widgets/priceList.h"
+#include "tests/buildings/tradeFixture.h"
+#include "tests/support/viewStands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using rwtest::goods;
+using rwtest::stands;
+
+// A tutorial that shows a tip at a target from the start, and records the
+// steps asked of it.
+class TipShowingTutorial final : public iTutorialManager {
+public:
+    void tryStep(int32_t step, eTutorialTipKind kind, Engine::cView* target, bool inLevel, const Vector2&,
+                 bool) override
+    {
+        steps.push_back({step, kind, target, inLevel});
+    }
+    bool isAllowedTarget(const Engine::cView* view) const override { return !target || view == target; }
+    bool isCurrentTipTarget(const Engine::cView* view) const override { return target && view == target; }
+    Engine::cView* getCurrentTipTarget() const override { return target; }
+    void closeCurrentTip() override { target = nullptr; }
+    bool isEnabled() const override { return true; }
+    void setEnabled(bool) override {}
+
+    struct sStep {
+        int32_t id;
+        eTutorialTipKind kind;
+        Engine::cView* target;
+        bool inLevel;
+    };
+    std::vector<sStep> steps;
+    Engine::cView* target = nullptr;
+};
+
+class TradeMenus : public rwtest::TradeTest {
+protected:
+    void SetUp() override
+    {
+        TradeTest::SetUp();
+        // The level has no panel of its own: the recording one stands in.
+        setControlPanelMaker(nullptr);
+        const fs::path built(RW_GAME_DATA);
+        for (const char* folder : {"Fonts", "Effects", "UI", "Sounds", "GameLogic/Menus"}) {
+            fs::create_directories(dataDir() / folder);
+            fs::copy(built / folder, dataDir() / folder,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
+        for (const char* file : {"PortMenu.xml", "ShipMenu.xml", "ShopMenu.xml"})
+            fs::copy_file(built / "GameLogic" / file, dataDir() / "GameLogic" / file,
+                          fs::copy_options::overwrite_existing);
+        fs::copy_file(built / "GameLogic/MarketTask.xml", dataDir() / "GameLogic/TickLook.xml",
+                      fs::copy_options::overwrite_existing);
+    }
+
+    void TearDown() override
+    {
+        // A menu still fading out is a root view: it goes before the engine.
+        if (engineStarted()) {
+            for (const cViewHandle<cMarketMenu>& menu : m_seen)
+                if (cMarketMenu* live = menu.get())
+                    Engine::cViewManager::queueDestroy(live);
+            tick();
+        }
+        TradeTest::TearDown();
+    }
+
+    // The market's tasks offered, the level's goods counted.
+    void open(eLevelObjectType type, const std::string& tasks, sResources stock)
+    {
+        buildMarket(type, tasks);
+        // The fixture's trades have no tick look: they take the game's.
+        Engine::cXmlNode* node = Engine::getResourceManager()->getXml("GameLogic/TickLook.xml");
+        for (const auto& [id, task] : m_market->getTasks())
+            task->cTicksHolder::load(*node);
+        node->release();
+        m_start->place(1, true, stock);
+        m_market->runSchedule(1.0f);
+        map().resume();
+        map().updateGlobalResources(true);
+    }
+
+    // The player's click on the market, and the menu standing.
+    cMarketMenu* clickMarket()
+    {
+        m_market->onClick();
+        tickUntil([this] { return stands(openMenu()); });
+        return openMenu();
+    }
+
+    cMarketMenu* openMenu()
+    {
+        cMarketMenu* menu = m_menus.getOpenMenu();
+        if (menu)
+            m_seen.emplace_back(menu);
+        return menu;
+    }
+
+    void click(const Engine::cControl& control) { clickAt(control.getPosition()); }
+
+    cTradeMenus m_menus;
+    rwtest::RecordingPanel m_panel;
+    std::vector<cViewHandle<cMarketMenu>> m_seen;
+};
+
+TEST_F(TradeMenus, ThePortListsItsOfferedShipsAsRowsDownTheMenu)
+{
+    open(eLevelObjectType::Port,
+         R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="10"/><dst_cargo Wood="8"/></T>)"
+         R"(<T id="b" dock_number="3" start_time="0"><src_cargo Money="15" Wood="4"/><dst_cargo Stone="6"/></T>)",
+         goods(100, 0, 0, 0, 0));
+    cMarketMenu* menu = clickMarket();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(dynamic_cast<cPortMenu*>(menu), nullptr);
+    EXPECT_TRUE(map().isPaused()) << "the level waits under the menu";
+    ASSERT_EQ(menu->getTaskButtons().size(), 2u);
+    // The layout: the first button at (150, 176), rows 64 apart, the price
+    // 80 and the yield 210 to the right of the button.
+    for (size_t row = 0; row < 2; ++row) {
+        const float y = 176.0f + 64.0f * static_cast<float>(row);
+        EXPECT_FLOAT_EQ(menu->getTaskButtons()[row]->getPosition().x, 150.0f);
+        EXPECT_FLOAT_EQ(menu->getTaskButtons()[row]->getPosition().y, y);
+        EXPECT_FLOAT_EQ(menu->getPriceLists()[row]->getPosition().x, 230.0f);
+        EXPECT_FLOAT_EQ(menu->getYieldLists()[row]->getPosition().x, 360.0f);
+        EXPECT_FLOAT_EQ(menu->getYieldLists()[row]->getPosition().y, y);
+    }
+    EXPECT_EQ(menu->getRowTask(0)->getId(), "a");
+    EXPECT_TRUE(menu->getTaskButtons()[0]->isAffordable());
+    EXPECT_FALSE(menu->getTaskButtons()[1]->isAffordable()) << "no wood on the level";
+    EXPECT_TRUE(menu->getPriceLists()[0]->isAffordable());
+    EXPECT_FALSE(menu->getPriceLists()[1]->isAffordable()) << "the lacking wood is drawn lacking";
+    EXPECT_TRUE(menu->getYieldLists()[1]->isAffordable()) << "a yield never lacks";
+
+    key(Engine::platform::keyEscape);
+    EXPECT_TRUE(menu->isClosing());
+    EXPECT_FALSE(map().isPaused());
+}
+
+TEST_F(TradeMenus, AnAffordableRowOrdersItsTradeAddsATickAndCloses)
+{
+    open(eLevelObjectType::Port,
+         R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="10"/><dst_cargo Wood="8"/></T>)",
+         goods(100, 0, 0, 0, 0));
+    cMarketMenu* menu = clickMarket();
+    ASSERT_NE(menu, nullptr);
+    cMarketTask& a = task("a");
+    EXPECT_EQ(a.getAnchor(), menu->getTaskButtons()[0]) << "the row's ticks hang on its button";
+
+    click(*menu->getTaskButtons()[0]);
+    EXPECT_TRUE(menu->isClosing());
+    EXPECT_FALSE(map().isPaused());
+    EXPECT_EQ(a.getTickCount(), 1);
+    EXPECT_EQ(a.getPendingOrders().size(), 1u);
+    EXPECT_FALSE(queuedOfType(4).empty()) << "the price's deliveries are queued";
+    EXPECT_EQ(a.getAnchor(), nullptr) << "the ticks leave the closed menu";
+    tick();
+    tick();
+    EXPECT_EQ(a.getTickCount(), 1) << "and live on without it";
+    EXPECT_TRUE(m_panel.lacks.empty());
+
+    // Opened again, the tick shows beside the row's button.
+    menu = clickMarket();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(a.getTicks().size(), 1u);
+    Engine::cPicture* shown = a.getTicks()[0];
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_FLOAT_EQ(shown->getPosition().x, 150.0f - 38.0f);
+    EXPECT_FLOAT_EQ(shown->getPosition().y, 176.0f - 16.0f);
+}
+
+TEST_F(TradeMenus, AnUnaffordableRowRefusesShowsTheLackAndTheMenuStays)
+{
+    open(eLevelObjectType::Port,
+         R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="15" Wood="4"/><dst_cargo Stone="6"/></T>)",
+         goods(5, 0, 0, 0, 0));
+    cMarketMenu* menu = clickMarket();
+    ASSERT_NE(menu, nullptr);
+    click(*menu->getTaskButtons()[0]);
+    EXPECT_FALSE(menu->isClosing());
+    EXPECT_TRUE(map().isPaused());
+    ASSERT_EQ(m_panel.lacks.size(), 1u);
+    EXPECT_EQ(m_panel.lacks[0].first, goods(15, 0, 4, 0, 0));
+    EXPECT_EQ(m_panel.lacks[0].second, 1);
+    EXPECT_EQ(task("a").getTickCount(), 0);
+    EXPECT_TRUE(map().getTransactionManager()->getGoals().empty()) << "nothing ordered";
+}
+
+TEST_F(TradeMenus, ARowWhoseGoodsWentSinceTheTotalsWereCountedRefusesInsteadOfEndingTheGame)
+{
+    open(eLevelObjectType::Port, R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="10"/></T>)",
+         goods(100, 0, 0, 0, 0));
+    cMarketMenu* menu = clickMarket();
+    ASSERT_NE(menu, nullptr);
+    // The totals still count the money the start point no longer holds.
+    m_start->getCargo() = goods(0, 0, 0, 0, 0);
+    ASSERT_TRUE(task("a").canStart());
+    click(*menu->getTaskButtons()[0]);
+    EXPECT_FALSE(menu->isClosing());
+    EXPECT_EQ(m_panel.lacks.size(), 1u);
+    EXPECT_EQ(task("a").getTickCount(), 0);
+    EXPECT_TRUE(map().getTransactionManager()->getGoals().empty());
+}
+
+TEST_F(TradeMenus, WhileATipPointsSomewhereContinueAndEscapeLeaveTheMenuOpen)
+{
+    open(eLevelObjectType::Port, R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="10"/></T>)",
+         goods(100, 0, 0, 0, 0));
+    TipShowingTutorial tutorial;
+    cMarketMenu* menu = clickMarket();
+    ASSERT_NE(menu, nullptr);
+    tutorial.target = menu->getTaskButtons()[0];
+    key(Engine::platform::keyEscape);
+    menu->onContinue();
+    EXPECT_FALSE(menu->isClosing());
+    // The row asks for its step while it is usable, as an action tip on
+    // itself, outside the level.
+    bool asked = false;
+    for (const auto& step : tutorial.steps)
+        asked = asked
+             || (step.id == 41 && step.kind == eTutorialTipKind::Action && step.target == tutorial.target
+                 && !step.inLevel);
+    EXPECT_TRUE(asked);
+    // The order is the one thing the tip allows; the menu takes the tip
+    // with the button.
+    click(*menu->getTaskButtons()[0]);
+    EXPECT_TRUE(menu->isClosing());
+    tick();
+    tick();
+    EXPECT_EQ(tutorial.target, nullptr);
+}
+
+TEST_F(TradeMenus, APortWithNothingOfferedShowsOnlyTheCaptionAndContinue)
+{
+    open(eLevelObjectType::Port, R"(<T id="a" dock_number="3" start_time="50"><src_cargo Money="10"/></T>)",
+         goods(100, 0, 0, 0, 0));
+    cMarketMenu* menu = clickMarket();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->getTaskButtons().empty());
+    EXPECT_TRUE(menu->getCaption()->isVisible());
+    click(*menu->getContinueButton());
+    EXPECT_TRUE(menu->isClosing());
+    EXPECT_FALSE(map().isPaused());
+}
+
+TEST_F(TradeMenus, AMenuThatGoesWithoutClosingLeavesTheTicksToTheirTrade)
+{
+    open(eLevelObjectType::Port, R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="10"/></T>)",
+         goods(100, 0, 0, 0, 0));
+    click(*clickMarket()->getTaskButtons()[0]);
+    cMarketTask& a = task("a");
+    ASSERT_EQ(a.getTickCount(), 1);
+    cMarketMenu* menu = clickMarket();
+    ASSERT_NE(menu, nullptr);
+    // The level goes from under the menu: the menu is destroyed as it is.
+    Engine::cViewManager::queueDestroy(menu);
+    tick();
+    EXPECT_EQ(a.getTickCount(), 1);
+    ASSERT_EQ(a.getTicks().size(), 1u);
+    EXPECT_EQ(a.getTicks()[0]->getParent(), nullptr);
+    EXPECT_FALSE(a.getTicks()[0]->isVisible());
+}
+
+TEST_F(TradeMenus, ASecondCloseInTheSameFrameDoesNothing)
+{
+    open(eLevelObjectType::Port, R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="10"/></T>)",
+         goods(100, 0, 0, 0, 0));
+    cMarketMenu* menu = clickMarket();
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    map().pause();
+    menu->close();
+    EXPECT_TRUE(map().isPaused()) << "a second close resumes nothing";
+    map().resume();
+}
+
+TEST_F(TradeMenus, AShipOpensItsOwnMenuWithItsOneTrade)
+{
+    open(eLevelObjectType::Port,
+         R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="10"/><dst_cargo Wood="8"/></T>)",
+         goods(100, 0, 0, 0, 0));
+    cShip& ship = *dynamic_cast<cPort*>(m_market)->getShip("a");
+    ASSERT_TRUE(ship.isActive());
+    ship.onClick();
+    ASSERT_TRUE(tickUntil([this] { return stands(openMenu()); }));
+    cMarketMenu* menu = openMenu();
+    EXPECT_NE(dynamic_cast<cShipMenu*>(menu), nullptr);
+    EXPECT_TRUE(map().isPaused());
+    ASSERT_EQ(menu->getTaskButtons().size(), 1u);
+    EXPECT_EQ(menu->getRowTask(0), &ship);
+    EXPECT_EQ(menu->getMarket(), nullptr);
+    click(*menu->getTaskButtons()[0]);
+    EXPECT_EQ(ship.getTickCount(), 1);
+    EXPECT_EQ(ship.getPendingOrders().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+class ShopMenu : public TradeMenus {
+protected:
+    std::vector<cTradeRowButton*> buttonsOf(const cMarketMenu& menu, bool plans) const
+    {
+        std::vector<cTradeRowButton*> out;
+        for (size_t row = 0; row < menu.getTaskButtons().size(); ++row)
+            if (menu.getRowTask(row)->hasValidProduct() == plans)
+                out.push_back(menu.getTaskButtons()[row]);
+        return out;
+    }
+};
+
+TEST_F(ShopMenu, TradesAreRowsInTheirLooksAndPlansOneCentredRowInTheirs)
+{
+    open(eLevelObjectType::Shop,
+         R"(<T id="a" start_time="0" repeat="0"><src_cargo Wood="5"/><dst_cargo Money="20"/></T>)"
+         R"(<T id="b" start_time="0" repeat="1"><src_cargo Money="5"/><dst_cargo Food="2"/></T>)"
+         R"(<T id="c" start_time="0" product_id="34"><src_cargo Money="5"/><dst_cargo Iron="1"/></T>)"
+         R"(<T id="p16" start_time="0" product_id="16"><src_cargo Money="30"/></T>)"
+         R"(<T id="p21" start_time="0" product_id="21"><src_cargo Money="40"/></T>)"
+         R"(<T id="p33" start_time="0" product_id="33"><src_cargo Money="500"/></T>)",
+         goods(100, 0, 5, 0, 0));
+    cMarketMenu* menu = clickMarket();
+    ASSERT_NE(dynamic_cast<cShopMenu*>(menu), nullptr);
+    const std::vector<cTradeRowButton*> trades = buttonsOf(*menu, false);
+    const std::vector<cTradeRowButton*> plans = buttonsOf(*menu, true);
+    ASSERT_EQ(trades.size(), 3u) << "a product id past the plans is a trade";
+    ASSERT_EQ(plans.size(), 3u);
+
+    // Trades from "first_button_position" (150, 168) down by 56; one offered
+    // once has its own button.
+    for (size_t row = 0; row < trades.size(); ++row) {
+        EXPECT_FLOAT_EQ(trades[row]->getPosition().x, 150.0f);
+        EXPECT_FLOAT_EQ(trades[row]->getPosition().y, 168.0f + 56.0f * static_cast<float>(row));
+    }
+    // Picture names as the resource manager keeps them, in lower case.
+    EXPECT_EQ(trades[0]->getPictureName(), "gamelogic/menus/buy.png");
+    EXPECT_EQ(trades[1]->getPictureName(), "gamelogic/menus/buymany.png");
+
+    // Three plans 96 apart around (400, 350), each in its building's look.
+    const float xs[] = {304.0f, 400.0f, 496.0f};
+    const char* looks[] = {"gamelogic/menus/planfood.png", "gamelogic/menus/planwarehouse.png",
+                           "gamelogic/menus/plancatapult.png"};
+    for (size_t i = 0; i < plans.size(); ++i) {
+        EXPECT_FLOAT_EQ(plans[i]->getPosition().x, xs[i]);
+        EXPECT_FLOAT_EQ(plans[i]->getPosition().y, 350.0f);
+        EXPECT_EQ(plans[i]->getPictureName(), looks[i]);
+    }
+    EXPECT_TRUE(plans[0]->isAffordable());
+    EXPECT_FALSE(plans[2]->isAffordable());
+}
+
+TEST_F(ShopMenu, APlanIsBoughtThroughItsButtonAndCountsOnceItIsPaid)
+{
+    open(eLevelObjectType::Shop, R"(<T id="p" start_time="0" product_id="21"><src_cargo Money="40"/></T>)",
+         goods(100, 0, 0, 0, 0));
+    TipShowingTutorial tutorial;
+    cMarketMenu* menu = clickMarket();
+    ASSERT_EQ(menu->getTaskButtons().size(), 1u);
+    EXPECT_FLOAT_EQ(menu->getTaskButtons()[0]->getPosition().x, 400.0f) << "one plan stands on the place itself";
+    tick();
+    bool asked = false;
+    for (const auto& step : tutorial.steps)
+        asked = asked || (step.id == 17 && step.target == menu->getTaskButtons()[0]);
+    EXPECT_TRUE(asked) << "the warehouse's first plan asks for its step";
+
+    click(*menu->getTaskButtons()[0]);
+    cMarketTask& p = task("p");
+    EXPECT_TRUE(menu->isClosing());
+    EXPECT_EQ(p.getTickCount(), 1);
+    ASSERT_EQ(queuedOfType(4).size(), 1u);
+    EXPECT_EQ(queuedOfType(4)[0]->getAmount(), 40);
+
+    // The men's part: the price delivered, the worker there.
+    p.addDelivered(0, 40);
+    p.setUpgrading();
+    p.onWorkerArrived();
+    EXPECT_EQ(map().getProductCount(21), 1);
+    EXPECT_EQ(p.getTickCount(), 0) << "the order's tick goes with the order";
+}
+
+TEST_F(ShopMenu, ATradeThatYieldsOnlyMoneyAsksForNoStep)
+{
+    open(eLevelObjectType::Shop,
+         R"(<T id="a" start_time="0"><src_cargo Wood="5"/><dst_cargo Money="20"/></T>)"
+         R"(<T id="b" start_time="0"><src_cargo Money="5"/><dst_cargo Stone="2"/></T>)",
+         goods(100, 0, 5, 0, 0));
+    TipShowingTutorial tutorial;
+    cMarketMenu* menu = clickMarket();
+    ASSERT_EQ(menu->getTaskButtons().size(), 2u);
+    tick();
+    for (const auto& step : tutorial.steps) {
+        EXPECT_NE(step.target, menu->getTaskButtons()[0]) << "money alone: no step";
+        if (step.target == menu->getTaskButtons()[1]) {
+            EXPECT_EQ(step.id, 22);
+        }
+    }
+}
+
+} // namespace
