@@ -23,8 +23,6 @@ public:
     // Cargo taken from a mill goes back into it; a bay call is given up.
     void cancel() override;
 
-    // The man stands at the mill's loading bay: he takes its cargo.
-    void onLoadingBay();
     bool isToStartPoint() const { return m_toStartPoint; }
 
 private:
