@@ -199,6 +199,9 @@ void cDeliveryGoal::giveBack()
     auto* provider = dynamic_cast<cCargoStorage*>(getLevelObject(getSrcPoint()));
     if (!provider) {
         unitTrace(L"cDeliveryGoal::cancel(): source of delivery goal was destroyed.");
+        // What it had locked went with it; what the man took must not.
+        if (!isGoingToSrc())
+            giveToNearestStorage();
         return;
     }
     const int32_t kind = getCargoType();
@@ -227,6 +230,27 @@ void cDeliveryGoal::giveBack()
         provider->updateProgress();
         provider->updateView(false);
     }
+}
+
+void cDeliveryGoal::giveToNearestStorage()
+{
+    cMan* man = getMan();
+    cTacticMap* map = liveTacticMap();
+    if (!man || !map)
+        return;
+    int32_t& carried = carriedOf(*man, getCargoType());
+    if (carried < 1)
+        return;
+    auto* storage = dynamic_cast<cCargoStorage*>(map->getNearestStorage(man, man->getPointIndex(), false));
+    if (!storage) {
+        unitTrace(L"cDeliveryGoal::cancel(): no storage is left for the man's load");
+        return;
+    }
+    unitTrace(L"cDeliveryGoal::cancel(): the man's load goes to the nearest storage: amount = %d", carried);
+    storage->getCargo().amounts[static_cast<std::size_t>(getCargoType())] += carried;
+    carried = 0;
+    storage->updateProgress();
+    storage->updateView(false);
 }
 
 void cDeliveryGoal::cancel()

@@ -12,7 +12,8 @@
 //
 // A goal that no path serves is refused and stays queued as it was, to be
 // offered again; refusing changes no stock. A provider or man that is gone
-// when the goal is cancelled ends it without a refund.
+// when the goal is cancelled ends it without a refund; the load of a man
+// whose provider is gone goes to the nearest storage instead.
 #pragma once
 
 #include "game/units/goal.h"
@@ -72,6 +73,9 @@ private:
     // The refund, once: locked items back to the stock before the pick-up,
     // the man's load back after it.
     void giveBack();
+    // The man's load when its provider is gone: into the nearest storage of
+    // the level, whatever its room.
+    void giveToNearestStorage();
 
     bool m_onLoadingBay = false;
     bool m_settled = false;

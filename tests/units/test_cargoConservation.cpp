@@ -1,6 +1,6 @@
 // Cargo is conserved: on a level with deliveries under way from two
-// warehouses and a mill, cancels of goals with and without men, a
-// destroyed provider and a removed man, the ledger of the level (every
+// warehouses and a mill, cancels of goals with and without men (and of men
+// whose provider is gone), a destroyed provider and a removed man, the ledger of the level (every
 // storage, every lock, every man's hands) changes, frame after frame, only
 // by what the level reports spent on the unit's price and by what the test
 // itself took away with the provider it deleted. Once the orders stop and
@@ -34,21 +34,28 @@ protected:
 
 TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
 {
+    rwtest::installStorageMakers();
     for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
         auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         build({{100, 100}, {200, 100}, {300, 100}, {400, 100}, {300, 200}, {200, 200}},
-              {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {2, 4, 1}, {4, 5, 1}});
+              {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {2, 4, 1}, {4, 5, 1}},
+              R"(<Buildings><Building Type="9"/><Building Type="9"/></Buildings>)");
         map().setTasksProcessDelay(0.0f);
         providers.clear();
         men.clear();
-        for (int32_t point : {1, 3}) {
-            auto* w = new tWarehouse(&map());
-            w->place(point, true, goods(500, 0, 12, 9, 0));
-            map().getPoint(point).object = w;
-            providers.emplace_back(w);
-        }
+        // The level's warehouses, on points 1 and 3: where a load whose
+        // provider is gone can go.
+        int32_t point = 1;
+        for (cLevelObject* object : map().getLevelObjects())
+            if (auto* w = dynamic_cast<tWarehouse*>(object)) {
+                w->place(point, true, goods(500, 0, 12, 9, 0));
+                map().getPoint(point).object = w;
+                providers.emplace_back(w);
+                point += 2;
+            }
+        ASSERT_EQ(providers.size(), 2u);
         auto* mill = new TestMill(&map());
         mill->place(5, true, goods(0, 0, 8, 0, 0));
         map().getPoint(5).object = mill;
@@ -73,7 +80,7 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
                 case 1:
                 case 2: {
                     const auto i = static_cast<std::size_t>(pick(3));
-                    cCargoStorage* from = provider(i);
+                    cLevelObject* from = providers[i].get();
                     if (!from)
                         break;
                     const bool isMill = i == 2;
@@ -129,9 +136,10 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
         EXPECT_TRUE(providerDestroyed && manRemoved);
         // The orders are over: nothing is held back for them any more.
         EXPECT_TRUE(map().getTransactionManager()->getGoals().empty());
-        for (std::size_t i = 0; i < providers.size(); ++i)
+        for (std::size_t i = 0; i < providers.size(); ++i) {
             if (cCargoStorage* storage = provider(i))
                 EXPECT_EQ(storage->getLocked().getTotal(true), 0) << "provider " << i;
+        }
         for (const cViewHandle<cFriendMan>& handle : men)
             if (cFriendMan* m = handle.get()) {
                 EXPECT_EQ(m->getGlobalGoal(), nullptr);

@@ -326,7 +326,8 @@ TEST_F(DeliveryTest, WhatTheUnitHasNoRoomForGoesBackToTheProvider)
     EXPECT_EQ(m.getCargo().getTotal(true), 0);
     EXPECT_EQ(stock(kWood), 5) << "the item that did not fit is home again";
     EXPECT_EQ(locked(kWood), 0);
-    goal->cancel();
+    for (int i = 0; i < 30; ++i)
+        frame();
     EXPECT_EQ(stock(kWood), 5) << "and only once";
 }
 
