@@ -137,8 +137,9 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
         // The orders are over: nothing is held back for them any more.
         EXPECT_TRUE(map().getTransactionManager()->getGoals().empty());
         for (std::size_t i = 0; i < providers.size(); ++i) {
-            if (cCargoStorage* storage = provider(i))
+            if (cCargoStorage* storage = provider(i)) {
                 EXPECT_EQ(storage->getLocked().getTotal(true), 0) << "provider " << i;
+            }
         }
         for (const cViewHandle<cFriendMan>& handle : men)
             if (cFriendMan* m = handle.get()) {

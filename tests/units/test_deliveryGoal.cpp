@@ -340,8 +340,9 @@ TEST_F(DeliveryTest, AManRemovedOnTheWayLeavesHisDeliveryToTheNextMan)
         order(kWood, 1);
         auto* goal = dynamic_cast<cDeliveryGoal*>(map().getTransactionManager()->getGoals().front());
         ASSERT_TRUE(runUntil([&] { return first->getGlobalGoal() == goal; }));
-        if (afterPickUp)
+        if (afterPickUp) {
             ASSERT_TRUE(runUntil([&] { return !goal->isGoingToSrc(); }));
+        }
         first->removeFromLevel();
         EXPECT_EQ(stock(kWood), 4);
         EXPECT_EQ(locked(kWood), 1) << "set aside again for the next man";
