@@ -183,18 +183,24 @@ void cLoadGoal::doFinalWork()
 void cLoadGoal::cancel()
 {
     cLevelObject* source = getLevelObject(getSrcPoint());
-    auto* mill = source && isMill(source) ? dynamic_cast<iMill*>(source) : nullptr;
-    if (mill) {
-        cMan* man = getMan();
-        if (!isGoingToSrc()) {
-            if (auto* stock = dynamic_cast<cCargoStorage*>(source); stock && man && validKind(getCargoType())) {
-                stock->addCargo(getCargoType(), carriedOf(*man, getCargoType()));
-                carriedOf(*man, getCargoType()) = 0;
+    cMan* man = getMan();
+    if (!isGoingToSrc()) {
+        // What he took goes back where it was a moment ago, whatever the
+        // room there now (a mill goes on producing meanwhile): a cancel
+        // never loses cargo its source still stands for.
+        auto* stock = dynamic_cast<cCargoStorage*>(source);
+        if (stock && man && validKind(getCargoType())) {
+            int32_t& carried = carriedOf(*man, getCargoType());
+            if (carried > 0) {
+                stock->getCargo().amounts[static_cast<std::size_t>(getCargoType())] += carried;
+                carried = 0;
+                stock->updateProgress();
+                stock->updateView(false);
             }
-        } else {
-            mill->decLoadingMen();
-            source->updateView(false);
         }
+    } else if (auto* mill = source && isMill(source) ? dynamic_cast<iMill*>(source) : nullptr) {
+        mill->decLoadingMen();
+        source->updateView(false);
     }
     cGoal::cancel();
 }

@@ -332,6 +332,46 @@ TEST_F(LoadGoalTest, AMillsProductIsTakenAtItsLoadingBay)
     EXPECT_EQ(warehouse->getCargo().get(eCargoType::Wood), 1);
 }
 
+TEST_F(LoadGoalTest, ACancelledLoadGoesBackIntoItsSourceWhateverItsRoom)
+{
+    for (const bool fromMill : {false, true}) {
+        SCOPED_TRACE(fromMill ? "a full mill" : "a port");
+        buildStorages();
+        cCargoStorage* source = port;
+        int32_t at = 1;
+        if (fromMill) {
+            auto* mill = new TestMill(&map());
+            mill->place(3, true, goods(0, 0, 4, 0, 0));
+            mill->loadingMen = 1;
+            map().getPoint(3).object = mill;
+            source = mill;
+            at = 3;
+        }
+        const int32_t before = source->getCargo().get(eCargoType::Wood);
+        cFriendMan& m = man(0);
+        auto* goal = new cLoadGoal(at, kWood);
+        goal->setTransactionId(23);
+        map().getTransactionManager()->addGoal(goal);
+        ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal && !goal->isGoingToSrc(); }));
+        EXPECT_EQ(m.getCargo().get(eCargoType::Wood), 1);
+        if (fromMill) {
+            // The mill produced up to its capacity meanwhile.
+            source->addCargo(kWood, source->getFreeSpace());
+            ASSERT_FALSE(source->hasFreeSpace());
+        }
+        const int32_t held = source->getCargo().get(eCargoType::Wood);
+        goal->cancel();
+        EXPECT_EQ(source->getCargo().get(eCargoType::Wood), held + 1) << "the item is home again";
+        EXPECT_EQ(m.getCargo().getTotal(true), 0);
+        if (!fromMill) {
+            EXPECT_EQ(source->getCargo().get(eCargoType::Wood), before);
+        }
+        map().clearLevel();
+        endTick();
+        m_map = nullptr;
+    }
+}
+
 TEST_F(LoadGoalTest, ALoadTakenFromAMillGoesBackIntoItWhenCancelled)
 {
     buildStorages();
