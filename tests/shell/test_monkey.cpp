@@ -256,6 +256,10 @@ TEST_P(Monkey, PlaysTheLevelWithoutCrashOrThrow)
     std::mt19937 random(seed);
     try {
         play(random, monkeyTicks());
+    } catch (const std::string& message) {
+        ADD_FAILURE() << "thrown \"" << message << "\" at level " << level << " seed " << seed << " after:\n"
+                      << log();
+        throw;
     } catch (...) {
         ADD_FAILURE() << "thrown at level " << level << " seed " << seed << " after:\n" << log();
         throw;
