@@ -545,13 +545,14 @@ iGoal* cBridge::createDeliveryGoal()
     return goal;
 }
 
-void cBridge::addDelivered(int32_t kind, int32_t amount)
+int32_t cBridge::addDelivered(int32_t kind, int32_t amount)
 {
-    cUpgradableUnit::addDelivered(kind, amount);
+    const int32_t taken = cUpgradableUnit::addDelivered(kind, amount);
     if (getLevel() == 0) {
         updateGoods();
         playSound("new_resource");
     }
+    return taken;
 }
 
 void cBridge::onWorkerArrived()

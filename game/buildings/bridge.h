@@ -96,7 +96,7 @@ public:
     bool createUpgradeGoals() override;
     void onWorkerArrived() override;
     void finishUpgrade() override;
-    void addDelivered(int32_t kind, int32_t amount) override;
+    int32_t addDelivered(int32_t kind, int32_t amount) override;
     // The step is done at once: no man comes to work on the bridge.
     void setUpgrading() override;
     iGoal* createDeliveryGoal() override;

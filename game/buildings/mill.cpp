@@ -324,7 +324,9 @@ void cMill::update()
                     finishMining();
                 } else {
                     const int32_t kind = getProductType();
-                    addCargo(kind, 1);
+                    const int32_t made = addCargo(kind, 1);
+                    if (cTacticMap* map = getTacticMap())
+                        map->getCargoFlow().produced(kind, made);
                     playSound("new_resource");
                     refreshUnloadButton();
                     if (m_unloadButton && Engine::getResourceManager()) {

@@ -214,12 +214,10 @@ void cPlayerCatapult::createLoadGoals()
         tick->show();
 }
 
-void cPlayerCatapult::addDelivered(int32_t kind, int32_t n)
+int32_t cPlayerCatapult::addDelivered(int32_t kind, int32_t n)
 {
-    if (getCatapultState() != eCatapultState::Loading) {
-        cUpgradableUnit::addDelivered(kind, n);
-        return;
-    }
+    if (getCatapultState() != eCatapultState::Loading)
+        return cUpgradableUnit::addDelivered(kind, n);
     getCharge().amounts[static_cast<std::size_t>(kind)] += n;
     updateChargeView(getStoneCharge());
     if (const cGameSounds* sounds = getGameSounds())
@@ -232,6 +230,7 @@ void cPlayerCatapult::addDelivered(int32_t kind, int32_t n)
         if (!m_chargeAnimation)
             setCharged();
     }
+    return n;
 }
 
 void cPlayerCatapult::updateChargeView(int32_t n)

@@ -72,7 +72,7 @@ public:
     void onWorkerArrived() override;
     bool damage(int32_t amount) override;
     void finishUpgrade() override;
-    void addDelivered(int32_t kind, int32_t n) override;
+    int32_t addDelivered(int32_t kind, int32_t n) override;
 
     void getCargoInfo(sTipInfo& info) override;
     void getPriceInfo(sTipInfo& info) override;

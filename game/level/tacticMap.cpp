@@ -237,6 +237,7 @@ void cTacticMap::buildLevel(const Engine::iXmlNode& levelFile, int32_t level)
 
     setScrollOffset(0.0f);
     m_statistics.reset();
+    m_cargoFlow.reset();
     loadLevelMap(*levelNode);
     m_levelCompleted = false;
     m_globalResources.clear();
@@ -303,6 +304,7 @@ void cTacticMap::clearLevel()
     m_points.clear();
     m_wayPoints.clear();
     clearMenAndGoals();
+    m_cargoFlow.reset();
 }
 
 void cTacticMap::animateBackground(float frameTime)

@@ -34,6 +34,7 @@
 #include "engine/core/singleton.h"
 #include "game/common/centeredScrollBack.h"
 #include "game/level/buildingsSeam.h"
+#include "game/level/cargoFlow.h"
 #include "game/level/goalAssignment.h"
 #include "game/level/graph/connectionMap.h"
 #include "game/level/graph/levelGraph.h"
@@ -285,6 +286,9 @@ public:
     void setStartPoint(cLevelObject* startPoint) override { m_startPoint.reset(startPoint); }
     cLevelObject* getStartPoint() const override { return m_startPoint.get(); }
     sLevelStatistics& getLevelStatistics() override { return m_statistics; }
+    // What the level's cargo gained and lost since the level began.
+    cCargoFlow& getCargoFlow() { return m_cargoFlow; }
+    const cCargoFlow& getCargoFlow() const { return m_cargoFlow; }
 
     // iLevelTotals: the totals as last counted. The level has no men until
     // men are made on it.
@@ -500,6 +504,7 @@ private:
     sResources m_globalResources;
     sResources m_carriedResources;
     sLevelStatistics m_statistics;
+    cCargoFlow m_cargoFlow;
     Vector2 m_size{0.0f, 0.0f};
     bool m_levelCompleted = false;
     bool m_outOfPlay = true;

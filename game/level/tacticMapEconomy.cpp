@@ -211,6 +211,7 @@ bool cTacticMap::consumeGlobalResources(const sResources& price, int32_t from)
         if (need > 0)
             need = takeFromLoadingMen(k, need);
     }
+    m_cargoFlow.consumed(price);
     updateGlobalResources(true);
     return true;
 }

@@ -369,6 +369,7 @@ void cTacticMap::initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t
             + std::to_string(levelFile.getChildCount()) + ")";
     setScrollOffset(0.0f);
     m_statistics.reset();
+    m_cargoFlow.reset();
     m_globalResources.clear();
     try {
         readLevelState(bytes);

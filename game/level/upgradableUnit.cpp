@@ -25,6 +25,13 @@ cTacticMap& level()
     return *map;
 }
 
+// Cargo in a unit's delivered store is spent: the level counts it out.
+void noteConsumed(int32_t kind, int32_t n)
+{
+    if (cTacticMap* map = getTacticMap())
+        map->getCargoFlow().consumed(kind, n);
+}
+
 } // namespace
 
 int32_t nextTransactionId()
@@ -250,9 +257,10 @@ int32_t cUpgradableUnit::createDeliveryGoalsForLoadingMen(int32_t kind, int32_t 
         if (carried == 1) {
             needed -= createDeliveryGoalForMan(man, kind, transaction);
         } else if (carried > 1) {
-            const int32_t take = std::min(needed, carried);
+            // What the unit has no room for stays with him.
+            const int32_t take = addDelivered(kind, std::min(needed, carried));
             man->getCargo().set(k, carried - take);
-            addDelivered(kind, take);
+            noteConsumed(kind, take);
             needed -= take;
             if (man->getCargo().get(k) == 0) {
                 if (Engine::cLogManager* logs = Engine::getLogManager())
@@ -306,8 +314,11 @@ void cUpgradableUnit::placeUpgradeOrder(cCargoStorage* ownStorage, const std::fu
         if (needed <= 0)
             continue;
         if (ownStorage) {
-            const int32_t taken = ownStorage->takeCargo(k, needed);
-            addDelivered(k, taken);
+            const int32_t out = ownStorage->takeCargo(k, needed);
+            const int32_t taken = addDelivered(k, out);
+            if (taken < out)
+                ownStorage->addCargo(k, out - taken);
+            noteConsumed(k, taken);
             needed -= taken;
         }
         for (cLevelObject* object : storages) {

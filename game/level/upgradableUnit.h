@@ -79,7 +79,8 @@ public:
     // The price still to deliver of the kind; negative when more arrived.
     virtual int32_t getNeededAmount(int32_t kind);
     virtual const sResources& getUpgradePrice();
-    virtual void addDelivered(int32_t kind, int32_t n) { m_delivered.addCargo(kind, n); }
+    // What it took of n: goods beyond the price's room stay out.
+    virtual int32_t addDelivered(int32_t kind, int32_t n) { return m_delivered.addCargo(kind, n); }
     virtual std::vector<iMan*>::iterator findMan(iMan* man);
     // "MenAmount" for the upgrade goal type, -1 for any other.
     virtual int32_t getMenNeeded(int32_t goalType);

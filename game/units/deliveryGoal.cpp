@@ -3,10 +3,12 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/tacticMap.h"
+#include "game/level/transactionManager.h"
 #include "game/level/upgradableUnit.h"
 #include "game/units/man.h"
 #include "game/units/unitLevel.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,17 @@ int32_t cDeliveryGoal::pickUpLocked(const wchar_t* owner)
     return n;
 }
 
+bool cDeliveryGoal::goToLoadingBay(cLevelObject* provider)
+{
+    const auto* mill = dynamic_cast<const iMill*>(provider);
+    cMan* man = getMan();
+    if (!mill || m_onLoadingBay || !man)
+        return false;
+    unitTrace(L"cDeliveryGoal::onSrc(): man came to mill and now goes to loading bay");
+    man->setTask(std::make_unique<cManWalkToLoadingBay>(man, mill->getLoadingBayAngle()));
+    return true;
+}
+
 void cDeliveryGoal::onSrc()
 {
     cGoal::onSrc();
@@ -108,6 +121,8 @@ void cDeliveryGoal::onSrc()
         cancel();
         return;
     }
+    if (goToLoadingBay(provider))
+        return;
     const int32_t n = pickUpLocked(L"cDeliveryGoal");
     if (n < 0)
         return;
@@ -135,12 +150,45 @@ void cDeliveryGoal::doFinalWork()
         cancel();
         return;
     }
-    m_settled = true;
-    man->unloadUpgradeResourcesTo(getCargoType(), *unit);
+    unloadInto(*man, *unit);
     unitTrace(L"cDeliveryGoal::doFinalWork(): resource item was delivered. Man goes to free list.");
     // Dropping the goal retires it; the man is arranged from here on.
     man->setGlobalGoal(nullptr);
     man->arrange();
+}
+
+void cDeliveryGoal::unloadInto(cMan& man, cUpgradableUnit& unit)
+{
+    man.unloadUpgradeResourcesTo(getCargoType(), unit);
+    // Whatever he still holds of it is what the unit had no room for: it
+    // goes home like the cargo of a cancelled delivery.
+    if (validKind(getCargoType()) && carriedOf(man, getCargoType()) > 0)
+        giveBack();
+    m_settled = true;
+}
+
+bool cDeliveryGoal::onManRemoved(cMan& man)
+{
+    if (m_settled || !validKind(getCargoType()))
+        return false;
+    auto* provider = dynamic_cast<cCargoStorage*>(getLevelObject(getSrcPoint()));
+    cTacticMap* map = liveTacticMap();
+    cTransactionManager* queue = map ? map->getTransactionManager() : nullptr;
+    if (!provider || !queue) {
+        giveBack();
+        return false;
+    }
+    const int32_t kind = getCargoType();
+    if (!isGoingToSrc()) {
+        provider->lockCargo(kind, carriedOf(man, kind));
+        carriedOf(man, kind) = 0;
+        setGoingToSrc(true);
+    }
+    m_onLoadingBay = false;
+    setMan(nullptr);
+    queue->addGoal(this);
+    unitTrace(L"cDeliveryGoal::onManRemoved(): the man left the level, the goal waits for another one");
+    return true;
 }
 
 void cDeliveryGoal::giveBack()
@@ -151,6 +199,9 @@ void cDeliveryGoal::giveBack()
     auto* provider = dynamic_cast<cCargoStorage*>(getLevelObject(getSrcPoint()));
     if (!provider) {
         unitTrace(L"cDeliveryGoal::cancel(): source of delivery goal was destroyed.");
+        // What it had locked went with it; what the man took must not.
+        if (!isGoingToSrc())
+            giveToNearestStorage();
         return;
     }
     const int32_t kind = getCargoType();
@@ -179,6 +230,27 @@ void cDeliveryGoal::giveBack()
         provider->updateProgress();
         provider->updateView(false);
     }
+}
+
+void cDeliveryGoal::giveToNearestStorage()
+{
+    cMan* man = getMan();
+    cTacticMap* map = liveTacticMap();
+    if (!man || !map)
+        return;
+    int32_t& carried = carriedOf(*man, getCargoType());
+    if (carried < 1)
+        return;
+    auto* storage = dynamic_cast<cCargoStorage*>(map->getNearestStorage(man, man->getPointIndex(), false));
+    if (!storage) {
+        unitTrace(L"cDeliveryGoal::cancel(): no storage is left for the man's load");
+        return;
+    }
+    unitTrace(L"cDeliveryGoal::cancel(): the man's load goes to the nearest storage: amount = %d", carried);
+    storage->getCargo().amounts[static_cast<std::size_t>(getCargoType())] += carried;
+    carried = 0;
+    storage->updateProgress();
+    storage->updateView(false);
 }
 
 void cDeliveryGoal::cancel()

@@ -12,14 +12,16 @@
 //
 // A goal that no path serves is refused and stays queued as it was, to be
 // offered again; refusing changes no stock. A provider or man that is gone
-// when the goal is cancelled ends it without a refund.
+// when the goal is cancelled ends it without a refund; the load of a man
+// whose provider is gone goes to the nearest storage instead.
 #pragma once
 
 #include "game/units/goal.h"
+#include "game/units/manWalkToLoadingBay.h"
 
 class cUpgradableUnit;
 
-class cDeliveryGoal : public cGoal {
+class cDeliveryGoal : public cGoal, public iLoadingBayGoal {
 public:
     cDeliveryGoal(int32_t src = -1, int32_t dst = -1, int32_t cargoType = -1);
 
@@ -30,12 +32,18 @@ public:
     // Unloads into the upgradable unit at the destination; a unit gone
     // cancels (the cargo goes back).
     void doFinalWork() override;
+    // Back to the queue, the cargo he took locked again for the next man;
+    // with no queue or no provider left it is given back as a cancel
+    // gives it.
+    bool onManRemoved(cMan& man) override;
     // The pick-up of the locked cargo, then the walk to the destination.
+    // At a mill the man first walks round to its loading bay, and the
+    // pick-up runs again when he stands there.
     void onSrc() override;
 
     // The man has been at a mill's loading bay for this goal.
     virtual bool& isOnLoadingBay() { return m_onLoadingBay; }
-    virtual void setOnLoadingBay(const bool& on) { m_onLoadingBay = on; }
+    void setOnLoadingBay(bool on) override { m_onLoadingBay = on; }
 
     // What a cancel gives back: the amount for money, one item otherwise.
     int32_t getCount() const;
@@ -52,6 +60,12 @@ protected:
     int32_t pickUpLocked(const wchar_t* owner);
     // The cargo has reached its unit: a later cancel gives nothing back.
     void markSettled() { m_settled = true; }
+    // The man unloads into the unit; what the unit had no room for goes
+    // back to the provider's stock, and the goal is settled.
+    void unloadInto(cMan& man, cUpgradableUnit& unit);
+    // A provider that is a mill, before the man has been at its loading
+    // bay: he is sent round to it (true), and the pick-up waits for him.
+    bool goToLoadingBay(cLevelObject* provider);
     // The unit of the object, when it has an upgrade part.
     static cUpgradableUnit* unitOf(cLevelObject* object);
 
@@ -59,6 +73,9 @@ private:
     // The refund, once: locked items back to the stock before the pick-up,
     // the man's load back after it.
     void giveBack();
+    // The man's load when its provider is gone: into the nearest storage of
+    // the level, whatever its room.
+    void giveToNearestStorage();
 
     bool m_onLoadingBay = false;
     bool m_settled = false;

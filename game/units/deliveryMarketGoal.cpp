@@ -37,8 +37,7 @@ void cDeliveryMarketGoal::doFinalWork()
         cancel();
         return;
     }
-    markSettled();
-    man->unloadUpgradeResourcesTo(getCargoType(), *task);
+    unloadInto(*man, *task);
     man->setGlobalGoal(nullptr);
     man->arrange();
 }

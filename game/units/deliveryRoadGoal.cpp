@@ -46,8 +46,7 @@ void cDeliveryRoadGoal::doFinalWork()
         cancel();
         return;
     }
-    man->unloadUpgradeResourcesTo(getCargoType(), *unit);
-    markSettled();
+    unloadInto(*man, *unit);
     man->waitTask(true);
 }
 
@@ -73,10 +72,13 @@ void cDeliveryFenceGoal::onSrc()
 void cDeliveryFenceGoal::pickUpForLine(const wchar_t* owner, bool bridge)
 {
     cGoal::onSrc();
-    if (!getLevelObject(getSrcPoint())) {
+    cLevelObject* provider = getLevelObject(getSrcPoint());
+    if (!provider) {
         cancel();
         return;
     }
+    if (goToLoadingBay(provider))
+        return;
     if (pickUpLocked(owner) < 0)
         return;
     cLevelObject* target = getTargetObject();

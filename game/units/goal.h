@@ -64,6 +64,10 @@ public:
     virtual void onSrc();
     // The final work, directly or once the man is arranged.
     virtual void onDst();
+    // Its man leaves the level while he holds it. True when the goal went
+    // back to the level's queue for another man (it is not his any more);
+    // false leaves it to be dropped with him.
+    virtual bool onManRemoved(cMan&) { return false; }
 
     void setType(int32_t type) { m_type = type; }
     int32_t getIndex() const { return m_index; }

@@ -6,8 +6,10 @@
 #include "game/level/levelQueries.h"
 #include "game/level/tacticMap.h"
 #include "game/units/man.h"
+#include "game/units/manWalkToLoadingBay.h"
 #include "game/units/unitLevel.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -99,12 +101,15 @@ void cLoadGoal::onSrc()
         return;
     }
     if (isMill(source)) {
+        // The mill's product is taken at its loading bay: the man walks
+        // round to it, and the bay's end of the walk loads him.
         const auto* mill = dynamic_cast<const iMill*>(source);
-        if (!mill || mill->getLoadingMen() <= 0) {
+        cMan* man = getMan();
+        if (!mill || !man || mill->getLoadingMen() <= 0) {
             cancel();
             return;
         }
-        onLoadingBay();
+        man->setTask(std::make_unique<cManWalkToLoadingBay>(man, mill->getLoadingBayAngle()));
         return;
     }
     auto* stock = dynamic_cast<cCargoStorage*>(source);
@@ -130,28 +135,6 @@ void cLoadGoal::onSrc()
     }
     if (carryTo(*stock, target))
         map->updateGlobalResources(true);
-}
-
-void cLoadGoal::onLoadingBay()
-{
-    cLevelObject* source = getLevelObject(getSrcPoint());
-    auto* mill = dynamic_cast<iMill*>(source);
-    auto* stock = dynamic_cast<cCargoStorage*>(source);
-    cTacticMap* map = liveTacticMap();
-    cMan* man = getMan();
-    if (!mill || !stock || !map || !man || mill->getLoadingMen() < 1) {
-        cancel();
-        return;
-    }
-    cLevelObject* target = map->getNearestStorage(man, man->getPointIndex(), true);
-    if (!target) {
-        cancel();
-        return;
-    }
-    if (!carryTo(*stock, target))
-        return;
-    mill->decLoadingMen();
-    source->updateView(false);
 }
 
 void cLoadGoal::doFinalWork()
@@ -200,18 +183,24 @@ void cLoadGoal::doFinalWork()
 void cLoadGoal::cancel()
 {
     cLevelObject* source = getLevelObject(getSrcPoint());
-    auto* mill = source && isMill(source) ? dynamic_cast<iMill*>(source) : nullptr;
-    if (mill) {
-        cMan* man = getMan();
-        if (!isGoingToSrc()) {
-            if (auto* stock = dynamic_cast<cCargoStorage*>(source); stock && man && validKind(getCargoType())) {
-                stock->addCargo(getCargoType(), carriedOf(*man, getCargoType()));
-                carriedOf(*man, getCargoType()) = 0;
+    cMan* man = getMan();
+    if (!isGoingToSrc()) {
+        // What he took goes back where it was a moment ago, whatever the
+        // room there now (a mill goes on producing meanwhile): a cancel
+        // never loses cargo its source still stands for.
+        auto* stock = dynamic_cast<cCargoStorage*>(source);
+        if (stock && man && validKind(getCargoType())) {
+            int32_t& carried = carriedOf(*man, getCargoType());
+            if (carried > 0) {
+                stock->getCargo().amounts[static_cast<std::size_t>(getCargoType())] += carried;
+                carried = 0;
+                stock->updateProgress();
+                stock->updateView(false);
             }
-        } else {
-            mill->decLoadingMen();
-            source->updateView(false);
         }
+    } else if (auto* mill = source && isMill(source) ? dynamic_cast<iMill*>(source) : nullptr) {
+        mill->decLoadingMen();
+        source->updateView(false);
     }
     cGoal::cancel();
 }

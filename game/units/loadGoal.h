@@ -20,11 +20,10 @@ public:
     // Unloads into the storage at the destination, or walks on to another
     // one when that is full.
     void doFinalWork() override;
-    // Cargo taken from a mill goes back into it; a bay call is given up.
+    // Cargo taken goes back into its source, whatever its room; a mill's
+    // bay call not yet answered is given up.
     void cancel() override;
 
-    // The man stands at the mill's loading bay: he takes its cargo.
-    void onLoadingBay();
     bool isToStartPoint() const { return m_toStartPoint; }
 
 private:

@@ -113,6 +113,7 @@ cMan::cMan(Engine::cView* parent) : cFieldObject<cLevelObject>(parent)
 cMan::~cMan()
 {
     setTask(nullptr);
+    releaseGoalOnRemoval();
     if (m_goal) {
         auto* goal = dynamic_cast<cGoal*>(m_goal);
         if (goal && goal->getMan() == this) {
@@ -634,15 +635,19 @@ int32_t cMan::unloadUpgradeResourcesTo(int32_t kind, cUpgradableUnit& unit)
 {
     unitTrace(L"cMan::unloadUpgradeResourcesTo()");
     const int32_t n = cargoOf(m_cargo, kind);
-    unit.addDelivered(kind, n);
+    const int32_t taken = unit.addDelivered(kind, n);
     if (unit.isDelivering() && unit.isFullyDelivered()) {
         unit.setUpgrading();
         unitTrace(L"cMan::unloadUpgradeResourcesTo(): all resources were delivered to upgraded unit. Change its "
                   L"state to UPGRADE_STATE.");
     }
-    setCargoOf(m_cargo, kind, 0);
+    // What the unit had no room for stays in his hands; what it took is
+    // spent.
+    setCargoOf(m_cargo, kind, n - taken);
+    if (cTacticMap* map = getMap())
+        map->getCargoFlow().consumed(kind, taken);
     updateView(false);
-    return n;
+    return taken;
 }
 
 // ---- click and removal ---------------------------------------------------
@@ -657,10 +662,22 @@ void cMan::onClick()
         walk->kick(*core->getCursorPosition());
 }
 
+void cMan::releaseGoalOnRemoval()
+{
+    auto* goal = dynamic_cast<cGoal*>(m_goal);
+    if (!goal || goal->getMan() != this)
+        return;
+    if (goal->onManRemoved(*this))
+        m_goal = nullptr;
+}
+
 void cMan::removeFromLevel()
 {
     setTask(nullptr);
+    releaseGoalOnRemoval();
     if (cTacticMap* map = getMap()) {
+        // What he still carries leaves the level with him (a thief's loot).
+        map->getCargoFlow().consumed(m_cargo);
         // A man who waited at a point must not stay in its circle once he
         // is gone: the next man to arrive there is arranged by the others.
         if (auto* unit = arrangementAt(*map, m_point))

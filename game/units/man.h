@@ -95,7 +95,8 @@ public:
     // Drops his goal: out of the level's queue, retired, none held.
     void deleteGoal() override;
     // His task goes without its end; he leaves the scrolled views and is
-    // queued for destruction.
+    // queued for destruction. A goal that someone else can finish goes
+    // back to the level's queue, with what he carried for it.
     void removeFromLevel() override;
     // Only an enemy can run into a worker.
     bool canCollide() const override { return false; }
@@ -137,6 +138,8 @@ public:
     int32_t loadCargoFrom(int32_t kind, cCargoStorage& storage);
     int32_t unloadCargoTo(int32_t kind, cCargoStorage& storage);
     int32_t takeLockedCargo(int32_t kind, cCargoStorage& storage);
+    // His whole amount of the kind into the unit's delivered store; what it
+    // had no room for stays with him. Answers what the unit took.
     int32_t unloadUpgradeResourcesTo(int32_t kind, cUpgradableUnit& unit);
 
     // The state of that name when he has it; its "_tool" state on the tool.
@@ -217,6 +220,9 @@ private:
 
     // Holds the goal without retiring the one held before (a swap).
     void holdGoal(iGoal* goal);
+    // He leaves the level: his goal is told, and one it took back to the
+    // queue is no longer his.
+    void releaseGoalOnRemoval();
     static void retire(iGoal* goal);
 
     cMover m_mover{*this};

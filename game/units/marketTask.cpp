@@ -384,6 +384,8 @@ void cMarketTask::onWorkerArrived()
             showNumber(m_market->getMarketObject(), p, n, k);
             step.x = -(step.x < 0.0f ? -1.0f : 1.0f) * (std::fabs(step.x) + 50.0f);
         }
+        if (cTacticMap* map = getTacticMap())
+            map->getCargoFlow().produced(m_yield);
         m_market->addYield(m_yield);
     }
     if (m_productId != -1) {

@@ -3,6 +3,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/upgradableUnit.h"
 #include "game/units/marketGoal.h"
+#include "game/units/friendMan.h"
 #include "game/units/man.h"
 #include "game/units/unitLevel.h"
 
@@ -40,8 +41,10 @@ void cUpgradeGoal::joinWork(cUpgradableUnit& unit)
         return;
     if (unit.findMan(man) == unit.getWorkingMen().end())
         unit.getWorkingMen().push_back(man);
-    if (unit.hasEnoughMen(this))
-        unit.hireMen(this);
+    // He waits at the unit; the wait ends in work for all of them as soon
+    // as the unit has the men it needs, him included.
+    if (auto* worker = dynamic_cast<cFriendMan*>(man))
+        worker->startWaitForUpgrade(&unit);
 }
 
 void cUpgradeGoal::doFinalWork()

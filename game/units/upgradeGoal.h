@@ -23,7 +23,7 @@ public:
     void cancel() override;
 
 protected:
-    // The man joins the unit's working men (once); when they are enough,
-    // every one of them starts working.
+    // The man joins the unit's working men (once) and waits there; when
+    // they are enough, every one of them starts working.
     void joinWork(cUpgradableUnit& unit);
 };

@@ -6,7 +6,10 @@
 // every type, the strategic map after a level is left) must neither crash,
 // throw, nor upset the sanitizers. Goods are made and spent on these
 // levels, so their sum is not a constant to check; what holds whatever the
-// player does is that no building holds or locks less than nothing.
+// player does is that no building holds or locks less than nothing, and
+// that, tick after tick, the cargo of the level in play (its storages,
+// their locks and the men's hands) changes by exactly what the level
+// reports produced and consumed.
 //
 // ROADWRIGHT_MONKEY_SEEDS: the seeds, a count ("20": seeds 1 to 20) or a
 // list ("3,17,40"); ROADWRIGHT_MONKEY_TICKS: the ticks per level.
@@ -28,6 +31,7 @@
 #include "game/shell/startScreens.h"
 #include "game/tips/tipIcons.h"
 #include "game/widgets/viewMover.h"
+#include "tests/support/cargoLedger.h"
 #include "tests/support/engineStack.h"
 
 #include <gtest/gtest.h>
@@ -143,8 +147,10 @@ protected:
         auto at = [&] { return std::pair{pick(width), pick(height)}; };
         int spent = 0;
         auto step = [&](int count = 1) {
-            for (int i = 0; i < count; ++i, ++spent)
+            for (int i = 0; i < count && !::testing::Test::HasFatalFailure(); ++i, ++spent) {
                 tick();
+                checkCargo();
+            }
         };
         while (spent < ticks && !::testing::Test::HasFatalFailure()) {
             checkStorages();
@@ -227,6 +233,17 @@ protected:
         }
     }
 
+    // The level's cargo against its ledger, after each tick.
+    void checkCargo()
+    {
+        cTacticMap* map = getTacticMap();
+        if (!map)
+            return;
+        const std::string failure = m_ledger.check(*map);
+        ASSERT_TRUE(failure.empty()) << failure << " after:\n" << log();
+    }
+
+    rwtest::CargoLedger m_ledger;
     std::unique_ptr<cGameSounds> m_sounds;
     std::unique_ptr<cGameStrings> m_strings;
     // The trading places open their menus, as main has them.
@@ -241,9 +258,14 @@ TEST_P(Monkey, PlaysTheLevelWithoutCrashOrThrow)
     std::fprintf(stderr, "monkey: level %d seed %u\n", level, seed);
     start(level);
     ASSERT_NE(getTacticMap(), nullptr);
+    m_ledger.start(*getTacticMap());
     std::mt19937 random(seed);
     try {
         play(random, monkeyTicks());
+    } catch (const std::string& message) {
+        ADD_FAILURE() << "thrown \"" << message << "\" at level " << level << " seed " << seed << " after:\n"
+                      << log();
+        throw;
     } catch (...) {
         ADD_FAILURE() << "thrown at level " << level << " seed " << seed << " after:\n" << log();
         throw;

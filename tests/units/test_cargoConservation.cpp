@@ -1,9 +1,12 @@
-// Cargo is conserved: on a level with deliveries under way, cancels of
-// goals with and without men, a destroyed provider and a removed man, the
-// goods in the storages, their locks, the men's hands and the unit's
-// delivered store add up, frame after frame, to what the level held less
-// what left it with the provider or the man removed.
+// Cargo is conserved: on a level with deliveries under way from two
+// warehouses and a mill, cancels of goals with and without men (and of men
+// whose provider is gone), a destroyed provider and a removed man, the ledger of the level (every
+// storage, every lock, every man's hands) changes, frame after frame, only
+// by what the level reports spent on the unit's price and by what the test
+// itself took away with the provider it deleted. Once the orders stop and
+// the men are done, nothing is left locked or carried.
 #include "game/level/transactionManager.h"
+#include "tests/support/cargoLedger.h"
 #include "tests/units/goalDoubles.h"
 #include "tests/units/unitsTestSupport.h"
 
@@ -16,81 +19,74 @@
 namespace {
 
 using rwtest::goods;
+using rwtest::TestMill;
 using rwtest::TestUnit;
 using tWarehouse = rwtest::TestStorage<eLevelObjectType::Warehouse>;
 
 class ConservationTest : public rwtest::UnitsTest {
 protected:
-    sResources total() const
-    {
-        sResources sum;
-        auto add = [&sum](const sResources& r) {
-            for (std::size_t k = 0; k < sum.amounts.size(); ++k)
-                sum.amounts[k] += r.amounts[k];
-        };
-        for (const cViewHandle<tWarehouse>& handle : warehouses)
-            if (tWarehouse* w = handle.get()) {
-                add(w->getCargo());
-                add(w->getLocked());
-            }
-        for (const cViewHandle<cFriendMan>& handle : men)
-            if (cFriendMan* m = handle.get())
-                add(m->getCargo());
-        add(unit->getDeliveredCargo());
-        return sum;
-    }
+    cCargoStorage* provider(std::size_t i) const { return dynamic_cast<cCargoStorage*>(providers[i].get()); }
 
-    static void subtract(sResources& from, const sResources& r)
-    {
-        for (std::size_t k = 0; k < from.amounts.size(); ++k)
-            from.amounts[k] -= r.amounts[k];
-    }
-
-    std::vector<cViewHandle<tWarehouse>> warehouses;
+    std::vector<cViewHandle<cLevelObject>> providers;
     std::vector<cViewHandle<cFriendMan>> men;
     TestUnit* unit = nullptr;
 };
 
 TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
 {
-    for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+    rwtest::installStorageMakers();
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
         auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-        build({{100, 100}, {200, 100}, {300, 100}, {400, 100}, {300, 200}},
-              {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {2, 4, 1}});
+        build({{100, 100}, {200, 100}, {300, 100}, {400, 100}, {300, 200}, {200, 200}},
+              {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {2, 4, 1}, {4, 5, 1}},
+              R"(<Buildings><Building Type="9"/><Building Type="9"/></Buildings>)");
         map().setTasksProcessDelay(0.0f);
-        warehouses.clear();
+        providers.clear();
         men.clear();
-        for (int32_t point : {1, 3}) {
-            auto* w = new tWarehouse(&map());
-            w->place(point, true, goods(500, 0, 12, 9, 0));
-            map().getPoint(point).object = w;
-            warehouses.emplace_back(w);
-        }
+        // The level's warehouses, on points 1 and 3: where a load whose
+        // provider is gone can go.
+        int32_t point = 1;
+        for (cLevelObject* object : map().getLevelObjects())
+            if (auto* w = dynamic_cast<tWarehouse*>(object)) {
+                w->place(point, true, goods(500, 0, 12, 9, 0));
+                map().getPoint(point).object = w;
+                providers.emplace_back(w);
+                point += 2;
+            }
+        ASSERT_EQ(providers.size(), 2u);
+        auto* mill = new TestMill(&map());
+        mill->place(5, true, goods(0, 0, 8, 0, 0));
+        map().getPoint(5).object = mill;
+        providers.emplace_back(mill);
         unit = new TestUnit(&map());
         unit->place(map(), 2, goods(100000, 0, 1000, 1000, 0));
         unit->setDelivering();
         for (int i = 0; i < 3; ++i)
             men.emplace_back(&man(i % 2 == 0 ? 0 : 4));
 
-        sResources expected = total();
+        rwtest::CargoLedger ledger;
+        ledger.start(map());
+        const sResources consumedBefore = map().getCargoFlow().getConsumed();
         int32_t transaction = 100;
         std::vector<int32_t> transactions;
         bool providerDestroyed = false;
         bool manRemoved = false;
-        for (int f = 0; f < 900; ++f) {
-            if (f % 15 == 0) {
+        for (int f = 0; f < 1500; ++f) {
+            if (f % 15 == 0 && f < 900) {
                 switch (pick(8)) {
                 case 0:
                 case 1:
                 case 2: {
-                    auto* w = warehouses[static_cast<std::size_t>(pick(2))].get();
-                    if (!w)
+                    const auto i = static_cast<std::size_t>(pick(3));
+                    cLevelObject* from = providers[i].get();
+                    if (!from)
                         break;
-                    const int32_t kind = pick(2) == 0 ? static_cast<int32_t>(eCargoType::Money)
-                                                      : static_cast<int32_t>(eCargoType::Wood) + pick(2);
-                    unit->createDeliveryGoalForBuilding(w, kind, 1 + pick(kind == 0 ? 90 : 3), ++transaction);
+                    const bool isMill = i == 2;
+                    const int32_t kind = isMill || pick(2) != 0 ? static_cast<int32_t>(eCargoType::Wood) + pick(2)
+                                                                : static_cast<int32_t>(eCargoType::Money);
+                    unit->createDeliveryGoalForBuilding(from, kind, 1 + pick(kind == 0 ? 90 : 3), ++transaction);
                     transactions.push_back(transaction);
                     break;
                 }
@@ -109,19 +105,22 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
                 case 5:
                     if (!providerDestroyed && f > 200) {
                         providerDestroyed = true;
-                        tWarehouse* w = warehouses[static_cast<std::size_t>(pick(2))].get();
-                        subtract(expected, w->getCargo());
-                        subtract(expected, w->getLocked());
+                        auto* w = dynamic_cast<tWarehouse*>(providers[static_cast<std::size_t>(pick(2))].get());
+                        ledger.takenAway(w->getCargo());
+                        ledger.takenAway(w->getLocked());
                         map().getPoint(w->getPoint()).object = nullptr;
                         delete w;
                     }
                     break;
                 case 6:
                     if (!manRemoved && f > 100) {
-                        manRemoved = true;
                         cFriendMan* m = men[static_cast<std::size_t>(pick(3))].get();
-                        subtract(expected, m->getCargo());
-                        delete m;
+                        if (!m->getGlobalGoal())
+                            break;
+                        manRemoved = true;
+                        m->removeFromLevel();
+                        EXPECT_EQ(m->getCargo().getTotal(true), 0) << "what he carried is set aside again";
+                        men.emplace_back(&man(0));
                     }
                     break;
                 default:
@@ -129,10 +128,24 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
                 }
             }
             frame();
-            ASSERT_EQ(total(), expected) << "frame " << f;
+            const std::string failure = ledger.check(map());
+            ASSERT_TRUE(failure.empty()) << "frame " << f << ": " << failure;
         }
-        EXPECT_GT(unit->getDeliveredCargo().getTotal(true), 0) << "deliveries arrived";
+        EXPECT_GT(map().getCargoFlow().getConsumed().getTotal(true), consumedBefore.getTotal(true))
+            << "deliveries arrived";
         EXPECT_TRUE(providerDestroyed && manRemoved);
+        // The orders are over: nothing is held back for them any more.
+        EXPECT_TRUE(map().getTransactionManager()->getGoals().empty());
+        for (std::size_t i = 0; i < providers.size(); ++i) {
+            if (cCargoStorage* storage = provider(i)) {
+                EXPECT_EQ(storage->getLocked().getTotal(true), 0) << "provider " << i;
+            }
+        }
+        for (const cViewHandle<cFriendMan>& handle : men)
+            if (cFriendMan* m = handle.get()) {
+                EXPECT_EQ(m->getGlobalGoal(), nullptr);
+                EXPECT_EQ(m->getCargo().getTotal(true), 0);
+            }
         map().clearLevel();
         endTick();
         m_map = nullptr;

@@ -6,6 +6,7 @@
 #include "game/level/transactionManager.h"
 #include "game/units/deliveryFenceGoal.h"
 #include "game/units/deliveryRoadGoal.h"
+#include "game/units/manWalkToLoadingBay.h"
 #include "tests/units/goalDoubles.h"
 #include "tests/units/unitsTestSupport.h"
 
@@ -18,6 +19,7 @@
 namespace {
 
 using rwtest::goods;
+using rwtest::TestMill;
 using rwtest::TestSegment;
 using rwtest::TestUnit;
 using tWarehouse = rwtest::TestStorage<eLevelObjectType::Warehouse>;
@@ -274,6 +276,90 @@ TEST_F(DeliveryTest, AFenceDeliveryGoesToTheFencesNearestWorkPoint)
     EXPECT_EQ(fence->getDeliveredCargo().get(eCargoType::Wood), 1);
     EXPECT_EQ(m.getCargo().getTotal(true), 0);
     EXPECT_EQ(locked(kWood), 0);
+}
+
+TEST_F(DeliveryTest, ADeliveryFromAMillTakesItsCargoAtTheLoadingBay)
+{
+    buildLevel(goods(0, 0, 1, 0, 0));
+    // The mill stands where the warehouse stood.
+    map().getPoint(1).object = nullptr;
+    delete warehouse;
+    warehouse = nullptr;
+    auto* mill = new TestMill(&map());
+    mill->place(1, true, goods(0, 0, 3, 0, 0));
+    map().getPoint(1).object = mill;
+    cFriendMan& m = man(0);
+    unit->setDelivering();
+    unit->createDeliveryGoalForBuilding(mill, kWood, 1, 7);
+    auto* goal = dynamic_cast<cDeliveryGoal*>(map().getTransactionManager()->getGoals().front());
+    ASSERT_NE(goal, nullptr);
+
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal && m.getPointIndex() == 1 && !m.isWalking(); }));
+    EXPECT_NE(dynamic_cast<cManWalkToLoadingBay*>(m.getTask()), nullptr) << "he walks round to the bay";
+    EXPECT_TRUE(goal->isGoingToSrc());
+    EXPECT_FALSE(goal->isOnLoadingBay());
+    EXPECT_EQ(m.getCargo().getTotal(true), 0) << "nothing is taken at the mill's door";
+    EXPECT_EQ(mill->getLocked().get(eCargoType::Wood), 1);
+
+    ASSERT_TRUE(runUntil([&] { return !goal->isGoingToSrc(); })) << "picked up at the bay";
+    EXPECT_TRUE(goal->isOnLoadingBay());
+    EXPECT_EQ(dynamic_cast<cManWalkToLoadingBay*>(m.getTask()), nullptr);
+    EXPECT_EQ(m.getCargo().get(eCargoType::Wood), 1);
+    EXPECT_EQ(mill->getLocked().get(eCargoType::Wood), 0);
+    EXPECT_EQ(mill->getCargo().get(eCargoType::Wood), 2);
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == nullptr; }));
+    EXPECT_EQ(unit->getDeliveredCargo().get(eCargoType::Wood), 1);
+    EXPECT_TRUE(unit->isUpgrading());
+}
+
+TEST_F(DeliveryTest, WhatTheUnitHasNoRoomForGoesBackToTheProvider)
+{
+    buildLevel(goods(0, 0, 1, 0, 0));
+    cFriendMan& m = man(0);
+    order(kWood, 1);
+    auto* goal = dynamic_cast<cDeliveryGoal*>(map().getTransactionManager()->getGoals().front());
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal && !goal->isGoingToSrc(); }));
+    // Meanwhile the unit's one place for wood was filled another way.
+    unit->addDelivered(kWood, 1);
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == nullptr; }));
+    EXPECT_EQ(of(unit->getDeliveredCargo(), kWood), 1);
+    EXPECT_EQ(m.getCargo().getTotal(true), 0);
+    EXPECT_EQ(stock(kWood), 5) << "the item that did not fit is home again";
+    EXPECT_EQ(locked(kWood), 0);
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_EQ(stock(kWood), 5) << "and only once";
+}
+
+TEST_F(DeliveryTest, AManRemovedOnTheWayLeavesHisDeliveryToTheNextMan)
+{
+    for (const bool afterPickUp : {false, true}) {
+        SCOPED_TRACE(afterPickUp ? "after the pick-up" : "before the pick-up");
+        buildLevel(goods(0, 0, 1, 0, 0));
+        cFriendMan* first = &man(0);
+        order(kWood, 1);
+        auto* goal = dynamic_cast<cDeliveryGoal*>(map().getTransactionManager()->getGoals().front());
+        ASSERT_TRUE(runUntil([&] { return first->getGlobalGoal() == goal; }));
+        if (afterPickUp) {
+            ASSERT_TRUE(runUntil([&] { return !goal->isGoingToSrc(); }));
+        }
+        first->removeFromLevel();
+        EXPECT_EQ(stock(kWood), 4);
+        EXPECT_EQ(locked(kWood), 1) << "set aside again for the next man";
+        EXPECT_TRUE(goal->isGoingToSrc());
+        frame();
+
+        cFriendMan& next = man(0);
+        ASSERT_TRUE(runUntil([&] { return of(unit->getDeliveredCargo(), kWood) == 1; })) << "delivered after all";
+        EXPECT_EQ(locked(kWood), 0);
+        EXPECT_EQ(stock(kWood), 4);
+        EXPECT_TRUE(unit->isUpgrading());
+        ASSERT_TRUE(runUntil([&] { return next.getGlobalGoal() == nullptr; }));
+        EXPECT_EQ(next.getCargo().getTotal(true), 0);
+        map().clearLevel();
+        endTick();
+        m_map = nullptr;
+    }
 }
 
 } // namespace

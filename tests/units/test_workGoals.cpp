@@ -6,6 +6,9 @@
 #include "game/units/buildRoadGoal.h"
 #include "game/units/loadGoal.h"
 #include "game/units/manBuildRoadTask.h"
+#include "game/units/manUpgradeTask.h"
+#include "game/units/manWaitForUpgrade.h"
+#include "game/units/manWalkToLoadingBay.h"
 #include "game/units/mineGoal.h"
 #include "game/units/upgradeGoal.h"
 #include "tests/units/goalDoubles.h"
@@ -73,6 +76,48 @@ TEST_F(WorkGoalTest, AnUpgradeWorkerWaitsForTheDeliveriesThenJoinsTheWork)
     EXPECT_EQ(unit->finished, 1);
     EXPECT_TRUE(unit->isIdle());
     EXPECT_EQ(m.getGlobalGoal(), nullptr);
+}
+
+TEST_F(WorkGoalTest, TheFirstUpgradeWorkerWaitsAtTheUnitUntilTheSecondComes)
+{
+    buildRow();
+    auto* unit = new TestUnit(&map());
+    unit->place(map(), 2, goods(0, 0, 0, 0, 0), 2);
+    unit->setUpgrading();
+    cFriendMan& a = man(0);
+    for (int i = 0; i < 2; ++i) {
+        auto* goal = new cUpgradeGoal(2);
+        goal->setTransactionId(9);
+        map().getTransactionManager()->addGoal(goal);
+    }
+    ASSERT_TRUE(runUntil([&] { return dynamic_cast<cManWaitForUpgrade*>(a.getTask()) != nullptr; }))
+        << "he waits at the unit";
+    EXPECT_EQ(a.getPointIndex(), 2);
+    EXPECT_EQ(unit->getWorkingMen().size(), 1u);
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_NE(dynamic_cast<cManWaitForUpgrade*>(a.getTask()), nullptr) << "alone he does not start";
+
+    cFriendMan& b = man(0);
+    ASSERT_TRUE(runUntil([&] { return dynamic_cast<cManUpgradeTask*>(a.getTask()) != nullptr; }));
+    EXPECT_NE(dynamic_cast<cManUpgradeTask*>(b.getTask()), nullptr) << "both work together";
+    EXPECT_EQ(unit->getWorkingMen().size(), 2u);
+}
+
+TEST_F(WorkGoalTest, AWaitingWorkerWhoseUnitWentIdleGivesUp)
+{
+    buildRow();
+    auto* unit = new TestUnit(&map());
+    unit->place(map(), 2, goods(0, 0, 0, 0, 0), 2);
+    unit->setUpgrading();
+    cFriendMan& a = man(0);
+    auto* goal = new cUpgradeGoal(2);
+    goal->setTransactionId(9);
+    map().getTransactionManager()->addGoal(goal);
+    ASSERT_TRUE(runUntil([&] { return dynamic_cast<cManWaitForUpgrade*>(a.getTask()) != nullptr; }));
+    unit->cUpgradableUnit::finishUpgrade();
+    ASSERT_TRUE(runUntil([&] { return a.getGlobalGoal() == nullptr; })) << "his goal is cancelled";
+    EXPECT_EQ(dynamic_cast<cManUpgradeTask*>(a.getTask()), nullptr);
 }
 
 TEST_F(WorkGoalTest, AnUpgradeWorkerNoManReachesIsRefusedAndTheUpgradeGoesOn)
@@ -261,6 +306,70 @@ TEST_F(LoadGoalTest, ALoadIsCarriedFromItsSourceToTheNearestStorageWithRoom)
     EXPECT_EQ(warehouse->getCargo().get(eCargoType::Wood), 1);
     EXPECT_EQ(m.getCargo().getTotal(true), 0);
     EXPECT_EQ(m.getPointIndex(), 2);
+}
+
+TEST_F(LoadGoalTest, AMillsProductIsTakenAtItsLoadingBay)
+{
+    buildStorages();
+    auto* mill = new TestMill(&map());
+    mill->place(3, true, goods(0, 0, 4, 0, 0));
+    mill->loadingMen = 1;
+    map().getPoint(3).object = mill;
+    cFriendMan& m = man(0);
+    auto* goal = new cLoadGoal(3, kWood);
+    goal->setTransactionId(22);
+    map().getTransactionManager()->addGoal(goal);
+    ASSERT_TRUE(runUntil([&] { return dynamic_cast<cManWalkToLoadingBay*>(m.getTask()) != nullptr; }))
+        << "he walks round the mill to its bay";
+    EXPECT_EQ(m.getPointIndex(), 3);
+    EXPECT_TRUE(goal->isGoingToSrc());
+    EXPECT_EQ(mill->getCargo().get(eCargoType::Wood), 4) << "nothing is taken at the door";
+    EXPECT_EQ(mill->loadingMen, 1);
+    ASSERT_TRUE(runUntil([&] { return !goal->isGoingToSrc(); }));
+    EXPECT_EQ(mill->getCargo().get(eCargoType::Wood), 3);
+    EXPECT_EQ(mill->loadingMen, 0);
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == nullptr; }));
+    EXPECT_EQ(warehouse->getCargo().get(eCargoType::Wood), 1);
+}
+
+TEST_F(LoadGoalTest, ACancelledLoadGoesBackIntoItsSourceWhateverItsRoom)
+{
+    for (const bool fromMill : {false, true}) {
+        SCOPED_TRACE(fromMill ? "a full mill" : "a port");
+        buildStorages();
+        cCargoStorage* source = port;
+        int32_t at = 1;
+        if (fromMill) {
+            auto* mill = new TestMill(&map());
+            mill->place(3, true, goods(0, 0, 4, 0, 0));
+            mill->loadingMen = 1;
+            map().getPoint(3).object = mill;
+            source = mill;
+            at = 3;
+        }
+        const int32_t before = source->getCargo().get(eCargoType::Wood);
+        cFriendMan& m = man(0);
+        auto* goal = new cLoadGoal(at, kWood);
+        goal->setTransactionId(23);
+        map().getTransactionManager()->addGoal(goal);
+        ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal && !goal->isGoingToSrc(); }));
+        EXPECT_EQ(m.getCargo().get(eCargoType::Wood), 1);
+        if (fromMill) {
+            // The mill produced up to its capacity meanwhile.
+            source->addCargo(kWood, source->getFreeSpace());
+            ASSERT_FALSE(source->hasFreeSpace());
+        }
+        const int32_t held = source->getCargo().get(eCargoType::Wood);
+        goal->cancel();
+        EXPECT_EQ(source->getCargo().get(eCargoType::Wood), held + 1) << "the item is home again";
+        EXPECT_EQ(m.getCargo().getTotal(true), 0);
+        if (!fromMill) {
+            EXPECT_EQ(source->getCargo().get(eCargoType::Wood), before);
+        }
+        map().clearLevel();
+        endTick();
+        m_map = nullptr;
+    }
 }
 
 TEST_F(LoadGoalTest, ALoadTakenFromAMillGoesBackIntoItWhenCancelled)

@@ -1,0 +1,49 @@
+// The cargo of a level, counted everywhere it can be: the stock and the
+// locks of every storage (the level's buildings and whatever stands on its
+// points) and the hands of every man, workers and enemies alike. The
+// ledger follows one level and holds its count to the level's own report
+// of what was produced and consumed: between two checks the count changes
+// by produced minus consumed, and by what the test itself took away.
+#pragma once
+
+#include "game/level/graph/resources.h"
+
+#include <cstdint>
+#include <string>
+
+class cTacticMap;
+
+namespace rwtest {
+
+struct sCargoCount {
+    sResources stock;
+    sResources locked;
+    sResources carried;
+
+    sResources total() const;
+};
+
+sCargoCount countCargo(cTacticMap& map);
+
+class CargoLedger {
+public:
+    // From the level as it is now.
+    void start(cTacticMap& map);
+    // The test takes cargo off the level itself (a storage it deletes, a
+    // man it removes by hand): expected from the next check on.
+    void takenAway(const sResources& cargo);
+    // Empty when the count moved by what the level reports, else what
+    // differs, kind by kind. Either way the next check starts from here. A
+    // new level (another map, or its counts started again) starts afresh.
+    std::string check(cTacticMap& map);
+
+private:
+    const cTacticMap* m_map = nullptr;
+    uint32_t m_epoch = 0;
+    sResources m_total;
+    sResources m_produced;
+    sResources m_consumed;
+    sResources m_takenAway;
+};
+
+} // namespace rwtest
