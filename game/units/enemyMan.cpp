@@ -406,7 +406,7 @@ bool cEnemyMan::walkTo(int32_t point, bool flag)
             return false;
     }
     if (!(route.size() == 2 && route[0] == route[1]))
-        if (cArrangementUnit* unit = arrangementAt(*map, from))
+        if (cArrangementUnit* unit = map->getArrangementUnit(from))
             unit->removeMan(this);
     auto walk = std::make_unique<cEnemyWalkTask>(this, 0, flag);
     walk->setRoute(route);

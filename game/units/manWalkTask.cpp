@@ -186,7 +186,7 @@ void cManWalkTask::calcStartConditions(int32_t a, int32_t b)
     setHeading(Engine::getPitchedAngle(d.x, d.y, map->getGlobalPitch()));
 
     m_onCurve = false;
-    cArrangementUnit* unit = arrangementAt(*map, a);
+    cArrangementUnit* unit = map->getArrangementUnit(a);
     m_curveAngle = unit ? unit->getAngleTo(m_man->getPosition()) : 0.0f;
     if (unit && (m_startObject.get() || unit->isArrangementOn())) {
         const float delta = Engine::getAngleDelta(m_curveAngle, getHeading());
