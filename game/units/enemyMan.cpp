@@ -386,6 +386,16 @@ bool cEnemyMan::createGoal()
 
 bool cEnemyMan::walkTo(int32_t point, bool flag)
 {
+    return startWalk(point, flag, false);
+}
+
+bool cEnemyMan::walkFromWhereHeStands(int32_t point, bool flag)
+{
+    return startWalk(point, flag, true);
+}
+
+bool cEnemyMan::startWalk(int32_t point, bool flag, bool fromWhereHeStands)
+{
     cTacticMap* map = getMap();
     if (!map)
         return false;
@@ -410,6 +420,8 @@ bool cEnemyMan::walkTo(int32_t point, bool flag)
             unit->removeMan(this);
     auto walk = std::make_unique<cEnemyWalkTask>(this, 0, flag);
     walk->setRoute(route);
+    if (fromWhereHeStands)
+        walk->startWhereManStands();
     setTask(std::move(walk));
     updateView(false);
     return true;
