@@ -33,21 +33,6 @@ float scaledFrameTime()
     return timer ? timer->getFrameTime() : 0.0f;
 }
 
-// A built idol on one of the path's points turns the enemy aside.
-bool passesBuiltIdol(cTacticMap& map, const std::vector<int32_t>& path)
-{
-    for (const int32_t point : path) {
-        if (point < 0 || point >= map.getPointCount())
-            continue;
-        cLevelObject* wayPoint = nullptr;
-        cLevelObject* object = map.getPointObjects(point, wayPoint);
-        if (object && object->getTypeId() == eLevelObjectType::Idol)
-            if (auto* unit = dynamic_cast<cUpgradableUnit*>(object); unit && unit->getLevel() > 0)
-                return true;
-    }
-    return false;
-}
-
 } // namespace
 
 cBunker::cBunker(Engine::cView* parent) : cBuilding(parent)
@@ -88,7 +73,7 @@ void cBunker::registerTemplate(cEnemyMan* enemy)
     // A template only waits to be cloned: it stands on no curve and does
     // nothing.
     if (cTacticMap* map = getTacticMap())
-        if (cArrangementUnit* unit = arrangementAt(*map, getPoint()))
+        if (cArrangementUnit* unit = map->getArrangementUnit(getPoint()))
             unit->removeMan(enemy);
     enemy->setTask(nullptr);
     if (auto it = m_registry.find(enemy->getId()); it != m_registry.end() && it->second != enemy) {
@@ -303,7 +288,7 @@ void cBunker::markEnemyTarget(cEnemyMan* enemy, bool show)
         if (!target)
             return;
         pathTo(dst, path);
-        target->showAttackIcon(!path.empty() && !passesBuiltIdol(*map, path) && show);
+        target->showAttackIcon(!path.empty() && !hasUpgradedBuildingAt(path) && show);
         return;
     }
     case eEnemyGoalType::DestroyRoad: {
@@ -317,7 +302,7 @@ void cBunker::markEnemyTarget(cEnemyMan* enemy, bool show)
             return;
         }
         pathTo(end, path);
-        target->showAttackIcon(!path.empty() && !passesBuiltIdol(*map, path) && show);
+        target->showAttackIcon(!path.empty() && !hasUpgradedBuildingAt(path) && show);
         return;
     }
     default:

@@ -7,12 +7,18 @@
 #include <cstdint>
 #include <vector>
 
+class aTarget;
 class cLevelObject;
 class iMan;
 
 // Another warehouse or start point than `except`, reached by the player's
 // roads, has room for more goods.
 bool hasFreeStorage(const cLevelObject* except);
+// The targets of one side: its roads, fences and bridge roads, then its
+// buildings (the enemy's: bunkers and catapults; the player's: all but
+// bridges, the start point, bunkers, enemy catapults, the idol, the shop
+// and the port).
+std::vector<aTarget*> collectTargets(bool enemySide);
 // Every warehouse and start point pulses (every shop).
 void pulseStorages();
 void pulseShops();
@@ -27,6 +33,8 @@ bool isOffRoadArc(int32_t p1, int32_t p2);
 // else p2 holds it; false without an arc.
 bool isPlayerRoadArc(int32_t p1, int32_t p2);
 bool isEnemyRoadArc(int32_t p1, int32_t p2);
+// The way point of one of the points holds a built idol (above level 0).
+bool hasUpgradedBuildingAt(const std::vector<int32_t>& points);
 // Every player (enemy) fence rebuilds its tiles at its next view update.
 void resetPlayerFenceFlags();
 void resetEnemyFenceFlags();

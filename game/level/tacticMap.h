@@ -63,8 +63,10 @@ class iXmlNode;
 } // namespace Engine
 
 class aTarget;
+class cArrangementUnit;
 class cLevelBackgroundObject;
 class iMan;
+class iWorkLine;
 class cTransactionManager;
 class iMarketTask;
 
@@ -446,6 +448,9 @@ public:
     // The point's object, else a planned catapult, else a planned idol of
     // its way point.
     cLevelObject* getObjectAt(int32_t point) const;
+    // Where men wait around the point: the arrangement part of its object,
+    // else of its way point; null for none or a point off the level.
+    cArrangementUnit* getArrangementUnit(int32_t point) const;
     cLevelObject* findBridge() const;
     // Friend men first, then enemy men, in creation order.
     void getMenAtPoint(std::vector<iMan*>& men, int32_t point) const;
@@ -457,6 +462,11 @@ public:
     cLevelObject* getDamagedRoadBetween(int32_t p1, int32_t p2) const;
     // Without enemy, -1 as p2 matches a player fence with p1 at either end.
     cLevelObject* getFenceBetween(int32_t p1, int32_t p2, bool enemy) const;
+    // Takes the player's (enemy's) road with these ends, by the rule of
+    // isRoadBetween, off the level, then recomputes the connections: with
+    // `fullUpdate` the views follow too. The idol and catapult previews of
+    // placement modes that are on are made anew, road or no road.
+    void destroyRoad(int32_t p1, int32_t p2, bool enemy, bool fullUpdate);
     // Takes the fence with these ends (the road rule's -1 forms) off the
     // level: its arcs become road beds, and the connections are recomputed.
     void removeFence(int32_t p1, int32_t p2, bool enemy);
@@ -476,6 +486,12 @@ public:
     static float measurePath(int32_t from, int32_t to, bool roadSpeed);
     // The water route from `start`; the last point of it.
     int32_t getShipRoute(int32_t start, std::vector<int32_t>& route);
+    // Of the points where men work on the fence (bridge road), the one the
+    // mover reaches by the shortest path from `from`, fences respected; the
+    // earlier of equally near ones; -1 when he reaches none. The bridge
+    // road's is always the friend side's.
+    int32_t getNearestFencePoint(const iMan* mover, int32_t from, iWorkLine& fence, bool friendSide);
+    int32_t getNearestBridgeRoadPoint(const iMan* mover, int32_t from, iWorkLine& bridgeRoad);
     bool hasIdolPlace() const;
     bool hasCatapultPlace() const;
     void cancelRoadPlans();

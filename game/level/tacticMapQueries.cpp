@@ -5,12 +5,16 @@
 #include "game/level/tacticMap.h"
 
 #include "engine/ui/viewManager.h"
+#include "game/level/arrangementUnit.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/levelObject.h"
+#include "game/level/target.h"
 #include "game/level/unitsSeam.h"
+#include "game/level/upgradableUnit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -69,6 +73,29 @@ void pulseTypes(std::initializer_list<eLevelObjectType> types)
             building->startOscillation();
 }
 
+// Of the points, the one the mover reaches by the shortest path from
+// `from`, fences respected; a later one wins only when strictly nearer.
+int32_t nearestWorkPoint(cTacticMap& map, const iMan* mover, int32_t from, const std::vector<int32_t>& points,
+                         bool friendSide)
+{
+    if (from < 0 || from >= map.getPointCount())
+        return -1;
+    int32_t best = -1;
+    float bestLength = kNoPathDistance;
+    for (const int32_t point : points) {
+        std::vector<int32_t> path;
+        if (point < 0 || point >= map.getPointCount()
+            || !map.findPathFor(mover, from, point, path, friendSide, true, false) || path.empty())
+            continue;
+        const float length = map.getPathLength(path);
+        if (best == -1 || length < bestLength) {
+            best = point;
+            bestLength = length;
+        }
+    }
+    return best;
+}
+
 void resetFenceFlags(eLevelObjectType type)
 {
     if (const cTacticMap* map = getTacticMap())
@@ -103,6 +130,17 @@ cLevelObject* cTacticMap::getObjectAt(int32_t point) const
     if (wayPoint->isIdolPlanned())
         return wayPoint->getIdol();
     return nullptr;
+}
+
+cArrangementUnit* cTacticMap::getArrangementUnit(int32_t point) const
+{
+    cLevelObject* wayPoint = nullptr;
+    cLevelObject* object = getPointObjects(point, wayPoint);
+    if (point < 0 || point >= getPointCount())
+        return nullptr;
+    if (auto* unit = dynamic_cast<cArrangementUnit*>(object))
+        return unit;
+    return dynamic_cast<cArrangementUnit*>(wayPoint);
 }
 
 cLevelObject* cTacticMap::findBridge() const
@@ -169,6 +207,28 @@ cLevelObject* cTacticMap::getFenceBetween(int32_t p1, int32_t p2, bool enemy) co
             return object;
     }
     return nullptr;
+}
+
+void cTacticMap::destroyRoad(int32_t p1, int32_t p2, bool enemy, bool fullUpdate)
+{
+    cLevelObject* object = findRoad(*this, enemy ? eLevelObjectType::RoadEnemy : eLevelObjectType::Road, p1, p2, true);
+    if (iRoad* road = as<iRoad>(object)) {
+        // Out of every lookup at once; out of its registry when deleted.
+        road->removeFromLevel();
+        if (fullUpdate)
+            updateConnections(false);
+        else
+            generateConnectionMap();
+    }
+    // The previews of the placement modes follow the changed network.
+    if (m_idolPlacement) {
+        setIdolPlacementMode(false);
+        setIdolPlacementMode(true);
+    }
+    if (m_catapultPlacement) {
+        setCatapultPlacementMode(false);
+        setCatapultPlacementMode(true);
+    }
 }
 
 void cTacticMap::removeFence(int32_t p1, int32_t p2, bool enemy)
@@ -280,6 +340,16 @@ int32_t cTacticMap::getShipRoute(int32_t start, std::vector<int32_t>& route)
     }
 }
 
+int32_t cTacticMap::getNearestFencePoint(const iMan* mover, int32_t from, iWorkLine& fence, bool friendSide)
+{
+    return nearestWorkPoint(*this, mover, from, fence.getWorkPoints(), friendSide);
+}
+
+int32_t cTacticMap::getNearestBridgeRoadPoint(const iMan* mover, int32_t from, iWorkLine& bridgeRoad)
+{
+    return nearestWorkPoint(*this, mover, from, bridgeRoad.getWorkPoints(), true);
+}
+
 bool cTacticMap::hasIdolPlace() const
 {
     for (cLevelObject* object : getObjectsOfType(eLevelObjectType::WayPoint))
@@ -319,6 +389,36 @@ bool hasFreeStorage(const cLevelObject* except)
             return true;
     }
     return false;
+}
+
+std::vector<aTarget*> collectTargets(bool enemySide)
+{
+    std::vector<aTarget*> targets;
+    const cTacticMap* map = getTacticMap();
+    if (!map)
+        return targets;
+    using enum eLevelObjectType;
+    auto take = [&](cLevelObject* object) {
+        if (aTarget* target = as<aTarget>(object))
+            targets.push_back(target);
+    };
+    static constexpr std::array kPlayerLines{Road, PlayerFence, PlayerBridgeRoad};
+    static constexpr std::array kEnemyLines{RoadEnemy, EnemyFence, EnemyBridgeRoad};
+    for (const eLevelObjectType type : enemySide ? kEnemyLines : kPlayerLines)
+        for (cLevelObject* object : map->getObjectsOfType(type))
+            take(object);
+    // The enemy's buildings are its bunkers and catapults; every other
+    // building but the bridges, the start point, the idol, the shop and the
+    // port is the player's target.
+    static constexpr std::array kNeitherSide{Bridge, StartPoint, Bunker, EnemyCatapult, Idol, Shop, Port};
+    for (cLevelObject* building : map->getBuildings()) {
+        const eLevelObjectType type = building->getTypeId();
+        const bool enemyBuilding = type == Bunker || type == EnemyCatapult;
+        const bool playerBuilding = std::find(kNeitherSide.begin(), kNeitherSide.end(), type) == kNeitherSide.end();
+        if (enemySide ? enemyBuilding : playerBuilding)
+            take(building);
+    }
+    return targets;
 }
 
 void pulseStorages()
@@ -366,6 +466,20 @@ bool isPlayerRoadArc(int32_t p1, int32_t p2)
 bool isEnemyRoadArc(int32_t p1, int32_t p2)
 {
     return hasArcOfType(p1, p2, eArcType::EnemyRoad) || hasArcOfType(p2, p1, eArcType::EnemyRoad);
+}
+
+bool hasUpgradedBuildingAt(const std::vector<int32_t>& points)
+{
+    const cTacticMap* map = getTacticMap();
+    if (!map)
+        return false;
+    for (const int32_t point : points) {
+        const iWayPoint* wayPoint = as<iWayPoint>(map->getWayPointObject(point));
+        auto* idol = wayPoint ? dynamic_cast<cUpgradableUnit*>(wayPoint->getIdol()) : nullptr;
+        if (idol && idol->getLevel() > 0)
+            return true;
+    }
+    return false;
 }
 
 void resetPlayerFenceFlags()

@@ -8,6 +8,7 @@
 #include "game/level/graph/resources.h"
 
 #include <cstdint>
+#include <vector>
 
 class iGoal;
 class cUpgradableUnit;
@@ -119,6 +120,10 @@ public:
     // The larger point id first; the length follows.
     virtual void setPoints(int32_t p1, int32_t p2) = 0;
     virtual void clearTiles() = 0;
+    // Gone for the game at once: nothing flies at it any more, the arcs
+    // between its ends are road beds again, the way points at both ends
+    // look again, and it is queued for destruction.
+    virtual void removeFromLevel() = 0;
 
 protected:
     ~iRoad() = default;
@@ -182,9 +187,9 @@ protected:
 
 class iWorkLine {
 public:
-    // The point where this man works on the line nearest to the point;
-    // -1 when he reaches none.
-    virtual int32_t getNearestWorkPoint(iMan* man, int32_t from) = 0;
+    // The points where men work on the line (of the whole planned line it
+    // belongs to), in the order the nearest of them is chosen from.
+    virtual std::vector<int32_t> getWorkPoints() = 0;
 
 protected:
     ~iWorkLine() = default;

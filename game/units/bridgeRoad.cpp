@@ -13,6 +13,7 @@
 #include "game/units/road.h"
 #include "game/units/lineUpgrade.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -384,31 +385,9 @@ bool cBridgeRoad::damageTo(int32_t amount, int32_t brokenType)
     return true;
 }
 
-std::set<int32_t> cBridgeRoad::getWorkPoints()
+std::vector<int32_t> cBridgeRoad::getWorkPoints()
 {
-    return {m_p1, m_p2};
-}
-
-int32_t cBridgeRoad::getNearestWorkPoint(iMan* man, int32_t from)
-{
-    cTacticMap* map = getTacticMap();
-    if (!map)
-        return -1;
-    int32_t nearest = -1;
-    float shortest = std::numeric_limits<float>::max();
-    for (const int32_t point : getWorkPoints()) {
-        if (point < 0 || point >= map->getPointCount())
-            continue;
-        std::vector<int32_t> path;
-        if (!map->findPathFor(man, from, point, path, true, false, false) || path.empty())
-            continue;
-        const float length = map->getPathLength(path);
-        if (length < shortest) {
-            shortest = length;
-            nearest = point;
-        }
-    }
-    return nearest;
+    return {std::min(m_p1, m_p2), std::max(m_p1, m_p2)};
 }
 
 cBridgeRoad* cBridgeRoad::find(int32_t a, int32_t b, bool enemy)

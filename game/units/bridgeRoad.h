@@ -111,11 +111,8 @@ public:
     void setTilesBuilt(bool built) override { m_tilesBuilt = built; }
     bool getTilesBuilt() const { return m_tilesBuilt; }
 
-    // iWorkLine: of the points where men work on it, the one with the
-    // shortest path for the man; -1 when he reaches none.
-    int32_t getNearestWorkPoint(iMan* man, int32_t from) override;
-    // The points where men work on it: its two ends.
-    virtual std::set<int32_t> getWorkPoints();
+    // iWorkLine: the points where men work on it: its two ends, ascending.
+    std::vector<int32_t> getWorkPoints() override;
 
     // Every tile takes the clickable flag as its button flag, then the look.
     void setTilesState(Engine::eButtonState state);

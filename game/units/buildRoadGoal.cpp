@@ -156,7 +156,12 @@ bool cBuildFenceGoal::assignToLine(iMan* iman, bool bridge)
     auto* line = dynamic_cast<iWorkLine*>(target);
     if (!man || !line || !(bridge ? isBridgeType(target->getTypeId()) : isFenceType(target->getTypeId())))
         return false;
-    const int32_t point = line->getNearestWorkPoint(man, man->getPointIndex());
+    cTacticMap* map = liveTacticMap();
+    if (!map)
+        return false;
+    const int32_t from = man->getPointIndex();
+    const int32_t point = bridge ? map->getNearestBridgeRoadPoint(man, from, *line)
+                                 : map->getNearestFencePoint(man, from, *line, true);
     if (point < 0 || !man->walkTo(point, false))
         return false;
     // Only a man who walks changes the goal's point.

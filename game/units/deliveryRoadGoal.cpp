@@ -1,5 +1,6 @@
 #include "game/units/deliveryRoadGoal.h"
 
+#include "game/level/tacticMap.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/upgradableUnit.h"
 #include "game/units/deliveryBridgeGoal.h"
@@ -91,7 +92,10 @@ void cDeliveryFenceGoal::pickUpForLine(const wchar_t* owner, bool bridge)
         cancel();
         return;
     }
-    const int32_t point = line->getNearestWorkPoint(man, getSrcPoint());
+    cTacticMap* map = liveTacticMap();
+    const int32_t point = !map ? -1
+        : bridge               ? map->getNearestBridgeRoadPoint(man, getSrcPoint(), *line)
+                               : map->getNearestFencePoint(man, getSrcPoint(), *line, true);
     if (point < 0) {
         cancel();
         return;

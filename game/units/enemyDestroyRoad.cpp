@@ -8,24 +8,6 @@
 #include "game/units/road.h"
 #include "game/units/unitLevel.h"
 
-void destroyPlayerRoad(int32_t point1, int32_t point2)
-{
-    cTacticMap* map = liveTacticMap();
-    if (!map)
-        return;
-    // The road's own removal clears its arcs and frees it of any bullet;
-    // its target part's destroy would come back here.
-    if (auto* road = dynamic_cast<cRoad*>(map->getRoadBetween(point1, point2, false))) {
-        road->removeFromLevel();
-        map->updateConnections(false);
-    }
-    // The offered places follow the changed network.
-    if (map->isIdolPlacementMode())
-        map->setIdolPlacementMode(true);
-    if (map->isCatapultPlacementMode())
-        map->setCatapultPlacementMode(true);
-}
-
 cEnemyDestroyRoad::cEnemyDestroyRoad(cEnemyMan* enemy, int32_t point1, int32_t point2)
     : cManBuildRoadTask(enemy, point1, point2, eTaskKind::EnemyDestroyRoad), m_enemy(enemy)
 {
@@ -67,7 +49,8 @@ void cEnemyDestroyRoad::onEnd()
     cEnemyMan* const enemy = m_enemy;
     if (iEnemyHome* home = enemy->getBunker())
         home->markEnemyTarget(enemy, false);
-    destroyPlayerRoad(getPoint1(), getPoint2());
+    if (cTacticMap* map = liveTacticMap())
+        map->destroyRoad(getPoint1(), getPoint2(), false, true);
     enemy->hideBuildRoadEffect();
     enemy->setPointIndex(getPoint2());
     enemy->goHome();

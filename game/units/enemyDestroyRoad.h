@@ -23,6 +23,3 @@ private:
     cEnemyMan* m_enemy;
 };
 
-// The player's road between the points leaves the map, and the network is
-// worked out again; nothing when no such road stands.
-void destroyPlayerRoad(int32_t point1, int32_t point2);

@@ -48,9 +48,7 @@ void cEnemyFence::clearRoadsAt(int32_t point)
     const cArcList arcs = map->getPoint(point).arcs;
     for (const auto& [other, arc] : arcs) {
         if (arc.type == static_cast<int32_t>(eArcType::PlayerRoad)) {
-            if (auto* road = dynamic_cast<cRoad*>(map->getRoadBetween(point, other, false)))
-                road->removeFromLevel();
-            map->updateConnections(false);
+            map->destroyRoad(point, other, false, true);
         } else if (arc.type == static_cast<int32_t>(eArcType::RoadInConstruction)) {
             const int32_t bed = static_cast<int32_t>(eArcType::DamagedRoad);
             map->getPoint(point).setArcType(other, bed);

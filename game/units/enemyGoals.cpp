@@ -249,6 +249,16 @@ cPrayGoal::cPrayGoal(int32_t dst) : cEnemyGoal(dst)
     setType(static_cast<int32_t>(eGoalType::Pray));
 }
 
+bool cPrayGoal::assign(iMan* man)
+{
+    auto* enemy = dynamic_cast<cEnemyMan*>(man);
+    if (!enemy || !enemy->walkFromWhereHeStands(getDstPoint(), isGoingToSrc()))
+        return false;
+    setMan(enemy);
+    setEnemy(enemy);
+    return true;
+}
+
 void cPrayGoal::doFinalWork()
 {
     cEnemyMan* enemy = getEnemy();

@@ -386,6 +386,16 @@ bool cEnemyMan::createGoal()
 
 bool cEnemyMan::walkTo(int32_t point, bool flag)
 {
+    return startWalk(point, flag, false);
+}
+
+bool cEnemyMan::walkFromWhereHeStands(int32_t point, bool flag)
+{
+    return startWalk(point, flag, true);
+}
+
+bool cEnemyMan::startWalk(int32_t point, bool flag, bool fromWhereHeStands)
+{
     cTacticMap* map = getMap();
     if (!map)
         return false;
@@ -406,10 +416,12 @@ bool cEnemyMan::walkTo(int32_t point, bool flag)
             return false;
     }
     if (!(route.size() == 2 && route[0] == route[1]))
-        if (cArrangementUnit* unit = arrangementAt(*map, from))
+        if (cArrangementUnit* unit = map->getArrangementUnit(from))
             unit->removeMan(this);
     auto walk = std::make_unique<cEnemyWalkTask>(this, 0, flag);
     walk->setRoute(route);
+    if (fromWhereHeStands)
+        walk->startWhereManStands();
     setTask(std::move(walk));
     updateView(false);
     return true;

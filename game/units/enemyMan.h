@@ -57,6 +57,9 @@ public:
     // The enemy's search: fences respected, and when that finds nothing,
     // through them (the target's attack icon is hidden then).
     bool walkTo(int32_t point, bool flag) override;
+    // The same walk, its first leg from where he stands rather than from
+    // his point: the idol makes its point his while he is still away.
+    bool walkFromWhereHeStands(int32_t point, bool flag);
     void hideBuildRoadEffect() override;
     void updateAnimation() override;
     // "bag" while he carries anything, else "no_cargo".
@@ -141,6 +144,7 @@ public:
     void setBunker(iEnemyHome* bunker);
 
 private:
+    bool startWalk(int32_t point, bool flag, bool fromWhereHeStands);
     cViewHandle<cLevelObject> m_bunker;
     iEnemyHome* m_home = nullptr;
     std::string m_id;

@@ -186,26 +186,6 @@ std::vector<int32_t> cFence::getWorkPoints()
     return {m_p1, m_p2};
 }
 
-int32_t cFence::getNearestWorkPoint(iMan* man, int32_t from)
-{
-    cTacticMap* map = getTacticMap();
-    if (!map)
-        return -1;
-    int32_t best = -1;
-    float bestLength = kNoPathDistance;
-    for (const int32_t point : getWorkPoints()) {
-        std::vector<int32_t> path;
-        if (point < 0 || !map->findPathFor(man, from, point, path, true, true, false) || path.empty())
-            continue;
-        const float pathLength = map->getPathLength(path);
-        if (pathLength < bestLength) {
-            bestLength = pathLength;
-            best = point;
-        }
-    }
-    return best;
-}
-
 // ---- tiles -----------------------------------------------------------------
 
 void cFence::removeTiles()

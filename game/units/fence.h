@@ -101,11 +101,8 @@ public:
     void setUpgradeLevel(int32_t level) override { setLevel(level); }
     void setPlanPrice(sResources) override {}
 
-    // iWorkLine: of the work points, the one with the shortest path for
-    // the man from the point; the first of equals.
-    int32_t getNearestWorkPoint(iMan* man, int32_t from) override;
-    // Where men deliver to and build the fence: its two ends.
-    virtual std::vector<int32_t> getWorkPoints();
+    // iWorkLine: where men deliver to and build the fence: its two ends.
+    std::vector<int32_t> getWorkPoints() override;
 
     bool isBuilding() const { return m_building; }
     float getGrownHeight() const { return m_grownHeight; }

@@ -40,7 +40,7 @@ cFriendMan::~cFriendMan()
 {
     if (cTacticMap* map = liveTacticMap()) {
         // The men who arrive after him are placed beside the men still there.
-        if (cArrangementUnit* unit = arrangementAt(*map, getPointIndex()))
+        if (cArrangementUnit* unit = map->getArrangementUnit(getPointIndex()))
             unit->removeMan(this);
         map->removeMan(this);
     }

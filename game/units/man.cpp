@@ -399,7 +399,7 @@ bool cMan::walkTo(int32_t point, bool flag)
         return false;
     }
     if (!(route.size() == 2 && route[0] == route[1]))
-        if (auto* unit = arrangementAt(*map, m_point))
+        if (auto* unit = map->getArrangementUnit(m_point))
             unit->removeMan(this);
     auto walk = std::make_unique<cManWalkTask>(this, 0, flag);
     walk->setRoute(route);
@@ -577,7 +577,7 @@ void cMan::exchangeGoals(iMan* otherMan, bool keepPoints)
 void cMan::arrange()
 {
     if (cTacticMap* map = getMap())
-        if (auto* unit = arrangementAt(*map, m_point))
+        if (auto* unit = map->getArrangementUnit(m_point))
             unit->addMan(this);
 }
 
@@ -680,7 +680,7 @@ void cMan::removeFromLevel()
         map->getCargoFlow().consumed(m_cargo);
         // A man who waited at a point must not stay in its circle once he
         // is gone: the next man to arrive there is arranged by the others.
-        if (auto* unit = arrangementAt(*map, m_point))
+        if (auto* unit = map->getArrangementUnit(m_point))
             unit->removeMan(this);
         map->removeScrolledView(this);
         map->removeMan(this);

@@ -80,8 +80,8 @@ void cManBuildRoadTask::onStart()
     cTacticMap* map = liveTacticMap();
     if (!map)
         return;
-    m_startUnit = arrangementAt(*map, m_point1);
-    cArrangementUnit* endUnit = arrangementAt(*map, m_point2);
+    m_startUnit = map->getArrangementUnit(m_point1);
+    cArrangementUnit* endUnit = map->getArrangementUnit(m_point2);
     m_turnStep = m_man->getDeltaYaw();
     m_endWayPoint.reset(map->getWayPointObject(m_point2));
 

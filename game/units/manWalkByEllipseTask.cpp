@@ -23,7 +23,7 @@ float scaledFrameTime()
 cArrangementUnit* curveAt(int32_t point)
 {
     cTacticMap* map = liveTacticMap();
-    return map ? arrangementAt(*map, point) : nullptr;
+    return map ? map->getArrangementUnit(point) : nullptr;
 }
 
 } // namespace

@@ -174,7 +174,7 @@ void cManWalkTask::calcStartConditions(int32_t a, int32_t b)
     m_endWayPoint.reset(wayPoint);
     listenTo(endObject);
 
-    const Vector2 from = pointCentre(a, m_startObject.get());
+    const Vector2 from = m_fromWhereManStands ? m_man->getPosition() : pointCentre(a, m_startObject.get());
     const Vector2 to = pointCentre(b, endObject);
     const Vector2 d = to - from;
     if (getLength(d) < kNoDistance) {
@@ -186,9 +186,9 @@ void cManWalkTask::calcStartConditions(int32_t a, int32_t b)
     setHeading(Engine::getPitchedAngle(d.x, d.y, map->getGlobalPitch()));
 
     m_onCurve = false;
-    cArrangementUnit* unit = arrangementAt(*map, a);
+    cArrangementUnit* unit = map->getArrangementUnit(a);
     m_curveAngle = unit ? unit->getAngleTo(m_man->getPosition()) : 0.0f;
-    if (unit && (m_startObject.get() || unit->isArrangementOn())) {
+    if (unit && !m_fromWhereManStands && (m_startObject.get() || unit->isArrangementOn())) {
         const float delta = Engine::getAngleDelta(m_curveAngle, getHeading());
         const float arc = std::fabs(unit->getRadius() * delta);
         if (arc > 0.0f) {
@@ -200,7 +200,8 @@ void cManWalkTask::calcStartConditions(int32_t a, int32_t b)
         }
     }
 
-    const Vector2 exit = curvePoint(a, m_startObject.get(), m_startWayPoint.get(), getHeading());
+    const Vector2 exit =
+        m_fromWhereManStands ? from : curvePoint(a, m_startObject.get(), m_startWayPoint.get(), getHeading());
     Vector2 destination;
     getDstPosition(destination);
     setSegment(exit, destination);

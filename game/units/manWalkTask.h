@@ -73,6 +73,11 @@ public:
     bool isFreeWalking() const { return !m_detouring; }
     virtual void updateGates();
 
+    // The leg starts where the man stands instead of on the curve of its
+    // first point: a man sent to his own point from elsewhere on the map
+    // (an enemy the idol draws from his way) walks there rather than
+    // counting as arrived. Set before the task starts.
+    void startWhereManStands() { m_fromWhereManStands = true; }
     // For a swap of legs between two men (cMan::exchangeGoals).
     void takeRoute(const std::vector<int32_t>& route, int32_t index);
     void setOnEllipse(bool on) { m_onCurve = on; }
@@ -118,6 +123,7 @@ private:
     cViewHandle<cLevelObject> m_endWayPoint;
     int32_t m_legStart = -1;
     int32_t m_legEnd = -1;
+    bool m_fromWhereManStands = false;
     bool m_detouring = false;
     Engine::cControl* m_detourCentre = nullptr;
     float m_detourRadius = 0.0f;

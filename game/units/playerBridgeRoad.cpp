@@ -364,7 +364,8 @@ void cPlayerBridgeRoad::getPriceInfo(sTipInfo& info)
     info.m_text = L" ";
 }
 
-std::set<int32_t> cPlayerBridgeRoad::getWorkPoints()
+std::vector<int32_t> cPlayerBridgeRoad::getWorkPoints()
 {
-    return cBridgeRoadPlan(*this).getPoints();
+    const std::set<int32_t> points = cBridgeRoadPlan(*this).getPoints();
+    return {points.begin(), points.end()};
 }

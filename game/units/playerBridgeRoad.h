@@ -71,7 +71,7 @@ public:
     void getPriceInfo(sTipInfo& info) override;
 
     // The points of its plan.
-    std::set<int32_t> getWorkPoints() override;
+    std::vector<int32_t> getWorkPoints() override;
 
     cBridgeRoadPlan* getPlan() const { return m_plan.get(); }
     // Made when there is none.

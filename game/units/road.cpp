@@ -262,8 +262,14 @@ bool cRoad::isInDamageArea(const Vector2& point, float radius)
 void cRoad::destroy()
 {
     aTarget::destroy();
+    cTacticMap* map = getTacticMap();
+    const eLevelObjectType type = getTypeId();
+    if (map && (type == eLevelObjectType::Road || type == eLevelObjectType::RoadEnemy)) {
+        map->destroyRoad(m_p1, m_p2, type == eLevelObjectType::RoadEnemy, true);
+        return;
+    }
     removeFromLevel();
-    if (cTacticMap* map = getTacticMap())
+    if (map)
         map->updateConnections(false);
 }
 

@@ -89,7 +89,7 @@ public:
     // The road leaves the map: a bullet flying at it lands on nothing, the
     // arcs between its ends are cleared, the way points at both ends look
     // again and the road is queued for destruction.
-    virtual void removeFromLevel();
+    void removeFromLevel() override;
 
 protected:
     void recomputeLength();

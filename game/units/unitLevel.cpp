@@ -27,16 +27,6 @@ void unitTrace(const wchar_t* pattern, ...)
     map->getTraceSink()(buffer);
 }
 
-cArrangementUnit* arrangementAt(cTacticMap& map, int32_t point)
-{
-    if (point < 0 || point >= map.getPointCount())
-        return nullptr;
-    cLevelObject* wayPoint = nullptr;
-    if (auto* unit = dynamic_cast<cArrangementUnit*>(map.getPointObjects(point, wayPoint)))
-        return unit;
-    return dynamic_cast<cArrangementUnit*>(wayPoint);
-}
-
 int32_t arcTypeBetween(cTacticMap& map, int32_t from, int32_t to)
 {
     if (from < 0 || from >= map.getPointCount())

@@ -20,9 +20,6 @@ cTacticMap* liveTacticMap();
 // level screen or a log.
 void unitTrace(const wchar_t* pattern, ...);
 
-// The arrangement unit of the point: its object's, else its way point's;
-// null for none (or a point outside the level).
-cArrangementUnit* arrangementAt(cTacticMap& map, int32_t point);
 // The type of the arc from one point to the other; 0 (a road bed) when
 // there is none.
 int32_t arcTypeBetween(cTacticMap& map, int32_t from, int32_t to);

@@ -199,6 +199,11 @@ public:
         }
     }
     void clearTiles() override {}
+    void removeFromLevel() override
+    {
+        hide();
+        Engine::cViewManager::queueDestroy(this);
+    }
 
 private:
     int32_t m_p1 = -1;

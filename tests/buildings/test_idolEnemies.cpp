@@ -134,6 +134,29 @@ TEST_F(IdolEnemiesTest, AnEnemyPassingTheBuiltIdolIsDrawnToItAndPraysThereUntilT
     EXPECT_EQ(slot(0).getIdol(), m_idol);
 }
 
+TEST_F(IdolEnemiesTest, ADrawnEnemyWalksToTheIdolBeforeHePrays)
+{
+    start("30");
+    ASSERT_TRUE(runUntil([&] { return out("first") != nullptr; }));
+    cEnemyMan& first = *out("first");
+    ASSERT_TRUE(runUntil([&] { return first.isAttractedToIdol(); }));
+    // On the level, where the idol stands on point 0.
+    const auto awayFromIdol = [&] {
+        const Vector2 at = map().screenToLevel(first.getPosition());
+        const Vector2 idol = map().getPoint(0).position;
+        return std::hypot(at.x - idol.x, at.y - idol.y);
+    };
+    const float radius = dynamic_cast<cArrangementUnit&>(*m_idol).getRadius();
+    const float drawnFrom = awayFromIdol();
+    ASSERT_GT(drawnFrom, radius + 20.0f);
+    EXPECT_TRUE(first.isWalking());
+    EXPECT_FALSE(praying(&first));
+
+    ASSERT_TRUE(runUntil([&] { return praying(&first); }));
+    EXPECT_LE(awayFromIdol(), radius + 1.0f);
+    EXPECT_EQ(first.getPointIndex(), 0);
+}
+
 TEST_F(IdolEnemiesTest, TheCompletePrayerSendsTheCarriersHomeOneDelayApartAndTheIdolGoesInWithTheLeader)
 {
     procession();

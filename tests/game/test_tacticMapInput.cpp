@@ -9,6 +9,7 @@
 #include "engine/ui/view.h"
 #include "game/common/gameSounds.h"
 #include "game/level/interfaceSeam.h"
+#include "game/level/levelQueries.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/shellSeam.h"
 #include "game/level/storage.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -585,6 +587,75 @@ TEST_F(InputTest, ARightPressClearsTheQueuedWork)
     tick();
     EXPECT_TRUE(queue->getGoals().empty());
     EXPECT_EQ(goals.back(), "carry.delete");
+}
+
+TEST_F(InputTest, ARoadIsDestroyedByItsEndsAndThePlacementPreviewsAreMadeAnew)
+{
+    // The road between 0 and 1, stored with the larger point first.
+    auto* road = new Engine::cStorage<rwtest::TestRoad<eLevelObjectType::Road>, 0>(&map());
+    road->setPoints(1, 0);
+    auto* enemyRoad = new Engine::cStorage<rwtest::TestRoad<eLevelObjectType::RoadEnemy>, 0>(&map());
+    enemyRoad->setPoints(2, 1);
+    map().setIdolPlacementFlag(true);
+    map().setCatapultPlacementFlag(true);
+    // No such road: the previews are made anew all the same.
+    map().destroyRoad(0, 1, true, false);
+    map().destroyRoad(-1, 1, false, true);
+    map().destroyRoad(0, -1, false, true);
+    const tJournal anew{"way point 0: remove idol", "way point 0: place idol", "way point 2: place catapult"};
+    EXPECT_EQ(journal, (tJournal{anew[0], anew[1], anew[2], anew[0], anew[1], anew[2], anew[0], anew[1], anew[2]}));
+    EXPECT_EQ(map().getRoadBetween(0, 1, false), road);
+    EXPECT_TRUE(road->isVisible());
+
+    // -1 as the first end names the road whose second end is 0.
+    journal.clear();
+    map().destroyRoad(-1, 0, false, false);
+    EXPECT_EQ(journal, anew);
+    EXPECT_EQ(map().getRoadBetween(0, 1, false), nullptr);
+    EXPECT_FALSE(map().isRoadBetween(0, 1, false));
+    EXPECT_FALSE(road->isVisible());
+    EXPECT_EQ(map().getRoadBetween(1, 2, true), enemyRoad);
+
+    // The enemy's road, by its ends in the other order; the modes off.
+    map().setIdolPlacementMode(false);
+    map().setCatapultPlacementMode(false);
+    journal.clear();
+    map().destroyRoad(1, 2, true, true);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(map().getRoadBetween(1, 2, true), nullptr);
+    EXPECT_FALSE(enemyRoad->isVisible());
+}
+
+TEST_F(AimingTest, EachSideHasItsLinesAndItsBuildingsAsTargets)
+{
+    using enum eLevelObjectType;
+    // Made in an order of their own: buildings before lines.
+    aTarget* bunker = target<Bunker>(0, 0);
+    aTarget* warehouse = target<Warehouse>(0, 0);
+    std::vector<aTarget*> neither{target<Idol>(0, 0), target<StartPoint>(0, 0), target<Bridge>(0, 0),
+                                  target<Port>(0, 0), target<Shop>(0, 0), target<DamagedRoad>(0, 0),
+                                  target<TransRoad>(0, 0)};
+    aTarget* enemyCatapult = target<EnemyCatapult>(0, 0);
+    aTarget* playerCatapult = target<PlayerCatapult>(0, 0);
+    std::vector<aTarget*> mills{target<FoodMill>(0, 0), target<IronMill>(0, 0), target<StoneMill>(0, 0),
+                                target<WoodMill>(0, 0)};
+    aTarget* enemyBridgeRoad = target<EnemyBridgeRoad>(0, 0);
+    aTarget* playerBridgeRoad = target<PlayerBridgeRoad>(0, 0);
+    aTarget* enemyFence = target<EnemyFence>(0, 0);
+    aTarget* playerFence = target<PlayerFence>(0, 0);
+    aTarget* enemyRoad = target<RoadEnemy>(0, 0);
+    aTarget* road = target<Road>(0, 0);
+
+    EXPECT_EQ(collectTargets(false), (std::vector<aTarget*>{road, playerFence, playerBridgeRoad, warehouse,
+                                                             playerCatapult, mills[0], mills[1], mills[2], mills[3]}));
+    EXPECT_EQ(collectTargets(true),
+              (std::vector<aTarget*>{enemyRoad, enemyFence, enemyBridgeRoad, bunker, enemyCatapult}));
+    // Nor is the aiming catapult, which has no target part.
+    for (const bool side : {false, true}) {
+        const std::vector<aTarget*> targets = collectTargets(side);
+        for (aTarget* other : neither)
+            EXPECT_EQ(std::count(targets.begin(), targets.end(), other), 0);
+    }
 }
 
 } // namespace

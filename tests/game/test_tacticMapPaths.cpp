@@ -6,6 +6,7 @@
 #include "engine/core/converters.h"
 #include "engine/core/xml.h"
 #include "engine/ui/viewManager.h"
+#include "game/level/arrangementUnit.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/graph/pathSearch.h"
@@ -14,6 +15,7 @@
 #include "game/level/storage.h"
 #include "game/level/tacticMap.h"
 #include "game/level/unitsSeam.h"
+#include "game/level/upgradableUnit.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/thrownText.h"
 
@@ -103,6 +105,30 @@ public:
     int cancelledPlans = 0;
 };
 
+// A way point that places its waiting men around it.
+class ArrangedWayPoint : public PlanningWayPoint, public cArrangementUnit {
+public:
+    explicit ArrangedWayPoint(Engine::cView* parent) : PlanningWayPoint(parent) {}
+};
+
+// An idol with its upgrade part, at the level the test gives it.
+class LevelledIdol : public TestFieldObject<Idol>, public cUpgradableUnit {
+public:
+    explicit LevelledIdol(Engine::cView* parent) : TestFieldObject<Idol>(parent) {}
+    int32_t getPoint() override { return -1; }
+    void onWorkerArrived() override {}
+    bool damage(int32_t) override { return false; }
+    iGoal* createDeliveryGoal() override { return nullptr; }
+};
+
+// A line men work on from the points given.
+class WorkLine : public TestLevelObject<PlayerFence>, public iWorkLine {
+public:
+    explicit WorkLine(Engine::cView* parent) : TestLevelObject<PlayerFence>(parent) {}
+    std::vector<int32_t> getWorkPoints() override { return points; }
+    std::vector<int32_t> points;
+};
+
 template <eLevelObjectType Type>
 class TestMan : public TestLevelObject<Type>, public iMan {
 public:
@@ -158,6 +184,11 @@ public:
     explicit TestStorage(Engine::cView* parent) : TestBuilding<Warehouse>(parent) {}
     void load(const Engine::iXmlNode& node) override { TestBuilding<Warehouse>::load(node); }
     void updateView(bool hide) override { TestBuilding<Warehouse>::updateView(hide); }
+};
+
+class ArrangedStorage : public TestStorage, public cArrangementUnit {
+public:
+    explicit ArrangedStorage(Engine::cView* parent) : TestStorage(parent) {}
 };
 
 using tFriend = Engine::cStorage<TestMan<FriendMan>, 0>;
@@ -221,6 +252,10 @@ protected:
         setLevelObjectMaker(Port, makeAs<TestBuilding<Port>>);
         setLevelObjectMaker(EnemyCatapult, makeAs<TestBuilding<EnemyCatapult>>);
         setLevelObjectMaker(Bridge, makeAs<TestBridge>);
+        if (m_arranging) {
+            setLevelObjectMaker(WayPoint, makeAs<Engine::cStorage<ArrangedWayPoint, 0>>);
+            setLevelObjectMaker(Warehouse, makeAs<ArrangedStorage>);
+        }
         buildLevel(levelFile(lines, size));
     }
     PlanningWayPoint& wayPoint(int point) { return *dynamic_cast<PlanningWayPoint*>(map().getWayPointObject(point)); }
@@ -233,6 +268,8 @@ protected:
         return *made;
     }
     bool m_built = false;
+    // Way points and warehouses that place the men waiting at them.
+    bool m_arranging = false;
 
     std::vector<int> playerFlags()
     {
@@ -730,6 +767,92 @@ TEST_F(LevelPathsTest, ObjectsAreSortedByTheirDistanceWithTheScrollOffset)
     EXPECT_FLOAT_EQ(b.getSortDistance(), 40.0f);
     map().sortByDistance(objects, {0.0f, 0.0f}, true);
     EXPECT_EQ(objects, (std::vector<cLevelObject*>{&b, &a, &c}));
+}
+
+TEST_F(LevelPathsTest, MenWaitAroundThePointsObjectElseAroundItsWayPoint)
+{
+    // A warehouse that arranges on 0, a port that does not on 1, nothing on 2.
+    const std::string level = points(3) + "<Buildings>" + building(9, {0}) + building(16, {1}) + "</Buildings>";
+    m_arranging = true;
+    build(level);
+    auto* storage = dynamic_cast<ArrangedStorage*>(map().getPoint(0).getObject());
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(map().getArrangementUnit(0), static_cast<cArrangementUnit*>(storage));
+    for (int point : {1, 2})
+        EXPECT_EQ(map().getArrangementUnit(point),
+                  static_cast<cArrangementUnit*>(dynamic_cast<ArrangedWayPoint*>(map().getWayPointObject(point))))
+            << point;
+    for (int point : {-1, 3})
+        EXPECT_EQ(map().getArrangementUnit(point), nullptr) << point;
+    // Neither the objects nor the way points arrange.
+    m_arranging = false;
+    build(level);
+    for (int point : {0, 1, 2})
+        EXPECT_EQ(map().getArrangementUnit(point), nullptr) << point;
+}
+
+TEST_F(LevelPathsTest, AnIdolAboveLevelZeroOnARoutesWayPointIsFound)
+{
+    build(points(4));
+    auto* idol = new LevelledIdol(&map());
+    wayPoint(2).idol = idol;
+    struct Case {
+        int32_t level;
+        std::vector<int32_t> points;
+        bool found;
+    };
+    const Case cases[] = {
+        {1, {0, 1, 2, 3}, true}, {1, {2}, true}, {3, {3, 2}, true}, {0, {0, 1, 2, 3}, false},
+        {1, {0, 1, 3}, false},   {1, {}, false},  {1, {-1, 7}, false},
+    };
+    for (const Case& c : cases) {
+        idol->getLevel() = c.level;
+        EXPECT_EQ(hasUpgradedBuildingAt(c.points), c.found) << c.level << " over " << c.points.size();
+    }
+    wayPoint(2).idol = nullptr;
+    EXPECT_FALSE(hasUpgradedBuildingAt({2}));
+    Engine::cViewManager::queueDestroy(idol);
+}
+
+TEST_F(LevelPathsTest, MenWorkAtTheLinesPointTheyReachByTheShortestPath)
+{
+    // 0 -1- 1 -1- 2 -1- 3 -1- 4; the player's built fence 3 -3- 6, and
+    // 6 -1- 4; the enemy's built fence 5 -4- 7, and 2 -1- 7; 5 is reached
+    // over the fence only, which nobody walks.
+    build(points(8)
+          + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {3, 6, 3}, {6, 4, 1}, {5, 7, 4}, {2, 7, 1}}));
+    auto& walker = man<tFriend>(0);
+    auto* line = new WorkLine(&map());
+    struct Case {
+        const char* what;
+        std::vector<int32_t> points;
+        int32_t from;
+        bool friendSide;
+        int32_t fence, bridge;
+    };
+    const Case cases[] = {
+        {"the nearer", {4, 1}, 0, true, 1, 1},
+        {"a tie: the first", {1, 3}, 2, true, 1, 1},
+        {"a tie the other way round", {3, 1}, 2, true, 3, 3},
+        {"only one reached", {5, 4}, 0, true, 4, 4},
+        {"none reached", {5}, 0, true, -1, -1},
+        {"none at all", {}, 0, true, -1, -1},
+        {"points off the level are passed over", {-1, 9, 2}, 0, true, 2, 2},
+        {"from off the level", {1}, -1, true, -1, -1},
+        {"from where the man stands", {0}, 0, true, 0, 0},
+        // The enemy's fence ends at 7: the friend side keeps out, the enemy
+        // walks in; the bridge road is always the friend side's.
+        {"a fence of the other side", {7}, 0, true, -1, -1},
+        {"a fence of one's own side", {7}, 0, false, 7, -1},
+        {"the player's fence keeps the enemy out of 6", {6}, 0, false, -1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        line->points = c.points;
+        EXPECT_EQ(map().getNearestFencePoint(&walker, c.from, *line, c.friendSide), c.fence);
+        EXPECT_EQ(map().getNearestBridgeRoadPoint(&walker, c.from, *line), c.bridge);
+    }
+    Engine::cViewManager::queueDestroy(line);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // call into the test's journal.
 #pragma once
 
+#include "engine/ui/viewManager.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/fieldObject.h"
 #include "game/level/levelObject.h"
@@ -123,6 +124,11 @@ public:
     int32_t getP2() const override { return -1; }
     void setPoints(int32_t p1, int32_t) override { m_start = p1; }
     void clearTiles() override { note("dragged road cleared"); }
+    void removeFromLevel() override
+    {
+        hide();
+        Engine::cViewManager::queueDestroy(this);
+    }
     void setSrcPoint(int32_t point, int32_t) override
     {
         m_start = point;

@@ -6,6 +6,7 @@
 // differently only that.
 #pragma once
 
+#include "engine/ui/viewManager.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/levelObjectType.h"
@@ -36,6 +37,11 @@ public:
         m_p2 = p2;
     }
     void clearTiles() override {}
+    void removeFromLevel() override
+    {
+        this->hide();
+        Engine::cViewManager::queueDestroy(this);
+    }
 
 private:
     int32_t m_p1 = -1;

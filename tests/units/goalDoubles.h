@@ -113,23 +113,17 @@ public:
     int32_t finished = 0;
 };
 
-// A player fence under construction whose work point for every man is the
-// one given.
+// A player fence under construction worked at from the points given.
 class TestFenceLine : public cPlainObject<eLevelObjectType::PlayerFence>, public iWorkLine, public cUpgradableUnit {
 public:
     explicit TestFenceLine(Engine::cView* parent) : cPlainObject(parent) {}
-    int32_t getNearestWorkPoint(iMan*, int32_t from) override
-    {
-        asked.push_back(from);
-        return workPoint;
-    }
-    int32_t getPoint() override { return workPoint; }
+    std::vector<int32_t> getWorkPoints() override { return workPoints; }
+    int32_t getPoint() override { return workPoints.empty() ? -1 : workPoints.front(); }
     void onWorkerArrived() override {}
     bool damage(int32_t) override { return false; }
     iGoal* createDeliveryGoal() override { return nullptr; }
 
-    int32_t workPoint = -1;
-    std::vector<int32_t> asked;
+    std::vector<int32_t> workPoints;
 };
 
 // A mill with a storage, calling mining and loading men.

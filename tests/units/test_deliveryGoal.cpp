@@ -253,7 +253,9 @@ TEST_F(DeliveryTest, AFenceDeliveryGoesToTheFencesNearestWorkPoint)
     buildLevel(goods(0, 0, 0, 0, 0));
     cFriendMan& m = man(0);
     auto* fence = new rwtest::TestFenceLine(&map());
-    fence->workPoint = 0;
+    // From the warehouse on 1 both are one road away, and the first wins;
+    // from the man's own point 0 the other would be nearer.
+    fence->workPoints = {2, 0};
     fence->getLevels().push_back(new rwtest::TestUpgradeLevel(goods(0, 0, 1, 0, 0), 1));
     fence->resetDeliveryCapacity();
     fence->setDelivering();
@@ -270,8 +272,7 @@ TEST_F(DeliveryTest, AFenceDeliveryGoesToTheFencesNearestWorkPoint)
     auto at = std::search(trace.begin(), trace.end(), chain.begin(), chain.end());
     EXPECT_NE(at, trace.end()) << "its own line, the road's, the delivery's";
     ASSERT_TRUE(runUntil([&] { return !goal->isGoingToSrc(); }));
-    EXPECT_EQ(goal->getDstPoint(), 0) << "the work point nearest to the warehouse";
-    EXPECT_EQ(fence->asked, std::vector<int32_t>{1});
+    EXPECT_EQ(goal->getDstPoint(), 2) << "the work point nearest to the warehouse";
     ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == nullptr; }));
     EXPECT_EQ(fence->getDeliveredCargo().get(eCargoType::Wood), 1);
     EXPECT_EQ(m.getCargo().getTotal(true), 0);

@@ -138,7 +138,7 @@ TEST_F(EnemyManTest, AnEnemyFindingTheRoadGoneGoesHomeWithoutASuccess)
     cEnemyMan& e = enemy(0, R"(id="late" goal_type="0" goal_src="2" goal_dst="3")");
     e.setBunker(&bunker);
     ASSERT_TRUE(e.createGoal());
-    destroyPlayerRoad(2, 3);
+    map().destroyRoad(2, 3, false, true);
     ASSERT_TRUE(runUntil([&] { return !isEnemy(&e); }));
     EXPECT_EQ(map().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 0);
     EXPECT_EQ(bunker.journal.back(), "back late");

@@ -393,8 +393,8 @@ TEST_F(FenceLineTest, MenWorkAtThePointOfTheLineNearestToThem)
 {
     buildLine(goods(100, 0, 0, 0, 0));
     cFriendMan& worker = man(0);
-    EXPECT_EQ(first->getNearestWorkPoint(&worker, 0), 1);
-    EXPECT_EQ(first->getNearestWorkPoint(&worker, 2), 2);
+    EXPECT_EQ(map().getNearestFencePoint(&worker, 0, *first, true), 1);
+    EXPECT_EQ(map().getNearestFencePoint(&worker, 2, *first, true), 2);
     endTick();
 }
 

@@ -228,4 +228,25 @@ TEST_F(RoadTest, ADestroyedRoadLeavesTheMapAndTheConnectionsFollow)
     endTick();
 }
 
+TEST_F(RoadTest, TheLevelDestroysTheRoadOfASideByItsEndsAndTheBulletAtItIsLetGo)
+{
+    RecordingBullet bullet;
+    road->setIncomingBullet(&bullet);
+    map().updateConnections(false);
+    // No enemy road joins them, and 2 is no end of the road.
+    map().destroyRoad(0, 1, true, true);
+    map().destroyRoad(2, -1, false, true);
+    EXPECT_TRUE(map().isRoadBetween(0, 1, true));
+    EXPECT_TRUE(bullet.targets.empty());
+    EXPECT_EQ(map().getPoint(0).findArc(1)->type, 1);
+
+    map().destroyRoad(0, 1, false, false);
+    EXPECT_EQ(bullet.targets, std::vector<aTarget*>{nullptr});
+    EXPECT_EQ(map().getPoint(0).findArc(1)->type, 0);
+    EXPECT_EQ(map().getPoint(1).findArc(0)->type, 0);
+    EXPECT_FALSE(map().isRoadBetween(0, 1, false));
+    EXPECT_TRUE(map().getObjectsOfType(eLevelObjectType::Road).empty());
+    endTick();
+}
+
 } // namespace
