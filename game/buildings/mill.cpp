@@ -142,6 +142,9 @@ void cMill::load(const Engine::iXmlNode& node)
     }
     loadChild(node, "UnloadButton", *m_unloadButton);
     m_unloadButton->hideTipWidgets();
+    // Like the upgrade button, it takes clicks whatever its settings say:
+    // its flag shows whether there is anything to unload.
+    m_unloadButton->enable();
 
     for (Engine::cPicture* picture : m_manPictures)
         Engine::cViewManager::queueDestroy(picture);
