@@ -75,6 +75,7 @@ TEST_F(FirstLevelTest, TheCaravansMenBuildTheDraggedRoadToTheMillAndItsStonesRea
     ASSERT_TRUE(m_mill->getUnloadButton()->isVisible());
     clickOn(m_mill->getUnloadButton()->getPosition());
     EXPECT_EQ(m_mill->getLoadingMen(), 2);
+    EXPECT_EQ(m_mill->getMillState(), eMillState::Idle) << "the button's click is not one on the mill beneath";
     ASSERT_TRUE(tickUntil([&] { return m_warehouse->getCargo().get(eCargoType::Stone) == 2; }, 3000));
     EXPECT_EQ(m_mill->getProductAmount(), 0);
     EXPECT_EQ(m_camp->getCargo().get(eCargoType::Stone), 4) << "the camp is farther from the mill";
