@@ -148,6 +148,16 @@ void cMill::load(const Engine::iXmlNode& node)
     m_unloadButton->hideTipWidgets();
     cTicksHolder::load(node);
     cTicksHolder::setParent(this);
+    // Like the upgrade button, it takes clicks whatever its settings say:
+    // its flag shows whether there is anything to unload.
+    m_unloadButton->enable();
+    // The two buttons lie over the mill: of the three only the one on top
+    // takes the pointer, or a click on a button would set the mill to work
+    // as well.
+    setTopmostHover(true);
+    m_unloadButton->setTopmostHover(true);
+    if (cTips<cBuyButton>* upgrade = getUpgradeButton())
+        upgrade->setTopmostHover(true);
 
     for (Engine::cPicture* picture : m_manPictures)
         Engine::cViewManager::queueDestroy(picture);

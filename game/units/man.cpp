@@ -535,6 +535,18 @@ void cMan::exchangeGoals(iMan* otherMan, bool keepPoints)
     if (!other->m_goal)
         other->resetCapacity();
 
+    // The goals changed hands beside setGlobalGoal (which would drop the
+    // old one), so the level's free and busy men are brought along here: a
+    // busy man left without a goal breaks every recount of the totals.
+    if (cTacticMap* map = getMap())
+        for (cMan* man : {this, other})
+            if (man->isFriend()) {
+                if (man->m_goal)
+                    map->setManBusy(man);
+                else
+                    map->setManFree(man);
+            }
+
     std::swap(m_cargo, other->m_cargo);
     std::swap(m_capacity, other->m_capacity);
     if (!keepPoints)

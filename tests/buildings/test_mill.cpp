@@ -324,6 +324,12 @@ TEST_F(MillTest, TheUnloadButtonShowsTheUnitsUpToTheHighestLevel)
     cMill& target = stoneMill(2, {0, 9, 9, 9, 9}, {1, 1, 1, 1, 1});
     EXPECT_NE(target.getUnloadButton()->getPictureName().find("unload0.png"), std::string::npos);
     EXPECT_TRUE(target.getUnloadButton()->isVisible());
+    // On the shown level the player's click reaches it.
+    map().show();
+    map().enable();
+    target.updateView(false);
+    ASSERT_TRUE(target.isEnabled());
+    EXPECT_TRUE(target.getUnloadButton()->isEnabled());
     target.setCargo(0, 0, 0, 7, 0);
     target.refreshUnloadButton();
     EXPECT_NE(target.getUnloadButton()->getPictureName().find("unload4.png"), std::string::npos);

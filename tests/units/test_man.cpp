@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,14 @@ TEST_F(ExchangeTest, TwoMenWhoMeetSwapTheirJobsOnceAndTurnBack)
     EXPECT_EQ(b->getManWalkTask()->getRoute().back(), 2);
     EXPECT_EQ(b->getAcceleration(), 2.0f);
     EXPECT_EQ(a->getAcceleration(), 1.0f);
+    // The level counts the man with the goal as busy and the other as free,
+    // as it does whenever a man takes or drops a goal.
+    const std::vector<iMan*> busy = map().getBusyMen();
+    const std::vector<iMan*> idle = map().getFreeMen();
+    EXPECT_NE(std::find(busy.begin(), busy.end(), b), busy.end());
+    EXPECT_EQ(std::find(busy.begin(), busy.end(), a), busy.end());
+    EXPECT_NE(std::find(idle.begin(), idle.end(), a), idle.end());
+    EXPECT_EQ(std::find(idle.begin(), idle.end(), b), idle.end());
 
     // Not with the same partner again, even after the timer ran out.
     for (int i = 0; i < 30; ++i)

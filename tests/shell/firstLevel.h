@@ -1,0 +1,189 @@
+// The program as main composes it, headless on the built data set with the
+// small first level of tests/data/levels as the game's level file, started
+// on that level as the command line starts it; the player's mouse is put
+// beneath the input manager. What the player does there, step by step:
+// wait for the caravan's men, drag a road from the camp to the mill, click
+// the mill, click its unload button.
+#pragma once
+
+#include "engine/core/profileManager.h"
+#include "game/buildings/buildingMakers.h"
+#include "game/buildings/mill.h"
+#include "game/buildings/startPoint.h"
+#include "game/buildings/warehouse.h"
+#include "game/common/gameSounds.h"
+#include "game/common/gameStrings.h"
+#include "game/common/profileVariables.h"
+#include "game/interface/controlPanel.h"
+#include "game/level/graph/levelGraph.h"
+#include "game/level/interfaceSeam.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/tacticMap.h"
+#include "game/shell/entry.h"
+#include "game/shell/game.h"
+#include "game/shell/startScreens.h"
+#include "game/tips/tipIcons.h"
+#include "game/widgets/iconText.h"
+#include "game/widgets/priceList.h"
+#include "tests/support/engineStack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rwtest {
+
+class FirstLevelTest : public EngineStack {
+protected:
+    // The level's points: the camp, the crossing, the mill, the warehouse.
+    static constexpr int32_t kCamp = 0;
+    static constexpr int32_t kCrossing = 1;
+    static constexpr int32_t kMill = 2;
+    static constexpr int32_t kWarehouse = 3;
+
+    void TearDown() override
+    {
+        if (engineStarted()) {
+            Shell::closeScreens();
+            m_strings.reset();
+            m_sounds.reset();
+            stopEngine();
+        }
+        Engine::setNewProfileHook(nullptr);
+        clearLevelObjectMakers();
+        EngineStack::TearDown();
+    }
+
+    // As main composes the program, on the built data with the test's level
+    // file, started on the level as "roadwright 1" starts it; then until
+    // the level has shown itself and plays.
+    void start()
+    {
+        namespace fs = std::filesystem;
+        fs::copy(RW_GAME_DATA, dataDir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(RW_TEST_LEVELS) / "firstLevel.lvl", dataDir() / "LevelMap.lvl",
+                      fs::copy_options::overwrite_existing);
+        startEngine();
+        Engine::setNewProfileHook(resetProfileProgress);
+        m_sounds = std::make_unique<cGameSounds>();
+        m_strings = std::make_unique<cGameStrings>();
+        useTipIcons();
+        useControlPanel();
+        registerGameMakers();
+        Shell::startGame(L"1");
+        ASSERT_TRUE(tickUntil([] {
+            const cTacticMap* level = getTacticMap();
+            return level && !level->isOutOfPlay() && !level->isLevelEffectRunning();
+        }));
+        cTacticMap& level = map();
+        for (cLevelObject* object : level.getLevelObjects()) {
+            if (auto* found = dynamic_cast<cStartPoint*>(object))
+                m_camp = found;
+            if (auto* found = dynamic_cast<cMill*>(object))
+                m_mill = found;
+            if (auto* found = dynamic_cast<cWarehouse*>(object))
+                m_warehouse = found;
+        }
+        ASSERT_TRUE(m_camp && m_mill && m_warehouse);
+        m_panel = dynamic_cast<cControlPanel*>(getControlPanel());
+        ASSERT_NE(m_panel, nullptr);
+        // The pointer rests on open ground below the level's points.
+        moveMouse(400, 470);
+        tick();
+    }
+
+    static cTacticMap& map() { return *getTacticMap(); }
+
+    // The arc's kind between two points; -1 without one.
+    static int32_t arc(int32_t a, int32_t b)
+    {
+        const sArcInfo* info = map().getPoint(a).findArc(b);
+        return info ? info->type : -1;
+    }
+    static int32_t kind(eArcType type) { return static_cast<int32_t>(type); }
+
+    // Where the point shows on the screen.
+    static Vector2 onScreen(int32_t point) { return map().levelToScreen(map().getPoint(point).position); }
+
+    void moveTo(const Vector2& at)
+    {
+        moveMouse(static_cast<int>(at.x), static_cast<int>(at.y));
+        tick();
+    }
+
+    // A press on one point, the pointer drawn to the other in steps of a
+    // few pixels, a release there; a tick after each step.
+    void drag(const Vector2& from, const Vector2& to)
+    {
+        moveTo(from);
+        mouseDown();
+        tick();
+        constexpr int kSteps = 24;
+        for (int i = 1; i <= kSteps; ++i) {
+            const float f = static_cast<float>(i) / kSteps;
+            moveTo({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        }
+        mouseUp();
+        tick();
+    }
+
+    void clickOn(const Vector2& at)
+    {
+        moveTo(at);
+        mouseDown();
+        tick();
+        mouseUp();
+        tick();
+    }
+
+    // The control panel's number of the kind.
+    std::wstring shown(eCargoType type) const
+    {
+        return m_panel->getResourcesList()->getEntry(static_cast<int32_t>(type))->getString();
+    }
+
+    static std::size_t freeMen() { return map().getFreeMen().size(); }
+    static std::size_t busyMen() { return map().getBusyMen().size(); }
+
+    // The men of the level carrying something.
+    static std::vector<iMan*> carriers()
+    {
+        std::vector<iMan*> men;
+        for (iMan* man : map().getMen())
+            if (man->isFriend() && man->getCargo().getTotal(true) > 0)
+                men.push_back(man);
+        return men;
+    }
+
+    // RW_TEST_SHOTS names a folder to put the picture in, for a look at it
+    // (a binary PPM).
+    static void keep(const Picture& shot, const char* name)
+    {
+        const char* folder = std::getenv("RW_TEST_SHOTS");
+        if (!folder)
+            return;
+        std::ofstream out(std::filesystem::path(folder) / name, std::ios::binary);
+        out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const uint32_t rgb = shot.at(x, y);
+                const char pixel[3] = {char(rgb >> 16), char(rgb >> 8), char(rgb)};
+                out.write(pixel, 3);
+            }
+    }
+
+    std::unique_ptr<cGameSounds> m_sounds;
+    std::unique_ptr<cGameStrings> m_strings;
+    cStartPoint* m_camp = nullptr;
+    cMill* m_mill = nullptr;
+    cWarehouse* m_warehouse = nullptr;
+    cControlPanel* m_panel = nullptr;
+};
+
+} // namespace rwtest
