@@ -245,11 +245,6 @@ void cMill::onClick()
             m_pulseTimeLeft = m_unloadButton->getPeriod() / 2.0f;
         }
         playSound("wrong_action");
-        if (iTutorialManager* tutorial = getTutorialManager()) {
-            const Vector2 position = getPosition();
-            tutorial->tryStep(13, eTutorialTipKind::Action, m_unloadButton, true,
-                              Vector2{position.x - 70.0f, position.y}, false);
-        }
     }
 }
 
@@ -352,6 +347,14 @@ void cMill::update()
             }
         }
     }
+    // A full mill on the player's roads: the unload step, its arrow from
+    // the left of the unload button.
+    if (m_unloadButton && isPlayerConnected() && !(getLevel() == 0 && isIdle()) && !hasFreeSpace())
+        if (iTutorialManager* tutorial = getTutorialManager()) {
+            const Vector2 button = m_unloadButton->getPosition();
+            tutorial->tryStep(13, eTutorialTipKind::Action, m_unloadButton, true,
+                              Vector2{button.x - 70.0f, button.y}, false);
+        }
     if (m_unloadPulse) {
         m_pulseTimeLeft -= dt;
         if (m_pulseTimeLeft <= 0.0f) {

@@ -1,17 +1,20 @@
 #include "game/buildings/playerCatapult.h"
 
 #include "engine/core/converters.h"
+#include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xml.h"
 #include "engine/ui/picture.h"
 #include "game/buildings/xmlValues.h"
 #include "game/common/gameSounds.h"
+#include "game/common/profileVariables.h"
 #include "game/common/gameStrings.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/shellSeam.h"
 #include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
 #include "game/level/tutorialGate.h"
+#include "game/level/tutorialSteps.h"
 #include "game/widgets/flyingNumber.h"
 
 #include <algorithm>
@@ -78,6 +81,40 @@ void cPlayerCatapult::load(const Engine::iXmlNode& node)
         Engine::parseColor(m_disabledColor, colour);
     m_normalColor = getColor();
     buildingXml::readVector2(node, L"destroy_icons_offset", m_destroyIconsOffset);
+    if (const iTutorialManager* tutorial = getTutorialManager())
+        m_reminderPeriod = tutorial->getStepDelay(tutorialStep::kCatapultReminder);
+    m_reminderLeft = m_reminderPeriod;
+}
+
+void cPlayerCatapult::runReminder(float frameTime)
+{
+    // A reminder without a period would be due every frame: the player
+    // closes its tip and it is back at once, for as long as the level lasts.
+    if (m_reminderPeriod <= 0.0f)
+        return;
+    m_reminderLeft -= frameTime;
+    if (m_reminderLeft > 0.0f)
+        return;
+    m_reminderLeft = m_reminderPeriod;
+    remind();
+}
+
+bool cPlayerCatapult::remind()
+{
+    iTutorialManager* tutorial = getTutorialManager();
+    cTacticMap* map = getTacticMap();
+    if (!tutorial || !map || !tutorial->isEnabled() || tutorial->hasCurrentTip())
+        return false;
+    if (Engine::cProfileManager::getInt(profileKey::currentLevel) != tutorialStep::kReminderLevel)
+        return false;
+    if (getLevel() != 1 || map->getProductCount(tutorialStep::kCatapultSecondPlan) > 0 || map->isDragging())
+        return false;
+    if (!isTutorialTargetOnScreen(*this))
+        return false;
+    // Only a reminder that shows takes the aim and the dragged road away.
+    stopAiming();
+    map->cancelDraggedRoad();
+    return tutorial->showArrowTip(tutorialStep::kCatapultReminder, this, getPosition(), false);
 }
 
 const cPlayerCatapult::cCatapultUpgrade* cPlayerCatapult::levelRecord(int32_t level)
@@ -284,6 +321,7 @@ void cPlayerCatapult::update()
         tutorial->tryStep(35, eTutorialTipKind::Action, this, true, {0.0f, 0.0f}, false);
         tutorial->tryStep(36, eTutorialTipKind::Action, this, true, {0.0f, 0.0f}, false);
     }
+    runReminder(dt);
     if (m_chargeAnimation) {
         m_animTime -= dt;
         if (m_animTime > 0.0f) {

@@ -80,6 +80,20 @@ public:
     // iPlayerCatapult.
     void stopAiming() override;
 
+    // The reminder of the catapult's next step: its period is the delay of
+    // the tutorial's reminder step, taken at load (none when that is 0);
+    // the update counts it down on the running level, and each time it
+    // runs out it starts again and the reminder is tried.
+    void runReminder(float frameTime);
+    // Shows the reminder's arrow at the catapult when the tutorial is on
+    // and shows no tip, the level is the reminder's, the catapult is at
+    // level 1, the player holds no plan of its next level, does not drag
+    // the map, and sees the catapult whole; only then the catapult stops
+    // aiming and a dragged road is dropped. True when it shows.
+    bool remind();
+    float getReminderPeriod() const { return m_reminderPeriod; }
+    float getReminderLeft() const { return m_reminderLeft; }
+
     // Build, aim or load, as due.
     void onClick();
     const sResources& getChargePrice();
@@ -108,4 +122,6 @@ private:
     DXColor m_disabledColor;
     DXColor m_normalColor;
     Vector2 m_destroyIconsOffset{0.0f, 0.0f};
+    float m_reminderPeriod = 0.0f;
+    float m_reminderLeft = 0.0f;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/arch.h"
 #include "engine/core/timer.h"
 #include "engine/core/xml.h"
+#include "engine/media/renderDevice.h"
 #include "engine/ui/picture.h"
 #include "engine/core/core.h"
 #include "engine/core/vectorMath.h"
@@ -14,6 +15,7 @@
 #include "game/common/gameSounds.h"
 #include "game/level/levelStatistics.h"
 #include "game/level/tacticMap.h"
+#include "game/level/tutorialSteps.h"
 #include "game/level/unitsSeam.h"
 #include "game/widgets/timedEffect.h"
 #include "game/widgets/tipInfo.h"
@@ -251,6 +253,24 @@ void cStartPoint::update()
     cBuilding::update();
     const Engine::cTimer* timer = Engine::getTimer();
     moveCaravan(timer ? timer->getFrameTime() : 0.0f);
+    // The scrolling step points from the caravan to the screen's right
+    // edge, where the rest of the level lies.
+    if (iTutorialManager* tutorial = getTutorialManager()) {
+        const Engine::iRenderDevice* device = Engine::getRenderDevice();
+        const Vector2 edge = device ? Vector2{float(device->getWidth()) - 10.0f, float(device->getHeight()) * 0.5f}
+                                    : Vector2{0.0f, 0.0f};
+        tutorial->tryStep(tutorialStep::kScrollLevel, eTutorialTipKind::Action, m_caravan, true, edge, false);
+    }
+}
+
+void cStartPoint::setPosition(const Vector2& position)
+{
+    cBuilding::setPosition(position);
+    // Moved on a running level: the player scrolls it, which is what the
+    // scrolling step asks.
+    const cTacticMap* map = getTacticMap();
+    if (map && !map->isPaused())
+        closeTutorialTipOn(m_caravan);
 }
 
 void cStartPoint::moveCaravan(float dt)

@@ -55,7 +55,10 @@ public:
     void init() override;
     void save(Engine::iArch& arch) override;
     void restore(Engine::iArch& arch) override;
+    // Also asks the tutorial to show how to scroll the level.
     void update() override;
+    // Moved with the scrolled level: the scrolling tip is done.
+    void setPosition(const Vector2& position) override;
     void updateView(bool hide) override;
     eLevelObjectType getTypeId() const override { return eLevelObjectType::StartPoint; }
     std::string getStateImageName() override { return m_caravanComing ? "init_state" : "normal_state"; }

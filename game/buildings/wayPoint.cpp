@@ -8,6 +8,7 @@
 #include "game/buildings/upgradableBuilding.h"
 #include "game/buildings/xmlValues.h"
 #include "game/level/tacticMap.h"
+#include "game/level/tutorialSteps.h"
 #include "game/units/road.h"
 #include "game/units/roadPlan.h"
 #include "game/widgets/upgradePrice.h"
@@ -413,6 +414,10 @@ void cWayPoint::update()
     cFieldObject<cLevelObject>::update();
     const Engine::cTimer* timer = Engine::getTimer();
     updateGateAnimation(timer ? timer->getFrameTime() : 0.0f);
+    // Which way point the road step points at is the tutorial's choice.
+    if (iTutorialManager* tutorial = getTutorialManager())
+        tutorial->tryStep(tutorialStep::kWayPointRoad, eTutorialTipKind::Action, this, true, Vector2{0.0f, 0.0f},
+                          false);
 }
 
 void cWayPoint::startGatesBuilding(float buildTime)

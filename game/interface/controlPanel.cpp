@@ -11,6 +11,7 @@
 #include "game/level/tacticMap.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/upgradableUnit.h"
+#include "game/tips/tutuorialButtons.h"
 #include "game/widgets/iconText.h"
 #include "game/widgets/newControlEffect.h"
 #include "game/widgets/priceList.h"
@@ -64,11 +65,11 @@ cControlPanel::cControlPanel(Engine::cView* /*owner*/) : Engine::cBack(nullptr)
     registerButtonAction(onMenuClick, m_menuButton);
     // The way back to the previous level is the start point's.
     m_goBackButton = new cTips<Engine::cOverlayButton>(this);
-    m_buyManButton = new tPanelBuyButton(this);
+    m_buyManButton = new cTutuorialManButton(this);
     registerButtonAction(onBuyManClick, m_buyManButton);
-    m_idolButton = new tPanelBuyButton(this);
+    m_idolButton = new cTutuorialIdolButton(this);
     registerButtonAction(onIdolClick, m_idolButton);
-    m_catapultButton = new tPanelBuyButton(this);
+    m_catapultButton = new cTutuorialCatapultButton(this);
     registerButtonAction(onCatapultClick, m_catapultButton);
     m_wheelIcon = new cTips<Engine::cPicture>(this);
 }

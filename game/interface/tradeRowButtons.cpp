@@ -1,6 +1,7 @@
 #include "game/interface/tradeRowButtons.h"
 
 #include "game/level/tutorialGate.h"
+#include "game/level/tutorialSteps.h"
 
 cTradeRowButton::cTradeRowButton(Engine::cView* parent) : cBuyButton(parent) {}
 
@@ -20,11 +21,7 @@ void cTradeRowButton::update()
     cBuyButton::update();
     if (!isEnabled() || !isAffordable())
         return;
-    const int32_t step = tutorialStep();
-    if (step < 0)
-        return;
-    if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep(step, eTutorialTipKind::Action, this, false, Vector2{0.0f, 0.0f}, false);
+    requestTradeRowStep(this, tutorialStep());
 }
 
 int32_t cTutuorialShopButton::tutorialStep() const
@@ -33,19 +30,5 @@ int32_t cTutuorialShopButton::tutorialStep() const
     const cMarketTask* task = getTask();
     if (!task)
         return -1;
-    switch (task->getProductId()) {
-    case 16:
-        return 10;
-    case 21:
-        return 17;
-    case 26:
-        return 26;
-    default:
-        break;
-    }
-    const sResources& yield = task->getDstCargo();
-    int64_t goods = 0;
-    for (eCargoType kind : {eCargoType::Food, eCargoType::Wood, eCargoType::Stone, eCargoType::Iron})
-        goods += yield.get(kind);
-    return goods != 0 ? 22 : -1;
+    return tutorialStep::shopRowStep(task->getProductId(), task->getDstCargo());
 }

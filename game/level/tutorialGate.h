@@ -40,6 +40,24 @@ public:
     // tutorial that waits for no such step has nothing to do.
     virtual void finishStep(int32_t /*stepId*/) {}
 
+    // ---- What a requester may ask besides its step ----
+    // A step is done once its tip closed or its owner finished it.
+    virtual bool isStepDone(int32_t /*stepId*/) const { return false; }
+    // Any tip shows, with a target or without.
+    virtual bool hasCurrentTip() const { return false; }
+    // The step's delay, seconds: the period of a reminder that shows the
+    // step again and again (0: the step has none, so no reminder).
+    virtual float getStepDelay(int32_t /*stepId*/) const { return 0.0f; }
+    // Shows the step's arrow tip at once, past every check of tryStep: the
+    // reminder that calls it has made its own. The step counts as new
+    // while its tip shows, however often it was done before, so that the
+    // tip stays until it is closed. True when the tip shows.
+    virtual bool showArrowTip(int32_t /*stepId*/, Engine::cView* /*target*/, const Vector2& /*point*/,
+                              bool /*follow*/)
+    {
+        return false;
+    }
+
 protected:
     virtual ~iTutorialManager() = default;
 };

@@ -18,6 +18,7 @@
 #include "game/level/levelQueries.h"
 #include "game/level/tacticMap.h"
 #include "game/level/tutorialGate.h"
+#include "game/level/tutorialSteps.h"
 #include "game/shell/game.h"
 #include "game/shell/levelRecordHead.h"
 #include "game/shell/loadingScreen.h"
@@ -304,8 +305,11 @@ void cStrategicMap::onLevelNodeClick(Engine::cButtonPrototype* button)
     if (!map || !button)
         return;
     const auto level = int32_t(button->getUserData());
-    if (iTutorialManager* tutorial = getTutorialManager())
+    if (iTutorialManager* tutorial = getTutorialManager()) {
         tutorial->closeCurrentTip();
+        // The player has found the way into a level, with the tip or without.
+        tutorial->finishStep(tutorialStep::kStrategicNode);
+    }
     iGame* game = iGame::get();
     const sLevelRecord* record = game ? game->getLevelRecord(level) : nullptr;
     if (asksReplay(record ? &record->bytes : nullptr)) {

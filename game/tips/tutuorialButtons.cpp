@@ -38,3 +38,40 @@ void cTutuorialUpgradeButton::update()
     if (iTutorialManager* tutorial = getTutorialManager())
         tutorial->tryStep(m_stepId, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
 }
+
+namespace {
+
+void askPanelStep(Engine::cView* button, int32_t step)
+{
+    if (iTutorialManager* tutorial = getTutorialManager())
+        tutorial->tryStep(step, eTutorialTipKind::Action, button, true, Vector2{0.0f, 0.0f}, false);
+}
+
+} // namespace
+
+cTutuorialManButton::cTutuorialManButton(Engine::cView* parent) : cTips<cBuyButton>(parent) {}
+
+void cTutuorialManButton::update()
+{
+    cTips<cBuyButton>::update();
+    if (isAffordable() && isVisible())
+        askPanelStep(this, kStep);
+}
+
+cTutuorialIdolButton::cTutuorialIdolButton(Engine::cView* parent) : cTips<cBuyButton>(parent) {}
+
+void cTutuorialIdolButton::update()
+{
+    cTips<cBuyButton>::update();
+    if (isAffordable() && isVisible() && isEnabled())
+        askPanelStep(this, kStep);
+}
+
+cTutuorialCatapultButton::cTutuorialCatapultButton(Engine::cView* parent) : cTips<cBuyButton>(parent) {}
+
+void cTutuorialCatapultButton::update()
+{
+    cTips<cBuyButton>::update();
+    if (isAffordable() && isVisible())
+        askPanelStep(this, kStep);
+}

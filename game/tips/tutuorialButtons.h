@@ -1,8 +1,9 @@
-// The two buttons that ask the tutorial for their step while they can be
+// The buttons that ask the tutorial for their step while they can be
 // used: the start point's back tile (step 30, while the level has a
-// previous one) and the upgrade button of a building with a tutorial step
-// (while the player can afford it). Each asks every frame; the tutorial
-// decides whether the step shows.
+// previous one), the upgrade button of a building with a tutorial step
+// (while the player can afford it) and the control panel's three buy
+// buttons (a man, an idol, a catapult). Each asks every frame; the
+// tutorial decides whether the step shows.
 #pragma once
 
 #include "game/level/fieldObject.h"
@@ -37,4 +38,32 @@ public:
 
 private:
     int32_t m_stepId;
+};
+
+// The control panel's buy buttons: after the panel button's update, while
+// the button is affordable and shown (the idol's also enabled), the
+// button's step as an action tip on it, in the level. The panel's click
+// handlers close a tip that points at them.
+class cTutuorialManButton : public cTips<cBuyButton> {
+public:
+    static constexpr int32_t kStep = 29;
+
+    explicit cTutuorialManButton(Engine::cView* parent);
+    void update() override;
+};
+
+class cTutuorialIdolButton : public cTips<cBuyButton> {
+public:
+    static constexpr int32_t kStep = 27;
+
+    explicit cTutuorialIdolButton(Engine::cView* parent);
+    void update() override;
+};
+
+class cTutuorialCatapultButton : public cTips<cBuyButton> {
+public:
+    static constexpr int32_t kStep = 33;
+
+    explicit cTutuorialCatapultButton(Engine::cView* parent);
+    void update() override;
 };

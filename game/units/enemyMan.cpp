@@ -241,7 +241,7 @@ void cEnemyMan::update()
         else if (goal == static_cast<int32_t>(eGoalType::DestroyRoad) && isDestroyingRoad())
             step = 48;
         if (step != 0)
-            tutorial->tryStep(step, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
+            tutorial->tryStep(step, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, true);
     }
     if (!m_timedLook) {
         addAnimationTime(getWalkAnimationSpeed() * getAnimationFactor() * dt);

@@ -6,6 +6,7 @@
 #include "game/level/tutorialGate.h"
 #include "game/widgets/flyingNumber.h"
 #include "tests/buildings/millFixture.h"
+#include "tests/support/recordingTutorial.h"
 #include "tests/support/testFiles.h"
 
 #include <gtest/gtest.h>
@@ -412,6 +413,42 @@ TEST_F(MillTest, OnlyTheFoodMillAsksForItsTutorialSteps)
             map().clearLevel();
             m_subject = nullptr;
         }
+    }
+}
+
+TEST_F(MillTest, AFullMillOnThePlayersRoadsAsksEveryFrameForTheUnloadStep)
+{
+    struct Case {
+        const char* situation;
+        int32_t level;
+        bool connected;
+        bool full;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"full and connected", 2, true, true, true},
+        {"room left", 2, true, false, false},
+        {"off the player's roads", 2, false, true, false},
+        {"an idle site at level 0", 0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        cMill& target = stoneMill(c.level, {0, 5, 2, 5, 5}, {1, 8, 8, 1, 1});
+        target.setPlayerConnected(c.connected);
+        target.setCargo(0, 0, 0, c.full ? 2 : 1, 0);
+        rwtest::RecordingTutorial tutorial;
+        target.update();
+        target.update();
+        std::vector<rwtest::sStepRequest> expected;
+        if (c.asks) {
+            const Vector2 button = target.getUnloadButton()->getPosition();
+            const rwtest::sStepRequest request{13, eTutorialTipKind::Action, target.getUnloadButton(), true,
+                                               Vector2{button.x - 70.0f, button.y}, false};
+            expected = {request, request};
+        }
+        EXPECT_EQ(tutorial.requestsFor(13), expected);
+        map().clearLevel();
+        m_subject = nullptr;
     }
 }
 

@@ -4,7 +4,10 @@
 #include "game/buildings/buildingMakers.h"
 #include "game/buildings/startPoint.h"
 #include "game/level/shellSeam.h"
+#include "engine/media/renderDevice.h"
+#include "engine/ui/picture.h"
 #include "tests/buildings/buildingFixture.h"
+#include "tests/support/recordingTutorial.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,50 @@ TEST_F(StartPointBridgeTest, ALevelShownAsABareGraphDoesNotAsk)
     map().askGoBack(cStartPoint::onGoBackYes, cStartPoint::onGoBackNo);
     EXPECT_TRUE(questions.asked.empty());
     map().setGraphOnly(false);
+}
+
+TEST_F(StartPointBridgeTest, ItAsksForTheScrollingStepFromItsCaravanToTheScreensRightEdge)
+{
+    cStartPoint& start = build(R"(PrevLevel="2")");
+    rwtest::RecordingTutorial tutorial;
+    start.update();
+    const Engine::iRenderDevice* device = Engine::getRenderDevice();
+    ASSERT_NE(device, nullptr);
+    const rwtest::sStepRequest expected{55, eTutorialTipKind::Action, start.getCaravan(), true,
+                                        Vector2{float(device->getWidth()) - 10.0f, float(device->getHeight()) / 2.0f},
+                                        false};
+    EXPECT_EQ(tutorial.requestsFor(55), std::vector<rwtest::sStepRequest>{expected});
+}
+
+TEST_F(StartPointBridgeTest, MovedOnARunningLevelItClosesTheScrollingTipAtItsCaravan)
+{
+    struct Case {
+        const char* situation;
+        bool paused;
+        bool tipAtCaravan;
+        int closed;
+    };
+    const Case cases[] = {
+        {"the level scrolls under the tip", false, true, 1},
+        {"the level waits", true, true, 0},
+        {"another tip shows", false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        cStartPoint& start = build(R"(PrevLevel="2")");
+        if (c.paused)
+            map().pause();
+        else
+            map().resume();
+        rwtest::RecordingTutorial tutorial;
+        Engine::cView other(nullptr);
+        tutorial.tipTarget = c.tipAtCaravan ? static_cast<Engine::cView*>(start.getCaravan()) : &other;
+        const Vector2 at = start.getPosition();
+        start.setPosition(Vector2{at.x - 30.0f, at.y});
+        EXPECT_EQ(tutorial.closed, c.closed);
+        map().clearLevel();
+        m_start = nullptr;
+    }
 }
 
 } // namespace

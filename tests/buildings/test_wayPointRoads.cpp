@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -147,7 +148,10 @@ TEST_F(WayPointRoadTest, AClickOnARoadTheLevelCannotPayShowsTheLackAndBuildsNoth
     ASSERT_EQ(panel.lacks.size(), 2u);
     EXPECT_EQ(panel.lacks[0], goods(0, 0, 2, 1, 0)) << "the plan's whole price";
     EXPECT_EQ(wayPoint(2).getFailedRoadAttempts(), 2);
-    EXPECT_TRUE(tutorial.steps.empty()) << "no building stands on the point";
+    // Every way point asks for the road step every frame; the lack asks
+    // for nothing here.
+    EXPECT_TRUE(std::all_of(tutorial.steps.begin(), tutorial.steps.end(), [](const auto& step) { return step.id == 43; }))
+        << "no building stands on the point";
     ASSERT_NE(wayPoint(2).getRoadPlan(), nullptr) << "the plan stays shown and can be clicked again";
     EXPECT_TRUE(map().getTransactionManager()->getGoals().empty());
     EXPECT_EQ(arc(1, 2), 0);

@@ -22,6 +22,7 @@
 #include "game/widgets/priceList.h"
 #include "tests/media/test_soundFixtures.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/recordingTutorial.h"
 #include "tests/support/testStorage.h"
 #include "tests/support/thrownText.h"
 
@@ -593,7 +594,11 @@ TEST_F(ControlPanelTest, TheTutorialPointsAtTheCatapultWhileItCannotBeAfforded)
     tick();
     ASSERT_FALSE(m_panel->getCatapultButton()->isAffordable());
     const RecordingTutorial::sStep step{32, eTutorialTipKind::Arrow, m_panel->getCatapultButton()};
-    EXPECT_EQ(tutorial.steps, std::vector<RecordingTutorial::sStep>{step});
+    std::vector<RecordingTutorial::sStep> catapultSteps;
+    for (const RecordingTutorial::sStep& asked : tutorial.steps)
+        if (asked.target == m_panel->getCatapultButton())
+            catapultSteps.push_back(asked);
+    EXPECT_EQ(catapultSteps, std::vector<RecordingTutorial::sStep>{step});
 
     setPlans(0, 1);
     m_warehouse->setCargo(20, 0, 0, 10, 5);
@@ -601,7 +606,52 @@ TEST_F(ControlPanelTest, TheTutorialPointsAtTheCatapultWhileItCannotBeAfforded)
     ASSERT_TRUE(m_panel->getCatapultButton()->isAffordable());
     tutorial.steps.clear();
     tick();
-    EXPECT_TRUE(tutorial.steps.empty());
+    // Affordable, the button asks for its own step instead.
+    for (const RecordingTutorial::sStep& asked : tutorial.steps)
+        EXPECT_NE(asked.id, 32);
+}
+
+TEST_F(ControlPanelTest, EachBuyButtonAsksForItsStepWhileItCanBeUsed)
+{
+    struct Case {
+        const char* situation;
+        bool affordable;
+        bool visible;
+        bool enabled;
+        // The steps of the buy-man, idol and catapult buttons; -1 none.
+        int32_t man, idol, catapult;
+    };
+    const Case cases[] = {
+        {"affordable, shown and enabled", true, true, true, 29, 27, 33},
+        {"affordable but hidden", true, false, true, -1, -1, -1},
+        {"shown but not affordable", false, true, true, -1, -1, -1},
+        {"affordable and shown but disabled", true, true, false, 29, -1, 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        const std::pair<tPanelBuyButton*, int32_t> buttons[] = {{m_panel->getBuyManButton(), c.man},
+                                                                {m_panel->getIdolButton(), c.idol},
+                                                                {m_panel->getCatapultButton(), c.catapult}};
+        for (const auto& [button, step] : buttons) {
+            rwtest::RecordingTutorial tutorial;
+            button->setAffordable(c.affordable);
+            if (c.visible)
+                button->show();
+            else
+                button->hide();
+            if (c.enabled)
+                button->enable();
+            else
+                button->disable();
+            button->update();
+            std::vector<rwtest::sStepRequest> expected;
+            if (step >= 0)
+                expected.push_back({step, eTutorialTipKind::Action, button, true, Vector2{0.0f, 0.0f}, false});
+            EXPECT_EQ(tutorial.requests, expected);
+            button->show();
+            button->enable();
+        }
+    }
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "game/shell/startScreens.h"
 #include "game/shell/strategicMap.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/recordingTutorial.h"
 #include "tests/support/viewStands.h"
 
 #include <gtest/gtest.h>
@@ -560,6 +561,27 @@ TEST_F(StrategicMap, StartAGameLoadsTheGameAndShowsItsMapAndTheMapsButtonGoesBac
     ASSERT_TRUE(tickUntil([] { return getMainMenu() && getStrategicMap() == nullptr && getGame() == nullptr; }));
     EXPECT_EQ(getTacticMap(), nullptr);
     ASSERT_TRUE(tickUntil([] { return stands(getMainMenu()); }));
+}
+
+TEST_F(StrategicMap, TheNodesAskForTheirStepOutsideTheLevelAndALevelNodesClickFinishesIt)
+{
+    start();
+    rwtest::RecordingTutorial tutorial;
+    cStrategicMap& map = openMap();
+    tick();
+    const std::vector<rwtest::sStepRequest> asked = tutorial.requestsFor(54);
+    ASSERT_FALSE(asked.empty());
+    for (const rwtest::sStepRequest& request : asked) {
+        EXPECT_EQ(request.kind, eTutorialTipKind::Action);
+        EXPECT_FALSE(request.inLevel);
+        EXPECT_FALSE(request.follow);
+    }
+    EXPECT_EQ(asked.front().target, map.getLevelNode(0));
+    EXPECT_TRUE(tutorial.finished.empty());
+
+    // Found the way into a level without the tip: the step is done all the same.
+    clickAt(map.getLevelNode(0)->getPosition());
+    EXPECT_EQ(tutorial.finished, std::vector<int32_t>{54});
 }
 
 } // namespace

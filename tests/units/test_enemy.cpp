@@ -11,6 +11,7 @@
 #include "game/widgets/flyingNumber.h"
 #include "game/widgets/timedEffect.h"
 #include "tests/support/memoryArch.h"
+#include "tests/support/recordingTutorial.h"
 #include "tests/support/testStorage.h"
 #include "tests/units/enemySupport.h"
 #include "tests/units/friendManSupport.h"
@@ -310,6 +311,31 @@ TEST_F(EnemyManTest, AKilledEnemyLeavesTheLevelAndItsEffectShowsWhereHeStood)
         if (auto* effect = dynamic_cast<cTimedEffect*>(child))
             shown = shown || (effect->isVisible() && effect->getPosition().x == at.x && effect->getPosition().y == at.y);
     EXPECT_TRUE(shown);
+}
+
+TEST_F(EnemyManTest, AnEnemyAsksForTheArrowOfHisGoalAndTheArrowFollowsHim)
+{
+    struct Row {
+        int goalType;
+        int step;  // -1 none
+    };
+    // Stealing, destroying a building; a road only once he breaks it; a
+    // fence never.
+    const Row rows[] = {{2, 47}, {1, 49}, {0, -1}, {3, -1}};
+    buildRow();
+    for (const Row& row : rows) {
+        cEnemyMan& e = enemy(0, R"(goal_type=")" + std::to_string(row.goalType)
+                                    + R"(" goal_src="2" goal_dst="3" task_parameter="4")");
+        ASSERT_TRUE(e.createGoal()) << row.goalType;
+        if (map().isPaused())
+            map().resume();
+        RecordingTutorial tutorial;
+        e.update();
+        std::vector<sStepRequest> expected;
+        if (row.step >= 0)
+            expected.push_back({row.step, eTutorialTipKind::Arrow, &e, true, Vector2{0.0f, 0.0f}, true});
+        EXPECT_EQ(tutorial.requests, expected) << row.goalType;
+    }
 }
 
 } // namespace

@@ -1,0 +1,191 @@
+// The player catapult's reminder on the real level screen, with a tutorial
+// that records what it is asked: its period is the reminder step's delay,
+// each run-out tries it once, and it shows its arrow at the catapult only
+// in the situation it is for; only a reminder that shows takes the
+// catapult's aim and the player's dragged road away.
+#include "engine/core/profileManager.h"
+#include "game/level/tutorialSteps.h"
+#include "tests/buildings/idolCatapultFixture.h"
+#include "tests/support/recordingTutorial.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace rwtest;
+
+const char* const kLevels = R"(<Bullet size="4,4"/><DamageArea size="1,1"/><Upgrades>)"
+                            R"(<Upgrade MenAmount="1" Wood="1"/>)"
+                            R"(<Upgrade MenAmount="1" Wood="1" DamageRadius="150" Height="20">)"
+                            R"(<ChargeCargo Money="5" Stone="2"/></Upgrade>)"
+                            R"(<Upgrade MenAmount="1" Wood="1" DamageRadius="250" Height="30">)"
+                            R"(<ChargeCargo Stone="2"/></Upgrade>)"
+                            R"(</Upgrades>)";
+
+class CatapultReminderTest : public IdolCatapultTest {
+protected:
+    void SetUp() override
+    {
+        IdolCatapultTest::SetUp();
+        tutorial.emplace();
+        tutorial->delays[tutorialStep::kCatapultReminder] = 2.0f;
+    }
+    void TearDown() override
+    {
+        IdolCatapultTest::TearDown();
+        tutorial.reset();
+    }
+
+    cPlayerCatapult& catapult(int32_t level)
+    {
+        settings(eLevelObjectType::PlayerCatapult, R"(bullet_speed="100" turn_speed="2")", kLevels);
+        buildWith(R"(<Building Type="6" Position="200,50" Level=")" + std::to_string(level)
+                  + R"("><Points><Point index="2"/></Points></Building>)");
+        cPlayerCatapult* made = find<cPlayerCatapult>();
+        made->setPlayerConnected(true);
+        made->updateView(false);
+        // The level file's build chooses the level played.
+        Engine::cProfileManager::setInt("CurrentLevel", tutorialStep::kReminderLevel);
+        Engine::cProfileManager::setInt("Product32", 0);
+        // The level screen turns the tutorial off until its play starts.
+        tutorial->enabled = true;
+        return *made;
+    }
+
+    std::optional<RecordingTutorial> tutorial;
+};
+
+TEST_F(CatapultReminderTest, ItShowsItsArrowAtTheCatapultOnlyInItsSituation)
+{
+    struct Case {
+        const char* situation;
+        int32_t catapultLevel = 1;
+        bool tutorialOn = true;
+        bool tipShowing = false;
+        int32_t currentLevel = tutorialStep::kReminderLevel;
+        int32_t plans = 0;
+        bool draggingMap = false;
+        bool offScreen = false;
+        bool shows = false;
+    };
+    const Case cases[] = {
+        {.situation = "all holds", .shows = true},
+        {.situation = "the tutorial is off", .tutorialOn = false},
+        {.situation = "a tip shows", .tipShowing = true},
+        {.situation = "another level", .currentLevel = tutorialStep::kReminderLevel - 1},
+        {.situation = "the catapult is not built", .catapultLevel = 0},
+        {.situation = "the catapult is raised", .catapultLevel = 2},
+        {.situation = "the player holds the next plan", .plans = 1},
+        {.situation = "the player drags the map", .draggingMap = true},
+        {.situation = "the catapult is off the screen", .offScreen = true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        cPlayerCatapult& subject = catapult(c.catapultLevel);
+        tutorial->forget();
+        tutorial->tipTarget = nullptr;
+        tutorial->tipShown = c.tipShowing;
+        tutorial->enabled = c.tutorialOn;
+        Engine::cProfileManager::setInt("CurrentLevel", c.currentLevel);
+        Engine::cProfileManager::setInt("Product32", c.plans);
+        map().setDragging(c.draggingMap);
+        if (c.offScreen)
+            subject.setPosition(Vector2{-50.0f, subject.getPosition().y});
+
+        EXPECT_EQ(subject.remind(), c.shows);
+        std::vector<sStepRequest> expected;
+        if (c.shows)
+            expected.push_back({tutorialStep::kCatapultReminder, eTutorialTipKind::Arrow, &subject, true,
+                                subject.getPosition(), false});
+        EXPECT_EQ(tutorial->shown, expected);
+        // The reminder is shown directly, never requested.
+        EXPECT_TRUE(tutorial->requestsFor(tutorialStep::kCatapultReminder).empty());
+
+        map().setDragging(false);
+        map().clearLevel();
+        m_built = false;
+    }
+}
+
+TEST_F(CatapultReminderTest, ItsPeriodIsTheReminderStepsDelayAndEachRunOutTriesItOnce)
+{
+    struct Case {
+        const char* name;
+        float delay;
+        std::vector<float> frames;
+        // Reminders shown after each frame, the tip closed after each.
+        std::vector<int> shownAfter;
+    };
+    const Case cases[] = {
+        {"runs out after two seconds", 2.0f, {0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 0, 1}},
+        {"starts again from the delay", 2.0f, {2.0f, 1.0f, 0.9f, 0.2f}, {1, 1, 1, 2}},
+        {"a long frame tries it once", 1.0f, {5.0f, 0.5f}, {1, 1}},
+        {"without a delay it never runs out", 0.0f, {0.1f, 0.1f, 0.1f}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tutorial->delays[tutorialStep::kCatapultReminder] = c.delay;
+        cPlayerCatapult& subject = catapult(1);
+        EXPECT_EQ(subject.getReminderPeriod(), c.delay);
+        tutorial->forget();
+        std::vector<int> shownAfter;
+        for (float frame : c.frames) {
+            subject.runReminder(frame);
+            shownAfter.push_back(static_cast<int>(tutorial->shown.size()));
+            tutorial->closeCurrentTip();
+        }
+        EXPECT_EQ(shownAfter, c.shownAfter);
+        map().clearLevel();
+        m_built = false;
+    }
+}
+
+TEST_F(CatapultReminderTest, TheLevelsFramesRunTheReminder)
+{
+    tutorial->delays[tutorialStep::kCatapultReminder] = 0.5f;
+    cPlayerCatapult& subject = catapult(1);
+    tutorial->forget();
+    for (int frame = 0; frame < 200 && tutorial->shown.empty(); ++frame)
+        tick();
+    ASSERT_EQ(tutorial->shown.size(), 1u);
+    EXPECT_EQ(tutorial->shown.front().target, &subject);
+}
+
+TEST_F(CatapultReminderTest, OnlyAReminderThatShowsDropsTheDraggedRoad)
+{
+    cPlayerCatapult& subject = catapult(1);
+    setLevelObjectMaker(eLevelObjectType::DraggedRoad, [](Engine::cView* parent) -> cLevelObject* {
+        return new TestLevelObject<eLevelObjectType::DraggedRoad>(parent);
+    });
+    // A road dragged from the start point, on the player's roads.
+    m_start->setSize(Vector2{40.0f, 40.0f});
+    m_start->setPosition(Vector2{100.0f, 100.0f});
+    map().getPoint(1).playerConnected = true;
+    const Vector2 at = m_start->getPosition();
+    auto drag = [&] {
+        moveMouse(static_cast<int>(at.x), static_cast<int>(at.y));
+        tick();
+        mouseDown();
+        tick();
+    };
+    drag();
+    ASSERT_NE(map().getDraggedRoad(), nullptr);
+
+    // Refused (a tip shows): the road stays.
+    tutorial->tipShown = true;
+    EXPECT_FALSE(subject.remind());
+    EXPECT_NE(map().getDraggedRoad(), nullptr);
+
+    tutorial->tipShown = false;
+    EXPECT_TRUE(subject.remind());
+    EXPECT_EQ(map().getDraggedRoad(), nullptr);
+    mouseUp();
+    tick();
+}
+
+} // namespace
