@@ -40,6 +40,16 @@ public:
     // tutorial that waits for no such step has nothing to do.
     virtual void finishStep(int32_t /*stepId*/) {}
 
+    // ---- What the catapult's reminder asks ----
+    // The step's waiting time in seconds (the reminder's period).
+    virtual float getStepDelay(int32_t /*stepId*/) const { return 0.0f; }
+    // Shows the step's arrow tip at once, whatever the step's progress.
+    virtual void showArrowTip(int32_t /*stepId*/, Engine::cView* /*target*/, const Vector2& /*point*/,
+                              bool /*follow*/)
+    {
+    }
+    virtual bool hasCurrentTip() const { return false; }
+
 protected:
     virtual ~iTutorialManager() = default;
 };
