@@ -18,6 +18,7 @@
 #include "game/common/gameStrings.h"
 #include "game/common/profileVariables.h"
 #include "game/interface/controlPanel.h"
+#include "game/interface/tutorialManager.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/levelObject.h"
 #include "game/level/levelObjectFactory.h"
@@ -109,6 +110,7 @@ protected:
         Engine::setNewProfileHook(resetProfileProgress);
         m_sounds = std::make_unique<cGameSounds>();
         m_strings = std::make_unique<cGameStrings>();
+        new cTutorialManager();
         useTipIcons();
         useControlPanel();
         registerGameMakers();
