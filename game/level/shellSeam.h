@@ -64,6 +64,8 @@ public:
     using tDone = void (*)();
     // 3 are the closing comics.
     virtual void showComics(int32_t comicsId, tDone done) = 0;
+    // A comic is on the screen (the tutorial waits until it has gone).
+    virtual bool isShowing() const { return false; }
 
 protected:
     virtual ~iComicsManager() = default;

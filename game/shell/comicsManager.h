@@ -126,7 +126,7 @@ public:
     // Plays the comics (0 to 3, eComicsId) and calls `done` once when it is
     // closed. A number the script does not have calls `done` at once.
     void showComics(int32_t comicsId, tDone done) override;
-    bool isShowing() const { return m_current != -1; }
+    bool isShowing() const override { return m_current != -1; }
     void setAwaiting(bool awaiting) { m_awaiting = awaiting; }
     bool isAwaiting() const { return m_awaiting; }
 

@@ -8,6 +8,7 @@
 #include "engine/core/xmlNode.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/profileVariables.h"
+#include "game/interface/tutorialManager.h"
 #include "game/shell/gameMenu.h"
 #include "game/shell/mainMenu.h"
 #include "game/shell/startScreens.h"
@@ -109,8 +110,25 @@ std::string saveFilePath()
     return Engine::cProfileManager::getProfilesFolder() + profiles->getCurrentProfileId() + ".save";
 }
 
+// ---- The tutorial's block ----
+// The tutorial manager, when the program has one, holds the live progress:
+// it takes the block when a profile is read and gives it when one is
+// written. Without one the game keeps the block as it was read.
+
+namespace {
+
+void handToTutorial(const cGame::tTutorialBlock& block)
+{
+    if (cTutorialManager* tutorial = cTutorialManager::getInstance())
+        tutorial->readState(block);
+}
+
+} // namespace
+
 void cGame::loadProfile()
 {
+    // A profile without a file starts the tutorial from the beginning.
+    handToTutorial(m_tutorial);
     const std::string path = saveFilePath();
     Engine::cFileSystem* files = Engine::getFileSystem();
     if (path.empty() || !files->exists(path))
@@ -147,6 +165,7 @@ void cGame::apply(const sProfileSaveFile& save)
     for (const sSavedAward& award : save.awards)
         m_awards[award.id] = award;
     m_tutorial = save.tutorial;
+    handToTutorial(m_tutorial);
     for (size_t i = 0; i < save.products.size(); ++i)
         Engine::cProfileManager::setInt(makeIndexedKey(profileKey::product, int32_t(i)), save.products[i]);
     for (const sLevelRecord& record : save.levels)
@@ -158,7 +177,8 @@ std::string cGame::saveFileBytes() const
     sProfileSaveFile save;
     for (const auto& [id, award] : m_awards)
         save.awards.push_back(award);
-    save.tutorial = m_tutorial;
+    const cTutorialManager* tutorial = cTutorialManager::getInstance();
+    save.tutorial = tutorial ? tutorial->writeState() : m_tutorial;
     for (int32_t i = 0; i < kProductCount; ++i)
         save.products.push_back(Engine::cProfileManager::getInt(makeIndexedKey(profileKey::product, i)));
     for (const auto& [level, record] : m_levels)
@@ -199,4 +219,6 @@ void resetProfileProgress()
     levels->release();
     if (cGame* game = getGame())
         game->resetKeptProgress();
+    if (cTutorialManager* tutorial = cTutorialManager::getInstance())
+        tutorial->resetProgress();
 }

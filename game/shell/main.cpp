@@ -25,6 +25,7 @@
 #include "game/common/gameStrings.h"
 #include "game/interface/controlPanel.h"
 #include "game/interface/tradeMenus.h"
+#include "game/interface/tutorialManager.h"
 #include "game/level/registry.h"
 #include "game/shell/comicsManager.h"
 #include "game/shell/entry.h"
@@ -112,8 +113,9 @@ int main(int argc, char** argv)
         Engine::setNewProfileHook(resetProfileProgress);
         gameSounds = std::make_unique<cGameSounds>();
         gameStrings = std::make_unique<cGameStrings>();
-        // The comics player lives for the whole run; the screens' closing
-        // at exit takes it.
+        // The tutorial and the comics player live for the whole run; the
+        // screens' closing at exit takes them.
+        new cTutorialManager();
         new cComicsManager();
         // Before any price list loads its icons.
         useTipIcons();

@@ -1,6 +1,7 @@
 // A level played to its end as main makes the program, on the built data
 // set with the game's own level objects: the first level's caravan brings
-// the men, the exit bridge is loaded in its two steps by the men, the flag
+// the men, they build the road the player drags to the exit bridge, the
+// exit bridge is loaded in its two steps by the men, the flag
 // is decided, the level is left over the bridge, the strategic map shows the
 // flag on the first level's node, and the second level opens. From there
 // the start point's bridge leads back after the question.
@@ -74,6 +75,40 @@ protected:
         button->getOnClick()(button);
     }
 
+    void movePointer(const Vector2& at)
+    {
+        SDL_WarpMouseInWindow(window(), int(at.x), int(at.y));
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = SDL_GetWindowID(window());
+        motion.motion.x = int(at.x);
+        motion.motion.y = int(at.y);
+        motion.motion.xrel = 1;
+        push(motion);
+        frame();
+    }
+
+    void leftButton(bool down)
+    {
+        SDL_Event button{};
+        button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        button.button.windowID = SDL_GetWindowID(window());
+        button.button.button = SDL_BUTTON_LEFT;
+        button.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        push(button);
+        frame();
+    }
+
+    // A road dragged with the mouse between two points of the level.
+    void dragRoad(int32_t from, int32_t to)
+    {
+        cTacticMap& map = *getTacticMap();
+        movePointer(map.levelToScreen(map.getPoint(from).position));
+        leftButton(true);
+        movePointer(map.levelToScreen(map.getPoint(to).position));
+        leftButton(false);
+    }
+
     static cBridge* bridge()
     {
         const cTacticMap* map = getTacticMap();
@@ -98,14 +133,15 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
     click(strategic.getLevelNode(0)->getPosition());
     ASSERT_TRUE(frameUntil([] { return inPlay(0); }));
 
-    // The caravan brings the men; the bridge stands on the player's roads.
+    // The caravan brings the men; the men build the road to the bridge.
     const auto* start = dynamic_cast<const iStartPoint*>(getTacticMap()->getStartPoint());
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(frameUntil([start] { return start->areMenCreated(); }));
     cBridge* exit = bridge();
     ASSERT_NE(exit, nullptr);
     EXPECT_GT(exit->getBridgeTiles().size(), 2u);
-    ASSERT_TRUE(exit->isPlayerConnected());
+    dragRoad(2, exit->getPoint());
+    ASSERT_TRUE(frameUntil([exit] { return exit->isPlayerConnected(); }, 20000));
 
     // Loading: the men bring the coins.
     press(exit);

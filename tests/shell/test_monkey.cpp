@@ -22,6 +22,7 @@
 #include "game/common/profileVariables.h"
 #include "game/interface/controlPanel.h"
 #include "game/interface/tradeMenus.h"
+#include "game/interface/tutorialManager.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/levelObject.h"
 #include "game/level/levelObjectFactory.h"
@@ -116,6 +117,7 @@ protected:
         Engine::setNewProfileHook(resetProfileProgress);
         m_sounds = std::make_unique<cGameSounds>();
         m_strings = std::make_unique<cGameStrings>();
+        new cTutorialManager();
         useTipIcons();
         useControlPanel();
         useViewMovers();

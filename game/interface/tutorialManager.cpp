@@ -1,0 +1,428 @@
+#include "game/interface/tutorialManager.h"
+
+#include "engine/core/constants.h"
+#include "engine/core/converters.h"
+#include "engine/core/profileManager.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/timer.h"
+#include "engine/core/xml.h"
+#include "engine/core/xmlNode.h"
+#include "engine/media/renderDevice.h"
+#include "engine/ui/control.h"
+#include "engine/ui/viewManager.h"
+#include "game/common/profileVariables.h"
+#include "game/interface/actionTip.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/levelObject.h"
+#include "game/level/shellSeam.h"
+#include "game/level/tacticMap.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr Vector2 kNoPoint{0.0f, 0.0f};
+
+bool isNoPoint(const Vector2& point)
+{
+    return point.x == 0.0f && point.y == 0.0f;
+}
+
+bool validStep(int32_t stepId)
+{
+    return stepId >= 0 && stepId < kTutorialStepTotal;
+}
+
+// The level is ready for tips: shown, not between levels, and its first
+// men are out.
+bool levelTakesTips(const cTacticMap* map)
+{
+    if (!map || !map->isEnabled() || map->isLevelEffectRunning())
+        return false;
+    const auto* startPoint = dynamic_cast<const iStartPoint*>(map->getStartPoint());
+    return startPoint && startPoint->areMenCreated();
+}
+
+bool comicsShowing()
+{
+    const iComicsManager* comics = iComicsManager::get();
+    return comics && comics->isShowing();
+}
+
+// Strictly inside the screen with its whole size.
+bool liesOnScreen(const Engine::cView* target)
+{
+    const auto* control = dynamic_cast<const Engine::cControl*>(target);
+    const Engine::iRenderDevice* device = Engine::getRenderDevice();
+    if (!control || !device)
+        return true;
+    const Vector2 at = control->getPosition();
+    const float w = control->getSize().x * 0.5f;
+    const float h = control->getSize().y * 0.5f;
+    const auto width = static_cast<float>(device->getWidth());
+    const auto height = static_cast<float>(device->getHeight());
+    return w < at.x && at.x < width - w && h < at.y && at.y < height - h;
+}
+
+// The placement and aiming modes keep every tip away except the one of the
+// mode itself.
+bool modeAllows(const cTacticMap& map, int32_t id)
+{
+    if (map.isIdolPlacementMode() && id != stepId(eTutorialStep::IdolBuild))
+        return false;
+    if (map.isCatapultPlacementMode() && id != stepId(eTutorialStep::CatapultBuild))
+        return false;
+    if (map.isCatapultAiming() && id != stepId(eTutorialStep::CatapultTarget))
+        return false;
+    return true;
+}
+
+bool isAncestorOf(const Engine::cView* view, const Engine::cView* target)
+{
+    for (const Engine::cView* up = target ? target->getParent() : nullptr; up; up = up->getParent())
+        if (up == view)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ---- Step records ----
+
+void sTutorialStep::load(int32_t stepId, const Engine::iXmlNode& node)
+{
+    id = stepId;
+    std::wstring value;
+    node.getChildText("Text", text);
+    if (!node.getAttribute(value, L"Center").empty())
+        Engine::parseVector2(centre, value);
+    if (!node.getAttribute(value, L"TextMult").empty())
+        Engine::parseFloat(textMultiplier, value);
+    if (!node.getAttribute(value, L"TextInterlinear").empty())
+        Engine::parseFloat(textInterlinear, value);
+    if (!node.getAttribute(value, L"Timer").empty())
+        Engine::parseFloat(delay, value);
+    remainingDelay = delay;
+}
+
+// ---- Life ----
+
+cTutorialManager::cTutorialManager() : cView(nullptr)
+{
+    Engine::cXmlNode* root = Engine::getResourceManager()->getXml(kFile);
+    load(*root);
+    root->release();
+    m_states.fill(kStateNew);
+    fillScript();
+}
+
+cTutorialManager::cTutorialManager(const Engine::iXmlNode& root) : cView(nullptr)
+{
+    load(root);
+    m_states.fill(kStateNew);
+    fillScript();
+}
+
+cTutorialManager::~cTutorialManager()
+{
+    if (m_currentTip && isAlive(m_currentTip))
+        Engine::cViewManager::queueDestroy(m_currentTip);
+}
+
+void cTutorialManager::load(const Engine::iXmlNode& root)
+{
+    cView::load(root);
+    if (Engine::cConstants* constants = Engine::getConstants())
+        constants->getBool("Tutorial", "enable", m_enabled);
+    Engine::iXmlNode* tips = nullptr;
+    if (!root.getChild("Tips", tips))
+        return;
+    const uint32_t count = tips->getChildCount();
+    for (int32_t i = 0; i < kTutorialSavedSteps; ++i) {
+        Engine::iXmlNode* record = nullptr;
+        if (tips->getChildAt(static_cast<uint32_t>(i), record))
+            m_steps[static_cast<std::size_t>(i)].load(i, *record);
+    }
+    // The reminder's record is the file's last.
+    Engine::iXmlNode* last = nullptr;
+    if (count > 0 && tips->getChildAt(count - 1, last)) {
+        constexpr int32_t reminder = stepId(eTutorialStep::CatapultReminder);
+        m_steps[reminder].load(reminder, *last);
+    }
+}
+
+void cTutorialManager::fillScript()
+{
+    const auto& script = getTutorialScript();
+    for (int32_t i = 0; i < kTutorialStepTotal; ++i) {
+        const sStepScript& row = script[static_cast<std::size_t>(i)];
+        sTutorialStep& step = m_steps[static_cast<std::size_t>(i)];
+        step.id = i;
+        step.level = row.level;
+        step.condition = row.condition;
+        step.exclusion = row.exclusion;
+        step.after.clear();
+        for (int32_t before : row.after)
+            if (before != kNoStep)
+                step.after.push_back(before);
+    }
+}
+
+// ---- Per frame ----
+
+void cTutorialManager::update()
+{
+    cTacticMap* map = getTacticMap();
+    if (!map)
+        return;
+    // A tip that points somewhere holds the clocks: the player is busy
+    // with it. A plain tip does not.
+    if (!m_currentTip || !m_currentTip->getTarget()) {
+        const Engine::cTimer* timer = Engine::getTimer();
+        const float dt = timer ? timer->getFrameTime() : 0.0f;
+        for (int32_t i = 0; i < kTutorialSavedSteps; ++i) {
+            sTutorialStep& step = m_steps[static_cast<std::size_t>(i)];
+            if (step.triggered)
+                step.remainingDelay = std::max(step.remainingDelay - dt, 0.0f);
+        }
+    }
+    if (cLevelObject* bridge = map->findBridge())
+        tryStep(stepId(eTutorialStep::RoadToBridge), eTutorialTipKind::Action, bridge, true, kNoPoint, false);
+    tryStep(stepId(eTutorialStep::Summary), eTutorialTipKind::Common, nullptr, true, kNoPoint, false);
+}
+
+// ---- Requests ----
+
+void cTutorialManager::tryStep(int32_t stepId, eTutorialTipKind kind, Engine::cView* target, bool inLevel,
+                               const Vector2& point, bool follow)
+{
+    requestStep(stepId, kind, target, inLevel, point, follow);
+}
+
+bool cTutorialManager::requestStep(int32_t stepId, eTutorialTipKind kind, Engine::cView* target, bool inLevel,
+                                   const Vector2& point, bool follow)
+{
+    if (!m_enabled || !validStep(stepId))
+        return false;
+    cTacticMap* map = getTacticMap();
+    if (inLevel && !levelTakesTips(map))
+        return false;
+    if (comicsShowing())
+        return false;
+    if (state(stepId) != kStateNew || m_currentTip)
+        return false;
+    sTutorialStep& step = m_steps[static_cast<std::size_t>(stepId)];
+    for (int32_t before : step.after)
+        if (!isStepDone(before))
+            return false;
+    if (inLevel && step.level != kAnyLevel &&
+        Engine::cProfileManager::getInt(profileKey::currentLevel) != step.level)
+        return false;
+    if (step.condition && !step.condition(target))
+        return false;
+    if (step.exclusion && step.exclusion(target)) {
+        finishStep(stepId);
+        return false;
+    }
+    step.triggered = true;
+    if (step.remainingDelay != 0.0f)
+        return false;
+    if (map) {
+        if (map->isDragging())
+            return false;
+        if (target) {
+            if (dynamic_cast<cLevelObject*>(target) && map->isPaused())
+                return false;
+            if (!liesOnScreen(target))
+                return false;
+        }
+        if (!modeAllows(*map, stepId))
+            return false;
+        // Only now that the tip will show: a step that stays refused must
+        // not take the player's road out of his hand every frame.
+        map->cancelDraggedRoad();
+    }
+    switch (kind) {
+    case eTutorialTipKind::Common:
+        showCommonTip(stepId);
+        return true;
+    case eTutorialTipKind::Arrow:
+        showArrowTip(stepId, target, point, follow);
+        return true;
+    case eTutorialTipKind::Action:
+        showActionTip(stepId, target, point, true);
+        return true;
+    }
+    return false;
+}
+
+// ---- Showing ----
+
+void cTutorialManager::pauseLevel()
+{
+    cTacticMap* map = getTacticMap();
+    if (map && !map->isPaused()) {
+        map->pause();
+        m_pausedByTutorial = true;
+    }
+}
+
+void cTutorialManager::prepare(cCommonHelpTip& tip, int32_t stepId)
+{
+    const sTutorialStep& step = m_steps[static_cast<std::size_t>(stepId)];
+    tip.loadFromFile();
+    tip.setTextMultiplier(step.textMultiplier);
+    tip.setTextInterlinear(step.textInterlinear);
+    tip.setStep(stepId);
+    m_currentTip = &tip;
+}
+
+void cTutorialManager::showCommonTip(int32_t stepId)
+{
+    if (!validStep(stepId))
+        return;
+    pauseLevel();
+    auto* tip = new cCommonHelpTip(nullptr);
+    prepare(*tip, stepId);
+    tip->setup(m_steps[static_cast<std::size_t>(stepId)].centre, m_steps[static_cast<std::size_t>(stepId)].text);
+}
+
+bool cTutorialManager::showArrowTip(int32_t stepId, Engine::cView* target, const Vector2& point, bool follow)
+{
+    if (!validStep(stepId))
+        return false;
+    // The reminder comes again and again: a done state from its last
+    // showing would close the new tip in its first frame.
+    state(stepId) = kStateNew;
+    pauseLevel();
+    auto* tip = new cArrowHelpTip(nullptr);
+    prepare(*tip, stepId);
+    tip->setup(m_steps[static_cast<std::size_t>(stepId)].text, target, point, follow);
+    return true;
+}
+
+void cTutorialManager::showActionTip(int32_t stepId, Engine::cView* target, const Vector2& point, bool follow)
+{
+    if (!validStep(stepId))
+        return;
+    const sTutorialStep& step = m_steps[static_cast<std::size_t>(stepId)];
+    auto* tip = new cActionTip(nullptr);
+    prepare(*tip, stepId);
+    if (isNoPoint(point))
+        tip->setup(step.text, target, step.exclusion, step.centre, follow);
+    else
+        tip->setup(step.text, target, step.exclusion, point, false);
+}
+
+// ---- Finishing ----
+
+void cTutorialManager::finishStep(int32_t stepId)
+{
+    if (!validStep(stepId))
+        return;
+    state(stepId) = kStateDone;
+    m_steps[static_cast<std::size_t>(stepId)].triggered = false;
+    if (m_pausedByTutorial) {
+        m_pausedByTutorial = false;
+        if (cTacticMap* map = getTacticMap())
+            map->resume();
+    }
+}
+
+void cTutorialManager::closeCurrentTip()
+{
+    cCommonHelpTip* tip = m_currentTip;
+    if (!tip)
+        return;
+    finishStep(tip->getStep());
+    tip->close();
+    m_currentTip = nullptr;
+}
+
+void cTutorialManager::onTipClosed(cCommonHelpTip* tip, bool finished)
+{
+    if (!finished || !tip || !m_currentTip || tip->getStep() != m_currentTip->getStep())
+        return;
+    finishStep(tip->getStep());
+    m_currentTip = nullptr;
+}
+
+// ---- Queries ----
+
+int32_t& cTutorialManager::state(int32_t stepId)
+{
+    return m_states.at(static_cast<std::size_t>(stepId));
+}
+
+int32_t cTutorialManager::getStepState(int32_t stepId) const
+{
+    return validStep(stepId) ? m_states[static_cast<std::size_t>(stepId)] : kStateNew;
+}
+
+bool cTutorialManager::isStepDone(int32_t stepId) const
+{
+    return getStepState(stepId) == kStateDone;
+}
+
+int32_t cTutorialManager::getCurrentStep() const
+{
+    return m_currentTip ? m_currentTip->getStep() : -1;
+}
+
+Engine::cView* cTutorialManager::getCurrentTipTarget() const
+{
+    return m_currentTip ? m_currentTip->getTarget() : nullptr;
+}
+
+bool cTutorialManager::isCurrentTipTarget(const Engine::cView* view) const
+{
+    return m_currentTip && m_currentTip->getTarget() == view;
+}
+
+bool cTutorialManager::isAllowedTarget(const Engine::cView* view) const
+{
+    const Engine::cView* target = getCurrentTipTarget();
+    if (!target || view == target)
+        return true;
+    // A waiting tip asks for something done on the level itself (a road
+    // dragged to its target, the level scrolled): the level's own mouse
+    // stays free while it shows. Nothing else but the target is.
+    return dynamic_cast<const cActionTip*>(m_currentTip) && isAncestorOf(view, target);
+}
+
+float cTutorialManager::getStepDelay(int32_t stepId) const
+{
+    return validStep(stepId) ? m_steps[static_cast<std::size_t>(stepId)].delay : 0.0f;
+}
+
+const sTutorialStep& cTutorialManager::getStep(int32_t stepId) const
+{
+    return m_steps.at(static_cast<std::size_t>(stepId));
+}
+
+// ---- Progress ----
+
+void cTutorialManager::resetProgress()
+{
+    const int32_t shown = getCurrentStep();
+    for (int32_t i = 0; i < kTutorialSavedSteps; ++i) {
+        if (i == shown)
+            continue;
+        sTutorialStep& step = m_steps[static_cast<std::size_t>(i)];
+        m_states[static_cast<std::size_t>(i)] = kStateNew;
+        step.triggered = false;
+        step.remainingDelay = step.delay;
+    }
+}
+
+void cTutorialManager::readState(const tSavedBlock& block)
+{
+    std::copy(block.begin(), block.end(), m_states.begin());
+}
+
+cTutorialManager::tSavedBlock cTutorialManager::writeState() const
+{
+    tSavedBlock block{};
+    std::copy_n(m_states.begin(), kTutorialSavedSteps, block.begin());
+    return block;
+}

@@ -1,0 +1,60 @@
+// What the tutorial must not do: lose the catapult's reminder after its
+// first showing, keep its progress where there is no room for it, or take
+// the player's road out of his hand while a due step keeps being refused.
+#include "tests/interface/tutorialFixture.h"
+
+namespace {
+
+using rwtest::TutorialTest;
+
+constexpr int32_t kReminder = stepId(eTutorialStep::CatapultReminder);
+
+TEST_F(TutorialTest, TheCatapultsReminderFinishesWhenClosedAndShowsAgainWhenNextDue)
+{
+    Engine::cPicture* catapult = targetAt(300.0f, 400.0f);
+    EXPECT_FLOAT_EQ(tutorial().getStepDelay(kReminder), 5.0f) << "the file's last record is the reminder's";
+
+    const cTutorialManager::tSavedBlock before = tutorial().writeState();
+    for (int showing = 0; showing < 3; ++showing) {
+        tutorial().showArrowTip(kReminder, catapult, catapult->getPosition(), false);
+        ASSERT_EQ(tutorial().getCurrentStep(), kReminder) << "showing " << showing;
+        EXPECT_TRUE(map().isPaused());
+        letTipAppear();
+        tick();
+        tick();
+        ASSERT_EQ(tutorial().getCurrentStep(), kReminder) << "the tip stays until OK, showing " << showing;
+        pressOk();
+        EXPECT_TRUE(tutorial().isStepDone(kReminder));
+        EXPECT_FALSE(map().isPaused());
+        tick();
+    }
+    EXPECT_EQ(tutorial().writeState(), before) << "the reminder is never saved";
+}
+
+TEST_F(TutorialTest, ARefusedStepLeavesTheRoadThePlayerDrags)
+{
+    // A drag from way point 1, joined to the player's roads.
+    moveMouse(300, 300);
+    mouseDown();
+    tick();
+    moveMouse(380, 320);
+    tick();
+    ASSERT_NE(map().getDraggedRoad(), nullptr);
+
+    // Due, but its target is off the screen: refused, frame after frame.
+    Engine::cPicture* offScreen = targetAt(900.0f, 300.0f);
+    for (int frame = 0; frame < 5; ++frame) {
+        request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, offScreen);
+        ASSERT_FALSE(tutorial().hasCurrentTip());
+        tick();
+    }
+    EXPECT_NE(map().getDraggedRoad(), nullptr) << "the road is still in the player's hand";
+
+    // When the tip does show, the drag ends with it.
+    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(400.0f, 300.0f));
+    EXPECT_TRUE(tutorial().hasCurrentTip());
+    EXPECT_EQ(map().getDraggedRoad(), nullptr);
+    mouseUp();
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+// The tutorial manager on the real level screen: a step is refused until
+// everything it needs holds, then shows its tip; a plain or pointing tip
+// pauses the level until its step is finished, a waiting tip does not and
+// closes when its step's work is done; a done step stays done; the saved
+// block goes out as it came in.
+#include "tests/interface/tutorialFixture.h"
+
+#include "engine/ui/multiText.h"
+
+#include <vector>
+
+namespace {
+
+using rwtest::TutorialTest;
+
+TEST_F(TutorialTest, AStepWaitsItsDelayThenItsPointingTipShowsAndPausesTheLevelUntilOk)
+{
+    Engine::cPicture* target = targetAt(400.0f, 300.0f);
+    const int due = framesFor(kDelayedStepTimer);
+    for (int frame = 0; frame < due - 3; ++frame) {
+        request(eTutorialStep::FoodMillArrow, eTutorialTipKind::Arrow, target);
+        ASSERT_FALSE(tutorial().hasCurrentTip()) << "frame " << frame;
+        tick();
+    }
+    for (int frame = 0; frame < 6 && !tutorial().hasCurrentTip(); ++frame) {
+        request(eTutorialStep::FoodMillArrow, eTutorialTipKind::Arrow, target);
+        if (!tutorial().hasCurrentTip())
+            tick();
+    }
+    ASSERT_TRUE(tutorial().hasCurrentTip());
+    EXPECT_EQ(tutorial().getCurrentStep(), kDelayedStep);
+    EXPECT_EQ(tutorial().getCurrentTipTarget(), target);
+    EXPECT_TRUE(map().isPaused());
+    EXPECT_TRUE(tutorial().isPausedByTutorial());
+    EXPECT_EQ(tutorial().getCurrentTip()->getText()->getString(), L"Step 8");
+
+    // While it shows, every other request fails and only its target is
+    // allowed.
+    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(200.0f, 200.0f));
+    EXPECT_EQ(tutorial().getCurrentStep(), kDelayedStep);
+    EXPECT_TRUE(tutorial().isAllowedTarget(target));
+    EXPECT_FALSE(tutorial().isAllowedTarget(&map()));
+
+    cCommonHelpTip* tip = tutorial().getCurrentTip();
+    pressOk();
+    EXPECT_FALSE(tutorial().hasCurrentTip());
+    EXPECT_TRUE(tutorial().isStepDone(kDelayedStep));
+    EXPECT_FALSE(map().isPaused());
+    tick();
+    EXPECT_FALSE(Engine::cView::isAlive(tip)) << "the tip goes at the end of the frame it closed in";
+
+    request(eTutorialStep::FoodMillArrow, eTutorialTipKind::Arrow, target);
+    EXPECT_FALSE(tutorial().hasCurrentTip()) << "a done step stays done";
+}
+
+TEST_F(TutorialTest, DelaysRunUnderAPlainTipAndWaitUnderATipThatPoints)
+{
+    Engine::cPicture* target = targetAt(400.0f, 300.0f);
+    request(eTutorialStep::FoodMillArrow, eTutorialTipKind::Arrow, target);
+    ASSERT_FALSE(tutorial().hasCurrentTip());
+    ASSERT_TRUE(tutorial().getStep(kDelayedStep).triggered);
+
+    // A pointing tip of another step: the clock stands.
+    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(200.0f, 200.0f));
+    ASSERT_TRUE(tutorial().hasCurrentTip());
+    letTipAppear();
+    for (int frame = 0; frame < 10; ++frame)
+        tick();
+    EXPECT_FLOAT_EQ(tutorial().getStep(kDelayedStep).remainingDelay, kDelayedStepTimer);
+    pressOk();
+
+    // A plain tip: it runs.
+    markDone({52, 44, 37, 28});
+    request(eTutorialStep::Summary, eTutorialTipKind::Common, nullptr);
+    ASSERT_EQ(tutorial().getCurrentStep(), stepId(eTutorialStep::Summary));
+    EXPECT_EQ(tutorial().getCurrentTipTarget(), nullptr);
+    EXPECT_TRUE(tutorial().isAllowedTarget(&map())) << "a plain tip points at nothing";
+    EXPECT_FLOAT_EQ(tutorial().getCurrentTip()->getCentre().x, 300.0f);
+    EXPECT_FLOAT_EQ(tutorial().getCurrentTip()->getCentre().y, 200.0f);
+    letTipAppear();
+    for (int frame = 0; frame < 10; ++frame)
+        tick();
+    EXPECT_LT(tutorial().getStep(kDelayedStep).remainingDelay, kDelayedStepTimer);
+}
+
+TEST_F(TutorialTest, AWaitingTipLeavesTheLevelRunningAndClosesWhenItsWorkIsBegun)
+{
+    rwtest::PlannedIdol* idol = unitAt(300.0f, 300.0f);
+    idol->canStart = true;
+    request(eTutorialStep::IdolBuild, eTutorialTipKind::Action, idol);
+    ASSERT_TRUE(tutorial().hasCurrentTip());
+    EXPECT_NE(dynamic_cast<cActionTip*>(tutorial().getCurrentTip()), nullptr);
+    EXPECT_FALSE(map().isPaused());
+    EXPECT_TRUE(tutorial().isAllowedTarget(idol));
+    EXPECT_TRUE(tutorial().isAllowedTarget(&map())) << "the level's own mouse stays free under a waiting tip";
+    EXPECT_FALSE(tutorial().isAllowedTarget(targetAt(10.0f, 10.0f)));
+
+    letTipAppear();
+    ASSERT_TRUE(tutorial().hasCurrentTip());
+    idol->setDelivering();
+    tick();
+    tick();
+    EXPECT_FALSE(tutorial().hasCurrentTip());
+    EXPECT_TRUE(tutorial().isStepDone(stepId(eTutorialStep::IdolBuild)));
+}
+
+TEST_F(TutorialTest, AStepWhoseExclusionHoldsIsDoneAtOnceAndNeverShows)
+{
+    rwtest::PlannedIdol* idol = unitAt(300.0f, 300.0f);
+    idol->canStart = false;
+    request(eTutorialStep::IdolBuild, eTutorialTipKind::Action, idol);
+    EXPECT_FALSE(tutorial().hasCurrentTip());
+    EXPECT_TRUE(tutorial().isStepDone(stepId(eTutorialStep::IdolBuild)));
+}
+
+TEST_F(TutorialTest, AStepWaitsForEveryStepBeforeIt)
+{
+    markDone({52, 44, 37});
+    for (int frame = 0; frame < 5; ++frame) {
+        request(eTutorialStep::Summary, eTutorialTipKind::Common, nullptr);
+        tick();
+    }
+    EXPECT_FALSE(tutorial().hasCurrentTip());
+    markDone({28});
+    request(eTutorialStep::Summary, eTutorialTipKind::Common, nullptr);
+    EXPECT_TRUE(tutorial().hasCurrentTip());
+}
+
+TEST_F(TutorialTest, TheManagerAsksForTheSummaryOnItsOwnOnceItsStepsAreDone)
+{
+    markDone({52, 44, 37, 28});
+    tick();
+    EXPECT_EQ(tutorial().getCurrentStep(), stepId(eTutorialStep::Summary));
+}
+
+TEST_F(TutorialTest, ARequestFromOutsideTheLevelSkipsTheLevelsChecksAndItsNumber)
+{
+    markDone({21});
+    Engine::cPicture* row = targetAt(400.0f, 300.0f);
+    Engine::cProfileManager::setInt("CurrentLevel", 0);
+    map().pause();
+    request(eTutorialStep::ShopMenuGoods, eTutorialTipKind::Action, row);
+    EXPECT_FALSE(tutorial().hasCurrentTip()) << "a paused level takes no in-level tips";
+    map().resume();
+    request(eTutorialStep::ShopMenuGoods, eTutorialTipKind::Action, row);
+    EXPECT_FALSE(tutorial().hasCurrentTip()) << "step 22 belongs to the level with index 1";
+    map().pause();
+    request(eTutorialStep::ShopMenuGoods, eTutorialTipKind::Action, row, false);
+    EXPECT_EQ(tutorial().getCurrentStep(), stepId(eTutorialStep::ShopMenuGoods));
+}
+
+TEST_F(TutorialTest, ATargetMustLieWhollyOnTheScreen)
+{
+    struct sCase {
+        float x, y, w, h;
+        bool shown;
+    };
+    const sCase cases[] = {
+        {20.0f, 300.0f, 40.0f, 40.0f, false},  {21.0f, 300.0f, 40.0f, 40.0f, true},
+        {780.0f, 300.0f, 40.0f, 40.0f, false}, {779.0f, 300.0f, 40.0f, 40.0f, true},
+        {400.0f, 20.0f, 40.0f, 40.0f, false},  {400.0f, 580.0f, 40.0f, 40.0f, false},
+        {400.0f, 579.0f, 40.0f, 40.0f, true},  {-50.0f, 300.0f, 40.0f, 40.0f, false},
+    };
+    for (const sCase& c : cases) {
+        tutorial().resetProgress();
+        request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(c.x, c.y, c.w, c.h));
+        EXPECT_EQ(tutorial().hasCurrentTip(), c.shown) << c.x << ", " << c.y;
+        if (tutorial().hasCurrentTip())
+            pressOk();
+    }
+}
+
+TEST_F(TutorialTest, StartingAgainKeepsTheShownStepAndRenewsTheRest)
+{
+    markDone({3, 4, 5});
+    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(300.0f, 300.0f));
+    ASSERT_TRUE(tutorial().hasCurrentTip());
+    tutorial().finishStep(stepId(eTutorialStep::FenceArrow));
+    tutorial().resetProgress();
+    EXPECT_TRUE(tutorial().isStepDone(stepId(eTutorialStep::FenceArrow)));
+    EXPECT_FALSE(tutorial().isStepDone(3));
+    EXPECT_FALSE(tutorial().isStepDone(5));
+}
+
+TEST_F(TutorialTest, TheSavedBlockGoesOutAsItCameIn)
+{
+    cTutorialManager::tSavedBlock block{};
+    for (int32_t i = 0; i < kTutorialSavedSteps; ++i)
+        block[static_cast<std::size_t>(i)] = (i % 3 == 0) ? cTutorialManager::kStateDone : cTutorialManager::kStateNew;
+    block[7] = 5;
+    tutorial().readState(block);
+    EXPECT_EQ(tutorial().writeState(), block);
+    EXPECT_FALSE(tutorial().isStepDone(7)) << "only 2 counts as done";
+    request(eTutorialStep::UpgradeLacks, eTutorialTipKind::Arrow, targetAt(300.0f, 300.0f));
+    EXPECT_FALSE(tutorial().hasCurrentTip()) << "only 0 counts as new";
+}
+
+TEST_F(TutorialTest, TheTipsTextTakesTheStepsScaleOrKeepsTheLayouts)
+{
+    request(eTutorialStep::BackButton, eTutorialTipKind::Arrow, targetAt(300.0f, 300.0f));
+    ASSERT_TRUE(tutorial().hasCurrentTip());
+    const float layouts = tutorial().getCurrentTip()->getText()->getMultiplier();
+    pressOk();
+    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(300.0f, 300.0f));
+    ASSERT_TRUE(tutorial().hasCurrentTip());
+    EXPECT_FLOAT_EQ(tutorial().getCurrentTip()->getText()->getMultiplier(), 0.5f);
+    tutorial().getCurrentTip()->setTextMultiplier(-1.0f);
+    EXPECT_FLOAT_EQ(tutorial().getCurrentTip()->getText()->getMultiplier(), layouts);
+}
+
+TEST_F(TutorialTest, APointingTipWhoseTargetGoesClosesAndItsStepIsDone)
+{
+    Engine::cPicture* target = targetAt(300.0f, 300.0f);
+    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, target);
+    ASSERT_TRUE(tutorial().hasCurrentTip());
+    letTipAppear();
+    Engine::cViewManager::queueDestroy(target);
+    tick();
+    tick();
+    EXPECT_FALSE(tutorial().hasCurrentTip());
+    EXPECT_TRUE(tutorial().isStepDone(stepId(eTutorialStep::FenceArrow)));
+    EXPECT_FALSE(map().isPaused());
+}
+
+TEST_F(TutorialTest, TheOwnerOfTheTargetClosesTheTipWhenTheTargetIsUsed)
+{
+    Engine::cPicture* target = targetAt(300.0f, 300.0f);
+    request(eTutorialStep::EnemyBunker, eTutorialTipKind::Arrow, target);
+    ASSERT_TRUE(tutorial().hasCurrentTip());
+    closeTutorialTipOn(targetAt(10.0f, 10.0f));
+    EXPECT_TRUE(tutorial().hasCurrentTip()) << "another view's owner closes nothing";
+    closeTutorialTipOn(target);
+    EXPECT_FALSE(tutorial().hasCurrentTip());
+    EXPECT_TRUE(tutorial().isStepDone(stepId(eTutorialStep::EnemyBunker)));
+    EXPECT_FALSE(map().isPaused());
+}
+
+// The arrow's place and mirroring by the quarter of the screen the point
+// is in; the split stays at 400, 300.
+TEST_F(TutorialTest, APointingTipStandsTowardTheMiddleOfTheScreen)
+{
+    struct sCase {
+        Vector2 point;
+        float sx, sy;
+        bool mirrorX, mirrorY;
+    };
+    const sCase cases[] = {
+        {{600.0f, 450.0f}, -1.0f, -1.0f, true, false},
+        {{600.0f, 150.0f}, -1.0f, 1.0f, true, true},
+        {{200.0f, 450.0f}, 1.0f, -1.0f, false, false},
+        {{200.0f, 150.0f}, 1.0f, 1.0f, false, true},
+        {{400.0f, 300.0f}, 1.0f, 1.0f, false, true},
+    };
+    for (const sCase& c : cases) {
+        auto* tip = new cArrowHelpTip(nullptr);
+        tip->loadFromFile();
+        tip->setup(L"", targetAt(50.0f, 50.0f), c.point, false);
+        const Vector2 panel = tip->getPanel()->getPosition();
+        const Vector2 offset{std::abs(panel.x - c.point.x), std::abs(panel.y - c.point.y)};
+        EXPECT_FLOAT_EQ(panel.x, c.point.x + c.sx * offset.x) << c.point.x << ", " << c.point.y;
+        EXPECT_FLOAT_EQ(panel.y, c.point.y + c.sy * offset.y) << c.point.x << ", " << c.point.y;
+        EXPECT_GT(offset.x, 0.0f);
+        EXPECT_EQ(tip->getArrow()->getInverceX(), c.mirrorX);
+        EXPECT_EQ(tip->getArrow()->getInverceY(), c.mirrorY);
+        const Vector2 bob = tip->getBob();
+        EXPECT_NEAR(std::sqrt(bob.x * bob.x + bob.y * bob.y), cArrowHelpTip::kBobLength, 1e-4f);
+        Engine::cViewManager::queueDestroy(tip);
+    }
+    tick();
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+// The first sample level played as the tutorial leads, in the program as
+// main composes it (the tutorial included), started on the level as from
+// the command line, with the scripted mouse: every step of the level
+// shows its tip, the player does what the tip asks (or presses OK), and
+// the tip goes; at the end the caravan leaves over the bridge.
+#include "engine/core/profileManager.h"
+#include "engine/ui/textAnimButton.h"
+#include "engine/ui/viewManager.h"
+#include "game/buildings/bridge.h"
+#include "game/buildings/buildingMakers.h"
+#include "game/common/gameSounds.h"
+#include "game/common/gameStrings.h"
+#include "game/interface/commonHelpTip.h"
+#include "game/interface/controlPanel.h"
+#include "game/interface/tutorialManager.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/tacticMap.h"
+#include "game/shell/entry.h"
+#include "game/shell/game.h"
+#include "game/shell/startScreens.h"
+#include "game/tips/tipIcons.h"
+#include "tests/support/engineStack.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class TutorialPlay : public rwtest::EngineStack {
+protected:
+    void TearDown() override
+    {
+        if (engineStarted()) {
+            Shell::closeScreens();
+            m_strings.reset();
+            m_sounds.reset();
+            stopEngine();
+        }
+        Engine::setNewProfileHook(nullptr);
+        clearLevelObjectMakers();
+        EngineStack::TearDown();
+    }
+
+    void start(int level)
+    {
+        startEngine({RW_GAME_DATA, {}});
+        Engine::setNewProfileHook(resetProfileProgress);
+        m_sounds = std::make_unique<cGameSounds>();
+        m_strings = std::make_unique<cGameStrings>();
+        new cTutorialManager();
+        useTipIcons();
+        useControlPanel();
+        registerGameMakers();
+        Shell::startGame(std::to_wstring(level));
+    }
+
+    static cTutorialManager& tutorial() { return *cTutorialManager::getInstance(); }
+
+    static cBridge* bridge()
+    {
+        const cTacticMap* map = getTacticMap();
+        return map ? dynamic_cast<cBridge*>(map->findBridge()) : nullptr;
+    }
+
+    // Plays until the step's tip shows, then until it has faded in.
+    ::testing::AssertionResult tipShows(eTutorialStep step, int most = 20000)
+    {
+        if (!tickUntil([step] { return tutorial().getCurrentStep() == stepId(step); }, most))
+            return ::testing::AssertionFailure() << "no tip of step " << stepId(step) << " (the tip of step "
+                                                 << tutorial().getCurrentStep() << " shows)";
+        cCommonHelpTip* tip = tutorial().getCurrentTip();
+        if (!tickUntil([tip] { return tip->getFadeState() == Engine::eFadeState::None; }))
+            return ::testing::AssertionFailure() << "the tip of step " << stepId(step) << " never faded in";
+        m_shownSteps.push_back(stepId(step));
+        return ::testing::AssertionSuccess();
+    }
+
+    // Plays until the tip has gone and its step is done.
+    ::testing::AssertionResult tipGoes(eTutorialStep step)
+    {
+        if (!tickUntil([] { return !tutorial().hasCurrentTip(); }, 200))
+            return ::testing::AssertionFailure() << "the tip of step " << stepId(step) << " stays";
+        if (!tutorial().isStepDone(stepId(step)))
+            return ::testing::AssertionFailure() << "step " << stepId(step) << " is not done";
+        return ::testing::AssertionSuccess();
+    }
+
+    void clickView(const Engine::cControl* view)
+    {
+        clickAt(view->getPosition());
+        tick();
+    }
+
+    void dragRoad(const Vector2& from, const Vector2& to)
+    {
+        moveMouse(int(from.x), int(from.y));
+        tick();
+        mouseDown();
+        tick();
+        moveMouse(int((from.x + to.x) / 2), int((from.y + to.y) / 2));
+        tick();
+        moveMouse(int(to.x), int(to.y));
+        tick();
+        mouseUp();
+        tick();
+    }
+
+    std::unique_ptr<cGameSounds> m_sounds;
+    std::unique_ptr<cGameStrings> m_strings;
+    std::vector<int32_t> m_shownSteps;
+};
+
+TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
+{
+    start(0);
+    ASSERT_TRUE(tickUntil([] {
+        const cTacticMap* map = getTacticMap();
+        const auto* start = map ? dynamic_cast<const iStartPoint*>(map->getStartPoint()) : nullptr;
+        return start && start->areMenCreated();
+    }, 6000));
+    cTacticMap& map = *getTacticMap();
+    cBridge* exit = bridge();
+    ASSERT_NE(exit, nullptr);
+    ASSERT_FALSE(exit->isPlayerConnected()) << "the first road to build is the one to the bridge";
+
+    // The bridge is shown; the level waits until OK.
+    ASSERT_TRUE(tipShows(eTutorialStep::BridgeArrowFirstLevel));
+    EXPECT_NE(tutorial().getCurrentTipTarget(), nullptr);
+    EXPECT_EQ(tutorial().getCurrentTipTarget()->getParent(), exit) << "it points at the bridge";
+    EXPECT_TRUE(map.isPaused());
+    clickView(tutorial().getCurrentTip()->getOkButton());
+    ASSERT_TRUE(tipGoes(eTutorialStep::BridgeArrowFirstLevel));
+    EXPECT_FALSE(map.isPaused());
+
+    // The road to the bridge: the tip waits while the player drags it.
+    ASSERT_TRUE(tipShows(eTutorialStep::RoadToBridge));
+    EXPECT_EQ(tutorial().getCurrentTipTarget(), exit);
+    EXPECT_FALSE(map.isPaused());
+    dragRoad(map.levelToScreen(map.getPoint(2).position), map.levelToScreen(map.getPoint(exit->getPoint()).position));
+    ASSERT_TRUE(tipGoes(eTutorialStep::RoadToBridge));
+    ASSERT_TRUE(tickUntil([exit] { return exit->isPlayerConnected(); }, 20000)) << "the men build the road";
+
+    // Loading the caravan, then sending the planks with it.
+    ASSERT_TRUE(tipShows(eTutorialStep::BridgeFirstUpgrade));
+    EXPECT_EQ(tutorial().getCurrentTipTarget(), exit);
+    clickView(exit);
+    ASSERT_TRUE(tipGoes(eTutorialStep::BridgeFirstUpgrade));
+    EXPECT_TRUE(exit->isDelivering() || exit->isUpgrading() || exit->getLevel() >= 1);
+
+    ASSERT_TRUE(tipShows(eTutorialStep::BridgeSecondUpgrade));
+    EXPECT_EQ(exit->getLevel(), 1);
+    clickView(exit);
+    ASSERT_TRUE(tipGoes(eTutorialStep::BridgeSecondUpgrade));
+
+    // Everything done: the caravan leaves, and the level with it.
+    ASSERT_TRUE(tipShows(eTutorialStep::BridgeSendCaravan));
+    EXPECT_EQ(exit->getLevel(), 2);
+    clickView(exit);
+    ASSERT_TRUE(tipGoes(eTutorialStep::BridgeSendCaravan));
+    EXPECT_TRUE(map.isLevelCompleted());
+
+    const std::vector<int32_t> expected{0, 3, 4, 5, 6};
+    EXPECT_EQ(m_shownSteps, expected);
+}
+
+} // namespace
