@@ -8,6 +8,7 @@
 #include "engine/core/xmlNode.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/profileVariables.h"
+#include "game/shell/awardManager.h"
 #include "game/shell/gameMenu.h"
 #include "game/shell/mainMenu.h"
 #include "game/shell/startScreens.h"
@@ -113,6 +114,9 @@ void cGame::loadProfile()
 {
     const std::string path = saveFilePath();
     Engine::cFileSystem* files = Engine::getFileSystem();
+    // The player's own awards only: none of an earlier player's stay.
+    if (cAwardManager* awards = getAwardManager(); awards && !path.empty())
+        awards->resetAwards();
     if (path.empty() || !files->exists(path))
         return;
 
@@ -146,6 +150,8 @@ void cGame::apply(const sProfileSaveFile& save)
 {
     for (const sSavedAward& award : save.awards)
         m_awards[award.id] = award;
+    if (cAwardManager* awards = getAwardManager())
+        awards->readSaved(save.awards);
     m_tutorial = save.tutorial;
     for (size_t i = 0; i < save.products.size(); ++i)
         Engine::cProfileManager::setInt(makeIndexedKey(profileKey::product, int32_t(i)), save.products[i]);
@@ -156,8 +162,12 @@ void cGame::apply(const sProfileSaveFile& save)
 std::string cGame::saveFileBytes() const
 {
     sProfileSaveFile save;
-    for (const auto& [id, award] : m_awards)
-        save.awards.push_back(award);
+    if (const cAwardManager* awards = getAwardManager()) {
+        save.awards = awards->savedAwards();
+    } else {
+        for (const auto& [id, award] : m_awards)
+            save.awards.push_back(award);
+    }
     save.tutorial = m_tutorial;
     for (int32_t i = 0; i < kProductCount; ++i)
         save.products.push_back(Engine::cProfileManager::getInt(makeIndexedKey(profileKey::product, i)));
@@ -199,4 +209,6 @@ void resetProfileProgress()
     levels->release();
     if (cGame* game = getGame())
         game->resetKeptProgress();
+    if (cAwardManager* awards = getAwardManager())
+        awards->resetAwards();
 }

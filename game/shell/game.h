@@ -11,10 +11,11 @@
 // it cannot be set aside it is not written over either: saves are then
 // refused and told, until the player deals with the file.
 //
-// The award and tutorial parts of the file belong to managers that are not
-// part of the program yet: until they are, the game keeps those records as
-// it read them and writes them back unchanged (only the awards the file
-// held, so that no award is given a made-up target), and resetting a
+// The award records of the file belong to the award manager: the game hands
+// them to it on reading and writes the manager's sixteen records. The
+// tutorial part belongs to a manager that is not part of the program yet:
+// until it is, the game keeps it as it read it and writes it back unchanged
+// (as it does the awards when no award manager lives), and resetting a
 // profile's progress clears them.
 #pragma once
 

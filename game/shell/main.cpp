@@ -25,6 +25,7 @@
 #include "game/common/gameStrings.h"
 #include "game/interface/controlPanel.h"
 #include "game/level/registry.h"
+#include "game/shell/awardManager.h"
 #include "game/shell/comicsManager.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
@@ -110,6 +111,9 @@ int main(int argc, char** argv)
         Engine::setNewProfileHook(resetProfileProgress);
         gameSounds = std::make_unique<cGameSounds>();
         gameStrings = std::make_unique<cGameStrings>();
+        // The player's awards, for the whole run; the screens' closing at
+        // exit takes it.
+        new cAwardManager();
         // The comics player lives for the whole run; the screens' closing
         // at exit takes it.
         new cComicsManager();
