@@ -50,6 +50,7 @@ void cAwardButton::load(const Engine::iXmlNode& node)
         m_tip->setText(screen->getDescription(m_id));
     m_tip->placeTip(getPosition());
     m_tip->enable();
+    m_loaded = true;
     showLook();
 }
 
@@ -100,6 +101,11 @@ void cAwardButton::unregisterUpdate()
 {
     Engine::cButtonPrototype::unregisterUpdate();
     m_tip->hideTip();
+    // No leave will come while the button hears nothing: the picture goes
+    // back to rest as soon as it runs again, instead of staying grown.
+    const eAwardState state = m_picture->getState();
+    if (m_picture->isVisible() && (state == eAwardState::HoverGrowing || state == eAwardState::HoverHeld))
+        m_picture->setState(eAwardState::HoverShrinking);
     showLook();
 }
 
@@ -107,7 +113,9 @@ void cAwardButton::onMouseEnter()
 {
     Engine::cButtonPrototype::onMouseEnter();
     applyButtonState(Engine::eButtonState::Disabled);
-    if (!isEnabled())
+    // The layout puts the button in its place only as it loads; a pointer
+    // found over it before then is not over the award.
+    if (!isEnabled() || !m_loaded)
         return;
     m_tip->showTip();
     if (m_won) {

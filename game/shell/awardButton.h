@@ -52,4 +52,5 @@ private:
     cAwardTip* m_tip;
     cAward* m_picture;
     bool m_won = false;
+    bool m_loaded = false;
 };

@@ -105,6 +105,29 @@ TEST_F(AwardsScreen, HoveringAWonAwardGrowsItsPictureAndLeavingLetsItGoAgain)
     EXPECT_FALSE(greyed.showsNormalPicture());
 }
 
+TEST_F(AwardsScreen, AHoverCutShortByThePanelOrMadeBeforeTheButtonsStandLeavesNoPictureBehind)
+{
+    // The pointer lies at the corner while the screen is made.
+    moveMouse(0, 0);
+    cAwards& screen = openScreen();
+    for (int32_t id : {3, 15}) {
+        EXPECT_FALSE(screen.getButton(id)->getPicture()->isVisible()) << id;
+        EXPECT_TRUE(screen.getButton(id)->showsNormalPicture()) << id;
+    }
+
+    // Held grown over its button when a panel disables the screen.
+    cAwardButton& button = *screen.getButton(15);
+    pointAt(button.getPosition());
+    ASSERT_TRUE(tickUntil([&] { return button.getPicture()->getState() == eAwardState::HoverHeld; }));
+    screen.disable();
+    pointAt({400.0f, 40.0f});
+    for (int i = 0; i < 5; ++i)
+        tick();
+    screen.enable();
+    EXPECT_TRUE(tickUntil([&] { return !button.getPicture()->isVisible(); }));
+    EXPECT_TRUE(button.showsNormalPicture());
+}
+
 TEST_F(AwardsScreen, TheTipFadesOutOnTheRealTimeWhateverTheGamesTimeScale)
 {
     cAwards& screen = openScreen();
