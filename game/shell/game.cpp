@@ -9,6 +9,7 @@
 #include "engine/ui/viewManager.h"
 #include "game/common/profileVariables.h"
 #include "game/interface/tutorialManager.h"
+#include "game/shell/awardManager.h"
 #include "game/shell/gameMenu.h"
 #include "game/shell/mainMenu.h"
 #include "game/shell/startScreens.h"
@@ -131,6 +132,9 @@ void cGame::loadProfile()
     handToTutorial(m_tutorial);
     const std::string path = saveFilePath();
     Engine::cFileSystem* files = Engine::getFileSystem();
+    // The player's own awards only: none of an earlier player's stay.
+    if (cAwardManager* awards = getAwardManager(); awards && !path.empty())
+        awards->resetAwards();
     if (path.empty() || !files->exists(path))
         return;
 
@@ -164,6 +168,8 @@ void cGame::apply(const sProfileSaveFile& save)
 {
     for (const sSavedAward& award : save.awards)
         m_awards[award.id] = award;
+    if (cAwardManager* awards = getAwardManager())
+        awards->readSaved(save.awards);
     m_tutorial = save.tutorial;
     handToTutorial(m_tutorial);
     for (size_t i = 0; i < save.products.size(); ++i)
@@ -175,8 +181,12 @@ void cGame::apply(const sProfileSaveFile& save)
 std::string cGame::saveFileBytes() const
 {
     sProfileSaveFile save;
-    for (const auto& [id, award] : m_awards)
-        save.awards.push_back(award);
+    if (const cAwardManager* awards = getAwardManager()) {
+        save.awards = awards->savedAwards();
+    } else {
+        for (const auto& [id, award] : m_awards)
+            save.awards.push_back(award);
+    }
     const cTutorialManager* tutorial = cTutorialManager::getInstance();
     save.tutorial = tutorial ? tutorial->writeState() : m_tutorial;
     for (int32_t i = 0; i < kProductCount; ++i)
@@ -221,4 +231,6 @@ void resetProfileProgress()
         game->resetKeptProgress();
     if (cTutorialManager* tutorial = cTutorialManager::getInstance())
         tutorial->resetProgress();
+    if (cAwardManager* awards = getAwardManager())
+        awards->resetAwards();
 }

@@ -11,14 +11,14 @@
 // it cannot be set aside it is not written over either: saves are then
 // refused and told, until the player deals with the file.
 //
-// The award part of the file belongs to a manager that is not part of the
-// program yet: until it is, the game keeps those records as it read them and
-// writes them back unchanged (only the awards the file held, so that no
-// award is given a made-up target), and resetting a profile's progress
-// clears them. The tutorial part is the tutorial manager's progress when
-// the program has one: it is handed the block read (a profile without a
-// file hands it a new one) and gives the block written; without one the
-// game keeps the block as it read it.
+// The award records of the file belong to the award manager: the game hands
+// them to it on reading and writes the manager's sixteen records; without
+// one it keeps the records as it read them and writes them back unchanged
+// (only the awards the file held, so that no award is given a made-up
+// target). The tutorial part is the tutorial manager's progress when the
+// program has one: it is handed the block read (a profile without a file
+// hands it a new one) and gives the block written; without one the game
+// keeps the block as it read it. Resetting a profile's progress clears both.
 #pragma once
 
 #include "engine/core/singleton.h"

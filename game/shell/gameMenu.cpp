@@ -7,6 +7,7 @@
 #include "engine/ui/textAnimButton.h"
 #include "game/common/gameStrings.h"
 #include "game/level/tacticMap.h"
+#include "game/shell/awards.h"
 #include "game/shell/help.h"
 #include "game/shell/loadingScreen.h"
 #include "game/shell/options.h"
@@ -33,7 +34,8 @@ void fadeInScreen(Engine::cView& screen)
 cGameMenu::cGameMenu()
     : cBack(nullptr), m_continue(new Engine::cTextAnimButton(this)), m_mainMenu(new Engine::cTextAnimButton(this)),
       m_replay(new Engine::cTextAnimButton(this)), m_map(new Engine::cTextAnimButton(this)),
-      m_options(new Engine::cTextAnimButton(this)), m_help(new Engine::cTextAnimButton(this))
+      m_options(new Engine::cTextAnimButton(this)), m_help(new Engine::cTextAnimButton(this)),
+      m_awards(new Engine::cTextAnimButton(this))
 {
     Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(layoutPath);
     cBack::load(*layout);
@@ -43,6 +45,7 @@ cGameMenu::cGameMenu()
     Engine::loadChild(*layout, "MapButton", *m_map);
     Engine::loadChild(*layout, "OptionsButton", *m_options);
     Engine::loadChild(*layout, "HelpButton", *m_help);
+    Engine::loadChild(*layout, "AwardsButton", *m_awards);
     layout->release();
     m_continue->setOnClick(onContinue);
     m_mainMenu->setOnClick(onMainMenuButton);
@@ -50,6 +53,7 @@ cGameMenu::cGameMenu()
     m_map->setOnClick(onMapButton);
     m_options->setOnClick(onOptionsButton);
     m_help->setOnClick(onHelpButton);
+    m_awards->setOnClick(onAwardsButton);
 }
 
 cGameMenu::~cGameMenu()
@@ -149,6 +153,25 @@ void cGameMenu::onHelpButton(Engine::cButtonPrototype*)
         return;
     menu->fadeOut();
     fadeInScreen(*new cHelp(nullptr));
+}
+
+void cGameMenu::onAwardsButton(Engine::cButtonPrototype*)
+{
+    cGameMenu* menu = getGameMenu();
+    if (!menu || getAwards())
+        return;
+    menu->fadeOut();
+    auto* awards = new cAwards(nullptr);
+    awards->setReturnCallback(onAwardsReturn);
+    fadeInScreen(*awards);
+}
+
+void cGameMenu::onAwardsReturn()
+{
+    if (cGameMenu* menu = getGameMenu()) {
+        menu->fadeIn();
+        menu->enable();
+    }
 }
 
 void cGameMenu::onQuestionNo(cYesNoExt* question)

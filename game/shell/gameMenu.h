@@ -1,7 +1,7 @@
 // The pause menu ("UI/GameMenu.xml"), shown over a running level that the
 // player paused (Escape on the level, the control panel's menu button):
 // continue, back to the main menu, replay the level, back to the campaign
-// map, options and help. The three ways out of the level ask first ("sure_
+// map, options, help and the awards. The three ways out of the level ask first ("sure_
 // exit", "sure_replay"); while a question is open the menu is disabled, and
 // No leaves everything as it was, the menu enabled again. Escape and Enter
 // continue exactly while the menu takes part in the updates (shown and
@@ -9,8 +9,8 @@
 //
 // The running game makes one, hidden, for its level screen; the same menu
 // serves every pause of that level screen. It is closed for good on the way to the
-// main menu. The awards screen is not part of the program, so the menu has
-// no awards button.
+// main menu. The awards screen opened from it brings it back, enabled, when
+// it closes; the level stays paused.
 //
 // A single instance: a second one throws "Object already exist.".
 #pragma once
@@ -34,7 +34,7 @@ public:
 
     // A root view loaded from its layout ("ContinueButton",
     // "MainMenuButton", "ReplayButton", "MapButton", "OptionsButton",
-    // "HelpButton"; a missing one leaves that button at its defaults).
+    // "HelpButton", "AwardsButton"; a missing one leaves that button at its defaults).
     cGameMenu();
     ~cGameMenu() override;
 
@@ -49,6 +49,7 @@ public:
     Engine::cTextAnimButton* getMapButton() const { return m_map; }
     Engine::cTextAnimButton* getOptionsButton() const { return m_options; }
     Engine::cTextAnimButton* getHelpButton() const { return m_help; }
+    Engine::cTextAnimButton* getAwardsButton() const { return m_awards; }
 
     static void onContinue(Engine::cButtonPrototype* button);
     static void onMainMenuButton(Engine::cButtonPrototype* button);
@@ -56,6 +57,9 @@ public:
     static void onMapButton(Engine::cButtonPrototype* button);
     static void onOptionsButton(Engine::cButtonPrototype* button);
     static void onHelpButton(Engine::cButtonPrototype* button);
+    static void onAwardsButton(Engine::cButtonPrototype* button);
+    // The awards screen's return callback.
+    static void onAwardsReturn();
 
     // The answers to the questions.
     static void onQuestionNo(cYesNoExt* question);
@@ -75,6 +79,7 @@ private:
     Engine::cTextAnimButton* m_map;
     Engine::cTextAnimButton* m_options;
     Engine::cTextAnimButton* m_help;
+    Engine::cTextAnimButton* m_awards;
     // Between registerUpdate and unregisterUpdate.
     bool m_listening = false;
 };

@@ -27,6 +27,7 @@
 #include "game/interface/tradeMenus.h"
 #include "game/interface/tutorialManager.h"
 #include "game/level/registry.h"
+#include "game/shell/awardManager.h"
 #include "game/shell/comicsManager.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
@@ -113,8 +114,9 @@ int main(int argc, char** argv)
         Engine::setNewProfileHook(resetProfileProgress);
         gameSounds = std::make_unique<cGameSounds>();
         gameStrings = std::make_unique<cGameStrings>();
-        // The tutorial and the comics player live for the whole run; the
-        // screens' closing at exit takes them.
+        // The player's awards, the tutorial and the comics player live for
+        // the whole run; the screens' closing at exit takes them.
+        new cAwardManager();
         new cTutorialManager();
         new cComicsManager();
         // Before any price list loads its icons.

@@ -10,6 +10,8 @@
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/textLine.h"
 #include "engine/ui/viewManager.h"
+#include "game/shell/awardManager.h"
+#include "game/shell/awards.h"
 #include "game/shell/credits.h"
 #include "game/shell/game.h"
 #include "game/shell/loadingScreen.h"
@@ -89,6 +91,7 @@ cMainMenu::cMainMenu() : cBack(nullptr)
     m_changeUser = new Engine::cTextAnimButton(this);
     m_options = new Engine::cTextAnimButton(this);
     m_credits = new Engine::cTextAnimButton(this);
+    m_awards = new Engine::cTextAnimButton(this);
     m_userName = new Engine::cTextLine(this);
     m_userText = new Engine::cTextLine(this);
     Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(layoutPath);
@@ -99,6 +102,7 @@ cMainMenu::cMainMenu() : cBack(nullptr)
     m_changeUser->setOnClick(onChangeUser);
     m_options->setOnClick(onOptions);
     m_credits->setOnClick(onCredits);
+    m_awards->setOnClick(onAwards);
 }
 
 cMainMenu::~cMainMenu()
@@ -118,6 +122,7 @@ void cMainMenu::load(const Engine::iXmlNode& node)
     Engine::loadChild(node, "ExitButton", *m_exit);
     Engine::loadChild(node, "ChangeUserButton", *m_changeUser);
     Engine::loadChild(node, "Options", *m_options);
+    Engine::loadChild(node, "AwardsButton", *m_awards);
     Engine::loadChild(node, "CreditsButton", *m_credits);
     Engine::iXmlNode* child = nullptr;
     if (node.getChild("UserName", child)) {
@@ -251,4 +256,25 @@ void cMainMenu::onCredits(Engine::cButtonPrototype*)
     menu->disable();
     menu->fadeOut();
     fadeInScreen(*new cCredits());
+}
+
+void cMainMenu::onAwards(Engine::cButtonPrototype*)
+{
+    cMainMenu* menu = getMainMenu();
+    if (!menu || getAwards())
+        return;
+    loadAwardsFromProfile();
+    menu->disable();
+    menu->fadeOut();
+    auto* awards = new cAwards(nullptr);
+    awards->setReturnCallback(onAwardsClosed);
+    fadeInScreen(*awards);
+}
+
+void cMainMenu::onAwardsClosed()
+{
+    if (cMainMenu* menu = getMainMenu()) {
+        menu->fadeIn();
+        menu->enable();
+    }
 }

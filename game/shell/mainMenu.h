@@ -9,10 +9,11 @@
 // (shown and enabled): a screen opened over it disables it first, so the
 // keys of that screen never reach the menu as well.
 //
-// "Options" opens the options page and "CreditsButton" the credits, each
-// only when it is not open yet; both bring the menu back when they close.
-// The awards screen and the portal link are not part of the program, so the
-// menu has no buttons for them.
+// "Options" opens the options page, "AwardsButton" the awards screen (with
+// the playing player's awards read from the save file, since no game runs
+// that would have read them) and "CreditsButton" the credits, each only
+// when it is not open yet; each brings the menu back when it closes. The
+// portal link is not part of the program, so the menu has no button for it.
 #pragma once
 
 #include "engine/core/singleton.h"
@@ -38,7 +39,7 @@ public:
 
     // The screen's keys and decoration, the fixed background, then
     // "StartButton", "ExitButton", "ChangeUserButton", "Options",
-    // "CreditsButton", "UserName" and "UserText", each when the layout has it.
+    // "AwardsButton", "CreditsButton", "UserName" and "UserText", each when the layout has it.
     void load(const Engine::iXmlNode& node) override;
     // Only while a player plays; fills in the player's name once there is one.
     void update() override;
@@ -53,6 +54,7 @@ public:
     Engine::cTextAnimButton* getChangeUserButton() const { return m_changeUser; }
     Engine::cTextAnimButton* getOptionsButton() const { return m_options; }
     Engine::cTextAnimButton* getCreditsButton() const { return m_credits; }
+    Engine::cTextAnimButton* getAwardsButton() const { return m_awards; }
     Engine::cTextLine* getUserName() const { return m_userName; }
     Engine::cTextLine* getUserText() const { return m_userText; }
 
@@ -62,6 +64,8 @@ public:
     static void onChangeUser(Engine::cButtonPrototype* button);
     static void onOptions(Engine::cButtonPrototype* button);
     static void onCredits(Engine::cButtonPrototype* button);
+    static void onAwards(Engine::cButtonPrototype* button);
+    static void onAwardsClosed();
     static void onExitConfirmed(cYesNoExit* page);
     static void onExitCancelled(cYesNoExit* page);
     static void onUserSelected();
@@ -75,6 +79,7 @@ private:
     Engine::cTextAnimButton* m_changeUser = nullptr;
     Engine::cTextAnimButton* m_options = nullptr;
     Engine::cTextAnimButton* m_credits = nullptr;
+    Engine::cTextAnimButton* m_awards = nullptr;
     Engine::cTextLine* m_userName = nullptr;
     Engine::cTextLine* m_userText = nullptr;
     // Between registerUpdate and unregisterUpdate.

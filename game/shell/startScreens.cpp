@@ -6,6 +6,8 @@
 #include "engine/ui/userScreen.h"
 #include "engine/ui/viewManager.h"
 #include "game/interface/tutorialManager.h"
+#include "game/shell/awardManager.h"
+#include "game/shell/awards.h"
 #include "game/shell/comicsManager.h"
 #include "game/shell/credits.h"
 #include "game/shell/game.h"
@@ -100,8 +102,8 @@ void closeScreens()
         for (Engine::cView* screen : std::initializer_list<Engine::cView*>{
                  g_splash.get(), getLogLoad(), getExitPage(), Engine::cSelectUserDialog::getInstance(),
                  Engine::cNewUserDialog::getInstance(), getMainMenu(), getFixedBack(), getGame(), getGameMenu(),
-                 getGameMenuQuestion(), getOptions(), getHelp(), getCredits(), getComicsManager(),
-                 cTutorialManager::getInstance()})
+                 getGameMenuQuestion(), getOptions(), getHelp(), getCredits(), getComicsManager(), getAwards(),
+                 getAwardManager(), cTutorialManager::getInstance()})
             if (screen && Engine::cView::isAlive(screen))
                 Engine::cViewManager::queueDestroy(screen);
         Engine::cViewManager::instance().destroyPendingViews();

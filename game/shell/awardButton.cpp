@@ -1,0 +1,146 @@
+#include "game/shell/awardButton.h"
+
+#include "engine/core/engineString.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/xmlNode.h"
+#include "engine/media/textureResource.h"
+#include "game/shell/award.h"
+#include "game/shell/awardTip.h"
+#include "game/shell/awards.h"
+
+cAwardButton::cAwardButton(Engine::cView* parent, int32_t id)
+    : Engine::cButtonPrototype(parent), m_id(id), m_tip(new cAwardTip(this)), m_picture(new cAward(this, id))
+{
+    m_picture->hide();
+    m_picture->setState(eAwardState::Rest);
+}
+
+cAwardButton::~cAwardButton()
+{
+    if (m_normal)
+        m_normal->release();
+    if (m_disabled)
+        m_disabled->release();
+}
+
+void cAwardButton::load(const Engine::iXmlNode& node)
+{
+    Engine::cButtonPrototype::load(node);
+    if (m_normal)
+        m_normal->release();
+    if (m_disabled)
+        m_disabled->release();
+    m_normal = getTexture();
+    if (m_normal)
+        m_normal->addRef();
+    std::wstring greyed;
+    node.getAttribute(greyed, L"texture_disabled");
+    if (!greyed.empty()) {
+        m_disabled = Engine::getTexture(*Engine::getResourceManager(), Engine::cStringW(greyed).toNarrow());
+    } else {
+        m_disabled = m_normal;
+        if (m_disabled)
+            m_disabled->addRef();
+    }
+    Engine::cXmlNode* tipLayout = Engine::getResourceManager()->getXml(cAwardTip::kLayoutFile);
+    m_tip->load(*tipLayout);
+    tipLayout->release();
+    m_tip->hide();
+    if (cAwards* screen = getAwards())
+        m_tip->setText(screen->getDescription(m_id));
+    m_tip->placeTip(getPosition());
+    m_tip->enable();
+    m_loaded = true;
+    showLook();
+}
+
+void cAwardButton::setShownTexture(Engine::cTexture* texture)
+{
+    // The state takes its own reference and lets go of the old one; before
+    // the button has loaded there is nothing to show yet.
+    if (!texture)
+        return;
+    setTexture(texture);
+    invalidate(false);
+}
+
+bool cAwardButton::showsNormalPicture() const
+{
+    return getTexture() == m_normal && (getRenderType() & cAward::kLinearFilter) != 0;
+}
+
+void cAwardButton::applyButtonState(Engine::eButtonState state)
+{
+    if (state == Engine::eButtonState::Normal) {
+        setRenderType(getRenderType() | cAward::kLinearFilter);
+        setShownTexture(m_normal);
+    } else {
+        setRenderType(getRenderType() & ~cAward::kLinearFilter);
+        setShownTexture(m_disabled);
+    }
+}
+
+void cAwardButton::showLook()
+{
+    applyButtonState(m_won ? Engine::eButtonState::Normal : Engine::eButtonState::Disabled);
+}
+
+void cAwardButton::setWon(bool won)
+{
+    m_won = won;
+    showLook();
+}
+
+void cAwardButton::registerUpdate()
+{
+    Engine::cButtonPrototype::registerUpdate();
+    showLook();
+}
+
+void cAwardButton::unregisterUpdate()
+{
+    Engine::cButtonPrototype::unregisterUpdate();
+    m_tip->hideTip();
+    // No leave will come while the button hears nothing: the picture goes
+    // back to rest as soon as it runs again, instead of staying grown.
+    const eAwardState state = m_picture->getState();
+    if (m_picture->isVisible() && (state == eAwardState::HoverGrowing || state == eAwardState::HoverHeld))
+        m_picture->setState(eAwardState::HoverShrinking);
+    showLook();
+}
+
+void cAwardButton::onMouseEnter()
+{
+    Engine::cButtonPrototype::onMouseEnter();
+    applyButtonState(Engine::eButtonState::Disabled);
+    // The layout puts the button in its place only as it loads; a pointer
+    // found over it before then is not over the award.
+    if (!isEnabled() || !m_loaded)
+        return;
+    m_tip->showTip();
+    if (m_won) {
+        m_picture->show();
+        m_picture->setState(eAwardState::HoverGrowing);
+        m_picture->setPosition(getPosition());
+    }
+}
+
+void cAwardButton::onMouseLeave()
+{
+    Engine::cButtonPrototype::onMouseLeave();
+    if (!m_won || m_picture->isVisible())
+        applyButtonState(Engine::eButtonState::Disabled);
+    m_tip->hideTip();
+    if (m_won && m_picture->isVisible())
+        m_picture->setState(eAwardState::HoverShrinking);
+}
+
+void cAwardButton::update()
+{
+    if (m_picture->isVisible() && getButtonState() != Engine::eButtonState::Hover
+        && m_picture->getState() == eAwardState::Rest) {
+        m_picture->hide();
+        showLook();
+    }
+    Engine::cButtonPrototype::update();
+}

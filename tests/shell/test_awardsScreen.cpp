@@ -1,0 +1,159 @@
+// The awards screen on the built data: won awards show their picture and the
+// others the greyed one; hovering shows the award's description in a tip on
+// the side towards the middle of the screen, and over a won award its
+// picture grows, cycles and goes again when the pointer leaves; the tip
+// fades on the real time. The main menu's and the pause menu's buttons open
+// one screen, and leaving it brings the menu back.
+#include "engine/core/profileManager.h"
+#include "engine/core/timer.h"
+#include "engine/ui/multiText.h"
+#include "engine/ui/userScreen.h"
+#include "game/shell/awardTip.h"
+#include "game/shell/mainMenu.h"
+#include "tests/shell/awardFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using rwtest::stands;
+
+class AwardsScreen : public rwtest::AwardLevelTest {
+protected:
+    // The screen as a presentation leaves it, awards 3 and 15 won and shown,
+    // 5 won but not yet shown.
+    cAwards& openScreen()
+    {
+        start();
+        manager().setEnabled(false);
+        manager().readSaved({{3, true, true, 0, 0}, {5, true, false, 0, 0}, {15, true, true, 1, 0}});
+        auto* screen = new cAwards(nullptr);
+        screen->setReturnCallback(cAwardManager::resumeLevel);
+        screen->hide();
+        screen->fadeIn();
+        screen->enable();
+        EXPECT_TRUE(tickUntil([] { return stands(getAwards()); }));
+        return *screen;
+    }
+
+    void pointAt(const Vector2& at) { moveMouse(static_cast<int>(at.x), static_cast<int>(at.y)); }
+};
+
+TEST_F(AwardsScreen, WonAwardsShowTheirPictureAndTheOthersTheGreyedOne)
+{
+    cAwards& screen = openScreen();
+    for (int32_t id = 0; id < kAwardCount; ++id) {
+        const bool won = id == 3 || id == 15;
+        EXPECT_EQ(screen.getButton(id)->isWon(), won) << id;
+        EXPECT_EQ(screen.getButton(id)->showsNormalPicture(), won) << id;
+        EXPECT_NE(screen.getButton(id)->getTexture(), nullptr) << id;
+    }
+    EXPECT_EQ(screen.getDescription(0).rfind(L"Golden Sheaf: ", 0), 0u);
+    EXPECT_EQ(screen.getButton(0)->getTip()->getText()->getString(), screen.getDescription(0));
+}
+
+TEST_F(AwardsScreen, TheTipStandsOnTheSideTowardsTheMiddleWithThatCornersLook)
+{
+    cAwards& screen = openScreen();
+    struct sCase {
+        int32_t id;
+        int32_t corner;
+        float dx;
+        float dy;
+    } const cases[] = {
+        {0, 3, 1.0f, 1.0f},   // upper left: down and right
+        {15, 0, -1.0f, -1.0f}, // lower right: up and left
+        {3, 2, -1.0f, 1.0f},  // upper right: down and left
+        {12, 1, 1.0f, -1.0f}, // lower left: up and right
+    };
+    for (const sCase& c : cases) {
+        const cAwardTip& tip = *screen.getButton(c.id)->getTip();
+        const Vector2 button = screen.getButtonPosition(c.id);
+        EXPECT_EQ(tip.getCorner(), c.corner) << c.id;
+        EXPECT_EQ(tip.getPosition().x, button.x + c.dx * (tip.getSize().x / 2.0f + 8.0f)) << c.id;
+        EXPECT_EQ(tip.getPosition().y, button.y + c.dy * (tip.getSize().y / 2.0f + 8.0f)) << c.id;
+    }
+}
+
+TEST_F(AwardsScreen, HoveringAWonAwardGrowsItsPictureAndLeavingLetsItGoAgain)
+{
+    cAwards& screen = openScreen();
+    cAwardButton& button = *screen.getButton(3);
+    pointAt(button.getPosition());
+    tick();
+    tick();
+    EXPECT_TRUE(button.getTip()->isVisible());
+    EXPECT_TRUE(button.getPicture()->isVisible());
+    EXPECT_FALSE(button.showsNormalPicture()) << "the picture over it shows instead";
+    ASSERT_TRUE(tickUntil([&] { return button.getPicture()->getState() == eAwardState::HoverHeld; }));
+    EXPECT_GT(button.getPicture()->getSize().x, 88.0f);
+
+    pointAt({400.0f, 40.0f});
+    ASSERT_TRUE(tickUntil([&] { return !button.getPicture()->isVisible(); }));
+    EXPECT_TRUE(button.showsNormalPicture());
+    EXPECT_TRUE(tickUntil([&] { return !button.getTip()->isVisible(); }));
+
+    // A greyed award: the tip only.
+    cAwardButton& greyed = *screen.getButton(5);
+    pointAt(greyed.getPosition());
+    tick();
+    tick();
+    EXPECT_TRUE(greyed.getTip()->isVisible());
+    EXPECT_FALSE(greyed.getPicture()->isVisible());
+    EXPECT_FALSE(greyed.showsNormalPicture());
+}
+
+TEST_F(AwardsScreen, AHoverCutShortByThePanelOrMadeBeforeTheButtonsStandLeavesNoPictureBehind)
+{
+    // The pointer lies at the corner while the screen is made.
+    moveMouse(0, 0);
+    cAwards& screen = openScreen();
+    for (int32_t id : {3, 15}) {
+        EXPECT_FALSE(screen.getButton(id)->getPicture()->isVisible()) << id;
+        EXPECT_TRUE(screen.getButton(id)->showsNormalPicture()) << id;
+    }
+
+    // Held grown over its button when a panel disables the screen.
+    cAwardButton& button = *screen.getButton(15);
+    pointAt(button.getPosition());
+    ASSERT_TRUE(tickUntil([&] { return button.getPicture()->getState() == eAwardState::HoverHeld; }));
+    screen.disable();
+    pointAt({400.0f, 40.0f});
+    for (int i = 0; i < 5; ++i)
+        tick();
+    screen.enable();
+    EXPECT_TRUE(tickUntil([&] { return !button.getPicture()->isVisible(); }));
+    EXPECT_TRUE(button.showsNormalPicture());
+}
+
+TEST_F(AwardsScreen, TheTipFadesOutOnTheRealTimeWhateverTheGamesTimeScale)
+{
+    cAwards& screen = openScreen();
+    cAwardTip& tip = *screen.getButton(0)->getTip();
+    pointAt(screen.getButtonPosition(0));
+    ASSERT_TRUE(tickUntil([&] { return tip.getAlpha() >= 1.0f; }));
+    Engine::getTimer()->setTimeScale(0.0f);
+    pointAt({400.0f, 40.0f});
+    // 1 / 3.3 of a second: 16 frames of 20 ms.
+    int frames = 0;
+    while (tip.isVisible() && frames < 100) {
+        tick();
+        ++frames;
+    }
+    EXPECT_GE(frames, 15);
+    EXPECT_LE(frames, 17);
+    Engine::getTimer()->setTimeScale(1.0f);
+}
+
+TEST_F(AwardsScreen, LeavingTheScreenRunsItsReturnCallback)
+{
+    openScreen();
+    map().pause();
+    clickAt(getAwards()->getReturnButton()->getPosition());
+    EXPECT_TRUE(tickUntil([] { return getAwards() == nullptr; }));
+    EXPECT_FALSE(map().isPaused());
+}
+
+} // namespace
