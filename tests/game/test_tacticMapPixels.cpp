@@ -61,8 +61,9 @@ TEST_F(FirstLevelTest, TheGraphIsTheFilesWithItsRiverAndItsStartPoint)
     EXPECT_TRUE(map().getPoint(6).hasWaterRoute());
     EXPECT_EQ(registered<TestWayPoint>().size(), 13u);
     EXPECT_EQ(registered<TestRoad<DamagedRoad>>().size(), 11u);
-    // The player's roads from the camp to the exit bridge.
-    EXPECT_EQ(registered<TestRoad<Road>>().size(), 3u);
+    // The player's roads from the camp toward the exit bridge; the last
+    // stretch is bare road bed, the first road the player builds.
+    EXPECT_EQ(registered<TestRoad<Road>>().size(), 2u);
     EXPECT_EQ(registered<TestRoad<RoadEnemy>>().size(), 1u);
     // The level uses no fence and no bridge road, and has its start point
     // and its exit bridge.

@@ -65,24 +65,34 @@ protected:
         return map ? dynamic_cast<cBridge*>(map->findBridge()) : nullptr;
     }
 
-    // Plays until the step's tip shows, then until it has faded in.
+    // Plays until the step's tip shows, then until it has faded in. The
+    // tips of other steps that show on the way are read and closed with
+    // their OK, as a player would.
     ::testing::AssertionResult tipShows(eTutorialStep step, int most = 20000)
     {
-        if (!tickUntil([step] { return tutorial().getCurrentStep() == stepId(step); }, most))
-            return ::testing::AssertionFailure() << "no tip of step " << stepId(step) << " (the tip of step "
-                                                 << tutorial().getCurrentStep() << " shows)";
-        cCommonHelpTip* tip = tutorial().getCurrentTip();
-        if (!tickUntil([tip] { return tip->getFadeState() == Engine::eFadeState::None; }))
-            return ::testing::AssertionFailure() << "the tip of step " << stepId(step) << " never faded in";
-        m_shownSteps.push_back(stepId(step));
-        return ::testing::AssertionSuccess();
+        for (;;) {
+            if (!tickUntil([] { return tutorial().hasCurrentTip(); }, most))
+                return ::testing::AssertionFailure() << "no tip of step " << stepId(step);
+            cCommonHelpTip* tip = tutorial().getCurrentTip();
+            if (!tickUntil([tip] { return tip->getFadeState() == Engine::eFadeState::None; }))
+                return ::testing::AssertionFailure() << "the tip of step " << tutorial().getCurrentStep()
+                                                     << " never faded in";
+            const int32_t shown = tutorial().getCurrentStep();
+            m_shownSteps.push_back(shown);
+            if (shown == stepId(step))
+                return ::testing::AssertionSuccess();
+            clickView(tip->getOkButton());
+            if (!tickUntil([shown] { return tutorial().getCurrentStep() != shown; }, 200))
+                return ::testing::AssertionFailure() << "the tip of step " << shown << " stays after its OK";
+        }
     }
 
     // Plays until the tip has gone and its step is done.
     ::testing::AssertionResult tipGoes(eTutorialStep step)
     {
-        if (!tickUntil([] { return !tutorial().hasCurrentTip(); }, 200))
-            return ::testing::AssertionFailure() << "the tip of step " << stepId(step) << " stays";
+        if (!tickUntil([step] { return tutorial().getCurrentStep() != stepId(step); }, 200))
+            return ::testing::AssertionFailure() << "the tip of step " << stepId(step) << " stays (the tip of step "
+                                                 << tutorial().getCurrentStep() << " shows)";
         if (!tutorial().isStepDone(stepId(step)))
             return ::testing::AssertionFailure() << "step " << stepId(step) << " is not done";
         return ::testing::AssertionSuccess();
@@ -162,7 +172,9 @@ TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
     ASSERT_TRUE(tipGoes(eTutorialStep::BridgeSendCaravan));
     EXPECT_TRUE(map.isLevelCompleted());
 
-    const std::vector<int32_t> expected{0, 3, 4, 5, 6};
+    // On the way the buy-man button's arrow (29) and the scrolling tip (55)
+    // showed, and the player closed them.
+    const std::vector<int32_t> expected{0, 29, 3, 55, 4, 5, 6};
     EXPECT_EQ(m_shownSteps, expected);
 }
 
