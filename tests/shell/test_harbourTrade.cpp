@@ -200,6 +200,25 @@ TEST_F(HarbourTrade, AShipsTradeOrderedFromThePortMenuIsPaidByTheLevelsMen)
     ASSERT_TRUE(tickUntil([ship] { return !ship->isDelivering(); }, 12000));
     EXPECT_TRUE(ship->isUpgrading());
     EXPECT_EQ(ship->getTickCount(), 1) << "the order runs until the trade is done";
+
+    // The trade is done and its goods are carried in from the harbour: the
+    // level holds the ship's yield in place of its price.
+    const sResources price = ship->getPrice();
+    const sResources yield = ship->getDstCargo();
+    auto expected = [&](eCargoType kind) { return before.get(kind) - price.get(kind) + yield.get(kind); };
+    const eCargoType kinds[] = {eCargoType::Money, eCargoType::Food, eCargoType::Wood, eCargoType::Stone,
+                                eCargoType::Iron};
+    EXPECT_TRUE(tickUntil(
+        [&] {
+            for (eCargoType kind : kinds)
+                if (totals().get(kind) != expected(kind))
+                    return false;
+            return true;
+        },
+        20000));
+    for (eCargoType kind : kinds)
+        EXPECT_EQ(totals().get(kind), expected(kind)) << static_cast<int>(kind);
+    EXPECT_EQ(ship->getTickCount(), 0) << "the done order's tick goes";
 }
 
 TEST_F(HarbourTrade, TheShopAndAShipShowTheirMenusAsThePlayerSeesThem)
