@@ -102,7 +102,7 @@ cViewMover::cViewMover(Engine::cControl* view) : m_view(view) {}
 
 void cViewMover::placeRaw(const Vector2& position)
 {
-    cRawPlacement::place(*m_view, position);
+    cRawPlacement::place(*m_view.get(), position);
 }
 
 float cViewMover::currentAlpha() const
@@ -120,74 +120,82 @@ float cViewMover::currentAlpha() const
 
 void cViewMover::moveTo(float time, const Vector2& point, float headStart, float alphaFactor, int32_t mode)
 {
+    if (!m_view)
+        return;
     m_easing = easingByMode(mode);
     m_elapsed = 0.0f;
     m_alphaChange = 1.0f;
     m_duration = time * alphaFactor;
-    m_view->setAlpha(0.0f);
+    m_view.get()->setAlpha(0.0f);
     m_alphaDirection = m_duration > 0.0f ? 1.0f / m_duration : 1.0f;
 
-    m_homeScale = m_view->getScale();
-    m_homeSize = m_view->getSize();
-    m_homePosition = m_view->getPosition();
+    m_homeScale = m_view.get()->getScale();
+    m_homeSize = m_view.get()->getSize();
+    m_homePosition = m_view.get()->getPosition();
 
     placeRaw(point);
-    m_view->setScale(Vector3{});
-    m_view->setSize(Vector2{});
+    m_view.get()->setScale(Vector3{});
+    m_view.get()->setSize(Vector2{});
 
     m_sizeRate = m_homeSize;
     m_scaleRate = m_homeScale;
     m_positionRate = m_homePosition - screenCentre();
     update(headStart);
 
-    m_collapsedPosition = m_view->getPosition();
-    m_collapsedSize = m_view->getSize();
-    m_collapsedScale = m_view->getScale();
+    m_collapsedPosition = m_view.get()->getPosition();
+    m_collapsedSize = m_view.get()->getSize();
+    m_collapsedScale = m_view.get()->getScale();
 
     m_positionRate = perSecond(m_homePosition - m_collapsedPosition, time);
     m_sizeRate = perSecond(m_homeSize - m_collapsedSize, time);
     m_scaleRate = perSecond(m_homeScale - m_collapsedScale, time);
     if (!(time > 0.0f)) {
         placeRaw(m_homePosition);
-        m_view->setSize(m_homeSize);
-        m_view->setScale(m_homeScale);
+        m_view.get()->setSize(m_homeSize);
+        m_view.get()->setScale(m_homeScale);
     }
 }
 
 void cViewMover::moveBack(float time, float alphaChange, int32_t mode)
 {
+    if (!m_view)
+        return;
     m_easing = easingByMode(mode);
     m_elapsed = 0.0f;
     m_duration = time;
     m_alphaChange = alphaChange;
-    m_view->setAlpha(1.0f);
+    m_view.get()->setAlpha(1.0f);
     m_alphaDirection = time > 0.0f ? -alphaChange / time : -alphaChange;
 
-    m_positionRate = perSecond(m_collapsedPosition - m_view->getPosition(), time);
-    m_sizeRate = perSecond(m_collapsedSize - m_view->getSize(), time);
-    m_scaleRate = perSecond(m_collapsedScale - m_view->getScale(), time);
+    m_positionRate = perSecond(m_collapsedPosition - m_view.get()->getPosition(), time);
+    m_sizeRate = perSecond(m_collapsedSize - m_view.get()->getSize(), time);
+    m_scaleRate = perSecond(m_collapsedScale - m_view.get()->getScale(), time);
     if (!(time > 0.0f)) {
         placeRaw(m_collapsedPosition);
-        m_view->setSize(m_collapsedSize);
-        m_view->setScale(m_collapsedScale);
+        m_view.get()->setSize(m_collapsedSize);
+        m_view.get()->setScale(m_collapsedScale);
     }
 }
 
 void cViewMover::update(float dt)
 {
+    if (!m_view)
+        return;
     m_elapsed += dt;
-    m_view->setAlpha(currentAlpha());
-    placeRaw(stepped(m_view->getPosition(), m_positionRate, dt));
-    m_view->setSize(stepped(m_view->getSize(), m_sizeRate, dt));
-    m_view->setScale(stepped(m_view->getScale(), m_scaleRate, dt));
+    m_view.get()->setAlpha(currentAlpha());
+    placeRaw(stepped(m_view.get()->getPosition(), m_positionRate, dt));
+    m_view.get()->setSize(stepped(m_view.get()->getSize(), m_sizeRate, dt));
+    m_view.get()->setScale(stepped(m_view.get()->getScale(), m_scaleRate, dt));
 }
 
 void cViewMover::finish()
 {
-    m_view->setAlpha(1.0f);
-    m_view->setSize(m_homeSize);
-    m_view->setScale(m_homeScale);
-    placeRaw(m_homePosition);
+    if (m_view) {
+        m_view.get()->setAlpha(1.0f);
+        m_view.get()->setSize(m_homeSize);
+        m_view.get()->setScale(m_homeScale);
+        placeRaw(m_homePosition);
+    }
 }
 
 std::unique_ptr<iViewMover> makeViewMover(Engine::cView* view)

@@ -24,7 +24,9 @@
 #pragma once
 
 #include "engine/core/mathTypes.h"
+#include "engine/ui/control.h"
 #include "game/level/interfaceSeam.h"
+#include "game/level/viewHandle.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,7 +65,8 @@ public:
     void update(float dt) override;
     void finish() override;
 
-    Engine::cControl* getView() const { return m_view; }
+    // Null once the view is gone.
+    Engine::cControl* getView() const { return m_view.get(); }
     const Vector2& getHomePosition() const { return m_homePosition; }
     const Vector2& getCollapsedPosition() const { return m_collapsedPosition; }
     const Vector2& getCollapsedSize() const { return m_collapsedSize; }
@@ -75,7 +78,9 @@ private:
     void placeRaw(const Vector2& position);
     float currentAlpha() const;
 
-    Engine::cControl* m_view;
+    // The level's views can go while they move (a tip closed, a man gone
+    // with the level): the mover then has nothing more to do.
+    cViewHandle<Engine::cControl> m_view;
     Vector2 m_homePosition;
     Vector2 m_collapsedPosition;
     Vector2 m_homeSize;

@@ -25,7 +25,7 @@
 #include "game/tips/tipIcons.h"
 #include "game/widgets/iconText.h"
 #include "game/widgets/priceList.h"
-#include "tests/support/engineStack.h"
+#include "tests/shell/composedProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@
 
 namespace rwtest {
 
-class FirstLevelTest : public EngineStack {
+class FirstLevelTest : public ComposedProgramTest {
 protected:
     // The level's points: the camp, the crossing, the mill, the warehouse.
     static constexpr int32_t kCamp = 0;
@@ -47,18 +47,6 @@ protected:
     static constexpr int32_t kMill = 2;
     static constexpr int32_t kWarehouse = 3;
 
-    void TearDown() override
-    {
-        if (engineStarted()) {
-            Shell::closeScreens();
-            m_strings.reset();
-            m_sounds.reset();
-            stopEngine();
-        }
-        Engine::setNewProfileHook(nullptr);
-        clearLevelObjectMakers();
-        EngineStack::TearDown();
-    }
 
     // As main composes the program, on the built data with the test's level
     // file, started on the level as "roadwright 1" starts it; then until
@@ -69,14 +57,7 @@ protected:
         fs::copy(RW_GAME_DATA, dataDir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::copy_file(fs::path(RW_TEST_LEVELS) / "firstLevel.lvl", dataDir() / "LevelMap.lvl",
                       fs::copy_options::overwrite_existing);
-        startEngine();
-        Engine::setNewProfileHook(resetProfileProgress);
-        m_sounds = std::make_unique<cGameSounds>();
-        m_strings = std::make_unique<cGameStrings>();
-        useTipIcons();
-        useControlPanel();
-        registerGameMakers();
-        Shell::startGame(L"1");
+        startOnLevel(1, false);
         ASSERT_TRUE(tickUntil([] {
             const cTacticMap* level = getTacticMap();
             return level && !level->isOutOfPlay() && !level->isLevelEffectRunning();
@@ -178,8 +159,6 @@ protected:
             }
     }
 
-    std::unique_ptr<cGameSounds> m_sounds;
-    std::unique_ptr<cGameStrings> m_strings;
     cStartPoint* m_camp = nullptr;
     cMill* m_mill = nullptr;
     cWarehouse* m_warehouse = nullptr;

@@ -30,7 +30,7 @@
 #include "game/tips/tipIcons.h"
 #include "game/units/ship.h"
 #include "game/widgets/viewMover.h"
-#include "tests/support/engineStack.h"
+#include "tests/shell/composedProgram.h"
 #include "tests/support/picture.h"
 #include "tests/support/testFiles.h"
 #include "tests/support/viewStands.h"
@@ -50,40 +50,21 @@ using rwtest::stands;
 // The seventh sample level, as "roadwright 6" opens it.
 constexpr int kHarbourLevel = 6;
 
-class HarbourTrade : public rwtest::EngineStack {
+class HarbourTrade : public rwtest::ComposedProgramTest {
 protected:
-    void TearDown() override
+    // A menu still fading out is a root view: it goes before the screens.
+    void beforeClosing() override
     {
-        if (engineStarted()) {
-            // A menu still fading out is a root view: it goes before the
-            // engine.
-            for (const cViewHandle<cMarketMenu>& menu : m_seen)
-                if (cMarketMenu* live = menu.get())
-                    Engine::cViewManager::queueDestroy(live);
-            tick();
-            Shell::closeScreens();
-            m_strings.reset();
-            m_sounds.reset();
-            stopEngine();
-        }
-        Engine::setNewProfileHook(nullptr);
-        setViewMoverMaker(nullptr);
-        clearLevelObjectMakers();
-        EngineStack::TearDown();
+        for (const cViewHandle<cMarketMenu>& menu : m_seen)
+            if (cMarketMenu* live = menu.get())
+                Engine::cViewManager::queueDestroy(live);
+        tick();
     }
 
     // As main composes the program, on the harbour level.
     void start()
     {
-        startEngine({RW_GAME_DATA, {}});
-        Engine::setNewProfileHook(resetProfileProgress);
-        m_sounds = std::make_unique<cGameSounds>();
-        m_strings = std::make_unique<cGameStrings>();
-        useTipIcons();
-        useControlPanel();
-        useViewMovers();
-        registerGameMakers();
-        Shell::startGame(std::to_wstring(kHarbourLevel));
+        startOnLevel(kHarbourLevel, false, {RW_GAME_DATA, {}});
         ASSERT_TRUE(tickUntil([] {
             const cTacticMap* level = getTacticMap();
             return level && !level->isOutOfPlay() && stands(level);
@@ -121,10 +102,10 @@ protected:
 
     cMarketMenu* standingMenu()
     {
-        EXPECT_TRUE(tickUntil([this] { return stands(m_menus.getOpenMenu()); }, 200));
-        if (cMarketMenu* menu = m_menus.getOpenMenu())
+        EXPECT_TRUE(tickUntil([this] { return stands(m_tradeMenus.getOpenMenu()); }, 200));
+        if (cMarketMenu* menu = m_tradeMenus.getOpenMenu())
             m_seen.emplace_back(menu);
-        return m_menus.getOpenMenu();
+        return m_tradeMenus.getOpenMenu();
     }
 
     // The screen as PNG into the shots folder, when there is one.
@@ -164,9 +145,6 @@ protected:
         }
     }
 
-    std::unique_ptr<cGameSounds> m_sounds;
-    std::unique_ptr<cGameStrings> m_strings;
-    cTradeMenus m_menus;
     std::vector<cViewHandle<cMarketMenu>> m_seen;
 };
 
@@ -192,7 +170,7 @@ TEST_F(HarbourTrade, AShipsTradeOrderedFromThePortMenuIsPaidByTheLevelsMen)
     expectMenuSeen(*menu, "portMenu");
 
     clickAt(menu->getTaskButtons()[0]->getPosition());
-    EXPECT_EQ(m_menus.getOpenMenu(), nullptr) << "the order closes the menu";
+    EXPECT_EQ(m_tradeMenus.getOpenMenu(), nullptr) << "the order closes the menu";
     EXPECT_EQ(ship->getTickCount(), 1);
     ASSERT_TRUE(tickUntil([] { return !getTacticMap()->isPaused(); }, 100));
 

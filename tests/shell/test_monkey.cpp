@@ -33,6 +33,7 @@
 #include "game/tips/tipIcons.h"
 #include "game/widgets/viewMover.h"
 #include "tests/support/cargoLedger.h"
+#include "tests/shell/composedProgram.h"
 #include "tests/support/engineStack.h"
 
 #include <gtest/gtest.h>
@@ -93,37 +94,11 @@ constexpr uint8_t kKeys[] = {
     keys::keyNumpad2,
 };
 
-class Monkey : public rwtest::EngineStack, public ::testing::WithParamInterface<std::tuple<int, uint32_t>> {
+class Monkey : public rwtest::ComposedProgramTest, public ::testing::WithParamInterface<std::tuple<int, uint32_t>> {
 protected:
-    void TearDown() override
-    {
-        if (engineStarted()) {
-            Shell::closeScreens();
-            m_strings.reset();
-            m_sounds.reset();
-            stopEngine();
-        }
-        Engine::setNewProfileHook(nullptr);
-        setViewMoverMaker(nullptr);
-        clearLevelObjectMakers();
-        EngineStack::TearDown();
-    }
-
-    // As main composes the program, started on the level as the command
-    // line starts it.
-    void start(int level)
-    {
-        startEngine({RW_GAME_DATA, {}});
-        Engine::setNewProfileHook(resetProfileProgress);
-        m_sounds = std::make_unique<cGameSounds>();
-        m_strings = std::make_unique<cGameStrings>();
-        new cTutorialManager();
-        useTipIcons();
-        useControlPanel();
-        useViewMovers();
-        registerGameMakers();
-        Shell::startGame(std::to_wstring(level));
-    }
+    // As main composes the program, the tutorial included, started on the
+    // level as the command line starts it.
+    void start(int level) { startOnLevel(level, true, {RW_GAME_DATA, {}}); }
 
     void note(std::string action)
     {
@@ -246,10 +221,6 @@ protected:
     }
 
     rwtest::CargoLedger m_ledger;
-    std::unique_ptr<cGameSounds> m_sounds;
-    std::unique_ptr<cGameStrings> m_strings;
-    // The trading places open their menus, as main has them.
-    cTradeMenus m_tradeMenus;
     std::deque<std::string> m_log;
 };
 

@@ -20,7 +20,7 @@
 #include "game/shell/game.h"
 #include "game/shell/startScreens.h"
 #include "game/tips/tipIcons.h"
-#include "tests/support/engineStack.h"
+#include "tests/shell/composedProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -29,33 +29,9 @@
 
 namespace {
 
-class TutorialPlay : public rwtest::EngineStack {
+class TutorialPlay : public rwtest::ComposedProgramTest {
 protected:
-    void TearDown() override
-    {
-        if (engineStarted()) {
-            Shell::closeScreens();
-            m_strings.reset();
-            m_sounds.reset();
-            stopEngine();
-        }
-        Engine::setNewProfileHook(nullptr);
-        clearLevelObjectMakers();
-        EngineStack::TearDown();
-    }
-
-    void start(int level)
-    {
-        startEngine({RW_GAME_DATA, {}});
-        Engine::setNewProfileHook(resetProfileProgress);
-        m_sounds = std::make_unique<cGameSounds>();
-        m_strings = std::make_unique<cGameStrings>();
-        new cTutorialManager();
-        useTipIcons();
-        useControlPanel();
-        registerGameMakers();
-        Shell::startGame(std::to_wstring(level));
-    }
+    void start(int level) { startOnLevel(level, true, {RW_GAME_DATA, {}}); }
 
     static cTutorialManager& tutorial() { return *cTutorialManager::getInstance(); }
 
@@ -118,8 +94,6 @@ protected:
         tick();
     }
 
-    std::unique_ptr<cGameSounds> m_sounds;
-    std::unique_ptr<cGameStrings> m_strings;
     std::vector<int32_t> m_shownSteps;
 };
 

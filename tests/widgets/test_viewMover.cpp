@@ -162,6 +162,30 @@ TEST_F(ViewMover, ATravelTimeOfNothingEndsAtOnceWithoutDividingByIt)
     EXPECT_FALSE(std::isnan(m_view->getPosition().x));
 }
 
+TEST_F(ViewMover, AViewThatGoesWhileItMovesIsLeftAlone)
+{
+    // A tip closed or an effect ended while the level shrinks away: its
+    // view goes at the end of a tick, and the mover goes on with the rest.
+    cViewMover mover(m_view);
+    mover.moveTo(1.0f, Vector2{100.0f, 100.0f}, 0.0f, 1.0f, 0);
+    mover.finish();
+    mover.moveBack(1.0f, 1.0f, 0);
+    mover.update(0.1f);
+    Engine::cViewManager::queueDestroy(m_view);
+    Engine::cViewManager::instance().destroyPendingViews();
+    ASSERT_EQ(mover.getView(), nullptr);
+    mover.update(0.1f);
+    mover.finish();
+    mover.moveTo(1.0f, Vector2{100.0f, 100.0f}, 0.5f, 1.0f, 0);
+    mover.moveBack(1.0f, 1.0f, 0);
+    // Another view made where the old one lay is not the mover's.
+    auto* other = new Engine::cPicture(nullptr);
+    other->setPosition(Vector2{10.0f, 20.0f});
+    mover.update(0.5f);
+    EXPECT_FLOAT_EQ(other->getPosition().x, 10.0f);
+    Engine::cViewManager::queueDestroy(other);
+}
+
 TEST_F(ViewMover, TheMakerMovesControlsOnly)
 {
     EXPECT_NE(makeViewMover(m_view), nullptr);

@@ -1,0 +1,71 @@
+// The program as main composes it, headless on the engine stack: the
+// new-profile hook, the game's sounds and texts, the tip icons, the control
+// panel, the view movers, the trade menus and the game's makers, and the
+// tutorial where a test plays it; started on a level as the command line
+// starts it. At the end the screens close before the engine stops.
+#pragma once
+
+#include "game/buildings/buildingMakers.h"
+#include "game/common/gameSounds.h"
+#include "game/common/gameStrings.h"
+#include "game/interface/controlPanel.h"
+#include "game/interface/tradeMenus.h"
+#include "game/interface/tutorialManager.h"
+#include "game/level/interfaceSeam.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/shell/entry.h"
+#include "game/shell/game.h"
+#include "game/shell/startScreens.h"
+#include "game/tips/tipIcons.h"
+#include "game/widgets/viewMover.h"
+#include "tests/support/engineStack.h"
+
+#include <memory>
+#include <string>
+
+namespace rwtest {
+
+class ComposedProgramTest : public EngineStack {
+protected:
+    void TearDown() override
+    {
+        if (engineStarted()) {
+            beforeClosing();
+            Shell::closeScreens();
+            m_strings.reset();
+            m_sounds.reset();
+            stopEngine();
+        }
+        Engine::setNewProfileHook(nullptr);
+        setViewMoverMaker(nullptr);
+        clearLevelObjectMakers();
+        EngineStack::TearDown();
+    }
+
+    // Root views of the test's own that must go before the screens.
+    virtual void beforeClosing() {}
+
+    // Started on the level as "roadwright <level>" starts it, on the data
+    // the options name (the data folder as the test wrote it by default).
+    void startOnLevel(int level, bool withTutorial, const StackOptions& options = {})
+    {
+        startEngine(options);
+        Engine::setNewProfileHook(resetProfileProgress);
+        m_sounds = std::make_unique<cGameSounds>();
+        m_strings = std::make_unique<cGameStrings>();
+        if (withTutorial)
+            new cTutorialManager();
+        useTipIcons();
+        useControlPanel();
+        useViewMovers();
+        registerGameMakers();
+        Shell::startGame(std::to_wstring(level));
+    }
+
+    std::unique_ptr<cGameSounds> m_sounds;
+    std::unique_ptr<cGameStrings> m_strings;
+    // The trading places open their menus, as main has them.
+    cTradeMenus m_tradeMenus;
+};
+
+} // namespace rwtest
