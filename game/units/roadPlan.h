@@ -106,7 +106,7 @@ public:
     // bridge road of either side joins yet.
     cRoadPlan(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed);
     // The segments are level objects: the plan does not delete them.
-    ~cRoadPlan() = default;
+    virtual ~cRoadPlan() = default;
 
     virtual bool& isStarted() { return m_started; }
     virtual void setStarted(bool started) { m_started = started; }
