@@ -39,7 +39,7 @@ using rwtest::AimingCatapult;
 using rwtest::PlannedCatapult;
 using rwtest::PlannedIdol;
 using rwtest::RecordingDraggedRoad;
-using rwtest::RecordingWayPoint;
+using rwtest::CursorWayPoint;
 using rwtest::TacticMapTest;
 using rwtest::tJournal;
 
@@ -78,7 +78,7 @@ protected:
         TacticMapTest::SetUp();
         rwtest::inputJournal() = &journal;
         installLevelMakers();
-        setLevelObjectMaker(eLevelObjectType::WayPoint, make<Engine::cStorage<RecordingWayPoint, 0>>);
+        setLevelObjectMaker(eLevelObjectType::WayPoint, make<Engine::cStorage<CursorWayPoint, 0>>);
         setLevelObjectMaker(eLevelObjectType::DraggedRoad, make<RecordingDraggedRoad>);
         writeLayout();
         writeFile(dataDir() / "Sounds/GameSounds.xml",
@@ -140,9 +140,9 @@ protected:
         release(400.0f + static_cast<float>(dx), 500.0f);
     }
 
-    RecordingWayPoint& wayPoint(int32_t point)
+    CursorWayPoint& wayPoint(int32_t point)
     {
-        return *dynamic_cast<RecordingWayPoint*>(map().getWayPointObject(point));
+        return *dynamic_cast<CursorWayPoint*>(map().getWayPointObject(point));
     }
     // A press, a release and the ticks between them, at screen points.
     void press(float x, float y)

@@ -83,7 +83,7 @@ protected:
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         writeFile(dataDir() / "Tutorial/Tutorial.xml", tutorialFile());
         installLevelMakers();
-        setLevelObjectMaker(eLevelObjectType::WayPoint, makeTutorialObject<Engine::cStorage<RecordingWayPoint, 0>>);
+        setLevelObjectMaker(eLevelObjectType::WayPoint, makeTutorialObject<Engine::cStorage<CursorWayPoint, 0>>);
         setLevelObjectMaker(eLevelObjectType::DraggedRoad, makeTutorialObject<RecordingDraggedRoad>);
         writeLayout();
         startScreen();

@@ -16,6 +16,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/tacticMap.h"
+#include "game/level/viewHandle.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
 #include "game/shell/startScreens.h"
@@ -145,6 +146,12 @@ TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
     clickView(exit);
     ASSERT_TRUE(tipGoes(eTutorialStep::BridgeSendCaravan));
     EXPECT_TRUE(map.isLevelCompleted());
+    // The caravan rides off under its celebrations; the test plays on until
+    // the last has burnt out, as the game does before the next level.
+    const cViewHandle<cBridge> riding(exit);
+    EXPECT_TRUE(tickUntil([&riding] { return !riding.get() || riding.get()->getCometsLeft() == 0; }, 3000));
+    for (int frame = 0; frame < 150; ++frame)
+        tick();
 
     // On the way the buy-man button's arrow (29) and the scrolling tip (55)
     // showed, and the player closed them.

@@ -62,7 +62,7 @@ using PlannedIdol = PlannedUnit<eLevelObjectType::Idol>;
 using PlannedCatapult = PlannedUnit<eLevelObjectType::PlayerCatapult>;
 
 // A way point the cursor hits within 15 pixels of its point.
-class RecordingWayPoint : public cPlainWayPoint<cFieldObject<cLevelObject>> {
+class CursorWayPoint : public cPlainWayPoint<cFieldObject<cLevelObject>> {
 public:
     using cPlainWayPoint::cPlainWayPoint;
 
