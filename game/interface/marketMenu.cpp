@@ -15,27 +15,15 @@
 #include "game/level/tutorialGate.h"
 #include "game/units/marketHost.h"
 #include "game/units/marketTask.h"
+#include "game/widgets/effectKeys.h"
 #include "game/widgets/priceList.h"
 
 #include <string>
 
 namespace {
 
-void readFloat(const Engine::iXmlNode& node, const wchar_t* key, float& out)
-{
-    std::wstring text;
-    node.getAttribute(text, key);
-    if (!text.empty())
-        Engine::parseFloat(out, text);
-}
-
-void readVector2(const Engine::iXmlNode& node, const wchar_t* key, Vector2& out)
-{
-    std::wstring text;
-    node.getAttribute(text, key);
-    if (!text.empty())
-        Engine::parseVector2(out, text);
-}
+using effectKeys::readFloat;
+using effectKeys::readVector;
 
 sResources levelTotals()
 {
@@ -68,11 +56,11 @@ void cMarketMenu::makeCaptionAndContinue()
 void cMarketMenu::load(const Engine::iXmlNode& node)
 {
     cBack::load(node);
-    readVector2(node, L"first_button_position", m_firstButtonPosition);
+    readVector(node, L"first_button_position", m_firstButtonPosition);
     readFloat(node, L"task_dy", m_taskDy);
     readFloat(node, L"left_price_x", m_leftPriceX);
     readFloat(node, L"right_price_x", m_rightPriceX);
-    readVector2(node, L"price_offset", m_priceOffset);
+    readVector(node, L"price_offset", m_priceOffset);
     if (m_caption && m_continue) {
         Engine::loadChild(node, "CaptionText", *m_caption);
         Engine::loadChild(node, "ContinueButton", *m_continue);

@@ -9,33 +9,16 @@
 #include "engine/media/soundResource.h"
 #include "game/common/vector2.h"
 #include "game/shell/awardManager.h"
+#include "game/widgets/effectKeys.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-void readFloat(const Engine::iXmlNode& node, const wchar_t* key, float& out)
-{
-    std::wstring text;
-    node.getAttribute(text, key);
-    if (!text.empty())
-        Engine::parseFloat(out, text);
-}
-
-void readVector(const Engine::iXmlNode& node, const wchar_t* key, Vector2& out)
-{
-    std::wstring text;
-    node.getAttribute(text, key);
-    if (!text.empty())
-        Engine::parseVector2(out, text);
-}
-
-float frameTime()
-{
-    const Engine::cTimer* timer = Engine::getTimer();
-    return timer ? timer->getFrameTime() : 0.0f;
-}
+using effectKeys::frameTime;
+using effectKeys::readFloat;
+using effectKeys::readVector;
 
 float length(const Vector2& v)
 {

@@ -7,22 +7,12 @@
 #include "engine/core/xmlNode.h"
 #include "engine/ui/viewManager.h"
 #include "game/level/levelScreen.h"
+#include "game/widgets/effectKeys.h"
 
 namespace {
 
-void readFloat(const Engine::iXmlNode& node, const wchar_t* key, float& out)
-{
-    std::wstring text;
-    node.getAttribute(text, key);
-    if (!text.empty())
-        Engine::parseFloat(out, text);
-}
-
-float frameTime()
-{
-    const Engine::cTimer* timer = Engine::getTimer();
-    return timer ? timer->getFrameTime() : 0.0f;
-}
+using effectKeys::frameTime;
+using effectKeys::readFloat;
 
 } // namespace
 
