@@ -1,0 +1,97 @@
+// A careful player of the sample campaign: the program as main composes it,
+// headless on the built data set, played with the mouse beneath the input
+// manager. What a player does on a level (drag a road, click a building or
+// a button, wait for the men) is one call here; each level's way to its
+// golden flag is a script of such calls (levelScripts.h), played alone by
+// the level tests and one after another by the whole play-through.
+#pragma once
+
+#include "engine/core/profileManager.h"
+#include "game/buildings/bridge.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/levelObject.h"
+#include "game/level/tacticMap.h"
+#include "tests/shell/composedProgram.h"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+namespace rwtest {
+
+class CampaignPlayer : public ComposedProgramTest {
+public:
+    // The level in play; the test fails where there is none.
+    static cTacticMap& level();
+    // The level is shown and takes the player's input.
+    static bool levelInPlay();
+
+    // While the script waits, the program runs frames of this length: the
+    // longest frame its timer takes (MinFps 15), as on a slow machine, so
+    // that a level plays in a third of the ticks.
+    static constexpr uint32_t kWaitFrameMs = 66;
+
+    // Ticks of the program at the waiting pace.
+    void play(int ticks = 1);
+    // Ticks at the waiting pace until `done` holds, `most` at the most;
+    // whether it held. A failed wait is the script's failure: it names
+    // `what`.
+    bool waitUntil(const std::function<bool()>& done, int most, const std::string& what);
+
+    // Scrolls the level, by dragging its open ground as a player does, until
+    // the point shows well inside the screen; then where it shows.
+    Vector2 bringIntoView(int32_t point);
+    // The pointer to a place of the screen, then a press and a release.
+    void clickScreen(const Vector2& at);
+    // A click on what stands on the level point (its building, else its
+    // way point), scrolled into view first.
+    void clickPoint(int32_t point);
+    // A click on a view of the level (a building, a tile of a bridge, a
+    // button of a building), scrolled into view first.
+    void clickView(Engine::cControl* view);
+    // A road dragged from one point to the next, a drag per stretch; each
+    // point is scrolled into view before its stretch.
+    void dragRoad(std::initializer_list<int32_t> points);
+
+    // The first object of the level of the type (a building class), else
+    // null; the one standing on the point when one is given.
+    template <class T>
+    static T* find(int32_t point = -1)
+    {
+        for (cLevelObject* object : level().getLevelObjects())
+            if (auto* found = dynamic_cast<T*>(object))
+                if (const auto* building = dynamic_cast<const iBuilding*>(object);
+                    point < 0 || (building && building->getPoint() == point))
+                    return found;
+        return nullptr;
+    }
+
+    // Until the start point's caravan has brought the level's first men.
+    void waitForMen();
+    // The exit bridge, once the player's roads reach it: loaded in its
+    // two steps by clicks, its flag decided, then left over one of its
+    // tiles; until the next level or the closing comics shows. The flag:
+    // 2 golden, 1 silver, 0 blue; -1 where the script failed.
+    int32_t crossExitBridge(int most = 20000);
+
+protected:
+    // Until the pointer rests on open ground: a place of the screen with
+    // no level point under it.
+    Vector2 openGround(float nearX) const;
+    void pointerTo(const Vector2& at);
+};
+
+// A level's way to its golden flag, from the level in play after it has
+// shown itself to the player leaving over its exit bridge; the flag it
+// ends with, as crossExitBridge gives it.
+using LevelScript = int32_t (*)(CampaignPlayer&);
+
+// Each level's script registers itself from its own file (levelNN.cpp),
+// by the level's index in data/LevelMap.lvl:
+//   const bool registered = registerLevelScript(3, &playFencesLevel);
+bool registerLevelScript(int32_t level, LevelScript script);
+// The level's script; null where it has none.
+LevelScript levelScript(int32_t level);
+
+} // namespace rwtest
