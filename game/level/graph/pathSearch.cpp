@@ -1,8 +1,10 @@
 #include "game/level/graph/pathSearch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -60,16 +62,16 @@ void cPathSearch::siftUp(std::size_t slot, sOpen entry)
         if (!(entry < m_heap[parent]))
             break;
         m_heap[slot] = m_heap[parent];
-        m_nodes[static_cast<std::size_t>(m_heap[slot].point)].slot = static_cast<uint32_t>(slot);
+        m_nodes[m_heap[slot].place].slot = static_cast<uint32_t>(slot);
         slot = parent;
     }
     m_heap[slot] = entry;
-    m_nodes[static_cast<std::size_t>(entry.point)].slot = static_cast<uint32_t>(slot);
+    m_nodes[entry.place].slot = static_cast<uint32_t>(slot);
 }
 
-int32_t cPathSearch::popNearest()
+cPathSearch::sOpen cPathSearch::popNearest()
 {
-    const int32_t nearest = m_heap.front().point;
+    const sOpen nearest = m_heap.front();
     const sOpen last = m_heap.back();
     m_heap.pop_back();
     const std::size_t size = m_heap.size();
@@ -88,13 +90,38 @@ int32_t cPathSearch::popNearest()
         if (!(m_heap[best] < last))
             break;
         m_heap[slot] = m_heap[best];
-        m_nodes[static_cast<std::size_t>(m_heap[slot].point)].slot = static_cast<uint32_t>(slot);
+        m_nodes[m_heap[slot].place].slot = static_cast<uint32_t>(slot);
         slot = best;
     }
     m_heap[slot] = last;
-    m_nodes[static_cast<std::size_t>(last.point)].slot = static_cast<uint32_t>(slot);
+    m_nodes[last.place].slot = static_cast<uint32_t>(slot);
     return nearest;
 }
+
+namespace {
+
+// The place of (x, y), both below 2^16, along a Hilbert curve over the
+// square: points near each other get places near each other.
+uint32_t curvePlace(uint32_t x, uint32_t y)
+{
+    constexpr uint32_t side = 1u << 16;
+    uint32_t place = 0;
+    for (uint32_t half = side / 2; half > 0; half /= 2) {
+        const uint32_t rx = (x & half) != 0 ? 1 : 0;
+        const uint32_t ry = (y & half) != 0 ? 1 : 0;
+        place += half * half * ((3 * rx) ^ ry);
+        if (ry == 0) {
+            if (rx == 1) {
+                x = side - 1 - x;
+                y = side - 1 - y;
+            }
+            std::swap(x, y);
+        }
+    }
+    return place;
+}
+
+}  // namespace
 
 void cPathSearch::prepareArcs(std::span<const sPointInfo> points)
 {
@@ -104,19 +131,52 @@ void cPathSearch::prepareArcs(std::span<const sPointInfo> points)
     const std::size_t count = points.size();
     if (count > kEndMask)
         throw std::string("cPathSearch: a level of ") + std::to_string(count) + " points is more than a search can hold";
+    // The order along the curve over the points' box; a position that is
+    // no number counts as the box's corner. Equal places keep id order.
+    float low[2] = {0.0f, 0.0f};
+    float high[2] = {0.0f, 0.0f};
+    bool any = false;
+    for (const sPointInfo& point : points) {
+        const float at[2] = {point.position.x, point.position.y};
+        if (!std::isfinite(at[0]) || !std::isfinite(at[1]))
+            continue;
+        for (int k = 0; k < 2; ++k) {
+            low[k] = any ? std::min(low[k], at[k]) : at[k];
+            high[k] = any ? std::max(high[k], at[k]) : at[k];
+        }
+        any = true;
+    }
+    const auto cell = [&](float value, int k) {
+        const double extent = static_cast<double>(high[k]) - static_cast<double>(low[k]);
+        if (!std::isfinite(value) || !(extent > 0.0))
+            return 0u;
+        const double scaled = (static_cast<double>(value) - static_cast<double>(low[k])) / extent * 65535.0;
+        return static_cast<uint32_t>(std::clamp(scaled, 0.0, 65535.0));
+    };
+    std::vector<std::pair<uint32_t, int32_t>> curve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        curve[i] = {curvePlace(cell(points[i].position.x, 0), cell(points[i].position.y, 1)), static_cast<int32_t>(i)};
+    std::sort(curve.begin(), curve.end());
+    m_order.resize(count);
+    m_place.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        m_order[k] = curve[k].second;
+        m_place[static_cast<std::size_t>(curve[k].second)] = static_cast<uint32_t>(k);
+    }
     m_firstArc.resize(count + 1);
     m_fences.resize(count);
     m_arcs.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        const sPointInfo& point = points[i];
-        m_firstArc[i] = static_cast<uint32_t>(m_arcs.size());
-        m_fences[i] = static_cast<uint8_t>((point.hasBuiltFenceArc(true, false) ? kPlayerFence : 0)
+    for (std::size_t k = 0; k < count; ++k) {
+        const sPointInfo& point = points[static_cast<std::size_t>(m_order[k])];
+        m_firstArc[k] = static_cast<uint32_t>(m_arcs.size());
+        m_fences[k] = static_cast<uint8_t>((point.hasBuiltFenceArc(true, false) ? kPlayerFence : 0)
                                            | (point.hasBuiltFenceArc(false, true) ? kEnemyFence : 0));
         for (const auto& [other, arc] : point.arcs) {
             // A negative id wraps to beyond the points.
             if (static_cast<uint32_t>(other) >= count || !isArcType(arc.type))
                 continue;
-            m_arcs.push_back({static_cast<uint32_t>(other) | (static_cast<uint32_t>(arc.type) << kKindShift), arc.length});
+            m_arcs.push_back({m_place[static_cast<std::size_t>(other)] | (static_cast<uint32_t>(arc.type) << kKindShift),
+                              arc.length});
         }
     }
     m_firstArc[count] = static_cast<uint32_t>(m_arcs.size());
@@ -140,15 +200,18 @@ int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const tDivi
     const sArc* const arcs = m_arcs.data();
     const uint32_t* const firstArc = m_firstArc.data();
     const uint8_t* const fences = m_fences.data();
+    const int32_t* const order = m_order.data();
+    const uint32_t start = m_place[static_cast<std::size_t>(from)];
     m_heap.clear();
     m_touched.clear();
-    m_touched.push_back(from);
-    nodes[from] = sNode{0.0f, from, 0, kOpen};
-    m_heap.push_back({0.0f, from});
+    m_touched.push_back(start);
+    nodes[start] = sNode{0.0f, from, 0, kOpen};
+    m_heap.push_back({0.0f, from, start});
     int32_t found = -1;
     while (!m_heap.empty()) {
-        const int32_t point = popNearest();
-        const std::size_t current = static_cast<std::size_t>(point);
+        const sOpen nearest = popNearest();
+        const int32_t point = nearest.point;
+        const uint32_t current = nearest.place;
         nodes[current].state = kDone;
         if (isGoal(point)) {
             found = point;
@@ -162,8 +225,8 @@ int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const tDivi
                 continue;
             const float divisor = divisors[arc->end >> kKindShift];
             if (node.state == kUnseen) {
-                m_touched.push_back(static_cast<int32_t>(other));
-                if (refuses(static_cast<int32_t>(other), fences[other])) {
+                m_touched.push_back(other);
+                if (refuses(order[other], fences[other])) {
                     node.state = kRefused;
                     continue;
                 }
@@ -180,9 +243,9 @@ int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const tDivi
                 node.parent = point;
                 if (!queued) {
                     m_heap.emplace_back();
-                    siftUp(m_heap.size() - 1, {reached, static_cast<int32_t>(other)});
+                    siftUp(m_heap.size() - 1, {reached, order[other], other});
                 } else {
-                    siftUp(node.slot, {reached, static_cast<int32_t>(other)});
+                    siftUp(node.slot, {reached, order[other], other});
                 }
             }
         }
@@ -190,11 +253,12 @@ int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const tDivi
     // The points the search looked at get its state. Those it never saw
     // keep what they had: writing them all would cost more than a short
     // search itself on a large level, and nothing reads them.
-    for (int32_t point : m_touched) {
-        sNode& node = nodes[point];
+    for (uint32_t place : m_touched) {
+        sNode& node = nodes[place];
+        sPointInfo& point = points[static_cast<std::size_t>(order[place])];
         const bool reached = node.state == kOpen || node.state == kDone;
-        points[static_cast<std::size_t>(point)].distance = reached ? node.distance : kNoPathDistance;
-        points[static_cast<std::size_t>(point)].parent = reached ? node.parent : -1;
+        point.distance = reached ? node.distance : kNoPathDistance;
+        point.parent = reached ? node.parent : -1;
         node.state = kUnseen;
     }
     return found;

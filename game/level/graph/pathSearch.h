@@ -101,14 +101,18 @@ private:
     // The breadth search's walk over m_queue, which holds the start.
     int32_t walkBreadth(std::span<sPointInfo> points, iBreadthSearchVisitor& visitor);
 
-    // The arcs the shortest-path searches follow, all points' in one array
-    // (point i's from m_firstArc[i] to m_firstArc[i + 1], in the points'
-    // order of arcs), with the kinds of built fence that end at each point.
-    // Made again when the searched points are others or any arc list was
-    // made or changed since (getArcEditCount); arcs to no point and of no
-    // kind are left out, as the searches would skip them.
+    // The arcs the shortest-path searches follow, all points' in one array,
+    // with the kinds of built fence that end at each point. The points are
+    // held in an order of their own, along a curve through the map, so
+    // that points near each other on the map are near each other here and
+    // a search's front stays in few cache lines: m_order[k] is the point
+    // held k-th, m_place[i] where point i is held. The k-th's arcs run from
+    // m_firstArc[k] to m_firstArc[k + 1], in the point's order of arcs, to
+    // places. Made again when the searched points are others or any arc
+    // list was made or changed since (getArcEditCount); arcs to no point
+    // and of no kind are left out, as the searches would skip them.
     struct sArc {
-        uint32_t end;  // the other point in the low bits, the kind above
+        uint32_t end;  // the other point's place in the low bits, the kind above
         float length;
     };
     static constexpr uint32_t kKindShift = 27;
@@ -117,6 +121,8 @@ private:
     void prepareArcs(std::span<const sPointInfo> points);
     static constexpr uint8_t kPlayerFence = 1;
     static constexpr uint8_t kEnemyFence = 2;
+    std::vector<int32_t> m_order;
+    std::vector<uint32_t> m_place;
     std::vector<uint32_t> m_firstArc;
     std::vector<sArc> m_arcs;
     std::vector<uint8_t> m_fences;
@@ -131,15 +137,17 @@ private:
     struct sOpen {
         float distance;
         int32_t point;
+        uint32_t place;  // the point's in m_order
         bool operator<(const sOpen& other) const;
     };
     // Places `entry`, nearer than what stood at `slot`, from there upward.
     void siftUp(std::size_t slot, sOpen entry);
-    int32_t popNearest();
+    sOpen popNearest();
 
     // The working state of one search per point, in one record so that a
     // point's state is one fetch, kept apart from the points so that it is
-    // small and close together; the points get it when the search ends.
+    // small and close together, in the points' order of m_order; the
+    // points get it when the search ends.
     struct sNode {
         float distance;
         int32_t parent;
@@ -149,6 +157,6 @@ private:
     std::vector<sOpen> m_heap;
     std::vector<sNode> m_nodes;
     std::vector<uint8_t> m_state;    // the breadth search's
-    std::vector<int32_t> m_touched;  // the points whose node is not unseen
+    std::vector<uint32_t> m_touched;  // the places whose node is not unseen
     std::vector<int32_t> m_queue;
 };
