@@ -22,17 +22,6 @@ Vector2 cursorPosition()
     return core ? *core->getCursorPosition() : Vector2{0.0f, 0.0f};
 }
 
-// The shortest line a road may take from `from` to `to`, or with -1 to the
-// nearest point of the player's network; null for fewer than two points.
-std::unique_ptr<cRoadPlan> createRoadPlan(cTacticMap& map, int32_t from, int32_t to)
-{
-    std::vector<int32_t> path;
-    const bool found = to != -1 ? map.findRoadPath(from, to, path) : map.findRoadPathToConnected(from, path);
-    if (!found || path.size() < 2)
-        return nullptr;
-    return std::make_unique<cRoadPlan>(path, map.getRoadCost(), map.getRoadBuildingSpeed());
-}
-
 bool catapultAiming(const cTacticMap* map)
 {
     return map && map->isCatapultAiming();
@@ -68,7 +57,7 @@ bool cWayPoint::startRoadPlan(int32_t toPoint)
     cTacticMap* map = getTacticMap();
     if (!map || m_point < 0)
         return false;
-    m_roadPlan = createRoadPlan(*map, m_point, toPoint);
+    m_roadPlan.reset(map->createRoadPlan(m_point, toPoint));
     if (!m_roadPlan)
         return false;
     sResources total;

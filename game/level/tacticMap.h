@@ -69,6 +69,16 @@ class iMan;
 class iWorkLine;
 class cTransactionManager;
 class iMarketTask;
+class cRoadPlan;
+
+// Road plans are built by the roads' layer above the level: it sets the
+// maker that turns a found line of points into a plan, with the level's
+// price of one segment and its building speed. Without a maker the level
+// cannot plan roads, and asking it to is an error. The plan is new and
+// the caller's (the level never holds one, nor knows how to delete it).
+using tRoadPlanMaker = cRoadPlan* (*)(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed);
+void setRoadPlanMaker(tRoadPlanMaker maker);
+tRoadPlanMaker getRoadPlanMaker();
 
 // The single-instance base comes first: a second screen is refused before
 // any of its bases registers itself in place of the living one.
@@ -407,6 +417,12 @@ public:
                      bool fenceCheck, bool idolCheck);
     bool findRoadPath(int32_t from, int32_t to, std::vector<int32_t>& path);
     bool findRoadPathToConnected(int32_t from, std::vector<int32_t>& path);
+    // The road the player may build from `from` to `to`, or with -1 to the
+    // nearest point of the player's network: a plan over the shortest
+    // line, new and the caller's, or null when there is none or it has
+    // fewer than two points (a road from a point to itself is no road).
+    // Throws when the program has no road plan maker.
+    cRoadPlan* createRoadPlan(int32_t from, int32_t to);
     int32_t breadthSearch(int32_t start, iBreadthSearchVisitor& visitor);
     int32_t getNearestFreePoint(int32_t from);
     int32_t getNearestConnectedPoint(int32_t from);

@@ -7,6 +7,8 @@
 #include "game/level/unitsSeam.h"
 
 #include <span>
+#include <string>
+#include <vector>
 
 // The graph library names the few type ids its rules need; they must be
 // the level objects' own.
@@ -52,6 +54,42 @@ bool cTacticMap::findRoadPath(int32_t from, int32_t to, std::vector<int32_t>& pa
 bool cTacticMap::findRoadPathToConnected(int32_t from, std::vector<int32_t>& path)
 {
     return m_pathSearch.findRoadPathToConnected(m_points, *this, from, path);
+}
+
+namespace {
+
+tRoadPlanMaker& roadPlanMaker()
+{
+    static tRoadPlanMaker maker = nullptr;
+    return maker;
+}
+
+} // namespace
+
+void setRoadPlanMaker(tRoadPlanMaker maker)
+{
+    roadPlanMaker() = maker;
+}
+
+tRoadPlanMaker getRoadPlanMaker()
+{
+    return roadPlanMaker();
+}
+
+cRoadPlan* cTacticMap::createRoadPlan(int32_t from, int32_t to)
+{
+    // Asked before the search, so that a program without road plans learns
+    // it at the first request and not only once a line happens to exist.
+    const tRoadPlanMaker maker = roadPlanMaker();
+    if (!maker)
+        throw std::string("cTacticMap::createRoadPlan(): this program has no road plans (no road plan maker is set)");
+    if (from == to)
+        return nullptr;
+    std::vector<int32_t> path;
+    const bool found = to != -1 ? findRoadPath(from, to, path) : findRoadPathToConnected(from, path);
+    if (!found || path.size() < 2)
+        return nullptr;
+    return maker(path, m_roadCost, m_roadBuildingSpeed);
 }
 
 int32_t cTacticMap::breadthSearch(int32_t start, iBreadthSearchVisitor& visitor)

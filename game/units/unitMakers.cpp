@@ -3,6 +3,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
+#include "game/level/tacticMap.h"
 #include "game/tips/tips.h"
 #include "game/units/buildRoadGoal.h"
 #include "game/units/damagedRoad.h"
@@ -23,6 +24,7 @@
 #include "game/units/upgradeGoal.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -81,6 +83,11 @@ cLevelObject* makeEnemyBridgeRoad(Engine::cView* parent)
     return new cTips<Engine::cStorage<cEnemyBridgeRoad, 0>>(parent);
 }
 
+cRoadPlan* makeRoadPlan(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed)
+{
+    return new cRoadPlan(points, price, buildingSpeed);
+}
+
 } // namespace
 
 void registerUnitMakers()
@@ -96,6 +103,7 @@ void registerUnitMakers()
     setLevelObjectMaker(eLevelObjectType::EnemyFence, makeEnemyFence);
     setLevelObjectMaker(eLevelObjectType::PlayerBridgeRoad, makePlayerBridgeRoad);
     setLevelObjectMaker(eLevelObjectType::EnemyBridgeRoad, makeEnemyBridgeRoad);
+    setRoadPlanMaker(makeRoadPlan);
 }
 
 iGoal* makeBuildingDeliveryGoal()

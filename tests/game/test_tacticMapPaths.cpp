@@ -379,6 +379,71 @@ TEST_F(LevelPathsTest, RoadPlansAvoidTheBunkerAndReachTheConnectedLand)
     EXPECT_EQ(path, (tPath{3, 2, 1, 0}));
 }
 
+// The plans the maker was asked for: the level knows no plan class, so
+// the maker here makes none and only keeps what it was given.
+struct sPlanRequest {
+    std::vector<int32_t> points;
+    sResources price;
+    float buildingSpeed = 0.0f;
+};
+
+std::vector<sPlanRequest>& planRequests()
+{
+    static std::vector<sPlanRequest> requests;
+    return requests;
+}
+
+cRoadPlan* recordPlanRequest(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed)
+{
+    planRequests().push_back({points, price, buildingSpeed});
+    return nullptr;
+}
+
+TEST_F(LevelPathsTest, ARoadPlanIsMadeByTheMakerOverTheShortestLineWithTheLevelsPriceAndSpeed)
+{
+    writeLayout(R"(road_building_speed="40")", R"(<RoadCost Wood="2" Money="5"/>)");
+    // Start point on 0; 0 -1- 1; 1 -0- 2 -0- 3; 2 -0- 4 (bunker); 5 alone.
+    build(points(6) + arcs({{0, 1, 1}, {1, 2, 0}, {2, 3, 0}, {2, 4, 0}}) + "<Buildings>" + building(8, {0})
+          + building(15, {4}) + "</Buildings>");
+    map().generateConnectionMap();
+    const tRoadPlanMaker before = getRoadPlanMaker();
+
+    // A program without road plans says so, whatever the two points.
+    setRoadPlanMaker(nullptr);
+    for (const auto& [from, to] : {std::pair{3, 0}, {3, -1}, {3, 3}})
+        EXPECT_EQ(thrownText([&] { map().createRoadPlan(from, to); }),
+                  "cTacticMap::createRoadPlan(): this program has no road plans (no road plan maker is set)");
+
+    setRoadPlanMaker(recordPlanRequest);
+    struct Case {
+        int from, to;
+        tPath asked;  // empty: the maker is not asked
+    };
+    const Case cases[] = {
+        {3, 0, {3, 2, 1, 0}},  // to a point
+        {3, -1, {3, 2, 1}},    // to the player's network
+        {3, 3, {}},            // a road from a point to itself
+        {1, -1, {}},           // already connected: one point
+        {3, 4, {}},            // into the bunker
+        {3, 5, {}},            // no line at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to));
+        planRequests().clear();
+        EXPECT_EQ(map().createRoadPlan(c.from, c.to), nullptr);
+        if (c.asked.empty()) {
+            EXPECT_TRUE(planRequests().empty());
+            continue;
+        }
+        ASSERT_EQ(planRequests().size(), 1u);
+        EXPECT_EQ(planRequests()[0].points, c.asked);
+        EXPECT_EQ(planRequests()[0].price, map().getRoadCost());
+        EXPECT_FLOAT_EQ(planRequests()[0].buildingSpeed, 40.0f);
+    }
+    EXPECT_EQ(map().getRoadCost().getTotal(true), 7);
+    setRoadPlanMaker(before);
+}
+
 TEST_F(LevelPathsTest, TheFloodsStopAtFencesAndTheBunkerAndBuildingsJoinTheirPoints)
 {
     struct Case {

@@ -7,6 +7,7 @@
 #include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
 #include "game/units/roadPlan.h"
+#include "game/units/unitMakers.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/quietControlPanel.h"
 #include "tests/support/recordingGoal.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,7 @@ protected:
     {
         map().clearLevel();
         setRoadGoalMakers(nullptr, nullptr);
+        setRoadPlanMaker(nullptr);
         TacticMapTest::TearDown();
     }
 
@@ -193,3 +196,32 @@ TEST_F(RoadPlanTest, ACancelledSegmentGivesItsArcBackAndNoLinkPointsAtIt)
 }
 
 } // namespace
+
+TEST_F(RoadPlanTest, TheLevelPlansRoadsWithTheMakerTheRoadsLayerSets)
+{
+    setRoadPlanMaker(nullptr);
+    registerUnitMakers();
+    ASSERT_NE(getRoadPlanMaker(), nullptr);
+    struct Case {
+        int32_t to;
+        std::vector<std::pair<int32_t, int32_t>> segments;
+    };
+    // From 4 to the network (1 is joined to the start point by the road)
+    // and to the start point itself, where 0 - 1 needs no segment.
+    const Case cases[] = {{-1, {{4, 3}, {3, 2}, {2, 1}}}, {0, {{4, 3}, {3, 2}, {2, 1}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        const std::unique_ptr<cRoadPlan> plan(map().createRoadPlan(4, c.to));
+        ASSERT_NE(plan, nullptr);
+        std::vector<std::pair<int32_t, int32_t>> made;
+        for (const cTransRoad* segment : plan->getSegments()) {
+            made.emplace_back(segment->getP1(), segment->getP2());
+            EXPECT_EQ(segment->getPrice(), map().getRoadCost());
+            EXPECT_FLOAT_EQ(segment->getBuildingSpeed(), map().getRoadBuildingSpeed());
+        }
+        EXPECT_EQ(made, c.segments);
+        plan->destroyRoads();
+    }
+    EXPECT_EQ(map().createRoadPlan(1, -1), nullptr);
+    endTick();
+}

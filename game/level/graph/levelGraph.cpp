@@ -1,7 +1,53 @@
 #include "game/level/graph/levelGraph.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+
+namespace {
+
+std::atomic<uint64_t> g_arcEdits{0};
+
+void noteArcEdit()
+{
+    g_arcEdits.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+uint64_t getArcEditCount()
+{
+    return g_arcEdits.load(std::memory_order_relaxed);
+}
+
+cArcList::cArcList()
+{
+    noteArcEdit();
+}
+
+cArcList::cArcList(const cArcList& other) : m_arcs(other.m_arcs)
+{
+    noteArcEdit();
+}
+
+cArcList::cArcList(cArcList&& other) noexcept : m_arcs(std::move(other.m_arcs))
+{
+    noteArcEdit();
+}
+
+cArcList& cArcList::operator=(const cArcList& other)
+{
+    m_arcs = other.m_arcs;
+    noteArcEdit();
+    return *this;
+}
+
+cArcList& cArcList::operator=(cArcList&& other) noexcept
+{
+    m_arcs = std::move(other.m_arcs);
+    noteArcEdit();
+    return *this;
+}
 
 cArcList::const_iterator cArcList::find(int32_t other) const
 {
@@ -31,6 +77,7 @@ void sPointInfo::addArc(int32_t other, int32_t type, float length, const sResour
         at->second = sArcInfo{type, length, price};
     else
         arcs.m_arcs.insert(at, {other, sArcInfo{type, length, price}});
+    noteArcEdit();
     updateBuiltFences();
 }
 
@@ -40,6 +87,7 @@ void sPointInfo::setArcType(int32_t other, int32_t type)
     if (at == arcs.m_arcs.end() || at->first != other)
         return;
     at->second.type = type;
+    noteArcEdit();
     updateBuiltFences();
 }
 

@@ -118,6 +118,16 @@ public:
     using value_type = std::pair<int32_t, sArcInfo>;
     using const_iterator = std::vector<value_type>::const_iterator;
 
+    // Every list made, copied, moved or changed counts as an arc edit (see
+    // getArcEditCount), so that what a search keeps about a graph's arcs
+    // between searches is known to be stale.
+    cArcList();
+    cArcList(const cArcList& other);
+    cArcList(cArcList&& other) noexcept;
+    cArcList& operator=(const cArcList& other);
+    cArcList& operator=(cArcList&& other) noexcept;
+    ~cArcList() = default;
+
     const_iterator begin() const { return m_arcs.begin(); }
     const_iterator end() const { return m_arcs.end(); }
     std::size_t size() const { return m_arcs.size(); }
@@ -187,6 +197,11 @@ private:
     // Which kinds of built fence end here; kept with every change of arcs.
     uint8_t builtFences = 0;
 };
+
+// How many arc lists were made or changed in this program so far: equal
+// counts before and after mean that no point's arcs changed in between,
+// nor any new list came to be, anywhere.
+uint64_t getArcEditCount();
 
 // The straight distance between two positions: an arc's length.
 float getArcLength(const Vector2& a, const Vector2& b);

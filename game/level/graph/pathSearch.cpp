@@ -1,7 +1,10 @@
 #include "game/level/graph/pathSearch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -36,10 +39,11 @@ bool inSet(uint32_t set, int32_t type)
 // is ever below another, so the kind needs no test of its own.
 constexpr float kRefusedDivisor = std::numeric_limits<float>::quiet_NaN();
 
-// Search states of a point, kept per search in m_state.
+// Search states of a point, kept per search in its node (and in m_state
+// for the breadth search).
 enum : uint8_t {
     kUnseen = 0,   // not yet looked at: unreached
-    kOpen = 1,     // may be entered; m_distance and m_parent hold its state
+    kOpen = 1,     // may be entered; its node holds its distance and parent
     kRefused = 2,  // may not be entered; this and the next are never entered again
     kDone = 3,     // taken out: its distance is final
 };
@@ -58,16 +62,16 @@ void cPathSearch::siftUp(std::size_t slot, sOpen entry)
         if (!(entry < m_heap[parent]))
             break;
         m_heap[slot] = m_heap[parent];
-        m_slot[static_cast<std::size_t>(m_heap[slot].point)] = static_cast<int32_t>(slot);
+        m_nodes[m_heap[slot].place].slot = static_cast<uint32_t>(slot);
         slot = parent;
     }
     m_heap[slot] = entry;
-    m_slot[static_cast<std::size_t>(entry.point)] = static_cast<int32_t>(slot);
+    m_nodes[entry.place].slot = static_cast<uint32_t>(slot);
 }
 
-int32_t cPathSearch::popNearest()
+cPathSearch::sOpen cPathSearch::popNearest()
 {
-    const int32_t nearest = m_heap.front().point;
+    const sOpen nearest = m_heap.front();
     const sOpen last = m_heap.back();
     m_heap.pop_back();
     const std::size_t size = m_heap.size();
@@ -86,12 +90,100 @@ int32_t cPathSearch::popNearest()
         if (!(m_heap[best] < last))
             break;
         m_heap[slot] = m_heap[best];
-        m_slot[static_cast<std::size_t>(m_heap[slot].point)] = static_cast<int32_t>(slot);
+        m_nodes[m_heap[slot].place].slot = static_cast<uint32_t>(slot);
         slot = best;
     }
     m_heap[slot] = last;
-    m_slot[static_cast<std::size_t>(last.point)] = static_cast<int32_t>(slot);
+    m_nodes[last.place].slot = static_cast<uint32_t>(slot);
     return nearest;
+}
+
+namespace {
+
+// The place of (x, y), both below 2^16, along a Hilbert curve over the
+// square: points near each other get places near each other.
+uint32_t curvePlace(uint32_t x, uint32_t y)
+{
+    constexpr uint32_t side = 1u << 16;
+    uint32_t place = 0;
+    for (uint32_t half = side / 2; half > 0; half /= 2) {
+        const uint32_t rx = (x & half) != 0 ? 1 : 0;
+        const uint32_t ry = (y & half) != 0 ? 1 : 0;
+        place += half * half * ((3 * rx) ^ ry);
+        if (ry == 0) {
+            if (rx == 1) {
+                x = side - 1 - x;
+                y = side - 1 - y;
+            }
+            std::swap(x, y);
+        }
+    }
+    return place;
+}
+
+}  // namespace
+
+void cPathSearch::prepareArcs(std::span<const sPointInfo> points)
+{
+    const uint64_t edit = getArcEditCount();
+    if (m_arcsMade && m_arcsOf == points.data() && m_arcsCount == points.size() && m_arcsEdit == edit)
+        return;
+    const std::size_t count = points.size();
+    if (count > kEndMask)
+        throw std::string("cPathSearch: a level of ") + std::to_string(count) + " points is more than a search can hold";
+    // The order along the curve over the points' box; a position that is
+    // no number counts as the box's corner. Equal places keep id order.
+    float low[2] = {0.0f, 0.0f};
+    float high[2] = {0.0f, 0.0f};
+    bool any = false;
+    for (const sPointInfo& point : points) {
+        const float at[2] = {point.position.x, point.position.y};
+        if (!std::isfinite(at[0]) || !std::isfinite(at[1]))
+            continue;
+        for (int k = 0; k < 2; ++k) {
+            low[k] = any ? std::min(low[k], at[k]) : at[k];
+            high[k] = any ? std::max(high[k], at[k]) : at[k];
+        }
+        any = true;
+    }
+    const auto cell = [&](float value, int k) {
+        const double extent = static_cast<double>(high[k]) - static_cast<double>(low[k]);
+        if (!std::isfinite(value) || !(extent > 0.0))
+            return 0u;
+        const double scaled = (static_cast<double>(value) - static_cast<double>(low[k])) / extent * 65535.0;
+        return static_cast<uint32_t>(std::clamp(scaled, 0.0, 65535.0));
+    };
+    std::vector<std::pair<uint32_t, int32_t>> curve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        curve[i] = {curvePlace(cell(points[i].position.x, 0), cell(points[i].position.y, 1)), static_cast<int32_t>(i)};
+    std::sort(curve.begin(), curve.end());
+    m_order.resize(count);
+    m_place.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        m_order[k] = curve[k].second;
+        m_place[static_cast<std::size_t>(curve[k].second)] = static_cast<uint32_t>(k);
+    }
+    m_firstArc.resize(count + 1);
+    m_fences.resize(count);
+    m_arcs.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+        const sPointInfo& point = points[static_cast<std::size_t>(m_order[k])];
+        m_firstArc[k] = static_cast<uint32_t>(m_arcs.size());
+        m_fences[k] = static_cast<uint8_t>((point.hasBuiltFenceArc(true, false) ? kPlayerFence : 0)
+                                           | (point.hasBuiltFenceArc(false, true) ? kEnemyFence : 0));
+        for (const auto& [other, arc] : point.arcs) {
+            // A negative id wraps to beyond the points.
+            if (static_cast<uint32_t>(other) >= count || !isArcType(arc.type))
+                continue;
+            m_arcs.push_back({m_place[static_cast<std::size_t>(other)] | (static_cast<uint32_t>(arc.type) << kKindShift),
+                              arc.length});
+        }
+    }
+    m_firstArc[count] = static_cast<uint32_t>(m_arcs.size());
+    m_arcsOf = points.data();
+    m_arcsCount = count;
+    m_arcsEdit = edit;
+    m_arcsMade = true;
 }
 
 template <class Refuses, class Goal>
@@ -99,64 +191,61 @@ int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const tDivi
                          const Goal& isGoal)
 {
     const std::size_t count = points.size();
-    // m_state is all unseen between searches: each search clears the
+    prepareArcs(points);
+    // The nodes are all unseen between searches: each search clears the
     // points it marked, so that a short search costs no pass over them all.
-    if (m_state.size() < count)
-        m_state.resize(count, kUnseen);
-    if (m_distance.size() < count) {
-        m_distance.resize(count);
-        m_parent.resize(count);
-        m_slot.resize(count);
-    }
+    if (m_nodes.size() < count)
+        m_nodes.resize(count, sNode{kNoPathDistance, -1, 0, kUnseen});
+    sNode* const nodes = m_nodes.data();
+    const sArc* const arcs = m_arcs.data();
+    const uint32_t* const firstArc = m_firstArc.data();
+    const uint8_t* const fences = m_fences.data();
+    const int32_t* const order = m_order.data();
+    const uint32_t start = m_place[static_cast<std::size_t>(from)];
     m_heap.clear();
     m_touched.clear();
-    m_touched.push_back(from);
-    m_state[static_cast<std::size_t>(from)] = kOpen;
-    m_distance[static_cast<std::size_t>(from)] = 0.0f;
-    m_parent[static_cast<std::size_t>(from)] = from;
-    m_heap.push_back({0.0f, from});
-    m_slot[static_cast<std::size_t>(from)] = 0;
+    m_touched.push_back(start);
+    nodes[start] = sNode{0.0f, from, 0, kOpen};
+    m_heap.push_back({0.0f, from, start});
     int32_t found = -1;
     while (!m_heap.empty()) {
-        const int32_t point = popNearest();
-        const std::size_t current = static_cast<std::size_t>(point);
-        m_state[current] = kDone;
+        const sOpen nearest = popNearest();
+        const int32_t point = nearest.point;
+        const uint32_t current = nearest.place;
+        nodes[current].state = kDone;
         if (isGoal(point)) {
             found = point;
             break;
         }
-        const float distance = m_distance[current];
-        for (const auto& [other, arc] : points[current].arcs) {
-            // A negative id wraps to beyond the points.
-            const std::size_t next = static_cast<std::size_t>(static_cast<uint32_t>(other));
-            if (next >= count)
+        const float distance = nodes[current].distance;
+        for (const sArc* arc = arcs + firstArc[current], *end = arcs + firstArc[current + 1]; arc != end; ++arc) {
+            const uint32_t other = arc->end & kEndMask;
+            sNode& node = nodes[other];
+            if (node.state >= kRefused)
                 continue;
-            uint8_t& state = m_state[next];
-            if (state >= kRefused || static_cast<uint32_t>(arc.type) >= static_cast<uint32_t>(kArcTypeCount))
-                continue;
-            const float divisor = divisors[static_cast<std::size_t>(arc.type)];
-            if (state == kUnseen) {
+            const float divisor = divisors[arc->end >> kKindShift];
+            if (node.state == kUnseen) {
                 m_touched.push_back(other);
-                if (refuses(other)) {
-                    state = kRefused;
+                if (refuses(order[other], fences[other])) {
+                    node.state = kRefused;
                     continue;
                 }
-                state = kOpen;
-                m_distance[next] = kNoPathDistance;
-                m_parent[next] = -1;
+                node.state = kOpen;
+                node.distance = kNoPathDistance;
+                node.parent = -1;
             }
-            const float reached = distance + arc.length / divisor;
-            if (reached < m_distance[next]) {
+            const float reached = distance + arc->length / divisor;
+            if (reached < node.distance) {
                 // Below the unreached distance only once it was reached,
                 // so that is when it joins the heap.
-                const bool queued = m_distance[next] < kNoPathDistance;
-                m_distance[next] = reached;
-                m_parent[next] = point;
+                const bool queued = node.distance < kNoPathDistance;
+                node.distance = reached;
+                node.parent = point;
                 if (!queued) {
                     m_heap.emplace_back();
-                    siftUp(m_heap.size() - 1, {reached, other});
+                    siftUp(m_heap.size() - 1, {reached, order[other], other});
                 } else {
-                    siftUp(static_cast<std::size_t>(m_slot[next]), {reached, other});
+                    siftUp(node.slot, {reached, order[other], other});
                 }
             }
         }
@@ -164,12 +253,13 @@ int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const tDivi
     // The points the search looked at get its state. Those it never saw
     // keep what they had: writing them all would cost more than a short
     // search itself on a large level, and nothing reads them.
-    for (int32_t point : m_touched) {
-        const std::size_t i = static_cast<std::size_t>(point);
-        const bool reached = m_state[i] == kOpen || m_state[i] == kDone;
-        points[i].distance = reached ? m_distance[i] : kNoPathDistance;
-        points[i].parent = reached ? m_parent[i] : -1;
-        m_state[i] = kUnseen;
+    for (uint32_t place : m_touched) {
+        sNode& node = nodes[place];
+        sPointInfo& point = points[static_cast<std::size_t>(order[place])];
+        const bool reached = node.state == kOpen || node.state == kDone;
+        point.distance = reached ? node.distance : kNoPathDistance;
+        point.parent = reached ? node.parent : -1;
+        node.state = kUnseen;
     }
     return found;
 }
@@ -228,8 +318,9 @@ bool cPathSearch::findPath(std::span<sPointInfo> points, const iPointObjects& ob
     // A fence of the other side: for the friend side the enemy's.
     const bool playerFence = !friendSide;
     const bool enemyFence = friendSide;
-    const auto refuses = [&](int32_t point) {
-        return (fenceCheck && at(points, point).hasBuiltFenceArc(playerFence, enemyFence)) ||
+    const uint8_t otherSidesFence = (playerFence ? kPlayerFence : 0) | (enemyFence ? kEnemyFence : 0);
+    const auto refuses = [&](int32_t point, uint8_t fences) {
+        return (fenceCheck && (fences & otherSidesFence) != 0) ||
                (idolCheck && !friendSide && objects.hasIdol(point)) ||
                (friendSide && isEnemyBuildingType(objects.getObjectType(point)));
     };
@@ -267,8 +358,8 @@ bool cPathSearch::findRoadPath(std::span<sPointInfo> points, const iPointObjects
         return true;
     }
     static const tDivisors divisors = planDivisors([](const sArcTypeInfo& kind) { return kind.roadPlanRefused; });
-    const auto refuses = [&](int32_t point) {
-        return at(points, point).hasBuiltFenceArc(false, true) || isEnemyBuildingType(objects.getObjectType(point));
+    const auto refuses = [&](int32_t point, uint8_t fences) {
+        return (fences & kEnemyFence) != 0 || isEnemyBuildingType(objects.getObjectType(point));
     };
     // A goal the search never sees ends unreached all the same.
     unreach(at(points, to));
@@ -283,8 +374,8 @@ bool cPathSearch::findRoadPathToConnected(std::span<sPointInfo> points, const iP
     if (!validPoint(points, from) || isEnemyBuildingType(objects.getObjectType(from)))
         return false;
     static const tDivisors divisors = planDivisors([](const sArcTypeInfo& kind) { return kind.connectPlanRefused; });
-    const auto refuses = [&](int32_t point) {
-        return at(points, point).hasBuiltFenceArc(false, true) || isEnemyBuildingType(objects.getObjectType(point));
+    const auto refuses = [&](int32_t point, uint8_t fences) {
+        return (fences & kEnemyFence) != 0 || isEnemyBuildingType(objects.getObjectType(point));
     };
     // Points come out nearest first, so the first connected one is the
     // nearest connected point.

@@ -100,25 +100,63 @@ private:
                 const Goal& isGoal);
     // The breadth search's walk over m_queue, which holds the start.
     int32_t walkBreadth(std::span<sPointInfo> points, iBreadthSearchVisitor& visitor);
+
+    // The arcs the shortest-path searches follow, all points' in one array,
+    // with the kinds of built fence that end at each point. The points are
+    // held in an order of their own, along a curve through the map, so
+    // that points near each other on the map are near each other here and
+    // a search's front stays in few cache lines: m_order[k] is the point
+    // held k-th, m_place[i] where point i is held. The k-th's arcs run from
+    // m_firstArc[k] to m_firstArc[k + 1], in the point's order of arcs, to
+    // places. Made again when the searched points are others or any arc
+    // list was made or changed since (getArcEditCount); arcs to no point
+    // and of no kind are left out, as the searches would skip them.
+    struct sArc {
+        uint32_t end;  // the other point's place in the low bits, the kind above
+        float length;
+    };
+    static constexpr uint32_t kKindShift = 27;
+    static constexpr uint32_t kEndMask = (1u << kKindShift) - 1;
+    static_assert(kArcTypeCount <= (1 << (32 - kKindShift)));
+    void prepareArcs(std::span<const sPointInfo> points);
+    static constexpr uint8_t kPlayerFence = 1;
+    static constexpr uint8_t kEnemyFence = 2;
+    std::vector<int32_t> m_order;
+    std::vector<uint32_t> m_place;
+    std::vector<uint32_t> m_firstArc;
+    std::vector<sArc> m_arcs;
+    std::vector<uint8_t> m_fences;
+    const sPointInfo* m_arcsOf = nullptr;
+    std::size_t m_arcsCount = 0;
+    uint64_t m_arcsEdit = 0;
+    bool m_arcsMade = false;
+
     // The open points in a four-way heap keyed by distance, the lower id
-    // first among equals; m_slot is each queued point's place in it.
+    // first among equals; a queued point's node holds its place in it.
     static constexpr std::size_t kHeapArity = 4;
     struct sOpen {
         float distance;
         int32_t point;
+        uint32_t place;  // the point's in m_order
         bool operator<(const sOpen& other) const;
     };
     // Places `entry`, nearer than what stood at `slot`, from there upward.
     void siftUp(std::size_t slot, sOpen entry);
-    int32_t popNearest();
+    sOpen popNearest();
 
-    // The working state of one search, kept apart from the points so that
-    // it is small and close together; the points get it when the search ends.
+    // The working state of one search per point, in one record so that a
+    // point's state is one fetch, kept apart from the points so that it is
+    // small and close together, in the points' order of m_order; the
+    // points get it when the search ends.
+    struct sNode {
+        float distance;
+        int32_t parent;
+        uint32_t slot;
+        uint8_t state;
+    };
     std::vector<sOpen> m_heap;
-    std::vector<int32_t> m_slot;
-    std::vector<float> m_distance;
-    std::vector<int32_t> m_parent;
-    std::vector<uint8_t> m_state;
-    std::vector<int32_t> m_touched;  // the points whose state is not unseen
+    std::vector<sNode> m_nodes;
+    std::vector<uint8_t> m_state;    // the breadth search's
+    std::vector<uint32_t> m_touched;  // the places whose node is not unseen
     std::vector<int32_t> m_queue;
 };
