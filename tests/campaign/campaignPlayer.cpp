@@ -185,8 +185,10 @@ bool CampaignPlayer::acknowledgeAward()
     }
     if (getAwardManager()->getPopup())
         return true;
+    // An award whose counter the last one completed comes on the next
+    // frame, even as the screen goes: it is presented in turn.
     press(getAwards()->getReturnButton()->getPosition());
-    if (!tickUntil([] { return getAwards() == nullptr; }, 1000)) {
+    if (!tickUntil([] { return getAwards() == nullptr || getAwardManager()->getPopup() != nullptr; }, 1000)) {
         ADD_FAILURE() << "the awards screen stays after its return button";
         return false;
     }

@@ -16,6 +16,7 @@
 // Every level of the level file needs a script (levelScripts.h): a level
 // without one fails the play-through by its number. The first level alone,
 // its exit leading to the closing comics, is a campaign of its own.
+#include "engine/core/core.h"
 #include "engine/core/profileManager.h"
 #include "engine/core/settings.h"
 #include "engine/core/timer.h"
@@ -26,6 +27,7 @@
 #include "engine/ui/textAnimButton.h"
 #include "game/common/profileVariables.h"
 #include "game/interface/tutorialManager.h"
+#include "game/level/registry.h"
 #include "game/shell/awardButton.h"
 #include "game/shell/awardManager.h"
 #include "game/shell/awards.h"
@@ -48,6 +50,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -58,6 +61,19 @@ namespace {
 namespace fs = std::filesystem;
 using rwtest::stands;
 
+// The play-through's game time runs this many times as fast as the waiting
+// frames alone would run it (the timer's time scale): the whole campaign
+// must fit the test command's time on the sanitizer build.
+// ROADWRIGHT_CAMPAIGN_SPEED sets another, to measure.
+constexpr float kGameSpeed = 1.0f;
+
+float gameSpeed()
+{
+    const char* text = std::getenv("ROADWRIGHT_CAMPAIGN_SPEED");
+    const float speed = text ? std::strtof(text, nullptr) : 0.0f;
+    return speed > 0.0f ? speed : kGameSpeed;
+}
+
 // The campaign's level file: the sample's whole, or its first level alone.
 enum class eCampaign { sample, firstLevelAlone };
 
@@ -67,8 +83,15 @@ protected:
     void startAsMain()
     {
         startEngine({RW_GAME_DATA, {}});
+        Engine::getTimer()->setTimeScale(gameSpeed());
         if (GetParam() == eCampaign::firstLevelAlone)
             writeFile(dataDir() / "LevelMap.lvl", firstLevelAlone(readFile(dataDir() / "LevelMap.lvl")));
+#ifndef NDEBUG
+        // As main's debug builds: a registry holding a view that is gone
+        // stops the program at the end of the tick.
+        if (Engine::cCore* core = Engine::getCore())
+            core->setTickEndCallback(checkRegistriesAtTickEnd);
+#endif
         Engine::setNewProfileHook(resetProfileProgress);
         m_sounds = std::make_unique<cGameSounds>();
         m_strings = std::make_unique<cGameStrings>();
@@ -276,8 +299,13 @@ TEST_P(PlayThrough, FromANewPlayerThroughEveryLevelToTheAwardsScreen)
     EXPECT_TRUE(won.count(int32_t(eAwardId::LastBridge))) << "the last bridge crossed";
     EXPECT_TRUE(won.count(int32_t(eAwardId::GoldenCampaign))) << "every level won golden";
     const cTutorialManager::tSavedBlock tutorial = cTutorialManager::getInstance()->writeState();
-    for (const int32_t step : {0, 3, 4, 5, 6})
-        EXPECT_EQ(tutorial[size_t(step)], cTutorialManager::kStateDone) << "the first level's tutorial step " << step;
+    // The tutorial ran: its first tip (the way out of the first level) and
+    // every tip the player closed are finished steps. A step whose action
+    // the player did before its tip came stays new.
+    EXPECT_EQ(tutorial[0], cTutorialManager::kStateDone) << "the first tip";
+    for (const int32_t step : closedTips())
+        if (step < kTutorialStepCount)
+            EXPECT_EQ(tutorial[size_t(step)], cTutorialManager::kStateDone) << "the tip of step " << step << " closed";
 
     // Back to the main menu, and its awards screen shows them.
     clickScreen(getStrategicMap()->getMainMenuButton()->getPosition());
