@@ -62,9 +62,9 @@ namespace fs = std::filesystem;
 using rwtest::stands;
 
 // The play-through's game time runs this many times as fast as the waiting
-// frames alone would run it (the timer's time scale): the whole campaign
-// must fit the test command's time on the sanitizer build.
-// ROADWRIGHT_CAMPAIGN_SPEED sets another, to measure.
+// frames alone would run it (the timer's time scale). The game's own pace:
+// at twice or three times it the first level's script does not get over
+// its exit bridge. ROADWRIGHT_CAMPAIGN_SPEED sets another, to measure.
 constexpr float kGameSpeed = 1.0f;
 
 float gameSpeed()
