@@ -221,6 +221,16 @@ protected:
 TEST_P(PlayThrough, FromANewPlayerThroughEveryLevelToTheAwardsScreen)
 {
     startAsMain();
+    // Every level of the level file has its script, or the play-through
+    // cannot be won: said at once, before the long play.
+    const auto levels = static_cast<int32_t>(Shell::levelCount());
+    ASSERT_GT(levels, 0);
+    std::string unscripted;
+    for (int32_t level = 0; level < levels; ++level)
+        if (!rwtest::levelScript(level))
+            unscripted += (unscripted.empty() ? "" : ", ") + std::to_string(level);
+    ASSERT_TRUE(unscripted.empty()) << "levels without a script (tests/campaign/levelNN.cpp): " << unscripted
+                                    << " of 0 to " << levels - 1;
 
     // Nobody has played yet: the player names itself.
     ASSERT_TRUE(waitFor([] { return stands(Engine::cNewUserDialog::getInstance()); }, "the new-user screen"));
@@ -251,13 +261,9 @@ TEST_P(PlayThrough, FromANewPlayerThroughEveryLevelToTheAwardsScreen)
     watchComics();
     ASSERT_FALSE(HasFatalFailure());
 
-    const auto levels = static_cast<int32_t>(Shell::levelCount());
-    ASSERT_GT(levels, 0);
     for (int32_t level = 0; level < levels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const rwtest::LevelScript script = rwtest::levelScript(level);
-        ASSERT_NE(script, nullptr) << "level " << level << " of the level file has no script (tests/campaign/level"
-                                   << (level < 10 ? "0" : "") << level << ".cpp): the play-through cannot win it";
         reachLevel(level);
         ASSERT_FALSE(HasFatalFailure());
         const int32_t flag = script(*this);
