@@ -215,15 +215,21 @@ Vector2 CampaignPlayer::openGround(float nearX) const
 
 Vector2 CampaignPlayer::bringIntoView(int32_t point)
 {
+    return bringIntoView(point, point);
+}
+
+Vector2 CampaignPlayer::bringIntoView(int32_t point, int32_t alongWith)
+{
     attend();
     const auto width = static_cast<float>(renderDevice()->getWidth());
     for (int attempt = 0; attempt < 8; ++attempt) {
         const Vector2 at = level().levelToScreen(level().getPoint(point).position);
+        const Vector2 other = level().levelToScreen(level().getPoint(alongWith).position);
+        // Both in view, or else their middle in the middle of the screen:
+        // however the level was scrolled when the player came to it.
         float shift = 0.0f;
-        if (at.x < kMargin)
-            shift = width / 2 - at.x;
-        else if (at.x > width - kMargin)
-            shift = width / 2 - at.x;
+        if (std::min(at.x, other.x) < kMargin || std::max(at.x, other.x) > width - kMargin)
+            shift = width / 2 - (at.x + other.x) / 2;
         if (shift == 0.0f)
             return at;
         // One drag moves the level by at most the screen's half width.
@@ -291,7 +297,7 @@ void CampaignPlayer::dragRoad(std::initializer_list<int32_t> points)
     for (const int32_t& point : points) {
         if (previous) {
             attend();
-            Vector2 from = bringIntoView(*previous);
+            Vector2 from = bringIntoView(*previous, point);
             const Vector2 to = level().levelToScreen(level().getPoint(point).position);
             const auto width = static_cast<float>(renderDevice()->getWidth());
             EXPECT_TRUE(to.x >= 0 && to.x < width)

@@ -98,6 +98,9 @@ protected:
     void pointerTo(const Vector2& at);
 
 private:
+    // The point scrolled into view together with another, so that a
+    // stretch between them can be dragged.
+    Vector2 bringIntoView(int32_t point, int32_t alongWith);
     // A click where the pointer is sent, without attending first.
     void press(const Vector2& at);
     // The tutorial's tip out of the way of a click on the view (null: the
