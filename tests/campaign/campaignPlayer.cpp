@@ -252,6 +252,16 @@ Vector2 CampaignPlayer::bringIntoView(int32_t point, int32_t alongWith)
 void CampaignPlayer::clickScreen(const Vector2& at)
 {
     attend();
+    // A tip that points elsewhere keeps the click from what is under it
+    // (a menu's row, a panel's button): read, and closed first.
+    const cTutorialManager* tutorial = cTutorialManager::getInstance();
+    const auto* target = tutorial ? dynamic_cast<const Engine::cControl*>(tutorial->getCurrentTipTarget()) : nullptr;
+    if (target) {
+        const Vector2& centre = target->getPosition();
+        const Vector2& size = target->getSize();
+        if (std::abs(at.x - centre.x) > size.x / 2 || std::abs(at.y - centre.y) > size.y / 2)
+            closeTip();
+    }
     press(at);
 }
 
