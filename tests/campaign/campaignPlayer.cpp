@@ -1,8 +1,16 @@
 #include "tests/campaign/campaignPlayer.h"
 
 #include "engine/core/profileManager.h"
+#include "engine/ui/textAnimButton.h"
 #include "game/common/profileVariables.h"
+#include "game/interface/actionTip.h"
+#include "game/interface/commonHelpTip.h"
+#include "game/interface/tutorialManager.h"
 #include "game/level/buildingsSeam.h"
+#include "game/shell/award.h"
+#include "game/shell/awardManager.h"
+#include "game/shell/awardPanel.h"
+#include "game/shell/awards.h"
 #include "tests/support/viewStands.h"
 
 #include <gtest/gtest.h>
@@ -52,16 +60,139 @@ bool CampaignPlayer::levelInPlay()
 
 void CampaignPlayer::play(int ticks)
 {
-    for (int i = 0; i < ticks && !::testing::Test::HasFatalFailure(); ++i)
+    for (int i = 0; i < ticks && !::testing::Test::HasFatalFailure(); ++i) {
+        attend();
         tick(kWaitFrameMs);
+    }
 }
 
 bool CampaignPlayer::waitUntil(const std::function<bool()>& done, int most, const std::string& what)
 {
-    if (tickUntil(done, most, kWaitFrameMs))
+    for (int i = 0; i < most && !::testing::Test::HasFatalFailure(); ++i) {
+        if (done())
+            return true;
+        attend();
+        tick(kWaitFrameMs);
+    }
+    if (done())
         return true;
     ADD_FAILURE() << "waited " << most << " ticks in vain for " << what;
     return false;
+}
+
+// ---- What comes over the screen unasked ----
+
+bool CampaignPlayer::attend()
+{
+    if (m_attending)
+        return false;
+    m_attending = true;
+    bool any = false;
+    // One thing may bring the next: an award won while another is
+    // presented, a tip due as soon as the level runs again.
+    for (int round = 0; round < 16 && !::testing::Test::HasFatalFailure(); ++round) {
+        if (acknowledgeAward()) {
+            any = true;
+            continue;
+        }
+        const cTutorialManager* tutorial = cTutorialManager::getInstance();
+        const cCommonHelpTip* tip = tutorial ? tutorial->getCurrentTip() : nullptr;
+        // A waiting tip leaves the level running: the player follows it.
+        if (tip && !dynamic_cast<const cActionTip*>(tip) && closeTip()) {
+            any = true;
+            continue;
+        }
+        break;
+    }
+    m_attending = false;
+    return any;
+}
+
+void CampaignPlayer::press(const Vector2& at)
+{
+    pointerTo(at);
+    mouseDown();
+    tick();
+    mouseUp();
+    tick();
+}
+
+bool CampaignPlayer::closeTip()
+{
+    const cTutorialManager* tutorial = cTutorialManager::getInstance();
+    const cCommonHelpTip* tip = tutorial ? tutorial->getCurrentTip() : nullptr;
+    if (!tip || tip->isClosing())
+        return false;
+    const int32_t step = tip->getStep();
+    // The tip is read once it has come in; it may go by itself before.
+    const auto gone = [tutorial, tip] { return tutorial->getCurrentTip() != tip; };
+    if (!tickUntil([&] { return gone() || (tip->getFadeState() == Engine::eFadeState::None && stands(tip->getOkButton())); },
+                   500)) {
+        ADD_FAILURE() << "the tip of tutorial step " << step << " never shows its OK";
+        return false;
+    }
+    if (gone())
+        return true;
+    press(tip->getOkButton()->getPosition());
+    if (!tickUntil(gone, 200)) {
+        ADD_FAILURE() << "the tip of tutorial step " << step << " stays after its OK";
+        return false;
+    }
+    m_closedTips.push_back(step);
+    return true;
+}
+
+void CampaignPlayer::makeWayFor(const Engine::cView* view)
+{
+    const cTutorialManager* tutorial = cTutorialManager::getInstance();
+    if (tutorial && tutorial->hasCurrentTip() && !tutorial->isAllowedTarget(view))
+        closeTip();
+}
+
+bool CampaignPlayer::acknowledgeAward()
+{
+    const cAwardManager* manager = getAwardManager();
+    const cAward* popup = manager ? manager->getPopup() : nullptr;
+    if (!popup)
+        return false;
+    const int32_t id = popup->getId();
+    // The pop-up grows, plays, and waits under the congratulation panel.
+    if (!tickUntil(
+            [] {
+                const cAwards* screen = getAwards();
+                const cAward* shown = getAwardManager()->getPopup();
+                return screen && shown && shown->getState() == eAwardState::UnderPanel && screen->getPanel()
+                    && stands(screen->getPanel()) && stands(screen->getPanel()->getOkButton());
+            },
+            3000)) {
+        ADD_FAILURE() << "the congratulation for award " << id << " never stands";
+        return false;
+    }
+    press(getAwards()->getPanel()->getOkButton()->getPosition());
+    m_presentedAwards.push_back(id);
+    // The picture flies to its button; an award won meanwhile comes next,
+    // on the same screen.
+    if (!tickUntil(
+            [id] {
+                const cAward* shown = getAwardManager()->getPopup();
+                return (shown && shown->getId() != id)
+                    || (!shown && getAwardManager()->getPending().empty() && stands(getAwards())
+                        && stands(getAwards()->getReturnButton()));
+            },
+            3000)) {
+        ADD_FAILURE() << "award " << id << " does not land on its button";
+        return false;
+    }
+    if (getAwardManager()->getPopup())
+        return true;
+    // An award whose counter the last one completed comes on the next
+    // frame, even as the screen goes: it is presented in turn.
+    press(getAwards()->getReturnButton()->getPosition());
+    if (!tickUntil([] { return getAwards() == nullptr || getAwardManager()->getPopup() != nullptr; }, 1000)) {
+        ADD_FAILURE() << "the awards screen stays after its return button";
+        return false;
+    }
+    return true;
 }
 
 void CampaignPlayer::pointerTo(const Vector2& at)
@@ -84,14 +215,21 @@ Vector2 CampaignPlayer::openGround(float nearX) const
 
 Vector2 CampaignPlayer::bringIntoView(int32_t point)
 {
+    return bringIntoView(point, point);
+}
+
+Vector2 CampaignPlayer::bringIntoView(int32_t point, int32_t alongWith)
+{
+    attend();
     const auto width = static_cast<float>(renderDevice()->getWidth());
     for (int attempt = 0; attempt < 8; ++attempt) {
         const Vector2 at = level().levelToScreen(level().getPoint(point).position);
+        const Vector2 other = level().levelToScreen(level().getPoint(alongWith).position);
+        // Both in view, or else their middle in the middle of the screen:
+        // however the level was scrolled when the player came to it.
         float shift = 0.0f;
-        if (at.x < kMargin)
-            shift = width / 2 - at.x;
-        else if (at.x > width - kMargin)
-            shift = width / 2 - at.x;
+        if (std::min(at.x, other.x) < kMargin || std::max(at.x, other.x) > width - kMargin)
+            shift = width / 2 - (at.x + other.x) / 2;
         if (shift == 0.0f)
             return at;
         // One drag moves the level by at most the screen's half width.
@@ -113,21 +251,33 @@ Vector2 CampaignPlayer::bringIntoView(int32_t point)
 
 void CampaignPlayer::clickScreen(const Vector2& at)
 {
-    pointerTo(at);
-    mouseDown();
-    tick();
-    mouseUp();
-    tick();
+    attend();
+    // A tip that points elsewhere keeps the click from what is under it
+    // (a menu's row, a panel's button): read, and closed first.
+    const cTutorialManager* tutorial = cTutorialManager::getInstance();
+    const auto* target = tutorial ? dynamic_cast<const Engine::cControl*>(tutorial->getCurrentTipTarget()) : nullptr;
+    if (target) {
+        const Vector2& centre = target->getPosition();
+        const Vector2& size = target->getSize();
+        if (std::abs(at.x - centre.x) > size.x / 2 || std::abs(at.y - centre.y) > size.y / 2)
+            closeTip();
+    }
+    press(at);
 }
 
 void CampaignPlayer::clickPoint(int32_t point)
 {
-    clickScreen(bringIntoView(point));
+    attend();
+    const Vector2 at = bringIntoView(point);
+    const cLevelObject* standing = find<cLevelObject>(point);
+    makeWayFor(standing ? static_cast<const Engine::cView*>(standing) : &level());
+    press(at);
 }
 
 void CampaignPlayer::clickView(Engine::cControl* view)
 {
     ASSERT_NE(view, nullptr);
+    attend();
     const auto width = static_cast<float>(renderDevice()->getWidth());
     Vector2 at = view->getPosition();
     if (at.x < kMargin || at.x > width - kMargin) {
@@ -147,7 +297,8 @@ void CampaignPlayer::clickView(Engine::cControl* view)
             bringIntoView(nearest);
         at = view->getPosition();
     }
-    clickScreen(at);
+    makeWayFor(view);
+    press(at);
 }
 
 void CampaignPlayer::dragRoad(std::initializer_list<int32_t> points)
@@ -155,7 +306,8 @@ void CampaignPlayer::dragRoad(std::initializer_list<int32_t> points)
     const int32_t* previous = nullptr;
     for (const int32_t& point : points) {
         if (previous) {
-            Vector2 from = bringIntoView(*previous);
+            attend();
+            Vector2 from = bringIntoView(*previous, point);
             const Vector2 to = level().levelToScreen(level().getPoint(point).position);
             const auto width = static_cast<float>(renderDevice()->getWidth());
             EXPECT_TRUE(to.x >= 0 && to.x < width)

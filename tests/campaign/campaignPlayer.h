@@ -17,6 +17,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace rwtest {
 
@@ -75,11 +76,44 @@ public:
     // 2 golden, 1 silver, 0 blue; -1 where the script failed.
     int32_t crossExitBridge(int most = 20000);
 
+    // What comes over the screen unasked and waits for the player: the
+    // tutorial's tips and the presentation of a newly won award. Every
+    // primitive and every wait sees to them first, as a player does: a
+    // tip that stops the level is read and closed with its OK; a waiting
+    // tip is followed (the script's own action does what it asks) unless
+    // the player must click elsewhere, when it is closed with its OK
+    // first; an award's congratulation is acknowledged with its OK and
+    // the awards screen behind it left by its return button. Whether it
+    // found anything to see to.
+    bool attend();
+    // The awards presented while the player attended, in their order.
+    const std::vector<int32_t>& presentedAwards() const { return m_presentedAwards; }
+    // The tutorial steps whose tips the player closed with their OK.
+    const std::vector<int32_t>& closedTips() const { return m_closedTips; }
+
 protected:
     // Until the pointer rests on open ground: a place of the screen with
     // no level point under it.
     Vector2 openGround(float nearX) const;
     void pointerTo(const Vector2& at);
+
+private:
+    // The point scrolled into view together with another, so that a
+    // stretch between them can be dragged.
+    Vector2 bringIntoView(int32_t point, int32_t alongWith);
+    // A click where the pointer is sent, without attending first.
+    void press(const Vector2& at);
+    // The tutorial's tip out of the way of a click on the view (null: the
+    // level's own ground).
+    void makeWayFor(const Engine::cView* view);
+    // The current tip, once it has faded in, closed with its OK.
+    bool closeTip();
+    // The award being presented, acknowledged, and the awards screen left.
+    bool acknowledgeAward();
+
+    bool m_attending = false;
+    std::vector<int32_t> m_presentedAwards;
+    std::vector<int32_t> m_closedTips;
 };
 
 // A level's way to its golden flag, from the level in play after it has
