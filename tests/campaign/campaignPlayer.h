@@ -8,6 +8,7 @@
 
 #include "engine/core/profileManager.h"
 #include "game/buildings/bridge.h"
+#include "game/buildings/market.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/tacticMap.h"
@@ -74,6 +75,19 @@ public:
     // tiles; until the next level or the closing comics shows. The flag:
     // 2 golden, 1 silver, 0 blue; -1 where the script failed.
     int32_t crossExitBridge(int most = 20000);
+
+    // ---- The later levels: fences, bridge roads, trade.
+    // Until the player's roads reach the point (a road to it built, or a
+    // bridge road); whether they did.
+    bool waitForRoadTo(int32_t point, int most = 6000);
+    // A click on the middle of the arc between two points: on the fence or
+    // bridge road that stands on it (which orders it), else on its road
+    // bed; both ends scrolled into view first.
+    void clickArc(int32_t p1, int32_t p2);
+    // The market's menu opened by a click on the market, the row of the
+    // task ordered by a click, the menu left; whether the row could be
+    // ordered (it is there and the level can pay it).
+    bool tradeAt(cMarket* market, const std::string& taskId);
 
 protected:
     // Until the pointer rests on open ground: a place of the screen with

@@ -1,0 +1,47 @@
+// The valley joined: the last exit wants iron, which the valley has only by
+// trade. The careful player fences the raiders' arc, lays the road to the
+// shop and trades stone for iron there while the road runs on to the exit.
+#include "tests/campaign/campaignPlayer.h"
+
+#include "game/buildings/shop.h"
+
+namespace rwtest {
+namespace {
+
+// The points of the level file.
+constexpr int32_t kShop = 3;
+constexpr int32_t kMiddle = 5;
+constexpr int32_t kRaidersGate = 10;
+constexpr int32_t kCrossroads = 1;
+// What the exit bridge's second step asks.
+constexpr int32_t kIronToSend = 4;
+
+int32_t playValleyJoined(CampaignPlayer& player)
+{
+    player.waitForMen();
+    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
+    auto* shop = CampaignPlayer::find<cShop>(kShop);
+    if (!exit || !shop)
+        return -1;
+    player.clickArc(kRaidersGate, kShop);
+    player.dragRoad({kCrossroads, kShop});
+    if (!player.waitForRoadTo(kShop))
+        return -1;
+    if (!player.tradeAt(shop, "stoneForIron"))
+        return -1;
+    player.dragRoad({kShop, kMiddle});
+    if (!player.waitForRoadTo(kMiddle))
+        return -1;
+    player.dragRoad({kMiddle, exit->getPoint()});
+    // The caravan is sent with the iron: the trade is done before.
+    if (!player.waitUntil(
+            [] { return CampaignPlayer::level().getGlobalResources().get(eCargoType::Iron) >= kIronToSend; }, 6000,
+            "the iron of the trade"))
+        return -1;
+    return player.crossExitBridge();
+}
+
+const bool registered = registerLevelScript(9, &playValleyJoined);
+
+} // namespace
+} // namespace rwtest
