@@ -1,7 +1,8 @@
 // The raiders' pass: the short way east is fenced off by the raiders, and
-// the way over the pass lies open to their bunker through one arc. The
-// careful player closes that arc with a fence before the raiders come for
-// the road and the warehouse, then lays the road over the pass.
+// their bunker reaches the valley through one arc. The careful player lays
+// the road to that arc's end, closes the arc with a fence before the
+// raiders come for the road and the warehouse, then lays the road over the
+// pass.
 #include "tests/campaign/campaignPlayer.h"
 
 #include "game/units/playerFence.h"
@@ -11,8 +12,8 @@ namespace {
 
 // The points of the level file.
 constexpr int32_t kCrossroads = 1;
+constexpr int32_t kFenceEnd = 3;
 constexpr int32_t kPass = 5;
-constexpr int32_t kFenceEast = 6;
 constexpr int32_t kRaidersGate = 8;
 
 int32_t playRaidersPass(CampaignPlayer& player)
@@ -21,9 +22,12 @@ int32_t playRaidersPass(CampaignPlayer& player)
     auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
     if (!exit || !CampaignPlayer::find<cPlayerFence>())
         return -1;
-    // The fence first: its builders walk the pass while the road is laid.
-    player.clickArc(kFenceEast, kRaidersGate);
-    player.dragRoad({kCrossroads, kPass});
+    player.dragRoad({kCrossroads, kFenceEnd});
+    if (!player.waitForRoadTo(kFenceEnd))
+        return -1;
+    // The fence before the road goes on: its builders are at hand.
+    player.clickArc(kFenceEnd, kRaidersGate);
+    player.dragRoad({kFenceEnd, kPass});
     if (!player.waitForRoadTo(kPass))
         return -1;
     player.dragRoad({kPass, exit->getPoint()});
