@@ -13,7 +13,7 @@ namespace {
 // The points of the level file.
 constexpr int32_t kCrossroads = 1;
 constexpr int32_t kFenceEnd = 3;
-constexpr int32_t kPass = 5;
+constexpr int32_t kOverThePass = 6;
 constexpr int32_t kRaidersGate = 8;
 
 int32_t playRaidersPass(CampaignPlayer& player)
@@ -25,12 +25,14 @@ int32_t playRaidersPass(CampaignPlayer& player)
     player.dragRoad({kCrossroads, kFenceEnd});
     if (!player.waitForRoadTo(kFenceEnd))
         return -1;
-    // The fence before the road goes on: its builders are at hand.
+    // The fence before the road goes on: its builders are at hand. A road
+    // is not dragged from a fence's end, nor to the raiders' fence at the
+    // pass: it goes on from the crossroads over the pass to its far side.
     player.clickArc(kFenceEnd, kRaidersGate);
-    player.dragRoad({kFenceEnd, kPass});
-    if (!player.waitForRoadTo(kPass))
+    player.dragRoad({kCrossroads, kOverThePass});
+    if (!player.waitForRoadTo(kOverThePass))
         return -1;
-    player.dragRoad({kPass, exit->getPoint()});
+    player.dragRoad({kOverThePass, exit->getPoint()});
     return player.crossExitBridge();
 }
 

@@ -1,6 +1,7 @@
 // The valley joined: the last exit wants iron, which the valley has only by
-// trade. The careful player fences the raiders' arc, lays the road to the
-// shop and trades stone for iron there while the road runs on to the exit.
+// trade. The careful player lays the road to the shop, trades stone for
+// iron there, fences the raiders' arc that ends at the shop, and lays the
+// road on to the exit while the iron comes.
 #include "tests/campaign/campaignPlayer.h"
 
 #include "game/buildings/shop.h"
@@ -23,15 +24,19 @@ int32_t playValleyJoined(CampaignPlayer& player)
     auto* shop = CampaignPlayer::find<cShop>(kShop);
     if (!exit || !shop)
         return -1;
-    player.clickArc(kRaidersGate, kShop);
     player.dragRoad({kCrossroads, kShop});
     if (!player.waitForRoadTo(kShop))
         return -1;
     if (!player.tradeAt(shop, "stoneForIron"))
         return -1;
-    player.dragRoad({kShop, kMiddle});
+    // The raiders' arc ends at the shop: it can be fenced once the road is
+    // there. The road goes on from the crossroads, not from a fence's end.
+    player.clickArc(kRaidersGate, kShop);
+    player.dragRoad({kCrossroads, kMiddle});
     if (!player.waitForRoadTo(kMiddle))
         return -1;
+    // The exit first into view: the stretch to it is then on the screen.
+    player.bringIntoView(exit->getPoint());
     player.dragRoad({kMiddle, exit->getPoint()});
     // The caravan is sent with the iron: the trade is done before.
     if (!player.waitUntil(

@@ -191,17 +191,19 @@ TEST_F(LevelMap, TheLevelsAreOneChainFromTheFirstStartToTheLastExit)
     for (int32_t i = 0; i < count; ++i) {
         const sLevelFacts& level = m_levels[static_cast<size_t>(i)];
         SCOPED_TRACE("level " + std::to_string(i));
-        ASSERT_EQ(level.previousLevels.size(), 1u) << "one start point";
-        EXPECT_EQ(level.previousLevels[0], i - 1) << "the start point leads back to the level before";
-        ASSERT_FALSE(level.exits.empty()) << "an exit bridge";
+        EXPECT_EQ(level.previousLevels.size(), 1u) << "one start point";
+        for (int32_t previous : level.previousLevels)
+            EXPECT_EQ(previous, i - 1) << "the start point leads back to the level before";
+        EXPECT_FALSE(level.exits.empty()) << "an exit bridge";
         const int32_t next = i + 1 < count ? i + 1 : -1;
         bool onward = false;
         for (const sExit& exit : level.exits) {
             onward = onward || exit.nextLevel == next;
             EXPECT_GE(exit.nextLevel, -1);
             EXPECT_LT(exit.nextLevel, count);
-            if (i + 1 < count)
+            if (i + 1 < count) {
                 EXPECT_NE(exit.nextLevel, -1) << "only the last level's caravan ends the campaign";
+            }
             EXPECT_GT(exit.goldTime, 0.0f);
             EXPECT_LE(exit.goldTime, exit.silverTime) << "the gold time is at most the silver time";
         }
