@@ -1,8 +1,8 @@
 // The raiders' pass: the short way east is fenced off by the raiders, and
 // their bunker reaches the valley through one arc. The careful player lays
-// the road to that arc's end, closes the arc with a fence before the
-// raiders come for the road and the warehouse, then lays the road over the
-// pass.
+// the road to that arc's end and the road over the pass at once, closes
+// the arc with a fence as soon as the road reaches it, before the raiders
+// come for the road and the warehouse, then lays the road to the exit.
 #include "tests/campaign/campaignPlayer.h"
 
 #include "game/units/playerFence.h"
@@ -19,17 +19,20 @@ constexpr int32_t kRaidersGate = 8;
 int32_t playRaidersPass(CampaignPlayer& player)
 {
     player.waitForMen();
+    // More hands carry more at once: the fence and the exit leave coins for three.
+    player.buyMen(3);
     auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
     if (!exit || !CampaignPlayer::find<cPlayerFence>())
         return -1;
+    // Both roads from the crossroads at once: to the raiders' arc and over
+    // the pass (the low way is fenced off by the raiders).
     player.dragRoad({kCrossroads, kFenceEnd});
+    player.dragRoad({kCrossroads, kOverThePass});
+    // The fence as soon as the road reaches the arc, before the raiders
+    // come for the road over the pass and the warehouse.
     if (!player.waitForRoadTo(kFenceEnd))
         return -1;
-    // The fence before the road goes on: its builders are at hand. A road
-    // is not dragged from a fence's end, nor to the raiders' fence at the
-    // pass: it goes on from the crossroads over the pass to its far side.
     player.clickArc(kFenceEnd, kRaidersGate);
-    player.dragRoad({kCrossroads, kOverThePass});
     if (!player.waitForRoadTo(kOverThePass))
         return -1;
     player.dragRoad({kOverThePass, exit->getPoint()});

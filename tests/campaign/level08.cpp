@@ -15,6 +15,8 @@ constexpr int32_t kEastHead = 5;
 int32_t playStrait(CampaignPlayer& player)
 {
     player.waitForMen();
+    // More hands carry more at once: the bridge road and the exit leave coins for three.
+    player.buyMen(3);
     auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
     if (!exit)
         return -1;

@@ -1,7 +1,7 @@
 // The valley joined: the last exit wants iron, which the valley has only by
-// trade. The careful player lays the road to the shop, trades stone for
-// iron there, fences the raiders' arc that ends at the shop, and lays the
-// road on to the exit while the iron comes.
+// trade. The careful player lays the roads to the shop and east at once,
+// trades stone for iron at the shop, fences the raiders' arc that ends
+// there, and lays the road on to the exit while the iron comes.
 #include "tests/campaign/campaignPlayer.h"
 
 #include "game/buildings/shop.h"
@@ -20,19 +20,22 @@ constexpr int32_t kIronToSend = 4;
 int32_t playValleyJoined(CampaignPlayer& player)
 {
     player.waitForMen();
+    // More hands carry more at once: the fence and the exit leave coins for four.
+    player.buyMen(4);
     auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
     auto* shop = CampaignPlayer::find<cShop>(kShop);
     if (!exit || !shop)
         return -1;
+    // Both roads from the crossroads at once: to the shop and on east.
     player.dragRoad({kCrossroads, kShop});
+    player.dragRoad({kCrossroads, kMiddle});
     if (!player.waitForRoadTo(kShop))
         return -1;
     if (!player.tradeAt(shop, "stoneForIron"))
         return -1;
     // The raiders' arc ends at the shop: it can be fenced once the road is
-    // there. The road goes on from the crossroads, not from a fence's end.
+    // there.
     player.clickArc(kRaidersGate, kShop);
-    player.dragRoad({kCrossroads, kMiddle});
     if (!player.waitForRoadTo(kMiddle))
         return -1;
     // The exit first into view: the stretch to it is then on the screen.
