@@ -1,7 +1,9 @@
 #include "tests/campaign/campaignPlayer.h"
 
 #include "engine/core/profileManager.h"
+#include "engine/ui/textAnimButton.h"
 #include "game/common/profileVariables.h"
+#include "game/interface/controlPanel.h"
 #include "game/interface/marketMenu.h"
 #include "game/interface/tradeRowButtons.h"
 #include "game/level/buildingsSeam.h"
@@ -270,6 +272,19 @@ bool CampaignPlayer::tradeAt(cMarket* market, const std::string& taskId)
     waitUntil([this] { return !m_tradeMenus.getOpenMenu() && levelInPlay(); }, 300, "the trade menu to close");
     EXPECT_TRUE(ordered) << "the row " << taskId << " cannot be ordered";
     return ordered;
+}
+
+int32_t CampaignPlayer::buyMen(int32_t count)
+{
+    auto* panel = dynamic_cast<cControlPanel*>(getControlPanel());
+    if (!panel) {
+        ADD_FAILURE() << "no control panel to buy men at";
+        return 0;
+    }
+    int32_t bought = 0;
+    for (; bought < count && level().canBuyMan(); ++bought)
+        clickScreen(panel->getBuyManButton()->getPosition());
+    return bought;
 }
 
 } // namespace rwtest

@@ -88,6 +88,9 @@ public:
     // task ordered by a click, the menu left; whether the row could be
     // ordered (it is there and the level can pay it).
     bool tradeAt(cMarket* market, const std::string& taskId);
+    // Men bought by clicks on the control panel's button, as long as the
+    // level sells one; how many were bought.
+    int32_t buyMen(int32_t count);
 
 protected:
     // Until the pointer rests on open ground: a place of the screen with
