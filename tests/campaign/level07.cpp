@@ -1,4 +1,4 @@
-// The raiders' pass: the short way east is fenced off by the raiders, and
+// The raiders' pass: the low way east is fenced off by the raiders, and
 // their bunker reaches the valley through one arc. The careful player lays
 // the road to that arc's end and the road over the pass at once, closes
 // the arc with a fence as soon as the road reaches it, before the raiders
