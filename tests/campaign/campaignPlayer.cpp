@@ -11,6 +11,11 @@
 #include "game/shell/awardManager.h"
 #include "game/shell/awardPanel.h"
 #include "game/shell/awards.h"
+#include "game/interface/controlPanel.h"
+#include "game/interface/marketMenu.h"
+#include "game/interface/tradeRowButtons.h"
+#include "game/level/buildingsSeam.h"
+#include "game/units/marketTask.h"
 #include "tests/support/viewStands.h"
 
 #include <gtest/gtest.h>
@@ -370,6 +375,68 @@ int32_t CampaignPlayer::crossExitBridge(int most)
             most, "the level to be left"))
         return -1;
     return flag;
+}
+
+// ---- The later levels: fences, bridge roads, trade.
+
+bool CampaignPlayer::waitForRoadTo(int32_t point, int most)
+{
+    return waitUntil([point] { return level().getPoint(point).playerConnected; }, most,
+                     "the road to point " + std::to_string(point));
+}
+
+void CampaignPlayer::clickArc(int32_t p1, int32_t p2)
+{
+    const auto width = static_cast<float>(renderDevice()->getWidth());
+    auto middle = [p1, p2] {
+        const Vector2 a = level().levelToScreen(level().getPoint(p1).position);
+        const Vector2 b = level().levelToScreen(level().getPoint(p2).position);
+        return Vector2{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
+    };
+    bringIntoView(p1);
+    if (middle().x > width - kMargin || middle().x < kMargin)
+        bringIntoView(p2);
+    clickScreen(middle());
+}
+
+bool CampaignPlayer::tradeAt(cMarket* market, const std::string& taskId)
+{
+    if (!market) {
+        ADD_FAILURE() << "no market to trade " << taskId << " at";
+        return false;
+    }
+    clickView(market);
+    if (!waitUntil([this] { return stands(m_tradeMenus.getOpenMenu()); }, 300, "the trade menu of " + taskId))
+        return false;
+    cMarketMenu* menu = m_tradeMenus.getOpenMenu();
+    bool ordered = false;
+    for (size_t row = 0; row < menu->getTaskButtons().size() && !ordered; ++row) {
+        const cMarketTask* task = menu->getRowTask(row);
+        cTradeRowButton* button = menu->getTaskButtons()[row];
+        if (task && task->getId() == taskId && button->isAffordable()) {
+            clickScreen(button->getPosition());
+            ordered = true;
+        }
+    }
+    // An order may leave the menu open: the player leaves it.
+    if (cMarketMenu* open = m_tradeMenus.getOpenMenu(); open && !open->isClosing())
+        clickScreen(open->getContinueButton()->getPosition());
+    waitUntil([this] { return !m_tradeMenus.getOpenMenu() && levelInPlay(); }, 300, "the trade menu to close");
+    EXPECT_TRUE(ordered) << "the row " << taskId << " cannot be ordered";
+    return ordered;
+}
+
+int32_t CampaignPlayer::buyMen(int32_t count)
+{
+    auto* panel = dynamic_cast<cControlPanel*>(getControlPanel());
+    if (!panel) {
+        ADD_FAILURE() << "no control panel to buy men at";
+        return 0;
+    }
+    int32_t bought = 0;
+    for (; bought < count && level().canBuyMan(); ++bought)
+        clickScreen(panel->getBuyManButton()->getPosition());
+    return bought;
 }
 
 } // namespace rwtest

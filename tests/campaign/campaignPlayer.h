@@ -8,6 +8,7 @@
 
 #include "engine/core/profileManager.h"
 #include "game/buildings/bridge.h"
+#include "game/buildings/market.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/tacticMap.h"
@@ -90,6 +91,21 @@ public:
     const std::vector<int32_t>& presentedAwards() const { return m_presentedAwards; }
     // The tutorial steps whose tips the player closed with their OK.
     const std::vector<int32_t>& closedTips() const { return m_closedTips; }
+    // ---- The later levels: fences, bridge roads, trade.
+    // Until the player's roads reach the point (a road to it built, or a
+    // bridge road); whether they did.
+    bool waitForRoadTo(int32_t point, int most = 6000);
+    // A click on the middle of the arc between two points: on the fence or
+    // bridge road that stands on it (which orders it), else on its road
+    // bed; both ends scrolled into view first.
+    void clickArc(int32_t p1, int32_t p2);
+    // The market's menu opened by a click on the market, the row of the
+    // task ordered by a click, the menu left; whether the row could be
+    // ordered (it is there and the level can pay it).
+    bool tradeAt(cMarket* market, const std::string& taskId);
+    // Men bought by clicks on the control panel's button, as long as the
+    // level sells one; how many were bought.
+    int32_t buyMen(int32_t count);
 
 protected:
     // Until the pointer rests on open ground: a place of the screen with

@@ -1,0 +1,36 @@
+// Across the strait: the road to the shore, the bridge road over the water
+// ordered by a click once the road reaches it, and the road on the isle to
+// the exit. The raiders' own bridge and catapult are left to a player who
+// wants them; the careful one is away before they matter.
+#include "tests/campaign/campaignPlayer.h"
+
+namespace rwtest {
+namespace {
+
+// The points of the level file.
+constexpr int32_t kCrossroads = 1;
+constexpr int32_t kWestHead = 4;
+constexpr int32_t kEastHead = 5;
+
+int32_t playStrait(CampaignPlayer& player)
+{
+    player.waitForMen();
+    // More hands carry more at once: the bridge road and the exit leave coins for three.
+    player.buyMen(3);
+    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
+    if (!exit)
+        return -1;
+    player.dragRoad({kCrossroads, kWestHead});
+    if (!player.waitForRoadTo(kWestHead))
+        return -1;
+    player.clickArc(kWestHead, kEastHead);
+    if (!player.waitForRoadTo(kEastHead))
+        return -1;
+    player.dragRoad({kEastHead, exit->getPoint()});
+    return player.crossExitBridge();
+}
+
+const bool registered = registerLevelScript(8, &playStrait);
+
+} // namespace
+} // namespace rwtest

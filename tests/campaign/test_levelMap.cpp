@@ -1,0 +1,214 @@
+// The sample campaign's level file as a whole: every object type the
+// factory makes stands on some level, and the levels are one chain from
+// the first start point to the last exit bridge, whose caravan ends the
+// campaign (the closing comics follow it).
+//
+// What a level makes of its file: each building its Type; each point no
+// building stands on a way point, a point marked for a catapult or an idol
+// the place where the player builds one; each arc what the level builds
+// on it (a road bed under every road, the road, the fence, the bridge
+// road). A road bed is where the player drags a road and plans its
+// segments; a start point with men sends friends, a bunker with tasks
+// sends enemies.
+#include "engine/core/xmlNode.h"
+#include "game/level/levelObjectType.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using enum eLevelObjectType;
+
+struct sExit {
+    int32_t nextLevel = -2;
+    float goldTime = 0.0f;
+    float silverTime = 0.0f;
+};
+
+struct sLevelFacts {
+    std::set<eLevelObjectType> types;
+    std::vector<int32_t> previousLevels;  // of its start points
+    std::vector<sExit> exits;
+};
+
+std::wstring attribute(const Engine::iXmlNode& node, const wchar_t* name)
+{
+    std::wstring text;
+    node.getAttribute(text, name);
+    return text;
+}
+
+int32_t intAttribute(const Engine::iXmlNode& node, const wchar_t* name, int32_t missing)
+{
+    const std::wstring text = attribute(node, name);
+    return text.empty() ? missing : static_cast<int32_t>(std::wcstol(text.c_str(), nullptr, 10));
+}
+
+float floatAttribute(const Engine::iXmlNode& node, const wchar_t* name)
+{
+    const std::wstring text = attribute(node, name);
+    return text.empty() ? 0.0f : std::wcstof(text.c_str(), nullptr);
+}
+
+std::vector<const Engine::iXmlNode*> children(const Engine::iXmlNode& node, const char* list)
+{
+    std::vector<const Engine::iXmlNode*> out;
+    Engine::iXmlNode* parent = nullptr;
+    if (!node.getChild(list, parent) || !parent)
+        return out;
+    for (uint32_t i = 0; i < parent->getChildCount(); ++i) {
+        Engine::iXmlNode* child = nullptr;
+        if (parent->getChildAt(i, child) && child)
+            out.push_back(child);
+    }
+    return out;
+}
+
+// The objects an arc of the kind makes (the level file's arc kinds).
+std::vector<eLevelObjectType> arcObjects(int32_t kind)
+{
+    switch (kind) {
+    case 0:
+        return {DamagedRoad, DraggedRoad, TransRoad};
+    case 1:
+        return {DamagedRoad, Road};
+    case 2:
+        return {DamagedRoad, RoadEnemy};
+    case 3:
+    case 5:
+        return {PlayerFence};
+    case 4:
+    case 6:
+        return {EnemyFence};
+    case 10:
+    case 11:
+        return {PlayerBridgeRoad};
+    case 12:
+    case 13:
+        return {EnemyBridgeRoad};
+    default:
+        return {};
+    }
+}
+
+sLevelFacts factsOf(const Engine::iXmlNode& level)
+{
+    sLevelFacts facts;
+    const std::vector<const Engine::iXmlNode*> points = children(level, "Points");
+    std::set<int32_t> built;
+    for (const Engine::iXmlNode* building : children(level, "Buildings")) {
+        const int32_t type = intAttribute(*building, L"Type", -1);
+        if (isCreatableLevelObjectType(type))
+            facts.types.insert(static_cast<eLevelObjectType>(type));
+        for (const Engine::iXmlNode* point : children(*building, "Points"))
+            built.insert(intAttribute(*point, L"index", -1));
+        if (type == static_cast<int32_t>(StartPoint)) {
+            facts.previousLevels.push_back(intAttribute(*building, L"PrevLevel", -2));
+            if (intAttribute(*building, L"MenAmount", 0) > 0)
+                facts.types.insert(FriendMan);
+        }
+        if (type == static_cast<int32_t>(Bunker) && !children(*building, "Tasks").empty())
+            facts.types.insert(EnemyMan);
+        if (type == static_cast<int32_t>(Bridge))
+            facts.exits.push_back({intAttribute(*building, L"NextLevel", -2), floatAttribute(*building, L"GoldTime"),
+                                   floatAttribute(*building, L"SilverTime")});
+    }
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (!built.count(static_cast<int32_t>(i)))
+            facts.types.insert(WayPoint);
+        const int32_t opt = intAttribute(*points[i], L"Opt", 0);
+        if (opt & 1)
+            facts.types.insert(PlayerCatapult);
+        if (opt & 2)
+            facts.types.insert(Idol);
+    }
+    for (const Engine::iXmlNode* arc : children(level, "Arcs"))
+        for (eLevelObjectType type : arcObjects(intAttribute(*arc, L"Type", -1)))
+            facts.types.insert(type);
+    return facts;
+}
+
+class LevelMap : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::ifstream file(std::string(RW_GAME_DATA) + "/LevelMap.lvl", std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        const std::string text = bytes.str();
+        std::string error;
+        ASSERT_FALSE(text.empty()) << "no level file in " << RW_GAME_DATA;
+        ASSERT_TRUE(m_root.loadBytes(text.data(), text.size(), error)) << error;
+        for (uint32_t i = 0; i < m_root.getChildCount(); ++i) {
+            Engine::iXmlNode* level = nullptr;
+            ASSERT_TRUE(m_root.getChildAt(i, level) && level);
+            m_levels.push_back(factsOf(*level));
+        }
+        ASSERT_FALSE(m_levels.empty());
+    }
+
+    // The type names of each level, a line each.
+    std::string coverage() const
+    {
+        std::string text;
+        for (size_t i = 0; i < m_levels.size(); ++i) {
+            text += "\n  level " + std::to_string(i) + ":";
+            for (eLevelObjectType type : m_levels[i].types)
+                text += std::string(" ") + findLevelObjectType(static_cast<int32_t>(type))->name;
+        }
+        return text;
+    }
+
+    Engine::cXmlNode m_root;
+    std::vector<sLevelFacts> m_levels;
+};
+
+TEST_F(LevelMap, EveryObjectTypeTheFactoryMakesStandsOnSomeLevel)
+{
+    std::string missing;
+    for (int32_t type = 0; type < kLevelObjectTypeCount; ++type) {
+        if (!isCreatableLevelObjectType(type))
+            continue;
+        bool found = false;
+        for (const sLevelFacts& level : m_levels)
+            found = found || level.types.count(static_cast<eLevelObjectType>(type)) != 0;
+        if (!found)
+            missing += std::string(" ") + findLevelObjectType(type)->name;
+    }
+    EXPECT_TRUE(missing.empty()) << "on no level:" << missing << "\nwhat the levels hold:" << coverage();
+}
+
+TEST_F(LevelMap, TheLevelsAreOneChainFromTheFirstStartToTheLastExit)
+{
+    const auto count = static_cast<int32_t>(m_levels.size());
+    for (int32_t i = 0; i < count; ++i) {
+        const sLevelFacts& level = m_levels[static_cast<size_t>(i)];
+        SCOPED_TRACE("level " + std::to_string(i));
+        EXPECT_EQ(level.previousLevels.size(), 1u) << "one start point";
+        for (int32_t previous : level.previousLevels)
+            EXPECT_EQ(previous, i - 1) << "the start point leads back to the level before";
+        EXPECT_FALSE(level.exits.empty()) << "an exit bridge";
+        const int32_t next = i + 1 < count ? i + 1 : -1;
+        bool onward = false;
+        for (const sExit& exit : level.exits) {
+            onward = onward || exit.nextLevel == next;
+            EXPECT_GE(exit.nextLevel, -1);
+            EXPECT_LT(exit.nextLevel, count);
+            if (i + 1 < count) {
+                EXPECT_NE(exit.nextLevel, -1) << "only the last level's caravan ends the campaign";
+            }
+            EXPECT_GT(exit.goldTime, 0.0f);
+            EXPECT_LE(exit.goldTime, exit.silverTime) << "the gold time is at most the silver time";
+        }
+        EXPECT_TRUE(onward) << "an exit bridge leads to " << next;
+    }
+}
+
+} // namespace
