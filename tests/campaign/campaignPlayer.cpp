@@ -67,8 +67,18 @@ void CampaignPlayer::play(int ticks)
 {
     for (int i = 0; i < ticks && !::testing::Test::HasFatalFailure(); ++i) {
         attend();
-        tick(kWaitFrameMs);
+        waitingTick(i);
     }
+}
+
+void CampaignPlayer::waitingTick(int count)
+{
+    // Drawing is most of a headless tick's cost, and nothing is looked at
+    // while the script waits: one frame in kDrawEvery is drawn.
+    if (count % kDrawEvery == kDrawEvery - 1)
+        tick(kWaitFrameMs);
+    else
+        tickUndrawn(kWaitFrameMs);
 }
 
 bool CampaignPlayer::waitUntil(const std::function<bool()>& done, int most, const std::string& what)
@@ -77,7 +87,7 @@ bool CampaignPlayer::waitUntil(const std::function<bool()>& done, int most, cons
         if (done())
             return true;
         attend();
-        tick(kWaitFrameMs);
+        waitingTick(i);
     }
     if (done())
         return true;

@@ -34,6 +34,9 @@ public:
     // that a level plays in a third of the ticks.
     static constexpr uint32_t kWaitFrameMs = 66;
 
+    // Of the waiting ticks, one in this many is drawn.
+    static constexpr int kDrawEvery = 8;
+
     // Ticks of the program at the waiting pace.
     void play(int ticks = 1);
     // Ticks at the waiting pace until `done` holds, `most` at the most;
@@ -108,6 +111,8 @@ public:
     int32_t buyMen(int32_t count);
 
 protected:
+    // A waiting tick, the count-th of its wait.
+    void waitingTick(int count);
     // Until the pointer rests on open ground: a place of the screen with
     // no level point under it.
     Vector2 openGround(float nearX) const;

@@ -134,6 +134,25 @@ void EngineStack::tick(uint32_t ms)
     Engine::getCore()->tick();
 }
 
+void EngineStack::tickUndrawn(uint32_t ms)
+{
+    ASSERT_TRUE(m_app) << "startEngine() first";
+    Engine::platform::sWindowMessage message;
+    while (Engine::platform::takeWindowMessage(message))
+        if (message.message != Engine::platform::eWindowMessage::quit)
+            Engine::windowProc(message);
+    clock().advance(ms);
+    // The timer decides in its step whether the pass draws; the frame
+    // callback runs after that step and before the drawing.
+    Engine::cCore* core = Engine::getCore();
+    core->setFrameCallback([] {
+        if (Engine::cTimer* timer = Engine::getTimer())
+            timer->exchangeDrawFlag(false);
+    });
+    core->tick();
+    core->setFrameCallback(nullptr);
+}
+
 void EngineStack::advance(uint32_t ms)
 {
     while (ms > 0) {

@@ -65,6 +65,10 @@ protected:
     // core tick with a frame of `ms` milliseconds. Frames shorter than the
     // constants' 1/MaxFps (5 ms by default) are stretched by the timer.
     void tick(uint32_t ms = kFrameMs);
+    // The same tick with the frame left undrawn, as the program leaves
+    // frames undrawn when it loops faster than it draws: for long waits
+    // that nobody looks at. The next tick() draws again.
+    void tickUndrawn(uint32_t ms = kFrameMs);
     // Ticks of kFrameMs until `ms` have passed, the last one shorter.
     void advance(uint32_t ms);
     // Ticks of `ms` until `done` holds, `most` of them at the most;
