@@ -1,7 +1,8 @@
 // The idol's plain: the roads to the catapult's place and to the exit, the
 // two plans bought at the trader's shop (the caravan waits for them), the
-// catapult built, charged and fired at the raiders' catapult before it
-// bombards the warehouse, the idol set up on the crossing; then the exit.
+// catapult built, charged and fired at the road that supplies the raiders'
+// catapult, which falls silent; the idol set up on the crossing; then the
+// exit.
 #include "game/buildings/enemyCatapult.h"
 #include "game/buildings/idol.h"
 #include "game/buildings/shop.h"
@@ -14,14 +15,15 @@ constexpr int32_t kCatapultPlan = 31;
 constexpr int32_t kIdolPlan = 26;
 constexpr int32_t kCrossing = 3;
 constexpr int32_t kCatapultPlace = 4;
+constexpr int32_t kSupplyFrom = 5;
+constexpr int32_t kSupplyTo = 9;
 
 int32_t playIdolsPlain(CampaignPlayer& player)
 {
     player.waitForMen();
     auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
     auto* shop = CampaignPlayer::find<cShop>();
-    auto* enemy = CampaignPlayer::find<cEnemyCatapult>();
-    if (!exit || !shop || !enemy)
+    if (!exit || !shop || !CampaignPlayer::find<cEnemyCatapult>())
         return -1;
     player.dragRoad({kCrossing, kCatapultPlace});
     player.dragRoad({kCrossing, exit->getPoint()});
@@ -34,10 +36,13 @@ int32_t playIdolsPlain(CampaignPlayer& player)
         return -1;
     player.placeFromPanel(false, kCatapultPlace);
     player.placeFromPanel(true, kCrossing);
-    if (!player.fireCatapult(kCatapultPlace, enemy))
+    // The raiders' road that supplies their catapult, in the catapult's reach.
+    auto* supply = dynamic_cast<aTarget*>(CampaignPlayer::level().getRoadBetween(kSupplyFrom, kSupplyTo, true));
+    if (!supply || !player.fireCatapult(kCatapultPlace, supply))
         return -1;
-    if (!player.waitUntil([] { return CampaignPlayer::find<cEnemyCatapult>() == nullptr; }, 600,
-                          "the raiders' catapult to fall"))
+    if (!player.waitUntil(
+            [] { return CampaignPlayer::level().getRoadBetween(kSupplyFrom, kSupplyTo, true) == nullptr; }, 600,
+            "the raiders' road to be cut"))
         return -1;
     if (!player.waitUntil(
             [] {
@@ -46,6 +51,12 @@ int32_t playIdolsPlain(CampaignPlayer& player)
             },
             3000, "the idol to stand"))
         return -1;
+    // The caravan's loading is ordered once it shows it has begun: a click
+    // while the idol's men still come home may go unanswered.
+    for (int attempt = 0; attempt < 5 && exit->isIdle() && exit->getLevel() == 0; ++attempt) {
+        player.clickView(exit);
+        player.play(30);
+    }
     return player.crossExitBridge();
 }
 
