@@ -416,6 +416,9 @@ void cPlayerCatapult::onWorkerArrived()
             planner->hideRoadCursor();
         wayPoint->hide();
     }
+    // Reached as its point is, from now on: the player clicks it to load.
+    if (map)
+        map->updateConnections(false);
     const int32_t charge = getStoneCharge();
     if (charge >= getLevel())
         setStoneCharge(getLevel());

@@ -13,6 +13,7 @@
 #include "game/level/registry.h"
 #include "game/level/unitsSeam.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -132,7 +133,8 @@ void cTacticMap::generateConnectionMap()
     m_connections.countPoints(m_points, *this);
     m_connections.computeRatios(getMenCount());
 
-    for (cLevelObject* building : getBuildings()) {
+    const std::vector<cLevelObject*> built = getBuildings();
+    for (cLevelObject* building : built) {
         bool player = false;
         bool enemy = false;
         for (const int32_t point : getBuildingPoints(building)) {
@@ -142,6 +144,18 @@ void cTacticMap::generateConnectionMap()
         building->setPlayerConnected(player);
         building->setEnemyConnected(enemy);
         building->updateConnection();
+    }
+    // An idol or a catapult the player placed on a way point is in no
+    // registry of the level's buildings; once built it is its point's
+    // object, and is reached as its point is.
+    for (int32_t i = 0; i < getPointCount(); ++i) {
+        cLevelObject* object = getPoint(i).getObject();
+        if (!object || !Engine::cView::isAlive(object) || Engine::cViewManager::isQueuedForDestroy(object)
+            || std::find(built.begin(), built.end(), object) != built.end())
+            continue;
+        object->setPlayerConnected(getPoint(i).playerConnected);
+        object->setEnemyConnected(getPoint(i).enemyConnected);
+        object->updateConnection();
     }
 }
 

@@ -16,6 +16,16 @@
 #include "game/interface/tradeRowButtons.h"
 #include "game/level/buildingsSeam.h"
 #include "game/units/marketTask.h"
+#include "game/buildings/playerCatapult.h"
+#include "game/common/profileVariables.h"
+#include "game/interface/controlPanel.h"
+#include "game/interface/marketMenu.h"
+#include "game/interface/tradeRowButtons.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/interfaceSeam.h"
+#include "game/level/tutorialTargetUI.h"
+#include "game/units/marketTask.h"
+#include "game/units/playerBridgeRoad.h"
 #include "tests/support/viewStands.h"
 
 #include <gtest/gtest.h>
@@ -447,6 +457,118 @@ int32_t CampaignPlayer::buyMen(int32_t count)
     for (; bought < count && level().canBuyMan(); ++bought)
         clickScreen(panel->getBuyManButton()->getPosition());
     return bought;
+// ---- Trade, plans, bridge roads, the catapult and the idol.
+
+bool CampaignPlayer::orderTrade(Engine::cControl* market, const std::string& taskId)
+{
+    clickView(market);
+    if (!waitUntil([this] { return stands(m_tradeMenus.getOpenMenu()); }, 200, "the menu of " + taskId))
+        return false;
+    cMarketMenu* menu = m_tradeMenus.getOpenMenu();
+    for (size_t row = 0; row < menu->getTaskButtons().size(); ++row) {
+        const cMarketTask* task = menu->getRowTask(row);
+        if (!task || task->getId() != taskId)
+            continue;
+        clickScreen(menu->getTaskButtons()[row]->getPosition());
+        return waitUntil([this] { return !m_tradeMenus.getOpenMenu() && !level().isPaused(); }, 200,
+                         "the menu to close after ordering " + taskId);
+    }
+    ADD_FAILURE() << "the menu has no row " << taskId;
+    return false;
+}
+
+bool CampaignPlayer::waitForPlan(int32_t product, int most)
+{
+    return waitUntil([product] { return level().getProductCount(product) >= 1; }, most,
+                     "the plan " + std::to_string(product));
+}
+
+bool CampaignPlayer::buildBridgeRoad(int32_t p1, int32_t p2, int most)
+{
+    cBridgeRoad* found = cBridgeRoad::find(p1, p2, false);
+    if (!found)
+        found = cBridgeRoad::find(p2, p1, false);
+    auto* road = dynamic_cast<cPlayerBridgeRoad*>(found);
+    if (!road) {
+        ADD_FAILURE() << "no bridge road to build between " << p1 << " and " << p2;
+        return false;
+    }
+    if (!waitUntil([road] { return road->isClickable(); }, most, "the bridge road to be buildable"))
+        return false;
+    clickView(road);
+    return waitUntil([road] { return road->getLevel() >= 1; }, most, "the bridge road to stand");
+}
+
+void CampaignPlayer::placeFromPanel(bool idol, int32_t point)
+{
+    // Scrolled first: a drag of the level would end the placement.
+    const Vector2 at = bringIntoView(point);
+    auto* panel = dynamic_cast<cControlPanel*>(getControlPanel());
+    ASSERT_NE(panel, nullptr) << "the level shows no control panel";
+    tPanelBuyButton* button = idol ? panel->getIdolButton() : panel->getCatapultButton();
+    ASSERT_NE(button, nullptr);
+    clickScreen(button->getPosition());
+    clickScreen(at);
+}
+
+int32_t CampaignPlayer::loadExitBridge(int most)
+{
+    auto* exit = dynamic_cast<cBridge*>(level().findBridge());
+    if (!exit) {
+        ADD_FAILURE() << "the level has no exit bridge";
+        return -1;
+    }
+    if (!waitUntil([exit] { return exit->isPlayerConnected(); }, most, "the road to the exit bridge"))
+        return -1;
+    clickView(exit);
+    if (!waitUntil([exit] { return exit->getLevel() == 1; }, most, "the exit bridge's first step"))
+        return -1;
+    if (!waitUntil([exit] { return !exit->isClosing(); }, most, "the exit bridge to open again"))
+        return -1;
+    clickView(exit);
+    if (!waitUntil([exit] { return exit->getLevel() == 2 && exit->isCaptured(); }, most,
+                   "the exit bridge's second step"))
+        return -1;
+    return exit->getFlag(true);
+}
+
+cLevelObject* CampaignPlayer::placedOn(int32_t point, bool idol)
+{
+    const auto* wayPoint = dynamic_cast<const iWayPoint*>(level().getWayPointObject(point));
+    if (!wayPoint)
+        return nullptr;
+    return idol ? wayPoint->getIdol() : wayPoint->getCatapult();
+}
+
+bool CampaignPlayer::fireCatapult(int32_t point, aTarget* target, int most)
+{
+    cPlayerCatapult* catapult = nullptr;
+    if (!waitUntil(
+            [&catapult, point] {
+                catapult = dynamic_cast<cPlayerCatapult*>(placedOn(point, false));
+                return catapult && catapult->getLevel() >= 1 && catapult->isIdle() && catapult->isClickable();
+            },
+            most, "the catapult to stand"))
+        return false;
+    // Loading: the men bring the charge.
+    bringIntoView(point);
+    clickScreen(catapult->getPosition());
+    if (!waitUntil([catapult] { return catapult->getCatapultState() == eCatapultState::Charged && catapult->isClickable(); },
+                   most, "the catapult to be charged"))
+        return false;
+    // Aiming: the marks show on the targets in reach.
+    bringIntoView(point);
+    clickScreen(catapult->getPosition());
+    cTutorialTargetUI* mark = target ? target->getTargetButton() : nullptr;
+    if (!waitUntil([mark] { return mark && mark->isVisible(); }, 100, "the target's mark"))
+        return false;
+    clickScreen(mark->getPosition());
+    return waitUntil(
+        [catapult] {
+            return catapult->getCatapultState() == eCatapultState::Empty && !catapult->isTurning()
+                && !catapult->isShotInProgress();
+        },
+        most, "the catapult's shot");
 }
 
 } // namespace rwtest

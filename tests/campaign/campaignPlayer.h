@@ -11,6 +11,7 @@
 #include "game/buildings/market.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
+#include "game/level/target.h"
 #include "game/level/tacticMap.h"
 #include "tests/shell/composedProgram.h"
 
@@ -109,6 +110,33 @@ public:
     // Men bought by clicks on the control panel's button, as long as the
     // level sells one; how many were bought.
     int32_t buyMen(int32_t count);
+    // ---- Trade, plans, bridge roads, the catapult and the idol.
+
+    // The trading place's menu, opened by a click on the place, and the
+    // row of the task with the id ordered; until the menu is gone and the
+    // level runs again. False where the menu or the row did not show.
+    bool orderTrade(Engine::cControl* market, const std::string& taskId);
+    // Until the player holds the plan (a product of a shop).
+    bool waitForPlan(int32_t product, int most = 3000);
+    // A click on the bridge road over the water between the two points:
+    // its men build it; until it stands.
+    bool buildBridgeRoad(int32_t p1, int32_t p2, int most = 3000);
+    // The control panel's idol or catapult button, then a click on the way
+    // point where the planned one shows: the men go to build it.
+    void placeFromPanel(bool idol, int32_t point);
+    // The exit bridge, once the player's roads reach it, loaded in its two
+    // steps by clicks until its flag is decided, as crossExitBridge does,
+    // but not left: for a last level whose next one is not there yet. The
+    // flag as crossExitBridge gives it.
+    int32_t loadExitBridge(int most = 20000);
+    // The idol or the catapult the player placed on the way point (planned,
+    // being built or built); null where there is none.
+    static cLevelObject* placedOn(int32_t point, bool idol);
+    // The built catapult on the point: charged by a click (the men bring
+    // its stone), then aimed by a click and fired by a click on the
+    // target's mark; until the bullet has flown. False where a step did
+    // not come.
+    bool fireCatapult(int32_t point, aTarget* target, int most = 3000);
 
 protected:
     // A waiting tick, the count-th of its wait.
