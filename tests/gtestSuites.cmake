@@ -64,8 +64,8 @@ function(rw_write_suites program list_file tests_per_run)
         set(test "${suite}:${shown}of${runs}")
         string(APPEND text
           "add_test([=[${test}]=] [==[${program}]==] [=[--gtest_filter=${suite}.*]=])\n"
-          "set_tests_properties([=[${test}]=] PROPERTIES COST ${cost} LABELS ${name} ENVIRONMENT \"\${rw_suite_environment}\")\n"
-          "set_property(TEST [=[${test}]=] APPEND PROPERTY ENVIRONMENT GTEST_TOTAL_SHARDS=${runs} GTEST_SHARD_INDEX=${index})\n")
+          "set_tests_properties([=[${test}]=] PROPERTIES COST ${cost} LABELS ${name} ENVIRONMENT "
+          "\"\${rw_suite_environment};GTEST_TOTAL_SHARDS=${runs};GTEST_SHARD_INDEX=${index}\")\n")
       endforeach()
     endif()
   endforeach()
