@@ -50,13 +50,21 @@ function(rw_write_suites program list_file tests_per_run)
     if(count EQUAL 0)
       continue()
     endif()
-    math(EXPR runs "(${count} + ${tests_per_run} - 1) / ${tests_per_run}")
+    # A value-parameterized suite (Instance/Suite) is often a few long
+    # plays: one run each, so that they share the cores.
+    set(per_run ${tests_per_run})
+    if(suite MATCHES "/")
+      set(per_run 1)
+    endif()
+    math(EXPR runs "(${count} + ${per_run} - 1) / ${per_run}")
+    # Each test of a run has the time a test alone had (ctest --timeout 600).
+    math(EXPR timeout "600 * ((${count} + ${runs} - 1) / ${runs})")
     # Without the times of an earlier run CTest starts the costliest tests
     # first: the runs of most tests.
     math(EXPR cost "${count} / ${runs}")
     if(runs EQUAL 1)
       string(APPEND text "add_test([=[${suite}]=] [==[${program}]==] [=[--gtest_filter=${suite}.*]=])\n"
-                         "set_tests_properties([=[${suite}]=] PROPERTIES COST ${cost} LABELS ${name} ENVIRONMENT \"\${rw_suite_environment}\")\n")
+                         "set_tests_properties([=[${suite}]=] PROPERTIES COST ${cost} TIMEOUT ${timeout} LABELS ${name} ENVIRONMENT \"\${rw_suite_environment}\")\n")
     else()
       math(EXPR last "${runs} - 1")
       foreach(index RANGE ${last})
@@ -64,7 +72,7 @@ function(rw_write_suites program list_file tests_per_run)
         set(test "${suite}:${shown}of${runs}")
         string(APPEND text
           "add_test([=[${test}]=] [==[${program}]==] [=[--gtest_filter=${suite}.*]=])\n"
-          "set_tests_properties([=[${test}]=] PROPERTIES COST ${cost} LABELS ${name} ENVIRONMENT "
+          "set_tests_properties([=[${test}]=] PROPERTIES COST ${cost} TIMEOUT ${timeout} LABELS ${name} ENVIRONMENT "
           "\"\${rw_suite_environment};GTEST_TOTAL_SHARDS=${runs};GTEST_SHARD_INDEX=${index}\")\n")
       endforeach()
     endif()
