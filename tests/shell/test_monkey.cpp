@@ -22,7 +22,7 @@
 //
 // ROADWRIGHT_MONKEY_SEEDS: the seeds, a count ("20": seeds 1 to 20) or a
 // list ("3,17,40"); ROADWRIGHT_MONKEY_TICKS: the ticks per level and per
-// seed of the start; ROADWRIGHT_MONKEY_EVERY_SCREEN: set, the start's run
+// seed of the start; ROADWRIGHT_MONKEY_EVERY_SCREEN: 1, the start's run
 // fails unless its seeds together reached every screen. scripts/monkey
 // runs many seeds on the sanitizer build.
 #include "engine/core/core.h"
@@ -477,7 +477,8 @@ TEST_F(MonkeyFromTheStart, ReachesEveryScreenWithoutCrashOrThrow)
     }
     // A few short seeds (the test command's) cannot be expected to reach
     // every screen; the scripts' runs ask for it.
-    if (std::getenv("ROADWRIGHT_MONKEY_EVERY_SCREEN"))
+    const char* everyScreen = std::getenv("ROADWRIGHT_MONKEY_EVERY_SCREEN");
+    if (everyScreen && std::string(everyScreen) == "1")
         for (const sScreen& screen : kScreens)
             EXPECT_TRUE(seenBy.count(screen.name)) << "no seed reached the screen: " << screen.name;
     for (const auto& [name, seeds] : seenBy) {
