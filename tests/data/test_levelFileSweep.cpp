@@ -7,6 +7,7 @@
 #include "engine/core/converters.h"
 #include "engine/core/engineString.h"
 #include "engine/core/xmlNode.h"
+#include "game/level/levelObjectType.h"
 #include "tests/data/dataSweep.h"
 
 #include <gtest/gtest.h>
@@ -97,10 +98,28 @@ std::vector<std::string> checkLevelFile(const std::string& file, const std::stri
                 fail("Arcs/" + arcs[i].first, i, "has no arc kind");
         }
         const auto buildings = listOf(*level, "Buildings");
-        for (size_t i = 0; i < buildings.size(); ++i)
-            for (const auto& [name, entry] : listOf(*buildings[i].second, "Points"))
+        const int32_t levels = static_cast<int32_t>(root.getChildCount());
+        for (size_t i = 0; i < buildings.size(); ++i) {
+            const auto& [name, building] = buildings[i];
+            const std::string path = "Buildings/" + name;
+            for (const auto& [pointName, entry] : listOf(*building, "Points"))
                 if (!isPoint(intAttribute(*entry, L"index", -1)))
-                    fail("Buildings/" + buildings[i].first, i, "stands on a point the level does not have");
+                    fail(path, i, "stands on a point the level does not have");
+            const std::string type = attribute(*building, L"Type");
+            const int32_t typeId = intAttribute(*building, L"Type", -1);
+            if (!isCreatableLevelObjectType(typeId))
+                fail(path, i, "Type=\"" + type + "\" is no type of object the level makes");
+            else if (!keys.count(lower(findLevelObjectType(typeId)->settingsFile)))
+                fail(path, i, std::string("the settings of its type, ") + findLevelObjectType(typeId)->settingsFile +
+                                  ", do not exist");
+            // The level an exit leads to, the level a start point goes back to.
+            for (const wchar_t* key : {L"NextLevel", L"PrevLevel"}) {
+                const int32_t to = intAttribute(*building, key, -1);
+                if (to < -1 || to >= levels)
+                    fail(path, i,
+                         Engine::cStringW(key).toNarrow() + "=\"" + std::to_string(to) + "\" names no level of the file");
+            }
+        }
         const auto ground = listOf(*level, "BackGround");
         for (size_t i = 0; i < ground.size(); ++i) {
             const std::string picture = attribute(*ground[i].second, L"Picture");
@@ -132,7 +151,8 @@ std::string readAll(const fs::path& path)
 
 TEST(LevelFileSweepChecks, EachFaultIsFoundAndNamesItsLevelAndElement)
 {
-    const std::set<std::string> keys = {"land/top_a.png", "land/bottom_a.png", "land/bottom_b.png", "deco/tree.png"};
+    const std::set<std::string> keys = {"land/top_a.png", "land/bottom_a.png", "land/bottom_b.png", "deco/tree.png",
+                                        "gamelogic/startpoint.xml"};
     const LandFolder land{"Land/", "top_", "bottom_"};
     const std::string good = R"(<Points><P Pos="0,0"/><P Pos="9,9"/></Points><Arcs><A p1="1" p2="0" Type="13"/></Arcs>)"
                              R"(<Buildings><B Type="8"><Points><I index="1"/></Points></B></Buildings>)"
@@ -157,6 +177,17 @@ TEST(LevelFileSweepChecks, EachFaultIsFoundAndNamesItsLevelAndElement)
          "LevelMap.lvl: level 1, BackGround/I 0: the land tile's picture Land/top_b.png does not exist"},
         {"a land tile outside the land folder", R"(<BackGround><I Picture="a.png"/></BackGround>)",
          "LevelMap.lvl: level 1, BackGround/I 0: the land tile \"a.png\" is not in the land folder"},
+        {"a building of no type", R"(<Points><P/></Points><Buildings><B Type="18"/></Buildings>)",
+         "LevelMap.lvl: level 1, Buildings/B 0: Type=\"18\" is no type of object the level makes"},
+        {"a building of a mistyped type", R"(<Points><P/></Points><Buildings><B Type="x"/></Buildings>)",
+         "LevelMap.lvl: level 1, Buildings/B 0: Type=\"x\" is no type of object the level makes"},
+        {"a building whose settings are missing", R"(<Buildings><B Type="9"/></Buildings>)",
+         "LevelMap.lvl: level 1, Buildings/B 0: the settings of its type, GameLogic/Warehouse.xml, do not exist"},
+        {"an exit beyond the last level", R"(<Buildings><B Type="8" NextLevel="2"/></Buildings>)",
+         "LevelMap.lvl: level 1, Buildings/B 0: NextLevel=\"2\" names no level of the file"},
+        {"a way back before the first level", R"(<Buildings><B Type="8" PrevLevel="-2"/></Buildings>)",
+         "LevelMap.lvl: level 1, Buildings/B 0: PrevLevel=\"-2\" names no level of the file"},
+        {"the exit at the end", R"(<Buildings><B Type="8" NextLevel="-1" PrevLevel="1"/></Buildings>)", ""},
         {"a missing decoration", R"(<BackGround><I Type="3" Picture="Deco/rock.png"/></BackGround>)",
          "LevelMap.lvl: level 1, BackGround/I 0: the picture Deco/rock.png does not exist"},
     };

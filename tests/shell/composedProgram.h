@@ -20,6 +20,7 @@
 #include "game/widgets/viewMover.h"
 #include "tests/support/engineStack.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,13 +30,7 @@ class ComposedProgramTest : public EngineStack {
 protected:
     void TearDown() override
     {
-        if (engineStarted()) {
-            beforeClosing();
-            Shell::closeScreens();
-            m_strings.reset();
-            m_sounds.reset();
-            stopEngine();
-        }
+        endProgram();
         Engine::setNewProfileHook(nullptr);
         setViewMoverMaker(nullptr);
         clearLevelObjectMakers();
@@ -49,6 +44,14 @@ protected:
     // the options name (the data folder as the test wrote it by default).
     void startOnLevel(int level, bool withTutorial, const StackOptions& options = {})
     {
+        startProgram(std::to_wstring(level), withTutorial, options);
+    }
+
+    // As main starts on that command line (empty: the first screens);
+    // `more` makes what the test's program has besides, before the start.
+    void startProgram(const std::wstring& line, bool withTutorial, const StackOptions& options = {},
+                      const std::function<void()>& more = {})
+    {
         startEngine(options);
         Engine::setNewProfileHook(resetProfileProgress);
         m_sounds = std::make_unique<cGameSounds>();
@@ -59,7 +62,21 @@ protected:
         useControlPanel();
         useViewMovers();
         registerGameMakers();
-        Shell::startGame(std::to_wstring(level));
+        if (more)
+            more();
+        Shell::startGame(line);
+    }
+
+    // The screens close before the engine stops, as at the program's end.
+    void endProgram()
+    {
+        if (!engineStarted())
+            return;
+        beforeClosing();
+        Shell::closeScreens();
+        m_strings.reset();
+        m_sounds.reset();
+        stopEngine();
     }
 
     std::unique_ptr<cGameSounds> m_sounds;
