@@ -1,6 +1,5 @@
 #include "game/widgets/particleBatch.h"
 
-#include "engine/core/keyValueStore.h"
 #include "engine/ui/viewManager.h"
 
 #include <cmath>
@@ -66,6 +65,7 @@ void cParticleBatch::preparePass()
     m_cos = a == 0.0f ? 1.0f : std::cos(a);
     m_sin = a == 0.0f ? a : std::sin(a);
     m_rootAlpha = getRootAlpha();
+    m_animLength = getAnimLength();
     // One cell of the sheet, not tiled: the same texture rectangle for all.
     const Vector2& tile = getTile();
     const bool fixedCell = getFramesCount() == 1 && !(tile.x > 0.0f && tile.y > 0.0f);
@@ -83,13 +83,9 @@ void cParticleBatch::preparePass()
     }
 }
 
-void cParticleBatch::wrapTime(float& time) const
+void cParticleBatch::wrapLongTime(float& time) const
 {
-    const float length = getAnimLength();
-    if (length <= 0.0f) {
-        time = 0.0f;
-        return;
-    }
+    const float length = m_animLength;
     const bool loop = getAnimLoop();
     if (time > length)
         time = loop ? time - std::trunc(time / length) * length : length;
@@ -111,53 +107,28 @@ uint32_t cParticleBatch::frameAt(float time) const
     return frame < static_cast<float>(frames) ? static_cast<uint32_t>(frame) : frames - 1;
 }
 
-// The sprite a picture control with the batch's look and the record's
-// place, size, colour and clock would make.
-void cParticleBatch::writeSprite(const sParticle& particle, Engine::sSprite& sprite) const
+void cParticleBatch::writeCell(const sParticle& particle, Engine::sSprite& sprite) const
 {
-    if (m_fixedCell) {
-        sprite.uStart = m_uStart;
-        sprite.uEnd = m_uEnd;
-        sprite.vStart = m_vStart;
-        sprite.vEnd = m_vEnd;
-    } else {
-        float su = 1.0f;
-        float sv = 1.0f;
-        const Vector2& tile = getTile();
-        if (tile.x > 0.0f && tile.y > 0.0f) {
-            su = particle.size.x / tile.x;
-            sv = particle.size.y / tile.y;
-        }
-        const uint32_t columns = getColumns();
-        const uint32_t rows = getRows();
-        if (columns != 1)
-            su /= static_cast<float>(columns);
-        if (rows != 1)
-            sv /= static_cast<float>(rows);
-        const uint32_t frame = frameAt(particle.animTime);
-        const float column = columns == 1 ? 0.0f : static_cast<float>(frame % columns);
-        const float row = static_cast<float>(columns == 1 ? frame : frame / columns);
-        const bool mirrorX = getInverceX();
-        const bool mirrorY = getInverceY();
-        sprite.uStart = column * su + (mirrorX ? su : 0.0f);
-        sprite.uEnd = column * su + (mirrorX ? 0.0f : su);
-        sprite.vStart = row * sv + (mirrorY ? sv : 0.0f);
-        sprite.vEnd = row * sv + (mirrorY ? 0.0f : sv);
+    float su = 1.0f;
+    float sv = 1.0f;
+    const Vector2& tile = getTile();
+    if (tile.x > 0.0f && tile.y > 0.0f) {
+        su = particle.size.x / tile.x;
+        sv = particle.size.y / tile.y;
     }
-    const float w = particle.size.x / 2.0f;
-    const float h = particle.size.y / 2.0f;
-    const float c = m_cos;
-    const float s = m_sin;
-    const Vector2& at = particle.position;
-    auto place = [&](float lx, float ly, float& x, float& y) {
-        x = lx * c + ly * s + at.x;
-        y = -lx * s + ly * c + at.y;
-    };
-    place(-w, -h, sprite.x0, sprite.y0);
-    place(w, -h, sprite.x1, sprite.y1);
-    place(-w, h, sprite.x2, sprite.y2);
-    place(w, h, sprite.x3, sprite.y3);
-    const DXColor& color = particle.color;
-    sprite.color0 = sprite.color1 = sprite.color2 = sprite.color3 =
-        Engine::packColor({color.r, color.g, color.b, color.a * m_rootAlpha});
+    const uint32_t columns = getColumns();
+    const uint32_t rows = getRows();
+    if (columns != 1)
+        su /= static_cast<float>(columns);
+    if (rows != 1)
+        sv /= static_cast<float>(rows);
+    const uint32_t frame = frameAt(particle.animTime);
+    const float column = columns == 1 ? 0.0f : static_cast<float>(frame % columns);
+    const float row = static_cast<float>(columns == 1 ? frame : frame / columns);
+    const bool mirrorX = getInverceX();
+    const bool mirrorY = getInverceY();
+    sprite.uStart = column * su + (mirrorX ? su : 0.0f);
+    sprite.uEnd = column * su + (mirrorX ? 0.0f : su);
+    sprite.vStart = row * sv + (mirrorY ? sv : 0.0f);
+    sprite.vEnd = row * sv + (mirrorY ? 0.0f : sv);
 }

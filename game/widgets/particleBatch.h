@@ -18,6 +18,7 @@
 // the batch (as moving its system does) moves every record with it.
 #pragma once
 
+#include "engine/core/keyValueStore.h"
 #include "engine/ui/control.h"
 #include "game/widgets/effectKeys.h"
 #include "game/widgets/particle.h"
@@ -81,9 +82,44 @@ protected:
     void preparePass();
     // The record's animation clock brought back into the sheet's length, as
     // a control's own clock is at each geometry update.
-    void wrapTime(float& time) const;
+    void wrapTime(float& time) const
+    {
+        // Most particles have no animation: nothing to wrap by.
+        if (m_animLength <= 0.0f)
+            time = 0.0f;
+        else if (time > m_animLength || time < 0.0f)
+            wrapLongTime(time);
+    }
     uint32_t frameAt(float time) const;
-    void writeSprite(const sParticle& particle, Engine::sSprite& sprite) const;
+    // The sprite a picture control with the batch's look and the record's
+    // place, size, colour and clock would make. Built into the step's loop.
+    void writeSprite(const sParticle& particle, Engine::sSprite& sprite) const
+    {
+        if (m_fixedCell) {
+            sprite.uStart = m_uStart;
+            sprite.uEnd = m_uEnd;
+            sprite.vStart = m_vStart;
+            sprite.vEnd = m_vEnd;
+        } else {
+            writeCell(particle, sprite);
+        }
+        const float w = particle.size.x / 2.0f;
+        const float h = particle.size.y / 2.0f;
+        const float c = m_cos;
+        const float s = m_sin;
+        const Vector2& at = particle.position;
+        sprite.x0 = -w * c + -h * s + at.x;
+        sprite.y0 = w * s + -h * c + at.y;
+        sprite.x1 = w * c + -h * s + at.x;
+        sprite.y1 = -w * s + -h * c + at.y;
+        sprite.x2 = -w * c + h * s + at.x;
+        sprite.y2 = w * s + h * c + at.y;
+        sprite.x3 = w * c + h * s + at.x;
+        sprite.y3 = -w * s + h * c + at.y;
+        const DXColor& color = particle.color;
+        sprite.color0 = sprite.color1 = sprite.color2 = sprite.color3 =
+            Engine::packColor({color.r, color.g, color.b, color.a * m_rootAlpha});
+    }
     tRecords& records() { return m_records; }
     // The count of records added since the last step, now stepped from on.
     size_t takeFresh()
@@ -104,7 +140,12 @@ private:
     cParticleBatch** m_ownerLink = nullptr;
     bool m_released = false;
 
+    void wrapLongTime(float& time) const;
+    // The texture rectangle of the record's frame, for a sheet or a tiling.
+    void writeCell(const sParticle& particle, Engine::sSprite& sprite) const;
+
     // The pass's constants.
+    float m_animLength = 0.0f;
     float m_cos = 1.0f;
     float m_sin = 0.0f;
     float m_rootAlpha = 1.0f;
