@@ -4,9 +4,11 @@
 // system's prototype particle. Thousands of particles cost one view, one
 // place in the draw order and one walk over contiguous memory a frame.
 //
-// A record added during a frame is first stepped at the next frame's
-// update, as a new view first updates in the frame after its creation; it
-// is drawn at once, as it starts. Records keep their order of addition.
+// A record added since the batch's last update is first stepped at its next
+// one. A batch is made after its system, so it updates after it in every
+// frame: a particle the system emits first moves in the frame after the one
+// it came in, as a new view first updates in the frame after its creation.
+// It is drawn at once, as it starts. Records keep their order of addition.
 //
 // What a step does is the particle class's (P::step); a class whose
 // particles end themselves (P::kEndsItself) loses a record in the step that
