@@ -1,11 +1,12 @@
 // 10,000 live water particles, updated and drawn as the game runs them, one
 // frame per iteration, against a bare loop doing the same arithmetic and
 // submitting the same sprites, in the same run:
-//   - ours: every particle is a view of its own under one sprinkle-like
-//     parent; the view manager's update walk runs each particle's update
-//     (gravity, motion, growth, fade and the frame animation's clock on the
-//     timer's frame time, then the sprite rebuilt because it moved) and its
-//     draw walk hands every particle's sprite to a sprite batch;
+//   - ours: the particles as a sprinkle holds them, records in the batch
+//     made from a water particle prototype under one parent; the view
+//     manager's update walk runs the batch's update (gravity, motion,
+//     growth, fade and the frame animation's clock on the timer's frame
+//     time for each record, and its sprite rebuilt) and its draw walk hands
+//     the batch's sprites to a sprite batch;
 //   - reference: the same particles as plain records in one array; a loop
 //     applies the same arithmetic and fills and submits the same turned,
 //     coloured quad per particle.
@@ -17,6 +18,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/vector2.h"
+#include "game/widgets/particleBatch.h"
 #include "game/widgets/waterParticle.h"
 
 #include <benchmark/benchmark.h>
@@ -92,16 +94,21 @@ void particlesOurs(benchmark::State& state)
     auto parent = std::make_unique<cControl>(nullptr);
     parent->show();
     parent->enable();
+    auto* prototype = new cWaterParticle(parent.get());
+    prototype->setSize(Vector2{4, 4});
+    prototype->setColor(DXColor{1.0f, 0.9f, 0.3f, 1.0f});
+    // Long enough to stay alive through every iteration.
+    prototype->setLifeTime(1e6f);
+    prototype->disable();
+    prototype->hide();
+    auto* particles = new cParticleBatchOf<cWaterParticle>(*prototype);
     for (int i = 0; i < kParticles; ++i) {
-        auto* particle = new cWaterParticle(parent.get());
-        particle->setSize(Vector2{4, 4});
-        particle->setColor(DXColor{1.0f, 0.9f, 0.3f, 1.0f});
-        particle->setPosition(startOf(i));
-        particle->setVelocity(velocityOf(i));
-        // Long enough to stay alive through every iteration.
-        particle->setLifeTime(1e6f);
-        particle->show();
-        particle->enable();
+        sParticle particle = prototype->makeParticle();
+        particle.baseSize = particle.size;
+        particle.growth = 2.0f;
+        particle.position = startOf(i);
+        particle.velocity = velocityOf(i);
+        particles->add(particle);
     }
     cSpriteBatch batch(kParticles);
     g_batch = &batch;

@@ -92,7 +92,7 @@ void cNewControlEffect::createEmitterPoints()
 
 bool cNewControlEffect::isEmitterFinished(const cSprinkleEffect& emitter)
 {
-    return emitter.getEmitted() >= emitter.getEmitCount() && emitter.getChildCount() <= 1;
+    return emitter.getEmitted() >= emitter.getEmitCount() && emitter.getParticles().empty();
 }
 
 void cNewControlEffect::update()

@@ -34,7 +34,7 @@ public:
     // Queues the effect once every emitter is finished.
     void update() override;
 
-    // Emitted its count and only its prototype particle left.
+    // Emitted its count and no particle left.
     static bool isEmitterFinished(const cSprinkleEffect& emitter);
 
     const std::vector<Vector2>& getEmitterPoints() const { return m_points; }

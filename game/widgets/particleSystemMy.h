@@ -1,8 +1,10 @@
 // A control without a picture of its own that emits particles of class P
 // (a picture that moves, grows or shrinks and fades by itself) at a fixed
 // frequency from its position, and lists the particles it emitted in
-// emission order. Each particle is a view of its own, updated and drawn by
-// the view manager like any other.
+// emission order. A particle is a plain record (sParticle) in the system's
+// batch (cParticleBatchOf<P>), one control with the look of the system's
+// prototype particle that steps and draws every record in one pass; P is
+// that prototype's class, and its step moves a record.
 //
 // Emission runs on the scaled frame time handed to emitDue, in one of two
 // modes: counted (start(n): n particles) or timed (startTimed(d): for d
@@ -13,23 +15,25 @@
 // that is not (0, negative, not a number) is refused and the period kept,
 // because a period of 0 or below would emit without end in one frame.
 //
-// Each concrete system writes its own per-frame update around emitDue and
-// overrides emitParticle, which always returns a new particle.
+// Each concrete system writes its own per-frame update around emitDue,
+// makes its batch from its prototype, and overrides emitParticle, which
+// always returns a new particle.
 #pragma once
 
 #include "engine/ui/control.h"
-#include "engine/ui/viewManager.h"
+#include "game/widgets/particle.h"
+#include "game/widgets/particleBatch.h"
 
 #include <cmath>
 #include <cstdint>
-#include <list>
+#include <vector>
 
 template <class P>
 class cParticleSystemMy : public Engine::cControl {
 public:
     // True when the particle is dead: the "destroy verification function".
-    using tKillPredicate = bool (*)(P* particle);
-    using tParticleList = std::list<P*>;
+    using tKillPredicate = bool (*)(const sParticle& particle);
+    using tParticleList = std::vector<sParticle>;
 
     enum eMode : int32_t { kCounted = 0, kDuration = 1 };
 
@@ -47,18 +51,18 @@ public:
     {
     }
     cParticleSystemMy& operator=(const cParticleSystemMy&) = delete;
-    // The particles still listed are queued for destruction.
+    // The batch is let go: one among the children goes with the system,
+    // a top-level one flies its particles on and ends after the last.
     ~cParticleSystemMy() override
     {
-        for (P* particle : m_particles)
-            Engine::cViewManager::queueDestroy(particle);
-        m_particles.clear();
+        if (m_batch)
+            m_batch->release();
     }
 
     virtual const uint32_t& getEmitCount() const { return m_emitCount; }
     virtual void setEmitCount(const uint32_t& count) { m_emitCount = count; }
-    // A new particle; the template makes none.
-    virtual P* emitParticle() { return nullptr; }
+    // A new particle, placed and moving, not yet stepped.
+    virtual sParticle emitParticle() = 0;
 
     void setFrequency(float frequency)
     {
@@ -88,7 +92,12 @@ public:
     }
     bool isEmitting() const { return m_emitting; }
     uint32_t getEmitted() const { return m_emitted; }
-    const tParticleList& getParticles() const { return m_particles; }
+    // The particles in emission order, those that died and are not yet
+    // removed included.
+    const tParticleList& getParticles() const { return m_batch ? m_batch->getRecords() : s_none; }
+    // The control that holds and draws them; null before it is made, or
+    // once something else deleted it.
+    cParticleBatch* getBatch() const { return m_batch; }
 
     // One frame of emission, while emitting.
     void emitDue(float dt)
@@ -122,22 +131,30 @@ public:
 
 protected:
     tKillPredicate getKillPredicate() const { return m_kill; }
-    tParticleList& particles() { return m_particles; }
-    // Adds an emitted particle to the list, unless the system keeps none:
-    // one whose particles end themselves and are never read again (a tail)
-    // would only hold pointers that go stale.
-    void append(P* particle)
+    // The batch as a copy of the prototype's look, with the prototype's
+    // parent: the system's own child when the prototype is one.
+    void makeBatch(const P& prototype)
     {
-        if (particle && m_keepParticles)
-            m_particles.push_back(particle);
+        m_batch = new cParticleBatchOf<P>(prototype);
+        m_batch->setOwnerLink(&m_batch);
     }
-    void setKeepsParticles(bool keep) { m_keepParticles = keep; }
+    // Removes the particles the kill predicate calls dead.
+    void removeDead()
+    {
+        if (m_batch)
+            m_batch->removeDead(m_kill);
+    }
+    void append(const sParticle& particle)
+    {
+        if (m_batch)
+            m_batch->add(particle);
+    }
 
 private:
     float m_elapsed = 0.0f;
     uint32_t m_emitCount = 0;
     uint32_t m_emitted = 0;
-    tParticleList m_particles;
+    cParticleBatch* m_batch = nullptr;
     float m_period = 1.0f / 15.0f;
     float m_duration = 0.0f;
     float m_emissionTime = 0.0f;
@@ -145,5 +162,6 @@ private:
     bool m_continuous = false;
     tKillPredicate m_kill = nullptr;
     int32_t m_mode = kCounted;
-    bool m_keepParticles = true;
+
+    static inline const tParticleList s_none{};
 };

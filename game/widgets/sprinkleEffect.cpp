@@ -23,7 +23,7 @@ cSprinkleEffect::cSprinkleEffect(const cSprinkleEffect& source)
     makePrototypeInert();
 }
 
-// The prototype and the particles are children: the view tree deletes them.
+// The prototype and the batch are children: the view tree deletes them.
 cSprinkleEffect::~cSprinkleEffect() = default;
 
 void cSprinkleEffect::makePrototypeInert()
@@ -31,6 +31,7 @@ void cSprinkleEffect::makePrototypeInert()
     m_prototype->absoluteDisable();
     m_prototype->disable();
     m_prototype->hide();
+    makeBatch(*m_prototype);
 }
 
 void cSprinkleEffect::load(const Engine::iXmlNode& node)
@@ -49,16 +50,14 @@ void cSprinkleEffect::setParticleVelocity(const Vector2& velocity)
     m_prototype->setVelocity(velocity);
 }
 
-cWaterParticle* cSprinkleEffect::emitParticle()
+sParticle cSprinkleEffect::emitParticle()
 {
-    auto* particle = new cWaterParticle(*m_prototype);
+    sParticle particle = m_prototype->makeParticle();
     Vector2 velocity = m_prototype->getVelocity();
     rotate(velocity, randFloat(-m_randAngle, m_randAngle, 0));
-    particle->setLifeTime(randFloat(m_lifeRange.x, m_lifeRange.y, 0));
-    particle->setVelocity(velocity);
-    particle->setPosition(getPosition());
-    particle->show();
-    particle->enable();
+    particle.lifeTime = randFloat(m_lifeRange.x, m_lifeRange.y, 0);
+    particle.velocity = velocity;
+    particle.position = getPosition();
     return particle;
 }
 
@@ -66,17 +65,8 @@ void cSprinkleEffect::update()
 {
     if (isEmitting())
         emitDue(effectKeys::frameTime());
-    const tKillPredicate kill = getKillPredicate();
-    if (!kill)
+    if (!getKillPredicate())
         Engine::throwError("Not set destroy verification function.");
-    tParticleList& list = particles();
-    for (auto it = list.begin(); it != list.end();) {
-        if (kill(*it)) {
-            Engine::cViewManager::queueDestroy(*it);
-            it = list.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    removeDead();
     Engine::cControl::update();
 }

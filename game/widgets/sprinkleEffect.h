@@ -1,8 +1,8 @@
 // The sprinkle: a particle system that sprays water particles from its
-// position in a cone around a base velocity, each a copy of a prototype
+// position in a cone around a base velocity, each made from a prototype
 // particle (its own inert child, loaded from the effect file), and removes
-// the particles that died at each update. The particles are its children
-// and go with it; it never ends by itself, its owner ends it.
+// the particles that died at each update. The particles' batch is its child
+// and goes with it; it never ends by itself, its owner ends it.
 #pragma once
 
 #include "game/widgets/particleSystemMy.h"
@@ -16,7 +16,7 @@ public:
     // file's root element, then made inert.
     cSprinkleEffect(Engine::cView* parent, const std::string& path);
     // The system's copy with the ranges and a prototype of its own copied
-    // from the other's.
+    // from the other's; no particles.
     cSprinkleEffect(const cSprinkleEffect& source);
     ~cSprinkleEffect() override;
 
@@ -26,16 +26,17 @@ public:
     // Emission, removal of the dead particles, the control's update. Throws
     // "Not set destroy verification function." without a kill predicate.
     void update() override;
-    // A copy of the prototype, its velocity turned by up to "RandAngle"
-    // degrees either way, a life time drawn from "LiveTime", at the
-    // sprinkle's position, shown and enabled.
-    cWaterParticle* emitParticle() override;
+    // A particle as the prototype starts one, its velocity turned by up to
+    // "RandAngle" degrees either way, a life time drawn from "LiveTime", at
+    // the sprinkle's position.
+    sParticle emitParticle() override;
 
     // The base velocity of every later particle.
     void setParticleVelocity(const Vector2& velocity);
     cWaterParticle& getPrototype() { return *m_prototype; }
 
 private:
+    // The prototype made inert, then the particles' batch with its look.
     void makePrototypeInert();
 
     cWaterParticle* m_prototype = nullptr;

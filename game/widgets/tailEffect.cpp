@@ -2,6 +2,7 @@
 
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
+#include "engine/ui/viewManager.h"
 #include "game/common/random.h"
 #include "game/common/vector2.h"
 #include "game/widgets/effectKeys.h"
@@ -13,13 +14,12 @@
 cTailEffect::cTailEffect(Engine::cView* parent, const std::string& path)
     : cParticleSystemMy<cTailParticle>(parent, cTailParticle::isDead, 15.0f)
 {
-    // The particles end themselves; the tail never reads a list of them.
-    setKeepsParticles(false);
     m_prototype = new cTailParticle(nullptr);
     load(*Engine::getResourceManager()->getXml(path));
     m_prototype->absoluteDisable();
     m_prototype->disable();
     m_prototype->hide();
+    makeBatch(*m_prototype);
 }
 
 cTailEffect::~cTailEffect()
@@ -57,6 +57,8 @@ void cTailEffect::setDeep(const float& deep)
     Engine::cControl::setDeep(value);
     if (m_prototype)
         m_prototype->setDeep(value);
+    if (cParticleBatch* batch = getBatch())
+        batch->setDeep(value);
 }
 
 Vector2 cTailEffect::randomOffset() const
@@ -66,21 +68,18 @@ Vector2 cTailEffect::randomOffset() const
     return Vector2{std::cos(angle) * distance, std::sin(angle) * distance};
 }
 
-cTailParticle* cTailEffect::emitParticle()
+sParticle cTailEffect::emitParticle()
 {
-    auto* particle = new cTailParticle(*m_prototype);
+    sParticle particle = m_prototype->makeParticle();
     const float life = randFloat(m_lifeRange.x, m_lifeRange.y, 0);
-    particle->setLifeTime(life);
+    particle.lifeTime = life;
     // Without a life the particle ends on its first update; no shrinking.
-    particle->setShrinkSpeed(life > 0.0f ? particle->getSize().x / life : 0.0f);
+    particle.shrinkSpeed = life > 0.0f ? particle.size.x / life : 0.0f;
     if (!m_colors.empty())
-        particle->setColor(m_colors[static_cast<size_t>(randInt(0, static_cast<int32_t>(m_colors.size()), 0))]);
+        particle.color = m_colors[static_cast<size_t>(randInt(0, static_cast<int32_t>(m_colors.size()), 0))];
     const Vector2 offset = randomOffset();
-    particle->setPosition(getPosition() + offset);
-    particle->setVelocity(offset * m_divergence);
-    particle->show();
-    particle->enable();
-    particle->absoluteEnable();
+    particle.position = getPosition() + offset;
+    particle.velocity = offset * m_divergence;
     return particle;
 }
 

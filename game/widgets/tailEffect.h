@@ -4,10 +4,11 @@
 // one glow per frame at its position (however many particles the frame
 // made, the frame in which emission ends included).
 //
-// Its particles and glows are top-level views that end themselves; the tail
-// keeps no pointer to them, so it may die while they fly. Its prototype is
-// a top-level view too, queued for destruction with the tail. The tail
-// never ends by itself: its owner (a comet) deletes it.
+// Its glows are top-level views that end themselves, and so is its
+// particles' batch, whose particles fly on after the tail died and which
+// ends after the last of them. Its prototype is a top-level view too,
+// queued for destruction with the tail. The tail never ends by itself: its
+// owner (a comet) deletes it.
 #pragma once
 
 #include "engine/core/mathTypes.h"
@@ -28,9 +29,9 @@ public:
     // child's "Color".
     void load(const Engine::iXmlNode& node) override;
     void update() override;
-    // Its own depth and the prototype's, so new particles share it.
+    // Its own depth, the prototype's and the particles' batch's.
     void setDeep(const float& deep) override;
-    cTailParticle* emitParticle() override;
+    sParticle emitParticle() override;
 
     // A point of the disc: a random angle and a random distance up to the
     // radius, so particles gather towards the centre.

@@ -1,11 +1,7 @@
 #include "game/widgets/tailParticle.h"
 
-#include "engine/ui/viewManager.h"
 #include "game/common/random.h"
-#include "game/common/vector2.h"
 #include "game/widgets/effectKeys.h"
-
-#include <algorithm>
 
 cTailParticle::cTailParticle(Engine::cView* parent) : Engine::cPicture(parent) {}
 
@@ -26,24 +22,15 @@ void cTailParticle::load(const Engine::iXmlNode& node)
     effectKeys::readVector(node, L"Gravity", s_gravity);
 }
 
-void cTailParticle::update()
+sParticle cTailParticle::makeParticle() const
 {
-    Engine::cPicture::update();
-    const float dt = effectKeys::frameTime();
-    addAnimationTime(dt);
-    m_velocity += s_gravity * dt;
-    setPosition(getPosition() + m_velocity * dt);
-    m_age += dt;
-    const float t = m_lifeTime > 0.0f ? m_age / m_lifeTime : 1.0f;
-    // A negative size would turn the quad inside out and grow it again
-    // mirrored: a side that reached 0 stays there.
-    const float shrink = m_shrinkSpeed * dt;
-    const Vector2& size = getSize();
-    setSize(Vector2{std::max(0.0f, size.x - shrink), std::max(0.0f, size.y - shrink)});
-    const float fade = 2.0f - 2.0f * t;
-    setAlpha(fade > 1.0f ? 1.0f : fade);
-    if (m_age > m_lifeTime) {
-        m_dead = true;
-        Engine::cViewManager::queueDestroy(this);
-    }
+    sParticle particle;
+    particle.position = getPosition();
+    particle.velocity = m_velocity;
+    particle.size = getSize();
+    particle.baseSize = getSize();
+    particle.color = getColor();
+    particle.lifeTime = m_lifeTime;
+    particle.animTime = getAnimTime();
+    return particle;
 }

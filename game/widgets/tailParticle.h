@@ -1,45 +1,65 @@
-// A spark of a comet's tail: a top-level picture that flies under a gravity
-// shared by every tail particle (separate from the water particles'), loses
-// the same amount of size on both axes each second (set from its width, so
-// the width reaches 0 at the end of its life; neither axis goes below 0),
-// stays opaque for the first half of its life and fades linearly to 0 at
-// its end. Once its age passes its life time it is dead and queues itself
-// for destruction: nobody else deletes it.
+// A spark of a comet's tail. The picture is the prototype every spark of a
+// tail is made from (its look, velocity and life time); the sparks
+// themselves are records that step moves: they fly under a gravity shared
+// by every tail particle (separate from the water particles'), lose the
+// same amount of size on both axes each second (set from the width, so the
+// width reaches 0 at the end of the life; neither axis goes below 0), stay
+// opaque for the first half of their life and fade linearly to 0 at its
+// end. Once its age passes its life time a spark is dead and ends in that
+// step: nobody else removes it.
 #pragma once
 
 #include "engine/core/mathTypes.h"
 #include "engine/ui/picture.h"
+#include "game/common/vector2.h"
+#include "game/widgets/particle.h"
+
+#include <algorithm>
 
 class cTailParticle : public Engine::cPicture {
 public:
+    static constexpr bool kEndsItself = true;
+
     explicit cTailParticle(Engine::cView* parent);
-    // The picture's copy with velocity and life time; young, alive, no
-    // shrinking.
+    // The picture's copy with velocity and life time.
     cTailParticle(const cTailParticle& source);
     ~cTailParticle() override;
 
     // The picture's keys; "Speed"; a life time drawn from "LiveTime";
     // "Gravity" into the tail particles' gravity.
     void load(const Engine::iXmlNode& node) override;
-    void update() override;
 
     virtual Vector2& getVelocity() { return m_velocity; }
     virtual void setVelocity(const Vector2& velocity) { m_velocity = velocity; }
     virtual float& getLifeTime() { return m_lifeTime; }
     virtual void setLifeTime(const float& seconds) { m_lifeTime = seconds; }
-    virtual float& getShrinkSpeed() { return m_shrinkSpeed; }
-    virtual void setShrinkSpeed(const float& speed) { m_shrinkSpeed = speed; }
 
-    static bool isDead(cTailParticle* particle) { return particle->m_dead; }
+    // A young spark as a copy of this prototype would start: its place,
+    // velocity, size, colour, life time and animation clock; no shrinking.
+    sParticle makeParticle() const;
+    // One frame of dt seconds of a spark's life.
+    static void step(sParticle& particle, float dt)
+    {
+        particle.velocity += s_gravity * dt;
+        particle.position += particle.velocity * dt;
+        particle.age += dt;
+        const float t = particle.lifeTime > 0.0f ? particle.age / particle.lifeTime : 1.0f;
+        // A negative size would turn the quad inside out and grow it again
+        // mirrored: a side that reached 0 stays there.
+        const float shrink = particle.shrinkSpeed * dt;
+        particle.size = Vector2{std::max(0.0f, particle.size.x - shrink), std::max(0.0f, particle.size.y - shrink)};
+        const float fade = 2.0f - 2.0f * t;
+        particle.color.a = fade > 1.0f ? 1.0f : fade;
+        particle.dead = particle.age > particle.lifeTime;
+    }
+
+    static bool isDead(const sParticle& particle) { return particle.dead; }
     static const Vector2& getGravity() { return s_gravity; }
     static void setGravity(const Vector2& gravity) { s_gravity = gravity; }
 
 private:
     Vector2 m_velocity{0.0f, 0.0f};
-    bool m_dead = false;
     float m_lifeTime = 0.0f;
-    float m_age = 0.0f;
-    float m_shrinkSpeed = 0.0f;
 
     static inline Vector2 s_gravity{0.0f, 10.0f};
 };

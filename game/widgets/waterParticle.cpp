@@ -1,7 +1,6 @@
 #include "game/widgets/waterParticle.h"
 
 #include "game/common/random.h"
-#include "game/common/vector2.h"
 #include "game/widgets/effectKeys.h"
 
 cWaterParticle::cWaterParticle(Engine::cView* parent) : Engine::cPicture(parent) {}
@@ -28,22 +27,16 @@ void cWaterParticle::load(const Engine::iXmlNode& node)
     effectKeys::readVector(node, L"Gravity", s_gravity);
 }
 
-void cWaterParticle::update()
+sParticle cWaterParticle::makeParticle() const
 {
-    Engine::cPicture::update();
-    const float dt = effectKeys::frameTime();
-    addAnimationTime(dt);
-    m_velocity += s_gravity * dt;
-    setPosition(getPosition() + m_velocity * dt);
-    m_age += dt;
-    // A particle without a life is at its end at once: age / 0 would make
-    // it infinitely large for the frame in which it is still drawn.
-    const float t = m_lifeTime > 0.0f ? m_age / m_lifeTime : 1.0f;
-    setSize(m_baseSize + m_baseSize * (m_growth * t));
-    const float fade = 2.0f - 2.0f * t;
-    setAlpha(fade > 1.0f ? 1.0f : fade);
-    m_dead = m_age > m_lifeTime;
-    // The sprite changed with every step above: rebuilt now, while the
-    // particle is in the cache, rather than in the draw walk.
-    updateGeometry();
+    sParticle particle;
+    particle.position = getPosition();
+    particle.velocity = m_velocity;
+    particle.size = getSize();
+    particle.baseSize = m_baseSize;
+    particle.color = getColor();
+    particle.growth = m_growth;
+    particle.lifeTime = m_lifeTime;
+    particle.animTime = getAnimTime();
+    return particle;
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/random.h"
+#include "game/widgets/particleBatch.h"
 #include "tests/support/engineStack.h"
 #include "tests/support/testFiles.h"
 
@@ -89,6 +90,15 @@ protected:
             if (auto* typed = dynamic_cast<T*>(control))
                 found.push_back(typed);
         return found;
+    }
+
+    // The particles every visible batch draws.
+    static size_t visibleParticles()
+    {
+        size_t count = 0;
+        for (cParticleBatch* batch : visible<cParticleBatch>())
+            count += batch->getSprites().size();
+        return count;
     }
 
     static float frameTime() { return Engine::getTimer()->getFrameTime(); }

@@ -45,32 +45,33 @@ TEST_F(Comets, TailParticlesStartInTheDiscAndDriftOutwardsAtTheirOffsetTimesTheD
     start(R"(size="20,10" LiveTime="2,2" Radius="10" Divergence="1" Gravity="0,0" Frequency="15")");
     cTailEffect* effect = tail();
     for (int i = 0; i < 40; ++i) {
-        cTailParticle* p = effect->emitParticle();
-        const Vector2 offset = p->getPosition() - Vector2{200, 200};
+        const sParticle p = effect->emitParticle();
+        const Vector2 offset = p.position - Vector2{200, 200};
         EXPECT_LE(getLength(offset), 10.0f + 1e-4f);
-        EXPECT_NEAR(p->getVelocity().x, offset.x, 1e-5);
-        EXPECT_NEAR(p->getVelocity().y, offset.y, 1e-5);
-        EXPECT_FLOAT_EQ(p->getShrinkSpeed(), 10.0f) << "the width of 20 over a life of 2 s";
+        EXPECT_NEAR(p.velocity.x, offset.x, 1e-5);
+        EXPECT_NEAR(p.velocity.y, offset.y, 1e-5);
+        EXPECT_FLOAT_EQ(p.shrinkSpeed, 10.0f) << "the width of 20 over a life of 2 s";
     }
     effect->startTimed(0.02f);
     tick(20);
-    std::vector<cTailParticle*> flying = visible<cTailParticle>();
-    ASSERT_FALSE(flying.empty());
-    cTailParticle* p = flying.back();
-    const Vector2 from = p->getPosition();
-    const Vector2 v = p->getVelocity();
+    const std::vector<sParticle>& flying = effect->getParticles();
+    ASSERT_EQ(flying.size(), 1u);
+    const Vector2 from = flying.back().position;
+    const Vector2 v = flying.back().velocity;
     advance(1000);
-    EXPECT_NEAR(p->getPosition().x, from.x + v.x, 1e-3);
-    EXPECT_NEAR(p->getPosition().y, from.y + v.y, 1e-3);
+    ASSERT_EQ(flying.size(), 1u);
+    EXPECT_NEAR(flying.back().position.x, from.x + v.x, 1e-3);
+    EXPECT_NEAR(flying.back().position.y, from.y + v.y, 1e-3);
     // 10 a second off each side: the height is gone after 1 s and stays at
     // 0 (a negative height would draw the quad mirrored); the width halves.
-    EXPECT_NEAR(p->getSize().x, 10.0f, 1e-3);
-    EXPECT_NEAR(p->getSize().y, 0.0f, 1e-3);
+    EXPECT_NEAR(flying.back().size.x, 10.0f, 1e-3);
+    EXPECT_NEAR(flying.back().size.y, 0.0f, 1e-3);
     advance(500);
-    EXPECT_FLOAT_EQ(p->getSize().y, 0.0f);
-    EXPECT_NEAR(p->getAlpha(), 0.5f, 1e-3);
+    ASSERT_EQ(flying.size(), 1u);
+    EXPECT_FLOAT_EQ(flying.back().size.y, 0.0f);
+    EXPECT_NEAR(flying.back().getAlpha(), 0.5f, 1e-3);
     advance(520);
-    EXPECT_FALSE(Engine::cView::isAlive(p)) << "it ends itself after its life";
+    EXPECT_TRUE(flying.empty()) << "it ends itself after its life";
 }
 
 TEST_F(Comets, EachParticleTakesAColourOfTheTableWithEqualChance)
@@ -81,10 +82,8 @@ TEST_F(Comets, EachParticleTakesAColourOfTheTableWithEqualChance)
     ASSERT_EQ(effect->getColorTable().size(), 3u);
     std::map<std::tuple<float, float, float>, int> seen;
     for (int i = 0; i < 600; ++i) {
-        cTailParticle* p = effect->emitParticle();
-        const DXColor c = p->getColor();
+        const DXColor c = effect->emitParticle().color;
         ++seen[{c.r, c.g, c.b}];
-        Engine::cViewManager::queueDestroy(p);
     }
     ASSERT_EQ(seen.size(), 3u);
     for (const auto& [color, count] : seen)
@@ -119,15 +118,19 @@ TEST_F(Comets, ParticlesOfADeletedTailFlyOnUntilEachEndsItself)
     cTailEffect* effect = tail();
     effect->startTimed(0);
     advance(100);
-    const std::vector<cTailParticle*> flying = visible<cTailParticle>();
-    ASSERT_GE(flying.size(), 5u);
+    cParticleBatch* flying = effect->getBatch();
+    const size_t before = flying->getCount();
+    ASSERT_GE(before, 5u);
+    EXPECT_EQ(visibleParticles(), before);
     Engine::cViewManager::queueDestroy(effect);
     tick(20);
     EXPECT_FALSE(Engine::cView::isAlive(effect));
-    for (cTailParticle* p : flying)
-        EXPECT_TRUE(Engine::cView::isAlive(p)) << "none taken along";
+    ASSERT_TRUE(Engine::cView::isAlive(flying));
+    EXPECT_GE(flying->getCount(), before) << "none taken along";
+    EXPECT_EQ(visibleParticles(), flying->getCount());
     advance(400);
-    EXPECT_TRUE(visible<cTailParticle>().empty());
+    EXPECT_FALSE(Engine::cView::isAlive(flying)) << "gone after its last particle";
+    EXPECT_EQ(visibleParticles(), 0u);
     EXPECT_TRUE(visible<cGlowEffect>().empty());
     EXPECT_TRUE(visibleControls().empty()) << "nothing left at all, the tail's prototype included";
 }

@@ -32,7 +32,9 @@ protected:
         return effect;
     }
 
-    static size_t living(cSprinkleEffect& effect) { return effect.getChildCount() - 1; }
+    // The particles the sprinkle's batch draws.
+    static size_t living(cSprinkleEffect& effect) { return effect.getBatch()->getSprites().size(); }
+    static const sParticle& first(cSprinkleEffect& effect) { return effect.getParticles().front(); }
 };
 
 TEST_F(Sprinkles, ACountedStartEmitsOnTheFirstUpdateThenOnePerPeriodAndStops)
@@ -64,11 +66,12 @@ TEST_F(Sprinkles, ZeroCountOrDurationEmitsWithoutEndAndATimedStartStopsAfterItsD
     advance(4000);
     EXPECT_TRUE(endless->isEmitting());
     EXPECT_TRUE(endlessTimed->isEmitting());
-    EXPECT_GE(endless->getChildCount(), 2u);
+    EXPECT_GE(endless->getParticles().size(), 1u);
     // The first particle takes 1/15 s of the duration and the second
     // reaches it: two particles, then no more.
     EXPECT_FALSE(timed->isEmitting());
-    EXPECT_EQ(timed->getChildCount(), 1u) << "both particles lived their 0.1 s and went";
+    EXPECT_TRUE(timed->getParticles().empty()) << "both particles lived their 0.1 s and went";
+    EXPECT_EQ(living(*timed), 0u);
 }
 
 TEST_F(Sprinkles, SeveralParticlesComeOutInAFrameShorterThanThePeriod)
@@ -109,8 +112,7 @@ TEST_F(Sprinkles, AParticleGrowsToMaxScaleAndFadesOverTheSecondHalfOfItsLifeThen
     effect->start(1);
     tick(50);
     ASSERT_EQ(effect->getParticles().size(), 1u);
-    cWaterParticle* particle = effect->getParticles().front();
-    EXPECT_EQ(particle->getSize(), (Vector2{10, 10}));
+    EXPECT_EQ(first(*effect).size, (Vector2{10, 10}));
     struct Moment {
         int frames;
         float size;
@@ -121,19 +123,20 @@ TEST_F(Sprinkles, AParticleGrowsToMaxScaleAndFadesOverTheSecondHalfOfItsLifeThen
         for (; done < m.frames; ++done)
             tick(50);
         SCOPED_TRACE(m.frames);
-        EXPECT_NEAR(particle->getSize().x, m.size, 0.01);
-        EXPECT_NEAR(particle->getSize().y, m.size, 0.01);
-        EXPECT_NEAR(particle->getAlpha(), m.alpha, 0.001);
+        ASSERT_EQ(effect->getParticles().size(), 1u);
+        EXPECT_NEAR(first(*effect).size.x, m.size, 0.01);
+        EXPECT_NEAR(first(*effect).size.y, m.size, 0.01);
+        EXPECT_NEAR(first(*effect).getAlpha(), m.alpha, 0.001);
     }
     // Its age passes 2 s in the next frame, where it is still drawn; the
     // sprinkle removes it at its next update.
     tick(50);
-    EXPECT_TRUE(cWaterParticle::isDead(particle));
-    EXPECT_TRUE(Engine::cView::isAlive(particle));
+    ASSERT_EQ(effect->getParticles().size(), 1u);
+    EXPECT_TRUE(cWaterParticle::isDead(first(*effect)));
+    EXPECT_EQ(living(*effect), 1u);
     tick(50);
-    EXPECT_FALSE(Engine::cView::isAlive(particle));
     EXPECT_TRUE(effect->getParticles().empty());
-    EXPECT_EQ(effect->getChildCount(), 1u) << "only the prototype";
+    EXPECT_EQ(living(*effect), 0u) << "nothing left to draw";
 }
 
 TEST_F(Sprinkles, AParticleWithoutALifeDiesOnItsFirstUpdateAtAFiniteSize)
@@ -142,14 +145,15 @@ TEST_F(Sprinkles, AParticleWithoutALifeDiesOnItsFirstUpdateAtAFiniteSize)
     cSprinkleEffect* effect = sprinkle();
     effect->start(1);
     tick(50);
-    cWaterParticle* particle = effect->getParticles().front();
+    ASSERT_EQ(effect->getParticles().size(), 1u);
     tick(50);
-    EXPECT_TRUE(cWaterParticle::isDead(particle));
-    EXPECT_TRUE(std::isfinite(particle->getSize().x)) << "drawn once more, at its largest";
-    EXPECT_FLOAT_EQ(particle->getSize().x, 30.0f);
-    EXPECT_FLOAT_EQ(particle->getAlpha(), 0.0f);
+    ASSERT_EQ(effect->getParticles().size(), 1u);
+    EXPECT_TRUE(cWaterParticle::isDead(first(*effect)));
+    EXPECT_TRUE(std::isfinite(first(*effect).size.x)) << "drawn once more, at its largest";
+    EXPECT_FLOAT_EQ(first(*effect).size.x, 30.0f);
+    EXPECT_FLOAT_EQ(first(*effect).getAlpha(), 0.0f);
     tick(50);
-    EXPECT_FALSE(Engine::cView::isAlive(particle));
+    EXPECT_TRUE(effect->getParticles().empty());
 }
 
 TEST_F(Sprinkles, ParticlesFallUnderTheOneGravityThatEveryLoadReplaces)
@@ -159,7 +163,7 @@ TEST_F(Sprinkles, ParticlesFallUnderTheOneGravityThatEveryLoadReplaces)
     cSprinkleEffect* effect = sprinkle();
     effect->start(1);
     tick(50);
-    cWaterParticle* particle = effect->getParticles().front();
+    ASSERT_EQ(effect->getParticles().size(), 1u);
     // Each frame: the velocity gains gravity x dt, then the position moves
     // by the velocity x dt.
     Vector2 position{300, 200}, velocity{100, 0};
@@ -168,13 +172,13 @@ TEST_F(Sprinkles, ParticlesFallUnderTheOneGravityThatEveryLoadReplaces)
         velocity += Vector2{0, 40} * 0.05f;
         position += velocity * 0.05f;
     }
-    EXPECT_NEAR(particle->getPosition().x, position.x, 1e-3);
-    EXPECT_NEAR(particle->getPosition().y, position.y, 1e-3);
+    EXPECT_NEAR(first(*effect).position.x, position.x, 1e-3);
+    EXPECT_NEAR(first(*effect).position.y, position.y, 1e-3);
 
     (void)keep(new cSprinkleEffect(nullptr, "Effects/Heavy.xml"));
     EXPECT_EQ(cWaterParticle::getGravity(), (Vector2{0, 400})) << "for the particle already flying too";
     tick(50);
-    EXPECT_NEAR(particle->getVelocity().y, velocity.y + 400 * 0.05f, 1e-3);
+    EXPECT_NEAR(first(*effect).velocity.y, velocity.y + 400 * 0.05f, 1e-3);
 }
 
 TEST_F(Sprinkles, ParticlesFlyWithinTheRandomAngleTheSameWayForTheSameSeed)
@@ -188,15 +192,14 @@ TEST_F(Sprinkles, ParticlesFlyWithinTheRandomAngleTheSameWayForTheSameSeed)
         effect->start(20);
         std::vector<Vector2> velocities;
         for (int i = 0; i < 20; ++i) {
-            cWaterParticle* p = effect->emitParticle();
-            const Vector2 v = p->getVelocity();
+            const sParticle p = effect->emitParticle();
+            const Vector2 v = p.velocity;
             EXPECT_NEAR(getLength(v), 100.0f, 1e-3);
             EXPECT_LE(std::abs(std::atan2(v.y, v.x)), 30.0f * 3.14159265f / 180.0f + 1e-5f);
-            EXPECT_GE(p->getLifeTime(), 1.0f);
-            EXPECT_LE(p->getLifeTime(), 3.0f);
-            EXPECT_EQ(p->getPosition(), (Vector2{300, 200}));
+            EXPECT_GE(p.lifeTime, 1.0f);
+            EXPECT_LE(p.lifeTime, 3.0f);
+            EXPECT_EQ(p.position, (Vector2{300, 200}));
             velocities.push_back(v);
-            Engine::cViewManager::queueDestroy(p);
         }
         if (round == 0)
             first = velocities;
@@ -207,9 +210,8 @@ TEST_F(Sprinkles, ParticlesFlyWithinTheRandomAngleTheSameWayForTheSameSeed)
 
     auto* straight = keep(new cSprinkleEffect(nullptr, "Effects/Straight.xml"));
     for (int i = 0; i < 5; ++i) {
-        cWaterParticle* p = straight->emitParticle();
-        EXPECT_EQ(p->getVelocity(), (Vector2{100, 0})) << "no random angle: along the base velocity";
-        Engine::cViewManager::queueDestroy(p);
+        const sParticle p = straight->emitParticle();
+        EXPECT_EQ(p.velocity, (Vector2{100, 0})) << "no random angle: along the base velocity";
     }
 }
 
@@ -220,12 +222,12 @@ TEST_F(Sprinkles, AParticleDrawsWhereItIsWhenItsSprinkleMovesAfterItsUpdate)
     effect->start(1);
     tick(50);
     ASSERT_EQ(effect->getParticles().size(), 1u);
-    cWaterParticle* particle = effect->getParticles().front();
     // An update of its own, then its sprinkle moves before anything draws.
     Engine::cViewManager::instance().runUpdates();
     effect->setPositionXY(400, 250);
-    EXPECT_EQ(particle->getPosition(), (Vector2{400, 250}));
-    const Engine::sSprite& sprite = particle->getSprite();
+    EXPECT_EQ(first(*effect).position, (Vector2{400, 250}));
+    ASSERT_EQ(living(*effect), 1u);
+    const Engine::sSprite& sprite = effect->getBatch()->getSprites().front();
     EXPECT_FLOAT_EQ((sprite.x0 + sprite.x1 + sprite.x2 + sprite.x3) / 4, 400.0f);
     EXPECT_FLOAT_EQ((sprite.y0 + sprite.y1 + sprite.y2 + sprite.y3) / 4, 250.0f);
 }
@@ -237,15 +239,14 @@ TEST_F(Sprinkles, DeletingASprinkleTakesItsParticlesWithIt)
     effect->start(0);
     advance(100);
     ASSERT_GE(effect->getParticles().size(), 5u);
-    const std::vector<cWaterParticle*> particles(effect->getParticles().begin(), effect->getParticles().end());
+    cParticleBatch* particles = effect->getBatch();
     // Queued together with its particles, as an owner ending in the same
     // tick as its sparks would.
-    Engine::cViewManager::queueDestroy(particles.front());
+    Engine::cViewManager::queueDestroy(particles);
     Engine::cViewManager::queueDestroy(effect);
     tick(20);
     EXPECT_FALSE(Engine::cView::isAlive(effect));
-    for (cWaterParticle* p : particles)
-        EXPECT_FALSE(Engine::cView::isAlive(p));
+    EXPECT_FALSE(Engine::cView::isAlive(particles));
     EXPECT_TRUE(visibleControls().empty());
 }
 

@@ -122,7 +122,7 @@ TEST_F(Sparkles, TheEffectRemovesItselfOnceEveryEmitterIsDoneAndEverySparkIsGone
     const size_t before = visibleControls().size();
     cNewControlEffect* effect = sparkle(Engine::sRect{10, 10, 90, 50}, owner);
     tick(20);
-    EXPECT_EQ(visible<cWaterParticle>().size(), 6u) << "one spark from each emitter on the first update";
+    EXPECT_EQ(visibleParticles(), 6u) << "one spark from each emitter on the first update";
     int frames = 1;
     while (Engine::cView::isAlive(effect) && frames < 100) {
         tick(20);

@@ -1,0 +1,33 @@
+// One particle of a particle system, as a plain record: where it is, how it
+// moves, how big and what colour it is now, how long it has lived. Records
+// of one system lie side by side in its batch (cParticleBatch), which steps
+// and draws them all in one pass; a particle is no view of its own.
+//
+// The look every particle of a system shares (picture, sheet, angle, render
+// type, depth) is the batch's; a record holds only what differs between
+// particles.
+#pragma once
+
+#include "engine/core/mathTypes.h"
+
+struct sParticle {
+    Vector2 position{0.0f, 0.0f};
+    // Pixels per second.
+    Vector2 velocity{0.0f, 0.0f};
+    Vector2 size{0.0f, 0.0f};
+    // The size the particle started from, for those that grow.
+    Vector2 baseSize{0.0f, 0.0f};
+    DXColor color{1.0f, 1.0f, 1.0f, 1.0f};
+    // Size factor gained over the life, for those that grow.
+    float growth = 0.0f;
+    // Size lost on each axis every second, for those that shrink.
+    float shrinkSpeed = 0.0f;
+    // Seconds.
+    float lifeTime = 0.0f;
+    float age = 0.0f;
+    // The clock of the frame animation.
+    float animTime = 0.0f;
+    bool dead = false;
+
+    float getAlpha() const { return color.a; }
+};
