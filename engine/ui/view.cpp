@@ -145,13 +145,7 @@ cView::cView(const cView& source)
 cView::~cView()
 {
     cViewManager::removeFromFading(this);
-    // Each child is taken out of the set before it is deleted, so the loop
-    // ends whatever the child's destructor does.
-    while (!m_children.empty()) {
-        cView* child = m_children.begin()->second;
-        m_children.erase(m_children.begin());
-        delete child;
-    }
+    m_children.deleteAll([](cView* child) { delete child; });
     if (m_parent)
         m_parent->removeChild(this);
     cViewManager::removeFromUpdateList(this);
@@ -167,12 +161,12 @@ bool cView::isAlive(const cView* view)
 
 void cView::addChild(cView* child)
 {
-    m_children.emplace(child->getSerial(), child);
+    m_children.add(child->getSerial(), child);
 }
 
 void cView::removeChild(cView* child)
 {
-    m_children.erase(child->getSerial());
+    m_children.remove(child->getSerial());
 }
 
 void cView::registerUpdate()

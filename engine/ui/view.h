@@ -21,6 +21,8 @@
 // runs; the switch operations do nothing on a pointer that is not live.
 #pragma once
 
+#include "engine/ui/childList.h"
+
 #include <cstdint>
 #include <map>
 
@@ -119,7 +121,7 @@ public:
     bool isVisible() const { return m_visible && m_inheritedVisible; }
     bool isEnabled() const { return m_enabled && m_inheritedEnabled; }
     cView* getParent() const { return m_parent; }
-    const tViewSet& getChildren() const { return m_children; }
+    const cChildList& getChildren() const { return m_children; }
     uint32_t getChildCount() const { return static_cast<uint32_t>(m_children.size()); }
 
     // On every descendant, children before their parent, then on the view.
@@ -159,7 +161,7 @@ private:
     float m_alpha = 0.0f;
     float m_fadeSpeed = 3.3f;
     eFadeState m_fadeState = eFadeState::None;
-    tViewSet m_children;
+    cChildList m_children;
     cView* m_parent = nullptr;
     bool m_visible = false;
     bool m_inheritedVisible = true;

@@ -257,3 +257,60 @@ TEST_F(View, ShowSetsTheAlphaAndTellsTheSubtreeOnlyWhenItChanges)
 }
 
 } // namespace
+
+namespace {
+
+// A child that takes a sibling with it when it goes, as a man takes the tool
+// that stands beside him.
+class TakesSibling : public Engine::cView {
+public:
+    using cView::cView;
+    ~TakesSibling() override { delete m_sibling; }
+    void take(cView* sibling) { m_sibling = sibling; }
+
+private:
+    cView* m_sibling = nullptr;
+};
+
+TEST_F(View, ADyingParentDeletesEachChildOnceWhenAChildTakesASiblingWithIt)
+{
+    auto* root = new SpyView(nullptr, "root", &journal);
+    new SpyView(root, "first", &journal);
+    auto* taker = new TakesSibling(root);
+    auto* later = new SpyView(root, "later", &journal);
+    taker->take(later);
+    new SpyView(root, "last", &journal);
+    take();
+    delete root;
+    EXPECT_EQ(take(), (tJournal{"root.deleted", "first.deleted", "later.deleted", "last.deleted"}))
+        << "oldest first, the taken sibling once, the rest after it";
+    EXPECT_FALSE(cView::isAlive(later));
+}
+
+TEST_F(View, AWalkOverTheChildrenSeesOnesAddedDuringItAndKeepsCreationOrderAfterRemovals)
+{
+    cView root(nullptr);
+    std::vector<cView*> made;
+    for (int i = 0; i < 5; ++i)
+        made.push_back(new cView(&root));
+    delete made[1];
+    delete made[3];
+    int visited = 0;
+    for (const auto& [serial, child] : root.getChildren()) {
+        ASSERT_NE(child, nullptr);
+        // The walk grows the list under itself twice; the array moves.
+        if (visited < 2)
+            for (int i = 0; i < 40; ++i)
+                new cView(&root);
+        ++visited;
+    }
+    EXPECT_EQ(visited, 3 + 80);
+    uint64_t previous = 0;
+    for (const auto& [serial, child] : root.getChildren()) {
+        EXPECT_GT(serial, previous);
+        EXPECT_EQ(serial, child->getSerial());
+        previous = serial;
+    }
+}
+
+} // namespace
