@@ -2,7 +2,10 @@
 
 #include "engine/core/profileManager.h"
 #include "game/common/profileVariables.h"
+#include "game/interface/marketMenu.h"
+#include "game/interface/tradeRowButtons.h"
 #include "game/level/buildingsSeam.h"
+#include "game/units/marketTask.h"
 #include "tests/support/viewStands.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +221,56 @@ int32_t CampaignPlayer::crossExitBridge(int most)
             most, "the level to be left"))
         return -1;
     return flag;
+}
+
+// ---- Trade, mills and fences ----
+
+bool CampaignPlayer::tradeAt(cMarket* market, const std::string& trade, int most)
+{
+    if (!market) {
+        ADD_FAILURE() << "no trading place for the trade " << trade;
+        return false;
+    }
+    auto offered = [market, &trade]() -> cMarketTask* {
+        for (cMarketTask* task : market->getActiveTasks())
+            if (task->getId() == trade && task->canStart())
+                return task;
+        return nullptr;
+    };
+    if (!waitUntil([&] { return market->isPlayerConnected() && offered() && levelInPlay(); }, most,
+                   "the trade " + trade + " on offer"))
+        return false;
+    clickView(market);
+    if (!waitUntil([this] { return stands(m_tradeMenus.getOpenMenu()); }, 200, "the trade menu"))
+        return false;
+    cMarketMenu* menu = m_tradeMenus.getOpenMenu();
+    for (size_t row = 0; row < menu->getTaskButtons().size(); ++row) {
+        if (menu->getRowTask(row) != offered())
+            continue;
+        clickScreen(menu->getTaskButtons()[row]->getPosition());
+        return waitUntil([this] { return !m_tradeMenus.getOpenMenu() && levelInPlay(); }, 300,
+                         "the trade menu to close on the order");
+    }
+    ADD_FAILURE() << "the menu shows no row of the trade " << trade;
+    return false;
+}
+
+void CampaignPlayer::tendMill(cMill* mill, int32_t unloadAt)
+{
+    if (!mill || !mill->isPlayerConnected() || mill->getLevel() < 1 || !mill->isIdle() || !mill->isMillIdle()
+        || !levelInPlay())
+        return;
+    if ((mill->getProductAmount() >= unloadAt || !mill->hasFreeSpace()) && mill->canUnload()) {
+        clickView(mill->getUnloadButton());
+        return;
+    }
+    if (mill->hasFreeSpace() && mill->getProductAmount() < unloadAt)
+        clickView(mill);
+}
+
+sResources CampaignPlayer::stock()
+{
+    return level().getGlobalResources();
 }
 
 } // namespace rwtest

@@ -8,6 +8,8 @@
 
 #include "engine/core/profileManager.h"
 #include "game/buildings/bridge.h"
+#include "game/buildings/market.h"
+#include "game/buildings/mill.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/tacticMap.h"
@@ -74,6 +76,20 @@ public:
     // tiles; until the next level or the closing comics shows. The flag:
     // 2 golden, 1 silver, 0 blue; -1 where the script failed.
     int32_t crossExitBridge(int most = 20000);
+
+    // ---- Trade, mills and fences ----
+
+    // A trade at a shop or market on the player's roads: once the trade
+    // named `trade` is on offer and the level can pay it, a click on the
+    // building, then on the trade's row in the menu it opens; until the
+    // menu has gone and the level plays again. Whether the order was made.
+    bool tradeAt(cMarket* market, const std::string& trade, int most = 3000);
+    // A mill's round of work, as a player keeps an eye on it: a built,
+    // idle mill with room is sent to work, a full one (or one that holds
+    // `unloadAt` units) is unloaded; nothing while its men are busy.
+    void tendMill(cMill* mill, int32_t unloadAt);
+    // Everything the level holds in its storages, as the panel shows it.
+    static sResources stock();
 
 protected:
     // Until the pointer rests on open ground: a place of the screen with
