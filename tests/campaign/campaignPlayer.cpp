@@ -6,11 +6,16 @@
 #include "game/interface/tradeRowButtons.h"
 #include "game/level/buildingsSeam.h"
 #include "game/units/marketTask.h"
+#include "tests/support/picture.h"
+#include "tests/support/testFiles.h"
 #include "tests/support/viewStands.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 namespace rwtest {
@@ -207,6 +212,10 @@ int32_t CampaignPlayer::crossExitBridge(int most)
                    "the exit bridge's second step"))
         return -1;
     const int32_t flag = exit->getFlag(true);
+    // The level's time against its gold time, for whoever tunes them.
+    std::printf("level %d: the flag decided after %.1f s of play (gold time %.0f s, silver %.0f s more)\n",
+                static_cast<int>(current), static_cast<double>(exit->getElapsed()),
+                static_cast<double>(exit->getGoldTime()), static_cast<double>(exit->getSilverTime()));
     if (exit->getBridgeTiles().size() < 2) {
         ADD_FAILURE() << "the exit bridge has no tile to leave over";
         return -1;
@@ -224,6 +233,25 @@ int32_t CampaignPlayer::crossExitBridge(int most)
 }
 
 // ---- Trade, mills and fences ----
+
+bool CampaignPlayer::buildRoadAlong(std::initializer_list<int32_t> points, int most)
+{
+    const int32_t* previous = nullptr;
+    for (const int32_t& point : points) {
+        if (previous) {
+            const int32_t from = *previous;
+            if (!waitUntil([from] { return level().getPoint(from).playerConnected && levelInPlay(); }, most,
+                           "point " + std::to_string(from) + " to join the roads"))
+                return false;
+            // The far end first, so that both ends show when it lies
+            // beyond the screen's edge.
+            bringIntoView(point);
+            dragRoad({from, point});
+        }
+        previous = &point;
+    }
+    return true;
+}
 
 bool CampaignPlayer::tradeAt(cMarket* market, const std::string& trade, int most)
 {
@@ -271,6 +299,22 @@ void CampaignPlayer::tendMill(cMill* mill, int32_t unloadAt)
 sResources CampaignPlayer::stock()
 {
     return level().getGlobalResources();
+}
+
+void CampaignPlayer::keepShot(const std::string& name)
+{
+    const char* folder = std::getenv("ROADWRIGHT_SCREENSHOTS");
+    if (!folder || !*folder)
+        return;
+    const Picture shot = screenshot();
+    tArgb argb;
+    argb.reserve(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height));
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            argb.push_back(0xFF000000u | shot.at(x, y));
+    std::filesystem::create_directories(folder);
+    writeFile(std::filesystem::path(folder) / (name + ".png"),
+              pngOf(static_cast<uint32_t>(shot.width), static_cast<uint32_t>(shot.height), argb));
 }
 
 } // namespace rwtest

@@ -79,6 +79,12 @@ public:
 
     // ---- Trade, mills and fences ----
 
+    // A road along the points, as a player lays a long road: a stretch is
+    // dragged from its first point once that point is joined to the
+    // player's roads (a road is dragged only from there). Whether every
+    // stretch was dragged.
+    bool buildRoadAlong(std::initializer_list<int32_t> points, int most = 2000);
+
     // A trade at a shop or market on the player's roads: once the trade
     // named `trade` is on offer and the level can pay it, a click on the
     // building, then on the trade's row in the menu it opens; until the
@@ -90,6 +96,9 @@ public:
     void tendMill(cMill* mill, int32_t unloadAt);
     // Everything the level holds in its storages, as the panel shows it.
     static sResources stock();
+    // The screen as the player sees it now, kept as <name>.png in the
+    // folder ROADWRIGHT_SCREENSHOTS names; nothing without one.
+    void keepShot(const std::string& name);
 
 protected:
     // Until the pointer rests on open ground: a place of the screen with

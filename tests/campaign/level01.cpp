@@ -18,7 +18,8 @@ int32_t playMarketMeadow(CampaignPlayer& player)
     auto* shop = CampaignPlayer::find<cShop>(kShopPoint);
     if (!exit || !shop)
         return -1;
-    player.dragRoad({kJunction, kShopPoint, exit->getPoint()});
+    if (!player.buildRoadAlong({kJunction, kShopPoint, exit->getPoint()}))
+        return -1;
     if (!player.tradeAt(shop, "woodForMoney"))
         return -1;
     if (!player.waitUntil(

@@ -17,8 +17,8 @@ constexpr int32_t kWarehousePoint = 4;
 constexpr int32_t kWoodMillPoint = 5;
 constexpr int32_t kSouthBend = 6;
 // What the caravan's second step asks.
-constexpr int32_t kFood = 3;
-constexpr int32_t kWood = 3;
+constexpr int32_t kFood = 2;
+constexpr int32_t kWood = 4;
 
 // A building at level 0 raised by a click, once its plan is held and the
 // level can pay it; until it stands.
@@ -43,19 +43,24 @@ int32_t playMillValley(CampaignPlayer& player)
     if (!exit || !shop || !foodMill || !woodMill || !warehouse)
         return -1;
 
-    player.dragRoad({kJunction, kShopPoint});
-    player.dragRoad({kJunction, kFoodMillPoint});
+    if (!player.buildRoadAlong({kJunction, kShopPoint}) || !player.buildRoadAlong({kJunction, kFoodMillPoint}))
+        return -1;
     if (!player.tradeAt(shop, "foodMillPlan") || !raise(player, foodMill, "food mill"))
         return -1;
     player.tendMill(foodMill, kFood);
-    player.dragRoad({kFoodMillPoint, kWarehousePoint, kWoodMillPoint});
     if (!player.tradeAt(shop, "warehousePlan"))
         return -1;
     player.tendMill(foodMill, kFood);
-    if (!raise(player, warehouse, "warehouse"))
+    if (!player.buildRoadAlong({kFoodMillPoint, kWarehousePoint, kSouthBend, exit->getPoint()}))
         return -1;
-    player.dragRoad({kWarehousePoint, kSouthBend, exit->getPoint()});
-
+    player.tendMill(foodMill, kFood);
+    if (!raise(player, warehouse, "warehouse") || !player.buildRoadAlong({kWarehousePoint, kWoodMillPoint}))
+        return -1;
+    // The caravan is loaded with the camp's coins while the mills work.
+    if (!player.waitUntil([exit] { return exit->isPlayerConnected() && exit->canUpgrade(); }, 2000,
+                          "the road to the exit bridge"))
+        return -1;
+    player.clickView(exit);
     // The mills work until the storages hold the caravan's goods.
     auto enough = [] {
         const sResources held = CampaignPlayer::stock();

@@ -31,14 +31,18 @@ int32_t playRaidersPass(CampaignPlayer& player)
     cPlayerFence* fence = fenceThroughGates();
     if (!exit || !fence)
         return -1;
-    player.dragRoad({kWarehousePoint, kNorthBend, kBeforePass, kGates});
-    if (!player.waitUntil([fence] { return fence->canBuild(); }, 2000, "the fence to be buildable"))
+    if (!player.buildRoadAlong({kWarehousePoint, kNorthBend, kBeforePass, kGates}))
         return -1;
+    if (!player.waitUntil([fence] { return fence->canBuild(); }, 2000, "the fence to be buildable")) {
+        player.keepShot("level3-fence");
+        return -1;
+    }
     player.clickView(fence->getTiles()[fence->getTiles().size() / 2]);
     if (!player.waitUntil([fence] { return !fence->isIdle() || fence->getLevel() >= 1; }, 300,
                           "the fence's building to begin"))
         return -1;
-    player.dragRoad({kGates, kPassNorth, kBridgeBend, exit->getPoint()});
+    if (!player.buildRoadAlong({kGates, kPassNorth, kBridgeBend, exit->getPoint()}))
+        return -1;
     return player.crossExitBridge();
 }
 
