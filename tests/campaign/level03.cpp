@@ -38,11 +38,13 @@ int32_t playRaidersPass(CampaignPlayer& player)
         return -1;
     }
     player.clickView(fence->getTiles()[fence->getTiles().size() / 2]);
-    if (!player.waitUntil([fence] { return !fence->isIdle() || fence->getLevel() >= 1; }, 300,
-                          "the fence's building to begin"))
-        return -1;
     if (!player.buildRoadAlong({kGates, kPassNorth, kBridgeBend, exit->getPoint()}))
         return -1;
+    // The caravan is loaded as soon as the road reaches the bridge.
+    if (!player.waitUntil([exit] { return exit->isPlayerConnected() && exit->canUpgrade(); }, 2000,
+                          "the road to the exit bridge"))
+        return -1;
+    player.clickView(exit);
     return player.crossExitBridge();
 }
 
