@@ -20,6 +20,10 @@
 namespace {
 
 constexpr float kShortest = 0.0001f;
+// The least half length a built tile takes along its line: a line seen
+// end-on projects its tiles to nothing, and would otherwise be filled with
+// countless tiles.
+constexpr float kLeastHalfTile = 4.0f;
 
 float length(const Vector2& v)
 {
@@ -286,7 +290,8 @@ void cFence::layFenceTiles()
 
     const float pitch = m_fenceTile->getPitch();
     const float yaw = std::atan2((std::sin(pitch) + 1.0f) * d.y, d.x);
-    const float halfTile = Engine::projectLength(m_fenceTile->getSize().x * 0.5f, yaw, pitch, 1.0f);
+    const float halfTile =
+        std::max(Engine::projectLength(m_fenceTile->getSize().x * 0.5f, yaw, pitch, 1.0f), kLeastHalfTile);
     // A free end gets a tower; an end inside a line leaves room for its
     // gates.
     const auto endAt = [&](int32_t point, Vector2& end, float inward) {

@@ -26,11 +26,20 @@
 #include "game/level/tutorialTargetUI.h"
 #include "game/units/marketTask.h"
 #include "game/units/playerBridgeRoad.h"
+#include "game/interface/marketMenu.h"
+#include "game/interface/tradeRowButtons.h"
+#include "game/level/buildingsSeam.h"
+#include "game/units/marketTask.h"
+#include "tests/support/picture.h"
+#include "tests/support/testFiles.h"
 #include "tests/support/viewStands.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 namespace rwtest {
@@ -381,6 +390,10 @@ int32_t CampaignPlayer::crossExitBridge(int most)
                    "the exit bridge's second step"))
         return -1;
     const int32_t flag = exit->getFlag(true);
+    // The level's time against its gold time, for whoever tunes them.
+    std::printf("level %d: the flag decided after %.1f s of play (gold time %.0f s, silver %.0f s more)\n",
+                static_cast<int>(current), static_cast<double>(exit->getElapsed()),
+                static_cast<double>(exit->getGoldTime()), static_cast<double>(exit->getSilverTime()));
     if (exit->getBridgeTiles().size() < 2) {
         ADD_FAILURE() << "the exit bridge has no tile to leave over";
         return -1;
@@ -419,33 +432,6 @@ void CampaignPlayer::clickArc(int32_t p1, int32_t p2)
     clickScreen(middle());
 }
 
-bool CampaignPlayer::tradeAt(cMarket* market, const std::string& taskId)
-{
-    if (!market) {
-        ADD_FAILURE() << "no market to trade " << taskId << " at";
-        return false;
-    }
-    clickView(market);
-    if (!waitUntil([this] { return stands(m_tradeMenus.getOpenMenu()); }, 300, "the trade menu of " + taskId))
-        return false;
-    cMarketMenu* menu = m_tradeMenus.getOpenMenu();
-    bool ordered = false;
-    for (size_t row = 0; row < menu->getTaskButtons().size() && !ordered; ++row) {
-        const cMarketTask* task = menu->getRowTask(row);
-        cTradeRowButton* button = menu->getTaskButtons()[row];
-        if (task && task->getId() == taskId && button->isAffordable()) {
-            clickScreen(button->getPosition());
-            ordered = true;
-        }
-    }
-    // An order may leave the menu open: the player leaves it.
-    if (cMarketMenu* open = m_tradeMenus.getOpenMenu(); open && !open->isClosing())
-        clickScreen(open->getContinueButton()->getPosition());
-    waitUntil([this] { return !m_tradeMenus.getOpenMenu() && levelInPlay(); }, 300, "the trade menu to close");
-    EXPECT_TRUE(ordered) << "the row " << taskId << " cannot be ordered";
-    return ordered;
-}
-
 int32_t CampaignPlayer::buyMen(int32_t count)
 {
     auto* panel = dynamic_cast<cControlPanel*>(getControlPanel());
@@ -457,6 +443,8 @@ int32_t CampaignPlayer::buyMen(int32_t count)
     for (; bought < count && level().canBuyMan(); ++bought)
         clickScreen(panel->getBuyManButton()->getPosition());
     return bought;
+}
+
 // ---- Trade, plans, bridge roads, the catapult and the idol.
 
 bool CampaignPlayer::orderTrade(Engine::cControl* market, const std::string& taskId)
@@ -569,6 +557,89 @@ bool CampaignPlayer::fireCatapult(int32_t point, aTarget* target, int most)
                 && !catapult->isShotInProgress();
         },
         most, "the catapult's shot");
+// ---- Trade, mills and fences ----
+
+bool CampaignPlayer::buildRoadAlong(std::initializer_list<int32_t> points, int most)
+{
+    const int32_t* previous = nullptr;
+    for (const int32_t& point : points) {
+        if (previous) {
+            const int32_t from = *previous;
+            if (!waitUntil([from] { return level().getPoint(from).playerConnected && levelInPlay(); }, most,
+                           "point " + std::to_string(from) + " to join the roads"))
+                return false;
+            // The far end first, so that both ends show when it lies
+            // beyond the screen's edge.
+            bringIntoView(point);
+            dragRoad({from, point});
+        }
+        previous = &point;
+    }
+    return true;
+}
+
+bool CampaignPlayer::tradeAt(cMarket* market, const std::string& trade, int most)
+{
+    if (!market) {
+        ADD_FAILURE() << "no trading place for the trade " << trade;
+        return false;
+    }
+    auto offered = [market, &trade]() -> cMarketTask* {
+        for (cMarketTask* task : market->getActiveTasks())
+            if (task->getId() == trade && task->canStart())
+                return task;
+        return nullptr;
+    };
+    if (!waitUntil([&] { return market->isPlayerConnected() && offered() && levelInPlay(); }, most,
+                   "the trade " + trade + " on offer"))
+        return false;
+    clickView(market);
+    if (!waitUntil([this] { return stands(m_tradeMenus.getOpenMenu()); }, 200, "the trade menu"))
+        return false;
+    cMarketMenu* menu = m_tradeMenus.getOpenMenu();
+    for (size_t row = 0; row < menu->getTaskButtons().size(); ++row) {
+        if (menu->getRowTask(row) != offered())
+            continue;
+        clickScreen(menu->getTaskButtons()[row]->getPosition());
+        return waitUntil([this] { return !m_tradeMenus.getOpenMenu() && levelInPlay(); }, 300,
+                         "the trade menu to close on the order");
+    }
+    ADD_FAILURE() << "the menu shows no row of the trade " << trade;
+    return false;
+}
+
+void CampaignPlayer::tendMill(cMill* mill, int32_t unloadAt)
+{
+    if (!mill || !mill->isPlayerConnected() || mill->getLevel() < 1 || !mill->isIdle() || !mill->isMillIdle()
+        || !levelInPlay())
+        return;
+    if ((mill->getProductAmount() >= unloadAt || !mill->hasFreeSpace()) && mill->canUnload()) {
+        clickView(mill->getUnloadButton());
+        return;
+    }
+    if (mill->hasFreeSpace() && mill->getProductAmount() < unloadAt)
+        clickView(mill);
+}
+
+sResources CampaignPlayer::stock()
+{
+    return level().getGlobalResources();
+}
+
+void CampaignPlayer::keepShot(const std::string& name)
+{
+    const char* folder = std::getenv("ROADWRIGHT_SCREENSHOTS");
+    if (!folder || !*folder)
+        return;
+    const Picture shot = screenshot();
+    tArgb argb;
+    argb.reserve(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height));
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            argb.push_back(0xFF000000u | shot.at(x, y));
+    std::filesystem::create_directories(folder);
+    writeFile(std::filesystem::path(folder) / (name + ".png"),
+              pngOf(static_cast<uint32_t>(shot.width), static_cast<uint32_t>(shot.height), argb));
 }
 
 } // namespace rwtest

@@ -9,6 +9,7 @@
 #include "engine/core/profileManager.h"
 #include "game/buildings/bridge.h"
 #include "game/buildings/market.h"
+#include "game/buildings/mill.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/target.h"
@@ -95,6 +96,7 @@ public:
     const std::vector<int32_t>& presentedAwards() const { return m_presentedAwards; }
     // The tutorial steps whose tips the player closed with their OK.
     const std::vector<int32_t>& closedTips() const { return m_closedTips; }
+
     // ---- The later levels: fences, bridge roads, trade.
     // Until the player's roads reach the point (a road to it built, or a
     // bridge road); whether they did.
@@ -103,13 +105,10 @@ public:
     // bridge road that stands on it (which orders it), else on its road
     // bed; both ends scrolled into view first.
     void clickArc(int32_t p1, int32_t p2);
-    // The market's menu opened by a click on the market, the row of the
-    // task ordered by a click, the menu left; whether the row could be
-    // ordered (it is there and the level can pay it).
-    bool tradeAt(cMarket* market, const std::string& taskId);
     // Men bought by clicks on the control panel's button, as long as the
     // level sells one; how many were bought.
     int32_t buyMen(int32_t count);
+
     // ---- Trade, plans, bridge roads, the catapult and the idol.
 
     // The trading place's menu, opened by a click on the place, and the
@@ -137,6 +136,28 @@ public:
     // target's mark; until the bullet has flown. False where a step did
     // not come.
     bool fireCatapult(int32_t point, aTarget* target, int most = 3000);
+    // ---- Trade, mills and fences ----
+
+    // A road along the points, as a player lays a long road: a stretch is
+    // dragged from its first point once that point is joined to the
+    // player's roads (a road is dragged only from there). Whether every
+    // stretch was dragged.
+    bool buildRoadAlong(std::initializer_list<int32_t> points, int most = 2000);
+
+    // A trade at a shop or market on the player's roads: once the trade
+    // named `trade` is on offer and the level can pay it, a click on the
+    // building, then on the trade's row in the menu it opens; until the
+    // menu has gone and the level plays again. Whether the order was made.
+    bool tradeAt(cMarket* market, const std::string& trade, int most = 3000);
+    // A mill's round of work, as a player keeps an eye on it: a built,
+    // idle mill with room is sent to work, a full one (or one that holds
+    // `unloadAt` units) is unloaded; nothing while its men are busy.
+    void tendMill(cMill* mill, int32_t unloadAt);
+    // Everything the level holds in its storages, as the panel shows it.
+    static sResources stock();
+    // The screen as the player sees it now, kept as <name>.png in the
+    // folder ROADWRIGHT_SCREENSHOTS names; nothing without one.
+    void keepShot(const std::string& name);
 
 protected:
     // A waiting tick, the count-th of its wait.

@@ -195,6 +195,25 @@ TEST_F(FenceTest, ABuiltFenceWithFreeEndsStandsBetweenTwoTowers)
     endTick();
 }
 
+TEST_F(FenceTest, AFenceRunningStraightDownTheScreenLaysAFewTilesNotCountlessOnes)
+{
+    // Seen end-on, a tile projects to almost nothing along the line.
+    buildWith({{100, 100}, {100, 300}}, {{0, 1, 3}});
+    auto* fence = fenceBetween<cPlayerFence>(0, 1);
+    ASSERT_NE(fence, nullptr);
+    fence->updateView(false);
+    const std::vector<cTileButton*>& tiles = fence->getTiles();
+    // Two towers, and tiles at least 8 apart over the 200 between them.
+    ASSERT_GT(tiles.size(), 2u);
+    EXPECT_LE(tiles.size(), 2u + 200u / 8u);
+    for (const cTileButton* tile : tiles) {
+        EXPECT_NEAR(tile->getPosition().x, 100.0f, 0.01f);
+        EXPECT_GE(tile->getPosition().y, 100.0f - 0.01f);
+        EXPECT_LE(tile->getPosition().y, 300.0f + 0.01f);
+    }
+    endTick();
+}
+
 TEST_F(FenceTest, InsideALineTheTilesLeaveRoomForTheGates)
 {
     // 0 - 1 - 2 a built line: point 1 carries its gates, 21 from its centre.
