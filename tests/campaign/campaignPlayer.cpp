@@ -557,6 +557,8 @@ bool CampaignPlayer::fireCatapult(int32_t point, aTarget* target, int most)
                 && !catapult->isShotInProgress();
         },
         most, "the catapult's shot");
+}
+
 // ---- Trade, mills and fences ----
 
 bool CampaignPlayer::buildRoadAlong(std::initializer_list<int32_t> points, int most)
