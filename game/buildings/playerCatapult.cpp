@@ -417,8 +417,13 @@ void cPlayerCatapult::onWorkerArrived()
         wayPoint->hide();
     }
     // Reached as its point is, from now on: the player clicks it to load.
-    if (map)
-        map->updateConnections(false);
+    // Standing on the point changes no arc, so the point's connection holds.
+    if (map && getPoint() >= 0 && getPoint() < map->getPointCount()) {
+        const sPointInfo& at = map->getPoint(getPoint());
+        setPlayerConnected(at.playerConnected);
+        setEnemyConnected(at.enemyConnected);
+        updateConnection();
+    }
     const int32_t charge = getStoneCharge();
     if (charge >= getLevel())
         setStoneCharge(getLevel());
