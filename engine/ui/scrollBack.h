@@ -59,7 +59,13 @@ public:
 protected:
     // The level screen sizes its map to the level and starts at its left end.
     void setMapWidth(float width) { m_mapWidth = width; }
-    void setScrollOffset(float offset) { m_offset = offset; }
+    // A map set to an offset stands still there: a glide left from the map
+    // before would move the offset without the views made after it.
+    void setScrollOffset(float offset)
+    {
+        m_offset = offset;
+        m_velocity = 0.0f;
+    }
 
 private:
     void showHints();

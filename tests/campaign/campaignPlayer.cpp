@@ -346,6 +346,9 @@ void CampaignPlayer::dragRoad(std::initializer_list<int32_t> points)
             const auto width = static_cast<float>(renderDevice()->getWidth());
             EXPECT_TRUE(to.x >= 0 && to.x < width)
                 << "the stretch " << *previous << " to " << point << " is wider than the screen";
+            // A tip that holds the level's clicks for a target elsewhere
+            // would keep the road from being dragged: read, and closed.
+            makeWayFor(&level());
             pointerTo(from);
             mouseDown();
             tick();

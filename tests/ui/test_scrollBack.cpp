@@ -110,6 +110,28 @@ TEST_F(ScrollBackTest, TheMapAcceleratesAtTheEdgesIsCappedAndBrakesToExactlyZero
     }
 }
 
+// A level built anew sets the offset while the map may still glide from the
+// level before, whose views are gone; the new views stand for the new
+// offset, so the glide must not carry over.
+TEST_F(ScrollBackTest, AMapSetToAnOffsetStandsStillThere)
+{
+    ScrollBackForTest& back = make(R"(MoveSpeed="15")", 50);
+    // Gliding right at full speed, toward larger offsets.
+    moveTo(797, 300, false);
+    tick(100);
+    tick(100);
+    ASSERT_FLOAT_EQ(back.getVelocity(), -15.0f);
+    back.setScrollOffset(0.0f);
+    cControl& picture = decoration();
+    const float before = picture.getPosition().x;
+    // Away from the edges, a glide left over would brake to -5 and move on.
+    moveTo(400, 300, false);
+    tick(100);
+    EXPECT_FLOAT_EQ(back.getVelocity(), 0.0f);
+    EXPECT_FLOAT_EQ(back.getScrollOffset(), 0.0f) << "the map has not moved from where it was set";
+    EXPECT_FLOAT_EQ(picture.getPosition().x, before);
+}
+
 TEST_F(ScrollBackTest, ScrolledViewsAreTheDecorationAndTheAddedViewsWhileTheyLive)
 {
     ScrollBackForTest& back = make(R"(MoveSpeed="15")", 50);
