@@ -410,8 +410,8 @@ TEST_F(LevelPathsTest, ARoadPlanIsMadeByTheMakerOverTheShortestLineWithTheLevels
 
     // A program without road plans says so, whatever the two points.
     setRoadPlanMaker(nullptr);
-    for (const auto& [from, to] : {std::pair{3, 0}, {3, -1}, {3, 3}})
-        EXPECT_EQ(thrownText([&] { map().createRoadPlan(from, to); }),
+    for (const std::pair<int, int> ends : {std::pair{3, 0}, {3, -1}, {3, 3}})
+        EXPECT_EQ(thrownText([&] { map().createRoadPlan(ends.first, ends.second); }),
                   "cTacticMap::createRoadPlan(): this program has no road plans (no road plan maker is set)");
 
     setRoadPlanMaker(recordPlanRequest);
