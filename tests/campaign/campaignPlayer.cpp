@@ -373,26 +373,11 @@ void CampaignPlayer::waitForMen()
 
 int32_t CampaignPlayer::crossExitBridge(int most)
 {
-    auto* exit = dynamic_cast<cBridge*>(level().findBridge());
-    if (!exit) {
-        ADD_FAILURE() << "the level has no exit bridge";
-        return -1;
-    }
     const int32_t current = Engine::cProfileManager::getInt(profileKey::currentLevel);
-    if (!waitUntil([exit] { return exit->isPlayerConnected(); }, most, "the road to the exit bridge"))
+    const int32_t flag = loadExitBridge(most);
+    auto* exit = dynamic_cast<cBridge*>(level().findBridge());
+    if (flag < 0 || !exit)
         return -1;
-    // Loading: the men bring the first price.
-    clickView(exit);
-    if (!waitUntil([exit] { return exit->getLevel() == 1; }, most, "the exit bridge's first step"))
-        return -1;
-    // Sending: the men bring the second price; the flag is decided.
-    if (!waitUntil([exit] { return !exit->isClosing(); }, most, "the exit bridge to open again"))
-        return -1;
-    clickView(exit);
-    if (!waitUntil([exit] { return exit->getLevel() == 2 && exit->isCaptured(); }, most,
-                   "the exit bridge's second step"))
-        return -1;
-    const int32_t flag = exit->getFlag(true);
     // The level's time against its gold time, for whoever tunes them.
     std::printf("level %d: the flag decided after %.1f s of play (gold time %.0f s, silver %.0f s more)\n",
                 static_cast<int>(current), static_cast<double>(exit->getElapsed()),
@@ -511,9 +496,11 @@ int32_t CampaignPlayer::loadExitBridge(int most)
     }
     if (!waitUntil([exit] { return exit->isPlayerConnected(); }, most, "the road to the exit bridge"))
         return -1;
+    // Loading: the men bring the first price.
     clickView(exit);
     if (!waitUntil([exit] { return exit->getLevel() == 1; }, most, "the exit bridge's first step"))
         return -1;
+    // Sending: the men bring the second price; the flag is decided.
     if (!waitUntil([exit] { return !exit->isClosing(); }, most, "the exit bridge to open again"))
         return -1;
     clickView(exit);

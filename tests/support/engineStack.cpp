@@ -123,18 +123,15 @@ void EngineStack::stopEngine()
 
 void EngineStack::tick(uint32_t ms)
 {
-    ASSERT_TRUE(m_app) << "startEngine() first";
-    Engine::platform::sWindowMessage message;
-    while (Engine::platform::takeWindowMessage(message))
-        if (message.message != Engine::platform::eWindowMessage::quit)
-            Engine::windowProc(message);
-    clock().advance(ms);
-    if (Engine::cTimer* timer = Engine::getTimer())
-        timer->exchangeDrawFlag(true);
-    Engine::getCore()->tick();
+    runTick(ms, true);
 }
 
 void EngineStack::tickUndrawn(uint32_t ms)
+{
+    runTick(ms, false);
+}
+
+void EngineStack::runTick(uint32_t ms, bool draw)
 {
     ASSERT_TRUE(m_app) << "startEngine() first";
     Engine::platform::sWindowMessage message;
@@ -142,9 +139,15 @@ void EngineStack::tickUndrawn(uint32_t ms)
         if (message.message != Engine::platform::eWindowMessage::quit)
             Engine::windowProc(message);
     clock().advance(ms);
+    Engine::cCore* core = Engine::getCore();
+    if (draw) {
+        if (Engine::cTimer* timer = Engine::getTimer())
+            timer->exchangeDrawFlag(true);
+        core->tick();
+        return;
+    }
     // The timer decides in its step whether the pass draws; the frame
     // callback runs after that step and before the drawing.
-    Engine::cCore* core = Engine::getCore();
     core->setFrameCallback([] {
         if (Engine::cTimer* timer = Engine::getTimer())
             timer->exchangeDrawFlag(false);

@@ -69,6 +69,8 @@ protected:
     // frames undrawn when it loops faster than it draws: for long waits
     // that nobody looks at. The next tick() draws again.
     void tickUndrawn(uint32_t ms = kFrameMs);
+    // A tick, drawn or left undrawn.
+    void runTick(uint32_t ms, bool draw);
     // Ticks of kFrameMs until `ms` have passed, the last one shorter.
     void advance(uint32_t ms);
     // Ticks of `ms` until `done` holds, `most` of them at the most;
