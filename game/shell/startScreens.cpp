@@ -1,5 +1,6 @@
 #include "game/shell/startScreens.h"
 
+
 #include "engine/core/profileManager.h"
 #include "engine/ui/newUserDialog.h"
 #include "engine/ui/selectUserDialog.h"
@@ -13,6 +14,7 @@
 #include "game/shell/game.h"
 #include "game/shell/gameMenu.h"
 #include "game/shell/help.h"
+#include "game/shell/levelQuestions.h"
 #include "game/shell/loadingScreen.h"
 #include "game/shell/mainMenu.h"
 #include "game/shell/options.h"
@@ -94,6 +96,14 @@ void onNewUserCreated()
     menu->updateUserName();
 }
 
+// A question of the level still standing when the program ends: a root
+// view of its own, which nothing else deletes.
+Engine::cView* standingLevelQuestion()
+{
+    const auto* questions = dynamic_cast<const cLevelQuestions*>(iLevelQuestions::get());
+    return questions ? questions->getQuestion() : nullptr;
+}
+
 void closeScreens()
 {
     // The main menu takes the fixed background with it, queued as it goes,
@@ -103,7 +113,7 @@ void closeScreens()
                  g_splash.get(), getLogLoad(), getExitPage(), Engine::cSelectUserDialog::getInstance(),
                  Engine::cNewUserDialog::getInstance(), getMainMenu(), getFixedBack(), getGame(), getGameMenu(),
                  getGameMenuQuestion(), getOptions(), getHelp(), getCredits(), getComicsManager(), getAwards(),
-                 getAwardManager(), cTutorialManager::getInstance()})
+                 getAwardManager(), cTutorialManager::getInstance(), standingLevelQuestion()})
             if (screen && Engine::cView::isAlive(screen))
                 Engine::cViewManager::queueDestroy(screen);
         Engine::cViewManager::instance().destroyPendingViews();

@@ -9,6 +9,7 @@
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
 #include "game/shell/handOff.h"
+#include "game/shell/levelQuestions.h"
 #include "game/shell/startScreens.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/programTest.h"
@@ -132,6 +133,22 @@ TEST_F(EntrySteps, TheProgramsFolderIsTheDataFoldersParentAsItIsNamedOnDisk)
 {
     makeApplication();
     EXPECT_EQ(Shell::programFolder(), dataDir().parent_path().string() + "/");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EntrySteps, AQuestionOfTheLevelStandingAtTheEndGoesWithTheScreens)
+{
+    makeApplication();
+    cLevelQuestions questions;
+    questions.ask(nullptr, "GoBack", nullptr, nullptr);
+    cYesNoExt* question = questions.getQuestion();
+    ASSERT_NE(question, nullptr);
+    Shell::closeScreens();
+    EXPECT_FALSE(Engine::cView::isAlive(question)) << "a root view left behind is drawn by the next program";
+    m_app.reset();
 }
 
 } // namespace
