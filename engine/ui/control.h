@@ -134,6 +134,10 @@ public:
     virtual void setRenderType(const uint32_t& flags);
     // The frame the animation time shows: the last one from the length on.
     virtual uint32_t getFrame() const;
+    // The frame that `time` shows of an animation of `frames` frames over
+    // `length` seconds: the first before the start, the last from the
+    // length on. Shared by whatever animates with a control's look.
+    static uint32_t frameForTime(uint32_t frames, float length, float time);
     // The animation time at which the frame starts, within [0, length].
     virtual void setFrame(const uint32_t& frame);
     // Moves every descendant's depth by the same difference and, while the

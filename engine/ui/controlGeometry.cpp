@@ -18,16 +18,19 @@ void drawControl(cControl* control)
 
 uint32_t cControl::getFrame() const
 {
-    const uint32_t frames = getFramesCount();
+    return frameForTime(getFramesCount(), getAnimLength(), m_animTime);
+}
+
+uint32_t cControl::frameForTime(uint32_t frames, float length, float time)
+{
     // A single frame is the only one whatever the time.
     if (frames == 1)
         return 0;
-    const float length = getAnimLength();
-    if (m_animTime >= length)
+    if (time >= length)
         return frames - 1;
     // A time before the start shows the first frame; rounding never
     // reaches past the last one.
-    const float frame = std::trunc(static_cast<float>(frames) * m_animTime / length);
+    const float frame = std::trunc(static_cast<float>(frames) * time / length);
     if (!(frame > 0.0f))
         return 0;
     return frame < static_cast<float>(frames) ? static_cast<uint32_t>(frame) : frames - 1;

@@ -93,20 +93,6 @@ void cParticleBatch::wrapLongTime(float& time) const
         time = loop ? time - (std::trunc(time / length) - 1.0f) * length : 0.0f;
 }
 
-uint32_t cParticleBatch::frameAt(float time) const
-{
-    const uint32_t frames = getFramesCount();
-    if (frames == 1)
-        return 0;
-    const float length = getAnimLength();
-    if (time >= length)
-        return frames - 1;
-    const float frame = std::trunc(static_cast<float>(frames) * time / length);
-    if (!(frame > 0.0f))
-        return 0;
-    return frame < static_cast<float>(frames) ? static_cast<uint32_t>(frame) : frames - 1;
-}
-
 void cParticleBatch::writeCell(const sParticle& particle, Engine::sSprite& sprite) const
 {
     float su = 1.0f;
@@ -122,7 +108,7 @@ void cParticleBatch::writeCell(const sParticle& particle, Engine::sSprite& sprit
         su /= static_cast<float>(columns);
     if (rows != 1)
         sv /= static_cast<float>(rows);
-    const uint32_t frame = frameAt(particle.animTime);
+    const uint32_t frame = frameForTime(getFramesCount(), getAnimLength(), particle.animTime);
     const float column = columns == 1 ? 0.0f : static_cast<float>(frame % columns);
     const float row = static_cast<float>(columns == 1 ? frame : frame / columns);
     const bool mirrorX = getInverceX();

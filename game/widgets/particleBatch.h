@@ -92,7 +92,6 @@ protected:
         else if (time > m_animLength || time < 0.0f)
             wrapLongTime(time);
     }
-    uint32_t frameAt(float time) const;
     // The sprite a picture control with the batch's look and the record's
     // place, size, colour and clock would make. Built into the step's loop.
     void writeSprite(const sParticle& particle, Engine::sSprite& sprite) const
