@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/core/mathTypes.h"
+#include "game/common/vector2.h"
 
 struct sParticle {
     Vector2 position{0.0f, 0.0f};
@@ -31,3 +32,21 @@ struct sParticle {
 
     float getAlpha() const { return color.a; }
 };
+
+// One frame of dt seconds of a particle's flight under `gravity`: its
+// velocity, place and age, its fade (opaque for the first half of its life,
+// to 0 at its end) and its death once its age passes its life time. Gives
+// how far through its life it is: 1 at once for a particle without a life,
+// whose age / 0 would make the size rules of its class unbounded. What the
+// size does is the class's own.
+inline float flyParticle(sParticle& particle, const Vector2& gravity, float dt)
+{
+    particle.velocity += gravity * dt;
+    particle.position += particle.velocity * dt;
+    particle.age += dt;
+    const float t = particle.lifeTime > 0.0f ? particle.age / particle.lifeTime : 1.0f;
+    const float fade = 2.0f - 2.0f * t;
+    particle.color.a = fade > 1.0f ? 1.0f : fade;
+    particle.dead = particle.age > particle.lifeTime;
+    return t;
+}

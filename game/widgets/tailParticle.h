@@ -40,17 +40,11 @@ public:
     // One frame of dt seconds of a spark's life.
     static void step(sParticle& particle, float dt)
     {
-        particle.velocity += s_gravity * dt;
-        particle.position += particle.velocity * dt;
-        particle.age += dt;
-        const float t = particle.lifeTime > 0.0f ? particle.age / particle.lifeTime : 1.0f;
+        flyParticle(particle, s_gravity, dt);
         // A negative size would turn the quad inside out and grow it again
         // mirrored: a side that reached 0 stays there.
         const float shrink = particle.shrinkSpeed * dt;
         particle.size = Vector2{std::max(0.0f, particle.size.x - shrink), std::max(0.0f, particle.size.y - shrink)};
-        const float fade = 2.0f - 2.0f * t;
-        particle.color.a = fade > 1.0f ? 1.0f : fade;
-        particle.dead = particle.age > particle.lifeTime;
     }
 
     static bool isDead(const sParticle& particle) { return particle.dead; }

@@ -45,16 +45,8 @@ public:
     // One frame of dt seconds of a spark's life.
     static void step(sParticle& particle, float dt)
     {
-        particle.velocity += s_gravity * dt;
-        particle.position += particle.velocity * dt;
-        particle.age += dt;
-        // A spark without a life is at its end at once: age / 0 would make
-        // it infinitely large for the frame in which it is still drawn.
-        const float t = particle.lifeTime > 0.0f ? particle.age / particle.lifeTime : 1.0f;
+        const float t = flyParticle(particle, s_gravity, dt);
         particle.size = particle.baseSize + particle.baseSize * (particle.growth * t);
-        const float fade = 2.0f - 2.0f * t;
-        particle.color.a = fade > 1.0f ? 1.0f : fade;
-        particle.dead = particle.age > particle.lifeTime;
     }
 
     static bool isDead(const sParticle& particle) { return particle.dead; }
