@@ -235,6 +235,19 @@ void CampaignPlayer::pointerTo(const Vector2& at)
     tick();
 }
 
+void CampaignPlayer::dragPointer(const Vector2& from, const Vector2& to, int steps)
+{
+    pointerTo(from);
+    mouseDown();
+    tick();
+    for (int i = 1; i <= steps; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(steps);
+        pointerTo({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+    }
+    mouseUp();
+    tick();
+}
+
 Vector2 CampaignPlayer::openGround(float nearX) const
 {
     const auto height = static_cast<float>(renderDevice()->getHeight());
@@ -269,14 +282,7 @@ Vector2 CampaignPlayer::bringIntoView(int32_t point, int32_t alongWith)
         // One drag moves the level by at most the screen's half width.
         shift = std::clamp(shift, -width / 2 + 20.0f, width / 2 - 20.0f);
         const Vector2 from = openGround(shift > 0 ? 20.0f + kMargin : width - 20.0f - kMargin);
-        pointerTo(from);
-        mouseDown();
-        tick();
-        constexpr int kSteps = 12;
-        for (int i = 1; i <= kSteps; ++i)
-            pointerTo({from.x + shift * static_cast<float>(i) / kSteps, from.y});
-        mouseUp();
-        tick();
+        dragPointer(from, {from.x + shift, from.y}, 12);
     }
     const Vector2 at = level().levelToScreen(level().getPoint(point).position);
     EXPECT_TRUE(at.x >= 0 && at.x < width) << "point " << point << " does not scroll into view";
@@ -341,7 +347,7 @@ void CampaignPlayer::dragRoad(std::initializer_list<int32_t> points)
     for (const int32_t& point : points) {
         if (previous) {
             attend();
-            Vector2 from = bringIntoView(*previous, point);
+            const Vector2 from = bringIntoView(*previous, point);
             const Vector2 to = level().levelToScreen(level().getPoint(point).position);
             const auto width = static_cast<float>(renderDevice()->getWidth());
             EXPECT_TRUE(to.x >= 0 && to.x < width)
@@ -349,16 +355,7 @@ void CampaignPlayer::dragRoad(std::initializer_list<int32_t> points)
             // A tip that holds the level's clicks for a target elsewhere
             // would keep the road from being dragged: read, and closed.
             makeWayFor(&level());
-            pointerTo(from);
-            mouseDown();
-            tick();
-            constexpr int kSteps = 24;
-            for (int i = 1; i <= kSteps; ++i) {
-                const float f = static_cast<float>(i) / kSteps;
-                pointerTo({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
-            }
-            mouseUp();
-            tick();
+            dragPointer(from, to, 24);
         }
         previous = &point;
     }
@@ -437,19 +434,25 @@ int32_t CampaignPlayer::buyMen(int32_t count)
 
 bool CampaignPlayer::orderTrade(Engine::cControl* market, const std::string& taskId)
 {
+    return chooseFromMenu(market, [&taskId](const cMarketTask* task) { return task->getId() == taskId; }, taskId);
+}
+
+bool CampaignPlayer::chooseFromMenu(Engine::cControl* market, const std::function<bool(const cMarketTask*)>& isRow,
+                                    const std::string& what)
+{
     clickView(market);
-    if (!waitUntil([this] { return stands(m_tradeMenus.getOpenMenu()); }, 200, "the menu of " + taskId))
+    if (!waitUntil([this] { return stands(m_tradeMenus.getOpenMenu()); }, 200, "the menu of " + what))
         return false;
     cMarketMenu* menu = m_tradeMenus.getOpenMenu();
     for (size_t row = 0; row < menu->getTaskButtons().size(); ++row) {
         const cMarketTask* task = menu->getRowTask(row);
-        if (!task || task->getId() != taskId)
+        if (!task || !isRow(task))
             continue;
         clickScreen(menu->getTaskButtons()[row]->getPosition());
-        return waitUntil([this] { return !m_tradeMenus.getOpenMenu() && !level().isPaused(); }, 200,
-                         "the menu to close after ordering " + taskId);
+        return waitUntil([this] { return !m_tradeMenus.getOpenMenu() && levelInPlay(); }, 300,
+                         "the menu to close after ordering " + what);
     }
-    ADD_FAILURE() << "the menu has no row " << taskId;
+    ADD_FAILURE() << "the menu has no row " << what;
     return false;
 }
 
@@ -585,19 +588,7 @@ bool CampaignPlayer::tradeAt(cMarket* market, const std::string& trade, int most
     if (!waitUntil([&] { return market->isPlayerConnected() && offered() && levelInPlay(); }, most,
                    "the trade " + trade + " on offer"))
         return false;
-    clickView(market);
-    if (!waitUntil([this] { return stands(m_tradeMenus.getOpenMenu()); }, 200, "the trade menu"))
-        return false;
-    cMarketMenu* menu = m_tradeMenus.getOpenMenu();
-    for (size_t row = 0; row < menu->getTaskButtons().size(); ++row) {
-        if (menu->getRowTask(row) != offered())
-            continue;
-        clickScreen(menu->getTaskButtons()[row]->getPosition());
-        return waitUntil([this] { return !m_tradeMenus.getOpenMenu() && levelInPlay(); }, 300,
-                         "the trade menu to close on the order");
-    }
-    ADD_FAILURE() << "the menu shows no row of the trade " << trade;
-    return false;
+    return chooseFromMenu(market, [&offered](const cMarketTask* task) { return task == offered(); }, trade);
 }
 
 void CampaignPlayer::tendMill(cMill* mill, int32_t unloadAt)

@@ -166,11 +166,19 @@ protected:
     // no level point under it.
     Vector2 openGround(float nearX) const;
     void pointerTo(const Vector2& at);
+    // A drag with the left button from one place of the screen to another,
+    // in even steps, as a hand moves.
+    void dragPointer(const Vector2& from, const Vector2& to, int steps);
 
 private:
     // The point scrolled into view together with another, so that a
     // stretch between them can be dragged.
     Vector2 bringIntoView(int32_t point, int32_t alongWith);
+    // The trading place's menu, opened by a click on the place, and its
+    // first row whose task isRow takes; until the menu is gone and the
+    // level plays again. `what` names the order in failures.
+    bool chooseFromMenu(Engine::cControl* market, const std::function<bool(const cMarketTask*)>& isRow,
+                        const std::string& what);
     // A click where the pointer is sent, without attending first.
     void press(const Vector2& at);
     // The tutorial's tip out of the way of a click on the view (null: the
