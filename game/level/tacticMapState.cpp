@@ -29,6 +29,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelRecord.h"
 #include "game/level/shellSeam.h"
+#include "game/level/transactionManager.h"
 
 #include <cmath>
 #include <cstring>
@@ -371,6 +372,10 @@ void cTacticMap::initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t
     m_statistics.reset();
     m_cargoFlow.reset();
     m_globalResources.clear();
+    // A level's goals are not part of its state: the level goes on with
+    // none, but with the queue that every road, upgrade and trade ordered
+    // from now on goes into.
+    m_transactionManager = std::make_unique<cTransactionManager>();
     try {
         readLevelState(bytes);
     } catch (const std::string& error) {
