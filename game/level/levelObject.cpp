@@ -81,7 +81,7 @@ void cLevelObject::load(const Engine::iXmlNode& node)
     }
 }
 
-const Engine::cState* cLevelObject::findState(const std::string& name) const
+const Engine::cState* cLevelObject::findState(std::string_view name) const
 {
     const auto found = m_states.find(name);
     return found == m_states.end() ? nullptr : &found->second;

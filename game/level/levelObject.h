@@ -28,6 +28,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace Engine {
 class iArch;
@@ -80,8 +81,8 @@ public:
     void applyButtonState(Engine::eButtonState state) override;
 
     // The look of that name, or null.
-    const Engine::cState* findState(const std::string& name) const;
-    const std::map<std::string, Engine::cState>& getStates() const { return m_states; }
+    const Engine::cState* findState(std::string_view name) const;
+    const std::map<std::string, Engine::cState, std::less<>>& getStates() const { return m_states; }
     // The player may use the object now: reached by the player's roads and
     // clickable.
     bool isPlayerUsable() const { return isPlayerConnected() && m_clickable; }
@@ -95,7 +96,9 @@ private:
     void joinGatedInput();
     void leaveGatedInput();
 
-    std::map<std::string, Engine::cState> m_states;
+    // Ordered with std::less<> so a look is found by a name that is not
+    // made into a string first (the walk asks for one on every leg).
+    std::map<std::string, Engine::cState, std::less<>> m_states;
     bool m_clickable = true;
     bool m_gatedListening = false;
 };

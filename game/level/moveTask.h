@@ -18,6 +18,7 @@
 #include "game/level/taskDealer.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class iMovable;
@@ -49,6 +50,7 @@ public:
     // counts as 1).
     void resetTurn(float speed);
     void setRoute(const std::vector<int32_t>& route) { m_route = route; }
+    void setRoute(std::vector<int32_t>&& route) { m_route = std::move(route); }
 
     void setHeading(float heading) { m_heading = heading; }
     float getHeading() const { return m_heading; }
@@ -71,6 +73,9 @@ protected:
     // Derived tasks that shorten or lengthen the segment under way (a man
     // pushed along it, a detour replacing part of it).
     void setRemainingTime(float seconds) { m_remainingTime = seconds; }
+    // The route leaves the task, which is done with it: the next leg of a
+    // walk takes it over rather than a copy.
+    std::vector<int32_t> releaseRoute() { return std::move(m_route); }
 
 private:
     // Closes the rest of the angle to the heading evenly over the rest of

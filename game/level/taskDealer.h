@@ -21,6 +21,7 @@
 // base sits with the level because the level's move task derives from it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -46,6 +47,12 @@ public:
         virtual ~cTask();
         cTask(const cTask&) = delete;
         cTask& operator=(const cTask&) = delete;
+
+        // Tasks come and go all the time (a walk makes one for every leg of
+        // every man): a freed task's block is kept for the next task of its
+        // size instead of going back to the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* block, std::size_t size) noexcept;
 
         // When the task becomes current.
         virtual void onStart() {}

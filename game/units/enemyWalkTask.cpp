@@ -44,7 +44,7 @@ void cEnemyWalkTask::onEnd()
             }
         }
         auto walk = std::make_unique<cEnemyWalkTask>(enemy, index, getFlag());
-        walk->setRoute(route);
+        walk->setRoute(releaseRoute());
         enemy->setTask(std::move(walk));
         return;
     }

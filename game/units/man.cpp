@@ -302,7 +302,7 @@ void cMan::stepAcceleration()
 
 // ---- looks -----------------------------------------------------------------
 
-bool cMan::changeLook(const std::string& name)
+bool cMan::changeLook(std::string_view name)
 {
     const Engine::cState* state = findState(name);
     if (!state)
@@ -312,10 +312,22 @@ bool cMan::changeLook(const std::string& name)
     return true;
 }
 
-void cMan::playStateWithTool(const std::string& name)
+void cMan::playStateWithTool(std::string_view name)
 {
     changeLook(name);
-    if (const Engine::cState* tool = findState(name + "_tool")) {
+    // The tool's name is put together on the stack: a man carrying cargo
+    // asks for it on every leg of his walk.
+    constexpr std::string_view kToolSuffix = "_tool";
+    std::array<char, 64> buffer{};
+    const Engine::cState* tool = nullptr;
+    if (name.size() + kToolSuffix.size() <= buffer.size()) {
+        std::copy(name.begin(), name.end(), buffer.begin());
+        std::copy(kToolSuffix.begin(), kToolSuffix.end(), buffer.begin() + static_cast<std::ptrdiff_t>(name.size()));
+        tool = findState(std::string_view(buffer.data(), name.size() + kToolSuffix.size()));
+    } else {
+        tool = findState(std::string(name) + std::string(kToolSuffix));
+    }
+    if (tool) {
         if (*tool != *m_tool) {
             m_tool->Engine::cState::operator=(*tool);
             m_tool->invalidate(false);

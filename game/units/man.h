@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Engine {
 class cPicture;
@@ -143,7 +144,7 @@ public:
     int32_t unloadUpgradeResourcesTo(int32_t kind, cUpgradableUnit& unit);
 
     // The state of that name when he has it; its "_tool" state on the tool.
-    void playStateWithTool(const std::string& name);
+    void playStateWithTool(std::string_view name);
     void playCollisionState();
     // The road-building look and tool, and the dust a little ahead of him
     // in the direction.
@@ -198,7 +199,7 @@ protected:
     // The tool takes his yaw, animation time and position.
     void toolFollows();
     // The look of that name when he has it; the name is remembered.
-    bool changeLook(const std::string& name);
+    bool changeLook(std::string_view name);
 
 private:
     // The mover part the move tasks drive.

@@ -333,7 +333,7 @@ void cManWalkTask::onEnd()
         unitTrace(L"cManWalkTask::onEnd(): this is an intermediate point, go to the next one (%d)",
                   route[static_cast<std::size_t>(index) + 1]);
         auto next = std::make_unique<cManWalkTask>(man, index, getFlag());
-        next->setRoute(route);
+        next->setRoute(releaseRoute());
         man->setTask(std::move(next));
         return;
     }
