@@ -10,6 +10,11 @@ cMarketMenu* cTradeMenus::getOpenMenu() const
     return menu && !menu->isClosing() ? menu : nullptr;
 }
 
+cMarketMenu* cTradeMenus::getShownMenu() const
+{
+    return m_open.get();
+}
+
 // Comes in hidden and fades in; it takes input once it stands.
 bool cTradeMenus::show(cMarketMenu* menu)
 {

@@ -21,6 +21,9 @@ public:
 
     // The menu open now, or null.
     cMarketMenu* getOpenMenu() const;
+    // The menu shown now, also while it fades out as it closes; null when
+    // none is.
+    cMarketMenu* getShownMenu() const;
 
 private:
     bool show(cMarketMenu* menu);

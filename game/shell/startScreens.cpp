@@ -6,6 +6,8 @@
 #include "engine/ui/selectUserDialog.h"
 #include "engine/ui/userScreen.h"
 #include "engine/ui/viewManager.h"
+#include "game/interface/marketMenu.h"
+#include "game/interface/tradeMenus.h"
 #include "game/interface/tutorialManager.h"
 #include "game/shell/awardManager.h"
 #include "game/shell/awards.h"
@@ -104,6 +106,14 @@ Engine::cView* standingLevelQuestion()
     return questions ? questions->getQuestion() : nullptr;
 }
 
+// A trade menu open, or fading out as it closes, when the program ends:
+// also a root view of its own.
+Engine::cView* shownTradeMenu()
+{
+    const auto* menus = dynamic_cast<const cTradeMenus*>(getTradeMenus());
+    return menus ? menus->getShownMenu() : nullptr;
+}
+
 void closeScreens()
 {
     // The main menu takes the fixed background with it, queued as it goes,
@@ -113,7 +123,7 @@ void closeScreens()
                  g_splash.get(), getLogLoad(), getExitPage(), Engine::cSelectUserDialog::getInstance(),
                  Engine::cNewUserDialog::getInstance(), getMainMenu(), getFixedBack(), getGame(), getGameMenu(),
                  getGameMenuQuestion(), getOptions(), getHelp(), getCredits(), getComicsManager(), getAwards(),
-                 getAwardManager(), cTutorialManager::getInstance(), standingLevelQuestion()})
+                 getAwardManager(), cTutorialManager::getInstance(), standingLevelQuestion(), shownTradeMenu()})
             if (screen && Engine::cView::isAlive(screen))
                 Engine::cViewManager::queueDestroy(screen);
         Engine::cViewManager::instance().destroyPendingViews();
