@@ -2,6 +2,7 @@
 
 #include "engine/core/converters.h"
 #include "engine/ui/layoutKeys.h"
+#include "engine/ui/liveViews.h"
 #include "engine/ui/viewManager.h"
 
 #include <algorithm>
@@ -69,6 +70,14 @@ public:
         return false;
     }
 
+    template <class F>
+    void forEach(F call) const
+    {
+        for (const cView* view : m_slots)
+            if (view)
+                call(view);
+    }
+
 private:
     std::size_t home(const cView* view) const
     {
@@ -109,6 +118,13 @@ uint64_t nextSerial()
 }
 
 } // namespace
+
+std::vector<const cView*> liveViewsNow()
+{
+    std::vector<const cView*> views;
+    liveViews().forEach([&views](const cView* view) { views.push_back(view); });
+    return views;
+}
 
 cView::cView(cView* parent) : m_parent(parent), m_serial(nextSerial())
 {

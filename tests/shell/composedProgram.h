@@ -5,6 +5,8 @@
 // starts it. At the end the screens close before the engine stops.
 #pragma once
 
+#include "engine/core/profileManager.h"
+#include "engine/ui/liveViews.h"
 #include "game/buildings/buildingMakers.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
@@ -20,9 +22,13 @@
 #include "game/widgets/viewMover.h"
 #include "tests/support/engineStack.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace rwtest {
 
@@ -77,6 +83,13 @@ protected:
         m_strings.reset();
         m_sounds.reset();
         stopEngine();
+        // Nothing the program made outlives it.
+        const std::vector<const Engine::cView*> left = Engine::liveViewsNow();
+        std::string names;
+        for (const Engine::cView* view : left)
+            if (names.size() < 400)
+                names += std::string(" ") + typeid(*view).name();
+        EXPECT_TRUE(left.empty()) << left.size() << " views outlived the program:" << names;
     }
 
     std::unique_ptr<cGameSounds> m_sounds;
