@@ -23,6 +23,21 @@ protected:
         TextTest::TearDown();
         m_window.reset();
     }
+    // The text stack drawing into a real window's graphics.
+    void startOnScreen()
+    {
+        rwtest::keepGlDriverLoaded();
+        std::string error;
+        m_window = Engine::platform::cWindow::create("text test", error);
+        ASSERT_TRUE(m_window) << error;
+        m_desc.m_window = m_window->handle();
+        Engine::platform::eGraphicsFailure failure;
+        std::shared_ptr<Engine::platform::iGraphics> graphics =
+            Engine::platform::createGraphics(m_window->handle(), failure, error);
+        ASSERT_TRUE(graphics) << error;
+        startText("", "", graphics);
+    }
+
     std::unique_ptr<Engine::platform::cWindow> m_window;
 };
 
@@ -39,16 +54,7 @@ TEST_F(TextOnScreen, GlyphsShowTheirCellsAtTheirPlaces)
     writeFile(dataDir() / "Fonts/Colour.fnt",
               fontFile({{'A', 'B', 0}}, {{0, 1, 10 / 32.0f, 0, 10 / 32.0f}, {10 / 32.0f, 1, 20 / 32.0f, 0, 10 / 32.0f}}));
 
-    rwtest::keepGlDriverLoaded();
-    std::string error;
-    m_window = Engine::platform::cWindow::create("text test", error);
-    ASSERT_TRUE(m_window) << error;
-    m_desc.m_window = m_window->handle();
-    Engine::platform::eGraphicsFailure failure;
-    std::shared_ptr<Engine::platform::iGraphics> graphics =
-        Engine::platform::createGraphics(m_window->handle(), failure, error);
-    ASSERT_TRUE(graphics) << error;
-    startText("", "", graphics);
+    ASSERT_NO_FATAL_FAILURE(startOnScreen());
 
     Engine::cTextLine line(nullptr);
     line.load(*rwtest::parseXml(
@@ -87,16 +93,7 @@ TEST_F(TextOnScreen, SmallTextKeepsTheDotOfTheIApartFromItsStem)
     for (const char* extension : {".fnt", ".png"})
         std::filesystem::copy_file(std::string(RW_GAME_DATA) + "/Fonts/Main" + extension,
                                    dataDir() / (std::string("Fonts/Main") + extension));
-    rwtest::keepGlDriverLoaded();
-    std::string error;
-    m_window = Engine::platform::cWindow::create("text test", error);
-    ASSERT_TRUE(m_window) << error;
-    m_desc.m_window = m_window->handle();
-    Engine::platform::eGraphicsFailure failure;
-    std::shared_ptr<Engine::platform::iGraphics> graphics =
-        Engine::platform::createGraphics(m_window->handle(), failure, error);
-    ASSERT_TRUE(graphics) << error;
-    startText("", "", graphics);
+    ASSERT_NO_FATAL_FAILURE(startOnScreen());
 
     // The smallest scale of the layouts and the common ones, each at every
     // quarter pixel of placement, as layouts place lines anywhere.
