@@ -34,43 +34,21 @@
 #include "game/level/unitsSeam.h"
 #include "game/units/friendMan.h"
 #include "game/units/unitMakers.h"
+#include "tests/support/countingHeap.h"
 #include "tests/support/plainObjects.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
-
-// Every allocation of the program, counted.
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -262,7 +240,7 @@ void ours(benchmark::State& state)
 
     uint64_t frames = 0;
     uint64_t searches = 0;
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = rwtest::allocationCount();
     for (auto _ : state) {
         for (cFriendMan* man : men) {
             man->update();
@@ -274,7 +252,7 @@ void ours(benchmark::State& state)
         }
         ++frames;
     }
-    const uint64_t allocations = g_allocations.load() - before;
+    const uint64_t allocations = rwtest::allocationCount() - before;
     state.counters["c_allocs_per_man_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames * static_cast<uint64_t>(count));
     state.counters["c_arrivals_per_man_frame"] =

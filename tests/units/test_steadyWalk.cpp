@@ -7,60 +7,13 @@
 //
 // Every allocation of this program is counted; under the address sanitizer,
 // which keeps its own allocator, the count is left alone and the test skips.
+#include "tests/support/countingHeap.h"
 #include "tests/units/unitsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define RW_TEST_PLAIN_HEAP 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RW_TEST_PLAIN_HEAP 0
-#endif
-#endif
-#ifndef RW_TEST_PLAIN_HEAP
-#define RW_TEST_PLAIN_HEAP 1
-#endif
-
-#if RW_TEST_PLAIN_HEAP
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#endif
 
 namespace {
 
@@ -71,7 +24,7 @@ constexpr int kRoadBed = 0;
 
 TEST_F(UnitsTest, LegAfterLegOfAWalkAllocatesNothing)
 {
-#if !RW_TEST_PLAIN_HEAP
+#if !RW_COUNTING_HEAP
     GTEST_SKIP() << "the address sanitizer's allocator is not counted";
 #else
     // Eight points in a row, 100 apart, roads and road beds by turns: each
@@ -112,9 +65,9 @@ TEST_F(UnitsTest, LegAfterLegOfAWalkAllocatesNothing)
     for (int i = 0; i < 2000 && empty.getPointIndex() < 6 && carrier.getPointIndex() < 6; ++i) {
         const int32_t emptyAt = empty.getPointIndex();
         const int32_t carrierAt = carrier.getPointIndex();
-        const uint64_t before = g_allocations.load();
+        const uint64_t before = rwtest::allocationCount();
         tickUndrawn();
-        const uint64_t allocations = g_allocations.load() - before;
+        const uint64_t allocations = rwtest::allocationCount() - before;
         if (empty.getPointIndex() != emptyAt || carrier.getPointIndex() != carrierAt) {
             ++legEnds;
             legEndFrame = std::max(legEndFrame, allocations);
