@@ -155,6 +155,10 @@ public:
     // When the geometry is flagged: the animation end hook, the time brought
     // back into the animation, then the sprites of the frame it shows.
     virtual void updateGeometry();
+    // The sheet cell of the frame in the sprite's texture coordinates, for
+    // a quad of the size given: the tiling, the sheet and the mirroring of
+    // this control's look.
+    void fillCell(sSprite& sprite, const Vector2& size, uint32_t frame) const;
     // One sprite showing a frame of the sheet, its alpha scaled by weight.
     virtual void fillSprite(sSprite& sprite, uint32_t frame, float weight);
     // The sprite vector: here one sprite as fillSprite makes it.

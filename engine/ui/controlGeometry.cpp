@@ -125,14 +125,14 @@ uint32_t cControl::cornerColor(float weight) const
 #if defined(__GNUC__)
 [[gnu::flatten]]
 #endif
-void cControl::fillSprite(sSprite& sprite, uint32_t frame, float weight)
+void cControl::fillCell(sSprite& sprite, const Vector2& size, uint32_t frame) const
 {
     // One repetition of the picture per tile, one cell of the sheet per frame.
     float su = 1.0f;
     float sv = 1.0f;
     if (m_tile.x > 0.0f && m_tile.y > 0.0f) {
-        su = m_size.x / m_tile.x;
-        sv = m_size.y / m_tile.y;
+        su = size.x / m_tile.x;
+        sv = size.y / m_tile.y;
     }
     const uint32_t columns = getColumns();
     const uint32_t rows = getRows();
@@ -148,7 +148,11 @@ void cControl::fillSprite(sSprite& sprite, uint32_t frame, float weight)
     sprite.uEnd = column * su + (m_inverceX ? 0.0f : su);
     sprite.vStart = row * sv + (m_inverceY ? sv : 0.0f);
     sprite.vEnd = row * sv + (m_inverceY ? 0.0f : sv);
+}
 
+void cControl::fillSprite(sSprite& sprite, uint32_t frame, float weight)
+{
+    fillCell(sprite, m_size, frame);
     placeCorners(sprite, localCorners());
     const uint32_t color = cornerColor(weight);
     sprite.color0 = sprite.color1 = sprite.color2 = sprite.color3 = color;

@@ -95,26 +95,5 @@ void cParticleBatch::wrapLongTime(float& time) const
 
 void cParticleBatch::writeCell(const sParticle& particle, Engine::sSprite& sprite) const
 {
-    float su = 1.0f;
-    float sv = 1.0f;
-    const Vector2& tile = getTile();
-    if (tile.x > 0.0f && tile.y > 0.0f) {
-        su = particle.size.x / tile.x;
-        sv = particle.size.y / tile.y;
-    }
-    const uint32_t columns = getColumns();
-    const uint32_t rows = getRows();
-    if (columns != 1)
-        su /= static_cast<float>(columns);
-    if (rows != 1)
-        sv /= static_cast<float>(rows);
-    const uint32_t frame = frameForTime(getFramesCount(), getAnimLength(), particle.animTime);
-    const float column = columns == 1 ? 0.0f : static_cast<float>(frame % columns);
-    const float row = static_cast<float>(columns == 1 ? frame : frame / columns);
-    const bool mirrorX = getInverceX();
-    const bool mirrorY = getInverceY();
-    sprite.uStart = column * su + (mirrorX ? su : 0.0f);
-    sprite.uEnd = column * su + (mirrorX ? 0.0f : su);
-    sprite.vStart = row * sv + (mirrorY ? sv : 0.0f);
-    sprite.vEnd = row * sv + (mirrorY ? 0.0f : sv);
+    fillCell(sprite, particle.size, frameForTime(getFramesCount(), getAnimLength(), particle.animTime));
 }
