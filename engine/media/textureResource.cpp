@@ -64,6 +64,8 @@ void cTexture::load()
 
     releaseDeviceTexture();
     deviceTexture = std::move(texture);
+    if (m_mipmaps)
+        deviceTexture->buildMipmaps();
     textureWidth = deviceTexture->getWidth();
     textureHeight = deviceTexture->getHeight();
     imageWidth = info.width;
@@ -74,6 +76,15 @@ void cTexture::load()
     halfTexelV = 0.5f / static_cast<float>(textureHeight);
     m_countedBytes = textureWidth * textureHeight * 4;
     factory->addTextureMemory(m_countedBytes);
+}
+
+void cTexture::keepMipmaps()
+{
+    if (m_mipmaps)
+        return;
+    m_mipmaps = true;
+    if (deviceTexture)
+        deviceTexture->buildMipmaps();
 }
 
 std::unique_ptr<cResource> loadTextureResource(const std::string& name)

@@ -32,6 +32,7 @@ protected:
     {
         FileSystemFixture::SetUp();
         writeData("UI/Back.png", pngOf(300, 200, pattern(300, 200, true)));
+        writeData("UI/Other.png", pngOf(4, 4, pattern(4, 4, true)));
         writeData("UI/Broken.png", "no picture here");
         writeData("UI/Empty.png", "");
         // Sparse: as large as it claims, at no cost.
@@ -107,6 +108,32 @@ TEST_F(TextureResource, CountStaysExactAcrossUnloadReloadAndDestruction)
     texture->release();
     m_resources->deleteUnreferenced();
     EXPECT_EQ(factory().textureMemory, 0u);
+}
+
+// A texture asked to keep smaller levels has them on every device texture
+// it holds from then on, the reloaded ones too; others never get them.
+TEST_F(TextureResource, SmallerLevelsAreKeptAcrossReloads)
+{
+    auto levelsOf = [this](cTexture* texture) {
+        const auto& log = m_factory->graphics->log;
+        return std::count(log.begin(), log.end(), "mipmaps " + std::to_string(texture->deviceTexture->getId()));
+    };
+    cTexture* texture = Engine::getTexture(*m_resources, "UI/Back.png");
+    cTexture* other = Engine::getTexture(*m_resources, "UI/Other.png");
+    EXPECT_EQ(levelsOf(texture), 0);
+    texture->keepMipmaps();
+    texture->keepMipmaps();
+    EXPECT_EQ(levelsOf(texture), 1);
+
+    texture->unload();
+    texture->load();
+    EXPECT_EQ(levelsOf(texture), 1) << "the new device texture";
+    m_resources->reloadTextures();
+    EXPECT_EQ(levelsOf(texture), 1);
+    EXPECT_EQ(levelsOf(other), 0);
+    EXPECT_EQ(factory().textureMemory, kBackBytes + 4 * 4 * 4);
+    texture->release();
+    other->release();
 }
 
 TEST_F(TextureResource, WrappedTextureKeepsItsDefaultsAndIsNotCounted)
