@@ -26,7 +26,6 @@ protected:
     // The text stack drawing into a real window's graphics.
     void startOnScreen()
     {
-        rwtest::keepGlDriverLoaded();
         std::string error;
         m_window = Engine::platform::cWindow::create("text test", error);
         ASSERT_TRUE(m_window) << error;
