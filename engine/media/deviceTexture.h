@@ -2,8 +2,9 @@
 //
 // A cDeviceTexture is one texture object of the graphics device: 32-bit
 // pixels (bytes blue, green, red, alpha; rows from the top), one level
-// unless it is given smaller ones, of a fixed size. Its owner deletes it; one that outlives its device (the device
-// was destroyed first) just forgets its object, which died with the device.
+// unless it is given smaller ones, of a fixed size. Its owner deletes it;
+// one that outlives its device (the device was destroyed first) just
+// forgets its object, which died with the device.
 //
 // sSpriteTexture is what a sprite is drawn with: the device texture and the
 // share of it that the image covers. Images are placed unscaled at the top

@@ -124,6 +124,10 @@ TEST_F(TextureResource, SmallerLevelsAreKeptAcrossReloads)
     texture->keepMipmaps();
     texture->keepMipmaps();
     EXPECT_EQ(levelsOf(texture), 1);
+    // The levels are counted with the texture: 512 x 256 and each half of
+    // it down to 1 x 1.
+    constexpr uint32_t backWithLevels = (131072 + 32768 + 8192 + 2048 + 512 + 128 + 32 + 8 + 2 + 1) * 4;
+    EXPECT_EQ(factory().textureMemory, backWithLevels + 4 * 4 * 4);
 
     texture->unload();
     texture->load();
@@ -131,9 +135,11 @@ TEST_F(TextureResource, SmallerLevelsAreKeptAcrossReloads)
     m_resources->reloadTextures();
     EXPECT_EQ(levelsOf(texture), 1);
     EXPECT_EQ(levelsOf(other), 0);
-    EXPECT_EQ(factory().textureMemory, kBackBytes + 4 * 4 * 4);
+    EXPECT_EQ(factory().textureMemory, backWithLevels + 4 * 4 * 4);
     texture->release();
     other->release();
+    m_resources->deleteUnreferenced();
+    EXPECT_EQ(factory().textureMemory, 0u);
 }
 
 TEST_F(TextureResource, WrappedTextureKeepsItsDefaultsAndIsNotCounted)
