@@ -1,9 +1,10 @@
 // Textures on the render device, and what drawing reads of a texture.
 //
 // A cDeviceTexture is one texture object of the graphics device: 32-bit
-// pixels (bytes blue, green, red, alpha; rows from the top), one level, of a
-// fixed size. Its owner deletes it; one that outlives its device (the device
-// was destroyed first) just forgets its object, which died with the device.
+// pixels (bytes blue, green, red, alpha; rows from the top), one level
+// unless it is given smaller ones, of a fixed size. Its owner deletes it;
+// one that outlives its device (the device was destroyed first) just
+// forgets its object, which died with the device.
 //
 // sSpriteTexture is what a sprite is drawn with: the device texture and the
 // share of it that the image covers. Images are placed unscaled at the top
@@ -34,6 +35,10 @@ public:
     // Replaces a rectangle with tightly packed pixels; false when the
     // rectangle does not fit or the device is gone.
     bool update(uint32_t left, uint32_t top, uint32_t width, uint32_t height, const uint8_t* pixels);
+    // Gives the texture smaller levels, through which the device minifies
+    // it from then on (iGraphics::buildMipmaps); false when the device is
+    // gone or keeps one level only.
+    bool buildMipmaps();
 
     uint32_t getWidth() const { return m_width; }
     uint32_t getHeight() const { return m_height; }

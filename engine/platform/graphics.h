@@ -214,6 +214,12 @@ public:
     virtual bool updateTexture(tTextureId texture, uint32_t left, uint32_t top, uint32_t width, uint32_t height,
                                const uint8_t* pixels) = 0;
     virtual void deleteTexture(tTextureId texture) = 0;
+    // Gives the texture its smaller levels, made from its pixels now and
+    // again after every update. Where it is drawn smaller than it is, it is
+    // then minified through them, averaging every texel it covers, whatever
+    // the draw's minification filter; enlarged or at its size it is filtered
+    // as before. False when the device keeps one level only.
+    virtual bool buildMipmaps(tTextureId texture) { return false; }
 
     // The mesh drawing of the device; null for a device that draws no
     // meshes.

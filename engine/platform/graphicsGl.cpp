@@ -318,9 +318,12 @@ bool cGlGraphics::updateTexture(tTextureId texture, uint32_t left, uint32_t top,
     gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &textureHeight);
     const bool fits = static_cast<uint64_t>(left) + width <= static_cast<uint64_t>(textureWidth)
                       && static_cast<uint64_t>(top) + height <= static_cast<uint64_t>(textureHeight);
-    if (fits)
+    if (fits) {
         gl.TexSubImage2D(GL_TEXTURE_2D, 0, toInt(left), toInt(top), toInt(width), toInt(height), GL_BGRA,
                          GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+        if (m_mipmapped.count(texture) != 0)
+            gl.GenerateMipmap(GL_TEXTURE_2D);
+    }
     gl.BindTexture(GL_TEXTURE_2D, m_boundTexture);
     return fits;
 }
@@ -333,6 +336,26 @@ void cGlGraphics::deleteTexture(tTextureId texture)
         bindTexture(m_white);
     GLuint name = texture;
     gl.DeleteTextures(1, &name);
+    m_mipmapped.erase(name);
+}
+
+// Every level down to 1 x 1, so that no drawn size runs out of them.
+bool cGlGraphics::buildMipmaps(tTextureId texture)
+{
+    if (!texture || texture == m_white)
+        return false;
+    clearErrors();
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+    gl.GenerateMipmap(GL_TEXTURE_2D);
+    const bool made = gl.GetError() == GL_NO_ERROR;
+    if (!made)
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.BindTexture(GL_TEXTURE_2D, m_boundTexture);
+    if (made)
+        m_mipmapped.insert(texture);
+    applyMinFilter();
+    return made;
 }
 
 } // namespace Engine::platform

@@ -4,7 +4,8 @@
 // One context on the engine's window, one small program that does what the
 // fixed-function stage did (texel x vertex colour, the alpha test by
 // discard), one sampler object that carries the filters and addressing of
-// the current draw (so they belong to the draw, not to the texture), a 1x1
+// the current draw (so they belong to the draw, not to the texture, except
+// that a texture with smaller levels is minified through them), a 1x1
 // white texture for "no texture", and two vertex arrays: the sprite
 // geometry and a stream for small vertex lists.
 #pragma once
@@ -15,6 +16,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <unordered_set>
 
 namespace Engine::platform {
 
@@ -55,6 +57,7 @@ public:
     bool updateTexture(tTextureId texture, uint32_t left, uint32_t top, uint32_t width, uint32_t height,
                        const uint8_t* pixels) override;
     void deleteTexture(tTextureId texture) override;
+    bool buildMipmaps(tTextureId texture) override;
 
     // graphicsGlMesh.cpp
     iMeshGraphics* getMeshGraphics() override { return this; }
@@ -84,6 +87,9 @@ private:
     void applyBlend();
     void applyStencil();
     void bindTexture(GLuint name);
+    // The draw's minification filter, or the trilinear one read in quarters
+    // for a bound texture with smaller levels.
+    void applyMinFilter();
     int drawableHeight() const;
     void clearErrors();
 
@@ -96,6 +102,7 @@ private:
     GLint m_projectionLocation = -1;
     GLint m_alphaTestLocation = -1;
     GLint m_alphaRefLocation = -1;
+    GLint m_quartersLocation = -1;
     GLuint m_sampler = 0;
     GLuint m_white = 0;
     GLuint m_spriteArray = 0, m_spriteVertices = 0, m_spriteIndices = 0;
@@ -103,6 +110,11 @@ private:
     GLuint m_streamArray = 0, m_streamVertices = 0;
     GLuint m_boundArray = 0;
     GLuint m_boundTexture = 0;
+    // The textures with smaller levels, the sampler's minification as last
+    // set, and whether the sprite program reads in quarters.
+    std::unordered_set<GLuint> m_mipmapped;
+    GLint m_minFilter = GL_NEAREST;
+    bool m_quarters = false;
     GLint m_maxTextureSize = 0;
     // The last projection, which the mesh program needs too.
     std::array<float, 16> m_projection{};

@@ -101,7 +101,7 @@ void cGlGraphics::setRenderState(eRenderState state, uint32_t value)
         gl.PolygonMode(GL_FRONT_AND_BACK, value == static_cast<uint32_t>(eFillMode::wireframe) ? GL_LINE : GL_FILL);
         break;
     case eRenderState::minFilter:
-        gl.SamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, filterMode(value));
+        applyMinFilter();
         break;
     case eRenderState::magFilter:
         gl.SamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, filterMode(value));
@@ -123,6 +123,26 @@ void cGlGraphics::bindTexture(GLuint name)
         return;
     gl.BindTexture(GL_TEXTURE_2D, name);
     m_boundTexture = name;
+    applyMinFilter();
+}
+
+// Picking single texels of a texture drawn smaller than it is skips some
+// of them outright: a gap of a texel (the one between the dot of a small
+// "i" and its stem) may vanish. A texture with smaller levels is minified
+// by averaging what each pixel covers, as the levels were made for.
+void cGlGraphics::applyMinFilter()
+{
+    const bool mipmapped = m_mipmapped.count(m_boundTexture) != 0;
+    const GLint filter =
+        mipmapped ? GL_LINEAR_MIPMAP_LINEAR : filterMode(m_states[static_cast<size_t>(eRenderState::minFilter)]);
+    if (filter != m_minFilter) {
+        gl.SamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, filter);
+        m_minFilter = filter;
+    }
+    if (mipmapped != m_quarters) {
+        gl.Uniform1i(m_quartersLocation, mipmapped ? 1 : 0);
+        m_quarters = mipmapped;
+    }
 }
 
 void cGlGraphics::setTexture(tTextureId texture)

@@ -37,6 +37,7 @@ namespace Engine::platform {
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                                \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                                                          \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                                          \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                                                        \
     X(PFNGLGETTEXLEVELPARAMETERIVPROC, GetTexLevelParameteriv)                                                        \
     X(PFNGLGENSAMPLERSPROC, GenSamplers)                                                                              \
     X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                                                                        \

@@ -35,16 +35,42 @@ void main()
 
 // The texture stage and the alpha test that sprites and meshes share. The
 // alpha test compares bytes, as the fixed-function stage did.
+//
+// A texture with smaller levels that is drawn smaller than it is (glyphs of
+// small text) is read as the four quarters of the pixel, each through the
+// levels of its own size, and averaged: one read of the whole pixel from
+// the levels blurs a texel-wide gap (the one above the stem of an "i") into
+// its neighbours at some placements, and the gap vanishes. Enlarged or at
+// its size, it is read once, as every texture is.
 constexpr const char* fragmentSource = R"(#version 330 core
 uniform sampler2D uTexture;
 uniform bool uAlphaTest;
 uniform float uAlphaRef;
+uniform bool uQuarters;
 in vec4 vColor;
 in vec2 vTexCoord;
 out vec4 fragColor;
+vec4 texel()
+{
+    if (!uQuarters)
+        return texture(uTexture, vTexCoord);
+    vec2 dx = dFdx(vTexCoord);
+    vec2 dy = dFdy(vTexCoord);
+    vec2 size = vec2(textureSize(uTexture, 0));
+    vec2 tx = dx * size;
+    vec2 ty = dy * size;
+    if (max(dot(tx, tx), dot(ty, ty)) <= 1.0)
+        return textureGrad(uTexture, vTexCoord, dx, dy);
+    vec2 hx = 0.5 * dx;
+    vec2 hy = 0.5 * dy;
+    vec2 qx = 0.25 * dx;
+    vec2 qy = 0.25 * dy;
+    return 0.25 * (textureGrad(uTexture, vTexCoord - qx - qy, hx, hy) + textureGrad(uTexture, vTexCoord + qx - qy, hx, hy)
+                   + textureGrad(uTexture, vTexCoord - qx + qy, hx, hy) + textureGrad(uTexture, vTexCoord + qx + qy, hx, hy));
+}
 void main()
 {
-    vec4 c = texture(uTexture, vTexCoord) * vColor;
+    vec4 c = texel() * vColor;
     if (uAlphaTest && !(floor(c.a * 255.0 + 0.5) > uAlphaRef))
         discard;
     fragColor = c;
@@ -113,9 +139,11 @@ bool cGlGraphics::buildProgram(std::string& reason)
     m_projectionLocation = gl.GetUniformLocation(m_program, "uProjection");
     m_alphaTestLocation = gl.GetUniformLocation(m_program, "uAlphaTest");
     m_alphaRefLocation = gl.GetUniformLocation(m_program, "uAlphaRef");
+    m_quartersLocation = gl.GetUniformLocation(m_program, "uQuarters");
     gl.Uniform1i(gl.GetUniformLocation(m_program, "uTexture"), 0);
     gl.Uniform1i(m_alphaTestLocation, 0);
     gl.Uniform1f(m_alphaRefLocation, 0.0f);
+    gl.Uniform1i(m_quartersLocation, 0);
     return true;
 }
 

@@ -344,6 +344,14 @@ std::unique_ptr<cWindow> cWindow::create(const std::string& title, std::string& 
         error = SDL_GetError();
         return nullptr;
     }
+    // The OpenGL driver would be loaded with each first window and unloaded
+    // with each last one. Unloaded, it loses the blocks it keeps for itself
+    // (Mesa's compiled mipmap and blit programs among them): the leak check
+    // reports them as lost in a module it cannot name, and a driver loaded
+    // again starts cold. So the video and its driver, once started, stay
+    // for the process's life.
+    static const bool driverHeld = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)driverHeld;
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);

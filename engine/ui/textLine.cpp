@@ -9,6 +9,7 @@
 #include "engine/core/utf.h"
 #include "engine/core/xml.h"
 #include "engine/media/bitmapFont.h"
+#include "engine/media/textureResource.h"
 #include "engine/media/trueTypeFont.h"
 #include "engine/ui/colorPicture.h"
 #include "engine/ui/viewManager.h"
@@ -43,6 +44,17 @@ std::string narrowAttribute(const iXmlNode& node, const wchar_t* name)
 bool isSpace(wchar_t c)
 {
     return c == L' ' || c == 0xA0;
+}
+
+// Layouts draw the glyph texture at down to under half its size, where
+// picking single texels loses the thin gaps inside letters (the one above
+// the stem of an "i"): the texture is minified through smaller levels.
+cTexture* loadGlyphTexture(cResourceManager& resources, const std::string& name)
+{
+    cTexture* texture = Engine::getTexture(resources, name);
+    if (texture)
+        texture->keepMipmaps();
+    return texture;
 }
 
 } // namespace
@@ -135,7 +147,7 @@ void cTextLine::load(const iXmlNode& node)
         releaseResources();
         if (cResourceManager* resources = getResourceManager()) {
             if (!m_textureName.empty())
-                m_glyphTexture = Engine::getTexture(*resources, m_textureName);
+                m_glyphTexture = loadGlyphTexture(*resources, m_textureName);
             if (!m_fontName.empty())
                 m_font = Engine::getFont(*resources, m_fontName);
         }
@@ -494,7 +506,7 @@ void cTextLine::setFontTexture(const std::string& name)
         m_glyphTexture->release();
     m_glyphTexture = nullptr;
     if (cResourceManager* resources = getResourceManager(); resources && !name.empty())
-        m_glyphTexture = Engine::getTexture(*resources, name);
+        m_glyphTexture = loadGlyphTexture(*resources, name);
     flagGeometry();
 }
 

@@ -84,22 +84,13 @@ public:
         return m_real->updateTexture(texture, left, top, width, height, pixels);
     }
     void deleteTexture(Engine::platform::tTextureId texture) override { m_real->deleteTexture(texture); }
+    bool buildMipmaps(Engine::platform::tTextureId texture) override { return m_real->buildMipmaps(texture); }
 
 private:
     std::shared_ptr<Engine::platform::iGraphics> m_real;
     int m_width;
     int m_height;
 };
-
-// The OpenGL driver is loaded with the first window and unloaded with the
-// last; what it keeps for itself would then show as leaks of an unknown
-// module, which no suppression can name. Held for the whole test program,
-// it stays loaded, and its allocations stay its own.
-inline void keepGlDriverLoaded()
-{
-    static const bool loaded = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
-    EXPECT_TRUE(loaded) << SDL_GetError();
-}
 
 class GlRenderFixture : public RenderFixture {
 protected:
@@ -116,7 +107,6 @@ protected:
                                    int displayHeight = 0)
     {
         startServices(constants, settings);
-        keepGlDriverLoaded();
         std::string error;
         m_window = Engine::platform::cWindow::create("render test", error);
         EXPECT_TRUE(m_window) << error;

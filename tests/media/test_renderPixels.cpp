@@ -147,6 +147,41 @@ TEST_F(RenderPixelsTest, PointSamplingKeepsTexelsAndLinearBlendsThem)
     }
 }
 
+// Stripes of red and green a texel wide, drawn at a quarter of their size
+// with point sampling: picked texels give pure red or green, a texture with
+// smaller levels averages them. Enlarged, both keep their texels; an update
+// reaches the smaller levels too.
+TEST_F(RenderPixelsTest, TexturesWithSmallerLevelsAverageWhatTheyAreMinifiedOver)
+{
+    startGl(backConstants, smallWindow);
+    std::vector<uint32_t> stripes;
+    for (int i = 0; i < 64 * 8; ++i)
+        stripes.push_back(i % 2 ? 0xFF00FF00 : 0xFFFF0000);
+    auto mixed = [](uint32_t c) { return (c >> 16) > 0x40 && ((c >> 8) & 0xFF) > 0x40; };
+    for (bool levels : {false, true}) {
+        SCOPED_TRACE(levels ? "with smaller levels" : "one level");
+        Engine::sSpriteTexture t = texture(64, 8, stripes);
+        if (levels)
+            EXPECT_TRUE(t.deviceTexture->buildMipmaps());
+        const Picture small = frame([&] { m_device->drawSprite(rect(0, 0, 16, 2), &t, 0); }, 32, 32);
+        for (int x = 2; x < 14; ++x)
+            EXPECT_EQ(mixed(small.at(x, 1)), levels) << x;
+        // 16 texels over 32 pixels: two pixels a texel.
+        Engine::sSprite enlarged = rect(0, 0, 32, 32);
+        enlarged.uEnd = 0.25f;
+        const Picture large = frame([&] { m_device->drawSprite(enlarged, &t, 0); }, 32, 32);
+        for (int x = 0; x < 32; ++x)
+            EXPECT_TRUE(near(large.at(x, 4), x % 4 < 2 ? red : green)) << x;
+
+        std::vector<uint8_t> blue;
+        for (int i = 0; i < 64 * 8; ++i)
+            blue.insert(blue.end(), {0xFF, 0, 0, 0xFF});
+        ASSERT_TRUE(t.deviceTexture->update(0, 0, 64, 8, blue.data()));
+        const Picture updated = frame([&] { m_device->drawSprite(rect(0, 0, 16, 2), &t, 0); }, 32, 32);
+        EXPECT_TRUE(near(updated.at(8, 1), 0x0000FF)) << "the levels follow the update";
+    }
+}
+
 TEST_F(RenderPixelsTest, TexelsAreModulatedByTheVertexColoursAcrossTheQuad)
 {
     startGl(backConstants, smallWindow);

@@ -41,13 +41,6 @@ protected:
         Engine::setServiceFactory(Engine::eServiceSlot::renderDevice, Engine::cRenderDevice::createService);
         Engine::setServiceFactory(Engine::eServiceSlot::inputManager, Engine::cInputManager::createService);
         Engine::setServiceFactory(Engine::eServiceSlot::soundManager, Engine::cSoundManager::createService);
-        // Each start makes and ends a GL context; the driver's own
-        // allocations would be reported as leaks from an unknown module if
-        // SDL unloaded the driver between the starts. The references taken
-        // here keep it loaded until the process ends, where the leak
-        // suppressions know it by name.
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
         m_host.executablePath = (dataDir().parent_path() / "roadwright").string();
         m_host.clock = &clock();
     }

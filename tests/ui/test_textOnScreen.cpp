@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,7 +26,6 @@ protected:
     // The text stack drawing into a real window's graphics.
     void startOnScreen()
     {
-        rwtest::keepGlDriverLoaded();
         std::string error;
         m_window = Engine::platform::cWindow::create("text test", error);
         ASSERT_TRUE(m_window) << error;
@@ -73,6 +75,68 @@ TEST_F(TextOnScreen, GlyphsShowTheirCellsAtTheirPlaces)
     };
     for (const Probe& p : probes)
         EXPECT_TRUE(rwtest::near(shown.at(p.x, p.y), p.rgb, 8)) << p.x << "," << p.y;
+}
+
+} // namespace
+
+namespace {
+
+// The built font's "i" keeps one texel between its dot and its stem. Drawn
+// smaller than the glyph texture, as most layouts draw text, an output row
+// spans more than one texel row; a sampler that picks single texels skips
+// that one at some placements, and then the dot runs into the stem:
+// "raiders" reads "ralders".
+TEST_F(TextOnScreen, SmallTextKeepsTheDotOfTheIApartFromItsStem)
+{
+    std::filesystem::create_directories(dataDir() / "Fonts");
+    for (const char* extension : {".fnt", ".png"})
+        std::filesystem::copy_file(std::string(RW_GAME_DATA) + "/Fonts/Main" + extension,
+                                   dataDir() / (std::string("Fonts/Main") + extension));
+    ASSERT_NO_FATAL_FAILURE(startOnScreen());
+
+    // The smallest scale of the layouts and the common ones, each at every
+    // quarter pixel of placement, as layouts place lines anywhere.
+    for (const char* multiplier : {"0.45", "0.5", "0.55", "0.6", "0.7", "0.75", "0.8", "0.9"}) {
+        for (int phase = 0; phase < 16; ++phase) {
+            const float dx = float(phase % 4) / 4.0f, dy = float(phase / 4) / 4.0f;
+            SCOPED_TRACE(std::string("multiplier ") + multiplier + ", shifted by " + std::to_string(dx) + ","
+                         + std::to_string(dy));
+            Engine::cTextLine line(nullptr);
+            line.load(*rwtest::parseXml(std::string(R"(<T Visible="1" Align="1" String="i" Multiplier=")") + multiplier
+                                        + R"(" Font="Fonts/Main.fnt" Texture="Fonts/Main.png"/>)"));
+            line.setPosition(Vector2{10.0f + dx, 20.0f + dy});
+            m_device->beginFrame();
+            Engine::cViewManager::drawViews(Engine::drawControl);
+            m_device->endFrame();
+            rwtest::Picture shown{128, 64, {}};
+            ASSERT_TRUE(m_device->getGraphics().readPixels(0, 0, 128, 64, shown.rows));
+
+            // The ink of each row, white on black, from the glyph's top.
+            std::vector<int> ink;
+            for (int y = 0; y < 64; ++y) {
+                int row = 0;
+                for (int x = 0; x < 40; ++x)
+                    row += int(shown.at(x, y) & 0xFF);
+                if (row > 0 || !ink.empty())
+                    ink.push_back(row);
+            }
+            while (!ink.empty() && ink.back() == 0)
+                ink.pop_back();
+            ASSERT_GE(ink.size(), 4u) << "the glyph was drawn";
+            // Some row clearly lighter than both the dot above it and the
+            // stem below it.
+            double lightest = 1.0;
+            for (size_t row = 1; row + 1 < ink.size(); ++row) {
+                const int dot = *std::max_element(ink.begin(), ink.begin() + long(row));
+                const int stem = *std::max_element(ink.begin() + long(row) + 1, ink.end());
+                lightest = std::min(lightest, double(ink[row]) / double(std::min(dot, stem)));
+            }
+            std::string profile;
+            for (int row : ink)
+                profile += std::to_string(row) + " ";
+            EXPECT_LT(lightest, 0.85) << "the rows' ink from the top: " << profile;
+        }
+    }
 }
 
 } // namespace

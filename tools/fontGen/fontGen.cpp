@@ -27,8 +27,12 @@ namespace {
 
 constexpr uint32_t kAtlasWidth = 512;
 // Transparent pixels around every cell, so that filtering never reaches a
-// neighbour.
-constexpr uint32_t kPadding = 1;
+// neighbour. Text drawn smaller than the texture is filtered from its
+// smaller levels, whose texels average 2 x 2 and 4 x 4 blocks and are read
+// half a texel beyond the cell: down to a quarter of the size, a texel
+// read for a cell reaches up to 5 pixels past it, and 3 on each side keep
+// two cells 6 apart.
+constexpr uint32_t kPadding = 3;
 
 struct sCell {
     char32_t character = 0;
