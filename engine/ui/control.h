@@ -234,31 +234,25 @@ private:
     // What every frame of a drawn sprite control reads or writes comes
     // first, close to the view and the look: a scene holds thousands of
     // controls, and each line of one that a frame touches is a cache miss.
-    // The mesh record, the sprite vector, the second sprite and the
-    // lighting come after.
+    // The position, the depth, the geometry flag and the draw-order key
+    // are in the view part (view.h), where a move of a child reads them
+    // together. The mesh record, the sprite vector, the second sprite and
+    // the lighting come after.
     float m_angle = 0.0f;
-    Vector2 m_position{0.0f, 0.0f};
     Vector2 m_size{1.0f, 1.0f};
     Vector2 m_tile{0.0f, 0.0f};
     uint32_t m_renderType = 0;
     DXColor m_color{1.0f, 1.0f, 1.0f, 1.0f};
     float m_animTime = 0.0f;
-    bool m_geometryChanged = true;
     bool m_inverceX = false;
     bool m_inverceY = false;
     bool m_doubleAnimRender = false;
     bool m_multiSprites = false;
     bool m_isAniblend = false;
-    float m_deep = 0.0f;
     sSprite m_sprite;
     tTaskList m_tasks;
     float m_animBlendLeft = 0.0f;
     float m_animBlendTime = 0.15f;
-
-    // The key the view manager keeps the control under in the draw order.
-    float m_drawDepth = 0.0f;
-    bool m_inDrawOrder = false;
-    uint32_t m_drawSlot = UINT32_MAX;
 
     uintptr_t m_userData = 0;
     std::vector<sSprite> m_sprites;
