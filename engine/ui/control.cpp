@@ -33,11 +33,12 @@ cControl::cControl(cView* parent) : cView(parent)
 }
 
 cControl::cControl(const cControl& source)
-    : cView(source), cState(source), m_angle(source.m_angle), m_size(source.m_size), m_tile(source.m_tile),
-      m_renderType(source.m_renderType), m_color(source.m_color), m_animTime(source.m_animTime),
-      m_inverceX(source.m_inverceX), m_inverceY(source.m_inverceY), m_doubleAnimRender(source.m_doubleAnimRender),
-      m_multiSprites(source.m_multiSprites), m_isAniblend(source.m_isAniblend), m_animBlendTime(source.m_animBlendTime),
-      m_userData(source.m_userData), m_scale(source.m_scale), m_yaw(source.m_yaw), m_pitch(source.m_pitch),
+    : cView(source), cState(source), m_yaw(source.m_yaw), m_animTime(source.m_animTime),
+      m_isAniblend(source.m_isAniblend), m_inverceX(source.m_inverceX), m_inverceY(source.m_inverceY),
+      m_doubleAnimRender(source.m_doubleAnimRender), m_multiSprites(source.m_multiSprites), m_angle(source.m_angle),
+      m_size(source.m_size), m_tile(source.m_tile), m_renderType(source.m_renderType), m_color(source.m_color),
+      m_animBlendTime(source.m_animBlendTime), m_userData(source.m_userData), m_scale(source.m_scale),
+      m_pitch(source.m_pitch),
       m_lightingEnable(source.m_lightingEnable), m_lightTable(source.m_lightTable),
       m_ambientColor(source.m_ambientColor), m_specularColor(source.m_specularColor),
       m_emissiveColor(source.m_emissiveColor), m_power(source.m_power)

@@ -236,21 +236,24 @@ private:
     // controls, and each line of one that a frame touches is a cache miss.
     // The position, the depth, the geometry flag and the draw-order key
     // are in the view part (view.h), where a move of a child reads them
-    // together. The mesh record, the sprite vector, the second sprite and
-    // the lighting come after.
+    // together. What a frame of an animated control's update reads (the
+    // task list, the turn, the animation time) comes next, right after the
+    // look, then what a draw reads. The mesh record, the sprite vector, the
+    // second sprite and the lighting come after.
+    tTaskList m_tasks;
+    float m_yaw = 0.0f;
+    float m_animTime = 0.0f;
+    bool m_isAniblend = false;
+    bool m_inverceX = false;
+    bool m_inverceY = false;
+    bool m_doubleAnimRender = false;
+    bool m_multiSprites = false;
     float m_angle = 0.0f;
     Vector2 m_size{1.0f, 1.0f};
     Vector2 m_tile{0.0f, 0.0f};
     uint32_t m_renderType = 0;
     DXColor m_color{1.0f, 1.0f, 1.0f, 1.0f};
-    float m_animTime = 0.0f;
-    bool m_inverceX = false;
-    bool m_inverceY = false;
-    bool m_doubleAnimRender = false;
-    bool m_multiSprites = false;
-    bool m_isAniblend = false;
     sSprite m_sprite;
-    tTaskList m_tasks;
     float m_animBlendLeft = 0.0f;
     float m_animBlendTime = 0.15f;
 
@@ -258,7 +261,6 @@ private:
     std::vector<sSprite> m_sprites;
     sSprite m_secondSprite;
     Vector3 m_scale{1.0f, 1.0f, 1.0f};
-    float m_yaw = 0.0f;
     float m_pitch = 0.0f;
     bool m_lightingEnable = false;
     int32_t m_lightTable = 0;
