@@ -151,12 +151,42 @@ void cControl::setDeep(const float& deep)
         child->setDeep(child->m_deep + delta);
         child->flagGeometry();
     });
+    setOwnDeep(target);
+}
+
+void cControl::setOwnDeep(float deep)
+{
     if (isVisible() && m_inDrawOrder) {
-        m_deep = target;
+        m_deep = deep;
         cViewManager::insertIntoDrawOrder(this);
     }
-    m_deep = target;
+    m_deep = deep;
     flagGeometry();
+}
+
+void cControl::setDeepKeepingChild(const float& deep, cControl& child, float childDeep)
+{
+    // The child's two setDeep calls, to its depth plus the parent's change
+    // and back to childDeep, end where it stands now: its depth is childDeep
+    // again, and while it is in the draw order its key already is that depth
+    // (the key follows every change of the depth of a control in the order,
+    // and a control leaves the order when it is hidden). Only the draw
+    // order's mark that it needs sorting is not set, and an order that is
+    // sorted needs none: (depth, serial) orders the controls totally.
+    if (!child.getChildren().empty() || child.m_deep != childDeep) {
+        setDeep(deep);
+        child.setDeep(childDeep);
+        return;
+    }
+    const float target = deep;
+    const float delta = target - m_deep;
+    cControl* const kept = &child;
+    forEachChildControl(*this, [delta, kept](cControl* each) {
+        if (each != kept)
+            each->setDeep(each->m_deep + delta);
+        each->flagGeometry();
+    });
+    setOwnDeep(target);
 }
 
 bool cControl::isPointInside(const Vector2& point) const

@@ -195,6 +195,15 @@ protected:
     void setOwnPosition(const Vector2& position) { m_position = position; }
     // For classes that build their single sprite themselves.
     void clearGeometryFlag() { m_geometryChanged = false; }
+    // setDeep(deep) and then child.setDeep(childDeep), for a child control
+    // that keeps a depth of its own whatever its parent's (a man's shadow).
+    // Both this control's and the child's setDeep must be cControl's own.
+    // When the child already stands at that depth without children of its
+    // own, the walk to the parent's depth and back would change nothing but
+    // the child's geometry flag, so the walk leaves it out: the child is not
+    // read beyond its first cache line, nor its place in the draw order
+    // written twice.
+    void setDeepKeepingChild(const float& deep, cControl& child, float childDeep);
     sSprite& spriteToFill() { return m_sprite; }
     // The sprite vector as last filled, for classes that move its quads
     // between fills (a fill overwrites what they did).
@@ -230,6 +239,8 @@ private:
 
     // setPosition's move of the child controls, each by the delta.
     void moveChildControls(const Vector2& delta);
+    // setDeep without the walk over the children.
+    void setOwnDeep(float deep);
 
     // What every frame of a drawn sprite control reads or writes comes
     // first, close to the view and the look: a scene holds thousands of
