@@ -33,16 +33,20 @@ cControl::cControl(cView* parent) : cView(parent)
 }
 
 cControl::cControl(const cControl& source)
-    : cView(source), cState(source), m_angle(source.m_angle), m_position(source.m_position), m_size(source.m_size),
-      m_tile(source.m_tile), m_renderType(source.m_renderType), m_color(source.m_color),
-      m_animTime(source.m_animTime), m_inverceX(source.m_inverceX), m_inverceY(source.m_inverceY),
-      m_doubleAnimRender(source.m_doubleAnimRender), m_multiSprites(source.m_multiSprites),
-      m_isAniblend(source.m_isAniblend), m_deep(source.m_deep), m_animBlendTime(source.m_animBlendTime),
-      m_userData(source.m_userData), m_scale(source.m_scale), m_yaw(source.m_yaw), m_pitch(source.m_pitch),
+    : cView(source), cState(source), m_yaw(source.m_yaw), m_animTime(source.m_animTime),
+      m_isAniblend(source.m_isAniblend), m_inverceX(source.m_inverceX), m_inverceY(source.m_inverceY),
+      m_doubleAnimRender(source.m_doubleAnimRender), m_multiSprites(source.m_multiSprites), m_angle(source.m_angle),
+      m_size(source.m_size), m_tile(source.m_tile), m_renderType(source.m_renderType), m_color(source.m_color),
+      m_animBlendTime(source.m_animBlendTime), m_userData(source.m_userData), m_scale(source.m_scale),
+      m_pitch(source.m_pitch),
       m_lightingEnable(source.m_lightingEnable), m_lightTable(source.m_lightTable),
       m_ambientColor(source.m_ambientColor), m_specularColor(source.m_specularColor),
       m_emissiveColor(source.m_emissiveColor), m_power(source.m_power)
 {
+    // The view part keeps them, and a derived class's initialisers cannot
+    // name a base's fields.
+    m_position = source.m_position;
+    m_deep = source.m_deep;
 }
 
 cControl::~cControl()
@@ -76,7 +80,7 @@ void cControl::load(const iXmlNode& node)
     setDeep(deep);
 
     static constexpr std::array kControlKeys{
-        bindKey<&cControl::m_position, parseVector2>(L"position"),
+        sLayoutKey<cControl>{L"position", [](cControl& c, std::wstring_view t) { parseVector2(c.m_position, t); }},
         bindKey<&cControl::m_size, parseVector2>(L"size"),
         bindKey<&cControl::m_angle, parseFloat>(L"angle"),
         bindKey<&cControl::m_tile, parseVector2>(L"tile"),
@@ -147,12 +151,42 @@ void cControl::setDeep(const float& deep)
         child->setDeep(child->m_deep + delta);
         child->flagGeometry();
     });
+    setOwnDeep(target);
+}
+
+void cControl::setOwnDeep(float deep)
+{
     if (isVisible() && m_inDrawOrder) {
-        m_deep = target;
+        m_deep = deep;
         cViewManager::insertIntoDrawOrder(this);
     }
-    m_deep = target;
+    m_deep = deep;
     flagGeometry();
+}
+
+void cControl::setDeepKeepingChild(const float& deep, cControl& child, float childDeep)
+{
+    // The child's two setDeep calls, to its depth plus the parent's change
+    // and back to childDeep, end where it stands now: its depth is childDeep
+    // again, and while it is in the draw order its key already is that depth
+    // (the key follows every change of the depth of a control in the order,
+    // and a control leaves the order when it is hidden). Only the draw
+    // order's mark that it needs sorting is not set, and an order that is
+    // sorted needs none: (depth, serial) orders the controls totally.
+    if (!child.getChildren().empty() || child.m_deep != childDeep) {
+        setDeep(deep);
+        child.setDeep(childDeep);
+        return;
+    }
+    const float target = deep;
+    const float delta = target - m_deep;
+    cControl* const kept = &child;
+    forEachChildControl(*this, [delta, kept](cControl* each) {
+        if (each != kept)
+            each->setDeep(each->m_deep + delta);
+        each->flagGeometry();
+    });
+    setOwnDeep(target);
 }
 
 bool cControl::isPointInside(const Vector2& point) const

@@ -195,6 +195,15 @@ protected:
     void setOwnPosition(const Vector2& position) { m_position = position; }
     // For classes that build their single sprite themselves.
     void clearGeometryFlag() { m_geometryChanged = false; }
+    // setDeep(deep) and then child.setDeep(childDeep), for a child control
+    // that keeps a depth of its own whatever its parent's (a man's shadow).
+    // Both this control's and the child's setDeep must be cControl's own.
+    // When the child already stands at that depth without children of its
+    // own, the walk to the parent's depth and back would change nothing but
+    // the child's geometry flag, so the walk leaves it out: the child is not
+    // read beyond its first cache line, nor its place in the draw order
+    // written twice.
+    void setDeepKeepingChild(const float& deep, cControl& child, float childDeep);
     sSprite& spriteToFill() { return m_sprite; }
     // The sprite vector as last filled, for classes that move its quads
     // between fills (a fill overwrites what they did).
@@ -230,41 +239,39 @@ private:
 
     // setPosition's move of the child controls, each by the delta.
     void moveChildControls(const Vector2& delta);
+    // setDeep without the walk over the children.
+    void setOwnDeep(float deep);
 
     // What every frame of a drawn sprite control reads or writes comes
     // first, close to the view and the look: a scene holds thousands of
     // controls, and each line of one that a frame touches is a cache miss.
-    // The mesh record, the sprite vector, the second sprite and the
-    // lighting come after.
-    float m_angle = 0.0f;
-    Vector2 m_position{0.0f, 0.0f};
-    Vector2 m_size{1.0f, 1.0f};
-    Vector2 m_tile{0.0f, 0.0f};
-    uint32_t m_renderType = 0;
-    DXColor m_color{1.0f, 1.0f, 1.0f, 1.0f};
+    // The position, the depth, the geometry flag and the draw-order key
+    // are in the view part (view.h), where a move of a child reads them
+    // together. What a frame of an animated control's update reads (the
+    // task list, the turn, the animation time) comes next, right after the
+    // look, then what a draw reads. The mesh record, the sprite vector, the
+    // second sprite and the lighting come after.
+    tTaskList m_tasks;
+    float m_yaw = 0.0f;
     float m_animTime = 0.0f;
-    bool m_geometryChanged = true;
+    bool m_isAniblend = false;
     bool m_inverceX = false;
     bool m_inverceY = false;
     bool m_doubleAnimRender = false;
     bool m_multiSprites = false;
-    bool m_isAniblend = false;
-    float m_deep = 0.0f;
+    float m_angle = 0.0f;
+    Vector2 m_size{1.0f, 1.0f};
+    Vector2 m_tile{0.0f, 0.0f};
+    uint32_t m_renderType = 0;
+    DXColor m_color{1.0f, 1.0f, 1.0f, 1.0f};
     sSprite m_sprite;
-    tTaskList m_tasks;
     float m_animBlendLeft = 0.0f;
     float m_animBlendTime = 0.15f;
-
-    // The key the view manager keeps the control under in the draw order.
-    float m_drawDepth = 0.0f;
-    bool m_inDrawOrder = false;
-    uint32_t m_drawSlot = UINT32_MAX;
 
     uintptr_t m_userData = 0;
     std::vector<sSprite> m_sprites;
     sSprite m_secondSprite;
     Vector3 m_scale{1.0f, 1.0f, 1.0f};
-    float m_yaw = 0.0f;
     float m_pitch = 0.0f;
     bool m_lightingEnable = false;
     int32_t m_lightTable = 0;

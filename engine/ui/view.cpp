@@ -126,7 +126,7 @@ std::vector<const cView*> liveViewsNow()
     return views;
 }
 
-cView::cView(cView* parent) : m_parent(parent), m_serial(nextSerial())
+cView::cView(cView* parent) : m_serial(nextSerial()), m_parent(parent)
 {
     liveViews().insert(this);
     if (m_parent) {
@@ -138,9 +138,8 @@ cView::cView(cView* parent) : m_parent(parent), m_serial(nextSerial())
 }
 
 cView::cView(const cView& source)
-    : m_fadeSpeed(source.m_fadeSpeed), m_parent(source.m_parent), m_visible(source.m_visible),
-      m_enabled(source.m_enabled), m_absoluteEnabled(source.m_absoluteEnabled), m_locked(source.m_locked),
-      m_serial(nextSerial())
+    : m_visible(source.m_visible), m_serial(nextSerial()), m_parent(source.m_parent), m_fadeSpeed(source.m_fadeSpeed),
+      m_enabled(source.m_enabled), m_absoluteEnabled(source.m_absoluteEnabled), m_locked(source.m_locked)
 {
     liveViews().insert(this);
     if (m_parent) {

@@ -21,6 +21,7 @@
 // runs; the switch operations do nothing on a pointer that is not live.
 #pragma once
 
+#include "engine/core/mathTypes.h"
 #include "engine/ui/childList.h"
 
 #include <cstdint>
@@ -158,19 +159,42 @@ private:
     // The end of the current fade, applied now.
     void finishFade();
 
+    // The fields are in the order a frame reads them. A walk that moves a
+    // control with its parent (a man's shadow, tool and the dust on it,
+    // every frame) reads the pointer to the virtual table, the position, the
+    // depth, the flags and the number of children: they share the first 28
+    // bytes, so such a child costs one cache line, seldom two. They are a
+    // control's (cControl owns them) but sit here, because a class's own
+    // fields come after all of its bases'.
+protected:
+    Vector2 m_position{0.0f, 0.0f};
+    float m_deep = 0.0f;
+    bool m_geometryChanged = true;
+    // Whether the view manager keeps the control in the draw order.
+    bool m_inDrawOrder = false;
+
+private:
+    bool m_visible = false;
+    bool m_inheritedVisible = true;
+    // Its few children live inside it, right after the count.
+    cChildList m_children;
+    uint64_t m_serial = 0;
+
+protected:
+    // The key the view manager keeps a control under in the draw order.
+    float m_drawDepth = 0.0f;
+    uint32_t m_drawSlot = UINT32_MAX;
+
+private:
+    cView* m_parent = nullptr;
     float m_alpha = 0.0f;
     float m_fadeSpeed = 3.3f;
     eFadeState m_fadeState = eFadeState::None;
-    cChildList m_children;
-    cView* m_parent = nullptr;
-    bool m_visible = false;
-    bool m_inheritedVisible = true;
     bool m_enabled = false;
     bool m_inheritedEnabled = true;
     bool m_absoluteEnabled = false;
     bool m_inheritedAbsoluteEnabled = true;
     bool m_locked = false;
-    uint64_t m_serial = 0;
 };
 
 } // namespace Engine

@@ -13,6 +13,8 @@
 #include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
 #include "game/level/upgradableUnit.h"
+#include "game/units/enemyMan.h"
+#include "game/units/friendMan.h"
 #include "game/units/goal.h"
 #include "game/units/manWalkByEllipseTask.h"
 #include "game/units/manWalkTask.h"
@@ -24,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -232,10 +235,19 @@ void cMan::toolFollows()
     m_tool->setPosition(cControl::getPosition());
 }
 
+// The field object's move (the children moved with him, then his depth and
+// theirs from the ground point), then the shadow's own depth put back, with
+// the shadow left out of the depth walk where that gives the same.
 void cMan::setPosition(const Vector2& position)
 {
-    cFieldObject<cLevelObject>::setPosition(position);
-    m_shadow->setDeep(m_shadowDepth);
+    static_assert(std::is_same_v<decltype(&cLevelObject::setPosition), void (Engine::cControl::*)(const Vector2&)>,
+                  "the field object's move is the control's");
+    static_assert(std::is_same_v<decltype(&cFriendMan::setDeep), void (Engine::cControl::*)(const float&)>
+                      && std::is_same_v<decltype(&cEnemyMan::setDeep), void (Engine::cControl::*)(const float&)>
+                      && std::is_same_v<decltype(&Engine::cPicture::setDeep), void (Engine::cControl::*)(const float&)>,
+                  "setDeepKeepingChild stands for the control's setDeep of the man and of his shadow");
+    cLevelObject::setPosition(position);
+    setDeepKeepingChild(position.y + getHeightOffset(), *m_shadow, m_shadowDepth);
 }
 
 iManWalkTask* cMan::getWalkTask()

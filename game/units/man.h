@@ -226,35 +226,38 @@ private:
     void releaseGoalOnRemoval();
     static void retire(iGoal* goal);
 
+    // What a frame of his walk reads comes first, beside the mover that his
+    // task calls: the picture's own fields spread over many cache lines
+    // already, and each more one is a miss when thousands of men walk.
     cMover m_mover{*this};
+    iGoal* m_goal = nullptr;
+    Engine::cPicture* m_tool = nullptr;
+    Engine::cPicture* m_shadow = nullptr;
+    float m_shadowDepth = 0.0f;
+    float m_angleOffset = 0.0f;
+    float m_walkAnimationSpeed = 1.0f;
+    float m_animationFactor = 1.0f;
+    float m_exchangeTimer = 0.0f;
+    bool m_fallen = false;
+    bool m_onRoad = false;
+    float m_roadSpeed = 10.0f;
+    float m_crossCountry = 1.0f;
+    float m_acceleration = 1.0f;
     int32_t m_point = -1;
     sResources m_cargo;
-    iGoal* m_goal = nullptr;
     int32_t m_capacity = 1;
     int32_t m_defaultCapacity = 1;
     float m_sortDistance = 0.0f;
-    float m_angleOffset = 0.0f;
     float m_deltaYaw = 0.1f;
     float m_turnDistance = 10.0f;
-    float m_roadSpeed = 10.0f;
-    float m_crossCountry = 1.0f;
     float m_cargoFactor = 1.0f;
-    float m_walkAnimationSpeed = 1.0f;
-    float m_animationFactor = 1.0f;
     float m_kickDelta = 40.0f;
     cPriceList* m_stolenCargo = nullptr;
     bool m_carriesIdol = false;
-    Engine::cPicture* m_tool = nullptr;
-    bool m_fallen = false;
     float m_fallTime = 0.0f;
     cSimpleEffect* m_buildRoadEffect = nullptr;
-    Engine::cPicture* m_shadow = nullptr;
-    float m_shadowDepth = 0.0f;
-    bool m_onRoad = false;
     float m_exchangeBufferTime = 0.5f;
-    float m_exchangeTimer = 0.0f;
     uint64_t m_lastPartner = 0;
-    float m_acceleration = 1.0f;
     float m_accelerationFactor = 2.0f;
     float m_maxAcceleration = 10.0f;
     std::string m_look;

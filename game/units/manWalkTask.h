@@ -111,33 +111,35 @@ private:
     Vector2 pointCentre(int32_t point, cLevelObject* object) const;
     void listenTo(cLevelObject* object);
 
+    // What every frame of a straight leg reads comes first, in one or two
+    // cache lines: thousands of men walk at once.
     cMan* m_man;
-    float m_curveTime = 0.0f;
     bool m_onCurve = false;
+    bool m_detouring = false;
+    // The leg's destination as a level point, kept while the heading and
+    // what stands on the end point stay as they were (every frame re-aims
+    // at it; only the scroll offset changes it on the screen).
+    mutable bool m_dstKnown = false;
+    float m_closeTimer = 0.0f;
+    float m_openTime = 0.0f;
+    mutable Vector2 m_dstLevel;
+    mutable float m_dstHeading = 0.0f;
+    mutable const cLevelObject* m_dstPointObject = nullptr;
+    int32_t m_legStart = -1;
+    int32_t m_legEnd = -1;
+    float m_curveTime = 0.0f;
     float m_curveRate = 0.01f;
     float m_curveAngle = 0.0f;
+    bool m_fromWhereManStands = false;
     // Checked: a building or way point may go while the man walks.
     cViewHandle<cLevelObject> m_startObject;
     cViewHandle<cLevelObject> m_endObject;
     cViewHandle<cLevelObject> m_startWayPoint;
     cViewHandle<cLevelObject> m_endWayPoint;
-    int32_t m_legStart = -1;
-    int32_t m_legEnd = -1;
-    bool m_fromWhereManStands = false;
-    bool m_detouring = false;
     Engine::cControl* m_detourCentre = nullptr;
     float m_detourRadius = 0.0f;
     float m_detourAngle = 0.0f;
     float m_detourTime = 0.0f;
     float m_detourRate = 0.0f;
     float m_detourSign = 0.0f;
-    float m_closeTimer = 0.0f;
-    float m_openTime = 0.0f;
-    // The leg's destination as a level point, kept while the heading and
-    // what stands on the end point stay as they were (every frame re-aims
-    // at it; only the scroll offset changes it on the screen).
-    mutable bool m_dstKnown = false;
-    mutable Vector2 m_dstLevel;
-    mutable float m_dstHeading = 0.0f;
-    mutable const cLevelObject* m_dstPointObject = nullptr;
 };
