@@ -57,6 +57,10 @@ std::map<Uint32, sImage> g_icons;
 // TranslateMessage posts WM_CHAR behind the WM_KEYDOWN it came from.
 std::deque<sWindowMessage> g_pending;
 
+// Whether the video and its GL driver stay started once a window started
+// them (keepVideoForProcess).
+bool g_keepVideo = false;
+
 // CW_USEDEFAULT: the render device gives the real size.
 constexpr int defaultWidth = 800;
 constexpr int defaultHeight = 600;
@@ -331,6 +335,11 @@ std::string missingDisplayReason()
            "desktop), so the game cannot open its window. Start it from a graphical desktop.";
 }
 
+void keepVideoForProcess()
+{
+    g_keepVideo = true;
+}
+
 std::unique_ptr<cWindow> cWindow::create(const std::string& title, std::string& error)
 {
     // Closing the window is a message like any other; the loop decides.
@@ -344,14 +353,10 @@ std::unique_ptr<cWindow> cWindow::create(const std::string& title, std::string& 
         error = SDL_GetError();
         return nullptr;
     }
-    // The OpenGL driver would be loaded with each first window and unloaded
-    // with each last one. Unloaded, it loses the blocks it keeps for itself
-    // (Mesa's compiled mipmap and blit programs among them): the leak check
-    // reports them as lost in a module it cannot name, and a driver loaded
-    // again starts cold. So the video and its driver, once started, stay
-    // for the process's life.
-    static const bool driverHeld = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
-    (void)driverHeld;
+    if (g_keepVideo) {
+        static const bool held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+        (void)held;
+    }
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);

@@ -28,6 +28,15 @@ using tWindowHandle = void*;
 // unseen.
 std::string missingDisplayReason();
 
+// From the next window on, the video and its OpenGL driver, once a window
+// started them, stay started until the process ends, instead of stopping
+// with the last window. Stopped, the driver is unloaded and loses the blocks
+// it keeps for itself (Mesa's compiled mipmap and blit programs among them):
+// the leak check reports them as lost in a module it cannot name. The
+// program asks for it at its start; tests that open windows over and over
+// ask for it too.
+void keepVideoForProcess();
+
 // Creates and destroys the main window; the other calls take its handle.
 class cWindow {
 public:

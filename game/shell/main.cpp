@@ -17,6 +17,7 @@
 #include "engine/core/profileManager.h"
 #include "engine/core/savedDocument.h"
 #include "engine/core/utf.h"
+#include "engine/platform/window.h"
 #include "engine/media/inputManager.h"
 #include "engine/media/renderDevice.h"
 #include "engine/media/soundManager.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
     // Asks the level's yes/no questions (going back to the previous level).
     cLevelQuestions levelQuestions;
 
+    Engine::platform::keepVideoForProcess();
     std::wstring line = commandLine(argc, argv);
     static const char* const packs[] = {"fsdata", nullptr};
     Engine::cApplicationDesc desc("Data", nullptr, nullptr, nullptr, &line, nullptr);

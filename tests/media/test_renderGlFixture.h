@@ -107,6 +107,7 @@ protected:
                                    int displayHeight = 0)
     {
         startServices(constants, settings);
+        Engine::platform::keepVideoForProcess();
         std::string error;
         m_window = Engine::platform::cWindow::create("render test", error);
         EXPECT_TRUE(m_window) << error;

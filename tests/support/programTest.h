@@ -41,6 +41,8 @@ protected:
         Engine::setServiceFactory(Engine::eServiceSlot::renderDevice, Engine::cRenderDevice::createService);
         Engine::setServiceFactory(Engine::eServiceSlot::inputManager, Engine::cInputManager::createService);
         Engine::setServiceFactory(Engine::eServiceSlot::soundManager, Engine::cSoundManager::createService);
+        // As the program does: each start makes and ends a GL context.
+        Engine::platform::keepVideoForProcess();
         m_host.executablePath = (dataDir().parent_path() / "roadwright").string();
         m_host.clock = &clock();
     }

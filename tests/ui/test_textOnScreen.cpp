@@ -26,6 +26,7 @@ protected:
     // The text stack drawing into a real window's graphics.
     void startOnScreen()
     {
+        Engine::platform::keepVideoForProcess();
         std::string error;
         m_window = Engine::platform::cWindow::create("text test", error);
         ASSERT_TRUE(m_window) << error;
