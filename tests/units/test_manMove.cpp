@@ -29,11 +29,7 @@ class ManMoveTest : public UnitsTest {
 protected:
     void SetUp() override
     {
-        TacticMapTest::SetUp();
-        installLevelMakers();
-        registerUnitMakers();
-        startScreen({RW_GAME_DATA});
-        build({{100, 100}}, {});
+        setUpOnSampleData();
         Engine::iXmlNode* root = Engine::getResourceManager()->getXml("GameLogic/FriendMan.xml");
         ASSERT_NE(root, nullptr);
         man = new cFriendMan(&map());

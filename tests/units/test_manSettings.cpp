@@ -19,11 +19,7 @@ class ManSettingsTest : public UnitsTest {
 protected:
     void SetUp() override
     {
-        TacticMapTest::SetUp();
-        installLevelMakers();
-        registerUnitMakers();
-        startScreen({RW_GAME_DATA});
-        build({{100, 100}}, {});
+        setUpOnSampleData();
     }
 
     // A man loaded from the settings file, as the object factory does.

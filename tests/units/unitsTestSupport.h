@@ -76,6 +76,17 @@ protected:
         TacticMapTest::TearDown();
     }
 
+    // In place of SetUp: the game's own makers and settings files (the
+    // sample data), on a level of one point.
+    void setUpOnSampleData()
+    {
+        TacticMapTest::SetUp();
+        installLevelMakers();
+        registerUnitMakers();
+        startScreen({RW_GAME_DATA});
+        build({{100, 100}}, {});
+    }
+
     static cLevelObject* makeCircle(Engine::cView* parent)
     {
         return new Engine::cStorage<CircleWayPoint, 0>(parent);
