@@ -74,7 +74,8 @@ cGlGraphics::~cGlGraphics()
 {
     SDL_GL_MakeCurrent(m_window, m_context);
     if (gl.DeleteProgram) {
-        gl.DeleteProgram(m_program);
+        for (const sSpriteProgram& program : m_sprite)
+            gl.DeleteProgram(program.name);
         gl.DeleteSamplers(1, &m_sampler);
         gl.DeleteTextures(1, &m_white);
         const GLuint buffers[] = {m_spriteVertices, m_spriteIndices, m_streamVertices};

@@ -73,11 +73,16 @@ private:
     void setMeshLights(const sMeshDraw& draw);
 
     // graphicsGlProgram.cpp
-    // A program of the vertex stage and the shared texture stage, with the
-    // attributes bound in their order; 0 with the reason on failure.
-    GLuint linkProgram(const char* vertexSource, const char* const* attributes, GLuint attributeCount,
-                       const char* what, std::string& reason);
+    // A program of the vertex stage and the shared texture stage (read in
+    // quarters or once), with the attributes bound in their order; 0 with
+    // the reason on failure.
+    GLuint linkProgram(const char* vertexSource, bool quarters, const char* const* attributes,
+                       GLuint attributeCount, const char* what, std::string& reason);
     bool buildProgram(std::string& reason);
+    // Makes the sprite program that reads in quarters, or the one that
+    // reads once, the program in use, with the current projection and
+    // alpha test.
+    void useSpriteProgram(bool quarters);
     void createVertexArray(GLuint& array, GLuint& vertices, GLuint* indices);
     // Points the bound array's attributes at the vertex `first` of its buffer.
     void pointAttributes(uint32_t first);
@@ -98,11 +103,13 @@ private:
     SDL_GLContext m_context;
     sGlFunctions gl;
 
-    GLuint m_program = 0;
-    GLint m_projectionLocation = -1;
-    GLint m_alphaTestLocation = -1;
-    GLint m_alphaRefLocation = -1;
-    GLint m_quartersLocation = -1;
+    struct sSpriteProgram {
+        GLuint name = 0;
+        GLint projection = -1, alphaTest = -1, alphaRef = -1;
+    };
+    // Indexed by m_quarters: the program that reads once, and the one that
+    // reads in quarters.
+    std::array<sSpriteProgram, 2> m_sprite{};
     GLuint m_sampler = 0;
     GLuint m_white = 0;
     GLuint m_spriteArray = 0, m_spriteVertices = 0, m_spriteIndices = 0;
@@ -111,7 +118,7 @@ private:
     GLuint m_boundArray = 0;
     GLuint m_boundTexture = 0;
     // The textures with smaller levels, the sampler's minification as last
-    // set, and whether the sprite program reads in quarters.
+    // set, and whether the sprite program in use reads in quarters.
     std::unordered_set<GLuint> m_mipmapped;
     GLint m_minFilter = GL_NEAREST;
     bool m_quarters = false;

@@ -49,7 +49,7 @@ void cGlGraphics::setProjection(const float matrix[16])
 {
     // The row-major matrix read as column-major is its transpose, and
     // transpose(M) x p is p x M: the shader multiplies as Direct3D did.
-    gl.UniformMatrix4fv(m_projectionLocation, 1, GL_FALSE, matrix);
+    gl.UniformMatrix4fv(m_sprite[m_quarters].projection, 1, GL_FALSE, matrix);
     std::copy_n(matrix, 16, m_projection.begin());
 }
 
@@ -80,10 +80,10 @@ void cGlGraphics::setRenderState(eRenderState state, uint32_t value)
         value ? gl.Enable(GL_BLEND) : gl.Disable(GL_BLEND);
         break;
     case eRenderState::alphaTestEnable:
-        gl.Uniform1i(m_alphaTestLocation, value ? 1 : 0);
+        gl.Uniform1i(m_sprite[m_quarters].alphaTest, value ? 1 : 0);
         break;
     case eRenderState::alphaRef:
-        gl.Uniform1f(m_alphaRefLocation, static_cast<float>(value & 0xFF));
+        gl.Uniform1f(m_sprite[m_quarters].alphaRef, static_cast<float>(value & 0xFF));
         break;
     case eRenderState::srcBlend:
     case eRenderState::destBlend:
@@ -139,10 +139,8 @@ void cGlGraphics::applyMinFilter()
         gl.SamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, filter);
         m_minFilter = filter;
     }
-    if (mipmapped != m_quarters) {
-        gl.Uniform1i(m_quartersLocation, mipmapped ? 1 : 0);
-        m_quarters = mipmapped;
-    }
+    if (mipmapped != m_quarters)
+        useSpriteProgram(mipmapped);
 }
 
 void cGlGraphics::setTexture(tTextureId texture)

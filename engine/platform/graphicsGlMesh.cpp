@@ -174,7 +174,7 @@ bool cGlGraphics::buildMeshProgram(std::string& reason)
         "#version 330 core\nconst int maxBones = " + std::to_string(m_maxBones) + ";" + meshVertexSource;
     static constexpr std::array<const char*, meshAttributeCount> attributes{"aPosition", "aWeights", "aIndices",
                                                                        "aNormal", "aTexCoord"};
-    m_meshProgram = linkProgram(vertexSource.c_str(), attributes.data(), meshAttributeCount, "meshes", reason);
+    m_meshProgram = linkProgram(vertexSource.c_str(), false, attributes.data(), meshAttributeCount, "meshes", reason);
     if (!m_meshProgram)
         return false;
     gl.UseProgram(m_meshProgram);
@@ -200,7 +200,7 @@ bool cGlGraphics::buildMeshProgram(std::string& reason)
     m_mesh.alphaRef = at("uAlphaRef");
     gl.Uniform1i(at("uTexture"), 0);
     gl.GenVertexArrays(1, &m_meshArray);
-    gl.UseProgram(m_program);
+    gl.UseProgram(m_sprite[m_quarters].name);
     return true;
 }
 
@@ -320,7 +320,7 @@ void cGlGraphics::drawMesh(const sMeshDraw& draw)
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_DEPTH_TEST);
     gl.DepthMask(GL_FALSE);
-    gl.UseProgram(m_program);
+    gl.UseProgram(m_sprite[m_quarters].name);
 }
 
 } // namespace Engine::platform

@@ -5,6 +5,7 @@
 #include "engine/platform/graphicsGl.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -42,18 +43,23 @@ void main()
 // the levels blurs a texel-wide gap (the one above the stem of an "i") into
 // its neighbours at some placements, and the gap vanishes. Enlarged or at
 // its size, it is read once, as every texture is.
-constexpr const char* fragmentSource = R"(#version 330 core
+//
+// Those reads are a program of their own (QUARTERS defined) rather than a
+// branch on a uniform: a software rasteriser shades every fragment through
+// both sides of such a branch, and the four reads would then cost every
+// sprite of the frame, not only the text.
+constexpr const char* fragmentVersion = "#version 330 core\n";
+constexpr const char* quartersDefine = "#define QUARTERS\n";
+constexpr const char* fragmentSource = R"(
 uniform sampler2D uTexture;
 uniform bool uAlphaTest;
 uniform float uAlphaRef;
-uniform bool uQuarters;
 in vec4 vColor;
 in vec2 vTexCoord;
 out vec4 fragColor;
 vec4 texel()
 {
-    if (!uQuarters)
-        return texture(uTexture, vTexCoord);
+#ifdef QUARTERS
     vec2 dx = dFdx(vTexCoord);
     vec2 dy = dFdy(vTexCoord);
     vec2 size = vec2(textureSize(uTexture, 0));
@@ -67,6 +73,9 @@ vec4 texel()
     vec2 qy = 0.25 * dy;
     return 0.25 * (textureGrad(uTexture, vTexCoord - qx - qy, hx, hy) + textureGrad(uTexture, vTexCoord + qx - qy, hx, hy)
                    + textureGrad(uTexture, vTexCoord - qx + qy, hx, hy) + textureGrad(uTexture, vTexCoord + qx + qy, hx, hy));
+#else
+    return texture(uTexture, vTexCoord);
+#endif
 }
 void main()
 {
@@ -77,10 +86,11 @@ void main()
 }
 )";
 
-GLuint compileShader(const sGlFunctions& gl, GLenum kind, const char* source, const char* what, std::string& reason)
+GLuint compileShader(const sGlFunctions& gl, GLenum kind, std::initializer_list<const char*> sources, const char* what,
+                     std::string& reason)
 {
     GLuint shader = gl.CreateShader(kind);
-    gl.ShaderSource(shader, 1, &source, nullptr);
+    gl.ShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.begin(), nullptr);
     gl.CompileShader(shader);
     GLint ok = GL_FALSE;
     gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -96,13 +106,14 @@ GLuint compileShader(const sGlFunctions& gl, GLenum kind, const char* source, co
 
 } // namespace
 
-GLuint cGlGraphics::linkProgram(const char* vertexSource, const char* const* attributes, GLuint attributeCount,
-                                const char* what, std::string& reason)
+GLuint cGlGraphics::linkProgram(const char* vertexSource, bool quarters, const char* const* attributes,
+                                GLuint attributeCount, const char* what, std::string& reason)
 {
-    const GLuint vertex = compileShader(gl, GL_VERTEX_SHADER, vertexSource, what, reason);
+    const GLuint vertex = compileShader(gl, GL_VERTEX_SHADER, {vertexSource}, what, reason);
     if (!vertex)
         return 0;
-    const GLuint fragment = compileShader(gl, GL_FRAGMENT_SHADER, fragmentSource, what, reason);
+    const GLuint fragment = compileShader(gl, GL_FRAGMENT_SHADER,
+                                          {fragmentVersion, quarters ? quartersDefine : "", fragmentSource}, what, reason);
     if (!fragment) {
         gl.DeleteShader(vertex);
         return 0;
@@ -132,19 +143,32 @@ bool cGlGraphics::buildProgram(std::string& reason)
 {
     static constexpr const char* attributes[] = {"aPosition", "aColor", "aTexCoord"};
     static_assert(std::size(attributes) == attributeTexCoord + 1, "one name per attribute, in their order");
-    m_program = linkProgram(vertexSource, attributes, std::size(attributes), "sprites", reason);
-    if (!m_program)
-        return false;
-    gl.UseProgram(m_program);
-    m_projectionLocation = gl.GetUniformLocation(m_program, "uProjection");
-    m_alphaTestLocation = gl.GetUniformLocation(m_program, "uAlphaTest");
-    m_alphaRefLocation = gl.GetUniformLocation(m_program, "uAlphaRef");
-    m_quartersLocation = gl.GetUniformLocation(m_program, "uQuarters");
-    gl.Uniform1i(gl.GetUniformLocation(m_program, "uTexture"), 0);
-    gl.Uniform1i(m_alphaTestLocation, 0);
-    gl.Uniform1f(m_alphaRefLocation, 0.0f);
-    gl.Uniform1i(m_quartersLocation, 0);
+    for (bool quarters : {false, true}) {
+        sSpriteProgram& program = m_sprite[quarters];
+        program.name = linkProgram(vertexSource, quarters, attributes, std::size(attributes),
+                                   quarters ? "sprites read in quarters" : "sprites", reason);
+        if (!program.name)
+            return false;
+        gl.UseProgram(program.name);
+        program.projection = gl.GetUniformLocation(program.name, "uProjection");
+        program.alphaTest = gl.GetUniformLocation(program.name, "uAlphaTest");
+        program.alphaRef = gl.GetUniformLocation(program.name, "uAlphaRef");
+        gl.Uniform1i(gl.GetUniformLocation(program.name, "uTexture"), 0);
+    }
+    useSpriteProgram(false);
     return true;
+}
+
+// Only the program in use takes the uniforms as they are set; the other
+// catches up when it is next used.
+void cGlGraphics::useSpriteProgram(bool quarters)
+{
+    m_quarters = quarters;
+    const sSpriteProgram& program = m_sprite[quarters];
+    gl.UseProgram(program.name);
+    gl.UniformMatrix4fv(program.projection, 1, GL_FALSE, m_projection.data());
+    gl.Uniform1i(program.alphaTest, m_states[static_cast<size_t>(eRenderState::alphaTestEnable)] ? 1 : 0);
+    gl.Uniform1f(program.alphaRef, static_cast<float>(m_states[static_cast<size_t>(eRenderState::alphaRef)] & 0xFF));
 }
 
 // The colour word 0xAARRGGBB lies in memory as blue, green, red, alpha; the

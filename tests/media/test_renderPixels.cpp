@@ -182,6 +182,38 @@ TEST_F(RenderPixelsTest, TexturesWithSmallerLevelsAverageWhatTheyAreMinifiedOver
     }
 }
 
+// Textures with smaller levels are drawn by a program of their own: the
+// alpha test and the projection, set while the other program was in use,
+// must hold for it too, in either order within a frame.
+TEST_F(RenderPixelsTest, TheAlphaTestHoldsForTexturesWithAndWithoutSmallerLevels)
+{
+    startGl(backConstants, smallWindow);
+    for (uint32_t alpha : {0xA0u, 0xA1u}) {
+        const bool drawn = alpha > 0xA0;
+        const std::vector<uint32_t> texels(64 * 64, alpha << 24 | 0xFF0000);
+        Engine::sSpriteTexture plain = texture(64, 64, texels);
+        Engine::sSpriteTexture levels = texture(64, 64, texels);
+        ASSERT_TRUE(levels.deviceTexture->buildMipmaps());
+        for (bool levelsFirst : {false, true}) {
+            SCOPED_TRACE(std::string(levelsFirst ? "smaller levels first" : "one level first") + ", alpha "
+                         + std::to_string(alpha));
+            Engine::sSpriteTexture* left = levelsFirst ? &levels : &plain;
+            Engine::sSpriteTexture* right = levelsFirst ? &plain : &levels;
+            const Picture p = frame(
+                [&] {
+                    m_device->drawSprite(rect(0, 0, 16, 32), left, 0x140);
+                    m_device->drawSprite(rect(16, 0, 32, 32), right, 0x140);
+                },
+                32, 32);
+            EXPECT_EQ(p.at(8, 16) != back, drawn);
+            EXPECT_EQ(p.at(24, 16) != back, drawn);
+            if (drawn) {
+                EXPECT_TRUE(near(p.at(8, 16), p.at(24, 16)));
+            }
+        }
+    }
+}
+
 TEST_F(RenderPixelsTest, TexelsAreModulatedByTheVertexColoursAcrossTheQuad)
 {
     startGl(backConstants, smallWindow);
