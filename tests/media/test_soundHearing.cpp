@@ -60,12 +60,17 @@ struct Heard {
         }
         return std::sqrt(sum / window);
     }
-    // The median RMS of the windows that sound on that side; 0 for silence.
+    // One side's median RMS over the windows in which the sound is heard on
+    // either side; 0 for silence. Over the sound's whole time, not only the
+    // side's own loud windows: OpenAL Soft may mix a source's first period
+    // before a position set just before it started reaches the mixer, and
+    // then fades to the place. Those few windows must not be all a silent
+    // side is measured by.
     double level(int side) const
     {
         std::vector<double> values;
         for (std::size_t w = 0; w < windows(); ++w)
-            if (rms(side, w) > audible)
+            if (rms(0, w) > audible || rms(1, w) > audible)
                 values.push_back(rms(side, w));
         if (values.empty())
             return 0;
