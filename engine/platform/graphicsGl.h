@@ -83,6 +83,9 @@ private:
     // reads once, the program in use, with the current projection and
     // alpha test.
     void useSpriteProgram(bool quarters);
+    // The projection and the alpha test, as last set, into the sprite
+    // program in use: the one place that turns those states into uniforms.
+    void applySpriteUniforms();
     void createVertexArray(GLuint& array, GLuint& vertices, GLuint* indices);
     // Points the bound array's attributes at the vertex `first` of its buffer.
     void pointAttributes(uint32_t first);
@@ -110,6 +113,7 @@ private:
     // Indexed by m_quarters: the program that reads once, and the one that
     // reads in quarters.
     std::array<sSpriteProgram, 2> m_sprite{};
+    const sSpriteProgram& spriteProgram() const { return m_sprite[m_quarters]; }
     GLuint m_sampler = 0;
     GLuint m_white = 0;
     GLuint m_spriteArray = 0, m_spriteVertices = 0, m_spriteIndices = 0;

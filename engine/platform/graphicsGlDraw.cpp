@@ -49,8 +49,8 @@ void cGlGraphics::setProjection(const float matrix[16])
 {
     // The row-major matrix read as column-major is its transpose, and
     // transpose(M) x p is p x M: the shader multiplies as Direct3D did.
-    gl.UniformMatrix4fv(m_sprite[m_quarters].projection, 1, GL_FALSE, matrix);
     std::copy_n(matrix, 16, m_projection.begin());
+    applySpriteUniforms();
 }
 
 void cGlGraphics::applyBlend()
@@ -80,10 +80,8 @@ void cGlGraphics::setRenderState(eRenderState state, uint32_t value)
         value ? gl.Enable(GL_BLEND) : gl.Disable(GL_BLEND);
         break;
     case eRenderState::alphaTestEnable:
-        gl.Uniform1i(m_sprite[m_quarters].alphaTest, value ? 1 : 0);
-        break;
     case eRenderState::alphaRef:
-        gl.Uniform1f(m_sprite[m_quarters].alphaRef, static_cast<float>(value & 0xFF));
+        applySpriteUniforms();
         break;
     case eRenderState::srcBlend:
     case eRenderState::destBlend:

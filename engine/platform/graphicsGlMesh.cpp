@@ -200,7 +200,7 @@ bool cGlGraphics::buildMeshProgram(std::string& reason)
     m_mesh.alphaRef = at("uAlphaRef");
     gl.Uniform1i(at("uTexture"), 0);
     gl.GenVertexArrays(1, &m_meshArray);
-    gl.UseProgram(m_sprite[m_quarters].name);
+    gl.UseProgram(spriteProgram().name);
     return true;
 }
 
@@ -320,7 +320,7 @@ void cGlGraphics::drawMesh(const sMeshDraw& draw)
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_DEPTH_TEST);
     gl.DepthMask(GL_FALSE);
-    gl.UseProgram(m_sprite[m_quarters].name);
+    gl.UseProgram(spriteProgram().name);
 }
 
 } // namespace Engine::platform

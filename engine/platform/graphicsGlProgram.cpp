@@ -164,8 +164,13 @@ bool cGlGraphics::buildProgram(std::string& reason)
 void cGlGraphics::useSpriteProgram(bool quarters)
 {
     m_quarters = quarters;
-    const sSpriteProgram& program = m_sprite[quarters];
-    gl.UseProgram(program.name);
+    gl.UseProgram(spriteProgram().name);
+    applySpriteUniforms();
+}
+
+void cGlGraphics::applySpriteUniforms()
+{
+    const sSpriteProgram& program = spriteProgram();
     gl.UniformMatrix4fv(program.projection, 1, GL_FALSE, m_projection.data());
     gl.Uniform1i(program.alphaTest, m_states[static_cast<size_t>(eRenderState::alphaTestEnable)] ? 1 : 0);
     gl.Uniform1f(program.alphaRef, static_cast<float>(m_states[static_cast<size_t>(eRenderState::alphaRef)] & 0xFF));
