@@ -182,7 +182,7 @@ void cBridge::loadLevelNode(const Engine::iXmlNode& node)
     }
     // Leaving reads the second record: a bridge without both steps could
     // never be left, so the level refuses it now.
-    if (getLevels().size() < 3)
+    if (getLevels().size() < static_cast<std::size_t>(kUpgradeRecords))
         throw std::string("cBridge::loadLevelNode(): an exit bridge needs three upgrade records, it has ")
             + std::to_string(getLevels().size());
     buildingXml::readInt(node, L"NextLevel", m_nextLevel);
@@ -215,6 +215,7 @@ void cBridge::restore(Engine::iArch& arch)
         // A record refused in the bridge's part leaves the bridge as the
         // building's refusal does: off the level's points, with nothing of it.
         detachFromPoints();
+        clearPoints();
         setLevel(0);
         setCargo(0, 0, 0, 0, 0);
         clearDelivered();
@@ -233,6 +234,12 @@ void cBridge::restoreOwnPart(Engine::iArch& arch)
         || (remaining != -1 && static_cast<int64_t>(count) * cUpgrade::kRecordSize + (kFixedTail - 8) > remaining))
         throw "cBridge::restore(): a count of " + std::to_string(count) + " upgrade records cannot fit in the "
             + std::to_string(remaining) + " bytes left";
+    // As on loading the level node: leaving reads the second record.
+    if (count < kUpgradeRecords)
+        throw "cBridge::restore(): an exit bridge needs three upgrade records, it has " + std::to_string(count);
+    if (getLevel() < 0 || getLevel() >= count)
+        throw "cBridge::restore(): the bridge stands at level " + std::to_string(getLevel()) + " of "
+            + std::to_string(count) + " upgrade records";
     std::vector<std::unique_ptr<cUpgrade>> records;
     for (int32_t i = 0; i < count; ++i) {
         records.push_back(std::make_unique<cUpgrade>());

@@ -59,6 +59,9 @@ public:
     static constexpr const char* kNotEnoughMen =
         "cBridge::createUpgradeGoals - there are not enough men to start upgrade";
     static constexpr const char* kPlansInShop = "cBridge::goNextLevel() - there are upgrade plans in shop";
+    // The caravan's two steps and leaving read records 0 to 2: fewer are
+    // refused on loading and on restoring.
+    static constexpr int32_t kUpgradeRecords = 3;
     // The saved record after the upgradable building's, without its records.
     static constexpr int32_t kFixedTail = 4 + 4 + 4 + 4 + 2 + 4 + 4 + 4;
 

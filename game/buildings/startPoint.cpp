@@ -232,20 +232,51 @@ void cStartPoint::save(Engine::iArch& arch)
 
 void cStartPoint::restore(Engine::iArch& arch)
 {
+    // The building's part checks that the whole record follows.
     cBuilding::restore(arch);
-    arch.transfer(&m_prevLevel, 4);
-    arch.transfer(&m_menAmount, 4);
-    arch.transfer(&m_maxAmount, 4);
-    arch.transfer(&m_initCount, 4);
-    arch.transfer(&m_angle, 4);
+    int32_t prevLevel = -1;
+    int32_t menAmount = 0;
+    int32_t maxAmount = 0;
+    int32_t initCount = 0;
+    float angle = 0.0f;
     int32_t cost[5] = {};
+    int32_t menCreated = 0;
+    arch.transfer(&prevLevel, 4);
+    arch.transfer(&menAmount, 4);
+    arch.transfer(&maxAmount, 4);
+    arch.transfer(&initCount, 4);
+    arch.transfer(&angle, 4);
     arch.transfer(cost, sizeof cost);
+    arch.transfer(&menCreated, 4);
+    try {
+        // A damaged record: a man whose price pays the player, men created
+        // neither yes nor no, a caravan that comes from no direction.
+        for (const int32_t amount : cost)
+            if (amount < 0)
+                throw "cStartPoint::restore(): a man costs " + std::to_string(amount);
+        if (menCreated != 0 && menCreated != 1)
+            throw "cStartPoint::restore(): the men created flag is " + std::to_string(menCreated) + ", not 0 or 1";
+        if (menAmount < 0)
+            throw "cStartPoint::restore(): the caravan brings " + std::to_string(menAmount) + " men";
+        if (!std::isfinite(angle))
+            throw std::string("cStartPoint::restore(): the caravan's angle is not a number");
+    } catch (...) {
+        // Refused as the building's own part refuses: off the level's points.
+        detachFromPoints();
+        clearPoints();
+        throw;
+    }
+    m_prevLevel = prevLevel;
+    m_menAmount = menAmount;
+    m_maxAmount = maxAmount;
+    m_initCount = initCount;
+    m_angle = angle;
     m_manCost.set(eCargoType::Money, cost[0]);
     m_manCost.set(eCargoType::Food, cost[1]);
     m_manCost.set(eCargoType::Wood, cost[2]);
     m_manCost.set(eCargoType::Stone, cost[3]);
     m_manCost.set(eCargoType::Iron, cost[4]);
-    arch.transfer(&m_menCreated, 4);
+    m_menCreated = menCreated;
 }
 
 void cStartPoint::update()

@@ -122,6 +122,8 @@ class iScenery : public Engine::cServiceHook<iScenery> {
 public:
     virtual void createClouds(Engine::cView* levelScreen, const Vector2& start) = 0;
     virtual void createBird(Engine::cView* levelScreen) = 0;
+    // Every cloud on its way goes (a level being left keeps none).
+    virtual void removeClouds() = 0;
 
 protected:
     virtual ~iScenery() = default;

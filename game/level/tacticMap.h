@@ -142,8 +142,11 @@ public:
     // record is checked against itself and the level before the level is
     // touched, as far as the objects' own records allow; an object that
     // refuses its record, or a record that does not end with the state,
-    // clears what was rebuilt. Errors are texts naming the byte.
-    void readLevelState(const std::vector<uint8_t>& bytes);
+    // clears what was rebuilt. Errors are texts naming the byte. With the
+    // level's element of the level file, a record of another level (its
+    // size, points, arcs, start point or exit bridges not the level's) is
+    // refused as well.
+    void readLevelState(const std::vector<uint8_t>& bytes, const Engine::iXmlNode* levelNode = nullptr);
     // As initializeFrom, with the graph and objects from a record.
     void initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t level, const std::vector<uint8_t>& bytes,
                               const std::string& fileName);
@@ -185,6 +188,8 @@ public:
     void quitToMainMenu();
     void finishLevelChange();
     void resetTransientState();
+    // Every raider leaves the level (as he does when the level is cleared).
+    void removeAllEnemies();
 
 private:
     // The tail of every level start, from the file or from a record.

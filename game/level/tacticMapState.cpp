@@ -14,27 +14,43 @@
 // graph part is read whole into plain records and checked against itself
 // (counts against the bytes left, ids against the point count, both ends
 // of every arc alike, kinds and numbers within their ranges) before the
-// level is touched. The objects' own records can only be read by the
-// objects; from there on a failure clears what was rebuilt, so the level is
-// either the record's or none. A record that the level it makes would not
-// save again byte for byte (trailing bytes, a bridge flag or previous level
-// the restored objects do not have) is refused as well.
+// level is touched, and against the level it is continued on, so that a
+// record of another level is not played under this one's ground. The
+// objects' own records can only be read by the objects; from there on a
+// failure clears what was rebuilt, so the level is either the record's or
+// none. A record that the level it makes would not save again byte for byte
+// (trailing bytes, a bridge flag or previous level the restored objects do
+// not have) is refused as well.
+//
+// The buildings are all of the level's: those of the level file and those
+// the player built during play (idols and catapults), each after its type
+// id. The bridge flags come in the order of the bridges' numbers, as the
+// strategic map reads them.
 #include "game/level/tacticMap.h"
 
 #include "engine/core/arch.h"
+#include "engine/core/converters.h"
 #include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
+#include "engine/ui/viewManager.h"
 #include "game/common/profileVariables.h"
 #include "game/level/bufferReader.h"
 #include "game/level/buildingsSeam.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/levelQueries.h"
 #include "game/level/levelRecord.h"
 #include "game/level/shellSeam.h"
 #include "game/level/transactionManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -187,10 +203,148 @@ void checkGraph(const sSavedGraph& graph)
     }
 }
 
+// Every building: those of the level file and those the player placed
+// (the idol and the catapult), the raiders' catapult among the first.
 bool isBuildingType(int32_t type)
 {
-    return type >= static_cast<int32_t>(eLevelObjectType::StartPoint)
+    return type >= static_cast<int32_t>(eLevelObjectType::Idol)
         && type <= static_cast<int32_t>(eLevelObjectType::Shop);
+}
+
+std::string sizeText(const Vector2& size)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%gx%g", static_cast<double>(size.x), static_cast<double>(size.y));
+    return text;
+}
+
+// What makes a record this level's and no other's: what play never changes
+// (the size, the points with their places and options, which points the
+// arcs join) and how many start points and exit bridges it has, which no
+// play removes either.
+struct sLevelIdentity {
+    Vector2 size{0.0f, 0.0f};
+    std::vector<std::pair<Vector2, int32_t>> points;
+    std::set<std::pair<uint32_t, uint32_t>> arcs;
+    int32_t startPoints = 0;
+    int32_t bridges = 0;
+};
+
+int32_t readIntAttribute(const Engine::iXmlNode& node, const wchar_t* name, int32_t fallback)
+{
+    std::wstring text;
+    int32_t value = fallback;
+    Engine::parseInt(value, node.getAttribute(text, name));
+    return value;
+}
+
+// Read as the level file is read when the level is built from it.
+sLevelIdentity identityOf(const Engine::iXmlNode& levelNode)
+{
+    sLevelIdentity identity;
+    std::wstring text;
+    Engine::parseVector2(identity.size, levelNode.getAttribute(text, L"Size"));
+    Engine::iXmlNode* list = nullptr;
+    if (levelNode.getChild("Points", list) && list) {
+        for (uint32_t i = 0; i < list->getChildCount(); ++i) {
+            Engine::iXmlNode* child = nullptr;
+            std::pair<Vector2, int32_t> point{Vector2{0.0f, 0.0f}, 0};
+            if (list->getChildAt(i, child) && child) {
+                Engine::parseVector2(point.first, child->getAttribute(text, L"Pos"));
+                Engine::parseInt(point.second, child->getAttribute(text, L"Opt"));
+            }
+            identity.points.push_back(point);
+        }
+    }
+    list = nullptr;
+    if (levelNode.getChild("Arcs", list) && list) {
+        for (uint32_t i = 0; i < list->getChildCount(); ++i) {
+            Engine::iXmlNode* child = nullptr;
+            if (!list->getChildAt(i, child) || !child)
+                continue;
+            const auto p1 = static_cast<uint32_t>(readIntAttribute(*child, L"p1", -1));
+            const auto p2 = static_cast<uint32_t>(readIntAttribute(*child, L"p2", -1));
+            identity.arcs.emplace(std::min(p1, p2), std::max(p1, p2));
+        }
+    }
+    list = nullptr;
+    if (levelNode.getChild("Buildings", list) && list) {
+        for (uint32_t i = 0; i < list->getChildCount(); ++i) {
+            Engine::iXmlNode* child = nullptr;
+            if (!list->getChildAt(i, child) || !child)
+                continue;
+            const int32_t type = readIntAttribute(*child, L"Type", -1);
+            identity.startPoints += type == static_cast<int32_t>(eLevelObjectType::StartPoint) ? 1 : 0;
+            identity.bridges += type == static_cast<int32_t>(eLevelObjectType::Bridge) ? 1 : 0;
+        }
+    }
+    return identity;
+}
+
+// A record written on another level (copied into this level's place) would
+// put that level's map under this one's ground: refused before anything is
+// built.
+void checkGraphIsOfLevel(const sSavedGraph& graph, const sLevelIdentity& level)
+{
+    const std::string other = "it is the state of another level: ";
+    if (!sameBits(graph.size.x, level.size.x) || !sameBits(graph.size.y, level.size.y))
+        throw other + "its map is " + sizeText(graph.size) + ", the level's " + sizeText(level.size);
+    if (graph.points.size() != level.points.size())
+        throw other + "it has " + std::to_string(graph.points.size()) + " points, the level "
+            + std::to_string(level.points.size());
+    std::set<std::pair<uint32_t, uint32_t>> arcs;
+    for (std::size_t i = 0; i < graph.points.size(); ++i) {
+        const sSavedPoint& saved = graph.points[i];
+        const auto& [position, opt] = level.points[i];
+        if (!sameBits(saved.position.x, position.x) || !sameBits(saved.position.y, position.y) || saved.opt != opt)
+            throw other + "its point " + std::to_string(i) + " is not the level's";
+        for (const sSavedArc& arc : saved.arcs)
+            arcs.emplace(std::min(static_cast<uint32_t>(i), arc.other), std::max(static_cast<uint32_t>(i), arc.other));
+    }
+    if (arcs != level.arcs)
+        throw other + "its arcs do not join the level's points";
+}
+
+void checkObjectsAreOfLevel(int32_t startPoints, int32_t bridges, const sLevelIdentity& level)
+{
+    if (startPoints != level.startPoints || bridges != level.bridges)
+        throw "it is the state of another level: it holds " + std::to_string(startPoints) + " start points and "
+            + std::to_string(bridges) + " exit bridges, the level " + std::to_string(level.startPoints) + " and "
+            + std::to_string(level.bridges);
+}
+
+// An idol or a player's catapult stands where the level lets one stand, and
+// only one of a kind on a way point: what the way point holds is the last
+// one restored there, so a second would stand on the map without it.
+void checkPlaced(cLevelObject* object, std::set<std::pair<int32_t, int32_t>>& placed)
+{
+    const eLevelObjectType type = object->getTypeId();
+    if (type != eLevelObjectType::Idol && type != eLevelObjectType::PlayerCatapult)
+        return;
+    const bool idol = type == eLevelObjectType::Idol;
+    const char* what = idol ? "an idol" : "a catapult";
+    const auto* building = dynamic_cast<const iBuilding*>(object);
+    cTacticMap* map = getTacticMap();
+    const int32_t point = building ? building->getPoint() : -1;
+    if (!map || point < 0 || point >= map->getPointCount())
+        throw std::string(what) + " stands on no point of the level";
+    const int32_t allowed = idol ? sPointInfo::kOptIdol : sPointInfo::kOptCatapult;
+    if ((map->getPoint(point).opt & allowed) == 0)
+        throw std::string(what) + " stands on point " + std::to_string(point) + ", which takes none";
+    if (!placed.emplace(point, static_cast<int32_t>(type)).second)
+        throw std::string("a second ") + (idol ? "idol" : "catapult") + " stands on point " + std::to_string(point);
+}
+
+// A building that belongs in the state: everything on the level but an idol
+// the raiders carry off, which has left its way point and the level with
+// them.
+bool isKept(cLevelObject* building)
+{
+    if (building->getTypeId() != eLevelObjectType::Idol)
+        return true;
+    const auto* placed = dynamic_cast<const iBuilding*>(building);
+    const auto* wayPoint = placed ? dynamic_cast<const iWayPoint*>(placed->getWayPoint()) : nullptr;
+    return wayPoint && wayPoint->getIdol() == building;
 }
 
 } // namespace
@@ -199,19 +353,29 @@ void cTacticMap::writeLevelState(Engine::iArch& arch)
 {
     sSavedGraph graph;
     graph.completed = m_levelCompleted ? 1 : 0;
-    std::vector<cLevelObject*> buildings;
-    std::vector<cLevelObject*> men;
-    for (cLevelObject* object : getLevelObjects()) {
-        const auto type = static_cast<int32_t>(object->getTypeId());
-        if (type == static_cast<int32_t>(eLevelObjectType::Bridge)) {
-            const auto* bridge = dynamic_cast<const iExitBridge*>(object);
-            graph.bridgeFlags.push_back(bridge ? bridge->getFlag(true) : 0);
-        }
-        if (isBuildingType(type))
-            buildings.push_back(object);
-        else if (type == static_cast<int32_t>(eLevelObjectType::FriendMan))
-            men.push_back(object);
+    // In the order the strategic map reads them: by bridge number.
+    for (cLevelObject* object : getLevelBridges()) {
+        const auto* bridge = dynamic_cast<const iExitBridge*>(object);
+        graph.bridgeFlags.push_back(bridge ? bridge->getFlag(true) : 0);
     }
+    // The level's buildings, and the idols and catapults the player placed,
+    // which only their way points hold: in the order they were made.
+    std::map<uint64_t, cLevelObject*> found;
+    for (cLevelObject* building : getBuildings())
+        found.emplace(building->getSerial(), building);
+    for (int32_t i = 0; i < getPointCount(); ++i)
+        if (const auto* wayPoint = dynamic_cast<const iWayPoint*>(getWayPointObject(i)))
+            for (cLevelObject* placed : {wayPoint->getIdol(), wayPoint->getCatapult()})
+                if (placed && Engine::cView::isAlive(placed) && !Engine::cViewManager::isQueuedForDestroy(placed))
+                    found.emplace(placed->getSerial(), placed);
+    std::vector<cLevelObject*> buildings;
+    for (const auto& [serial, building] : found)
+        if (isKept(building))
+            buildings.push_back(building);
+    std::vector<cLevelObject*> men;
+    for (cLevelObject* object : getLevelObjects())
+        if (object->getTypeId() == eLevelObjectType::FriendMan)
+            men.push_back(object);
     const auto* start = dynamic_cast<const iStartPoint*>(getStartPoint());
     graph.prevLevel = start ? start->getPrevLevel() : -1;
     graph.size = m_size;
@@ -275,12 +439,17 @@ void cTacticMap::loadLevelState()
     }
 }
 
-void cTacticMap::readLevelState(const std::vector<uint8_t>& bytes)
+void cTacticMap::readLevelState(const std::vector<uint8_t>& bytes, const Engine::iXmlNode* levelNode)
 {
     cBufferReader reader(bytes);
     sSavedGraph graph;
     transfer(reader, graph);
     checkGraph(graph);
+    sLevelIdentity identity;
+    if (levelNode) {
+        identity = identityOf(*levelNode);
+        checkGraphIsOfLevel(graph, identity);
+    }
 
     try {
         m_levelCompleted = graph.completed != 0;
@@ -304,16 +473,28 @@ void cTacticMap::readLevelState(const std::vector<uint8_t>& bytes)
         if (buildings < 0 || static_cast<uint64_t>(buildings) * kBuildingRecordBytes > bytesLeft(reader))
             throw "a count of " + std::to_string(buildings) + " buildings cannot fit in the "
                 + std::to_string(bytesLeft(reader)) + " bytes left" + atByte(reader);
+        std::set<std::pair<int32_t, int32_t>> placed;
+        int32_t startPoints = 0;
+        int32_t bridges = 0;
         for (int32_t i = 0; i < buildings; ++i) {
             int32_t type = 0;
             reader & type;
             if (!isBuildingType(type))
                 throw "building " + std::to_string(i) + " is of type " + std::to_string(type)
                     + ", which is no building" + atByte(reader);
-            cLevelObject* object = makeObject(type);
+            // Made as the player's placing makes them: their way points
+            // hold them, the level's list of buildings does not.
+            const bool placedByPlayer = type == static_cast<int32_t>(eLevelObjectType::Idol)
+                || type == static_cast<int32_t>(eLevelObjectType::PlayerCatapult);
+            cLevelObject* object = placedByPlayer ? createLevelObject(type, this) : makeObject(type);
             object->restore(reader);
             object->init();
+            checkPlaced(object, placed);
+            startPoints += type == static_cast<int32_t>(eLevelObjectType::StartPoint) ? 1 : 0;
+            bridges += type == static_cast<int32_t>(eLevelObjectType::Bridge) ? 1 : 0;
         }
+        if (levelNode)
+            checkObjectsAreOfLevel(startPoints, bridges, identity);
         createArcObjects();
 
         uint32_t men = 0;
@@ -335,13 +516,21 @@ void cTacticMap::readLevelState(const std::vector<uint8_t>& bytes)
 
         // The flags and the previous level before the objects are the
         // objects' own: a record that says otherwise is not one we wrote.
-        std::vector<int32_t> flags;
-        for (cLevelObject* object : getLevelObjects())
-            if (object->getTypeId() == eLevelObjectType::Bridge) {
+        const auto flagsOf = [](const std::vector<cLevelObject*>& bridges) {
+            std::vector<int32_t> flags;
+            for (cLevelObject* object : bridges) {
                 const auto* bridge = dynamic_cast<const iExitBridge*>(object);
                 flags.push_back(bridge ? bridge->getFlag(true) : 0);
             }
-        if (flags != graph.bridgeFlags)
+            return flags;
+        };
+        // Records written before the flags followed the bridges' numbers
+        // hold them in the order the bridges were made.
+        std::vector<cLevelObject*> madeOrder;
+        for (cLevelObject* object : getBuildings())
+            if (object->getTypeId() == eLevelObjectType::Bridge)
+                madeOrder.push_back(object);
+        if (flagsOf(getLevelBridges()) != graph.bridgeFlags && flagsOf(madeOrder) != graph.bridgeFlags)
             throw std::string("the bridge flags are not those of the level's bridges");
         const auto* start = dynamic_cast<const iStartPoint*>(getStartPoint());
         if ((start ? start->getPrevLevel() : -1) != graph.prevLevel)
@@ -377,7 +566,7 @@ void cTacticMap::initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t
     // from now on goes into.
     m_transactionManager = std::make_unique<cTransactionManager>();
     try {
-        readLevelState(bytes);
+        readLevelState(bytes, levelNode);
     } catch (const std::string& error) {
         throw "the saved state of level " + std::to_string(level) + ": " + error;
     }

@@ -19,9 +19,12 @@
 #include "game/common/gameSounds.h"
 #include "game/common/profileVariables.h"
 #include "game/level/buildingsSeam.h"
+#include "game/level/levelQueries.h"
 #include "game/level/shellSeam.h"
+#include "game/level/target.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
+#include "game/level/upgradableUnit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -412,6 +415,12 @@ void cTacticMap::resetTransientState()
     m_catapultPlacement = false;
     m_catapultIcon->hide();
 
+    // The marks over what the player's catapult could aim at.
+    for (aTarget* target : collectTargets(true))
+        target->showAttackIcon(false);
+
+    cancelDraggedRoad();
+
     for (cLevelObject* object : getLevelObjects()) {
         if (object->getTypeId() == eLevelObjectType::TransRoad) {
             if (auto* road = dynamic_cast<iRoad*>(object))
@@ -440,4 +449,24 @@ void cTacticMap::resetTransientState()
         if (wayPoint->isCatapultAllowed() && wayPoint->getCatapult() && wayPoint->isCatapultPlanned())
             wayPoint->removeCatapult(false, true);
     }
+
+    // The raiders in the field are not part of the level's state.
+    removeAllEnemies();
+
+    if (iScenery* scenery = getScenery())
+        scenery->removeClouds();
+}
+
+void cTacticMap::removeAllEnemies()
+{
+    const std::vector<iMan*> enemies = m_enemies;
+    // An idol counts the raiders praying at it among its men: none may
+    // stay counted once he is gone.
+    for (cLevelObject* building : getBuildings())
+        if (auto* unit = dynamic_cast<cUpgradableUnit*>(building))
+            for (iMan* man : enemies)
+                unit->removeMan(man);
+    for (iMan* man : enemies)
+        man->removeFromLevel();
+    m_enemies.clear();
 }

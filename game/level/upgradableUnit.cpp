@@ -369,6 +369,14 @@ void cUpgradableUnit::restore(Engine::iArch& arch)
     arch & planned;
     for (int32_t& amount : delivered.amounts)
         arch & amount;
+    // Every level indexes the list of levels (a unit whose list comes with
+    // its own record, the exit bridge, checks once it has read it).
+    if (!m_levels.empty() && (savedLevel < 0 || savedLevel >= static_cast<int32_t>(m_levels.size())))
+        throw "cUpgradableUnit::restore(): level " + std::to_string(savedLevel) + " of "
+            + std::to_string(m_levels.size()) + " levels";
+    for (const int32_t amount : delivered.amounts)
+        if (amount < 0)
+            throw "cUpgradableUnit::restore(): " + std::to_string(amount) + " goods delivered";
     m_level = savedLevel;
     m_plannedLevel = planned;
     const auto& d = delivered.amounts;

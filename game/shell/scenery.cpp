@@ -1,5 +1,6 @@
 #include "game/shell/scenery.h"
 
+#include "engine/ui/viewManager.h"
 #include "game/level/storage.h"
 #include "game/shell/bird.h"
 #include "game/shell/clouds.h"
@@ -12,4 +13,18 @@ void cScenery::createClouds(Engine::cView* levelScreen, const Vector2& start)
 void cScenery::createBird(Engine::cView* levelScreen)
 {
     new Engine::cStorage<cBird, 0>(levelScreen);
+}
+
+void cScenery::removeClouds()
+{
+    // A copy: the registry changes only when they are destroyed, after the frame.
+    const auto clouds = Engine::cStorage<cClouds, 0>::getInstances();
+    for (const auto& [serial, cloud] : clouds) {
+        if (Engine::cViewManager::isQueuedForDestroy(cloud))
+            continue;
+        cloud->hide();
+        cloud->disable();
+        cloud->absoluteDisable();
+        Engine::cViewManager::queueDestroy(cloud);
+    }
 }

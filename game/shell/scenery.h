@@ -14,4 +14,5 @@ public:
 
     void createClouds(Engine::cView* levelScreen, const Vector2& start) override;
     void createBird(Engine::cView* levelScreen) override;
+    void removeClouds() override;
 };

@@ -1,9 +1,14 @@
 // A level left for the campaign map and opened again from its node goes on
 // from its saved state, and the player's work goes on with it: a road
 // dragged on the continued level is ordered and built by its men, as on a
-// level started afresh.
+// level started afresh; what the player built (an idol, a catapult) and the
+// raiders' catapult stand again as they stood, with their goods.
 #include "engine/platform/inputKeys.h"
 #include "engine/ui/textAnimButton.h"
+#include "game/buildings/enemyCatapult.h"
+#include "game/buildings/idol.h"
+#include "game/buildings/playerCatapult.h"
+#include "game/buildings/shop.h"
 #include "game/shell/gameMenu.h"
 #include "game/shell/strategicMap.h"
 #include "game/shell/yesNoExt.h"
@@ -12,13 +17,109 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <ostream>
+#include <vector>
+
 namespace {
 
 namespace keys = Engine::platform;
 using rwtest::CampaignPlayer;
 using rwtest::stands;
 
-class ContinuedLevel : public CampaignPlayer {};
+// A building as the player sees it: what it is, where, how far raised,
+// and the goods in it and delivered to it.
+struct StandingBuilding {
+    eLevelObjectType type = eLevelObjectType::Unused;
+    std::vector<int32_t> points;
+    Vector2 position{0.0f, 0.0f};
+    int32_t level = -1;
+    sResources cargo;
+    sResources delivered;
+    bool operator==(const StandingBuilding& other) const
+    {
+        return type == other.type && points == other.points && position.x == other.position.x
+            && position.y == other.position.y && level == other.level && cargo == other.cargo
+            && delivered == other.delivered;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const sResources& r)
+{
+    return out << r.amounts[0] << "/" << r.amounts[1] << "/" << r.amounts[2] << "/" << r.amounts[3] << "/"
+               << r.amounts[4];
+}
+
+std::ostream& operator<<(std::ostream& out, const StandingBuilding& b)
+{
+    out << "type " << static_cast<int32_t>(b.type) << " on";
+    for (const int32_t point : b.points)
+        out << " " << point;
+    return out << " at " << b.position.x << "," << b.position.y << ", level " << b.level << ", cargo " << b.cargo
+               << ", delivered " << b.delivered;
+}
+
+class ContinuedLevel : public CampaignPlayer {
+protected:
+    static std::vector<StandingBuilding> standing()
+    {
+        // The level's buildings, and what the player placed on way points.
+        std::map<uint64_t, cLevelObject*> seen;
+        for (cLevelObject* object : level().getBuildings())
+            seen.emplace(object->getSerial(), object);
+        for (int32_t point = 0; point < level().getPointCount(); ++point)
+            for (const bool idol : {true, false})
+                if (cLevelObject* placed = placedOn(point, idol))
+                    seen.emplace(placed->getSerial(), placed);
+        std::vector<StandingBuilding> buildings;
+        for (const auto& [serial, object] : seen) {
+            auto* building = dynamic_cast<cBuilding*>(object);
+            if (!building)
+                continue;
+            StandingBuilding seen;
+            seen.type = object->getTypeId();
+            seen.points = building->getPoints();
+            seen.position = building->getLevelPosition();
+            seen.cargo = building->getCargo();
+            if (auto* unit = dynamic_cast<cUpgradableUnit*>(object)) {
+                seen.level = unit->getLevel();
+                seen.delivered = unit->getDeliveredCargo();
+            }
+            buildings.push_back(seen);
+        }
+        return buildings;
+    }
+
+    static int32_t countOf(const std::vector<StandingBuilding>& buildings, eLevelObjectType type)
+    {
+        int32_t count = 0;
+        for (const StandingBuilding& building : buildings)
+            count += building.type == type ? 1 : 0;
+        return count;
+    }
+
+    // The pause menu over the level: the level stands still.
+    void pause()
+    {
+        key(keys::keyEscape);
+        ASSERT_TRUE(waitUntil([] { return stands(getGameMenu()); }, 200, "the pause menu"));
+    }
+
+    // From the pause menu to the map, and the level opened again from its node.
+    void leaveForTheMapAndComeBack(int32_t levelIndex)
+    {
+        clickScreen(getGameMenu()->getMapButton()->getPosition());
+        ASSERT_TRUE(waitUntil([] { return stands(getGameMenuQuestion()); }, 200, "the question before leaving"));
+        key(keys::keySpace);
+        const auto mapOffersTheLevel = [levelIndex] {
+            const cStrategicMap* map = getStrategicMap();
+            return stands(map) && map->getLevelNode(levelIndex) && stands(map->getLevelNode(levelIndex));
+        };
+        ASSERT_TRUE(waitUntil(mapOffersTheLevel, 3000, "the campaign map with the level's node"));
+        clickScreen(getStrategicMap()->getLevelNode(levelIndex)->getPosition());
+        ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself again"));
+    }
+};
 
 TEST_F(ContinuedLevel, ARoadDraggedOnALevelOpenedAgainFromTheMapIsBuilt)
 {
@@ -48,6 +149,72 @@ TEST_F(ContinuedLevel, ARoadDraggedOnALevelOpenedAgainFromTheMapIsBuilt)
     dragRoad({2, exit->getPoint()});
     EXPECT_TRUE(waitForRoadTo(exit->getPoint()));
     EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
+}
+
+// The idol's plain (level 5): the raiders' catapult of the level, and the
+// player's catapult and idol built on it, stand again on the continued
+// level where they stood, at their levels, with their goods; and the way
+// points under the player's two know them again.
+TEST_F(ContinuedLevel, TheIdolAndBothCatapultsStandAgainOnAContinuedLevel)
+{
+    constexpr int32_t kLevel = 5;
+    constexpr int32_t kCrossing = 3;
+    constexpr int32_t kCatapultPlace = 4;
+    startOnLevel(kLevel, false, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
+    waitForMen();
+    auto* shop = find<cShop>();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(find<cEnemyCatapult>(), nullptr);
+    dragRoad({kCrossing, kCatapultPlace});
+    ASSERT_TRUE(orderTrade(shop, "catapultPlan"));
+    ASSERT_TRUE(orderTrade(shop, "idolPlan"));
+    ASSERT_TRUE(waitForPlan(31));
+    ASSERT_TRUE(waitForPlan(26));
+    ASSERT_TRUE(waitUntil([] { return level().getPoint(kCatapultPlace).playerConnected; }, 3000,
+                          "the road to the catapult's place"));
+    placeFromPanel(false, kCatapultPlace);
+    placeFromPanel(true, kCrossing);
+    const auto builtAndQuiet = [] {
+        auto* idol = dynamic_cast<cIdol*>(placedOn(kCrossing, true));
+        auto* catapult = dynamic_cast<cPlayerCatapult*>(placedOn(kCatapultPlace, false));
+        if (!idol || !catapult || idol->getLevel() < 1 || catapult->getLevel() < 1)
+            return false;
+        // Nothing under way: what the goods are now is what is saved.
+        for (cLevelObject* object : level().getBuildings()) {
+            if (auto* unit = dynamic_cast<cUpgradableUnit*>(object); unit && !unit->isIdle())
+                return false;
+            if (auto* storage = dynamic_cast<cCargoStorage*>(object); storage && storage->getLocked() != sResources{})
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitUntil(builtAndQuiet, 4000, "the idol and the catapult built, and the men idle"));
+    play(5);
+
+    pause();
+    const std::vector<StandingBuilding> before = standing();
+    const std::size_t men = level().getLevelMen(true).size();
+    ASSERT_EQ(countOf(before, eLevelObjectType::Idol), 1);
+    ASSERT_EQ(countOf(before, eLevelObjectType::PlayerCatapult), 1);
+    ASSERT_EQ(countOf(before, eLevelObjectType::EnemyCatapult), 1);
+
+    leaveForTheMapAndComeBack(kLevel);
+    EXPECT_EQ(standing(), before);
+    EXPECT_EQ(level().getLevelMen(true).size(), men);
+    auto* idol = dynamic_cast<cIdol*>(placedOn(kCrossing, true));
+    auto* catapult = dynamic_cast<cPlayerCatapult*>(placedOn(kCatapultPlace, false));
+    ASSERT_NE(idol, nullptr);
+    ASSERT_NE(catapult, nullptr);
+    EXPECT_GE(idol->getLevel(), 1);
+    EXPECT_GE(catapult->getLevel(), 1);
+    EXPECT_EQ(level().getPoint(kCrossing).getObject(), idol);
+    EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
+
+    // Saved and continued a second time, it is still the same level.
+    pause();
+    leaveForTheMapAndComeBack(kLevel);
+    EXPECT_EQ(standing(), before);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "game/level/shellSeam.h"
 #include "game/level/tacticMap.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/recordingMan.h"
 #include "tests/support/testGame.h"
 
 #include <gtest/gtest.h>
@@ -106,12 +107,13 @@ private:
     sResources m_cost;
 };
 
-// The exit bridge: its value is its flag.
+// The exit bridge: its value is its flag; the further right its point, the
+// lower its number.
 class SavedBridge : public SavedBuilding<Bridge>, public iExitBridge {
 public:
     using SavedBuilding::SavedBuilding;
     int32_t getFlag(bool) const override { return m_value; }
-    int32_t getBridgeNumber() const override { return 0; }
+    int32_t getBridgeNumber() const override { return 10 - m_point; }
     void finishUpgradeNow() override {}
     void showBridge(bool) override {}
 };
@@ -141,6 +143,15 @@ cLevelObject* makeAs(Engine::cView* parent)
 
 using rwtest::TestGame;
 
+// The scenery maker: it counts the times the clouds were sent away.
+class CountingScenery final : public iScenery {
+public:
+    void createClouds(Engine::cView*, const Vector2&) override {}
+    void createBird(Engine::cView*) override {}
+    void removeClouds() override { ++cloudsRemoved; }
+    int32_t cloudsRemoved = 0;
+};
+
 class TestNotices final : public Engine::iPlayerNotices {
 public:
     void showNotice(const Engine::sPlayerNotice& notice) override { shown.push_back(notice); }
@@ -153,14 +164,19 @@ class LevelStateTest : public TacticMapTest {
 protected:
     // Three points, a road and a priced fence plan; a start point, a
     // warehouse and the exit bridge.
-    static std::string fullLevel()
+    static std::string fullLevelLines()
     {
-        return levelFile(
-            std::string(kPoints)
-                + R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="5" Money="2" Wood="4"/></Arcs>)"
-                  R"(<Buildings><Building Type="8" Point="0" Value="-1"/><Building Type="9" Point="1" Value="7"/>)"
-                  R"(<Building Type="14" Point="2" Value="0"/></Buildings>)",
-            "1600,600");
+        return std::string(kPoints)
+            + R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="5" Money="2" Wood="4"/></Arcs>)"
+              R"(<Buildings><Building Type="8" Point="0" Value="-1"/><Building Type="9" Point="1" Value="7"/>)"
+              R"(<Building Type="14" Point="2" Value="0"/></Buildings>)";
+    }
+    static std::string fullLevel() { return levelFile(fullLevelLines(), "1600,600"); }
+    // Level 0 as above; level 1 the same ground on a map of another size.
+    static std::string twoLevels()
+    {
+        return "<Levels><Level Size=\"1600,600\">" + fullLevelLines() + "</Level><Level Size=\"1000,600\">"
+            + fullLevelLines() + "</Level></Levels>";
     }
 
     void SetUp() override
@@ -172,7 +188,7 @@ protected:
         setLevelObjectMaker(Bridge, makeAs<SavedBridge>);
         setLevelObjectMaker(FriendMan, makeAs<SavedMan>);
         // The data folder is indexed when the engine starts.
-        writeFile(dataDir() / "LevelMap.lvl", fullLevel());
+        writeFile(dataDir() / "LevelMap.lvl", twoLevels());
         startScreen();
     }
 
@@ -405,6 +421,84 @@ TEST_F(LevelStateTest, RoadsUnderConstructionAreSavedAsRoadBeds)
     EXPECT_EQ(game.getLevelRecord(0)->bytes, save());
 }
 
+TEST_F(LevelStateTest, TheBridgeFlagsAreSavedInTheOrderOfTheBridgesNumbers)
+{
+    // Made left to right, numbered right to left.
+    buildLevel(levelFile(std::string(kPoints)
+                         + R"(<Buildings><Building Type="8" Point="0" Value="-1"/>)"
+                           R"(<Building Type="14" Point="1" Value="2"/><Building Type="14" Point="2" Value="3"/>)"
+                           R"(</Buildings>)"));
+    const tBytes bytes = save();
+    EXPECT_EQ(intAt(bytes, 2), 2);
+    EXPECT_EQ(intAt(bytes, 6), 3);   // the bridge on point 2, number 8
+    EXPECT_EQ(intAt(bytes, 10), 2);  // the bridge on point 1, number 9
+}
+
+// A record written on another level and put in this level's place: the
+// level it would make is not the one the file gives, and it is refused
+// before anything of it is built.
+TEST_F(LevelStateTest, ARecordOfAnotherLevelIsRefused)
+{
+    const tBytes record = realRecord();
+    const std::string lines = fullLevelLines();
+    const auto changed = [&](const std::string& from, const std::string& to) {
+        std::string text = lines;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a map of another size", levelFile(lines, "1000,600"), "its map is 1600x600, the level's 1000x600"},
+        {"a point more", levelFile(changed("</Points>", R"(<Point Pos="300,50"/></Points>)"), "1600,600"),
+         "it has 3 points, the level 4"},
+        {"a point elsewhere", levelFile(changed(R"(Pos="0,50")", R"(Pos="0,60")"), "1600,600"),
+         "its point 0 is not the level's"},
+        {"a point taking no idol", levelFile(changed(R"(Opt="2")", R"(Opt="0")"), "1600,600"),
+         "its point 1 is not the level's"},
+        {"an arc between other points", levelFile(changed(R"(p1="0" p2="1")", R"(p1="0" p2="2")"), "1600,600"),
+         "its arcs do not join the level's points"},
+        {"a second exit bridge",
+         levelFile(changed("</Buildings>", R"(<Building Type="14" Point="1" Value="0"/></Buildings>)"), "1600,600"),
+         "1 start points and 1 exit bridges, the level 1 and 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        parse(c.file);
+        const std::string error = restore(record);
+        EXPECT_NE(error.find("it is the state of another level: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(map().getPointCount(), 0);
+        clear();
+        EXPECT_EQ(objectsLeft(), 0u);
+    }
+    // Its own level takes it.
+    parse(fullLevel());
+    EXPECT_EQ(restore(record), "");
+}
+
+// What belongs to the moment goes before the level is saved: the raiders
+// in the field (an idol no longer counts those praying at it), the clouds
+// passing over.
+TEST_F(LevelStateTest, SavingSendsTheRaidersAndTheCloudsAway)
+{
+    buildLevel(fullLevel());
+    TestGame game;
+    CountingScenery scenery;
+    Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
+    rwtest::tJournal journal;
+    rwtest::RecordingMan raider(journal, "raider", 1000, false, &map());
+    map().addEnemy(&raider);
+    map().saveLevelState();
+    EXPECT_TRUE(map().getEnemies().empty());
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "raider.removeFromLevel"), 1);
+    EXPECT_EQ(scenery.cloudsRemoved, 1);
+}
+
 class ContinueLevelTest : public LevelStateTest {
 protected:
     void SetUp() override
@@ -452,6 +546,30 @@ TEST_F(ContinueLevelTest, ARefusedRecordTellsThePlayerAndTheLevelStartsFromTheFi
     EXPECT_TRUE(map().isShowEffectRunning());
     // The record is kept: the next save replaces it.
     EXPECT_EQ(game.getLevelRecord(0)->bytes.size(), 3u);
+}
+
+// The state of level 0 copied into level 1's place: level 1 is played with
+// its own map, from its file, and the player is told why.
+TEST_F(ContinueLevelTest, AStateOfAnotherLevelIsRefusedAndTheLevelStartsFromItsFile)
+{
+    TestGame game;
+    TestNotices notices;
+    map().initialize(true);
+    map().setLevelCompleted(true);
+    map().saveLevelState();
+    clear();
+    game.createLevelRecord(1)->bytes = game.getLevelRecord(0)->bytes;
+
+    Engine::cProfileManager::setInt(profileKey::currentLevel, 1);
+    map().initialize(false);
+    ASSERT_EQ(notices.shown.size(), 1u);
+    EXPECT_EQ(notices.shown[0].headline, "The saved state of level 1 cannot be continued.");
+    EXPECT_NE(notices.shown[0].detail.find("it is the state of another level: its map is 1600x600, the level's 1000x600"),
+              std::string::npos)
+        << notices.shown[0].detail;
+    EXPECT_EQ(map().getSize(), (Vector2{1000, 600}));
+    EXPECT_FALSE(map().isLevelCompleted());
+    EXPECT_EQ(registered<SavedStartPoint>().size(), 1u);
 }
 
 } // namespace
