@@ -128,7 +128,7 @@ public:
 
     // The speed on the leg between two points; sets the on-road flag and
     // the animation factor.
-    float getSpeed(int32_t from, int32_t to);
+    virtual float getSpeed(int32_t from, int32_t to);
     void stepAcceleration();
     void arrange();
     void placeAtPoint();
