@@ -1,9 +1,13 @@
 #include "engine/core/vectorMath.h"
 
+#include "engine/core/errors.h"
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <string>
 
 namespace Engine {
 
@@ -130,14 +134,28 @@ float getVectorAngle(const Vector2& v)
     return v.y < 0 ? -a : a;
 }
 
+// One turn taken off or added covers every angle a turn of a frame makes.
+// Anything farther is brought back through its sine and cosine, in double,
+// whose reduction of the argument is exact however large it is: in float a
+// turn added to an angle of 1e8 changes nothing, so a loop of such steps
+// never ends, and a remainder by 2 pi rounded to a double drifts by whole
+// radians at 1e20. An angle that is no number has no direction at all: it
+// is refused rather than passed on to whatever turns by it.
 float getAngleDelta(float a, float b)
 {
     float d = b - a;
-    while (d > pi)
+    if (!std::isfinite(d))
+        throwError("Engine::getAngleDelta(): the angle from " + std::to_string(a) + " to " + std::to_string(b)
+                   + " is not a finite number");
+    if (d > pi)
         d -= 2 * pi;
-    while (d < -pi)
+    else if (d < -pi)
         d += 2 * pi;
-    return d;
+    if (d > pi || d < -pi) {
+        const double far = static_cast<double>(b) - static_cast<double>(a);
+        d = static_cast<float>(std::atan2(std::sin(far), std::cos(far)));
+    }
+    return std::clamp(d, -pi, pi);
 }
 
 void normalizeAngle(float& angle)

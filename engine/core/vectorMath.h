@@ -42,9 +42,11 @@ struct Matrix4 {
 float clampedAcos(float x);
 // The direction of v from -pi to pi, negative when v.y < 0; 0 for a zero v.
 float getVectorAngle(const Vector2& v);
-// b - a brought into -pi..pi: the shorter way from a to b.
+// b - a brought into -pi..pi: the shorter way from a to b, in the same few
+// steps however far apart the two are. Throws (throwError) when b - a is
+// infinite or no number.
 float getAngleDelta(float a, float b);
-// The angle brought into -pi..pi.
+// The angle brought into -pi..pi; throws as getAngleDelta does.
 void normalizeAngle(float& angle);
 // The screen direction of the ground direction (x, y) seen under the map's
 // pitch.

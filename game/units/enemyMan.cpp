@@ -304,6 +304,16 @@ std::string cEnemyMan::getCargoName() const
 
 // ---- looks -------------------------------------------------------------------
 
+float cEnemyMan::getSpeed(int32_t from, int32_t to)
+{
+    float speed = cMan::getSpeed(from, to);
+    if (isCarryingIdol()) {
+        speed *= getCargoFactor();
+        setAnimationFactor(getAnimationFactor() * getCargoFactor());
+    }
+    return speed;
+}
+
 void cEnemyMan::updateAnimation()
 {
     if (m_goalType == static_cast<int32_t>(eEnemyGoalType::StealResources)) {

@@ -61,6 +61,9 @@ public:
     // his point: the idol makes its point his while he is still away.
     bool walkFromWhereHeStands(int32_t point, bool flag);
     void hideBuildRoadEffect() override;
+    // The man's speed; the idol is a load of its own: carrying it slows him
+    // once more by "speed_with_cargo", the walk's animation too.
+    float getSpeed(int32_t from, int32_t to) override;
     void updateAnimation() override;
     // "bag" while he carries anything, else "no_cargo".
     std::string getCargoName() const override;

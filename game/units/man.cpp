@@ -111,6 +111,9 @@ cMan::cMan(Engine::cView* parent) : cFieldObject<cLevelObject>(parent)
     m_buildRoadEffect->hide();
     m_shadow = new Engine::cPicture(this);
     m_shadow->hide();
+    // The level object's press and release already ask the tutorial
+    // whether he may be clicked now.
+    setOnClick(&cMan::manClicked);
 }
 
 cMan::~cMan()
@@ -687,6 +690,12 @@ int32_t cMan::unloadUpgradeResourcesTo(int32_t kind, cUpgradableUnit& unit)
 }
 
 // ---- click and removal ---------------------------------------------------
+
+void cMan::manClicked(Engine::cButtonPrototype* button)
+{
+    if (auto* man = dynamic_cast<cMan*>(button))
+        man->onClick();
+}
 
 void cMan::onClick()
 {

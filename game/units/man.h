@@ -128,7 +128,7 @@ public:
 
     // The speed on the leg between two points; sets the on-road flag and
     // the animation factor.
-    float getSpeed(int32_t from, int32_t to);
+    virtual float getSpeed(int32_t from, int32_t to);
     void stepAcceleration();
     void arrange();
     void placeAtPoint();
@@ -151,7 +151,7 @@ public:
     void playBuildRoadState(const Vector2& direction);
     cSimpleEffect* getBuildRoadEffect() const { return m_buildRoadEffect; }
     // A click on him: a walking man (not carrying the idol) is pushed away
-    // from the cursor.
+    // from the cursor. It is his button's click.
     void onClick();
     // The current task when it is a walk (an enemy's too), else null.
     cManWalkTask* getManWalkTask() const;
@@ -219,6 +219,7 @@ private:
         cMan& m_man;
     };
 
+    static void manClicked(Engine::cButtonPrototype* button);
     // Holds the goal without retiring the one held before (a swap).
     void holdGoal(iGoal* goal);
     // He leaves the level: his goal is told, and one it took back to the

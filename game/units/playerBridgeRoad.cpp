@@ -2,6 +2,7 @@
 
 #include "engine/core/xml.h"
 #include "engine/ui/picture.h"
+#include "game/common/gameStrings.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/interfaceSeam.h"
@@ -27,6 +28,13 @@ constexpr int32_t kUpgradeWorkType = 14;
 bool pointConnected(const cTacticMap& map, int32_t point)
 {
     return point >= 0 && point < map.getPointCount() && map.getPoints()[static_cast<std::size_t>(point)].playerConnected;
+}
+
+// The game's text of the key; empty without the strings.
+std::wstring gameString(const char* key)
+{
+    const cGameStrings* strings = getGameStrings();
+    return strings ? std::wstring(strings->getString(key)) : std::wstring();
 }
 
 template <class tInterface>
@@ -337,7 +345,7 @@ void cPlayerBridgeRoad::getCargoInfo(sTipInfo& info)
         return;
     }
     if (getLevel() == 0) {
-        info.m_text = L"build";
+        info.m_text = gameString("build");
         info.m_amounts = m_plan ? m_plan->getPrice() : m_price;
         info.m_extraAmount = 0;
         info.m_compareWithLevel = true;
@@ -355,7 +363,7 @@ void cPlayerBridgeRoad::getPriceInfo(sTipInfo& info)
         info.m_amounts = price;
         info.m_extraAmount = 0;
         info.m_compareWithLevel = true;
-        info.m_text = L"road";
+        info.m_text = gameString("road");
         return;
     }
     info.m_amounts = sResources{};

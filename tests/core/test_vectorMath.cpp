@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,6 +92,40 @@ TEST(VectorMath, Angles)
     EXPECT_NEAR(Engine::getPitchedAngle(1, 1, 0), pi / 4, 1e-6f);
     EXPECT_NEAR(Engine::getPitchedAngle(1, 1, pi / 2), std::atan2(2.0f, 1.0f), 1e-6f);
     EXPECT_NEAR(Engine::getPitchedAngle(-1, 0, 0.3f), pi, 1e-6f);
+}
+
+// However far apart two angles are (a man pushed off the map by a speed of
+// 1e12 turns by hundreds of millions of radians), the delta comes back at
+// once, inside -pi..pi and pointing the same way; an angle that is no
+// number is refused with an error instead of being turned by.
+TEST(VectorMath, FarAnglesComeBackIntoRangeAndNonFiniteOnesAreRefused)
+{
+    struct Far {
+        float a, b;
+    };
+    for (const Far& c : std::vector<Far>{{0, -2.8e8f}, {0, 2.8e8f}, {1e12f, -3.0f}, {-1e30f, 1e30f},
+                                         {0, 3.4e38f}, {-3.4e38f, 0}, {0, 9.5f}, {0, -9.5f}}) {
+        SCOPED_TRACE(testing::Message() << c.a << " to " << c.b);
+        const float d = Engine::getAngleDelta(c.a, c.b);
+        EXPECT_GE(d, -pi);
+        EXPECT_LE(d, pi);
+        const double exact = static_cast<double>(c.b) - static_cast<double>(c.a);
+        EXPECT_NEAR(std::cos(d), std::cos(exact), 1e-5);
+        EXPECT_NEAR(std::sin(d), std::sin(exact), 1e-5);
+        float normalized = c.b;
+        Engine::normalizeAngle(normalized);
+        EXPECT_NEAR(std::cos(normalized), std::cos(static_cast<double>(c.b)), 1e-5);
+        EXPECT_NEAR(std::sin(normalized), std::sin(static_cast<double>(c.b)), 1e-5);
+    }
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Far& c : std::vector<Far>{{0, inf}, {0, -inf}, {inf, 0}, {0, nan}, {nan, 1}, {-3.4e38f, 3.4e38f}}) {
+        SCOPED_TRACE(testing::Message() << c.a << " to " << c.b);
+        EXPECT_THROW(Engine::getAngleDelta(c.a, c.b), std::string);
+    }
+    float angle = inf;
+    EXPECT_THROW(Engine::normalizeAngle(angle), std::string);
 }
 
 // Row vectors: a point times the product applies the left matrix first.

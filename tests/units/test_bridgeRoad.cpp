@@ -6,6 +6,9 @@
 // and workers who build a bridge so that the player's land reaches across
 // the water.
 #include "engine/core/xml.h"
+#include "game/common/gameStrings.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/levelObjectFactory.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/transactionManager.h"
@@ -14,6 +17,7 @@
 #include "game/units/playerBridgeRoad.h"
 #include "game/units/unitKinds.h"
 #include "game/widgets/flyingNumber.h"
+#include "game/widgets/tipInfo.h"
 #include "tests/support/quietControlPanel.h"
 #include "tests/support/testStorage.h"
 #include "tests/support/thrownText.h"
@@ -375,6 +379,47 @@ TEST_F(BridgeRoadTest, AnOrderTheLevelCannotPayChangesNothingAndShowsTheLack)
     ASSERT_EQ(panel.lacks.size(), 1u);
     EXPECT_EQ(panel.lacks[0], goods(0, 0, 2, 0, 0));
     EXPECT_EQ(panel.menAsked[0], 2);
+}
+
+// A way point that holds a road plan of a fixed price.
+class PlanningWayPoint : public rwtest::CircleWayPoint, public iRoadPlanner {
+public:
+    explicit PlanningWayPoint(Engine::cView* parent) : CircleWayPoint(parent) {}
+    bool startRoadPlan(int32_t) override { return true; }
+    void hideRoadCursor() override {}
+    bool getRoadPlanPrice(sResources& price) const override
+    {
+        price = goods(20, 0, 0, 0, 0);
+        return true;
+    }
+};
+
+// The tips speak the game's words: a broken bridge offers to "Build" at
+// its price, a built one that the player's land does not reach shows the
+// price of the "Road" to it.
+TEST_F(BridgeRoadTest, TheTipsShowTheGamesWordsNotTheirKeys)
+{
+    writeFile(dataDir() / "GameStrings.xml",
+              R"(<GameStrings><Strings><String id="build" value="Build"/><String id="road" value="Road"/>)"
+              R"(</Strings></GameStrings>)");
+    writeFile(dataDir() / "YesNoStrings.xml", "<YesNoStrings><Strings/></YesNoStrings>");
+    setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
+        return new Engine::cStorage<PlanningWayPoint, 0>(parent);
+    });
+    buildRow(4, {{0, 1, 1}, {1, 2, kBroken}, {2, 3, kBuilt}}, true, goods(100, 0, 10, 0, 0));
+    cGameStrings strings;
+    cPlayerBridgeRoad* broken = bridge(1, 2);
+    broken->updateView(false);
+    sTipInfo cargo;
+    broken->getCargoInfo(cargo);
+    EXPECT_EQ(cargo.m_text, L"Build");
+
+    cPlayerBridgeRoad* built = bridge(2, 3);
+    ASSERT_FALSE(built->isPlayerConnected());
+    sTipInfo price;
+    built->getPriceInfo(price);
+    EXPECT_EQ(price.m_text, L"Road");
+    EXPECT_EQ(price.m_amounts, goods(20, 0, 0, 0, 0));
 }
 
 TEST_F(BridgeRoadTest, AHitBridgeBreaksAndAnEnemyBridgeIsBuiltByItsWorker)

@@ -160,6 +160,36 @@ TEST_F(DeliveryTest, ARefusedGoalWaitsAndLeavesEveryStockAsItWas)
     EXPECT_EQ(locked(kWood), 0);
 }
 
+// Two deliveries of one order lock their goods in the same storage; the
+// locks are one count there. A cancelled delivery gives its own item back
+// once, however often it is cancelled, and the other's item stays locked
+// for it.
+TEST_F(DeliveryTest, ACancelledDeliveryGivesBackOnceWhileAnotherHoldsTheSameGoodsLocked)
+{
+    buildLevel(goods(0, 0, 2, 0, 0));
+    order(kWood, 2);
+    ASSERT_EQ(stock(kWood), 3);
+    ASSERT_EQ(locked(kWood), 2);
+    const auto& queued = map().getTransactionManager()->getGoals();
+    ASSERT_EQ(queued.size(), 2u);
+    iGoal* first = queued.front();
+    iGoal* second = queued.back();
+    map().getTransactionManager()->removeGoal(first);
+    first->cancel();
+    first->cancel();
+    delete first;
+    EXPECT_EQ(stock(kWood), 4);
+    EXPECT_EQ(locked(kWood), 1) << "the other delivery's item";
+
+    // The other one still fetches and brings its item.
+    cFriendMan& m = man(0);
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == second; }));
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == nullptr; }));
+    EXPECT_EQ(of(unit->getDeliveredCargo(), kWood), 1);
+    EXPECT_EQ(stock(kWood), 4);
+    EXPECT_EQ(locked(kWood), 0);
+}
+
 TEST_F(DeliveryTest, AManNeverLeavesWithCargoNobodyLockedForHim)
 {
     buildLevel(goods(0, 0, 1, 0, 0));

@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -335,6 +338,145 @@ TEST_F(EnemyManTest, AnEnemyAsksForTheArrowOfHisGoalAndTheArrowFollowsHim)
         if (row.step >= 0)
             expected.push_back({row.step, eTutorialTipKind::Arrow, &e, true, Vector2{0.0f, 0.0f}, true});
         EXPECT_EQ(tutorial.requests, expected) << row.goalType;
+    }
+}
+
+// ---- Walking -----------------------------------------------------------------
+
+class EnemyWalkTest : public EnemyTest {
+protected:
+    // The home on 0 and an enemy there, with the player's roads joining
+    // 0, 1 and 2, the arc from 2 to 3 of the type given, and point 4 below
+    // 2, its arc to 2 of the type given.
+    cEnemyMan& walker(int32_t arc23 = 1, int32_t arc24 = 0)
+    {
+        level(arc23, arc24);
+        cEnemyMan& e = enemy(0, R"(id="raider" goal_type="1" goal_dst="3")");
+        e.setBunker(bunker);
+        return e;
+    }
+
+    void level(int32_t arc23 = 1, int32_t arc24 = 0)
+    {
+        build({{100, 300}, {200, 300}, {300, 300}, {400, 300}, {300, 450}},
+              {{0, 1, 1}, {1, 2, 1}, {2, 3, arc23}, {2, 4, arc24}});
+        bunker = &home(0);
+    }
+
+    void setArc(int32_t a, int32_t b, int32_t type)
+    {
+        map().getPoint(a).setArcType(b, type);
+        map().getPoint(b).setArcType(a, type);
+    }
+
+    // The point of the leg he walks to now; -1 when he is not walking.
+    static int32_t heading(const cEnemyMan& e)
+    {
+        const cManWalkTask* walk = e.isWalking() ? e.getManWalkTask() : nullptr;
+        return walk ? walk->getTargetPoint() : -1;
+    }
+
+    TestHome* bunker = nullptr;
+};
+
+// An enemy who reaches a way point where the player has built a fence since
+// his way was planned turns home there; one who would cross a bridge that
+// has been broken meanwhile turns home before it. Either way he never
+// walks the next leg towards his target.
+TEST_F(EnemyWalkTest, AnEnemyTurnsHomeAtAPlayersFenceAndBeforeABrokenBridge)
+{
+    struct sCase {
+        const char* name;
+        int32_t to, before, after;
+    };
+    const sCase cases[] = {
+        {"a fence built at the way point he walks to", 4, 5, 3},
+        {"the bridge of his next leg broken", 3, 11, 10},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cEnemyMan& e = c.to == 4 ? walker(1, c.before) : walker(c.before, 0);
+        ASSERT_TRUE(e.createGoal());
+        ASSERT_TRUE(runUntil([&] { return heading(e) == 2; }, 500)) << "on his way to 2";
+        // The map changes under his feet; his way is not searched again.
+        setArc(2, c.to, c.after);
+        ASSERT_TRUE(runUntil([&] { return e.getPointIndex() == 2; }, 500));
+        frame();
+        EXPECT_TRUE(e.isGoingToSrc()) << "on his way home";
+        EXPECT_EQ(heading(e), 1) << "back the way he came";
+        ASSERT_TRUE(runUntil([&] { return !isEnemy(&e); }, 1000));
+        EXPECT_EQ(bunker->journal.back(), "back raider");
+        map().clearLevel();
+        endTick();
+        m_map = nullptr;
+    }
+}
+
+// When the player's fences close every way to his target, the enemy walks
+// through them all the same, and his target's attack mark goes.
+TEST_F(EnemyWalkTest, AnEnemyWhoseOnlyWayCrossesAPlayersFenceStillWalksAndItsMarkGoes)
+{
+    // A fence from 2 down to 4: the way point 2 is fenced, and the only way
+    // to 3 leads through it.
+    cEnemyMan& e = walker(1, 3);
+    ASSERT_TRUE(e.walkTo(3, false));
+    EXPECT_TRUE(e.isWalking());
+    EXPECT_EQ(bunker->journal, (std::vector<std::string>{"unmark"}));
+    EXPECT_EQ(e.getManWalkTask()->getRoute(), (std::vector<int32_t>{0, 1, 2, 3}));
+
+    // With no way even through fences there is no walk.
+    setArc(2, 3, static_cast<int32_t>(eArcType::PlayerBridgePlan));
+    cEnemyMan& stuck = enemy(0);
+    stuck.setBunker(bunker);
+    EXPECT_FALSE(stuck.walkTo(3, false));
+}
+
+// A click on a walking man, the player's or an enemy, pushes him on along
+// his way by his kick distance when it lands behind him; the carrier of the
+// idol is not pushed.
+TEST_F(EnemyWalkTest, AClickOnAWalkingManPushesHimOnAndNotTheIdolsCarrier)
+{
+    struct sCase {
+        const char* name;
+        bool enemy;
+        bool carriesIdol;
+        // In the three ticks of the click: his own steps, and the push.
+        float walked;
+        float pushed;
+    };
+    const sCase cases[] = {
+        {"the player's man", false, false, 6.0f, 40.0f},
+        {"an enemy", true, false, 6.0f, 40.0f},
+        {"the idol's carrier, slowed by it", true, true, 3.0f, 0.0f},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Men big enough to be hit while they walk on under the cursor.
+        std::string friendSettings = kManSettings;
+        friendSettings.replace(friendSettings.find("<FriendMan "), 11, R"(<FriendMan size="60,60" )");
+        writeFile(dataDir() / "GameLogic/FriendMan.xml", friendSettings);
+        std::string enemySettings = kEnemySettings;
+        enemySettings.replace(enemySettings.find("<EnemyMan "), 10, R"(<EnemyMan size="60,60" )");
+        writeFile(dataDir() / "GameLogic/EnemyMan.xml", enemySettings);
+        cMan* walking = nullptr;
+        if (c.enemy) {
+            cEnemyMan& e = walker();
+            e.setCarryingIdol(c.carriesIdol);
+            ASSERT_TRUE(e.walkTo(3, false));
+            walking = &e;
+        } else {
+            level();
+            cFriendMan& worker = man(0);
+            ASSERT_TRUE(worker.walkTo(3, false));
+            walking = &worker;
+        }
+        ASSERT_TRUE(runUntil([&] { return walking->getPosition().x > onScreen({140.0f, 300.0f}).x; }, 500));
+        const Vector2 at = walking->getPosition();
+        clickAt({at.x - 5.0f, at.y});
+        EXPECT_NEAR(walking->getPosition().x - at.x, c.walked + c.pushed, 1.0f);
+        map().clearLevel();
+        endTick();
+        m_map = nullptr;
     }
 }
 

@@ -2,9 +2,12 @@
 // place in the procession that carries the idol home (his wait, then the
 // walk home carrying it), and the carried idol's end with his death.
 #include "game/units/prayAndWaitToReturn.h"
+#include "tests/support/testStorage.h"
 #include "tests/units/enemySupport.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -98,6 +101,50 @@ TEST_F(EnemyCarrierTest, ALeadCarrierKilledWhileHeWaitsHisTurnTakesTheIdolWithHi
     ASSERT_NE(dynamic_cast<cPrayAndWaitToReturn*>(lead.getTask()), nullptr);
     lead.kill();
     EXPECT_EQ(idol->ends, 1);
+}
+
+// The idol is a load of its own: its carrier walks home slowed once more by
+// "speed_with_cargo" (0.5 here, on a road of speed 100), twice when he also
+// carries stolen goods; an enemy going home without it is not slowed by it.
+TEST_F(EnemyCarrierTest, TheIdolSlowsItsCarrierOnceMoreByHisCargoFactor)
+{
+    struct sCase {
+        bool carriesIdol;
+        bool stolenGoods;
+        float speed;
+    };
+    for (const sCase& c : {sCase{true, false, 50.0f}, sCase{true, true, 25.0f}, sCase{false, false, 100.0f},
+                           sCase{false, true, 50.0f}}) {
+        SCOPED_TRACE(std::string(c.carriesIdol ? "with" : "without") + " the idol, "
+                     + (c.stolenGoods ? "with" : "without") + " goods");
+        buildRow();
+        TestHome& bunker = home(3);
+        cEnemyMan& lead = enemy(0);
+        lead.setBunker(&bunker);
+        auto* idol = new CountingIdol(&map());
+        if (c.carriesIdol)
+            lead.setCarriedIdol(idol);
+        if (c.stolenGoods)
+            lead.setCargo(goods(0, 0, 2, 0, 0));
+        if (c.carriesIdol) {
+            lead.startProcession(0.1f, 0);
+        } else {
+            lead.goHome();
+        }
+        ASSERT_TRUE(runUntil([&] { return lead.isWalking(); }, 100));
+        EXPECT_EQ(lead.isCarryingIdol(), c.carriesIdol);
+        EXPECT_FLOAT_EQ(lead.getManWalkTask()->getSpeed(), c.speed);
+
+        // On the road from 0 to 1 he covers the speed's distance in a second.
+        ASSERT_TRUE(runUntil([&] { return lead.getPosition().x > onScreen({140.0f, 100.0f}).x; }, 1000));
+        const float from = lead.getPosition().x;
+        for (int i = 0; i < 10; ++i)
+            frame();
+        EXPECT_NEAR(lead.getPosition().x - from, c.speed * 0.2f, c.speed * 0.02f);
+        map().clearLevel();
+        endTick();
+        m_map = nullptr;
+    }
 }
 
 TEST_F(EnemyCarrierTest, AKilledEnemyWhoDoesNotCarryLeavesTheIdolAlone)

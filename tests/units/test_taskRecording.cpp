@@ -1,16 +1,26 @@
 // The order in which a task holder starts, runs, ends and deletes its
 // tasks, pinned with a recording task: successors handed on from an end,
 // tasks replaced from inside their own frame, and looping sounds that stop
-// with the task however it goes.
+// with the task however it goes; and the kind each of the game's tasks
+// answers the men who ask.
 #include "engine/media/soundChannel.h"
 #include "game/level/taskDealer.h"
+#include "game/units/enemyDestroyRoad.h"
+#include "game/units/enemyWalkTask.h"
+#include "game/units/manBuildRoadTask.h"
+#include "game/units/manUpgradeTask.h"
+#include "game/units/manWalkByEllipseTask.h"
+#include "game/units/manWalkToLoadingBay.h"
+#include "game/units/prayAndWaitToReturn.h"
 #include "game/units/unitKinds.h"
+#include "tests/units/enemySupport.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -169,17 +179,53 @@ TEST(TaskOrder, AHolderGoesWithItsTaskWithoutTheEnd)
     EXPECT_EQ(journal, (tJournal{"a start", "a update", "a frame done", "a deleted"}));
 }
 
-TEST(TaskOrder, EachSpecialKindBelongsToOneTaskClass)
+// What the men and the level ask of a man's task is its kind: the player's
+// walk, the enemy's walk, a road being built and a road being broken each
+// answer their own, and every other task none of them; the men's questions
+// follow from what they are doing.
+class TaskKindsTest : public rwtest::EnemyTest {};
+
+TEST_F(TaskKindsTest, EachTaskAnswersTheKindItsMansQuestionsRead)
 {
-    EXPECT_STREQ(kTaskClasses[1].name, "cManWalkTask");
-    EXPECT_EQ(countTaskClassesOfKind(eTaskKind::Other), 12);
-    for (const sGoalTypeInfo& info : kGoalTypes)
-        EXPECT_EQ(info.delivery, info.type == eGoalType::Delivery || info.type == eGoalType::DeliveryMarket
-                                     || info.type == eGoalType::DeliveryRoad || info.type == eGoalType::DeliveryFence
-                                     || info.type == eGoalType::DeliveryBridge)
-            << info.name;
-    EXPECT_EQ(findGoalType(17), nullptr);
-    EXPECT_EQ(findGoalType(-1), nullptr);
+    buildRow();
+    cFriendMan& worker = man(0);
+    cEnemyMan& raider = enemy(0);
+    struct sCase {
+        const char* name;
+        std::unique_ptr<cTaskDealer::cTask> task;
+        eTaskKind kind;
+    };
+    std::vector<sCase> cases;
+    cases.push_back({"the player's walk", std::make_unique<cManWalkTask>(&worker, 0, false), eTaskKind::ManWalk});
+    cases.push_back({"the enemy's walk", std::make_unique<cEnemyWalkTask>(&raider, 0, false), eTaskKind::EnemyWalk});
+    cases.push_back({"building a road", std::make_unique<cManBuildRoadTask>(&worker, nullptr), eTaskKind::ManBuildRoad});
+    cases.push_back({"breaking a road", std::make_unique<cEnemyDestroyRoad>(&raider, 1, 2), eTaskKind::EnemyDestroyRoad});
+    cases.push_back({"walking round his point", std::make_unique<cManWalkByEllipseTask>(&worker, 1.0f, false),
+                     eTaskKind::Other});
+    cases.push_back({"walking to a loading bay", std::make_unique<cManWalkToLoadingBay>(&worker, 1.0f),
+                     eTaskKind::Other});
+    cases.push_back({"working on an upgrade", std::make_unique<cManUpgradeTask>(&worker, nullptr), eTaskKind::Other});
+    cases.push_back({"waiting to carry the idol home", std::make_unique<cPrayAndWaitToReturn>(&raider, 1.0f, 0),
+                     eTaskKind::Other});
+    for (const sCase& c : cases)
+        EXPECT_EQ(c.task->getKind(), c.kind) << c.name;
+    cases.clear();
+
+    ASSERT_TRUE(worker.walkTo(3, false));
+    ASSERT_TRUE(raider.walkTo(3, false));
+    frame();
+    EXPECT_TRUE(worker.isWalking());
+    EXPECT_FALSE(worker.isBuildingRoad());
+    EXPECT_NE(worker.getManWalkTask(), nullptr);
+    EXPECT_TRUE(raider.isWalking());
+    EXPECT_FALSE(raider.isDestroyingRoad());
+    EXPECT_NE(raider.getManWalkTask(), nullptr);
+
+    // Round his point he is not walking a leg: nothing to push, and no
+    // walk to swap with a man he meets.
+    worker.setTask(std::make_unique<cManWalkByEllipseTask>(&worker, 2.0f, false));
+    EXPECT_FALSE(worker.isWalking());
+    EXPECT_EQ(worker.getManWalkTask(), nullptr);
 }
 
 } // namespace

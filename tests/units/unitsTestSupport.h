@@ -37,6 +37,10 @@ public:
     int32_t getFenceArcCount() const override { return gates ? 2 : 0; }
     float getDistanceToGates() const override { return 21.0f; }
     bool hasGates() const override { return gates; }
+    bool hasFenceArc(bool player, bool enemy) const override
+    {
+        return getTacticMap()->getPoint(getPointIndex()).hasBuiltFenceArc(player, enemy);
+    }
     void openGates() override { journal.push_back("open " + std::to_string(*frame)); }
     void closeGates() override { journal.push_back("close " + std::to_string(*frame)); }
 
