@@ -8,12 +8,14 @@
 #include "engine/core/fileSystem.h"
 #include "engine/core/format.h"
 #include "engine/core/paths.h"
+#include "engine/core/playerNotice.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/savedDocument.h"
 #include "engine/core/textUtils.h"
 #include "engine/core/xmlNode.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 namespace Engine {
@@ -195,8 +197,31 @@ void cProfileManager::readProfileIndex()
     }
     m_nowPlaying = true;
     m_dirty = true;
+    tellFoldersInTheWay();
     // The game can go on: the index is written again at every save.
     keepProfileIndex();
+}
+
+void cProfileManager::tellFoldersInTheWay() const
+{
+    const auto found = m_profiles.find(m_currentUser);
+    if (found == m_profiles.end())
+        return;
+    const std::string id = idText(found->second);
+    // Under the headline a failed save of the file gives, so that the
+    // player is told once, now, and not again at every save.
+    const std::pair<std::string, const char*> files[] = {{indexPath(), kListNotKept},
+                                                         {propertiesPath(), kProgressNotSaved},
+                                                         {getProfilesFolder() + id + ".save", kProgressNotSaved}};
+    for (const auto& [path, headline] : files) {
+        const std::string disk = savedDiskPath(path);
+        std::error_code error;
+        if (!std::filesystem::is_directory(disk, error))
+            continue;
+        tellPlayer({headline, disk,
+                    "\"" + disk + "\" is a folder, where a file of the player should be: the player's progress is "
+                    "not saved there until the folder is moved away."});
+    }
 }
 
 void cProfileManager::parseProfileIndex(const iXmlNode& root)

@@ -18,7 +18,8 @@
 // it went, and the game goes on: with a broken index every player's files
 // stay where they are, and new players get ids above them. An index or
 // property file that cannot be written (a full disk, a folder in the way)
-// is told to the player once, until a write of it succeeds again.
+// is told to the player once, until a write of it succeeds again; a folder
+// in the place of one of the player's files is told as the player starts.
 #pragma once
 
 #include "engine/core/profileProperties.h"
@@ -83,6 +84,11 @@ public:
     // or after a deletion).
     void saveProperties();
 
+    // The player's files stay as they were last written: the destructor
+    // writes nothing (the program's end after an error, whose values may be
+    // half-changed; the game writes them at every point it saves).
+    void leaveFilesAsTheyAre() { m_noSaveOnExit = true; }
+
     // The type name of a kind ("Float" ... "WString").
     template <eProperty K>
     static const char* typeName();
@@ -135,6 +141,10 @@ private:
     void readProperties();
     // Raises m_nextId above the ids of the files in the profiles folder.
     void skipIdsOfFiles();
+    // A folder where the index, the player's property file or save file
+    // should be keeps the progress from being saved: the player is told as
+    // the player starts, not only when a save fails.
+    void tellFoldersInTheWay() const;
 
     bool m_nowPlaying = false;
     std::wstring m_indexUser;

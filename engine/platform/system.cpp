@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace Engine::platform {
 
@@ -25,7 +27,76 @@ bool hasDisplay()
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+// The UTF-8 sequences of a line, one character each.
+std::vector<std::string> characters(const std::string& line)
+{
+    std::vector<std::string> out;
+    for (unsigned char c : line) {
+        if ((c & 0xC0) == 0x80 && !out.empty())
+            out.back() += char(c);
+        else
+            out.emplace_back(1, char(c));
+    }
+    return out;
+}
+
+void wrapLine(const std::string& line, std::size_t columns, std::string& out)
+{
+    const std::vector<std::string> chars = characters(line);
+    std::size_t start = 0;
+    while (chars.size() - start > columns) {
+        // The last space within the line's reach, then the last path
+        // separator, then the reach itself.
+        std::size_t cut = std::string::npos;
+        for (std::size_t i = start + columns; i > start; --i)
+            if (chars[i] == " ") {
+                cut = i;
+                break;
+            }
+        std::size_t next = cut == std::string::npos ? 0 : cut + 1;
+        if (cut == std::string::npos) {
+            for (std::size_t i = start + columns - 1; i > start; --i)
+                if (chars[i] == "/" || chars[i] == "\\") {
+                    cut = i + 1;
+                    break;
+                }
+            if (cut == std::string::npos)
+                cut = start + columns;
+            next = cut;
+        }
+        // Spaces before the break go with it.
+        std::size_t end = cut;
+        while (end > start && chars[end - 1] == " ")
+            --end;
+        for (std::size_t i = start; i < end; ++i)
+            out += chars[i];
+        out += '\n';
+        while (next < chars.size() && chars[next] == " ")
+            ++next;
+        start = next;
+    }
+    for (std::size_t i = start; i < chars.size(); ++i)
+        out += chars[i];
+}
+
 } // namespace
+
+std::string wrapMessageText(const std::string& text, std::size_t columns)
+{
+    if (columns == 0)
+        return text;
+    std::string out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        wrapLine(text.substr(start, end == std::string::npos ? std::string::npos : end - start), columns, out);
+        if (end == std::string::npos)
+            break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
 
 std::string lastErrorText()
 {
@@ -56,7 +127,8 @@ void showMessageBox(const std::string& caption, const std::string& text)
         g_sink(caption, text);
         return;
     }
-    if (hasDisplay() && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption.c_str(), text.c_str(), nullptr) == 0)
+    if (hasDisplay() && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption.c_str(),
+                                                 wrapMessageText(text, kMessageBoxColumns).c_str(), nullptr) == 0)
         return;
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);

@@ -9,6 +9,7 @@
 #include "engine/core/serviceHooks.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Engine {
 class cView;
@@ -26,6 +27,12 @@ public:
     // A new empty record replacing the level's.
     virtual sLevelRecord* createLevelRecord(int32_t level) = 0;
     virtual void setFinished() = 0;
+    // The level screen refused the level's saved state (damaged, or not
+    // this level's) and starts the level anew, which replaces the record:
+    // the game keeps its save file, as it holds the refused state, aside
+    // first. Returns where it went on disk; empty when nothing was kept (a
+    // game without a save file).
+    virtual std::string keepRefusedLevelRecord(int32_t /*level*/) { return {}; }
     // The player leaves the game for the main menu, once the level is
     // saved and cleared: the game goes, with the campaign map and the level
     // screen, at the end of the tick, and the main menu comes.

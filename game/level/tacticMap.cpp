@@ -180,9 +180,14 @@ void cTacticMap::initialize(bool restart)
             restored = true;
         } catch (const std::string& error) {
             // A damaged save must not cost the player the level: it starts
-            // again from the level file, and the player is told why.
-            Engine::tellPlayer({"The saved state of level " + std::to_string(level) + " cannot be continued.", "",
-                                error + ". The level starts again from the beginning."});
+            // again from the level file, and the player is told why. The
+            // saved game that holds it is kept aside before the level's new
+            // state replaces it. Levels are counted from 1, as on the map.
+            const std::string kept = game->keepRefusedLevelRecord(level);
+            Engine::tellPlayer({"The saved state of level " + std::to_string(level + 1) + " cannot be continued.",
+                                kept,
+                                error + ". The level starts again from the beginning." +
+                                    (kept.empty() ? std::string() : " The saved game as it was is kept as \"" + kept + "\".")});
         }
     }
     if (!restored)

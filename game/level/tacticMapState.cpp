@@ -568,7 +568,7 @@ void cTacticMap::initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t
     try {
         readLevelState(bytes, levelNode);
     } catch (const std::string& error) {
-        throw "the saved state of level " + std::to_string(level) + ": " + error;
+        throw "the saved state of level " + std::to_string(level + 1) + ": " + error;
     }
     try {
         loadBackground(*levelNode);

@@ -88,6 +88,38 @@ void cGame::setFinished()
     m_finished = true;
 }
 
+std::string cGame::keepRefusedLevelRecord(int32_t level)
+{
+    const std::string path = m_directStart ? std::string() : saveFilePath();
+    Engine::cFileSystem* files = Engine::getFileSystem();
+    if (path.empty() || !files)
+        return {};
+    try {
+        std::string bytes;
+        if (files->exists(path)) {
+            std::vector<uint8_t> onDisk;
+            files->readFile(path, onDisk);
+            bytes.assign(onDisk.begin(), onDisk.end());
+        } else {
+            bytes = saveFileBytes();
+        }
+        std::string name = path + ".damaged";
+        for (int n = 2; files->exists(name); ++n)
+            name = path + ".damaged" + std::to_string(n);
+        std::unique_ptr<Engine::iFile> file = files->createFile(name, true);
+        if (file->write(bytes.data(), uint32_t(bytes.size())) != bytes.size())
+            throw "the copy did not take every byte";
+        file->close();
+        return Engine::savedDiskPath(name);
+    } catch (...) {
+        // Kept as it is, then: the level's new state is not saved over it.
+        m_keepOffFile = true;
+        Engine::logError("The saved game holding the refused state of level " + std::to_string(level + 1) +
+                         " could not be kept aside: " + Engine::currentExceptionText());
+        return {};
+    }
+}
+
 void cGame::closeToMainMenu()
 {
     if (auto* map = dynamic_cast<Engine::cView*>(iStrategicMap::get()))
@@ -139,28 +171,42 @@ void cGame::loadProfile()
         return;
 
     // Decoded whole before anything is taken, so a refused file changes
-    // nothing.
+    // nothing that it does not give back soundly.
     std::vector<uint8_t> bytes;
     sProfileSaveFile save;
     std::string why;
+    bool salvaged = false;
+    std::vector<std::string> dropped;
     try {
         files->readFile(path, bytes);
-        if (decodeSaveFile({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, save, why)) {
+        const std::string_view text{reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+        if (decodeSaveFile(text, save, why)) {
             apply(save);
             return;
         }
+        salvaged = salvageSaveFile(text, save, dropped);
     } catch (...) {
         why = Engine::currentExceptionText();
     }
 
+    // The damaged original is kept whole beside, whatever was taken of it.
     const std::string diskPath = Engine::savedDiskPath(path);
     const std::string setAside = Engine::setAsideDamaged(path);
     const std::string copy = setAside.empty() ? std::string() : Engine::savedDiskPath(setAside);
     m_keepOffFile = setAside.empty();
-    const std::string detail =
-        quoted(diskPath) + " does not read (" + why + ")" +
-        (copy.empty() ? std::string(" and could not be set aside; it is kept as it is and not saved over.")
-                      : "; it was set aside as " + quoted(copy) + ". The game goes on from the start.");
+    if (salvaged)
+        apply(save);
+    std::string detail = quoted(diskPath) + " does not read (" + why + ")" +
+                         (copy.empty() ? std::string(" and could not be set aside; it is kept as it is and not saved over.")
+                                       : "; it was set aside as " + quoted(copy) + ".");
+    if (salvaged) {
+        detail += " What read soundly was kept: the awards, the tutorial, the upgrade plans and the saved levels. Left out:";
+        for (size_t i = 0; i < dropped.size(); ++i)
+            detail += (i == 0 ? " " : "; ") + dropped[i];
+        detail += ".";
+    } else if (!copy.empty()) {
+        detail += " The game goes on from the start.";
+    }
     Engine::tellPlayer({kDamaged, copy.empty() ? diskPath : copy, detail});
 }
 
@@ -215,6 +261,12 @@ void cGame::saveProfile()
     } catch (...) {
         Engine::tellSaveFailed(kNotSaved, path);
     }
+    // The player's variables (the levels open, the current level, the
+    // plans) go with the save file, so that both stand at the same point
+    // when the program ends without saving (after an error). A failure is
+    // told by the profile manager.
+    if (Engine::cProfileManager* profiles = Engine::getProfileManager())
+        profiles->saveProfile();
 }
 
 void resetProfileProgress()

@@ -54,6 +54,11 @@ public:
     sLevelRecord* getLevelRecord(int32_t level) override;
     sLevelRecord* createLevelRecord(int32_t level) override;
     void setFinished() override;
+    // A copy of the save file as it stands on disk (or, before it was ever
+    // written, as the game holds it now, the refused state included) beside
+    // it, under the first free ".damaged" name; the file itself goes on
+    // serving the rest of the player's progress. Nothing in a direct start.
+    std::string keepRefusedLevelRecord(int32_t level) override;
     // Queues the game (and the campaign map, also when it is not the
     // game's child) for destruction and shows the main menu.
     void closeToMainMenu() override;

@@ -45,7 +45,7 @@ bool isPlainFile(const std::string& path)
 
 // xdg-open in a process of its own; the game does not wait for the
 // browser, only for xdg-open, which returns once it has handed over.
-void openWithDesktop(const std::string& address)
+bool openWithDesktop(const std::string& address)
 {
     char program[] = "xdg-open";
     std::string argument = address;
@@ -54,11 +54,12 @@ void openWithDesktop(const std::string& address)
     const int failed = ::posix_spawnp(&child, program, nullptr, nullptr, argv, environ);
     if (failed != 0) {
         Engine::logError("\"" + address + "\" was not opened: xdg-open could not be started");
-        return;
+        return false;
     }
     int status = 0;
     while (::waitpid(child, &status, 0) == -1 && errno == EINTR) {
     }
+    return true;
 }
 
 } // namespace
@@ -89,21 +90,26 @@ std::string shortcutAddress(std::string_view text)
     return {};
 }
 
+bool openShortcut(const std::string& path)
+{
+    if (!isPlainFile(path))
+        return false;
+    // A shortcut is a few lines; more is not read.
+    std::string text(kShortcutBytes, '\0');
+    std::ifstream in(path, std::ios::binary);
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    const std::string address = shortcutAddress(text);
+    if (address.empty()) {
+        Engine::logError("\"" + path + "\" names no web address; nothing was opened");
+        return false;
+    }
+    return openWithDesktop(address);
+}
+
 void handOffCompanionFiles(const std::string& programFolder)
 {
-    const std::string shortcut = programFolder + kShortcut;
-    if (isPlainFile(shortcut)) {
-        // A shortcut is a few lines; more is not read.
-        std::string text(kShortcutBytes, '\0');
-        std::ifstream in(shortcut, std::ios::binary);
-        in.read(text.data(), std::streamsize(text.size()));
-        text.resize(size_t(in.gcount()));
-        const std::string address = shortcutAddress(text);
-        if (address.empty())
-            Engine::logError("\"" + shortcut + "\" names no web address; nothing was opened");
-        else
-            openWithDesktop(address);
-    }
+    openShortcut(programFolder + kShortcut);
     const std::string program = programFolder + kProgram;
     if (isPlainFile(program))
         Engine::logError("\"" + program + "\" is a program for another system; it was not run");

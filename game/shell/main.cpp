@@ -6,8 +6,9 @@
 // the command line, starts that level directly (entry.h). It runs the
 // message loop until the window is closed, saves the running game's
 // progress, and hands any error that reaches it to the error reporter; an
-// error skips that save. The exit steps run in every case: the screens
-// close and the player is saved while the engine still runs, the companion
+// error skips that save and the player's files. The exit steps run in
+// every case: the screens close and the player is saved (not after an
+// error) while the engine still runs, the companion
 // files beside the program are handed to the desktop (handOff.h), and the
 // engine goes. The program always ends with 0.
 #include "engine/core/application.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
     // samples of.
     std::unique_ptr<cGameSounds> gameSounds;
     std::unique_ptr<cGameStrings> gameStrings;
+    bool failed = true;
     try {
         application = Engine::createApplication(desc);
 #ifndef NDEBUG
@@ -135,6 +137,7 @@ int main(int argc, char** argv)
         Shell::startGame(line);
         application->run();
         Shell::saveProgressAtExit();
+        failed = false;
     } catch (const char* text) {
         reportCaught(text);
     } catch (const Engine::cString<std::string>& text) {
@@ -150,7 +153,9 @@ int main(int argc, char** argv)
     const std::string folder = Shell::programFolder();
     if (application) {
         try {
-            Shell::closeScreens();
+            // After an error nothing is saved: the player's files stay as
+            // the game last saved them, in step with the save file.
+            Shell::closeScreens(failed);
         } catch (...) {
             Engine::logError("The screens did not close: " + Engine::currentExceptionText());
         }

@@ -1,10 +1,14 @@
 #include "game/shell/mainMenu.h"
 
+#include "engine/core/application.h"
 #include "engine/core/core.h"
+#include "engine/core/fileSystem.h"
 #include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "engine/media/inputManager.h"
+#include "engine/platform/window.h"
+#include "engine/ui/button.h"
 #include "engine/ui/dialogSupport.h"
 #include "engine/ui/selectUserDialog.h"
 #include "engine/ui/textAnimButton.h"
@@ -13,7 +17,9 @@
 #include "game/shell/awardManager.h"
 #include "game/shell/awards.h"
 #include "game/shell/credits.h"
+#include "game/shell/entry.h"
 #include "game/shell/game.h"
+#include "game/shell/handOff.h"
 #include "game/shell/loadingScreen.h"
 #include "game/shell/options.h"
 #include "game/shell/screenRef.h"
@@ -25,6 +31,9 @@ namespace {
 constexpr const char* fixedBackPath = "Ui/FixedBack.xml";
 constexpr const char* strategicListPath = "reslog_strategic.xml";
 constexpr uint32_t strategicItemsPerFrame = 8;
+constexpr const char* portalPictures[] = {"logo_a.png", "logo_na.png"};
+constexpr const char* portalLayout = "MyQuillfenBtn";
+constexpr const char* websiteShortcut = "website.url";
 
 cScreenRef<Engine::cBack> g_fixedBack;
 cScreenRef<cYesNoExit> g_exitPage;
@@ -131,6 +140,12 @@ void cMainMenu::load(const Engine::iXmlNode& node)
             updateUserName();
     }
     Engine::loadChild(node, "UserText", *m_userText);
+    Engine::cFileSystem* files = Engine::getFileSystem();
+    if (!m_portal && files && files->exists(portalPictures[0]) && files->exists(portalPictures[1])) {
+        m_portal = new Engine::cButton(this);
+        Engine::loadChild(node, portalLayout, *m_portal);
+        m_portal->setOnClick(openWebsite);
+    }
 }
 
 void cMainMenu::update()
@@ -234,6 +249,16 @@ void cMainMenu::onUserSelected()
 void cMainMenu::onUserSelectCancelled()
 {
     bringBackMenu();
+}
+
+void cMainMenu::openWebsite(Engine::cButtonPrototype*)
+{
+    const std::string folder = Shell::programFolder();
+    if (folder.empty() || !openShortcut(folder + websiteShortcut))
+        return;
+    // The browser comes up over the game.
+    if (Engine::cApplicationBase* application = Engine::getApplication())
+        Engine::platform::minimizeWindow(application->getWindow());
 }
 
 void cMainMenu::onOptions(Engine::cButtonPrototype*)

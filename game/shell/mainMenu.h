@@ -12,14 +12,20 @@
 // "Options" opens the options page, "AwardsButton" the awards screen (with
 // the playing player's awards read from the save file, since no game runs
 // that would have read them) and "CreditsButton" the credits, each only
-// when it is not open yet; each brings the menu back when it closes. The
-// portal link is not part of the program, so the menu has no button for it.
+// when it is not open yet; each brings the menu back when it closes.
+//
+// The portal button ("MyQuillfenBtn") exists only when the data has both of
+// its pictures ("logo_a.png" and "logo_na.png"); its click hands the web
+// address of "website.url" beside the data folder to the desktop, as the
+// exit's "play.url" is handed (handOff.h), and minimises the window so that
+// the browser is seen. Without the file the click does nothing.
 #pragma once
 
 #include "engine/core/singleton.h"
 #include "engine/ui/back.h"
 
 namespace Engine {
+class cButton;
 class cButtonPrototype;
 class cTextAnimButton;
 class cTextLine;
@@ -39,7 +45,8 @@ public:
 
     // The screen's keys and decoration, the fixed background, then
     // "StartButton", "ExitButton", "ChangeUserButton", "Options",
-    // "AwardsButton", "CreditsButton", "UserName" and "UserText", each when the layout has it.
+    // "AwardsButton", "CreditsButton", "UserName" and "UserText", each when the layout has it,
+    // then the portal button when its two pictures are there.
     void load(const Engine::iXmlNode& node) override;
     // Only while a player plays; fills in the player's name once there is one.
     void update() override;
@@ -57,6 +64,8 @@ public:
     Engine::cTextAnimButton* getAwardsButton() const { return m_awards; }
     Engine::cTextLine* getUserName() const { return m_userName; }
     Engine::cTextLine* getUserText() const { return m_userText; }
+    // Null when the data lacks either of its pictures.
+    Engine::cButton* getPortalButton() const { return m_portal; }
 
     // The buttons' actions and the answers of what they open.
     static void onStart(Engine::cButtonPrototype* button);
@@ -70,6 +79,7 @@ public:
     static void onExitCancelled(cYesNoExit* page);
     static void onUserSelected();
     static void onUserSelectCancelled();
+    static void openWebsite(Engine::cButtonPrototype* button);
 
 private:
     static void onEscape(void* menu);
@@ -82,6 +92,7 @@ private:
     Engine::cTextAnimButton* m_awards = nullptr;
     Engine::cTextLine* m_userName = nullptr;
     Engine::cTextLine* m_userText = nullptr;
+    Engine::cButton* m_portal = nullptr;
     // Between registerUpdate and unregisterUpdate.
     bool m_listening = false;
 };

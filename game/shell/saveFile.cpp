@@ -1,5 +1,6 @@
 #include "game/shell/saveFile.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -101,68 +102,129 @@ std::string encodeSaveFile(const sProfileSaveFile& save)
     return out;
 }
 
-bool decodeSaveFile(std::string_view bytes, sProfileSaveFile& out, std::string& why)
+namespace {
+
+// More faulty fields than this say that the file's layout itself is off
+// (a count that still fits, but shifted everything after it): nothing of
+// such a file is trusted.
+constexpr size_t kMostSalvagedFaults = 8;
+
+// Reads the file's layout: every count and length against the bytes left,
+// every field read whole. False, with `why`, when the layout does not hold;
+// nothing is allocated beyond what the bytes left can fill. Fields the
+// writer never produces are left out of `save` (an award record) or taken
+// as new (a tutorial step), and each is named in `faults`.
+bool parseSaveFile(std::string_view bytes, sProfileSaveFile& save, std::vector<std::string>& faults,
+                   std::string& why)
 {
     cSaveReader in(bytes);
-    sProfileSaveFile save;
 
     int32_t awards = 0;
     if (!in.count(awards, kAwardRecordBytes))
         return refuse(why, "the award count is cut off or larger than the file");
+    bool outOfOrder = false;
     for (int32_t i = 0; i < awards; ++i) {
         sSavedAward award;
         uint32_t slot = 0;
         int32_t given = 0, shown = 0;
-        in.i32(award.id);
-        in.u32(slot);
-        in.i32(given);
-        in.i32(shown);
-        in.i32(award.value);
-        in.i32(award.target);
-        if (award.id < 0 || award.id >= kAwardCount)
-            return refuse(why, "an award record names award " + std::to_string(award.id));
-        if (!save.awards.empty() && award.id <= save.awards.back().id)
-            return refuse(why, "the award records are out of order");
-        if (!isFlag(given) || !isFlag(shown))
-            return refuse(why, "award " + std::to_string(award.id) + " has a flag other than 0 or 1");
+        if (!in.i32(award.id) || !in.u32(slot) || !in.i32(given) || !in.i32(shown) || !in.i32(award.value) ||
+            !in.i32(award.target))
+            return refuse(why, "an award record is cut off");
+        if (award.id < 0 || award.id >= kAwardCount) {
+            faults.push_back("a record of award " + std::to_string(award.id) + ", which does not exist");
+            continue;
+        }
+        const bool repeated = std::any_of(save.awards.begin(), save.awards.end(),
+                                          [&](const sSavedAward& kept) { return kept.id == award.id; });
+        if (repeated) {
+            faults.push_back("a second record of award " + std::to_string(award.id));
+            continue;
+        }
+        if (!save.awards.empty() && award.id < save.awards.back().id && !outOfOrder) {
+            outOfOrder = true;
+            faults.push_back("the order of the award records (each of them kept)");
+        }
+        if (!isFlag(given) || !isFlag(shown)) {
+            faults.push_back("award " + std::to_string(award.id) + ", whose flags are not 0 or 1");
+            continue;
+        }
         award.given = given == 1;
         award.shown = shown == 1;
         save.awards.push_back(award);
     }
+    std::sort(save.awards.begin(), save.awards.end(),
+              [](const sSavedAward& a, const sSavedAward& b) { return a.id < b.id; });
 
     if (in.left() < kTutorialBlockBytes)
         return refuse(why, "the tutorial block is cut off");
     for (int32_t step = 0; step < kTutorialStepCount; ++step) {
         int32_t& state = save.tutorial[size_t(step)];
         in.i32(state);
-        if (state != 0 && state != 2)
-            return refuse(why, "tutorial step " + std::to_string(step) + " has the state " + std::to_string(state));
+        if (state != 0 && state != 2) {
+            faults.push_back("tutorial step " + std::to_string(step) + ", whose state is " + std::to_string(state) +
+                             " (the step is taken as not done)");
+            state = 0;
+        }
     }
 
     int32_t products = 0;
     if (!in.count(products, 4))
         return refuse(why, "the product count is cut off or larger than the file");
-    save.products.resize(size_t(products));
-    for (int32_t& product : save.products)
-        in.i32(product);
+    save.products.reserve(std::min(size_t(products), in.left() / 4));
+    for (int32_t i = 0; i < products; ++i) {
+        int32_t product = 0;
+        if (!in.i32(product))
+            return refuse(why, "the product counters are cut off");
+        save.products.push_back(product);
+    }
 
     // A level record is at least its number and its length.
     int32_t levels = 0;
     if (!in.count(levels, 8))
         return refuse(why, "the level count is cut off or larger than the file");
-    save.levels.resize(size_t(levels));
-    for (sLevelRecord& record : save.levels) {
+    save.levels.reserve(std::min(size_t(levels), in.left() / 8));
+    for (int32_t i = 0; i < levels; ++i) {
+        sLevelRecord record;
         uint32_t length = 0;
         if (!in.i32(record.level) || !in.u32(length))
             return refuse(why, "a level record is cut off");
         if (length > in.left())
-            return refuse(why, "the saved state of level " + std::to_string(record.level) +
+            return refuse(why, "the saved state of level " + std::to_string(record.level + 1) +
                                    " is longer than the rest of the file");
         in.take(record.bytes, length);
+        save.levels.push_back(std::move(record));
     }
 
     if (in.left() != 0)
-        return refuse(why, std::to_string(in.left()) + " bytes follow the last level record");
+        faults.push_back(std::to_string(in.left()) + " bytes after the last level record");
+    if (faults.size() > kMostSalvagedFaults)
+        return refuse(why, std::to_string(faults.size()) + " fields hold what the game never writes (" +
+                               faults.front() + ", ...)");
+    return true;
+}
+
+} // namespace
+
+bool decodeSaveFile(std::string_view bytes, sProfileSaveFile& out, std::string& why)
+{
+    sProfileSaveFile save;
+    std::vector<std::string> faults;
+    if (!parseSaveFile(bytes, save, faults, why))
+        return false;
+    if (!faults.empty())
+        return refuse(why, faults.front());
     out = std::move(save);
+    return true;
+}
+
+bool salvageSaveFile(std::string_view bytes, sProfileSaveFile& out, std::vector<std::string>& dropped)
+{
+    sProfileSaveFile save;
+    std::vector<std::string> faults;
+    std::string why;
+    if (!parseSaveFile(bytes, save, faults, why))
+        return false;
+    out = std::move(save);
+    dropped = std::move(faults);
     return true;
 }

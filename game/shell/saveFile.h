@@ -15,9 +15,19 @@
 // or length beyond the bytes left, a negative count, an award id outside
 // 0..15 or not above the one before, a flag other than 0 or 1, a step
 // state other than 0 or 2, bytes left after the last record. Such a file
-// is refused whole; nothing of it is taken. Level numbers may repeat (the
-// later record replaces the earlier one), and the level bytes are the level
-// screen's business.
+// is refused whole by decodeSaveFile; nothing of it is taken. Level numbers
+// may repeat (the later record replaces the earlier one), and the level
+// bytes are the level screen's business.
+//
+// No count is trusted before allocating: each is checked against the bytes
+// left, and each field is read whole or the file is refused.
+//
+// A refused file whose layout holds (every count and length fits, every
+// record is whole) can still give back what reads soundly:
+// salvageSaveFile leaves out the award records with a bad id or flag (or a
+// second record of an award), takes a tutorial step of a bad state as not
+// done, and ignores bytes after the last record, naming each. More than a
+// few such faults say the layout itself is off, and nothing is given back.
 #pragma once
 
 #include "game/level/levelRecord.h"
@@ -63,3 +73,8 @@ std::string encodeSaveFile(const sProfileSaveFile& save);
 // (for the player and the log), when the file is refused; `out` is then
 // left as it was.
 bool decodeSaveFile(std::string_view bytes, sProfileSaveFile& out, std::string& why);
+
+// What reads soundly of a file that decodeSaveFile refuses; `dropped`
+// names, for the player, each field left out or taken as new. False, with
+// `out` and `dropped` as they were, when the layout itself does not hold.
+bool salvageSaveFile(std::string_view bytes, sProfileSaveFile& out, std::vector<std::string>& dropped);

@@ -114,8 +114,10 @@ Engine::cView* shownTradeMenu()
     return menus ? menus->getShownMenu() : nullptr;
 }
 
-void closeScreens()
+void closeScreens(bool afterError)
 {
+    if (Engine::cProfileManager* profiles = Engine::getProfileManager(); profiles && afterError)
+        profiles->leaveFilesAsTheyAre();
     // The main menu takes the fixed background with it, queued as it goes,
     // hence a second round.
     for (int round = 0; round < 2; ++round) {

@@ -9,9 +9,11 @@ namespace Shell {
 
 // Needs the engine services (the application) to exist.
 void showFirstScreens();
-// Closes every screen still open and the running game, then saves and
-// ends the profile manager; the services must still exist.
-void closeScreens();
+// Closes every screen still open and the running game, then ends the
+// profile manager, which saves the player's files unless the program ends
+// after an error: those stay as the game last saved them, with the save
+// file. The services must still exist.
+void closeScreens(bool afterError = false);
 
 // The steps between the screens, in the order a start meets them.
 // The splash screen's hand-over when the player index exists.

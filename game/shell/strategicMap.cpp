@@ -137,6 +137,10 @@ cStrategicMap::cStrategicMap(Engine::cView* parent) : Engine::cBack(parent)
 
 cStrategicMap::~cStrategicMap()
 {
+    // The question is asked over the map; it does not outlive it.
+    if (cYesNoExt* question = m_replayQuestion.get(); question && Engine::cView::isAlive(question))
+        Engine::cViewManager::queueDestroy(question);
+    m_replayQuestion.set(nullptr);
     freeBackPlacement();
 }
 
@@ -313,13 +317,16 @@ void cStrategicMap::onLevelNodeClick(Engine::cButtonPrototype* button)
     iGame* game = iGame::get();
     const sLevelRecord* record = game ? game->getLevelRecord(level) : nullptr;
     if (asksReplay(record ? &record->bytes : nullptr)) {
-        // No owner: the map stays enabled while the question shows.
-        auto* question = new cYesNoExt(nullptr);
+        // The question holds the map until it is answered: no other node
+        // opens a level under it. The map is disabled at once, not only
+        // once the question stands after its fade.
+        auto* question = new cYesNoExt(map);
         question->setYesCallback(onReplayYes);
         question->setNoCallback(onReplayNo);
         question->setUserData(uintptr_t(level));
         if (const cGameStrings* strings = getGameStrings())
             question->setText(strings->getString("replay"));
+        map->disable();
         question->hide();
         question->fadeIn();
         question->enable();
@@ -331,16 +338,31 @@ void cStrategicMap::onLevelNodeClick(Engine::cButtonPrototype* button)
 
 void cStrategicMap::onReplayYes(cYesNoExt* question)
 {
-    question->fadeOutAndClose();
-    if (cStrategicMap* map = getStrategicMap())
-        map->openLevel(int32_t(question->getUserData()), true);
+    answerReplay(question, true);
 }
 
 void cStrategicMap::onReplayNo(cYesNoExt* question)
 {
+    answerReplay(question, false);
+}
+
+void cStrategicMap::answerReplay(cYesNoExt* question, bool restart)
+{
     question->fadeOutAndClose();
-    if (cStrategicMap* map = getStrategicMap())
-        map->openLevel(int32_t(question->getUserData()), false);
+    cStrategicMap* map = getStrategicMap();
+    if (!map || map->m_replayQuestion.get() != question)
+        return;
+    map->m_replayQuestion.set(nullptr);
+    // Only from the map: a level that is being entered or played is not
+    // switched for another, whatever answer comes late, and the map under
+    // it stays as the level keeps it.
+    if (const cTacticMap* levelScreen = getTacticMap();
+        levelScreen && (!levelScreen->isOutOfPlay() || levelScreen->isLevelEffectRunning())) {
+        map->disable();
+        return;
+    }
+    map->enable();
+    map->openLevel(int32_t(question->getUserData()), restart);
 }
 
 void cStrategicMap::openLevel(int32_t level, bool restart)
@@ -403,13 +425,20 @@ bool cStrategicMap::isFirstStart() const
     cGame* game = getGame();
     if (game && game->getDirectStart())
         return false;
-    if (const Engine::cProfileManager* profiles = Engine::getProfileManager()) {
-        const std::string base = Engine::cProfileManager::getProfilesFolder() + profiles->getCurrentProfileId();
-        Engine::cFileSystem* files = Engine::getFileSystem();
-        if (files && (files->exists(base + ".xml") || files->exists(base + ".save")))
+    if (Engine::cProfileManager::getInt(profileKey::started) >= 1)
+        return false;
+    // What the player has done decides, not which of the player's files
+    // exist: those are written at every exit and change of player, also
+    // before a first game. A player who has played a level has seen the
+    // intro, even with a profile older than the count of starts.
+    if (game && !game->getLevelRecords().empty())
+        return false;
+    if (Engine::cProfileManager::getInt(profileKey::currentLevel) >= 0)
+        return false;
+    for (int32_t level = 1; level < getLevelCount(); ++level)
+        if (isLevelOpen(level))
             return false;
-    }
-    return Engine::cProfileManager::getInt(profileKey::started) < 1;
+    return true;
 }
 
 void cStrategicMap::onMainMenuClick(Engine::cButtonPrototype*)

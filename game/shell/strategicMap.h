@@ -143,6 +143,9 @@ public:
     // Every one of the first `levelCount` levels open and all its flags of
     // at least that grade.
     bool allFlagsAtLeast(int32_t grade, int32_t levelCount) const override;
+    // A profile's first start: not a direct start, the intro not yet seen
+    // to its end ("started" below 1), and nothing played: no saved level,
+    // no current level, no level beyond the first open.
     bool isFirstStart() const;
     Engine::cTextAnimButton* getMainMenuButton() const { return m_mainMenuButton; }
     // The replay question while it shows.
@@ -165,6 +168,9 @@ public:
     static void onLevelNodeClick(Engine::cButtonPrototype* node);
     static void onReplayYes(cYesNoExt* question);
     static void onReplayNo(cYesNoExt* question);
+    // Yes: the level anew; No: continued. The question holds the map (it is
+    // disabled) while it stands, and goes with it.
+    static void answerReplay(cYesNoExt* question, bool restart);
     static void onComicsEnd();
     static void onMainMenuClick(Engine::cButtonPrototype* button);
 

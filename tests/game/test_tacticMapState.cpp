@@ -395,7 +395,7 @@ TEST_F(LevelStateTest, ABuildingTypeTheProgramCannotMakeIsARefusedRecord)
     // The shipped factory without the warehouse's class.
     setLevelObjectMaker(Warehouse, nullptr);
     const std::string error = restore(record);
-    EXPECT_NE(error.find("the saved state of level 0: "), std::string::npos) << error;
+    EXPECT_NE(error.find("the saved state of level 1: "), std::string::npos) << error;
     EXPECT_EQ(map().getPointCount(), 0);
     clear();
     EXPECT_EQ(objectsLeft(), 0u);
@@ -538,8 +538,8 @@ TEST_F(ContinueLevelTest, ARefusedRecordTellsThePlayerAndTheLevelStartsFromTheFi
     game.createLevelRecord(0)->bytes = {1, 0, 0};
     map().initialize(false);
     ASSERT_EQ(notices.shown.size(), 1u);
-    EXPECT_EQ(notices.shown[0].headline, "The saved state of level 0 cannot be continued.");
-    EXPECT_NE(notices.shown[0].detail.find("the saved state of level 0: "), std::string::npos);
+    EXPECT_EQ(notices.shown[0].headline, "The saved state of level 1 cannot be continued.") << "counted as on the map";
+    EXPECT_NE(notices.shown[0].detail.find("the saved state of level 1: "), std::string::npos);
     EXPECT_EQ(map().getPointCount(), 3);
     EXPECT_FALSE(map().isLevelCompleted());
     EXPECT_EQ(registered<SavedStartPoint>().size(), 1u);

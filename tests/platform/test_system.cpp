@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -127,6 +128,49 @@ TEST_F(SystemTest, MessageBoxWithoutSinkOrDisplayGoesToStderr)
     ::testing::internal::CaptureStderr();
     Engine::platform::showMessageBox("Error", "text");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: text\n");
+}
+
+// A box grows as wide as its longest line: long lines, paths included,
+// are broken so that the box stays within a 1024-pixel screen.
+TEST(MessageBoxText, LongLinesAreWrappedAtSpacesThenAtPathSeparatorsWithNothingLost)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t columns;
+        std::string wrapped;
+    };
+    const Case cases[] = {
+        {"short lines stay", "The saved game is damaged.\nThe game goes on.", 40,
+         "The saved game is damaged.\nThe game goes on."},
+        {"at the last space within reach", "one two three four", 9, "one two\nthree\nfour"},
+        {"a line of exactly the width", "abcdefghi", 9, "abcdefghi"},
+        {"spaces at a break give way", "one    two", 5, "one\ntwo"},
+        {"a path after its last separator within reach", "\"/home/ada/.local/share/Roadwright/profiles/x.save\"",
+         20, "\"/home/ada/.local/\nshare/Roadwright/\nprofiles/x.save\""},
+        {"a word without separators at the width", "abcdefghijkl", 5, "abcde\nfghij\nkl"},
+        {"characters are never split", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 3, "\xc3\xa9\xc3\xa9\xc3\xa9\n\xc3\xa9"},
+        {"the text's own breaks and empty lines stay", "a b\n\nc d", 1, "a\nb\n\nc\nd"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Engine::platform::wrapMessageText(c.text, c.columns), c.wrapped) << c.what;
+
+    // A real error text: no line beyond the box's width, and every
+    // character there, in order.
+    const std::string error = "\"/home/ada/.local/share/Roadwright/profiles/00000001.save\" does not read (the "
+                              "saved state of level 4 is longer than the rest of the file); it was set aside as "
+                              "\"/home/ada/.local/share/Roadwright/profiles/00000001.save.damaged\".\nThe game goes on.";
+    const std::string wrapped = Engine::platform::wrapMessageText(error, Engine::platform::kMessageBoxColumns);
+    std::size_t start = 0, longest = 0;
+    for (std::size_t end; (end = wrapped.find('\n', start)) != std::string::npos; start = end + 1)
+        longest = std::max(longest, end - start);
+    longest = std::max(longest, wrapped.size() - start);
+    EXPECT_LE(longest, Engine::platform::kMessageBoxColumns) << wrapped;
+    const auto squeeze = [](std::string text) {
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+        return text;
+    };
+    EXPECT_EQ(squeeze(wrapped), squeeze(error));
 }
 
 TEST_F(SystemTest, QuitRequestStaysUntilTaken)

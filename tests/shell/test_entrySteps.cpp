@@ -120,6 +120,35 @@ TEST_F(EntrySteps, TheRunningGameIsSavedWhenTheLoopEndsAndThePlayerAfterIt)
     m_app.reset();
 }
 
+// After an error the program saves nothing: the player's files stay as the
+// game last saved them, with the save file, which keeps them in step (a
+// level opened before that save is kept; what changed since is not).
+TEST_F(EntrySteps, AfterAnErrorThePlayersFilesStayAsTheGameLastSavedThemWithTheSaveFile)
+{
+    makeApplication();
+    Engine::setNewProfileHook(resetProfileProgress);
+    new Engine::cProfileManager(L"Ada");
+    new cGame(nullptr, false);
+    const fs::path properties = commonDir() / "Roadwright/profiles/00000001.xml";
+    const std::string open3 = rwtest::utf16le(u"Name=\"LevelOpen3\" Val=\"1\"", false);
+    const std::string open4 = rwtest::utf16le(u"Name=\"LevelOpen4\" Val=\"1\"", false);
+    // A level left towards level 3: the game saves.
+    Engine::cProfileManager::setBool("LevelOpen3", true);
+    getGame()->saveProfile();
+    ASSERT_TRUE(fs::exists(properties));
+    const std::string saved = readFile(properties);
+    EXPECT_NE(saved.find(open3), std::string::npos) << "the level opened is saved with the save file";
+    const std::string index = readFile(commonDir() / "Roadwright/profiles/profiles.xml");
+
+    // Then an error.
+    Engine::cProfileManager::setBool("LevelOpen4", true);
+    Shell::closeScreens(true);
+    EXPECT_EQ(Engine::getProfileManager(), nullptr);
+    EXPECT_EQ(readFile(properties), saved) << "nothing since the last save";
+    EXPECT_EQ(readFile(commonDir() / "Roadwright/profiles/profiles.xml"), index);
+    m_app.reset();
+}
+
 TEST_F(EntrySteps, AGameWithoutAPlayerNeitherReadsNorWritesASaveFile)
 {
     makeApplication();

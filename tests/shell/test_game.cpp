@@ -183,8 +183,102 @@ TEST_F(RunningGame, ADamagedSaveIsSetAsideAndToldAndThePlayerGoesOnFromAFreshRec
     EXPECT_TRUE(decodeSaveFile(readFile(saveOnDisk()), fresh, why)) << why;
 }
 
+// A folder where one of the player's files should be keeps the progress
+// from being saved: the player hears of it as the player starts, not only
+// when the game ends.
+TEST_F(RunningGame, AFolderInThePlaceOfAPlayersFileIsToldAsThePlayerStarts)
+{
+    m_profiles.reset();
+    const fs::path profiles = commonDir() / "Roadwright/profiles";
+    for (const char* name : {"00000001.save", "00000001.xml"}) {
+        SCOPED_TRACE(name);
+        Shell::cNoticeBox notices;
+        fs::remove(profiles / name);
+        fs::create_directories(profiles / name / "inside");
+        const size_t before = messageBoxes().size();
+        m_profiles = std::make_unique<Engine::cProfileManager>(L"Ada");
+        ASSERT_GT(messageBoxes().size(), before) << "told at once";
+        const std::string told = messageBoxes().back().text;
+        EXPECT_EQ(told.rfind("The player's progress was not saved.", 0), 0u) << told;
+        EXPECT_NE(told.find("\"" + (profiles / name).string() + "\" is a folder"), std::string::npos) << told;
+        m_profiles.reset();
+        fs::remove_all(profiles / name);
+    }
+}
+
+// One field the game never writes sets the file aside whole, as it was,
+// but the player keeps what reads soundly and is told what was left out.
+TEST_F(RunningGame, OneBadFieldKeepsTheRestOfTheSaveAndTellsWhatWasLeftOut)
+{
+    Shell::cNoticeBox notices;
+    std::string bytes = encodeSaveFile(rwtest::realSave());
+    // Tutorial step 1 (done: 0 in the real save) says 3.
+    bytes.replace(388 + 4, 4, rwtest::le32(3));
+    putSave(bytes);
+    setProducts(50);
+
+    new cGame(nullptr, false);
+    const cGame& game = *getGame();
+    const sProfileSaveFile real = rwtest::realSave();
+    EXPECT_EQ(game.getKeptAwards().size(), 16u);
+    EXPECT_EQ(game.getKeptAwards().at(9), real.awards[9]);
+    EXPECT_EQ(game.getKeptTutorial()[0], 2) << "the sound steps";
+    EXPECT_EQ(game.getKeptTutorial()[1], 0) << "the bad one as not done";
+    EXPECT_EQ(Engine::cProfileManager::getInt("Product33"), 1);
+    ASSERT_EQ(game.getLevelRecords().size(), 3u);
+    EXPECT_EQ(game.getLevelRecords().at(3), real.levels[2]);
+
+    const fs::path aside = commonDir() / "Roadwright/profiles/00000001.save.damaged";
+    EXPECT_EQ(readFile(aside), bytes) << "the original set aside as it was";
+    EXPECT_FALSE(fs::exists(saveOnDisk()));
+    ASSERT_FALSE(messageBoxes().empty());
+    const std::string told = messageBoxes().back().text;
+    EXPECT_EQ(told.rfind("The saved game is damaged.", 0), 0u) << told;
+    EXPECT_NE(told.find(aside.string()), std::string::npos) << told;
+    EXPECT_NE(told.find("tutorial step 1, whose state is 3 (the step is taken as not done)"), std::string::npos)
+        << told;
+
+    getGame()->saveProfile();
+    EXPECT_EQ(readFile(aside), bytes);
+    sProfileSaveFile written;
+    std::string why;
+    ASSERT_TRUE(decodeSaveFile(readFile(saveOnDisk()), written, why)) << why;
+    EXPECT_EQ(written.levels, real.levels);
+}
+
+// A damaged save that cannot be set aside stays as it is: no later save of
+// the game writes over it, and the player is told.
+TEST_F(RunningGame, ADamagedSaveThatCannotBeSetAsideIsNeverWrittenOver)
+{
+    Shell::cNoticeBox notices;
+    std::string bytes = encodeSaveFile(rwtest::realSave());
+    bytes.resize(bytes.size() - 2);
+    putSave(bytes);
+    // The copy beside it cannot be made, as on a full disk.
+    Engine::sAtomicFileCalls failing = Engine::systemAtomicFileCalls();
+    failing.rename = [](const char*, const char*) {
+        errno = ENOSPC;
+        return -1;
+    };
+    const Engine::sAtomicFileCalls before = Engine::setAtomicFileCalls(failing);
+    new cGame(nullptr, false);
+    Engine::setAtomicFileCalls(before);
+    EXPECT_FALSE(fs::exists(commonDir() / "Roadwright/profiles/00000001.save.damaged"));
+    ASSERT_FALSE(messageBoxes().empty());
+    EXPECT_NE(messageBoxes().back().text.find("could not be set aside"), std::string::npos)
+        << messageBoxes().back().text;
+
+    getGame()->createLevelRecord(5)->bytes = {1, 2};
+    getGame()->saveProfile();
+    getGame()->saveProfile();
+    EXPECT_EQ(readFile(saveOnDisk()), bytes) << "the damaged file as it was";
+    EXPECT_EQ(messageBoxes().back().text.rfind("The player's progress was not saved.", 0), 0u)
+        << messageBoxes().back().text;
+}
+
 // Every cut and every single-bit flip of a real save, through the game:
-// taken as the bytes plainly say, or refused with nothing taken.
+// taken as the bytes plainly say, or set aside with what reads soundly of
+// it taken, or nothing.
 TEST_F(RunningGame, EveryCutAndBitFlipOfARealSaveIsTakenAsItSaysOrRefusedWhole)
 {
     // Thousands of small writes: the disk flushes are left out.
@@ -202,11 +296,30 @@ TEST_F(RunningGame, EveryCutAndBitFlipOfARealSaveIsTakenAsItSaysOrRefusedWhole)
         if (fs::exists(aside)) {
             EXPECT_EQ(readFile(aside), bytes) << label;
             EXPECT_FALSE(fs::exists(saveOnDisk())) << label;
-            EXPECT_TRUE(game.getLevelRecords().empty()) << label;
-            EXPECT_TRUE(game.getKeptAwards().empty()) << label;
-            EXPECT_EQ(game.getKeptTutorial(), cGame::tTutorialBlock{}) << label;
-            for (const auto& [i, value] : products())
-                ASSERT_EQ(value, 50 + i) << label << ": Product" << i;
+            // What reads soundly of a layout that holds, or nothing.
+            sProfileSaveFile sound;
+            std::vector<std::string> dropped;
+            if (salvageSaveFile(bytes, sound, dropped)) {
+                cGame::tAwards awards;
+                for (const sSavedAward& award : sound.awards)
+                    awards[award.id] = award;
+                EXPECT_EQ(game.getKeptAwards(), awards) << label;
+                EXPECT_EQ(game.getKeptTutorial(), sound.tutorial) << label;
+                std::map<int32_t, std::vector<uint8_t>> levels, soundLevels;
+                for (const auto& [level, record] : game.getLevelRecords())
+                    levels[level] = record.bytes;
+                for (const sLevelRecord& record : sound.levels)
+                    soundLevels[record.level] = record.bytes;
+                EXPECT_EQ(levels, soundLevels) << label;
+                for (const auto& [i, value] : products())
+                    ASSERT_EQ(value, size_t(i) < sound.products.size() ? sound.products[size_t(i)] : 50 + i) << label << ": Product" << i;
+            } else {
+                EXPECT_TRUE(game.getLevelRecords().empty()) << label;
+                EXPECT_TRUE(game.getKeptAwards().empty()) << label;
+                EXPECT_EQ(game.getKeptTutorial(), cGame::tTutorialBlock{}) << label;
+                for (const auto& [i, value] : products())
+                    ASSERT_EQ(value, 50 + i) << label << ": Product" << i;
+            }
             closeGame();
             ASSERT_TRUE(Engine::getFileSystem()->deleteFile("profiles/00000001.save.damaged"));
             return;

@@ -70,6 +70,12 @@ TEST(SaveFile, AFileTheGameNeverWritesIsRefusedWholeAndNothingIsTaken)
         {"empty", ""},
         {"a negative award count", le32(uint32_t(-1)) + tutorial + le32(0) + le32(0)},
         {"a huge award count", le32(0x7fffffff) + tutorial + le32(0) + le32(0)},
+        // Counts that a single flipped high bit makes: each would ask for
+        // gigabytes if it were believed before the bytes left are counted.
+        {"a product count with its bit 30 set", le32(0) + tutorial + le32(0x40000022) + std::string(34 * 4, '\0') +
+                                                    le32(0)},
+        {"a level count with its bit 29 set", le32(0) + tutorial + le32(0) + le32(0x20000001) + le32(0) + le32(0)},
+        {"a level length with its bit 31 set", le32(0) + tutorial + le32(0) + le32(1) + le32(0) + le32(0x80000000)},
         {"an award id beyond 15", le32(1) + le32(16) + award0.substr(4) + tutorial + le32(0) + le32(0)},
         {"a negative award id", le32(1) + le32(uint32_t(-1)) + award0.substr(4) + tutorial + le32(0) + le32(0)},
         {"a repeated award id", le32(2) + award0 + award0 + tutorial + le32(0) + le32(0)},
@@ -90,6 +96,72 @@ TEST(SaveFile, AFileTheGameNeverWritesIsRefusedWholeAndNothingIsTaken)
         EXPECT_FALSE(decodeSaveFile(c.bytes, kept, why)) << c.what;
         EXPECT_FALSE(why.empty()) << c.what;
         EXPECT_EQ(kept, rwtest::realSave()) << c.what << ": nothing taken";
+    }
+}
+
+// A file whose layout holds gives back what reads soundly; each field left
+// out or taken as new is named. A layout that does not hold gives nothing.
+TEST(SaveFile, WhatReadsSoundlyOfARefusedFileIsGivenBackAndWhatIsLeftOutIsNamed)
+{
+    const std::string tutorial(244, '\0');
+    const auto award = [](int32_t id, uint32_t given) {
+        return le32(uint32_t(id)) + le32(0) + le32(given) + le32(0) + le32(5) + le32(9);
+    };
+    // One product counter, then level 2 with one byte.
+    const std::string tail = le32(1) + le32(7) + le32(1) + le32(2) + le32(1) + "a";
+    const sSavedAward kept0{0, true, false, 5, 9};
+    const sSavedAward kept4{4, false, false, 5, 9};
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<sSavedAward> awards;
+        int32_t step3;
+        std::vector<std::string> dropped;
+    };
+    std::string stepThree = tutorial;
+    stepThree.replace(12, 4, le32(2));
+    std::string badStep = tutorial;
+    badStep.replace(12, 4, le32(7));
+    const Case cases[] = {
+        {"a tutorial state of 7", le32(2) + award(0, 1) + award(4, 0) + badStep + tail, {kept0, kept4}, 0,
+         {"tutorial step 3, whose state is 7 (the step is taken as not done)"}},
+        {"award ids out of order", le32(2) + award(4, 0) + award(0, 1) + stepThree + tail, {kept0, kept4}, 2,
+         {"the order of the award records (each of them kept)"}},
+        {"a repeated award", le32(3) + award(0, 1) + award(4, 0) + award(4, 1) + stepThree + tail, {kept0, kept4}, 2,
+         {"a second record of award 4"}},
+        {"an award beyond 15", le32(3) + award(0, 1) + award(16, 0) + award(4, 0) + stepThree + tail, {kept0, kept4}, 2,
+         {"a record of award 16, which does not exist"}},
+        {"a flag of 2", le32(3) + award(0, 1) + award(2, 2) + award(4, 0) + stepThree + tail, {kept0, kept4}, 2,
+         {"award 2, whose flags are not 0 or 1"}},
+        {"trailing bytes", le32(2) + award(0, 1) + award(4, 0) + stepThree + tail + "xyz", {kept0, kept4}, 2,
+         {"3 bytes after the last level record"}},
+    };
+    for (const Case& c : cases) {
+        sProfileSaveFile strict;
+        std::string why;
+        EXPECT_FALSE(decodeSaveFile(c.bytes, strict, why)) << c.what;
+        sProfileSaveFile save;
+        std::vector<std::string> dropped;
+        ASSERT_TRUE(salvageSaveFile(c.bytes, save, dropped)) << c.what;
+        EXPECT_EQ(save.awards, c.awards) << c.what;
+        EXPECT_EQ(save.tutorial[3], c.step3) << c.what;
+        EXPECT_EQ(save.products, (std::vector<int32_t>{7})) << c.what;
+        ASSERT_EQ(save.levels.size(), 1u) << c.what;
+        EXPECT_EQ(save.levels[0], (sLevelRecord{2, {'a'}})) << c.what;
+        EXPECT_EQ(dropped, c.dropped) << c.what;
+    }
+
+    // The layout does not hold, or too many fields are off for it to: nothing.
+    std::string scrambled = tutorial;
+    for (int step = 0; step < 9; ++step)
+        scrambled.replace(size_t(step) * 4, 4, le32(5));
+    for (const std::string& bytes : {le32(0) + tutorial.substr(0, 100), le32(0) + tutorial + le32(40) + le32(0),
+                                     le32(0) + scrambled + le32(0) + le32(0)}) {
+        sProfileSaveFile save = rwtest::realSave();
+        std::vector<std::string> dropped{"before"};
+        EXPECT_FALSE(salvageSaveFile(bytes, save, dropped));
+        EXPECT_EQ(save, rwtest::realSave());
+        EXPECT_EQ(dropped, std::vector<std::string>{"before"});
     }
 }
 

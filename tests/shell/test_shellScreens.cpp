@@ -10,6 +10,7 @@
 #include "engine/media/soundManager.h"
 #include "engine/platform/inputKeys.h"
 #include "engine/platform/system.h"
+#include "engine/ui/button.h"
 #include "engine/ui/multiText.h"
 #include "engine/ui/newUserDialog.h"
 #include "engine/ui/picture.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -279,6 +281,70 @@ TEST_F(ShellScreens, AStoredPlayerComesStraightToTheMainMenuAndEscapeLeavesTheCh
     // A new Escape is the menu's.
     key(keys::keyEscape);
     EXPECT_NE(getExitPage(), nullptr);
+}
+
+// The portal button exists with both of its pictures only; its click hands
+// the address of "website.url" beside the data folder to the desktop (a
+// stand-in for xdg-open, first on the PATH, writes it down). (The window's
+// minimising that follows is not seen here: SDL's offscreen driver has no
+// minimised state.)
+TEST_F(ShellScreens, ThePortalButtonComesWithBothPicturesAndOpensTheWebsiteShortcut)
+{
+    const fs::path bin = workDir() / "bin";
+    writeFile(bin / "xdg-open", "#!/bin/sh\necho \"$1\" >> \"" + (workDir() / "opened.txt").string() + "\"\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string keptPath = oldPath ? oldPath : "";
+    ::setenv("PATH", (bin.string() + ":" + keptPath).c_str(), 1);
+
+    struct Case {
+        const char* what;
+        std::vector<const char*> pictures;
+        bool shortcut;
+        bool button;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"no pictures", {}, true, false, ""},
+        {"only the pressed picture", {"logo_na.png"}, true, false, ""},
+        {"only the normal picture", {"logo_a.png"}, true, false, ""},
+        {"both pictures", {"logo_a.png", "logo_na.png"}, true, true, "https://example.org/portal\n"},
+        {"both pictures, no shortcut", {"logo_a.png", "logo_na.png"}, false, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dataDir());
+        fs::remove(workDir() / "opened.txt");
+        fs::copy(RW_GAME_DATA, dataDir(), fs::copy_options::recursive);
+        for (const char* picture : c.pictures)
+            fs::copy_file(dataDir() / "UI/Buttons/button.png", dataDir() / picture);
+        std::string layout = readFile(dataDir() / "UI/MainMenu.xml");
+        layout.insert(layout.rfind("</MainMenu>"), "<MyQuillfenBtn Visible=\"1\" Enable=\"1\" deep=\"3\" "
+                                                   "position=\"700,540\" size=\"120,46\" Picture=\"logo_a.png\" "
+                                                   "texture_pressed=\"logo_na.png\"/>");
+        writeFile(dataDir() / "UI/MainMenu.xml", layout);
+        fs::remove(dataDir().parent_path() / "website.url");
+        if (c.shortcut)
+            writeFile(dataDir().parent_path() / "website.url", "[InternetShortcut]\r\nURL=https://example.org/portal\r\n");
+
+        writeProfileIndex(u"Ada");
+        startEngine({});
+        Shell::showMainMenu();
+        ASSERT_TRUE(tickUntil([] { return stands(getMainMenu()); }));
+        Engine::cButton* portal = getMainMenu()->getPortalButton();
+        EXPECT_EQ(portal != nullptr, c.button);
+        if (portal) {
+            EXPECT_TRUE(stands(portal));
+            EXPECT_EQ(portal->getPosition(), (Vector2{700, 540}));
+            click(*portal);
+            EXPECT_EQ(fs::exists(workDir() / "opened.txt") ? readFile(workDir() / "opened.txt") : "",
+                      std::string(c.opened));
+            EXPECT_NE(getMainMenu(), nullptr) << "the menu stays";
+        }
+        Shell::closeScreens();
+        stopEngine();
+    }
+    ::setenv("PATH", keptPath.c_str(), 1);
 }
 
 TEST_F(ShellScreens, AnIndexThatNamesNoPlayerAsksForANameInsteadOfStartingWithoutOne)

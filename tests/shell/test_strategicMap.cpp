@@ -6,6 +6,8 @@
 // and back, the save file written when a level is left, the start from the
 // main menu and from the command line, and the way back to the main menu.
 #include "engine/core/profileManager.h"
+#include "engine/core/fileSystem.h"
+#include "game/shell/noticeBox.h"
 #include "engine/platform/inputKeys.h"
 #include "engine/ui/picture.h"
 #include "engine/ui/textAnimButton.h"
@@ -23,6 +25,7 @@
 #include "game/shell/loadingScreen.h"
 #include "game/shell/mainMenu.h"
 #include "game/shell/saveFile.h"
+#include "game/shell/screenRef.h"
 #include "game/shell/startScreens.h"
 #include "game/shell/strategicMap.h"
 #include "tests/support/levelFixture.h"
@@ -256,6 +259,51 @@ TEST_F(StrategicMap, TheIntroPlaysAtAProfilesFirstStartAndTheComicsBeforeLevelFo
     openMap();
     EXPECT_EQ(comics.shown, (std::vector<int32_t>{0, 1}));
     EXPECT_TRUE(getStrategicMap()->isVisible());
+}
+
+// The player's files are written at every exit and change of player, so
+// they say nothing of whether the intro was seen: what the player has done
+// decides.
+TEST_F(StrategicMap, TheIntroWaitsForAPlayerWhoHasPlayedNothingWhateverFilesTheProfileHas)
+{
+    start(false);
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        bool intro;
+    };
+    const Case cases[] = {
+        {"a new player whose files were written at a change of player",
+         [] { Engine::getProfileManager()->saveProfile(); }, true},
+        {"a new player who quit before starting a game, and came back",
+         [] {
+             Engine::closePlayer();
+             Engine::switchPlayer(L"Eve");
+         },
+         true},
+        {"a saved level",
+         [] {
+             new cGame(nullptr, false);
+             getGame()->createLevelRecord(2)->bytes = head(0, {}, -1);
+         },
+         false},
+        {"a level opened", [] { Engine::cProfileManager::setInt(profileKey::currentLevel, 0); }, false},
+        {"the second level open", [] { Engine::cProfileManager::setBool("LevelOpen1", true); }, false},
+        {"the intro seen to its end", [] { Engine::cProfileManager::setInt(profileKey::started, 1); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::closePlayer();
+        fs::remove_all(commonDir() / "Roadwright/profiles");
+        Engine::switchPlayer(L"Eve");
+        c.before();
+        RecordingComics comics;
+        cStrategicMap& map = openMap();
+        EXPECT_EQ(map.isFirstStart(), c.intro);
+        EXPECT_EQ(comics.shown, c.intro ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+        EXPECT_EQ(map.isVisible(), !c.intro);
+        closeGame();
+    }
 }
 
 TEST_F(StrategicMap, NodesAreOpenFoggedAndFlaggedAsTheProfileAndTheSavedLevelsSay)
@@ -503,6 +551,101 @@ TEST_F(StrategicMap, ACompletedLevelAsksBeforeItIsPlayedAgainAndAnUnfinishedOneC
         screen.exitToStrategicMap();
         ASSERT_TRUE(onTheMap());
     }
+}
+
+// The replay question holds the map: no node opens a level under it, an
+// answer that comes while another level plays switches nothing, and the
+// question goes when the map goes.
+TEST_F(StrategicMap, TheReplayQuestionHoldsTheMapAndGoesWithIt)
+{
+    start();
+    cStrategicMap& map = openMap();
+    clickAt(map.getLevelNode(0)->getPosition());
+    ASSERT_TRUE(playing(0));
+    cTacticMap& screen = *getTacticMap();
+    screen.setLevelCompleted(true);
+    screen.exitToStrategicMap();
+    ASSERT_TRUE(onTheMap());
+    Engine::cProfileManager::setBool("LevelOpen1", true);
+    map.updateLevelNodes();
+    ASSERT_TRUE(map.getLevelNode(1)->isEnabled());
+
+    clickAt(map.getLevelNode(0)->getPosition());
+    cYesNoExt* question = map.getReplayQuestion();
+    ASSERT_NE(question, nullptr);
+    // Another node, at once and once the question stands.
+    clickAt(map.getLevelNode(1)->getPosition());
+    EXPECT_FALSE(screen.isLevelEffectRunning()) << "no level opens under the question";
+    ASSERT_TRUE(tickUntil([&] { return stands(question); }));
+    clickAt(map.getLevelNode(1)->getPosition());
+    clickAt(map.getMainMenuButton()->getPosition());
+    EXPECT_FALSE(screen.isLevelEffectRunning());
+    EXPECT_EQ(getLogLoad(), nullptr) << "the map's main menu button is held too";
+    EXPECT_EQ(Engine::cProfileManager::getInt(profileKey::currentLevel), 0);
+    EXPECT_EQ(map.getReplayQuestion(), question);
+
+    // A level that plays all the same is not switched by a late answer.
+    map.openLevel(1, false);
+    ASSERT_TRUE(playing(1));
+    cScreenRef<cYesNoExt> held;
+    held.set(question);
+    if (held.get())
+        cStrategicMap::onReplayNo(question);
+    tick();
+    EXPECT_EQ(Engine::cProfileManager::getInt(profileKey::currentLevel), 1);
+    EXPECT_FALSE(screen.isOutOfPlay()) << "level 1 goes on";
+    EXPECT_FALSE(screen.isLevelEffectRunning());
+    EXPECT_FALSE(map.isEnabled()) << "the map under the level stays as the level keeps it";
+    screen.exitToStrategicMap();
+    ASSERT_TRUE(onTheMap());
+
+    // The map goes to the main menu while the question stands: the
+    // question goes with it.
+    clickAt(map.getLevelNode(0)->getPosition());
+    held.set(map.getReplayQuestion());
+    ASSERT_NE(held.get(), nullptr);
+    ASSERT_TRUE(tickUntil([&] { return stands(held.get()); }));
+    getGame()->closeToMainMenu();
+    ASSERT_TRUE(tickUntil([] { return stands(getMainMenu()); }));
+    EXPECT_EQ(getStrategicMap(), nullptr);
+    EXPECT_EQ(held.get(), nullptr) << "no question stands over the main menu";
+}
+
+// A level's saved state that the level screen refuses: the level starts
+// from its file, and the saved game that held the refused state is kept
+// aside, as it was, before the level's new state is saved over it.
+TEST_F(StrategicMap, ARefusedLevelStateKeepsTheSavedGameAsideBeforeItIsWrittenOver)
+{
+    start();
+    Shell::cNoticeBox notices;
+    sProfileSaveFile save;
+    save.levels.push_back({0, head(0, {}, -1, {9, 9, 9})});
+    save.levels.push_back({1, head(1, {}, -1, {7})});
+    const std::string bytes = encodeSaveFile(save);
+    {
+        // Through the file system, as the game's own writes go.
+        std::unique_ptr<Engine::iFile> file = Engine::getFileSystem()->createFile("profiles/00000001.save", true);
+        file->write(bytes.data(), uint32_t(bytes.size()));
+        file->close();
+    }
+    cStrategicMap& map = openMap();
+    ASSERT_NE(getGame()->getLevelRecord(0), nullptr);
+    clickAt(map.getLevelNode(0)->getPosition());
+    ASSERT_TRUE(playing(0));
+
+    const fs::path aside = commonDir() / "Roadwright/profiles/00000001.save.damaged";
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(readFile(aside), bytes) << "the saved game as it was";
+    ASSERT_FALSE(messageBoxes().empty());
+    const std::string told = messageBoxes().back().text;
+    EXPECT_EQ(told.rfind("The saved state of level 1 cannot be continued.", 0), 0u) << told;
+    EXPECT_NE(told.find(aside.string()), std::string::npos) << told;
+
+    getTacticMap()->exitToStrategicMap();
+    ASSERT_TRUE(onTheMap());
+    getGame()->saveProfile();
+    EXPECT_NE(readFile(saveOnDisk()), bytes) << "the level's new state saved";
+    EXPECT_EQ(readFile(aside), bytes) << "the copy stays";
 }
 
 TEST_F(StrategicMap, ANewProfilesFirstGameOpensLevelZeroAndCountsTheStart)
