@@ -117,6 +117,7 @@ cBridge::cBridge(Engine::cView* parent)
 
 cBridge::~cBridge()
 {
+    listenToMouse(false);
     if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->getCurrentTipTarget() == this)
         tutorial->closeCurrentTip();
 }
@@ -421,6 +422,9 @@ void cBridge::clickToSend(Engine::cButtonPrototype* button)
 
 void cBridge::leaveClick(Engine::cButtonPrototype* button)
 {
+    // Under a tip only the tip's target is clicked.
+    if (!isTutorialTargetAllowed(button))
+        return;
     if (auto* bridge = dynamic_cast<cBridge*>(button->getParent()))
         bridge->tryGoNextLevel();
 }

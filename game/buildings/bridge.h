@@ -95,6 +95,15 @@ public:
     void getCargoInfo(sTipInfo& info) override;
     void getPriceInfo(sTipInfo& info) override;
 
+    // ---- The pointer (bridgeHover.cpp) ----
+    // The building's own road planning; a road dragged onto the bridge
+    // sounds "btn_hovered", and while the bridge is on the player's
+    // network the dragged road's price follows the pointer.
+    void onMouseEnter() override;
+    void onMouseLeave() override;
+    static void followMouse(uint32_t code, int32_t value, void* context);
+    bool isFollowingMouse() const { return m_followingMouse; }
+
     // ---- The upgrade part: the steps ----
     bool createUpgradeGoals() override;
     void onWorkerArrived() override;
@@ -241,4 +250,6 @@ private:
     // Inside the bridge's own order: a step done at once completes after
     // the order is placed.
     bool m_placingOrder = false;
+    bool m_followingMouse = false;
+    void listenToMouse(bool on);
 };

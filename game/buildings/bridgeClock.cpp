@@ -205,6 +205,8 @@ void cBridge::onSilverMissed()
 void cBridge::onCaravanLoaded()
 {
     m_captured = true;
+    if (cTacticMap* map = getTacticMap())
+        map->raiseLevelFlag(static_cast<int32_t>(m_flag));
     m_timeBar->hide();
     m_clock->hide();
     setClickable(false);

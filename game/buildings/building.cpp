@@ -8,7 +8,9 @@
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/tacticMap.h"
+#include "game/level/target.h"
 #include "game/level/tutorialGate.h"
+#include "game/level/unitsSeam.h"
 
 #include <cmath>
 #include <string>
@@ -120,6 +122,11 @@ void cBuilding::removeFromLevel()
 void cBuilding::load(const Engine::iXmlNode& node)
 {
     cFieldObject<cLevelObject>::load(node);
+    // The target's marks come first, so that the building's own
+    // "attack_icon_offset" wins over the icon's place in the target file.
+    auto* target = dynamic_cast<aTarget*>(this);
+    if (target)
+        target->load();
     Engine::iXmlNode* child = nullptr;
     if (node.getChild("Base", child) && child)
         m_base->load(*child);
@@ -138,6 +145,9 @@ void cBuilding::load(const Engine::iXmlNode& node)
     m_hasEntranceAngle = buildingXml::readFloat(node, L"entrance_angle", degrees);
     if (m_hasEntranceAngle)
         m_entranceAngle = degrees * kDegreesToRadians;
+    Vector2 iconOffset{0.0f, 0.0f};
+    if (target && buildingXml::readVector2(node, L"attack_icon_offset", iconOffset))
+        target->setAttackIconOffset(iconOffset);
 
     disable();
     m_base->hide();
@@ -252,22 +262,30 @@ void cBuilding::updateConnection()
     }
 }
 
-namespace {
-
-bool catapultAiming()
-{
-    const cTacticMap* map = getTacticMap();
-    return map && map->isCatapultAiming();
-}
-
-} // namespace
-
 void cBuilding::onMouseEnter()
 {
     cFieldObject<cLevelObject>::onMouseEnter();
-    if (catapultAiming() || isPlayerConnected())
+    cTacticMap* map = getTacticMap();
+    if (!map || map->isCatapultAiming())
         return;
-    if (auto* planner = dynamic_cast<iRoadPlanner*>(getWayPoint())) {
+    auto* planner = dynamic_cast<iRoadPlanner*>(getWayPoint());
+    if (map->isDraggingRoad()) {
+        // A road dragged from another object onto this one: the road
+        // between the two, whether the building is on the roads or not.
+        cLevelObject* dragged = map->getDraggedRoad();
+        const auto* road = dynamic_cast<const iRoad*>(dragged);
+        if (!road || !planner)
+            return;
+        const int32_t start = road->getP1();
+        const cLevelObject* there = map->getObjectAt(start);
+        if (there && there != this) {
+            dragged->hide();
+            planner->startRoadPlan(start);
+            planner->hideRoadCursor();
+        }
+        return;
+    }
+    if (!isPlayerConnected() && planner) {
         planner->startRoadPlan(-1);
         planner->hideRoadCursor();
     }
@@ -276,8 +294,12 @@ void cBuilding::onMouseEnter()
 void cBuilding::onMouseLeave()
 {
     cFieldObject<cLevelObject>::onMouseLeave();
-    if (catapultAiming())
+    cTacticMap* map = getTacticMap();
+    if (!map || map->isCatapultAiming())
         return;
+    if (map->isDraggingRoad())
+        if (cLevelObject* dragged = map->getDraggedRoad())
+            dragged->show();
     if (auto* wayPoint = dynamic_cast<iWayPoint*>(getWayPoint()))
         wayPoint->cancelRoadPlan();
 }

@@ -15,8 +15,10 @@
 // The pointer passes to the way point at the building's point, so that a
 // road can be planned by pointing at the building: a building off the
 // player's roads starts a road plan to the player's network on enter,
-// drops it on leave and builds it on a press. Nothing of it while a player
-// catapult aims.
+// drops it on leave and builds it on a press. A road dragged from another
+// object onto the building (on the roads or not) is replaced by the road
+// from the building to the drag's start while the pointer stays. Nothing
+// of it while a player catapult aims.
 //
 // Life: made by the object factory with the type settings loaded, then
 // loadLevelNode (or restore) and init. Disabled, base and shadow hidden,
@@ -91,8 +93,10 @@ public:
 
     // cLevelObject.
     // The field object's keys; "Base" and "Shadow" into the two pictures;
-    // "ellipse_a", "ellipse_b", "arrangement_delta", "entrance_angle".
-    // Then disabled, the base and shadow hidden.
+    // "ellipse_a", "ellipse_b", "arrangement_delta", "entrance_angle",
+    // and for a building that is a target its marks ("GameLogic/Target.xml")
+    // with "attack_icon_offset" over the icon's own place. Then disabled,
+    // the base and shadow hidden.
     void load(const Engine::iXmlNode& node) override;
     void reset() override {}
     // Hidden, then the look of its state.

@@ -54,7 +54,6 @@ cBunker::~cBunker()
 void cBunker::load(const Engine::iXmlNode& node)
 {
     cBuilding::load(node);
-    aTarget::load();
     buildingXml::readFloat(node, L"random_start", m_randomStart);
     buildingXml::readFloat(node, L"random_delay", m_randomDelay);
     buildingXml::readInt(node, L"visible_targets_amount", m_visibleTargets);

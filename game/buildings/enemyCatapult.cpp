@@ -6,6 +6,7 @@
 #include "game/buildings/xmlValues.h"
 #include "game/level/graph/levelGraph.h"
 #include "game/level/progressFloatExt.h"
+#include "game/level/levelObjectType.h"
 #include "game/level/tacticMap.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/upgradableUnit.h"
@@ -180,6 +181,19 @@ void cEnemyCatapult::restore(Engine::iArch& arch)
     m_arcTarget = arc != 0;
     m_srcPoint = srcPoint;
     m_dstPoint = dstPoint;
+}
+
+void cEnemyCatapult::checkLevelDesign() const
+{
+    const cTacticMap* map = getTacticMap();
+    if (m_arcTarget || !map || m_srcPoint < 0 || m_srcPoint >= map->getPointCount())
+        return;
+    const cLevelObject* object = map->getPoints()[static_cast<std::size_t>(m_srcPoint)].object;
+    if (!object || isUpgradableBuildingType(object->getTypeId()))
+        return;
+    const sLevelObjectTypeInfo* info = findLevelObjectType(static_cast<int32_t>(object->getTypeId()));
+    throw std::string(kNotUpgradable) + " The enemy catapult aims at its point " + std::to_string(m_srcPoint)
+        + ", where the " + (info ? info->name : "object") + " stands.";
 }
 
 void cEnemyCatapult::updateView(bool hide)

@@ -45,6 +45,9 @@ public:
     void save(Engine::iArch& arch) override;
     void restore(Engine::iArch& arch) override;
     void updateView(bool hide) override;
+    // A catapult aimed at its point must find an upgradable building
+    // there, or nothing: anything else is refused with the level.
+    void checkLevelDesign() const override;
 
     void setCharged() override;
     // Re-armed with the delay when it repeats, else done.

@@ -14,6 +14,7 @@
 #include "game/common/gameStrings.h"
 #include "game/level/levelQueries.h"
 #include "game/level/tacticMap.h"
+#include "game/level/tutorialSteps.h"
 #include "game/level/transactionManager.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
@@ -148,6 +149,10 @@ void cMill::load(const Engine::iXmlNode& node)
     m_unloadButton->hideTipWidgets();
     cTicksHolder::load(node);
     cTicksHolder::setParent(this);
+    m_unloadTickRow.clear();
+    if (Engine::iXmlNode* row = nullptr; node.getChild("UnloadTick", row) && row)
+        m_unloadTickRow.load(*row);
+    m_unloadTickRow.setParent(this);
     // Like the upgrade button, it takes clicks whatever its settings say:
     // its flag shows whether there is anything to unload.
     m_unloadButton->enable();
@@ -221,6 +226,8 @@ void cMill::millClicked(Engine::cButtonPrototype* button)
 
 void cMill::unloadClicked(Engine::cButtonPrototype* button)
 {
+    if (!isTutorialTargetAllowed(button))
+        return;
     if (auto* mill = dynamic_cast<cMill*>(button->getParent()))
         mill->onUnloadButtonClick();
 }
@@ -245,6 +252,12 @@ void cMill::onClick()
             m_pulseTimeLeft = m_unloadButton->getPeriod() / 2.0f;
         }
         playSound("wrong_action");
+        // The unload step, its arrow to the left of the mill.
+        if (iTutorialManager* tutorial = getTutorialManager(); tutorial && m_unloadButton) {
+            const Vector2 at = getPosition();
+            tutorial->tryStep(tutorialStep::kMillUnload, eTutorialTipKind::Action, m_unloadButton, true,
+                              Vector2{at.x - 70.0f, at.y}, false);
+        }
     }
 }
 
@@ -347,14 +360,6 @@ void cMill::update()
             }
         }
     }
-    // A full mill on the player's roads: the unload step, its arrow from
-    // the left of the unload button.
-    if (m_unloadButton && isPlayerConnected() && !(getLevel() == 0 && isIdle()) && !hasFreeSpace())
-        if (iTutorialManager* tutorial = getTutorialManager()) {
-            const Vector2 button = m_unloadButton->getPosition();
-            tutorial->tryStep(13, eTutorialTipKind::Action, m_unloadButton, true,
-                              Vector2{button.x - 70.0f, button.y}, false);
-        }
     if (m_unloadPulse) {
         m_pulseTimeLeft -= dt;
         if (m_pulseTimeLeft <= 0.0f) {
@@ -406,7 +411,7 @@ void cMill::onUnloadButtonClick()
 {
     closeTutorialTipOn(m_unloadButton);
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->finishStep(13);
+        tutorial->finishStep(tutorialStep::kMillUnload);
     unload();
 }
 
@@ -419,7 +424,7 @@ void cMill::unload()
 {
     if (canUnload()) {
         if (createLoadGoals())
-            ++m_unloadTicks;
+            m_unloadTickRow.addTick();
         updateView(false);
         return;
     }
@@ -565,7 +570,7 @@ void cMill::updateView(bool hide)
         m_unloadButton->updateTip();
     }
     if (m_loadingMen < 1)
-        m_unloadTicks = 0;
+        m_unloadTickRow.clear();
     if (cTips<cBuyButton>* button = getUpgradeButton())
         button->updateTip();
 }

@@ -143,7 +143,8 @@ public:
     // The mining order's ticks (the mill's own tick row) and the unload
     // order's.
     int32_t getMiningTicks() const { return getTickCount(); }
-    int32_t getUnloadTicks() const { return m_unloadTicks; }
+    int32_t getUnloadTicks() const { return m_unloadTickRow.getTickCount(); }
+    const cTicksHolder& getUnloadTickRow() const { return m_unloadTickRow; }
     bool isUnloadPulsing() const { return m_unloadPulse; }
     const std::vector<Engine::cPicture*>& getManPictures() const { return m_manPictures; }
     const std::map<std::string, Vector2>& getMenOffsets() const { return m_menOffsets; }
@@ -155,7 +156,8 @@ private:
 
     eMillState m_state = eMillState::Idle;
     tUnloadButton* m_unloadButton = nullptr;
-    int32_t m_unloadTicks = 0;
+    // "UnloadTick": one tick while carriers are on the way to unload.
+    cTicksHolder m_unloadTickRow;
     int32_t m_loadingMen = 0;
     float m_loadingBayAngle = 0.0f;
     int32_t m_menInside = 0;

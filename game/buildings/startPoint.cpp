@@ -15,6 +15,7 @@
 #include "game/common/gameSounds.h"
 #include "game/level/levelStatistics.h"
 #include "game/level/tacticMap.h"
+#include "game/level/tutorialGate.h"
 #include "game/level/tutorialSteps.h"
 #include "game/level/unitsSeam.h"
 #include "game/widgets/timedEffect.h"
@@ -184,7 +185,7 @@ bool cStartPoint::pointerFree()
 
 void cStartPoint::tileClick(Engine::cButtonPrototype* tile)
 {
-    if (!pointerFree() || !dynamic_cast<cStartPoint*>(tile->getParent()))
+    if (!pointerFree() || !dynamic_cast<cStartPoint*>(tile->getParent()) || !isTutorialTargetAllowed(tile))
         return;
     if (cTacticMap* map = getTacticMap())
         map->askGoBack(onGoBackYes, onGoBackNo);

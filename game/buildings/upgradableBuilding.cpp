@@ -59,6 +59,7 @@ cUpgradableBuilding::cUpgradableBuilding(Engine::cView* parent)
     m_bomb->hide();
     m_bombProgress->hide();
     createProgressBar(this);
+    createUpgradeEffect(this);
     setRecordTail(cUpgradableUnit::kRecordSize);
     setOnClick(&cUpgradableBuilding::buildingClicked);
 }
@@ -73,6 +74,9 @@ void cUpgradableBuilding::buildingClicked(Engine::cButtonPrototype* button)
 
 void cUpgradableBuilding::upgradeButtonClicked(Engine::cButtonPrototype* button)
 {
+    // Under a tip only the tip's target is clicked.
+    if (!isTutorialTargetAllowed(button))
+        return;
     if (auto* building = dynamic_cast<cUpgradableBuilding*>(button->getParent()))
         building->upgradeButtonClickAction();
 }
@@ -217,7 +221,6 @@ void cUpgradableBuilding::load(const Engine::iXmlNode& node)
     loadChild(node, "UpgradeTick", *m_upgradeTick);
     m_upgradeTick->hide();
     buildingXml::readFloat(node, L"tooltip_plan_price_offset", m_planPriceOffset);
-    aTarget::load();
 }
 
 void cUpgradableBuilding::reset()

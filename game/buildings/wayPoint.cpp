@@ -11,6 +11,7 @@
 #include "game/level/tutorialSteps.h"
 #include "game/units/road.h"
 #include "game/units/roadPlan.h"
+#include "game/widgets/simpleEffect.h"
 #include "game/widgets/upgradePrice.h"
 
 #include <cmath>
@@ -40,8 +41,10 @@ void hideWithTiles(Engine::cView& view)
 
 cWayPoint::cWayPoint(Engine::cView* parent)
     : cFieldObject<cLevelObject>(parent), m_back(new Engine::cButton(this)),
-      m_playerGates(new cFieldObject<cUpgradeButton>(this)), m_enemyGates(new cFieldObject<cUpgradeButton>(this))
+      m_playerGates(new cFieldObject<cUpgradeButton>(this)), m_enemyGates(new cFieldObject<cUpgradeButton>(this)),
+      m_buildFenceEffect(new cSimpleEffect(this, kBuildFenceEffect))
 {
+    m_buildFenceEffect->hide();
     m_back->hide();
     m_playerGates->hide();
     m_enemyGates->hide();
@@ -278,6 +281,9 @@ void cWayPoint::layoutGates()
     if (!view || n != 2) {
         hideWithTiles(*m_playerGates);
         hideWithTiles(*m_enemyGates);
+        // Without gates to raise there is nothing for it to show on.
+        if (!m_fenceBuilding)
+            m_buildFenceEffect->hide();
         return;
     }
     view->setYaw(angle + kPi * 0.5f);
@@ -290,6 +296,10 @@ void cWayPoint::layoutGates()
     view->setScale(Vector3{m_gateScale, m_gateScale, m_gateScale});
     view->setPosition(pos);
     view->show();
+    if (m_fenceBuilding)
+        m_buildFenceEffect->show();
+    else
+        m_buildFenceEffect->hide();
 }
 
 void cWayPoint::updateBridgeFlags()
@@ -351,6 +361,11 @@ void cWayPoint::updateView(bool hide)
     const bool shown = isFree() && !m_idol && !m_catapult && !hasWaterRoute()
         && (m_fenceArcCount != 1 || hasRoadArc(true));
     if (!shown) {
+        // Nothing can be planned from a way point that is not there.
+        if (cTacticMap* map = getTacticMap(); map && map->isDraggingRoad())
+            if (cLevelObject* dragged = map->getDraggedRoad())
+                dragged->show();
+        cancelRoadPlan();
         this->hide();
         return;
     }

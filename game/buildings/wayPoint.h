@@ -23,6 +23,10 @@
 // that allows it holds a planned preview of the idol or the player's
 // catapult, which picking starts to build (wayPointPlacement.cpp).
 //
+// A way point that hides (a building, fence or bridge road stands on its
+// point, or the idol or catapult) drops its road plan and shows the
+// dragged road again.
+//
 // The saved record: the point index (int32). Everything else is worked out
 // again from the restored level.
 #pragma once
@@ -61,6 +65,7 @@ class cWayPoint : public cFieldObject<cLevelObject>,
                   public iFenceGates,
                   public iWayPointSlots {
 public:
+    static constexpr const char* kBuildFenceEffect = "Effects/BuildFenceEffect.xml";
     static constexpr const char* kMoreThanTwoFenceArcs =
         "cWayPoint::getFencesInfo(): error in level design: there are more then two fence arcs in way point.";
 
@@ -112,6 +117,8 @@ public:
     float getArrangementRadius() const { return m_arrangementRadius; }
     Engine::cButton* getBackPicture() const { return m_back; }
     cUpgradeButton* getGatesView(bool enemy) const { return enemy ? m_enemyGates : m_playerGates; }
+    // Shown with the gates while a fence is built through the way point.
+    Engine::cView* getBuildFenceEffect() const { return m_buildFenceEffect; }
 
     // aTarget.
     Vector2 getTargetPoint(const Vector2& reference, float radius, bool onScreen) override;
@@ -222,6 +229,7 @@ private:
     int32_t m_fenceArcCount = 0;
     cFieldObject<cUpgradeButton>* m_playerGates;
     cFieldObject<cUpgradeButton>* m_enemyGates;
+    Engine::cView* m_buildFenceEffect;
     Vector2 m_gateSize{40.0f, 20.0f};
     float m_gateTime = 0.5f;
     eGateState m_gateState = eGateState::Closed;

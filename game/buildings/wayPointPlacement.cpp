@@ -5,6 +5,7 @@
 
 #include "engine/ui/viewManager.h"
 #include "game/buildings/building.h"
+#include "game/buildings/upgradableBuilding.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/tacticMap.h"
 #include "game/level/upgradableUnit.h"
@@ -121,9 +122,15 @@ void cWayPoint::buildIdol()
 
 void cWayPoint::buildCatapult()
 {
+    // The level's totals may promise more than its storages can bring:
+    // then the lack is shown and the preview and the idol stay as they
+    // were.
+    if (cUpgradableUnit* unit = unitOf(m_catapult); unit && unit->isIdle()) {
+        auto* building = dynamic_cast<cUpgradableBuilding*>(m_catapult);
+        if (!building || !building->startUpgrade())
+            return;
+    }
     removeIdol(true, true);
-    if (cUpgradableUnit* unit = unitOf(m_catapult); unit && unit->isIdle())
-        unit->createUpgradeGoals();
     hideRoadCursor();
     hide();
 }

@@ -19,6 +19,9 @@ public:
     virtual cLevelObject* getWayPoint() const = 0;
     // The float the storages are sorted by (a path length).
     virtual void setFloatProperty(float value) = 0;
+    // Once every building of the level file stands: throws the level's
+    // design error when what the building needs of another is not there.
+    virtual void checkLevelDesign() const {}
 
 protected:
     ~iBuilding() = default;

@@ -278,6 +278,7 @@ void cTacticMap::clearLevel()
     m_goalAssignmentOn = false;
     m_paused = true;
     m_catapultAiming = false;
+    m_levelFlag = 0;
     clearInput();
 
     // The objects first: each is told before it goes.

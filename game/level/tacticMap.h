@@ -49,6 +49,7 @@
 #include "game/level/transactionManager.h"
 #include "game/level/viewHandle.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -394,6 +395,11 @@ public:
     iMarketTask* getMarketTaskByProduct(int32_t id) const;
     // The level's shop still sells upgrade plans.
     bool hasShopPlans() const { return !m_marketTasks.empty(); }
+    // The level's award flag (0 none, 1 silver, 2 gold, 3 blue): each
+    // capture of an exit bridge reports its flag, and the greater number
+    // is kept until the level is cleared.
+    void raiseLevelFlag(int32_t flag) { m_levelFlag = std::max(m_levelFlag, flag); }
+    int32_t getLevelFlag() const { return m_levelFlag; }
     // ---- end of the frame, goals and economy ----
 
     // ---- The control panel, made with the panel maker of the seam and
@@ -618,6 +624,7 @@ private:
     int32_t m_currentUpgradeTransaction = -1;
     int32_t m_storageCapacity = 0;
     std::map<int32_t, iMarketTask*> m_marketTasks;
+    int32_t m_levelFlag = 0;
     tTraceSink m_trace;
     std::vector<int32_t> m_path;
     // ---- end of the frame, goals and economy ----

@@ -181,6 +181,11 @@ void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
             }
         }
     }
+    // What one building needs on another's point: the file may give that
+    // one later, so it is asked once every building stands.
+    for (cLevelObject* object : getBuildings())
+        if (const auto* building = dynamic_cast<const iBuilding*>(object))
+            building->checkLevelDesign();
 
     createArcObjects();
 }

@@ -96,6 +96,7 @@ cBridgeRoad::cBridgeRoad(Engine::cView* parent, int32_t p1, int32_t p2)
     m_right = new tTile(this);
     m_damagedLeft = new tTile(this);
     m_damagedRight = new tTile(this);
+    createUpgradeEffect(this);
 }
 
 // The pieces and prototypes are children: they go with the view.

@@ -125,6 +125,7 @@ cMarketTask::cMarketTask(iMarketHost* market, cLevelObject* marketView) : cLevel
             loadSettings(*settings);
     if (cProgressFloatExt* bar = getProgressBar())
         bar->hide();
+    createUpgradeEffect(marketView);
 }
 
 cMarketTask::~cMarketTask()

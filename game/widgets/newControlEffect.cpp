@@ -1,6 +1,7 @@
 #include "game/widgets/newControlEffect.h"
 
 #include "engine/core/engineString.h"
+#include "engine/core/log.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "engine/media/soundManager.h"
@@ -10,6 +11,16 @@
 #include "game/common/vector2.h"
 #include "game/widgets/effectKeys.h"
 #include "game/widgets/sprinkleEffect.h"
+
+namespace {
+
+void noteMissingSound(const std::string& error)
+{
+    if (Engine::cLogManager* logs = Engine::getLogManager())
+        logs->getLog(L"diagnostic", true).writeLine(std::string_view("cNewControlEffect: " + error));
+}
+
+} // namespace
 
 cNewControlEffect::cNewControlEffect(Engine::cView* parent, const Engine::sRect& area, float deep,
                                      const std::string& path)
@@ -70,10 +81,21 @@ void cNewControlEffect::load(const Engine::iXmlNode& node)
     effectKeys::text(node, L"Sound", text);
     const std::string sound = Engine::cStringW(text).toNarrow();
     if (!sound.empty()) {
-        Engine::cSoundResource* sample = Engine::getSound(*Engine::getResourceManager(), sound);
-        if (Engine::cSoundManager* sounds = Engine::getSoundManager())
-            sounds->playSoundOnce(sample);
-        sample->release();
+        // A sparkle is only decoration: a sample that is not there is
+        // noted, and the sparks fly without it.
+        Engine::cSoundResource* sample = nullptr;
+        try {
+            sample = Engine::getSound(*Engine::getResourceManager(), sound);
+        } catch (const std::string& error) {
+            noteMissingSound(error);
+        } catch (const char* error) {
+            noteMissingSound(error);
+        }
+        if (sample) {
+            if (Engine::cSoundManager* sounds = Engine::getSoundManager())
+                sounds->playSoundOnce(sample);
+            sample->release();
+        }
     }
 }
 
@@ -92,7 +114,11 @@ void cNewControlEffect::createEmitterPoints()
 
 bool cNewControlEffect::isEmitterFinished(const cSprinkleEffect& emitter)
 {
-    return emitter.getEmitted() >= emitter.getEmitCount() && emitter.getParticles().empty();
+    // A count of 0 emits without end: such an emitter is done only once it
+    // has put out a spark and every spark has died, not before its first.
+    const uint32_t count = emitter.getEmitCount();
+    const bool emitted = count == 0 ? emitter.getEmitted() > 0 : emitter.getEmitted() >= count;
+    return emitted && emitter.getParticles().empty();
 }
 
 void cNewControlEffect::update()

@@ -107,6 +107,7 @@ public:
             while (m_elapsed >= m_period) {
                 m_elapsed -= m_period;
                 append(emitParticle());
+                ++m_emitted;
             }
         } else if (m_mode == kCounted) {
             while (m_elapsed >= m_period) {

@@ -136,7 +136,7 @@ protected:
     void build(const std::string& settingsAttributes, const std::string& settingsChildren,
                const std::string& nodeAttributes, const std::string& points = R"(<Point index="0"/>)")
     {
-        writeBuildingEffects();
+        writeBuildingEffects(m_targetSettings);
         writeFile(dataDir() / "GameLogic/Idol.xml",
                   "<Idol " + settingsAttributes + ">" + settingsChildren + "</Idol>");
         installLevelMakers();
@@ -185,9 +185,14 @@ protected:
     {
         writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
         writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
+        writeFile(dataDir() / "Effects/MakeUpgradeEffect.xml", "<MakeUpgradeEffect/>");
         writeFile(dataDir() / "Effects/ExplosionEffect.xml", "<ExplosionEffect/>");
         writeFile(dataDir() / "GameLogic/Target.xml", target);
     }
+
+    // The target file build writes: the marks every upgradable building
+    // shows.
+    std::string m_targetSettings = "<Target><TargetButton/><AttackIcon/></Target>";
 
     // Way points that record the road plans asked of them.
     static void useRecordingWayPoints()

@@ -96,6 +96,7 @@ protected:
         text += R"(<Building Type=")" + std::to_string(static_cast<int32_t>(type)) + "\" " + nodeAttributes
               + R"(><Points><Point index="0"/></Points></Building>)";
         text += "</Buildings>";
+        startScreen(m_stackOptions);
         buildLevel(levelFile(text));
         for (cLevelObject* object : map().getLevelObjects()) {
             if (auto* start = dynamic_cast<TestStartPoint*>(object))
@@ -123,6 +124,9 @@ protected:
     }
 
     cLevelObject* m_subject = nullptr;
+    // The engine's options, for a test that starts it with a device of
+    // its own.
+    StackOptions m_stackOptions;
 };
 
 } // namespace rwtest

@@ -10,6 +10,8 @@
 #include "tests/buildings/bridgeFixture.h"
 #include "tests/support/thrownText.h"
 
+#include "tests/support/recordingTutorial.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -244,6 +246,26 @@ TEST_F(BridgeTest, ALeaveClickOnATileOfAShutBridgeIsRefusedWithoutEndingTheGame)
     EXPECT_NO_THROW(tile->getOnClick()(tile));
     EXPECT_FALSE(map().isLevelCompleted());
     map().unregisterMarketTask(5);
+}
+
+// A leave click goes through the tutorial's gate: under a tip pointing
+// elsewhere the ready bridge stays.
+TEST_F(BridgeTest, UnderATipOnlyTheTipsTargetLeavesTheLevel)
+{
+    cBridge& bridge = buildBridge(R"(GoldTime="20" SilverTime="20" Money="10" Wood="4")");
+    bridge.startUpgrade();
+    bridge.startUpgrade();
+    ASSERT_EQ(bridge.getLevel(), 2);
+    auto* tile = bridge.getBridgeTiles().at(1);
+    rwtest::RecordingTutorial tutorial;
+    tutorial.tipTarget = &bridge;
+    tile->getOnClick()(tile);
+    EXPECT_FALSE(map().isLevelCompleted());
+    tutorial.tipTarget = tile;
+    tile->getOnClick()(tile);
+    EXPECT_TRUE(map().isLevelCompleted());
+    tick();
+    tick();
 }
 
 // ---- The ride ----

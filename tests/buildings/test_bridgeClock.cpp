@@ -130,6 +130,7 @@ TEST_F(BridgeTest, ThePhasesRunOutOneAfterTheOtherAndTheClockStandsOnceTheCarava
     bridge.startUpgrade();
     ASSERT_TRUE(bridge.isCaptured());
     EXPECT_EQ(bridge.getFlag(true), 1);
+    EXPECT_EQ(map().getLevelFlag(), 1) << "the capture reports its flag to the level";
     EXPECT_FALSE(bridge.getTimeBar()->isVisible());
     const float stopped = bridge.getElapsed();
     for (int i = 0; i < 10; ++i)
@@ -215,6 +216,24 @@ TEST_F(BridgeTest, TheEndOfLevelAwards)
         map().clearLevel();
         m_bridge = nullptr;
     }
+}
+
+// The level keeps the greater flag its bridges report (1 silver, 2 gold,
+// 3 blue) until it is cleared.
+TEST_F(BridgeTest, TheLevelKeepsTheGreaterFlagReported)
+{
+    buildBridge(R"(GoldTime="2" SilverTime="2")");
+    const struct {
+        int32_t reported;
+        int32_t kept;
+    } steps[] = {{0, 0}, {2, 2}, {1, 2}, {3, 3}, {2, 3}};
+    for (const auto& step : steps) {
+        map().raiseLevelFlag(step.reported);
+        EXPECT_EQ(map().getLevelFlag(), step.kept) << "after " << step.reported;
+    }
+    map().clearLevel();
+    m_bridge = nullptr;
+    EXPECT_EQ(map().getLevelFlag(), 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The building base on a level built from a level file: its points (a
 // point with a water route refuses it), its position and goods, the
 // arrangement ellipse, its looks, and its saved record, byte for byte.
+#include "game/common/vector2.h"
 #include "engine/ui/picture.h"
 #include "tests/buildings/buildingFixture.h"
 #include "tests/support/memoryArch.h"
@@ -90,6 +91,23 @@ TEST_F(BuildingBaseTest, TheEllipseAndTheEntranceAngleComeFromTheTypeSettings)
     EXPECT_TRUE(m_building->hasEntranceAngle());
     EXPECT_FLOAT_EQ(m_building->getEntranceAngle(), 90.0f * 0.017453292f);
     EXPECT_FLOAT_EQ(m_building->getDeltaAngle(), 0.5f);
+}
+
+// Where the attack icon stands over a building: its own
+// "attack_icon_offset" when it has one, else the icon's place in the
+// target file.
+TEST_F(BuildingBaseTest, TheAttackIconStandsAtTheBuildingsOwnOffset)
+{
+    m_targetSettings = R"(<Target><TargetButton/><AttackIcon position="0,-30"/></Target>)";
+    build(R"(attack_icon_offset="6,-52")", kThreeLevels, R"(Position="200,300")");
+    EXPECT_EQ(m_building->getAttackIconOffset(), (Vector2{6.0f, -52.0f}));
+}
+
+TEST_F(BuildingBaseTest, WithoutItsOwnOffsetTheAttackIconStandsWhereTheTargetFilePutsIt)
+{
+    m_targetSettings = R"(<Target><TargetButton/><AttackIcon position="0,-30"/></Target>)";
+    build("", kThreeLevels, R"(Position="200,300")");
+    EXPECT_EQ(m_building->getAttackIconOffset(), (Vector2{0.0f, -30.0f}));
 }
 
 TEST_F(BuildingBaseTest, WithoutAnEntranceAngleTheBuildingHasNone)

@@ -109,6 +109,26 @@ TEST_F(EnemyCatapultTest, AnObjectUnderAttackThatCannotLoseLevelsIsALevelDesignE
     EXPECT_EQ(thrownText([&] { subject.isTargetValid(); }), cEnemyCatapult::kNotUpgradable);
 }
 
+// The same error in a level file is refused when the level loads, naming
+// the file and the catapult's point, whichever of the two buildings the
+// file gives first; it does not wait to throw in every frame of play.
+TEST_F(EnemyCatapultTest, ALevelWhoseCatapultAimsAtABuildingThatCannotLoseLevelsIsRefusedAtLoad)
+{
+    settings(eLevelObjectType::EnemyCatapult, R"(catapult_height="10" bullet_speed="400" turn_speed="0")", kSettings);
+    const std::string catapult =
+        R"(<Building Type="7" Position="400,50" src_point="3"><Points><Point index="4"/></Points></Building>)";
+    const std::string bunker = R"(<Building Type="15" Position="300,50"><Points><Point index="3"/></Points></Building>)";
+    for (const std::string& buildings : {catapult + bunker, bunker + catapult}) {
+        const std::string error = thrownText([&] { buildWith(buildings); });
+        EXPECT_NE(error.find(cTacticMap::kLevelFile), std::string::npos) << error;
+        EXPECT_NE(error.find(cEnemyCatapult::kNotUpgradable), std::string::npos) << error;
+        EXPECT_NE(error.find("point 3, where the Bunker stands"), std::string::npos) << error;
+        endTick();
+        EXPECT_TRUE(cBuilding::getAllBuildings().empty()) << "nothing of the level is left";
+        m_built = false;
+    }
+}
+
 TEST_F(EnemyCatapultTest, WithoutRepeatItFiresOnceAfterTheStartTimeOfAnAttackableTarget)
 {
     cEnemyCatapult& subject = enemy(R"(start_time="30" src_point="2")");

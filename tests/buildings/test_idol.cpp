@@ -31,12 +31,12 @@ protected:
         IdolCatapultTest::TearDown();
     }
 
-    cIdol& idol(int32_t level)
+    cIdol& idol(int32_t level, const char* levels = kSettings)
     {
         settings(eLevelObjectType::Idol,
                  R"(alfa_param="0.4" disabled_color="ff404040" delta_start="0.5" pray_sound_time="2")"
                  R"( tooltip_preys_offset="1,2")",
-                 kSettings);
+                 levels);
         buildWith(R"(<Building Type="5" Position="0,50" Level=")" + std::to_string(level)
                   + R"("><Points><Point index="0"/></Points></Building>)");
         m_start->menCreated = true;
@@ -164,6 +164,56 @@ TEST_F(IdolTest, TheCompletePrayerMakesItsPreyWorkersAndTheOthersCarryItHomeOneD
     tick();
     EXPECT_FLOAT_EQ(subject.getPosition().x, 123.0f);
     EXPECT_FLOAT_EQ(subject.getYaw(), 1.25f);
+}
+
+// The enemies who became workers leave the idol's men: one drawn later
+// and arriving after the prayer is counted among the others, and nothing
+// takes him for a praying enemy who vanished.
+TEST_F(IdolTest, TheWorkersItMadeLeaveItsMenSoALaterArrivalIsCountedAsUsual)
+{
+    cIdol& subject = idol(1);
+    StandInEnemy& e1 = enemy({10.0f, 50.0f});
+    StandInEnemy& e2 = enemy({20.0f, 50.0f});
+    StandInEnemy& e3 = enemy({30.0f, 50.0f});
+    StandInEnemy& late = enemy({40.0f, 50.0f});
+    tick();
+    tick();
+    ASSERT_NE(late.getGlobalGoal(), nullptr) << "a later pass draws one more";
+    pray(subject, {&e1, &e2, &e3});
+    subject.hireMen(e3.getGlobalGoal());
+    const std::vector<iMan*>& men = subject.getWorkingMen();
+    EXPECT_EQ(std::count(men.begin(), men.end(), nullptr), 0);
+    EXPECT_EQ(std::count(men.begin(), men.end(), &e1), 0) << "the worker it made";
+
+    pray(subject, {&late});
+    EXPECT_EQ(thrownText([&] { subject.hasEnoughMen(late.getGlobalGoal()); }), "(nothing thrown)");
+}
+
+// When the prey takes every praying enemy, all become workers and no one
+// is left to carry the idol: it leaves the level at once instead.
+TEST_F(IdolTest, WhenEveryPrayingEnemyBecomesAWorkerTheIdolLeavesTheLevel)
+{
+    const char* const allPrey = R"(<Upgrades><Upgrade MenAmount="1" Wood="1"/>)"
+                                R"(<Upgrade MenAmount="1" Capacity="2" DamageRadius="100" Prey="2"/>)"
+                                R"(<Upgrade/></Upgrades>)"
+                                R"(<States><State id="wait_state_upgrade_1"/></States>)";
+    cIdol& subject = idol(1, allPrey);
+    StandInEnemy& e1 = enemy({10.0f, 50.0f});
+    StandInEnemy& e2 = enemy({20.0f, 50.0f});
+    tick();
+    pray(subject, {&e1, &e2});
+    ASSERT_TRUE(subject.hasEnoughMen(e2.getGlobalGoal()));
+    const std::size_t menBefore = map().getLevelMen(true).size();
+
+    goalJournal().clear();
+    EXPECT_EQ(thrownText([&] { subject.hireMen(e2.getGlobalGoal()); }), "(nothing thrown)");
+    EXPECT_EQ(map().getLevelMen(true).size(), menBefore + 2) << "both became workers";
+    EXPECT_TRUE(subject.getCarriers().empty());
+    EXPECT_FALSE(subject.isCarried());
+    EXPECT_FALSE(subject.isVisible());
+    EXPECT_EQ(cBuilding::getAllBuildings().count(subject.getSerial()), 0u) << "it left the level";
+    EXPECT_EQ(slot(0).getIdol(), nullptr);
+    tick();
 }
 
 TEST_F(IdolTest, WhenTheLevelHasNoRoomThePreyCarriesTooAndWithoutAWayHomeTheLeaderGoesAtOnce)

@@ -1,6 +1,7 @@
 // The mill: calling its mining men, the mining cycle over its mining time,
 // what ends a cycle, the unload order, the upgrade and damage hooks, and
 // the four mills as one table.
+#include "game/common/vector2.h"
 #include "engine/core/timer.h"
 #include "engine/ui/picture.h"
 #include "game/level/tutorialGate.h"
@@ -8,10 +9,15 @@
 #include "tests/buildings/millFixture.h"
 #include "tests/support/recordingTutorial.h"
 #include "tests/support/testFiles.h"
+#include "tests/support/thrownText.h"
+#include "tests/media/test_soundFixtures.h"
+#include "game/common/gameSounds.h"
+#include "tests/support/engineStack.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +42,9 @@ protected:
         for (std::size_t i = 0; i < capacities.size(); ++i)
             children += R"(<Upgrade MenAmount="1" Capacity=")" + std::to_string(capacities[i]) + R"(" MiningTime=")"
                       + std::to_string(times[i]) + "\"/>";
-        children += "</Upgrades><UnloadButton osc_scale_period=\"1\" osc_scale_min_value=\"0.9\" osc_scale_max_value=\"1.1\" osc_scale_time=\"5\"/><MiningManProto/><MiningManTool/><MenOffsets>";
+        children += "</Upgrades><UnloadButton osc_scale_period=\"1\" osc_scale_min_value=\"0.9\" osc_scale_max_value=\"1.1\" osc_scale_time=\"5\"/><MiningManProto/><MiningManTool/>";
+        children += R"(<UnloadTick tick_offset="12,0"><TickProto position="-40,-60" size="8,8"/></UnloadTick>)";
+        children += "<MenOffsets>";
         for (std::size_t l = 1; l < capacities.size(); ++l)
             for (std::size_t m = 1; m <= l; ++m) {
                 if (!allOffsets && m == l)
@@ -116,6 +124,10 @@ protected:
         }
         return made;
     }
+
+    // What the sound device was asked, for a test that records it: it
+    // outlives the test's body, as the engine does.
+    std::vector<std::string> m_soundCalls;
 
     static bool journaled(const std::string& line)
     {
@@ -268,6 +280,14 @@ TEST_F(MillTest, UnloadingOrdersOneCarrierPerUnitOnceAtATime)
     }
     EXPECT_EQ(target.getLoadingMen(), 4);
     EXPECT_EQ(target.getUnloadTicks(), 1);
+    // The tick of the unload tick row, drawn on the mill while the carriers
+    // are on their way, apart from the mining order's row.
+    const std::vector<Engine::cPicture*> ticks = target.getUnloadTickRow().getTicks();
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_TRUE(ticks[0]->isVisible());
+    EXPECT_EQ(ticks[0]->getParent(), &target);
+    EXPECT_EQ(ticks[0]->getPosition(), (Vector2{target.getPosition().x - 40.0f, target.getPosition().y - 60.0f}));
+    EXPECT_EQ(target.getMiningTicks(), 0);
     EXPECT_FALSE(target.getUnloadButton()->getFlag());
     target.onUnloadButtonClick();
     EXPECT_EQ(queuedGoals().size(), 4u);
@@ -280,6 +300,22 @@ TEST_F(MillTest, UnloadingOrdersOneCarrierPerUnitOnceAtATime)
     EXPECT_EQ(target.getLoadingMen(), 0);
     target.updateView(false);
     EXPECT_EQ(target.getUnloadTicks(), 0);
+    endTick();
+    EXPECT_FALSE(Engine::cView::isAlive(ticks[0])) << "the tick goes once the last carrier took his unit";
+}
+
+// The unload button clicks through the tutorial's gate.
+TEST_F(MillTest, UnderATipOnlyTheTipsTargetUnloads)
+{
+    cMill& target = stoneMill(4, {0, 5, 5, 5, 8}, {1, 1, 1, 1, 1}, R"(Stone="4")");
+    cMill::tUnloadButton* button = target.getUnloadButton();
+    rwtest::RecordingTutorial tutorial;
+    tutorial.tipTarget = &target;
+    button->getOnClick()(button);
+    EXPECT_TRUE(queuedGoals().empty());
+    tutorial.tipTarget = button;
+    button->getOnClick()(button);
+    EXPECT_EQ(queuedGoals().size(), 4u);
 }
 
 TEST_F(MillTest, WithoutAStorageWithRoomNothingIsUnloaded)
@@ -416,7 +452,9 @@ TEST_F(MillTest, OnlyTheFoodMillAsksForItsTutorialSteps)
     }
 }
 
-TEST_F(MillTest, AFullMillOnThePlayersRoadsAsksEveryFrameForTheUnloadStep)
+// The unload step is asked for once, by the click on a full mill, with
+// its arrow to the left of the mill; the frames between clicks ask nothing.
+TEST_F(MillTest, AClickOnAFullMillAsksOnceForTheUnloadStep)
 {
     struct Case {
         const char* situation;
@@ -439,17 +477,50 @@ TEST_F(MillTest, AFullMillOnThePlayersRoadsAsksEveryFrameForTheUnloadStep)
         rwtest::RecordingTutorial tutorial;
         target.update();
         target.update();
+        EXPECT_TRUE(tutorial.requestsFor(13).empty()) << "a frame asks nothing";
+        target.onClick();
+        target.update();
         std::vector<rwtest::sStepRequest> expected;
         if (c.asks) {
-            const Vector2 button = target.getUnloadButton()->getPosition();
-            const rwtest::sStepRequest request{13, eTutorialTipKind::Action, target.getUnloadButton(), true,
-                                               Vector2{button.x - 70.0f, button.y}, false};
-            expected = {request, request};
+            const Vector2 at = target.getPosition();
+            expected = {rwtest::sStepRequest{13, eTutorialTipKind::Action, target.getUnloadButton(), true,
+                                             Vector2{at.x - 70.0f, at.y}, false}};
         }
         EXPECT_EQ(tutorial.requestsFor(13), expected);
         map().clearLevel();
         m_subject = nullptr;
     }
+}
+
+// The men who walk in set the mill to work with the process sound of its
+// level ("stone_process_2" for a stone mill at level 2).
+TEST_F(MillTest, TheMenWhoWalkInStartTheProcessSoundOfTheMillsLevel)
+{
+    writeFile(dataDir() / "Sounds/GameSounds.xml",
+              R"(<GameSounds><Sounds><Sound id="stone_process_2" path="Sounds/process.wav"/></Sounds></GameSounds>)");
+    writeFile(dataDir() / "Sounds/process.wav", rwtest::wavBytes(16000, 1, rwtest::toneSamples(160, 16000, 440, 0.5)));
+    std::vector<std::string>& calls = m_soundCalls;
+    m_stackOptions.soundDevice = [&calls] { return std::make_unique<rwtest::RecordingSoundDevice>(calls); };
+    cMill& target = stoneMill(2, {0, 5, 5, 5, 5}, {1, 8, 8, 1, 1});
+    auto sounds = std::make_unique<cGameSounds>();
+    target.onClick();
+    std::string sample;
+    for (const std::string& call : calls)
+        if (call.rfind("loadSample ", 0) == 0 && call.find(" 16000 ") != std::string::npos)
+            sample = call.substr(11, call.find(' ', 11) - 11);
+    ASSERT_FALSE(sample.empty());
+    const auto plays = [&calls, &sample] {
+        return std::count_if(calls.begin(), calls.end(),
+                             [&sample](const std::string& call) { return call.rfind("play " + sample + " ", 0) == 0; });
+    };
+    arrive(target, "w1");
+    EXPECT_EQ(plays(), 0) << "one of two men inside";
+    arrive(target, "w2");
+    EXPECT_EQ(plays(), 1);
+    EXPECT_TRUE(target.isMining());
+    map().clearLevel();
+    m_subject = nullptr;
+    sounds.reset();
 }
 
 } // namespace

@@ -22,6 +22,7 @@ TEST_F(MillScenarioTest, AMillsProductReachesTheWarehouseAndTheLevelsWealthShows
 {
     writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
     writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
+    writeFile(dataDir() / "Effects/MakeUpgradeEffect.xml", "<MakeUpgradeEffect/>");
     writeFile(dataDir() / "Effects/ExplosionEffect.xml", "<ExplosionEffect/>");
     writeFile(dataDir() / "Effects/NewProductEffect.xml", "<NewProductEffect/>");
     writeFile(dataDir() / "GameLogic/Warehouse.xml",

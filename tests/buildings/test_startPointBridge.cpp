@@ -114,6 +114,26 @@ TEST_F(StartPointBridgeTest, TheQuestionPausesTheLevelAndYesGoesBackWithNothingC
     EXPECT_FALSE(map().isLevelCompleted()) << "going back completes nothing";
 }
 
+// The tiles click through the tutorial's gate: under a tip pointing
+// elsewhere the way back is not offered.
+TEST_F(StartPointBridgeTest, UnderATipOnlyTheTipsTargetAsksToGoBack)
+{
+    RecordingQuestions questions;
+    cStartPoint& start = build(R"(PrevLevel="2")");
+    map().resume();
+    moveMouse(400, 200);
+    tick();
+    auto* tile = start.getBridgeTiles().at(0);
+    rwtest::RecordingTutorial tutorial;
+    tutorial.tipTarget = &start;
+    tile->getOnClick()(tile);
+    EXPECT_TRUE(questions.asked.empty());
+    tutorial.tipTarget = tile;
+    tile->getOnClick()(tile);
+    EXPECT_EQ(questions.asked, std::vector<std::string>{"go_back"});
+    questions.no();
+}
+
 TEST_F(StartPointBridgeTest, ALevelShownAsABareGraphDoesNotAsk)
 {
     RecordingQuestions questions;

@@ -12,6 +12,8 @@
 #include "tests/support/testFiles.h"
 #include "tests/support/thrownText.h"
 
+#include "tests/support/recordingTutorial.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -176,6 +178,26 @@ TEST_F(UpgradableBuildingTest, TheHighestLevelOffersNoUpgrade)
     m_building->upgradeButtonClickAction();
     EXPECT_EQ(queued().size(), 3u);  // two wood deliveries, one worker
     EXPECT_FALSE(m_building->getUpgradeButton()->isAffordable());
+}
+
+// The upgrade button clicks through the tutorial's gate: while a tip
+// points at something else the click does nothing; on the tip's own target,
+// or with no tip, it orders the upgrade.
+TEST_F(UpgradableBuildingTest, UnderATipOnlyTheTipsTargetUpgrades)
+{
+    buildAt(1);
+    m_start->place(1, true, goods(100, 100, 100, 100, 100));
+    map().updateGlobalResources(true);
+    m_building->updateView(false);
+    cTips<cBuyButton>* button = m_building->getUpgradeButton();
+    ASSERT_NE(button->getOnClick(), nullptr);
+    rwtest::RecordingTutorial tutorial;
+    tutorial.tipTarget = m_building;
+    button->getOnClick()(button);
+    EXPECT_TRUE(queued().empty()) << "the tip points at the building, not at its button";
+    tutorial.tipTarget = button;
+    button->getOnClick()(button);
+    EXPECT_EQ(queued().size(), 3u);
 }
 
 // A shop: where the tutorial points when the player keeps clicking a

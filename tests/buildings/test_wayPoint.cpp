@@ -1,6 +1,7 @@
 // The way point on the real level screen: its look and arrangement circle
 // by owner, its gates where a fence line passes, its visibility, what goes
 // with it when it is destroyed, and the level that cannot carry its gates.
+#include "game/common/vector2.h"
 #include "game/buildings/wayPoint.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -122,6 +124,59 @@ TEST_F(WayPointTest, GatesStandWhereAFenceLinePassesAndMenOpenThem)
         EXPECT_EQ(point.isVisible(), c.shown);
         EXPECT_EQ(point.updateOwnerState(), c.look);
         EXPECT_EQ(point.getGatesView(false)->isVisible(), c.count == 2 && c.playerGates);
+        map().clearLevel();
+        endTick();
+    }
+}
+
+// While a fence is built through a way point its gates rise with the
+// build-fence effect over them; the fence done, the effect goes.
+TEST_F(WayPointTest, TheBuildFenceEffectShowsWhileAFenceIsBuiltThroughTheWayPoint)
+{
+    writeFile(dataDir() / "Effects/BuildFenceEffect.xml", R"(<BuildFenceEffect Visible="1" size="24,24"/>)");
+    build(R"(<Arc p1="0" p2="1" Type="5"/><Arc p1="1" p2="2" Type="5"/>)");
+    cWayPoint& point = wayPoint(1);
+    auto* effect = dynamic_cast<Engine::cControl*>(point.getBuildFenceEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->getSize(), (Vector2{24.0f, 24.0f})) << "the effect file's picture";
+    EXPECT_EQ(effect->getParent(), &point);
+    point.updateView(false);
+    EXPECT_FALSE(effect->isVisible()) << "no fence is being built";
+
+    point.setFenced(true);
+    point.updateView(false);
+    EXPECT_TRUE(point.getGatesView(false)->isVisible());
+    EXPECT_TRUE(effect->isVisible());
+    EXPECT_EQ(effect->getPosition(), point.getPosition());
+
+    // Built: the places are fences now and the building is over.
+    for (const auto& [a, b] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 2}, std::pair{2, 1}})
+        map().getPoint(a).setArcType(b, 3);
+    point.setFenced(false);
+    point.updateView(false);
+    EXPECT_TRUE(point.getGatesView(false)->isVisible());
+    EXPECT_FALSE(effect->isVisible());
+}
+
+// A fence line that goes takes its gates along: nothing of the old line
+// stays for the men walking through to open.
+TEST_F(WayPointTest, GatesGoWhenTheirFenceLineGoes)
+{
+    for (const int32_t fence : {3, 4}) {
+        SCOPED_TRACE(fence);
+        const std::string type = std::to_string(fence);
+        build(R"(<Arc p1="0" p2="1" Type=")" + type + R"("/><Arc p1="1" p2="2" Type=")" + type + R"("/>)");
+        cWayPoint& point = wayPoint(1);
+        point.updateView(false);
+        EXPECT_TRUE(point.hasGates() || point.hasEnemyGates());
+        for (const auto& [a, b] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 2}, std::pair{2, 1}})
+            map().getPoint(a).setArcType(b, 0);
+        point.updateView(false);
+        EXPECT_FALSE(point.hasGates());
+        EXPECT_FALSE(point.hasEnemyGates());
+        EXPECT_EQ(point.getFenceArcCount(), 0);
+        EXPECT_FALSE(point.getGatesView(false)->isVisible());
+        EXPECT_FALSE(point.getGatesView(true)->isVisible());
         map().clearLevel();
         endTick();
     }

@@ -6,6 +6,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/target.h"
 #include "tests/buildings/wayPointLevel.h"
+#include "tests/support/thrownText.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,10 @@ public:
     bool canUpgrade() override { return true; }
     bool createUpgradeGoals() override
     {
+        // As the real building refuses an order its storages cannot bring
+        // in, whatever the level's totals promised: nothing taken.
+        if (refuseOrders)
+            throw std::string(kNotEnoughResources);
         placementJournal().push_back(name() + " ordered");
         setDelivering();
         return true;
@@ -50,6 +55,8 @@ public:
         placementJournal().push_back(name() + " removed");
         cUpgradableBuilding::removeFromLevel();
     }
+
+    static inline bool refuseOrders = false;
 
 private:
     static std::string name() { return Type == eLevelObjectType::Idol ? "idol" : "catapult"; }
@@ -228,6 +235,36 @@ TEST_F(PlacementTest, APickedPreviewIsBuiltThroughTheLevelsInput)
     click(onScreen(2));
     EXPECT_EQ(placementJournal(), tJournal{"catapult ordered"});
     EXPECT_NE(point.getCatapult(), nullptr) << "a preview whose building started stays when the mode ends";
+}
+
+// The level's totals may promise a catapult's price that its storages
+// cannot bring in: the pick then shows what is lacking and the game goes
+// on, with nothing ordered and the idol beside it untouched.
+TEST_F(PlacementTest, APickedCatapultTheStoragesCannotPayShowsTheLackAndTheGameGoesOn)
+{
+    buildWayPointLevel(goods(0, 0, 0, 0, 0), 3, "", true);
+    LackRecordingPanel panel;
+    startPlaying();
+    cWayPoint& point = wayPoint(2);
+    map().setCatapultPlacementMode(true);
+    ASSERT_TRUE(point.isCatapultPlanned());
+    TestCatapult::refuseOrders = true;
+    EXPECT_EQ(thrownText([&] { click(onScreen(2)); }), "(nothing thrown)");
+    TestCatapult::refuseOrders = false;
+    // The press ended the placement mode, which takes the idle preview.
+    EXPECT_EQ(placementJournal(), tJournal{"catapult removed"}) << "nothing ordered";
+    ASSERT_EQ(panel.lacks.size(), 1u);
+
+    // Building it straight from the way point keeps the idol standing by.
+    map().setCatapultPlacementMode(true);
+    ASSERT_TRUE(point.isCatapultPlanned());
+    point.placeIdol();
+    ASSERT_NE(point.getIdol(), nullptr);
+    TestCatapult::refuseOrders = true;
+    EXPECT_EQ(thrownText([&] { point.buildCatapult(); }), "(nothing thrown)");
+    TestCatapult::refuseOrders = false;
+    EXPECT_NE(point.getIdol(), nullptr);
+    EXPECT_EQ(panel.lacks.size(), 2u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the road to the player's network with its price beside the pointer; a
 // road dragged from a point onto another way point is built on release
 // when the level can pay it; a plan it cannot pay shows the lack.
+#include "game/common/vector2.h"
 #include "engine/core/core.h"
 #include "engine/media/inputManager.h"
 #include "game/buildings/building.h"
@@ -105,6 +106,34 @@ TEST_F(WayPointRoadTest, ARoadDraggedOntoAWayPointIsBuiltOnReleaseWhenTheLevelCa
     for (const iGoal* goal : map().getTransactionManager()->getGoals())
         builds += goal->getType() == 1 ? 1 : 0;
     EXPECT_EQ(builds, 2) << "a worker's goal for each segment";
+}
+
+// A way point that hides under what now stands on its point gives up the
+// plan it showed: the dragged road is back, and its price no longer
+// follows the pointer.
+TEST_F(WayPointRoadTest, AWayPointThatHidesDropsItsPlanAndShowsTheDraggedRoadAgain)
+{
+    buildWayPointLevel(plenty());
+    startPlaying();
+    press(onScreen(1));
+    moveTo({420.0f, 300.0f});
+    moveTo(onScreen(3));
+    ASSERT_NE(wayPoint(3).getRoadPlan(), nullptr);
+    ASSERT_FALSE(draggedRoad()->isVisible());
+    cUpgradePrice* cursor = wayPoint(3).getRoadCursor();
+
+    map().getPoint(3).object = start;
+    wayPoint(3).updateView(false);
+    EXPECT_FALSE(wayPoint(3).isVisible());
+    EXPECT_EQ(wayPoint(3).getRoadPlan(), nullptr);
+    EXPECT_TRUE(draggedRoad()->isVisible());
+    EXPECT_FALSE(cursor->isVisible());
+    endTick();
+    EXPECT_TRUE(registered<cTransRoad>().empty()) << "the planned segments went";
+    const Vector2 before = cursor->getPosition();
+    moveTo({onScreen(3).x + 9.0f, onScreen(3).y + 5.0f});
+    EXPECT_EQ(cursor->getPosition(), before) << "no longer following the pointer";
+    map().getPoint(3).object = nullptr;
 }
 
 TEST_F(WayPointRoadTest, AReleaseAwayFromAnotherWayPointBuildsNothing)

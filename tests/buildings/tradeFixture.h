@@ -38,6 +38,7 @@ protected:
     {
         writeBuildingEffects();
         writeFile(dataDir() / "GameLogic/MarketTask.xml", "<MarketTask/>");
+        writeFile(dataDir() / "Effects/MakeUpgradeEffect.xml", "<MakeUpgradeEffect/>");
         writeFile(dataDir() / "GameLogic/Ship.xml", R"(<Ship ship_speed="50" turn_distance="10"/>)");
         writeFile(dataDir() / "GameLogic/Shop.xml", "<Shop " + marketAttributes + "/>");
         writeFile(dataDir() / "GameLogic/Port.xml", "<Port " + marketAttributes + "/>");

@@ -24,12 +24,14 @@
 #include "game/units/damagedRoad.h"
 #include "game/units/draggedRoad.h"
 #include "game/units/roadPlan.h"
+#include "tests/media/test_soundFixtures.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/quietControlPanel.h"
 #include "tests/support/recordingGoal.h"
 #include "tests/support/testStorage.h"
 #include "tests/units/roadMakers.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +94,8 @@ protected:
         installStorageMakers();
         StackOptions options;
         options.dataFrom = RW_GAME_DATA;
+        if (m_soundCalls)
+            options.soundDevice = [calls = m_soundCalls] { return std::make_unique<RecordingSoundDevice>(*calls); };
         startScreen(options);
         setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
             return new Engine::cStorage<cWayPoint, 0>(parent);
@@ -178,6 +182,8 @@ protected:
     }
 
     TestStartPoint* start = nullptr;
+    // Set before SetUp: the sound device's calls are written there.
+    std::vector<std::string>* m_soundCalls = nullptr;
 };
 
 } // namespace rwtest

@@ -146,6 +146,11 @@ void TacticMapTest::installLevelMakers(const std::filesystem::path& data)
         if (!std::filesystem::exists(path))
             writeFile(path, "<" + std::string(info->name) + "/>");
     }
+    // The effects that objects make with themselves: the way point's fence
+    // building and every upgradable unit's work.
+    for (const char* effect : {"Effects/BuildFenceEffect.xml", "Effects/MakeUpgradeEffect.xml"})
+        if (!std::filesystem::exists(data / effect))
+            writeFile(data / effect, "<Effect/>");
     LevelTest::installTestMakers();
     using enum eLevelObjectType;
     setLevelObjectMaker(WayPoint, makeAs<Engine::cStorage<TestWayPoint, 0>>);

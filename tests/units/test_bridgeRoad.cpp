@@ -128,6 +128,7 @@ protected:
                       + "</EnemyBridgeRoad>");
         writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
         writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
+        writeFile(dataDir() / "Effects/MakeUpgradeEffect.xml", "<MakeUpgradeEffect/>");
         writeFile(dataDir() / "GameLogic/Road.xml", R"(<Road><TileTemplate size="20,10"/></Road>)");
     }
 

@@ -151,6 +151,36 @@ TEST_F(Sparkles, WithoutEmittersTheSoundStillPlaysAndTheEffectEndsAtItsFirstUpda
     EXPECT_FALSE(Engine::cView::isAlive(effect));
 }
 
+// A sparkle is decoration: a sound sample that is not there costs the
+// sound and nothing else.
+TEST_F(Sparkles, ASoundThatIsMissingLeavesTheSparksFlyingSilently)
+{
+    start(R"(EmittersCount="2" ParticlesCount="1" LiveTime="0.1,0.1" Sound="Sounds/none.wav")", true);
+    m_sounds.clear();
+    cNewControlEffect* effect = nullptr;
+    EXPECT_NO_THROW(effect = sparkle(Engine::sRect{0, 0, 10, 10}));
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->getEmitters().size(), 2u);
+    tick(20);
+    EXPECT_EQ(visibleParticles(), 2u);
+    EXPECT_TRUE(m_sounds.empty()) << ::testing::PrintToString(m_sounds);
+}
+
+// "ParticlesCount" 0 emits without end: the effect stays while its sparks
+// fly, and does not end before its first spark.
+TEST_F(Sparkles, WithoutACountTheEmittersKeepSparklingAndTheEffectStays)
+{
+    start(R"(EmittersCount="3" SpeedModule="50" ParticlesCount="0" Frequency="25" LiveTime="0.5,0.5")");
+    cNewControlEffect* effect = sparkle(Engine::sRect{10, 10, 90, 50});
+    for (int frame = 0; frame < 30; ++frame) {
+        tick(20);
+        ASSERT_TRUE(Engine::cView::isAlive(effect)) << "frame " << frame;
+    }
+    for (cSprinkleEffect* emitter : effect->getEmitters())
+        EXPECT_GT(emitter->getEmitted(), 10u) << "still emitting after 0.6 s";
+    EXPECT_GE(visibleParticles(), 3u);
+}
+
 TEST_F(Sparkles, SparksReachTheButtonsBorderTogetherAndAreSeenThere)
 {
     // A speed of the half diagonal per half second: every spark stands on

@@ -1,0 +1,66 @@
+// The exit bridge under the pointer: a road dragged onto it is announced
+// with "btn_hovered", and the road's price follows the pointer while the
+// plan from the bridge's way point is shown.
+#include "game/buildings/bridge.h"
+
+#include "engine/core/core.h"
+#include "engine/media/inputManager.h"
+#include "game/buildings/wayPoint.h"
+#include "game/common/gameSounds.h"
+#include "game/level/tacticMap.h"
+
+namespace {
+
+Vector2 cursorPosition()
+{
+    const Engine::cCore* core = Engine::getCore();
+    return core ? *core->getCursorPosition() : Vector2{0.0f, 0.0f};
+}
+
+} // namespace
+
+void cBridge::listenToMouse(bool on)
+{
+    if (on == m_followingMouse)
+        return;
+    Engine::cInputManager* input = Engine::getInputManager();
+    if (!input)
+        return;
+    if (on)
+        input->addMouseMoveListener(followMouse, this);
+    else
+        input->removeMouseMoveListener(followMouse, this);
+    m_followingMouse = on;
+}
+
+void cBridge::onMouseEnter()
+{
+    cUpgradableBuilding::onMouseEnter();
+    const cTacticMap* map = getTacticMap();
+    if (!map || map->isCatapultAiming())
+        return;
+    const auto* wayPoint = dynamic_cast<const cWayPoint*>(getWayPoint());
+    if (map->isDraggingRoad() && wayPoint && wayPoint->getRoadPlan())
+        if (const cGameSounds* sounds = getGameSounds())
+            sounds->play("btn_hovered");
+    if (isPlayerConnected())
+        listenToMouse(true);
+}
+
+void cBridge::onMouseLeave()
+{
+    cUpgradableBuilding::onMouseLeave();
+    listenToMouse(false);
+}
+
+void cBridge::followMouse(uint32_t, int32_t, void* context)
+{
+    auto* bridge = static_cast<cBridge*>(context);
+    const cTacticMap* map = getTacticMap();
+    auto* wayPoint = dynamic_cast<cWayPoint*>(bridge->getWayPoint());
+    if (!map || !map->isDraggingRoad() || !wayPoint || !wayPoint->getRoadPlan())
+        return;
+    wayPoint->refreshRoadPrice();
+    wayPoint->showRoadCursor();
+    wayPoint->moveRoadCursor(cursorPosition());
+}
