@@ -13,6 +13,7 @@
 
 #include "engine/core/profileManager.h"
 #include "engine/ui/button.h"
+#include "engine/ui/multiText.h"
 #include "engine/ui/textLine.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
@@ -36,13 +37,14 @@ void playSound(const char* name)
         sounds->play(name);
 }
 
-// The flag view's first tip widget, when it has one, takes the game string.
+// The first widget after the flag panel's frame, a multi-line text in the
+// layout, takes the game string; a panel without one has nothing to say.
 void setTipText(cTips<Engine::cButton>& flagView, const char* key)
 {
-    auto* line = dynamic_cast<Engine::cTextLine*>(flagView.getTipWidget(0));
+    auto* text = dynamic_cast<Engine::cMultiText*>(flagView.getTipWidget(0));
     const cGameStrings* strings = getGameStrings();
-    if (line && strings)
-        line->setString(strings->getString(key));
+    if (text && strings)
+        text->setString(std::wstring(strings->getString(key)), false);
 }
 
 std::wstring clockText(float seconds)

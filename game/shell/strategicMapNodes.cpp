@@ -119,7 +119,7 @@ void tStartPointInfo::setNumber(const Engine::cTextLine& prototype, int32_t inde
     // The caption is the first widget after the panel's frame; a panel
     // without one has no caption to number.
     if (auto* tips = dynamic_cast<cStrategicMap::tNode*>(this)) {
-        if (auto* caption = dynamic_cast<Engine::cMultiText*>(tips->getTipWidget(1)))
+        if (auto* caption = dynamic_cast<Engine::cMultiText*>(tips->getTipWidget(0)))
             caption->setString(caption->getString() + L" " + std::to_wstring(index + 1), false);
     }
     m_number = new Engine::cTextLine(prototype);

@@ -292,6 +292,13 @@ void cTipPanel::onUnregister()
 
 Engine::cControl* cTipPanel::getTipWidget(int32_t index) const
 {
+    if (index < 0)
+        return nullptr;
+    return getWidget(index + 1);
+}
+
+Engine::cControl* cTipPanel::getWidget(int32_t index) const
+{
     if (index < 0 || index >= getTipWidgetCount())
         return nullptr;
     return m_tipWidgets[static_cast<std::size_t>(index)];

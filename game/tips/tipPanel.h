@@ -93,8 +93,11 @@ public:
     void onClick();
     void showRequirementHint();
 
-    // Widget i in load order, or null past the end.
+    // Widget i counted after the frame picture, which is never handed out;
+    // null past the end.
     Engine::cControl* getTipWidget(int32_t index) const;
+    // Widget i in load order, the frame picture first; null past the end.
+    Engine::cControl* getWidget(int32_t index) const;
     int32_t getTipWidgetCount() const { return static_cast<int32_t>(m_tipWidgets.size()); }
     const Vector2& getTipPosition() const { return m_position; }
     const Vector2& getTipOffset() const { return m_offset; }

@@ -50,7 +50,7 @@ cLevelObject* makeRoadEnemy(Engine::cView* parent)
 
 cLevelObject* makeDamagedRoad(Engine::cView* parent)
 {
-    return new Engine::cStorage<cDamagedRoad, 0>(parent);
+    return new cTips<Engine::cStorage<cDamagedRoad, 0>>(parent);
 }
 
 cLevelObject* makeDraggedRoad(Engine::cView* parent)

@@ -2,6 +2,8 @@
 // time text, the flag worked out again on restore in each phase, the runs
 // out of a phase, and the end-of-level awards.
 #include "engine/core/profileManager.h"
+#include "engine/ui/multiText.h"
+#include "game/common/gameStrings.h"
 #include "engine/ui/textLine.h"
 #include "game/common/profileVariables.h"
 #include "game/level/bufferReader.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +104,25 @@ TEST_F(BridgeTest, ARestoredBridgeWorksItsFlagOutAgainFromTheElapsedTime)
         map().clearLevel();
         m_bridge = nullptr;
     }
+}
+
+TEST_F(BridgeTest, TheFlagsPanelNamesTheFlagTheLevelWouldEarnNow)
+{
+    writeFile(dataDir() / "GameStrings.xml", R"(<GameStrings><Strings><String id="golden_flag" value="Gold"/>)"
+                                             R"(<String id="silver_flag" value="Silver"/></Strings></GameStrings>)");
+    writeFile(dataDir() / "YesNoStrings.xml", R"(<YesNoStrings><Strings/></YesNoStrings>)");
+    std::string settings = kSettings;
+    const std::string flag = R"(<Flag size="32,40"/>)";
+    settings.replace(settings.find(flag), flag.size(),
+                     R"(<Flag size="32,40"><Tip><Image/><MultiTexts><Caption String="?"/></MultiTexts></Tip></Flag>)");
+    cBridge& bridge = buildBridge(R"(GoldTime="2" SilverTime="2")", kRecords, settings);
+    const auto strings = std::make_unique<cGameStrings>();
+    bridge.init();
+    auto* caption = dynamic_cast<Engine::cMultiText*>(bridge.getFlagView()->getTipWidget(0));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getString(), L"Gold");
+    bridge.runClock(2.0f);
+    EXPECT_EQ(caption->getString(), L"Silver");
 }
 
 TEST_F(BridgeTest, AGoldTimeOfNothingStartsInTheSilverPhase)

@@ -308,6 +308,10 @@ TEST_F(IconText, TheDisableViewShowsLackingOrInactiveAsFrameOne)
         {"shown again", [](cIconText& t) { t.show(); }, 0, false},
         {"disabled", [](cIconText& t) { t.disable(); }, 1, false},
         {"enabled", [](cIconText& t) { t.enable(); }, 0, false},
+        // The icon's own disabled look is frame 1 too: becoming active
+        // brings frame 0 back all the same.
+        {"icon disabled, text hidden", [](cIconText& t) { t.getIcon()->disable(); t.hide(); }, 1, false},
+        {"text shown again", [](cIconText& t) { t.show(); }, 0, false},
     };
     const std::string icon = R"(<Icon Visible="1" Enable="1" anim_columns="2" frames_count="2" frame_disabled="1"/>)";
     const std::string still = R"(<Icon Visible="1" Enable="1" anim_columns="2" frames_count="2"/>)";

@@ -125,30 +125,36 @@ TEST_F(Tips, TheLoaderListsTheWidgetsInItsOwnOrder)
     EXPECT_FLOAT_EQ(panel.getAlphaChangeTime(), 0.2f);
 
     ASSERT_EQ(panel.getTipWidgetCount(), 10);
-    EXPECT_EQ(button.getTipWidget(0), panel.getBackground());
-    auto* firstText = dynamic_cast<Engine::cTextLine*>(button.getTipWidget(1));
+    EXPECT_EQ(button.tipPanel().getWidget(0), panel.getBackground());
+    auto* firstText = dynamic_cast<Engine::cTextLine*>(button.tipPanel().getWidget(1));
     ASSERT_NE(firstText, nullptr);
     EXPECT_FLOAT_EQ(firstText->getPosition().x, 5.0f);
-    EXPECT_FLOAT_EQ(button.getTipWidget(2)->getPosition().x, 6.0f);
-    EXPECT_EQ(button.getTipWidget(3)->getViewType(), Engine::eViewType::Picture);
-    EXPECT_NE(dynamic_cast<Engine::cMultiText*>(button.getTipWidget(4)), nullptr);
-    EXPECT_EQ(button.getTipWidget(5), panel.getCargoList());
-    EXPECT_EQ(button.getTipWidget(6), panel.getCargoText());
-    EXPECT_EQ(button.getTipWidget(7), panel.getPriceList());
+    EXPECT_FLOAT_EQ(button.tipPanel().getWidget(2)->getPosition().x, 6.0f);
+    EXPECT_EQ(button.tipPanel().getWidget(3)->getViewType(), Engine::eViewType::Picture);
+    EXPECT_NE(dynamic_cast<Engine::cMultiText*>(button.tipPanel().getWidget(4)), nullptr);
+    EXPECT_EQ(button.tipPanel().getWidget(5), panel.getCargoList());
+    EXPECT_EQ(button.tipPanel().getWidget(6), panel.getCargoText());
+    EXPECT_EQ(button.tipPanel().getWidget(7), panel.getPriceList());
     // A price without its text still lists the (empty) text.
-    EXPECT_EQ(button.getTipWidget(8), panel.getPriceText());
-    EXPECT_EQ(button.getTipWidget(9), panel.getPriceListExt());
-    EXPECT_EQ(button.getTipWidget(10), nullptr);
-    EXPECT_EQ(button.getTipWidget(-1), nullptr);
+    EXPECT_EQ(button.tipPanel().getWidget(8), panel.getPriceText());
+    EXPECT_EQ(button.tipPanel().getWidget(9), panel.getPriceListExt());
+    EXPECT_EQ(button.tipPanel().getWidget(10), nullptr);
+    EXPECT_EQ(button.tipPanel().getWidget(-1), nullptr);
     for (int32_t i = 0; i < 5; ++i)
-        EXPECT_FALSE(button.getTipWidget(i)->isVisible()) << i;
+        EXPECT_FALSE(button.tipPanel().getWidget(i)->isVisible()) << i;
+    // Owners reach their widgets counting after the frame, never the frame.
+    EXPECT_EQ(button.getTipWidget(0), firstText);
+    EXPECT_EQ(button.getTipWidget(3), panel.getWidget(4));
+    EXPECT_EQ(button.getTipWidget(8), panel.getPriceListExt());
+    EXPECT_EQ(button.getTipWidget(9), nullptr);
+    EXPECT_EQ(button.getTipWidget(-1), nullptr);
 
     // A second load replaces the first.
     button.loadTip(*parseXml(R"(<b><Tip><Texts><T position="9,9"/></Texts></Tip></b>)"));
     ASSERT_EQ(panel.getTipWidgetCount(), 2);
-    EXPECT_EQ(button.getTipWidget(0), panel.getBackground());
-    EXPECT_FLOAT_EQ(button.getTipWidget(1)->getPosition().x, 9.0f);
-    EXPECT_NE(button.getTipWidget(1), firstText);
+    EXPECT_EQ(button.tipPanel().getWidget(0), panel.getBackground());
+    EXPECT_FLOAT_EQ(button.tipPanel().getWidget(1)->getPosition().x, 9.0f);
+    EXPECT_NE(button.tipPanel().getWidget(1), firstText);
 }
 
 TEST_F(Tips, WithoutATipOrItsCargoThereIsLittleToShow)
@@ -157,7 +163,7 @@ TEST_F(Tips, WithoutATipOrItsCargoThereIsLittleToShow)
     EXPECT_EQ(bare.tipPanel().getTipWidgetCount(), 0);
     cTips<cBuyButton>& textOnly = makeButton(R"(<Tip><CargoText/></Tip>)");
     ASSERT_EQ(textOnly.tipPanel().getTipWidgetCount(), 1);
-    EXPECT_EQ(textOnly.getTipWidget(0), textOnly.tipPanel().getBackground());
+    EXPECT_EQ(textOnly.tipPanel().getWidget(0), textOnly.tipPanel().getBackground());
 }
 
 TEST_F(Tips, APanelLiesOnItsOwnersSideTowardTheScreenCentre)
@@ -185,7 +191,7 @@ TEST_F(Tips, APanelLiesOnItsOwnersSideTowardTheScreenCentre)
         owner.placeTip();
         const cTipPanel& panel = owner.tipPanel();
         EXPECT_EQ(panel.getCorner(), row.corner) << row.owner.x << "," << row.owner.y;
-        Engine::cControl* widget = owner.getTipWidget(1);
+        Engine::cControl* widget = owner.tipPanel().getWidget(1);
         EXPECT_FLOAT_EQ(widget->getPosition().x, row.widget.x) << row.owner.x << "," << row.owner.y;
         EXPECT_FLOAT_EQ(widget->getPosition().y, row.widget.y) << row.owner.x << "," << row.owner.y;
         EXPECT_FLOAT_EQ(widget->getDeep(), 2.0f);
@@ -200,7 +206,7 @@ TEST_F(Tips, TheCycleWaitsFadesInFollowsAndFadesOut)
     cTips<cBuyButton>& button =
         makeButton(R"(<Tip WaitTime="0.06" TipsAlphaChangeTime="0.08"><Texts><T/></Texts></Tip>)");
     const cTipPanel& panel = button.tipPanel();
-    Engine::cControl* text = button.getTipWidget(1);
+    Engine::cControl* text = button.tipPanel().getWidget(1);
     struct Row {
         const char* step;
         int x;
@@ -267,7 +273,7 @@ TEST_F(Tips, LeavingBeforeTheWaitEndsShowsNothingAndHidingTheOwnerDropsThePanel)
 {
     moveTo(600, 500);
     cTips<cBuyButton>& button = makeButton(R"(<Tip WaitTime="0.06" TipsAlphaChangeTime="0.03"><Texts><T/></Texts></Tip>)");
-    Engine::cControl* text = button.getTipWidget(1);
+    Engine::cControl* text = button.tipPanel().getWidget(1);
     moveTo(200, 150, false);
     tick(30);
     moveTo(600, 500, false);
@@ -374,10 +380,110 @@ TEST_F(Tips, TheFillComparesWithTheLevelAndTheHintShowsWhatIsMissing)
             EXPECT_EQ(panel.getPriceText()->getString(), L"Not enough") << row.name;
             EXPECT_FALSE(panel.getCargoList()->isVisible() || panel.getCargoText()->isVisible()) << row.name;
         }
-        // Once per showing.
+        // Once per showing: a second hint would take what is available off
+        // again.
         panel.getPriceList()->setRequired(0, 77);
+        panel.getPriceList()->setAvailable(0, 7);
         panel.showRequirementHint();
         EXPECT_EQ(panel.getPriceList()->getRequired(0), 77) << row.name;
+    }
+}
+
+TEST_F(Tips, AClickShowsWhatIsMissingOnlyOnAFullyShownPanelAndOncePerShowing)
+{
+    startStrings();
+    FakeTotals totals;
+    totals.resources = {{4, 0, 0, 0, 0}};
+    // Frames of 30 ms: two frames of wait, two of fade.
+    moveTo(600, 500);
+    cTips<cBuyButton>& button = makeButton(R"(<Tip WaitTime="0.06" TipsAlphaChangeTime="0.06"><Price>)"
+                                           + entries(5) + "</Price><PriceText/></Tip>");
+    sTipInfo price;
+    price.m_amounts = {{10, 0, 0, 0, 0}};
+    price.m_extraAmount = -1;
+    price.m_compareWithLevel = true;
+    price.m_text = L"Costs";
+    button.setPriceInfo(price);
+    const cTipPanel& panel = button.tipPanel();
+    cPriceList& list = *panel.getPriceList();
+
+    // One frame a row; a press or a release reaches the panel before the
+    // frame's update.
+    enum class eButton { None, Press, Release };
+    struct Row {
+        const char* step;
+        eButton button;
+        int32_t asked;
+        bool hint;
+    };
+    const Row rows[] = {
+        {"entered: waiting", eButton::None, 10, false},
+        {"a press while it waits", eButton::Press, 10, false},
+        {"a release before it shows", eButton::Release, 10, false},
+        {"a press while it fades in", eButton::Press, 10, false},
+        {"a release on the whole panel shows the lack", eButton::Release, 6, true},
+        {"a second press changes nothing", eButton::Press, 6, true},
+        {"nor its release", eButton::Release, 6, true},
+    };
+    moveTo(200, 150, false);
+    for (const Row& row : rows) {
+        // A second hint would take the two now available off again.
+        if (panel.isHintShown())
+            list.setAvailable(0, 2);
+        if (row.button != eButton::None)
+            leftButton(row.button == eButton::Press);
+        tick(30);
+        EXPECT_EQ(list.getRequired(0), row.asked) << row.step;
+        EXPECT_EQ(panel.isHintShown(), row.hint) << row.step;
+        EXPECT_EQ(panel.getPriceText()->getString(), row.hint ? L"Not enough" : L"Costs") << row.step;
+    }
+
+    // A new showing asks again, and its first click shows the lack again.
+    moveTo(600, 500);
+    for (int i = 0; i < 4; ++i)
+        tick(30);
+    moveTo(200, 150);
+    EXPECT_FALSE(panel.isHintShown());
+    EXPECT_EQ(list.getRequired(0), 10);
+    for (int i = 0; i < 5; ++i)
+        tick(30);
+    ASSERT_GE(panel.getAlpha(), 1.0f);
+    leftButton(true);
+    tick(30);
+    EXPECT_TRUE(panel.isHintShown());
+    EXPECT_EQ(list.getRequired(0), 6);
+    leftButton(false);
+    tick(30);
+}
+
+TEST_F(Tips, OnlyTheCargoListTakesTheRecordsPlusSign)
+{
+    struct Row {
+        const char* name;
+        const char* priceKeys;
+        bool recordPlus;
+        const wchar_t* cargoShows;
+        const wchar_t* priceShows;
+    };
+    const Row rows[] = {
+        {"plain layout, record with plus", "", true, L"+2", L"3"},
+        {"plain layout, record without", "", false, L"2", L"3"},
+        {"layout with plus, record without", R"( ShowWithPlus="1")", false, L"2", L"+3"},
+    };
+    for (const Row& row : rows) {
+        cTips<cBuyButton>& button = makeButton(std::string(R"(<Tip><Price)") + row.priceKeys + ">" + entries(5)
+                                               + "</Price><Cargo>" + entries(5) + "</Cargo></Tip>");
+        sTipInfo cargo;
+        cargo.m_amounts = {{2, 0, 0, 0, 0}};
+        cargo.m_extraAmount = -1;
+        cargo.m_showWithPlus = row.recordPlus;
+        sTipInfo price = cargo;
+        price.m_amounts = {{3, 0, 0, 0, 0}};
+        button.setCargoInfo(cargo);
+        button.setPriceInfo(price);
+        button.updateTip();
+        EXPECT_EQ(button.tipPanel().getCargoList()->getEntry(0)->getString(), row.cargoShows) << row.name;
+        EXPECT_EQ(button.tipPanel().getPriceList()->getEntry(0)->getString(), row.priceShows) << row.name;
     }
 }
 

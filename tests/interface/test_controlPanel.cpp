@@ -10,6 +10,7 @@
 #include "engine/ui/viewManager.h"
 #include "game/common/gameSounds.h"
 #include "game/interface/controlPanel.h"
+#include "game/level/interfaceSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/scaleOscillator.h"
 #include "game/level/shellSeam.h"
@@ -254,6 +255,10 @@ protected:
     {
         m_sounds.reset();
         TacticMapTest::TearDown();
+        // What the program installs at start stays with this suite: the
+        // next suite's levels make their own panel and icons, or none.
+        setControlPanelMaker(nullptr);
+        cIconText::setIconMaker({});
     }
 
     static void setPlans(int32_t idols, int32_t catapults)

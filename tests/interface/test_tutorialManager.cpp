@@ -6,7 +6,9 @@
 #include "tests/interface/tutorialFixture.h"
 
 #include "engine/ui/multiText.h"
+#include "game/interface/arrowHelpTip.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -266,6 +268,49 @@ TEST_F(TutorialTest, APointingTipStandsTowardTheMiddleOfTheScreen)
         EXPECT_NEAR(std::sqrt(bob.x * bob.x + bob.y * bob.y), cArrowHelpTip::kBobLength, 1e-4f);
         Engine::cViewManager::queueDestroy(tip);
     }
+    tick();
+}
+
+// The arrow rests between the panel and the point, the shipped layout's
+// arrow offset from the panel, and bobs from there toward the panel: eight
+// pixels over half a second, then back to its rest.
+TEST_F(TutorialTest, TheArrowRestsBesideItsPanelAndBobsTowardIt)
+{
+    constexpr Vector2 kPointedOffset{210.0f, 140.0f};
+    constexpr Vector2 kArrowOffset{130.0f, 70.0f};
+    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(600.0f, 450.0f));
+    letTipAppear();
+    auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial().getCurrentTip());
+    ASSERT_NE(tip, nullptr);
+    // Below and right of the middle: the panel above and left of the point,
+    // the arrow's rest back toward the point.
+    const Vector2 panel{600.0f - kPointedOffset.x, 450.0f - kPointedOffset.y};
+    const Vector2 base{panel.x + kArrowOffset.x, panel.y + kArrowOffset.y};
+    EXPECT_FLOAT_EQ(tip->getPanel()->getPosition().x, panel.x);
+    EXPECT_FLOAT_EQ(tip->getPanel()->getPosition().y, panel.y);
+    EXPECT_FLOAT_EQ(tip->getArrowBase().x, base.x);
+    EXPECT_FLOAT_EQ(tip->getArrowBase().y, base.y);
+    const float length = std::sqrt(kArrowOffset.x * kArrowOffset.x + kArrowOffset.y * kArrowOffset.y);
+    EXPECT_NEAR(tip->getBob().x, -kArrowOffset.x / length * 8.0f, 1e-4f);
+    EXPECT_NEAR(tip->getBob().y, -kArrowOffset.y / length * 8.0f, 1e-4f);
+
+    float lastPhase = tip->getBobPhase();
+    bool wrapped = false;
+    bool moved = false;
+    for (int frame = 0; frame < framesFor(0.6f); ++frame) {
+        tick();
+        const float phase = tip->getBobPhase();
+        wrapped = wrapped || phase < lastPhase;
+        lastPhase = phase;
+        const Vector2 at = tip->getArrow()->getPosition();
+        EXPECT_FLOAT_EQ(at.x, std::trunc(base.x + tip->getBob().x * phase)) << "frame " << frame;
+        EXPECT_FLOAT_EQ(at.y, std::trunc(base.y + tip->getBob().y * phase)) << "frame " << frame;
+        moved = moved || at.x < base.x - 1.0f;
+        EXPECT_LE(base.x - at.x, 8.0f) << "frame " << frame;
+    }
+    EXPECT_TRUE(moved) << "the arrow leaves its rest toward the panel";
+    EXPECT_TRUE(wrapped) << "and comes back to it within half a second";
+    pressOk();
     tick();
 }
 

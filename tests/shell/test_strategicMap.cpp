@@ -354,7 +354,7 @@ TEST_F(StrategicMap, NodesAreOpenFoggedAndFlaggedAsTheProfileAndTheSavedLevelsSa
             EXPECT_EQ(flags[1].picture->getPosition(), (Vector2{0, 0})) << row.name;
         }
         // The caption counts from 1, the label from 0.
-        auto* caption = dynamic_cast<Engine::cMultiText*>(map.getLevelNode(1)->getTipWidget(1));
+        auto* caption = dynamic_cast<Engine::cMultiText*>(map.getLevelNode(1)->getTipWidget(0));
         ASSERT_NE(caption, nullptr);
         EXPECT_EQ(caption->getString(), L"Level 2");
         EXPECT_EQ(map.getLevelNode(1)->getNumberLabel()->getString(), L"1");

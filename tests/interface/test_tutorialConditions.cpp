@@ -1,0 +1,303 @@
+// The tutorial's steps that decide on the level as it stands: which tips
+// the placement and aiming modes still let through, and the tests of the
+// exit bridge, the player's catapult, the catapult's target mark and the
+// wide level, each on the real object in the states a player brings it to.
+#include "engine/core/profileManager.h"
+#include "game/buildings/bridge.h"
+#include "game/buildings/mills.h"
+#include "game/buildings/playerCatapult.h"
+#include "game/interface/tutorialScript.h"
+#include "tests/interface/tutorialFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using rwtest::TutorialTest;
+
+const sStepScript& row(eTutorialStep step)
+{
+    return getTutorialScript()[static_cast<std::size_t>(stepId(step))];
+}
+
+class TutorialConditions : public TutorialTest {
+protected:
+    void TearDown() override
+    {
+        if (engineStarted())
+            map().clearCatapultTargets();
+        for (Engine::cView* view : m_made)
+            if (Engine::cView::isAlive(view))
+                Engine::cViewManager::queueDestroy(view);
+        m_made.clear();
+        TutorialTest::TearDown();
+    }
+
+    template <class T>
+    T* made(float x, float y)
+    {
+        auto* view = new T(&map());
+        view->setPosition({x, y});
+        view->setSize({40.0f, 40.0f});
+        m_made.push_back(view);
+        return view;
+    }
+
+    // The catapult the level aims with, in the aiming state.
+    cPlayerCatapult* aimingCatapult()
+    {
+        auto* catapult = made<cPlayerCatapult>(200.0f, 300.0f);
+        catapult->getIntProperty() = 4;
+        map().collectCatapultTargets(catapult, true);
+        map().setCatapultAiming(true);
+        return catapult;
+    }
+
+    // In the mode, the tip of each step of the three that keep showing there,
+    // and a fence's arrow: only the mode's own tip shows.
+    void expectOnlyItsOwnTip(eTutorialStep own)
+    {
+        for (eTutorialStep step : {eTutorialStep::IdolBuild, eTutorialStep::CatapultBuild,
+                                   eTutorialStep::CatapultTarget, eTutorialStep::FenceArrow}) {
+            SCOPED_TRACE(stepId(step));
+            tutorial().resetProgress();
+            Engine::cView* target = nullptr;
+            if (step == eTutorialStep::IdolBuild || step == eTutorialStep::CatapultBuild) {
+                target = unitAt(400.0f, 300.0f);
+            } else {
+                Engine::cPicture* mark = targetAt(400.0f, 300.0f);
+                mark->show();
+                mark->enable();
+                target = mark;
+            }
+            const bool action = step != eTutorialStep::FenceArrow;
+            request(step, action ? eTutorialTipKind::Action : eTutorialTipKind::Arrow, target);
+            EXPECT_EQ(tutorial().hasCurrentTip(), step == own);
+            if (tutorial().hasCurrentTip()) {
+                EXPECT_EQ(tutorial().getCurrentStep(), stepId(own));
+                pressOk();
+            }
+        }
+    }
+
+    std::vector<Engine::cView*> m_made;
+};
+
+// In a placement or aiming mode only that mode's own tip shows: the idol
+// to raise, the catapult to build, the target to fire at.
+TEST_F(TutorialConditions, PlacingAnIdolLetsOnlyTheIdolsTipThrough)
+{
+    map().setIdolPlacementMode(true);
+    expectOnlyItsOwnTip(eTutorialStep::IdolBuild);
+}
+
+TEST_F(TutorialConditions, PlacingACatapultLetsOnlyTheCatapultsTipThrough)
+{
+    // On its point, as the camp attaches itself: placing a catapult
+    // works the roads out again from there.
+    for (cLevelObject* object : map().getLevelObjects())
+        if (dynamic_cast<rwtest::TestStartPoint*>(object))
+            map().getPoint(0).object = object;
+    ASSERT_EQ(rwtest::thrownText([&] { map().setCatapultPlacementMode(true); }), "(nothing thrown)");
+    expectOnlyItsOwnTip(eTutorialStep::CatapultBuild);
+}
+
+TEST_F(TutorialConditions, AimingLetsOnlyTheTargetsTipThrough)
+{
+    aimingCatapult();
+    expectOnlyItsOwnTip(eTutorialStep::CatapultTarget);
+}
+
+TEST_F(TutorialConditions, OutOfTheModesEachOfTheseTipsShows)
+{
+    for (eTutorialStep step : {eTutorialStep::IdolBuild, eTutorialStep::CatapultBuild, eTutorialStep::FenceArrow}) {
+        tutorial().resetProgress();
+        const bool action = step != eTutorialStep::FenceArrow;
+        Engine::cView* target = action ? static_cast<Engine::cView*>(unitAt(400.0f, 300.0f))
+                                       : static_cast<Engine::cView*>(targetAt(400.0f, 300.0f));
+        request(step, action ? eTutorialTipKind::Action : eTutorialTipKind::Arrow, target);
+        EXPECT_EQ(tutorial().getCurrentStep(), stepId(step));
+        if (tutorial().hasCurrentTip())
+            pressOk();
+    }
+}
+
+// Step 6 sends the caravan on once the bridge is loaded and the shop has no
+// plans left; it is over on the later levels or once the level is won.
+TEST_F(TutorialConditions, TheBridgeAsksToSendTheCaravanOnlyWhenLoadedWithTheShopEmptied)
+{
+    const sStepScript& send = row(eTutorialStep::BridgeSendCaravan);
+    ASSERT_NE(send.condition, nullptr);
+    ASSERT_NE(send.exclusion, nullptr);
+    auto* bridge = made<cBridge>(400.0f, 300.0f);
+    ASSERT_FALSE(map().hasShopPlans());
+    struct sCase {
+        int32_t level;
+        bool asked;
+    };
+    for (const sCase& c : {sCase{0, false}, sCase{1, false}, sCase{2, true}}) {
+        bridge->setLevel(c.level);
+        EXPECT_EQ(send.condition(bridge), c.asked) << "bridge level " << c.level;
+    }
+    // Another building at the same level is no bridge.
+    rwtest::PlannedIdol* idol = unitAt(300.0f, 300.0f);
+    idol->setLevel(2);
+    EXPECT_FALSE(send.condition(idol));
+
+    struct sLevelCase {
+        int32_t currentLevel;
+        bool over;
+    };
+    for (const sLevelCase& c : {sLevelCase{0, false}, sLevelCase{1, false}, sLevelCase{2, true}}) {
+        Engine::cProfileManager::setInt("CurrentLevel", c.currentLevel);
+        EXPECT_EQ(send.exclusion(bridge), c.over) << "current level " << c.currentLevel;
+    }
+    Engine::cProfileManager::setInt("CurrentLevel", 0);
+}
+
+// Steps 35 and 36: load the built catapult, then aim the charged one.
+TEST_F(TutorialConditions, TheCatapultStepsFollowItsLevelRoadsAndState)
+{
+    const sStepScript& load = row(eTutorialStep::CatapultLoad);
+    const sStepScript& aim = row(eTutorialStep::CatapultCharged);
+    auto* catapult = made<cPlayerCatapult>(400.0f, 300.0f);
+    struct sCase {
+        const char* name;
+        int32_t level;
+        bool connected;
+        int32_t state;
+        bool loadAsked;
+        bool loadOver;
+        bool aimAsked;
+        bool aimOver;
+    };
+    // The catapult's states: 0 empty, 1 charged, 2 loading, 3 loaded, 4
+    // aiming. A built catapult that takes no stones counts as charged.
+    const sCase cases[] = {
+        {"a site", 0, true, 0, false, false, false, false},
+        {"built, empty", 1, true, 0, true, true, false, false},
+        {"built, roads do not reach it", 1, false, 0, false, true, false, false},
+        {"a site being loaded", 0, true, 2, false, true, false, false},
+        {"a site loaded", 0, true, 3, false, true, false, false},
+        {"charged", 1, true, 1, false, true, true, false},
+        {"loading", 1, true, 2, false, true, false, false},
+        {"aiming", 1, true, 4, false, true, false, true},
+    };
+    for (const sCase& c : cases) {
+        catapult->setLevel(c.level);
+        catapult->setPlayerConnected(c.connected);
+        catapult->getIntProperty() = c.state;
+        EXPECT_EQ(load.condition(catapult), c.loadAsked) << c.name;
+        EXPECT_EQ(load.exclusion(catapult), c.loadOver) << c.name;
+        EXPECT_EQ(aim.condition(catapult), c.aimAsked) << c.name;
+        EXPECT_EQ(aim.exclusion(catapult), c.aimOver) << c.name;
+    }
+    rwtest::PlannedIdol* idol = unitAt(300.0f, 300.0f);
+    idol->setLevel(1);
+    EXPECT_FALSE(load.condition(idol));
+    EXPECT_FALSE(load.exclusion(idol));
+    EXPECT_FALSE(aim.condition(idol));
+    EXPECT_FALSE(aim.exclusion(idol));
+}
+
+// Step 37 points at a target mark only while the level's catapult aims,
+// and never closes by itself.
+TEST_F(TutorialConditions, TheTargetMarkIsShownOnlyWhileTheCatapultAims)
+{
+    const sStepScript& fire = row(eTutorialStep::CatapultTarget);
+    EXPECT_EQ(fire.exclusion, nullptr);
+    Engine::cPicture* mark = targetAt(400.0f, 300.0f);
+    mark->show();
+    mark->enable();
+    EXPECT_FALSE(fire.condition(mark)) << "no catapult aims";
+
+    cPlayerCatapult* catapult = aimingCatapult();
+    EXPECT_TRUE(fire.condition(mark));
+    struct sCase {
+        const char* name;
+        float x;
+        float y;
+        bool visible;
+        bool enabled;
+        int32_t state;
+        bool aimingMode;
+        bool asked;
+    };
+    const sCase cases[] = {
+        {"aiming", 400.0f, 300.0f, true, true, 4, true, true},
+        {"mark at x 0", 0.0f, 300.0f, true, true, 4, true, false},
+        {"mark at y 0", 400.0f, 0.0f, true, true, 4, true, false},
+        {"mark hidden", 400.0f, 300.0f, false, true, 4, true, false},
+        {"mark disabled", 400.0f, 300.0f, true, false, 4, true, false},
+        {"catapult charged, not aiming", 400.0f, 300.0f, true, true, 1, true, false},
+        {"the level left its aiming mode", 400.0f, 300.0f, true, true, 4, false, false},
+    };
+    for (const sCase& c : cases) {
+        mark->setPosition({c.x, c.y});
+        c.visible ? mark->show() : mark->hide();
+        c.enabled ? mark->enable() : mark->disable();
+        catapult->getIntProperty() = c.state;
+        map().setCatapultAiming(c.aimingMode);
+        EXPECT_EQ(fire.condition(mark), c.asked) << c.name;
+    }
+    map().setCatapultAiming(false);
+}
+
+// Step 55 asks the player to scroll a level wider than the screen while it
+// still shows its start.
+TEST_F(TutorialConditions, TheScrollTipWaitsForAWideLevelShownFromItsStart)
+{
+    const sStepScript& scroll = row(eTutorialStep::ScrollLevel);
+    Engine::cPicture* caravan = targetAt(400.0f, 300.0f);
+    ASSERT_GT(map().getMapWidth(), 800.0f);
+    ASSERT_EQ(map().getScrollOffset(), 0.0f);
+    EXPECT_TRUE(scroll.condition(caravan));
+    // The player drags the map toward its far end, then all the way back.
+    map().scroll(-120);
+    ASSERT_NE(map().getScrollOffset(), 0.0f);
+    EXPECT_FALSE(scroll.condition(caravan));
+    map().scroll(1000);
+    ASSERT_EQ(map().getScrollOffset(), 0.0f);
+    EXPECT_TRUE(scroll.condition(caravan));
+}
+
+// Step 12 asks to set a built, idle mill to work and is over once it works;
+// step 13 asks to unload a mill through its button, so it reads the mill
+// that the button belongs to.
+TEST_F(TutorialConditions, TheMillStepsReadTheMillAndItsRowsOfTicks)
+{
+    const sStepScript& mine = row(eTutorialStep::FoodMillMine);
+    const sStepScript& unload = row(eTutorialStep::MillUnload);
+    auto* mill = made<cFoodMill>(400.0f, 300.0f);
+    mill->setPlayerConnected(true);
+
+    mill->setLevel(0);
+    EXPECT_FALSE(mine.condition(mill)) << "a site";
+    mill->setLevel(1);
+    EXPECT_TRUE(mine.condition(mill)) << "built and idle";
+    EXPECT_FALSE(mine.exclusion(mill));
+    mill->setLevel(3);
+    EXPECT_TRUE(mine.condition(mill)) << "any level above";
+    mill->addTick();
+    ASSERT_EQ(mill->getMiningTicks(), 1);
+    EXPECT_FALSE(mine.condition(mill)) << "set to work";
+    EXPECT_TRUE(mine.exclusion(mill)) << "set to work";
+    rwtest::PlannedIdol* idol = unitAt(300.0f, 300.0f);
+    idol->setLevel(1);
+    EXPECT_FALSE(mine.condition(idol));
+    EXPECT_FALSE(mine.exclusion(idol));
+
+    // The unload step's target is a view on the mill, its button.
+    auto* button = new Engine::cPicture(mill);
+    EXPECT_FALSE(unload.condition(button)) << "nothing mined to carry";
+    EXPECT_FALSE(unload.exclusion(button)) << "nothing ordered";
+    EXPECT_FALSE(unload.condition(mill)) << "the mill itself is not its button";
+    EXPECT_FALSE(unload.exclusion(mill));
+    Engine::cPicture* elsewhere = targetAt(300.0f, 300.0f);
+    EXPECT_FALSE(unload.condition(elsewhere));
+    EXPECT_FALSE(unload.exclusion(elsewhere));
+}
+
+} // namespace
