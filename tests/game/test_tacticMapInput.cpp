@@ -4,6 +4,8 @@
 // way points, the road preview and the planned units are asked lands in
 // one journal.
 #include "engine/core/core.h"
+#include "engine/core/profileManager.h"
+#include "game/common/profileVariables.h"
 #include "engine/platform/inputKeys.h"
 #include "engine/ui/picture.h"
 #include "engine/ui/view.h"
@@ -23,6 +25,7 @@
 #include "tests/support/testFiles.h"
 #include "tests/media/test_soundFixtures.h"
 #include "tests/support/quietControlPanel.h"
+#include "tests/support/testGame.h"
 
 #include <gtest/gtest.h>
 
@@ -656,6 +659,26 @@ TEST_F(AimingTest, EachSideHasItsLinesAndItsBuildingsAsTargets)
         for (aTarget* other : neither)
             EXPECT_EQ(std::count(targets.begin(), targets.end(), other), 0);
     }
+}
+
+// A road still being dragged when the level is left is nothing the level
+// keeps: it goes before the level is saved, and no drag goes on.
+TEST_F(InputTest, ARoadBeingDraggedIsDroppedWhenTheLevelIsSaved)
+{
+    rwtest::TestGame game;
+    Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
+    press(300.0f, 300.0f);
+    moveMouse(500, 300);
+    tick();
+    ASSERT_TRUE(map().isDraggingRoad());
+    journal.clear();
+    map().saveLevelState();
+    EXPECT_EQ(map().getDraggedRoad(), nullptr);
+    EXPECT_FALSE(map().isDraggingRoad());
+    EXPECT_EQ(journal, tJournal{"dragged road cleared"});
+    mouseUp();
+    tick();
+    EXPECT_EQ(journal, tJournal{"dragged road cleared"}) << "the release plans no road";
 }
 
 } // namespace

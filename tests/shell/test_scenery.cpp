@@ -305,4 +305,23 @@ TEST_F(Scenery, TheSceneryMakerMakesRegisteredBirdsAndCloudsOfTheLevel)
     EXPECT_TRUE(m_level->getScrolledViews().empty());
 }
 
+// A level being left keeps no cloud: each goes at the end of the frame,
+// hidden until then.
+TEST_F(Scenery, TheCloudsGoWhenTheLevelIsLeft)
+{
+    start(bird("Only", "Speed=\"50\""), cloud("One", "20"));
+    cScenery scenery;
+    scenery.createClouds(m_level, {-50, 50});
+    scenery.createClouds(m_level, {-50, 90});
+    ASSERT_EQ((Engine::cStorage<cClouds, 0>::getInstances().size()), 2u);
+    scenery.removeClouds();
+    for (const auto& [serial, c] : Engine::cStorage<cClouds, 0>::getInstances()) {
+        EXPECT_FALSE(c->isVisible());
+        EXPECT_TRUE(Engine::cViewManager::isQueuedForDestroy(c));
+    }
+    Engine::cViewManager::instance().destroyPendingViews();
+    EXPECT_TRUE((Engine::cStorage<cClouds, 0>::getInstances().empty()));
+    EXPECT_TRUE(m_level->getScrolledViews().empty());
+}
+
 } // namespace
