@@ -1,12 +1,14 @@
 // The player's save file: any bytes are refused with a reason or taken, and
 // what is taken writes back as the same bytes (the award slots aside, which
-// mean nothing and are written 0) and reads back equal.
+// mean nothing and are written 0) and reads back equal. What is given back
+// of a refused file writes as a file that is taken whole.
 #include "game/shell/saveFile.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!decodeSaveFile(bytes, save, why)) {
         check(!why.empty());
         check(save == sProfileSaveFile{});
+        sProfileSaveFile sound;
+        std::vector<std::string> dropped;
+        if (salvageSaveFile(bytes, sound, dropped)) {
+            check(!dropped.empty());
+            sProfileSaveFile again;
+            check(decodeSaveFile(encodeSaveFile(sound), again, why));
+            check(again == sound);
+        } else {
+            check(sound == sProfileSaveFile{} && dropped.empty());
+        }
         return 0;
     }
     std::string expected(bytes);

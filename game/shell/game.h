@@ -5,11 +5,14 @@
 // directly, and it reads and writes the player's save file (saveFile.h).
 //
 // A direct start never reads or writes the save file. A save file that
-// does not read is set aside beside it (".damaged", ".damaged2", ...), the
-// player is told where it went, and the game goes on from fresh records;
-// nothing of it is taken and nothing else of the profile is touched. When
-// it cannot be set aside it is not written over either: saves are then
-// refused and told, until the player deals with the file.
+// does not read is set aside beside it (".damaged", ".damaged2", ...), as
+// it was, and the player is told where it went. When its layout holds, the
+// game goes on with what of it reads soundly, and the player is told what
+// was left out; otherwise from fresh records, with nothing of it taken and
+// nothing else of the profile touched. When it cannot be set aside it is
+// not written over either: saves are then refused and told, until the
+// player deals with the file. Every save of the game also writes the
+// player's profile files, so that both stand at the same point.
 //
 // The award records of the file belong to the award manager: the game hands
 // them to it on reading and writes the manager's sixteen records; without

@@ -8,7 +8,8 @@
 // level screen (a child of the game as well), which stays hidden until a
 // level opens. It decides how a node opens its level: a level left
 // unfinished continues from its saved state, a completed one asks "replay"
-// first (Yes: built anew from the level file, No: continued), and the
+// first (Yes: built anew from the level file, No: continued; the question
+// holds the map until it is answered and goes with it), and the
 // comics before the levels 4 and 8 run only on their first entry. The
 // level screen drives the zoom onto a node and back (strategicMapZoom.cpp)
 // through the map's side of the shell seam.
