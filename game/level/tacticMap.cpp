@@ -43,7 +43,6 @@ cTacticMap::cTacticMap(Engine::cView* parent) : cCenteredScrollBack(parent)
 {
     m_idolIcon = new Engine::cPicture(this);
     m_catapultIcon = new Engine::cPicture(this);
-    m_dragCursor = Engine::platform::createSystemCursor(Engine::platform::eSystemCursor::Hand);
     // The ground prototypes are stamped, never shown or scrolled themselves.
     for (cLevelBackgroundObject** prototype : {&m_deepWater, &m_bottomTile, &m_nearshoreWater, &m_topTile}) {
         *prototype = new cLevelBackgroundObject(this);
@@ -55,6 +54,11 @@ cTacticMap::cTacticMap(Engine::cView* parent) : cCenteredScrollBack(parent)
     // on it.
     if (const tControlPanelMaker makePanel = getControlPanelMaker())
         m_controlPanel.reset(makePanel(this));
+    // Last: nothing after it may throw and leave it unfreed.
+    const Engine::sCursor hand = Engine::loadCursor(kDragCursorPicture, kDragCursorHotX, kDragCursorHotY,
+                                                    Engine::platform::eSystemCursor::Hand);
+    m_dragCursor = hand.handle;
+    m_dragCursorSource = hand.source;
 }
 
 cTacticMap::~cTacticMap()
@@ -66,7 +70,7 @@ cTacticMap::~cTacticMap()
     delete m_controlPanel.get();
     if (Engine::cInputManager* input = Engine::getInputManager(); input && input->getCursor() == m_dragCursor)
         input->restoreCursor();
-    Engine::platform::freeSystemCursor(m_dragCursor);
+    Engine::platform::freeCursor(m_dragCursor);
 }
 
 namespace {
@@ -133,6 +137,12 @@ void cTacticMap::load(const Engine::iXmlNode& node)
     };
     for (const sFloatKey& key : kEffectKeys)
         Engine::parseFloat(this->*key.member, attribute(key.attribute));
+    // The transitions start at no speed but this one: without it a level
+    // would never come into view, nor go.
+    if (!(m_newLevelStartupDelta > 0.0f))
+        throw std::string(kLayoutFile) + ": \"new_level_startup_delta\" is "
+            + Engine::cStringW(attribute(L"new_level_startup_delta")).toNarrow()
+            + "; a level's transition starts at that speed and never ends unless it is above 0";
     // Fractions of the effect time in the file, seconds here.
     float showBridges = 0.0f;
     float hideBridges = 0.0f;

@@ -32,6 +32,7 @@
 
 #include "engine/core/mathTypes.h"
 #include "engine/core/singleton.h"
+#include "engine/media/cursor.h"
 #include "game/common/centeredScrollBack.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoFlow.h"
@@ -91,6 +92,11 @@ public:
     // The level file, its layout, and the element names they are read by.
     static constexpr const char* kLevelFile = "LevelMap.lvl";
     static constexpr const char* kLayoutFile = "GameUI/TacticMap.xml";
+    // The hand shown while a wide map is dragged, and its hot spot: the
+    // middle of its palm.
+    static constexpr const char* kDragCursorPicture = "UI/HandCursor.png";
+    static constexpr int kDragCursorHotX = 16;
+    static constexpr int kDragCursorHotY = 14;
 
     // The screen and its six pictures, loaded from "GameUI/TacticMap.xml";
     // the resource manager's error for a missing layout passes on.
@@ -661,6 +667,9 @@ public:
     void setDragging(bool dragging);
     bool isDragging() const { return m_dragging; }
     void* getDragCursor() const { return m_dragCursor; }
+    // Whether the drag cursor is the game's hand picture, the system's
+    // hand, its arrow, or none.
+    Engine::eCursorSource getDragCursorSource() const { return m_dragCursorSource; }
     bool isEdgeScrollSuppressed() const { return m_edgeScrollSuppressed; }
     bool isCursorOutsideWindow() const;
     // The point of the first building whose button takes the screen point,
@@ -698,6 +707,7 @@ private:
 
     // The hand shown while a wide map is dragged; the screen's to free.
     void* m_dragCursor = nullptr;
+    Engine::eCursorSource m_dragCursorSource = Engine::eCursorSource::None;
     cViewHandle<cLevelObject> m_draggedRoad;
     int32_t m_lastDragX = 0;
     bool m_dragging = false;
