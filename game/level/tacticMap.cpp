@@ -187,6 +187,7 @@ void cTacticMap::initialize(bool restart)
     if (record) {
         try {
             initializeFromRecord(levelFile, level, record->bytes, kLevelFile);
+            connectAtStart();
             restored = true;
         } catch (const std::string& error) {
             // A damaged save must not cost the player the level: it starts
@@ -195,9 +196,34 @@ void cTacticMap::initialize(bool restart)
                                 error + ". The level starts again from the beginning."});
         }
     }
-    if (!restored)
+    if (!restored) {
+        // A level the player could not play is refused before any of it is
+        // built: the error names the file, the level and the element.
+        try {
+            refuseUnplayableLevel(levelFile, level);
+        } catch (const std::string& error) {
+            throw std::string(kLevelFile) + ", level " + std::to_string(level) + ", " + error;
+        }
         initializeFrom(levelFile, level, kLevelFile);
+        try {
+            connectAtStart();
+        } catch (const std::string& error) {
+            throw std::string(kLevelFile) + ", level " + std::to_string(level) + ", " + error;
+        }
+    }
     startShowEffect();
+}
+
+void cTacticMap::connectAtStart()
+{
+    // What the roads reach is known from the start: the objects ask it
+    // before the entering transition shows their views.
+    try {
+        generateConnectionMap();
+    } catch (...) {
+        clearLevel();
+        throw;
+    }
 }
 
 void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName)

@@ -118,6 +118,11 @@ public:
     // The same from a level file already read (the fuzz target and the
     // tests hand theirs in); `fileName` names it in errors.
     void initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName);
+    // Throws, naming the element and the key, when the level of the file
+    // cannot be played: it has no start point (no building of "Type" 8),
+    // or its start point stands on no point (no entry in its "Points").
+    // Nothing in graph-only mode, which builds no buildings.
+    void refuseUnplayableLevel(const Engine::iXmlNode& levelFile, int32_t level) const;
     // Destroys everything of the current level. The objects and pictures
     // are hidden and queued for destruction at once, so the level is gone
     // from the screen now and from memory at the end of the tick.
@@ -195,6 +200,9 @@ public:
 private:
     // The tail of every level start, from the file or from a record.
     void finishInitialize();
+    // The connection map of the level just built; on an error the level
+    // is cleared again and the error passes on.
+    void connectAtStart();
     std::vector<std::unique_ptr<iViewMover>> m_viewMovers;
     float m_effectTimeLeft = 0.0f;
     int32_t m_pendingLevel = -1;
