@@ -19,7 +19,9 @@
 #include "game/common/gameSounds.h"
 #include "game/common/profileVariables.h"
 #include "game/level/buildingsSeam.h"
+#include "game/level/levelQueries.h"
 #include "game/level/shellSeam.h"
+#include "game/level/target.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
 
@@ -417,6 +419,9 @@ void cTacticMap::resetTransientState()
     m_idolIcon->hide();
     m_catapultPlacement = false;
     m_catapultIcon->hide();
+    // The enemy's marks of what it will attack go with the moment.
+    for (aTarget* target : collectTargets(true))
+        target->showAttackIcon(false);
 
     for (cLevelObject* object : getLevelObjects()) {
         if (object->getTypeId() == eLevelObjectType::TransRoad) {

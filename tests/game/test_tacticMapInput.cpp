@@ -17,6 +17,7 @@
 #include "game/level/target.h"
 #include "game/level/transactionManager.h"
 #include "game/level/tutorialTargetUI.h"
+#include "game/level/tutuorialPicture.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/levelInputDoubles.h"
 #include "tests/support/recordingGoal.h"
@@ -656,6 +657,23 @@ TEST_F(AimingTest, EachSideHasItsLinesAndItsBuildingsAsTargets)
         for (aTarget* other : neither)
             EXPECT_EQ(std::count(targets.begin(), targets.end(), other), 0);
     }
+}
+
+TEST_F(AimingTest, LeavingTheMomentTakesTheEnemysAttackMarksOffAndLeavesThePlayers)
+{
+    using enum eLevelObjectType;
+    // Attack marks on targets of the enemy's side, and on one of the player's.
+    std::vector<aTarget*> enemy{target<Bunker>(0, 0), target<RoadEnemy>(0, 0), target<EnemyFence>(0, 0)};
+    aTarget* warehouse = target<Warehouse>(0, 0);
+    for (aTarget* marked : enemy)
+        marked->showAttackIcon(true);
+    warehouse->showAttackIcon(true);
+
+    // As before a replay or a save.
+    map().resetTransientState();
+    for (aTarget* marked : enemy)
+        EXPECT_FALSE(marked->getAttackIcon()->isVisible());
+    EXPECT_TRUE(warehouse->getAttackIcon()->isVisible());
 }
 
 } // namespace
