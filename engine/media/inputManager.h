@@ -108,6 +108,8 @@ public:
     virtual void setCursor(platform::tCursorHandle cursor);
     virtual void restoreCursor();
     virtual platform::tCursorHandle getCursor() const { return m_cursor; }
+    // The cursor restoreCursor sets: the one shown when the manager was made.
+    platform::tCursorHandle getDefaultCursor() const { return m_defaultCursor; }
     virtual bool isJoystickExclusive() const { return m_joystickExclusive; }
     virtual void setJoystickExclusive(bool exclusive);
 

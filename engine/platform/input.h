@@ -12,6 +12,7 @@
 // absolute in -32768..32767, point-of-view hats in hundredths of a degree.
 #pragma once
 
+#include "engine/platform/image.h"
 #include "engine/platform/window.h"
 
 #include <array>
@@ -146,9 +147,20 @@ std::unique_ptr<iInputSystem> createInputSystem();
 // player drags something across the screen.
 enum class eSystemCursor : int32_t { Arrow = 0, Hand = 1 };
 // Null when the video system is not up or has no such cursor. The handle
-// is the caller's until freeSystemCursor.
+// is the caller's until freeCursor.
 tCursorHandle createSystemCursor(eSystemCursor kind);
-void freeSystemCursor(tCursorHandle cursor);
+
+// The largest side of a picture a cursor is made of.
+inline constexpr uint32_t MaxCursorSide = 256;
+// A colour cursor drawn from a picture (pixels as sImage holds them, its
+// alpha kept), with its hot spot at (hotX, hotY) from the top left. Null
+// when the video system is not up, the picture is empty, damaged or larger
+// than MaxCursorSide, or the hot spot lies outside it. The handle is the
+// caller's until freeCursor.
+tCursorHandle createPictureCursor(const sImage& picture, int hotX, int hotY);
+// Frees a cursor of createSystemCursor or createPictureCursor; null is
+// nothing.
+void freeCursor(tCursorHandle cursor);
 
 // The scan code of an SDL scan code, 0 for a key without one.
 uint8_t keyCodeFromScancode(int scancode);

@@ -460,7 +460,25 @@ tCursorHandle createSystemCursor(eSystemCursor kind)
     return SDL_CreateSystemCursor(kind == eSystemCursor::Hand ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
 }
 
-void freeSystemCursor(tCursorHandle cursor)
+tCursorHandle createPictureCursor(const sImage& picture, int hotX, int hotY)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || picture.width == 0 || picture.height == 0 || picture.width > MaxCursorSide
+        || picture.height > MaxCursorSide || picture.pixels.size() != size_t(picture.width) * picture.height * 4)
+        return nullptr;
+    if (hotX < 0 || hotY < 0 || hotX >= static_cast<int>(picture.width) || hotY >= static_cast<int>(picture.height))
+        return nullptr;
+    // SDL copies the pixels into the cursor.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(picture.pixels.data()), static_cast<int>(picture.width),
+        static_cast<int>(picture.height), 32, static_cast<int>(picture.width * 4), SDL_PIXELFORMAT_BGRA32);
+    if (!surface)
+        return nullptr;
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotX, hotY);
+    SDL_FreeSurface(surface);
+    return cursor;
+}
+
+void freeCursor(tCursorHandle cursor)
 {
     if (cursor && SDL_WasInit(SDL_INIT_VIDEO))
         SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor));

@@ -59,7 +59,8 @@ int32_t cCargoStorage::addCargo(int32_t kind, int32_t n)
 int32_t cCargoStorage::takeCargo(int32_t kind, int32_t n)
 {
     int32_t& held = amountOf(m_cargo, kind);
-    const int32_t take = std::min(held, n);
+    // Taking less than nothing would add cargo out of thin air.
+    const int32_t take = std::max(0, std::min(held, n));
     held -= take;
     updateProgress();
     return take;
@@ -83,7 +84,7 @@ void cCargoStorage::lockCargo(int32_t kind, int32_t n)
 int32_t cCargoStorage::unlockCargo(int32_t kind, int32_t n)
 {
     int32_t& locked = amountOf(m_locked, kind);
-    const int32_t released = std::min(locked, n);
+    const int32_t released = std::max(0, std::min(locked, n));
     locked -= released;
     return released;
 }

@@ -43,7 +43,6 @@ cTacticMap::cTacticMap(Engine::cView* parent) : cCenteredScrollBack(parent)
 {
     m_idolIcon = new Engine::cPicture(this);
     m_catapultIcon = new Engine::cPicture(this);
-    m_dragCursor = Engine::platform::createSystemCursor(Engine::platform::eSystemCursor::Hand);
     // The ground prototypes are stamped, never shown or scrolled themselves.
     for (cLevelBackgroundObject** prototype : {&m_deepWater, &m_bottomTile, &m_nearshoreWater, &m_topTile}) {
         *prototype = new cLevelBackgroundObject(this);
@@ -55,6 +54,11 @@ cTacticMap::cTacticMap(Engine::cView* parent) : cCenteredScrollBack(parent)
     // on it.
     if (const tControlPanelMaker makePanel = getControlPanelMaker())
         m_controlPanel.reset(makePanel(this));
+    // Last: nothing after it may throw and leave it unfreed.
+    const Engine::sCursor hand = Engine::loadCursor(kDragCursorPicture, kDragCursorHotX, kDragCursorHotY,
+                                                    Engine::platform::eSystemCursor::Hand);
+    m_dragCursor = hand.handle;
+    m_dragCursorSource = hand.source;
 }
 
 cTacticMap::~cTacticMap()
@@ -66,7 +70,7 @@ cTacticMap::~cTacticMap()
     delete m_controlPanel.get();
     if (Engine::cInputManager* input = Engine::getInputManager(); input && input->getCursor() == m_dragCursor)
         input->restoreCursor();
-    Engine::platform::freeSystemCursor(m_dragCursor);
+    Engine::platform::freeCursor(m_dragCursor);
 }
 
 namespace {
@@ -133,6 +137,12 @@ void cTacticMap::load(const Engine::iXmlNode& node)
     };
     for (const sFloatKey& key : kEffectKeys)
         Engine::parseFloat(this->*key.member, attribute(key.attribute));
+    // The transitions start at no speed but this one: without it a level
+    // would never come into view, nor go.
+    if (!(m_newLevelStartupDelta > 0.0f))
+        throw std::string(kLayoutFile) + ": \"new_level_startup_delta\" is "
+            + Engine::cStringW(attribute(L"new_level_startup_delta")).toNarrow()
+            + "; a level's transition starts at that speed and never ends unless it is above 0";
     // Fractions of the effect time in the file, seconds here.
     float showBridges = 0.0f;
     float hideBridges = 0.0f;
@@ -177,6 +187,7 @@ void cTacticMap::initialize(bool restart)
     if (record) {
         try {
             initializeFromRecord(levelFile, level, record->bytes, kLevelFile);
+            connectAtStart();
             restored = true;
         } catch (const std::string& error) {
             // A damaged save must not cost the player the level: it starts
@@ -190,9 +201,34 @@ void cTacticMap::initialize(bool restart)
                                     (kept.empty() ? std::string() : " The saved game as it was is kept as \"" + kept + "\".")});
         }
     }
-    if (!restored)
+    if (!restored) {
+        // A level the player could not play is refused before any of it is
+        // built: the error names the file, the level and the element.
+        try {
+            refuseUnplayableLevel(levelFile, level);
+        } catch (const std::string& error) {
+            throw std::string(kLevelFile) + ", level " + std::to_string(level) + ", " + error;
+        }
         initializeFrom(levelFile, level, kLevelFile);
+        try {
+            connectAtStart();
+        } catch (const std::string& error) {
+            throw std::string(kLevelFile) + ", level " + std::to_string(level) + ", " + error;
+        }
+    }
     startShowEffect();
+}
+
+void cTacticMap::connectAtStart()
+{
+    // What the roads reach is known from the start: the objects ask it
+    // before the entering transition shows their views.
+    try {
+        generateConnectionMap();
+    } catch (...) {
+        clearLevel();
+        throw;
+    }
 }
 
 void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName)

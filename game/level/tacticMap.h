@@ -32,6 +32,7 @@
 
 #include "engine/core/mathTypes.h"
 #include "engine/core/singleton.h"
+#include "engine/media/cursor.h"
 #include "game/common/centeredScrollBack.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoFlow.h"
@@ -92,6 +93,11 @@ public:
     // The level file, its layout, and the element names they are read by.
     static constexpr const char* kLevelFile = "LevelMap.lvl";
     static constexpr const char* kLayoutFile = "GameUI/TacticMap.xml";
+    // The hand shown while a wide map is dragged, and its hot spot: the
+    // middle of its palm.
+    static constexpr const char* kDragCursorPicture = "UI/HandCursor.png";
+    static constexpr int kDragCursorHotX = 16;
+    static constexpr int kDragCursorHotY = 14;
 
     // The screen and its six pictures, loaded from "GameUI/TacticMap.xml";
     // the resource manager's error for a missing layout passes on.
@@ -113,6 +119,11 @@ public:
     // The same from a level file already read (the fuzz target and the
     // tests hand theirs in); `fileName` names it in errors.
     void initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName);
+    // Throws, naming the element and the key, when the level of the file
+    // cannot be played: it has no start point (no building of "Type" 8),
+    // or its start point stands on no point (no entry in its "Points").
+    // Nothing in graph-only mode, which builds no buildings.
+    void refuseUnplayableLevel(const Engine::iXmlNode& levelFile, int32_t level) const;
     // Destroys everything of the current level. The objects and pictures
     // are hidden and queued for destruction at once, so the level is gone
     // from the screen now and from memory at the end of the tick.
@@ -195,6 +206,9 @@ public:
 private:
     // The tail of every level start, from the file or from a record.
     void finishInitialize();
+    // The connection map of the level just built; on an error the level
+    // is cleared again and the error passes on.
+    void connectAtStart();
     std::vector<std::unique_ptr<iViewMover>> m_viewMovers;
     float m_effectTimeLeft = 0.0f;
     int32_t m_pendingLevel = -1;
@@ -673,6 +687,9 @@ public:
     void setDragging(bool dragging);
     bool isDragging() const { return m_dragging; }
     void* getDragCursor() const { return m_dragCursor; }
+    // Whether the drag cursor is the game's hand picture, the system's
+    // hand, its arrow, or none.
+    Engine::eCursorSource getDragCursorSource() const { return m_dragCursorSource; }
     bool isEdgeScrollSuppressed() const { return m_edgeScrollSuppressed; }
     bool isCursorOutsideWindow() const;
     // The point of the first building whose button takes the screen point,
@@ -710,6 +727,7 @@ private:
 
     // The hand shown while a wide map is dragged; the screen's to free.
     void* m_dragCursor = nullptr;
+    Engine::eCursorSource m_dragCursorSource = Engine::eCursorSource::None;
     cViewHandle<cLevelObject> m_draggedRoad;
     int32_t m_lastDragX = 0;
     bool m_dragging = false;

@@ -333,7 +333,8 @@ void cTacticMap::buildOrDragAt(int32_t point)
 void cTacticMap::onLeftButtonDown(void* context)
 {
     auto* map = static_cast<cTacticMap*>(context);
-    if (!isTutorialTargetAllowed(map) || map->isCursorOutsideWindow())
+    // A level coming into view or going takes no play input.
+    if (map->isLevelEffectRunning() || !isTutorialTargetAllowed(map) || map->isCursorOutsideWindow())
         return;
     const Vector2 cursor = cursorPosition();
     if (map->m_catapultAiming)
@@ -400,7 +401,9 @@ void cTacticMap::onLeftButtonUp(void* context)
 
 void cTacticMap::onRightButtonDown(void* context)
 {
-    static_cast<cTacticMap*>(context)->clearTasks();
+    auto* map = static_cast<cTacticMap*>(context);
+    if (!map->isLevelEffectRunning())
+        map->clearTasks();
 }
 
 // ---- Catapult aiming.

@@ -190,6 +190,31 @@ void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
     createArcObjects();
 }
 
+void cTacticMap::refuseUnplayableLevel(const Engine::iXmlNode& levelFile, int32_t level) const
+{
+    Engine::iXmlNode* levelNode = nullptr;
+    // A level the file does not have is the level build's own error.
+    if (m_graphOnly || level < 0 || !levelFile.getChildAt(static_cast<uint32_t>(level), levelNode) || !levelNode)
+        return;
+    // The men come in at the start point and every road grows from it.
+    Engine::iXmlNode* list = nullptr;
+    if (levelNode->getChild("Buildings", list) && list) {
+        for (uint32_t i = 0; i < list->getChildCount(); ++i) {
+            Engine::iXmlNode* child = nullptr;
+            std::string name;
+            if (!list->getChildAt(i, child, &name) || !child
+                || readInt(*child, L"Type", -1) != static_cast<int32_t>(eLevelObjectType::StartPoint))
+                continue;
+            Engine::iXmlNode* points = nullptr;
+            if (!child->getChild("Points", points) || !points || points->getChildCount() == 0)
+                throw elementPath("Buildings", name, i) + ": the start point stands on no point (its \"Points\" list is "
+                    + (points ? "empty" : "missing") + ")";
+            return;
+        }
+    }
+    throw std::string("Buildings: the level has no start point (no building of \"Type\" 8)");
+}
+
 void cTacticMap::refuseCrowdedGatePoints() const
 {
     // A way point carries the gates of at most one line of fences (or bridge

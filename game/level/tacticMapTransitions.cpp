@@ -227,6 +227,10 @@ void cTacticMap::startPlay()
     }
     enable();
     m_paused = false;
+    // The way out of the last level (the game menu's pause, an exit) left
+    // the panel disabled: its buttons take clicks again with the level.
+    if (Engine::cView* panel = dynamic_cast<Engine::cView*>(getControlPanel()))
+        panel->enable();
     m_goalAssignmentOn = true;
     m_outOfPlay = false;
     registerInputHandlers();
@@ -344,7 +348,9 @@ void cTacticMap::exitLevel(int32_t target, const sResources& carried)
                 map->updateLevelNodes();
         }
     }
-    m_paused = true;
+    // The level being left takes no more input: no road drag starts and no
+    // building opens while the views move away.
+    pause();
     setAwards(false);
     if (iTutorialManager* tutorial = getTutorialManager()) {
         m_tutorialWasEnabled = tutorial->isEnabled();
@@ -366,7 +372,7 @@ void cTacticMap::exitToStrategicMap()
 {
     if (iStrategicMap* map = iStrategicMap::get())
         map->updateLevelFlags(currentLevel());
-    disable();
+    pause();
     saveLevelState();
     m_pendingLevel = -2;
     if (iTutorialManager* tutorial = getTutorialManager()) {
@@ -381,7 +387,7 @@ void cTacticMap::exitToStrategicMap()
 
 void cTacticMap::replayLevel()
 {
-    disable();
+    pause();
     resetTransientState();
     m_replay = true;
     hideControlPanel();
@@ -414,8 +420,7 @@ void cTacticMap::resetTransientState()
     m_idolIcon->hide();
     m_catapultPlacement = false;
     m_catapultIcon->hide();
-
-    // The marks over what the player's catapult could aim at.
+    // The enemy's marks of what it will attack go with the moment.
     for (aTarget* target : collectTargets(true))
         target->showAttackIcon(false);
 

@@ -96,6 +96,28 @@ TEST(CargoStorage, TakesLocksUnlocksAndFreeSpaceIgnoresMoney)
     EXPECT_EQ(storage.getCapacity(), 5);
 }
 
+TEST(CargoStorage, TakingOrUnlockingNothingOrLessChangesNothing)
+{
+    struct Case {
+        int32_t n;
+        int32_t held;
+    };
+    // A negative amount once took "less than nothing": the storage gained.
+    const Case cases[] = {{-5, 3}, {-1, 0}, {0, 3}, {-7, -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + " of " + std::to_string(c.held));
+        CountingStorage storage;
+        fill(storage, 10, {c.held, 0, c.held, 0, 0});
+        storage.lockCargo(kFood, c.held);
+        EXPECT_EQ(storage.takeCargo(kMoney, c.n), 0);
+        EXPECT_EQ(storage.takeCargo(kWood, c.n), 0);
+        EXPECT_EQ(storage.unlockCargo(kFood, c.n), 0);
+        EXPECT_EQ(storage.getCargo().amounts, (tAmounts{c.held, 0, c.held, 0, 0}));
+        EXPECT_EQ(storage.getLocked().amounts, (tAmounts{0, c.held, 0, 0, 0}));
+        EXPECT_EQ(storage.views, 0);
+    }
+}
+
 TEST(CargoStorage, TheRecordIsCargoLockedAndCapacityLittleEndian)
 {
     cCargoStorage storage;

@@ -1,13 +1,18 @@
 // The level screen itself: one instance, the keys of its layout with their
 // defaults, and the picture prototypes it keeps hidden.
+#include "engine/media/cursor.h"
+#include "engine/media/inputManager.h"
 #include "engine/ui/picture.h"
 #include "game/common/levelBackgroundObject.h"
 #include "game/common/vector2.h"
 #include "game/level/tacticMap.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/testFiles.h"
+#include "tests/support/thrownText.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -120,6 +125,78 @@ TEST_F(TacticMapLayoutTest, IconsAndGroundPrototypesAreLoadedAndStayHiddenOutOfT
     }
     EXPECT_EQ(screen.getIdolIcon()->getSize(), (Vector2{4, 4}));
     EXPECT_EQ(screen.getDeepWater()->getPictureName(), "ground/deep.tga");
+}
+
+TEST_F(TacticMapLayoutTest, AStartupSpeedOfZeroIsRefusedNamingTheFileAndTheKey)
+{
+    // The transitions would stand at their start: no level would ever open.
+    writeLayout(R"(new_level_startup_delta="0")");
+    EXPECT_EQ(rwtest::thrownText([&] { startScreen(); }),
+              "GameUI/TacticMap.xml: \"new_level_startup_delta\" is 0; a level's transition starts at that speed "
+              "and never ends unless it is above 0");
+    EXPECT_EQ(getTacticMap(), nullptr) << "no level screen was left behind";
+    endTick();
+}
+
+// The game's hand, as the data set holds it, is a picture a cursor can be
+// made of: its hot spot in the middle of the opaque palm, its edges clear.
+TEST_F(TacticMapLayoutTest, TheDataHoldsTheGamesHandForTheDragCursor)
+{
+    startEngine({.dataFrom = RW_GAME_DATA});
+    Engine::platform::sImage hand;
+    std::string reason;
+    ASSERT_TRUE(Engine::readCursorPicture(cTacticMap::kDragCursorPicture, cTacticMap::kDragCursorHotX,
+                                          cTacticMap::kDragCursorHotY, hand, reason))
+        << reason;
+    EXPECT_EQ(hand.width, 32u);
+    EXPECT_EQ(hand.height, 32u);
+    auto alphaAt = [&](uint32_t x, uint32_t y) { return hand.pixels[(size_t(y) * hand.width + x) * 4 + 3]; };
+    EXPECT_EQ(alphaAt(cTacticMap::kDragCursorHotX, cTacticMap::kDragCursorHotY), 255);
+    EXPECT_EQ(alphaAt(0, 0), 0);
+    EXPECT_EQ(alphaAt(31, 31), 0);
+}
+
+// Where the video makes no cursor of the picture (offscreen makes none) and
+// the system has no hand or arrow, the drag goes on under the usual cursor;
+// so it does with a damaged picture, or none.
+class DragCursorTest : public TacticMapTest {
+protected:
+    void dragWithHandPicture(const std::string& picture)
+    {
+        installLevelMakers();
+        if (!picture.empty())
+            writeFile(dataDir() / cTacticMap::kDragCursorPicture, picture);
+        cTacticMap& screen = startScreen();
+        EXPECT_EQ(screen.getDragCursor() == nullptr, screen.getDragCursorSource() == Engine::eCursorSource::None);
+        buildLevel(levelFile(R"(<Points><Point Pos="100,300"/></Points>)", "1600,600"));
+        screen.show();
+        screen.startPlay();
+        Engine::cInputManager* input = Engine::getInputManager();
+        const Engine::platform::tCursorHandle usual = input->getCursor();
+        moveMouse(600, 400);
+        tick();
+        mouseDown();
+        tick();
+        EXPECT_TRUE(screen.isDragging());
+        EXPECT_EQ(input->getCursor(), screen.getDragCursor() ? screen.getDragCursor() : usual);
+        const float before = screen.getScrollOffset();
+        moveMouse(500, 400);
+        tick();
+        EXPECT_NE(screen.getScrollOffset(), before) << "the map follows the hand";
+        mouseUp();
+        tick();
+        EXPECT_TRUE(input->getCursor() == usual || input->getCursor() == input->getDefaultCursor());
+    }
+};
+
+TEST_F(DragCursorTest, ADamagedHandPictureStillLetsTheMapBeDragged)
+{
+    dragWithHandPicture("no picture here");
+}
+
+TEST_F(DragCursorTest, DataWithoutAHandPictureStillLetsTheMapBeDragged)
+{
+    dragWithHandPicture("");
 }
 
 TEST_F(TacticMapLayoutTest, ThereIsOneLevelScreenWhichIsTheLevelAndTheTotalsWhileItLives)

@@ -5,6 +5,8 @@
 #include "engine/core/profileManager.h"
 #include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
+#include "game/level/levelObjectFactory.h"
+#include "tests/support/cargoLedger.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/recordingGoal.h"
 #include "tests/support/recordingMan.h"
@@ -31,6 +33,51 @@ using tWarehouse = TestStorage<eLevelObjectType::Warehouse>;
 using rwtest::thrownText;
 
 constexpr int32_t kLoadGoal = 9;
+
+// A man made at the start point: where he was put, and nothing more.
+class BoughtMan final : public rwtest::TestLevelObject<eLevelObjectType::FriendMan>, public iMan {
+public:
+    explicit BoughtMan(Engine::cView* parent) : TestLevelObject(parent) {}
+    using TestLevelObject::setAngle;
+
+    uint64_t getSerial() const override { return cLevelObject::getSerial(); }
+    Vector2 getPosition() const override { return cLevelObject::getPosition(); }
+    iManWalkTask* getWalkTask() override { return nullptr; }
+    bool isFriend() const override { return true; }
+    bool isIdle() const override { return true; }
+    bool isWalking() const override { return false; }
+    int32_t getPointIndex() const override { return m_point; }
+    void setPointIndex(int32_t point) override { m_point = point; }
+    int32_t getWaitPoint() const override { return m_point; }
+    float getCrossCountrySpeed() const override { return 1.0f; }
+    float getSortDistance() const override { return 0.0f; }
+    void setSortDistance(float) override {}
+    iGoal* getGlobalGoal() const override { return nullptr; }
+    void setGlobalGoal(iGoal*) override {}
+    sResources& getCargo() override { return m_cargo; }
+    void setAngle(float) override {}
+    bool canReach(int32_t) const override { return true; }
+    void waitTask(bool) override {}
+    void fall(float) override {}
+    void exchangeGoals(iMan*, bool) override {}
+    void recalcWalkPath() override {}
+    void deleteGoal() override {}
+    void removeFromLevel() override {}
+    bool canCollide() const override { return false; }
+    void showIAmFree() override {}
+    void deliveryTo(int32_t, iGoal*) override {}
+    void startUpgradeTask(cUpgradableUnit*) override {}
+    void walkByEllipse(float) override {}
+
+private:
+    int32_t m_point = -1;
+    sResources m_cargo;
+};
+
+cLevelObject* makeBoughtMan(Engine::cView* parent)
+{
+    return new BoughtMan(parent);
+}
 
 // Six points on a player road line, 100 apart; the start point on point 0,
 // warehouses on points 2 and 5 and one more cut off from the roads.
@@ -210,6 +257,41 @@ TEST_F(EconomyTest, MenAreCountedAndLimitedByTheStartPoint)
     map().setGraphOnly(true);
     m_start->manCost = goods(0, 0, 0, 0, 0);
     EXPECT_FALSE(map().canBuyMan());
+}
+
+TEST_F(EconomyTest, ABoughtManIsPaidFromTheStoresAndThePriceIsInTheLevelsLedger)
+{
+    setLevelObjectMaker(eLevelObjectType::FriendMan, makeBoughtMan);
+    m_start->menCreated = true;
+    m_start->manCost = goods(15, 0, 3, 0, 0);
+    map().updateGlobalResources(true);
+    ASSERT_TRUE(map().canBuyMan());
+    rwtest::CargoLedger ledger;
+    ledger.start(map());
+    const sResources consumed = map().getCargoFlow().getConsumed();
+
+    map().buyMan();
+    ASSERT_EQ(map().getMen().size(), 1u);
+    EXPECT_EQ(map().getMen()[0]->getPointIndex(), 0) << "he comes in at the start point";
+    EXPECT_EQ(map().getLevelStatistics()[eLevelStatistic::MenBought], 1);
+    // Nearest the start point first: the warehouse on point 2 gives its 10
+    // money and 2 wood, the one on point 5 the other 5 money and 1 wood;
+    // the one cut off from the roads pays nothing.
+    EXPECT_EQ(m_far->getCargo(), goods(0, 0, 0, 0, 0));
+    EXPECT_EQ(m_near->getCargo(), goods(5, 0, 1, 0, 0));
+    EXPECT_EQ(m_cutOff->getCargo(), goods(50, 50, 50, 50, 50));
+    EXPECT_EQ(map().getGlobalResourcesRef(), goods(5, 0, 1, 0, 0));
+    sResources spent = map().getCargoFlow().getConsumed();
+    for (int32_t k = 0; k < kCargoTypeCount; ++k)
+        spent.amounts[static_cast<size_t>(k)] -= consumed.amounts[static_cast<size_t>(k)];
+    EXPECT_EQ(spent, goods(15, 0, 3, 0, 0)) << "the level reports the price consumed";
+    EXPECT_EQ(ledger.check(map()), "");
+
+    // One the level can no longer pay is not made, and nothing is taken.
+    map().buyMan();
+    EXPECT_EQ(map().getMen().size(), 1u);
+    EXPECT_EQ(map().getGlobalResourcesRef(), goods(5, 0, 1, 0, 0));
+    EXPECT_EQ(ledger.check(map()), "");
 }
 
 TEST_F(EconomyTest, MarketTasksResetTheStockOfThePlansTheySell)

@@ -19,6 +19,7 @@
 #include "game/level/target.h"
 #include "game/level/transactionManager.h"
 #include "game/level/tutorialTargetUI.h"
+#include "game/level/tutuorialPicture.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/levelInputDoubles.h"
 #include "tests/support/recordingGoal.h"
@@ -679,6 +680,23 @@ TEST_F(InputTest, ARoadBeingDraggedIsDroppedWhenTheLevelIsSaved)
     mouseUp();
     tick();
     EXPECT_EQ(journal, tJournal{"dragged road cleared"}) << "the release plans no road";
+}
+
+TEST_F(AimingTest, LeavingTheMomentTakesTheEnemysAttackMarksOffAndLeavesThePlayers)
+{
+    using enum eLevelObjectType;
+    // Attack marks on targets of the enemy's side, and on one of the player's.
+    std::vector<aTarget*> enemy{target<Bunker>(0, 0), target<RoadEnemy>(0, 0), target<EnemyFence>(0, 0)};
+    aTarget* warehouse = target<Warehouse>(0, 0);
+    for (aTarget* marked : enemy)
+        marked->showAttackIcon(true);
+    warehouse->showAttackIcon(true);
+
+    // As before a replay or a save.
+    map().resetTransientState();
+    for (aTarget* marked : enemy)
+        EXPECT_FALSE(marked->getAttackIcon()->isVisible());
+    EXPECT_TRUE(warehouse->getAttackIcon()->isVisible());
 }
 
 } // namespace

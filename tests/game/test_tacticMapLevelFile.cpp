@@ -320,11 +320,15 @@ TEST_F(GroundTest, ClearingTheLevelLeavesNothingBehind)
     EXPECT_EQ(registered<TestWayPoint>().size(), 2u);
 }
 
+// The start point standing on point 0, as the program's levels have it.
+const std::string kStartPoint = R"(<Buildings><Building Type="8"><Points><Point index="0"/></Points></Building></Buildings>)";
+
 TEST_F(LevelFileTest, TheLevelIsTheProfilesCurrentLevelOfTheLevelFile)
 {
     installLevelMakers();
-    writeFile(dataDir() / "LevelMap.lvl", "<Levels><Level Size=\"800,600\">" + points(1)
-                                              + "</Level><Level Size=\"1200,600\">" + points(4) + "</Level></Levels>");
+    writeFile(dataDir() / "LevelMap.lvl", "<Levels><Level Size=\"800,600\">" + points(1) + kStartPoint
+                                              + "</Level><Level Size=\"1200,600\">" + points(4) + kStartPoint
+                                              + "</Level></Levels>");
     startScreen();
     Engine::cProfileManager::setInt(profileKey::currentLevel, 1);
     map().initialize(true);
@@ -392,6 +396,46 @@ TEST_F(LevelFileTest, EveryBadIndexIsRefusedNamingFileLevelAndElementAndNothingI
     // And a good level builds after them all.
     buildLevel(levelFile(good));
     EXPECT_EQ(map().getPointCount(), 3);
+}
+
+TEST_F(LevelFileTest, ALevelWithoutAStartPointToPlayFromIsRefusedWhenItOpens)
+{
+    installLevelMakers();
+    // One level of the file for each case, the good one last.
+    const BadCase cases[] = {
+        {"no buildings", points(2), 0,
+         "LevelMap.lvl, level 0, Buildings: the level has no start point (no building of \"Type\" 8)"},
+        {"buildings but no start point", points(2) + R"(<Buildings><Building Type="9"/></Buildings>)", 1,
+         "LevelMap.lvl, level 1, Buildings: the level has no start point (no building of \"Type\" 8)"},
+        {"a start point without its points",
+         points(2) + R"(<Buildings><Building Type="9"/><Start Type="8" Position="5,5"/></Buildings>)", 2,
+         "LevelMap.lvl, level 2, Buildings/Start 1: the start point stands on no point (its \"Points\" list is "
+         "missing)"},
+        {"a start point on an empty list of points", points(2) + R"(<Buildings><B Type="8"><Points/></B></Buildings>)",
+         3, "LevelMap.lvl, level 3, Buildings/B 0: the start point stands on no point (its \"Points\" list is "
+            "empty)"},
+    };
+    std::string file = "<Levels>";
+    for (const BadCase& c : cases)
+        file += R"(<Level Size="800,600">)" + c.file + "</Level>";
+    file += R"(<Level Size="800,600">)" + points(2) + kStartPoint + "</Level></Levels>";
+    writeFile(dataDir() / "LevelMap.lvl", file);
+    startScreen();
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::cProfileManager::setInt(profileKey::currentLevel, c.level);
+        EXPECT_EQ(thrownText([&] { map().initialize(true); }), c.error);
+        expectNoLevel();
+        EXPECT_FALSE(map().isShowEffectRunning());
+    }
+    // The level with its start point opens, the start point's point joined
+    // to the roads from the start.
+    Engine::cProfileManager::setInt(profileKey::currentLevel, 4);
+    map().initialize(true);
+    EXPECT_EQ(map().getPointCount(), 2);
+    EXPECT_TRUE(map().isShowEffectRunning());
+    EXPECT_TRUE(map().getPoint(0).playerConnected);
+    map().clearLevel();
 }
 
 TEST_F(LevelFileTest, ATypeWhoseClassIsNotInTheProgramIsRefused)

@@ -90,10 +90,22 @@ protected:
     int32_t m_value = 0;
 };
 
-// The start point: its value is its previous level.
+// The start point: its value is its previous level. It stands on its
+// point, as the game's does: a level opens only from a start point that
+// stands on the roads.
 class SavedStartPoint : public SavedBuilding<StartPoint>, public iStartPoint {
 public:
     using SavedBuilding::SavedBuilding;
+    void loadLevelNode(const Engine::iXmlNode& node) override
+    {
+        SavedBuilding::loadLevelNode(node);
+        stand();
+    }
+    void restore(Engine::iArch& arch) override
+    {
+        SavedBuilding::restore(arch);
+        stand();
+    }
     bool areMenCreated() const override { return true; }
     int32_t getMenAmount() const override { return 0; }
     int32_t getMaxAmount() const override { return 0; }
@@ -104,6 +116,12 @@ public:
     void showBridge(bool) override {}
 
 private:
+    void stand()
+    {
+        if (cTacticMap* map = getTacticMap(); map && m_point >= 0 && m_point < map->getPointCount())
+            map->getPoint(m_point).object = this;
+    }
+
     sResources m_cost;
 };
 
@@ -168,7 +186,7 @@ protected:
     {
         return std::string(kPoints)
             + R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="5" Money="2" Wood="4"/></Arcs>)"
-              R"(<Buildings><Building Type="8" Point="0" Value="-1"/><Building Type="9" Point="1" Value="7"/>)"
+              R"(<Buildings><Building Type="8" Point="0" Value="-1"><Points><Point index="0"/></Points></Building><Building Type="9" Point="1" Value="7"/>)"
               R"(<Building Type="14" Point="2" Value="0"/></Buildings>)";
     }
     static std::string fullLevel() { return levelFile(fullLevelLines(), "1600,600"); }
@@ -425,7 +443,7 @@ TEST_F(LevelStateTest, TheBridgeFlagsAreSavedInTheOrderOfTheBridgesNumbers)
 {
     // Made left to right, numbered right to left.
     buildLevel(levelFile(std::string(kPoints)
-                         + R"(<Buildings><Building Type="8" Point="0" Value="-1"/>)"
+                         + R"(<Buildings><Building Type="8" Point="0" Value="-1"><Points><Point index="0"/></Points></Building>)"
                            R"(<Building Type="14" Point="1" Value="2"/><Building Type="14" Point="2" Value="3"/>)"
                            R"(</Buildings>)"));
     const tBytes bytes = save();

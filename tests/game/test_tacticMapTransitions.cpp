@@ -2,15 +2,21 @@
 // their ends and middle, a whole entering transition up to the start of
 // play, and the ways out of a level (an exit of a level completed or not,
 // to the next, the previous or past the last level; the map button;
-// replay; the main menu) as a table of what each leaves behind.
+// replay; the main menu) as a table of what each leaves behind, the
+// mouse of the player included; and every way back into a level, after
+// which the control panel takes clicks again.
 #include "engine/core/profileManager.h"
 #include "engine/ui/picture.h"
 #include "game/common/profileVariables.h"
 #include "game/level/interfaceSeam.h"
+#include "game/level/levelObjectFactory.h"
 #include "game/level/levelRecord.h"
 #include "game/level/shellSeam.h"
+#include "game/level/storage.h"
 #include "game/level/tacticMap.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/levelInputDoubles.h"
+#include "tests/support/quietControlPanel.h"
 #include "tests/support/testGame.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +153,42 @@ std::unique_ptr<iViewMover> makeMover(Engine::cView*)
     return std::make_unique<TestMover>();
 }
 
+template <class T>
+cLevelObject* make(Engine::cView* parent)
+{
+    return new T(parent);
+}
+
+// The start point, its first men already there: play shows the panel.
+class ArrivedStartPoint final : public rwtest::TestPointBuilding<eLevelObjectType::StartPoint>, public iStartPoint {
+public:
+    using TestPointBuilding::TestPointBuilding;
+    bool areMenCreated() const override { return true; }
+    int32_t getMenAmount() const override { return 0; }
+    int32_t getMaxAmount() const override { return 0; }
+    const sResources& getManCost() const override { return m_cost; }
+    int32_t getPrevLevel() const override { return -1; }
+    void hideCaravan() override {}
+    void showCaravanComing() override {}
+    void showBridge(bool) override {}
+
+private:
+    sResources m_cost;
+};
+
+// The control panel: a view with one button, registered as the panel.
+class TestControlPanel final : public Engine::cView, public rwtest::QuietControlPanel {
+public:
+    TestControlPanel() : Engine::cView(nullptr), button(new Engine::cView(this))
+    {
+        button->show();
+        button->enable();
+        show();
+        enable();
+    }
+    Engine::cView* button;
+};
+
 class TransitionTest : public TacticMapTest {
 protected:
     void SetUp() override
@@ -155,10 +197,16 @@ protected:
         g_movers = {};
         setViewMoverMaker(makeMover);
         installLevelMakers();
+        // Way points the cursor hits, and the road a press on one begins.
+        setLevelObjectMaker(eLevelObjectType::WayPoint, make<Engine::cStorage<rwtest::CursorWayPoint, 0>>);
+        setLevelObjectMaker(eLevelObjectType::DraggedRoad, make<rwtest::RecordingDraggedRoad>);
+        setLevelObjectMaker(eLevelObjectType::StartPoint, make<ArrivedStartPoint>);
         writeLayout(R"(new_level_effect_time="2" new_level_show_bridges="0.5" new_level_hide_bridges="0.5")");
         writeFile(dataDir() / "LevelMap.lvl",
                   levelFile(R"(<Points><Point Pos="0,50"/><Point Pos="100,50"/></Points>)"
-                            R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs>)"));
+                            R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs>)"
+                            R"(<Buildings><Building Type="8"><Points><Point index="0"/></Points></Building>)"
+                            R"(</Buildings>)"));
         startScreen();
         Engine::cProfileManager::setInt(profileKey::currentLevel, 4);
     }
@@ -193,6 +241,40 @@ protected:
         return frames;
     }
 
+    // A press and a release of the left button at a point of the screen.
+    void click(int x, int y)
+    {
+        moveMouse(x, y);
+        tick();
+        mouseDown();
+        tick();
+        mouseUp();
+        tick();
+    }
+    // The player presses on the way point of point 1 and on open ground:
+    // whether the level took either as play.
+    bool levelTakesTheMouse()
+    {
+        for (int32_t i = 0; i < map().getPointCount(); ++i)
+            map().getPoint(i).setPlayerConnected(true);
+        bool taken = false;
+        moveMouse(100, 50);
+        tick();
+        mouseDown();
+        tick();
+        taken = map().getDraggedRoad() != nullptr;
+        mouseUp();
+        tick();
+        moveMouse(400, 400);
+        tick();
+        mouseDown();
+        tick();
+        taken = taken || map().isDragging();
+        mouseUp();
+        tick();
+        return taken;
+    }
+
     Engine::cPicture* m_shown = nullptr;
     TestStrategicMap strategicMap;
     TestGame game;
@@ -206,8 +288,8 @@ TEST_F(TransitionTest, EnteringMovesTheViewsFadesTheGroundInAndStartsPlay)
     ASSERT_TRUE(map().isShowEffectRunning());
     EXPECT_FLOAT_EQ(map().getEffectTimeLeft(), 2.0f);
     EXPECT_TRUE(strategicMap.said("nodes hidden"));
-    // The visible view and its child.
-    EXPECT_EQ(g_movers.made, 2);
+    // The visible view and its child, and the two way points.
+    EXPECT_EQ(g_movers.made, 4);
     EXPECT_EQ(g_movers.moves, g_movers.made);
     EXPECT_FALSE(map().isEnabled());
     EXPECT_TRUE(map().isOutOfPlay());
@@ -273,14 +355,21 @@ TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
         runTransition();
         map().setLevelCompleted(c.completed);
 
+        // Play reads the mouse until the level is left.
+        ASSERT_TRUE(levelTakesTheMouse());
+        endTick();
+
         c.leave(map());
         ASSERT_TRUE(map().isHideEffectRunning());
         EXPECT_EQ(map().getPendingLevel(), c.pending);
         EXPECT_EQ(game.getLevelRecord(4) != nullptr, c.stateSaved);
         EXPECT_EQ(game.profileSaves, c.profileSaves);
         EXPECT_TRUE(strategicMap.said("map shown"));
-        // The player acts no more on the level.
-        EXPECT_TRUE(map().isPaused() || !map().isEnabled());
+        // The player acts no more on the level: no road drag, no map drag,
+        // no click on what stands on it.
+        EXPECT_FALSE(levelTakesTheMouse());
+        EXPECT_FALSE(map().isEnabled());
+        ASSERT_TRUE(map().isHideEffectRunning());
         runTransition();
 
         EXPECT_EQ(map().getPointCount(), 0);
@@ -293,6 +382,58 @@ TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
         EXPECT_EQ(comics.shown == std::vector<int32_t>{3}, c.comics);
         EXPECT_EQ(game.finished, c.finished);
         EXPECT_EQ(map().isReplay(), c.replay);
+        endTick();
+    }
+}
+
+struct WayBack {
+    const char* what;
+    std::function<void(cTacticMap&)> leave;  // from play, on the way out
+    bool reopen;                             // the level opens again after the transition
+};
+
+TEST_F(TransitionTest, ThePanelTakesClicksAgainAfterEveryWayBackIntoALevel)
+{
+    TestControlPanel panel;
+    const WayBack cases[] = {
+        {"the game menu's map button, then the level opened from the map",
+         [](cTacticMap& m) {
+             m.showGameMenu();
+             m.exitToStrategicMap();
+         },
+         true},
+        {"the game menu's replay",
+         [](cTacticMap& m) {
+             m.showGameMenu();
+             m.replayLevel();
+         },
+         true},
+        {"the game menu, then back to the level", [](cTacticMap& m) {
+             m.showGameMenu();
+             m.resume();
+         },
+         false},
+        {"an exit to the next level", [](cTacticMap& m) { m.exitLevel(5, {}); }, true},
+        {"an exit back to the previous level", [](cTacticMap& m) { m.exitLevel(3, {}); }, true},
+    };
+    for (const WayBack& c : cases) {
+        SCOPED_TRACE(c.what);
+        enterLevel();
+        runTransition();
+        ASSERT_TRUE(panel.button->isEnabled());
+        c.leave(map());
+        if (c.reopen) {
+            EXPECT_FALSE(panel.button->isEnabled()) << "the panel waits while the level goes";
+            runTransition();
+            endTick();
+            enterLevel();
+            runTransition();
+        }
+        EXPECT_FALSE(map().isPaused());
+        EXPECT_TRUE(panel.isEnabled());
+        EXPECT_TRUE(panel.button->isEnabled()) << "buy a man, the idol, the catapult and the menu take clicks";
+        EXPECT_TRUE(levelTakesTheMouse());
+        map().clearLevel();
         endTick();
     }
 }

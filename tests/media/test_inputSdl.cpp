@@ -332,4 +332,29 @@ TEST_F(InputSdlTest, EveryKeyTheLayerMapsHasAName)
     EXPECT_EQ(Engine::platform::keyCodeFromScancode(SDL_NUM_SCANCODES), 0);
 }
 
+struct PictureCursorCase {
+    const char* what;
+    uint32_t width, height;
+    size_t bytes;  // of pixels
+    int hotX, hotY;
+};
+
+TEST_F(InputSdlTest, APictureThatCannotBeACursorIsRefusedBeforeSDLSeesIt)
+{
+    using Engine::platform::sImage;
+    Engine::platform::freeCursor(nullptr);
+    const PictureCursorCase refused[] = {
+        {"no pixels", 0, 0, 0, 0, 0},
+        {"fewer pixels than its size", 32, 32, 32 * 31 * 4, 16, 14},
+        {"wider than a cursor", Engine::platform::MaxCursorSide + 1, 1, (Engine::platform::MaxCursorSide + 1) * 4, 0, 0},
+        {"hot spot left of it", 32, 32, 32 * 32 * 4, -1, 14},
+        {"hot spot below it", 32, 32, 32 * 32 * 4, 16, 32},
+    };
+    for (const PictureCursorCase& c : refused) {
+        SCOPED_TRACE(c.what);
+        const sImage picture{c.width, c.height, std::vector<uint8_t>(c.bytes, 0xFF)};
+        EXPECT_EQ(Engine::platform::createPictureCursor(picture, c.hotX, c.hotY), nullptr);
+    }
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // A monkey plays the game: the program as main composes it, with random
 // moves, clicks, right clicks, drags, wheel turns, keys and typed letters
 // from a seeded generator, put beneath the input manager, for a bounded
-// number of ticks. It plays each of the game's sample levels (as many as
+// number of ticks; now and then it buys a man at the control panel. It plays each of the game's sample levels (as many as
 // the level file has), started on the level as from the command line; and
 // it plays the program from its start (the new player's screen, the main
 // menu and its pages, the comics, the strategic map, the levels and their
@@ -177,6 +177,28 @@ const sScreen kScreens[] = {
     {"game menu", [] { return rwtest::stands(getGameMenu()); }},
 };
 
+// The control panel's buy-a-man button while the level shows it and it
+// takes a click (the level can pay for a man); null otherwise. Random
+// clicks seldom land on it, and a man bought moves goods the cargo ledger
+// must see.
+const Engine::cButtonPrototype* buyManButtonStanding(float width, float height)
+{
+    const cTacticMap* map = getTacticMap();
+    auto* panel = dynamic_cast<cControlPanel*>(getControlPanel());
+    if (!map || !map->isVisible() || map->isPaused() || !panel || !rwtest::stands(panel))
+        return nullptr;
+    const Engine::cButtonPrototype* button = panel->getBuyManButton();
+    if (!button || !button->isVisible() || !button->isEnabled()
+        || button->getButtonState() == Engine::eButtonState::Disabled)
+        return nullptr;
+    const Vector2& at = button->getPosition();
+    return at.x >= 0 && at.y >= 0 && at.x < width && at.y < height ? button : nullptr;
+}
+
+// One action in this many is a press on the buy-a-man button where it
+// stands. Counted, not drawn: the seeds' random actions stay what they were.
+constexpr int kBuyManEvery = 25;
+
 // The buttons a player could press now: shown, enabled, on screen, on a
 // screen that no longer fades. Gathered from the draw walk, which holds
 // every visible control.
@@ -278,8 +300,16 @@ protected:
             mouseUp(button);
             steps();
         };
+        int actions = 0;
         while (spent < ticks && !::testing::Test::HasFatalFailure()) {
             checkStorages();
+            if (++actions % kBuyManEvery == 0)
+                if (const Engine::cButtonPrototype* buy = buyManButtonStanding(float(width), float(height))) {
+                    const int x = int(buy->getPosition().x), y = int(buy->getPosition().y);
+                    note("buy a man " + std::to_string(x) + "," + std::to_string(y));
+                    click(x, y, 0);
+                    continue;
+                }
             if (pick(100) < buttonShare) {
                 g_gathered = {{}, float(width), float(height)};
                 Engine::cViewManager::drawViews(gatherButton);

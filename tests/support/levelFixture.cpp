@@ -72,14 +72,14 @@ void LevelTest::installTestMakers()
     setLevelObjectMaker(Idol, makeAs<TestFieldObject<Idol>>);
     setLevelObjectMaker(PlayerCatapult, makeAs<TestFieldObject<PlayerCatapult>>);
     setLevelObjectMaker(EnemyCatapult, makeAs<TestFieldObject<EnemyCatapult>>);
-    setLevelObjectMaker(StartPoint, makeAs<TestFieldObject<StartPoint>>);
+    setLevelObjectMaker(StartPoint, makeAs<TestPointBuilding<StartPoint>>);
     setLevelObjectMaker(Warehouse, makeAs<Engine::cStorage<TestFieldObject<Warehouse>, 0>>);
     setLevelObjectMaker(IronMill, makeAs<TestFieldObject<IronMill>>);
     setLevelObjectMaker(StoneMill, makeAs<TestFieldObject<StoneMill>>);
     setLevelObjectMaker(WoodMill, makeAs<TestFieldObject<WoodMill>>);
     setLevelObjectMaker(FoodMill, makeAs<TestFieldObject<FoodMill>>);
     setLevelObjectMaker(Bridge, makeAs<TestFieldObject<Bridge>>);
-    setLevelObjectMaker(Bunker, makeAs<TestFieldObject<Bunker>>);
+    setLevelObjectMaker(Bunker, makeAs<TestPointBuilding<Bunker>>);
     setLevelObjectMaker(Port, makeAs<TestFieldObject<Port>>);
     setLevelObjectMaker(Shop, makeAs<TestFieldObject<Shop>>);
     setLevelObjectMaker(FriendMan, makeAs<TestFieldObject<FriendMan>>);

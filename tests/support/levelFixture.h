@@ -18,6 +18,8 @@
 #pragma once
 
 #include "engine/core/arch.h"
+#include "engine/core/converters.h"
+#include "engine/core/xml.h"
 #include "engine/core/mathTypes.h"
 #include "game/common/centeredScrollBack.h"
 #include "game/level/buildingsSeam.h"
@@ -60,6 +62,31 @@ class TestFieldObject : public cFieldObject<cLevelObject> {
 public:
     explicit TestFieldObject(Engine::cView* parent) : cFieldObject<cLevelObject>(parent) {}
     eLevelObjectType getTypeId() const override { return Type; }
+};
+
+// The same standing on the points its element lists ("Points", each entry's
+// "index"), as the game's buildings do: the start point and the bunker, from
+// which the level's connection map spreads when the level starts.
+template <eLevelObjectType Type>
+class TestPointBuilding : public TestFieldObject<Type> {
+public:
+    explicit TestPointBuilding(Engine::cView* parent) : TestFieldObject<Type>(parent) {}
+    void loadLevelNode(const Engine::iXmlNode& node) override
+    {
+        cTacticMap* map = getTacticMap();
+        Engine::iXmlNode* list = nullptr;
+        if (!map || !node.getChild("Points", list) || !list)
+            return;
+        for (uint32_t i = 0; i < list->getChildCount(); ++i) {
+            Engine::iXmlNode* entry = nullptr;
+            std::wstring text;
+            int32_t index = -1;
+            if (list->getChildAt(i, entry) && entry)
+                Engine::parseInt(index, entry->getAttribute(text, L"index"));
+            if (index >= 0 && index < map->getPointCount())
+                map->getPoint(index).object = this;
+        }
+    }
 };
 
 // A way point: what the level screen gives it.
