@@ -171,6 +171,14 @@ bool cDamagedRoad::ensurePlan()
     return m_plan != nullptr;
 }
 
+bool cDamagedRoad::hitTest(const Vector2& point) const
+{
+    const cTacticMap* map = getTacticMap();
+    if (map && map->getPointUnderCursor(point) != -1)
+        return false;
+    return cRoad::hitTest(point);
+}
+
 void cDamagedRoad::onMouseEnter()
 {
     // Not hovered at all: moving on from the point onto the bed enters it.

@@ -42,7 +42,9 @@ public:
     // Off the map's views and queued for destruction; the arcs stay.
     void removeFromLevel() override;
 
-    // The pointer.
+    // The pointer. On a way point or building at one of its ends the
+    // pointer is theirs, not the bed's, and the bed's panel stays away.
+    bool hitTest(const Vector2& point) const override;
     void onMouseEnter() override;
     void onMouseLeave() override;
     void onMouseDown() override;

@@ -71,7 +71,8 @@ protected:
         // The level has no panel of its own: the recording one stands in.
         setControlPanelMaker(nullptr);
         const fs::path built(RW_GAME_DATA);
-        for (const char* folder : {"Fonts", "Effects", "UI", "Sounds", "GameLogic/Menus"}) {
+        // The rows' panels take the game's panel look.
+        for (const char* folder : {"Fonts", "Effects", "UI", "Sounds", "GameLogic/Menus", "GameUI/Panel"}) {
             fs::create_directories(dataDir() / folder);
             fs::copy(built / folder, dataDir() / folder,
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);

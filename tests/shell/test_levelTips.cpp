@@ -151,6 +151,13 @@ TEST_F(LevelTips, ARoadBedShowsTheWordToBuildAndTheRepairPrice)
     auto* tips = dynamic_cast<cTipsBase<Engine::cStorage<cDamagedRoad, 0>>*>(m_bed);
     ASSERT_NE(tips, nullptr) << "the game makes the bed with its panel";
     const cTipPanel& panel = tips->tipPanel();
+    // On the mill at its end the pointer is the mill's: only its panel shows.
+    const cTipPanel& millPanel = dynamic_cast<cTipsBase<cFoodMill>&>(*m_mill).tipPanel();
+    ASSERT_TRUE(restOn(onScreen(1), millPanel));
+    EXPECT_EQ(panel.getTipState(), cTipPanel::eTipState::NotWanted);
+    EXPECT_EQ(panel.getAlpha(), 0.0f);
+    EXPECT_FALSE(panel.getPriceText()->isVisible());
+
     const Vector2 middle{(onScreen(1).x + onScreen(2).x) * 0.5f, (onScreen(1).y + onScreen(2).y) * 0.5f};
     ASSERT_TRUE(restOn(middle, panel));
     ASSERT_TRUE(panel.getPriceText()->isVisible());
@@ -160,10 +167,14 @@ TEST_F(LevelTips, ARoadBedShowsTheWordToBuildAndTheRepairPrice)
     for (int32_t kind = 0; kind < kCargoTypeCount; ++kind) {
         const int32_t asked = cost.amounts[static_cast<std::size_t>(kind)];
         EXPECT_EQ(panel.getPriceList()->getEntry(kind)->isVisible(), asked != 0) << "kind " << kind;
-        if (asked != 0)
-            EXPECT_EQ(panel.getPriceList()->getEntry(kind)->getString(), std::to_wstring(asked)) << "kind " << kind;
+        if (asked == 0)
+            continue;
+        cIconText* entry = panel.getPriceList()->getEntry(kind);
+        EXPECT_EQ(entry->getString(), std::to_wstring(asked)) << "kind " << kind;
+        // The camp holds nothing: every kind asked for is drawn lacking.
+        EXPECT_EQ(entry->getColor().r, panel.getPriceList()->getDisabledTextColor().r) << "kind " << kind;
+        EXPECT_EQ(entry->getColor().g, panel.getPriceList()->getDisabledTextColor().g) << "kind " << kind;
     }
-    EXPECT_FALSE(panel.areRequirementsMet()) << "the camp holds nothing";
 }
 
 } // namespace
