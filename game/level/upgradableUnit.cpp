@@ -284,25 +284,10 @@ void cUpgradableUnit::placeUpgradeOrder(cCargoStorage* ownStorage, const std::fu
     std::erase_if(storages, [ownStorage](cLevelObject* object) {
         return ownStorage && dynamic_cast<cCargoStorage*>(object) == ownStorage;
     });
-    std::vector<iMan*> loading;
-    map.getLoadingMen(loading);
 
-    // The check: every kind covered by what the sources hold now. A man
-    // carrying a single item counts only when he can reach the unit.
-    for (int32_t k = 0; k < kCargoTypeCount; ++k) {
-        int32_t needed = price.amounts[static_cast<std::size_t>(k)];
-        if (ownStorage)
-            needed -= std::max(0, ownStorage->getCargo().amounts[static_cast<std::size_t>(k)]);
-        for (cLevelObject* object : storages)
-            needed -= std::max(0, dynamic_cast<cCargoStorage*>(object)->getCargo().amounts[static_cast<std::size_t>(k)]);
-        for (iMan* man : loading) {
-            const int32_t carried = man->getCargo().amounts[static_cast<std::size_t>(k)];
-            if (carried > 1 || (carried == 1 && man->canReach(getPoint())))
-                needed -= carried;
-        }
-        if (needed > 0)
-            throw failure;
-    }
+    // The check: every kind covered by what the sources hold now.
+    if (cSupplyCheck().take(price, storages, getPoint(), ownStorage).getTotal(true) > 0)
+        throw failure;
 
     // The commit.
     const int32_t transaction = nextTransactionId();
@@ -381,4 +366,66 @@ void cUpgradableUnit::restore(Engine::iArch& arch)
     m_plannedLevel = planned;
     const auto& d = delivered.amounts;
     m_delivered.setCargo(d[0], d[1], d[2], d[3], d[4]);
+}
+
+// ---- The check before an order ----
+
+cSupplyCheck::cSupplyCheck()
+{
+    if (const cTacticMap* map = getTacticMap())
+        map->getLoadingMen(m_men);
+    for (iMan* man : m_men)
+        m_menLeft.push_back(man->getCargo());
+}
+
+sResources& cSupplyCheck::leftOf(const cCargoStorage& storage)
+{
+    for (sHeld& held : m_storages)
+        if (held.source == &storage)
+            return held.left;
+    m_storages.push_back({&storage, storage.getCargo()});
+    return m_storages.back().left;
+}
+
+sResources cSupplyCheck::take(const sResources& price, const std::vector<cLevelObject*>& storages, int32_t point,
+                              const cCargoStorage* own)
+{
+    std::vector<sResources*> sources;
+    if (own)
+        sources.push_back(&leftOf(*own));
+    for (cLevelObject* object : storages)
+        if (const auto* storage = dynamic_cast<const cCargoStorage*>(object); storage && storage != own)
+            sources.push_back(&leftOf(*storage));
+    // Asked once per man and check: the path search is not free.
+    std::vector<int8_t> reaches(m_men.size(), -1);
+    sResources lack;
+    for (int32_t k = 0; k < kCargoTypeCount; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        int32_t need = price.amounts[i];
+        for (sResources* left : sources) {
+            if (need <= 0)
+                break;
+            const int32_t given = std::min(need, std::max(0, left->amounts[i]));
+            left->amounts[i] -= given;
+            need -= given;
+        }
+        for (std::size_t m = 0; m < m_men.size() && need > 0; ++m) {
+            int32_t& carried = m_menLeft[m].amounts[i];
+            if (carried == 1) {
+                if (reaches[m] < 0)
+                    reaches[m] = m_men[m]->canReach(point) ? 1 : 0;
+                if (reaches[m] == 0)
+                    continue;
+                // He is sent to the unit with all he carries.
+                need -= 1;
+                m_menLeft[m] = sResources{};
+            } else if (carried > 1) {
+                const int32_t given = std::min(need, carried);
+                carried -= given;
+                need -= given;
+            }
+        }
+        lack.amounts[i] = std::max(0, need);
+    }
+    return lack;
 }

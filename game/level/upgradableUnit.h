@@ -11,8 +11,9 @@
 // nextTransactionId and queues them in the level's goal queue. The order
 // (placeUpgradeOrder) first checks that every kind of the price can be
 // covered from the unit's own storage, the connected storages and the
-// loading men, and only then takes, locks and queues anything: an order
-// the level cannot pay leaves goods, locks and queue as they were.
+// loading men (cSupplyCheck), and only then takes, locks and queues
+// anything: an order the level cannot pay leaves goods, locks and queue as
+// they were.
 //
 // States: idle (0) -> delivering (1) when an order queued deliveries;
 // idle or delivering -> upgrading (2); upgrading -> idle by finishUpgrade.
@@ -26,6 +27,7 @@
 #include "game/level/viewHandle.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +53,35 @@ enum class eUpgradeState : int32_t {
 // The next id of the run's transaction counter: 1 first, never reused,
 // never saved.
 int32_t nextTransactionId();
+
+// The check before an order takes anything: the order's price counted out
+// of what its sources hold now, as the order will take it (the unit's own
+// store, then the storages in the order given, then the loading men). A
+// man who carries a single item counts only when he can reach the unit,
+// for only then is he sent to it; a man who carries more hands it over
+// where he is. One check serves every unit of one order (the segments of a
+// road): what one of them counted on is not there for the next.
+class cSupplyCheck {
+public:
+    // The loading men of the level now.
+    cSupplyCheck();
+
+    // The price of a unit at the point; what the sources cannot cover.
+    sResources take(const sResources& price, const std::vector<cLevelObject*>& storages, int32_t point,
+                    const cCargoStorage* own = nullptr);
+
+private:
+    struct sHeld {
+        const void* source;
+        sResources left;
+    };
+    sResources& leftOf(const cCargoStorage& storage);
+
+    // A deque: the left amounts are held by reference while more join.
+    std::deque<sHeld> m_storages;
+    std::vector<iMan*> m_men;
+    std::vector<sResources> m_menLeft;
+};
 
 class cUpgradableUnit {
 public:

@@ -293,23 +293,10 @@ bool cMarketTask::createUpgradeGoals()
     const int32_t point = getPoint();
     std::vector<cLevelObject*> storages;
     map->getStoragesByDistance(storages, point);
-    std::vector<iMan*> loading;
-    map->getLoadingMen(loading);
 
     // The check first: an order the level cannot pay takes nothing.
-    for (int32_t k = 0; k < kCargoTypeCount; ++k) {
-        int32_t need = m_price.amounts[static_cast<std::size_t>(k)];
-        for (cLevelObject* object : storages)
-            if (const auto* storage = dynamic_cast<const cCargoStorage*>(object))
-                need -= std::max(0, storage->getCargo().amounts[static_cast<std::size_t>(k)]);
-        for (iMan* man : loading) {
-            const int32_t carried = man->getCargo().amounts[static_cast<std::size_t>(k)];
-            if (carried > 1 || (carried == 1 && man->canReach(point)))
-                need -= carried;
-        }
-        if (need > 0)
-            throw std::string(kNotEnough);
-    }
+    if (cSupplyCheck().take(m_price, storages, point).getTotal(true) > 0)
+        throw std::string(kNotEnough);
 
     const int32_t transaction = nextTransactionId();
     bool anyDelivery = false;

@@ -230,24 +230,11 @@ bool cPlayerBridgeRoad::createUpgradeGoals()
 
     // The check, before anything changes: the storages reached and the
     // loading men who can bring their goods here cover every kind.
-    std::vector<iMan*> loading;
-    map->getLoadingMen(loading);
-    for (int32_t k = 0; k < kCargoTypeCount; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        int32_t needed = getNeededAmount(k);
-        if (needed <= 0)
-            continue;
-        for (cLevelObject* object : storages)
-            if (const auto* storage = dynamic_cast<const cCargoStorage*>(object))
-                needed -= std::max(0, storage->getCargo().amounts[i]);
-        for (iMan* man : loading) {
-            const int32_t carried = man->getCargo().amounts[i];
-            if (carried > 1 || (carried == 1 && man->canReach(point)))
-                needed -= carried;
-        }
-        if (needed > 0)
-            throw std::string(kNotEnoughResources);
-    }
+    sResources price;
+    for (int32_t k = 0; k < kCargoTypeCount; ++k)
+        price.amounts[static_cast<std::size_t>(k)] = std::max(0, getNeededAmount(k));
+    if (cSupplyCheck().take(price, storages, point).getTotal(true) > 0)
+        throw std::string(kNotEnoughResources);
 
     // The commit.
     const int32_t transaction = nextTransactionId();

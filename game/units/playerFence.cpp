@@ -267,28 +267,7 @@ void cPlayerFence::destroy()
 
 sResources cPlayerFence::findLack(const std::vector<cLevelObject*>& storages) const
 {
-    sResources held;
-    for (cLevelObject* object : storages)
-        if (const auto* storage = dynamic_cast<const cCargoStorage*>(object))
-            for (int32_t k = 0; k < kCargoTypeCount; ++k)
-                held.amounts[static_cast<std::size_t>(k)] += std::max(0, storage->getCargo().amounts[static_cast<std::size_t>(k)]);
-    std::vector<iMan*> loading;
-    if (const cTacticMap* map = getTacticMap())
-        map->getLoadingMen(loading);
-    for (iMan* man : loading) {
-        for (int32_t k = 0; k < kCargoTypeCount; ++k) {
-            const int32_t carried = man->getCargo().amounts[static_cast<std::size_t>(k)];
-            // A single item counts only from a man who can bring it here.
-            if (carried > 1 || (carried == 1 && man->canReach(getPoint1())))
-                held.amounts[static_cast<std::size_t>(k)] += carried;
-        }
-    }
-    sResources lack;
-    for (int32_t k = 0; k < kCargoTypeCount; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        lack.amounts[i] = std::max(0, m_price.amounts[i] - held.amounts[i]);
-    }
-    return lack;
+    return cSupplyCheck().take(m_price, storages, getPoint1());
 }
 
 void cPlayerFence::showSpent(const sResources& price)

@@ -1,6 +1,7 @@
 #include "game/units/roadPlan.h"
 
 #include "engine/core/converters.h"
+#include "engine/core/resourceManager.h"
 #include "engine/core/xml.h"
 #include "engine/ui/viewManager.h"
 #include "game/level/buildingsSeam.h"
@@ -10,9 +11,10 @@
 #include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
 #include "game/level/unitsSeam.h"
+#include "game/widgets/flyingNumber.h"
 
 #include <algorithm>
-#include <set>
+#include <cmath>
 
 namespace {
 
@@ -42,6 +44,23 @@ void add(sResources& to, const sResources& more)
 {
     for (std::size_t k = 0; k < to.amounts.size(); ++k)
         to.amounts[k] += std::max(0, more.amounts[k]);
+}
+
+// What the order takes for the segment flies up from its middle, kind by
+// kind, the numbers spread to either side: 1, -51, 101, -151, 201.
+void showSpent(cTransRoad& segment)
+{
+    if (!Engine::getResourceManager())
+        return;
+    const Vector2 middle = segment.getTargetPosition(true);
+    float offset = 1.0f;
+    for (int32_t kind = 0; kind < kCargoTypeCount; ++kind) {
+        const int32_t need = segment.getNeededAmount(kind);
+        if (need <= 0)
+            continue;
+        new cFlyingNumber(&segment, Vector2{middle.x + offset, middle.y}, -need, kind, false);
+        offset = -(std::fabs(offset) + 50.0f) * (offset < 0.0f ? -1.0f : 1.0f);
+    }
 }
 
 } // namespace
@@ -250,11 +269,11 @@ bool cRoadPlan::createBuildGoals()
         return false;
 
     // The check, before anything changes: which segments will be ordered,
-    // and whether what the storages they reach and the loading men hold
-    // covers all of their prices together.
+    // and whether the storages each reaches and the loading men who can
+    // bring their goods to it cover its price, counted out segment by
+    // segment as the order takes them.
     std::vector<cTransRoad*> ordered;
     std::vector<std::vector<cLevelObject*>> sources;
-    std::set<cLevelObject*> reached;
     for (auto it = m_segments.rbegin(); it != m_segments.rend(); ++it) {
         cTransRoad* segment = *it;
         const int32_t a = segment->getP1();
@@ -265,31 +284,16 @@ bool cRoadPlan::createBuildGoals()
         map->getStoragesByDistance(storages, b);
         if (storages.empty())
             continue;
-        reached.insert(storages.begin(), storages.end());
         ordered.push_back(segment);
         sources.push_back(std::move(storages));
     }
-    sResources needed;
-    for (const cTransRoad* segment : ordered)
-        add(needed, segment->getPrice());
     if (!ordered.empty() && !hasRoadGoalMakers())
         throw std::string("cRoadPlan::createBuildGoals(): the game has no road goals");
-    sResources held;
-    for (cLevelObject* object : reached)
-        if (const auto* storage = dynamic_cast<const cCargoStorage*>(object))
-            add(held, storage->getCargo());
-    std::vector<iMan*> loading;
-    map->getLoadingMen(loading);
-    for (iMan* man : loading)
-        add(held, man->getCargo());
+    cSupplyCheck check;
     sResources lack;
-    bool short_ = false;
-    for (int32_t k = 0; k < kCargoTypeCount; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        lack.amounts[i] = std::max(0, needed.amounts[i] - std::max(0, held.amounts[i]));
-        short_ = short_ || lack.amounts[i] > 0;
-    }
-    if (short_) {
+    for (std::size_t s = 0; s < ordered.size(); ++s)
+        add(lack, check.take(ordered[s]->getPrice(), sources[s], ordered[s]->getPoint()));
+    if (lack.getTotal(true) > 0) {
         if (iControlPanel* panel = getControlPanel())
             panel->showLack(lack, 0);
         return false;
@@ -315,6 +319,7 @@ bool cRoadPlan::createBuildGoals()
             made = true;
         };
         segment->setFirstSegment(false);
+        showSpent(*segment);
         bool delivered = false;
         for (int32_t k = 0; k < kCargoTypeCount; ++k) {
             int32_t need = segment->getNeededAmount(k);

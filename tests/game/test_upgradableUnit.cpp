@@ -231,6 +231,32 @@ TEST_F(UpgradableUnitTest, AnOrderTheLevelCannotPayChangesNothing)
     EXPECT_EQ(m_unit->getDeliveredCargo(), goods(0, 0, 0, 0, 0));
 }
 
+// A man who carries a single item home counts for an upgrade only when he
+// can bring it to the unit: the check counts what the order will get.
+TEST_F(UpgradableUnitTest, AnItemCarriedByAManWhoCannotReachTheUnitDoesNotPayForIt)
+{
+    // Three wood in the warehouse, the fourth in the man's hands.
+    levels({{goods(0, 0, 4, 0, 0), 1}, {goods(0, 0, 0, 0, 0), 0}});
+    RecordingMan& carrier = loadingMan("carrier", goods(0, 0, 1, 0, 0));
+    carrier.reaches = false;
+    cTransactionManager& queue = *map().getTransactionManager();
+    auto makeWork = [&] { return new RecordingGoal(m_journal, "work", -1, kUpgradeGoalType); };
+    m_journal.clear();
+    EXPECT_EQ(thrownText([&] { m_unit->placeUpgradeOrder(nullptr, makeWork, kRefused); }), kRefused);
+    EXPECT_EQ(m_warehouse->getCargo(), goods(100, 0, 3, 0, 0));
+    EXPECT_EQ(m_warehouse->getLocked(), goods(0, 0, 0, 0, 0));
+    EXPECT_TRUE(queue.getGoals().empty());
+    EXPECT_TRUE(m_unit->isIdle());
+    EXPECT_TRUE(m_journal.empty());
+
+    carrier.reaches = true;
+    m_unit->placeUpgradeOrder(nullptr, makeWork, kRefused);
+    EXPECT_EQ(m_journal, (tJournal{"carrier.deliveryTo 0"}));
+    EXPECT_EQ(m_warehouse->getLocked(), goods(0, 0, 3, 0, 0));
+    EXPECT_TRUE(m_unit->isDelivering());
+    queue.deleteAll();
+}
+
 TEST_F(UpgradableUnitTest, AnOrderTiesItsDeliveriesAndWorkersToOneTransaction)
 {
     levels({{goods(40, 0, 4, 0, 0), 2}, {goods(0, 0, 0, 0, 0), 0}});

@@ -8,6 +8,7 @@
 // player's road and the rest road beds; the start point on 0. A segment
 // costs 10 money.
 #include "engine/ui/progressFloat.h"
+#include "engine/ui/textLine.h"
 #include "engine/ui/viewManager.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelObjectFactory.h"
@@ -18,6 +19,7 @@
 #include "game/units/damagedRoad.h"
 #include "game/units/draggedRoad.h"
 #include "game/units/roadPlan.h"
+#include "game/widgets/flyingNumber.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/quietControlPanel.h"
 #include "tests/support/recordingGoal.h"
@@ -88,6 +90,7 @@ protected:
         writeFile(dataDir() / "GameLogic/Road.xml",
                   R"(<Road alfa_param="0.5" disabled_color="FF0000FF"><TileTemplate size="20,10"/></Road>)");
         writeFile(dataDir() / "GameLogic/DamagedRoad.xml", R"(<DamagedRoad><TileTemplate size="20,10"/></DamagedRoad>)");
+        writeFile(dataDir() / "Effects/FlyingNumber.xml", R"(<FlyingNumber fly_up_time="5"/>)");
         useRealRoads();
         setRoadGoalMakers(makeDelivery, makeBuild);
         journal().clear();
@@ -330,6 +333,12 @@ TEST_F(RoadWorkTest, AClickRepairsTheBedThroughAOneSegmentPlanThatOutlivesTheHov
     EXPECT_FALSE(road.isClickable());
     EXPECT_FALSE(road.isEnabled()) << "disabled while its segment is built";
     EXPECT_EQ(start->getLocked(), goods(10, 0, 0, 0, 0));
+    // What the repair takes flies up from the middle of the bed.
+    std::vector<std::wstring> spent;
+    for (const auto& [serial, child] : segment->getChildren())
+        if (auto* number = dynamic_cast<cFlyingNumber*>(child))
+            spent.push_back(number->getText().getString());
+    EXPECT_EQ(spent, std::vector<std::wstring>{L"-10"});
 
     // Leaving after the click keeps the work.
     moveTo(700.0f, 550.0f);

@@ -1,6 +1,7 @@
 // Road plans on the real level screen: a planned road cut into priced
 // segments, its price ordered from the storages and the segments built one
 // after the other; an order the level cannot pay changes nothing.
+#include "engine/ui/textLine.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
@@ -8,15 +9,18 @@
 #include "game/level/transactionManager.h"
 #include "game/units/roadPlan.h"
 #include "game/units/unitMakers.h"
+#include "game/widgets/flyingNumber.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/quietControlPanel.h"
 #include "tests/support/recordingGoal.h"
+#include "tests/support/recordingMan.h"
 #include "tests/support/testStorage.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,6 +57,7 @@ protected:
         installLevelMakers();
         installStorageMakers();
         writeFile(dataDir() / "GameLogic/Target.xml", "<Target><TargetButton/><AttackIcon/></Target>");
+        writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
         writeFile(dataDir() / "GameLogic/Road.xml",
                   R"(<Road alfa_param="0.5" disabled_color="FF0000FF"><TileTemplate size="20,10"/></Road>)");
         setLevelObjectMaker(eLevelObjectType::Road, [](Engine::cView* parent) -> cLevelObject* {
@@ -87,6 +92,8 @@ protected:
     void TearDown() override
     {
         map().clearLevel();
+        m_men.clear();
+        m_goals.clear();
         setRoadGoalMakers(nullptr, nullptr);
         setRoadPlanMaker(nullptr);
         TacticMapTest::TearDown();
@@ -95,7 +102,34 @@ protected:
     int32_t arc(int32_t a, int32_t b) { return map().getPoint(a).findArc(b)->type; }
     std::size_t queued() { return map().getTransactionManager()->getGoals().size(); }
 
+    // A man on his way home from a mill with the goods.
+    RecordingMan& loadingMan(const std::string& name, const sResources& cargo)
+    {
+        m_men.push_back(std::make_unique<RecordingMan>(journal(), name, m_men.size() + 1, true, &map()));
+        RecordingMan& man = *m_men.back();
+        map().addMan(&man);
+        man.cargo = cargo;
+        m_goals.push_back(std::make_unique<RecordingGoal>(journal(), name + "load", -1, 9));
+        m_goals.back()->setGoingToSrc(false);
+        man.setGlobalGoal(m_goals.back().get());
+        return man;
+    }
+
+    // The numbers flying up from the segment: value, and place beside its
+    // middle.
+    static std::vector<std::pair<std::wstring, float>> spent(const cTransRoad& segment)
+    {
+        std::vector<std::pair<std::wstring, float>> out;
+        const Vector2 middle = const_cast<cTransRoad&>(segment).getTargetPosition(true);
+        for (const auto& [serial, child] : segment.getChildren())
+            if (auto* number = dynamic_cast<cFlyingNumber*>(child))
+                out.emplace_back(number->getText().getString(), number->getPosition().x - middle.x);
+        return out;
+    }
+
     TestStartPoint* start = nullptr;
+    std::vector<std::unique_ptr<RecordingMan>> m_men;
+    std::vector<std::unique_ptr<RecordingGoal>> m_goals;
 };
 
 TEST_F(RoadPlanTest, APlanHasASegmentForEachPairNotYetJoinedAndItsPriceForEach)
@@ -169,6 +203,62 @@ TEST_F(RoadPlanTest, AnOrderTheLevelCannotPayChangesNothingAndShowsTheLack)
     EXPECT_EQ(panel.lacks[0], goods(5, 0, 0, 0, 0));
     EXPECT_EQ(plan.getSegments().size(), 3u);
     plan.destroyRoads();
+    endTick();
+}
+
+// A man who carries a single item home counts for a road only when he can
+// bring it there: one who cannot leaves the road unpaid, and the order is
+// refused with what is lacking instead of waiting for that item for ever.
+TEST_F(RoadPlanTest, AnItemCarriedByAManWhoCannotReachTheRoadDoesNotPayForIt)
+{
+    for (const bool reaches : {false, true}) {
+        SCOPED_TRACE(reaches ? "he can reach it" : "he cannot reach it");
+        start->place(0, true, goods(100, 0, 0, 0, 0));
+        LackPanel panel;
+        RecordingMan& carrier = loadingMan(reaches ? "near" : "far", goods(0, 0, 1, 0, 0));
+        carrier.reaches = reaches;
+        journal().clear();
+        cRoadPlan plan({3, 4}, goods(10, 0, 1, 0, 0), 40.0f);
+        EXPECT_EQ(plan.createBuildGoals(), reaches);
+        if (reaches) {
+            EXPECT_TRUE(panel.lacks.empty());
+            EXPECT_EQ(arc(3, 4), 8);
+            EXPECT_EQ(journal(), (tJournal{"near.deliveryTo 4"}));
+            // The money from the start point, and the worker.
+            EXPECT_EQ(queued(), 2u);
+            EXPECT_TRUE(plan.getSegments().at(0)->isDelivering());
+        } else {
+            ASSERT_EQ(panel.lacks.size(), 1u);
+            EXPECT_EQ(panel.lacks[0], goods(0, 0, 1, 0, 0));
+            EXPECT_EQ(arc(3, 4), 0);
+            EXPECT_EQ(start->getCargo(), goods(100, 0, 0, 0, 0));
+            EXPECT_EQ(start->getLocked(), goods(0, 0, 0, 0, 0));
+            EXPECT_EQ(carrier.cargo, goods(0, 0, 1, 0, 0));
+            EXPECT_EQ(queued(), 0u);
+            EXPECT_TRUE(journal().empty());
+            plan.destroyRoads();
+        }
+        map().getTransactionManager()->deleteAll();
+        carrier.reaches = false;
+        carrier.cargo = sResources{};
+        carrier.setGlobalGoal(nullptr);
+        endTick();
+    }
+}
+
+// Each segment of an order shows what it takes as numbers flying up from
+// its middle, kind by kind, spread to either side of it.
+TEST_F(RoadPlanTest, EachOrderedSegmentShowsWhatItTakes)
+{
+    start->place(0, true, goods(100, 0, 10, 0, 10));
+    cRoadPlan plan({2, 3, 4}, goods(10, 0, 2, 0, 1), 40.0f);
+    ASSERT_TRUE(plan.createBuildGoals());
+    ASSERT_EQ(plan.getSegments().size(), 2u);
+    for (const cTransRoad* segment : plan.getSegments()) {
+        SCOPED_TRACE(segment->getP1());
+        const std::vector<std::pair<std::wstring, float>> expected{{L"-10", 1.0f}, {L"-2", -51.0f}, {L"-1", 101.0f}};
+        EXPECT_EQ(spent(*segment), expected);
+    }
     endTick();
 }
 
