@@ -270,15 +270,14 @@ void cBuilding::onMouseEnter()
         return;
     auto* planner = dynamic_cast<iRoadPlanner*>(getWayPoint());
     if (map->isDraggingRoad()) {
-        // A road dragged from another object onto this one: the road
+        // A road dragged from elsewhere onto this building: the road
         // between the two, whether the building is on the roads or not.
         cLevelObject* dragged = map->getDraggedRoad();
         const auto* road = dynamic_cast<const iRoad*>(dragged);
         if (!road || !planner)
             return;
         const int32_t start = road->getP1();
-        const cLevelObject* there = map->getObjectAt(start);
-        if (there && there != this) {
+        if (map->getObjectAt(start) != this) {
             dragged->hide();
             planner->startRoadPlan(start);
             planner->hideRoadCursor();

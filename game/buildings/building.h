@@ -15,9 +15,9 @@
 // The pointer passes to the way point at the building's point, so that a
 // road can be planned by pointing at the building: a building off the
 // player's roads starts a road plan to the player's network on enter,
-// drops it on leave and builds it on a press. A road dragged from another
-// object onto the building (on the roads or not) is replaced by the road
-// from the building to the drag's start while the pointer stays. Nothing
+// drops it on leave and builds it on a press. A road dragged from
+// elsewhere onto the building (on the roads or not) is replaced by the
+// road from the building to the drag's start while the pointer stays. Nothing
 // of it while a player catapult aims.
 //
 // Life: made by the object factory with the type settings loaded, then
