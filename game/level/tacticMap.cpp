@@ -207,13 +207,13 @@ void cTacticMap::initialize(bool restart)
         try {
             refuseUnplayableLevel(levelFile, level);
         } catch (const std::string& error) {
-            throw std::string(kLevelFile) + ", level " + std::to_string(level) + ", " + error;
+            throw std::string(kLevelFile) + ", level " + std::to_string(level + 1) + ", " + error;
         }
         initializeFrom(levelFile, level, kLevelFile);
         try {
             connectAtStart();
         } catch (const std::string& error) {
-            throw std::string(kLevelFile) + ", level " + std::to_string(level) + ", " + error;
+            throw std::string(kLevelFile) + ", level " + std::to_string(level + 1) + ", " + error;
         }
     }
     startShowEffect();
@@ -238,10 +238,10 @@ void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level
         buildLevel(levelFile, level);
     } catch (const std::string& error) {
         clearLevel();
-        throw fileName + ", level " + std::to_string(level) + ", " + error;
+        throw fileName + ", level " + std::to_string(level + 1) + ", " + error;
     } catch (const char* error) {
         clearLevel();
-        throw fileName + ", level " + std::to_string(level) + ", " + error;
+        throw fileName + ", level " + std::to_string(level + 1) + ", " + error;
     } catch (...) {
         clearLevel();
         throw;

@@ -431,11 +431,11 @@ void cTacticMap::loadLevelState()
     iGame* game = iGame::get();
     const sLevelRecord* record = game ? game->getLevelRecord(level) : nullptr;
     if (!record)
-        throw "cTacticMap::loadLevelState(): level " + std::to_string(level) + " has no saved state";
+        throw "cTacticMap::loadLevelState(): level " + std::to_string(level + 1) + " has no saved state";
     try {
         readLevelState(record->bytes);
     } catch (const std::string& error) {
-        throw "cTacticMap::loadLevelState(): the saved state of level " + std::to_string(level) + ": " + error;
+        throw "cTacticMap::loadLevelState(): the saved state of level " + std::to_string(level + 1) + ": " + error;
     }
 }
 
@@ -555,7 +555,7 @@ void cTacticMap::initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t
 {
     Engine::iXmlNode* levelNode = nullptr;
     if (level < 0 || !levelFile.getChildAt(static_cast<uint32_t>(level), levelNode))
-        throw fileName + ", level " + std::to_string(level) + ", root: there is no such level (the file has "
+        throw fileName + ", level " + std::to_string(level + 1) + ", root: there is no such level (the file has "
             + std::to_string(levelFile.getChildCount()) + ")";
     setScrollOffset(0.0f);
     m_statistics.reset();
@@ -574,10 +574,10 @@ void cTacticMap::initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t
         loadBackground(*levelNode);
     } catch (const std::string& error) {
         clearLevel();
-        throw fileName + ", level " + std::to_string(level) + ", " + error;
+        throw fileName + ", level " + std::to_string(level + 1) + ", " + error;
     } catch (const char* error) {
         clearLevel();
-        throw fileName + ", level " + std::to_string(level) + ", " + error;
+        throw fileName + ", level " + std::to_string(level + 1) + ", " + error;
     } catch (...) {
         clearLevel();
         throw;

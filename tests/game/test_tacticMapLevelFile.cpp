@@ -359,33 +359,33 @@ TEST_F(LevelFileTest, EveryBadIndexIsRefusedNamingFileLevelAndElementAndNothingI
     const std::string good = points(3) + "<Arcs>" + arc(0, 1, 1) + arc(1, 2, 0) + "</Arcs>";
     const BadCase cases[] = {
         {"arc end beyond the points", levelFile(points(2) + "<Arcs>" + arc(0, 1, 1) + arc(1, 5, 1) + "</Arcs>"), 0,
-         "LevelMap.lvl, level 0, Arcs/Arc 1: Wrong arc index 5 (the level has 2 points)"},
+         "LevelMap.lvl, level 1, Arcs/Arc 1: Wrong arc index 5 (the level has 2 points)"},
         {"negative arc end", levelFile(points(2) + "<Arcs>" + arc(-1, 1, 1) + "</Arcs>"), 0,
-         "LevelMap.lvl, level 0, Arcs/Arc 0: Wrong arc index -1 (the level has 2 points)"},
+         "LevelMap.lvl, level 1, Arcs/Arc 0: Wrong arc index -1 (the level has 2 points)"},
         {"arc without an end", levelFile(points(2) + R"(<Arcs><Arc p1="1" Type="1"/></Arcs>)"), 0,
-         "LevelMap.lvl, level 0, Arcs/Arc 0: Wrong arc index -1 (the level has 2 points)"},
+         "LevelMap.lvl, level 1, Arcs/Arc 0: Wrong arc index -1 (the level has 2 points)"},
         {"arcs without points", levelFile("<Arcs>" + arc(0, 1, 1) + "</Arcs>"), 0,
-         "LevelMap.lvl, level 0, Arcs/Arc 0: Wrong arc index 0 (the level has 0 points)"},
+         "LevelMap.lvl, level 1, Arcs/Arc 0: Wrong arc index 0 (the level has 0 points)"},
         {"arc from a point to itself", levelFile(points(2) + "<Arcs>" + arc(1, 1, 1) + "</Arcs>"), 0,
-         "LevelMap.lvl, level 0, Arcs/Arc 0: an arc joins point 1 with itself"},
+         "LevelMap.lvl, level 1, Arcs/Arc 0: an arc joins point 1 with itself"},
         {"arc kind beyond the kinds", levelFile(points(2) + "<Arcs>" + arc(0, 1, 14) + "</Arcs>"), 0,
-         "LevelMap.lvl, level 0, Arcs/Arc 0: Wrong arc type 14"},
+         "LevelMap.lvl, level 1, Arcs/Arc 0: Wrong arc type 14"},
         {"negative arc kind", levelFile(points(2) + "<Arcs>" + arc(0, 1, -3) + "</Arcs>"), 0,
-         "LevelMap.lvl, level 0, Arcs/Arc 0: Wrong arc type -3"},
+         "LevelMap.lvl, level 1, Arcs/Arc 0: Wrong arc type -3"},
         {"level beyond the file", levelFile(good), 1,
-         "LevelMap.lvl, level 1, root: there is no such level (the file has 1)"},
+         "LevelMap.lvl, level 2, root: there is no such level (the file has 1)"},
         {"negative level", levelFile(good), -1,
-         "LevelMap.lvl, level -1, root: there is no such level (the file has 1)"},
+         "LevelMap.lvl, level 0, root: there is no such level (the file has 1)"},
         {"building of no type", levelFile(good + R"(<Buildings><Building Type="9"/><Building Type="18"/></Buildings>)"),
-         0, "LevelMap.lvl, level 0, Buildings/Building 1: undefined object type"},
+         0, "LevelMap.lvl, level 1, Buildings/Building 1: undefined object type"},
         {"building without a type", levelFile(good + R"(<Buildings><Building/></Buildings>)"), 0,
-         "LevelMap.lvl, level 0, Buildings/Building 0: undefined object type"},
+         "LevelMap.lvl, level 1, Buildings/Building 0: undefined object type"},
         {"building on a point beyond the points",
          levelFile(good + R"(<Buildings><B Type="9"><Points><P index="2"/><P index="3"/></Points></B></Buildings>)"),
-         0, "LevelMap.lvl, level 0, Buildings/B 0/Points/P 1: Wrong point index 3 (the level has 3 points)"},
+         0, "LevelMap.lvl, level 1, Buildings/B 0/Points/P 1: Wrong point index 3 (the level has 3 points)"},
         {"land tile outside the land folder",
          levelFile(good + R"(<BackGround><Item Type="2"/><Item Type="0" Picture="la"/></BackGround>)"), 0,
-         "LevelMap.lvl, level 0, BackGround/Item 1: the land picture \"la\" is not in the land folder \"land/\""},
+         "LevelMap.lvl, level 1, BackGround/Item 1: the land picture \"la\" is not in the land folder \"land/\""},
     };
     startScreen();
     for (const BadCase& c : cases) {
@@ -404,15 +404,15 @@ TEST_F(LevelFileTest, ALevelWithoutAStartPointToPlayFromIsRefusedWhenItOpens)
     // One level of the file for each case, the good one last.
     const BadCase cases[] = {
         {"no buildings", points(2), 0,
-         "LevelMap.lvl, level 0, Buildings: the level has no start point (no building of \"Type\" 8)"},
-        {"buildings but no start point", points(2) + R"(<Buildings><Building Type="9"/></Buildings>)", 1,
          "LevelMap.lvl, level 1, Buildings: the level has no start point (no building of \"Type\" 8)"},
+        {"buildings but no start point", points(2) + R"(<Buildings><Building Type="9"/></Buildings>)", 1,
+         "LevelMap.lvl, level 2, Buildings: the level has no start point (no building of \"Type\" 8)"},
         {"a start point without its points",
          points(2) + R"(<Buildings><Building Type="9"/><Start Type="8" Position="5,5"/></Buildings>)", 2,
-         "LevelMap.lvl, level 2, Buildings/Start 1: the start point stands on no point (its \"Points\" list is "
+         "LevelMap.lvl, level 3, Buildings/Start 1: the start point stands on no point (its \"Points\" list is "
          "missing)"},
         {"a start point on an empty list of points", points(2) + R"(<Buildings><B Type="8"><Points/></B></Buildings>)",
-         3, "LevelMap.lvl, level 3, Buildings/B 0: the start point stands on no point (its \"Points\" list is "
+         3, "LevelMap.lvl, level 4, Buildings/B 0: the start point stands on no point (its \"Points\" list is "
             "empty)"},
     };
     std::string file = "<Levels>";
@@ -443,7 +443,7 @@ TEST_F(LevelFileTest, ATypeWhoseClassIsNotInTheProgramIsRefused)
     // The program's own table: no maker for any type yet.
     startScreen();
     EXPECT_EQ(thrownText([&] { buildLevel(levelFile(points(1))); }),
-              "LevelMap.lvl, level 0, createLevelObject(): the object type WayPoint (0) has no class in this program");
+              "LevelMap.lvl, level 1, createLevelObject(): the object type WayPoint (0) has no class in this program");
     expectNoLevel();
 }
 
