@@ -2,6 +2,7 @@
 
 #include "engine/core/arch.h"
 #include "engine/core/log.h"
+#include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
@@ -9,6 +10,7 @@
 #include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
 #include "game/level/unitsSeam.h"
+#include "engine/ui/picture.h"
 
 #include <algorithm>
 #include <array>
@@ -428,4 +430,21 @@ sResources cSupplyCheck::take(const sResources& price, const std::vector<cLevelO
         lack.amounts[i] = std::max(0, need);
     }
     return lack;
+}
+
+// The upgrade effect is a plain picture loaded from its file (what the
+// effects' simple kind is), so the level layer makes it itself. The file's
+// position is taken from the owner's place, as for the children an owner
+// loads before it is placed.
+void cUpgradableUnit::createUpgradeEffect(Engine::cView* parent)
+{
+    auto* effect = new Engine::cPicture(parent);
+    effect->load(*Engine::getResourceManager()->getXml(kUpgradeEffectFile));
+    effect->hide();
+    if (const auto* owner = dynamic_cast<const Engine::cControl*>(parent)) {
+        const Vector2& at = owner->getPosition();
+        const Vector2& own = effect->getPosition();
+        effect->setPosition(Vector2{at.x + own.x, at.y + own.y});
+    }
+    m_upgradeEffect = effect;
 }

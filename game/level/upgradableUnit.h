@@ -154,8 +154,7 @@ public:
     static constexpr const char* kUpgradeEffectFile = "Effects/MakeUpgradeEffect.xml";
     // The upgrade effect: kUpgradeEffectFile as a child of the parent,
     // hidden; a worker shows it when he starts, the upgrade's end hides it.
-    // A file that does not load throws to the owner's maker. (Defined with
-    // the effects, in game/widgets, which this layer cannot name.)
+    // A file that does not load throws to the owner's maker.
     void createUpgradeEffect(Engine::cView* parent);
     // The effect view the owner made for the upgrade; hidden when it ends.
     void setUpgradeEffect(Engine::cView* effect) { m_upgradeEffect = effect; }
