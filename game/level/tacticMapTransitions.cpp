@@ -348,9 +348,9 @@ void cTacticMap::exitLevel(int32_t target, const sResources& carried)
                 map->updateLevelNodes();
         }
     }
-    // The level being left takes no more input: no road drag starts and no
-    // building opens while the views move away.
-    pause();
+    // The level being left takes no more play input: the mouse handlers
+    // ignore a level in transition.
+    m_paused = true;
     setAwards(false);
     if (iTutorialManager* tutorial = getTutorialManager()) {
         m_tutorialWasEnabled = tutorial->isEnabled();

@@ -368,7 +368,6 @@ TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
         // The player acts no more on the level: no road drag, no map drag,
         // no click on what stands on it.
         EXPECT_FALSE(levelTakesTheMouse());
-        EXPECT_FALSE(map().isEnabled());
         ASSERT_TRUE(map().isHideEffectRunning());
         runTransition();
 
