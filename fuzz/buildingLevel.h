@@ -55,13 +55,18 @@ inline void writeData(const std::filesystem::path& path, const std::string& text
     fuzzfiles::cFolders::write(fuzzfiles::folders().data() / path, text);
 }
 
-// The level screen's layout and every object type's settings file.
+// The level screen's layout, every object type's settings file and the
+// effects the objects make.
 inline void writeSettings()
 {
     writeData(cTacticMap::kLayoutFile, "<TacticMap/>");
     for (int32_t id = 0; id < kLevelObjectTypeCount; ++id)
         if (const sLevelObjectTypeInfo* info = findLevelObjectType(id); info && info->settingsFile)
             writeData(info->settingsFile, std::string("<") + info->name + "/>");
+    // The effects that objects make with themselves: the way point's fence
+    // building and every upgradable unit's work.
+    for (const char* effect : {"Effects/BuildFenceEffect.xml", "Effects/MakeUpgradeEffect.xml"})
+        writeData(effect, "<Effect/>");
 }
 
 struct sLevel {

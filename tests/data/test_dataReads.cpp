@@ -154,6 +154,8 @@ const std::map<std::string, const char*>& filesNotInTheData()
         {"Logo/Logo2.jpg", "a splash picture the start passes over when it is missing"},
         {"Logo/Logo3.jpg", "a splash picture the start passes over when it is missing"},
         {"GameLogic/SmartPrice.xml", "the layout of the lacking-price panel, which no screen makes"},
+        {"logo_a.png", "the portal button's picture: the menu makes the button only when both are there"},
+        {"logo_na.png", "the portal button's picture: the menu makes the button only when both are there"},
     };
     return files;
 }

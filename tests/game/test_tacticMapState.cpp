@@ -581,7 +581,8 @@ TEST_F(ContinueLevelTest, AStateOfAnotherLevelIsRefusedAndTheLevelStartsFromItsF
     Engine::cProfileManager::setInt(profileKey::currentLevel, 1);
     map().initialize(false);
     ASSERT_EQ(notices.shown.size(), 1u);
-    EXPECT_EQ(notices.shown[0].headline, "The saved state of level 1 cannot be continued.");
+    // Counted from 1, as on the map.
+    EXPECT_EQ(notices.shown[0].headline, "The saved state of level 2 cannot be continued.");
     EXPECT_NE(notices.shown[0].detail.find("it is the state of another level: its map is 1600x600, the level's 1000x600"),
               std::string::npos)
         << notices.shown[0].detail;

@@ -87,6 +87,30 @@ public:
                 map->getPoint(index).object = this;
         }
     }
+    // The points it stands on go with the level's state, as a building's do,
+    // so that a continued level spreads its connection map from them too.
+    void save(Engine::iArch& arch) override
+    {
+        std::vector<int32_t> points;
+        if (cTacticMap* map = getTacticMap())
+            points = map->getBuildingPoints(this);
+        auto count = static_cast<int32_t>(points.size());
+        arch & count;
+        for (int32_t& point : points)
+            arch & point;
+    }
+    void restore(Engine::iArch& arch) override
+    {
+        int32_t count = 0;
+        arch & count;
+        cTacticMap* map = getTacticMap();
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t point = -1;
+            arch & point;
+            if (map && point >= 0 && point < map->getPointCount())
+                map->getPoint(point).object = this;
+        }
+    }
 };
 
 // A way point: what the level screen gives it.

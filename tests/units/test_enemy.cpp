@@ -209,12 +209,19 @@ TEST_F(EnemyManTest, AnEnemyStandsStillWhileTheLevelIsPausedOrLeft)
         ASSERT_TRUE(e.createGoal());
         for (int i = 0; i < 5; ++i)
             frame();
-        // Leaving the level pauses it while it fades out, still shown and
-        // enabled; the game menu's pause shuts it as well.
-        if (leave)
+        // Leaving the level saves its state, and the raiders do not go
+        // with it: they are gone, not walking on while the level fades out.
+        // The game menu's pause holds them where they are.
+        if (leave) {
             map().exitLevel(1, sResources{});
-        else
-            map().pause();
+            for (int i = 0; i < 40; ++i)
+                frame();
+            EXPECT_TRUE(map().getLevelMen(false).empty());
+            map().clearLevel();
+            endTick();
+            continue;
+        }
+        map().pause();
         ASSERT_TRUE(map().isPaused());
         const Vector2 held = e.getPosition();
         const int32_t point = e.getPointIndex();
