@@ -213,13 +213,7 @@ void cBridge::restore(Engine::iArch& arch)
     try {
         restoreOwnPart(arch);
     } catch (...) {
-        // A record refused in the bridge's part leaves the bridge as the
-        // building's refusal does: off the level's points, with nothing of it.
-        detachFromPoints();
-        clearPoints();
-        setLevel(0);
-        setCargo(0, 0, 0, 0, 0);
-        clearDelivered();
+        forgetRestoredRecord();
         throw;
     }
 }

@@ -239,8 +239,24 @@ void cUpgradableBuilding::restore(Engine::iArch& arch)
 {
     // The building checks that the unit's record follows its own whole.
     cBuilding::restore(arch);
-    cUpgradableUnit::restore(arch);
+    try {
+        cUpgradableUnit::restore(arch);
+    } catch (...) {
+        forgetRestoredRecord();
+        throw;
+    }
     applyLevelMask();
+}
+
+void cUpgradableBuilding::forgetRestoredRecord()
+{
+    // A record refused after the building's own part leaves the building as
+    // that part's refusal does: off the level's points, with nothing of it.
+    detachFromPoints();
+    clearPoints();
+    setLevel(0);
+    setCargo(0, 0, 0, 0, 0);
+    clearDelivered();
 }
 
 void cUpgradableBuilding::loadLevelNode(const Engine::iXmlNode& node)

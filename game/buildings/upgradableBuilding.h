@@ -85,6 +85,8 @@ public:
     void reset() override;
     void save(Engine::iArch& arch) override;
     void restore(Engine::iArch& arch) override;
+    // After a refused record: on no point, at level 0, holding nothing.
+    void forgetRestoredRecord();
     // "Level" and "MinLevel" after the building's values.
     void loadLevelNode(const Engine::iXmlNode& node) override;
     void updateView(bool hide) override;
