@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The layer check passes on the repository and, for each case of the table,
-# on a tree of one source file with one include: it must refuse every
-# include against the order (naming the file and line) and let the others
-# pass, so that neither a check that refuses everything nor one that
-# refuses nothing gets through.
+# on a tree of the repository's CMakeLists.txt files (which give the layers
+# and their links) and one source file with one include: it must refuse
+# every include against the order (naming the file and line) and let the
+# others pass, so that neither a check that refuses everything nor one that
+# refuses nothing gets through. A planted missing link must fail too: the
+# order is read from the CMake files, not from a copy of it.
 set -uo pipefail
 check=${1:?usage: test_checkLayers.sh <check-layers> [repository]}
 repository=${2:-$(cd "$(dirname "$0")/../.." && pwd)}
@@ -50,22 +52,51 @@ cases=(
   'game/unknown/a.cpp|#include "engine/core/log.h"|fail'
 )
 
-for entry in "${cases[@]}"; do
-  IFS='|' read -r file line expected <<<"$entry"
-  tree="$work/tree"
-  rm -rf "$tree"
+# A tree holding the repository's CMake files of the layered folders only.
+fresh_tree() {
+  rm -rf "$work/tree"
+  mkdir -p "$work/tree"
+  (cd "$repository" && find engine game -name CMakeLists.txt -print0) |
+    while IFS= read -r -d '' listing; do
+      mkdir -p "$work/tree/$(dirname "$listing")"
+      cp "$repository/$listing" "$work/tree/$listing"
+    done
+}
+
+run_case() {
+  local file=$1 line=$2 expected=$3 what=$4
   mkdir -p "$tree/$(dirname "$file")"
   printf '%s\n' "$line" >"$tree/$file"
   output=$("$check" "$tree" 2>&1)
   status=$?
   if [ "$expected" = pass ] && [ $status -ne 0 ]; then
-    echo "FAIL: $file with '$line' was refused: $output"
+    echo "FAIL: $file with '$line'$what was refused: $output"
     failures=$((failures + 1))
   elif [ "$expected" = fail ] && { [ $status -ne 1 ] || ! grep -q "^$file:" <<<"$output"; }; then
-    echo "FAIL: $file with '$line' was not refused by name (status $status): $output"
+    echo "FAIL: $file with '$line'$what was not refused by name (status $status): $output"
     failures=$((failures + 1))
   fi
+}
+
+tree="$work/tree"
+for entry in "${cases[@]}"; do
+  IFS='|' read -r file line expected <<<"$entry"
+  fresh_tree
+  run_case "$file" "$line" "$expected" ""
 done
+
+# The shell uses the level's interface (a case of the table passes it); with
+# the link taken out of the shell's CMake file, the same include fails.
+fresh_tree
+sed -i 's/\brw_interface\b//g' "$tree/game/shell/CMakeLists.txt"
+run_case game/shell/a.cpp '#include "game/interface/controlPanel.h"' fail " (the shell not linking the interface)"
+# A link spread over lines and past a comment still counts.
+fresh_tree
+mkdir -p "$tree/game/extra"
+printf '%s\n' 'add_library(rw_extra STATIC a.cpp)' '# target_link_libraries(rw_extra PUBLIC rw_shell)' \
+  'target_link_libraries(rw_extra' '  PUBLIC rw_core' '  PRIVATE SomePackage::Lib)' >"$tree/game/extra/CMakeLists.txt"
+run_case game/extra/a.cpp '#include "engine/core/log.h"' pass ""
+run_case game/extra/b.cpp '#include "game/shell/game.h"' fail " (a link only in a comment)"
 
 if ! output=$("$check" "$repository" 2>&1); then
   echo "FAIL: the repository breaks the layer order:"
