@@ -70,4 +70,13 @@ private:
 
 inline cTimer* getTimer() { return cTimer::getInstance(); }
 
+// The time the frame being stepped stands for, in seconds, with the game's
+// speed applied; none before a timer exists, so that code stepped outside
+// the main loop (a test, a tool) moves nothing rather than crashing.
+inline float scaledFrameTime()
+{
+    const cTimer* timer = getTimer();
+    return Engine::scaledFrameTime();
+}
+
 } // namespace Engine

@@ -85,8 +85,7 @@ void cAlphaBack::update()
 {
     if (m_state == eAlphaBackState::Idle)
         return;
-    const cTimer* timer = getTimer();
-    m_timeLeft -= timer ? timer->getFrameTime() : 0.0f;
+    m_timeLeft -= scaledFrameTime();
     if (m_timeLeft <= 0.0f) {
         const eAlphaBackState ended = m_state;
         m_state = eAlphaBackState::Idle;

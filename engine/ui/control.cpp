@@ -60,8 +60,7 @@ void cControl::update()
 {
     if (m_isAniblend) {
         if (m_animBlendLeft > 0.0f) {
-            const cTimer* timer = getTimer();
-            m_animBlendLeft -= timer ? timer->getFrameTime() : 0.0f;
+            m_animBlendLeft -= scaledFrameTime();
         }
         if (m_animBlendLeft < 0.0f)
             m_animBlendLeft = 0.0f;

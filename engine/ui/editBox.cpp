@@ -96,8 +96,7 @@ void cEditBox::buildBitmapText()
 
 void cEditBox::update()
 {
-    if (const cTimer* timer = getTimer())
-        m_blinkTimer += timer->getFrameTime();
+    m_blinkTimer += scaledFrameTime();
     if (m_blinkingPeriod < m_blinkTimer) {
         m_blinkTimer = 0.0f;
         m_caretShown = !m_caretShown;

@@ -19,8 +19,7 @@ void cPicture::update()
     if (m_frameFunction)
         m_frameFunction(this);
     if (getPlayAnimation()) {
-        const cTimer* timer = getTimer();
-        addAnimationTime(timer ? timer->getFrameTime() : 0.0f);
+        addAnimationTime(scaledFrameTime());
         flagGeometry();
     }
     // A task may show the picture again, which appends to the list: list

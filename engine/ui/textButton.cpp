@@ -128,8 +128,7 @@ void cTextButtonT<tButton, tText>::cBtnText::update()
     tText::update();
     if (!m_animating)
         return;
-    const cTimer* timer = getTimer();
-    m_animating = stepWave(timer ? timer->getFrameTime() : 0.0f);
+    m_animating = stepWave(scaledFrameTime());
 }
 
 template <class tButton, class tText>

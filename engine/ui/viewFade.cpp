@@ -87,8 +87,7 @@ void cView::fadeStep()
         finishFade();
         return;
     }
-    const cTimer* timer = getTimer();
-    const float step = (timer ? timer->getFrameTime() : 0.0f) * m_fadeSpeed;
+    const float step = (scaledFrameTime()) * m_fadeSpeed;
     switch (m_fadeState) {
     case eFadeState::FadingIn:
         // Not clamped: the last step may carry the alpha past 1.

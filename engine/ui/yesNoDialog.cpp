@@ -92,8 +92,7 @@ void cYesNoDialog::update()
         view->disable();
     if (m_pause == 0.0f)
         return;
-    const cTimer* timer = getTimer();
-    m_pauseTimer -= timer ? timer->getFrameTime() : 0.0f;
+    m_pauseTimer -= scaledFrameTime();
     if (m_pauseTimer >= 0.0f) {
         m_yes->disable();
         return;

@@ -751,8 +751,8 @@ void cBridge::update()
     if (!m_captured)
         runClock(dt);
     if (m_closing) {
-        m_caravan->addAnimationTime(timer ? timer->getFrameTime() : 0.0f);
-        m_closingTimeLeft -= timer ? timer->getFrameTime() : 0.0f;
+        m_caravan->addAnimationTime(Engine::scaledFrameTime());
+        m_closingTimeLeft -= Engine::scaledFrameTime();
         if (m_closingTimeLeft <= 0.0f) {
             m_closing = false;
             m_caravan->setAnimTime(m_caravan->getAnimLength() - 0.01f);

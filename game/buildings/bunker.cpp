@@ -27,12 +27,6 @@ namespace {
 // strings, four ints, two floats and two flags.
 constexpr int64_t kTemplateRecordBytes = 4 + 4 + 4 + 16 + 8 + 4;
 
-float scaledFrameTime()
-{
-    const Engine::cTimer* timer = Engine::getTimer();
-    return timer ? timer->getFrameTime() : 0.0f;
-}
-
 } // namespace
 
 cBunker::cBunker(Engine::cView* parent) : cBuilding(parent)
@@ -239,7 +233,7 @@ void cBunker::update()
         }
         sortSchedule();
     }
-    const float dt = scaledFrameTime();
+    const float dt = Engine::scaledFrameTime();
     m_clock += dt;
     m_progress->setValue(m_progress->getValue() - dt);
     showNextTargets();

@@ -157,8 +157,7 @@ void cCatapult::turnTo(aTarget* target)
 
 float cCatapult::getFrameTime() const
 {
-    const Engine::cTimer* timer = Engine::getTimer();
-    return timer ? timer->getFrameTime() : 0.0f;
+    return Engine::scaledFrameTime();
 }
 
 bool cCatapult::isMapPaused() const

@@ -71,8 +71,7 @@ void addGoal(iGoal* goal, int32_t transaction)
 
 float frameTime()
 {
-    const Engine::cTimer* timer = Engine::getTimer();
-    return timer ? timer->getFrameTime() : 0.0f;
+    return Engine::scaledFrameTime();
 }
 
 } // namespace

@@ -283,8 +283,7 @@ void cStartPoint::restore(Engine::iArch& arch)
 void cStartPoint::update()
 {
     cBuilding::update();
-    const Engine::cTimer* timer = Engine::getTimer();
-    moveCaravan(timer ? timer->getFrameTime() : 0.0f);
+    moveCaravan(Engine::scaledFrameTime());
     // The scrolling step points from the caravan to the screen's right
     // edge, where the rest of the level lies.
     if (iTutorialManager* tutorial = getTutorialManager()) {

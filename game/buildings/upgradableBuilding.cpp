@@ -313,8 +313,7 @@ void cUpgradableBuilding::update()
     cBuilding::update();
     if (!m_bombActive)
         return;
-    const Engine::cTimer* timer = Engine::getTimer();
-    const float step = timer ? timer->getFrameTime() : 0.0f;
+    const float step = Engine::scaledFrameTime();
     m_bombTime -= step;
     m_bomb->addAnimationTime(step);
     m_bombProgress->setValue(m_bombTime);

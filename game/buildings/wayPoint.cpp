@@ -427,8 +427,7 @@ void cWayPoint::updateGateAnimation(float dt)
 void cWayPoint::update()
 {
     cFieldObject<cLevelObject>::update();
-    const Engine::cTimer* timer = Engine::getTimer();
-    updateGateAnimation(timer ? timer->getFrameTime() : 0.0f);
+    updateGateAnimation(Engine::scaledFrameTime());
     // Which way point the road step points at is the tutorial's choice.
     if (iTutorialManager* tutorial = getTutorialManager())
         tutorial->tryStep(tutorialStep::kWayPointRoad, eTutorialTipKind::Action, this, true, Vector2{0.0f, 0.0f},

@@ -193,8 +193,7 @@ bool cArrowHelpTip::step()
         close();
         return false;
     }
-    const Engine::cTimer* timer = Engine::getTimer();
-    m_bobPhase += (timer ? timer->getFrameTime() : 0.0f) * m_bobSpeed;
+    m_bobPhase += (Engine::scaledFrameTime()) * m_bobSpeed;
     if (m_bobPhase > 1.0f)
         m_bobPhase = 0.0f;
     place();

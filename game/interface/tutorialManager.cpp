@@ -178,8 +178,7 @@ void cTutorialManager::update()
     // A tip that points somewhere holds the clocks: the player is busy
     // with it. A plain tip does not.
     if (!m_currentTip || !m_currentTip->getTarget()) {
-        const Engine::cTimer* timer = Engine::getTimer();
-        const float dt = timer ? timer->getFrameTime() : 0.0f;
+        const float dt = Engine::scaledFrameTime();
         for (int32_t i = 0; i < kTutorialSavedSteps; ++i) {
             sTutorialStep& step = m_steps[static_cast<std::size_t>(i)];
             if (step.triggered)

@@ -13,12 +13,6 @@ namespace {
 // Shorter than this, a distance counts as none.
 constexpr float kNoDistance = 0.0001f;
 
-float scaledFrameTime()
-{
-    const Engine::cTimer* timer = Engine::getTimer();
-    return timer ? timer->getFrameTime() : 0.0f;
-}
-
 } // namespace
 
 cMoveTask::cMoveTask(iMovable* mover, int32_t pointIndex, bool flag, eTaskKind kind)
@@ -62,7 +56,7 @@ void cMoveTask::resetTurn(float speed)
 
 bool cMoveTask::update()
 {
-    const float t = scaledFrameTime();
+    const float t = Engine::scaledFrameTime();
     if (m_remainingTime > 0.0f) {
         turnStep(t);
         move(t);

@@ -93,8 +93,7 @@ protected:
         if (!m_active)
             return;
         if (m_elapsed < m_duration) {
-            const Engine::cTimer* timer = Engine::getTimer();
-            m_elapsed += timer ? timer->getFrameTime() : 0.0f;
+            m_elapsed += Engine::scaledFrameTime();
             constexpr float twoPi = 6.2831855f;
             const float v = m_centre + m_amplitude * std::sin(twoPi / m_period * m_elapsed);
             this->setScale(Vector3{v, v, v});

@@ -14,12 +14,6 @@
 
 namespace {
 
-float scaledFrameTime()
-{
-    const Engine::cTimer* timer = Engine::getTimer();
-    return timer ? timer->getFrameTime() : 0.0f;
-}
-
 std::wstring format(const wchar_t* pattern, auto... values)
 {
     wchar_t buffer[256];
@@ -159,12 +153,12 @@ void processPassBy(std::span<iMan* const> men, const sPassByTuning& tuning)
 void cTacticMap::absoluteUpdate()
 {
     Engine::cView::absoluteUpdate();
-    stepTransition(scaledFrameTime());
+    stepTransition(Engine::scaledFrameTime());
 }
 
 void cTacticMap::process()
 {
-    const float dt = scaledFrameTime();
+    const float dt = Engine::scaledFrameTime();
 
     // The level transitions stop edge scrolling as well while they run
     // (their effects are stepped by the absolute update).

@@ -92,8 +92,7 @@ void cBird::update()
         dispose();
         return;
     }
-    const Engine::cTimer* timer = Engine::getTimer();
-    const float dt = timer ? timer->getFrameTime() : 0.0f;
+    const float dt = Engine::scaledFrameTime();
     setPosition(getPosition() + (m_direction * m_speed) * dt);
     const float yaw = Engine::getVectorAngle(m_direction) + kPi;
     setYaw(yaw);

@@ -56,8 +56,7 @@ void cClouds::load(const Engine::iXmlNode& node)
 bool cClouds::drift(uintptr_t argument)
 {
     auto* cloud = reinterpret_cast<cClouds*>(argument);
-    const Engine::cTimer* timer = Engine::getTimer();
-    const float dt = timer ? timer->getFrameTime() : 0.0f;
+    const float dt = Engine::scaledFrameTime();
     Vector2 target = cloud->m_target;
     if (const cCenteredScrollBack* level = getLevelScrollBack())
         level->toScreenPoint(target);

@@ -304,8 +304,7 @@ void cComicsManager::showComics(int32_t comicsId, tDone done)
 void cComicsManager::update()
 {
     cAlphaBack::update();
-    const Engine::cTimer* timer = Engine::getTimer();
-    step(timer ? timer->getFrameTime() : 0.0f);
+    step(Engine::scaledFrameTime());
 }
 
 void cComicsManager::step(float dt)

@@ -54,8 +54,7 @@ public:
         tControl::update();
         if (!m_active)
             return;
-        const Engine::cTimer* timer = Engine::getTimer();
-        step(timer ? timer->getFrameTime() : 0.0f);
+        step(Engine::scaledFrameTime());
     }
 
     // One pulse step of dt seconds.

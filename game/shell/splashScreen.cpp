@@ -92,8 +92,7 @@ void cPreload::update()
         else
             showNextPicture();
     }
-    if (const Engine::cTimer* timer = Engine::getTimer())
-        m_elapsed += timer->getFrameTime();
+    m_elapsed += Engine::scaledFrameTime();
 }
 
 void cPreload::finish()

@@ -217,8 +217,7 @@ void cTipPanel::update()
     if (m_tipState == eTipState::Wanted && !isUnderCursor())
         m_tipState = eTipState::NotWanted;
 
-    const Engine::cTimer* timer = Engine::getTimer();
-    const float dt = timer ? timer->getFrameTime() : 0.0f;
+    const float dt = Engine::scaledFrameTime();
     const bool wanted = m_tipState == eTipState::Wanted;
     if (wanted && m_waitLeft != 0.0f) {
         m_waitLeft -= dt;

@@ -50,8 +50,7 @@ bool cEnemyBuildFence::update()
     cUpgradableUnit* const upgradable = unit();
     if (!upgradable)
         return true;
-    const Engine::cTimer* timer = Engine::getTimer();
-    const float dt = timer ? timer->getFrameTime() : 0.0f;
+    const float dt = Engine::scaledFrameTime();
     m_elapsed += dt;
     upgradable->setProgressValue(m_elapsed);
     if (iFenceBuilding* building = fence())

@@ -32,12 +32,6 @@
 
 namespace {
 
-float scaledFrameTime()
-{
-    const Engine::cTimer* timer = Engine::getTimer();
-    return timer ? timer->getFrameTime() : 0.0f;
-}
-
 template <class T>
 void readAttribute(const Engine::iXmlNode& node, const wchar_t* name, T& field)
 {
@@ -230,7 +224,7 @@ void cEnemyMan::update()
     if (map && map->isPaused())
         return;
     cTaskDealer::update();
-    const float dt = scaledFrameTime();
+    const float dt = Engine::scaledFrameTime();
     if (iTutorialManager* tutorial = getTutorialManager()) {
         const int32_t goal = getGlobalGoal() ? getGlobalGoal()->getType() : -1;
         int32_t step = 0;

@@ -9,16 +9,6 @@
 #include "game/units/enemyMan.h"
 #include "game/units/goal.h"
 
-namespace {
-
-float scaledFrameTime()
-{
-    const Engine::cTimer* timer = Engine::getTimer();
-    return timer ? timer->getFrameTime() : 0.0f;
-}
-
-} // namespace
-
 cEnemyPrayTask::cEnemyPrayTask(cEnemyMan* enemy, cLevelObject* idol)
     : m_enemy(enemy), m_idol(idol), m_goal(dynamic_cast<cGoal*>(enemy->getGlobalGoal()))
 {
@@ -42,7 +32,7 @@ bool cEnemyPrayTask::update()
             goal->setCanceled(true);
         return true;
     }
-    m_soundTimer -= scaledFrameTime();
+    m_soundTimer -= Engine::scaledFrameTime();
     if (m_soundTimer < 0.0f)
         releaseSound();
     return goal && unit->isIdle() && unit->hasEnoughMen(goal);

@@ -17,12 +17,6 @@
 
 namespace {
 
-float scaledFrameTime()
-{
-    const Engine::cTimer* timer = Engine::getTimer();
-    return timer ? timer->getFrameTime() : 0.0f;
-}
-
 unsigned long long traceId(const void* p)
 {
     return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p));
@@ -116,7 +110,7 @@ void cFriendMan::update()
     const cTacticMap* map = liveTacticMap();
     if (map && map->isPaused())
         return;
-    const float dt = scaledFrameTime();
+    const float dt = Engine::scaledFrameTime();
     m_freeShowTime -= dt;
     addAnimationTime(dt);
     if (m_freeShowTime <= 0.0f) {

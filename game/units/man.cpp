@@ -76,12 +76,6 @@ bool isRoadLeg(cTacticMap& map, int32_t from, int32_t to)
     return map.isRoadBetween(from, to, false) || map.isFenceBetween(from, to, false);
 }
 
-float scaledFrameTime()
-{
-    const Engine::cTimer* timer = Engine::getTimer();
-    return timer ? timer->getFrameTime() : 0.0f;
-}
-
 void readSetting(const Engine::iXmlNode& node, const wchar_t* name, float& field)
 {
     std::wstring text;
@@ -208,7 +202,7 @@ void cMan::update()
     const cTacticMap* map = getMap();
     if (map && map->isPaused())
         return;
-    const float dt = scaledFrameTime();
+    const float dt = Engine::scaledFrameTime();
     if (m_exchangeTimer > 0.0f)
         m_exchangeTimer -= dt;
     if (!m_fallen) {

@@ -26,8 +26,7 @@ void cManBuildFence::onStart()
 bool cManBuildFence::update()
 {
     if (getUnit() && m_plan) {
-        const Engine::cTimer* timer = Engine::getTimer();
-        m_plan->updateBuilding(timer ? timer->getFrameTime() : 0.0f);
+        m_plan->updateBuilding(Engine::scaledFrameTime());
     }
     return cManUpgradeTask::update();
 }

@@ -21,12 +21,6 @@ namespace {
 
 constexpr float kHalfTurn = 3.1415927f;
 
-float scaledFrameTime()
-{
-    const Engine::cTimer* timer = Engine::getTimer();
-    return timer ? timer->getFrameTime() : 0.0f;
-}
-
 // The point's arrangement centre (or its own position) on the map.
 Vector2 mapCentre(cTacticMap& map, int32_t point, cArrangementUnit* unit)
 {
@@ -169,7 +163,7 @@ void cManBuildRoadTask::turnToward(float angle)
 
 bool cManBuildRoadTask::update()
 {
-    const float dt = scaledFrameTime();
+    const float dt = Engine::scaledFrameTime();
     cTacticMap* map = liveTacticMap();
     if (m_onCurve) {
         m_curveTime -= dt;

@@ -6,16 +6,6 @@
 #include "game/common/gameSounds.h"
 #include "game/units/man.h"
 
-namespace {
-
-float scaledFrameTime()
-{
-    const Engine::cTimer* timer = Engine::getTimer();
-    return timer ? timer->getFrameTime() : 0.0f;
-}
-
-} // namespace
-
 cManUpgradeTask::cManUpgradeTask(cMan* man, cUpgradableUnit* unit) : m_man(man), m_unit(unit) {}
 
 void cManUpgradeTask::onStart()
@@ -37,7 +27,7 @@ bool cManUpgradeTask::update()
     cUpgradableUnit* unit = m_unit.get();
     if (!unit)
         return true;
-    m_elapsed += scaledFrameTime();
+    m_elapsed += Engine::scaledFrameTime();
     unit->setProgressValue(m_elapsed);
     return m_elapsed >= m_workTime;
 }

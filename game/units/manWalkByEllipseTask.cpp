@@ -14,12 +14,6 @@ namespace {
 
 constexpr float kQuarterTurn = 1.5707964f;
 
-float scaledFrameTime()
-{
-    const Engine::cTimer* timer = Engine::getTimer();
-    return timer ? timer->getFrameTime() : 0.0f;
-}
-
 cArrangementUnit* curveAt(int32_t point)
 {
     cTacticMap* map = liveTacticMap();
@@ -54,7 +48,7 @@ bool cManWalkByEllipseTask::update()
 {
     cArrangementUnit* unit = curveAt(m_point);
     if (m_time > 0.0f) {
-        const float dt = scaledFrameTime();
+        const float dt = Engine::scaledFrameTime();
         m_time -= dt;
         m_angle += m_rate * dt;
         if (unit) {

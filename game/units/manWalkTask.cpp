@@ -22,12 +22,6 @@ constexpr float kNoDistance = 0.0001f;
 constexpr float kHalfTurn = 3.1415927f;
 constexpr float kQuarterTurn = 1.5707964f;
 
-float scaledFrameTime()
-{
-    const Engine::cTimer* timer = Engine::getTimer();
-    return timer ? timer->getFrameTime() : 0.0f;
-}
-
 float sign(float value)
 {
     return value < 0.0f ? -1.0f : 1.0f;
@@ -222,7 +216,7 @@ bool cManWalkTask::update()
         return true;
     if (m_man->isFallen())
         return false;
-    const float dt = scaledFrameTime();
+    const float dt = Engine::scaledFrameTime();
     if (m_closeTimer != 0.0f)
         m_closeTimer -= dt;
 

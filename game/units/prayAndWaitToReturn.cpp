@@ -10,8 +10,7 @@ cPrayAndWaitToReturn::cPrayAndWaitToReturn(cEnemyMan* enemy, float waitTime, int
 
 bool cPrayAndWaitToReturn::update()
 {
-    const Engine::cTimer* timer = Engine::getTimer();
-    m_waitTime -= timer ? timer->getFrameTime() : 0.0f;
+    m_waitTime -= Engine::scaledFrameTime();
     return m_waitTime <= 0.0f;
 }
 

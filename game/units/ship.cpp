@@ -296,8 +296,7 @@ void cShip::updateShip()
     if (levelPaused())
         return;
     m_dealer.update();
-    const Engine::cTimer* timer = Engine::getTimer();
-    const float dt = timer ? timer->getFrameTime() : 0.0f;
+    const float dt = Engine::scaledFrameTime();
     cTutuorialShipButton* view = m_view.get();
     if (view && view->isVisible()) {
         view->addAnimationTime(dt);

@@ -110,8 +110,7 @@ void cBullet::update()
         return;
     if (const cTacticMap* map = getTacticMap(); map && map->isPaused())
         return;
-    const Engine::cTimer* timer = Engine::getTimer();
-    const float dt = timer ? timer->getFrameTime() : 0.0f;
+    const float dt = Engine::scaledFrameTime();
     Vector2 position = getPosition();
     if (stepFlight(m_flight, position, dt))
         setPosition(position);

@@ -4,6 +4,5 @@
 
 float effectKeys::frameTime()
 {
-    const Engine::cTimer* timer = Engine::getTimer();
-    return timer ? timer->getFrameTime() : 0.0f;
+    return Engine::scaledFrameTime();
 }
