@@ -281,11 +281,15 @@ bool cEnemyCatapult::isTargetValid()
     if (!m_arcTarget) {
         if (hasPoint(m_srcPoint)) {
             if (cLevelObject* object = map->getPoint(m_srcPoint).object) {
-                if (!isUpgradableBuildingType(object->getTypeId()))
-                    throw std::string(kNotUpgradable);
-                chosenObject = object;
-                if (auto* unit = dynamic_cast<cUpgradableUnit*>(object))
-                    valid = unit->getLevel() > unit->getPlannedLevel();
+                // A level file that aims at a building which cannot lose
+                // levels is refused when it loads; one that stands there
+                // only later (a saved state that puts it there) is no
+                // target, and the catapult holds its fire.
+                if (isUpgradableBuildingType(object->getTypeId())) {
+                    chosenObject = object;
+                    if (auto* unit = dynamic_cast<cUpgradableUnit*>(object))
+                        valid = unit->getLevel() > unit->getPlannedLevel();
+                }
             } else if (cLevelObject* wayPointObject = map->getWayPointObject(m_srcPoint)) {
                 chosenObject = wayPointObject;
                 const auto* wayPoint = dynamic_cast<const iWayPoint*>(wayPointObject);

@@ -32,16 +32,18 @@ float angleDelta(float a, float b)
     return d;
 }
 
-void hideWithTiles(Engine::cView& view)
+// The gates go out of sight with their panel, which stays hidden when they
+// are shown again until the pointer comes to rest on them.
+void hideWithTiles(cWayPoint::tGates& gates)
 {
-    view.hide();
+    gates.hideTipWidgets();
 }
 
 } // namespace
 
 cWayPoint::cWayPoint(Engine::cView* parent)
     : cFieldObject<cLevelObject>(parent), m_back(new Engine::cButton(this)),
-      m_playerGates(new cFieldObject<cUpgradeButton>(this)), m_enemyGates(new cFieldObject<cUpgradeButton>(this)),
+      m_playerGates(new tGates(this)), m_enemyGates(new tGates(this)),
       m_buildFenceEffect(new cSimpleEffect(this, kBuildFenceEffect))
 {
     m_buildFenceEffect->hide();

@@ -40,6 +40,7 @@
 #include "game/level/levelObject.h"
 #include "game/level/target.h"
 #include "game/level/viewHandle.h"
+#include "game/tips/tips.h"
 #include "game/tips/upgradeButton.h"
 
 #include <cstdint>
@@ -66,6 +67,8 @@ class cWayPoint : public cFieldObject<cLevelObject>,
                   public iWayPointSlots {
 public:
     static constexpr const char* kBuildFenceEffect = "Effects/BuildFenceEffect.xml";
+    // A gate picture of a fence line, with the panel that names it.
+    using tGates = cFieldObject<cTips<cUpgradeButton>>;
     static constexpr const char* kMoreThanTwoFenceArcs =
         "cWayPoint::getFencesInfo(): error in level design: there are more then two fence arcs in way point.";
 
@@ -227,8 +230,8 @@ private:
     bool m_playerGates_on = false;
     bool m_enemyGates_on = false;
     int32_t m_fenceArcCount = 0;
-    cFieldObject<cUpgradeButton>* m_playerGates;
-    cFieldObject<cUpgradeButton>* m_enemyGates;
+    tGates* m_playerGates;
+    tGates* m_enemyGates;
     Engine::cView* m_buildFenceEffect;
     Vector2 m_gateSize{40.0f, 20.0f};
     float m_gateTime = 0.5f;

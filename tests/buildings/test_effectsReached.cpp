@@ -4,7 +4,10 @@
 // hidden until a worker starts on it and hidden again when the upgrade
 // ends; a way point raises its gates under the build-fence effect
 // ("Effects/BuildFenceEffect.xml", the smaller hammer of 24 x 24) while a
-// fence is built through it.
+// fence is built through it; a worker on a trade shows the upgrade effect
+// over the market; and each effect that a happening of the level makes
+// (a man building or an enemy breaking a road, an enemy killed, goods
+// arriving in a warehouse, a bomb going off) is drawn when it happens.
 #include "game/common/vector2.h"
 #include "engine/ui/control.h"
 #include "game/buildings/bridge.h"
@@ -13,15 +16,56 @@
 #include "game/buildings/wayPoint.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/upgradableUnit.h"
+#include "engine/ui/viewManager.h"
+#include "game/buildings/market.h"
+#include "game/buildings/upgradableBuilding.h"
+#include "game/units/enemyDestroyRoad.h"
+#include "game/units/enemyMan.h"
+#include "game/units/friendMan.h"
+#include "game/units/manBuildRoadTask.h"
 #include "game/units/manUpgradeTask.h"
+#include "game/units/marketTask.h"
+#include "game/widgets/simpleEffect.h"
 #include "game/units/unitMakers.h"
 #include "tests/support/levelFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace rwtest;
+
+std::vector<Engine::cControl*> g_drawn;
+
+void recordDrawn(Engine::cControl* control)
+{
+    g_drawn.push_back(control);
+}
+
+// A worker's road work between two points, as a road plan's segment gives
+// him; the segment's own speed is not needed to see him start.
+class RoadWork : public cManBuildRoadTask {
+public:
+    RoadWork(cMan* man, int32_t from, int32_t to) : cManBuildRoadTask(man, from, to, eTaskKind::ManBuildRoad) {}
+};
+
+// Whether the last draw walk drew a shown control with the effect's picture
+// (as the resource manager names it, in lower case) at the effect's size.
+bool effectDrawn(const std::string& picture, const Vector2& size)
+{
+    g_drawn.clear();
+    Engine::cViewManager::drawViews(recordDrawn);
+    for (Engine::cControl* control : g_drawn) {
+        const auto* drawn = dynamic_cast<const Engine::cPicture*>(control);
+        if (drawn && drawn->isVisible() && drawn->getPictureName() == picture && drawn->getSize() == size)
+            return true;
+    }
+    return false;
+}
 
 class EffectsReachedTest : public TacticMapTest {
 protected:
@@ -110,6 +154,121 @@ TEST_F(EffectsReachedTest, TheSampleExitBridgeShowsItsTimeBarWhileTheClockRuns)
     bridge->runClock(15.0f);
     EXPECT_FLOAT_EQ(bar->getMaxValue(), 60.0f);
     EXPECT_FLOAT_EQ(bar->getValue(), 45.0f);
+}
+
+// A worker on an ordered trade works under the upgrade effect, which the
+// trade made over its market; the trade done, it goes.
+TEST_F(EffectsReachedTest, AWorkerOnATradeShowsTheUpgradeEffectOverItsMarket)
+{
+    buildLevel(levelFile(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
+                         R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
+                         R"(<Building Type="17" Position="400,300" Ordered="0"><Points><Point index="1"/></Points>)"
+                         R"(<Tasks><Task index="0" id="t" start_time="0" length="0"><src_cargo Wood="5"/>)"
+                         R"(<dst_cargo Money="20"/></Task></Tasks></Building></Buildings>)"));
+    map().show();
+    cMarket* market = nullptr;
+    for (cLevelObject* object : map().getLevelObjects())
+        if (auto* found = dynamic_cast<cMarket*>(object))
+            market = found;
+    ASSERT_NE(market, nullptr);
+    market->show();
+    cMarketTask* trade = market->findTask("t");
+    ASSERT_NE(trade, nullptr);
+    auto* effect = dynamic_cast<Engine::cControl*>(trade->getUpgradeEffect());
+    ASSERT_NE(effect, nullptr) << "made with the trade";
+    EXPECT_EQ(effect->getParent(), market) << "it stands on the market, not on the hidden trade";
+    EXPECT_EQ(effect->getSize(), (Vector2{32.0f, 32.0f})) << "the sample upgrade effect";
+    EXPECT_FALSE(effect->isVisible());
+
+    auto* worker = dynamic_cast<cFriendMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::FriendMan), &map()));
+    ASSERT_NE(worker, nullptr);
+    worker->setPosition(market->getPosition());
+    worker->show();
+    worker->startUpgradeTask(trade);
+    tick();
+
+    EXPECT_TRUE(effect->isVisible()) << "shown while the worker works";
+    EXPECT_TRUE(effectDrawn("effects/work.png", Vector2{32.0f, 32.0f}));
+    trade->cUpgradableUnit::finishUpgrade();
+    EXPECT_FALSE(effect->isVisible()) << "hidden when the trade is done";
+}
+
+// Each of these effects comes when its happening comes, and is drawn.
+TEST_F(EffectsReachedTest, EachHappeningOfTheLevelDrawsItsEffect)
+{
+    struct Case {
+        const char* file;
+        const char* picture;
+        Vector2 size;
+        std::function<void()> happen;
+    };
+    buildLevel(levelFile(R"(<Points><Point Pos="200,300"/><Point Pos="500,300"/></Points>)"
+                         R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs>)"));
+    map().show();
+    map().startPlay();
+    tick();
+    auto make = [&](eLevelObjectType type) {
+        cLevelObject* object = createLevelObject(static_cast<int32_t>(type), &map());
+        object->setPosition(Vector2{350.0f, 300.0f});
+        object->show();
+        return object;
+    };
+    std::unique_ptr<cTaskDealer::cTask> running;
+    auto runUntilShown = [&](cTaskDealer::cTask* task, Engine::cView* effect) {
+        running.reset(task);
+        running->onStart();
+        for (int frame = 0; frame < 200 && !effect->isVisible(); ++frame) {
+            tick();
+            running->update();
+        }
+    };
+    const Case cases[] = {
+        {"Effects/BuildRoadEffect.xml", "effects/work.png", {20.0f, 20.0f},
+         [&] {
+             auto* man = dynamic_cast<cFriendMan*>(make(eLevelObjectType::FriendMan));
+             man->setPosition(map().getPoint(0).position);
+             runUntilShown(new RoadWork(man, 0, 1), man->getBuildRoadEffect());
+         }},
+        {"Effects/DestroyRoadEffect.xml", "effects/destroyroad.png", {24.0f, 24.0f},
+         [&] {
+             auto* enemy = dynamic_cast<cEnemyMan*>(make(eLevelObjectType::EnemyMan));
+             enemy->setPosition(map().getPoint(0).position);
+             runUntilShown(new cEnemyDestroyRoad(enemy, 0, 1), enemy->getDestroyRoadEffect());
+         }},
+        {"Effects/KillEnemyEffect.xml", "effects/killenemy.png", {40.0f, 40.0f},
+         [&] { dynamic_cast<cEnemyMan*>(make(eLevelObjectType::EnemyMan))->kill(); }},
+        {"Effects/NewProductEffect.xml", "effects/newproduct.png", {40.0f, 40.0f},
+         [&] {
+             auto* warehouse = dynamic_cast<cUpgradableBuilding*>(make(eLevelObjectType::Warehouse));
+             warehouse->setLevel(1);
+             warehouse->addCargo(static_cast<int32_t>(eCargoType::Wood), 3);
+         }},
+        {"Effects/ExplosionEffect.xml", "effects/explosion.png", {64.0f, 64.0f},
+         [&] {
+             auto* warehouse = dynamic_cast<cUpgradableBuilding*>(make(eLevelObjectType::Warehouse));
+             warehouse->setLevel(2);
+             warehouse->explodeBomb();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        tick();
+        EXPECT_FALSE(effectDrawn(c.picture, c.size)) << "not before it happens";
+        c.happen();
+        bool drawn = false;
+        for (int frame = 0; frame < 5 && !drawn; ++frame) {
+            tick();
+            drawn = effectDrawn(c.picture, c.size);
+        }
+        EXPECT_TRUE(drawn);
+        running.reset();
+        map().clearLevel();
+        endTick();
+        buildLevel(levelFile(R"(<Points><Point Pos="200,300"/><Point Pos="500,300"/></Points>)"
+                             R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs>)"));
+        map().show();
+        map().startPlay();
+    }
 }
 
 } // namespace

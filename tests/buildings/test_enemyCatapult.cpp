@@ -102,11 +102,17 @@ TEST_F(EnemyCatapultTest, ItChoosesItsTargetFromWhatStandsOnItsPoints)
     }
 }
 
-TEST_F(EnemyCatapultTest, AnObjectUnderAttackThatCannotLoseLevelsIsALevelDesignError)
+// A building that cannot lose levels standing on the catapult's point only
+// after the level file was checked (a saved state can put one there) is no
+// target: the catapult holds its fire, and play goes on.
+TEST_F(EnemyCatapultTest, ABuildingThatCannotLoseLevelsOnItsPointInPlayIsNoTargetAndItHoldsItsFire)
 {
-    cEnemyCatapult& subject = enemy(R"(src_point="1")");
+    cEnemyCatapult& subject = enemy(R"(start_time="1" repeat="1" delay="1" src_point="1")");
     map().getPoint(1).object = m_start;
-    EXPECT_EQ(thrownText([&] { subject.isTargetValid(); }), cEnemyCatapult::kNotUpgradable);
+    EXPECT_EQ(thrownText([&] { EXPECT_FALSE(subject.isTargetValid()); }), "(nothing thrown)");
+    EXPECT_EQ(subject.getTarget(), nullptr);
+    EXPECT_EQ(thrownText([&] { advance(4000); }), "(nothing thrown)") << "frames of play go on";
+    EXPECT_EQ(subject.getTarget(), nullptr);
 }
 
 // The same error in a level file is refused when the level loads, naming

@@ -9,6 +9,7 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "engine/platform/inputKeys.h"
+#include "engine/ui/multiText.h"
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/viewManager.h"
 #include "game/buildings/port.h"
@@ -20,7 +21,9 @@
 #include "game/interface/tradeMenus.h"
 #include "game/interface/tradeRowButtons.h"
 #include "game/level/tutorialGate.h"
+#include "game/tips/tips.h"
 #include "game/units/ship.h"
+#include "game/widgets/iconText.h"
 #include "game/widgets/priceList.h"
 #include "tests/buildings/tradeFixture.h"
 #include "tests/support/viewStands.h"
@@ -378,6 +381,51 @@ TEST_F(ShopMenu, TradesAreRowsInTheirLooksAndPlansOneCentredRowInTheirs)
     }
     EXPECT_TRUE(plans[0]->isAffordable());
     EXPECT_FALSE(plans[2]->isAffordable());
+}
+
+// Resting on a plan shows its own panel: which plan it is and its price,
+// each kind the level cannot pay drawn lacking, before any click.
+TEST_F(ShopMenu, APlanShowsItsNameAndPriceInItsPanelWhileThePointerRestsOnIt)
+{
+    open(eLevelObjectType::Shop,
+         R"(<T id="p16" start_time="0" product_id="16"><src_cargo Money="30" Wood="4"/></T>)"
+         R"(<T id="p33" start_time="0" product_id="33"><src_cargo Money="500"/></T>)",
+         goods(100, 0, 5, 0, 0));
+    cMarketMenu* menu = clickMarket();
+    ASSERT_EQ(menu->getTaskButtons().size(), 2u);
+    struct sCase {
+        const wchar_t* caption;
+        int32_t money;
+        bool moneyLacking;
+    } const cases[] = {{L"Food mill plan, level 1", 30, false}, {L"Catapult plan, level 3", 500, true}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto* button = dynamic_cast<cTips<cTutuorialShopButton>*>(menu->getTaskButtons()[i]);
+        ASSERT_NE(button, nullptr);
+        const cTipPanel& panel = button->tipPanel();
+        const Vector2 at = button->getPosition();
+        EXPECT_TRUE(tickUntil([&] {
+            moveMouse(static_cast<int>(at.x), static_cast<int>(at.y));
+            return panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f;
+        }, 200)) << "the panel comes up over the plan";
+        auto* caption = dynamic_cast<Engine::cMultiText*>(panel.getTipWidget(0));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_TRUE(caption->isVisible());
+        EXPECT_EQ(caption->getString(), cases[i].caption);
+        const cPriceList& price = *panel.getPriceList();
+        ASSERT_TRUE(price.isVisible());
+        cIconText* money = price.getEntry(0);
+        EXPECT_TRUE(money->isVisible());
+        EXPECT_EQ(money->getString(), std::to_wstring(cases[i].money));
+        const DXColor& drawn = cases[i].moneyLacking ? price.getDisabledTextColor() : price.getEnabledTextColor();
+        EXPECT_EQ(money->getColor().r, drawn.r);
+        EXPECT_EQ(money->getColor().g, drawn.g);
+        EXPECT_EQ(price.getEntry(2)->isVisible(), i == 0) << "the wood only the mill's plan asks for";
+        EXPECT_FALSE(price.getEntry(1)->isVisible());
+        // Away again: the panel goes.
+        moveMouse(700, 560);
+        EXPECT_TRUE(tickUntil([&] { return panel.getAlpha() <= 0.0f; }, 200));
+    }
 }
 
 TEST_F(ShopMenu, APlanIsBoughtThroughItsButtonAndCountsOnceItIsPaid)

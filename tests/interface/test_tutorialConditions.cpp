@@ -6,12 +6,17 @@
 #include "game/buildings/bridge.h"
 #include "game/buildings/mills.h"
 #include "game/buildings/playerCatapult.h"
+#include "game/buildings/wayPoint.h"
 #include "game/interface/tutorialScript.h"
+#include "game/level/transactionManager.h"
 #include "tests/interface/tutorialFixture.h"
+#include "tests/support/recordingGoal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -290,6 +295,10 @@ TEST_F(TutorialConditions, TheMillStepsReadTheMillAndItsRowsOfTicks)
     EXPECT_FALSE(mine.exclusion(idol));
 
     // The unload step's target is a view on the mill, its button.
+    // The camp has room for what the mill has mined.
+    for (cLevelObject* object : map().getLevelObjects())
+        if (auto* start = dynamic_cast<rwtest::TestStartPoint*>(object))
+            start->place(0, true, rwtest::goods(0, 0, 0, 0, 0));
     auto* button = new Engine::cPicture(mill);
     EXPECT_FALSE(unload.condition(button)) << "nothing mined to carry";
     EXPECT_FALSE(unload.exclusion(button)) << "nothing ordered";
@@ -298,6 +307,150 @@ TEST_F(TutorialConditions, TheMillStepsReadTheMillAndItsRowsOfTicks)
     Engine::cPicture* elsewhere = targetAt(300.0f, 300.0f);
     EXPECT_FALSE(unload.condition(elsewhere));
     EXPECT_FALSE(unload.exclusion(elsewhere));
+}
+
+// Steps 12 and 13 ask for work the mill does not have yet: men sent to
+// mine (a goal of kind 11) or carriers sent for its goods (kind 9) already
+// on their way count as the work asked for, whether they are there before
+// the tip or come while it shows.
+TEST_F(TutorialConditions, TheMillStepsAreOverOnceItsMinersOrCarriersAreOnTheirWay)
+{
+    constexpr int32_t kMineGoal = 11;
+    constexpr int32_t kLoadGoal = 9;
+    rwtest::tJournal journal;
+    auto* mill = made<cFoodMill>(400.0f, 300.0f);
+    mill->setPlayerConnected(true);
+    mill->setLevel(1);
+    mill->setCargo(0, 5, 0, 0, 0);
+    // The camp has room for what the mill has mined.
+    for (cLevelObject* object : map().getLevelObjects())
+        if (auto* start = dynamic_cast<rwtest::TestStartPoint*>(object))
+            start->place(0, true, rwtest::goods(0, 0, 0, 0, 0));
+    auto* button = new Engine::cPicture(mill);
+    ASSERT_TRUE(mill->canUnload()) << "mined food and room for it";
+    button->setPosition({400.0f, 340.0f});
+    button->setSize({30.0f, 30.0f});
+    struct Case {
+        eTutorialStep step;
+        Engine::cView* target;
+        int32_t goal;
+    } const cases[] = {{eTutorialStep::FoodMillMine, mill, kMineGoal}, {eTutorialStep::MillUnload, button, kLoadGoal}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(stepId(c.step));
+        for (const bool goalFirst : {false, true}) {
+            SCOPED_TRACE(goalFirst ? "the goal there before" : "the goal coming while the tip shows");
+            // Every step before it done.
+            tutorial().resetProgress();
+            if (c.step == eTutorialStep::FoodMillMine)
+                markDone({11});
+            else
+                markDone({11, 12});
+            auto* goal = new rwtest::RecordingGoal(journal, "g", -1, c.goal);
+            if (goalFirst)
+                map().getTransactionManager()->addGoal(goal);
+            request(c.step, eTutorialTipKind::Action, c.target);
+            if (goalFirst) {
+                EXPECT_FALSE(tutorial().hasCurrentTip());
+                EXPECT_TRUE(tutorial().isStepDone(stepId(c.step))) << "over without being shown";
+            } else {
+                ASSERT_TRUE(tutorial().hasCurrentTip());
+                EXPECT_EQ(tutorial().getCurrentStep(), stepId(c.step));
+                letTipAppear();
+                map().getTransactionManager()->addGoal(goal);
+                EXPECT_TRUE(tickUntil([&] { return !tutorial().hasCurrentTip(); }, 100)) << "the tip closes";
+                EXPECT_TRUE(tutorial().isStepDone(stepId(c.step)));
+            }
+            map().getTransactionManager()->removeGoal(goal);
+            delete goal;
+        }
+    }
+}
+
+// Step 43 on the third level points at the way point on map point 18 once
+// a road toward it is affordable: one road from point 11, or two from
+// point 5 or point 4, whichever the player's roads reach.
+TEST_F(TutorialConditions, TheFenceWayPointsStepWaitsForARoadTowardItThatThePlayerCanPay)
+{
+    setLevelObjectMaker(eLevelObjectType::WayPoint, rwtest::makeTutorialObject<Engine::cStorage<cWayPoint, 0>>);
+    const sResources road = map().getRoadCost();
+    ASSERT_FALSE(road == sResources{}) << "the level screen prices a road";
+    auto times = [&](int32_t n) {
+        sResources total = road;
+        for (int32_t& amount : total.amounts)
+            amount *= n;
+        return total;
+    };
+    struct Case {
+        const char* what;
+        int32_t level;
+        std::vector<int32_t> reached;
+        int32_t roads;
+        bool shown;
+    } const cases[] = {
+        {"one road from point 11", 3, {11}, 1, true},
+        {"less than a road from point 11", 3, {11}, 0, false},
+        {"one road from point 5", 3, {5}, 1, false},
+        {"two roads from point 5", 3, {5}, 2, true},
+        {"two roads from point 4", 3, {4}, 2, true},
+        {"none of them reached", 3, {17}, 5, false},
+        {"another level", 2, {11}, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        map().clearLevel();
+        endTick();
+        std::string points = "<Points>";
+        for (int32_t i = 0; i < 19; ++i)
+            points += R"(<Point Pos=")" + std::to_string(60 + 36 * i) + R"(,300" Opt="0"/>)";
+        points += "</Points>";
+        buildLevel(levelFile(points + R"(<Buildings><Building Type="8"><Points><Point index="0"/></Points>)"
+                                      R"(</Building></Buildings>)"));
+        Engine::cProfileManager::setInt("CurrentLevel", c.level);
+        for (int32_t i = 0; i < map().getPointCount(); ++i) {
+            const bool reached = std::find(c.reached.begin(), c.reached.end(), i) != c.reached.end();
+            map().getPoint(i).isPlayerConnected() = reached;
+            if (auto* wayPoint = dynamic_cast<cWayPoint*>(map().getWayPointObject(i))) {
+                wayPoint->setPlayerConnected(reached);
+                wayPoint->updateView(false);
+            }
+        }
+        sResources goods = times(c.roads);
+        if (c.roads == 0) {
+            goods = road;
+            for (int32_t& amount : goods.amounts)
+                amount = amount > 0 ? amount - 1 : 0;
+        }
+        for (cLevelObject* object : map().getLevelObjects())
+            if (auto* start = dynamic_cast<rwtest::TestStartPoint*>(object)) {
+                start->place(0, true, goods);
+                start->menCreated = true;
+            }
+        map().updateGlobalResources(true);
+        map().show();
+        map().startPlay();
+
+        tutorial().resetProgress();
+        cTutorialManager::tSavedBlock block = tutorial().writeState();
+        for (int32_t& state : block)
+            state = cTutorialManager::kStateDone;
+        block[43] = cTutorialManager::kStateNew;
+        tutorial().readState(block);
+        auto* fencePoint = dynamic_cast<cWayPoint*>(map().getWayPointObject(18));
+        ASSERT_NE(fencePoint, nullptr);
+        ASSERT_TRUE(fencePoint->isVisible());
+        for (int frame = 0; frame < 5 && !tutorial().hasCurrentTip(); ++frame)
+            tick();
+        EXPECT_EQ(tutorial().hasCurrentTip(), c.shown);
+        if (tutorial().hasCurrentTip()) {
+            EXPECT_EQ(tutorial().getCurrentStep(), 43);
+            auto* target = dynamic_cast<cWayPoint*>(tutorial().getCurrentTipTarget());
+            ASSERT_NE(target, nullptr);
+            EXPECT_EQ(target->getPointIndex(), 18) << "the way point of the fence";
+            letTipAppear();
+            pressOk();
+            tick();
+        }
+    }
 }
 
 } // namespace

@@ -85,7 +85,8 @@ protected:
         installLevelMakers();
         setLevelObjectMaker(eLevelObjectType::WayPoint, makeTutorialObject<Engine::cStorage<CursorWayPoint, 0>>);
         setLevelObjectMaker(eLevelObjectType::DraggedRoad, makeTutorialObject<RecordingDraggedRoad>);
-        writeLayout();
+        // A road is priced as on the game's own level screen.
+        writeLayout("", R"(<RoadCost Money="0" Food="0" Wood="2" Stone="1" Iron="0"/>)");
         startScreen();
         installStorageMakers();
         buildLevel(levelFile(R"(<Points><Point Pos="100,300" Opt="0"/><Point Pos="300,300" Opt="0"/>)"

@@ -1,0 +1,136 @@
+// The hover panels of the sample data set's field pieces as a player meets
+// them on a level: the pointer rests on the gates of a fence line or on the
+// exit bridge's flag, and after the wait the panel stands beside it and
+// says what it is.
+#include "engine/ui/multiText.h"
+#include "game/buildings/bridge.h"
+#include "game/buildings/buildingMakers.h"
+#include "game/buildings/wayPoint.h"
+#include "game/common/vector2.h"
+#include "game/common/gameStrings.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/tips/tips.h"
+#include "game/units/unitMakers.h"
+#include "tests/support/levelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace rwtest;
+
+class SamplePanelsTest : public TacticMapTest {
+protected:
+    void SetUp() override
+    {
+        TacticMapTest::SetUp();
+        installLevelMakers();
+        registerUnitMakers();
+        registerBuildingMakers();
+        startScreen({RW_GAME_DATA});
+    }
+
+    // The level built, shown and taking the player's hand.
+    void play(const std::string& level, const std::string& size = "800,600")
+    {
+        buildLevel(levelFile(level, size));
+        map().show();
+        map().startPlay();
+        tick();
+    }
+
+    void TearDown() override
+    {
+        map().clearLevel();
+        TacticMapTest::TearDown();
+    }
+
+    // Rests the pointer on the level point until the panel has faded in.
+    bool restOn(const Vector2& level, const cTipPanel& panel)
+    {
+        const Vector2 at = map().levelToScreen(level);
+        return tickUntil(
+            [&] {
+                moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+                return panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f;
+            },
+            300);
+    }
+
+    static std::wstring captionOf(const cTipPanel& panel)
+    {
+        auto* caption = dynamic_cast<Engine::cMultiText*>(panel.getTipWidget(0));
+        return caption && caption->isVisible() ? caption->getString() : L"(no caption shown)";
+    }
+};
+
+// Gates stand where two arcs of one fence line meet; each side's gates
+// name themselves. A way point in a built enemy line takes no pointer, so
+// the enemy's gates are met while the enemy builds its line.
+TEST_F(SamplePanelsTest, RestingOnTheGatesOfAFenceLineShowsTheirPanel)
+{
+    struct Case {
+        const char* what;
+        int32_t fenceType;
+        bool enemy;
+        const wchar_t* caption;
+    } const cases[] = {{"the player's fence", 3, false, L"Gates"},
+                       {"the enemy's fence being built", 6, true, L"Enemy gates"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string type = std::to_string(c.fenceType);
+        play(R"(<Points><Point Pos="200,300"/><Point Pos="400,300"/><Point Pos="600,300"/></Points>)"
+             R"(<Arcs><Arc p1="0" p2="1" Type=")" +
+             type + R"("/><Arc p1="1" p2="2" Type=")" + type + R"("/></Arcs>)");
+        auto* point = dynamic_cast<cWayPoint*>(map().getWayPointObject(1));
+        ASSERT_NE(point, nullptr);
+        point->setFenced(c.enemy);
+        point->updateView(false);
+        auto* gates = dynamic_cast<cWayPoint::tGates*>(point->getGatesView(c.enemy));
+        ASSERT_NE(gates, nullptr) << "the gates carry a panel";
+        ASSERT_TRUE(gates->isVisible());
+        const cTipPanel& panel = gates->tipPanel();
+        ASSERT_GT(panel.getTipWidgetCount(), 0) << "the sample gates have a panel to show";
+        EXPECT_FALSE(panel.getWidget(0)->isVisible()) << "hidden until the pointer rests on them";
+        ASSERT_TRUE(restOn(gates->getPosition() - Vector2{0.0f, gates->getHeightOffset()}, panel));
+        EXPECT_TRUE(panel.getWidget(0)->isVisible());
+        EXPECT_EQ(captionOf(panel), c.caption);
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
+}
+
+// The flag the level would earn now, named on the flag over the exit bridge.
+TEST_F(SamplePanelsTest, RestingOnTheExitBridgesFlagNamesTheFlagTheLevelWouldEarn)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
+         R"(<Building Type="14" Position="300,300" Angle="0" GoldTime="60" SilverTime="30">)"
+         R"(<Points><Point index="1"/></Points>)"
+         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
+         R"(</Buildings>)",
+         "1600,600");
+    cBridge* bridge = nullptr;
+    for (cLevelObject* object : map().getLevelObjects())
+        if (auto* found = dynamic_cast<cBridge*>(object))
+            bridge = found;
+    ASSERT_NE(bridge, nullptr);
+    bridge->updateView(false);
+    auto* flag = bridge->getFlagView();
+    ASSERT_TRUE(flag->isVisible());
+    EXPECT_TRUE(flag->isEnabled()) << "a flag the player sees takes the pointer";
+    const cTipPanel& panel = flag->tipPanel();
+    ASSERT_TRUE(restOn(flag->getPosition(), panel));
+    const std::wstring golden = strings->getString("golden_flag").c_str();
+    EXPECT_FALSE(golden.empty());
+    EXPECT_EQ(captionOf(panel), golden);
+}
+
+} // namespace
