@@ -6,6 +6,7 @@
 // level.
 #include "engine/core/profileManager.h"
 #include "engine/media/soundResource.h"
+#include "engine/ui/multiText.h"
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/gameSounds.h"
@@ -390,6 +391,46 @@ TEST_F(ControlPanelTest, AManTheLevelCannotPayIsRefusedWithWhatIsLacking)
     // Money and wood lack; food is there.
     EXPECT_EQ(pulsingKinds(), (std::vector<bool>{true, false, true, false, false}));
     EXPECT_FALSE(pulses(m_panel->getMenText()));
+}
+
+TEST_F(ControlPanelTest, AGreyBuyManButtonWithThePriceAtHandSaysTheCampIsFull)
+{
+    // The camp holds all the men it may: the coins are there, the button
+    // is grey, and its panel tells why.
+    m_start->maxAmount = 1;
+    click(kBuyManX, kButtonsY);
+    ASSERT_EQ(map().getMen().size(), 1u);
+    map().updateGlobalResources(true);
+    tick();
+    EXPECT_FALSE(m_panel->getBuyManButton()->isAffordable());
+    EXPECT_TRUE(map().getGlobalResourcesRef() >= m_start->manCost);
+    moveMouse(400, 300);
+    tick();
+    moveMouse(kBuyManX, kButtonsY);
+    advance(1500);
+    bool saysWhy = false;
+    tPanelBuyButton* button = m_panel->getBuyManButton();
+    for (int32_t i = 0; i + 1 < button->tipPanel().getTipWidgetCount(); ++i)
+        if (auto* text = dynamic_cast<Engine::cMultiText*>(button->getTipWidget(i)))
+            if (text->isVisible() && text->getString().find(L"full") != std::wstring::npos)
+                saysWhy = true;
+    EXPECT_TRUE(saysWhy);
+}
+
+TEST_F(ControlPanelTest, TheTipsAndHelpPutThePanelWhereItStands)
+{
+    // A tip that sends the player to look for the panel at the wrong edge
+    // of the screen leaves him looking at nothing.
+    const bool low = m_panel->getBuyManButton()->getPosition().y > 300.0f;
+    const std::string wrong = low ? "panel at the top" : "panel at the bottom";
+    for (const char* file : {"Tutorial/Tutorial.xml", "UI/Help.xml"}) {
+        std::ifstream in(dataDir() / file);
+        ASSERT_TRUE(in) << file;
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str().find(wrong), std::string::npos) << file;
+        EXPECT_EQ(text.str().find("Choose the road on the control panel"), std::string::npos) << file;
+    }
 }
 
 TEST_F(ControlPanelTest, TheIdolAndCatapultAskedForTheirPricesAreGoneAtOnce)
