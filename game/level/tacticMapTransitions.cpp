@@ -364,8 +364,14 @@ void cTacticMap::exitLevel(int32_t target, const sResources& carried)
     m_pendingLevel = target;
     hideControlPanel();
     showStrategicMap();
-    if (map)
+    if (map) {
         map->showLevelNodes(false);
+        // The flag just earned stands on the map while it zooms out, as the
+        // flags placed on the way back to the map do: otherwise the next
+        // level opens before the player has seen what this one was worth.
+        if (m_levelCompleted)
+            map->updateLevelFlags(level);
+    }
 }
 
 void cTacticMap::exitToStrategicMap()

@@ -9,7 +9,8 @@
 // choice goes to the settings ("graphics"/"fullscreen") at once and the
 // display follows at the next frame; the box follows a switch made
 // elsewhere (Alt+Enter) within a frame. Without a sound device the sliders
-// are disabled and show the stored volumes.
+// are disabled, show the stored volumes in their disabled pictures, and a
+// note says why they do not move.
 //
 // A single instance: a second one throws "Object already exist."; openers
 // check getOptions first.
@@ -25,6 +26,7 @@ class cCheckBox;
 class cProgressFloat;
 class cSlider;
 class cTextAnimButton;
+class cTextLine;
 } // namespace Engine
 
 class cOptions : public Engine::cSingleton<cOptions>, public Engine::cBack {
@@ -36,8 +38,9 @@ public:
     cOptions();
 
     // The screen's keys, "OkButton", "SoundVolume", "MusicVolume",
-    // "FullScreen", "SoundProgress" and "MusicProgress" (each when the
-    // layout has it), then the controls show the current values.
+    // "FullScreen", "SoundProgress", "MusicProgress" and "NoSoundNote"
+    // (each when the layout has it), then the controls show the current
+    // values; the note shows only when there is no sound device.
     void load(const Engine::iXmlNode& node) override;
     // The check box follows the setting.
     void update() override;
@@ -52,6 +55,7 @@ public:
     Engine::cProgressFloat* getMusicBar() const { return m_musicBar; }
     Engine::cTextAnimButton* getOkButton() const { return m_ok; }
     Engine::cCheckBox* getFullScreenBox() const { return m_fullScreen; }
+    Engine::cTextLine* getNoSoundNote() const { return m_noSoundNote; }
 
     static void onSoundVolume(Engine::cSlider* slider, float value);
     static void onMusicVolume(Engine::cSlider* slider, float value);
@@ -69,6 +73,7 @@ private:
     Engine::cProgressFloat* m_musicBar;
     Engine::cTextAnimButton* m_ok;
     Engine::cCheckBox* m_fullScreen;
+    Engine::cTextLine* m_noSoundNote;
     // Not owned.
     cScreenRef<Engine::cView> m_returnView;
 };

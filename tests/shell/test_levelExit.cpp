@@ -3,7 +3,8 @@
 // the men, they build the road the player drags to the exit bridge, the
 // exit bridge is loaded in its two steps by the men, the flag
 // is decided, the level is left over the bridge, the strategic map shows the
-// flag on the first level's node, and the second level opens. From there
+// flag on the first level's node while it zooms out, and the second level
+// opens. From there
 // the start point's bridge leads back after the question.
 #include "engine/core/profileManager.h"
 #include "engine/ui/newUserDialog.h"
@@ -157,7 +158,18 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
     // Leaving over a tile of the bridge.
     press(exit->getBridgeTiles()[1]);
     EXPECT_TRUE(getTacticMap()->isLevelCompleted());
-    ASSERT_TRUE(frameUntil([] { return inPlay(1); }, 6000));
+    // The flag just earned shows on the map while it zooms out, before the
+    // next level opens.
+    bool flagSeen = false;
+    ASSERT_TRUE(frameUntil(
+        [&] {
+            for (const auto& flag : strategic.getLevelNode(0)->getFlags())
+                if (flag.grade == 2 && flag.picture && flag.picture->isVisible() && strategic.isVisible())
+                    flagSeen = true;
+            return inPlay(1);
+        },
+        6000));
+    EXPECT_TRUE(flagSeen);
     EXPECT_TRUE(Engine::cProfileManager::getBool(makeIndexedKey(profileKey::levelOpen, 1)));
     const auto& flags = strategic.getLevelNode(0)->getFlags();
     ASSERT_EQ(flags.size(), 1u);

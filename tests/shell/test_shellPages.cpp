@@ -13,6 +13,7 @@
 #include "engine/ui/progressFloat.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/textAnimButton.h"
+#include "engine/ui/textLine.h"
 #include "engine/ui/userScreen.h"
 #include "game/common/gameStrings.h"
 #include "game/shell/credits.h"
@@ -47,7 +48,7 @@ protected:
     }
 
     // The built data; `pages` (a "Pages" element) replaces the help's pages when given.
-    void start(const std::string& pages = "-")
+    void start(const std::string& pages = "-", const rwtest::StackOptions& options = {})
     {
         fs::copy(RW_GAME_DATA, dataDir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         if (pages != "-") {
@@ -59,7 +60,7 @@ protected:
             help.replace(from, to + std::string("</Pages>").size() - from, pages);
             writeFile(dataDir() / "UI/Help.xml", help);
         }
-        startEngine();
+        startEngine(options);
     }
     void stop()
     {
@@ -135,6 +136,7 @@ TEST_F(ShellPages, TheVolumesReachTheSoundManagerAndComeBackAfterARestart)
     Engine::cSoundManager* sound = Engine::getSoundManager();
     ASSERT_NE(sound, nullptr);
     ASSERT_FALSE(sound->isDisabled());
+    EXPECT_FALSE(options->getNoSoundNote()->isVisible()) << "there is a device";
     // The page shows the stored volumes (the shipped settings: 80 and 80).
     EXPECT_FLOAT_EQ(options->getSoundSlider()->getValue(), float(sound->getSoundVolume()));
     EXPECT_FLOAT_EQ(options->getMusicBar()->getValue(), float(sound->getMusicVolume()));
@@ -183,6 +185,33 @@ TEST_F(ShellPages, TheVolumesReachTheSoundManagerAndComeBackAfterARestart)
     ASSERT_NE(getOptions(), nullptr);
     EXPECT_FLOAT_EQ(getOptions()->getSoundSlider()->getValue(), 33.0f);
     EXPECT_FLOAT_EQ(getOptions()->getMusicBar()->getValue(), 57.0f);
+}
+
+TEST_F(ShellPages, WithoutASoundDeviceTheSlidersLookOutOfUseAndTheNoteSaysWhy)
+{
+    rwtest::StackOptions noDevice;
+    noDevice.soundDevice = [] { return std::unique_ptr<Engine::platform::iSoundDevice>(); };
+    start("-", noDevice);
+    ASSERT_TRUE(Engine::getSoundManager()->isDisabled());
+    cMainMenu& menu = openMainMenu();
+    click(*menu.getOptionsButton());
+    cOptions* options = getOptions();
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(tickUntil([&] { return stands(options); }));
+
+    for (Engine::cSlider* slider : {options->getSoundSlider(), options->getMusicSlider()}) {
+        EXPECT_FALSE(slider->isEnabled());
+        // The track and its thumb each wear a picture of their own for it,
+        // not the one they move with.
+        for (Engine::cButton* part : {static_cast<Engine::cButton*>(slider), static_cast<Engine::cButton*>(slider->getThumb())}) {
+            Engine::cTexture* disabled = part->getStateTexture(Engine::eButtonState::Disabled);
+            EXPECT_NE(disabled, part->getStateTexture(Engine::eButtonState::Normal));
+            EXPECT_EQ(part->getTexture(), disabled);
+        }
+    }
+    const Engine::cTextLine* note = options->getNoSoundNote();
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_NE(note->getString().find(L"sound device"), std::wstring::npos);
 }
 
 TEST_F(ShellPages, TheFullScreenBoxWritesItsSettingAndFollowsOneMadeElsewhere)

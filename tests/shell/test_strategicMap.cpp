@@ -7,6 +7,7 @@
 // main menu and from the command line, and the way back to the main menu.
 #include "engine/core/profileManager.h"
 #include "engine/core/fileSystem.h"
+#include "engine/media/spriteBatch.h"
 #include "game/shell/noticeBox.h"
 #include "engine/platform/inputKeys.h"
 #include "engine/ui/picture.h"
@@ -443,6 +444,19 @@ TEST_F(StrategicMap, TheZoomMovesAndSizesTheBackgroundAndDriftsTheFogAndComesBac
     // test moved it.
     EXPECT_EQ(fog.getPosition(), (Vector2{250, 400}));
     EXPECT_EQ(fog.getSize(), fogSize);
+}
+
+// The zoom onto a node magnifies the valley and its fog twenty times: drawn
+// point-sampled they break into coloured blocks, so every view the zoom
+// sizes is drawn with linear filtering.
+TEST_F(StrategicMap, EveryViewTheZoomMagnifiesIsDrawnFilteredNotInBlocks)
+{
+    start();
+    cStrategicMap& map = openMap();
+    const std::vector<Engine::cControl*> views = map.getBackgroundViews();
+    ASSERT_GT(views.size(), 1u) << "the valley and its fog";
+    for (const Engine::cControl* view : views)
+        EXPECT_NE(view->getRenderType() & Engine::renderLinear, 0u) << view->getPictureName();
 }
 
 TEST_F(StrategicMap, ALevelOpensWithTheZoomInAndLeavingItZoomsOutSavesAndOpensTheNext)

@@ -1,6 +1,6 @@
 // Synthesises the sample data set's sounds: short interface and game sounds
-// as WAV (the game's looping ones repeat seamlessly) and a music loop as Ogg
-// Vorbis, written into the folder given on the command line. Everything is
+// as WAV (the game's looping ones repeat seamlessly) and two music loops as
+// Ogg Vorbis, written into the folder given on the command line. Everything is
 // made from sine tones, envelopes and a fixed noise sequence, so the files
 // come out the same on every build.
 //
@@ -86,63 +86,248 @@ sSound wrong()
     return s;
 }
 
-// Eight seconds that loop: a pentatonic arpeggio over a slow bass, the
-// arpeggio a little to the left, the bass a little to the right.
-sSound music()
+// The music is written as a score of notes laid on a stereo loop. A note
+// that rings past the loop's end goes on at its start, so the loop point
+// is as seamless as any other moment: no fade, no cut tail.
+struct sNote {
+    double start;  // seconds from the loop's start
+    double length; // seconds, the release included
+    double frequency;
+    double amplitude;
+    double attack;
+    double decay;  // exponential decay time; a large one holds the note
+    double pan;    // 0 left, 1 right
+    std::vector<double> overtones = {};
+    double vibrato = 0; // depth in semitones, at 5 Hz
+};
+
+constexpr int rest = -100;
+
+sSound silentLoop(double seconds)
 {
     sSound s;
     s.channels = 2;
-    const double beat = 0.25;
-    const int beats = 32;
-    const int frames = static_cast<int>(s.rate * beat * beats);
-    // Semitones from A4 along the pentatonic scale of C.
-    const int melody[] = {-9, -5, -2, 0, 3, 0, -2, -5, -7, -4, 0, 3, 5, 3, 0, -4};
-    const int bass[] = {-33, -28, -31, -26};
-    for (int i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / s.rate;
-        const int b = static_cast<int>(t / beat);
-        const double inBeat = t - b * beat;
-        const double lead = std::sin(2 * pi * note(melody[b % 16]) * t) * std::exp(-inBeat / 0.12) *
-                            std::min(1.0, inBeat / 0.004);
-        const int bar = b / 8;
-        const double inBar = t - bar * 8 * beat;
-        const double low = std::sin(2 * pi * note(bass[bar % 4]) * t) * std::exp(-inBar / 1.2) *
-                           std::min(1.0, inBar / 0.01);
-        // Fade the very ends so that the loop point does not click.
-        const double edge = std::min(1.0, std::min(t, frames / static_cast<double>(s.rate) - t) / 0.01);
-        s.samples.push_back(static_cast<float>((0.30 * lead + 0.18 * low) * edge));
-        s.samples.push_back(static_cast<float>((0.18 * lead + 0.30 * low) * edge));
-    }
+    s.samples.assign(static_cast<size_t>(seconds * s.rate) * 2, 0.0f);
     return s;
 }
 
-// Six seconds that loop for the menus: a slow three-beat tune of soft
-// chords, each note swelling and dying away, over a held root.
-sSound menuMusic()
+void play(sSound& s, const sNote& n)
 {
-    sSound s;
-    s.channels = 2;
-    const double beat = 0.5;
-    const int beats = 12;
-    const int frames = static_cast<int>(s.rate * beat * beats);
-    // Semitones from A4: a tune over the chords of F, C, D minor and C.
-    const int tune[] = {-4, 0, 3, -5, -1, 2, -7, -3, 0, -5, -1, 2};
-    const int roots[] = {-28, -33, -31, -33};
+    const int loopFrames = static_cast<int>(s.samples.size()) / 2;
+    const int first = static_cast<int>(n.start * s.rate);
+    const int frames = static_cast<int>(n.length * s.rate);
+    const double release = std::min(0.08, n.length / 3);
+    const double left = std::cos(n.pan * pi / 2);
+    const double right = std::sin(n.pan * pi / 2);
+    double phase = 0;
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / s.rate;
-        const int b = static_cast<int>(t / beat);
-        const double inBeat = t - b * beat;
-        const double swell = std::min(1.0, inBeat / 0.06) * std::exp(-inBeat / 0.45);
-        const double pitch = note(tune[b % 12]);
-        const double voice = std::sin(2 * pi * pitch * t) + 0.3 * std::sin(4 * pi * pitch * t);
-        const int bar = b / 3;
-        const double inBar = t - bar * 3 * beat;
-        const double low = std::sin(2 * pi * note(roots[bar % 4]) * t) * std::min(1.0, inBar / 0.05) *
-                           std::exp(-inBar / 2.0);
-        const double edge = std::min(1.0, std::min(t, frames / static_cast<double>(s.rate) - t) / 0.01);
-        s.samples.push_back(static_cast<float>((0.22 * voice * swell + 0.20 * low) * edge));
-        s.samples.push_back(static_cast<float>((0.16 * voice * swell + 0.24 * low) * edge));
+        const double envelope = std::min(1.0, t / n.attack) * std::exp(-t / n.decay) *
+                                std::min(1.0, (n.length - t) / release);
+        const double bend = n.vibrato > 0 ? std::pow(2.0, n.vibrato * std::sin(2 * pi * 5 * t) / 12) : 1.0;
+        phase += 2 * pi * n.frequency * bend / s.rate;
+        double value = std::sin(phase);
+        for (size_t k = 0; k < n.overtones.size(); ++k)
+            value += n.overtones[k] * std::sin(phase * static_cast<double>(k + 2));
+        const auto v = static_cast<float>(n.amplitude * value * envelope);
+        const auto at = static_cast<size_t>((first + i) % loopFrames) * 2;
+        s.samples[at] += static_cast<float>(left) * v;
+        s.samples[at + 1] += static_cast<float>(right) * v;
     }
+}
+
+// A soft tick of noise, for the beat.
+void playTick(sSound& s, double start, double amplitude, double decay, double smoothing, double pan, uint32_t seed)
+{
+    const int loopFrames = static_cast<int>(s.samples.size()) / 2;
+    const int first = static_cast<int>(start * s.rate);
+    const int frames = static_cast<int>(decay * 6 * s.rate);
+    double low = 0;
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        low = smoothing * low + (1 - smoothing) * noise(seed);
+        const double envelope = std::min(1.0, t / 0.002) * std::exp(-t / decay);
+        const auto v = static_cast<float>(amplitude * low * envelope);
+        const auto at = static_cast<size_t>((first + i) % loopFrames) * 2;
+        s.samples[at] += static_cast<float>(1 - pan) * v;
+        s.samples[at + 1] += static_cast<float>(pan) * v;
+    }
+}
+
+// A tune: notes one after the other, each {semitones from A4, beats}.
+struct sTuneNote {
+    int semitone;
+    int beats;
+};
+
+template <typename Voice>
+void playTune(sSound& s, double start, double beat, const std::vector<sTuneNote>& tune, Voice voice)
+{
+    double at = start;
+    for (const sTuneNote& n : tune) {
+        if (n.semitone != rest)
+            play(s, voice(at, n.beats * beat, note(n.semitone)));
+        at += n.beats * beat;
+    }
+}
+
+struct sChord {
+    int root; // semitones from A4, in the bass's octave
+    bool minor;
+};
+
+int chordTone(const sChord& chord, int step)
+{
+    // Root, third, fifth, and on up by octaves.
+    const int third = chord.minor ? 3 : 4;
+    const int tones[] = {0, third, 7};
+    return chord.root + tones[step % 3] + 12 * (step / 3);
+}
+
+// A little over a minute for the levels, in four parts of eight bars of
+// eight quavers: the arpeggio and bass alone, the tune over them, a
+// bridge of long notes over held chords, and a quiet part that climbs
+// back to the start. The arpeggio a little to the left, the bass a little
+// to the right, the tune in the middle.
+sSound music()
+{
+    const double beat = 0.25;
+    const int barBeats = 8;
+    const double bar = beat * barBeats;
+    const sChord C{-33, false}, Am{-36, true}, F{-28, false}, G{-26, false}, Em{-29, true};
+    const std::vector<std::vector<sChord>> parts = {
+        {C, Am, F, G, C, Am, F, G},
+        {C, Am, F, G, Am, F, G, C},
+        {F, G, Em, Am, F, G, C, C},
+        {Am, F, C, G, Am, F, G, G},
+    };
+    sSound s = silentLoop(bar * 8 * static_cast<double>(parts.size()));
+    const int arpeggio[] = {6, 7, 8, 10, 9, 8, 7, 8};
+    const int climb[] = {6, 7, 8, 9, 10, 11, 12, 13};
+    for (size_t part = 0; part < parts.size(); ++part) {
+        for (int b = 0; b < 8; ++b) {
+            const sChord& chord = parts[part][static_cast<size_t>(b)];
+            const double at = bar * static_cast<double>(part * 8 + static_cast<size_t>(b));
+            const bool quiet = part == 3;
+            // The bass: the root held through the bar, and again on its middle.
+            for (int half = 0; half < 2; ++half)
+                play(s, {at + half * bar / 2, bar / 2, note(chord.root), quiet ? 0.16 : 0.2, 0.01, 0.9, 0.65,
+                         {0.5, 0.25}});
+            // The arpeggio: every quaver, or every crotchet in the quiet part
+            // until its last bar climbs back to the first part.
+            const bool lastBar = quiet && b == 7;
+            for (int q = 0; q < barBeats; ++q) {
+                if (quiet && !lastBar && q % 2)
+                    continue;
+                const int step = lastBar ? climb[q] : arpeggio[q];
+                const double amplitude = (part == 1 || part == 2 ? 0.09 : 0.14) * (q % 2 ? 0.8 : 1.0);
+                play(s, {at + q * beat, 0.5, note(chordTone(chord, step)), amplitude, 0.004, 0.13, 0.3, {0.2}});
+            }
+            // Held chords under the bridge and the quiet part.
+            if (part >= 2)
+                for (int step = 4; step < 7; ++step)
+                    play(s, {at, bar + 0.3, note(chordTone(chord, step)), 0.045, 0.35, 3.0, 0.5, {0.3, 0.1}});
+            // The beat: a soft thump on the bar's halves, a brush on the offbeats.
+            if (!quiet) {
+                for (int half = 0; half < 2; ++half)
+                    play(s, {at + half * bar / 2, 0.2, 55, 0.3, 0.002, 0.05, 0.5});
+                for (int q = 1; q < barBeats; q += 2)
+                    playTick(s, at + q * beat, 0.05, 0.02, 0.1, 0.6, 1000u + static_cast<uint32_t>(part * 64 + b * 8 + q));
+            }
+        }
+    }
+    const auto lead = [](double at, double length, double f) {
+        return sNote{at, length + 0.15, f, 0.16, 0.02, 1.2, 0.5, {0.35, 0.12, 0.05}, 0.12};
+    };
+    playTune(s, bar * 8, beat,
+             {{7, 3}, {5, 1}, {3, 2}, {5, 2},        // C
+              {3, 2}, {0, 2}, {3, 2}, {5, 2},        // Am
+              {7, 3}, {10, 1}, {7, 2}, {5, 2},       // F
+              {5, 4}, {2, 2}, {-2, 2},               // G
+              {0, 3}, {3, 1}, {7, 2}, {12, 2},       // Am
+              {10, 3}, {7, 1}, {5, 2}, {3, 2},       // F
+              {5, 2}, {7, 2}, {5, 2}, {2, 2},        // G
+              {3, 6}, {rest, 2}},                    // C
+             lead);
+    playTune(s, bar * 16, beat,
+             {{3, 4}, {8, 4},                        // F
+              {10, 4}, {5, 4},                       // G
+              {7, 6}, {5, 2},                        // Em
+              {3, 4}, {0, 4},                        // Am
+              {5, 2}, {3, 2}, {0, 2}, {3, 2},        // F
+              {2, 4}, {5, 4},                        // G
+              {3, 8},                                // C
+              {rest, 4}, {-2, 2}, {0, 2}},           // C
+             lead);
+    return s;
+}
+
+// A minute for the menus, in three-four time: a slow tune plucked over
+// soft chords and a held root, then the tune again with a second voice
+// above it, a middle part on other chords, the tune once more and a coda
+// of held chords that fades back into the start.
+sSound menuMusic()
+{
+    const double beat = 0.5;
+    const int barBeats = 3;
+    const double bar = beat * barBeats;
+    const sChord F{-28, false}, C{-33, false}, Dm{-31, true}, Bb{-35, false}, Am{-36, true};
+    const std::vector<std::vector<sChord>> parts = {
+        {F, C, Dm, C, F, Bb, C, F},
+        {F, C, Dm, C, F, Bb, C, F},
+        {Dm, Bb, F, C, Dm, Bb, C, C},
+        {F, C, Dm, C, F, Bb, C, F},
+        {Bb, F, Am, Dm, Bb, F, C, C},
+    };
+    sSound s = silentLoop(bar * 8 * static_cast<double>(parts.size()));
+    for (size_t part = 0; part < parts.size(); ++part) {
+        for (int b = 0; b < 8; ++b) {
+            const sChord& chord = parts[part][static_cast<size_t>(b)];
+            const double at = bar * static_cast<double>(part * 8 + static_cast<size_t>(b));
+            play(s, {at, bar + 0.4, note(chord.root), 0.2, 0.05, 2.0, 0.6, {0.4, 0.1}});
+            // The chord swells in on the second beat and is held to the bar's end.
+            for (int step = 3; step < 6; ++step)
+                play(s, {at + beat, 2 * beat + 0.4, note(chordTone(chord, step)), 0.05, 0.25, 2.0, 0.55, {0.3}});
+            // The coda plucks the chord's tones upwards instead of a tune.
+            if (part == 4)
+                for (int q = 0; q < barBeats; ++q)
+                    play(s, {at + q * beat, 1.2, note(chordTone(chord, 6 + q + (b % 2))), 0.09, 0.01, 0.5, 0.35,
+                             {0.3, 0.1}});
+        }
+    }
+    const auto pluck = [](double at, double length, double f) {
+        return sNote{at, length + 0.6, f, 0.2, 0.02, 0.55, 0.4, {0.3, 0.08}};
+    };
+    const auto high = [](double at, double length, double f) {
+        return sNote{at, length + 0.3, f * 2, 0.06, 0.08, 1.0, 0.7, {0.15}};
+    };
+    const std::vector<sTuneNote> tune = {
+        {0, 1}, {3, 1}, {8, 1},  // F
+        {7, 2}, {3, 1},          // C
+        {5, 2}, {0, 1},          // Dm
+        {-2, 3},                 // C
+        {0, 1}, {3, 1}, {5, 1},  // F
+        {5, 2}, {1, 1},          // Bb
+        {3, 2}, {-2, 1},         // C
+        {0, 3},                  // F
+    };
+    const std::vector<sTuneNote> answer = {
+        {-4, 3}, {-5, 3}, {-7, 3}, {-9, 3}, {-4, 3}, {-7, 3}, {-5, 3}, {-4, 3},
+    };
+    playTune(s, 0, beat, tune, pluck);
+    playTune(s, bar * 8, beat, tune, pluck);
+    playTune(s, bar * 8, beat, answer, high);
+    playTune(s, bar * 16, beat,
+             {{5, 2}, {8, 1},         // Dm
+              {5, 2}, {1, 1},         // Bb
+              {0, 1}, {3, 1}, {8, 1}, // F
+              {7, 3},                 // C
+              {8, 2}, {5, 1},         // Dm
+              {10, 2}, {5, 1},        // Bb
+              {3, 1}, {5, 1}, {7, 1}, // C
+              {3, 3}},                // C
+             pluck);
+    playTune(s, bar * 24, beat, tune, pluck);
     return s;
 }
 
