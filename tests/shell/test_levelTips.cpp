@@ -153,10 +153,23 @@ TEST_F(LevelTips, ARoadBedShowsTheWordToBuildAndTheRepairPrice)
     const cTipPanel& panel = tips->tipPanel();
     // On the mill at its end the pointer is the mill's: only its panel shows.
     const cTipPanel& millPanel = dynamic_cast<cTipsBase<cFoodMill>&>(*m_mill).tipPanel();
-    ASSERT_TRUE(restOn(onScreen(1), millPanel));
-    EXPECT_EQ(panel.getTipState(), cTipPanel::eTipState::NotWanted);
-    EXPECT_EQ(panel.getAlpha(), 0.0f);
-    EXPECT_FALSE(panel.getPriceText()->isVisible());
+    // So it is anywhere on the mill, also away from its point over the bed,
+    // and also when the pointer comes onto the mill along the bed.
+    const Vector2 onBed{onScreen(1).x + 90.0f, onScreen(1).y};
+    for (const Vector2 offset : {Vector2{0.0f, 0.0f}, Vector2{30.0f, 0.0f}, Vector2{24.0f, 6.0f}}) {
+        SCOPED_TRACE(offset.x);
+        const Vector2 at{onScreen(1).x + offset.x, onScreen(1).y + offset.y};
+        ASSERT_TRUE(m_mill->hitTest(at)) << "on the mill";
+        ASSERT_FALSE(m_mill->hitTest(onBed));
+        ASSERT_TRUE(restOn(onBed, panel)) << "the bed's own panel beside the mill";
+        ASSERT_TRUE(restOn(at, millPanel));
+        EXPECT_EQ(panel.getTipState(), cTipPanel::eTipState::NotWanted);
+        EXPECT_EQ(panel.getAlpha(), 0.0f);
+        EXPECT_FALSE(panel.getPriceText()->isVisible());
+        moveMouse(400, 520);
+        for (int frame = 0; frame < 30; ++frame)
+            tick();
+    }
 
     const Vector2 middle{(onScreen(1).x + onScreen(2).x) * 0.5f, (onScreen(1).y + onScreen(2).y) * 0.5f};
     ASSERT_TRUE(restOn(middle, panel));
