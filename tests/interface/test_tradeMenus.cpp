@@ -360,10 +360,10 @@ TEST_F(ShopMenu, TradesAreRowsInTheirLooksAndPlansOneCentredRowInTheirs)
     ASSERT_EQ(trades.size(), 3u) << "a product id past the plans is a trade";
     ASSERT_EQ(plans.size(), 3u);
 
-    // Trades from "first_button_position" (150, 168) down by 56; one offered
+    // Trades from "first_button_position" (200, 168) down by 56; one offered
     // once has its own button.
     for (size_t row = 0; row < trades.size(); ++row) {
-        EXPECT_FLOAT_EQ(trades[row]->getPosition().x, 150.0f);
+        EXPECT_FLOAT_EQ(trades[row]->getPosition().x, 200.0f);
         EXPECT_FLOAT_EQ(trades[row]->getPosition().y, 168.0f + 56.0f * static_cast<float>(row));
     }
     // Picture names as the resource manager keeps them, in lower case.
@@ -381,6 +381,29 @@ TEST_F(ShopMenu, TradesAreRowsInTheirLooksAndPlansOneCentredRowInTheirs)
     }
     EXPECT_TRUE(plans[0]->isAffordable());
     EXPECT_FALSE(plans[2]->isAffordable());
+
+    // Every button stands inside the line the plate draws (its art is 320 x
+    // 360 with the line's inside edge at 24, 24 to 288, 322).
+    const Engine::cControl* plate = nullptr;
+    for (const auto& [serial, view] : menu->getDecorations())
+        if (const auto* picture = dynamic_cast<const Engine::cControl*>(view);
+            picture && picture->getPictureName() == "ui/menu/plate.png")
+            plate = picture;
+    ASSERT_NE(plate, nullptr);
+    const float left = plate->getPosition().x - plate->getSize().x / 2;
+    const float top = plate->getPosition().y - plate->getSize().y / 2;
+    const float sx = plate->getSize().x / 320.0f;
+    const float sy = plate->getSize().y / 360.0f;
+    std::vector<const Engine::cControl*> inside(trades.begin(), trades.end());
+    inside.insert(inside.end(), plans.begin(), plans.end());
+    for (const Engine::cControl* button : inside) {
+        const Vector2 at = button->getPosition();
+        const Vector2 half{button->getSize().x / 2, button->getSize().y / 2};
+        EXPECT_GE(at.x - half.x, left + 24 * sx) << at.x << "," << at.y;
+        EXPECT_LE(at.x + half.x, left + 288 * sx) << at.x << "," << at.y;
+        EXPECT_GE(at.y - half.y, top + 24 * sy) << at.x << "," << at.y;
+        EXPECT_LE(at.y + half.y, top + 322 * sy) << at.x << "," << at.y;
+    }
 }
 
 // Resting on a plan shows its own panel: which plan it is and its price,

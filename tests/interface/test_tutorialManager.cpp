@@ -277,7 +277,7 @@ TEST_F(TutorialTest, APointingTipStandsTowardTheMiddleOfTheScreen)
 TEST_F(TutorialTest, TheArrowRestsBesideItsPanelAndBobsTowardIt)
 {
     constexpr Vector2 kPointedOffset{210.0f, 140.0f};
-    constexpr Vector2 kArrowOffset{130.0f, 70.0f};
+    constexpr Vector2 kArrowOffset{190.0f, 112.0f};
     request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(600.0f, 450.0f));
     letTipAppear();
     auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial().getCurrentTip());

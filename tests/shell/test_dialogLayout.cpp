@@ -6,12 +6,14 @@
 // runs past its box or a button laid over the line is caught as the player
 // would see it.
 #include "engine/core/profileManager.h"
+#include "engine/ui/multiText.h"
 #include "engine/ui/newUserDialog.h"
 #include "engine/ui/selectUserDialog.h"
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/textLine.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/gameStrings.h"
+#include "game/interface/arrowHelpTip.h"
 #include "game/shell/awards.h"
 #include "game/shell/credits.h"
 #include "game/shell/gameMenu.h"
@@ -259,6 +261,42 @@ TEST_F(DialogLayout, EveryHelpPageKeepsItsTextsAndButtonsInsideTheFrameLine)
         cHelp::onNext(help->getNextButton());
     }
     close(help);
+}
+
+// The tutorial's pointing tip puts its plate toward the middle of the
+// screen and its arrow toward the point; wherever the point is, the arrow
+// (bobbing as it does) covers no word of a text that fills the plate.
+TEST_F(DialogLayout, ATutorialArrowCoversNoWordOfItsTip)
+{
+    const std::wstring text = L"Drag a road from the camp to the next way point. The workers build it with the "
+                              L"wood and stone of your warehouse.";
+    const Vector2 points[] = {{120, 110}, {680, 110}, {120, 480}, {680, 480}};
+    for (const Vector2& point : points) {
+        SCOPED_TRACE(std::to_string(point.x) + "," + std::to_string(point.y));
+        auto* tip = new cArrowHelpTip(nullptr);
+        tip->loadFromFile();
+        tip->setup(text, nullptr, point, false);
+        for (int frame = 0; frame < 60; ++frame) {
+            tick();
+            sBox arrow{};
+            ASSERT_TRUE(drawnBox(*tip->getArrow(), arrow));
+            int words = 0;
+            eachDrawnControl(*tip->getText(), [&](Engine::cControl& glyph) {
+                sBox box{};
+                if (!drawnBox(glyph, box))
+                    return;
+                ++words;
+                EXPECT_TRUE(box.right <= arrow.left || box.left >= arrow.right || box.bottom <= arrow.top ||
+                            box.top >= arrow.bottom)
+                    << "the arrow at " << arrow.left << "," << arrow.top << " to " << arrow.right << ","
+                    << arrow.bottom << " covers a glyph at " << box.left << "," << box.top;
+            });
+            ASSERT_GT(words, 0) << "the text is drawn";
+            if (HasFailure())
+                break;
+        }
+        close(tip);
+    }
 }
 
 } // namespace

@@ -18,8 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -57,6 +60,18 @@ protected:
     {
         writeFile(dataDir() / "GameUI/Birds.xml", "<Birds>" + birds + "</Birds>");
         writeFile(dataDir() / "Clouds/Clouds.xml", "<Clouds>" + clouds + "</Clouds>");
+        openLevel();
+    }
+    // The same over the built data set's scenery.
+    void startOnBuiltData()
+    {
+        std::filesystem::copy(RW_GAME_DATA, dataDir(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        openLevel();
+    }
+    void openLevel()
+    {
         writeFile(dataDir() / "GameUI/Level.xml", "<Level Visible=\"1\" Enable=\"1\" MapWidth=\"1600\"/>");
         startEngine();
         m_level = new cCenteredScrollBack(nullptr);
@@ -322,6 +337,41 @@ TEST_F(Scenery, TheCloudsGoWhenTheLevelIsLeft)
     Engine::cViewManager::instance().destroyPendingViews();
     EXPECT_TRUE((Engine::cStorage<cClouds, 0>::getInstances().empty()));
     EXPECT_TRUE(m_level->getScrolledViews().empty());
+}
+
+// Birds, their shadows and the clouds belong to the valley: on the built
+// data they are drawn beneath everything of the control panel and of every
+// dialog and tip that opens over a level (the draw order is by depth).
+TEST_F(Scenery, OnTheBuiltDataTheSceneryIsDrawnBeneathTheControlPanelAndEveryDialog)
+{
+    startOnBuiltData();
+    cScenery scenery;
+    for (int i = 0; i < 8; ++i)
+        scenery.createBird(m_level);
+    scenery.createClouds(m_level, {-50, 50});
+    float highest = -1e9f;
+    for (const auto& [serial, b] : Engine::cStorage<cBird, 0>::getInstances())
+        highest = std::max({highest, b->getDeep(), b->getShadow()->getDeep()});
+    for (const auto& [serial, c] : Engine::cStorage<cClouds, 0>::getInstances())
+        highest = std::max(highest, c->getDeep());
+    ASSERT_GT(highest, -1e9f);
+
+    const char* over[] = {
+        "GameUI/ControlPanel.xml",   "UI/GameMenu.xml",          "UI/Options.xml",
+        "UI/Help.xml",               "UI/YesNo.xml",             "GameLogic/ShopMenu.xml",
+        "GameLogic/PortMenu.xml",    "GameLogic/ShipMenu.xml",   "Tutorial/CommonHelpTip.xml",
+        "Tutorial/ArrowHelpTip.xml", "Tutorial/ActionTip.xml",   "Awards/AwardPanel.xml",
+        "Comics/Comics.xml",
+    };
+    const std::regex deep("deep=\"(-?[0-9.]+)\"");
+    for (const char* layout : over) {
+        const std::string text = readFile(dataDir() / layout);
+        float lowest = 1e9f;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), deep); it != std::sregex_iterator(); ++it)
+            lowest = std::min(lowest, std::stof((*it)[1].str()));
+        ASSERT_LT(lowest, 1e9f) << layout;
+        EXPECT_LT(highest, lowest) << layout << " is drawn beneath the scenery";
+    }
 }
 
 } // namespace
