@@ -106,7 +106,7 @@ constexpr sKeyRange kRanges[] = {
     {L"distance_to_gates", {Real, 0.0, kFar}},
     {L"tooltip_plan_price_offset", {Real, -kFar, kFar}},
     {L"default_building_time", {Real, 0.01, kLong}},
-    {L"damaged_tile_length", {Real, 1.0, kFar}},
+    {L"damaged_tile_length", {Real, 0.0, kFar}},
     {L"ship_speed", {Real, 1.0, 10000.0}},
     {L"ships_count", {Whole, 1.0, kCount}},
     // A building's values in the level file.
