@@ -221,7 +221,7 @@ void cBuilding::loadLevelNode(const Engine::iXmlNode& node)
     if (buildingXml::readVector2(node, L"Position", m_levelPosition))
         setPosition(m_levelPosition);
     sResources goods;
-    goods.load(node);
+    dataNumbers::readAmounts(node, goods);
     const auto& g = goods.amounts;
     setCargo(g[0], g[1], g[2], g[3], g[4]);
 }

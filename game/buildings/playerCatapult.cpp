@@ -41,7 +41,7 @@ void cPlayerCatapult::cCatapultUpgrade::load(const Engine::iXmlNode& node)
     buildingXml::readFloat(node, L"Height", m_height);
     Engine::iXmlNode* child = nullptr;
     if (node.getChild("ChargeCargo", child) && child)
-        m_chargeCargo.load(*child);
+        dataNumbers::readAmounts(*child, m_chargeCargo);
 }
 
 cPlayerCatapult::cPlayerCatapult(Engine::cView* parent) : cCatapult(parent)

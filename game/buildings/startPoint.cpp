@@ -83,7 +83,7 @@ void cStartPoint::loadLevelNode(const Engine::iXmlNode& node)
         m_angle *= kDegreesToRadians;
     Engine::iXmlNode* child = nullptr;
     if (node.getChild("ManCost", child))
-        m_manCost.load(*child);
+        dataNumbers::readAmounts(*child, m_manCost);
     m_initCount = 0;
 }
 

@@ -18,7 +18,7 @@ void cUpgrade::load(const Engine::iXmlNode& node)
     if (!mask.empty())
         Engine::toUtf8(mask, m_textureMask);
     buildingXml::readVector2(node, L"mask_offset", m_maskOffset);
-    m_price.load(node);
+    dataNumbers::readAmounts(node, m_price);
 }
 
 void cUpgrade::save(Engine::iArch& arch)

@@ -3,6 +3,7 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "engine/ui/buttonPrototype.h"
+#include "game/level/dataNumbers.h"
 #include "game/level/levelObject.h"
 #include "game/level/levelScreen.h"
 
@@ -71,7 +72,10 @@ cLevelObject* createLevelObject(int32_t type, Engine::cView* parent)
     // parent and its registry know it yet, and its destructor leaves both.
     std::unique_ptr<cLevelObject> object(maker(parent));
     assert(object && object->getTypeId() == info.type && "a maker makes the class of its own type");
-    object->load(*settings);
+    {
+        const dataNumbers::cNumberSource source(info.settingsFile);
+        object->load(*settings);
+    }
 
     if (iLevelScreen* level = getLevelScreen()) {
         if (info.type == eLevelObjectType::StartPoint)

@@ -15,6 +15,7 @@
 #include "engine/ui/viewManager.h"
 #include "game/common/gameSounds.h"
 #include "game/common/levelBackgroundObject.h"
+#include "game/level/dataNumbers.h"
 #include "game/common/profileVariables.h"
 #include "game/common/random.h"
 #include "game/level/levelObject.h"
@@ -235,6 +236,7 @@ void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level
 {
     m_transactionManager = std::make_unique<cTransactionManager>();
     try {
+        const dataNumbers::cNumberSource source(fileName + ", level " + std::to_string(level + 1));
         buildLevel(levelFile, level);
     } catch (const std::string& error) {
         clearLevel();

@@ -8,6 +8,7 @@
 #include "engine/core/converters.h"
 #include "engine/core/xml.h"
 #include "game/level/buildingsSeam.h"
+#include "game/level/dataNumbers.h"
 #include "game/level/levelObject.h"
 #include "game/level/unitsSeam.h"
 
@@ -122,6 +123,7 @@ void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
             if (!list->getChildAt(i, child, &name))
                 continue;
             const std::string where = elementPath("Arcs", name, i);
+            const dataNumbers::cNumberSource source(dataNumbers::currentSource() + ", " + where);
             // A missing index or kind is as wrong as a bad one.
             const int32_t p1 = readInt(*child, L"p1", -1);
             const int32_t p2 = readInt(*child, L"p2", -1);
@@ -136,7 +138,7 @@ void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
                 throw where + ": Wrong arc type " + std::to_string(type);
             sResources price;
             if (info->hasPrice)
-                price.load(*child);
+                dataNumbers::readAmounts(*child, price);
             const float length = getArcLength(getPoint(p1).position, getPoint(p2).position);
             getPoint(p1).addArc(p2, type, length, price);
             getPoint(p2).addArc(p1, type, length, price);
@@ -156,6 +158,7 @@ void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
             if (!list->getChildAt(i, child, &name))
                 continue;
             const std::string where = elementPath("Buildings", name, i);
+            const dataNumbers::cNumberSource source(dataNumbers::currentSource() + ", " + where);
             // The points a building stands on are the level's.
             Engine::iXmlNode* points = nullptr;
             if (child->getChild("Points", points)) {

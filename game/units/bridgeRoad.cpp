@@ -12,6 +12,7 @@
 #include "game/units/playerBridgeRoad.h"
 #include "game/units/road.h"
 #include "game/units/lineUpgrade.h"
+#include "game/level/dataNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,10 +122,7 @@ void cBridgeRoad::load(const Engine::iXmlNode& node)
         prototype->hide();
         prototype->hideTipWidgets();
     }
-    std::wstring text;
-    node.getAttribute(text, L"damaged_tile_length");
-    if (!text.empty())
-        Engine::parseFloat(m_damagedTileLength, text);
+    dataNumbers::readNumber(node, L"damaged_tile_length", m_damagedTileLength);
 }
 
 void cBridgeRoad::save(Engine::iArch& arch)

@@ -3,6 +3,7 @@
 #include "engine/core/converters.h"
 #include "engine/core/xml.h"
 #include "game/level/tacticMap.h"
+#include "game/level/dataNumbers.h"
 
 #include <algorithm>
 
@@ -14,10 +15,7 @@ cDraggedRoad::cDraggedRoad(Engine::cView* parent) : cRoad(parent)
 void cDraggedRoad::load(const Engine::iXmlNode& node)
 {
     cRoad::load(node);
-    std::wstring text;
-    node.getAttribute(text, L"alfa_param");
-    if (!text.empty())
-        Engine::parseFloat(m_alfaParam, text);
+    dataNumbers::readNumber(node, L"alfa_param", m_alfaParam);
 }
 
 void cDraggedRoad::setSrcPoint(int32_t point, int32_t)

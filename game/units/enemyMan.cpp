@@ -25,6 +25,7 @@
 #include "game/widgets/priceList.h"
 #include "game/widgets/simpleEffect.h"
 #include "game/widgets/timedEffect.h"
+#include "game/level/dataNumbers.h"
 
 #include <array>
 #include <memory>
@@ -39,12 +40,10 @@ void readAttribute(const Engine::iXmlNode& node, const wchar_t* name, T& field)
     node.getAttribute(text, name);
     if (text.empty())
         return;
-    if constexpr (std::is_same_v<T, float>)
-        Engine::parseFloat(field, text);
+    if constexpr (std::is_same_v<T, float> || std::is_same_v<T, int32_t>)
+        dataNumbers::readNumber(node, name, field);
     else if constexpr (std::is_same_v<T, bool>)
         Engine::parseBool(field, text);
-    else if constexpr (std::is_same_v<T, int32_t>)
-        Engine::parseInt(field, text);
     else
         Engine::parseString(field, text);
 }

@@ -12,6 +12,7 @@
 #include "game/units/lineUpgrade.h"
 #include "game/units/road.h"
 #include "game/widgets/simpleEffect.h"
+#include "game/level/dataNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,10 +84,7 @@ void cFence::load(const Engine::iXmlNode& node)
     if (!text.empty())
         Engine::parseColor(m_disabledColor, text);
     loadTile(node, "FenceTower", *m_tower);
-    text.clear();
-    node.getAttribute(text, L"default_building_time");
-    if (!text.empty())
-        Engine::parseFloat(m_defaultBuildingTime, text);
+    dataNumbers::readNumber(node, L"default_building_time", m_defaultBuildingTime);
 }
 
 void cFence::init()

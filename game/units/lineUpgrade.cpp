@@ -2,25 +2,17 @@
 
 #include "engine/core/converters.h"
 #include "engine/core/xml.h"
+#include "game/level/dataNumbers.h"
 
 #include <memory>
 #include <string>
 
 void cLineUpgrade::load(const Engine::iXmlNode& node)
 {
-    std::wstring text;
-    node.getAttribute(text, L"UpgradeTime");
-    if (!text.empty())
-        Engine::parseFloat(m_upgradeTime, text);
-    text.clear();
-    node.getAttribute(text, L"MenAmount");
-    if (!text.empty())
-        Engine::parseInt(m_menAmount, text);
-    text.clear();
-    node.getAttribute(text, L"Capacity");
-    if (!text.empty())
-        Engine::parseInt(m_capacity, text);
-    m_price.load(node);
+    dataNumbers::readNumber(node, L"UpgradeTime", m_upgradeTime);
+    dataNumbers::readNumber(node, L"MenAmount", m_menAmount);
+    dataNumbers::readNumber(node, L"Capacity", m_capacity);
+    dataNumbers::readAmounts(node, m_price);
 }
 
 void loadLineUpgrades(const Engine::iXmlNode& node, std::vector<iUpgrade*>& levels)

@@ -21,6 +21,7 @@
 #include "game/units/unitLevel.h"
 #include "game/widgets/priceList.h"
 #include "game/widgets/simpleEffect.h"
+#include "game/level/dataNumbers.h"
 
 #include <algorithm>
 #include <array>
@@ -78,10 +79,7 @@ bool isRoadLeg(cTacticMap& map, int32_t from, int32_t to)
 
 void readSetting(const Engine::iXmlNode& node, const wchar_t* name, float& field)
 {
-    std::wstring text;
-    node.getAttribute(text, name);
-    if (!text.empty())
-        Engine::parseFloat(field, text);
+    dataNumbers::readNumber(node, name, field);
 }
 
 // A child picture of the man, loaded from his settings' element and hidden.
@@ -142,10 +140,7 @@ void cMan::load(const Engine::iXmlNode& node)
     readSetting(node, L"kick_delta", m_kickDelta);
     readSetting(node, L"exchange_goal_buf_time", m_exchangeBufferTime);
     readSetting(node, L"turn_distance", m_turnDistance);
-    std::wstring text;
-    node.getAttribute(text, L"default_capacity");
-    if (!text.empty())
-        Engine::parseInt(m_defaultCapacity, text);
+    dataNumbers::readNumber(node, L"default_capacity", m_defaultCapacity);
 
     loadChild(node, "Shadow", m_shadow);
     loadChild(node, "Tool", m_tool);

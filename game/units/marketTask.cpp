@@ -8,6 +8,7 @@
 #include "engine/ui/viewManager.h"
 #include "engine/core/converters.h"
 #include "game/common/gameSounds.h"
+#include "game/level/dataNumbers.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
@@ -27,22 +28,12 @@ namespace {
 
 bool xmlFloat(const Engine::iXmlNode& node, const wchar_t* key, float& out)
 {
-    std::wstring text;
-    node.getAttribute(text, key);
-    if (text.empty())
-        return false;
-    Engine::parseFloat(out, text);
-    return true;
+    return dataNumbers::readNumber(node, key, out);
 }
 
 bool xmlInt(const Engine::iXmlNode& node, const wchar_t* key, int32_t& out)
 {
-    std::wstring text;
-    node.getAttribute(text, key);
-    if (text.empty())
-        return false;
-    Engine::parseInt(out, text);
-    return true;
+    return dataNumbers::readNumber(node, key, out);
 }
 
 // The first word of the attribute's text, as UTF-8; empty when absent.
@@ -62,8 +53,13 @@ bool readWord(const Engine::iXmlNode& node, const wchar_t* key, std::string& out
 void readCargo(const Engine::iXmlNode& node, const char* name, sResources& out)
 {
     Engine::iXmlNode* child = nullptr;
-    if (node.getChild(name, child) && child)
-        out.load(*child);
+    if (!node.getChild(name, child) || !child)
+        return;
+    try {
+        dataNumbers::readAmounts(*child, out, dataNumbers::eBadNumber::Refuse);
+    } catch (const std::string& error) {
+        throw std::string("the task's <") + name + ">: " + error;
+    }
 }
 
 void showNumber(cLevelObject* parent, const Vector2& at, int32_t value, int32_t kind)
@@ -121,8 +117,10 @@ cMarketTask::cMarketTask(iMarketHost* market, cLevelObject* marketView) : cLevel
     hide();
     createProgressBar(marketView);
     if (Engine::cResourceManager* resources = Engine::getResourceManager())
-        if (const Engine::cXmlNode* settings = resources->getXml(kSettingsFile))
+        if (const Engine::cXmlNode* settings = resources->getXml(kSettingsFile)) {
+            const dataNumbers::cNumberSource source(kSettingsFile);
             loadSettings(*settings);
+        }
     if (cProgressFloatExt* bar = getProgressBar())
         bar->hide();
     createUpgradeEffect(marketView);

@@ -12,6 +12,7 @@
 #include "game/level/transactionManager.h"
 #include "game/level/unitsSeam.h"
 #include "game/widgets/flyingNumber.h"
+#include "game/level/dataNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,10 +90,8 @@ void cTransRoad::load(const Engine::iXmlNode& node)
 {
     cRoad::load(node);
     loadProgress(node);
+    dataNumbers::readNumber(node, L"alfa_param", m_alfaParam);
     std::wstring text;
-    node.getAttribute(text, L"alfa_param");
-    if (!text.empty())
-        Engine::parseFloat(m_alfaParam, text);
     node.getAttribute(text, L"disabled_color");
     if (!text.empty())
         Engine::parseColor(m_disabledColor, text);

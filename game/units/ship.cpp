@@ -19,6 +19,7 @@
 #include "game/units/shipSailTask.h"
 #include "game/units/tradeMenuSeam.h"
 #include "game/units/unitLevel.h"
+#include "game/level/dataNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,10 +32,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 void xmlFloat(const Engine::iXmlNode& node, const wchar_t* key, float& out)
 {
-    std::wstring text;
-    node.getAttribute(text, key);
-    if (!text.empty())
-        Engine::parseFloat(out, text);
+    dataNumbers::readNumber(node, key, out);
 }
 
 bool levelPaused()
@@ -76,8 +74,10 @@ cShip::cShip(iMarketHost* port, cLevelObject* portView) : cMarketTask(port, port
     if (map)
         map->addScrolledView(view);
     if (Engine::cResourceManager* resources = Engine::getResourceManager())
-        if (const Engine::cXmlNode* settings = resources->getXml(kShipSettingsFile))
+        if (const Engine::cXmlNode* settings = resources->getXml(kShipSettingsFile)) {
+            const dataNumbers::cNumberSource source(kShipSettingsFile);
             loadShipSettings(*settings);
+        }
     view->hide();
 }
 
@@ -137,10 +137,7 @@ void cShip::loadShipSettings(const Engine::iXmlNode& node)
     xmlFloat(node, L"ship_speed", m_shipSpeed);
     xmlFloat(node, L"turn_distance", m_turnDistance);
     xmlFloat(node, L"delta_yaw", m_deltaYaw);
-    std::wstring count;
-    node.getAttribute(count, L"ships_count");
-    if (!count.empty())
-        Engine::parseInt(m_shipsCount, count);
+    dataNumbers::readNumber(node, L"ships_count", m_shipsCount);
     Engine::iXmlNode* states = nullptr;
     if (node.getChild("States", states) && states) {
         for (uint32_t i = 0;; ++i) {
