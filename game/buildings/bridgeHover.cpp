@@ -3,34 +3,14 @@
 // plan from the bridge's way point is shown.
 #include "game/buildings/bridge.h"
 
-#include "engine/core/core.h"
-#include "engine/media/inputManager.h"
+#include "game/buildings/pointerFollow.h"
 #include "game/buildings/wayPoint.h"
 #include "game/common/gameSounds.h"
 #include "game/level/tacticMap.h"
 
-namespace {
-
-Vector2 cursorPosition()
-{
-    const Engine::cCore* core = Engine::getCore();
-    return core ? *core->getCursorPosition() : Vector2{0.0f, 0.0f};
-}
-
-} // namespace
-
 void cBridge::listenToMouse(bool on)
 {
-    if (on == m_followingMouse)
-        return;
-    Engine::cInputManager* input = Engine::getInputManager();
-    if (!input)
-        return;
-    if (on)
-        input->addMouseMoveListener(followMouse, this);
-    else
-        input->removeMouseMoveListener(followMouse, this);
-    m_followingMouse = on;
+    pointerFollow::listen(on, m_followingMouse, followMouse, this);
 }
 
 void cBridge::onMouseEnter()
@@ -62,5 +42,5 @@ void cBridge::followMouse(uint32_t, int32_t, void* context)
         return;
     wayPoint->refreshRoadPrice();
     wayPoint->showRoadCursor();
-    wayPoint->moveRoadCursor(cursorPosition());
+    wayPoint->moveRoadCursor(pointerFollow::cursorPosition());
 }

@@ -110,6 +110,13 @@ void cBunker::save(Engine::iArch& arch)
 void cBunker::restore(Engine::iArch& arch)
 {
     cBuilding::restore(arch);
+    // The raiders come out at the bunker's point and their roads are known
+    // from it: a bunker on no point is refused here, as a level file's is
+    // when the level starts, before any enemy is made at no point.
+    if (getPoints().empty()) {
+        setCargo(0, 0, 0, 0, 0);
+        throw std::string("cBunker::restore(): there is no point under the bunker");
+    }
     int32_t count = 0;
     arch & count;
     const int64_t remaining = arch.getRemaining();

@@ -60,7 +60,8 @@ public:
     // The building's init, then the schedule.
     void init() override;
     void save(Engine::iArch& arch) override;
-    // Refuses a template count that the record cannot hold.
+    // Refuses a bunker on no point and a template count that the record
+    // cannot hold.
     void restore(Engine::iArch& arch) override;
     void update() override;
     void updateView(bool hide) override;

@@ -3,9 +3,8 @@
 // the road cursor beside the pointer, and the click that builds it.
 #include "game/buildings/wayPoint.h"
 
-#include "engine/core/core.h"
-#include "engine/media/inputManager.h"
 #include "game/buildings/building.h"
+#include "game/buildings/pointerFollow.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/tacticMap.h"
 #include "game/level/tutorialGate.h"
@@ -16,11 +15,7 @@ namespace {
 
 constexpr int32_t kTutorialStepRoadLack = 56;
 
-Vector2 cursorPosition()
-{
-    const Engine::cCore* core = Engine::getCore();
-    return core ? *core->getCursorPosition() : Vector2{0.0f, 0.0f};
-}
+using pointerFollow::cursorPosition;
 
 bool catapultAiming(const cTacticMap* map)
 {
@@ -36,16 +31,7 @@ cUpgradePrice* cWayPoint::getRoadCursor() const
 
 void cWayPoint::listenToMouse(bool on)
 {
-    if (on == m_followingMouse)
-        return;
-    Engine::cInputManager* input = Engine::getInputManager();
-    if (!input)
-        return;
-    if (on)
-        input->addMouseMoveListener(followMouse, this);
-    else
-        input->removeMouseMoveListener(followMouse, this);
-    m_followingMouse = on;
+    pointerFollow::listen(on, m_followingMouse, followMouse, this);
 }
 
 bool cWayPoint::startRoadPlan(int32_t toPoint)

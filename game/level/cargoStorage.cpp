@@ -78,7 +78,10 @@ void cCargoStorage::setCargo(int32_t money, int32_t food, int32_t wood, int32_t 
 
 void cCargoStorage::lockCargo(int32_t kind, int32_t n)
 {
-    amountOf(m_locked, kind) += n;
+    // Locking less than nothing would free goods that deliveries still wait
+    // for, and a later unlock would then give back what was never locked.
+    if (n > 0)
+        amountOf(m_locked, kind) += n;
 }
 
 int32_t cCargoStorage::unlockCargo(int32_t kind, int32_t n)

@@ -159,6 +159,9 @@ public:
     // size, points, arcs, start point or exit bridges not the level's) is
     // refused as well.
     void readLevelState(const std::vector<uint8_t>& bytes, const Engine::iXmlNode* levelNode = nullptr);
+    // The goods the storages hold locked go back to their stock: the level
+    // goes on without the deliveries that locked them.
+    void releaseLockedGoods();
     // As initializeFrom, with the graph and objects from a record.
     void initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t level, const std::vector<uint8_t>& bytes,
                               const std::string& fileName);

@@ -22,6 +22,10 @@
 // (trailing bytes, a bridge flag or previous level the restored objects do
 // not have) is refused as well.
 //
+// A level's goals are not part of its state: the goods the storages had
+// locked for deliveries are saved as locked, and given back to the storages
+// when the level is continued, since no delivery will collect them.
+//
 // The buildings are all of the level's: those of the level file and those
 // the player built during play (idols and catapults), each after its type
 // id. The bridge flags come in the order of the bridges' numbers, as the
@@ -35,6 +39,7 @@
 #include "engine/ui/viewManager.h"
 #include "game/common/profileVariables.h"
 #include "game/level/bufferReader.h"
+#include "game/level/cargoStorage.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/levelQueries.h"
@@ -47,6 +52,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -511,6 +517,7 @@ void cTacticMap::readLevelState(const std::vector<uint8_t>& bytes, const Engine:
             man->init();
         }
         m_statistics.transfer(reader);
+        releaseLockedGoods();
         if (!reader.isEnd())
             throw std::to_string(bytesLeft(reader)) + " bytes follow the state" + atByte(reader);
 
@@ -547,6 +554,32 @@ void cTacticMap::readLevelState(const std::vector<uint8_t>& bytes, const Engine:
     } catch (...) {
         clearLevel();
         throw;
+    }
+}
+
+void cTacticMap::releaseLockedGoods()
+{
+    // What a storage had locked waited for a delivery, and the level goes on
+    // without its goals: nobody would ever collect it. It is the storage's
+    // own again, as a cancelled delivery gives it back, whatever its room.
+    for (cLevelObject* object : getLevelObjects()) {
+        auto* storage = dynamic_cast<cCargoStorage*>(object);
+        if (!storage)
+            continue;
+        bool released = false;
+        for (int32_t kind = 0; kind < static_cast<int32_t>(sResources{}.amounts.size()); ++kind) {
+            const auto index = static_cast<std::size_t>(kind);
+            const int32_t locked = storage->getLocked().amounts[index];
+            int32_t& held = storage->getCargo().amounts[index];
+            // Only what a record of ours can hold: more than an amount can
+            // count stays where it is.
+            if (locked <= 0 || static_cast<int64_t>(held) + locked > std::numeric_limits<int32_t>::max())
+                continue;
+            held += storage->unlockCargo(kind, locked);
+            released = true;
+        }
+        if (released)
+            storage->updateProgress();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "game/units/unitMakers.h"
 #include "tests/support/memoryArch.h"
 #include "tests/support/testStorage.h"
+#include "tests/support/thrownText.h"
 #include "tests/units/enemySupport.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,29 @@ TEST_F(BunkerTest, TheSavedTemplatesComeBackAndADoneDefinitionThatDoesNotRepeatS
     MemoryArch bad(true, bytes);
     auto* refused = dynamic_cast<cBunker*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Bunker), &map()));
     EXPECT_THROW(refused->restore(bad), std::string);
+}
+
+// A saved bunker that stands on no point is refused as the level file's is
+// when its level starts: no raider is made at no point, and the bunker
+// holds nothing of the record.
+TEST_F(BunkerTest, ASavedBunkerOnNoPointIsRefused)
+{
+    cBunker& bunker = buildWith(R"(<Task id="a" goal_type="1" goal_dst="3" start_time="2"/>)");
+    bunker.setCargo(4, 0, 0, 0, 0);
+    MemoryArch saved(false);
+    bunker.save(saved);
+    // The building's record begins with its points: one, point 4.
+    std::string bytes = saved.bytes();
+    ASSERT_EQ(bytes.substr(0, 8), std::string("\x01\0\0\0\x04\0\0\0", 8));
+    bytes = std::string(4, '\0') + bytes.substr(8);
+
+    MemoryArch in(true, bytes);
+    auto* refused = dynamic_cast<cBunker*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Bunker), &map()));
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(thrownText([&] { refused->restore(in); }), "cBunker::restore(): there is no point under the bunker");
+    EXPECT_TRUE(refused->getRegistry().empty());
+    EXPECT_EQ(refused->getCargo(), sResources{});
+    EXPECT_TRUE(refused->getPoints().empty());
 }
 
 // An enemy leaves the bunker and breaks the short north road; the road's

@@ -50,6 +50,14 @@ std::ostream& operator<<(std::ostream& out, const sResources& r)
                << r.amounts[4];
 }
 
+sResources sum(const sResources& a, const sResources& b)
+{
+    sResources total;
+    for (std::size_t kind = 0; kind < total.amounts.size(); ++kind)
+        total.amounts[kind] = a.amounts[kind] + b.amounts[kind];
+    return total;
+}
+
 std::ostream& operator<<(std::ostream& out, const StandingBuilding& b)
 {
     out << "type " << static_cast<int32_t>(b.type) << " on";
@@ -148,6 +156,45 @@ TEST_F(ContinuedLevel, ARoadDraggedOnALevelOpenedAgainFromTheMapIsBuilt)
 
     dragRoad({2, exit->getPoint()});
     EXPECT_TRUE(waitForRoadTo(exit->getPoint()));
+    EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
+}
+
+// A road ordered and left before its goods were fetched: what the start
+// point had locked for the deliveries is its own again on the continued
+// level, since no delivery of the level left comes back for it, and the
+// player can spend it.
+TEST_F(ContinuedLevel, GoodsLockedForDeliveriesAreTheStoragesOwnAgainOnAContinuedLevel)
+{
+    startOnLevel(0, false, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
+    waitForMen();
+    auto* exit = find<cBridge>();
+    ASSERT_NE(exit, nullptr);
+    const auto lockedNow = [] {
+        sResources locked;
+        for (cLevelObject* object : level().getBuildings())
+            if (auto* storage = dynamic_cast<cCargoStorage*>(object))
+                locked = sum(locked, storage->getLocked());
+        return locked;
+    };
+    dragRoad({2, exit->getPoint()});
+    ASSERT_TRUE(waitUntil([&] { return lockedNow() != sResources{}; }, 200, "the road's goods locked"));
+
+    pause();
+    // Each storage by where it stands: what it holds and what it locked.
+    std::map<std::vector<int32_t>, sResources> owned;
+    for (cLevelObject* object : level().getBuildings())
+        if (auto* building = dynamic_cast<cBuilding*>(object))
+            owned[building->getPoints()] = sum(building->getCargo(), building->getLocked());
+    ASSERT_NE(lockedNow(), sResources{});
+
+    leaveForTheMapAndComeBack(0);
+    EXPECT_EQ(lockedNow(), sResources{});
+    for (cLevelObject* object : level().getBuildings())
+        if (auto* building = dynamic_cast<cBuilding*>(object)) {
+            ASSERT_TRUE(owned.contains(building->getPoints()));
+            EXPECT_EQ(building->getCargo(), owned[building->getPoints()]) << static_cast<int32_t>(object->getTypeId());
+        }
     EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
 }
 

@@ -6,10 +6,12 @@
 #include "game/level/cargoStorage.h"
 #include "game/level/progressFloatExt.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/memoryArch.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,22 +98,39 @@ TEST(CargoStorage, TakesLocksUnlocksAndFreeSpaceIgnoresMoney)
     EXPECT_EQ(storage.getCapacity(), 5);
 }
 
-TEST(CargoStorage, TakingOrUnlockingNothingOrLessChangesNothing)
+// The locked amounts as a record gives them: a damaged one may hold less
+// than nothing.
+void lockAsRecorded(cCargoStorage& storage, tAmounts locked)
+{
+    std::string bytes(44, '\0');
+    std::memcpy(bytes.data() + 20, locked.data(), 20);
+    const int32_t capacity = storage.getCapacity();
+    std::memcpy(bytes.data() + 40, &capacity, 4);
+    const tAmounts cargo = storage.getCargo().amounts;
+    std::memcpy(bytes.data(), cargo.data(), 20);
+    rwtest::MemoryArch in(true, bytes);
+    storage.restore(in);
+}
+
+TEST(CargoStorage, TakingLockingOrUnlockingNothingOrLessChangesNothing)
 {
     struct Case {
         int32_t n;
         int32_t held;
     };
     // A negative amount once took "less than nothing": the storage gained.
+    // Locked, it freed goods that deliveries wait for.
     const Case cases[] = {{-5, 3}, {-1, 0}, {0, 3}, {-7, -2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + " of " + std::to_string(c.held));
         CountingStorage storage;
         fill(storage, 10, {c.held, 0, c.held, 0, 0});
-        storage.lockCargo(kFood, c.held);
+        lockAsRecorded(storage, {0, c.held, 0, 0, 0});
         EXPECT_EQ(storage.takeCargo(kMoney, c.n), 0);
         EXPECT_EQ(storage.takeCargo(kWood, c.n), 0);
         EXPECT_EQ(storage.unlockCargo(kFood, c.n), 0);
+        storage.lockCargo(kFood, c.n);
+        storage.lockCargo(kStone, c.n);
         EXPECT_EQ(storage.getCargo().amounts, (tAmounts{c.held, 0, c.held, 0, 0}));
         EXPECT_EQ(storage.getLocked().amounts, (tAmounts{0, c.held, 0, 0, 0}));
         EXPECT_EQ(storage.views, 0);

@@ -4,7 +4,7 @@
 // to the next, the previous or past the last level; the map button;
 // replay; the main menu) as a table of what each leaves behind, the
 // mouse of the player included; and every way back into a level, after
-// which the control panel takes clicks again.
+// which the control panel and what stands on the level take clicks again.
 #include "engine/core/profileManager.h"
 #include "engine/ui/picture.h"
 #include "game/common/profileVariables.h"
@@ -189,6 +189,21 @@ public:
     Engine::cView* button;
 };
 
+// A shop of the level, as the player clicks it to open its menu: it counts
+// the clicks that reach it.
+class ClickedShop final : public rwtest::TestLevelObject<eLevelObjectType::Shop> {
+public:
+    explicit ClickedShop(Engine::cView* parent) : TestLevelObject(parent)
+    {
+        setSize(Vector2{60.0f, 60.0f});
+        setPosition(Vector2{300.0f, 200.0f});
+        setOnClick([](Engine::cButtonPrototype*) { ++opened; });
+        show();
+        enable();
+    }
+    static inline int opened = 0;
+};
+
 class TransitionTest : public TacticMapTest {
 protected:
     void SetUp() override
@@ -228,6 +243,8 @@ protected:
         Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
         map().initialize(true);
         Engine::cProfileManager::setInt(profileKey::currentLevel, 4);
+        if (!m_shop)
+            m_shop = new ClickedShop(&map());
     }
 
     // Frames of 20 ms until the running transition ends; their count.
@@ -275,7 +292,17 @@ protected:
         return taken;
     }
 
+    // The player clicks the shop: whether it opened.
+    bool shopOpensOnClick()
+    {
+        m_shop->setPlayerConnected(true);
+        const int before = ClickedShop::opened;
+        click(310, 210);
+        return ClickedShop::opened > before;
+    }
+
     Engine::cPicture* m_shown = nullptr;
+    ClickedShop* m_shop = nullptr;
     TestStrategicMap strategicMap;
     TestGame game;
     TestComics comics;
@@ -357,6 +384,7 @@ TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
 
         // Play reads the mouse until the level is left.
         ASSERT_TRUE(levelTakesTheMouse());
+        ASSERT_TRUE(shopOpensOnClick());
         endTick();
 
         c.leave(map());
@@ -432,6 +460,7 @@ TEST_F(TransitionTest, ThePanelTakesClicksAgainAfterEveryWayBackIntoALevel)
         EXPECT_TRUE(panel.isEnabled());
         EXPECT_TRUE(panel.button->isEnabled()) << "buy a man, the idol, the catapult and the menu take clicks";
         EXPECT_TRUE(levelTakesTheMouse());
+        EXPECT_TRUE(shopOpensOnClick()) << "what stands on the level takes clicks again";
         map().clearLevel();
         endTick();
     }
