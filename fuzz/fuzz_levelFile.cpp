@@ -4,31 +4,112 @@
 // makes the level or raises an error; either way clearing leaves nothing
 // behind, and the screen takes the next level.
 //
-// The program's object factory has no classes yet, so a full build ends at
-// its first object with the factory's error: that exercises the clearing
-// of a half-built level.
+// The full build goes through the whole loader: every type the file can
+// name has a class, the plainest that the loader can give what it gives
+// (a way point its point, a road or a fence its ends, its upgrade level and
+// its price), so that the buildings and the objects of the arcs are made
+// and a refusal among them clears a level made that far. A level that is
+// made has no two points in one place and no two arcs between two points.
 #include "engine/core/xmlNode.h"
 #include "engine/ui/viewManager.h"
+#include "fuzz/buildingLevel.h"
 #include "fuzz/fileSystemTarget.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/levelObjectType.h"
 #include "game/level/tacticMap.h"
+#include "game/level/unitsSeam.h"
+#include "tests/support/plainObjects.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
-const char* const kLayout =
-    R"(<TacticMap land_base_dir="Land/" top_tile_prefix="top_" bottom_tile_prefix="bottom_">)"
-    R"(<DeepWater size="40,30"/><BottomTile size="20,20"/><NearshoreWater size="20,20"/><TopTile size="20,20"/>)"
-    R"(</TacticMap>)";
+using enum eLevelObjectType;
+
+template <eLevelObjectType Type>
+class cFenceObject final : public cPlainObject<Type>, public iFence {
+public:
+    using cPlainObject<Type>::cPlainObject;
+    int32_t getPoint1() const override { return m_p1; }
+    int32_t getPoint2() const override { return m_p2; }
+    void setPoints(int32_t p1, int32_t p2) override
+    {
+        m_p1 = p1;
+        m_p2 = p2;
+    }
+    void setUpgradeLevel(int32_t) override {}
+    void setPlanPrice(sResources) override {}
+    void setTilesBuilt(bool) override {}
+
+private:
+    int32_t m_p1 = -1;
+    int32_t m_p2 = -1;
+};
+
+template <eLevelObjectType Type>
+void plain()
+{
+    setLevelObjectMaker(Type, fuzzlevel::make<cPlainObject<Type>>);
+}
 
 fuzzfiles::sServices& services()
 {
     static fuzzfiles::sServices* made = [] {
-        fuzzfiles::cFolders::write(fuzzfiles::folders().data() / cTacticMap::kLayoutFile, kLayout);
+        fuzzlevel::writeSettings();
+        fuzzlevel::writeData(cTacticMap::kLayoutFile,
+                             R"(<TacticMap land_base_dir="Land/" top_tile_prefix="top_" bottom_tile_prefix="bottom_">)"
+                             R"(<DeepWater size="40,30"/><BottomTile size="20,20"/><NearshoreWater size="20,20"/>)"
+                             R"(<TopTile size="20,20"/></TacticMap>)");
+        setLevelObjectMaker(WayPoint, fuzzlevel::make<fuzzlevel::cWayPointObject>);
+        setLevelObjectMaker(Road, fuzzlevel::make<fuzzlevel::cRoadObject<Road>>);
+        setLevelObjectMaker(RoadEnemy, fuzzlevel::make<fuzzlevel::cRoadObject<RoadEnemy>>);
+        setLevelObjectMaker(DamagedRoad, fuzzlevel::make<fuzzlevel::cRoadObject<DamagedRoad>>);
+        setLevelObjectMaker(PlayerFence, fuzzlevel::make<cFenceObject<PlayerFence>>);
+        setLevelObjectMaker(EnemyFence, fuzzlevel::make<cFenceObject<EnemyFence>>);
+        setLevelObjectMaker(PlayerBridgeRoad, fuzzlevel::make<cFenceObject<PlayerBridgeRoad>>);
+        setLevelObjectMaker(EnemyBridgeRoad, fuzzlevel::make<cFenceObject<EnemyBridgeRoad>>);
+        plain<Idol>();
+        plain<PlayerCatapult>();
+        plain<EnemyCatapult>();
+        plain<StartPoint>();
+        plain<Warehouse>();
+        plain<IronMill>();
+        plain<StoneMill>();
+        plain<WoodMill>();
+        plain<FoodMill>();
+        plain<Bridge>();
+        plain<Bunker>();
+        plain<Port>();
+        plain<Shop>();
+        plain<FriendMan>();
+        plain<EnemyMan>();
+        plain<TransRoad>();
+        plain<DraggedRoad>();
         return new fuzzfiles::sServices;
     }();
     return *made;
+}
+
+// What a level that was made must hold: no two points in one place, and
+// each arc once, at both of its ends.
+void checkMadeLevel(cTacticMap& screen)
+{
+    std::set<std::pair<float, float>> places;
+    for (int32_t i = 0; i < screen.getPointCount(); ++i) {
+        const sPointInfo& point = screen.getPoint(i);
+        if (!places.emplace(point.position.x, point.position.y).second)
+            __builtin_trap();
+        for (const auto& [other, arc] : point.arcs) {
+            if (other == i || other < 0 || other >= screen.getPointCount())
+                __builtin_trap();
+            const sArcInfo* back = screen.getPoint(other).findArc(i);
+            if (!back || back->type != arc.type)
+                __builtin_trap();
+        }
+    }
 }
 
 } // namespace
@@ -45,10 +126,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const bool graphOnly : {true, false}) {
         screen->setGraphOnly(graphOnly);
         for (const int32_t level : {0, 1, -1}) {
-            fuzzfiles::expectingEngineErrors(
-                [&] { screen->initializeFrom(file, level, cTacticMap::kLevelFile); });
+            bool made = false;
+            fuzzfiles::expectingEngineErrors([&] {
+                screen->initializeFrom(file, level, cTacticMap::kLevelFile);
+                made = true;
+            });
+            if (made)
+                checkMadeLevel(*screen);
             screen->clearLevel();
             Engine::cViewManager::instance().destroyPendingViews();
+            if (screen->getPointCount() != 0 || !screen->getLevelObjects().empty())
+                __builtin_trap();
         }
     }
     delete screen;

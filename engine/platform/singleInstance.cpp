@@ -9,7 +9,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -42,26 +41,41 @@ bool peerIsThisUser(int socket)
     return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
-// Asks the holder to show its window. False when the holder is not this
-// user's or cannot be reached.
-bool askHolder(const sAddress& a)
+enum class eAsk {
+    // The holder is this user's and heard the request.
+    asked,
+    // The holder's queue is full: it is this user's program, busy (an error
+    // box waits for the player, and the loop that takes requests with it),
+    // and it hears none now.
+    busy,
+    // The name is not held by a program that listens (it is going or
+    // coming), or the holder is another user's.
+    none,
+};
+
+// Asks the holder to show its window.
+eAsk askHolder(const sAddress& a)
 {
-    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Never waits: a holder that takes no requests must not keep this start
+    // waiting, with its window up, for a queue that will not empty.
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (s < 0)
-        return false;
-    // A holder that hangs must not hang this start too: the wait for room in
-    // its queue is bounded.
-    const timeval limit{2, 0};
-    ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
-    bool asked = false;
-    if (::connect(s, reinterpret_cast<const sockaddr*>(&a.address), a.length) == 0 && peerIsThisUser(s)) {
-        // The connection itself is the request; the byte only says so.
-        const char request = 'R';
-        (void)::send(s, &request, 1, MSG_NOSIGNAL);
-        asked = true;
+        return eAsk::none;
+    eAsk result = eAsk::none;
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&a.address), a.length) == 0) {
+        if (peerIsThisUser(s)) {
+            // The connection itself is the request; the byte only says so.
+            const char request = 'R';
+            (void)::send(s, &request, 1, MSG_NOSIGNAL);
+            result = eAsk::asked;
+        }
+    } else if (errno == EAGAIN) {
+        // The name carries this user's id, so a full queue behind it is
+        // this user's program, as each start before this one left it.
+        result = eAsk::busy;
     }
     ::close(s);
-    return asked;
+    return result;
 }
 
 cInstanceLock* g_held = nullptr;
@@ -120,7 +134,7 @@ eInstanceLookup cInstanceLock::acquire(const std::string& name)
     }
     const int error = errno;
     ::close(s);
-    if (error == EADDRINUSE && askHolder(a))
+    if (error == EADDRINUSE && askHolder(a) != eAsk::none)
         return eInstanceLookup::another;
     return eInstanceLookup::unavailable;
 }

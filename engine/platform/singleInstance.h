@@ -7,7 +7,10 @@
 // start of the same user finds the name taken, connects, and so asks the
 // holder to restore or raise its window; it then ends itself. Connections
 // from other users are ignored, and a name held by another user does not
-// stop this user's program from running (without the lock).
+// stop this user's program from running (without the lock). A holder that
+// takes no requests for a while (it shows an error box) has a full queue
+// after a few starts: a later start ends at once all the same, without
+// waiting and without asking, as the name carries the user's id.
 //
 // No child process keeps the lock: the socket is closed on exec, and a child
 // made by fork() alone (the window system's message box runs in one) closes

@@ -546,7 +546,15 @@ iGoal* cBridge::createDeliveryGoal()
 {
     diagnostic("cBridge::getNewDeliveryGoal()");
     iGoal* goal = makeDeliveryGoal();
-    diagnostic("cBridge::getNewDeliveryGoal(): new delivery goal was created:");
+    // The line ends in the goal it announces, so that the log reads whole.
+    std::string line = "cBridge::getNewDeliveryGoal(): new delivery goal was created:";
+    if (goal)
+        line += " goal type = " + std::to_string(goal->getType()) + ", goal transaction id = "
+            + std::to_string(goal->getTransactionId()) + ", goal src point = " + std::to_string(goal->getSrcPoint())
+            + ", goal dst point = " + std::to_string(goal->getDstPoint());
+    else
+        line += " none";
+    diagnostic(line);
     return goal;
 }
 

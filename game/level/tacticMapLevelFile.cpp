@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <utility>
@@ -31,6 +33,14 @@ int32_t readInt(const Engine::iXmlNode& node, const wchar_t* name, int32_t fallb
     int32_t value = fallback;
     Engine::parseInt(value, node.getAttribute(text, name));
     return value;
+}
+
+// "120,420", as the file writes a position.
+std::string placeText(const Vector2& at)
+{
+    std::ostringstream text;
+    text << at.x << "," << at.y;
+    return text.str();
 }
 
 std::string pointRange(int32_t count)
@@ -113,6 +123,17 @@ void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
             Engine::parseInt(point.opt, child->getAttribute(text, L"Opt"));
             point.index = static_cast<int32_t>(i);
         }
+        // Two points in one place are one point written twice: the arcs
+        // between them would have no length, and a road on it nothing to
+        // show. The file is wrong, not the player's level.
+        std::map<std::pair<float, float>, uint32_t> places;
+        for (uint32_t i = 0; i < m_points.size(); ++i) {
+            const Vector2& at = m_points[i].position;
+            const auto [found, added] = places.emplace(std::pair{at.x, at.y}, i);
+            if (!added)
+                throw elementPath("Points", "Point", i) + ": point " + std::to_string(i) + " stands where point "
+                    + std::to_string(found->second) + " stands (" + placeText(at) + ")";
+        }
     }
 
     const int32_t count = getPointCount();
@@ -136,6 +157,11 @@ void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
             const sArcTypeInfo* info = getArcTypeInfo(type);
             if (!info)
                 throw where + ": Wrong arc type " + std::to_string(type);
+            // A second arc between the same points would silently take the
+            // place of the first, its kind and its price with it.
+            if (getPoint(p1).findArc(p2))
+                throw where + ": points " + std::to_string(p1) + " and " + std::to_string(p2)
+                    + " are joined by an arc already";
             sResources price;
             if (info->hasPrice)
                 dataNumbers::readAmounts(*child, price);

@@ -110,6 +110,8 @@ std::string cGame::keepRefusedLevelRecord(int32_t level)
         if (file->write(bytes.data(), uint32_t(bytes.size())) != bytes.size())
             throw "the copy did not take every byte";
         file->close();
+        // A copy made now is news, whatever was told about that name before.
+        Engine::noteSaved(name);
         return Engine::savedDiskPath(name);
     } catch (...) {
         // Kept as it is, then: the level's new state is not saved over it.

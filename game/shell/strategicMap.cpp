@@ -2,6 +2,7 @@
 
 #include "engine/core/converters.h"
 #include "engine/core/fileSystem.h"
+#include "engine/core/playerNotice.h"
 #include "engine/core/savedDocument.h"
 #include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
@@ -76,7 +77,7 @@ bool savedHead(int32_t level, sLevelRecordHead& head)
     std::string why;
     if (readLevelRecordHead(record->bytes, head, why))
         return true;
-    Engine::logError("The saved state of level " + std::to_string(level) + " does not read: " + why);
+    Engine::logError("The saved state of level " + std::to_string(level + 1) + " does not read: " + why);
     head = sLevelRecordHead{};
     return true;
 }
@@ -367,6 +368,7 @@ void cStrategicMap::answerReplay(cYesNoExt* question, bool restart)
 
 void cStrategicMap::openLevel(int32_t level, bool restart)
 {
+    m_levelBeforeOpening = Engine::cProfileManager::getInt(profileKey::currentLevel);
     Engine::cProfileManager::setBool(makeIndexedKey(profileKey::levelOpen, level), true);
     Engine::cProfileManager::setInt(profileKey::currentLevel, level);
     iGame* game = iGame::get();
@@ -376,8 +378,40 @@ void cStrategicMap::openLevel(int32_t level, bool restart)
         startComics(opening.comics);
         return;
     }
-    if (cTacticMap* levelScreen = getTacticMap())
-        levelScreen->initialize(opening.way == eOpening::rebuild);
+    enterLevel(opening.way == eOpening::rebuild);
+}
+
+void cStrategicMap::enterLevel(bool restart)
+{
+    cTacticMap* levelScreen = getTacticMap();
+    if (!levelScreen)
+        return;
+    const int32_t level = Engine::cProfileManager::getInt(profileKey::currentLevel);
+    std::string why;
+    try {
+        levelScreen->initialize(restart);
+        return;
+    } catch (const std::string& error) {
+        why = error;
+    } catch (const char* error) {
+        why = error ? error : "";
+    } catch (const Engine::cString<std::string>& error) {
+        why = error;
+    } catch (const Engine::cStringW& error) {
+        why = error.toNarrow();
+    }
+    // The level screen leaves nothing of a level it refused; the map is
+    // where the player chooses again.
+    levelScreen->clearLevel();
+    Engine::cProfileManager::setInt(profileKey::currentLevel, m_levelBeforeOpening);
+    show();
+    enable();
+    // Told at every try: a click that opens nothing must say why, also
+    // after the file was mended and damaged again.
+    const std::string levelFile = cTacticMap::kLevelFile;
+    Engine::noticeResolved(levelFile);
+    Engine::tellPlayer({"Level " + std::to_string(level + 1) + " cannot be opened.", levelFile,
+                        why + (why.empty() || why.back() == '.' ? "" : ".")});
 }
 
 cStrategicMap::sOpening cStrategicMap::chooseOpening(int32_t level, bool restart, bool hasRecord)
@@ -416,8 +450,7 @@ void cStrategicMap::onComicsEnd()
         map->enable();
         return;
     }
-    if (cTacticMap* levelScreen = getTacticMap())
-        levelScreen->initialize(false);
+    map->enterLevel(false);
 }
 
 bool cStrategicMap::isFirstStart() const

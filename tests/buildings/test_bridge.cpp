@@ -141,6 +141,30 @@ TEST_F(BridgeTest, StepsWithDeliveriesCompleteWhenTheLastGoodsArrive)
     EXPECT_TRUE(bridge.isCaptured());
 }
 
+// The trace of a delivery ordered for the bridge names the goal it made:
+// no line of the diagnostic log ends in a colon with nothing after it.
+TEST_F(BridgeTest, TheDiagnosticLineOfANewDeliveryGoalEndsInTheGoal)
+{
+    cBridge& bridge = buildBridge(R"(GoldTime="100" SilverTime="50")");
+    m_start->place(1, true, goods(10, 0, 4, 0, 0));
+    map().updateGlobalResources(true);
+    bridge.onClickToLoad();
+    ASSERT_TRUE(bridge.isDelivering());
+    const std::string log = readFile(commonDir() / "Roadwright/diagnostic.log");
+    EXPECT_NE(log.find("cBridge::getNewDeliveryGoal(): new delivery goal was created: goal type = 2, goal transaction id = "),
+              std::string::npos)
+        << log;
+    size_t lines = 0;
+    for (size_t start = 0, end = 0; start < log.size(); start = end + 1, ++lines) {
+        end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(start, end - start);
+        EXPECT_FALSE(!line.empty() && line.back() == ':') << line;
+    }
+    EXPECT_GT(lines, 0u);
+}
+
 TEST_F(BridgeTest, ABridgeWithoutBothStepsIsRefusedWhenTheLevelLoads)
 {
     const std::string text = rwtest::thrownText([&] {

@@ -111,18 +111,29 @@ TEST_F(LevelFileTest, PointsAndArcsMakeTheGraphWithLengthsAndPrices)
     EXPECT_EQ(map().getWayPointObject(0), nullptr);
 }
 
-TEST_F(LevelFileTest, ALaterArcBetweenTheSamePointsReplacesTheEarlierAndMakesTheOnlyObjects)
+// A second arc between the same points, either way round, would take the
+// first's place, kind and price: the file is refused instead, and the
+// level is not half made.
+TEST_F(LevelFileTest, ASecondArcBetweenTheSamePointsIsRefusedAndNothingIsLeft)
 {
     installLevelMakers();
-    buildLevel(levelFile(points(2) + "<Arcs>" + arc(0, 1, 5, R"(Wood="9")") + arc(1, 0, 1) + "</Arcs>"));
-    for (auto [a, b] : {std::pair{0, 1}, std::pair{1, 0}}) {
-        EXPECT_EQ(map().getPoint(a).arcs.size(), 1u);
-        EXPECT_EQ(map().getPoint(a).findArc(b)->type, 1);
-        EXPECT_EQ(map().getPoint(a).findArc(b)->price, sResources{});
+    startScreen();
+    const std::pair<std::string, std::string> cases[] = {
+        {arc(1, 0, 1), "LevelMap.lvl, level 1, Arcs/Arc 2: points 1 and 0 are joined by an arc already"},
+        {arc(0, 1, 5, R"(Wood="9")"), "LevelMap.lvl, level 1, Arcs/Arc 2: points 0 and 1 are joined by an arc already"},
+    };
+    for (const auto& c : cases) {
+        const std::string& second = c.first;
+        SCOPED_TRACE(second);
+        EXPECT_EQ(thrownText([&] {
+                      buildLevel(levelFile(points(3) + "<Arcs>" + arc(0, 1, 5, R"(Wood="9")") + arc(1, 2, 1) + second
+                                           + "</Arcs>"));
+                  }),
+                  c.second);
+        EXPECT_EQ(registered<TestRoad<Road>>().size(), 0u);
+        EXPECT_TRUE(registered<TestFence<PlayerFence>>().empty());
+        EXPECT_EQ(map().getPointCount(), 0);
     }
-    EXPECT_EQ(registered<TestRoad<DamagedRoad>>().size(), 1u);
-    EXPECT_EQ(registered<TestRoad<Road>>().size(), 1u);
-    EXPECT_TRUE(registered<TestFence<PlayerFence>>().empty());
 }
 
 TEST_F(LevelFileTest, EachPointGetsAWayPointThatTakesItsOptBits)
@@ -136,7 +147,7 @@ TEST_F(LevelFileTest, EachPointGetsAWayPointThatTakesItsOptBits)
     const Case cases[] = {{0, false, false}, {1, false, true}, {2, true, false}, {3, true, true}};
     std::string list = "<Points>";
     for (const Case& c : cases)
-        list += R"(<Point Pos="0,0" Opt=")" + std::to_string(c.opt) + R"("/>)";
+        list += R"(<Point Pos=")" + std::to_string(100 * c.opt) + R"(,0" Opt=")" + std::to_string(c.opt) + R"("/>)";
     buildLevel(levelFile(list + "</Points>"));
     const std::vector<TestWayPoint*> wayPoints = registered<TestWayPoint>();
     ASSERT_EQ(wayPoints.size(), std::size(cases));
@@ -368,6 +379,11 @@ TEST_F(LevelFileTest, EveryBadIndexIsRefusedNamingFileLevelAndElementAndNothingI
          "LevelMap.lvl, level 1, Arcs/Arc 0: Wrong arc index 0 (the level has 0 points)"},
         {"arc from a point to itself", levelFile(points(2) + "<Arcs>" + arc(1, 1, 1) + "</Arcs>"), 0,
          "LevelMap.lvl, level 1, Arcs/Arc 0: an arc joins point 1 with itself"},
+        {"two points in one place",
+         levelFile(R"(<Points><Point Pos="0,50"/><Point Pos="100,50"/><Point Pos="0,50"/></Points>)"), 0,
+         "LevelMap.lvl, level 1, Points/Point 2: point 2 stands where point 0 stands (0,50)"},
+        {"a second arc between the same points", levelFile(points(2) + "<Arcs>" + arc(0, 1, 1) + arc(1, 0, 2) + "</Arcs>"),
+         0, "LevelMap.lvl, level 1, Arcs/Arc 1: points 1 and 0 are joined by an arc already"},
         {"arc kind beyond the kinds", levelFile(points(2) + "<Arcs>" + arc(0, 1, 14) + "</Arcs>"), 0,
          "LevelMap.lvl, level 1, Arcs/Arc 0: Wrong arc type 14"},
         {"negative arc kind", levelFile(points(2) + "<Arcs>" + arc(0, 1, -3) + "</Arcs>"), 0,

@@ -4,6 +4,9 @@
 // what it was handed and what stood in the player's folder at that moment,
 // which pins the order of the exit steps: the player's files are written
 // before the hand-offs, the settings after them, when the engine goes.
+#include "engine/core/application.h"
+#include "engine/core/utf.h"
+#include "engine/platform/singleInstance.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/engineTest.h"
 
@@ -12,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -140,6 +144,35 @@ TEST_F(ProgramEntry, ALevelNumberThatNamesNoLevelIsRefusedBeforeAnythingIsMade)
                                      ", but the game has levels 0 to " + std::to_string(last) + ".\nRestart the game please.\n");
         EXPECT_FALSE(fs::exists(profiles() / "00000001.xml")) << "no player's file is written";
     }
+}
+
+// Every file under the folder, with its size and when it was last written.
+std::map<fs::path, std::pair<std::uintmax_t, fs::file_time_type>> filesUnder(const fs::path& folder)
+{
+    std::map<fs::path, std::pair<std::uintmax_t, fs::file_time_type>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path()] = {entry.file_size(), entry.last_write_time()};
+    return files;
+}
+
+// The game already runs and shows an error box, so it takes no requests to
+// show its window: twenty starts in a row each end by themselves, with 0,
+// having written nothing, also once its queue of requests is full.
+TEST_F(ProgramEntry, StartsWhileAnotherInstanceHoldsTheLockEndWritingNothing)
+{
+    Engine::platform::cInstanceLock running;
+    ASSERT_EQ(running.acquire(Engine::utf8FromWide(Engine::cApplication::classNameFor(m_program.string()))),
+              Engine::platform::eInstanceLookup::first);
+    const auto before = filesUnder(workDir());
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE("start " + std::to_string(i + 1));
+        rwtest::ChildProcess game = start({});
+        ASSERT_EQ(game.waitForExit(waitMs), 0) << game.output();
+        EXPECT_EQ(game.output(), "");
+        ASSERT_EQ(filesUnder(workDir()), before) << "nothing is written";
+    }
+    EXPECT_TRUE(running.takeActivationRequest()) << "the first starts asked for the window";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // and back, the save file written when a level is left, the start from the
 // main menu and from the command line, and the way back to the main menu.
 #include "engine/core/profileManager.h"
+#include "engine/core/resourceManager.h"
 #include "engine/core/fileSystem.h"
 #include "engine/media/spriteBatch.h"
 #include "game/shell/noticeBox.h"
@@ -19,6 +20,7 @@
 #include "game/common/gameStrings.h"
 #include "game/common/profileVariables.h"
 #include "game/common/vector2.h"
+#include "game/level/levelObjectFactory.h"
 #include "game/level/tacticMap.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
@@ -660,6 +662,170 @@ TEST_F(StrategicMap, ARefusedLevelStateKeepsTheSavedGameAsideBeforeItIsWrittenOv
     getGame()->saveProfile();
     EXPECT_NE(readFile(saveOnDisk()), bytes) << "the level's new state saved";
     EXPECT_EQ(readFile(aside), bytes) << "the copy stays";
+}
+
+// A level file that the level screen refuses (an object type the game does
+// not know, an arc to a point the level does not have, a point or an arc
+// given twice, a file cut short): the level is not entered, the player is
+// told with the file and the element or line, and the map stays, ready for
+// the next choice. Once the file is mended the level opens.
+TEST_F(StrategicMap, ALevelFileThatIsRefusedIsToldAndThePlayerStaysOnTheMap)
+{
+    start();
+    Shell::cNoticeBox notices;
+    const fs::path levelFile = dataDir() / "LevelMap.lvl";
+    const std::string good = readFile(levelFile);
+    const auto changed = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string told;
+        bool shipped = false;
+    };
+    const Case cases[] = {
+        {"an object type the game does not know", changed("<Buildings>", R"(<Buildings><Building Type="99"/>)"),
+         "LevelMap.lvl, level 1, Buildings/Building 0: "},
+        {"an arc to a point the level does not have", changed(R"(<Arc p1="0" p2="1")", R"(<Arc p1="0" p2="99")"),
+         "LevelMap.lvl, level 1, Arcs/Arc 0: Wrong arc index 99 (the level has 13 points)"},
+        {"a point given twice", changed(R"(<Point Pos="300,380")", R"(<Point Pos="120,420")"),
+         "LevelMap.lvl, level 1, Points/Point 1: point 1 stands where point 0 stands (120,420)"},
+        {"an arc given twice", changed("<Arcs>", R"(<Arcs><Arc p1="1" p2="0" Type="1"/>)"),
+         "LevelMap.lvl, level 1, Arcs/Arc 1: points 0 and 1 are joined by an arc already"},
+        {"a file cut short", good.substr(0, good.size() / 2), " filename: LevelMap.lvl", true},
+    };
+    cStrategicMap& map = openMap();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.shipped) {
+            // The shipped file itself: a damaged copy in the common folder
+            // would give way to it.
+            Engine::getFileSystem()->deleteFile("LevelMap.lvl");
+            writeFile(levelFile, c.file);
+            Engine::getResourceManager()->removeResource("levelmap.lvl");
+        } else {
+            // Over the shipped file, as a player's edit in the common folder.
+            std::unique_ptr<Engine::iFile> file = Engine::getFileSystem()->createFile("LevelMap.lvl", true);
+            file->write(c.file.data(), uint32_t(c.file.size()));
+            file->close();
+        }
+        const size_t told = messageBoxes().size();
+        ASSERT_TRUE(tickUntil([&] { return stands(&map); }));
+        clickAt(map.getLevelNode(0)->getPosition());
+        tickUntil([&] { return messageBoxes().size() > told || (getTacticMap() && getTacticMap()->isVisible()); });
+        ASSERT_EQ(messageBoxes().size(), told + 1) << getTacticMap()->getPointCount();
+        const std::string text = messageBoxes().back().text;
+        EXPECT_EQ(text.rfind("Level 1 cannot be opened.\n", 0), 0u) << text;
+        EXPECT_NE(text.find(c.told), std::string::npos) << text;
+        const cTacticMap* screen = getTacticMap();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->isOutOfPlay());
+        EXPECT_FALSE(screen->isLevelEffectRunning());
+        EXPECT_EQ(screen->getPointCount(), 0) << "nothing of the level is made";
+        EXPECT_TRUE(screen->getLevelObjects().empty());
+        EXPECT_TRUE(map.isVisible());
+        EXPECT_TRUE(map.isEnabled());
+        EXPECT_EQ(Engine::cProfileManager::getInt(profileKey::currentLevel), -1) << "no level is in play";
+    }
+    writeFile(levelFile, good);
+    Engine::getResourceManager()->removeResource("levelmap.lvl");
+    clickAt(map.getLevelNode(0)->getPosition());
+    EXPECT_TRUE(playing(0));
+}
+
+// A start point whose record is not taken, as a building's record the
+// program does not accept.
+class RefusingStartPoint : public rwtest::TestPointBuilding<eLevelObjectType::StartPoint> {
+public:
+    using TestPointBuilding::TestPointBuilding;
+    void restore(Engine::iArch&) override
+    {
+        throw std::string("cStartPoint::restore(): the record is not a start point's");
+    }
+};
+
+template <class T>
+cLevelObject* makeRefusing(Engine::cView* parent)
+{
+    return new T(parent);
+}
+
+// Each way a level's saved state is refused when the level opens (bytes
+// cut short, the state of another level, an object's record refused): the
+// saved game that holds it is kept aside as it was before anything writes
+// over it, the player is told where, and the level starts from its file.
+TEST_F(StrategicMap, EveryRefusedLevelStateKeepsTheSavedGameAsideBeforeItIsWrittenOver)
+{
+    start();
+    Shell::cNoticeBox notices;
+    // The real states of levels 0 and 1, as the game saves them on leaving.
+    Engine::cProfileManager::setBool("LevelOpen1", true);
+    cStrategicMap* map = &openMap();
+    std::vector<uint8_t> states[2];
+    for (int32_t level : {0, 1}) {
+        clickAt(map->getLevelNode(level)->getPosition());
+        ASSERT_TRUE(playing(level));
+        getTacticMap()->exitToStrategicMap();
+        ASSERT_TRUE(onTheMap());
+        ASSERT_NE(getGame()->getLevelRecord(level), nullptr);
+        states[level] = getGame()->getLevelRecord(level)->bytes;
+    }
+    closeGame();
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> state;
+        bool refusingStartPoint;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"bytes cut short", std::vector<uint8_t>(states[0].begin(), states[0].begin() + states[0].size() / 2), false,
+         "the saved state of level 1: "},
+        {"the state of another level", states[1], false, "it is the state of another level"},
+        {"an object's record refused", states[0], true, "cStartPoint::restore(): the record is not a start point's"},
+    };
+    const fs::path aside = commonDir() / "Roadwright/profiles/00000001.save.damaged";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sProfileSaveFile save;
+        save.levels.push_back({0, c.state});
+        save.levels.push_back({1, states[1]});
+        const std::string bytes = encodeSaveFile(save);
+        {
+            std::unique_ptr<Engine::iFile> file = Engine::getFileSystem()->createFile("profiles/00000001.save", true);
+            file->write(bytes.data(), uint32_t(bytes.size()));
+            file->close();
+        }
+        if (c.refusingStartPoint)
+            setLevelObjectMaker(eLevelObjectType::StartPoint, makeRefusing<RefusingStartPoint>);
+        map = &openMap();
+        ASSERT_TRUE(tickUntil([&] { return stands(map); }));
+        const size_t told = messageBoxes().size();
+        clickAt(map->getLevelNode(0)->getPosition());
+        if (c.refusingStartPoint)
+            installLevelMakers();
+        ASSERT_TRUE(playing(0));
+
+        ASSERT_TRUE(fs::exists(aside)) << (messageBoxes().size() > told ? messageBoxes().back().text : "");
+        EXPECT_EQ(readFile(aside), bytes) << "the saved game as it was";
+        ASSERT_EQ(messageBoxes().size(), told + 1);
+        const std::string text = messageBoxes().back().text;
+        EXPECT_EQ(text.rfind("The saved state of level 1 cannot be continued.", 0), 0u) << text;
+        EXPECT_NE(text.find(c.told), std::string::npos) << text;
+        EXPECT_NE(text.find(aside.string()), std::string::npos) << text;
+
+        getTacticMap()->exitToStrategicMap();
+        ASSERT_TRUE(onTheMap());
+        getGame()->saveProfile();
+        EXPECT_NE(readFile(saveOnDisk()), bytes) << "the level's new state saved";
+        EXPECT_EQ(readFile(aside), bytes) << "the copy stays";
+        closeGame();
+        ASSERT_TRUE(Engine::getFileSystem()->deleteFile("profiles/00000001.save.damaged"));
+    }
 }
 
 TEST_F(StrategicMap, ANewProfilesFirstGameOpensLevelZeroAndCountsTheStart)
