@@ -203,7 +203,16 @@ void cButtonPrototype::onPressEvent(void* context)
 void cButtonPrototype::onReleaseEvent(void* context)
 {
     auto* button = static_cast<cButtonPrototype*>(context);
-    if (button->m_listening && button->m_state == eButtonState::Pressed)
+    if (!button->m_listening)
+        return;
+    // A quick click is read whole in one tick: its press still waits for the
+    // update walk. It is pressed now, so that the release finds it pressed
+    // and the click is not lost.
+    if (button->m_deepProcessing && g_hoverOwner == button && g_pending == ePendingEvent::Press) {
+        g_pending = ePendingEvent::None;
+        button->onMouseDown();
+    }
+    if (button->m_state == eButtonState::Pressed)
         button->onMouseUp();
 }
 

@@ -156,7 +156,9 @@ void cLevelObject::pressListener(void* context)
 void cLevelObject::releaseListener(void* context)
 {
     auto* object = static_cast<cLevelObject*>(static_cast<Engine::cButtonPrototype*>(context));
-    if (object->getButtonState() != Engine::eButtonState::Pressed || !isTutorialTargetAllowed(object))
+    // The engine's release also presses a button whose press of the same
+    // tick is still waiting, and releases only a pressed one.
+    if (!isTutorialTargetAllowed(object))
         return;
     onReleaseEvent(context);
 }

@@ -240,6 +240,29 @@ TEST_F(ButtonPrototype, TheMaskDecidesWhereTheButtonIsHit)
     }
 }
 
+// A quick click: the press and the release are read in one tick. A
+// deep-processing button's press waits for the update walk; the release
+// must still find the button pressed, or the click is silently lost.
+TEST_F(ButtonPrototype, AClickReadWholeInOneTickStillClicks)
+{
+    for (const char* extra : {R"(IsDeepProcessing="1")", ""}) {
+        moveTo(500, 400);
+        cButtonPrototype& b = make("b", extra);
+        moveTo(200, 150);
+        takeCalls();
+        leftButton(true);
+        leftButton(false);
+        tick();
+        EXPECT_EQ(takeCalls(), (tLines{"b.leave", "b.press", "b.enter", "b.click"})) << extra;
+        EXPECT_EQ(b.getButtonState(), kHover) << extra;
+        // The press of a click it took is not done again by the update.
+        tick();
+        EXPECT_TRUE(takeCalls().empty()) << extra;
+        moveTo(500, 400);
+        b.hide();
+    }
+}
+
 // Two deep-processing buttons over one another: of those under the cursor
 // only the deepest takes the hover and the press, whichever listener runs
 // first (the order follows which button listened first).
