@@ -34,7 +34,7 @@ build_game() {
   local steps
   steps=$(ninja -C "$top/build" -n roadwright 2>/dev/null | grep -c '^\[' || true)
   if [ "${steps:-0}" -gt 1 ]; then
-    echo "Building the game and its data: $steps steps (the first build takes about 15 minutes of 4 cores)"
+    echo "Building the game and its data: $steps steps (a first build takes about 8 minutes on 4 cores)"
   fi
   build_targets "$top/build" roadwright
 }
