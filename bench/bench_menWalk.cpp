@@ -10,7 +10,9 @@
 //   - frame/N/reference: N plain points stepped along straight segments by
 //     the same frame time, re-aimed each step, a new segment where one ends.
 // The counter c_allocs_per_man_frame of "ours" counts every allocation the
-// frames made (new legs included), per man and frame.
+// frames made (new legs included), per man and frame; c_allocs_per_level_frame
+// those of the whole level frame the core ticks, in frames where no man
+// arrived.
 //
 // The graph: points on a jittered square grid, 60 apart, each joined to its
 // right and lower neighbour and across one diagonal of its cell, some arcs
@@ -257,6 +259,31 @@ void ours(benchmark::State& state)
         static_cast<double>(allocations) / static_cast<double>(frames * static_cast<uint64_t>(count));
     state.counters["c_arrivals_per_man_frame"] =
         static_cast<double>(searches) / static_cast<double>(frames * static_cast<uint64_t>(count));
+    // The whole level frame as the program runs it (the input poll, the
+    // level screen's pass-by and assignment pass, every view's update and
+    // the drawing), with the men still on their walks: what it asks of the
+    // heap in a steady frame, where no man arrives.
+    constexpr int kLevelFrames = 20;
+    uint64_t steadyAllocations = 0;
+    int steadyFrames = 0;
+    for (int i = 0; i < kLevelFrames; ++i) {
+        int walking = 0;
+        for (cFriendMan* man : men)
+            walking += man->getTask() ? 1 : 0;
+        const uint64_t start = rwtest::allocationCount();
+        w.clock.now += kFrameMs;
+        Engine::getCore()->tick();
+        int stillWalking = 0;
+        for (cFriendMan* man : men)
+            stillWalking += man->getTask() ? 1 : 0;
+        if (i > 0 && stillWalking == walking) {
+            steadyAllocations += rwtest::allocationCount() - start;
+            ++steadyFrames;
+        }
+    }
+    if (steadyFrames > 0)
+        state.counters["c_allocs_per_level_frame"] =
+            static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames);
     for (cFriendMan* man : men)
         man->removeFromLevel();
     Engine::cViewManager::instance().destroyPendingViews();

@@ -8,7 +8,8 @@ the median of the rounds' ratios and their spread, lowest to highest.
 
 Cases whose name ends in a number, the size of the input ("findPath/1000",
 "findPath/20000"), also get a line on how the time grew from the smallest
-size to the largest, on each side, next to the growth n log n would give.
+size to the largest, on each side, next to the growth n log n would give:
+the median over the rounds of each round's growth, and their spread.
 
 Exits with 1, after printing what it can, when a case failed (the error the
 benchmark gave is shown), when a case has only one side, or when a reference
@@ -43,25 +44,36 @@ def split_name(name):
 
 
 def print_growth(times):
-    # base case -> size -> side -> median time
+    # base case -> size -> side -> times, one a round. The growth is taken
+    # in each round (the large size over the small one, both timed in that
+    # round) and the median of the rounds printed: a change of the
+    # machine's load between rounds then falls on both sizes alike.
     sizes = {}
     for case, sides in times.items():
         base, _, size = case.rpartition("/")
         if not base or not size.isdigit() or int(size) < 2:
             continue
         for side, values in sides.items():
-            sizes.setdefault(base, {}).setdefault(int(size), {})[side] = statistics.median(values)
+            sizes.setdefault(base, {}).setdefault(int(size), {})[side] = values
     for base, by_size in sizes.items():
         if len(by_size) < 2:
             continue
         small, large = min(by_size), max(by_size)
         line = f"{base} growth {small} to {large}:"
+        growths = {}
         for side in ("ours", "reference"):
             a, b = by_size[small].get(side), by_size[large].get(side)
-            if a and b:
-                line += f" {side} x{b / a:.1f},"
+            if a and b and len(a) == len(b) and min(a) > 0:
+                growths[side] = [y / x for x, y in zip(a, b)]
+                each = sorted(growths[side])
+                line += f" {side} x{statistics.median(each):.1f} ({each[0]:.1f}-{each[-1]:.1f}),"
         nlogn = (large * math.log(large)) / (small * math.log(small))
-        print(f"{line} n log n x{nlogn:.1f}")
+        line += f" n log n x{nlogn:.1f}"
+        # Ours against the reference's growth in the same rounds: below 1,
+        # ours grows the slower.
+        if "ours" in growths and "reference" in growths:
+            line += f"; ours/reference growth {statistics.median(o / r for o, r in zip(growths['ours'], growths['reference'])):.2f}"
+        print(line)
 
 
 def main(argv):

@@ -24,8 +24,17 @@ build_targets() {
 }
 
 # The play configuration: the program and its Data folder, in build/.
+# Optimised, with line tables and function names only (-g1): a debugger
+# still shows where the program is, and the objects are a fifth of the size
+# with full debug information and compile in less time. A first build says
+# how many steps it has; ninja then shows each finished step as [done/all].
 build_game() {
-  configure "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  configure "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+  if [ ! -e "$top/build/game/shell/roadwright" ]; then
+    echo "Building the game and its data: $(ninja -C "$top/build" -t commands roadwright | wc -l) steps" \
+      "(a first build takes about 8 minutes on 4 cores)"
+  fi
   build_targets "$top/build" roadwright
 }
 

@@ -94,12 +94,21 @@ public:
             out.push_back(listener);
     }
 
-    std::vector<sListener> snapshot() const
+    // Calls `call` with each listener the set holds now, in call order; a
+    // listener that joins or leaves meanwhile does not change the walk. The
+    // walk's copy reuses one buffer, so that a frame's polls ask nothing of
+    // the heap; a walk begun inside another makes a copy of its own.
+    template <class tCall>
+    void forEachNow(tCall call)
     {
-        std::vector<sListener> out;
-        out.reserve(m_items.size());
-        appendTo(out);
-        return out;
+        std::vector<sListener> walk = std::move(m_spare);
+        walk.clear();
+        appendTo(walk);
+        for (const sListener& listener : walk)
+            call(listener);
+        walk.clear();
+        if (walk.capacity() > m_spare.capacity())
+            m_spare = std::move(walk);
     }
 
 private:
@@ -108,6 +117,7 @@ private:
     static uintptr_t address(tFunction function) { return reinterpret_cast<uintptr_t>(function); }
 
     std::map<sKey, sListener> m_items;
+    std::vector<sListener> m_spare;
 };
 
 } // namespace Engine

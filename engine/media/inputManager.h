@@ -144,6 +144,7 @@ private:
     std::unique_ptr<platform::iMouseDevice> m_mouse;
     std::unique_ptr<platform::iJoystickDevice> m_joystick;
     std::vector<platform::sInputRecord> m_records;
+    tPending m_pending;
     std::vector<uint16_t> m_chars;
     std::vector<uint32_t> m_keyDowns;
     cContextSerials m_contexts;

@@ -35,9 +35,10 @@ bool readable(platform::iInputDevice& device, eInputRead result)
 template <class tSet, class tValue>
 void cInputManager::callLive(tSet& set, tValue value)
 {
-    for (const auto& listener : set.snapshot())
+    set.forEachNow([&](const auto& listener) {
         if (set.contains(listener.function, listener.context, m_contexts))
             listener.function(value, listener.context);
+    });
 }
 
 void cInputManager::poll()
@@ -51,7 +52,9 @@ void cInputManager::poll()
             callLive(m_keyDownListeners, vk);
     m_keyDowns.clear();
 
-    tPending pending;
+    // The frame's button listeners, in a buffer kept between polls.
+    tPending pending = std::move(m_pending);
+    pending.clear();
     readKeyboard(pending);
     readMouse(pending);
     readJoystick(pending);
@@ -62,11 +65,14 @@ void cInputManager::poll()
     }
     for (const tEventSet::sListener& listener : pending)
         listener.function(listener.context);
+    pending.clear();
+    if (pending.capacity() > m_pending.capacity())
+        m_pending = std::move(pending);
 
     if (m_pendingMouseMove) {
         m_pendingMouseMove = false;
-        for (const auto& listener : m_mouseMoveListeners.snapshot())
-            listener.function(inputMouseWheel, 0, listener.context);
+        m_mouseMoveListeners.forEachNow(
+            [](const auto& listener) { listener.function(inputMouseWheel, 0, listener.context); });
     }
     sendMouseState();
     sendJoystickState();
@@ -131,14 +137,14 @@ void cInputManager::sendMouseState()
     platform::sMouseState state;
     if (!readable(*m_mouse, m_mouse->getState(state)))
         return;
-    for (const auto& listener : m_mouseMoveListeners.snapshot()) {
+    m_mouseMoveListeners.forEachNow([&](const auto& listener) {
         if (state.x != 0)
             listener.function(inputMouseX, state.x, listener.context);
         if (state.y != 0)
             listener.function(inputMouseY, state.y, listener.context);
         if (state.z != 0)
             listener.function(inputMouseWheel, state.z, listener.context);
-    }
+    });
 }
 
 void cInputManager::sendJoystickState()
@@ -148,13 +154,13 @@ void cInputManager::sendJoystickState()
     platform::sJoystickState state;
     if (!readable(*m_joystick, m_joystick->getState(state)))
         return;
-    for (const auto& listener : m_joystickListeners.snapshot()) {
+    m_joystickListeners.forEachNow([&](const auto& listener) {
         for (uint32_t i = 0; i < platform::joystickAxisCount; ++i)
             listener.function(inputJoystickAxis + i, state.axes[i], listener.context);
         for (uint32_t i = 0; i < platform::joystickPovCount; ++i)
             if (state.pov[i] != platform::joystickPovCentered)
                 listener.function(inputJoystickPov + i, static_cast<int32_t>(state.pov[i]), listener.context);
-    }
+    });
 }
 
 } // namespace Engine

@@ -637,6 +637,10 @@ private:
     std::vector<iMan*> m_enemies;
     std::set<iMan*, sBySerial> m_freeMen;
     std::set<iMan*, sBySerial> m_busyMen;
+    // The frame's copies of the men it walks (the pass-by's, the assignment
+    // pass's), kept between frames so that a steady frame allocates nothing.
+    std::vector<iMan*> m_passByMen;
+    std::vector<iMan*> m_candidates;
     std::unique_ptr<cTransactionManager> m_transactionManager;
     int32_t m_currentUpgradeTransaction = -1;
     int32_t m_storageCapacity = 0;

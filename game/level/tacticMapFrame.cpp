@@ -61,12 +61,12 @@ eAssignmentPass assignOldestGoal(cTransactionManager& queue, const std::vector<i
 {
     if (freeMen.empty() || queue.getGoals().empty())
         return eAssignmentPass::NothingOffered;
-    std::vector<iMan*> candidates = freeMen;
 
     for (auto it = queue.getGoals().rbegin(); it != queue.getGoals().rend(); ++it) {
         iGoal* goal = *it;
         if (goal->checkTransaction(currentUpgradeTransaction))
             continue;
+        std::vector<iMan*> candidates = freeMen;
 
         // Only the first goal that does not wait is offered in a pass.
         const int32_t target = goal->isGoingToSrc() ? goal->getSrcPoint() : goal->getDstPoint();
@@ -195,9 +195,9 @@ void cTacticMap::process()
         m_taskTimer -= dt;
         return;
     }
-    const std::vector<iMan*> candidates(m_freeMen.begin(), m_freeMen.end());
+    m_candidates.assign(m_freeMen.begin(), m_freeMen.end());
     auto pathLength = [this](iMan& man, int32_t point) { return getManPathLength(&man, man.getPointIndex(), point); };
-    switch (assignOldestGoal(*m_transactionManager, candidates, m_currentUpgradeTransaction, pathLength, m_trace)) {
+    switch (assignOldestGoal(*m_transactionManager, m_candidates, m_currentUpgradeTransaction, pathLength, m_trace)) {
     case eAssignmentPass::NothingOffered:
         break;
     case eAssignmentPass::Refused:
@@ -218,9 +218,9 @@ void cTacticMap::sortMenByPathLength(std::vector<iMan*>& men, int32_t point, boo
 
 void cTacticMap::processPassBy()
 {
-    std::vector<iMan*> men = m_men;
-    men.insert(men.end(), m_enemies.begin(), m_enemies.end());
-    ::processPassBy(men, {m_passbyDistance, m_passbyBufferZone, m_pushOffDistance, m_pushOffTime});
+    m_passByMen.assign(m_men.begin(), m_men.end());
+    m_passByMen.insert(m_passByMen.end(), m_enemies.begin(), m_enemies.end());
+    ::processPassBy(m_passByMen, {m_passbyDistance, m_passbyBufferZone, m_pushOffDistance, m_pushOffTime});
 }
 
 void cTacticMap::rearrangeGoals(iMan* man)

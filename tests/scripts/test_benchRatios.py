@@ -54,15 +54,20 @@ class BenchRatios(unittest.TestCase):
         self.assertIn("no pair", out)
 
     def test_cases_by_size_show_their_growth_against_n_log_n(self):
+        # The second and third rounds ran on a machine twice as slow: each
+        # round's own growth is 30, 30 and 40 for ours, 40 for the
+        # reference; 20000 ln 20000 / 1000 ln 1000 = 28.7.
         code, out = self.report([
             [run("find/ours/1000", 10), run("find/reference/1000", 20),
              run("find/ours/20000", 300), run("find/reference/20000", 800)],
-            [run("find/ours/1000", 10), run("find/reference/1000", 20),
-             run("find/ours/20000", 400), run("find/reference/20000", 800)],
+            [run("find/ours/1000", 20), run("find/reference/1000", 40),
+             run("find/ours/20000", 600), run("find/reference/20000", 1600)],
+            [run("find/ours/1000", 20), run("find/reference/1000", 40),
+             run("find/ours/20000", 800), run("find/reference/20000", 1600)],
         ])
         self.assertEqual(code, 0, out)
-        # medians 10 -> 350 and 20 -> 800; 20000 ln 20000 / 1000 ln 1000 = 28.7
-        self.assertIn("find growth 1000 to 20000: ours x35.0, reference x40.0, n log n x28.7", out)
+        self.assertIn("find growth 1000 to 20000: ours x30.0 (30.0-40.0), reference x40.0 (40.0-40.0),"
+                      " n log n x28.7; ours/reference growth 0.75", out)
         self.assertIn("find/1000", out)
 
     def test_a_program_that_matched_no_case_is_no_failure(self):
