@@ -76,7 +76,7 @@ inline cTimer* getTimer() { return cTimer::getInstance(); }
 inline float scaledFrameTime()
 {
     const cTimer* timer = getTimer();
-    return Engine::scaledFrameTime();
+    return timer ? timer->getFrameTime() : 0.0f;
 }
 
 } // namespace Engine
