@@ -1,14 +1,15 @@
 #include "game/buildings/warehouse.h"
 
 #include "engine/core/log.h"
+#include "engine/core/playerNotice.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xml.h"
-#include "engine/platform/system.h"
 #include "engine/ui/picture.h"
 #include "game/buildings/excessGoods.h"
 #include "game/buildings/upgrade.h"
 #include "game/buildings/xmlValues.h"
 #include "game/common/gameStrings.h"
+#include "game/level/dataNumbers.h"
 #include "game/level/shellSeam.h"
 #include "game/level/storage.h"
 #include "game/level/tacticMap.h"
@@ -88,7 +89,9 @@ void cWarehouse::loadLevelNode(const Engine::iXmlNode& node)
     setCapacity(getCapacity());
     if (cCargoStorage::getCapacity() < storedGoods()) {
         diagnostic(std::string(kCapacityErrorCaption) + ": " + kCapacityError);
-        Engine::platform::showMessageBox(kCapacityErrorCaption, kCapacityError);
+        // Told as every other fault of the data is, and the level plays on
+        // with the goods it was given.
+        Engine::tellPlayer({kCapacityErrorCaption, dataNumbers::currentSource(), kCapacityError});
     }
 }
 

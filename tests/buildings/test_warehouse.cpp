@@ -124,8 +124,12 @@ TEST_F(WarehouseTest, EveryAdditionPlaysTheNewProductEffectAlsoWhenNothingFits)
 TEST_F(WarehouseTest, GoodsAboveTheFirstCapacityAreReportedAndKept)
 {
     warehouse({10, 20}, R"(Level="0" Food="8" Wood="4" Money="50")");
-    EXPECT_EQ(g_boxes, (std::vector<std::string>{"Error in Warehouse settings: Warehouse capacity is less than amount of "
-                                                 "resources"}));
+    // Told through the player's notices (a box where no screen shows them),
+    // once, in the game's own words.
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].find("Error in Warehouse settings\nWarehouse capacity is less than amount of resources"),
+              std::string::npos)
+        << g_boxes[0];
     EXPECT_EQ(dynamic_cast<cWarehouse*>(m_subject)->getCargo(), goods(50, 8, 4, 0, 0));
 }
 
