@@ -20,6 +20,7 @@
 #include "game/units/man.h"
 #include "game/units/ship.h"
 #include "game/units/unitMakers.h"
+#include "tests/buildings/sampleDataLevel.h"
 #include "tests/support/levelFixture.h"
 
 #include <gtest/gtest.h>
@@ -110,23 +111,18 @@ bool inRange(const std::string& key, const std::string& value)
     return range && *end == '\0' && number >= range->low && number <= range->high;
 }
 
-class DataNumbersTest : public TacticMapTest {
+class DataNumbersTest : public SampleDataLevelTest {
 protected:
     void SetUp() override
     {
-        TacticMapTest::SetUp();
-        installLevelMakers();
-        registerUnitMakers();
-        registerBuildingMakers();
-        startScreen({RW_GAME_DATA});
+        SampleDataLevelTest::SetUp();
         dataNumbers::forgetTold();
     }
 
     void TearDown() override
     {
-        map().clearLevel();
         endTick();
-        TacticMapTest::TearDown();
+        SampleDataLevelTest::TearDown();
     }
 
     // The file as the program finds it, changed, and read afresh.

@@ -27,6 +27,7 @@
 #include "game/units/marketTask.h"
 #include "game/widgets/simpleEffect.h"
 #include "game/units/unitMakers.h"
+#include "tests/buildings/sampleDataLevel.h"
 #include "tests/support/levelFixture.h"
 
 #include <gtest/gtest.h>
@@ -67,23 +68,7 @@ bool effectDrawn(const std::string& picture, const Vector2& size)
     return false;
 }
 
-class EffectsReachedTest : public TacticMapTest {
-protected:
-    void SetUp() override
-    {
-        TacticMapTest::SetUp();
-        installLevelMakers();
-        registerUnitMakers();
-        registerBuildingMakers();
-        startScreen({RW_GAME_DATA});
-    }
-
-    void TearDown() override
-    {
-        map().clearLevel();
-        TacticMapTest::TearDown();
-    }
-};
+using EffectsReachedTest = SampleDataLevelTest;
 
 TEST_F(EffectsReachedTest, AWorkerShowsTheUpgradeEffectOverEveryKindOfUpgradableUnit)
 {

@@ -13,6 +13,7 @@
 #include "game/common/profileVariables.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/units/unitMakers.h"
+#include "tests/buildings/sampleDataLevel.h"
 #include "tests/support/levelFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,23 +24,8 @@ namespace {
 
 using namespace rwtest;
 
-class IdolCatapultDataTest : public TacticMapTest {
+class IdolCatapultDataTest : public SampleDataLevelTest {
 protected:
-    void SetUp() override
-    {
-        TacticMapTest::SetUp();
-        installLevelMakers();
-        registerUnitMakers();
-        registerBuildingMakers();
-        startScreen({RW_GAME_DATA});
-    }
-
-    void TearDown() override
-    {
-        map().clearLevel();
-        TacticMapTest::TearDown();
-    }
-
     template <class T>
     T& made(eLevelObjectType type)
     {

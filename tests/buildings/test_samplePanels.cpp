@@ -11,6 +11,7 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/tips/tips.h"
 #include "game/units/unitMakers.h"
+#include "tests/buildings/sampleDataLevel.h"
 #include "tests/support/levelFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +24,8 @@ namespace {
 
 using namespace rwtest;
 
-class SamplePanelsTest : public TacticMapTest {
+class SamplePanelsTest : public SampleDataLevelTest {
 protected:
-    void SetUp() override
-    {
-        TacticMapTest::SetUp();
-        installLevelMakers();
-        registerUnitMakers();
-        registerBuildingMakers();
-        startScreen({RW_GAME_DATA});
-    }
-
     // The level built, shown and taking the player's hand.
     void play(const std::string& level, const std::string& size = "800,600")
     {
@@ -41,12 +33,6 @@ protected:
         map().show();
         map().startPlay();
         tick();
-    }
-
-    void TearDown() override
-    {
-        map().clearLevel();
-        TacticMapTest::TearDown();
     }
 
     // Rests the pointer on the level point until the panel has faded in.
