@@ -18,6 +18,7 @@
 // right and lower neighbour and across one diagonal of its cell, some arcs
 // left out; roads and road beds mixed.
 #include "bench/benchRandom.h"
+#include "bench/manualClock.h"
 #include "engine/core/application.h"
 #include "engine/core/core.h"
 #include "engine/core/log.h"
@@ -56,14 +57,6 @@ namespace {
 
 constexpr int kPoints = 2000;
 constexpr uint32_t kFrameMs = 20;
-
-class cManualClock final : public Engine::platform::iClock {
-public:
-    uint32_t nowMs() override { return now; }
-    void sleepMs(uint32_t ms) override { now += ms; }
-    void yield() override {}
-    uint32_t now = 1000;
-};
 
 // A way point: a circle of 10 around its point, no gates.
 class cBenchWayPoint final : public cPlainWayPoint<cFieldObject<cLevelObject>>, public cArrangementUnit {

@@ -15,6 +15,7 @@
 // it does not, or when the game could not run.
 //
 //   levelMemory <game executable> [changes]
+#include "bench/manualClock.h"
 #include "engine/core/application.h"
 #include "engine/core/core.h"
 #include "engine/core/log.h"
@@ -26,25 +27,18 @@
 #include "engine/core/resourceManager.h"
 #include "engine/platform/window.h"
 #include "engine/ui/liveViews.h"
-#include "game/buildings/buildingMakers.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
-#include "game/interface/controlPanel.h"
-#include "game/interface/tradeMenus.h"
-#include "game/interface/tutorialManager.h"
 #include "game/level/registry.h"
 #include "game/level/tacticMap.h"
-#include "game/shell/awardManager.h"
-#include "game/shell/comicsManager.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
+#include "game/shell/gameStart.h"
 #include "game/shell/levelQuestions.h"
 #include "game/shell/noticeBox.h"
 #include "game/shell/scenery.h"
 #include "game/shell/startScreens.h"
 #include "game/shell/strategicMap.h"
-#include "game/tips/tipIcons.h"
-#include "game/widgets/viewMover.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -64,14 +58,6 @@ namespace {
 constexpr uint32_t kFrameMs = 20;
 // Frames a level is played: its entering transition and some play.
 constexpr int kFramesPerLevel = 250;
-
-class cManualClock final : public Engine::platform::iClock {
-public:
-    uint32_t nowMs() override { return now; }
-    void sleepMs(uint32_t ms) override { now += ms; }
-    void yield() override {}
-    uint32_t now = 1000;
-};
 
 struct sMemory {
     double resident = 0.0;  // bytes
@@ -137,22 +123,11 @@ int main(int argc, char** argv)
     host.executablePath = argv[1];
     host.clock = &clock;
     std::unique_ptr<Engine::cApplication> application;
-    std::unique_ptr<cGameSounds> gameSounds;
-    std::unique_ptr<cGameStrings> gameStrings;
+    Shell::sGameServices services;
     int status = 0;
     try {
         application = Engine::createApplication(desc, host);
-        Engine::setNewProfileHook(resetProfileProgress);
-        gameSounds = std::make_unique<cGameSounds>();
-        gameStrings = std::make_unique<cGameStrings>();
-        new cAwardManager();
-        new cTutorialManager();
-        new cComicsManager();
-        useTipIcons();
-        useControlPanel();
-        useTradeMenus();
-        useViewMovers();
-        registerGameMakers();
+        services = Shell::installGame();
         Shell::startGame(line);
         play(clock, kFramesPerLevel);
         const sMemory first = measure();
@@ -188,8 +163,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "FAILED: an error the program could not name\n");
         status = 1;
     }
-    gameStrings.reset();
-    gameSounds.reset();
+    services.strings.reset();
+    services.sounds.reset();
     application.reset();
     std::error_code ec;
     fs::remove_all(home, ec);

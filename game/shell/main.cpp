@@ -22,24 +22,17 @@
 #include "engine/media/inputManager.h"
 #include "engine/media/renderDevice.h"
 #include "engine/media/soundManager.h"
-#include "game/buildings/buildingMakers.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
-#include "game/interface/controlPanel.h"
-#include "game/interface/tradeMenus.h"
-#include "game/interface/tutorialManager.h"
 #include "game/level/registry.h"
-#include "game/shell/awardManager.h"
-#include "game/shell/comicsManager.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
+#include "game/shell/gameStart.h"
 #include "game/shell/handOff.h"
 #include "game/shell/levelQuestions.h"
 #include "game/shell/noticeBox.h"
 #include "game/shell/scenery.h"
 #include "game/shell/startScreens.h"
-#include "game/tips/tipIcons.h"
-#include "game/widgets/viewMover.h"
 
 #include <memory>
 #include <string>
@@ -103,8 +96,7 @@ int main(int argc, char** argv)
     std::unique_ptr<Engine::cApplication> application;
     // Owned by the entry; they go before the engine services they hold
     // samples of.
-    std::unique_ptr<cGameSounds> gameSounds;
-    std::unique_ptr<cGameStrings> gameStrings;
+    Shell::sGameServices services;
     bool failed = true;
     try {
         application = Engine::createApplication(desc);
@@ -114,26 +106,7 @@ int main(int argc, char** argv)
         if (Engine::cCore* core = Engine::getCore())
             core->setTickEndCallback(checkRegistriesAtTickEnd);
 #endif
-        // Before any profile manager exists: making one runs the hook.
-        Engine::setNewProfileHook(resetProfileProgress);
-        gameSounds = std::make_unique<cGameSounds>();
-        gameStrings = std::make_unique<cGameStrings>();
-        // The player's awards, the tutorial and the comics player live for
-        // the whole run; the screens' closing at exit takes them.
-        new cAwardManager();
-        new cTutorialManager();
-        new cComicsManager();
-        // Before any price list loads its icons.
-        useTipIcons();
-        // Every level screen gets its control panel.
-        useControlPanel();
-        // The trading places open their menus; the level transitions move
-        // the screen's views.
-        useTradeMenus();
-        useViewMovers();
-        // The level's objects and the goals they order, by the layers that
-        // build them.
-        registerGameMakers();
+        services = Shell::installGame();
         Shell::startGame(line);
         application->run();
         Shell::saveProgressAtExit();
@@ -162,8 +135,8 @@ int main(int argc, char** argv)
     }
     if (!folder.empty())
         handOffCompanionFiles(folder);
-    gameStrings.reset();
-    gameSounds.reset();
+    services.strings.reset();
+    services.sounds.reset();
     application.reset();
     return 0;
 }

@@ -34,6 +34,7 @@
 #include "game/shell/comicsManager.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
+#include "game/shell/gameStart.h"
 #include "game/shell/levelQuestions.h"
 #include "game/shell/levelRecordHead.h"
 #include "game/shell/mainMenu.h"
@@ -54,6 +55,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,17 +94,10 @@ protected:
         if (Engine::cCore* core = Engine::getCore())
             core->setTickEndCallback(checkRegistriesAtTickEnd);
 #endif
-        Engine::setNewProfileHook(resetProfileProgress);
-        m_sounds = std::make_unique<cGameSounds>();
-        m_strings = std::make_unique<cGameStrings>();
-        new cAwardManager();
-        new cTutorialManager();
-        new cComicsManager();
-        useTipIcons();
-        useControlPanel();
         // The trade menus are the fixture's own (composedProgram.h).
-        useViewMovers();
-        registerGameMakers();
+        Shell::sGameServices services = Shell::installGame(Shell::eTradeMenus::callersOwn);
+        m_sounds = std::move(services.sounds);
+        m_strings = std::move(services.strings);
         Shell::startGame(L"");
     }
 

@@ -1,0 +1,35 @@
+// The game installed into a created application, before its first screen:
+// the profile hook, the game's sounds and strings, the managers that live
+// for the whole run, and the tables and makers the lower layers are given
+// (design.md, section 9). One list, so that main, the composed-program
+// tests and the benchmarks start the same game.
+#pragma once
+
+#include <memory>
+
+class cGameSounds;
+class cGameStrings;
+
+namespace Shell {
+
+// Owned by the caller; they go before the engine services they hold
+// samples of (release them before the application).
+struct sGameServices {
+    sGameServices();
+    sGameServices(sGameServices&&) noexcept;
+    sGameServices& operator=(sGameServices&&) noexcept;
+    ~sGameServices();
+
+    std::unique_ptr<cGameSounds> sounds;
+    std::unique_ptr<cGameStrings> strings;
+};
+
+// A test fixture may bring trade menus of its own.
+enum class eTradeMenus { game, callersOwn };
+
+// Everything but the first screen (Shell::startGame), in the order it must
+// come: the profile hook before any profile manager, the price lists'
+// icons before any of them loads.
+sGameServices installGame(eTradeMenus tradeMenus = eTradeMenus::game);
+
+} // namespace Shell
