@@ -54,6 +54,14 @@ void tStartPointInfo::loadNode(const Engine::iXmlNode& node)
         Engine::parseVector2(m_effectCenter, text);
     if (!node.getAttribute(text, L"initial_scale_factor").empty())
         Engine::parseFloat(m_initialScale, text);
+    // The level's name heads the panel, on a line above the caption that
+    // the number is added to.
+    if (!node.getAttribute(text, L"name").empty()) {
+        if (auto* tips = dynamic_cast<cStrategicMap::tNode*>(this)) {
+            if (auto* caption = dynamic_cast<Engine::cMultiText*>(tips->getTipWidget(0)))
+                caption->setString(text + L"\n" + caption->getString(), false);
+        }
+    }
 }
 
 void tStartPointInfo::setOpen(bool open)

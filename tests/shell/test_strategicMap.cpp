@@ -359,11 +359,37 @@ TEST_F(StrategicMap, NodesAreOpenFoggedAndFlaggedAsTheProfileAndTheSavedLevelsSa
         // The caption counts from 1, the label from 0.
         auto* caption = dynamic_cast<Engine::cMultiText*>(map.getLevelNode(1)->getTipWidget(0));
         ASSERT_NE(caption, nullptr);
-        EXPECT_EQ(caption->getString(), L"Level 2");
+        EXPECT_EQ(caption->getString(), L"The market meadow\nLevel 2");
         EXPECT_EQ(map.getLevelNode(1)->getNumberLabel()->getString(), L"1");
         EXPECT_FALSE(map.getLevelNode(1)->getNumberLabel()->isVisible());
         closeGame();
     }
+}
+
+TEST_F(StrategicMap, ANodesPanelNamesItsLevelAsTheMapsDataDoes)
+{
+    start();
+    for (int32_t level = 0; level < 10; ++level)
+        Engine::cProfileManager::setBool(makeIndexedKey("LevelOpen", level), true);
+    cStrategicMap& map = openMap();
+    const std::pair<int32_t, const wchar_t*> rows[] = {
+        {0, L"The river\nLevel 1"},        {2, L"The mill valley\nLevel 3"},
+        {3, L"The raiders' pass\nLevel 4"}, {9, L"The valley joined\nLevel 10"},
+    };
+    ASSERT_EQ(map.getLevelCount(), 10);
+    for (const auto& [level, expected] : rows) {
+        cStrategicMap::tNode& node = *map.getLevelNode(level);
+        auto* caption = dynamic_cast<Engine::cMultiText*>(node.getTipWidget(0));
+        ASSERT_NE(caption, nullptr) << level;
+        EXPECT_EQ(caption->getString(), expected) << level;
+        // What the player reads: the panel that the pointer resting on the
+        // node brings up.
+        moveMouse(int(node.getPosition().x), int(node.getPosition().y));
+        EXPECT_TRUE(tickUntil([caption] { return caption->isVisible() && caption->getAlpha() > 0.99f; }, 200)) << level;
+        moveMouse(400, 5);
+        EXPECT_TRUE(tickUntil([caption] { return !caption->isVisible() || caption->getAlpha() < 0.01f; }, 200)) << level;
+    }
+    closeGame();
 }
 
 TEST_F(StrategicMap, AllFlagsAtLeastAGradeNeedsEveryLevelOpenAndFlaggedSoWell)
