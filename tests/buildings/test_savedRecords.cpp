@@ -7,6 +7,7 @@
 #include "game/buildings/startPoint.h"
 #include "game/level/levelObjectFactory.h"
 #include "tests/buildings/bridgeFixture.h"
+#include "tests/buildings/startPointFixture.h"
 #include "tests/support/memoryArch.h"
 #include "tests/support/thrownText.h"
 
@@ -21,8 +22,6 @@
 namespace {
 
 using rwtest::MemoryArch;
-using rwtest::RecordingWayPoint;
-using rwtest::TacticMapTest;
 using rwtest::thrownText;
 
 template <class T>
@@ -32,45 +31,18 @@ void putAt(std::string& bytes, std::size_t offset, T value)
     std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
-class StartPointRecordTest : public TacticMapTest {
+class StartPointRecordTest : public rwtest::StartPointTest {
 protected:
-    void TearDown() override
-    {
-        if (m_start)
-            map().clearLevel();
-        m_start = nullptr;
-        TacticMapTest::TearDown();
-    }
-
     cStartPoint& build()
     {
-        writeFile(dataDir() / "Effects/NewProductEffect.xml", "<NewProductEffect/>");
-        writeFile(dataDir() / "GameLogic/StartPoint.xml",
-                  R"(<StartPoint speed="50" screen_margin="40"><Caravan size="64,40"/><BridgeTile size="40,22"/>)"
-                  R"(<BridgeRight size="40,22"/><BridgeBase size="40,22"/></StartPoint>)");
-        installLevelMakers();
-        registerBuildingMakers();
-        setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
-            return new RecordingWayPoint(parent);
-        });
-        std::string text = "<Points>";
-        for (int i = 0; i < 3; ++i)
-            text += R"(<Point Pos=")" + std::to_string(100 * (i + 1)) + R"(,50" Opt="0"/>)";
-        text += R"(</Points><Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
-                R"(<Building Type="8" Position="100,50" Angle="180" MenAmount="3" MaxAmount="9" PrevLevel="2" )"
-                R"(Capacity="30" Money="4" Wood="6"><Points><Point index="0"/></Points>)"
-                R"(<ManCost Money="5" Food="1"/></Building></Buildings>)";
-        buildLevel(levelFile(text));
-        m_start = dynamic_cast<cStartPoint*>(map().getStartPoint());
-        return *m_start;
+        return buildStartPoint(R"(MenAmount="3" MaxAmount="9" PrevLevel="2" Capacity="30" Money="4" Wood="6")",
+                               R"(<ManCost Money="5" Food="1"/>)");
     }
 
     cStartPoint* freshStartPoint()
     {
         return dynamic_cast<cStartPoint*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::StartPoint), &map()));
     }
-
-    cStartPoint* m_start = nullptr;
 };
 
 TEST_F(StartPointRecordTest, TheRecordRestoresTheSameStartPointAndSavesTheSameBytes)

@@ -6,7 +6,7 @@
 #include "game/level/shellSeam.h"
 #include "engine/media/renderDevice.h"
 #include "engine/ui/picture.h"
-#include "tests/buildings/buildingFixture.h"
+#include "tests/buildings/startPointFixture.h"
 #include "tests/support/recordingTutorial.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,6 @@
 
 namespace {
 
-using rwtest::RecordingWayPoint;
-using rwtest::TacticMapTest;
 
 // The questions asked, answered by the test.
 class RecordingQuestions final : public iLevelQuestions {
@@ -33,39 +31,9 @@ public:
     tAnswer no = nullptr;
 };
 
-class StartPointBridgeTest : public TacticMapTest {
+class StartPointBridgeTest : public rwtest::StartPointTest {
 protected:
-    void TearDown() override
-    {
-        if (m_start)
-            map().clearLevel();
-        m_start = nullptr;
-        TacticMapTest::TearDown();
-    }
-
-    cStartPoint& build(const std::string& prevLevel)
-    {
-        writeFile(dataDir() / "Effects/NewProductEffect.xml", "<NewProductEffect/>");
-        writeFile(dataDir() / "GameLogic/StartPoint.xml",
-                  R"(<StartPoint speed="50" screen_margin="40"><Caravan size="64,40"/><BridgeTile size="40,22"/>)"
-                  R"(<BridgeRight size="40,22"/><BridgeBase size="40,22"/></StartPoint>)");
-        installLevelMakers();
-        registerBuildingMakers();
-        setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
-            return new RecordingWayPoint(parent);
-        });
-        std::string text = "<Points>";
-        for (int i = 0; i < 3; ++i)
-            text += R"(<Point Pos=")" + std::to_string(100 * (i + 1)) + R"(,50" Opt="0"/>)";
-        text += R"(</Points><Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
-                R"(<Building Type="8" Position="100,50" Angle="180" MenAmount="0" )"
-              + prevLevel + R"(><Points><Point index="0"/></Points></Building></Buildings>)";
-        buildLevel(levelFile(text));
-        m_start = dynamic_cast<cStartPoint*>(map().getStartPoint());
-        return *m_start;
-    }
-
-    cStartPoint* m_start = nullptr;
+    cStartPoint& build(const std::string& prevLevel) { return buildStartPoint(R"(MenAmount="0" )" + prevLevel); }
 };
 
 TEST_F(StartPointBridgeTest, TheTilesRunFromTheBackTileOverTheEdgeAndTheCaravanWaitsOnTheLast)

@@ -6,6 +6,7 @@
 #include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
 #include "game/level/levelObjectFactory.h"
+#include "tests/support/boughtMan.h"
 #include "tests/support/cargoLedger.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/recordingGoal.h"
@@ -33,51 +34,6 @@ using tWarehouse = TestStorage<eLevelObjectType::Warehouse>;
 using rwtest::thrownText;
 
 constexpr int32_t kLoadGoal = 9;
-
-// A man made at the start point: where he was put, and nothing more.
-class BoughtMan final : public rwtest::TestLevelObject<eLevelObjectType::FriendMan>, public iMan {
-public:
-    explicit BoughtMan(Engine::cView* parent) : TestLevelObject(parent) {}
-    using TestLevelObject::setAngle;
-
-    uint64_t getSerial() const override { return cLevelObject::getSerial(); }
-    Vector2 getPosition() const override { return cLevelObject::getPosition(); }
-    iManWalkTask* getWalkTask() override { return nullptr; }
-    bool isFriend() const override { return true; }
-    bool isIdle() const override { return true; }
-    bool isWalking() const override { return false; }
-    int32_t getPointIndex() const override { return m_point; }
-    void setPointIndex(int32_t point) override { m_point = point; }
-    int32_t getWaitPoint() const override { return m_point; }
-    float getCrossCountrySpeed() const override { return 1.0f; }
-    float getSortDistance() const override { return 0.0f; }
-    void setSortDistance(float) override {}
-    iGoal* getGlobalGoal() const override { return nullptr; }
-    void setGlobalGoal(iGoal*) override {}
-    sResources& getCargo() override { return m_cargo; }
-    void setAngle(float) override {}
-    bool canReach(int32_t) const override { return true; }
-    void waitTask(bool) override {}
-    void fall(float) override {}
-    void exchangeGoals(iMan*, bool) override {}
-    void recalcWalkPath() override {}
-    void deleteGoal() override {}
-    void removeFromLevel() override {}
-    bool canCollide() const override { return false; }
-    void showIAmFree() override {}
-    void deliveryTo(int32_t, iGoal*) override {}
-    void startUpgradeTask(cUpgradableUnit*) override {}
-    void walkByEllipse(float) override {}
-
-private:
-    int32_t m_point = -1;
-    sResources m_cargo;
-};
-
-cLevelObject* makeBoughtMan(Engine::cView* parent)
-{
-    return new BoughtMan(parent);
-}
 
 // Six points on a player road line, 100 apart; the start point on point 0,
 // warehouses on points 2 and 5 and one more cut off from the roads.
@@ -261,7 +217,7 @@ TEST_F(EconomyTest, MenAreCountedAndLimitedByTheStartPoint)
 
 TEST_F(EconomyTest, ABoughtManIsPaidFromTheStoresAndThePriceIsInTheLevelsLedger)
 {
-    setLevelObjectMaker(eLevelObjectType::FriendMan, makeBoughtMan);
+    setLevelObjectMaker(eLevelObjectType::FriendMan, rwtest::BoughtMan::make);
     m_start->menCreated = true;
     m_start->manCost = goods(15, 0, 3, 0, 0);
     map().updateGlobalResources(true);

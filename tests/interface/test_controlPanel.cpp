@@ -23,6 +23,7 @@
 #include "game/widgets/newControlEffect.h"
 #include "game/widgets/priceList.h"
 #include "tests/media/test_soundFixtures.h"
+#include "tests/support/boughtMan.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/recordingTutorial.h"
 #include "tests/support/testStorage.h"
@@ -75,47 +76,6 @@ public:
 private:
     sResources m_price;
     int32_t m_men = 0;
-};
-
-// A man bought at the start point: where he was put.
-class TestMan final : public TestLevelObject<eLevelObjectType::FriendMan>, public iMan {
-public:
-    explicit TestMan(Engine::cView* parent) : TestLevelObject(parent) {}
-    // The view's turn and the man's facing are two operations.
-    using TestLevelObject::setAngle;
-
-    uint64_t getSerial() const override { return cLevelObject::getSerial(); }
-    Vector2 getPosition() const override { return cLevelObject::getPosition(); }
-    iManWalkTask* getWalkTask() override { return nullptr; }
-    bool isFriend() const override { return true; }
-    bool isIdle() const override { return true; }
-    bool isWalking() const override { return false; }
-    int32_t getPointIndex() const override { return m_point; }
-    void setPointIndex(int32_t point) override { m_point = point; }
-    int32_t getWaitPoint() const override { return m_point; }
-    float getCrossCountrySpeed() const override { return 1.0f; }
-    float getSortDistance() const override { return 0.0f; }
-    void setSortDistance(float) override {}
-    iGoal* getGlobalGoal() const override { return nullptr; }
-    void setGlobalGoal(iGoal*) override {}
-    sResources& getCargo() override { return m_cargo; }
-    void setAngle(float) override {}
-    bool canReach(int32_t) const override { return true; }
-    void waitTask(bool) override {}
-    void fall(float) override {}
-    void exchangeGoals(iMan*, bool) override {}
-    void recalcWalkPath() override {}
-    void deleteGoal() override {}
-    void removeFromLevel() override {}
-    bool canCollide() const override { return false; }
-    void showIAmFree() override {}
-    void deliveryTo(int32_t, iGoal*) override {}
-    void startUpgradeTask(cUpgradableUnit*) override {}
-    void walkByEllipse(float) override {}
-
-private:
-    int32_t m_point = -1;
-    sResources m_cargo;
 };
 
 using tTestIdol = TestPricedUnit<eLevelObjectType::Idol>;
@@ -200,7 +160,7 @@ protected:
         // Registered, as the program makes buildings.
         setLevelObjectMaker(eLevelObjectType::Idol, makeObject<Engine::cStorage<tTestIdol, 0>>);
         setLevelObjectMaker(eLevelObjectType::PlayerCatapult, makeObject<Engine::cStorage<tTestCatapult, 0>>);
-        setLevelObjectMaker(eLevelObjectType::FriendMan, makeObject<TestMan>);
+        setLevelObjectMaker(eLevelObjectType::FriendMan, rwtest::BoughtMan::make);
         // As the program does at start.
         useTipIcons();
         useControlPanel();
