@@ -50,7 +50,6 @@ cTacticMap::cTacticMap(Engine::cView* parent) : cCenteredScrollBack(parent)
         cCenteredScrollBack::removeScrolledView(*prototype);
     }
     load(*Engine::getResourceManager()->getXml(kLayoutFile));
-    m_carriedResources.clear();
     // Made last: its load asks this screen for the level and makes objects
     // on it.
     if (const tControlPanelMaker makePanel = getControlPanelMaker())

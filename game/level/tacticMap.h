@@ -186,13 +186,15 @@ public:
     // A level number, -1 the end of the game, -2 the strategic map.
     int32_t getPendingLevel() const { return m_pendingLevel; }
     bool isReplay() const { return m_replay; }
-    const sResources& getCarriedResources() const { return m_carriedResources; }
     void collectViewMovers();
     void deleteViewMovers();
     void addViewMover(Engine::cView* view);
     std::size_t getViewMoverCount() const { return m_viewMovers.size(); }
     void showLevelBridges(bool show);
     void startPlay();
+    // Leaves through an exit to `target` (-1 past the last level). The
+    // goods the exit bridge's caravan took along go with the caravan: no
+    // level that follows receives them.
     void exitLevel(int32_t target, const sResources& carried);
     // The start point's bridge was clicked: unless the level shows as a bare
     // graph or has no previous level, the level pauses and the question
@@ -562,7 +564,6 @@ private:
     std::vector<cViewHandle<cLevelObject>> m_wayPoints;  // by point id
     cViewHandle<cLevelObject> m_startPoint;
     sResources m_globalResources;
-    sResources m_carriedResources;
     sLevelStatistics m_statistics;
     cCargoFlow m_cargoFlow;
     Vector2 m_size{0.0f, 0.0f};

@@ -331,7 +331,7 @@ void cTacticMap::finishLevelChange()
     returnToStrategicMap();
 }
 
-void cTacticMap::exitLevel(int32_t target, const sResources& carried)
+void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
 {
     if (iTutorialManager* tutorial = getTutorialManager())
         tutorial->closeCurrentTip();
@@ -360,7 +360,6 @@ void cTacticMap::exitLevel(int32_t target, const sResources& carried)
     if (iGame* game = iGame::get())
         game->saveProfile();
     startHideEffect();
-    m_carriedResources = carried;
     m_pendingLevel = target;
     hideControlPanel();
     showStrategicMap();

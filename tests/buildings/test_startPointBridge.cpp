@@ -61,7 +61,7 @@ TEST_F(StartPointBridgeTest, WithoutAPreviousLevelTheTilesAreDarkAndNothingIsAsk
     EXPECT_TRUE(questions.asked.empty());
 }
 
-TEST_F(StartPointBridgeTest, TheQuestionPausesTheLevelAndYesGoesBackWithNothingCarried)
+TEST_F(StartPointBridgeTest, TheQuestionPausesTheLevelAndYesGoesBack)
 {
     RecordingQuestions questions;
     build(R"(PrevLevel="2")");
@@ -78,7 +78,6 @@ TEST_F(StartPointBridgeTest, TheQuestionPausesTheLevelAndYesGoesBackWithNothingC
     ASSERT_EQ(questions.asked.size(), 2u);
     questions.yes();
     EXPECT_EQ(map().getPendingLevel(), 2);
-    EXPECT_EQ(map().getCarriedResources().getTotal(true), 0);
     EXPECT_FALSE(map().isLevelCompleted()) << "going back completes nothing";
 }
 

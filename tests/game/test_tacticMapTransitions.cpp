@@ -466,13 +466,12 @@ TEST_F(TransitionTest, ThePanelTakesClicksAgainAfterEveryWayBackIntoALevel)
     }
 }
 
-TEST_F(TransitionTest, AnExitCarriesTheGoodsAndSavesTheStateBeforeLeaving)
+TEST_F(TransitionTest, AnExitSavesTheStateBeforeLeaving)
 {
     enterLevel();
     runTransition();
     map().setLevelCompleted(true);
     map().exitLevel(5, sResources{}.fill(7));
-    EXPECT_EQ(map().getCarriedResources(), sResources{}.fill(7));
     ASSERT_NE(game.getLevelRecord(4), nullptr);
     // The record is the level as it was: completed, its two points.
     const std::vector<uint8_t>& bytes = game.getLevelRecord(4)->bytes;
