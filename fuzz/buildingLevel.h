@@ -14,6 +14,7 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/levelObjectType.h"
 #include "game/level/tacticMap.h"
+#include "game/level/unitsSeam.h"
 #include "tests/support/plainObjects.h"
 
 #include <cstdint>
@@ -48,6 +49,29 @@ public:
 
 template <eLevelObjectType Type>
 using cRoadObject = cPlainRoad<cPlainObject<Type>>;
+
+// A fence or a bridge road that keeps its two ends and nothing more: what
+// the loader gives it besides (its level, its price, its tiles) a level
+// built for fuzzing never shows.
+template <eLevelObjectType Type>
+class cFenceObject final : public cPlainObject<Type>, public iFence {
+public:
+    using cPlainObject<Type>::cPlainObject;
+    int32_t getPoint1() const override { return m_p1; }
+    int32_t getPoint2() const override { return m_p2; }
+    void setPoints(int32_t p1, int32_t p2) override
+    {
+        m_p1 = p1;
+        m_p2 = p2;
+    }
+    void setUpgradeLevel(int32_t) override {}
+    void setPlanPrice(sResources) override {}
+    void setTilesBuilt(bool) override {}
+
+private:
+    int32_t m_p1 = -1;
+    int32_t m_p2 = -1;
+};
 
 // A file of the data folder, by its path there.
 inline void writeData(const std::filesystem::path& path, const std::string& text)

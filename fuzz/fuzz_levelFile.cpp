@@ -30,26 +30,6 @@ namespace {
 using enum eLevelObjectType;
 
 template <eLevelObjectType Type>
-class cFenceObject final : public cPlainObject<Type>, public iFence {
-public:
-    using cPlainObject<Type>::cPlainObject;
-    int32_t getPoint1() const override { return m_p1; }
-    int32_t getPoint2() const override { return m_p2; }
-    void setPoints(int32_t p1, int32_t p2) override
-    {
-        m_p1 = p1;
-        m_p2 = p2;
-    }
-    void setUpgradeLevel(int32_t) override {}
-    void setPlanPrice(sResources) override {}
-    void setTilesBuilt(bool) override {}
-
-private:
-    int32_t m_p1 = -1;
-    int32_t m_p2 = -1;
-};
-
-template <eLevelObjectType Type>
 void plain()
 {
     setLevelObjectMaker(Type, fuzzlevel::make<cPlainObject<Type>>);
@@ -67,10 +47,10 @@ fuzzfiles::sServices& services()
         setLevelObjectMaker(Road, fuzzlevel::make<fuzzlevel::cRoadObject<Road>>);
         setLevelObjectMaker(RoadEnemy, fuzzlevel::make<fuzzlevel::cRoadObject<RoadEnemy>>);
         setLevelObjectMaker(DamagedRoad, fuzzlevel::make<fuzzlevel::cRoadObject<DamagedRoad>>);
-        setLevelObjectMaker(PlayerFence, fuzzlevel::make<cFenceObject<PlayerFence>>);
-        setLevelObjectMaker(EnemyFence, fuzzlevel::make<cFenceObject<EnemyFence>>);
-        setLevelObjectMaker(PlayerBridgeRoad, fuzzlevel::make<cFenceObject<PlayerBridgeRoad>>);
-        setLevelObjectMaker(EnemyBridgeRoad, fuzzlevel::make<cFenceObject<EnemyBridgeRoad>>);
+        setLevelObjectMaker(PlayerFence, fuzzlevel::make<fuzzlevel::cFenceObject<PlayerFence>>);
+        setLevelObjectMaker(EnemyFence, fuzzlevel::make<fuzzlevel::cFenceObject<EnemyFence>>);
+        setLevelObjectMaker(PlayerBridgeRoad, fuzzlevel::make<fuzzlevel::cFenceObject<PlayerBridgeRoad>>);
+        setLevelObjectMaker(EnemyBridgeRoad, fuzzlevel::make<fuzzlevel::cFenceObject<EnemyBridgeRoad>>);
         plain<Idol>();
         plain<PlayerCatapult>();
         plain<EnemyCatapult>();

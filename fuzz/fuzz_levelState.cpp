@@ -40,26 +40,6 @@ public:
 template <eLevelObjectType Type>
 using cRoadObject = cPlainRoad<cObject<Type>>;
 
-template <eLevelObjectType Type>
-class cFenceObject final : public cObject<Type>, public iFence {
-public:
-    explicit cFenceObject(Engine::cView* parent) : cObject<Type>(parent) {}
-    int32_t getPoint1() const override { return m_p1; }
-    int32_t getPoint2() const override { return m_p2; }
-    void setPoints(int32_t p1, int32_t p2) override
-    {
-        m_p1 = p1;
-        m_p2 = p2;
-    }
-    void setUpgradeLevel(int32_t) override {}
-    void setPlanPrice(sResources) override {}
-    void setTilesBuilt(bool) override {}
-
-private:
-    int32_t m_p1 = -1;
-    int32_t m_p2 = -1;
-};
-
 // A record that refuses a point the level does not have.
 void transferPoint(Engine::iArch& arch, int32_t& point)
 {
@@ -105,10 +85,10 @@ sLevel& level()
         setLevelObjectMaker(Road, make<cRoadObject<Road>>);
         setLevelObjectMaker(RoadEnemy, make<cRoadObject<RoadEnemy>>);
         setLevelObjectMaker(DamagedRoad, make<cRoadObject<DamagedRoad>>);
-        setLevelObjectMaker(PlayerFence, make<cFenceObject<PlayerFence>>);
-        setLevelObjectMaker(EnemyFence, make<cFenceObject<EnemyFence>>);
-        setLevelObjectMaker(PlayerBridgeRoad, make<cFenceObject<PlayerBridgeRoad>>);
-        setLevelObjectMaker(EnemyBridgeRoad, make<cFenceObject<EnemyBridgeRoad>>);
+        setLevelObjectMaker(PlayerFence, make<fuzzlevel::cFenceObject<PlayerFence>>);
+        setLevelObjectMaker(EnemyFence, make<fuzzlevel::cFenceObject<EnemyFence>>);
+        setLevelObjectMaker(PlayerBridgeRoad, make<fuzzlevel::cFenceObject<PlayerBridgeRoad>>);
+        setLevelObjectMaker(EnemyBridgeRoad, make<fuzzlevel::cFenceObject<EnemyBridgeRoad>>);
         // Two buildings and the men; the other building types stay unknown
         // to the factory, as in the program today.
         setLevelObjectMaker(Warehouse, make<cSavedObject<Warehouse>>);

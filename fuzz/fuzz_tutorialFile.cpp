@@ -22,13 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (...) {
         return 0;
     }
-    for (int32_t step = -1; step <= kTutorialStepTotal; ++step) {
+    for (int32_t id = -1; id <= kTutorialStepTotal; ++id)
+        (void)tutorial->getStepState(id);
+    for (int32_t id = 0; id < kTutorialStepTotal; ++id) {
+        const auto step = static_cast<eTutorialStep>(id);
         (void)tutorial->getStepDelay(step);
         (void)tutorial->isStepDone(step);
         tutorial->finishStep(step);
-    }
-    for (int32_t step = 0; step < kTutorialStepTotal; ++step)
         (void)tutorial->getStep(step).text.size();
+    }
     tutorial->resetProgress();
     tutorial->readState(tutorial->writeState());
     Engine::cViewManager::queueDestroy(tutorial);

@@ -452,7 +452,8 @@ void cBridge::onClickToLoad()
     onBuildClick();
     if (!isPlayerConnected())
         if (iTutorialManager* tutorial = getTutorialManager())
-            tutorial->tryStep(31, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
+            tutorial->tryStep({.step = eTutorialStep::BridgeNotConnectedLate, .kind = eTutorialTipKind::Arrow,
+                               .target = this});
 }
 
 void cBridge::onClickToSend()
@@ -480,7 +481,8 @@ void cBridge::onClickToSend()
         ++m_refusedClicks;
         if (m_refusedClicks >= 2)
             if (iTutorialManager* tutorial = getTutorialManager())
-                tutorial->tryStep(19, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
+                tutorial->tryStep({.step = eTutorialStep::BridgeNotConnected, .kind = eTutorialTipKind::Arrow,
+                                   .target = this});
     }
     if (isPlayerConnected() && isIdle() && getLevel() == 2)
         tryGoNextLevel();
@@ -741,18 +743,22 @@ void cBridge::update()
         const Vector2 right = m_rightPiece->getPosition();
         const Vector2 middle{(left.x + right.x) * 0.5f, (left.y + right.y) * 0.5f};
         bool shown = false;
-        for (int32_t step : {0, 1, 2}) {
-            tutorial->tryStep(step, eTutorialTipKind::Arrow, m_leftPiece, true, middle, false);
+        for (eTutorialStep step : {eTutorialStep::BridgeArrowFirstLevel, eTutorialStep::BridgeArrowSecondLevel,
+                                   eTutorialStep::BridgeArrowThirdLevel}) {
+            tutorial->tryStep({.step = step, .kind = eTutorialTipKind::Arrow, .target = m_leftPiece, .point = middle});
             if ((shown = tutorial->getCurrentTipTarget() != nullptr))
                 break;
         }
         if (!shown) {
-            tutorial->tryStep(4, eTutorialTipKind::Action, this, true, Vector2{0.0f, 0.0f}, false);
+            tutorial->tryStep({.step = eTutorialStep::BridgeFirstUpgrade, .kind = eTutorialTipKind::Action,
+                               .target = this});
             if (!tutorial->getCurrentTipTarget()) {
                 if (m_caravan->getFlag())
-                    tutorial->tryStep(5, eTutorialTipKind::Action, this, true, Vector2{0.0f, 0.0f}, false);
+                    tutorial->tryStep({.step = eTutorialStep::BridgeSecondUpgrade, .kind = eTutorialTipKind::Action,
+                                       .target = this});
                 if (!tutorial->getCurrentTipTarget())
-                    tutorial->tryStep(6, eTutorialTipKind::Action, this, true, Vector2{0.0f, 0.0f}, false);
+                    tutorial->tryStep({.step = eTutorialStep::BridgeSendCaravan, .kind = eTutorialTipKind::Action,
+                                       .target = this});
             }
         }
     }

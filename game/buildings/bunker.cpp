@@ -215,7 +215,7 @@ void cBunker::update()
     if (map && map->isPaused())
         return;
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep(51, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
+        tutorial->tryStep({.step = eTutorialStep::EnemyBunker, .kind = eTutorialTipKind::Arrow, .target = this});
     const bool blocked = map && map->isEnemyReleaseBlocked();
     if (blocked || m_schedule.empty() || !isEnemyConnected() || m_destroyed) {
         m_progress->hide();

@@ -129,13 +129,14 @@ void cIdol::update()
     cUpgradableBuilding::update();
     iTutorialManager* tutorial = getTutorialManager();
     if (getLevel() == 0 && tutorial)
-        tutorial->tryStep(28, eTutorialTipKind::Action, this, true, {0.0f, 0.0f}, false);
+        tutorial->tryStep({.step = eTutorialStep::IdolBuild, .kind = eTutorialTipKind::Action, .target = this});
     if (m_carried) {
         if (iIdolEnemy* lead = leadCarrier())
             setAnimTime(lead->getAnimationTime());
         followCarrier();
         if (tutorial)
-            tutorial->tryStep(52, eTutorialTipKind::Arrow, this, true, {0.0f, 0.0f}, true);
+            tutorial->tryStep({.step = eTutorialStep::IdolCarriedAway, .kind = eTutorialTipKind::Arrow, .target = this,
+                               .follow = true});
     }
     if (!m_attracting)
         return;

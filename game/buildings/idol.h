@@ -62,7 +62,7 @@ public:
     eLevelObjectType getTypeId() const override { return eLevelObjectType::Idol; }
     // Plans 26 to 30 for levels 1 to 5.
     int32_t getUpgradePlanId(int32_t level) override;
-    int32_t getTutorialStepId() override { return 58; }
+    std::optional<eTutorialStep> getTutorialStepId() override { return eTutorialStep::IdolUpgradeButton; }
 
     void load(const Engine::iXmlNode& node) override;
     void init() override;

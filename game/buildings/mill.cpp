@@ -254,8 +254,8 @@ void cMill::onClick()
         // The unload step, its arrow to the left of the mill.
         if (iTutorialManager* tutorial = getTutorialManager(); tutorial && m_unloadButton) {
             const Vector2 at = getPosition();
-            tutorial->tryStep(tutorialStep::kMillUnload, eTutorialTipKind::Action, m_unloadButton, true,
-                              Vector2{at.x - 70.0f, at.y}, false);
+            tutorial->tryStep({.step = eTutorialStep::MillUnload, .kind = eTutorialTipKind::Action,
+                               .target = m_unloadButton, .point = Vector2{at.x - 70.0f, at.y}});
         }
     }
 }
@@ -410,7 +410,7 @@ void cMill::onUnloadButtonClick()
 {
     closeTutorialTipOn(m_unloadButton);
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->finishStep(tutorialStep::kMillUnload);
+        tutorial->finishStep(eTutorialStep::MillUnload);
     unload();
 }
 
@@ -432,7 +432,7 @@ void cMill::unload()
         pulseStorages();
         if (Engine::cProfileManager::getInt("CurrentLevel") == 2)
             if (iTutorialManager* tutorial = getTutorialManager())
-                tutorial->finishStep(14);
+                tutorial->finishStep(eTutorialStep::UnloadNoRoom);
     }
 }
 

@@ -82,7 +82,7 @@ public:
     virtual void playProcessEffect() = 0;
 
     eLevelObjectType getTypeId() const override { return eLevelObjectType::Mill; }
-    int32_t getTutorialStepId() override { return 57; }
+    std::optional<eTutorialStep> getTutorialStepId() override { return eTutorialStep::MillUpgradeButton; }
 
     // The upgradable building's keys; "Upgrades" (mill records),
     // "UnloadButton", "MiningManProto", "MiningManTool",

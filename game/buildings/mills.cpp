@@ -37,10 +37,11 @@ void cFoodMill::update()
 {
     if (iTutorialManager* tutorial = getTutorialManager()) {
         if (getLevel() == 0)
-            tutorial->tryStep(8, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
-        tutorial->tryStep(11, eTutorialTipKind::Action, this, true, Vector2{0.0f, 0.0f}, false);
+            tutorial->tryStep({.step = eTutorialStep::FoodMillArrow, .kind = eTutorialTipKind::Arrow, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::FoodMillBuild, .kind = eTutorialTipKind::Action, .target = this});
         const Vector2 position = getPosition();
-        tutorial->tryStep(12, eTutorialTipKind::Action, this, true, Vector2{position.x + 20.0f, position.y}, false);
+        tutorial->tryStep({.step = eTutorialStep::FoodMillMine, .kind = eTutorialTipKind::Action, .target = this,
+                           .point = Vector2{position.x + 20.0f, position.y}});
     }
     cMill::update();
 }

@@ -82,7 +82,7 @@ void cPlayerCatapult::load(const Engine::iXmlNode& node)
     m_normalColor = getColor();
     buildingXml::readVector2(node, L"destroy_icons_offset", m_destroyIconsOffset);
     if (const iTutorialManager* tutorial = getTutorialManager())
-        m_reminderPeriod = tutorial->getStepDelay(tutorialStep::kCatapultReminder);
+        m_reminderPeriod = tutorial->getStepDelay(eTutorialStep::CatapultReminder);
     m_reminderLeft = m_reminderPeriod;
 }
 
@@ -114,7 +114,7 @@ bool cPlayerCatapult::remind()
     // Only a reminder that shows takes the aim and the dragged road away.
     stopAiming();
     map->cancelDraggedRoad();
-    return tutorial->showArrowTip(tutorialStep::kCatapultReminder, this, getPosition(), false);
+    return tutorial->showArrowTip(eTutorialStep::CatapultReminder, this, getPosition(), false);
 }
 
 const cPlayerCatapult::cCatapultUpgrade* cPlayerCatapult::levelRecord(int32_t level)
@@ -316,10 +316,10 @@ void cPlayerCatapult::update()
     const float dt = getFrameTime();
     if (getLevel() == 0)
         if (iTutorialManager* tutorial = getTutorialManager())
-            tutorial->tryStep(34, eTutorialTipKind::Action, this, true, {0.0f, 0.0f}, false);
+            tutorial->tryStep({.step = eTutorialStep::CatapultBuild, .kind = eTutorialTipKind::Action, .target = this});
     if (iTutorialManager* tutorial = getTutorialManager()) {
-        tutorial->tryStep(35, eTutorialTipKind::Action, this, true, {0.0f, 0.0f}, false);
-        tutorial->tryStep(36, eTutorialTipKind::Action, this, true, {0.0f, 0.0f}, false);
+        tutorial->tryStep({.step = eTutorialStep::CatapultLoad, .kind = eTutorialTipKind::Action, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::CatapultCharged, .kind = eTutorialTipKind::Action, .target = this});
     }
     runReminder(dt);
     if (m_chargeAnimation) {

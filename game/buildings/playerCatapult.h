@@ -50,7 +50,7 @@ public:
     eLevelObjectType getTypeId() const override { return eLevelObjectType::PlayerCatapult; }
     // Plans 31 to 33 for levels 1 to 3.
     int32_t getUpgradePlanId(int32_t level) override;
-    int32_t getTutorialStepId() override { return 59; }
+    std::optional<eTutorialStep> getTutorialStepId() override { return eTutorialStep::CatapultUpgradeButton; }
     // A planned catapult counts as reached.
     bool isPlayerConnected() const override;
 

@@ -111,8 +111,8 @@ void cPort::update()
     if (map && map->isPaused())
         return;
     if (iTutorialManager* tutorial = getTutorialManager()) {
-        tutorial->tryStep(39, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
-        tutorial->tryStep(40, eTutorialTipKind::Action, this, true, Vector2{0.0f, 0.0f}, false);
+        tutorial->tryStep({.step = eTutorialStep::PortArrow, .kind = eTutorialTipKind::Arrow, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::PortTrade, .kind = eTutorialTipKind::Action, .target = this});
     }
     const Engine::cTimer* timer = Engine::getTimer();
     runSchedule(timer ? timer->getRawFrameTime() : 0.0f);

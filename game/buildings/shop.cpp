@@ -16,12 +16,11 @@ cMarketTask* cShop::createTask()
 void cShop::update()
 {
     if (iTutorialManager* tutorial = getTutorialManager()) {
-        const Vector2 none{0.0f, 0.0f};
-        tutorial->tryStep(9, eTutorialTipKind::Action, this, true, none, false);
-        tutorial->tryStep(16, eTutorialTipKind::Action, this, true, none, false);
-        tutorial->tryStep(20, eTutorialTipKind::Arrow, this, true, none, false);
-        tutorial->tryStep(21, eTutorialTipKind::Action, this, true, none, false);
-        tutorial->tryStep(25, eTutorialTipKind::Action, this, true, none, false);
+        tutorial->tryStep({.step = eTutorialStep::ShopFoodMillPlan, .kind = eTutorialTipKind::Action, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::ShopWarehousePlan, .kind = eTutorialTipKind::Action, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::ShopArrow, .kind = eTutorialTipKind::Arrow, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::ShopTrade, .kind = eTutorialTipKind::Action, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::ShopIdolPlan, .kind = eTutorialTipKind::Action, .target = this});
     }
     cMarket::update();
 }

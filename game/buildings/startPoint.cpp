@@ -290,7 +290,8 @@ void cStartPoint::update()
         const Engine::iRenderDevice* device = Engine::getRenderDevice();
         const Vector2 edge = device ? Vector2{float(device->getWidth()) - 10.0f, float(device->getHeight()) * 0.5f}
                                     : Vector2{0.0f, 0.0f};
-        tutorial->tryStep(tutorialStep::kScrollLevel, eTutorialTipKind::Action, m_caravan, true, edge, false);
+        tutorial->tryStep({.step = eTutorialStep::ScrollLevel, .kind = eTutorialTipKind::Action, .target = m_caravan,
+                           .point = edge});
     }
 }
 

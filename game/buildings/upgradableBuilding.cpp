@@ -210,8 +210,8 @@ void cUpgradableBuilding::load(const Engine::iXmlNode& node)
     m_bombProgress->hide();
 
     if (!m_upgradeButton) {
-        const int32_t step = getTutorialStepId();
-        m_upgradeButton = step == -1 ? new cTips<cBuyButton>(this) : new cTutuorialUpgradeButton(this, step);
+        const std::optional<eTutorialStep> step = getTutorialStepId();
+        m_upgradeButton = step ? new cTutuorialUpgradeButton(this, *step) : new cTips<cBuyButton>(this);
         m_upgradeButton->setOnClick(&cUpgradableBuilding::upgradeButtonClicked);
     }
     loadChild(node, "UpgradeButton", *m_upgradeButton);
@@ -402,7 +402,8 @@ void cUpgradableBuilding::onBuildClick()
                 if (static_cast<int32_t>(building->getTypeId()) != kShopType)
                     continue;
                 if (iTutorialManager* tutorial = getTutorialManager())
-                    tutorial->tryStep(23, eTutorialTipKind::Arrow, building, true, Vector2{0.0f, 0.0f}, false);
+                    tutorial->tryStep({.step = eTutorialStep::PlanLacks, .kind = eTutorialTipKind::Arrow,
+                                       .target = building});
                 break;
             }
         }
@@ -411,7 +412,7 @@ void cUpgradableBuilding::onBuildClick()
     const int32_t men = getMenNeeded(kUpgradeGoalType);
     if (!map || !(map->getGlobalResources() >= getUpgradePrice()) || map->getMenCount() < men) {
         if (iTutorialManager* tutorial = getTutorialManager())
-            tutorial->tryStep(7, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
+            tutorial->tryStep({.step = eTutorialStep::UpgradeLacks, .kind = eTutorialTipKind::Arrow, .target = this});
         showLack();
     }
 }

@@ -25,9 +25,11 @@
 #include "game/buildings/building.h"
 #include "game/level/scaleOscillator.h"
 #include "game/level/target.h"
+#include "game/level/tutorialGate.h"
 #include "game/level/upgradableUnit.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -60,7 +62,7 @@ public:
     // The plan for level + 1 is none, or the player holds one.
     virtual bool hasUpgradePlan();
     // The tutorial step of the upgrade button; -1 none.
-    virtual int32_t getTutorialStepId() { return -1; }
+    virtual std::optional<eTutorialStep> getTutorialStepId() { return std::nullopt; }
     // A worker's upgrade goal (type 14).
     virtual iGoal* createUpgradeGoal();
 

@@ -150,8 +150,8 @@ void cWarehouse::update()
     cUpgradableBuilding::update();
     if (iTutorialManager* tutorial = getTutorialManager()) {
         if (getLevel() == 0)
-            tutorial->tryStep(15, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
-        tutorial->tryStep(18, eTutorialTipKind::Action, this, true, Vector2{0.0f, 0.0f}, false);
+            tutorial->tryStep({.step = eTutorialStep::WarehouseArrow, .kind = eTutorialTipKind::Arrow, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::WarehouseBuild, .kind = eTutorialTipKind::Action, .target = this});
     }
     if (isOscillating())
         m_goods->setScale(getScale());

@@ -36,7 +36,7 @@ public:
     eLevelObjectType getTypeId() const override { return eLevelObjectType::Warehouse; }
     // Plans 21 to 25 for levels 1 to 5.
     int32_t getUpgradePlanId(int32_t level) override;
-    int32_t getTutorialStepId() override { return 60; }
+    std::optional<eTutorialStep> getTutorialStepId() override { return eTutorialStep::WarehouseUpgradeButton; }
 
     // "Upgrades", "Goods", "cargo_levels_amount".
     void load(const Engine::iXmlNode& node) override;

@@ -432,8 +432,7 @@ void cWayPoint::update()
     updateGateAnimation(Engine::scaledFrameTime());
     // Which way point the road step points at is the tutorial's choice.
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep(tutorialStep::kWayPointRoad, eTutorialTipKind::Action, this, true, Vector2{0.0f, 0.0f},
-                          false);
+        tutorial->tryStep({.step = eTutorialStep::RoadToWayPoint, .kind = eTutorialTipKind::Action, .target = this});
 }
 
 void cWayPoint::startGatesBuilding(float buildTime)

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kTutorialStepRoadLack = 56;
 
 using pointerFollow::cursorPosition;
 
@@ -76,8 +75,7 @@ void cWayPoint::buildRoadPlan()
     if (m_failedRoadAttempts >= 2 && map && m_point >= 0 && m_point < map->getPointCount())
         if (dynamic_cast<cBuilding*>(map->getPoints()[static_cast<std::size_t>(m_point)].getObject()))
             if (iTutorialManager* tutorial = getTutorialManager())
-                tutorial->tryStep(kTutorialStepRoadLack, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f},
-                                  false);
+                tutorial->tryStep({.step = eTutorialStep::RoadLacks, .kind = eTutorialTipKind::Arrow, .target = this});
     sResources total;
     m_roadPlan->getTotalPrice(total);
     if (iControlPanel* panel = getControlPanel())

@@ -21,7 +21,6 @@
 namespace {
 
 // The tutorial step that shows the player the catapult button.
-constexpr int32_t kCatapultStep = 32;
 // The goal type of an upgrade, whose men a new idol or catapult needs.
 constexpr int32_t kUpgradeGoal = 14;
 
@@ -161,8 +160,8 @@ void cControlPanel::update()
     Engine::cBack::update();
     if (!m_catapultButton->isAffordable() && m_catapultButton->isVisible())
         if (iTutorialManager* tutorial = getTutorialManager())
-            tutorial->tryStep(kCatapultStep, eTutorialTipKind::Arrow, m_catapultButton, true, Vector2{0.0f, 0.0f},
-                              false);
+            tutorial->tryStep({.step = eTutorialStep::CatapultButtonLacks, .kind = eTutorialTipKind::Arrow,
+                               .target = m_catapultButton});
 }
 
 void cControlPanel::showResources(const sResources& totals, int32_t men, int32_t capacity)

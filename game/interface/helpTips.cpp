@@ -189,7 +189,8 @@ void cArrowHelpTip::place()
 bool cArrowHelpTip::step()
 {
     const cTutorialManager* manager = cTutorialManager::getInstance();
-    if ((m_hadTarget && !isAlive(m_target)) || (manager && manager->isStepDone(getStep()))) {
+    const bool stepDone = manager && manager->getStepState(getStep()) == cTutorialManager::kStateDone;
+    if ((m_hadTarget && !isAlive(m_target)) || stepDone) {
         close();
         return false;
     }

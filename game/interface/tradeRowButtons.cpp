@@ -24,11 +24,11 @@ void cTradeRowButton::update()
     requestTradeRowStep(this, tutorialStep());
 }
 
-int32_t cTutuorialShopButton::tutorialStep() const
+std::optional<eTutorialStep> cTutuorialShopButton::tutorialStep() const
 {
     // The menu's position prototype has no trade.
     const cMarketTask* task = getTask();
     if (!task)
-        return -1;
+        return std::nullopt;
     return tutorialStep::shopRowStep(task->getProductId(), task->getDstCargo());
 }

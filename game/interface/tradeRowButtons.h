@@ -11,11 +11,13 @@
 // asks for nothing.
 #pragma once
 
+#include "game/level/tutorialGate.h"
 #include "game/level/viewHandle.h"
 #include "game/units/marketTask.h"
 #include "game/widgets/buyButton.h"
 
 #include <cstdint>
+#include <optional>
 
 class cTradeRowButton : public cBuyButton {
 public:
@@ -29,8 +31,8 @@ public:
     void setTask(cMarketTask* task);
     cMarketTask* getTask() const { return m_task.get(); }
 
-    // The step this button asks for now; -1 for none.
-    virtual int32_t tutorialStep() const = 0;
+    // The step this button asks for now, if any.
+    virtual std::optional<eTutorialStep> tutorialStep() const = 0;
 
 private:
     cViewHandle<cMarketTask> m_task;
@@ -38,20 +40,18 @@ private:
 
 class cTutuorialPortMenuButton : public cTradeRowButton {
 public:
-    static constexpr int32_t kStep = 41;
     using cTradeRowButton::cTradeRowButton;
-    int32_t tutorialStep() const override { return kStep; }
+    std::optional<eTutorialStep> tutorialStep() const override { return eTutorialStep::PortMenuRow; }
 };
 
 class cTutuorialShipMenuButton : public cTradeRowButton {
 public:
-    static constexpr int32_t kStep = 41;
     using cTradeRowButton::cTradeRowButton;
-    int32_t tutorialStep() const override { return kStep; }
+    std::optional<eTutorialStep> tutorialStep() const override { return eTutorialStep::PortMenuRow; }
 };
 
 class cTutuorialShopButton : public cTradeRowButton {
 public:
     using cTradeRowButton::cTradeRowButton;
-    int32_t tutorialStep() const override;
+    std::optional<eTutorialStep> tutorialStep() const override;
 };

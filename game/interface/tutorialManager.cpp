@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr Vector2 kNoPoint{0.0f, 0.0f};
-
 bool isNoPoint(const Vector2& point)
 {
     return point.x == 0.0f && point.y == 0.0f;
@@ -186,33 +184,34 @@ void cTutorialManager::update()
         }
     }
     if (cLevelObject* bridge = map->findBridge())
-        tryStep(stepId(eTutorialStep::RoadToBridge), eTutorialTipKind::Action, bridge, true, kNoPoint, false);
-    tryStep(stepId(eTutorialStep::Summary), eTutorialTipKind::Common, nullptr, true, kNoPoint, false);
+        tryStep({.step = eTutorialStep::RoadToBridge, .kind = eTutorialTipKind::Action, .target = bridge});
+    tryStep({.step = eTutorialStep::Summary, .kind = eTutorialTipKind::Common});
 }
 
 // ---- Requests ----
 
-void cTutorialManager::tryStep(int32_t stepId, eTutorialTipKind kind, Engine::cView* target, bool inLevel,
-                               const Vector2& point, bool follow)
+void cTutorialManager::tryStep(const sTutorialRequest& request)
 {
-    requestStep(stepId, kind, target, inLevel, point, follow);
+    requestStep(request);
 }
 
-bool cTutorialManager::requestStep(int32_t stepId, eTutorialTipKind kind, Engine::cView* target, bool inLevel,
-                                   const Vector2& point, bool follow)
+bool cTutorialManager::requestStep(const sTutorialRequest& request)
 {
-    if (!m_enabled || !validStep(stepId))
+    const int32_t id = stepId(request.step);
+    const bool inLevel = request.inLevel;
+    Engine::cView* target = request.target;
+    if (!m_enabled || !validStep(id))
         return false;
     cTacticMap* map = getTacticMap();
     if (inLevel && !levelTakesTips(map))
         return false;
     if (comicsShowing())
         return false;
-    if (state(stepId) != kStateNew || m_currentTip)
+    if (state(id) != kStateNew || m_currentTip)
         return false;
-    sTutorialStep& step = m_steps[static_cast<std::size_t>(stepId)];
+    sTutorialStep& step = m_steps[static_cast<std::size_t>(id)];
     for (int32_t before : step.after)
-        if (!isStepDone(before))
+        if (!isDone(before))
             return false;
     if (inLevel && step.level != kAnyLevel &&
         Engine::cProfileManager::getInt(profileKey::currentLevel) != step.level)
@@ -220,7 +219,7 @@ bool cTutorialManager::requestStep(int32_t stepId, eTutorialTipKind kind, Engine
     if (step.condition && !step.condition(target))
         return false;
     if (step.exclusion && step.exclusion(target)) {
-        finishStep(stepId);
+        finish(id);
         return false;
     }
     step.triggered = true;
@@ -235,21 +234,21 @@ bool cTutorialManager::requestStep(int32_t stepId, eTutorialTipKind kind, Engine
             if (!liesOnScreen(target))
                 return false;
         }
-        if (!modeAllows(*map, stepId))
+        if (!modeAllows(*map, id))
             return false;
         // Only now that the tip will show: a step that stays refused must
         // not take the player's road out of his hand every frame.
         map->cancelDraggedRoad();
     }
-    switch (kind) {
+    switch (request.kind) {
     case eTutorialTipKind::Common:
-        showCommonTip(stepId);
+        showCommonTip(request.step);
         return true;
     case eTutorialTipKind::Arrow:
-        showArrowTip(stepId, target, point, follow);
+        showArrowTip(request.step, target, request.point, request.follow);
         return true;
     case eTutorialTipKind::Action:
-        showActionTip(stepId, target, point, true);
+        showActionTip(request.step, target, request.point, true);
         return true;
     }
     return false;
@@ -276,37 +275,40 @@ void cTutorialManager::prepare(cCommonHelpTip& tip, int32_t stepId)
     m_currentTip = &tip;
 }
 
-void cTutorialManager::showCommonTip(int32_t stepId)
+void cTutorialManager::showCommonTip(eTutorialStep step)
 {
-    if (!validStep(stepId))
+    const int32_t id = stepId(step);
+    if (!validStep(id))
         return;
     pauseLevel();
     auto* tip = new cCommonHelpTip(nullptr);
-    prepare(*tip, stepId);
-    tip->setup(m_steps[static_cast<std::size_t>(stepId)].centre, m_steps[static_cast<std::size_t>(stepId)].text);
+    prepare(*tip, id);
+    tip->setup(m_steps[static_cast<std::size_t>(id)].centre, m_steps[static_cast<std::size_t>(id)].text);
 }
 
-bool cTutorialManager::showArrowTip(int32_t stepId, Engine::cView* target, const Vector2& point, bool follow)
+bool cTutorialManager::showArrowTip(eTutorialStep step, Engine::cView* target, const Vector2& point, bool follow)
 {
-    if (!validStep(stepId))
+    const int32_t id = stepId(step);
+    if (!validStep(id))
         return false;
     // The reminder comes again and again: a done state from its last
     // showing would close the new tip in its first frame.
-    state(stepId) = kStateNew;
+    state(id) = kStateNew;
     pauseLevel();
     auto* tip = new cArrowHelpTip(nullptr);
-    prepare(*tip, stepId);
-    tip->setup(m_steps[static_cast<std::size_t>(stepId)].text, target, point, follow);
+    prepare(*tip, id);
+    tip->setup(m_steps[static_cast<std::size_t>(id)].text, target, point, follow);
     return true;
 }
 
-void cTutorialManager::showActionTip(int32_t stepId, Engine::cView* target, const Vector2& point, bool follow)
+void cTutorialManager::showActionTip(eTutorialStep shown, Engine::cView* target, const Vector2& point, bool follow)
 {
-    if (!validStep(stepId))
+    const int32_t id = stepId(shown);
+    if (!validStep(id))
         return;
-    const sTutorialStep& step = m_steps[static_cast<std::size_t>(stepId)];
+    const sTutorialStep& step = m_steps[static_cast<std::size_t>(id)];
     auto* tip = new cActionTip(nullptr);
-    prepare(*tip, stepId);
+    prepare(*tip, id);
     if (isNoPoint(point))
         tip->setup(step.text, target, step.exclusion, step.centre, follow);
     else
@@ -315,7 +317,12 @@ void cTutorialManager::showActionTip(int32_t stepId, Engine::cView* target, cons
 
 // ---- Finishing ----
 
-void cTutorialManager::finishStep(int32_t stepId)
+void cTutorialManager::finishStep(eTutorialStep step)
+{
+    finish(stepId(step));
+}
+
+void cTutorialManager::finish(int32_t stepId)
 {
     if (!validStep(stepId))
         return;
@@ -333,7 +340,7 @@ void cTutorialManager::closeCurrentTip()
     cCommonHelpTip* tip = m_currentTip;
     if (!tip)
         return;
-    finishStep(tip->getStep());
+    finish(tip->getStep());
     tip->close();
     m_currentTip = nullptr;
 }
@@ -342,7 +349,7 @@ void cTutorialManager::onTipClosed(cCommonHelpTip* tip, bool finished)
 {
     if (!finished || !tip || !m_currentTip || tip->getStep() != m_currentTip->getStep())
         return;
-    finishStep(tip->getStep());
+    finish(tip->getStep());
     m_currentTip = nullptr;
 }
 
@@ -358,7 +365,12 @@ int32_t cTutorialManager::getStepState(int32_t stepId) const
     return validStep(stepId) ? m_states[static_cast<std::size_t>(stepId)] : kStateNew;
 }
 
-bool cTutorialManager::isStepDone(int32_t stepId) const
+bool cTutorialManager::isStepDone(eTutorialStep step) const
+{
+    return isDone(stepId(step));
+}
+
+bool cTutorialManager::isDone(int32_t stepId) const
 {
     return getStepState(stepId) == kStateDone;
 }
@@ -389,14 +401,15 @@ bool cTutorialManager::isAllowedTarget(const Engine::cView* view) const
     return dynamic_cast<const cActionTip*>(m_currentTip) && isAncestorOf(view, target);
 }
 
-float cTutorialManager::getStepDelay(int32_t stepId) const
+float cTutorialManager::getStepDelay(eTutorialStep step) const
 {
-    return validStep(stepId) ? m_steps[static_cast<std::size_t>(stepId)].delay : 0.0f;
+    const int32_t id = stepId(step);
+    return validStep(id) ? m_steps[static_cast<std::size_t>(id)].delay : 0.0f;
 }
 
-const sTutorialStep& cTutorialManager::getStep(int32_t stepId) const
+const sTutorialStep& cTutorialManager::getStep(eTutorialStep step) const
 {
-    return m_steps.at(static_cast<std::size_t>(stepId));
+    return m_steps.at(static_cast<std::size_t>(stepId(step)));
 }
 
 // ---- Progress ----

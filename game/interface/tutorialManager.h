@@ -77,33 +77,34 @@ public:
     void load(const Engine::iXmlNode& root) override;
 
     // iTutorialManager.
-    void tryStep(int32_t stepId, eTutorialTipKind kind, Engine::cView* target, bool inLevel, const Vector2& point,
-                 bool follow) override;
+    void tryStep(const sTutorialRequest& request) override;
     bool isAllowedTarget(const Engine::cView* view) const override;
     bool isCurrentTipTarget(const Engine::cView* view) const override;
     Engine::cView* getCurrentTipTarget() const override;
     void closeCurrentTip() override;
     bool isEnabled() const override { return m_enabled; }
     void setEnabled(bool enabled) override { m_enabled = enabled; }
-    void finishStep(int32_t stepId) override;
-    float getStepDelay(int32_t stepId) const override;
-    bool showArrowTip(int32_t stepId, Engine::cView* target, const Vector2& point, bool follow) override;
+    void finishStep(eTutorialStep step) override;
+    float getStepDelay(eTutorialStep step) const override;
+    bool showArrowTip(eTutorialStep step, Engine::cView* target, const Vector2& point, bool follow) override;
     bool hasCurrentTip() const override { return m_currentTip != nullptr; }
+    bool isStepDone(eTutorialStep step) const override;
 
     // The request; true when the step's tip is now shown.
-    bool requestStep(int32_t stepId, eTutorialTipKind kind, Engine::cView* target, bool inLevel,
-                     const Vector2& point, bool follow);
-    void showCommonTip(int32_t stepId);
-    void showActionTip(int32_t stepId, Engine::cView* target, const Vector2& point, bool follow);
+    bool requestStep(const sTutorialRequest& request);
+    void showCommonTip(eTutorialStep step);
+    void showActionTip(eTutorialStep step, Engine::cView* target, const Vector2& point, bool follow);
     // A tip closing tells this; with the flag set, the current tip's step
     // is finished and the tip forgotten.
     void onTipClosed(cCommonHelpTip* tip, bool finished);
 
-    bool isStepDone(int32_t stepId) const override;
+    // By the step's number, as a tip and the save file hold it: new for a
+    // number that is no step.
     int32_t getStepState(int32_t stepId) const;
+    // The step of the tip now showing; -1 when none shows.
     int32_t getCurrentStep() const;
     cCommonHelpTip* getCurrentTip() const { return m_currentTip; }
-    const sTutorialStep& getStep(int32_t stepId) const;
+    const sTutorialStep& getStep(eTutorialStep step) const;
     bool isPausedByTutorial() const { return m_pausedByTutorial; }
 
     // Every step new again, except the step whose tip shows now.
@@ -115,6 +116,9 @@ public:
 private:
     void fillScript();
     int32_t& state(int32_t stepId);
+    // The step by its number: what a tip or the script holds.
+    void finish(int32_t stepId);
+    bool isDone(int32_t stepId) const;
     void pauseLevel();
     // The shared end of showing: the tip becomes the current one.
     void prepare(cCommonHelpTip& tip, int32_t stepId);

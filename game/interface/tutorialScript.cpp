@@ -297,9 +297,15 @@ bool bridgeRoadCanBuild(Engine::cView* target)
 
 using enum eTutorialStep;
 
-constexpr std::array<int32_t, 4> after(int32_t a, int32_t b = kNoStep, int32_t c = kNoStep, int32_t d = kNoStep)
+// The steps that must be done first, by name; the row keeps their ids.
+template <typename... tSteps>
+constexpr std::array<int32_t, 4> after(tSteps... steps)
 {
-    return {a, b, c, d};
+    static_assert(sizeof...(steps) <= 4, "a step waits for four steps at most");
+    std::array<int32_t, 4> ids{kNoStep, kNoStep, kNoStep, kNoStep};
+    std::size_t i = 0;
+    ((ids[i++] = stepId(steps)), ...);
+    return ids;
 }
 
 constexpr std::array<int32_t, 4> kFirst = {kNoStep, kNoStep, kNoStep, kNoStep};
@@ -309,48 +315,48 @@ constexpr std::array<sStepScript, kTutorialStepTotal> kScript{{
     {BridgeArrowFirstLevel, 0, kFirst, nullptr, nullptr},
     {BridgeArrowSecondLevel, 1, kFirst, nullptr, nullptr},
     {BridgeArrowThirdLevel, 2, kFirst, nullptr, nullptr},
-    {RoadToBridge, 0, after(0), nullptr, roadReachesBridge},
+    {RoadToBridge, 0, after(BridgeArrowFirstLevel), nullptr, roadReachesBridge},
     {BridgeFirstUpgrade, kAnyLevel, kFirst, canUpgradeToFirst, upgradeToFirstBegun},
-    {BridgeSecondUpgrade, kAnyLevel, after(4), canUpgradeToSecond, upgradeToSecondBegun},
+    {BridgeSecondUpgrade, kAnyLevel, after(BridgeFirstUpgrade), canUpgradeToSecond, upgradeToSecondBegun},
     {BridgeSendCaravan, kAnyLevel, kFirst, bridgeReadyToLeave, pastBridgeLevels},
     {UpgradeLacks, kAnyLevel, kFirst, nullptr, nullptr},
     {FoodMillArrow, kAnyLevel, kFirst, nullptr, nullptr},
-    {ShopFoodMillPlan, kAnyLevel, after(8), shopOffersFoodMill, hasFoodMillPlan},
-    {ShopMenuFoodMillPlan, kAnyLevel, after(9), nullptr, nullptr},
+    {ShopFoodMillPlan, kAnyLevel, after(FoodMillArrow), shopOffersFoodMill, hasFoodMillPlan},
+    {ShopMenuFoodMillPlan, kAnyLevel, after(ShopFoodMillPlan), nullptr, nullptr},
     {FoodMillBuild, kAnyLevel, kFirst, canUpgradeToFirst, upgradeToFirstBegun},
-    {FoodMillMine, kAnyLevel, after(11), millIdleWithoutMining, millMiningOrdered},
-    {MillUnload, kAnyLevel, after(12), millCanUnload, millUnloadOrdered},
+    {FoodMillMine, kAnyLevel, after(FoodMillBuild), millIdleWithoutMining, millMiningOrdered},
+    {MillUnload, kAnyLevel, after(FoodMillMine), millCanUnload, millUnloadOrdered},
     {UnloadNoRoom, kAnyLevel, kFirst, nullptr, nullptr},
-    {WarehouseArrow, kAnyLevel, after(14), nullptr, nullptr},
-    {ShopWarehousePlan, kAnyLevel, after(11, 15), shopOffersWarehouse, hasWarehousePlan},
-    {ShopMenuWarehousePlan, kAnyLevel, after(11, 16), nullptr, nullptr},
-    {WarehouseBuild, kAnyLevel, after(11), canUpgradeToFirst, upgradeToFirstBegun},
+    {WarehouseArrow, kAnyLevel, after(UnloadNoRoom), nullptr, nullptr},
+    {ShopWarehousePlan, kAnyLevel, after(FoodMillBuild, WarehouseArrow), shopOffersWarehouse, hasWarehousePlan},
+    {ShopMenuWarehousePlan, kAnyLevel, after(FoodMillBuild, ShopWarehousePlan), nullptr, nullptr},
+    {WarehouseBuild, kAnyLevel, after(FoodMillBuild), canUpgradeToFirst, upgradeToFirstBegun},
     {BridgeNotConnected, 1, kFirst, nullptr, nullptr},
-    {ShopArrow, kAnyLevel, after(19), nullptr, marketCanTrade},
-    {ShopTrade, kAnyLevel, after(20), marketCanTrade, nullptr},
-    {ShopMenuGoods, 1, after(21), nullptr, nullptr},
+    {ShopArrow, kAnyLevel, after(BridgeNotConnected), nullptr, marketCanTrade},
+    {ShopTrade, kAnyLevel, after(ShopArrow), marketCanTrade, nullptr},
+    {ShopMenuGoods, 1, after(ShopTrade), nullptr, nullptr},
     {PlanLacks, kAnyLevel, kFirst, nullptr, nullptr},
     {NeverAsked, kAnyLevel, kFirst, nullptr, nullptr},
     {ShopIdolPlan, kAnyLevel, kFirst, shopOffersIdol, hasIdolPlan},
-    {ShopMenuIdolPlan, kAnyLevel, after(25), nullptr, nullptr},
+    {ShopMenuIdolPlan, kAnyLevel, after(ShopIdolPlan), nullptr, nullptr},
     {IdolButton, kAnyLevel, kFirst, someWayPointTakesIdol, nullptr},
     {IdolBuild, kAnyLevel, kFirst, nullptr, upgradeToFirstBegun},
     {BuyMan, kAnyLevel, kFirst, levelCanBuyMan, levelCannotBuyMan},
     {BackButton, kAnyLevel, kFirst, nullptr, nullptr},
     {BridgeNotConnectedLate, 8, kFirst, nullptr, nullptr},
-    {CatapultButtonLacks, 8, after(31), nullptr, nullptr},
-    {CatapultButton, kAnyLevel, after(31), someWayPointTakesCatapult, nullptr},
+    {CatapultButtonLacks, 8, after(BridgeNotConnectedLate), nullptr, nullptr},
+    {CatapultButton, kAnyLevel, after(BridgeNotConnectedLate), someWayPointTakesCatapult, nullptr},
     {CatapultBuild, kAnyLevel, kFirst, nullptr, upgradeToFirstBegun},
     {CatapultLoad, kAnyLevel, kFirst, catapultCanLoad, catapultLoadedOrLoading},
-    {CatapultCharged, kAnyLevel, after(35), catapultCharged, catapultAiming},
+    {CatapultCharged, kAnyLevel, after(CatapultLoad), catapultCharged, catapultAiming},
     {CatapultTarget, kAnyLevel, kFirst, targetMarkWhileAiming, nullptr},
     {ShipButton, kAnyLevel, kFirst, nullptr, nullptr},
     {PortArrow, kAnyLevel, kFirst, nullptr, nullptr},
-    {PortTrade, kAnyLevel, after(39, 38), marketCanTrade, marketCannotTrade},
-    {PortMenuRow, kAnyLevel, after(40), nullptr, nullptr},
+    {PortTrade, kAnyLevel, after(PortArrow, ShipButton), marketCanTrade, marketCannotTrade},
+    {PortMenuRow, kAnyLevel, after(PortTrade), nullptr, nullptr},
     {FenceArrow, kAnyLevel, kFirst, nullptr, nullptr},
-    {RoadToWayPoint, 3, after(42), roadToFenceAffordable, nullptr},
-    {FenceBuild, kAnyLevel, after(42), canUpgradeToFirst, upgradeToFirstBegun},
+    {RoadToWayPoint, 3, after(FenceArrow), roadToFenceAffordable, nullptr},
+    {FenceBuild, kAnyLevel, after(FenceArrow), canUpgradeToFirst, upgradeToFirstBegun},
     {BridgeRoadBuild, kAnyLevel, kFirst, bridgeRoadCanBuild, upgradeToFirstBegun},
     {AttackIcon, kAnyLevel, kFirst, nullptr, nullptr},
     {EnemySteals, kAnyLevel, kFirst, nullptr, nullptr},
@@ -359,7 +365,7 @@ constexpr std::array<sStepScript, kTutorialStepTotal> kScript{{
     {EnemyFence, kAnyLevel, kFirst, nullptr, nullptr},
     {EnemyBunker, kAnyLevel, kFirst, nullptr, nullptr},
     {IdolCarriedAway, kAnyLevel, kFirst, nullptr, nullptr},
-    {Summary, kAnyLevel, after(52, 44, 37, 28), nullptr, nullptr},
+    {Summary, kAnyLevel, after(IdolCarriedAway, FenceBuild, CatapultTarget, IdolBuild), nullptr, nullptr},
     {StrategicMapNode, kAnyLevel, kFirst, nullptr, nullptr},
     {ScrollLevel, kAnyLevel, kFirst, levelShowsItsStart, nullptr},
     {RoadLacks, kAnyLevel, kFirst, nullptr, nullptr},

@@ -12,87 +12,15 @@
 // shown directly and shown again each time it is due.
 #pragma once
 
+#include "game/level/tutorialGate.h"
+
 #include <array>
 #include <cstdint>
-
-namespace Engine {
-class cView;
-}
 
 constexpr int32_t kTutorialStepTotal = 63;
 // The steps whose progress the save file keeps: 0 to 60.
 constexpr int32_t kTutorialSavedSteps = 61;
 
-enum class eTutorialStep : int32_t {
-    BridgeArrowFirstLevel = 0,
-    BridgeArrowSecondLevel,
-    BridgeArrowThirdLevel,
-    RoadToBridge,
-    BridgeFirstUpgrade,
-    BridgeSecondUpgrade,
-    BridgeSendCaravan,
-    UpgradeLacks,
-    FoodMillArrow,
-    ShopFoodMillPlan,
-    ShopMenuFoodMillPlan,
-    FoodMillBuild,
-    FoodMillMine,
-    MillUnload,
-    UnloadNoRoom,
-    WarehouseArrow,
-    ShopWarehousePlan,
-    ShopMenuWarehousePlan,
-    WarehouseBuild,
-    BridgeNotConnected,
-    ShopArrow,
-    ShopTrade,
-    ShopMenuGoods,
-    PlanLacks,
-    NeverAsked,
-    ShopIdolPlan,
-    ShopMenuIdolPlan,
-    IdolButton,
-    IdolBuild,
-    BuyMan,
-    BackButton,
-    BridgeNotConnectedLate,
-    CatapultButtonLacks,
-    CatapultButton,
-    CatapultBuild,
-    CatapultLoad,
-    CatapultCharged,
-    CatapultTarget,
-    ShipButton,
-    PortArrow,
-    PortTrade,
-    PortMenuRow,
-    FenceArrow,
-    RoadToWayPoint,
-    FenceBuild,
-    BridgeRoadBuild,
-    AttackIcon,
-    EnemySteals,
-    EnemyDestroysRoad,
-    EnemyDestroysBuilding,
-    EnemyFence,
-    EnemyBunker,
-    IdolCarriedAway,
-    Summary,
-    StrategicMapNode,
-    ScrollLevel,
-    RoadLacks,
-    MillUpgradeButton,
-    IdolUpgradeButton,
-    CatapultUpgradeButton,
-    WarehouseUpgradeButton,
-    Unrecorded,
-    CatapultReminder,
-};
-
-constexpr int32_t stepId(eTutorialStep step)
-{
-    return static_cast<int32_t>(step);
-}
 
 static_assert(stepId(eTutorialStep::CatapultReminder) == kTutorialStepTotal - 1,
               "the step enum and the step count must agree");

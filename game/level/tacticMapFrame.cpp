@@ -9,6 +9,7 @@
 #include "game/level/transactionManager.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cwchar>
 #include <iterator>
 
@@ -80,6 +81,9 @@ eAssignmentPass assignOldestGoal(cTransactionManager& queue, const std::vector<i
             }
             if (trace)
                 trace(L"cTacticMap::process(): try to assign goal to man.");
+            // The free set holds the men without a goal: a goal given to a
+            // man who has one would drop that one without its cancel.
+            assert(!man->getGlobalGoal() && "a free man holds no goal");
             if (!goal->assign(man))
                 continue;
             man->setGlobalGoal(goal);

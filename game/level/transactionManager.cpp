@@ -3,6 +3,7 @@
 #include "game/level/unitsSeam.h"
 
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 
 cTransactionManager::~cTransactionManager()
@@ -12,6 +13,9 @@ cTransactionManager::~cTransactionManager()
 
 void cTransactionManager::addGoal(iGoal* goal)
 {
+    assert(goal && "the queue holds goals, not their absence");
+    assert(std::find(m_goals.begin(), m_goals.end(), goal) == m_goals.end()
+           && "a goal is queued once: queued twice it would be handed out, cancelled and deleted twice");
     m_goals.push_front(goal);
 }
 
@@ -28,6 +32,8 @@ bool cTransactionManager::hasTransaction(int32_t id) const
 
 void cTransactionManager::onGoalTaken(iGoal* goal)
 {
+    assert(std::find(m_goals.begin(), m_goals.end(), goal) == m_goals.end()
+           && "a goal is taken once it has left the queue; did you call removeGoal first?");
     const int32_t id = goal->getTransactionId();
     if (hasTransaction(id))
         m_startedTransactions.insert(id);

@@ -13,6 +13,80 @@ namespace Engine {
 class cView;
 }
 
+// The tutorial's steps by what each teaches, in the order of the tutorial
+// file's records. The numbers are fixed: the save file keeps each step's
+// state by its number.
+enum class eTutorialStep : int32_t {
+    BridgeArrowFirstLevel = 0,
+    BridgeArrowSecondLevel,
+    BridgeArrowThirdLevel,
+    RoadToBridge,
+    BridgeFirstUpgrade,
+    BridgeSecondUpgrade,
+    BridgeSendCaravan,
+    UpgradeLacks,
+    FoodMillArrow,
+    ShopFoodMillPlan,
+    ShopMenuFoodMillPlan,
+    FoodMillBuild,
+    FoodMillMine,
+    MillUnload,
+    UnloadNoRoom,
+    WarehouseArrow,
+    ShopWarehousePlan,
+    ShopMenuWarehousePlan,
+    WarehouseBuild,
+    BridgeNotConnected,
+    ShopArrow,
+    ShopTrade,
+    ShopMenuGoods,
+    PlanLacks,
+    NeverAsked,
+    ShopIdolPlan,
+    ShopMenuIdolPlan,
+    IdolButton,
+    IdolBuild,
+    BuyMan,
+    BackButton,
+    BridgeNotConnectedLate,
+    CatapultButtonLacks,
+    CatapultButton,
+    CatapultBuild,
+    CatapultLoad,
+    CatapultCharged,
+    CatapultTarget,
+    ShipButton,
+    PortArrow,
+    PortTrade,
+    PortMenuRow,
+    FenceArrow,
+    RoadToWayPoint,
+    FenceBuild,
+    BridgeRoadBuild,
+    AttackIcon,
+    EnemySteals,
+    EnemyDestroysRoad,
+    EnemyDestroysBuilding,
+    EnemyFence,
+    EnemyBunker,
+    IdolCarriedAway,
+    Summary,
+    StrategicMapNode,
+    ScrollLevel,
+    RoadLacks,
+    MillUpgradeButton,
+    IdolUpgradeButton,
+    CatapultUpgradeButton,
+    WarehouseUpgradeButton,
+    Unrecorded,
+    CatapultReminder,
+};
+
+constexpr int32_t stepId(eTutorialStep step)
+{
+    return static_cast<int32_t>(step);
+}
+
 // How a tip points at its target.
 enum class eTutorialTipKind : int32_t {
     Common = 0,
@@ -20,11 +94,26 @@ enum class eTutorialTipKind : int32_t {
     Action = 2,
 };
 
+// A request for a step, as its owner makes it every frame: the step, how its
+// tip points, at what, and where.
+struct sTutorialRequest {
+    eTutorialStep step = eTutorialStep::BridgeArrowFirstLevel;
+    eTutorialTipKind kind = eTutorialTipKind::Common;
+    // Null for a tip that points at nothing.
+    Engine::cView* target = nullptr;
+    // Asked from the level: the step's level and the level's own checks
+    // apply. A menu over the paused level asks with this off.
+    bool inLevel = true;
+    // Where the tip stands; (0, 0) leaves it to the step's record.
+    Vector2 point{0.0f, 0.0f};
+    // The tip moves with its target.
+    bool follow = false;
+};
+
 class iTutorialManager : public Engine::cServiceHook<iTutorialManager> {
 public:
     // Requests a step of the tutorial with its tip at the target.
-    virtual void tryStep(int32_t stepId, eTutorialTipKind kind, Engine::cView* target, bool flag,
-                         const Vector2& offset, bool secondFlag) = 0;
+    virtual void tryStep(const sTutorialRequest& request) = 0;
     // True while no tip with a target shows, or the view is that target.
     virtual bool isAllowedTarget(const Engine::cView* view) const = 0;
     virtual bool isCurrentTipTarget(const Engine::cView* view) const = 0;
@@ -38,21 +127,21 @@ public:
     // ---- Steps that the player's action completes ----
     // The step is done (the mill's unload button completes its own); a
     // tutorial that waits for no such step has nothing to do.
-    virtual void finishStep(int32_t /*stepId*/) {}
+    virtual void finishStep(eTutorialStep /*step*/) {}
 
     // ---- What a requester may ask besides its step ----
     // A step is done once its tip closed or its owner finished it.
-    virtual bool isStepDone(int32_t /*stepId*/) const { return false; }
+    virtual bool isStepDone(eTutorialStep /*step*/) const { return false; }
     // Any tip shows, with a target or without.
     virtual bool hasCurrentTip() const { return false; }
     // The step's delay, seconds: the period of a reminder that shows the
     // step again and again (0: the step has none, so no reminder).
-    virtual float getStepDelay(int32_t /*stepId*/) const { return 0.0f; }
+    virtual float getStepDelay(eTutorialStep /*step*/) const { return 0.0f; }
     // Shows the step's arrow tip at once, past every check of tryStep: the
     // reminder that calls it has made its own. The step counts as new
     // while its tip shows, however often it was done before, so that the
     // tip stays until it is closed. True when the tip shows.
-    virtual bool showArrowTip(int32_t /*stepId*/, Engine::cView* /*target*/, const Vector2& /*point*/,
+    virtual bool showArrowTip(eTutorialStep /*step*/, Engine::cView* /*target*/, const Vector2& /*point*/,
                               bool /*follow*/)
     {
         return false;
@@ -61,6 +150,13 @@ public:
 protected:
     virtual ~iTutorialManager() = default;
 };
+
+// Asks the tutorial for the step when there is one.
+inline void requestTutorialStep(const sTutorialRequest& request)
+{
+    if (iTutorialManager* tutorial = iTutorialManager::get())
+        tutorial->tryStep(request);
+}
 
 // Null while no tutorial manager lives.
 inline iTutorialManager* getTutorialManager()

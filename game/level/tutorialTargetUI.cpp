@@ -12,7 +12,7 @@ void cTutorialTargetUI::update()
 {
     Engine::cAnimButton::update();
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep(kTutorialStep, eTutorialTipKind::Action, this, true, {0.0f, 0.0f}, false);
+        tutorial->tryStep({.step = eTutorialStep::CatapultTarget, .kind = eTutorialTipKind::Action, .target = this});
 }
 
 void cTutorialTargetUI::onHide()

@@ -9,7 +9,6 @@ class aTarget;
 
 class cTutorialTargetUI : public Engine::cAnimButton {
 public:
-    static constexpr int32_t kTutorialStep = 37;
 
     explicit cTutorialTargetUI(Engine::cView* parent) : Engine::cAnimButton(parent) {}
     ~cTutorialTargetUI() override;

@@ -13,5 +13,5 @@ void cTutuorialPicture::update()
     if (!isEnabled() || !isVisible())
         return;
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep(kTutorialStep, eTutorialTipKind::Arrow, this, true, {0.0f, 0.0f}, false);
+        tutorial->tryStep({.step = eTutorialStep::AttackIcon, .kind = eTutorialTipKind::Arrow, .target = this});
 }

@@ -6,7 +6,6 @@
 
 class cTutuorialPicture : public Engine::cPicture {
 public:
-    static constexpr int32_t kTutorialStep = 46;
 
     explicit cTutuorialPicture(Engine::cView* parent) : Engine::cPicture(parent) {}
     ~cTutuorialPicture() override;

@@ -313,7 +313,7 @@ void cStrategicMap::onLevelNodeClick(Engine::cButtonPrototype* button)
     if (iTutorialManager* tutorial = getTutorialManager()) {
         tutorial->closeCurrentTip();
         // The player has found the way into a level, with the tip or without.
-        tutorial->finishStep(tutorialStep::kStrategicNode);
+        tutorial->finishStep(eTutorialStep::StrategicMapNode);
     }
     iGame* game = iGame::get();
     const sLevelRecord* record = game ? game->getLevelRecord(level) : nullptr;

@@ -12,7 +12,6 @@
 namespace {
 
 // The tutorial's step that points at the first open node.
-constexpr int32_t kNodeTutorialStep = 54;
 
 void setShown(Engine::cView* view, bool show)
 {
@@ -40,7 +39,8 @@ void tStartPointInfo::load(const Engine::iXmlNode& node)
 void tStartPointInfo::update()
 {
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep(kNodeTutorialStep, eTutorialTipKind::Action, this, false, Vector2{0.0f, 0.0f}, false);
+        tutorial->tryStep({.step = eTutorialStep::StrategicMapNode, .kind = eTutorialTipKind::Action, .target = this,
+                           .inLevel = false});
 }
 
 void tStartPointInfo::loadNode(const Engine::iXmlNode& node)

@@ -16,11 +16,11 @@ void cTutuorialBackButton::update()
     if (!start || start->getPrevLevel() == -1)
         return;
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep(kStep, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
+        tutorial->tryStep({.step = eTutorialStep::BackButton, .kind = eTutorialTipKind::Arrow, .target = this});
 }
 
-cTutuorialUpgradeButton::cTutuorialUpgradeButton(Engine::cView* parent, int32_t stepId)
-    : cTips<cBuyButton>(parent), m_stepId(stepId)
+cTutuorialUpgradeButton::cTutuorialUpgradeButton(Engine::cView* parent, eTutorialStep step)
+    : cTips<cBuyButton>(parent), m_step(step)
 {
 }
 
@@ -36,15 +36,15 @@ void cTutuorialUpgradeButton::update()
     if (!isEnabled() || !isAffordable())
         return;
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep(m_stepId, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
+        tutorial->tryStep({.step = m_step, .kind = eTutorialTipKind::Arrow, .target = this});
 }
 
 namespace {
 
-void askPanelStep(Engine::cView* button, int32_t step)
+void askPanelStep(Engine::cView* button, eTutorialStep step)
 {
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep(step, eTutorialTipKind::Action, button, true, Vector2{0.0f, 0.0f}, false);
+        tutorial->tryStep({.step = step, .kind = eTutorialTipKind::Action, .target = button});
 }
 
 } // namespace
@@ -55,7 +55,7 @@ void cTutuorialManButton::update()
 {
     cTips<cBuyButton>::update();
     if (isAffordable() && isVisible())
-        askPanelStep(this, kStep);
+        askPanelStep(this, eTutorialStep::BuyMan);
 }
 
 cTutuorialIdolButton::cTutuorialIdolButton(Engine::cView* parent) : cTips<cBuyButton>(parent) {}
@@ -64,7 +64,7 @@ void cTutuorialIdolButton::update()
 {
     cTips<cBuyButton>::update();
     if (isAffordable() && isVisible() && isEnabled())
-        askPanelStep(this, kStep);
+        askPanelStep(this, eTutorialStep::IdolButton);
 }
 
 cTutuorialCatapultButton::cTutuorialCatapultButton(Engine::cView* parent) : cTips<cBuyButton>(parent) {}
@@ -73,5 +73,5 @@ void cTutuorialCatapultButton::update()
 {
     cTips<cBuyButton>::update();
     if (isAffordable() && isVisible())
-        askPanelStep(this, kStep);
+        askPanelStep(this, eTutorialStep::CatapultButton);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "game/level/fieldObject.h"
+#include "game/level/tutorialGate.h"
 #include "game/tips/tileButton.h"
 #include "game/tips/tips.h"
 #include "game/widgets/buyButton.h"
@@ -15,8 +16,6 @@
 
 class cTutuorialBackButton : public cFieldObject<cTileButton> {
 public:
-    static constexpr int32_t kStep = 30;
-
     explicit cTutuorialBackButton(Engine::cView* parent);
     // The button's update; then, while it is enabled and shown and its
     // parent (the start point) has a previous level, the step as an arrow
@@ -26,7 +25,7 @@ public:
 
 class cTutuorialUpgradeButton : public cTips<cBuyButton> {
 public:
-    cTutuorialUpgradeButton(Engine::cView* parent, int32_t stepId);
+    cTutuorialUpgradeButton(Engine::cView* parent, eTutorialStep step);
     // Closes the tutorial's tip when it points at this button.
     ~cTutuorialUpgradeButton() override;
 
@@ -34,10 +33,10 @@ public:
     // affordable, its step as an arrow tip on it.
     void update() override;
 
-    int32_t getStepId() const { return m_stepId; }
+    eTutorialStep getStep() const { return m_step; }
 
 private:
-    int32_t m_stepId;
+    eTutorialStep m_step;
 };
 
 // The control panel's buy buttons: after the panel button's update, while
@@ -46,24 +45,18 @@ private:
 // handlers close a tip that points at them.
 class cTutuorialManButton : public cTips<cBuyButton> {
 public:
-    static constexpr int32_t kStep = 29;
-
     explicit cTutuorialManButton(Engine::cView* parent);
     void update() override;
 };
 
 class cTutuorialIdolButton : public cTips<cBuyButton> {
 public:
-    static constexpr int32_t kStep = 27;
-
     explicit cTutuorialIdolButton(Engine::cView* parent);
     void update() override;
 };
 
 class cTutuorialCatapultButton : public cTips<cBuyButton> {
 public:
-    static constexpr int32_t kStep = 33;
-
     explicit cTutuorialCatapultButton(Engine::cView* parent);
     void update() override;
 };

@@ -8,6 +8,7 @@
 #include "engine/ui/viewManager.h"
 #include "game/level/storage.h"
 #include "game/level/tacticMap.h"
+#include "game/units/arcEnds.h"
 #include "game/units/enemyBridgeRoad.h"
 #include "game/units/playerBridgeRoad.h"
 #include "game/units/road.h"
@@ -148,19 +149,16 @@ void cBridgeRoad::setPoints(int32_t p1, int32_t p2)
 
 Vector2 cBridgeRoad::pointPosition(int32_t point) const
 {
-    const cTacticMap* map = getTacticMap();
-    if (!map || point < 0 || point >= map->getPointCount())
-        return Vector2{0.0f, 0.0f};
-    return map->getPoints()[static_cast<std::size_t>(point)].getPosition();
+    return arcEnds::pointPosition(point);
 }
 
 bool cBridgeRoad::isPlayerConnected() const
 {
+    // Half a bridge leads nowhere: both ends must be points of the level.
     const cTacticMap* map = getTacticMap();
     if (!map || m_p1 < 0 || m_p2 < 0 || m_p1 >= map->getPointCount() || m_p2 >= map->getPointCount())
         return false;
-    const auto& points = map->getPoints();
-    return points[static_cast<std::size_t>(m_p1)].playerConnected || points[static_cast<std::size_t>(m_p2)].playerConnected;
+    return arcEnds::isPlayerConnected(m_p1, m_p2);
 }
 
 void cBridgeRoad::updateView(bool hideIt)
@@ -187,13 +185,7 @@ void cBridgeRoad::updateView(bool hideIt)
 
 void cBridgeRoad::applyButtonState(Engine::eButtonState state)
 {
-    if (isClickable()) {
-        cScaleOscillator<Engine::cOverlayButton>::applyButtonState(state);
-        setSoundsEnabled(true);
-    } else {
-        cScaleOscillator<Engine::cOverlayButton>::applyButtonState(Engine::eButtonState::Disabled);
-        setSoundsEnabled(false);
-    }
+    arcEnds::applyClickableLook(*this, state);
 }
 
 cBridgeRoad::tTile* cBridgeRoad::copyOf(tTile* prototype)
@@ -302,12 +294,7 @@ void cBridgeRoad::layBridgeTiles()
 
 void cBridgeRoad::refreshEndWayPoints()
 {
-    cTacticMap* map = getTacticMap();
-    if (!map)
-        return;
-    for (const int32_t point : {m_p1, m_p2})
-        if (cLevelObject* wayPoint = map->getWayPointObject(point))
-            wayPoint->updateView(false);
+    arcEnds::refreshWayPoints(m_p1, m_p2);
 }
 
 void cBridgeRoad::setTilesState(Engine::eButtonState state)
@@ -320,20 +307,12 @@ void cBridgeRoad::setTilesState(Engine::eButtonState state)
 
 Vector2 cBridgeRoad::getTargetPosition(bool onScreen)
 {
-    return toTargetSpace(midpoint(pointPosition(m_p1), pointPosition(m_p2)), onScreen);
+    return toTargetSpace(arcEnds::midpoint(m_p1, m_p2), onScreen);
 }
 
 Vector2 cBridgeRoad::getTargetPoint(const Vector2& reference, float radius, bool onScreen)
 {
-    const Vector2 a = pointPosition(m_p1);
-    const Vector2 b = pointPosition(m_p2);
-    Vector2 place = midpoint(a, b);
-    const bool endsInside = distance(reference, a) <= radius && distance(reference, b) <= radius;
-    if (!endsInside && distance(reference, place) > radius) {
-        Vector2 hit{0.0f, 0.0f};
-        if (segmentCircleHit(reference, radius, a, b, hit))
-            place = hit;
-    }
+    Vector2 place = arcEnds::hitPoint(m_p1, m_p2, reference, radius);
     if (onScreen)
         if (const cTacticMap* map = getTacticMap())
             map->toMapPoint(place);
@@ -342,12 +321,7 @@ Vector2 cBridgeRoad::getTargetPoint(const Vector2& reference, float radius, bool
 
 bool cBridgeRoad::isInDamageArea(const Vector2& point, float radius)
 {
-    if (getLevel() == 0)
-        return false;
-    Vector2 hit{0.0f, 0.0f};
-    if (segmentCircleHit(point, radius, pointPosition(m_p1), pointPosition(m_p2), hit))
-        return true;
-    return distance(point, getTargetPosition(false)) <= radius;
+    return getLevel() != 0 && arcEnds::isInBlast(m_p1, m_p2, point, radius);
 }
 
 void cBridgeRoad::finishUpgrade()
@@ -360,11 +334,7 @@ void cBridgeRoad::finishUpgrade()
 
 void cBridgeRoad::setArcType(int32_t type)
 {
-    cTacticMap* map = getTacticMap();
-    if (!map || m_p1 < 0 || m_p2 < 0 || m_p1 >= map->getPointCount() || m_p2 >= map->getPointCount())
-        return;
-    map->getPoint(m_p1).setArcType(m_p2, type);
-    map->getPoint(m_p2).setArcType(m_p1, type);
+    arcEnds::setArcType(m_p1, m_p2, type);
 }
 
 bool cBridgeRoad::damageTo(int32_t amount, int32_t brokenType)

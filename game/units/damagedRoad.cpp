@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kTutorialStepRepairLack = 19;
 
 int32_t arcType(const cTacticMap& map, int32_t a, int32_t b)
 {
@@ -219,8 +218,8 @@ void cDamagedRoad::onMouseDown()
         if (map)
             map->setDragging(false);
         if (iTutorialManager* tutorial = getTutorialManager())
-            tutorial->tryStep(kTutorialStepRepairLack, eTutorialTipKind::Arrow, map ? map->findBridge() : nullptr, true,
-                              Vector2{0.0f, 0.0f}, false);
+            tutorial->tryStep({.step = eTutorialStep::BridgeNotConnected, .kind = eTutorialTipKind::Arrow,
+                               .target = map ? map->findBridge() : nullptr});
         if (map)
             map->setDragging(dragging);
         return;

@@ -10,7 +10,7 @@ void cEnemyFence::update()
     cLevelObject::update();
     if (getLevel() > 0)
         if (iTutorialManager* tutorial = getTutorialManager())
-            tutorial->tryStep(50, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
+            tutorial->tryStep({.step = eTutorialStep::EnemyFence, .kind = eTutorialTipKind::Arrow, .target = this});
 }
 
 bool cEnemyFence::canUpgrade()

@@ -29,6 +29,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -226,15 +227,15 @@ void cEnemyMan::update()
     const float dt = Engine::scaledFrameTime();
     if (iTutorialManager* tutorial = getTutorialManager()) {
         const int32_t goal = getGlobalGoal() ? getGlobalGoal()->getType() : -1;
-        int32_t step = 0;
+        std::optional<eTutorialStep> step;
         if (goal == static_cast<int32_t>(eGoalType::StealResources))
-            step = 47;
+            step = eTutorialStep::EnemySteals;
         else if (goal == static_cast<int32_t>(eGoalType::DestroyBuilding))
-            step = 49;
+            step = eTutorialStep::EnemyDestroysBuilding;
         else if (goal == static_cast<int32_t>(eGoalType::DestroyRoad) && isDestroyingRoad())
-            step = 48;
-        if (step != 0)
-            tutorial->tryStep(step, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, true);
+            step = eTutorialStep::EnemyDestroysRoad;
+        if (step)
+            tutorial->tryStep({.step = *step, .kind = eTutorialTipKind::Arrow, .target = this, .follow = true});
     }
     if (!m_timedLook) {
         addAnimationTime(getWalkAnimationSpeed() * getAnimationFactor() * dt);

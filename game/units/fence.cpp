@@ -9,6 +9,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/fenceGates.h"
 #include "game/level/tacticMap.h"
+#include "game/units/arcEnds.h"
 #include "game/units/lineUpgrade.h"
 #include "game/units/road.h"
 #include "game/widgets/simpleEffect.h"
@@ -155,32 +156,18 @@ bool cFence::hasValidEnds() const
 
 void cFence::setArcTypes(int32_t type)
 {
-    cTacticMap* map = getTacticMap();
-    if (!map || !hasValidEnds())
-        return;
-    map->getPoint(m_p1).setArcType(m_p2, type);
-    map->getPoint(m_p2).setArcType(m_p1, type);
+    if (hasValidEnds())
+        arcEnds::setArcType(m_p1, m_p2, type);
 }
 
 void cFence::refreshEndWayPoints()
 {
-    const cTacticMap* map = getTacticMap();
-    if (!map)
-        return;
-    for (const int32_t point : {m_p1, m_p2})
-        if (cLevelObject* wayPoint = map->getWayPointObject(point))
-            wayPoint->updateView(false);
+    arcEnds::refreshWayPoints(m_p1, m_p2);
 }
 
 bool cFence::isPlayerConnected() const
 {
-    cTacticMap* map = getTacticMap();
-    if (!map)
-        return false;
-    for (const int32_t point : {m_p1, m_p2})
-        if (point >= 0 && point < map->getPointCount() && map->getPoint(point).playerConnected)
-            return true;
-    return false;
+    return arcEnds::isPlayerConnected(m_p1, m_p2);
 }
 
 std::vector<int32_t> cFence::getWorkPoints()
@@ -367,13 +354,7 @@ void cFence::updateView(bool hideIt)
 
 void cFence::applyButtonState(Engine::eButtonState state)
 {
-    if (isClickable()) {
-        cScaleOscillator<Engine::cOverlayButton>::applyButtonState(state);
-        setSoundsEnabled(true);
-    } else {
-        cScaleOscillator<Engine::cOverlayButton>::applyButtonState(Engine::eButtonState::Disabled);
-        setSoundsEnabled(false);
-    }
+    arcEnds::applyClickableLook(*this, state);
 }
 
 // ---- growth ----------------------------------------------------------------
@@ -437,38 +418,20 @@ void cFence::finishUpgrade()
 
 Vector2 cFence::pointPosition(int32_t point)
 {
-    const cTacticMap* map = getTacticMap();
-    if (!map || point < 0 || point >= map->getPointCount())
-        return Vector2{0.0f, 0.0f};
-    return map->getPoints()[static_cast<std::size_t>(point)].getPosition();
+    return arcEnds::pointPosition(point);
 }
 
 Vector2 cFence::getTargetPosition(bool onScreen)
 {
-    return toTargetSpace(midpoint(pointPosition(m_p1), pointPosition(m_p2)), onScreen);
+    return toTargetSpace(arcEnds::midpoint(m_p1, m_p2), onScreen);
 }
 
 Vector2 cFence::getTargetPoint(const Vector2& reference, float radius, bool onScreen)
 {
-    const Vector2 a = pointPosition(m_p1);
-    const Vector2 b = pointPosition(m_p2);
-    Vector2 place = midpoint(a, b);
-    const auto within = [&](const Vector2& p) { return length(Vector2{p.x - reference.x, p.y - reference.y}) <= radius; };
-    if (!((within(a) && within(b)) || within(place))) {
-        Vector2 hit{0.0f, 0.0f};
-        if (segmentCircleHit(reference, radius, a, b, hit))
-            place = hit;
-    }
-    return toTargetSpace(place, onScreen);
+    return toTargetSpace(arcEnds::hitPoint(m_p1, m_p2, reference, radius), onScreen);
 }
 
 bool cFence::isInDamageArea(const Vector2& point, float radius)
 {
-    if (getLevel() == 0)
-        return false;
-    Vector2 hit{0.0f, 0.0f};
-    if (segmentCircleHit(point, radius, pointPosition(m_p1), pointPosition(m_p2), hit))
-        return true;
-    const Vector2 at = getTargetPosition(false);
-    return length(Vector2{at.x - point.x, at.y - point.y}) <= radius;
+    return getLevel() != 0 && arcEnds::isInBlast(m_p1, m_p2, point, radius);
 }

@@ -67,7 +67,7 @@ void cPlayerBridgeRoad::load(const Engine::iXmlNode& node)
 void cPlayerBridgeRoad::update()
 {
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep(45, eTutorialTipKind::Action, this, true, Vector2{0.0f, 0.0f}, false);
+        tutorial->tryStep({.step = eTutorialStep::BridgeRoadBuild, .kind = eTutorialTipKind::Action, .target = this});
 }
 
 cBridgeRoadPlan& cPlayerBridgeRoad::makePlan()

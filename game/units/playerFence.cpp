@@ -64,8 +64,8 @@ void cPlayerFence::update()
     cLevelObject::update();
     if (iTutorialManager* tutorial = getTutorialManager()) {
         if (getLevel() == 0)
-            tutorial->tryStep(42, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, false);
-        tutorial->tryStep(44, eTutorialTipKind::Action, this, true, Vector2{0.0f, 0.0f}, false);
+            tutorial->tryStep({.step = eTutorialStep::FenceArrow, .kind = eTutorialTipKind::Arrow, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::FenceBuild, .kind = eTutorialTipKind::Action, .target = this});
     }
 }
 

@@ -56,7 +56,8 @@ void cTutuorialShipButton::update()
 {
     cTips<cTileButton>::update();
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep(38, eTutorialTipKind::Arrow, this, true, Vector2{0.0f, 0.0f}, true);
+        tutorial->tryStep({.step = eTutorialStep::ShipButton, .kind = eTutorialTipKind::Arrow, .target = this,
+                           .follow = true});
 }
 
 // ---- the ship ----------------------------------------------------------------

@@ -58,8 +58,11 @@ private:
 // The steps asked for, as "step@target".
 class RecordingTutorial final : public iTutorialManager {
 public:
-    void tryStep(int32_t stepId, eTutorialTipKind kind, Engine::cView* target, bool, const Vector2&, bool) override
+    void tryStep(const sTutorialRequest& request) override
     {
+        const int32_t stepId = ::stepId(request.step);
+        const eTutorialTipKind kind = request.kind;
+        Engine::cView* const target = request.target;
         steps.push_back(std::to_string(stepId) + (kind == eTutorialTipKind::Arrow ? " arrow" : " other")
                         + (target ? "" : " nowhere"));
     }
@@ -204,7 +207,7 @@ TEST_F(UpgradeButtons, TheTutorialButtonsAskForTheirStepsAndCloseTheirTip)
     back.update();
     EXPECT_EQ(tutorial.steps, (std::vector<std::string>{"30 arrow"}));
 
-    auto* upgrade = new cTutuorialUpgradeButton(nullptr, 57);
+    auto* upgrade = new cTutuorialUpgradeButton(nullptr, eTutorialStep::MillUpgradeButton);
     upgrade->load(*parseXml(kButton));
     tutorial.steps.clear();
     upgrade->update();

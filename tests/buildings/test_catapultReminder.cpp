@@ -33,7 +33,7 @@ protected:
     {
         IdolCatapultTest::SetUp();
         tutorial.emplace();
-        tutorial->delays[tutorialStep::kCatapultReminder] = 2.0f;
+        tutorial->delays[stepId(eTutorialStep::CatapultReminder)] = 2.0f;
     }
     void TearDown() override
     {
@@ -100,11 +100,11 @@ TEST_F(CatapultReminderTest, ItShowsItsArrowAtTheCatapultOnlyInItsSituation)
         EXPECT_EQ(subject.remind(), c.shows);
         std::vector<sStepRequest> expected;
         if (c.shows)
-            expected.push_back({tutorialStep::kCatapultReminder, eTutorialTipKind::Arrow, &subject, true,
+            expected.push_back({stepId(eTutorialStep::CatapultReminder), eTutorialTipKind::Arrow, &subject, true,
                                 subject.getPosition(), false});
         EXPECT_EQ(tutorial->shown, expected);
         // The reminder is shown directly, never requested.
-        EXPECT_TRUE(tutorial->requestsFor(tutorialStep::kCatapultReminder).empty());
+        EXPECT_TRUE(tutorial->requestsFor(stepId(eTutorialStep::CatapultReminder)).empty());
 
         map().setDragging(false);
         map().clearLevel();
@@ -129,7 +129,7 @@ TEST_F(CatapultReminderTest, ItsPeriodIsTheReminderStepsDelayAndEachRunOutTriesI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        tutorial->delays[tutorialStep::kCatapultReminder] = c.delay;
+        tutorial->delays[stepId(eTutorialStep::CatapultReminder)] = c.delay;
         cPlayerCatapult& subject = catapult(1);
         EXPECT_EQ(subject.getReminderPeriod(), c.delay);
         tutorial->forget();
@@ -147,7 +147,7 @@ TEST_F(CatapultReminderTest, ItsPeriodIsTheReminderStepsDelayAndEachRunOutTriesI
 
 TEST_F(CatapultReminderTest, TheLevelsFramesRunTheReminder)
 {
-    tutorial->delays[tutorialStep::kCatapultReminder] = 0.5f;
+    tutorial->delays[stepId(eTutorialStep::CatapultReminder)] = 0.5f;
     cPlayerCatapult& subject = catapult(1);
     tutorial->forget();
     for (int frame = 0; frame < 200 && tutorial->shown.empty(); ++frame)

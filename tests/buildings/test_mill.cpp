@@ -419,8 +419,10 @@ TEST_F(MillTest, TheFourMills)
 // The steps asked for, each as "<step> <kind>".
 class StepTutorial final : public iTutorialManager {
 public:
-    void tryStep(int32_t stepId, eTutorialTipKind kind, Engine::cView*, bool, const Vector2&, bool) override
+    void tryStep(const sTutorialRequest& request) override
     {
+        const int32_t stepId = ::stepId(request.step);
+        const eTutorialTipKind kind = request.kind;
         steps.push_back(std::to_string(stepId) + (kind == eTutorialTipKind::Arrow ? " arrow" : " action"));
     }
     bool isAllowedTarget(const Engine::cView*) const override { return true; }
@@ -429,7 +431,7 @@ public:
     void closeCurrentTip() override {}
     bool isEnabled() const override { return true; }
     void setEnabled(bool) override {}
-    void finishStep(int32_t stepId) override { steps.push_back("done " + std::to_string(stepId)); }
+    void finishStep(eTutorialStep step) override { steps.push_back("done " + std::to_string(::stepId(step))); }
 
     std::vector<std::string> steps;
 };

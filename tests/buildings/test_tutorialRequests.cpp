@@ -24,7 +24,7 @@ TEST_F(WayPointStepTest, EveryWayPointAsksForTheRoadStepEveryFrame)
     RecordingTutorial tutorial;
     tick();
     tick();
-    const std::vector<sStepRequest> requests = tutorial.requestsFor(tutorialStep::kWayPointRoad);
+    const std::vector<sStepRequest> requests = tutorial.requestsFor(stepId(eTutorialStep::RoadToWayPoint));
     std::set<const Engine::cView*> askers;
     for (const sStepRequest& r : requests) {
         askers.insert(r.target);

@@ -212,8 +212,11 @@ public:
 // The steps asked for, as "step on the shop" or "step on the building".
 class StepTutorial final : public iTutorialManager {
 public:
-    void tryStep(int32_t stepId, eTutorialTipKind kind, Engine::cView* target, bool, const Vector2&, bool) override
+    void tryStep(const sTutorialRequest& request) override
     {
+        const int32_t stepId = ::stepId(request.step);
+        const eTutorialTipKind kind = request.kind;
+        Engine::cView* const target = request.target;
         steps.push_back(std::to_string(stepId) + (kind == eTutorialTipKind::Arrow ? " arrow on " : " on ")
                         + (dynamic_cast<TestShop*>(target) ? "the shop" : "the building"));
     }

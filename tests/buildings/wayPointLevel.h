@@ -63,8 +63,11 @@ public:
 
 class StepRecordingTutorial final : public iTutorialManager {
 public:
-    void tryStep(int32_t step, eTutorialTipKind kind, Engine::cView* target, bool, const Vector2&, bool) override
+    void tryStep(const sTutorialRequest& request) override
     {
+        const int32_t step = ::stepId(request.step);
+        const eTutorialTipKind kind = request.kind;
+        Engine::cView* const target = request.target;
         steps.push_back({step, kind, target});
     }
     bool isAllowedTarget(const Engine::cView*) const override { return true; }

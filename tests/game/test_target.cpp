@@ -25,8 +25,11 @@ using Target = Engine::cStorage<rwtest::PointTarget<eLevelObjectType::Warehouse>
 // A tutorial that notes the steps offered to it.
 class StepTutorial final : public iTutorialManager {
 public:
-    void tryStep(int32_t step, eTutorialTipKind kind, Engine::cView* target, bool, const Vector2&, bool) override
+    void tryStep(const sTutorialRequest& request) override
     {
+        const int32_t step = ::stepId(request.step);
+        const eTutorialTipKind kind = request.kind;
+        Engine::cView* const target = request.target;
         steps.push_back(std::to_string(step) + "/" + std::to_string(static_cast<int>(kind)) +
                         (target ? "" : " without target"));
     }

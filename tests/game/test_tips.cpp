@@ -39,7 +39,7 @@ std::string entries(int count)
 
 class FakeTutorial : public iTutorialManager {
 public:
-    void tryStep(int32_t, eTutorialTipKind, Engine::cView*, bool, const Vector2&, bool) override {}
+    void tryStep(const sTutorialRequest&) override {}
     bool isAllowedTarget(const Engine::cView* view) const override { return !target || view == target; }
     bool isCurrentTipTarget(const Engine::cView* view) const override { return target && view == target; }
     Engine::cView* getCurrentTipTarget() const override { return target; }

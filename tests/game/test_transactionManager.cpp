@@ -152,3 +152,17 @@ TEST_F(TransactionManager, CancelAllGoesNewestFirst)
 }
 
 } // namespace
+
+#ifndef NDEBUG
+// A goal queued twice would be handed to two men and deleted twice; one
+// told taken while it still waits would be handed out again.
+TEST_F(TransactionManager, AGoalIsQueuedOnceAndTakenOnlyOnceItHasLeft)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    RecordingGoal* goal = add("g1", 1);
+    EXPECT_DEATH(m_queue.addGoal(goal), "a goal is queued once");
+    EXPECT_DEATH(m_queue.onGoalTaken(goal), "a goal is taken once it has left the queue");
+    EXPECT_DEATH(m_queue.addGoal(nullptr), "the queue holds goals");
+    EXPECT_EQ(queued(), std::vector<std::string>{"g1"}) << "what the queue holds is unchanged";
+}
+#endif

@@ -98,8 +98,11 @@ public:
         bool operator==(const sStep&) const = default;
     };
 
-    void tryStep(int32_t id, eTutorialTipKind kind, Engine::cView* target, bool, const Vector2&, bool) override
+    void tryStep(const sTutorialRequest& request) override
     {
+        const int32_t id = ::stepId(request.step);
+        const eTutorialTipKind kind = request.kind;
+        Engine::cView* const target = request.target;
         steps.push_back({id, kind, target});
     }
     bool isAllowedTarget(const Engine::cView* view) const override { return !tipTarget || view == tipTarget; }

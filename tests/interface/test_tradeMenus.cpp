@@ -44,9 +44,12 @@ using rwtest::stands;
 // steps asked of it.
 class TipShowingTutorial final : public iTutorialManager {
 public:
-    void tryStep(int32_t step, eTutorialTipKind kind, Engine::cView* target, bool inLevel, const Vector2&,
-                 bool) override
+    void tryStep(const sTutorialRequest& request) override
     {
+        const int32_t step = ::stepId(request.step);
+        const eTutorialTipKind kind = request.kind;
+        Engine::cView* const target = request.target;
+        const bool inLevel = request.inLevel;
         steps.push_back({step, kind, target, inLevel});
     }
     bool isAllowedTarget(const Engine::cView* view) const override { return !target || view == target; }

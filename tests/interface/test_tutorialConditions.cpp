@@ -351,14 +351,14 @@ TEST_F(TutorialConditions, TheMillStepsAreOverOnceItsMinersOrCarriersAreOnTheirW
             request(c.step, eTutorialTipKind::Action, c.target);
             if (goalFirst) {
                 EXPECT_FALSE(tutorial().hasCurrentTip());
-                EXPECT_TRUE(tutorial().isStepDone(stepId(c.step))) << "over without being shown";
+                EXPECT_TRUE(tutorial().isStepDone(c.step)) << "over without being shown";
             } else {
                 ASSERT_TRUE(tutorial().hasCurrentTip());
                 EXPECT_EQ(tutorial().getCurrentStep(), stepId(c.step));
                 letTipAppear();
                 map().getTransactionManager()->addGoal(goal);
                 EXPECT_TRUE(tickUntil([&] { return !tutorial().hasCurrentTip(); }, 100)) << "the tip closes";
-                EXPECT_TRUE(tutorial().isStepDone(stepId(c.step)));
+                EXPECT_TRUE(tutorial().isStepDone(c.step));
             }
             map().getTransactionManager()->removeGoal(goal);
             delete goal;

@@ -7,7 +7,7 @@ namespace {
 
 using rwtest::TutorialTest;
 
-constexpr int32_t kReminder = stepId(eTutorialStep::CatapultReminder);
+constexpr eTutorialStep kReminder = eTutorialStep::CatapultReminder;
 
 TEST_F(TutorialTest, TheCatapultsReminderFinishesWhenClosedAndShowsAgainWhenNextDue)
 {
@@ -17,12 +17,12 @@ TEST_F(TutorialTest, TheCatapultsReminderFinishesWhenClosedAndShowsAgainWhenNext
     const cTutorialManager::tSavedBlock before = tutorial().writeState();
     for (int showing = 0; showing < 3; ++showing) {
         tutorial().showArrowTip(kReminder, catapult, catapult->getPosition(), false);
-        ASSERT_EQ(tutorial().getCurrentStep(), kReminder) << "showing " << showing;
+        ASSERT_EQ(tutorial().getCurrentStep(), stepId(kReminder)) << "showing " << showing;
         EXPECT_TRUE(map().isPaused());
         letTipAppear();
         tick();
         tick();
-        ASSERT_EQ(tutorial().getCurrentStep(), kReminder) << "the tip stays until OK, showing " << showing;
+        ASSERT_EQ(tutorial().getCurrentStep(), stepId(kReminder)) << "the tip stays until OK, showing " << showing;
         pressOk();
         EXPECT_TRUE(tutorial().isStepDone(kReminder));
         EXPECT_FALSE(map().isPaused());

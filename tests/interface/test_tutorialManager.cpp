@@ -30,7 +30,7 @@ TEST_F(TutorialTest, AStepWaitsItsDelayThenItsPointingTipShowsAndPausesTheLevelU
             tick();
     }
     ASSERT_TRUE(tutorial().hasCurrentTip());
-    EXPECT_EQ(tutorial().getCurrentStep(), kDelayedStep);
+    EXPECT_EQ(tutorial().getCurrentStep(), stepId(kDelayedStep));
     EXPECT_EQ(tutorial().getCurrentTipTarget(), target);
     EXPECT_TRUE(map().isPaused());
     EXPECT_TRUE(tutorial().isPausedByTutorial());
@@ -39,7 +39,7 @@ TEST_F(TutorialTest, AStepWaitsItsDelayThenItsPointingTipShowsAndPausesTheLevelU
     // While it shows, every other request fails and only its target is
     // allowed.
     request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(200.0f, 200.0f));
-    EXPECT_EQ(tutorial().getCurrentStep(), kDelayedStep);
+    EXPECT_EQ(tutorial().getCurrentStep(), stepId(kDelayedStep));
     EXPECT_TRUE(tutorial().isAllowedTarget(target));
     EXPECT_FALSE(tutorial().isAllowedTarget(&map()));
 
@@ -103,7 +103,7 @@ TEST_F(TutorialTest, AWaitingTipLeavesTheLevelRunningAndClosesWhenItsWorkIsBegun
     tick();
     tick();
     EXPECT_FALSE(tutorial().hasCurrentTip());
-    EXPECT_TRUE(tutorial().isStepDone(stepId(eTutorialStep::IdolBuild)));
+    EXPECT_TRUE(tutorial().isStepDone(eTutorialStep::IdolBuild));
 }
 
 TEST_F(TutorialTest, AStepWhoseExclusionHoldsIsDoneAtOnceAndNeverShows)
@@ -112,7 +112,7 @@ TEST_F(TutorialTest, AStepWhoseExclusionHoldsIsDoneAtOnceAndNeverShows)
     idol->canStart = false;
     request(eTutorialStep::IdolBuild, eTutorialTipKind::Action, idol);
     EXPECT_FALSE(tutorial().hasCurrentTip());
-    EXPECT_TRUE(tutorial().isStepDone(stepId(eTutorialStep::IdolBuild)));
+    EXPECT_TRUE(tutorial().isStepDone(eTutorialStep::IdolBuild));
 }
 
 TEST_F(TutorialTest, AStepWaitsForEveryStepBeforeIt)
@@ -177,11 +177,11 @@ TEST_F(TutorialTest, StartingAgainKeepsTheShownStepAndRenewsTheRest)
     markDone({3, 4, 5});
     request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(300.0f, 300.0f));
     ASSERT_TRUE(tutorial().hasCurrentTip());
-    tutorial().finishStep(stepId(eTutorialStep::FenceArrow));
+    tutorial().finishStep(eTutorialStep::FenceArrow);
     tutorial().resetProgress();
-    EXPECT_TRUE(tutorial().isStepDone(stepId(eTutorialStep::FenceArrow)));
-    EXPECT_FALSE(tutorial().isStepDone(3));
-    EXPECT_FALSE(tutorial().isStepDone(5));
+    EXPECT_TRUE(tutorial().isStepDone(eTutorialStep::FenceArrow));
+    EXPECT_FALSE(tutorial().isStepDone(eTutorialStep::RoadToBridge));
+    EXPECT_FALSE(tutorial().isStepDone(eTutorialStep::BridgeSecondUpgrade));
 }
 
 TEST_F(TutorialTest, TheSavedBlockGoesOutAsItCameIn)
@@ -192,7 +192,7 @@ TEST_F(TutorialTest, TheSavedBlockGoesOutAsItCameIn)
     block[7] = 5;
     tutorial().readState(block);
     EXPECT_EQ(tutorial().writeState(), block);
-    EXPECT_FALSE(tutorial().isStepDone(7)) << "only 2 counts as done";
+    EXPECT_FALSE(tutorial().isStepDone(eTutorialStep::UpgradeLacks)) << "only 2 counts as done";
     request(eTutorialStep::UpgradeLacks, eTutorialTipKind::Arrow, targetAt(300.0f, 300.0f));
     EXPECT_FALSE(tutorial().hasCurrentTip()) << "only 0 counts as new";
 }
@@ -220,7 +220,7 @@ TEST_F(TutorialTest, APointingTipWhoseTargetGoesClosesAndItsStepIsDone)
     tick();
     tick();
     EXPECT_FALSE(tutorial().hasCurrentTip());
-    EXPECT_TRUE(tutorial().isStepDone(stepId(eTutorialStep::FenceArrow)));
+    EXPECT_TRUE(tutorial().isStepDone(eTutorialStep::FenceArrow));
     EXPECT_FALSE(map().isPaused());
 }
 
@@ -233,7 +233,7 @@ TEST_F(TutorialTest, TheOwnerOfTheTargetClosesTheTipWhenTheTargetIsUsed)
     EXPECT_TRUE(tutorial().hasCurrentTip()) << "another view's owner closes nothing";
     closeTutorialTipOn(target);
     EXPECT_FALSE(tutorial().hasCurrentTip());
-    EXPECT_TRUE(tutorial().isStepDone(stepId(eTutorialStep::EnemyBunker)));
+    EXPECT_TRUE(tutorial().isStepDone(eTutorialStep::EnemyBunker));
     EXPECT_FALSE(map().isPaused());
 }
 

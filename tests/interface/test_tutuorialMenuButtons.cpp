@@ -67,10 +67,10 @@ TEST_F(TutuorialMenuButtonTest, PortAndShipRowsAskForTheirStepOnlyWhileEnabledAn
         auto& port = button<cTutuorialPortMenuButton>(c.enabled, c.affordable);
         auto& ship = button<cTutuorialShipMenuButton>(c.enabled, c.affordable);
         port.update();
-        EXPECT_EQ(tutorial.requests, asked(&port, c.asks ? tutorialStep::kPortRow : -1));
+        EXPECT_EQ(tutorial.requests, asked(&port, c.asks ? stepId(eTutorialStep::PortMenuRow) : -1));
         tutorial.forget();
         ship.update();
-        EXPECT_EQ(tutorial.requests, asked(&ship, c.asks ? tutorialStep::kPortRow : -1));
+        EXPECT_EQ(tutorial.requests, asked(&ship, c.asks ? stepId(eTutorialStep::PortMenuRow) : -1));
         delete &port;
         delete &ship;
     }
@@ -90,9 +90,12 @@ TEST_F(TutuorialMenuButtonTest, AShopRowAsksForTheStepOfWhatItsTradeSellsAndYiel
         int32_t step;
     };
     const Case cases[] = {
-        {"mill", tutorialStep::kShopRowFoodMillPlan},   {"store", tutorialStep::kShopRowWarehousePlan},
-        {"idol", tutorialStep::kShopRowIdolPlan},       {"goods", tutorialStep::kShopRowGoods},
-        {"money", -1},                                  {"catapult", -1},
+        {"mill", stepId(eTutorialStep::ShopMenuFoodMillPlan)},
+        {"store", stepId(eTutorialStep::ShopMenuWarehousePlan)},
+        {"idol", stepId(eTutorialStep::ShopMenuIdolPlan)},
+        {"goods", stepId(eTutorialStep::ShopMenuGoods)},
+        {"money", -1},
+        {"catapult", -1},
         {nullptr, -1},
     };
     for (const Case& c : cases) {
@@ -101,7 +104,7 @@ TEST_F(TutuorialMenuButtonTest, AShopRowAsksForTheStepOfWhatItsTradeSellsAndYiel
         auto& row = button<cTutuorialShopButton>(true, true);
         if (c.task)
             row.setTask(&task(c.task));
-        EXPECT_EQ(row.tutorialStep(), c.step);
+        EXPECT_EQ(row.tutorialStep() ? stepId(*row.tutorialStep()) : -1, c.step);
         row.update();
         EXPECT_EQ(tutorial.requests, asked(&row, c.step));
         // Not usable: nothing.

@@ -36,7 +36,7 @@ cLevelObject* makeTutorialObject(Engine::cView* parent)
 class TutorialTest : public TacticMapTest {
 protected:
     static constexpr float kDelayedStepTimer = 2.0f;
-    static constexpr int32_t kDelayedStep = stepId(eTutorialStep::FoodMillArrow);
+    static constexpr eTutorialStep kDelayedStep = eTutorialStep::FoodMillArrow;
 
     void SetUp() override
     {
@@ -66,7 +66,8 @@ protected:
         std::string text = R"(<Tutorial Visible="1" Enable="1"><Tips>)";
         for (int32_t i = 0; i <= kTutorialSavedSteps; ++i) {
             const int32_t step = i == kTutorialSavedSteps ? stepId(eTutorialStep::CatapultReminder) : i;
-            const float timer = step == kDelayedStep ? kDelayedStepTimer : step == 62 ? 5.0f : 0.0f;
+            const bool reminder = step == stepId(eTutorialStep::CatapultReminder);
+            const float timer = step == stepId(kDelayedStep) ? kDelayedStepTimer : reminder ? 5.0f : 0.0f;
             text += R"(<Tip Timer=")" + std::to_string(timer) + R"(")";
             if (step == stepId(eTutorialStep::Summary))
                 text += R"( Center="300,200")";
@@ -164,7 +165,7 @@ protected:
 
     void request(eTutorialStep step, eTutorialTipKind kind, Engine::cView* target, bool inLevel = true)
     {
-        tutorial().tryStep(stepId(step), kind, target, inLevel, Vector2{0.0f, 0.0f}, false);
+        tutorial().tryStep({.step = step, .kind = kind, .target = target, .inLevel = inLevel});
     }
 
 private:

@@ -419,4 +419,17 @@ TEST(FindRoadPathToConnected, RefusedKindsFencesAndBuildingsLeaveItWithoutAPath)
     }
 }
 
+#ifndef NDEBUG
+// A point's distance is final once it is taken out: an arc shorter than
+// nothing would make the search hand out a longer path as the shortest.
+TEST(FindPath, AnArcShorterThanNothingIsAFaultOfTheGraphNotARoute)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    sTestGraph g = roadOrField();
+    g.join(1, 2, PlayerRoad, -30.0f);
+    Path path;
+    EXPECT_DEATH(walk(g, 0, 3, path), "never less than 0");
+}
+#endif
+
 }  // namespace

@@ -70,7 +70,7 @@ protected:
         if (!tickUntil([step] { return tutorial().getCurrentStep() != stepId(step); }, 200))
             return ::testing::AssertionFailure() << "the tip of step " << stepId(step) << " stays (the tip of step "
                                                  << tutorial().getCurrentStep() << " shows)";
-        if (!tutorial().isStepDone(stepId(step)))
+        if (!tutorial().isStepDone(step))
             return ::testing::AssertionFailure() << "step " << stepId(step) << " is not done";
         return ::testing::AssertionSuccess();
     }

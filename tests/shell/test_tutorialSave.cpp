@@ -77,26 +77,26 @@ TEST_F(TutorialSave, TheBlockReadIsTheTutorialsAndTheBlockWrittenComesFromIt)
     sProfileSaveFile save = rwtest::realSave();
     save.tutorial.fill(0);
     save.tutorial[0] = 2;
-    save.tutorial[3] = 2;
+    save.tutorial[stepId(eTutorialStep::RoadToBridge)] = 2;
     save.tutorial[60] = 2;
     putSave(encodeSaveFile(save));
     new cGame(nullptr, false);
     EXPECT_EQ(m_tutorial->writeState(), save.tutorial);
-    EXPECT_TRUE(m_tutorial->isStepDone(3));
-    EXPECT_FALSE(m_tutorial->isStepDone(4));
+    EXPECT_TRUE(m_tutorial->isStepDone(eTutorialStep::RoadToBridge));
+    EXPECT_FALSE(m_tutorial->isStepDone(eTutorialStep::BridgeFirstUpgrade));
 
-    m_tutorial->finishStep(4);
-    m_tutorial->finishStep(stepId(eTutorialStep::CatapultReminder));
+    m_tutorial->finishStep(eTutorialStep::BridgeFirstUpgrade);
+    m_tutorial->finishStep(eTutorialStep::CatapultReminder);
     getGame()->saveProfile();
     sProfileSaveFile expected = save;
-    expected.tutorial[4] = 2;
+    expected.tutorial[stepId(eTutorialStep::BridgeFirstUpgrade)] = 2;
     EXPECT_EQ(savedNow(), expected);
 }
 
 TEST_F(TutorialSave, AProfileWithoutAFileStartsTheTutorialAnew)
 {
-    m_tutorial->finishStep(0);
-    m_tutorial->finishStep(8);
+    m_tutorial->finishStep(eTutorialStep::BridgeArrowFirstLevel);
+    m_tutorial->finishStep(eTutorialStep::FoodMillArrow);
     new cGame(nullptr, false);
     EXPECT_EQ(m_tutorial->writeState(), cTutorialManager::tSavedBlock{});
 }
@@ -107,7 +107,7 @@ TEST_F(TutorialSave, ANewProfileRenewsTheTutorial)
     save.tutorial.fill(2);
     putSave(encodeSaveFile(save));
     new cGame(nullptr, false);
-    ASSERT_TRUE(m_tutorial->isStepDone(10));
+    ASSERT_TRUE(m_tutorial->isStepDone(eTutorialStep::ShopMenuFoodMillPlan));
     resetProfileProgress();
     EXPECT_EQ(m_tutorial->writeState(), cTutorialManager::tSavedBlock{});
 }

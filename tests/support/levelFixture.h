@@ -192,7 +192,7 @@ private:
 // A tutorial whose tip points at one view (or none).
 class TestTutorial final : public iTutorialManager {
 public:
-    void tryStep(int32_t, eTutorialTipKind, Engine::cView*, bool, const Vector2&, bool) override {}
+    void tryStep(const sTutorialRequest&) override {}
     bool isAllowedTarget(const Engine::cView* view) const override { return !m_target || view == m_target; }
     bool isCurrentTipTarget(const Engine::cView* view) const override { return m_target && view == m_target; }
     Engine::cView* getCurrentTipTarget() const override { return m_target; }

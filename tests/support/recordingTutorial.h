@@ -1,5 +1,5 @@
-// A tutorial that records what the level's objects ask of it: every step
-// request with its tip kind, target, in-level flag, point and follow flag,
+// A tutorial that records what the level's objects ask of it, each step by
+// its fixed number: every step request with its tip kind, target, in-level flag, point and follow flag,
 // every step finished and every reminder shown. It shows nothing by itself;
 // a test sets the tip that shows (with or without a target), the delays it
 // answers and whether it is on. While it lives it is the game's tutorial.
@@ -42,10 +42,10 @@ inline std::ostream& operator<<(std::ostream& out, const sStepRequest& r)
 
 class RecordingTutorial final : public iTutorialManager {
 public:
-    void tryStep(int32_t step, eTutorialTipKind kind, Engine::cView* target, bool inLevel, const Vector2& point,
-                 bool follow) override
+    void tryStep(const sTutorialRequest& request) override
     {
-        requests.push_back(sStepRequest{step, kind, target, inLevel, point, follow});
+        requests.push_back(sStepRequest{stepId(request.step), request.kind, request.target, request.inLevel,
+                                        request.point, request.follow});
     }
     bool isAllowedTarget(const Engine::cView* view) const override { return !tipTarget || view == tipTarget; }
     bool isCurrentTipTarget(const Engine::cView* view) const override { return tipTarget && view == tipTarget; }
@@ -58,21 +58,21 @@ public:
     }
     bool isEnabled() const override { return enabled; }
     void setEnabled(bool on) override { enabled = on; }
-    void finishStep(int32_t step) override
+    void finishStep(eTutorialStep step) override
     {
-        finished.push_back(step);
-        done.insert(step);
+        finished.push_back(stepId(step));
+        done.insert(stepId(step));
     }
-    bool isStepDone(int32_t step) const override { return done.count(step) > 0; }
+    bool isStepDone(eTutorialStep step) const override { return done.count(stepId(step)) > 0; }
     bool hasCurrentTip() const override { return tipShown || tipTarget; }
-    float getStepDelay(int32_t step) const override
+    float getStepDelay(eTutorialStep step) const override
     {
-        const auto found = delays.find(step);
+        const auto found = delays.find(stepId(step));
         return found == delays.end() ? 0.0f : found->second;
     }
-    bool showArrowTip(int32_t step, Engine::cView* target, const Vector2& point, bool follow) override
+    bool showArrowTip(eTutorialStep step, Engine::cView* target, const Vector2& point, bool follow) override
     {
-        shown.push_back(sStepRequest{step, eTutorialTipKind::Arrow, target, true, point, follow});
+        shown.push_back(sStepRequest{stepId(step), eTutorialTipKind::Arrow, target, true, point, follow});
         tipTarget = target;
         tipShown = true;
         return true;

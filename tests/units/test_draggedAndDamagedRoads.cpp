@@ -61,8 +61,10 @@ public:
 
 class StepTutorial final : public iTutorialManager {
 public:
-    void tryStep(int32_t step, eTutorialTipKind kind, Engine::cView*, bool, const Vector2&, bool) override
+    void tryStep(const sTutorialRequest& request) override
     {
+        const int32_t step = ::stepId(request.step);
+        const eTutorialTipKind kind = request.kind;
         steps.emplace_back(step, kind);
         draggingWhenAsked = map && map->isDragging();
     }

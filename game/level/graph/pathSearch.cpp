@@ -1,6 +1,7 @@
 #include "game/level/graph/pathSearch.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -175,6 +176,9 @@ void cPathSearch::prepareArcs(std::span<const sPointInfo> points)
             // A negative id wraps to beyond the points.
             if (static_cast<uint32_t>(other) >= count || !isArcType(arc.type))
                 continue;
+            // A point's distance is final when it is taken out; an arc
+            // shorter than nothing would reach it later by less.
+            assert(!(arc.length < 0.0f) && "an arc is as long as the distance between its points, never less than 0");
             m_arcs.push_back({m_place[static_cast<std::size_t>(other)] | (static_cast<uint32_t>(arc.type) << kKindShift),
                               arc.length});
         }
@@ -201,6 +205,7 @@ int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const tDivi
     const uint32_t* const firstArc = m_firstArc.data();
     const uint8_t* const fences = m_fences.data();
     const int32_t* const order = m_order.data();
+    assert(validPoint(points, from) && "a search starts at a point of the level");
     const uint32_t start = m_place[static_cast<std::size_t>(from)];
     m_heap.clear();
     m_touched.clear();
@@ -326,8 +331,10 @@ bool cPathSearch::findPath(std::span<sPointInfo> points, const iPointObjects& ob
     };
     // A goal the search never sees ends unreached all the same.
     unreach(at(points, to));
-    run(points, from, divisors, refuses, [to](int32_t point) { return point == to; });
-    return buildPath(points, from, to, path);
+    const bool reached = run(points, from, divisors, refuses, [to](int32_t point) { return point == to; }) == to;
+    const bool built = buildPath(points, from, to, path);
+    assert(built == reached && "the parents of a reached goal lead back to the start");
+    return built;
 }
 
 namespace {
@@ -363,8 +370,10 @@ bool cPathSearch::findRoadPath(std::span<sPointInfo> points, const iPointObjects
     };
     // A goal the search never sees ends unreached all the same.
     unreach(at(points, to));
-    run(points, from, divisors, refuses, [to](int32_t point) { return point == to; });
-    return buildPath(points, from, to, path);
+    const bool reached = run(points, from, divisors, refuses, [to](int32_t point) { return point == to; }) == to;
+    const bool built = buildPath(points, from, to, path);
+    assert(built == reached && "the parents of a reached goal lead back to the start");
+    return built;
 }
 
 bool cPathSearch::findRoadPathToConnected(std::span<sPointInfo> points, const iPointObjects& objects, int32_t from,
@@ -381,7 +390,11 @@ bool cPathSearch::findRoadPathToConnected(std::span<sPointInfo> points, const iP
     // nearest connected point.
     const int32_t goal =
         run(points, from, divisors, refuses, [&](int32_t point) { return at(points, point).playerConnected; });
-    return goal != -1 && buildPath(points, from, goal, path);
+    if (goal == -1)
+        return false;
+    const bool built = buildPath(points, from, goal, path);
+    assert(built && "the parents of a reached goal lead back to the start");
+    return built;
 }
 
 int32_t cPathSearch::breadthSearch(std::span<sPointInfo> points, int32_t start, iBreadthSearchVisitor& visitor)
