@@ -148,7 +148,7 @@ void cBridgeRoad::setPoints(int32_t p1, int32_t p2)
 
 Vector2 cBridgeRoad::pointPosition(int32_t point) const
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return Vector2{0.0f, 0.0f};
     return map->getPoints()[static_cast<std::size_t>(point)].getPosition();
@@ -156,7 +156,7 @@ Vector2 cBridgeRoad::pointPosition(int32_t point) const
 
 bool cBridgeRoad::isPlayerConnected() const
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map || m_p1 < 0 || m_p2 < 0 || m_p1 >= map->getPointCount() || m_p2 >= map->getPointCount())
         return false;
     const auto& points = map->getPoints();
@@ -302,7 +302,7 @@ void cBridgeRoad::layBridgeTiles()
 
 void cBridgeRoad::refreshEndWayPoints()
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return;
     for (const int32_t point : {m_p1, m_p2})
@@ -360,7 +360,7 @@ void cBridgeRoad::finishUpgrade()
 
 void cBridgeRoad::setArcType(int32_t type)
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || m_p1 < 0 || m_p2 < 0 || m_p1 >= map->getPointCount() || m_p2 >= map->getPointCount())
         return;
     map->getPoint(m_p1).setArcType(m_p2, type);

@@ -125,19 +125,19 @@ void cFence::setPoints(int32_t p1, int32_t p2)
 
 iWayPoint* cFence::wayPointAt(int32_t point)
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     return map ? dynamic_cast<iWayPoint*>(map->getWayPointObject(point)) : nullptr;
 }
 
 iFenceGates* cFence::gatesAt(int32_t point)
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     return map ? dynamic_cast<iFenceGates*>(map->getWayPointObject(point)) : nullptr;
 }
 
 Vector2 cFence::endPosition(int32_t point)
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return Vector2{0.0f, 0.0f};
     cLevelObject* wayPoint = nullptr;
@@ -148,14 +148,14 @@ Vector2 cFence::endPosition(int32_t point)
 
 bool cFence::hasValidEnds() const
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     return map && m_p1 >= 0 && m_p2 >= 0 && m_p1 != m_p2 && m_p1 < map->getPointCount()
         && m_p2 < map->getPointCount();
 }
 
 void cFence::setArcTypes(int32_t type)
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || !hasValidEnds())
         return;
     map->getPoint(m_p1).setArcType(m_p2, type);
@@ -164,7 +164,7 @@ void cFence::setArcTypes(int32_t type)
 
 void cFence::refreshEndWayPoints()
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map)
         return;
     for (const int32_t point : {m_p1, m_p2})
@@ -174,7 +174,7 @@ void cFence::refreshEndWayPoints()
 
 bool cFence::isPlayerConnected() const
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return false;
     for (const int32_t point : {m_p1, m_p2})
@@ -271,7 +271,7 @@ void cFence::layPlaceTiles(Vector2 from, Vector2 to)
 
 void cFence::layFenceTiles()
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || !hasValidEnds()) {
         hide();
         return;
@@ -437,7 +437,7 @@ void cFence::finishUpgrade()
 
 Vector2 cFence::pointPosition(int32_t point)
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return Vector2{0.0f, 0.0f};
     return map->getPoints()[static_cast<std::size_t>(point)].getPosition();
