@@ -334,7 +334,7 @@ void cBridge::layoutBridge()
     m_tiles.push_back(m_leftPiece);
 
     Vector2 size{800.0f, 600.0f};
-    if (const cTacticMap* map = getTacticMap())
+    if (const cLevel* map = ::getLevel())
         size = map->getSize();
     const sBridgeTileLayout layout =
         layoutBridgeTiles(entrance, d, leftLength, tileLength, makeBridgeArea(size, m_screenMargin));
@@ -863,7 +863,7 @@ void cBridge::getPriceInfo(sTipInfo& info)
     if (!isPlayerConnected() || getLevel() != 1 || !isExitBlocked())
         return;
     info.m_extAmounts.assign(kPlanCount, 0);
-    if (const cTacticMap* map = getTacticMap())
+    if (const cLevel* map = ::getLevel())
         for (int32_t plan = 0; plan < kPlanCount; ++plan)
             if (map->getMarketTaskByProduct(plan))
                 info.m_extAmounts[static_cast<std::size_t>(plan)] = 1;

@@ -207,7 +207,7 @@ void cBridge::onSilverMissed()
 void cBridge::onCaravanLoaded()
 {
     m_captured = true;
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         map->raiseLevelFlag(static_cast<int32_t>(m_flag));
     m_timeBar->hide();
     m_clock->hide();
@@ -222,7 +222,7 @@ void cBridge::onCaravanLoaded()
 
 void cBridge::grantAwards()
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     iAwardManager* awards = iAwardManager::get();
     if (!map || !awards)
         return;

@@ -64,7 +64,7 @@ void cBuilding::unregisterBuilding(cBuilding* building)
 
 bool cBuilding::attachToPoint(int32_t point)
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return false;
     sPointInfo& info = map->getPoint(point);
@@ -81,7 +81,7 @@ int32_t cBuilding::getPoint() const
 
 cLevelObject* cBuilding::getWayPoint() const
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     const int32_t point = getPoint();
     return map && point >= 0 ? map->getWayPointObject(point) : nullptr;
 }
@@ -188,7 +188,7 @@ void cBuilding::restore(Engine::iArch& arch)
     std::vector<int32_t> points(static_cast<std::size_t>(count));
     if (count > 0)
         arch.transfer(points.data(), static_cast<uint32_t>(count) * 4u);
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     for (const int32_t point : points)
         if (!map || point < 0 || point >= map->getPointCount())
             throw "cBuilding::restore(): point " + std::to_string(point) + " is not a point of the level";
@@ -248,7 +248,7 @@ void cBuilding::updateConnection()
 {
     setPlayerConnected(false);
     setEnemyConnected(false);
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return;
     for (const int32_t point : m_points) {
@@ -350,7 +350,7 @@ void cBuilding::getPriceInfo(sTipInfo& info)
 
 void cBuilding::setPointsConnected()
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return;
     for (const int32_t point : m_points)
@@ -360,7 +360,7 @@ void cBuilding::setPointsConnected()
 
 void cBuilding::detachFromPoints()
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return;
     for (const int32_t point : m_points) {
@@ -376,7 +376,7 @@ void cBuilding::detachFromPoints()
 
 void cBuilding::refreshRoadPlans()
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map)
         return;
     for (const int32_t point : m_points)

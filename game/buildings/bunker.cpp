@@ -65,7 +65,7 @@ void cBunker::registerTemplate(cEnemyMan* enemy)
     enemy->init();
     // A template only waits to be cloned: it stands on no curve and does
     // nothing.
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         if (cArrangementUnit* unit = map->getArrangementUnit(getPoint()))
             unit->removeMan(enemy);
     enemy->setTask(nullptr);
@@ -196,7 +196,7 @@ void cBunker::releaseEnemy(cEnemyMan* enemy)
         return;
     clone->setBunker(this);
     clone->setPointIndex(getPoint());
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (map)
         map->addEnemy(clone);
     clone->init();
@@ -265,7 +265,7 @@ void cBunker::showNextTargets()
 
 void cBunker::markEnemyTarget(cEnemyMan* enemy, bool show)
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || !enemy)
         return;
     const int32_t count = map->getPointCount();
@@ -353,7 +353,7 @@ void cBunker::stopEnemyRunSound()
 
 void cBunker::removeFromLevel()
 {
-    if (cTacticMap* map = getTacticMap()) {
+    if (cLevel* map = ::getLevel()) {
         const std::vector<iMan*> enemies = map->getEnemies();
         for (iMan* man : enemies)
             if (auto* enemy = dynamic_cast<cEnemyMan*>(man); enemy && enemy->getBunker() == this)

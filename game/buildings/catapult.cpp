@@ -67,7 +67,7 @@ bool cCatapult::attachToPoint(int32_t point)
     if (!cBuilding::attachToPoint(point))
         return false;
     // The point is not yet one of the building's points here.
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         if (auto* slots = dynamic_cast<iWayPointSlots*>(map->getWayPointObject(point)))
             slots->setCatapult(this);
     return true;

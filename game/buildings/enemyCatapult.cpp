@@ -185,7 +185,7 @@ void cEnemyCatapult::restore(Engine::iArch& arch)
 
 void cEnemyCatapult::checkLevelDesign() const
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (m_arcTarget || !map || m_srcPoint < 0 || m_srcPoint >= map->getPointCount())
         return;
     const cLevelObject* object = map->getPoints()[static_cast<std::size_t>(m_srcPoint)].object;

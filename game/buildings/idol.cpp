@@ -105,7 +105,7 @@ bool cIdol::attachToPoint(int32_t point)
     if (!cBuilding::attachToPoint(point))
         return false;
     // The point is not yet one of the building's points here.
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         if (auto* slots = dynamic_cast<iWayPointSlots*>(map->getWayPointObject(point)))
             slots->setIdol(this);
     return true;
@@ -374,7 +374,7 @@ void cIdol::onWorkerArrived()
 {
     cUpgradableBuilding::onWorkerArrived();
     if (getLevel() == 1) {
-        cTacticMap* map = getTacticMap();
+        cLevel* map = ::getLevel();
         const int32_t point = getPoint();
         if (map && point >= 0 && point < map->getPointCount())
             map->getPoint(point).object = this;

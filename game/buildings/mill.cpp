@@ -62,7 +62,7 @@ void takeLook(Engine::cControl& control, const Engine::cState& look)
 void addGoal(iGoal* goal, int32_t transaction)
 {
     goal->setTransactionId(transaction);
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (cTransactionManager* goals = map ? map->getTransactionManager() : nullptr)
         goals->addGoal(goal);
     else
@@ -342,7 +342,7 @@ void cMill::update()
                 } else {
                     const int32_t kind = getProductType();
                     const int32_t made = addCargo(kind, 1);
-                    if (cTacticMap* map = getTacticMap())
+                    if (cLevel* map = ::getLevel())
                         map->getCargoFlow().produced(kind, made);
                     playSound("new_resource");
                     refreshUnloadButton();

@@ -181,7 +181,7 @@ void cPort::activateTask(cMarketTask* task)
 
 void cPort::countDeal()
 {
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         ++map->getLevelStatistics()[eLevelStatistic::PortDeals];
     if (iAwardManager* awards = iAwardManager::get()) {
         awards->addAwardValue(cShip::kServedShipsAward, 1);

@@ -1,7 +1,7 @@
 #include "game/buildings/shop.h"
 
 #include "game/level/levelStatistics.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/marketTask.h"
 #include "game/units/tradeMenuSeam.h"
@@ -39,7 +39,7 @@ void cShop::loadLevelNode(const Engine::iXmlNode& node)
 
 void cShop::countDeal()
 {
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         ++map->getLevelStatistics()[eLevelStatistic::ShopDeals];
 }
 

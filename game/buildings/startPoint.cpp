@@ -92,7 +92,7 @@ void cStartPoint::init()
     ++m_initCount;
     cBuilding::init();
     layoutBridge();
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         map->getLevelStatistics()[eLevelStatistic::StartPointValue] = m_maxAmount;
     hide();
 }
@@ -137,7 +137,7 @@ void cStartPoint::layoutBridge()
     m_tiles.push_back(m_backTile);
 
     Vector2 size{800.0f, 600.0f};
-    if (const cTacticMap* map = getTacticMap())
+    if (const cLevel* map = ::getLevel())
         size = map->getSize();
     const sBridgeTileLayout layout =
         layoutBridgeTiles(entrance, d, backLength, tileLength, makeBridgeArea(size, m_screenMargin));

@@ -507,7 +507,7 @@ void cUpgradableBuilding::applyLevelMask()
 
 iMarketTask* cUpgradableBuilding::getNextPlanTask()
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     const int32_t plan = getUpgradePlanId(getLevel() + 1);
     return map && plan >= 0 ? map->getMarketTaskByProduct(plan) : nullptr;
 }

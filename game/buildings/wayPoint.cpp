@@ -71,7 +71,7 @@ cWayPoint::~cWayPoint()
 
 const sPointInfo* cWayPoint::pointInfo() const
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map || m_point < 0 || m_point >= map->getPointCount())
         return nullptr;
     return &map->getPoints()[static_cast<std::size_t>(m_point)];
@@ -221,7 +221,7 @@ int32_t cWayPoint::countArcs(int32_t arcType) const
 int32_t cWayPoint::getFencesInfo(int32_t arcType, float& half, float& angle) const
 {
     const sPointInfo* info = pointInfo();
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!info || !map)
         return 0;
     const float s = std::sin(m_playerGates->getPitch());

@@ -71,7 +71,7 @@ void cWayPoint::buildRoadPlan()
     if (m_roadBuilding || m_fenceBuilding)
         return;
     ++m_failedRoadAttempts;
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (m_failedRoadAttempts >= 2 && map && m_point >= 0 && m_point < map->getPointCount())
         if (dynamic_cast<cBuilding*>(map->getPoints()[static_cast<std::size_t>(m_point)].getObject()))
             if (iTutorialManager* tutorial = getTutorialManager())
@@ -122,7 +122,7 @@ void cWayPoint::setRoadPrice(const sResources& price, const sResources& availabl
 
 void cWayPoint::refreshRoadPrice()
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!m_roadPlan || !map)
         return;
     sResources total;

@@ -170,7 +170,7 @@ void cTutorialManager::fillScript()
 
 void cTutorialManager::update()
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return;
     // A tip that points somewhere holds the clocks: the player is busy

@@ -42,6 +42,7 @@ struct sFloatKey {
 
 cTacticMap::cTacticMap(Engine::cView* parent) : cCenteredScrollBack(parent)
 {
+    setCurrentLevel(&m_level);
     m_idolIcon = new Engine::cPicture(this);
     m_catapultIcon = new Engine::cPicture(this);
     // The ground prototypes are stamped, never shown or scrolled themselves.
@@ -63,6 +64,8 @@ cTacticMap::cTacticMap(Engine::cView* parent) : cCenteredScrollBack(parent)
 
 cTacticMap::~cTacticMap()
 {
+    if (::getLevel() == &m_level)
+        setCurrentLevel(nullptr);
     unregisterInputHandlers();
     if (Engine::cInputManager* input = Engine::getInputManager())
         input->removeEventListener(Engine::kEscapeReleased, onEscape, nullptr);
@@ -233,7 +236,7 @@ void cTacticMap::connectAtStart()
 
 void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName)
 {
-    m_transactionManager = std::make_unique<cTransactionManager>();
+    m_level.m_transactionManager = std::make_unique<cTransactionManager>();
     try {
         const dataNumbers::cNumberSource source(fileName + ", level " + std::to_string(level + 1));
         buildLevel(levelFile, level);
@@ -252,9 +255,9 @@ void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level
 
 void cTacticMap::finishInitialize()
 {
-    setMapWidth(m_size.x);
+    setMapWidth(m_level.m_size.x);
     const Engine::iRenderDevice* device = Engine::getRenderDevice();
-    m_scrollable = device && static_cast<float>(device->getWidth()) < m_size.x;
+    m_scrollable = device && static_cast<float>(device->getWidth()) < m_level.m_size.x;
 
     // Inert until play starts.
     show();
@@ -278,11 +281,11 @@ void cTacticMap::buildLevel(const Engine::iXmlNode& levelFile, int32_t level)
         throw std::string("root: there is no such level (the file has ") + std::to_string(levels) + ")";
 
     setScrollOffset(0.0f);
-    m_statistics.reset();
-    m_cargoFlow.reset();
+    m_level.m_statistics.reset();
+    m_level.m_cargoFlow.reset();
     loadLevelMap(*levelNode);
-    m_levelCompleted = false;
-    m_globalResources.clear();
+    m_level.m_levelCompleted = false;
+    m_level.m_globalResources.clear();
     loadBackground(*levelNode);
 }
 
@@ -315,18 +318,18 @@ void cTacticMap::clearLevel()
     m_goalAssignmentOn = false;
     m_paused = true;
     m_catapultAiming = false;
-    m_levelFlag = 0;
+    m_level.m_levelFlag = 0;
     clearInput();
 
     // The objects first: each is told before it goes.
-    for (const cViewHandle<cLevelObject>& handle : m_levelObjects) {
+    for (const cViewHandle<cLevelObject>& handle : m_level.m_levelObjects) {
         if (cLevelObject* object = handle.get()) {
             object->reset();
             dispose(object);
         }
     }
-    m_levelObjects.clear();
-    m_startPoint.reset();
+    m_level.m_levelObjects.clear();
+    m_level.m_startPoint.reset();
 
     // What scrolls with the map: ground, decorations and any object made
     // on the level since it was built; the screen's own layout stays.
@@ -344,10 +347,10 @@ void cTacticMap::clearLevel()
     m_animatedBackground.clear();
     m_fadingBackground.clear();
 
-    m_points.clear();
-    m_wayPoints.clear();
-    clearMenAndGoals();
-    m_cargoFlow.reset();
+    m_level.m_points.clear();
+    m_level.m_wayPoints.clear();
+    m_level.clearMenAndGoals();
+    m_level.m_cargoFlow.reset();
 }
 
 void cTacticMap::animateBackground(float frameTime)
@@ -356,18 +359,9 @@ void cTacticMap::animateBackground(float frameTime)
         picture->addAnimationTime(frameTime);
 }
 
-std::vector<cLevelObject*> cTacticMap::getLevelObjects() const
-{
-    std::vector<cLevelObject*> objects;
-    for (const cViewHandle<cLevelObject>& handle : m_levelObjects)
-        if (cLevelObject* object = handle.get())
-            objects.push_back(object);
-    return objects;
-}
-
 cLevelObject* cTacticMap::makeObject(int32_t type)
 {
     cLevelObject* object = createLevelObject(type, this);
-    m_levelObjects.emplace_back(object);
+    m_level.m_levelObjects.emplace_back(object);
     return object;
 }

@@ -1,9 +1,9 @@
-// The level screen: the one full-screen view on which a level is played,
-// and at the same time the model of that level. It scrolls sideways over
-// the level's ground, holds the level's graph of points and arcs, owns the
-// objects placed on the level and the picture prototypes the ground is
-// stamped from, and carries the tuning values of the level's game logic
-// ("GameUI/TacticMap.xml").
+// The level screen: the one full-screen view on which a level is played.
+// It owns the level it shows (cLevel: the graph, objects, men, goals and
+// totals; its operations stay callable here and forward to it), scrolls
+// over the level's ground, owns the objects placed on the level and the
+// picture prototypes the ground is stamped from, and carries the tuning
+// values of the level's game logic ("GameUI/TacticMap.xml").
 //
 // There is one instance (a second construction throws "Object already
 // exist."), reached through getTacticMap; while it lives it is also the
@@ -43,6 +43,7 @@
 #include "game/level/graph/pointObjects.h"
 #include "game/level/graph/resources.h"
 #include "game/level/interfaceSeam.h"
+#include "game/level/level.h"
 #include "game/level/levelObject.h"
 #include "game/level/levelScreen.h"
 #include "game/level/levelStatistics.h"
@@ -225,20 +226,24 @@ public:
     // ---- end of the level state and the level transitions ---------------
 
     // The point of that id; the id must be below getPointCount.
-    sPointInfo& getPoint(int32_t id) { return m_points[static_cast<std::size_t>(id)]; }
-    int32_t getPointCount() const { return static_cast<int32_t>(m_points.size()); }
-    const std::vector<sPointInfo>& getPoints() const { return m_points; }
+    sPointInfo& getPoint(int32_t id) { return m_level.getPoint(id); }
+    int32_t getPointCount() const { return m_level.getPointCount(); }
+    const std::vector<sPointInfo>& getPoints() const { return m_level.getPoints(); }
     // The way point made for the point, or null (none made, or gone). The
     // graph's own way-point field waits for the way point's class.
-    cLevelObject* getWayPointObject(int32_t id) const;
+    cLevelObject* getWayPointObject(int32_t id) const { return m_level.getWayPointObject(id); }
+
+    // The level this screen shows, and plays on.
+    cLevel& getLevel() { return m_level; }
+    const cLevel& getLevel() const { return m_level; }
 
     // The property pairs.
     const float& getAntiGlueDistance() const { return m_antiGlueDistance; }
     void setAntiGlueDistance(const float& value) { m_antiGlueDistance = value; }
     const float& getAntiGlueSpeed() const { return m_antiGlueSpeed; }
     void setAntiGlueSpeed(const float& value) { m_antiGlueSpeed = value; }
-    const Vector2& getSize() const { return m_size; }
-    void setSize(const Vector2& value) { m_size = value; }
+    const Vector2& getSize() const { return m_level.getSize(); }
+    void setSize(const Vector2& value) { m_level.setSize(value); }
     const bool& isEnemyReleaseBlocked() const { return m_enemyReleaseBlocked; }
     void setEnemyReleaseBlocked(const bool& value) { m_enemyReleaseBlocked = value; }
     const bool& getCloudsEnabled() const { return m_cloudsEnabled; }
@@ -255,8 +260,8 @@ public:
     void setIdolPlacementFlag(const bool& value) { m_idolPlacement = value; }
     const bool& isCatapultPlacementMode() const { return m_catapultPlacement; }
     void setCatapultPlacementFlag(const bool& value) { m_catapultPlacement = value; }
-    const bool& isLevelCompleted() const { return m_levelCompleted; }
-    void setLevelCompleted(const bool& value) { m_levelCompleted = value; }
+    const bool& isLevelCompleted() const { return m_level.isLevelCompleted(); }
+    void setLevelCompleted(const bool& value) { m_level.setLevelCompleted(value); }
     const float& getCloudsTimer() const { return m_cloudsTimer; }
     void setCloudsTimer(const float& value) { m_cloudsTimer = value; }
     const bool& isOutOfPlay() const { return m_outOfPlay; }
@@ -315,21 +320,21 @@ public:
     void animateBackground(float frameTime);
     // The objects the level build made, in the order made; those gone are
     // left out.
-    std::vector<cLevelObject*> getLevelObjects() const;
+    std::vector<cLevelObject*> getLevelObjects() const { return m_level.getLevelObjects(); }
 
     // iLevelScreen.
     void addScrolledView(Engine::cView* view) override { cCenteredScrollBack::addScrolledView(view); }
     void removeScrolledView(Engine::cView* view) override { cCenteredScrollBack::removeScrolledView(view); }
-    void setStartPoint(cLevelObject* startPoint) override { m_startPoint.reset(startPoint); }
-    cLevelObject* getStartPoint() const override { return m_startPoint.get(); }
-    sLevelStatistics& getLevelStatistics() override { return m_statistics; }
+    void setStartPoint(cLevelObject* startPoint) override { m_level.setStartPoint(startPoint); }
+    cLevelObject* getStartPoint() const override { return m_level.getStartPoint(); }
+    sLevelStatistics& getLevelStatistics() override { return m_level.getLevelStatistics(); }
     // What the level's cargo gained and lost since the level began.
-    cCargoFlow& getCargoFlow() { return m_cargoFlow; }
-    const cCargoFlow& getCargoFlow() const { return m_cargoFlow; }
+    cCargoFlow& getCargoFlow() { return m_level.getCargoFlow(); }
+    const cCargoFlow& getCargoFlow() const { return m_level.getCargoFlow(); }
 
     // iLevelTotals: the totals as last counted. The level has no men until
     // men are made on it.
-    sResources getGlobalResources() const override { return m_globalResources; }
+    sResources getGlobalResources() const override { return m_level.getGlobalResources(); }
     // The men of the level once the start point made them, else the
     // start point's "MenAmount" (tacticMapEconomy.cpp).
     int32_t getMenCount() const override;
@@ -352,21 +357,24 @@ public:
     void processPassBy();
     // A man just became free: he takes over a busy man's goal he is nearer to.
     void rearrangeGoals(iMan* man);
-    void setManFree(iMan* man);
-    void setManBusy(iMan* man);
-    void addMan(iMan* man);
-    void addEnemy(iMan* man);
-    void removeMan(iMan* man);
-    const std::vector<iMan*>& getMen() const { return m_men; }
-    const std::vector<iMan*>& getEnemies() const { return m_enemies; }
-    std::vector<iMan*> getFreeMen() const;
-    std::vector<iMan*> getBusyMen() const;
+    void setManFree(iMan* man) { m_level.setManFree(man); }
+    void setManBusy(iMan* man) { m_level.setManBusy(man); }
+    void addMan(iMan* man) { m_level.addMan(man); }
+    void addEnemy(iMan* man) { m_level.addEnemy(man); }
+    void removeMan(iMan* man) { m_level.removeMan(man); }
+    const std::vector<iMan*>& getMen() const { return m_level.getMen(); }
+    const std::vector<iMan*>& getEnemies() const { return m_level.getEnemies(); }
+    std::vector<iMan*> getFreeMen() const { return m_level.getFreeMen(); }
+    std::vector<iMan*> getBusyMen() const { return m_level.getBusyMen(); }
     // The length of the man's path (friend side, fences checked; a null
     // man at speed 1.0), or kNoPathDistance.
-    float getManPathLength(const iMan* man, int32_t from, int32_t to);
+    float getManPathLength(const iMan* man, int32_t from, int32_t to)
+    {
+        return m_level.getManPathLength(man, from, to);
+    }
     void setGoalAssignmentOn(bool on) { m_goalAssignmentOn = on; }
-    int32_t getCurrentUpgradeTransaction() const { return m_currentUpgradeTransaction; }
-    void setCurrentUpgradeTransaction(int32_t id) { m_currentUpgradeTransaction = id; }
+    int32_t getCurrentUpgradeTransaction() const { return m_level.getCurrentUpgradeTransaction(); }
+    void setCurrentUpgradeTransaction(int32_t id) { m_level.setCurrentUpgradeTransaction(id); }
     float getTaskTimer() const { return m_taskTimer; }
     void setEdgeScrollSuppressed(bool suppressed) { m_edgeScrollSuppressed = suppressed; }
     // Where trace lines go; none by default.
@@ -374,20 +382,20 @@ public:
     const tTraceSink& getTraceSink() const { return m_trace; }
 
     // The goal queue, made when a level is initialised; null without a level.
-    cTransactionManager* getTransactionManager() const { return m_transactionManager.get(); }
-    bool hasGoalOfType(int32_t type) const;
-    bool hasUpgradeGoalFor(int32_t point) const;
-    void cancelGoalsOfTransaction(int32_t id);
+    cTransactionManager* getTransactionManager() const { return m_level.getTransactionManager(); }
+    bool hasGoalOfType(int32_t type) const { return m_level.hasGoalOfType(type); }
+    bool hasUpgradeGoalFor(int32_t point) const { return m_level.hasUpgradeGoalFor(point); }
+    void cancelGoalsOfTransaction(int32_t id) { m_level.cancelGoalsOfTransaction(id); }
     // The player's right click: orders not begun are dropped, goals that are
     // a whole order are cancelled.
     void clearTasks();
 
     // The totals: connected storages and what loading men carry.
     void getGlobalResources(sResources& totals, bool recompute);
-    sResources& getGlobalResourcesRef() { return m_globalResources; }
+    sResources& getGlobalResourcesRef() { return m_level.getGlobalResourcesRef(); }
     void updateGlobalResources(bool recompute);
     void updatePlayerObjectViews();
-    int32_t getStorageCapacity() const { return m_storageCapacity; }
+    int32_t getStorageCapacity() const { return m_level.getStorageCapacity(); }
     // Busy men whose load goal has left its source; throws for a busy man
     // without a goal.
     void getLoadingMen(std::vector<iMan*>& men) const;
@@ -410,15 +418,15 @@ public:
     void setProductCount(int32_t id, int32_t value);
     void addProduct(int32_t id, int32_t delta);
     void registerMarketTasks(const std::vector<iMarketTask*>& tasks);
-    void unregisterMarketTask(int32_t id) { m_marketTasks.erase(id); }
-    iMarketTask* getMarketTaskByProduct(int32_t id) const;
+    void unregisterMarketTask(int32_t id) { m_level.unregisterMarketTask(id); }
+    iMarketTask* getMarketTaskByProduct(int32_t id) const { return m_level.getMarketTaskByProduct(id); }
     // The level's shop still sells upgrade plans.
-    bool hasShopPlans() const { return !m_marketTasks.empty(); }
+    bool hasShopPlans() const { return m_level.hasShopPlans(); }
     // The level's award flag (0 none, 1 silver, 2 gold, 3 blue): each
     // capture of an exit bridge reports its flag, and the greater number
     // is kept until the level is cleared.
-    void raiseLevelFlag(int32_t flag) { m_levelFlag = std::max(m_levelFlag, flag); }
-    int32_t getLevelFlag() const { return m_levelFlag; }
+    void raiseLevelFlag(int32_t flag) { m_level.raiseLevelFlag(flag); }
+    int32_t getLevelFlag() const { return m_level.getLevelFlag(); }
     // ---- end of the frame, goals and economy ----
 
     // ---- The control panel, made with the panel maker of the seam and
@@ -437,27 +445,42 @@ public:
     using iBreadthSearchVisitor = ::iBreadthSearchVisitor;
 
     // iPointObjects.
-    int32_t getObjectType(int32_t point) const override;
-    bool hasIdol(int32_t point) const override;
+    int32_t getObjectType(int32_t point) const override { return m_level.getObjectType(point); }
+    bool hasIdol(int32_t point) const override { return m_level.hasIdol(point); }
 
     bool findPath(int32_t from, int32_t to, std::vector<int32_t>& path, float speedFactor, bool friendSide,
-                  bool fenceCheck, bool idolCheck);
+                  bool fenceCheck, bool idolCheck)
+    {
+        return m_level.findPath(from, to, path, speedFactor, friendSide, fenceCheck, idolCheck);
+    }
     // The speed factor is the mover's cross-country speed; 1.0 without one.
     bool findPathFor(const iMan* mover, int32_t from, int32_t to, std::vector<int32_t>& path, bool friendSide,
-                     bool fenceCheck, bool idolCheck);
-    bool findRoadPath(int32_t from, int32_t to, std::vector<int32_t>& path);
-    bool findRoadPathToConnected(int32_t from, std::vector<int32_t>& path);
+                     bool fenceCheck, bool idolCheck)
+    {
+        return m_level.findPathFor(mover, from, to, path, friendSide, fenceCheck, idolCheck);
+    }
+    bool findRoadPath(int32_t from, int32_t to, std::vector<int32_t>& path)
+    {
+        return m_level.findRoadPath(from, to, path);
+    }
+    bool findRoadPathToConnected(int32_t from, std::vector<int32_t>& path)
+    {
+        return m_level.findRoadPathToConnected(from, path);
+    }
     // The road the player may build from `from` to `to`, or with -1 to the
     // nearest point of the player's network: a plan over the shortest
     // line, new and the caller's, or null when there is none or it has
     // fewer than two points (a road from a point to itself is no road).
     // Throws when the program has no road plan maker.
     cRoadPlan* createRoadPlan(int32_t from, int32_t to);
-    int32_t breadthSearch(int32_t start, iBreadthSearchVisitor& visitor);
-    int32_t getNearestFreePoint(int32_t from);
-    int32_t getNearestConnectedPoint(int32_t from);
-    void floodPlayerConnection(int32_t point);
-    void floodEnemyConnection(int32_t point);
+    int32_t breadthSearch(int32_t start, iBreadthSearchVisitor& visitor)
+    {
+        return m_level.breadthSearch(start, visitor);
+    }
+    int32_t getNearestFreePoint(int32_t from) { return m_level.getNearestFreePoint(from); }
+    int32_t getNearestConnectedPoint(int32_t from) { return m_level.getNearestConnectedPoint(from); }
+    void floodPlayerConnection(int32_t point) { m_level.floodPlayerConnection(point); }
+    void floodEnemyConnection(int32_t point) { m_level.floodEnemyConnection(point); }
 
     // Recomputes both flags of every point and object, the shared paths
     // inside buildings, and the room for waiting men. Throws "...there is
@@ -470,9 +493,9 @@ public:
     // the flags stay.
     void onBarriersChanged();
     static bool canHoldMen(int32_t type);
-    int32_t getPointCapacity(int32_t point) const;
-    int32_t getMenCountAtPoint(int32_t point) const;
-    const sConnectionMap& getConnectionMap() const { return m_connections; }
+    int32_t getPointCapacity(int32_t point) const { return m_level.getPointCapacity(point); }
+    int32_t getMenCountAtPoint(int32_t point) const { return m_level.getMenCountAtPoint(point); }
+    const sConnectionMap& getConnectionMap() const { return m_level.getConnectionMap(); }
     void updateBuildingViews(bool hide);
     void updateDamagedRoadViews();
     void updateRoadViews(bool hide);
@@ -481,33 +504,54 @@ public:
     void updateWayPointViews(bool hide);
 
     // The level's live objects of one type id, in creation order.
-    std::vector<cLevelObject*> getObjectsOfType(eLevelObjectType type) const;
+    std::vector<cLevelObject*> getObjectsOfType(eLevelObjectType type) const { return m_level.getObjectsOfType(type); }
     // The buildings (idol to shop), in creation order.
-    std::vector<cLevelObject*> getBuildings() const;
+    std::vector<cLevelObject*> getBuildings() const { return m_level.getBuildings(); }
     // The points a building stands on, ascending.
-    std::vector<int32_t> getBuildingPoints(const cLevelObject* building) const;
+    std::vector<int32_t> getBuildingPoints(const cLevelObject* building) const
+    {
+        return m_level.getBuildingPoints(building);
+    }
     // The friend (or enemy) men, in creation order.
-    std::vector<iMan*> getLevelMen(bool friends) const;
+    std::vector<iMan*> getLevelMen(bool friends) const { return m_level.getLevelMen(friends); }
 
     // The point's object (null: none); `wayPoint` gets its way point.
-    cLevelObject* getPointObjects(int32_t point, cLevelObject*& wayPoint) const;
+    cLevelObject* getPointObjects(int32_t point, cLevelObject*& wayPoint) const
+    {
+        return m_level.getPointObjects(point, wayPoint);
+    }
     // The point's object, else a planned catapult, else a planned idol of
     // its way point.
-    cLevelObject* getObjectAt(int32_t point) const;
+    cLevelObject* getObjectAt(int32_t point) const { return m_level.getObjectAt(point); }
     // Where men wait around the point: the arrangement part of its object,
     // else of its way point; null for none or a point off the level.
-    cArrangementUnit* getArrangementUnit(int32_t point) const;
-    cLevelObject* findBridge() const;
+    cArrangementUnit* getArrangementUnit(int32_t point) const { return m_level.getArrangementUnit(point); }
+    cLevelObject* findBridge() const { return m_level.findBridge(); }
     // Friend men first, then enemy men, in creation order.
-    void getMenAtPoint(std::vector<iMan*>& men, int32_t point) const;
+    void getMenAtPoint(std::vector<iMan*>& men, int32_t point) const { m_level.getMenAtPoint(men, point); }
     // -1 as p1 matches a road whose second end is p2, -1 as p2 one whose
     // first end is p1; two points of one object count as joined.
-    bool isRoadBetween(int32_t p1, int32_t p2, bool playerOnly) const;
-    bool isFenceBetween(int32_t p1, int32_t p2, bool playerOnly) const;
-    cLevelObject* getRoadBetween(int32_t p1, int32_t p2, bool enemy) const;
-    cLevelObject* getDamagedRoadBetween(int32_t p1, int32_t p2) const;
+    bool isRoadBetween(int32_t p1, int32_t p2, bool playerOnly) const
+    {
+        return m_level.isRoadBetween(p1, p2, playerOnly);
+    }
+    bool isFenceBetween(int32_t p1, int32_t p2, bool playerOnly) const
+    {
+        return m_level.isFenceBetween(p1, p2, playerOnly);
+    }
+    cLevelObject* getRoadBetween(int32_t p1, int32_t p2, bool enemy) const
+    {
+        return m_level.getRoadBetween(p1, p2, enemy);
+    }
+    cLevelObject* getDamagedRoadBetween(int32_t p1, int32_t p2) const
+    {
+        return m_level.getDamagedRoadBetween(p1, p2);
+    }
     // Without enemy, -1 as p2 matches a player fence with p1 at either end.
-    cLevelObject* getFenceBetween(int32_t p1, int32_t p2, bool enemy) const;
+    cLevelObject* getFenceBetween(int32_t p1, int32_t p2, bool enemy) const
+    {
+        return m_level.getFenceBetween(p1, p2, enemy);
+    }
     // Takes the player's (enemy's) road with these ends, by the rule of
     // isRoadBetween, off the level, then recomputes the connections: with
     // `fullUpdate` the views follow too. The idol and catapult previews of
@@ -520,31 +564,37 @@ public:
     // `position`; men keep it as their sort distance.
     void sortByDistance(std::vector<cLevelObject*>& objects, const Vector2& position, bool descending) const;
 
-    void getAllPoints(std::vector<sPointInfo*>& points);
-    void resetPathSearch(int32_t start);
-    sPointInfo& setPointParent(int32_t point, int32_t parent);
-    bool buildPath(int32_t start, const sPointInfo& end, std::vector<int32_t>& path) const;
+    void getAllPoints(std::vector<sPointInfo*>& points) { m_level.getAllPoints(points); }
+    void resetPathSearch(int32_t start) { m_level.resetPathSearch(start); }
+    sPointInfo& setPointParent(int32_t point, int32_t parent) { return m_level.setPointParent(point, parent); }
+    bool buildPath(int32_t start, const sPointInfo& end, std::vector<int32_t>& path) const
+    {
+        return m_level.buildPath(start, end, path);
+    }
     // The search distance of the path's last point; kNoPathDistance for an
     // empty path.
-    float getPathLength(const std::vector<int32_t>& path) const;
+    float getPathLength(const std::vector<int32_t>& path) const { return m_level.getPathLength(path); }
     // The friend side's path length over roads (`roadSpeed`: off road too),
     // kNoPathDistance when there is none or no level screen.
     static float measurePath(int32_t from, int32_t to, bool roadSpeed);
     // The water route from `start`; the last point of it.
-    int32_t getShipRoute(int32_t start, std::vector<int32_t>& route);
+    int32_t getShipRoute(int32_t start, std::vector<int32_t>& route) { return m_level.getShipRoute(start, route); }
     // Of the points where men work on the fence (bridge road), the one the
     // mover reaches by the shortest path from `from`, fences respected; the
     // earlier of equally near ones; -1 when he reaches none. The bridge
     // road's is always the friend side's.
-    int32_t getNearestFencePoint(const iMan* mover, int32_t from, iWorkLine& fence, bool friendSide);
-    int32_t getNearestBridgeRoadPoint(const iMan* mover, int32_t from, iWorkLine& bridgeRoad);
-    bool hasIdolPlace() const;
-    bool hasCatapultPlace() const;
+    int32_t getNearestFencePoint(const iMan* mover, int32_t from, iWorkLine& fence, bool friendSide)
+    {
+        return m_level.getNearestFencePoint(mover, from, fence, friendSide);
+    }
+    int32_t getNearestBridgeRoadPoint(const iMan* mover, int32_t from, iWorkLine& bridgeRoad)
+    {
+        return m_level.getNearestBridgeRoadPoint(mover, from, bridgeRoad);
+    }
+    bool hasIdolPlace() const { return m_level.hasIdolPlace(); }
+    bool hasCatapultPlace() const { return m_level.hasCatapultPlace(); }
     void cancelRoadPlans();
 
-private:
-    cPathSearch m_pathSearch;
-    sConnectionMap m_connections;
     // ---- End of paths, connections, queries and lookups.
 
 private:
@@ -559,15 +609,7 @@ private:
     cLevelObject* makeObject(int32_t type);
 
     // The level.
-    std::vector<sPointInfo> m_points;
-    std::vector<cViewHandle<cLevelObject>> m_levelObjects;
-    std::vector<cViewHandle<cLevelObject>> m_wayPoints;  // by point id
-    cViewHandle<cLevelObject> m_startPoint;
-    sResources m_globalResources;
-    sLevelStatistics m_statistics;
-    cCargoFlow m_cargoFlow;
-    Vector2 m_size{0.0f, 0.0f};
-    bool m_levelCompleted = false;
+    cLevel m_level;
     bool m_outOfPlay = true;
     bool m_paused = true;
     bool m_goalAssignmentOn = false;
@@ -627,28 +669,13 @@ private:
     std::vector<Engine::cPicture*> m_fadingBackground;
 
     // ---- The level's frame, its goals and its economy ----
-    struct sBySerial {
-        bool operator()(const iMan* a, const iMan* b) const { return a->getSerial() < b->getSerial(); }
-    };
     const iStartPoint* startPointPart() const;
-    // The level clear's part: the queue and its goals go, every man leaves.
-    void clearMenAndGoals();
     void trace(const std::wstring& line) const;
-    std::vector<iMan*> m_men;
-    std::vector<iMan*> m_enemies;
-    std::set<iMan*, sBySerial> m_freeMen;
-    std::set<iMan*, sBySerial> m_busyMen;
     // The frame's copies of the men it walks (the pass-by's, the assignment
     // pass's), kept between frames so that a steady frame allocates nothing.
     std::vector<iMan*> m_passByMen;
     std::vector<iMan*> m_candidates;
-    std::unique_ptr<cTransactionManager> m_transactionManager;
-    int32_t m_currentUpgradeTransaction = -1;
-    int32_t m_storageCapacity = 0;
-    std::map<int32_t, iMarketTask*> m_marketTasks;
-    int32_t m_levelFlag = 0;
     tTraceSink m_trace;
-    std::vector<int32_t> m_path;
     // ---- end of the frame, goals and economy ----
     // ---- Player input on the level map (tacticMapInput.cpp) ----
     //

@@ -40,67 +40,13 @@ void updateViews(const std::vector<cLevelObject*>& objects, bool hide)
 
 } // namespace
 
-std::vector<cLevelObject*> cTacticMap::getObjectsOfType(eLevelObjectType type) const
-{
-    // An object may stand in several registries and among the level build's
-    // objects: keyed by serial, each comes once and in creation order.
-    std::map<uint64_t, cLevelObject*> found;
-    // One that is on its way out (a cleared level's) is no longer on the level.
-    auto take = [&](cLevelObject* object) {
-        if (object && object->getTypeId() == type && !Engine::cViewManager::isQueuedForDestroy(object))
-            found.emplace(object->getSerial(), object);
-    };
-    for (const cViewHandle<cLevelObject>& handle : m_levelObjects)
-        take(handle.get());
-    for (const cRegistryBase* registry : getRegistries())
-        for (const auto& [serial, view] : registry->getViews())
-            if (Engine::cView::isAlive(view) && view->getSerial() == serial)
-                take(dynamic_cast<cLevelObject*>(view));
-    std::vector<cLevelObject*> objects;
-    objects.reserve(found.size());
-    for (const auto& [serial, object] : found)
-        objects.push_back(object);
-    return objects;
-}
-
-std::vector<cLevelObject*> cTacticMap::getBuildings() const
-{
-    std::map<uint64_t, cLevelObject*> found;
-    for (int32_t type = static_cast<int32_t>(eLevelObjectType::Idol); type <= static_cast<int32_t>(eLevelObjectType::Shop);
-         ++type)
-        for (cLevelObject* object : getObjectsOfType(static_cast<eLevelObjectType>(type)))
-            found.emplace(object->getSerial(), object);
-    std::vector<cLevelObject*> buildings;
-    for (const auto& [serial, object] : found)
-        buildings.push_back(object);
-    return buildings;
-}
-
-std::vector<int32_t> cTacticMap::getBuildingPoints(const cLevelObject* building) const
-{
-    std::vector<int32_t> points;
-    for (int32_t i = 0; i < getPointCount(); ++i)
-        if (building && m_points[static_cast<std::size_t>(i)].getObject() == building)
-            points.push_back(i);
-    return points;
-}
-
-std::vector<iMan*> cTacticMap::getLevelMen(bool friends) const
-{
-    std::vector<iMan*> men;
-    for (cLevelObject* object : getObjectsOfType(friends ? eLevelObjectType::FriendMan : eLevelObjectType::EnemyMan))
-        if (auto* man = dynamic_cast<iMan*>(object))
-            men.push_back(man);
-    return men;
-}
-
 void cTacticMap::generateConnectionMap()
 {
-    clearConnections(m_points);
+    clearConnections(m_level.m_points);
 
     const std::vector<cLevelObject*> buildings = getBuildings();
     for (const cLevelObject* building : buildings)
-        joinBuildingPoints(m_points, getBuildingPoints(building));
+        joinBuildingPoints(m_level.m_points, getBuildingPoints(building));
 
     for (const cLevelObject* building : buildings) {
         const eLevelObjectType type = building->getTypeId();
@@ -130,8 +76,8 @@ void cTacticMap::generateConnectionMap()
             wayPoint->updateConnection();
         }
     }
-    m_connections.countPoints(m_points, *this);
-    m_connections.computeRatios(getMenCount());
+    m_level.m_connections.countPoints(m_level.m_points, *this);
+    m_level.m_connections.computeRatios(getMenCount());
 
     const std::vector<cLevelObject*> built = getBuildings();
     for (cLevelObject* building : built) {
@@ -187,22 +133,6 @@ void cTacticMap::onBarriersChanged()
 bool cTacticMap::canHoldMen(int32_t type)
 {
     return ::canHoldMen(type);
-}
-
-int32_t cTacticMap::getPointCapacity(int32_t point) const
-{
-    if (point < 0 || point >= getPointCount())
-        return 0;
-    return m_connections.getPointCapacity(getObjectType(point));
-}
-
-int32_t cTacticMap::getMenCountAtPoint(int32_t point) const
-{
-    int32_t count = 0;
-    for (const iMan* man : getLevelMen(true))
-        if (man->getPointIndex() == point && man->isIdle())
-            ++count;
-    return count;
 }
 
 void cTacticMap::updateBuildingViews(bool hide)

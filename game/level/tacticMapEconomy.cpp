@@ -53,29 +53,29 @@ std::string productKey(int32_t id)
 
 const iStartPoint* cTacticMap::startPointPart() const
 {
-    return dynamic_cast<const iStartPoint*>(m_startPoint.get());
+    return dynamic_cast<const iStartPoint*>(m_level.m_startPoint.get());
 }
 
 void cTacticMap::getGlobalResources(sResources& totals, bool recompute)
 {
     if (recompute) {
-        m_globalResources.clear();
-        m_storageCapacity = 0;
+        m_level.m_globalResources.clear();
+        m_level.m_storageCapacity = 0;
         for (cLevelObject* object : getLevelObjects()) {
             cCargoStorage* storage = storageOf(object);
             if (!storage || !isConnectedStorage(*object))
                 continue;
             for (int32_t k = 0; k < kCargoTypeCount; ++k)
-                m_globalResources.amounts[k] += storage->getCargo().amounts[k];
-            m_storageCapacity += storage->getCapacity();
+                m_level.m_globalResources.amounts[k] += storage->getCargo().amounts[k];
+            m_level.m_storageCapacity += storage->getCapacity();
         }
         std::vector<iMan*> loading;
         getLoadingMen(loading);
         for (iMan* man : loading)
             for (int32_t k = 0; k < kCargoTypeCount; ++k)
-                m_globalResources.amounts[k] += man->getCargo().amounts[k];
+                m_level.m_globalResources.amounts[k] += man->getCargo().amounts[k];
     }
-    totals = m_globalResources;
+    totals = m_level.m_globalResources;
 }
 
 void cTacticMap::updateGlobalResources(bool recompute)
@@ -83,10 +83,10 @@ void cTacticMap::updateGlobalResources(bool recompute)
     sResources totals;
     getGlobalResources(totals, recompute);
     if (iControlPanel* panel = getControlPanel())
-        panel->showResources(totals, getMenCount(), m_storageCapacity);
+        panel->showResources(totals, getMenCount(), m_level.m_storageCapacity);
     updateBuyManState();
     updatePlayerObjectViews();
-    for (const cViewHandle<cLevelObject>& handle : m_wayPoints)
+    for (const cViewHandle<cLevelObject>& handle : m_level.m_wayPoints)
         if (auto* wayPoint = dynamic_cast<iWayPoint*>(handle.get()))
             wayPoint->updateRoadPlan();
 }
@@ -104,7 +104,7 @@ void cTacticMap::updatePlayerObjectViews()
 void cTacticMap::getLoadingMen(std::vector<iMan*>& men) const
 {
     men.clear();
-    for (iMan* man : m_busyMen) {
+    for (iMan* man : m_level.m_busyMen) {
         const iGoal* goal = man->getGlobalGoal();
         if (!goal)
             throw std::string("cTacticMap::getLoadingMen() - busy man hasn't goal");
@@ -211,7 +211,7 @@ bool cTacticMap::consumeGlobalResources(const sResources& price, int32_t from)
         if (need > 0)
             need = takeFromLoadingMen(k, need);
     }
-    m_cargoFlow.consumed(price);
+    m_level.m_cargoFlow.consumed(price);
     updateGlobalResources(true);
     return true;
 }
@@ -220,8 +220,8 @@ int32_t cTacticMap::getMenCount() const
 {
     const iStartPoint* start = startPointPart();
     if (start && start->areMenCreated())
-        return static_cast<int32_t>(m_men.size());
-    return start ? start->getMenAmount() : static_cast<int32_t>(m_men.size());
+        return static_cast<int32_t>(m_level.m_men.size());
+    return start ? start->getMenAmount() : static_cast<int32_t>(m_level.m_men.size());
 }
 
 iMan* cTacticMap::createMan(int32_t point)
@@ -234,10 +234,10 @@ iMan* cTacticMap::createMan(int32_t point)
     man->setPointIndex(point);
     object->init();
     if (iControlPanel* panel = getControlPanel()) {
-        panel->setMenAmount(static_cast<int32_t>(m_men.size()));
+        panel->setMenAmount(static_cast<int32_t>(m_level.m_men.size()));
         panel->updateCounters();
     }
-    ++m_statistics[eLevelStatistic::MenCreated];
+    ++m_level.m_statistics[eLevelStatistic::MenCreated];
     return man;
 }
 
@@ -246,14 +246,14 @@ bool cTacticMap::canAddMan() const
     const iStartPoint* start = startPointPart();
     if (!start || !start->areMenCreated())
         return false;
-    return static_cast<int32_t>(m_men.size()) < start->getMaxAmount() || start->getMaxAmount() < 1;
+    return static_cast<int32_t>(m_level.m_men.size()) < start->getMaxAmount() || start->getMaxAmount() < 1;
 }
 
 bool cTacticMap::canBuyMan() const
 {
     if (m_graphOnly || !canAddMan())
         return false;
-    return m_globalResources >= startPointPart()->getManCost();
+    return m_level.m_globalResources >= startPointPart()->getManCost();
 }
 
 void cTacticMap::buyMan()
@@ -263,13 +263,13 @@ void cTacticMap::buyMan()
     const auto* start = startPointPart();
     bool bought = false;
     if (canBuyMan()) {
-        const auto* building = dynamic_cast<const iBuilding*>(m_startPoint.get());
+        const auto* building = dynamic_cast<const iBuilding*>(m_level.m_startPoint.get());
         const int32_t point = building ? building->getPoint() : -1;
         // Paid for before he is made: a man the level cannot pay for is
         // not made.
         if (getMissing(start->getManCost(), point).getTotal(true) == 0) {
             createMan(point);
-            ++m_statistics[eLevelStatistic::MenBought];
+            ++m_level.m_statistics[eLevelStatistic::MenBought];
             consumeGlobalResources(start->getManCost(), point);
             if (const cGameSounds* sounds = getGameSounds())
                 sounds->play("market_action");
@@ -322,12 +322,6 @@ void cTacticMap::registerMarketTasks(const std::vector<iMarketTask*>& tasks)
         if (!isValidProductId(id) || task->isCompleted())
             continue;
         setProductCount(id, 0);
-        m_marketTasks[id] = task;
+        m_level.m_marketTasks[id] = task;
     }
-}
-
-iMarketTask* cTacticMap::getMarketTaskByProduct(int32_t id) const
-{
-    const auto it = m_marketTasks.find(id);
-    return it == m_marketTasks.end() ? nullptr : it->second;
 }

@@ -172,9 +172,9 @@ void cTacticMap::process()
     m_manIdleTimer -= dt;
     if (m_manIdleTimer < 0.0f) {
         m_manIdleTimer = m_manIdleTime;
-        const auto n = static_cast<int32_t>(m_freeMen.size());
+        const auto n = static_cast<int32_t>(m_level.m_freeMen.size());
         if (n > 0) {
-            auto it = m_freeMen.begin();
+            auto it = m_level.m_freeMen.begin();
             std::advance(it, randInt(0, n, 0.0f));
             if ((*it)->isIdle())
                 (*it)->showIAmFree();
@@ -195,13 +195,13 @@ void cTacticMap::process()
     animateBackground(dt);
     processPassBy();
 
-    if (!m_goalAssignmentOn || m_taskTimer > 0.0f || !m_transactionManager) {
+    if (!m_goalAssignmentOn || m_taskTimer > 0.0f || !m_level.m_transactionManager) {
         m_taskTimer -= dt;
         return;
     }
-    m_candidates.assign(m_freeMen.begin(), m_freeMen.end());
+    m_candidates.assign(m_level.m_freeMen.begin(), m_level.m_freeMen.end());
     auto pathLength = [this](iMan& man, int32_t point) { return getManPathLength(&man, man.getPointIndex(), point); };
-    switch (assignOldestGoal(*m_transactionManager, m_candidates, m_currentUpgradeTransaction, pathLength, m_trace)) {
+    switch (assignOldestGoal(*m_level.m_transactionManager, m_candidates, m_level.m_currentUpgradeTransaction, pathLength, m_trace)) {
     case eAssignmentPass::NothingOffered:
         break;
     case eAssignmentPass::Refused:
@@ -222,15 +222,15 @@ void cTacticMap::sortMenByPathLength(std::vector<iMan*>& men, int32_t point, boo
 
 void cTacticMap::processPassBy()
 {
-    m_passByMen.assign(m_men.begin(), m_men.end());
-    m_passByMen.insert(m_passByMen.end(), m_enemies.begin(), m_enemies.end());
+    m_passByMen.assign(m_level.m_men.begin(), m_level.m_men.end());
+    m_passByMen.insert(m_passByMen.end(), m_level.m_enemies.begin(), m_level.m_enemies.end());
     ::processPassBy(m_passByMen, {m_passbyDistance, m_passbyBufferZone, m_pushOffDistance, m_pushOffTime});
 }
 
 void cTacticMap::rearrangeGoals(iMan* man)
 {
     trace(format(L"cTacticMap::rearrangeGoals(): man = %llx", traceId(man)));
-    const std::vector<iMan*> candidates(m_busyMen.begin(), m_busyMen.end());
+    const std::vector<iMan*> candidates(m_level.m_busyMen.begin(), m_level.m_busyMen.end());
     for (iMan* candidate : candidates) {
         if (!candidate->isWalking())
             continue;
@@ -257,77 +257,8 @@ void cTacticMap::rearrangeGoals(iMan* man)
     trace(L"cTacticMap::rearrangeGoals(): nothing to rearrange.");
 }
 
-void cTacticMap::setManFree(iMan* man)
-{
-    m_busyMen.erase(man);
-    m_freeMen.insert(man);
-}
-
-void cTacticMap::setManBusy(iMan* man)
-{
-    m_freeMen.erase(man);
-    m_busyMen.insert(man);
-}
-
-void cTacticMap::addMan(iMan* man)
-{
-    m_men.push_back(man);
-}
-
-void cTacticMap::addEnemy(iMan* man)
-{
-    m_enemies.push_back(man);
-}
-
-void cTacticMap::removeMan(iMan* man)
-{
-    std::erase(m_men, man);
-    std::erase(m_enemies, man);
-    m_freeMen.erase(man);
-    m_busyMen.erase(man);
-}
-
-std::vector<iMan*> cTacticMap::getFreeMen() const
-{
-    return {m_freeMen.begin(), m_freeMen.end()};
-}
-
-std::vector<iMan*> cTacticMap::getBusyMen() const
-{
-    return {m_busyMen.begin(), m_busyMen.end()};
-}
-
-// Friend side, fences checked, idols not; without a man at the speed of
-// no one in particular (1.0).
-float cTacticMap::getManPathLength(const iMan* man, int32_t from, int32_t to)
-{
-    const int32_t count = getPointCount();
-    if (from < 0 || to < 0 || from >= count || to >= count)
-        return kNoPathDistance;
-    if (!findPathFor(man, from, to, m_path, true, true, false))
-        return kNoPathDistance;
-    return m_points[static_cast<std::size_t>(to)].distance;
-}
-
 void cTacticMap::trace(const std::wstring& line) const
 {
     if (m_trace)
         m_trace(line);
-}
-
-void cTacticMap::clearMenAndGoals()
-{
-    m_transactionManager.reset();
-    const std::vector<iMan*> men = m_men;
-    const std::vector<iMan*> enemies = m_enemies;
-    for (iMan* man : men)
-        man->removeFromLevel();
-    for (iMan* man : enemies)
-        man->removeFromLevel();
-    m_men.clear();
-    m_enemies.clear();
-    m_freeMen.clear();
-    m_busyMen.clear();
-    m_currentUpgradeTransaction = -1;
-    m_marketTasks.clear();
 }

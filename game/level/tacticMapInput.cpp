@@ -274,7 +274,7 @@ cLevelObject* cTacticMap::wayPointAt(int32_t point) const
         return nullptr;
     if (cLevelObject* wayPoint = getWayPointObject(point))
         return wayPoint;
-    if (const iBuilding* building = as<iBuilding>(m_points[static_cast<std::size_t>(point)].getObject()))
+    if (const iBuilding* building = as<iBuilding>(m_level.m_points[static_cast<std::size_t>(point)].getObject()))
         return building->getWayPoint();
     return nullptr;
 }

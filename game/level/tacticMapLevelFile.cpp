@@ -108,17 +108,17 @@ tInterface& as(cLevelObject* object, const char* what)
 void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
 {
     std::wstring text;
-    Engine::parseVector2(m_size, levelNode.getAttribute(text, L"Size"));
+    Engine::parseVector2(m_level.m_size, levelNode.getAttribute(text, L"Size"));
 
     Engine::iXmlNode* list = nullptr;
     if (levelNode.getChild("Points", list)) {
-        m_points.assign(list->getChildCount(), sPointInfo{});
-        m_wayPoints.assign(m_points.size(), {});
+        m_level.m_points.assign(list->getChildCount(), sPointInfo{});
+        m_level.m_wayPoints.assign(m_level.m_points.size(), {});
         for (uint32_t i = 0; i < list->getChildCount(); ++i) {
             Engine::iXmlNode* child = nullptr;
             if (!list->getChildAt(i, child))
                 continue;
-            sPointInfo& point = m_points[i];
+            sPointInfo& point = m_level.m_points[i];
             Engine::parseVector2(point.position, child->getAttribute(text, L"Pos"));
             Engine::parseInt(point.opt, child->getAttribute(text, L"Opt"));
             point.index = static_cast<int32_t>(i);
@@ -127,8 +127,8 @@ void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
         // between them would have no length, and a road on it nothing to
         // show. The file is wrong, not the player's level.
         std::map<std::pair<float, float>, uint32_t> places;
-        for (uint32_t i = 0; i < m_points.size(); ++i) {
-            const Vector2& at = m_points[i].position;
+        for (uint32_t i = 0; i < m_level.m_points.size(); ++i) {
+            const Vector2& at = m_level.m_points[i].position;
             const auto [found, added] = places.emplace(std::pair{at.x, at.y}, i);
             if (!added)
                 throw elementPath("Points", "Point", i) + ": point " + std::to_string(i) + " stands where point "
@@ -254,7 +254,7 @@ void cTacticMap::refuseCrowdedGatePoints() const
     for (int32_t i = 0; i < getPointCount(); ++i) {
         for (const eArcType kind : kLineArcs) {
             int32_t count = 0;
-            for (const auto& [other, arc] : m_points[static_cast<std::size_t>(i)].arcs)
+            for (const auto& [other, arc] : m_level.m_points[static_cast<std::size_t>(i)].arcs)
                 if (arc.type == static_cast<int32_t>(kind))
                     ++count;
             if (count > 2)
@@ -278,7 +278,7 @@ void cTacticMap::createWayPoints()
         wayPoint->setPoint(i);
         wayPoint->setIdolAllowed((point.opt & sPointInfo::kOptIdol) != 0);
         wayPoint->setCatapultAllowed((point.opt & sPointInfo::kOptCatapult) != 0);
-        m_wayPoints[static_cast<std::size_t>(i)].reset(object);
+        m_level.m_wayPoints[static_cast<std::size_t>(i)].reset(object);
     }
 }
 
@@ -310,10 +310,4 @@ void cTacticMap::createArcObjects()
             }
         }
     }
-}
-
-cLevelObject* cTacticMap::getWayPointObject(int32_t id) const
-{
-    return id >= 0 && static_cast<std::size_t>(id) < m_wayPoints.size() ? m_wayPoints[static_cast<std::size_t>(id)].get()
-                                                                         : nullptr;
 }

@@ -358,7 +358,7 @@ bool isKept(cLevelObject* building)
 void cTacticMap::writeLevelState(Engine::iArch& arch)
 {
     sSavedGraph graph;
-    graph.completed = m_levelCompleted ? 1 : 0;
+    graph.completed = m_level.m_levelCompleted ? 1 : 0;
     // In the order the strategic map reads them: by bridge number.
     for (cLevelObject* object : getLevelBridges()) {
         const auto* bridge = dynamic_cast<const iExitBridge*>(object);
@@ -384,9 +384,9 @@ void cTacticMap::writeLevelState(Engine::iArch& arch)
             men.push_back(object);
     const auto* start = dynamic_cast<const iStartPoint*>(getStartPoint());
     graph.prevLevel = start ? start->getPrevLevel() : -1;
-    graph.size = m_size;
-    graph.points.reserve(m_points.size());
-    for (const sPointInfo& point : m_points) {
+    graph.size = m_level.m_size;
+    graph.points.reserve(m_level.m_points.size());
+    for (const sPointInfo& point : m_level.m_points) {
         sSavedPoint& saved = graph.points.emplace_back();
         saved.index = point.index;
         saved.position = point.position;
@@ -408,7 +408,7 @@ void cTacticMap::writeLevelState(Engine::iArch& arch)
     arch & menCount;
     for (cLevelObject* man : men)
         man->save(arch);
-    m_statistics.transfer(arch);
+    m_level.m_statistics.transfer(arch);
 }
 
 void cTacticMap::saveLevelState()
@@ -458,13 +458,13 @@ void cTacticMap::readLevelState(const std::vector<uint8_t>& bytes, const Engine:
     }
 
     try {
-        m_levelCompleted = graph.completed != 0;
-        m_size = graph.size;
-        m_points.assign(graph.points.size(), sPointInfo{});
-        m_wayPoints.assign(m_points.size(), {});
+        m_level.m_levelCompleted = graph.completed != 0;
+        m_level.m_size = graph.size;
+        m_level.m_points.assign(graph.points.size(), sPointInfo{});
+        m_level.m_wayPoints.assign(m_level.m_points.size(), {});
         for (std::size_t i = 0; i < graph.points.size(); ++i) {
             const sSavedPoint& saved = graph.points[i];
-            sPointInfo& point = m_points[i];
+            sPointInfo& point = m_level.m_points[i];
             point.index = saved.index;
             point.position = saved.position;
             point.opt = saved.opt;
@@ -516,7 +516,7 @@ void cTacticMap::readLevelState(const std::vector<uint8_t>& bytes, const Engine:
                 addMan(restored);
             man->init();
         }
-        m_statistics.transfer(reader);
+        m_level.m_statistics.transfer(reader);
         releaseLockedGoods();
         if (!reader.isEnd())
             throw std::to_string(bytesLeft(reader)) + " bytes follow the state" + atByte(reader);
@@ -591,13 +591,13 @@ void cTacticMap::initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t
         throw fileName + ", level " + std::to_string(level + 1) + ", root: there is no such level (the file has "
             + std::to_string(levelFile.getChildCount()) + ")";
     setScrollOffset(0.0f);
-    m_statistics.reset();
-    m_cargoFlow.reset();
-    m_globalResources.clear();
+    m_level.m_statistics.reset();
+    m_level.m_cargoFlow.reset();
+    m_level.m_globalResources.clear();
     // A level's goals are not part of its state: the level goes on with
     // none, but with the queue that every road, upgrade and trade ordered
     // from now on goes into.
-    m_transactionManager = std::make_unique<cTransactionManager>();
+    m_level.m_transactionManager = std::make_unique<cTransactionManager>();
     try {
         readLevelState(bytes, levelNode);
     } catch (const std::string& error) {

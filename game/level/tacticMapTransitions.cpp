@@ -337,7 +337,7 @@ void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
         tutorial->closeCurrentTip();
     const int32_t level = currentLevel();
     iStrategicMap* map = iStrategicMap::get();
-    if (m_levelCompleted) {
+    if (m_level.m_levelCompleted) {
         if (map)
             map->updateLevelFlags(level);
         if (target >= 0) {
@@ -368,7 +368,7 @@ void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
         // The flag just earned stands on the map while it zooms out, as the
         // flags placed on the way back to the map do: otherwise the next
         // level opens before the player has seen what this one was worth.
-        if (m_levelCompleted)
+        if (m_level.m_levelCompleted)
             map->updateLevelFlags(level);
     }
 }
@@ -440,7 +440,7 @@ void cTacticMap::resetTransientState()
     }
 
     // Roads under construction go back to road beds, at both ends.
-    for (sPointInfo& point : m_points) {
+    for (sPointInfo& point : m_level.m_points) {
         std::vector<int32_t> building;
         for (const auto& [other, arc] : point.arcs)
             if (arc.type == static_cast<int32_t>(eArcType::RoadInConstruction))
@@ -469,7 +469,7 @@ void cTacticMap::resetTransientState()
 
 void cTacticMap::removeAllEnemies()
 {
-    const std::vector<iMan*> enemies = m_enemies;
+    const std::vector<iMan*> enemies = m_level.m_enemies;
     // An idol counts the raiders praying at it among its men: none may
     // stay counted once he is gone.
     for (cLevelObject* building : getBuildings())
@@ -478,5 +478,5 @@ void cTacticMap::removeAllEnemies()
                 unit->removeMan(man);
     for (iMan* man : enemies)
         man->removeFromLevel();
-    m_enemies.clear();
+    m_level.m_enemies.clear();
 }

@@ -26,7 +26,7 @@ cBridgeRoadPlan::cBridgeRoadPlan(cPlayerBridgeRoad& road) : m_price(road.getUpgr
 
 void cBridgeRoadPlan::collectSegments(int32_t point, std::set<int32_t>& visited)
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return;
     // A copy: the walk goes on over the arcs as they were when it came here.

@@ -53,7 +53,7 @@ cDamagedRoad::~cDamagedRoad() = default;
 
 bool cDamagedRoad::isBlocked() const
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map)
         return false;
     for (const int32_t point : {getP1(), getP2()}) {

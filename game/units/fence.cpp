@@ -126,19 +126,19 @@ void cFence::setPoints(int32_t p1, int32_t p2)
 
 iWayPoint* cFence::wayPointAt(int32_t point)
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     return map ? dynamic_cast<iWayPoint*>(map->getWayPointObject(point)) : nullptr;
 }
 
 iFenceGates* cFence::gatesAt(int32_t point)
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     return map ? dynamic_cast<iFenceGates*>(map->getWayPointObject(point)) : nullptr;
 }
 
 Vector2 cFence::endPosition(int32_t point)
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return Vector2{0.0f, 0.0f};
     cLevelObject* wayPoint = nullptr;
@@ -149,7 +149,7 @@ Vector2 cFence::endPosition(int32_t point)
 
 bool cFence::hasValidEnds() const
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     return map && m_p1 >= 0 && m_p2 >= 0 && m_p1 != m_p2 && m_p1 < map->getPointCount()
         && m_p2 < map->getPointCount();
 }
@@ -258,7 +258,7 @@ void cFence::layPlaceTiles(Vector2 from, Vector2 to)
 
 void cFence::layFenceTiles()
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || !hasValidEnds()) {
         hide();
         return;

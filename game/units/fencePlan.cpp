@@ -11,7 +11,7 @@ namespace {
 
 void markFenced(int32_t point, bool fenced)
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     cLevelObject* wayPoint = map ? map->getWayPointObject(point) : nullptr;
     if (!wayPoint)
         return;
@@ -39,7 +39,7 @@ std::string cFencePlan::makeKey(int32_t p1, int32_t p2)
 
 void cFencePlan::collectSegments(int32_t point)
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return;
     // A copy: the walk goes on while deeper calls look at other points.

@@ -278,7 +278,7 @@ bool cMarketTask::hasTransaction(int32_t id) const
 
 bool cMarketTask::canStart()
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     return m_market && m_market->isMarketConnected() && m_active && (m_repeat || isIdle()) && map
         && map->getGlobalResources() >= m_price;
 }
@@ -370,7 +370,7 @@ void cMarketTask::onWorkerArrived()
             showNumber(m_market->getMarketObject(), p, n, k);
             step.x = -(step.x < 0.0f ? -1.0f : 1.0f) * (std::fabs(step.x) + 50.0f);
         }
-        if (cTacticMap* map = getTacticMap())
+        if (cLevel* map = ::getLevel())
             map->getCargoFlow().produced(m_yield);
         m_market->addYield(m_yield);
     }

@@ -208,7 +208,7 @@ void cPlayerFence::onMouseDown()
         }
         return;
     }
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     const int32_t p1 = getPoint1();
     if (map && p1 >= 0 && p1 < map->getPointCount() && !map->getPoints()[static_cast<std::size_t>(p1)].playerConnected)
         if (iWayPoint* wayPoint = wayPointAt(p1))
@@ -245,7 +245,7 @@ void cPlayerFence::getPriceInfo(sTipInfo& info)
     info.m_text = L" ";
     if (getLevel() != 1 || isPlayerConnected())
         return;
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     const auto* planner = map ? dynamic_cast<const iRoadPlanner*>(map->getWayPointObject(getPoint1())) : nullptr;
     sResources price;
     if (!planner || !planner->getRoadPlanPrice(price) || price.getTotal(true) <= 0)

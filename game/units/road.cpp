@@ -136,7 +136,7 @@ void cRoad::setPoints(int32_t p1, int32_t p2)
 
 void cRoad::recomputeLength()
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map || m_p1 < 0 || m_p2 < 0 || m_p1 >= map->getPointCount() || m_p2 >= map->getPointCount()) {
         m_length = 0.0f;
         return;
@@ -146,7 +146,7 @@ void cRoad::recomputeLength()
 
 Vector2 cRoad::getEndPosition(int32_t point)
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return Vector2{0.0f, 0.0f};
     const sPointInfo& info = map->getPoint(point);

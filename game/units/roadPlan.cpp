@@ -245,7 +245,7 @@ void cRoadPlan::getTotalPrice(sResources& total) const
 
 bool cRoadPlan::isAffordable() const
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map)
         return false;
     sResources total;

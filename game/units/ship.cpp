@@ -158,7 +158,7 @@ void cShip::resetDelivered()
 {
     cMarketTask::resetDelivered();
     m_route.clear();
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         m_seaEnd = map->getShipRoute(getDockNumber(), m_route);
     if (cTutuorialShipButton* view = m_view.get()) {
         view->setFlag(false);

@@ -40,7 +40,7 @@ void cShipSailTask::onStart()
     const int32_t a = route[static_cast<std::size_t>(index)];
     const int32_t b = route[static_cast<std::size_t>(index) + 1];
     updateSpeed(a, b);
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map) {
         m_done = true;
         return;

@@ -1,0 +1,559 @@
+// The level's model: its searches, lookups, men and goals, apart from the
+// screen that shows the level.
+#include "game/level/level.h"
+
+#include "engine/ui/viewManager.h"
+#include "game/level/arrangementUnit.h"
+#include "game/level/buildingsSeam.h"
+#include "game/level/registry.h"
+#include "game/level/shellSeam.h"
+
+#include <map>
+#include <vector>
+
+namespace {
+
+cLevel*& currentLevel()
+{
+    static cLevel* level = nullptr;
+    return level;
+}
+
+bool sameEnds(int32_t a1, int32_t a2, int32_t p1, int32_t p2)
+{
+    return (a1 == p1 && a2 == p2) || (a1 == p2 && a2 == p1);
+}
+
+// The road rule: the ends in either order, or -1 as p1 for a road whose
+// second end is p2, or -1 as p2 for one whose first end is p1.
+bool endsJoin(int32_t first, int32_t second, int32_t p1, int32_t p2)
+{
+    return sameEnds(first, second, p1, p2) || (p1 == -1 && second == p2) || (p2 == -1 && first == p1);
+}
+
+bool roadJoins(const iRoad& road, int32_t p1, int32_t p2)
+{
+    return endsJoin(road.getP1(), road.getP2(), p1, p2);
+}
+
+template <class tFace>
+tFace* as(cLevelObject* object)
+{
+    return dynamic_cast<tFace*>(object);
+}
+
+cLevelObject* findRoad(const cLevel& level, eLevelObjectType type, int32_t p1, int32_t p2, bool withOpenEnds)
+{
+    for (cLevelObject* object : level.getObjectsOfType(type)) {
+        const iRoad* road = as<iRoad>(object);
+        if (road && (withOpenEnds ? roadJoins(*road, p1, p2) : sameEnds(road->getP1(), road->getP2(), p1, p2)))
+            return object;
+    }
+    return nullptr;
+}
+
+// Of the points, the one the mover reaches by the shortest path from
+// `from`, fences respected; a later one wins only when strictly nearer.
+int32_t nearestWorkPoint(cLevel& level, const iMan* mover, int32_t from, const std::vector<int32_t>& points,
+                         bool friendSide)
+{
+    if (from < 0 || from >= level.getPointCount())
+        return -1;
+    int32_t best = -1;
+    float bestLength = kNoPathDistance;
+    for (const int32_t point : points) {
+        std::vector<int32_t> path;
+        if (point < 0 || point >= level.getPointCount()
+            || !level.findPathFor(mover, from, point, path, friendSide, true, false) || path.empty())
+            continue;
+        const float length = level.getPathLength(path);
+        if (best == -1 || length < bestLength) {
+            best = point;
+            bestLength = length;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+cLevel* getLevel()
+{
+    return currentLevel();
+}
+
+void setCurrentLevel(cLevel* level)
+{
+    currentLevel() = level;
+}
+
+int32_t cLevel::addPoint(const Vector2& position, int32_t opt)
+{
+    sPointInfo& point = m_points.emplace_back();
+    point.index = static_cast<int32_t>(m_points.size()) - 1;
+    point.position = position;
+    point.opt = opt;
+    m_wayPoints.resize(m_points.size());
+    return point.index;
+}
+
+int32_t cLevel::getObjectType(int32_t point) const
+{
+    if (point < 0 || point >= getPointCount())
+        return kNoPointObject;
+    const cLevelObject* object = m_points[static_cast<std::size_t>(point)].getObject();
+    return object ? static_cast<int32_t>(object->getTypeId()) : kNoPointObject;
+}
+
+bool cLevel::hasIdol(int32_t point) const
+{
+    const auto* wayPoint = dynamic_cast<const iWayPoint*>(getWayPointObject(point));
+    return wayPoint && wayPoint->getIdol();
+}
+
+bool cLevel::findPath(int32_t from, int32_t to, std::vector<int32_t>& path, float speedFactor, bool friendSide,
+                      bool fenceCheck, bool idolCheck)
+{
+    return m_pathSearch.findPath(m_points, *this, from, to, path, speedFactor, friendSide, fenceCheck, idolCheck);
+}
+
+bool cLevel::findPathFor(const iMan* mover, int32_t from, int32_t to, std::vector<int32_t>& path,
+                         bool friendSide, bool fenceCheck, bool idolCheck)
+{
+    const float speed = mover ? mover->getCrossCountrySpeed() : 1.0f;
+    return findPath(from, to, path, speed, friendSide, fenceCheck, idolCheck);
+}
+
+bool cLevel::findRoadPath(int32_t from, int32_t to, std::vector<int32_t>& path)
+{
+    return m_pathSearch.findRoadPath(m_points, *this, from, to, path);
+}
+
+bool cLevel::findRoadPathToConnected(int32_t from, std::vector<int32_t>& path)
+{
+    return m_pathSearch.findRoadPathToConnected(m_points, *this, from, path);
+}
+
+int32_t cLevel::breadthSearch(int32_t start, iBreadthSearchVisitor& visitor)
+{
+    if (start < 0 || start >= getPointCount())
+        return -1;
+    return m_pathSearch.breadthSearch(m_points, start, visitor);
+}
+
+int32_t cLevel::getNearestFreePoint(int32_t from)
+{
+    // Every friend man the level has, however many the totals claim.
+    std::vector<int32_t> waiting;
+    for (const iMan* man : getLevelMen(true))
+        waiting.push_back(man->getWaitPoint());
+    return m_pathSearch.getNearestFreePoint(m_points, *this, m_connections, from, waiting);
+}
+
+int32_t cLevel::getNearestConnectedPoint(int32_t from)
+{
+    if (from < 0 || from >= getPointCount())
+        return -1;
+    return m_pathSearch.getNearestConnectedPoint(m_points, *this, from);
+}
+
+void cLevel::floodPlayerConnection(int32_t point)
+{
+    ::floodPlayerConnection(m_points, *this, point);
+}
+
+void cLevel::floodEnemyConnection(int32_t point)
+{
+    ::floodEnemyConnection(m_points, point);
+}
+
+std::vector<cLevelObject*> cLevel::getObjectsOfType(eLevelObjectType type) const
+{
+    // An object may stand in several registries and among the level build's
+    // objects: keyed by serial, each comes once and in creation order.
+    std::map<uint64_t, cLevelObject*> found;
+    // One that is on its way out (a cleared level's) is no longer on the level.
+    auto take = [&](cLevelObject* object) {
+        if (object && object->getTypeId() == type && !Engine::cViewManager::isQueuedForDestroy(object))
+            found.emplace(object->getSerial(), object);
+    };
+    for (const cViewHandle<cLevelObject>& handle : m_levelObjects)
+        take(handle.get());
+    for (const cRegistryBase* registry : getRegistries())
+        for (const auto& [serial, view] : registry->getViews())
+            if (Engine::cView::isAlive(view) && view->getSerial() == serial)
+                take(dynamic_cast<cLevelObject*>(view));
+    std::vector<cLevelObject*> objects;
+    objects.reserve(found.size());
+    for (const auto& [serial, object] : found)
+        objects.push_back(object);
+    return objects;
+}
+
+std::vector<cLevelObject*> cLevel::getBuildings() const
+{
+    std::map<uint64_t, cLevelObject*> found;
+    for (int32_t type = static_cast<int32_t>(eLevelObjectType::Idol); type <= static_cast<int32_t>(eLevelObjectType::Shop);
+         ++type)
+        for (cLevelObject* object : getObjectsOfType(static_cast<eLevelObjectType>(type)))
+            found.emplace(object->getSerial(), object);
+    std::vector<cLevelObject*> buildings;
+    for (const auto& [serial, object] : found)
+        buildings.push_back(object);
+    return buildings;
+}
+
+std::vector<int32_t> cLevel::getBuildingPoints(const cLevelObject* building) const
+{
+    std::vector<int32_t> points;
+    for (int32_t i = 0; i < getPointCount(); ++i)
+        if (building && m_points[static_cast<std::size_t>(i)].getObject() == building)
+            points.push_back(i);
+    return points;
+}
+
+std::vector<iMan*> cLevel::getLevelMen(bool friends) const
+{
+    std::vector<iMan*> men;
+    for (cLevelObject* object : getObjectsOfType(friends ? eLevelObjectType::FriendMan : eLevelObjectType::EnemyMan))
+        if (auto* man = dynamic_cast<iMan*>(object))
+            men.push_back(man);
+    return men;
+}
+
+int32_t cLevel::getPointCapacity(int32_t point) const
+{
+    if (point < 0 || point >= getPointCount())
+        return 0;
+    return m_connections.getPointCapacity(getObjectType(point));
+}
+
+int32_t cLevel::getMenCountAtPoint(int32_t point) const
+{
+    int32_t count = 0;
+    for (const iMan* man : getLevelMen(true))
+        if (man->getPointIndex() == point && man->isIdle())
+            ++count;
+    return count;
+}
+
+void cLevel::setManFree(iMan* man)
+{
+    m_busyMen.erase(man);
+    m_freeMen.insert(man);
+}
+
+void cLevel::setManBusy(iMan* man)
+{
+    m_freeMen.erase(man);
+    m_busyMen.insert(man);
+}
+
+void cLevel::addMan(iMan* man)
+{
+    m_men.push_back(man);
+}
+
+void cLevel::addEnemy(iMan* man)
+{
+    m_enemies.push_back(man);
+}
+
+void cLevel::removeMan(iMan* man)
+{
+    std::erase(m_men, man);
+    std::erase(m_enemies, man);
+    m_freeMen.erase(man);
+    m_busyMen.erase(man);
+}
+
+std::vector<iMan*> cLevel::getFreeMen() const
+{
+    return {m_freeMen.begin(), m_freeMen.end()};
+}
+
+std::vector<iMan*> cLevel::getBusyMen() const
+{
+    return {m_busyMen.begin(), m_busyMen.end()};
+}
+
+// Friend side, fences checked, idols not; without a man at the speed of
+// no one in particular (1.0).
+float cLevel::getManPathLength(const iMan* man, int32_t from, int32_t to)
+{
+    const int32_t count = getPointCount();
+    if (from < 0 || to < 0 || from >= count || to >= count)
+        return kNoPathDistance;
+    if (!findPathFor(man, from, to, m_path, true, true, false))
+        return kNoPathDistance;
+    return m_points[static_cast<std::size_t>(to)].distance;
+}
+
+void cLevel::clearMenAndGoals()
+{
+    m_transactionManager.reset();
+    const std::vector<iMan*> men = m_men;
+    const std::vector<iMan*> enemies = m_enemies;
+    for (iMan* man : men)
+        man->removeFromLevel();
+    for (iMan* man : enemies)
+        man->removeFromLevel();
+    m_men.clear();
+    m_enemies.clear();
+    m_freeMen.clear();
+    m_busyMen.clear();
+    m_currentUpgradeTransaction = -1;
+    m_marketTasks.clear();
+}
+
+bool cLevel::hasGoalOfType(int32_t type) const
+{
+    if (!m_transactionManager)
+        return false;
+    for (const iGoal* goal : m_transactionManager->getGoals())
+        if (goal->getType() == type)
+            return true;
+    for (const iMan* man : m_busyMen)
+        if (const iGoal* goal = man->getGlobalGoal(); goal && goal->getType() == type)
+            return true;
+    return false;
+}
+
+bool cLevel::hasUpgradeGoalFor(int32_t point) const
+{
+    if (!m_transactionManager)
+        return false;
+    auto matches = [point](const iGoal* goal) {
+        return goal && goal->getType() == kUpgradeGoalType && goal->getDstPoint() == point;
+    };
+    for (const iGoal* goal : m_transactionManager->getGoals())
+        if (matches(goal))
+            return true;
+    for (const iMan* man : m_busyMen)
+        if (matches(man->getGlobalGoal()))
+            return true;
+    return false;
+}
+
+void cLevel::cancelGoalsOfTransaction(int32_t id)
+{
+    const std::vector<iMan*> busy(m_busyMen.begin(), m_busyMen.end());
+    for (iMan* man : busy)
+        if (iGoal* goal = man->getGlobalGoal(); goal && goal->getTransactionId() == id)
+            goal->cancel();
+}
+
+std::vector<cLevelObject*> cLevel::getLevelObjects() const
+{
+    std::vector<cLevelObject*> objects;
+    for (const cViewHandle<cLevelObject>& handle : m_levelObjects)
+        if (cLevelObject* object = handle.get())
+            objects.push_back(object);
+    return objects;
+}
+
+cLevelObject* cLevel::getWayPointObject(int32_t id) const
+{
+    return id >= 0 && static_cast<std::size_t>(id) < m_wayPoints.size() ? m_wayPoints[static_cast<std::size_t>(id)].get()
+                                                                         : nullptr;
+}
+
+iMarketTask* cLevel::getMarketTaskByProduct(int32_t id) const
+{
+    const auto it = m_marketTasks.find(id);
+    return it == m_marketTasks.end() ? nullptr : it->second;
+}
+
+// ---- Objects at points and between them.
+
+cLevelObject* cLevel::getPointObjects(int32_t point, cLevelObject*& wayPoint) const
+{
+    wayPoint = getWayPointObject(point);
+    if (point < 0 || point >= getPointCount())
+        return nullptr;
+    return m_points[static_cast<std::size_t>(point)].getObject();
+}
+
+cLevelObject* cLevel::getObjectAt(int32_t point) const
+{
+    cLevelObject* wayPointObject = nullptr;
+    if (cLevelObject* object = getPointObjects(point, wayPointObject))
+        return object;
+    const iWayPoint* wayPoint = as<iWayPoint>(wayPointObject);
+    if (!wayPoint)
+        return nullptr;
+    // A planned catapult goes before a planned idol.
+    if (wayPoint->isCatapultPlanned())
+        return wayPoint->getCatapult();
+    if (wayPoint->isIdolPlanned())
+        return wayPoint->getIdol();
+    return nullptr;
+}
+
+cArrangementUnit* cLevel::getArrangementUnit(int32_t point) const
+{
+    cLevelObject* wayPoint = nullptr;
+    cLevelObject* object = getPointObjects(point, wayPoint);
+    if (point < 0 || point >= getPointCount())
+        return nullptr;
+    if (auto* unit = dynamic_cast<cArrangementUnit*>(object))
+        return unit;
+    return dynamic_cast<cArrangementUnit*>(wayPoint);
+}
+
+cLevelObject* cLevel::findBridge() const
+{
+    for (cLevelObject* building : getBuildings())
+        if (building->getTypeId() == eLevelObjectType::Bridge)
+            return building;
+    return nullptr;
+}
+
+void cLevel::getMenAtPoint(std::vector<iMan*>& men, int32_t point) const
+{
+    for (const bool friends : {true, false})
+        for (iMan* man : getLevelMen(friends))
+            if (man->getPointIndex() == point)
+                men.push_back(man);
+}
+
+bool cLevel::isRoadBetween(int32_t p1, int32_t p2, bool playerOnly) const
+{
+    if (p1 >= 0 && p2 >= 0 && p1 < getPointCount() && p2 < getPointCount()) {
+        const cLevelObject* object = m_points[static_cast<std::size_t>(p1)].getObject();
+        if (object && object == m_points[static_cast<std::size_t>(p2)].getObject())
+            return true;
+    }
+    if (findRoad(*this, eLevelObjectType::Road, p1, p2, true))
+        return true;
+    return !playerOnly && findRoad(*this, eLevelObjectType::RoadEnemy, p1, p2, true);
+}
+
+bool cLevel::isFenceBetween(int32_t p1, int32_t p2, bool playerOnly) const
+{
+    for (const eLevelObjectType type : {eLevelObjectType::PlayerFence, eLevelObjectType::EnemyFence}) {
+        if (playerOnly && type == eLevelObjectType::EnemyFence)
+            break;
+        for (cLevelObject* object : getObjectsOfType(type))
+            if (const iFence* fence = as<iFence>(object); fence && sameEnds(fence->getPoint1(), fence->getPoint2(), p1, p2))
+                return true;
+    }
+    return false;
+}
+
+cLevelObject* cLevel::getRoadBetween(int32_t p1, int32_t p2, bool enemy) const
+{
+    return findRoad(*this, enemy ? eLevelObjectType::RoadEnemy : eLevelObjectType::Road, p1, p2, false);
+}
+
+cLevelObject* cLevel::getDamagedRoadBetween(int32_t p1, int32_t p2) const
+{
+    return findRoad(*this, eLevelObjectType::DamagedRoad, p1, p2, false);
+}
+
+cLevelObject* cLevel::getFenceBetween(int32_t p1, int32_t p2, bool enemy) const
+{
+    for (cLevelObject* object : getObjectsOfType(enemy ? eLevelObjectType::EnemyFence : eLevelObjectType::PlayerFence)) {
+        const iFence* fence = as<iFence>(object);
+        if (!fence)
+            continue;
+        if (sameEnds(fence->getPoint1(), fence->getPoint2(), p1, p2))
+            return object;
+        if (!enemy && p2 == -1 && (fence->getPoint1() == p1 || fence->getPoint2() == p1))
+            return object;
+    }
+    return nullptr;
+}
+
+void cLevel::getAllPoints(std::vector<sPointInfo*>& points)
+{
+    points.clear();
+    for (sPointInfo& point : m_points)
+        points.push_back(&point);
+}
+
+void cLevel::resetPathSearch(int32_t start)
+{
+    cPathSearch::resetPathSearch(m_points, start);
+}
+
+sPointInfo& cLevel::setPointParent(int32_t point, int32_t parent)
+{
+    sPointInfo& record = getPoint(point);
+    record.parent = parent;
+    return record;
+}
+
+bool cLevel::buildPath(int32_t start, const sPointInfo& end, std::vector<int32_t>& path) const
+{
+    return cPathSearch::buildPath(m_points, start, end.index, path);
+}
+
+float cLevel::getPathLength(const std::vector<int32_t>& path) const
+{
+    if (path.empty() || path.back() < 0 || path.back() >= getPointCount())
+        return kNoPathDistance;
+    return m_points[static_cast<std::size_t>(path.back())].distance;
+}
+
+int32_t cLevel::getShipRoute(int32_t start, std::vector<int32_t>& route)
+{
+    if (start < 0 || start >= getPointCount())
+        return -1;
+    resetPathSearch(start);
+    int32_t at = start;
+    for (;;) {
+        route.push_back(at);
+        int32_t next = -1;
+        for (const auto& [other, arc] : getPoint(at).arcs) {
+            if (arc.type == static_cast<int32_t>(eArcType::WaterRoute) && other >= 0 && other < getPointCount()
+                && getPoint(other).parent == -1) {
+                next = other;
+                break;
+            }
+        }
+        if (next == -1)
+            return at;
+        getPoint(next).parent = at;
+        at = next;
+    }
+}
+
+int32_t cLevel::getNearestFencePoint(const iMan* mover, int32_t from, iWorkLine& fence, bool friendSide)
+{
+    return nearestWorkPoint(*this, mover, from, fence.getWorkPoints(), friendSide);
+}
+
+int32_t cLevel::getNearestBridgeRoadPoint(const iMan* mover, int32_t from, iWorkLine& bridgeRoad)
+{
+    return nearestWorkPoint(*this, mover, from, bridgeRoad.getWorkPoints(), true);
+}
+
+bool cLevel::hasIdolPlace() const
+{
+    for (cLevelObject* object : getObjectsOfType(eLevelObjectType::WayPoint))
+        if (const iWayPoint* wayPoint = as<iWayPoint>(object); wayPoint && wayPoint->isIdolAllowed())
+            return true;
+    return false;
+}
+
+bool cLevel::hasCatapultPlace() const
+{
+    for (cLevelObject* object : getObjectsOfType(eLevelObjectType::WayPoint))
+        if (const iWayPoint* wayPoint = as<iWayPoint>(object); wayPoint && wayPoint->isCatapultAllowed())
+            return true;
+    return false;
+}
+
+cLevelObject* cLevel::findRoadJoining(int32_t p1, int32_t p2, bool enemy) const
+{
+    return findRoad(*this, enemy ? eLevelObjectType::RoadEnemy : eLevelObjectType::Road, p1, p2, true);
+}
+
+cLevelObject* cLevel::findFenceJoining(int32_t p1, int32_t p2, bool enemy) const
+{
+    for (cLevelObject* object : getObjectsOfType(enemy ? eLevelObjectType::EnemyFence : eLevelObjectType::PlayerFence))
+        if (const iFence* fence = as<iFence>(object); fence && endsJoin(fence->getPoint1(), fence->getPoint2(), p1, p2))
+            return object;
+    return nullptr;
+}

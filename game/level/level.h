@@ -1,0 +1,240 @@
+// The level as the game plays it, apart from the screen that shows it: the
+// points and arcs of its graph, the objects it holds (those its build made,
+// its way points by point and, through the registries, every object of a
+// type), the men by side and by what they do, the goal queue, the totals of
+// its storages and the cargo flow, and the statistics.
+//
+// It knows nothing of pixels: no scrolling, no input, no ground, no clouds
+// or birds. The level screen owns one and builds it (from the level file or
+// a saved record) and clears it; the men, buildings and goals reach it
+// through getLevel, so that they can be played on a level made in code.
+//
+// Men are held by their seam, not owned: a man joins with addMan or
+// addEnemy and leaves every list and set with removeMan before he goes. The
+// free and busy sets are ordered by the men's creation serials, so that
+// every run walks them alike. An object is "of a type" when it is live, not
+// queued for destruction, and either made by the level build or in a
+// registry; each comes once, in creation order.
+#pragma once
+
+#include "engine/core/mathTypes.h"
+#include "game/level/cargoFlow.h"
+#include "game/level/goalAssignment.h"
+#include "game/level/graph/connectionMap.h"
+#include "game/level/graph/levelGraph.h"
+#include "game/level/graph/pathSearch.h"
+#include "game/level/graph/pointObjects.h"
+#include "game/level/graph/resources.h"
+#include "game/level/levelObject.h"
+#include "game/level/levelObjectType.h"
+#include "game/level/levelStatistics.h"
+#include "game/level/transactionManager.h"
+#include "game/level/unitsSeam.h"
+#include "game/level/viewHandle.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class cArrangementUnit;
+class iMarketTask;
+class iWorkLine;
+
+class cLevel final : public iPointObjects {
+public:
+    cLevel() = default;
+    cLevel(const cLevel&) = delete;
+    cLevel& operator=(const cLevel&) = delete;
+    ~cLevel() override = default;
+
+    // ---- The graph.
+    // The point of that id; the id must be below getPointCount.
+    sPointInfo& getPoint(int32_t id) { return m_points[static_cast<std::size_t>(id)]; }
+    int32_t getPointCount() const { return static_cast<int32_t>(m_points.size()); }
+    const std::vector<sPointInfo>& getPoints() const { return m_points; }
+    // A new point at the position, numbered after the last, with room for
+    // its way point: for a level made in code. Its arcs are added on both
+    // points (sPointInfo::addArc).
+    int32_t addPoint(const Vector2& position, int32_t opt = 0);
+    // The way point made for the point, or null (none made, or gone).
+    cLevelObject* getWayPointObject(int32_t id) const;
+    const Vector2& getSize() const { return m_size; }
+    void setSize(const Vector2& value) { m_size = value; }
+    const bool& isLevelCompleted() const { return m_levelCompleted; }
+    void setLevelCompleted(const bool& value) { m_levelCompleted = value; }
+
+    // ---- The objects.
+    // An object the level build made; the level keeps it for its lookups
+    // until it is cleared (it never owns the view).
+    void addLevelObject(cLevelObject* object) { m_levelObjects.emplace_back(object); }
+    // The objects the level build made, in the order made; those gone are
+    // left out.
+    std::vector<cLevelObject*> getLevelObjects() const;
+    std::vector<cLevelObject*> getObjectsOfType(eLevelObjectType type) const;
+    // The buildings (idol to shop), in creation order.
+    std::vector<cLevelObject*> getBuildings() const;
+    // The points a building stands on, ascending.
+    std::vector<int32_t> getBuildingPoints(const cLevelObject* building) const;
+    // The friend (or enemy) men, in creation order.
+    std::vector<iMan*> getLevelMen(bool friends) const;
+    void setStartPoint(cLevelObject* startPoint) { m_startPoint.reset(startPoint); }
+    cLevelObject* getStartPoint() const { return m_startPoint.get(); }
+    // The point's object (null: none); `wayPoint` gets its way point.
+    cLevelObject* getPointObjects(int32_t point, cLevelObject*& wayPoint) const;
+    // The point's object, else a planned catapult, else a planned idol of
+    // its way point.
+    cLevelObject* getObjectAt(int32_t point) const;
+    // Where men wait around the point: the arrangement part of its object,
+    // else of its way point; null for none or a point off the level.
+    cArrangementUnit* getArrangementUnit(int32_t point) const;
+    cLevelObject* findBridge() const;
+    // Friend men first, then enemy men, in creation order.
+    void getMenAtPoint(std::vector<iMan*>& men, int32_t point) const;
+    // -1 as p1 matches a road whose second end is p2, -1 as p2 one whose
+    // first end is p1; two points of one object count as joined.
+    bool isRoadBetween(int32_t p1, int32_t p2, bool playerOnly) const;
+    bool isFenceBetween(int32_t p1, int32_t p2, bool playerOnly) const;
+    cLevelObject* getRoadBetween(int32_t p1, int32_t p2, bool enemy) const;
+    cLevelObject* getDamagedRoadBetween(int32_t p1, int32_t p2) const;
+    // Without enemy, -1 as p2 matches a player fence with p1 at either end.
+    cLevelObject* getFenceBetween(int32_t p1, int32_t p2, bool enemy) const;
+    // The player's (enemy's) road, or fence, with these ends by the rule of
+    // isRoadBetween (-1 an open end); null for none.
+    cLevelObject* findRoadJoining(int32_t p1, int32_t p2, bool enemy) const;
+    cLevelObject* findFenceJoining(int32_t p1, int32_t p2, bool enemy) const;
+    bool hasIdolPlace() const;
+    bool hasCatapultPlace() const;
+
+    // ---- Paths and the connection map. The searches are the graph
+    // library's, run on these points; the level answers what they ask
+    // about the objects standing there.
+    int32_t getObjectType(int32_t point) const override;
+    bool hasIdol(int32_t point) const override;
+    bool findPath(int32_t from, int32_t to, std::vector<int32_t>& path, float speedFactor, bool friendSide,
+                  bool fenceCheck, bool idolCheck);
+    // The speed factor is the mover's cross-country speed; 1.0 without one.
+    bool findPathFor(const iMan* mover, int32_t from, int32_t to, std::vector<int32_t>& path, bool friendSide,
+                     bool fenceCheck, bool idolCheck);
+    bool findRoadPath(int32_t from, int32_t to, std::vector<int32_t>& path);
+    bool findRoadPathToConnected(int32_t from, std::vector<int32_t>& path);
+    int32_t breadthSearch(int32_t start, iBreadthSearchVisitor& visitor);
+    int32_t getNearestFreePoint(int32_t from);
+    int32_t getNearestConnectedPoint(int32_t from);
+    void floodPlayerConnection(int32_t point);
+    void floodEnemyConnection(int32_t point);
+    // The length of the man's path (friend side, fences checked; a null
+    // man at speed 1.0), or kNoPathDistance.
+    float getManPathLength(const iMan* man, int32_t from, int32_t to);
+    void getAllPoints(std::vector<sPointInfo*>& points);
+    void resetPathSearch(int32_t start);
+    sPointInfo& setPointParent(int32_t point, int32_t parent);
+    bool buildPath(int32_t start, const sPointInfo& end, std::vector<int32_t>& path) const;
+    // The search distance of the path's last point; kNoPathDistance for an
+    // empty path.
+    float getPathLength(const std::vector<int32_t>& path) const;
+    // The water route from `start`; the last point of it.
+    int32_t getShipRoute(int32_t start, std::vector<int32_t>& route);
+    // Of the points where men work on the fence (bridge road), the one the
+    // mover reaches by the shortest path from `from`, fences respected; the
+    // earlier of equally near ones; -1 when he reaches none. The bridge
+    // road's is always the friend side's.
+    int32_t getNearestFencePoint(const iMan* mover, int32_t from, iWorkLine& fence, bool friendSide);
+    int32_t getNearestBridgeRoadPoint(const iMan* mover, int32_t from, iWorkLine& bridgeRoad);
+    const sConnectionMap& getConnectionMap() const { return m_connections; }
+    sConnectionMap& getConnectionMap() { return m_connections; }
+    int32_t getPointCapacity(int32_t point) const;
+    int32_t getMenCountAtPoint(int32_t point) const;
+
+    // ---- The men.
+    void setManFree(iMan* man);
+    void setManBusy(iMan* man);
+    void addMan(iMan* man);
+    void addEnemy(iMan* man);
+    void removeMan(iMan* man);
+    const std::vector<iMan*>& getMen() const { return m_men; }
+    const std::vector<iMan*>& getEnemies() const { return m_enemies; }
+    std::vector<iMan*> getFreeMen() const;
+    std::vector<iMan*> getBusyMen() const;
+
+    // ---- The goals.
+    // The goal queue, made when a level is started; null without a level.
+    cTransactionManager* getTransactionManager() const { return m_transactionManager.get(); }
+    // A new, empty queue in place of the old one.
+    void startTransactions() { m_transactionManager = std::make_unique<cTransactionManager>(); }
+    bool hasGoalOfType(int32_t type) const;
+    bool hasUpgradeGoalFor(int32_t point) const;
+    void cancelGoalsOfTransaction(int32_t id);
+    int32_t getCurrentUpgradeTransaction() const { return m_currentUpgradeTransaction; }
+    void setCurrentUpgradeTransaction(int32_t id) { m_currentUpgradeTransaction = id; }
+    // The queue and its goals go, every man leaves the level.
+    void clearMenAndGoals();
+
+    // ---- Storages, cargo and statistics.
+    // The totals as last counted.
+    sResources getGlobalResources() const { return m_globalResources; }
+    sResources& getGlobalResourcesRef() { return m_globalResources; }
+    int32_t getStorageCapacity() const { return m_storageCapacity; }
+    void setStorageCapacity(int32_t capacity) { m_storageCapacity = capacity; }
+    sLevelStatistics& getLevelStatistics() { return m_statistics; }
+    // What the level's cargo gained and lost since the level began.
+    cCargoFlow& getCargoFlow() { return m_cargoFlow; }
+    const cCargoFlow& getCargoFlow() const { return m_cargoFlow; }
+    void setMarketTask(int32_t product, iMarketTask* task) { m_marketTasks[product] = task; }
+    void unregisterMarketTask(int32_t id) { m_marketTasks.erase(id); }
+    iMarketTask* getMarketTaskByProduct(int32_t id) const;
+    // The level's shop still sells upgrade plans.
+    bool hasShopPlans() const { return !m_marketTasks.empty(); }
+    // The level's award flag (0 none, 1 silver, 2 gold, 3 blue): each
+    // capture of an exit bridge reports its flag, and the greater number
+    // is kept until the level is cleared.
+    void raiseLevelFlag(int32_t flag) { m_levelFlag = std::max(m_levelFlag, flag); }
+    int32_t getLevelFlag() const { return m_levelFlag; }
+
+private:
+    struct sBySerial {
+        bool operator()(const iMan* a, const iMan* b) const { return a->getSerial() < b->getSerial(); }
+    };
+
+    // The level screen builds the level in place from its file or record,
+    // clears it, and walks its men in the frame; it reaches these lists
+    // directly.
+    friend class cTacticMap;
+
+    std::vector<sPointInfo> m_points;
+    std::vector<cViewHandle<cLevelObject>> m_levelObjects;
+    std::vector<cViewHandle<cLevelObject>> m_wayPoints; // by point id
+    cViewHandle<cLevelObject> m_startPoint;
+    Vector2 m_size{0.0f, 0.0f};
+    bool m_levelCompleted = false;
+
+    cPathSearch m_pathSearch;
+    sConnectionMap m_connections;
+    // The path the man's length is measured over, kept between calls so
+    // that a steady frame allocates nothing.
+    std::vector<int32_t> m_path;
+
+    std::vector<iMan*> m_men;
+    std::vector<iMan*> m_enemies;
+    std::set<iMan*, sBySerial> m_freeMen;
+    std::set<iMan*, sBySerial> m_busyMen;
+
+    std::unique_ptr<cTransactionManager> m_transactionManager;
+    int32_t m_currentUpgradeTransaction = -1;
+
+    sResources m_globalResources;
+    int32_t m_storageCapacity = 0;
+    sLevelStatistics m_statistics;
+    cCargoFlow m_cargoFlow;
+    std::map<int32_t, iMarketTask*> m_marketTasks;
+    int32_t m_levelFlag = 0;
+};
+
+// The level the men, buildings and goals play on: the one the level screen
+// owns while it lives, or one a tool or test made and set; null with none.
+cLevel* getLevel();
+// Its owner sets it while the level lives and clears it (null) before the
+// level goes.
+void setCurrentLevel(cLevel* level);
