@@ -6,6 +6,8 @@
 // runs past its box or a button laid over the line is caught as the player
 // would see it.
 #include "engine/core/profileManager.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/xmlNode.h"
 #include "engine/ui/multiText.h"
 #include "engine/ui/newUserDialog.h"
 #include "engine/ui/selectUserDialog.h"
@@ -24,6 +26,8 @@
 #include "game/shell/startScreens.h"
 #include "game/shell/yesNoExit.h"
 #include "game/shell/yesNoExt.h"
+#include "game/widgets/iconText.h"
+#include "game/widgets/priceList.h"
 #include "tests/support/engineStack.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +341,53 @@ TEST_F(DialogLayout, ATutorialArrowCoversNoWordOfItsTip)
     }
     EXPECT_GT(shown, 8) << "the script's texts were read";
     close(tutorial);
+}
+
+// Every price and cargo list of a hover panel in the sample data, with two
+// kinds of two and three figures side by side: each amount ends before the
+// next kind's icon begins, so that the player reads two numbers, each with
+// its own picture, not one run of figures around a box.
+TEST_F(DialogLayout, EveryPanelsListKeepsEachAmountClearOfTheNextIcon)
+{
+    int checked = 0;
+    for (const auto& file : fs::directory_iterator(dataDir() / "GameLogic")) {
+        if (file.path().extension() != ".xml")
+            continue;
+        const std::string name = "GameLogic/" + file.path().filename().string();
+        Engine::cXmlNode* root = Engine::getResourceManager()->getXml(name);
+        ASSERT_NE(root, nullptr) << name;
+        Engine::iXmlNode::tNodeList tips;
+        root->findDescendants("Tip", tips);
+        for (Engine::iXmlNode* tip : tips) {
+            for (const char* kind : {"Cargo", "Price"}) {
+                Engine::iXmlNode* element = nullptr;
+                if (!tip->getChild(kind, element))
+                    continue;
+                auto* list = new cPriceList(nullptr);
+                list->load(*element);
+                list->show();
+                for (int32_t first = 0; first + 1 < list->getCount(); ++first) {
+                    SCOPED_TRACE(name + " " + kind + " kinds " + std::to_string(first) + " and " +
+                                 std::to_string(first + 1));
+                    for (int32_t i = 0; i < list->getCount(); ++i) {
+                        list->setRequired(i, i == first ? 100 : (i == first + 1 ? 25 : 0));
+                        list->setAvailable(i, 1000);
+                    }
+                    list->refresh();
+                    tick();
+                    sBox text{}, icon{};
+                    ASSERT_TRUE(drawnBox(*list->getEntry(first), text));
+                    ASSERT_TRUE(drawnBox(*list->getEntry(first + 1)->getIcon(), icon));
+                    EXPECT_LE(text.right + 4.0f, icon.left)
+                        << "the amount ends at " << text.right << ", the next icon begins at " << icon.left;
+                    ++checked;
+                }
+                close(list);
+            }
+        }
+        root->release();
+    }
+    EXPECT_GT(checked, 20) << "the panels' lists were found";
 }
 
 } // namespace
