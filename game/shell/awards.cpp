@@ -52,8 +52,9 @@ void cAwards::load(const Engine::iXmlNode& root)
 
 void cAwards::onShow()
 {
-    if (cTacticMap* map = getTacticMap())
-        map->hideControlPanel();
+    // The screen dims the level behind it rather than covering it, as help
+    // does: the level's control panel stays beneath the veil with the rest
+    // of the level instead of vanishing from under it.
     Engine::cBack::onShow();
     refresh();
 }

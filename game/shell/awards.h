@@ -41,7 +41,8 @@ public:
     explicit cAwards(Engine::cView* parent);
 
     void load(const Engine::iXmlNode& root) override;
-    // Hides the level's control panel when a level runs.
+    // Refreshes the buttons; a level beneath, control panel and all, stays
+    // as it is under the screen's veil.
     void onShow() override;
 
     // Every button won exactly when its award's presentation ran to its end.

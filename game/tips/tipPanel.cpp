@@ -17,6 +17,7 @@
 #include "game/widgets/extendedInfoTip.h"
 #include "game/widgets/priceList.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -179,11 +180,37 @@ void cTipPanel::placeTip()
         m_corner = DownRight;
     }
     static_cast<Engine::cState&>(*m_background) = m_cornerStates[static_cast<std::size_t>(m_corner)];
+    const Vector2 origin = anchor + offset + keepOnScreen(anchor + offset);
     for (std::size_t i = 0; i < m_tipWidgets.size() && i < m_widgetPlaces.size(); ++i) {
         const Vector3& place = m_widgetPlaces[i];
-        m_tipWidgets[i]->setPosition(anchor + offset + Vector2{place.x, place.y});
+        m_tipWidgets[i]->setPosition(origin + Vector2{place.x, place.y});
         m_tipWidgets[i]->setDeep(place.z);
     }
+}
+
+Vector2 cTipPanel::keepOnScreen(const Vector2& origin) const
+{
+    // The frame stands for the whole panel: everything else lies on it.
+    // An object at the screen's edge whose panel opens across it (a wide
+    // panel centred on a button, a long offset) would be cut off there.
+    if (m_tipWidgets.empty() || m_tipWidgets.front() != m_background || m_widgetPlaces.empty())
+        return {0.0f, 0.0f};
+    const Vector2 size = m_background->getSize();
+    if (size.x <= 0.0f || size.y <= 0.0f)
+        return {0.0f, 0.0f};
+    const Vector2 screen{m_screenCentre.x * 2.0f, m_screenCentre.y * 2.0f};
+    auto shift = [](float low, float high, float screenSize) {
+        if (screenSize <= 0.0f)
+            return 0.0f;
+        if (low < 0.0f)
+            return -low;
+        if (high > screenSize)
+            return std::max(screenSize - high, -low);
+        return 0.0f;
+    };
+    const Vector2 centre{origin.x + m_widgetPlaces.front().x, origin.y + m_widgetPlaces.front().y};
+    return {shift(centre.x - size.x / 2.0f, centre.x + size.x / 2.0f, screen.x),
+            shift(centre.y - size.y / 2.0f, centre.y + size.y / 2.0f, screen.y)};
 }
 
 void cTipPanel::hideTipWidgets()

@@ -64,7 +64,9 @@ public:
     // one loaded.
     void loadTip(const Engine::iXmlNode& ownerNode);
 
-    // Puts every widget beside the owner, toward the screen centre.
+    // Puts every widget beside the owner, toward the screen centre, and
+    // the whole panel back inside the screen where its frame would reach
+    // past an edge.
     void placeTip();
     // Hides the owner, then every widget.
     void hideTipWidgets();
@@ -121,6 +123,10 @@ public:
 private:
     void createParts();
     void addWidget(Engine::cControl* widget);
+    // How far the panel placed from `origin` must move so that its frame
+    // lies inside the screen; a frame larger than the screen keeps its left
+    // and top edges on it.
+    Vector2 keepOnScreen(const Vector2& origin) const;
     bool isUnderCursor() const;
     bool isTutorialTarget() const;
     bool hasWidget(const Engine::cControl* widget) const;

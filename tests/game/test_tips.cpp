@@ -198,6 +198,48 @@ TEST_F(Tips, APanelLiesOnItsOwnersSideTowardTheScreenCentre)
     }
 }
 
+TEST_F(Tips, APanelAtAnEdgeOfTheScreenMovesWhollyBackOntoIt)
+{
+    // A frame of 200 x 80 centred on the panel's reference point, with a
+    // text 30 right of and 10 below its centre. Centred on its owner
+    // (offset 0, 50), or opening toward the centre from far off (130, 80),
+    // a panel at any edge of the 800 x 600 screen would reach past it.
+    struct Row {
+        const char* offset;
+        Vector2 owner;
+    };
+    const Row rows[] = {
+        {"0,50", {10, 300}},   {"0,50", {790, 300}},  {"0,50", {400, 5}},    {"0,50", {400, 595}},
+        {"0,50", {5, 5}},      {"0,50", {795, 595}},  {"130,80", {790, 10}}, {"130,80", {10, 590}},
+        {"-130,-80", {790, 10}}, {"-130,-80", {10, 590}},
+    };
+    for (const Row& row : rows) {
+        const std::string name = std::string(row.offset) + " at " + std::to_string(row.owner.x) + "," +
+                                 std::to_string(row.owner.y);
+        auto& owner = make<cTips<Engine::cPicture>>(
+            R"(<p Visible="1" Enable="1" size="10,10"><Tip Offset=")" + std::string(row.offset) +
+            R"("><Image size="200,80"/><Texts><T position="30,10"/></Texts></Tip></p>)");
+        owner.setPosition(row.owner);
+        owner.placeTip();
+        const Engine::cControl* frame = owner.tipPanel().getBackground();
+        const Vector2 at = frame->getPosition();
+        EXPECT_GE(at.x - 100, 0.0f) << name;
+        EXPECT_LE(at.x + 100, 800.0f) << name;
+        EXPECT_GE(at.y - 40, 0.0f) << name;
+        EXPECT_LE(at.y + 40, 600.0f) << name;
+        const Engine::cControl* text = owner.tipPanel().getWidget(1);
+        EXPECT_FLOAT_EQ(text->getPosition().x - at.x, 30.0f) << name;
+        EXPECT_FLOAT_EQ(text->getPosition().y - at.y, 10.0f) << name;
+    }
+    // Inside the screen the panel stands where its offset puts it.
+    auto& inside = make<cTips<Engine::cPicture>>(
+        R"(<p Visible="1" Enable="1" size="10,10"><Tip Offset="0,50"><Image size="200,80"/></Tip></p>)");
+    inside.setPosition({300, 200});
+    inside.placeTip();
+    EXPECT_FLOAT_EQ(inside.tipPanel().getBackground()->getPosition().x, 300.0f);
+    EXPECT_FLOAT_EQ(inside.tipPanel().getBackground()->getPosition().y, 250.0f);
+}
+
 TEST_F(Tips, TheCycleWaitsFadesInFollowsAndFadesOut)
 {
     // Frames of 30 ms: a fade step of 0.03 / 0.08 = 0.375, a wait of two

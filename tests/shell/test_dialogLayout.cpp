@@ -6,6 +6,8 @@
 // runs past its box or a button laid over the line is caught as the player
 // would see it.
 #include "engine/core/profileManager.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/xmlNode.h"
 #include "engine/ui/multiText.h"
 #include "engine/ui/newUserDialog.h"
 #include "engine/ui/selectUserDialog.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/viewManager.h"
 #include "game/common/gameStrings.h"
 #include "game/interface/arrowHelpTip.h"
+#include "game/interface/tutorialManager.h"
 #include "game/shell/awards.h"
 #include "game/shell/credits.h"
 #include "game/shell/gameMenu.h"
@@ -23,6 +26,8 @@
 #include "game/shell/startScreens.h"
 #include "game/shell/yesNoExit.h"
 #include "game/shell/yesNoExt.h"
+#include "game/widgets/iconText.h"
+#include "game/widgets/priceList.h"
 #include "tests/support/engineStack.h"
 
 #include <gtest/gtest.h>
@@ -263,40 +268,126 @@ TEST_F(DialogLayout, EveryHelpPageKeepsItsTextsAndButtonsInsideTheFrameLine)
     close(help);
 }
 
-// The tutorial's pointing tip puts its plate toward the middle of the
-// screen and its arrow toward the point; wherever the point is, the arrow
-// (bobbing as it does) covers no word of a text that fills the plate.
+// The tutorial's pointing tips (the arrow tip and the waiting tip, each
+// with its own layout) put their plate toward the middle of the screen and
+// their arrow toward the point. Shown by the tutorial as the game shows
+// them, with every text of the script at its own scale: wherever the point
+// is, the arrow (bobbing as it does) covers no glyph of the text.
 TEST_F(DialogLayout, ATutorialArrowCoversNoWordOfItsTip)
 {
-    const std::wstring text = L"Drag a road from the camp to the next way point. The workers build it with the "
-                              L"wood and stone of your warehouse.";
+    auto* tutorial = new cTutorialManager();
     const Vector2 points[] = {{120, 110}, {680, 110}, {120, 480}, {680, 480}};
-    for (const Vector2& point : points) {
-        SCOPED_TRACE(std::to_string(point.x) + "," + std::to_string(point.y));
-        auto* tip = new cArrowHelpTip(nullptr);
-        tip->loadFromFile();
-        tip->setup(text, nullptr, point, false);
-        for (int frame = 0; frame < 60; ++frame) {
-            tick();
-            sBox arrow{};
-            ASSERT_TRUE(drawnBox(*tip->getArrow(), arrow));
-            int words = 0;
-            eachDrawnControl(*tip->getText(), [&](Engine::cControl& glyph) {
-                sBox box{};
-                if (!drawnBox(glyph, box))
+    enum class eKind { Arrow, Action };
+    int shown = 0;
+    for (int32_t step = 0; step < kTutorialStepTotal; ++step) {
+        const std::wstring& text = tutorial->getStep(step).text;
+        if (text.empty())
+            continue;
+        for (eKind kind : {eKind::Arrow, eKind::Action}) {
+            for (const Vector2& point : points) {
+                SCOPED_TRACE("step " + std::to_string(step) + (kind == eKind::Arrow ? " arrow" : " action") +
+                             " tip at " + std::to_string(point.x) + "," + std::to_string(point.y));
+                // The tip of a step done before would close at once.
+                tutorial->resetProgress();
+                if (kind == eKind::Arrow)
+                    tutorial->showArrowTip(step, nullptr, point, false);
+                else
+                    tutorial->showActionTip(step, nullptr, point, false);
+                auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial->getCurrentTip());
+                ASSERT_NE(tip, nullptr);
+                ++shown;
+                // One whole bob of the arrow (half a second), a tenth of it
+                // a frame; the glyphs and the arrow are the quads the frame
+                // draws.
+                for (int frame = 0; frame <= 11; ++frame) {
+                    runTick(50, frame == 0);
+                    // A waiting tip whose step's test already holds (there is
+                    // no target to wait on) is gone: nothing left to cover.
+                    if (!Engine::cView::isAlive(tip)) {
+                        tip = nullptr;
+                        break;
+                    }
+                    sBox arrow{};
+                    ASSERT_TRUE(drawnBox(*tip->getArrow(), arrow));
+                    int glyphs = 0;
+                    eachDrawnControl(*tip->getText(), [&](Engine::cControl& line) {
+                        sBox box{};
+                        if (!drawnBox(line, box))
+                            return;
+                        for (const Engine::sSprite& g : line.getSprites()) {
+                            ++glyphs;
+                            const float left = std::min(g.x0, g.x3), right = std::max(g.x0, g.x3);
+                            const float top = std::min(g.y0, g.y3), bottom = std::max(g.y0, g.y3);
+                            EXPECT_TRUE(right <= arrow.left || left >= arrow.right || bottom <= arrow.top ||
+                                        top >= arrow.bottom)
+                                << "the arrow at " << arrow.left << "," << arrow.top << " to " << arrow.right
+                                << "," << arrow.bottom << " covers a glyph at " << left << "," << top << " to "
+                                << right << "," << bottom;
+                        }
+                    });
+                    ASSERT_GT(glyphs, 0) << "the text is drawn";
+                    if (HasFailure())
+                        break;
+                }
+                if (tip)
+                    tip->close();
+                tickUndrawn();
+                if (HasFailure()) {
+                    close(tutorial);
                     return;
-                ++words;
-                EXPECT_TRUE(box.right <= arrow.left || box.left >= arrow.right || box.bottom <= arrow.top ||
-                            box.top >= arrow.bottom)
-                    << "the arrow at " << arrow.left << "," << arrow.top << " to " << arrow.right << ","
-                    << arrow.bottom << " covers a glyph at " << box.left << "," << box.top;
-            });
-            ASSERT_GT(words, 0) << "the text is drawn";
-            if (HasFailure())
-                break;
+                }
+            }
         }
-        close(tip);
     }
+    EXPECT_GT(shown, 8) << "the script's texts were read";
+    close(tutorial);
+}
+
+// Every price and cargo list of a hover panel in the sample data, with two
+// kinds of two and three figures side by side: each amount ends before the
+// next kind's icon begins, so that the player reads two numbers, each with
+// its own picture, not one run of figures around a box.
+TEST_F(DialogLayout, EveryPanelsListKeepsEachAmountClearOfTheNextIcon)
+{
+    int checked = 0;
+    for (const auto& file : fs::directory_iterator(dataDir() / "GameLogic")) {
+        if (file.path().extension() != ".xml")
+            continue;
+        const std::string name = "GameLogic/" + file.path().filename().string();
+        Engine::cXmlNode* root = Engine::getResourceManager()->getXml(name);
+        ASSERT_NE(root, nullptr) << name;
+        Engine::iXmlNode::tNodeList tips;
+        root->findDescendants("Tip", tips);
+        for (Engine::iXmlNode* tip : tips) {
+            for (const char* kind : {"Cargo", "Price"}) {
+                Engine::iXmlNode* element = nullptr;
+                if (!tip->getChild(kind, element))
+                    continue;
+                auto* list = new cPriceList(nullptr);
+                list->load(*element);
+                list->show();
+                for (int32_t first = 0; first + 1 < list->getCount(); ++first) {
+                    SCOPED_TRACE(name + " " + kind + " kinds " + std::to_string(first) + " and " +
+                                 std::to_string(first + 1));
+                    for (int32_t i = 0; i < list->getCount(); ++i) {
+                        list->setRequired(i, i == first ? 100 : (i == first + 1 ? 25 : 0));
+                        list->setAvailable(i, 1000);
+                    }
+                    list->refresh();
+                    tick();
+                    sBox text{}, icon{};
+                    ASSERT_TRUE(drawnBox(*list->getEntry(first), text));
+                    ASSERT_TRUE(drawnBox(*list->getEntry(first + 1)->getIcon(), icon));
+                    EXPECT_LE(text.right + 4.0f, icon.left)
+                        << "the amount ends at " << text.right << ", the next icon begins at " << icon.left;
+                    ++checked;
+                }
+                close(list);
+            }
+        }
+        root->release();
+    }
+    EXPECT_GT(checked, 20) << "the panels' lists were found";
 }
 
 } // namespace

@@ -7,11 +7,18 @@
 // control panel's numbers, the stores, and the men waiting again.
 #include "tests/shell/firstLevel.h"
 
+#include "engine/ui/textAnimButton.h"
+#include "game/level/tutorialGate.h"
+#include "game/shell/awards.h"
+#include "game/shell/gameMenu.h"
+#include "tests/support/viewStands.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using rwtest::FirstLevelTest;
+using rwtest::stands;
 
 TEST_F(FirstLevelTest, TheCaravansMenBuildTheDraggedRoadToTheMillAndItsStonesReachTheWarehouse)
 {
@@ -85,6 +92,25 @@ TEST_F(FirstLevelTest, TheCaravansMenBuildTheDraggedRoadToTheMillAndItsStonesRea
     EXPECT_EQ(shown(eCargoType::Stone), L"6");
     EXPECT_EQ(m_panel->getMenText()->getString(), L"3/8");
     EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
+}
+
+// The awards opened from the pause menu dim the level as help does: the
+// level's control panel stays where it was beneath them, and is there
+// when the player comes back.
+TEST_F(FirstLevelTest, TheAwardsFromThePauseMenuLeaveTheControlPanelBeneathThem)
+{
+    start();
+    ASSERT_TRUE(tickUntil([&] { return m_camp->areMenCreated() && m_panel->isVisible(); }, 3000));
+    if (iTutorialManager* tutorial = getTutorialManager())
+        tutorial->setEnabled(false);
+    clickOn(m_panel->getMenuButton()->getPosition());
+    ASSERT_TRUE(tickUntil([] { return stands(getGameMenu()); }));
+    clickOn(getGameMenu()->getAwardsButton()->getPosition());
+    ASSERT_TRUE(tickUntil([] { return stands(getAwards()); }));
+    EXPECT_TRUE(m_panel->isVisible()) << "the control panel stays beneath the awards";
+    clickOn(getAwards()->getReturnButton()->getPosition());
+    ASSERT_TRUE(tickUntil([] { return getAwards() == nullptr && stands(getGameMenu()); }));
+    EXPECT_TRUE(m_panel->isVisible());
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,29 @@ protected:
 
     std::vector<int32_t> m_shownSteps;
 };
+
+// The level's clock stands while the level shows itself: it starts with
+// play, not during the entering transition before it.
+TEST_F(TutorialPlay, TheBridgesClockStandsUntilPlayStarts)
+{
+    start(0);
+    int framesBefore = 0;
+    float ranBefore = 0.0f;
+    ASSERT_TRUE(tickUntil([&] {
+        const cTacticMap* map = getTacticMap();
+        const cBridge* exit = bridge();
+        if (!map || !exit)
+            return false;
+        if (map->isOutOfPlay() || map->isLevelEffectRunning()) {
+            ++framesBefore;
+            ranBefore = std::max(ranBefore, exit->getElapsed());
+            return false;
+        }
+        return true;
+    }, 6000));
+    EXPECT_GT(framesBefore, 10) << "the level showed itself before play";
+    EXPECT_EQ(ranBefore, 0.0f) << "the clock ran before play started";
+}
 
 TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
 {
