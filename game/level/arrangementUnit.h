@@ -24,7 +24,8 @@ public:
     cArrangementUnit(const cArrangementUnit&) = delete;
     cArrangementUnit& operator=(const cArrangementUnit&) = delete;
 
-    // The point of the curve at the angle; (0, 0) here.
+    // The point of the curve at the angle, where the map shows it now (a
+    // level point brought through toMapPoint); (0, 0) here.
     virtual Vector2 getPositionAt(float angle);
     virtual float getRadius();
     // In screen coordinates, as the view stands.

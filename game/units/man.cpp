@@ -616,14 +616,17 @@ void cMan::placeAtPoint()
         return;
     cLevelObject* wayPoint = nullptr;
     cLevelObject* object = map->getPointObjects(m_point, wayPoint);
-    Vector2 at = map->getPoint(m_point).position;
+    // The curve stands where the map shows it now; a level point must be
+    // brought there.
     if (auto* unit = dynamic_cast<cArrangementUnit*>(object)) {
-        at = unit->getPositionAt(getFacingAngle() - kHalfTurn);
-    } else if (auto* circle = dynamic_cast<cArrangementUnit*>(wayPoint)) {
+        setPosition(unit->getPositionAt(getFacingAngle() - kHalfTurn));
+        return;
+    }
+    Vector2 at = map->getPoint(m_point).position;
+    if (auto* circle = dynamic_cast<cArrangementUnit*>(wayPoint)) {
         at = circle->getCenter();
         at.x += circle->getRadius();
     }
-    // Level points, where the map shows them now.
     map->toMapPoint(at);
     setPosition(at);
 }

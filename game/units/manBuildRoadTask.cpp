@@ -33,9 +33,8 @@ Vector2 mapCurvePoint(cTacticMap& map, int32_t point, cArrangementUnit* unit, fl
 {
     if (!unit)
         return mapCentre(map, point, nullptr);
-    Vector2 at = unit->getPositionAt(angle);
-    map.toMapPoint(at);
-    return at;
+    // The curve already stands where the map shows it now.
+    return unit->getPositionAt(angle);
 }
 
 } // namespace
@@ -168,12 +167,8 @@ bool cManBuildRoadTask::update()
     if (m_onCurve) {
         m_curveTime -= dt;
         m_curveAngle += m_curveRate * dt;
-        if (m_startUnit) {
-            Vector2 at = m_startUnit->getPositionAt(m_curveAngle);
-            if (map)
-                map->toMapPoint(at);
-            m_man->setPosition(at);
-        }
+        if (m_startUnit)
+            m_man->setPosition(m_startUnit->getPositionAt(m_curveAngle));
         turnToward(m_curveAngle + (m_curveRate < 0.0f ? -1.0f : 1.0f) * kHalfTurn * 0.5f);
         if (m_curveTime <= 0.0f) {
             m_onCurve = false;

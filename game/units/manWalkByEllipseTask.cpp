@@ -51,12 +51,9 @@ bool cManWalkByEllipseTask::update()
         const float dt = Engine::scaledFrameTime();
         m_time -= dt;
         m_angle += m_rate * dt;
-        if (unit) {
-            Vector2 at = unit->getPositionAt(m_angle);
-            if (cTacticMap* map = liveTacticMap())
-                map->toMapPoint(at);
-            m_man->setPosition(at);
-        }
+        // The curve already stands where the map shows it now.
+        if (unit)
+            m_man->setPosition(unit->getPositionAt(m_angle));
         m_man->setAngle(m_angle + m_sign * kQuarterTurn);
         return false;
     }

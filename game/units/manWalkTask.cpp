@@ -110,10 +110,8 @@ Vector2 cManWalkTask::curvePoint(int32_t point, cLevelObject* object, cLevelObje
     cArrangementUnit* unit = curveOf(point, object, wayPoint);
     if (!unit)
         return pointCentre(point, nullptr);
-    Vector2 at = unit->getPositionAt(angle);
-    if (cTacticMap* map = liveTacticMap())
-        map->toMapPoint(at);
-    return at;
+    // The curve already stands where the map shows it now.
+    return unit->getPositionAt(angle);
 }
 
 void cManWalkTask::getDstPosition(Vector2& out) const

@@ -44,9 +44,12 @@ public:
         return map && point >= 0 ? map->getPoint(point).position : Vector2{0.0f, 0.0f};
     }
     float getRadius() override { return 10.0f; }
+    // As the game's buildings: where the map shows the circle now.
     Vector2 getPositionAt(float angle) override
     {
-        const Vector2 c = getCenter();
+        Vector2 c = getCenter();
+        if (cTacticMap* map = getTacticMap())
+            map->toMapPoint(c);
         return {c.x + 10.0f * std::cos(angle), c.y + 10.0f * std::sin(angle)};
     }
     int32_t point = -1;

@@ -64,7 +64,7 @@ TEST_P(ArrangementTest, MenArrivingAtAPointStandAnAngleStepApartFacingTheCentre)
         SCOPED_TRACE("man " + std::to_string(i));
         const cFriendMan& m = *men[i];
         EXPECT_TRUE(m.isIdle());
-        const Vector2 place = onScreen(circle->getPositionAt(step * static_cast<float>(i)));
+        const Vector2 place = circle->getPositionAt(step * static_cast<float>(i));
         EXPECT_LT(distance(m.getPosition(), place), 2.01f) << "within a frame's step of his place";
         if (i > 0) {
             const float toCentre = circle->getAngleTo(m.getPosition()) + kPi;

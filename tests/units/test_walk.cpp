@@ -287,7 +287,7 @@ TEST_F(UnitsTest, ASecondManAtAPointWalksRoundItsCircleToHisPlaceAndFacesTheCent
         frame();
     EXPECT_EQ(second.getTask(), nullptr);
     EXPECT_TRUE(second.isIdle());
-    const Vector2 place = onScreen(circle->getPositionAt(target));
+    const Vector2 place = circle->getPositionAt(target);
     EXPECT_LT(distance(second.getPosition(), place), 2.01f)
         << "at " << second.getPosition().x << "," << second.getPosition().y;
     const float toCentre = Engine::getAngleDelta(second.getFacingAngle(),

@@ -29,9 +29,11 @@ public:
 
     Vector2 getCenter() override { return getTacticMap()->getPoint(getPointIndex()).position; }
     float getRadius() override { return radius; }
+    // As the game's way point: where the map shows the circle now.
     Vector2 getPositionAt(float angle) override
     {
-        const Vector2 c = getCenter();
+        Vector2 c = getCenter();
+        getTacticMap()->toMapPoint(c);
         return {c.x + radius * std::cos(angle), c.y + radius * std::sin(angle)};
     }
     int32_t getFenceArcCount() const override { return gates ? 2 : 0; }
