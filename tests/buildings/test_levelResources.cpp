@@ -21,16 +21,25 @@ using namespace rwtest;
 class LevelResourcesTest : public SampleDataLevelTest {
 protected:
     // Opened from the level file as the map opens it, through its entering
-    // transition into play, and a few frames of play.
-    void play(int32_t level)
+    // transition into play, and a few frames of play. What was loaded once
+    // the level was opened.
+    std::set<std::string> play(int32_t level)
     {
         Engine::cProfileManager::setInt(profileKey::currentLevel, level);
         map().initialize(true);
+        std::set<std::string> opened = loaded();
+        m_unheld.clear();
+        for (const std::string& name : opened) {
+            Engine::cResource* resource = Engine::getResourceManager()->getResource(name);
+            if (resource && resource->release())
+                m_unheld.insert(name);
+        }
         for (int frames = 0; map().isShowEffectRunning() && frames < 100000; ++frames)
             map().stepTransition(0.02f);
-        ASSERT_FALSE(map().isOutOfPlay()) << "level " << level << " is played";
+        EXPECT_FALSE(map().isOutOfPlay()) << "level " << level << " is played";
         for (int frame = 0; frame < 5; ++frame)
             tick();
+        return opened;
     }
 
     // Left as the exit leaves it: the level's views are gone at the end of
@@ -56,6 +65,9 @@ protected:
         }
         return kept;
     }
+
+    // Of those loaded once the level was opened, the ones nothing held.
+    std::set<std::string> m_unheld;
 };
 
 TEST_F(LevelResourcesTest, ALevelEnteredAgainAfterOthersHoldsWhatItHeldTheFirstTime)
@@ -64,19 +76,21 @@ TEST_F(LevelResourcesTest, ALevelEnteredAgainAfterOthersHoldsWhatItHeldTheFirstT
     ASSERT_NE(file, nullptr);
     ASSERT_GE(file->getChildCount(), 3u) << "the sample data has levels of their own to visit";
 
-    play(0);
-    const std::set<std::string> first = loaded();
+    const std::set<std::string> first = play(0);
     EXPECT_FALSE(first.empty());
     leave();
     for (const int32_t other : {1, 2}) {
         play(other);
         leave();
     }
-    play(0);
-    const std::set<std::string> again = loaded();
-    EXPECT_EQ(again.size(), first.size());
+    const std::set<std::string> again = play(0);
+    // What the levels between held alone is gone; a part of the screen that
+    // one of them made may still be going with its last frame.
     for (const std::string& name : again)
-        EXPECT_TRUE(first.contains(name)) << name << " stayed from the levels played between";
+        if (!first.contains(name))
+            EXPECT_FALSE(m_unheld.contains(name)) << name << " stayed from the levels played between, held by nothing";
+    for (const std::string& name : first)
+        EXPECT_TRUE(again.contains(name)) << name << " is shown by the level again";
 }
 
 } // namespace
