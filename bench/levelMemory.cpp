@@ -137,8 +137,11 @@ int main(int argc, char** argv)
         sMemory last = first;
         for (int change = 1; change <= changes; ++change) {
             const int32_t level = change % levels;
-            // Left as the exit leaves it, then opened as the map's node opens it.
+            // Left as the exit leaves it (its views go at the end of the
+            // frame, and the map shows before the next level is chosen),
+            // then opened as the map's node opens it.
             getTacticMap()->clearLevel();
+            play(clock, 1);
             getStrategicMap()->openLevel(level, true);
             play(clock, kFramesPerLevel);
             last = measure();

@@ -8,6 +8,7 @@
 #include "engine/core/textUtils.h"
 #include "engine/core/utf.h"
 #include "engine/core/xmlNode.h"
+#include "engine/platform/system.h"
 
 #include <cassert>
 #include <vector>
@@ -273,7 +274,10 @@ void cResourceManager::deleteUnreferenced()
     for (const auto& [serial, resource] : m_forgotten)
         if (!resource->isReferenced())
             unused.push_back(resource);
+    if (unused.empty())
+        return;
     deleteAll(unused);
+    platform::returnFreedHeap();
 }
 
 void cResourceManager::deleteUnreferenced2()

@@ -261,8 +261,14 @@ void cGlGraphics::clear(uint32_t color, float depth, uint8_t stencil)
     gl.DepthMask(GL_FALSE);
 }
 
+// A window without a back buffer to swap (the offscreen driver's single
+// buffer) makes the swap a no-op that submits nothing: the software
+// rasterizer then gathers frame after frame of commands and their vertex
+// data into one scene, hundreds of megabytes before it is ever drawn. Each
+// frame is handed over here, whatever the window system does with it.
 void cGlGraphics::present()
 {
+    gl.Flush();
     SDL_GL_SwapWindow(m_window);
     m_drawCalls = 0;
 }

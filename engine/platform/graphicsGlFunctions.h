@@ -28,6 +28,7 @@ namespace Engine::platform {
     X(PFNGLCLEARDEPTHPROC, ClearDepth)                                                                                \
     X(PFNGLCLEARSTENCILPROC, ClearStencil)                                                                            \
     X(PFNGLCLEARPROC, Clear)                                                                                          \
+    X(PFNGLFLUSHPROC, Flush)                                                                                          \
     X(PFNGLREADPIXELSPROC, ReadPixels)                                                                                \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                              \
     X(PFNGLGENTEXTURESPROC, GenTextures)                                                                              \

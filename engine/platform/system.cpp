@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -159,6 +160,11 @@ bool takeQuitRequest()
 bool isQuitRequested()
 {
     return g_quit;
+}
+
+void returnFreedHeap()
+{
+    malloc_trim(0);
 }
 
 } // namespace Engine::platform

@@ -44,4 +44,10 @@ void postQuit();
 bool takeQuitRequest();
 bool isQuitRequested();
 
+// Gives the pages of freed heap memory back to the system. The heap keeps
+// freed blocks in the process while the program draws (see graphicsGl.cpp);
+// after a screen's or a level's resources are let go, what they held would
+// otherwise stay resident for the rest of the run.
+void returnFreedHeap();
+
 } // namespace Engine::platform

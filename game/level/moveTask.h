@@ -51,6 +51,7 @@ public:
     void resetTurn(float speed);
     void setRoute(const std::vector<int32_t>& route) { m_route = route; }
     void setRoute(std::vector<int32_t>&& route) { m_route = std::move(route); }
+    void swapRoute(cMoveTask& other) { m_route.swap(other.m_route); }
 
     void setHeading(float heading) { m_heading = heading; }
     float getHeading() const { return m_heading; }

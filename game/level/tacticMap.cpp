@@ -220,6 +220,11 @@ void cTacticMap::initialize(bool restart)
         }
     }
     startShowEffect();
+    // This level's objects hold what they show now, so what only the level
+    // before it held (its buildings' pictures, its sounds) has no holder
+    // left: it goes, as a loading screen lets go of the screen before it,
+    // instead of staying for the rest of the run.
+    Engine::getResourceManager()->deleteUnreferenced();
 }
 
 void cTacticMap::connectAtStart()

@@ -568,10 +568,6 @@ void cMan::exchangeGoals(iMan* otherMan, bool keepPoints)
     if (!keepPoints)
         std::swap(m_point, other->m_point);
 
-    const std::vector<int32_t> route1 = walk1->getRoute();
-    const std::vector<int32_t> route2 = walk2->getRoute();
-    const int32_t index1 = walk1->getPointIndex();
-    const int32_t index2 = walk2->getPointIndex();
     const int32_t start1 = walk1->getArrangePoint();
     const int32_t end1 = walk1->getTargetPoint();
     const int32_t start2 = walk2->getArrangePoint();
@@ -579,9 +575,8 @@ void cMan::exchangeGoals(iMan* otherMan, bool keepPoints)
     walk1->forgetEndObject();
     walk2->forgetEndObject();
 
-    walk1->takeRoute(route2, index2);
+    walk1->exchangeRoute(*walk2);
     walk1->calcStartConditions(start2, end2);
-    walk2->takeRoute(route1, index1);
     walk2->calcStartConditions(start1, end1);
     if (!keepPoints) {
         walk1->resegment();

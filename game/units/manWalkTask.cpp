@@ -55,10 +55,14 @@ bool cManWalkTask::isKnockedDown() const
     return m_man->isFallen();
 }
 
-void cManWalkTask::takeRoute(const std::vector<int32_t>& route, int32_t index)
+// Traded, not copied: men passing each other on a busy level swap their
+// walks every few frames, which must not ask anything of the heap.
+void cManWalkTask::exchangeRoute(cManWalkTask& other)
 {
-    setRoute(route);
-    setPointIndex(index);
+    swapRoute(other);
+    const int32_t index = getPointIndex();
+    setPointIndex(other.getPointIndex());
+    other.setPointIndex(index);
 }
 
 void cManWalkTask::listenTo(cLevelObject* object)

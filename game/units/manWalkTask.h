@@ -78,8 +78,9 @@ public:
     // (an enemy the idol draws from his way) walks there rather than
     // counting as arrived. Set before the task starts.
     void startWhereManStands() { m_fromWhereManStands = true; }
-    // For a swap of legs between two men (cMan::exchangeGoals).
-    void takeRoute(const std::vector<int32_t>& route, int32_t index);
+    // For a swap of legs between two men (cMan::exchangeGoals): the two
+    // walks trade their routes and their places on them.
+    void exchangeRoute(cManWalkTask& other);
     void setOnEllipse(bool on) { m_onCurve = on; }
     // Stops listening to the end object.
     void forgetEndObject();

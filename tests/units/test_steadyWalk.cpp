@@ -85,4 +85,37 @@ TEST_F(UnitsTest, LegAfterLegOfAWalkAllocatesNothing)
 #endif
 }
 
+// Men who pass each other on a busy level swap their walks every few
+// frames: the swap trades the two routes instead of copying them.
+TEST_F(UnitsTest, TwoMenWhoSwapTheirWalksAskTheHeapForNothing)
+{
+#if !RW_COUNTING_HEAP
+    GTEST_SKIP() << "the address sanitizer's allocator is not counted";
+#else
+    std::vector<Vector2> points;
+    std::vector<std::array<int, 3>> arcs;
+    for (int i = 0; i < 6; ++i) {
+        points.push_back({100.0f + 100.0f * static_cast<float>(i), 300.0f});
+        if (i > 0)
+            arcs.push_back({i - 1, i, kRoad});
+    }
+    build(points, arcs, "", "1200,600");
+    cFriendMan& a = man(0);
+    cFriendMan& b = man(5);
+    ASSERT_TRUE(a.walkTo(5, false));
+    ASSERT_TRUE(b.walkTo(0, false));
+    for (int i = 0; i < 20; ++i)
+        frame();
+    ASSERT_TRUE(a.isWalking());
+    ASSERT_TRUE(b.isWalking());
+
+    const uint64_t before = rwtest::allocationCount();
+    a.exchangeGoals(&b, false);
+    const uint64_t allocations = rwtest::allocationCount() - before;
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(a.getManWalkTask()->getRoute().back(), 0) << "a walks b's way now";
+    EXPECT_EQ(b.getManWalkTask()->getRoute().back(), 5);
+#endif
+}
+
 } // namespace
