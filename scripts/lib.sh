@@ -31,7 +31,7 @@ build_targets() {
 build_game() {
   configure "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-  if [ ! -e "$top/build/game/shell/roadwright" ]; then
+  if [ -d "$top/build" ] && [ ! -e "$top/build/game/shell/roadwright" ]; then
     echo "Building the game and its data: $(ninja -C "$top/build" -t commands roadwright | wc -l) steps" \
       "(a first build takes about 8 minutes on 4 cores)"
   fi

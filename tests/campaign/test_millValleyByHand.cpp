@@ -6,7 +6,10 @@
 #include "tests/campaign/campaignPlayer.h"
 
 #include "game/buildings/mills.h"
+#include "game/units/marketTask.h"
 #include "game/buildings/shop.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,28 @@ TEST_F(MillValleyByHand, QuickClicksRaiseTheFoodMillAndSetItToWork)
     ASSERT_TRUE(mill->isMillIdle());
     quickClick(mill->getPosition());
     EXPECT_FALSE(mill->isMillIdle()) << "the click on the standing mill called no men";
+}
+
+// A plan is bought once: after the men have brought it, the shop no longer
+// offers it, and a second click on the shop cannot spend the money again.
+TEST_F(MillValleyByHand, APlanBoughtIsNoLongerOnSale)
+{
+    startOnLevel(kMillValley, false, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
+    waitForMen();
+    auto* shop = find<cShop>(kShopPoint);
+    ASSERT_TRUE(shop);
+    dragRoad({kJunction, kShopPoint});
+    const int32_t money = stock().amounts[0];
+    ASSERT_TRUE(tradeAt(shop, "foodMillPlan"));
+    ASSERT_TRUE(waitForPlan(kFoodMillPlan));
+    play(100);
+    const auto active = shop->getActiveTasks();
+    EXPECT_TRUE(std::none_of(active.begin(), active.end(),
+                             [](const cMarketTask* task) { return task->getId() == "foodMillPlan"; }))
+        << "the plan the player holds is still on sale";
+    EXPECT_EQ(stock().amounts[0], money - 30);
+    EXPECT_EQ(level().getProductCount(kFoodMillPlan), 1);
 }
 
 } // namespace
