@@ -144,17 +144,27 @@ void cBunker::restore(Engine::iArch& arch)
     // The raiders come out at the bunker's point and their roads are known
     // from it: a bunker on no point is refused here, as a level file's is
     // when the level starts, before any enemy is made at no point.
-    if (getPoints().empty()) {
-        setCargo(0, 0, 0, 0, 0);
-        throw std::string("cBunker::restore(): there is no point under the bunker");
-    }
     sBunkerRecord record;
-    transfer(arch, record, [this] {
-        auto* enemy = dynamic_cast<cEnemyMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), this));
-        if (!enemy)
-            throw std::string("cBunker::restore(): the enemy man is not part of the program");
-        return enemy;
-    });
+    try {
+        if (getPoints().empty())
+            throw std::string("cBunker::restore(): there is no point under the bunker");
+        transfer(arch, record, [this] {
+            auto* enemy =
+                dynamic_cast<cEnemyMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), this));
+            if (!enemy)
+                throw std::string("cBunker::restore(): the enemy man is not part of the program");
+            return enemy;
+        });
+    } catch (...) {
+        // Refused as the building's own part refuses: off the level's
+        // points, with nothing of it.
+        detachFromPoints();
+        clearPoints();
+        setCargo(0, 0, 0, 0, 0);
+        setLevelPosition(Vector2{0.0f, 0.0f});
+        setPosition(Vector2{0.0f, 0.0f});
+        throw;
+    }
     m_registry.clear();
     for (cEnemyMan* enemy : record.enemies)
         registerTemplate(enemy);

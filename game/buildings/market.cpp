@@ -153,8 +153,19 @@ void cMarket::restore(Engine::iArch& arch)
 void cMarket::restoreTasks(Engine::iArch& arch)
 {
     sMarketRecord record;
-    transfer(arch, record, [this] { return createTask(); });
-    check(record);
+    try {
+        transfer(arch, record, [this] { return createTask(); });
+        check(record);
+    } catch (...) {
+        // Refused as the building's own part refuses: off the level's
+        // points, with nothing of it.
+        detachFromPoints();
+        clearPoints();
+        setCargo(0, 0, 0, 0, 0);
+        setLevelPosition(Vector2{0.0f, 0.0f});
+        setPosition(Vector2{0.0f, 0.0f});
+        throw;
+    }
 
     // The tasks are saved by id; the order of the level file is their index.
     std::stable_sort(record.made.begin(), record.made.end(),
