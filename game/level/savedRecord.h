@@ -5,7 +5,10 @@
 // sFooRecord&)` that both directions run: save fills a record from the
 // object and transfers it out; restore transfers a record in whole, checks
 // it, and only then applies it. A damaged record is refused with a thrown
-// text naming the class, and the object is left as it was.
+// text naming the class, and the object is left as it was. A subclass's
+// part is read after its base class applied its own: a subclass that
+// refuses its part takes the base's back, so that the object stands
+// nowhere, as the fresh object every restore begins with.
 //
 // The record holds the fields as they are stored (a flag as the int16 it is
 // saved as), so that a check sees a value that would not save back.
