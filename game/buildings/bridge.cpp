@@ -22,6 +22,7 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/levelQueries.h"
 #include "game/level/progressFloatExt.h"
+#include "game/level/savedRecord.h"
 #include "game/level/tacticMap.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
@@ -190,21 +191,68 @@ void cBridge::loadLevelNode(const Engine::iXmlNode& node)
     setLevel(0);
 }
 
+namespace {
+
+// The exit bridge's own part, after the upgradable building's: its number,
+// its upgrade levels (a count, then each level's record), the level it
+// leads to, its angle, whether the raiders hold it, and its clock (the
+// gold and silver times, the time elapsed).
+struct sBridgeRecord {
+    int32_t number = 0;
+    std::vector<cUpgrade> levels;
+    int32_t next = -1;
+    float angle = 0.0f;
+    int16_t captured = 0;
+    float gold = 0.0f;
+    float silver = 0.0f;
+    float elapsed = 0.0f;
+};
+
+void transfer(Engine::iArch& arch, sBridgeRecord& record)
+{
+    arch & record.number;
+    auto count = static_cast<int32_t>(record.levels.size());
+    arch & count;
+    if (arch.isReading()) {
+        const int64_t remaining = arch.getRemaining();
+        if (count < 0
+            || (remaining != -1
+                && static_cast<int64_t>(count) * cUpgrade::kRecordSize + (cBridge::kFixedTail - 8) > remaining))
+            throw "cBridge::restore(): a count of " + std::to_string(count) + " upgrade records cannot fit in the "
+                + std::to_string(remaining) + " bytes left";
+        record.levels.assign(static_cast<std::size_t>(count), cUpgrade{});
+    }
+    for (cUpgrade& level : record.levels)
+        savedRecord::transferObject(arch, level);
+    arch & record.next & record.angle & record.captured & record.gold & record.silver & record.elapsed;
+}
+
+// `unitLevel` is the level the upgradable building's part restored.
+void check(const sBridgeRecord& record, int32_t unitLevel)
+{
+    const auto count = static_cast<int32_t>(record.levels.size());
+    // As on loading the level node: leaving reads the second record.
+    if (count < cBridge::kUpgradeRecords)
+        throw "cBridge::restore(): an exit bridge needs three upgrade records, it has " + std::to_string(count);
+    if (unitLevel < 0 || unitLevel >= count)
+        throw "cBridge::restore(): the bridge stands at level " + std::to_string(unitLevel) + " of "
+            + std::to_string(count) + " upgrade records";
+    // The flag is saved as 0 or 1; anything else is a damaged record, which
+    // would not save back as it was read.
+    if (!savedRecord::isFlag(record.captured))
+        throw "cBridge::restore(): the captured flag is " + std::to_string(record.captured) + ", not 0 or 1";
+}
+
+} // namespace
+
 void cBridge::save(Engine::iArch& arch)
 {
     cUpgradableBuilding::save(arch);
-    arch & m_bridgeNumber;
-    int32_t count = static_cast<int32_t>(getLevels().size());
-    arch & count;
+    sBridgeRecord record{m_bridgeNumber, {},        m_nextLevel, m_angle, int16_t(m_captured ? 1 : 0),
+                         m_goldTime,     m_silverTime, m_elapsed};
     for (iUpgrade* upgrade : getLevels())
-        dynamic_cast<cUpgrade&>(*upgrade).save(arch);
-    arch & m_nextLevel;
-    arch & m_angle;
-    int16_t captured = m_captured ? 1 : 0;
-    arch.transfer(&captured, 2);
-    arch & m_goldTime;
-    arch & m_silverTime;
-    arch & m_elapsed;
+        record.levels.push_back(dynamic_cast<cUpgrade&>(*upgrade));
+    transfer(arch, record);
 }
 
 void cBridge::restore(Engine::iArch& arch)
@@ -220,51 +268,18 @@ void cBridge::restore(Engine::iArch& arch)
 
 void cBridge::restoreOwnPart(Engine::iArch& arch)
 {
-    int32_t number = 0;
-    int32_t count = 0;
-    arch & number;
-    arch & count;
-    const int64_t remaining = arch.getRemaining();
-    if (count < 0
-        || (remaining != -1 && static_cast<int64_t>(count) * cUpgrade::kRecordSize + (kFixedTail - 8) > remaining))
-        throw "cBridge::restore(): a count of " + std::to_string(count) + " upgrade records cannot fit in the "
-            + std::to_string(remaining) + " bytes left";
-    // As on loading the level node: leaving reads the second record.
-    if (count < kUpgradeRecords)
-        throw "cBridge::restore(): an exit bridge needs three upgrade records, it has " + std::to_string(count);
-    if (getLevel() < 0 || getLevel() >= count)
-        throw "cBridge::restore(): the bridge stands at level " + std::to_string(getLevel()) + " of "
-            + std::to_string(count) + " upgrade records";
-    std::vector<std::unique_ptr<cUpgrade>> records;
-    for (int32_t i = 0; i < count; ++i) {
-        records.push_back(std::make_unique<cUpgrade>());
-        records.back()->restore(arch);
-    }
-    int32_t next = -1;
-    float angle = 0.0f;
-    int16_t captured = 0;
-    float gold = 0.0f;
-    float silver = 0.0f;
-    float elapsed = 0.0f;
-    arch & next;
-    arch & angle;
-    arch.transfer(&captured, 2);
-    arch & gold;
-    arch & silver;
-    arch & elapsed;
-    // The flag is saved as 0 or 1; anything else is a damaged record, which
-    // would not save back as it was read.
-    if (captured != 0 && captured != 1)
-        throw "cBridge::restore(): the captured flag is " + std::to_string(captured) + ", not 0 or 1";
-    m_bridgeNumber = number;
-    for (auto& record : records)
-        getLevels().push_back(record.release());
-    m_nextLevel = next;
-    m_angle = angle;
-    m_captured = captured != 0;
-    m_goldTime = gold;
-    m_silverTime = silver;
-    m_elapsed = elapsed;
+    sBridgeRecord record;
+    transfer(arch, record);
+    check(record, getLevel());
+    m_bridgeNumber = record.number;
+    for (cUpgrade& level : record.levels)
+        getLevels().push_back(new cUpgrade(std::move(level)));
+    m_nextLevel = record.next;
+    m_angle = record.angle;
+    m_captured = record.captured != 0;
+    m_goldTime = record.gold;
+    m_silverTime = record.silver;
+    m_elapsed = record.elapsed;
 }
 
 // ---- Initialisation and layout ----

@@ -160,47 +160,73 @@ void cBuilding::init()
     updateStateImage();
 }
 
+namespace {
+
+// The building's part of every building's record: the points it stands on
+// (a count, then each point), its storage's record, its place on the map.
+struct sBuildingRecord {
+    std::vector<int32_t> points;
+    sCargoStorageRecord storage;
+    Vector2 position{0.0f, 0.0f};
+};
+
+// `tail` is what the subclass's record holds after the building's: a
+// count of points that leaves no room for it is refused before anything is
+// sized.
+void transfer(Engine::iArch& arch, sBuildingRecord& record, int32_t tail)
+{
+    auto count = static_cast<int32_t>(record.points.size());
+    if (arch.isReading()) {
+        int64_t remaining = arch.getRemaining();
+        if (remaining != -1 && remaining < 4)
+            throw std::string("cBuilding::restore(): the record ends before its count of points");
+        arch & count;
+        if (remaining != -1) {
+            remaining -= 4;
+            if (count < 0
+                || static_cast<int64_t>(count) * 4 + (cBuilding::kFixedRecordSize - 4) + tail > remaining)
+                throw "cBuilding::restore(): a count of " + std::to_string(count) + " points cannot fit in the "
+                    + std::to_string(remaining) + " bytes left";
+        } else if (count < 0) {
+            throw "cBuilding::restore(): a count of " + std::to_string(count) + " points";
+        }
+        record.points.assign(static_cast<std::size_t>(count), 0);
+    } else {
+        arch & count;
+    }
+    for (int32_t& point : record.points)
+        arch & point;
+    transfer(arch, record.storage);
+    arch & record.position;
+}
+
+void check(const sBuildingRecord& record)
+{
+    const cTacticMap* map = getTacticMap();
+    for (const int32_t point : record.points)
+        if (!map || point < 0 || point >= map->getPointCount())
+            throw "cBuilding::restore(): point " + std::to_string(point) + " is not a point of the level";
+}
+
+} // namespace
+
 void cBuilding::save(Engine::iArch& arch)
 {
-    auto count = static_cast<int32_t>(m_points.size());
-    arch & count;
-    if (count > 0)
-        arch.transfer(m_points.data(), static_cast<uint32_t>(count) * 4u);
-    cCargoStorage::save(arch);
-    arch & m_levelPosition;
+    sBuildingRecord record{m_points, getStorageRecord(), m_levelPosition};
+    transfer(arch, record, m_recordTail);
 }
 
 void cBuilding::restore(Engine::iArch& arch)
 {
-    int64_t remaining = arch.getRemaining();
-    int32_t count = 0;
-    if (remaining != -1 && remaining < 4)
-        throw std::string("cBuilding::restore(): the record ends before its count of points");
-    arch & count;
-    if (remaining != -1) {
-        remaining -= 4;
-        if (count < 0 || static_cast<int64_t>(count) * 4 + (kFixedRecordSize - 4) + m_recordTail > remaining)
-            throw "cBuilding::restore(): a count of " + std::to_string(count) + " points cannot fit in the "
-                + std::to_string(remaining) + " bytes left";
-    } else if (count < 0) {
-        throw "cBuilding::restore(): a count of " + std::to_string(count) + " points";
-    }
-    std::vector<int32_t> points(static_cast<std::size_t>(count));
-    if (count > 0)
-        arch.transfer(points.data(), static_cast<uint32_t>(count) * 4u);
-    const cLevel* map = ::getLevel();
-    for (const int32_t point : points)
-        if (!map || point < 0 || point >= map->getPointCount())
-            throw "cBuilding::restore(): point " + std::to_string(point) + " is not a point of the level";
-    cCargoStorage::restore(arch);
-    Vector2 position{0.0f, 0.0f};
-    arch & position;
-
-    m_points = std::move(points);
+    sBuildingRecord record;
+    transfer(arch, record, m_recordTail);
+    check(record);
+    m_points = std::move(record.points);
     for (const int32_t point : m_points)
         attachToPoint(point);
-    m_levelPosition = position;
-    setPosition(position);
+    applyStorageRecord(record.storage);
+    m_levelPosition = record.position;
+    setPosition(record.position);
 }
 
 void cBuilding::loadLevelNode(const Engine::iXmlNode& node)

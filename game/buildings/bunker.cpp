@@ -12,6 +12,7 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/levelQueries.h"
 #include "game/level/progressFloatExt.h"
+#include "game/level/savedRecord.h"
 #include "game/level/tacticMap.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/upgradableUnit.h"
@@ -19,6 +20,8 @@
 #include "game/units/unitLevel.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,15 +99,43 @@ void cBunker::loadLevelNode(const Engine::iXmlNode& node)
     }
 }
 
+namespace {
+
+// The bunker's own part, after the building's: the raiders it sends out (a
+// count, then each raider's record, in the order of their ids) and whether
+// it was destroyed.
+struct sBunkerRecord {
+    std::vector<cEnemyMan*> enemies;
+    int16_t destroyed = 0;
+};
+
+void transfer(Engine::iArch& arch, sBunkerRecord& record, const std::function<cEnemyMan*()>& makeEnemy)
+{
+    auto count = static_cast<int32_t>(record.enemies.size());
+    arch & count;
+    if (arch.isReading()) {
+        const int64_t remaining = arch.getRemaining();
+        if (count < 0 || (remaining != -1 && static_cast<int64_t>(count) * kTemplateRecordBytes + 2 > remaining))
+            throw "cBunker::restore(): a count of " + std::to_string(count) + " enemies cannot fit in the "
+                + std::to_string(remaining) + " bytes left";
+        for (int32_t i = 0; i < count; ++i)
+            record.enemies.push_back(makeEnemy());
+    }
+    for (cEnemyMan* enemy : record.enemies)
+        savedRecord::transferObject(arch, *enemy);
+    arch & record.destroyed;
+}
+
+} // namespace
+
 void cBunker::save(Engine::iArch& arch)
 {
     cBuilding::save(arch);
-    uint32_t count = static_cast<uint32_t>(m_registry.size());
-    arch & count;
-    for (auto& [id, enemy] : m_registry)
-        enemy->save(arch);
-    int16_t destroyed = m_destroyed ? 1 : 0;
-    arch & destroyed;
+    sBunkerRecord record;
+    for (const auto& [id, enemy] : m_registry)
+        record.enemies.push_back(enemy);
+    record.destroyed = m_destroyed ? 1 : 0;
+    transfer(arch, record, {});
 }
 
 void cBunker::restore(Engine::iArch& arch)
@@ -113,27 +144,31 @@ void cBunker::restore(Engine::iArch& arch)
     // The raiders come out at the bunker's point and their roads are known
     // from it: a bunker on no point is refused here, as a level file's is
     // when the level starts, before any enemy is made at no point.
-    if (getPoints().empty()) {
+    sBunkerRecord record;
+    try {
+        if (getPoints().empty())
+            throw std::string("cBunker::restore(): there is no point under the bunker");
+        transfer(arch, record, [this] {
+            auto* enemy =
+                dynamic_cast<cEnemyMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), this));
+            if (!enemy)
+                throw std::string("cBunker::restore(): the enemy man is not part of the program");
+            return enemy;
+        });
+    } catch (...) {
+        // Refused as the building's own part refuses: off the level's
+        // points, with nothing of it.
+        detachFromPoints();
+        clearPoints();
         setCargo(0, 0, 0, 0, 0);
-        throw std::string("cBunker::restore(): there is no point under the bunker");
+        setLevelPosition(Vector2{0.0f, 0.0f});
+        setPosition(Vector2{0.0f, 0.0f});
+        throw;
     }
-    int32_t count = 0;
-    arch & count;
-    const int64_t remaining = arch.getRemaining();
-    if (count < 0 || (remaining != -1 && static_cast<int64_t>(count) * kTemplateRecordBytes + 2 > remaining))
-        throw "cBunker::restore(): a count of " + std::to_string(count) + " enemies cannot fit in the "
-            + std::to_string(remaining) + " bytes left";
     m_registry.clear();
-    for (int32_t i = 0; i < count; ++i) {
-        auto* enemy = dynamic_cast<cEnemyMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), this));
-        if (!enemy)
-            throw std::string("cBunker::restore(): the enemy man is not part of the program");
-        enemy->restore(arch);
+    for (cEnemyMan* enemy : record.enemies)
         registerTemplate(enemy);
-    }
-    int16_t destroyed = 0;
-    arch & destroyed;
-    m_destroyed = destroyed != 0;
+    m_destroyed = record.destroyed != 0;
 }
 
 void cBunker::init()

@@ -6,6 +6,7 @@
 #include "game/buildings/xmlValues.h"
 #include "game/level/graph/levelGraph.h"
 #include "game/level/progressFloatExt.h"
+#include "game/level/savedRecord.h"
 #include "game/level/levelObjectType.h"
 #include "game/level/tacticMap.h"
 #include "game/level/unitsSeam.h"
@@ -140,17 +141,12 @@ void cEnemyCatapult::init()
         tick->hide();
 }
 
-void cEnemyCatapult::save(Engine::iArch& arch)
-{
-    cUpgradableBuilding::save(arch);
-    uint16_t repeat = m_repeat ? 1 : 0;
-    uint16_t arc = m_arcTarget ? 1 : 0;
-    arch & m_clock & m_startTime & m_delay & repeat & arc & m_srcPoint & m_dstPoint;
-}
+namespace {
 
-void cEnemyCatapult::restore(Engine::iArch& arch)
-{
-    cUpgradableBuilding::restore(arch);
+// The raiders' catapult's own part, after the upgradable building's: its
+// clock, first shot and delay, whether it shoots again and at an arc, and
+// the points it shoots from and at.
+struct sEnemyCatapultRecord {
     float clock = 0.0f;
     float startTime = 0.0f;
     float delay = 0.0f;
@@ -158,29 +154,48 @@ void cEnemyCatapult::restore(Engine::iArch& arch)
     uint16_t arc = 0;
     int32_t srcPoint = -1;
     int32_t dstPoint = -1;
+};
+
+void transfer(Engine::iArch& arch, sEnemyCatapultRecord& record)
+{
+    arch & record.clock & record.startTime & record.delay & record.repeat & record.arc & record.srcPoint
+        & record.dstPoint;
+}
+
+} // namespace
+
+void cEnemyCatapult::save(Engine::iArch& arch)
+{
+    cUpgradableBuilding::save(arch);
+    sEnemyCatapultRecord record{m_clock,         m_startTime,  m_delay,   uint16_t(m_repeat ? 1 : 0),
+                                uint16_t(m_arcTarget ? 1 : 0), m_srcPoint, m_dstPoint};
+    transfer(arch, record);
+}
+
+void cEnemyCatapult::restore(Engine::iArch& arch)
+{
+    cUpgradableBuilding::restore(arch);
+    sEnemyCatapultRecord record;
     try {
-        arch & clock & startTime & delay & repeat & arc & srcPoint & dstPoint;
+        transfer(arch, record);
         // The flags are saved as 0 or 1; anything else is a damaged record,
         // which would not save back as it was read.
-        if (repeat > 1 || arc > 1)
-            throw std::string("cEnemyCatapult::restore(): the repeat and arc flags are ") + std::to_string(repeat)
-                + " and " + std::to_string(arc) + ", not 0 or 1";
+        if (record.repeat > 1 || record.arc > 1)
+            throw std::string("cEnemyCatapult::restore(): the repeat and arc flags are ")
+                + std::to_string(record.repeat) + " and " + std::to_string(record.arc) + ", not 0 or 1";
     } catch (...) {
         // Refused as the building's own part refuses: off the level's points,
         // with nothing of it.
-        detachFromPoints();
-        clearPoints();
-        setLevel(0);
-        setCargo(0, 0, 0, 0, 0);
+        forgetRestoredRecord();
         throw;
     }
-    m_clock = clock;
-    m_startTime = startTime;
-    m_delay = delay;
-    m_repeat = repeat != 0;
-    m_arcTarget = arc != 0;
-    m_srcPoint = srcPoint;
-    m_dstPoint = dstPoint;
+    m_clock = record.clock;
+    m_startTime = record.startTime;
+    m_delay = record.delay;
+    m_repeat = record.repeat != 0;
+    m_arcTarget = record.arc != 0;
+    m_srcPoint = record.srcPoint;
+    m_dstPoint = record.dstPoint;
 }
 
 void cEnemyCatapult::checkLevelDesign() const

@@ -7,13 +7,18 @@
 #include "game/buildings/xmlValues.h"
 #include "game/common/random.h"
 #include "game/level/progressFloatExt.h"
+#include "game/level/savedRecord.h"
 #include "game/level/tacticMap.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/marketTask.h"
 #include "game/widgets/newControlEffect.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 cMarket::cMarket(Engine::cView* parent) : cBuilding(parent) {}
 
@@ -81,15 +86,63 @@ void cMarket::loadTasks(const Engine::iXmlNode& node)
     }
 }
 
+namespace {
+
+// The market's own part, after the building's: its trades (a count, then
+// each trade's record, in the order of their ids) and whether the player
+// has ordered from it.
+struct sMarketRecord {
+    // Saving: the market's trades; restoring: fresh ones, owned by `made`
+    // until they are the market's.
+    std::vector<cMarketTask*> tasks;
+    std::vector<std::unique_ptr<cMarketTask>> made;
+    int32_t ordered = 0;
+};
+
+void transfer(Engine::iArch& arch, sMarketRecord& record, const std::function<cMarketTask*()>& makeTask)
+{
+    auto count = static_cast<int32_t>(record.tasks.size());
+    arch & count;
+    if (arch.isReading()) {
+        const int64_t remaining = arch.getRemaining();
+        if (count < 0
+            || (remaining != -1 && static_cast<int64_t>(count) * cUpgradableUnit::kRecordSize > remaining))
+            throw std::string("cMarket::restore(): the task count is larger than the record");
+        for (int32_t i = 0; i < count; ++i) {
+            record.made.emplace_back(makeTask());
+            record.tasks.push_back(record.made.back().get());
+        }
+    }
+    for (cMarketTask* task : record.tasks) {
+        if (arch.isReading())
+            task->restoreState(arch);
+        else
+            task->saveState(arch);
+    }
+    arch & record.ordered;
+}
+
+void check(const sMarketRecord& record)
+{
+    std::set<std::string> ids;
+    for (const cMarketTask* task : record.tasks)
+        if (!ids.insert(task->getId()).second)
+            throw std::string("cMarket::restore(): the task id \"") + task->getId()
+                + "\" is given to two tasks of one market";
+    if (!savedRecord::isFlag(record.ordered))
+        throw "cMarket::restore(): the ordered flag is " + std::to_string(record.ordered) + ", not 0 or 1";
+}
+
+} // namespace
+
 void cMarket::save(Engine::iArch& arch)
 {
     cBuilding::save(arch);
-    uint32_t count = static_cast<uint32_t>(m_tasks.size());
-    arch & count;
-    for (auto& [id, task] : m_tasks)
-        task->saveState(arch);
-    int32_t ordered = m_ordered ? 1 : 0;
-    arch & ordered;
+    sMarketRecord record;
+    for (const auto& [id, task] : m_tasks)
+        record.tasks.push_back(task);
+    record.ordered = m_ordered ? 1 : 0;
+    transfer(arch, record, {});
 }
 
 void cMarket::restore(Engine::iArch& arch)
@@ -99,32 +152,30 @@ void cMarket::restore(Engine::iArch& arch)
 
 void cMarket::restoreTasks(Engine::iArch& arch)
 {
-    int32_t count = 0;
-    arch & count;
-    const int64_t remaining = arch.getRemaining();
-    if (count < 0 || (remaining != -1 && static_cast<int64_t>(count) * cUpgradableUnit::kRecordSize > remaining))
-        throw std::string("cMarket::restore(): the task count is larger than the record");
-    std::vector<std::unique_ptr<cMarketTask>> read;
-    std::set<std::string> ids;
-    for (int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<cMarketTask> task(createTask());
-        task->restoreState(arch);
-        if (!ids.insert(task->getId()).second)
-            throw std::string("cMarket::restore(): the task id \"") + task->getId()
-                + "\" is given to two tasks of one market";
-        read.push_back(std::move(task));
+    sMarketRecord record;
+    try {
+        transfer(arch, record, [this] { return createTask(); });
+        check(record);
+    } catch (...) {
+        // Refused as the building's own part refuses: off the level's
+        // points, with nothing of it.
+        detachFromPoints();
+        clearPoints();
+        setCargo(0, 0, 0, 0, 0);
+        setLevelPosition(Vector2{0.0f, 0.0f});
+        setPosition(Vector2{0.0f, 0.0f});
+        throw;
     }
-    int32_t ordered = 0;
-    arch & ordered;
 
     // The tasks are saved by id; the order of the level file is their index.
-    std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a->getIndex() < b->getIndex(); });
+    std::stable_sort(record.made.begin(), record.made.end(),
+                     [](const auto& a, const auto& b) { return a->getIndex() < b->getIndex(); });
     clearTasks();
-    for (auto& task : read) {
+    for (auto& task : record.made) {
         prepareTask(task.get());
         addTask(std::move(task));
     }
-    m_ordered = ordered != 0;
+    m_ordered = record.ordered != 0;
 }
 
 float cMarket::resolveDelay(float delay) const

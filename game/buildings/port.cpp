@@ -69,20 +69,35 @@ void cPort::loadLevelNode(const Engine::iXmlNode& node)
     loadTasks(node);
 }
 
+namespace {
+
+// The port's own part, after the market's: the angle its ships leave at, in
+// whole degrees.
+struct sPortRecord {
+    int32_t degrees = 0;
+};
+
+void transfer(Engine::iArch& arch, sPortRecord& record)
+{
+    arch & record.degrees;
+}
+
+} // namespace
+
 void cPort::save(Engine::iArch& arch)
 {
     cMarket::save(arch);
-    int32_t degrees = static_cast<int32_t>(m_angle * 180.0f / kPi);
-    arch & degrees;
+    sPortRecord record{static_cast<int32_t>(m_angle * 180.0f / kPi)};
+    transfer(arch, record);
 }
 
 void cPort::restore(Engine::iArch& arch)
 {
     cMarket::restore(arch);
     restoreTasks(arch);
-    int32_t degrees = 0;
-    arch & degrees;
-    m_angle = static_cast<float>(degrees) * kPi / 180.0f;
+    sPortRecord record;
+    transfer(arch, record);
+    m_angle = static_cast<float>(record.degrees) * kPi / 180.0f;
 }
 
 void cPort::init()

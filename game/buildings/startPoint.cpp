@@ -14,6 +14,7 @@
 #include "game/tips/tutuorialButtons.h"
 #include "game/common/gameSounds.h"
 #include "game/level/levelStatistics.h"
+#include "game/level/savedRecord.h"
 #include "game/level/tacticMap.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/tutorialSteps.h"
@@ -216,68 +217,74 @@ void cStartPoint::onGoBackNo()
         map->resume();
 }
 
+namespace {
+
+// The start point's own part, after the building's: the level it was
+// entered from, its caravan (men, most men, men at first, angle), the price
+// of a man and whether the caravan's men were made.
+struct sStartPointRecord {
+    int32_t prevLevel = -1;
+    int32_t menAmount = 0;
+    int32_t maxAmount = 0;
+    int32_t initCount = 0;
+    float angle = 0.0f;
+    sResources manCost;
+    int32_t menCreated = 0;
+};
+
+void transfer(Engine::iArch& arch, sStartPointRecord& record)
+{
+    arch & record.prevLevel & record.menAmount & record.maxAmount & record.initCount & record.angle;
+    savedRecord::transfer(arch, record.manCost);
+    arch & record.menCreated;
+}
+
+// A damaged record: a man whose price pays the player, men created neither
+// yes nor no, a caravan that comes from no direction.
+void check(const sStartPointRecord& record)
+{
+    for (const int32_t amount : record.manCost.amounts)
+        if (amount < 0)
+            throw "cStartPoint::restore(): a man costs " + std::to_string(amount);
+    if (!savedRecord::isFlag(record.menCreated))
+        throw "cStartPoint::restore(): the men created flag is " + std::to_string(record.menCreated)
+            + ", not 0 or 1";
+    if (record.menAmount < 0)
+        throw "cStartPoint::restore(): the caravan brings " + std::to_string(record.menAmount) + " men";
+    if (!std::isfinite(record.angle))
+        throw std::string("cStartPoint::restore(): the caravan's angle is not a number");
+}
+
+} // namespace
+
 void cStartPoint::save(Engine::iArch& arch)
 {
     cBuilding::save(arch);
-    arch.transfer(&m_prevLevel, 4);
-    arch.transfer(&m_menAmount, 4);
-    arch.transfer(&m_maxAmount, 4);
-    arch.transfer(&m_initCount, 4);
-    arch.transfer(&m_angle, 4);
-    // Money, Food, Wood, Stone, Iron.
-    int32_t cost[5] = {m_manCost.get(eCargoType::Money), m_manCost.get(eCargoType::Food), m_manCost.get(eCargoType::Wood),
-                       m_manCost.get(eCargoType::Stone), m_manCost.get(eCargoType::Iron)};
-    arch.transfer(cost, sizeof cost);
-    arch.transfer(&m_menCreated, 4);
+    sStartPointRecord record{m_prevLevel, m_menAmount, m_maxAmount, m_initCount, m_angle, m_manCost, m_menCreated};
+    transfer(arch, record);
 }
 
 void cStartPoint::restore(Engine::iArch& arch)
 {
     // The building's part checks that the whole record follows.
     cBuilding::restore(arch);
-    int32_t prevLevel = -1;
-    int32_t menAmount = 0;
-    int32_t maxAmount = 0;
-    int32_t initCount = 0;
-    float angle = 0.0f;
-    int32_t cost[5] = {};
-    int32_t menCreated = 0;
-    arch.transfer(&prevLevel, 4);
-    arch.transfer(&menAmount, 4);
-    arch.transfer(&maxAmount, 4);
-    arch.transfer(&initCount, 4);
-    arch.transfer(&angle, 4);
-    arch.transfer(cost, sizeof cost);
-    arch.transfer(&menCreated, 4);
+    sStartPointRecord record;
     try {
-        // A damaged record: a man whose price pays the player, men created
-        // neither yes nor no, a caravan that comes from no direction.
-        for (const int32_t amount : cost)
-            if (amount < 0)
-                throw "cStartPoint::restore(): a man costs " + std::to_string(amount);
-        if (menCreated != 0 && menCreated != 1)
-            throw "cStartPoint::restore(): the men created flag is " + std::to_string(menCreated) + ", not 0 or 1";
-        if (menAmount < 0)
-            throw "cStartPoint::restore(): the caravan brings " + std::to_string(menAmount) + " men";
-        if (!std::isfinite(angle))
-            throw std::string("cStartPoint::restore(): the caravan's angle is not a number");
+        transfer(arch, record);
+        check(record);
     } catch (...) {
         // Refused as the building's own part refuses: off the level's points.
         detachFromPoints();
         clearPoints();
         throw;
     }
-    m_prevLevel = prevLevel;
-    m_menAmount = menAmount;
-    m_maxAmount = maxAmount;
-    m_initCount = initCount;
-    m_angle = angle;
-    m_manCost.set(eCargoType::Money, cost[0]);
-    m_manCost.set(eCargoType::Food, cost[1]);
-    m_manCost.set(eCargoType::Wood, cost[2]);
-    m_manCost.set(eCargoType::Stone, cost[3]);
-    m_manCost.set(eCargoType::Iron, cost[4]);
-    m_menCreated = menCreated;
+    m_prevLevel = record.prevLevel;
+    m_menAmount = record.menAmount;
+    m_maxAmount = record.maxAmount;
+    m_initCount = record.initCount;
+    m_angle = record.angle;
+    m_manCost = record.manCost;
+    m_menCreated = record.menCreated;
 }
 
 void cStartPoint::update()

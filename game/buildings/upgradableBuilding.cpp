@@ -257,6 +257,8 @@ void cUpgradableBuilding::forgetRestoredRecord()
     setLevel(0);
     setCargo(0, 0, 0, 0, 0);
     clearDelivered();
+    setLevelPosition(Vector2{0.0f, 0.0f});
+    setPosition(Vector2{0.0f, 0.0f});
 }
 
 void cUpgradableBuilding::loadLevelNode(const Engine::iXmlNode& node)

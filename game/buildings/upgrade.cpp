@@ -4,6 +4,7 @@
 #include "engine/core/utf.h"
 #include "engine/core/xml.h"
 #include "game/buildings/xmlValues.h"
+#include "game/level/savedRecord.h"
 
 #include <memory>
 
@@ -21,38 +22,41 @@ void cUpgrade::load(const Engine::iXmlNode& node)
     dataNumbers::readAmounts(node, m_price);
 }
 
-void cUpgrade::save(Engine::iArch& arch)
-{
-    arch & m_upgradeNumber;
-    arch & m_upgradeTime;
-    arch & m_menAmount;
-    arch & m_capacity;
-    for (int32_t& amount : m_price.amounts)
-        arch & amount;
-}
+namespace {
 
-void cUpgrade::restore(Engine::iArch& arch)
-{
-    const int64_t remaining = arch.getRemaining();
-    if (remaining != -1 && remaining < kRecordSize)
-        throw std::string("cUpgrade::restore(): the record holds ") + std::to_string(remaining)
-            + " bytes, fewer than the " + std::to_string(kRecordSize) + " of an upgrade level";
+// One level of an upgrade list: its number, time, men, capacity and price.
+struct sUpgradeRecord {
     int32_t number = 0;
     float time = 0.0f;
     int32_t men = 0;
     int32_t capacity = 0;
     sResources price;
-    arch & number;
-    arch & time;
-    arch & men;
-    arch & capacity;
-    for (int32_t& amount : price.amounts)
-        arch & amount;
-    m_upgradeNumber = number;
-    m_upgradeTime = time;
-    m_menAmount = men;
-    m_capacity = capacity;
-    m_price = price;
+};
+
+void transfer(Engine::iArch& arch, sUpgradeRecord& record)
+{
+    arch & record.number & record.time & record.men & record.capacity;
+    savedRecord::transfer(arch, record.price);
+}
+
+} // namespace
+
+void cUpgrade::save(Engine::iArch& arch)
+{
+    sUpgradeRecord record{m_upgradeNumber, m_upgradeTime, m_menAmount, m_capacity, m_price};
+    transfer(arch, record);
+}
+
+void cUpgrade::restore(Engine::iArch& arch)
+{
+    savedRecord::requireBytes(arch, kRecordSize, "cUpgrade::restore()", "an upgrade level");
+    sUpgradeRecord record;
+    transfer(arch, record);
+    m_upgradeNumber = record.number;
+    m_upgradeTime = record.time;
+    m_menAmount = record.men;
+    m_capacity = record.capacity;
+    m_price = record.price;
 }
 
 void loadUpgradeList(const Engine::iXmlNode& node, std::vector<iUpgrade*>& levels, cUpgrade* (*make)())

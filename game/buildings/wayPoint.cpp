@@ -7,6 +7,7 @@
 #include "engine/ui/viewManager.h"
 #include "game/buildings/upgradableBuilding.h"
 #include "game/buildings/xmlValues.h"
+#include "game/level/savedRecord.h"
 #include "game/level/tacticMap.h"
 #include "game/level/tutorialSteps.h"
 #include "game/units/road.h"
@@ -140,12 +141,15 @@ void cWayPoint::applyButtonState(Engine::eButtonState state)
 
 void cWayPoint::save(Engine::iArch& arch)
 {
-    arch.transfer(&m_point, sizeof m_point);
+    savedRecord::sPointRecord record{m_point};
+    savedRecord::transfer(arch, record);
 }
 
 void cWayPoint::restore(Engine::iArch& arch)
 {
-    arch.transfer(&m_point, sizeof m_point);
+    savedRecord::sPointRecord record;
+    savedRecord::transfer(arch, record);
+    m_point = record.point;
 }
 
 bool cWayPoint::isPlayerConnected() const

@@ -5,6 +5,7 @@
 #include "engine/ui/viewManager.h"
 #include "game/common/gameSounds.h"
 #include "game/level/progressFloatExt.h"
+#include "game/level/savedRecord.h"
 
 #include <algorithm>
 #include <cassert>
@@ -127,32 +128,32 @@ sResources cCargoStorage::takeMixedCargo(int32_t n)
     return taken;
 }
 
-void cCargoStorage::transfer(Engine::iArch& arch, sResources& cargo, sResources& locked, int32_t& capacity)
+void transfer(Engine::iArch& arch, sCargoStorageRecord& record)
 {
-    for (int32_t& amount : cargo.amounts)
-        arch & amount;
-    for (int32_t& amount : locked.amounts)
-        arch & amount;
-    arch & capacity;
+    savedRecord::transfer(arch, record.cargo);
+    savedRecord::transfer(arch, record.locked);
+    arch & record.capacity;
 }
 
 void cCargoStorage::save(Engine::iArch& arch)
 {
-    transfer(arch, m_cargo, m_locked, m_capacity);
+    sCargoStorageRecord record = getStorageRecord();
+    ::transfer(arch, record);
 }
 
 void cCargoStorage::restore(Engine::iArch& arch)
 {
-    const int64_t remaining = arch.getRemaining();
-    if (remaining != -1 && remaining < kRecordSize)
-        throw std::string("cCargoStorage::restore(): the record holds ") + std::to_string(remaining)
-            + " bytes, fewer than the " + std::to_string(kRecordSize) + " of a cargo storage";
-    sResources cargo, locked;
-    int32_t capacity = 0;
-    transfer(arch, cargo, locked, capacity);
-    m_cargo = cargo;
-    m_locked = locked;
-    m_capacity = capacity;
+    savedRecord::requireBytes(arch, kRecordSize, "cCargoStorage::restore()", "a cargo storage");
+    sCargoStorageRecord record;
+    ::transfer(arch, record);
+    applyStorageRecord(record);
+}
+
+void cCargoStorage::applyStorageRecord(const sCargoStorageRecord& record)
+{
+    m_cargo = record.cargo;
+    m_locked = record.locked;
+    m_capacity = record.capacity;
     // The bar follows the restored amounts.
     if (m_progressBar) {
         m_progressBar->setMaxValue(static_cast<float>(m_capacity));

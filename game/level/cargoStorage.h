@@ -28,6 +28,16 @@ class iXmlNode;
 
 class cProgressFloatExt;
 
+// The storage's record, as its owner's record holds it.
+struct sCargoStorageRecord {
+    sResources cargo;
+    sResources locked;
+    int32_t capacity = 0;
+};
+
+// The one field list of the record, both ways.
+void transfer(Engine::iArch& arch, sCargoStorageRecord& record);
+
 class cCargoStorage {
 public:
     static constexpr int32_t kRecordSize = 44;
@@ -80,11 +90,15 @@ public:
     // Reads the whole record before it changes anything; a record shorter
     // than 44 bytes throws and leaves the storage as it was.
     void restore(Engine::iArch& arch);
+    // The record of what it holds, and the storage set from one (the bar
+    // follows); for an owner that reads its whole record before it applies
+    // any of it.
+    sCargoStorageRecord getStorageRecord() const { return {m_cargo, m_locked, m_capacity}; }
+    void applyStorageRecord(const sCargoStorageRecord& record);
 
     cProgressFloatExt* getProgressBar() const { return m_progressBar; }
 
 private:
-    static void transfer(Engine::iArch& arch, sResources& cargo, sResources& locked, int32_t& capacity);
 
     sResources m_cargo;
     sResources m_locked;

@@ -7,6 +7,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/progressFloatExt.h"
+#include "game/level/savedRecord.h"
 #include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
 #include "game/level/unitsSeam.h"
@@ -334,39 +335,46 @@ void cUpgradableUnit::placeUpgradeOrder(cCargoStorage* ownStorage, const std::fu
     }
 }
 
+namespace {
+
+// The unit's part of a record: its level, the level planned, and the goods
+// delivered towards the next level.
+struct sUpgradableUnitRecord {
+    int32_t level = 0;
+    int32_t planned = 0;
+    sResources delivered;
+};
+
+void transfer(Engine::iArch& arch, sUpgradableUnitRecord& record)
+{
+    arch & record.level & record.planned;
+    savedRecord::transfer(arch, record.delivered);
+}
+
+} // namespace
+
 void cUpgradableUnit::save(Engine::iArch& arch)
 {
-    arch & m_level;
-    arch & m_plannedLevel;
-    sResources delivered = m_delivered.getCargo();
-    for (int32_t& amount : delivered.amounts)
-        arch & amount;
+    sUpgradableUnitRecord record{m_level, m_plannedLevel, m_delivered.getCargo()};
+    transfer(arch, record);
 }
 
 void cUpgradableUnit::restore(Engine::iArch& arch)
 {
-    const int64_t remaining = arch.getRemaining();
-    if (remaining != -1 && remaining < kRecordSize)
-        throw std::string("cUpgradableUnit::restore(): the record holds ") + std::to_string(remaining)
-            + " bytes, fewer than the " + std::to_string(kRecordSize) + " of an upgradable unit";
-    int32_t savedLevel = 0;
-    int32_t planned = 0;
-    sResources delivered;
-    arch & savedLevel;
-    arch & planned;
-    for (int32_t& amount : delivered.amounts)
-        arch & amount;
+    savedRecord::requireBytes(arch, kRecordSize, "cUpgradableUnit::restore()", "an upgradable unit");
+    sUpgradableUnitRecord record;
+    transfer(arch, record);
     // Every level indexes the list of levels (a unit whose list comes with
     // its own record, the exit bridge, checks once it has read it).
-    if (!m_levels.empty() && (savedLevel < 0 || savedLevel >= static_cast<int32_t>(m_levels.size())))
-        throw "cUpgradableUnit::restore(): level " + std::to_string(savedLevel) + " of "
+    if (!m_levels.empty() && (record.level < 0 || record.level >= static_cast<int32_t>(m_levels.size())))
+        throw "cUpgradableUnit::restore(): level " + std::to_string(record.level) + " of "
             + std::to_string(m_levels.size()) + " levels";
-    for (const int32_t amount : delivered.amounts)
+    for (const int32_t amount : record.delivered.amounts)
         if (amount < 0)
             throw "cUpgradableUnit::restore(): " + std::to_string(amount) + " goods delivered";
-    m_level = savedLevel;
-    m_plannedLevel = planned;
-    const auto& d = delivered.amounts;
+    m_level = record.level;
+    m_plannedLevel = record.planned;
+    const auto& d = record.delivered.amounts;
     m_delivered.setCargo(d[0], d[1], d[2], d[3], d[4]);
 }
 

@@ -14,6 +14,7 @@
 #include "game/units/road.h"
 #include "game/units/lineUpgrade.h"
 #include "game/level/dataNumbers.h"
+#include "game/level/savedRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,15 +130,19 @@ void cBridgeRoad::load(const Engine::iXmlNode& node)
 void cBridgeRoad::save(Engine::iArch& arch)
 {
     cLevelObject::save(arch);
-    arch.transfer(&m_p1, sizeof m_p1);
-    arch.transfer(&m_p2, sizeof m_p2);
+    savedRecord::sEndsRecord record{m_p1, m_p2};
+    savedRecord::transfer(arch, record);
 }
 
 void cBridgeRoad::restore(Engine::iArch& arch)
 {
     cLevelObject::restore(arch);
-    arch.transfer(&m_p1, sizeof m_p1);
-    arch.transfer(&m_p2, sizeof m_p2);
+    // Both ends read before either changes: a short record leaves the
+    // bridge road as it was.
+    savedRecord::sEndsRecord record;
+    savedRecord::transfer(arch, record);
+    m_p1 = record.p1;
+    m_p2 = record.p2;
 }
 
 void cBridgeRoad::setPoints(int32_t p1, int32_t p2)

@@ -26,6 +26,7 @@
 #include "game/widgets/simpleEffect.h"
 #include "game/widgets/timedEffect.h"
 #include "game/level/dataNumbers.h"
+#include "game/level/savedRecord.h"
 
 #include <array>
 #include <memory>
@@ -139,42 +140,66 @@ void cEnemyMan::init()
     hide();
 }
 
+namespace {
+
+// A raider's own part, after the man's: who he is, what he waits for, what
+// he does where, when, and whether he does it again.
+struct sEnemyManRecord {
+    std::string id;
+    std::string depends;
+    int32_t goalType = -1;
+    int32_t taskParameter = 0;
+    int32_t goalSrc = -1;
+    int32_t goalDst = -1;
+    float startTime = 0.0f;
+    float delay = 0.0f;
+    int16_t repeat = 0;
+    int16_t done = 0;
+};
+
+void transfer(Engine::iArch& arch, sEnemyManRecord& record)
+{
+    arch & record.id & record.depends & record.goalType & record.taskParameter & record.goalSrc & record.goalDst
+        & record.startTime & record.delay & record.repeat & record.done;
+}
+
+} // namespace
+
 void cEnemyMan::save(Engine::iArch& arch)
 {
     cMan::save(arch);
-    arch & m_id;
-    arch & m_depends;
-    arch & m_goalType;
-    arch & m_taskParameter;
-    arch & m_goalSrc;
-    arch & m_goalDst;
-    arch & m_startTime;
-    arch & m_delay;
-    int16_t repeat = m_repeat ? 1 : 0;
-    int16_t done = m_goalDone ? 1 : 0;
-    arch & repeat;
-    arch & done;
+    sEnemyManRecord record{m_id,      m_depends, m_goalType,  m_taskParameter,         m_goalSrc,
+                           m_goalDst, m_startTime, m_delay, int16_t(m_repeat ? 1 : 0), int16_t(m_goalDone ? 1 : 0)};
+    transfer(arch, record);
 }
 
 void cEnemyMan::restore(Engine::iArch& arch)
 {
+    const int32_t point = getPointIndex();
     cMan::restore(arch);
-    arch & m_id;
-    arch & m_depends;
-    arch & m_goalType;
-    arch & m_taskParameter;
-    arch & m_goalSrc;
-    arch & m_goalDst;
-    arch & m_startTime;
-    arch & m_delay;
-    int16_t repeat = 0;
-    int16_t done = 0;
-    arch & repeat;
-    arch & done;
-    m_repeat = repeat != 0;
-    m_goalDone = done != 0;
+    sEnemyManRecord record;
+    try {
+        transfer(arch, record);
+        // The flags are saved as 0 or 1; anything else is a damaged record,
+        // which would not save back as it was read.
+        if (!savedRecord::isFlag(record.repeat) || !savedRecord::isFlag(record.done))
+            throw "cEnemyMan::restore(): the repeat and done flags are " + std::to_string(record.repeat) + " and "
+                + std::to_string(record.done) + ", not 0 or 1";
+    } catch (...) {
+        setPointIndex(point);
+        throw;
+    }
+    m_id = record.id;
+    m_depends = record.depends;
+    m_goalType = record.goalType;
+    m_taskParameter = record.taskParameter;
+    m_goalSrc = record.goalSrc;
+    m_goalDst = record.goalDst;
+    m_delay = record.delay;
     // A restored enemy waits his delay, not his first start time.
-    m_startTime = m_delay;
+    m_startTime = record.delay;
+    m_repeat = record.repeat != 0;
+    m_goalDone = record.done != 0;
 }
 
 iEnemyHome* cEnemyMan::getBunker() const

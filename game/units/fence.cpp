@@ -14,6 +14,7 @@
 #include "game/units/road.h"
 #include "game/widgets/simpleEffect.h"
 #include "game/level/dataNumbers.h"
+#include "game/level/savedRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,8 +99,8 @@ void cFence::init()
 void cFence::save(Engine::iArch& arch)
 {
     cLevelObject::save(arch);
-    arch & m_p1;
-    arch & m_p2;
+    savedRecord::sEndsRecord record{m_p1, m_p2};
+    savedRecord::transfer(arch, record);
 }
 
 void cFence::restore(Engine::iArch& arch)
@@ -108,12 +109,10 @@ void cFence::restore(Engine::iArch& arch)
     // Both ends read before either changes: a short record leaves the
     // fence as it was. Ends outside the level are never used (the fence
     // stays hidden).
-    int32_t p1 = -1;
-    int32_t p2 = -1;
-    arch & p1;
-    arch & p2;
-    m_p1 = p1;
-    m_p2 = p2;
+    savedRecord::sEndsRecord record;
+    savedRecord::transfer(arch, record);
+    m_p1 = record.p1;
+    m_p2 = record.p2;
 }
 
 void cFence::setPoints(int32_t p1, int32_t p2)

@@ -22,6 +22,7 @@
 #include "game/widgets/priceList.h"
 #include "game/widgets/simpleEffect.h"
 #include "game/level/dataNumbers.h"
+#include "game/level/savedRecord.h"
 
 #include <algorithm>
 #include <array>
@@ -161,12 +162,15 @@ void cMan::init()
 
 void cMan::save(Engine::iArch& arch)
 {
-    arch & m_point;
+    savedRecord::sPointRecord record{m_point};
+    savedRecord::transfer(arch, record);
 }
 
 void cMan::restore(Engine::iArch& arch)
 {
-    arch & m_point;
+    savedRecord::sPointRecord record;
+    savedRecord::transfer(arch, record);
+    m_point = record.point;
 }
 
 void cMan::updateView(bool hide)

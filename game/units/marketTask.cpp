@@ -10,6 +10,7 @@
 #include "game/common/gameSounds.h"
 #include "game/level/dataNumbers.h"
 #include "game/level/progressFloatExt.h"
+#include "game/level/savedRecord.h"
 #include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
 #include "game/level/unitsSeam.h"
@@ -68,30 +69,17 @@ void showNumber(cLevelObject* parent, const Vector2& at, int32_t value, int32_t 
         new cFlyingNumber(parent, at, value, kind, false);
 }
 
-// The price and yield records keep the cargo kinds' order: money, food,
-// wood, stone, iron.
-void transferResources(Engine::iArch& arch, sResources& cargo)
+// A text of the record: a 32-bit length, then its bytes. A length that
+// the record cannot hold is refused before anything is sized.
+void transferText(Engine::iArch& arch, std::string& text)
 {
-    arch.transfer(cargo.amounts.data(), static_cast<uint32_t>(sizeof cargo.amounts));
-}
-
-void transferFlag(Engine::iArch& arch, bool& flag)
-{
-    int16_t value = flag ? 1 : 0;
-    arch & value;
-    flag = value != 0;
-}
-
-void transferText(Engine::iArch& arch, std::string& text, int64_t& remaining)
-{
-    int32_t length = static_cast<int32_t>(text.size());
+    auto length = static_cast<int32_t>(text.size());
     arch & length;
     if (arch.isReading()) {
-        remaining -= 4;
-        if (length < 0 || (remaining >= 0 && length > remaining))
+        const int64_t remaining = arch.getRemaining();
+        if (length < 0 || (remaining != -1 && length > remaining))
             throw std::string("cMarketTask::restoreState(): a text of the record is longer than the record");
         text.assign(static_cast<std::size_t>(length), '\0');
-        remaining -= length;
     }
     if (length > 0)
         arch.transfer(text.data(), static_cast<uint32_t>(length));
@@ -172,76 +160,93 @@ void cMarketTask::loadFromLevel(const Engine::iXmlNode& node)
             + "\" has a negative amount or a total too large in its cargo";
 }
 
-void cMarketTask::saveState(Engine::iArch& arch)
-{
-    cUpgradableUnit::save(arch);
-    int64_t unlimited = -1;
-    arch & m_index;
-    transferText(arch, m_id, unlimited);
-    transferText(arch, m_depends, unlimited);
-    arch & m_startTime;
-    arch & m_length;
-    arch & m_delay;
-    transferFlag(arch, m_repeat);
-    arch & m_productId;
-    arch & m_dockNumber;
-    transferResources(arch, m_price);
-    transferResources(arch, m_yield);
-    transferFlag(arch, m_completed);
-}
+namespace {
 
-void cMarketTask::restoreState(Engine::iArch& arch)
-{
-    // Read into a scratch task's fields first: a record cut off anywhere
-    // leaves this task as it was.
-    const int64_t start = arch.getRemaining();
-    constexpr int64_t kFixed = cUpgradableUnit::kRecordSize + 4 + 8 + 12 + 2 + 8 + 40 + 2;
-    if (start != -1 && start < kFixed)
-        throw std::string("cMarketTask::restoreState(): the record is cut off");
-    int64_t remaining = start == -1 ? -1 : start - cUpgradableUnit::kRecordSize - 4;
-    cUpgradableUnit::restore(arch);
+// A trade's own part, after the upgradable unit's: its place in the level
+// file's order, its id and the id it waits for, its first offer, length
+// and delay, whether it comes again, the product and dock it is about, its
+// price and yield (in the cargo kinds' order), and whether it was done.
+struct sMarketTaskRecord {
     int32_t index = 0;
     std::string id;
     std::string depends;
     float startTime = 0.0f;
     float length = 0.0f;
     float delay = 0.0f;
-    bool repeat = true;
+    int16_t repeat = 1;
     int32_t product = -1;
     int32_t dock = -1;
     sResources price;
     sResources yield;
-    bool completed = false;
-    arch & index;
-    transferText(arch, id, remaining);
-    transferText(arch, depends, remaining);
-    if (remaining != -1 && remaining < 12 + 2 + 8 + 40 + 2)
+    int16_t completed = 0;
+};
+
+// The bytes of the record after its two texts.
+constexpr int64_t kAfterTexts = 12 + 2 + 8 + 40 + 2;
+
+void transfer(Engine::iArch& arch, sMarketTaskRecord& record)
+{
+    arch & record.index;
+    transferText(arch, record.id);
+    transferText(arch, record.depends);
+    const int64_t remaining = arch.getRemaining();
+    if (arch.isReading() && remaining != -1 && remaining < kAfterTexts)
         throw std::string("cMarketTask::restoreState(): the record is cut off");
-    arch & startTime;
-    arch & length;
-    arch & delay;
-    transferFlag(arch, repeat);
-    arch & product;
-    arch & dock;
-    transferResources(arch, price);
-    transferResources(arch, yield);
-    transferFlag(arch, completed);
-    if (isUnusableCargo(price) || isUnusableCargo(yield))
-        throw std::string("cMarketTask::restoreState(): the task \"") + id
+    arch & record.startTime & record.length & record.delay & record.repeat & record.product & record.dock;
+    savedRecord::transfer(arch, record.price);
+    savedRecord::transfer(arch, record.yield);
+    arch & record.completed;
+}
+
+void check(const sMarketTaskRecord& record)
+{
+    if (isUnusableCargo(record.price) || isUnusableCargo(record.yield))
+        throw std::string("cMarketTask::restoreState(): the task \"") + record.id
             + "\" has a negative amount or a total too large in its cargo";
-    m_index = index;
-    m_id = id;
-    m_depends = depends;
-    m_length = length;
-    m_delay = delay;
+    // The flags are saved as 0 or 1; anything else is a damaged record,
+    // which would not save back as it was read.
+    if (!savedRecord::isFlag(record.repeat) || !savedRecord::isFlag(record.completed))
+        throw std::string("cMarketTask::restoreState(): the task \"") + record.id + "\" has the repeat and done flags "
+            + std::to_string(record.repeat) + " and " + std::to_string(record.completed) + ", not 0 or 1";
+}
+
+} // namespace
+
+void cMarketTask::saveState(Engine::iArch& arch)
+{
+    cUpgradableUnit::save(arch);
+    sMarketTaskRecord record{m_index,     m_id,          m_depends,   m_startTime,
+                             m_length,    m_delay,       int16_t(m_repeat ? 1 : 0),
+                             m_productId, m_dockNumber,  m_price,     m_yield,
+                             int16_t(m_completed ? 1 : 0)};
+    transfer(arch, record);
+}
+
+void cMarketTask::restoreState(Engine::iArch& arch)
+{
+    // The fixed part is there before anything is read: a record cut off
+    // anywhere leaves this task as it was.
+    constexpr int64_t kFixed = cUpgradableUnit::kRecordSize + 4 + 8 + kAfterTexts;
+    const int64_t start = arch.getRemaining();
+    if (start != -1 && start < kFixed)
+        throw std::string("cMarketTask::restoreState(): the record is cut off");
+    cUpgradableUnit::restore(arch);
+    sMarketTaskRecord record;
+    transfer(arch, record);
+    check(record);
+    m_index = record.index;
+    m_id = record.id;
+    m_depends = record.depends;
+    m_length = record.length;
+    m_delay = record.delay;
     // A restored task is first offered after its delay.
-    m_startTime = delay;
-    m_repeat = repeat;
-    m_productId = product;
-    m_dockNumber = dock;
-    m_price = price;
-    m_yield = yield;
-    m_completed = completed;
+    m_startTime = record.delay;
+    m_repeat = record.repeat != 0;
+    m_productId = record.product;
+    m_dockNumber = record.dock;
+    m_price = record.price;
+    m_yield = record.yield;
+    m_completed = record.completed != 0;
     m_active = false;
     m_pending.clear();
     cTicksHolder::clear();

@@ -7,6 +7,7 @@
 #include "engine/ui/viewManager.h"
 #include "game/level/arrangementUnit.h"
 #include "game/level/buildingsSeam.h"
+#include "game/level/savedRecord.h"
 #include "game/level/tacticMap.h"
 
 #include <algorithm>
@@ -116,14 +117,18 @@ void cRoad::load(const Engine::iXmlNode& node)
 
 void cRoad::save(Engine::iArch& arch)
 {
-    arch.transfer(&m_p1, sizeof m_p1);
-    arch.transfer(&m_p2, sizeof m_p2);
+    savedRecord::sEndsRecord record{m_p1, m_p2};
+    savedRecord::transfer(arch, record);
 }
 
 void cRoad::restore(Engine::iArch& arch)
 {
-    arch.transfer(&m_p1, sizeof m_p1);
-    arch.transfer(&m_p2, sizeof m_p2);
+    // Both ends read before either changes: a short record leaves the road
+    // as it was. Ends outside the level give a road of no length.
+    savedRecord::sEndsRecord record;
+    savedRecord::transfer(arch, record);
+    m_p1 = record.p1;
+    m_p2 = record.p2;
     recomputeLength();
 }
 
