@@ -280,7 +280,7 @@ TEST_F(DialogLayout, ATutorialArrowCoversNoWordOfItsTip)
     enum class eKind { Arrow, Action };
     int shown = 0;
     for (int32_t step = 0; step < kTutorialStepTotal; ++step) {
-        const std::wstring& text = tutorial->getStep(step).text;
+        const std::wstring& text = tutorial->getStep(static_cast<eTutorialStep>(step)).text;
         if (text.empty())
             continue;
         for (eKind kind : {eKind::Arrow, eKind::Action}) {
@@ -290,9 +290,9 @@ TEST_F(DialogLayout, ATutorialArrowCoversNoWordOfItsTip)
                 // The tip of a step done before would close at once.
                 tutorial->resetProgress();
                 if (kind == eKind::Arrow)
-                    tutorial->showArrowTip(step, nullptr, point, false);
+                    tutorial->showArrowTip(static_cast<eTutorialStep>(step), nullptr, point, false);
                 else
-                    tutorial->showActionTip(step, nullptr, point, false);
+                    tutorial->showActionTip(static_cast<eTutorialStep>(step), nullptr, point, false);
                 auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial->getCurrentTip());
                 ASSERT_NE(tip, nullptr);
                 ++shown;
