@@ -95,6 +95,10 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
         if (!tip->getAttribute(text, L"WaitTime").empty())
             Engine::parseFloat(m_waitTime, text);
 
+        // The frame is laid out from the panel's reference point like every
+        // other widget; data that does not place it leaves it there, not
+        // where the owner's moves since the first load have carried it.
+        m_background->setPosition(Vector2{0.0f, 0.0f});
         if (const Engine::iXmlNode* image = child(*tip, "Image"))
             m_background->load(*image);
         addWidget(m_background);

@@ -157,6 +157,26 @@ TEST_F(Tips, TheLoaderListsTheWidgetsInItsOwnOrder)
     EXPECT_NE(button.tipPanel().getWidget(1), firstText);
 }
 
+// A shop's plan button is placed, then takes its plan's tip: the frame,
+// which its data does not place, stands at the panel's reference point as
+// it would on an owner that never moved, under the texts laid out on it.
+TEST_F(Tips, ATipLoadedAgainAfterItsOwnerMovedKeepsItsFrameUnderItsTexts)
+{
+    auto& owner = make<cTips<Engine::cPicture>>(
+        R"(<p Visible="1" Enable="1" size="10,10"><Tip Offset="0,50"><Image size="200,80"/></Tip></p>)");
+    owner.setPosition({352, 350});
+    owner.loadTip(*parseXml(
+        R"(<p><Tip Offset="0,50"><Image size="200,80"/><Texts><T position="0,-20"/></Texts></Tip></p>)"));
+    owner.setPosition({300, 200});
+    owner.placeTip();
+    const Engine::cControl* frame = owner.tipPanel().getBackground();
+    EXPECT_FLOAT_EQ(frame->getPosition().x, 300.0f);
+    EXPECT_FLOAT_EQ(frame->getPosition().y, 250.0f);
+    const Engine::cControl* text = owner.tipPanel().getWidget(1);
+    EXPECT_FLOAT_EQ(text->getPosition().x, 300.0f);
+    EXPECT_FLOAT_EQ(text->getPosition().y, 230.0f);
+}
+
 TEST_F(Tips, WithoutATipOrItsCargoThereIsLittleToShow)
 {
     cTips<cBuyButton>& bare = makeButton("");
