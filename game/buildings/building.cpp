@@ -384,6 +384,15 @@ void cBuilding::setPointsConnected()
             map->getPoint(point).playerConnected = true;
 }
 
+void cBuilding::forgetBuildingRecord()
+{
+    detachFromPoints();
+    clearPoints();
+    setCargo(0, 0, 0, 0, 0);
+    setLevelPosition(Vector2{0.0f, 0.0f});
+    setPosition(Vector2{0.0f, 0.0f});
+}
+
 void cBuilding::detachFromPoints()
 {
     cLevel* map = ::getLevel();

@@ -141,6 +141,9 @@ public:
     void setPointsConnected();
     // Every point forgets the building and shows its way point again.
     void detachFromPoints();
+    // A saved record refused after the building's own part was applied:
+    // the building leaves the level's points and keeps nothing of it.
+    void forgetBuildingRecord();
     void refreshRoadPlans();
 
     static const tBuildings& getAllBuildings();

@@ -156,13 +156,8 @@ void cBunker::restore(Engine::iArch& arch)
             return enemy;
         });
     } catch (...) {
-        // Refused as the building's own part refuses: off the level's
-        // points, with nothing of it.
-        detachFromPoints();
-        clearPoints();
-        setCargo(0, 0, 0, 0, 0);
-        setLevelPosition(Vector2{0.0f, 0.0f});
-        setPosition(Vector2{0.0f, 0.0f});
+        // Refused as the building's own part refuses.
+        forgetBuildingRecord();
         throw;
     }
     m_registry.clear();

@@ -157,13 +157,8 @@ void cMarket::restoreTasks(Engine::iArch& arch)
         transfer(arch, record, [this] { return createTask(); });
         check(record);
     } catch (...) {
-        // Refused as the building's own part refuses: off the level's
-        // points, with nothing of it.
-        detachFromPoints();
-        clearPoints();
-        setCargo(0, 0, 0, 0, 0);
-        setLevelPosition(Vector2{0.0f, 0.0f});
-        setPosition(Vector2{0.0f, 0.0f});
+        // Refused as the building's own part refuses.
+        forgetBuildingRecord();
         throw;
     }
 

@@ -252,13 +252,9 @@ void cUpgradableBuilding::forgetRestoredRecord()
 {
     // A record refused after the building's own part leaves the building as
     // that part's refusal does: off the level's points, with nothing of it.
-    detachFromPoints();
-    clearPoints();
+    forgetBuildingRecord();
     setLevel(0);
-    setCargo(0, 0, 0, 0, 0);
     clearDelivered();
-    setLevelPosition(Vector2{0.0f, 0.0f});
-    setPosition(Vector2{0.0f, 0.0f});
 }
 
 void cUpgradableBuilding::loadLevelNode(const Engine::iXmlNode& node)
