@@ -25,15 +25,9 @@
 namespace {
 
 using rwtest::MemoryArch;
+using rwtest::putAt;
 using rwtest::SampleDataLevelTest;
 using rwtest::thrownText;
-
-template <class T>
-void putAt(std::string& bytes, std::size_t offset, T value)
-{
-    ASSERT_LE(offset + sizeof value, bytes.size());
-    std::memcpy(bytes.data() + offset, &value, sizeof value);
-}
 
 std::string recordOf(cLevelObject& object)
 {

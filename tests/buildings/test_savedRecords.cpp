@@ -22,14 +22,8 @@
 namespace {
 
 using rwtest::MemoryArch;
+using rwtest::putAt;
 using rwtest::thrownText;
-
-template <class T>
-void putAt(std::string& bytes, std::size_t offset, T value)
-{
-    ASSERT_LE(offset + sizeof value, bytes.size());
-    std::memcpy(bytes.data() + offset, &value, sizeof value);
-}
 
 class StartPointRecordTest : public rwtest::StartPointTest {
 protected:

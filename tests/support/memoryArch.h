@@ -5,6 +5,8 @@
 
 #include "engine/core/arch.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -37,5 +39,14 @@ private:
     std::string m_bytes;
     size_t m_pos = 0;
 };
+
+// A value written over the saved bytes at an offset: a record spoiled on
+// purpose, field by field.
+template <class T>
+void putAt(std::string& bytes, std::size_t offset, T value)
+{
+    ASSERT_LE(offset + sizeof value, bytes.size());
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
 
 } // namespace rwtest
