@@ -109,7 +109,8 @@ TEST_F(BridgeTest, ARestoredBridgeWorksItsFlagOutAgainFromTheElapsedTime)
 TEST_F(BridgeTest, TheFlagsPanelNamesTheFlagTheLevelWouldEarnNow)
 {
     writeFile(dataDir() / "GameStrings.xml", R"(<GameStrings><Strings><String id="golden_flag" value="Gold"/>)"
-                                             R"(<String id="silver_flag" value="Silver"/></Strings></GameStrings>)");
+                                             R"(<String id="silver_flag" value="Silver"/><String id="blue_flag" value="Blue"/>)"
+                                             R"(</Strings></GameStrings>)");
     writeFile(dataDir() / "YesNoStrings.xml", R"(<YesNoStrings><Strings/></YesNoStrings>)");
     std::string settings = kSettings;
     const std::string flag = R"(<Flag size="32,40"/>)";
@@ -123,6 +124,9 @@ TEST_F(BridgeTest, TheFlagsPanelNamesTheFlagTheLevelWouldEarnNow)
     EXPECT_EQ(caption->getString(), L"Gold");
     bridge.runClock(2.0f);
     EXPECT_EQ(caption->getString(), L"Silver");
+    bridge.runClock(2.0f);
+    ASSERT_EQ(bridge.getFlagKind(), eFlagKind::Blue);
+    EXPECT_EQ(caption->getString(), L"Blue") << "a blue flag is not called silver";
 }
 
 TEST_F(BridgeTest, AGoldTimeOfNothingStartsInTheSilverPhase)

@@ -240,7 +240,7 @@ TEST_F(GameTablesTest, TheShippedTablesHoldEveryNameTheGameUses)
     const char* keys[] = {"build",        "road",         "buy_plan",     "charge_catapult",
                           "idol_preys",   "in_progress",  "in_progress_of_building", "in_progress_of_improvement",
                           "load_caravan", "send_caravan", "caravan_ready", "loading",
-                          "sending",      "golden_flag",  "silver_flag",  "not_enough",
+                          "sending",      "golden_flag",  "silver_flag",  "blue_flag",    "not_enough",
                           "replay",       "sure_exit",    "sure_replay",  "go_back",
                           "load_caravan_question"};
     for (const char* key : keys)
