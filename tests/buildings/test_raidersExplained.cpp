@@ -3,7 +3,8 @@
 // their red bar counts down to, and both bars are drawn red; the tutorial's
 // tips at the first marked target, the first theft, the first bomb and the
 // bunker say what follows (a level lost, workers knocked down, a raider
-// out when the bar runs out).
+// out when the bar runs out) and what the player can do about it with what
+// the level gives (a fence across their way keeps them out).
 #include "engine/ui/multiText.h"
 #include "engine/ui/picture.h"
 #include "game/buildings/bunker.h"
@@ -105,7 +106,10 @@ TEST_F(RaidersExplainedTest, TheTipsAtTheRaidersFirstDeedsSayWhatFollows)
         {46, "a target marked by the raiders or their catapult", "by catapult"},
         {46, "a target marked by the raiders or their catapult", "loses a level"},
         {47, "a raider stealing, who knocks down the workers he meets", "knocked down"},
+        {47, "a raider stealing, kept out by a fence", "fence"},
         {48, "a raider breaking a road, who knocks down the workers he meets", "knocked down"},
+        {48, "a raider breaking a road, kept out by a fence", "fence"},
+        {49, "a raider bringing a bomb, kept out by a fence", "fence"},
         {49, "a raider bringing a bomb", "loses a level"},
         {51, "the bunker", "red bar"},
     };

@@ -1,11 +1,13 @@
 #include "tests/campaign/campaignPlayer.h"
 
 #include "engine/core/profileManager.h"
+#include "engine/ui/multiText.h"
 #include "engine/ui/textAnimButton.h"
 #include "game/common/profileVariables.h"
 #include "game/interface/actionTip.h"
 #include "game/interface/commonHelpTip.h"
 #include "game/interface/tutorialManager.h"
+#include "game/tips/tips.h"
 #include "game/level/buildingsSeam.h"
 #include "game/shell/award.h"
 #include "game/shell/awardManager.h"
@@ -383,6 +385,25 @@ int32_t CampaignPlayer::crossExitBridge(int most)
         ADD_FAILURE() << "the exit bridge has no tile to leave over";
         return -1;
     }
+    // The caravan gone, nothing ends the level but a click on the bridge:
+    // its panel, pointed at, says so on every level.
+    if (!waitUntil([exit] { return !exit->isSending(); }, most, "the caravan to ride over the edge"))
+        return -1;
+    bringIntoView(exit->getPoint());
+    pointerTo(exit->getPosition());
+    // Where the tutorial's tip points at the bridge, the tip says it
+    // instead of the panel.
+    const cTipPanel& panel = dynamic_cast<cTips<cBridge>&>(*exit).tipPanel();
+    const auto tipSaysIt = [exit] {
+        const cTutorialManager* tutorial = cTutorialManager::getInstance();
+        return tutorial && tutorial->isCurrentTipTarget(exit);
+    };
+    const auto panelShows = [&panel] { return panel.getAlpha() >= 1.0f && panel.getCargoText()->isVisible(); };
+    if (!tickUntil([&] { return tipSaysIt() || panelShows(); }, 300))
+        ADD_FAILURE() << "level " << current << ": the open exit bridge shows no panel when pointed at";
+    else if (!tipSaysIt())
+        EXPECT_EQ(panel.getCargoText()->getString(), L"Click to follow the caravan")
+            << "level " << current << ": the open bridge's panel does not say that a click follows the caravan";
     clickView(exit->getBridgeTiles()[1]);
     if (!waitUntil(
             [current] {

@@ -10,6 +10,7 @@
 #include "engine/core/xmlNode.h"
 #include "engine/platform/inputKeys.h"
 #include "engine/ui/multiText.h"
+#include "engine/ui/textLine.h"
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/viewManager.h"
 #include "game/buildings/port.h"
@@ -30,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -328,6 +331,68 @@ TEST_F(TradeMenus, AShipOpensItsOwnMenuWithItsOneTrade)
     click(*menu->getTaskButtons()[0]);
     EXPECT_EQ(ship.getTickCount(), 1);
     EXPECT_EQ(ship.getPendingOrders().size(), 1u);
+}
+
+// A new player reads an offer as two lists of goods: the menu says over
+// them which one the player gives and which one comes back, and that the
+// offers come and go with the ships.
+TEST_F(TradeMenus, AnOfferSaysWhichSideIsGivenAndWhichIsReceived)
+{
+    open(eLevelObjectType::Port,
+         R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="15" Wood="4"/><dst_cargo Stone="6" Iron="1"/></T>)",
+         goods(100, 0, 10, 0, 0));
+    cShip& ship = *dynamic_cast<cPort*>(m_market)->getShip("a");
+    struct sCase {
+        const char* menu;
+        std::function<cMarketMenu*()> show;
+        const wchar_t* aboutShips;
+    };
+    const sCase cases[] = {
+        {"the port's menu", [this] { return clickMarket(); }, L"next ship"},
+        {"the ship's menu",
+         [this, &ship] {
+             ship.onClick();
+             tickUntil([this] { return stands(openMenu()); });
+             return openMenu();
+         },
+         L"next ship"},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.menu);
+        cMarketMenu* menu = c.show();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->getTaskButtons().size(), 1u);
+        const Vector2 row = menu->getTaskButtons()[0]->getPosition();
+        const float given = menu->getPriceLists()[0]->getPosition().x;
+        const float received = menu->getYieldLists()[0]->getPosition().x;
+        const Engine::cTextLine* give = nullptr;
+        const Engine::cTextLine* get = nullptr;
+        std::wstring said;
+        for (const auto& [serial, view] : menu->getDecorations()) {
+            if (const auto* multi = dynamic_cast<const Engine::cMultiText*>(view); multi && multi->isVisible())
+                said += multi->getString();
+            const auto* line = dynamic_cast<const Engine::cTextLine*>(view);
+            if (!line || !line->isVisible())
+                continue;
+            if (line->getString() == L"You give")
+                give = line;
+            else if (line->getString() == L"You get")
+                get = line;
+        }
+        ASSERT_NE(give, nullptr) << "nothing says which goods the player gives";
+        ASSERT_NE(get, nullptr) << "nothing says which goods the player gets";
+        EXPECT_LT(give->getPosition().y, row.y) << "the heading stands over the row";
+        EXPECT_LT(get->getPosition().y, row.y);
+        EXPECT_GT(give->getPosition().y, menu->getCaption()->getPosition().y) << "under the caption";
+        EXPECT_LT(std::abs(give->getPosition().x - given), std::abs(give->getPosition().x - received))
+            << "\"You give\" stands over the price";
+        EXPECT_LT(std::abs(get->getPosition().x - received), std::abs(get->getPosition().x - given))
+            << "\"You get\" stands over what comes back";
+        EXPECT_NE(said.find(c.aboutShips), std::wstring::npos) << "nothing says another ship may bring another offer";
+        click(*menu->getContinueButton());
+        ASSERT_TRUE(menu->isClosing());
+        tickUntil([this] { return openMenu() == nullptr; });
+    }
 }
 
 } // namespace
