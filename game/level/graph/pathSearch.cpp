@@ -257,8 +257,17 @@ int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const tDivi
     }
     // The points the search looked at get its state. Those it never saw
     // keep what they had: writing them all would cost more than a short
-    // search itself on a large level, and nothing reads them.
-    for (uint32_t place : m_touched) {
+    // search itself on a large level, and nothing reads them. The points
+    // written lie anywhere in the level's array, each in a cache line of
+    // its own: on a large level the lines a few entries ahead are asked for
+    // early, so that their fetches overlap instead of each waiting for the
+    // one before.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t touched = m_touched.size();
+    for (std::size_t i = 0; i < touched; ++i) {
+        if (i + kAhead < touched)
+            __builtin_prefetch(&points[static_cast<std::size_t>(order[m_touched[i + kAhead]])], 1);
+        const uint32_t place = m_touched[i];
         sNode& node = nodes[place];
         sPointInfo& point = points[static_cast<std::size_t>(order[place])];
         const bool reached = node.state == kOpen || node.state == kDone;
