@@ -152,30 +152,11 @@ TEST_F(LevelObjectTest, LookSoundsAndClicksPassTheGate)
     }
 }
 
-// No devices: the manager then only passes on the clicks it is told of.
-class NoDevices final : public Engine::platform::iInputSystem {
-public:
-    std::unique_ptr<Engine::platform::iKeyboardDevice> createKeyboard(Engine::platform::tWindowHandle) override
-    {
-        return nullptr;
-    }
-    std::unique_ptr<Engine::platform::iMouseDevice> createMouse(Engine::platform::tWindowHandle) override
-    {
-        return nullptr;
-    }
-    std::unique_ptr<Engine::platform::iJoystickDevice> createJoystick(Engine::platform::tWindowHandle) override
-    {
-        return nullptr;
-    }
-    bool mouseButtonsSwapped() override { return false; }
-    Engine::platform::tCursorHandle getCursor() override { return nullptr; }
-    void setCursor(Engine::platform::tCursorHandle) override {}
-    void getCursorScreenPos(int& x, int& y) override { x = y = 0; }
-};
-
 TEST_F(LevelObjectTest, TheInputManagerReachesTheObjectOnlyThroughTheGate)
 {
-    Engine::cInputManager input(nullptr, std::make_unique<NoDevices>());
+    // The engine's own, its cursor at the origin where the stack put it and
+    // its scripted mouse still: it passes on the clicks it is told of.
+    Engine::cInputManager& input = *Engine::getInputManager();
     TestTutorial tutorial;
     TestLevelObject<Road> other(&level());
     static int clicks;

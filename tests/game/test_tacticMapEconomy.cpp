@@ -9,6 +9,7 @@
 #include "tests/support/boughtMan.h"
 #include "tests/support/cargoLedger.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/levelText.h"
 #include "tests/support/recordingGoal.h"
 #include "tests/support/recordingMan.h"
 #include "tests/support/testStorage.h"
@@ -44,22 +45,12 @@ protected:
         TacticMapTest::SetUp();
         installLevelMakers();
         rwtest::installStorageMakers();
-        std::string text = "<Points>";
-        for (int i = 0; i < 6; ++i)
-            text += R"(<Point Pos=")" + std::to_string(100 * i) + R"(,50" Opt="0"/>)";
-        text += "</Points><Arcs>";
-        for (int i = 1; i < 6; ++i)
-            text += R"(<Arc p1=")" + std::to_string(i - 1) + R"(" p2=")" + std::to_string(i) + R"(" Type="1"/>)";
+        std::string text = rwtest::pointsInARow(6) + "<Arcs>" + rwtest::arcsAlong(0, 5);
         text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/><Building Type="9"/>)"
                 R"(<Building Type="9"/></Buildings>)";
         buildLevel(levelFile(text));
-        std::vector<tWarehouse*> warehouses;
-        for (cLevelObject* object : map().getLevelObjects()) {
-            if (auto* start = dynamic_cast<TestStartPoint*>(object))
-                m_start = start;
-            else if (auto* warehouse = dynamic_cast<tWarehouse*>(object))
-                warehouses.push_back(warehouse);
-        }
+        m_start = rwtest::levelObjectOf<TestStartPoint>(map());
+        const std::vector<tWarehouse*> warehouses = rwtest::levelObjectsOf<tWarehouse>(map());
         ASSERT_TRUE(m_start);
         ASSERT_EQ(warehouses.size(), 3u);
         m_near = warehouses[0];

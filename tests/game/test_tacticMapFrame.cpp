@@ -5,6 +5,7 @@
 #include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/levelText.h"
 #include "tests/support/recordingGoal.h"
 #include "tests/support/recordingMan.h"
 
@@ -25,13 +26,10 @@ using rwtest::tJournal;
 // points listed in `cut` have no road to their left neighbour.
 std::string roadLine(int count, const std::vector<int>& cut = {})
 {
-    std::string text = "<Points>";
-    for (int i = 0; i < count; ++i)
-        text += R"(<Point Pos=")" + std::to_string(100 * i) + R"(,50" Opt="0"/>)";
-    text += "</Points><Arcs>";
+    std::string text = rwtest::pointsInARow(count) + "<Arcs>";
     for (int i = 1; i < count; ++i)
         if (std::find(cut.begin(), cut.end(), i) == cut.end())
-            text += R"(<Arc p1=")" + std::to_string(i - 1) + R"(" p2=")" + std::to_string(i) + R"(" Type="1"/>)";
+            text += rwtest::arcsAlong(i - 1, i);
     return text + "</Arcs>";
 }
 

@@ -6,6 +6,7 @@
 #include "game/level/transactionManager.h"
 #include "game/level/upgradableUnit.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/levelText.h"
 #include "tests/support/memoryArch.h"
 #include "tests/support/recordingGoal.h"
 #include "tests/support/recordingMan.h"
@@ -76,20 +77,11 @@ protected:
         TacticMapTest::SetUp();
         installLevelMakers();
         rwtest::installStorageMakers();
-        std::string text = "<Points>";
-        for (int i = 0; i < 4; ++i)
-            text += R"(<Point Pos=")" + std::to_string(100 * i) + R"(,50" Opt="0"/>)";
-        text += "</Points><Arcs>";
-        for (int i = 1; i < 4; ++i)
-            text += R"(<Arc p1=")" + std::to_string(i - 1) + R"(" p2=")" + std::to_string(i) + R"(" Type="1"/>)";
+        std::string text = rwtest::pointsInARow(4) + "<Arcs>" + rwtest::arcsAlong(0, 3);
         text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/></Buildings>)";
         buildLevel(levelFile(text));
-        for (cLevelObject* object : map().getLevelObjects()) {
-            if (auto* start = dynamic_cast<TestStartPoint*>(object))
-                m_start = start;
-            else if (auto* warehouse = dynamic_cast<tWarehouse*>(object))
-                m_warehouse = warehouse;
-        }
+        m_start = rwtest::levelObjectOf<TestStartPoint>(map());
+        m_warehouse = rwtest::levelObjectOf<tWarehouse>(map());
         m_start->place(1, true, goods(0, 0, 0, 0, 0));
         m_warehouse->place(3, true, goods(100, 0, 3, 0, 0));
         m_unit = std::make_unique<TestUnit>(m_journal);

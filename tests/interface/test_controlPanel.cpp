@@ -25,6 +25,7 @@
 #include "tests/media/test_soundFixtures.h"
 #include "tests/support/boughtMan.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/levelText.h"
 #include "tests/support/recordingTutorial.h"
 #include "tests/support/testStorage.h"
 #include "tests/support/thrownText.h"
@@ -177,20 +178,11 @@ protected:
             if (dynamic_cast<cLevelObject*>(view))
                 ++m_askedObjectsLeft;
 
-        std::string text = "<Points>";
-        for (int i = 0; i < 6; ++i)
-            text += R"(<Point Pos=")" + std::to_string(100 + 100 * i) + R"(,80" Opt="0"/>)";
-        text += "</Points><Arcs>";
-        for (int i = 1; i < 6; ++i)
-            text += R"(<Arc p1=")" + std::to_string(i - 1) + R"(" p2=")" + std::to_string(i) + R"(" Type="1"/>)";
+        std::string text = rwtest::pointsInARow(6, 100, 80) + "<Arcs>" + rwtest::arcsAlong(0, 5);
         text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/></Buildings>)";
         buildLevel(levelFile(text));
-        for (cLevelObject* object : map().getLevelObjects()) {
-            if (auto* start = dynamic_cast<TestStartPoint*>(object))
-                m_start = start;
-            else if (auto* warehouse = dynamic_cast<tWarehouse*>(object))
-                m_warehouse = warehouse;
-        }
+        m_start = rwtest::levelObjectOf<TestStartPoint>(map());
+        m_warehouse = rwtest::levelObjectOf<tWarehouse>(map());
         ASSERT_TRUE(m_start && m_warehouse);
         m_start->place(0, true, goods(40, 10, 0, 0, 0));
         m_warehouse->place(3, true, goods(20, 0, 6, 3, 0));

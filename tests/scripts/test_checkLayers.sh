@@ -50,6 +50,12 @@ cases=(
   'game/shell/a.cpp|#include "game/interface/controlPanel.h"|pass'
   'game/shell/a.cpp|#include "engine/platform/window.h"|pass'
   'game/unknown/a.cpp|#include "engine/core/log.h"|fail'
+  'tests/support/a.h|#include "tests/support/engineStack.h"|pass'
+  'tests/support/a.h|#include "game/level/tacticMap.h"|pass'
+  'tests/support/a.h|#include "tests/game/gameTestSupport.h"|fail'
+  'tests/support/a.cpp|#include "tests/media/test_renderFixture.h"|fail'
+  'tests/support/a.cpp|#include "../media/test_soundFixtures.h"|fail'
+  'tests/game/a.cpp|#include "tests/media/test_renderFixture.h"|pass'
 )
 
 # A tree holding the repository's CMake files of the layered folders only.

@@ -1,8 +1,8 @@
 // Levels for the game's tests, two ways.
 //
-// LevelTest builds one by code over the game's engine services
-// (tests/game/gameTestSupport.h, with its recording sound device and
-// manual frames): a level screen that scrolls and keeps the level's
+// LevelTest builds one by code over the engine stack as the game helpers'
+// tests use it (tests/support/gameTest.h: a recording sound device, frames
+// that step the timer alone): a level screen that scrolls and keeps the level's
 // statistics and start point, level objects of every type made by the real
 // object factory, and a tutorial to gate clicks with.
 //
@@ -32,7 +32,7 @@
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/viewHandle.h"
-#include "tests/game/gameTestSupport.h"
+#include "tests/support/gameTest.h"
 #include "tests/support/engineStack.h"
 #include "tests/support/memoryArch.h"
 #include "tests/support/plainObjects.h"
