@@ -29,9 +29,9 @@ protected:
 
     cRoadGesture& gesture() { return map().getRoadGesture(); }
 
-    long wrongActions() const
+    // While it lives, the level plays its sounds through it.
+    long wrongActions(const cGameSounds& sounds) const
     {
-        const cGameSounds sounds;
         const auto* sample = sounds.find("wrong_action");
         if (!sample)
             return -1;
@@ -55,6 +55,7 @@ protected:
 TEST_F(RoadGestureTest, ADraggedRoadShowsThePlanWhereItGoesAndTheReleaseConfirmsIt)
 {
     buildWayPointLevel(goods(0, 0, 10, 10, 0));
+    const cGameSounds sounds;
     startPlaying();
     ASSERT_EQ(getRoadGesture(), &gesture()) << "the living screen's gesture";
 
@@ -69,18 +70,19 @@ TEST_F(RoadGestureTest, ADraggedRoadShowsThePlanWhereItGoesAndTheReleaseConfirms
     ASSERT_NE(wayPoint(3).getRoadPlan(), nullptr);
     EXPECT_TRUE(gesture().isFollowing(wayPoint(3))) << "the plan's price follows the pointer";
     cUpgradePrice* cursor = wayPoint(3).getRoadCursor();
+    moveTo({onScreen(3).x + 2.0f, onScreen(3).y - 4.0f});
     const Vector2 before = cursor->getPosition();
-    moveTo({onScreen(3).x + 5.0f, onScreen(3).y + 2.0f});
-    EXPECT_FLOAT_EQ(cursor->getPosition().x, before.x + 5.0f);
+    moveTo({onScreen(3).x + 6.0f, onScreen(3).y - 2.0f});
+    EXPECT_FLOAT_EQ(cursor->getPosition().x, before.x + 4.0f);
     EXPECT_FLOAT_EQ(cursor->getPosition().y, before.y + 2.0f);
 
-    release({onScreen(3).x + 5.0f, onScreen(3).y + 2.0f});
+    release({onScreen(3).x + 6.0f, onScreen(3).y - 2.0f});
     EXPECT_EQ(gesture().getDraggedRoad(), nullptr);
     EXPECT_FALSE(gesture().isDraggingRoad());
     EXPECT_FALSE(gesture().isFollowing(wayPoint(3))) << "a built plan no longer follows";
     EXPECT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::RoadInConstruction));
     EXPECT_EQ(arc(2, 3), static_cast<int32_t>(eArcType::RoadInConstruction));
-    EXPECT_EQ(wrongActions(), 0);
+    EXPECT_EQ(wrongActions(sounds), 0);
 }
 
 TEST_F(RoadGestureTest, ACancelledDragLeavesNothingToConfirm)
@@ -119,6 +121,7 @@ TEST_F(RoadGestureTest, ADragFromAPointTheRoadsDoNotReachDrawsNothingAndSaysWhy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         buildWayPointLevel(goods(0, 0, 10, 10, 0));
+        const cGameSounds sounds;
         StepRecordingTutorial tutorial;
         startPlaying();
         if (c.roadBeingLaid) {
@@ -134,7 +137,7 @@ TEST_F(RoadGestureTest, ADragFromAPointTheRoadsDoNotReachDrawsNothingAndSaysWhy)
         EXPECT_EQ(gesture().getDraggedRoad(), nullptr) << "no road starts there";
         moveTo(c.to);
         EXPECT_EQ(gesture().getDraggedRoad(), nullptr);
-        EXPECT_EQ(wrongActions(), c.refused ? 1 : 0);
+        EXPECT_EQ(wrongActions(sounds), c.refused ? 1 : 0);
         const auto steps = refusals(tutorial);
         if (c.refused) {
             ASSERT_EQ(steps.size(), 1u);
@@ -145,7 +148,7 @@ TEST_F(RoadGestureTest, ADragFromAPointTheRoadsDoNotReachDrawsNothingAndSaysWhy)
         }
         // Further moves say it no more: once per press.
         moveTo({c.to.x + 10.0f, c.to.y});
-        EXPECT_EQ(wrongActions(), c.refused ? 1 : 0);
+        EXPECT_EQ(wrongActions(sounds), c.refused ? 1 : 0);
         release({c.to.x + 10.0f, c.to.y});
         EXPECT_EQ(gesture().getRefusedPoint(), -1);
         EXPECT_EQ(arc(2, 3), 0) << "nothing is built where a refused drag ends";
