@@ -118,7 +118,6 @@ cBridge::cBridge(Engine::cView* parent)
 
 cBridge::~cBridge()
 {
-    listenToMouse(false);
     if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->getCurrentTipTarget() == this)
         tutorial->closeCurrentTip();
 }

@@ -29,6 +29,7 @@
 #include "game/buildings/upgradableBuilding.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/fieldObject.h"
+#include "game/level/roadGesture.h"
 #include "game/tips/tileButton.h"
 #include "game/tips/tips.h"
 #include "game/tips/upgradeButton.h"
@@ -54,7 +55,7 @@ enum class eFlagKind : int32_t {
     Blue = 3,
 };
 
-class cBridge : public cUpgradableBuilding, public iExitBridge, public iFlagRunBridge {
+class cBridge : public cUpgradableBuilding, public iExitBridge, public iFlagRunBridge, public iPlanFollower {
 public:
     static constexpr const char* kNotEnoughMen =
         "cBridge::createUpgradeGoals - there are not enough men to start upgrade";
@@ -101,8 +102,9 @@ public:
     // network the dragged road's price follows the pointer.
     void onMouseEnter() override;
     void onMouseLeave() override;
-    static void followMouse(uint32_t code, int32_t value, void* context);
-    bool isFollowingMouse() const { return m_followingMouse; }
+    // While a road is dragged onto it: the plan's price beside the pointer.
+    void followPointer(const Vector2& pointer) override;
+    bool isFollowingMouse() const;
 
     // ---- The upgrade part: the steps ----
     bool createUpgradeGoals() override;
@@ -250,6 +252,5 @@ private:
     // Inside the bridge's own order: a step done at once completes after
     // the order is placed.
     bool m_placingOrder = false;
-    bool m_followingMouse = false;
     void listenToMouse(bool on);
 };

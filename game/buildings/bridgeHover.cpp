@@ -3,14 +3,25 @@
 // plan from the bridge's way point is shown.
 #include "game/buildings/bridge.h"
 
-#include "game/buildings/pointerFollow.h"
 #include "game/buildings/wayPoint.h"
 #include "game/common/gameSounds.h"
 #include "game/level/tacticMap.h"
 
 void cBridge::listenToMouse(bool on)
 {
-    pointerFollow::listen(on, m_followingMouse, followMouse, this);
+    cRoadGesture* gesture = getRoadGesture();
+    if (!gesture)
+        return;
+    if (on)
+        gesture->follow(*this);
+    else
+        gesture->stopFollowing(*this);
+}
+
+bool cBridge::isFollowingMouse() const
+{
+    const cRoadGesture* gesture = getRoadGesture();
+    return gesture && gesture->isFollowing(*this);
 }
 
 void cBridge::onMouseEnter()
@@ -33,14 +44,13 @@ void cBridge::onMouseLeave()
     listenToMouse(false);
 }
 
-void cBridge::followMouse(uint32_t, int32_t, void* context)
+void cBridge::followPointer(const Vector2& pointer)
 {
-    auto* bridge = static_cast<cBridge*>(context);
-    const cTacticMap* map = getTacticMap();
-    auto* wayPoint = dynamic_cast<cWayPoint*>(bridge->getWayPoint());
-    if (!map || !map->isDraggingRoad() || !wayPoint || !wayPoint->getRoadPlan())
+    const cRoadGesture* gesture = getRoadGesture();
+    auto* wayPoint = dynamic_cast<cWayPoint*>(getWayPoint());
+    if (!gesture || !gesture->isDraggingRoad() || !wayPoint || !wayPoint->getRoadPlan())
         return;
     wayPoint->refreshRoadPrice();
     wayPoint->showRoadCursor();
-    wayPoint->moveRoadCursor(pointerFollow::cursorPosition());
+    wayPoint->moveRoadCursor(pointer);
 }

@@ -61,7 +61,7 @@ cWayPoint::cWayPoint(Engine::cView* parent)
 cWayPoint::~cWayPoint()
 {
     m_point = -1;
-    listenToMouse(false);
+    // The road gesture forgets a follower that is gone by itself.
     // The segments of a plan still shown are level objects, which the
     // level's clearing takes; the plan goes with the way point.
     if (cUpgradePrice* cursor = m_roadCursor.get()) {

@@ -38,6 +38,7 @@
 #include "game/level/fieldObject.h"
 #include "game/level/idolSeam.h"
 #include "game/level/levelObject.h"
+#include "game/level/roadGesture.h"
 #include "game/level/target.h"
 #include "game/level/viewHandle.h"
 #include "game/tips/tips.h"
@@ -64,7 +65,8 @@ class cWayPoint : public cFieldObject<cLevelObject>,
                   public iWayPoint,
                   public iRoadPlanner,
                   public iFenceGates,
-                  public iWayPointSlots {
+                  public iWayPointSlots,
+                  public iPlanFollower {
 public:
     static constexpr const char* kBuildFenceEffect = "Effects/BuildFenceEffect.xml";
     // A gate picture of a fence line, with the panel that names it.
@@ -189,8 +191,8 @@ public:
     cUpgradePrice* getRoadCursor() const;
     bool isRoadCursorShown() const { return m_roadCursorShown; }
     int32_t getFailedRoadAttempts() const { return m_failedRoadAttempts; }
-    // The mouse-move listener while a plan is shown.
-    static void followMouse(uint32_t code, int32_t value, void* context);
+    // While a plan is shown: its price stays beside the pointer.
+    void followPointer(const Vector2& pointer) override;
     void onMouseEnter() override;
     void onMouseLeave() override;
     void onMouseDown() override;
@@ -246,6 +248,5 @@ private:
     std::unique_ptr<cRoadPlan> m_roadPlan;
     cViewHandle<cUpgradePrice> m_roadCursor;
     bool m_roadCursorShown = false;
-    bool m_followingMouse = false;
     int32_t m_failedRoadAttempts = 0;
 };

@@ -4,7 +4,6 @@
 #include "game/buildings/wayPoint.h"
 
 #include "game/buildings/building.h"
-#include "game/buildings/pointerFollow.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/tacticMap.h"
 #include "game/level/tutorialGate.h"
@@ -12,9 +11,6 @@
 #include "game/widgets/upgradePrice.h"
 
 namespace {
-
-
-using pointerFollow::cursorPosition;
 
 bool catapultAiming(const cTacticMap* map)
 {
@@ -30,7 +26,13 @@ cUpgradePrice* cWayPoint::getRoadCursor() const
 
 void cWayPoint::listenToMouse(bool on)
 {
-    pointerFollow::listen(on, m_followingMouse, followMouse, this);
+    cRoadGesture* gesture = getRoadGesture();
+    if (!gesture)
+        return;
+    if (on)
+        gesture->follow(*this);
+    else
+        gesture->stopFollowing(*this);
 }
 
 bool cWayPoint::startRoadPlan(int32_t toPoint)
@@ -135,7 +137,7 @@ void cWayPoint::showRoadCursor()
     refreshRoadPrice();
     m_roadCursorShown = true;
     if (cUpgradePrice* cursor = getRoadCursor()) {
-        cursor->placeNearCursor(cursorPosition());
+        cursor->placeNearCursor(pointerPosition());
         cursor->show();
     }
 }
@@ -153,11 +155,10 @@ void cWayPoint::moveRoadCursor(const Vector2& point)
         cursor->placeNearCursor(point);
 }
 
-void cWayPoint::followMouse(uint32_t, int32_t, void* context)
+void cWayPoint::followPointer(const Vector2& pointer)
 {
-    auto* wayPoint = static_cast<cWayPoint*>(context);
-    if (wayPoint->m_roadCursorShown)
-        wayPoint->moveRoadCursor(cursorPosition());
+    if (m_roadCursorShown)
+        moveRoadCursor(pointer);
 }
 
 void cWayPoint::onMouseEnter()

@@ -47,6 +47,7 @@
 #include "game/level/levelObject.h"
 #include "game/level/levelScreen.h"
 #include "game/level/levelStatistics.h"
+#include "game/level/roadGesture.h"
 #include "game/level/levelTotals.h"
 #include "game/level/transactionManager.h"
 #include "game/level/viewHandle.h"
@@ -730,10 +731,12 @@ public:
     // The point of the first building whose button takes the screen point,
     // else of the first such way point; -1 none.
     int32_t getPointUnderCursor(const Vector2& cursor) const;
-    // The road preview following the cursor; null when none.
-    cLevelObject* getDraggedRoad() const { return m_draggedRoad.get(); }
-    bool isDraggingRoad() const { return m_draggingRoad; }
-    void cancelDraggedRoad();
+    // The road the player draws: its preview following the cursor (null
+    // when none), and the plans and release that make it a road.
+    cRoadGesture& getRoadGesture() { return m_roadGesture; }
+    cLevelObject* getDraggedRoad() const { return m_roadGesture.getDraggedRoad(); }
+    bool isDraggingRoad() const { return m_roadGesture.isDraggingRoad(); }
+    void cancelDraggedRoad() { m_roadGesture.cancel(); }
 
     // Catapult aiming: the marks of the targets within the catapult's reach
     // on one side, shown while the player picks one.
@@ -754,6 +757,8 @@ public:
 private:
     // The point's way point, else that of the building standing on it.
     cLevelObject* wayPointAt(int32_t point) const;
+    // A press on a point: builds a planned idol or catapult there, else
+    // hands the press to the road gesture.
     void buildOrDragAt(int32_t point);
     // A press while aiming: fires at the mark under the cursor, if any.
     void aimAt(const Vector2& cursor);
@@ -763,11 +768,10 @@ private:
     // The hand shown while a wide map is dragged; the screen's to free.
     void* m_dragCursor = nullptr;
     Engine::eCursorSource m_dragCursorSource = Engine::eCursorSource::None;
-    cViewHandle<cLevelObject> m_draggedRoad;
+    cRoadGesture m_roadGesture{m_level, *this};
     int32_t m_lastDragX = 0;
     bool m_dragging = false;
     bool m_edgeScrollSuppressed = false;
-    bool m_draggingRoad = false;
     cViewHandle<cLevelObject> m_aimingCatapult;
     // Targets detach themselves when they go (removeCatapultTarget).
     std::vector<aTarget*> m_catapultTargets;

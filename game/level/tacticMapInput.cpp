@@ -15,7 +15,6 @@
 #include "engine/ui/viewManager.h"
 #include "game/common/gameSounds.h"
 #include "game/level/buildingsSeam.h"
-#include "game/level/levelObjectFactory.h"
 #include "game/level/shellSeam.h"
 #include "game/level/target.h"
 #include "game/level/tutorialTargetUI.h"
@@ -27,12 +26,6 @@
 #include <cmath>
 
 namespace {
-
-Vector2 cursorPosition()
-{
-    const Engine::cCore* core = Engine::getCore();
-    return core ? *core->getCursorPosition() : Vector2{0.0f, 0.0f};
-}
 
 // The control panel is a view of the interface above; the level knows it
 // only through its seam.
@@ -111,6 +104,12 @@ void cTacticMap::unregisterUpdate()
         input->removeEventListener(Engine::kEscapeReleased, onEscape, nullptr);
 }
 
+cRoadGesture* getRoadGesture()
+{
+    cTacticMap* map = getTacticMap();
+    return map ? &map->getRoadGesture() : nullptr;
+}
+
 void cTacticMap::clearInput()
 {
     unregisterInputHandlers();
@@ -185,7 +184,7 @@ void cTacticMap::setIdolPlacementMode(bool on)
     }
     if (on) {
         m_idolIcon->show();
-        m_idolIcon->setPosition(cursorPosition());
+        m_idolIcon->setPosition(pointerPosition());
     } else {
         m_idolIcon->hide();
     }
@@ -207,7 +206,7 @@ void cTacticMap::setCatapultPlacementMode(bool on)
     }
     if (on) {
         m_catapultIcon->show();
-        m_catapultIcon->setPosition(cursorPosition());
+        m_catapultIcon->setPosition(pointerPosition());
     } else {
         m_catapultIcon->hide();
     }
@@ -233,7 +232,7 @@ bool cTacticMap::isCursorOutsideWindow() const
     const Engine::iRenderDevice* device = Engine::getRenderDevice();
     if (!device)
         return false;
-    const Vector2 cursor = cursorPosition();
+    const Vector2 cursor = pointerPosition();
     return cursor.x < 0.0f || cursor.x > static_cast<float>(device->getWidth()) || cursor.y < 0.0f ||
            cursor.y > static_cast<float>(device->getHeight());
 }
@@ -279,25 +278,14 @@ cLevelObject* cTacticMap::wayPointAt(int32_t point) const
     return nullptr;
 }
 
-void cTacticMap::cancelDraggedRoad()
-{
-    m_draggingRoad = false;
-    cLevelObject* road = m_draggedRoad.get();
-    if (!road)
-        return;
-    if (iDraggedRoad* dragged = as<iDraggedRoad>(road))
-        dragged->clearTiles();
-    road->hide();
-    Engine::cViewManager::queueDestroy(road);
-    m_draggedRoad.reset();
-}
-
 // ---- The mouse.
 
 void cTacticMap::buildOrDragAt(int32_t point)
 {
-    if (!getPoint(point).playerConnected)
+    if (!getPoint(point).playerConnected) {
+        m_roadGesture.press(point);
         return;
+    }
     cLevelObject* wayPointObject = wayPointAt(point);
     iWayPoint* wayPoint = as<iWayPoint>(wayPointObject);
     if (wayPoint && wayPoint->isIdolPlanned()) {
@@ -318,16 +306,7 @@ void cTacticMap::buildOrDragAt(int32_t point)
             playWrongAction();
         return;
     }
-    if (wayPoint && wayPoint->hasFenceArc(false, true))
-        return;
-    cancelDraggedRoad();
-    cLevelObject* road = createLevelObject(static_cast<int32_t>(eLevelObjectType::DraggedRoad), this);
-    if (!road)
-        return;
-    m_draggedRoad.reset(road);
-    if (iDraggedRoad* dragged = as<iDraggedRoad>(road))
-        dragged->setSrcPoint(point, -1);
-    road->show();
+    m_roadGesture.press(point);
 }
 
 void cTacticMap::onLeftButtonDown(void* context)
@@ -336,7 +315,7 @@ void cTacticMap::onLeftButtonDown(void* context)
     // A level coming into view or going takes no play input.
     if (map->isLevelEffectRunning() || !isTutorialTargetAllowed(map) || map->isCursorOutsideWindow())
         return;
-    const Vector2 cursor = cursorPosition();
+    const Vector2 cursor = pointerPosition();
     if (map->m_catapultAiming)
         map->aimAt(cursor);
     const int32_t point = map->getPointUnderCursor(cursor);
@@ -358,7 +337,7 @@ void cTacticMap::onMouseMove(uint32_t, int32_t, void* context)
     auto* map = static_cast<cTacticMap*>(context);
     if (map->isLevelEffectRunning())
         return;
-    const Vector2 cursor = cursorPosition();
+    const Vector2 cursor = pointerPosition();
     if (map->m_edgeScrollSuppressed && !map->isCursorOutsideWindow())
         map->m_edgeScrollSuppressed = false;
     if (map->m_dragging) {
@@ -366,12 +345,9 @@ void cTacticMap::onMouseMove(uint32_t, int32_t, void* context)
         map->scroll(x - map->m_lastDragX);
         map->m_lastDragX = x;
     }
-    if (cLevelObject* road = map->m_draggedRoad.get()) {
-        map->m_draggingRoad = true;
-        if (iDraggedRoad* dragged = as<iDraggedRoad>(road))
-            dragged->setEndPosition(cursor);
-        road->updateView(false);
-    }
+    // Only a refused press asks where the pointer is now.
+    const bool refusedPress = map->m_roadGesture.getRefusedPoint() != -1;
+    map->m_roadGesture.move(cursor, refusedPress ? map->getPointUnderCursor(cursor) : -1);
     if (map->m_idolPlacement)
         map->m_idolIcon->setPosition(cursor);
     if (map->m_catapultPlacement)
@@ -381,17 +357,12 @@ void cTacticMap::onMouseMove(uint32_t, int32_t, void* context)
 void cTacticMap::onLeftButtonUp(void* context)
 {
     auto* map = static_cast<cTacticMap*>(context);
-    if (!isTutorialTargetAllowed(map))
+    if (!isTutorialTargetAllowed(map)) {
+        // The button is up: a move after this is no drag.
+        map->m_roadGesture.forgetRefusal();
         return;
-    if (cLevelObject* road = map->m_draggedRoad.get()) {
-        const int32_t point = map->getPointUnderCursor(cursorPosition());
-        const iRoad* dragged = as<iRoad>(road);
-        const int32_t start = dragged ? dragged->getP1() : -1;
-        if (point != -1 && point != start)
-            if (iWayPoint* wayPoint = as<iWayPoint>(map->wayPointAt(point)))
-                wayPoint->buildRoadPlan();
-        map->cancelDraggedRoad();
     }
+    map->m_roadGesture.release(map->getPointUnderCursor(pointerPosition()));
     if (map->m_dragging) {
         if (map->isCursorOutsideWindow())
             map->m_edgeScrollSuppressed = true;

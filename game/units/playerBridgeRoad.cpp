@@ -46,9 +46,8 @@ tInterface* wayPointAt(const cTacticMap& map, int32_t point)
 } // namespace
 
 cPlayerBridgeRoad::cPlayerBridgeRoad(Engine::cView* parent)
-    : cBridgeRoad(parent, -1, -1), m_upgradeTick(new Engine::cPicture(this))
+    : cBridgeRoad(parent, -1, -1), m_marks(this)
 {
-    m_upgradeTick->hide();
 }
 
 cPlayerBridgeRoad::~cPlayerBridgeRoad() = default;
@@ -56,12 +55,7 @@ cPlayerBridgeRoad::~cPlayerBridgeRoad() = default;
 void cPlayerBridgeRoad::load(const Engine::iXmlNode& node)
 {
     cBridgeRoad::load(node);
-    Engine::iXmlNode* child = nullptr;
-    if (node.getChild("UpgradeTick", child) && child)
-        m_upgradeTick->load(*child);
-    m_upgradeTick->hide();
-    if (const cProgressFloatExt* bar = getProgressBar())
-        m_progressPosition = bar->getPosition();
+    m_marks.load(node, getProgressBar());
 }
 
 void cPlayerBridgeRoad::update()
@@ -274,7 +268,7 @@ bool cPlayerBridgeRoad::createUpgradeGoals()
         goal->setTransactionId(transaction);
         queue.addGoal(goal);
     }
-    m_upgradeTick->show();
+    m_marks.showTick();
     return true;
 }
 
@@ -297,24 +291,14 @@ bool cPlayerBridgeRoad::damage(int32_t amount)
 
 void cPlayerBridgeRoad::finishUpgrade()
 {
-    m_upgradeTick->hide();
+    m_marks.hideTick();
     cBridgeRoad::finishUpgrade();
 }
 
 std::vector<iMan*>::iterator cPlayerBridgeRoad::findMan(iMan* man)
 {
     const auto found = cUpgradableUnit::findMan(man);
-    const cTacticMap* map = getTacticMap();
-    cProgressFloatExt* bar = getProgressBar();
-    if (man && map && bar) {
-        const int32_t point = man->getPointIndex();
-        if (point >= 0 && point < map->getPointCount()) {
-            const Vector2& at = map->getPoints()[static_cast<std::size_t>(point)].getPosition();
-            Vector2 place{at.x + m_progressPosition.x, at.y + m_progressPosition.y};
-            map->toMapPoint(place);
-            bar->setPosition(place);
-        }
-    }
+    m_marks.placeBar(getProgressBar(), man);
     return found;
 }
 

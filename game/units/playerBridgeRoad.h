@@ -11,6 +11,7 @@
 #pragma once
 
 #include "game/units/bridgeRoad.h"
+#include "game/units/buildSiteMarks.h"
 
 #include <memory>
 
@@ -77,15 +78,14 @@ public:
     // Made when there is none.
     cBridgeRoadPlan& makePlan();
     void dropPlan();
-    Engine::cPicture* getUpgradeTick() const { return m_upgradeTick; }
+    Engine::cPicture* getUpgradeTick() const { return m_marks.getTick(); }
 
 private:
     static void onEndTileEnter(Engine::cButtonPrototype* button);
     static void onEndTileLeave(Engine::cButtonPrototype* button);
     tTile* withEndCallbacks(tTile* tile);
 
-    Engine::cPicture* m_upgradeTick;
+    cBuildSiteMarks m_marks;
     std::unique_ptr<cBridgeRoadPlan> m_plan;
     sResources m_price;
-    Vector2 m_progressPosition{0.0f, 0.0f};
 };

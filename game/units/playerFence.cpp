@@ -41,9 +41,8 @@ cPlayerFence* ownerOf(Engine::cButtonPrototype* tile)
 } // namespace
 
 cPlayerFence::cPlayerFence(Engine::cView* parent, int32_t p1, int32_t p2)
-    : cFence(parent, p1, p2), m_upgradeTick(new Engine::cPicture(this))
+    : cFence(parent, p1, p2), m_marks(this)
 {
-    m_upgradeTick->hide();
 }
 
 cPlayerFence::~cPlayerFence() = default;
@@ -51,12 +50,7 @@ cPlayerFence::~cPlayerFence() = default;
 void cPlayerFence::load(const Engine::iXmlNode& node)
 {
     cFence::load(node);
-    Engine::iXmlNode* child = nullptr;
-    if (node.getChild("UpgradeTick", child) && child)
-        m_upgradeTick->load(*child);
-    m_upgradeTick->hide();
-    if (const cProgressFloatExt* bar = getProgressBar())
-        m_progressPosition = bar->getPosition();
+    m_marks.load(node, getProgressBar());
 }
 
 void cPlayerFence::update()
@@ -339,7 +333,7 @@ bool cPlayerFence::createUpgradeGoals()
         goal->setTransactionId(transaction);
         map->getTransactionManager()->addGoal(goal);
     }
-    m_upgradeTick->show();
+    m_marks.showTick();
     return true;
 }
 
@@ -360,14 +354,7 @@ std::vector<iMan*>::iterator cPlayerFence::findMan(iMan* man)
         getWorkingMen().push_back(man);
         found = getWorkingMen().end() - 1;
     }
-    cTacticMap* map = getTacticMap();
-    const int32_t point = man ? man->getPointIndex() : -1;
-    if (cProgressFloatExt* bar = getProgressBar(); bar && map && point >= 0 && point < map->getPointCount()) {
-        const Vector2 at = map->getPoint(point).getPosition();
-        Vector2 place{at.x + m_progressPosition.x, at.y + m_progressPosition.y};
-        map->toMapPoint(place);
-        bar->setPosition(place);
-    }
+    m_marks.placeBar(getProgressBar(), man);
     return found;
 }
 
@@ -386,7 +373,7 @@ void cPlayerFence::onWorkerArrived()
 
 void cPlayerFence::finishUpgrade()
 {
-    m_upgradeTick->hide();
+    m_marks.hideTick();
     cFence::finishUpgrade();
 }
 

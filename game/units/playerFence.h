@@ -10,6 +10,7 @@
 // or queued, the lack is shown, and every segment stays orderable.
 #pragma once
 
+#include "game/units/buildSiteMarks.h"
 #include "game/units/fence.h"
 
 #include <memory>
@@ -76,7 +77,7 @@ public:
     cFencePlan* getPlan() const { return m_plan.get(); }
     void makePlan();
     void dropPlan();
-    Engine::cPicture* getUpgradeTick() const { return m_upgradeTick; }
+    Engine::cPicture* getUpgradeTick() const { return m_marks.getTick(); }
 
 private:
     static void onPlaceTileEnter(Engine::cButtonPrototype* tile);
@@ -86,8 +87,7 @@ private:
     sResources findLack(const std::vector<cLevelObject*>& storages) const;
     void showSpent(const sResources& price);
 
-    Engine::cPicture* m_upgradeTick;
+    cBuildSiteMarks m_marks;
     std::unique_ptr<cFencePlan> m_plan;
     sResources m_price;
-    Vector2 m_progressPosition{0.0f, 0.0f};
 };

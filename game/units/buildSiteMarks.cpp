@@ -1,0 +1,46 @@
+#include "game/units/buildSiteMarks.h"
+
+#include "engine/core/xml.h"
+#include "engine/ui/picture.h"
+#include "game/level/progressFloatExt.h"
+#include "game/level/tacticMap.h"
+#include "game/level/unitsSeam.h"
+
+cBuildSiteMarks::cBuildSiteMarks(Engine::cView* owner) : m_tick(new Engine::cPicture(owner))
+{
+    m_tick->hide();
+}
+
+void cBuildSiteMarks::load(const Engine::iXmlNode& node, const cProgressFloatExt* bar)
+{
+    Engine::iXmlNode* child = nullptr;
+    if (node.getChild("UpgradeTick", child) && child)
+        m_tick->load(*child);
+    m_tick->hide();
+    if (bar)
+        m_barOffset = bar->getPosition();
+}
+
+void cBuildSiteMarks::showTick()
+{
+    m_tick->show();
+}
+
+void cBuildSiteMarks::hideTick()
+{
+    m_tick->hide();
+}
+
+void cBuildSiteMarks::placeBar(cProgressFloatExt* bar, const iMan* man) const
+{
+    const cTacticMap* map = getTacticMap();
+    if (!bar || !man || !map)
+        return;
+    const int32_t point = man->getPointIndex();
+    if (point < 0 || point >= map->getPointCount())
+        return;
+    const Vector2& at = map->getPoints()[static_cast<std::size_t>(point)].getPosition();
+    Vector2 place{at.x + m_barOffset.x, at.y + m_barOffset.y};
+    map->toMapPoint(place);
+    bar->setPosition(place);
+}
