@@ -167,8 +167,10 @@ protected:
     Vector2 openGround(float nearX) const;
     void pointerTo(const Vector2& at);
     // A drag with the left button from one place of the screen to another,
-    // in even steps, as a hand moves.
-    void dragPointer(const Vector2& from, const Vector2& to, int steps);
+    // in even steps, as a hand moves. False when a road began under the
+    // press and was dropped before the release (a tip that came up takes
+    // the road out of the player's hand).
+    bool dragPointer(const Vector2& from, const Vector2& to, int steps);
 
 private:
     // The point scrolled into view together with another, so that a
