@@ -250,7 +250,7 @@ bool CampaignPlayer::dragPointer(const Vector2& from, const Vector2& to, int ste
     }
     mouseUp();
     tick();
-    return !dropped;
+    return road && !dropped;
 }
 
 Vector2 CampaignPlayer::openGround(float nearX) const
@@ -351,8 +351,9 @@ void CampaignPlayer::dragRoad(std::initializer_list<int32_t> points)
     const int32_t* previous = nullptr;
     for (const int32_t& point : points) {
         if (previous) {
-            // A tip that comes up while the road is dragged drops it: the
-            // tip is seen to and the stretch dragged again.
+            // A tip that comes up with the press or while the road is
+            // dragged takes the road from the hand: the tip is seen to and
+            // the stretch dragged again.
             for (int attempt = 0; attempt < 3; ++attempt) {
                 attend();
                 const Vector2 from = bringIntoView(*previous, point);
