@@ -348,9 +348,11 @@ void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
                 map->updateLevelNodes();
         }
     }
-    // The level being left takes no more play input: the mouse handlers
-    // ignore a level in transition.
-    m_paused = true;
+    // The level being left takes no more input, from this very click on:
+    // the release that reached one tile of the exit bridge reaches its
+    // overlapping neighbours in the same poll, and a second exit would
+    // take the tutorial this one switched off for the player's choice.
+    pause();
     setAwards(false);
     if (iTutorialManager* tutorial = getTutorialManager()) {
         m_tutorialWasEnabled = tutorial->isEnabled();

@@ -237,17 +237,22 @@ void CampaignPlayer::pointerTo(const Vector2& at)
     tick();
 }
 
-void CampaignPlayer::dragPointer(const Vector2& from, const Vector2& to, int steps)
+bool CampaignPlayer::dragPointer(const Vector2& from, const Vector2& to, int steps)
 {
     pointerTo(from);
     mouseDown();
     tick();
+    const cTacticMap* map = getTacticMap();
+    const bool road = map && map->getDraggedRoad();
+    bool dropped = false;
     for (int i = 1; i <= steps; ++i) {
         const float f = static_cast<float>(i) / static_cast<float>(steps);
         pointerTo({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        dropped = dropped || (road && !getTacticMap()->getDraggedRoad());
     }
     mouseUp();
     tick();
+    return road && !dropped;
 }
 
 Vector2 CampaignPlayer::openGround(float nearX) const
@@ -348,16 +353,22 @@ void CampaignPlayer::dragRoad(std::initializer_list<int32_t> points)
     const int32_t* previous = nullptr;
     for (const int32_t& point : points) {
         if (previous) {
-            attend();
-            const Vector2 from = bringIntoView(*previous, point);
-            const Vector2 to = level().levelToScreen(level().getPoint(point).position);
-            const auto width = static_cast<float>(renderDevice()->getWidth());
-            EXPECT_TRUE(to.x >= 0 && to.x < width)
-                << "the stretch " << *previous << " to " << point << " is wider than the screen";
-            // A tip that holds the level's clicks for a target elsewhere
-            // would keep the road from being dragged: read, and closed.
-            makeWayFor(&level());
-            dragPointer(from, to, 24);
+            // A tip that comes up with the press or while the road is
+            // dragged takes the road from the hand: the tip is seen to and
+            // the stretch dragged again.
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                attend();
+                const Vector2 from = bringIntoView(*previous, point);
+                const Vector2 to = level().levelToScreen(level().getPoint(point).position);
+                const auto width = static_cast<float>(renderDevice()->getWidth());
+                EXPECT_TRUE(to.x >= 0 && to.x < width)
+                    << "the stretch " << *previous << " to " << point << " is wider than the screen";
+                // A tip that holds the level's clicks for a target elsewhere
+                // would keep the road from being dragged: read, and closed.
+                makeWayFor(&level());
+                if (dragPointer(from, to, 24))
+                    break;
+            }
         }
         previous = &point;
     }

@@ -167,8 +167,10 @@ protected:
     Vector2 openGround(float nearX) const;
     void pointerTo(const Vector2& at);
     // A drag with the left button from one place of the screen to another,
-    // in even steps, as a hand moves.
-    void dragPointer(const Vector2& from, const Vector2& to, int steps);
+    // in even steps, as a hand moves. Whether a road began under the press
+    // and was still in hand at the release: a tip that comes up with the
+    // press holds it back, one that comes up during the drag drops the road.
+    bool dragPointer(const Vector2& from, const Vector2& to, int steps);
 
 private:
     // The point scrolled into view together with another, so that a

@@ -28,8 +28,18 @@ bool raise(CampaignPlayer& player, cUpgradableBuilding* building, const std::str
                           "the " + what + " to be buildable"))
         return false;
     player.clickView(building);
-    return player.waitUntil([building] { return building->getLevel() >= 1 && building->isIdle(); }, 2000,
-                            "the " + what + " to stand");
+    // A tip that comes up with the click stops the level, and the click
+    // with it: once the tip is seen to, the building is clicked again.
+    return player.waitUntil(
+        [&player, building] {
+            if (building->getLevel() >= 1 && building->isIdle())
+                return true;
+            if (building->getLevel() == 0 && building->isIdle() && building->canUpgrade()
+                && CampaignPlayer::levelInPlay() && !CampaignPlayer::level().isPaused())
+                player.clickView(building);
+            return false;
+        },
+        2000, "the " + what + " to stand");
 }
 
 int32_t playMillValley(CampaignPlayer& player)

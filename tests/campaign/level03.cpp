@@ -38,6 +38,18 @@ int32_t playRaidersPass(CampaignPlayer& player)
         return -1;
     }
     player.clickView(fence->getTiles()[fence->getTiles().size() / 2]);
+    // A tip that comes up with the click stops the level, and the click
+    // with it: once the tip is seen to, the fence is clicked again.
+    if (!player.waitUntil(
+            [&player, fence] {
+                if (!fence->canBuild())
+                    return true;
+                if (CampaignPlayer::levelInPlay() && !CampaignPlayer::level().isPaused())
+                    player.clickView(fence->getTiles()[fence->getTiles().size() / 2]);
+                return false;
+            },
+            300, "the fence to be ordered"))
+        return -1;
     if (!player.buildRoadAlong({kGates, kPassNorth, kBridgeBend, exit->getPoint()}))
         return -1;
     // The caravan is loaded as soon as the road reaches the bridge.

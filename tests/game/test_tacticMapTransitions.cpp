@@ -6,6 +6,7 @@
 // mouse of the player included; and every way back into a level, after
 // which the control panel and what stands on the level take clicks again.
 #include "engine/core/profileManager.h"
+#include "engine/ui/buttonPrototype.h"
 #include "engine/ui/picture.h"
 #include "game/common/profileVariables.h"
 #include "game/level/interfaceSeam.h"
@@ -17,6 +18,7 @@
 #include "tests/support/levelFixture.h"
 #include "tests/support/levelInputDoubles.h"
 #include "tests/support/quietControlPanel.h"
+#include "tests/support/recordingTutorial.h"
 #include "tests/support/testGame.h"
 
 #include <gtest/gtest.h>
@@ -176,17 +178,47 @@ private:
     sResources m_cost;
 };
 
-// The control panel: a view with one button, registered as the panel.
-class TestControlPanel final : public Engine::cView, public rwtest::QuietControlPanel {
+// A button that counts the clicks that reach it.
+class CountingButton final : public Engine::cButtonPrototype {
 public:
-    TestControlPanel() : Engine::cView(nullptr), button(new Engine::cView(this))
+    CountingButton(Engine::cView* parent, const Vector2& at) : cButtonPrototype(parent)
     {
-        button->show();
-        button->enable();
+        setSize(Vector2{60.0f, 30.0f});
+        setPosition(at);
+        setOnClick([](Engine::cButtonPrototype* button) { ++static_cast<CountingButton*>(button)->clicks; });
         show();
         enable();
     }
-    Engine::cView* button;
+    int clicks = 0;
+};
+
+// The control panel: a view with one button, registered as the panel.
+class TestControlPanel final : public Engine::cView, public rwtest::QuietControlPanel {
+public:
+    static constexpr Vector2 kButtonAt{700.0f, 550.0f};
+    TestControlPanel() : Engine::cView(nullptr), button(new CountingButton(this, kButtonAt))
+    {
+        show();
+        enable();
+    }
+    CountingButton* button;
+};
+
+// Two pieces of a way out of the level that overlap where they meet, as
+// the tiles of an exit bridge do: a click on either leaves the level.
+class LeavingPiece final : public Engine::cButtonPrototype {
+public:
+    LeavingPiece(Engine::cView* parent, const Vector2& at) : cButtonPrototype(parent)
+    {
+        setSize(Vector2{60.0f, 30.0f});
+        setPosition(at);
+        setOnClick([](Engine::cButtonPrototype*) {
+            if (cTacticMap* map = getTacticMap())
+                map->exitLevel(5, {});
+        });
+        show();
+        enable();
+    }
 };
 
 // A shop of the level, as the player clicks it to open its menu: it counts
@@ -301,6 +333,14 @@ protected:
         return ClickedShop::opened > before;
     }
 
+    // The player clicks the panel's button: whether the click reached it.
+    bool panelButtonActs(TestControlPanel& panel)
+    {
+        const int before = panel.button->clicks;
+        click(static_cast<int>(TestControlPanel::kButtonAt.x), static_cast<int>(TestControlPanel::kButtonAt.y));
+        return panel.button->clicks > before;
+    }
+
     Engine::cPicture* m_shown = nullptr;
     ClickedShop* m_shop = nullptr;
     TestStrategicMap strategicMap;
@@ -355,6 +395,7 @@ struct ExitCase {
 
 TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
 {
+    TestControlPanel panel;
     const sResources goods = sResources{}.fill(3);
     const ExitCase cases[] = {
         {"exit to the next level, completed", true, [&](cTacticMap& m) { m.exitLevel(5, goods); }, 5, true, 1,
@@ -385,6 +426,7 @@ TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
         // Play reads the mouse until the level is left.
         ASSERT_TRUE(levelTakesTheMouse());
         ASSERT_TRUE(shopOpensOnClick());
+        ASSERT_TRUE(panelButtonActs(panel));
         endTick();
 
         c.leave(map());
@@ -394,8 +436,11 @@ TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
         EXPECT_EQ(game.profileSaves, c.profileSaves);
         EXPECT_TRUE(strategicMap.said("map shown"));
         // The player acts no more on the level: no road drag, no map drag,
-        // no click on what stands on it.
+        // no click on what stands on it or on the panel's buttons.
         EXPECT_FALSE(levelTakesTheMouse());
+        EXPECT_FALSE(shopOpensOnClick()) << "a shop clicked while the level goes opens nothing";
+        EXPECT_FALSE(panelButtonActs(panel));
+        EXPECT_TRUE(map().isPaused());
         ASSERT_TRUE(map().isHideEffectRunning());
         runTransition();
 
@@ -459,11 +504,39 @@ TEST_F(TransitionTest, ThePanelTakesClicksAgainAfterEveryWayBackIntoALevel)
         EXPECT_FALSE(map().isPaused());
         EXPECT_TRUE(panel.isEnabled());
         EXPECT_TRUE(panel.button->isEnabled()) << "buy a man, the idol, the catapult and the menu take clicks";
+        EXPECT_TRUE(panelButtonActs(panel));
         EXPECT_TRUE(levelTakesTheMouse());
         EXPECT_TRUE(shopOpensOnClick()) << "what stands on the level takes clicks again";
         map().clearLevel();
         endTick();
     }
+}
+
+// One click reaches every piece under the pointer in the same poll of the
+// mouse: the level is left once, and the tutorial the player had on is on
+// again in the next level.
+TEST_F(TransitionTest, AClickOnTwoOverlappingPiecesOfAnExitLeavesTheLevelOnce)
+{
+    rwtest::RecordingTutorial tutorial;
+    enterLevel();
+    runTransition();
+    ASSERT_TRUE(tutorial.isEnabled());
+    map().setLevelCompleted(true);
+    auto* west = new LeavingPiece(&map(), Vector2{600.0f, 400.0f});
+    auto* east = new LeavingPiece(&map(), Vector2{640.0f, 400.0f});
+    ASSERT_TRUE(west->hitTest(Vector2{620.0f, 400.0f}) && east->hitTest(Vector2{620.0f, 400.0f}));
+
+    click(620, 400);
+    ASSERT_TRUE(map().isHideEffectRunning());
+    EXPECT_EQ(game.profileSaves, 1) << "the level is left, and saved, once";
+    EXPECT_FALSE(tutorial.isEnabled()) << "no tip over the level going";
+    runTransition();
+    endTick();
+    west->hide();
+    east->hide();
+    enterLevel();
+    runTransition();
+    EXPECT_TRUE(tutorial.isEnabled()) << "the tutorial is on in the next level";
 }
 
 TEST_F(TransitionTest, AnExitSavesTheStateBeforeLeaving)
