@@ -480,9 +480,20 @@ bool CampaignPlayer::chooseFromMenu(Engine::cControl* market, const std::functio
         const cMarketTask* task = menu->getRowTask(row);
         if (!task || !isRow(task))
             continue;
-        clickScreen(menu->getTaskButtons()[row]->getPosition());
-        return waitUntil([this] { return !m_tradeMenus.getOpenMenu() && levelInPlay(); }, 300,
-                         "the menu to close after ordering " + what);
+        // A tip that comes up over the menu in the tick of the click stops
+        // the level under it and the click with it: the tip is seen to and
+        // the row clicked again, as a player clicks again.
+        const auto closed = [this] { return !m_tradeMenus.getOpenMenu() && levelInPlay(); };
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            clickScreen(menu->getTaskButtons()[row]->getPosition());
+            for (int i = 0; i < 100 && !closed(); ++i) {
+                attend();
+                waitingTick(i);
+            }
+            if (closed() || m_tradeMenus.getOpenMenu() != menu)
+                break;
+        }
+        return waitUntil(closed, 300, "the menu to close after ordering " + what);
     }
     ADD_FAILURE() << "the menu has no row " << what;
     return false;
