@@ -222,6 +222,9 @@ private:
     bool m_showEffectRunning = false;
     bool m_hideEffectRunning = false;
     bool m_bridgesSwitched = false;
+    // A level won shows its new flag on the map once its own ground has
+    // faded out of the leaving transition, not over the level.
+    bool m_earnedFlagPending = false;
 
 public:
     // ---- end of the level state and the level transitions ---------------

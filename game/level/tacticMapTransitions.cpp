@@ -261,6 +261,7 @@ void cTacticMap::startHideEffect()
     }
     fadeGround(m_fadingBackground, 1.0f);
     m_bridgesSwitched = false;
+    m_earnedFlagPending = false;
     if (iStrategicMap* map = iStrategicMap::get()) {
         map->resetFlagPlacement();
         map->computeNodeShifts(time, focus, scale);
@@ -280,9 +281,15 @@ void cTacticMap::stepHideEffect(float dt)
     m_effectTimeLeft -= step;
     for (const auto& mover : m_viewMovers)
         mover->update(step);
-    fadeGround(m_fadingBackground, hideAlpha(m_effectTimeLeft, m_newLevelEffectTime));
-    if (iStrategicMap* map = iStrategicMap::get())
+    const float groundAlpha = hideAlpha(m_effectTimeLeft, m_newLevelEffectTime);
+    fadeGround(m_fadingBackground, groundAlpha);
+    if (iStrategicMap* map = iStrategicMap::get()) {
         map->animateFlags(step, false);
+        if (m_earnedFlagPending && groundAlpha <= 0.0f) {
+            m_earnedFlagPending = false;
+            map->updateLevelFlags(currentLevel());
+        }
+    }
     if (m_effectTimeLeft < m_newLevelHideBridges && !m_bridgesSwitched) {
         showLevelBridges(false);
         m_bridgesSwitched = true;
@@ -365,14 +372,13 @@ void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
     m_pendingLevel = target;
     hideControlPanel();
     showStrategicMap();
-    if (map) {
+    if (map)
         map->showLevelNodes(false);
-        // The flag just earned stands on the map while it zooms out, as the
-        // flags placed on the way back to the map do: otherwise the next
-        // level opens before the player has seen what this one was worth.
-        if (m_level.m_levelCompleted)
-            map->updateLevelFlags(level);
-    }
+    // The flag just earned stands on the map while it zooms out, beside its
+    // node as the zoom carries it: otherwise the next level opens before the
+    // player has seen what this one was worth. It waits for the level's
+    // ground to fade, so that it is never drawn on the level itself.
+    m_earnedFlagPending = m_level.m_levelCompleted;
 }
 
 void cTacticMap::exitToStrategicMap()

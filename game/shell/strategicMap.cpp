@@ -515,6 +515,9 @@ void cStrategicMap::updateLevelFlags(int32_t level)
                       *m_flagPrototype);
     }
     layout->release();
+    // A flag earned while the map is zoomed in goes where the zoom has
+    // carried its node.
+    placeFlags();
 }
 
 void cStrategicMap::setLevelNodeValue(int32_t level, int32_t value)

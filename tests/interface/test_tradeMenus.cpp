@@ -27,6 +27,7 @@
 #include "game/widgets/iconText.h"
 #include "game/widgets/priceList.h"
 #include "tests/buildings/tradeFixture.h"
+#include "tests/support/frameBounds.h"
 #include "tests/support/viewStands.h"
 
 #include <gtest/gtest.h>
@@ -154,14 +155,14 @@ TEST_F(TradeMenus, ThePortListsItsOfferedShipsAsRowsDownTheMenu)
     EXPECT_NE(dynamic_cast<cPortMenu*>(menu), nullptr);
     EXPECT_TRUE(map().isPaused()) << "the level waits under the menu";
     ASSERT_EQ(menu->getTaskButtons().size(), 2u);
-    // The layout: the first button at (150, 176), rows 64 apart, the price
+    // The layout: the first button at (190, 176), rows 64 apart, the price
     // 80 and the yield 210 to the right of the button.
     for (size_t row = 0; row < 2; ++row) {
         const float y = 176.0f + 64.0f * static_cast<float>(row);
-        EXPECT_FLOAT_EQ(menu->getTaskButtons()[row]->getPosition().x, 150.0f);
+        EXPECT_FLOAT_EQ(menu->getTaskButtons()[row]->getPosition().x, 190.0f);
         EXPECT_FLOAT_EQ(menu->getTaskButtons()[row]->getPosition().y, y);
-        EXPECT_FLOAT_EQ(menu->getPriceLists()[row]->getPosition().x, 230.0f);
-        EXPECT_FLOAT_EQ(menu->getYieldLists()[row]->getPosition().x, 360.0f);
+        EXPECT_FLOAT_EQ(menu->getPriceLists()[row]->getPosition().x, 270.0f);
+        EXPECT_FLOAT_EQ(menu->getYieldLists()[row]->getPosition().x, 400.0f);
         EXPECT_FLOAT_EQ(menu->getYieldLists()[row]->getPosition().y, y);
     }
     EXPECT_EQ(menu->getRowTask(0)->getId(), "a");
@@ -204,8 +205,8 @@ TEST_F(TradeMenus, AnAffordableRowOrdersItsTradeAddsATickAndCloses)
     ASSERT_EQ(a.getTicks().size(), 1u);
     Engine::cPicture* shown = a.getTicks()[0];
     EXPECT_TRUE(shown->isVisible());
-    EXPECT_FLOAT_EQ(shown->getPosition().x, 150.0f - 38.0f);
-    EXPECT_FLOAT_EQ(shown->getPosition().y, 176.0f - 16.0f);
+    EXPECT_FLOAT_EQ(shown->getPosition().x, 190.0f + 20.0f);
+    EXPECT_FLOAT_EQ(shown->getPosition().y, 176.0f - 20.0f);
 }
 
 TEST_F(TradeMenus, AnUnaffordableRowRefusesShowsTheLackAndTheMenuStays)
@@ -311,6 +312,34 @@ TEST_F(TradeMenus, ASecondCloseInTheSameFrameDoesNothing)
     menu->close();
     EXPECT_TRUE(map().isPaused()) << "a second close resumes nothing";
     map().resume();
+}
+
+// The port's and a ship's menus as the game lays them out, with rows and a
+// tick: the caption, the rows and the Continue button stand inside the line
+// of the plate, not on it.
+TEST_F(TradeMenus, ThePortAndShipMenusKeepTheirCaptionRowsAndButtonInsideTheFrameLine)
+{
+    open(eLevelObjectType::Port,
+         R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="10"/><dst_cargo Wood="8"/></T>)"
+         R"(<T id="b" dock_number="3" start_time="0"><src_cargo Money="15" Wood="4"/><dst_cargo Stone="6" Iron="1"/></T>)"
+         R"(<T id="c" dock_number="3" start_time="0"><src_cargo Money="5"/><dst_cargo Food="2"/></T>)",
+         goods(100, 0, 10, 0, 0));
+    click(*clickMarket()->getTaskButtons()[0]);
+    cMarketMenu* menu = clickMarket();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getTaskButtons().size(), 3u);
+    {
+        SCOPED_TRACE("the port");
+        rwtest::expectInsideItsFrames(*menu);
+    }
+    key(Engine::platform::keyEscape);
+    ASSERT_TRUE(tickUntil([this] { return !openMenu(); }));
+
+    cShip& ship = *dynamic_cast<cPort*>(m_market)->getShip("b");
+    ship.onClick();
+    ASSERT_TRUE(tickUntil([this] { return stands(openMenu()); }));
+    SCOPED_TRACE("a ship");
+    rwtest::expectInsideItsFrames(*openMenu());
 }
 
 TEST_F(TradeMenus, AShipOpensItsOwnMenuWithItsOneTrade)
@@ -546,6 +575,41 @@ TEST_F(ShopMenu, APlanIsBoughtThroughItsButtonAndCountsOnceItIsPaid)
     p.onWorkerArrived();
     EXPECT_EQ(map().getProductCount(21), 1);
     EXPECT_EQ(p.getTickCount(), 0) << "the order's tick goes with the order";
+}
+
+// A plan bought shows its tick on its own button, clear of its neighbours
+// in the plans' row, and the whole shop stays inside the plate's line.
+TEST_F(ShopMenu, ABoughtPlansTickStandsOnItsOwnButtonAndTheShopInsideItsFrame)
+{
+    open(eLevelObjectType::Shop,
+         R"(<T id="a" start_time="0" repeat="1"><src_cargo Money="5"/><dst_cargo Food="2"/></T>)"
+         R"(<T id="p16" start_time="0" product_id="16"><src_cargo Money="30"/></T>)"
+         R"(<T id="p21" start_time="0" product_id="21"><src_cargo Money="20"/></T>)",
+         goods(100, 0, 0, 0, 0));
+    cMarketMenu* menu = clickMarket();
+    ASSERT_EQ(menu->getTaskButtons().size(), 3u);
+    click(*menu->getTaskButtons()[0]);
+    menu = clickMarket();
+    click(*menu->getTaskButtons()[2]);
+    menu = clickMarket();
+    ASSERT_NE(menu, nullptr);
+    rwtest::expectInsideItsFrames(*menu);
+
+    for (size_t row : {0u, 2u}) {
+        SCOPED_TRACE(row);
+        cMarketTask* task = menu->getRowTask(row);
+        ASSERT_EQ(task->getTicks().size(), 1u);
+        rwtest::sBox tick{};
+        ASSERT_TRUE(rwtest::drawnBox(*task->getTicks()[0], tick));
+        for (size_t other = 0; other < menu->getTaskButtons().size(); ++other) {
+            rwtest::sBox button{};
+            ASSERT_TRUE(rwtest::drawnBox(*menu->getTaskButtons()[other], button));
+            const bool overlaps = tick.left < button.right && tick.right > button.left &&
+                                  tick.top < button.bottom && tick.bottom > button.top;
+            EXPECT_EQ(overlaps, other == row) << "the tick at " << tick.left << "," << tick.top << " and button "
+                                              << other << " at " << button.left << "," << button.top;
+        }
+    }
 }
 
 TEST_F(ShopMenu, ATradeThatYieldsOnlyMoneyAsksForNoStep)

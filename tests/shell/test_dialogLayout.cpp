@@ -29,6 +29,7 @@
 #include "game/widgets/iconText.h"
 #include "game/widgets/priceList.h"
 #include "tests/support/engineStack.h"
+#include "tests/support/frameBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -46,138 +47,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct sBox {
-    float left, top, right, bottom;
-};
-
-// The frame pictures of the data set and the inside edge of the line each
-// one draws, in the picture's own pixels (from its SVG): a plate drawn at
-// another size scales it.
-struct sFrameArt {
-    const char* picture;
-    float width, height;
-    sBox inside;
-};
-const sFrameArt kFrames[] = {
-    {"UI/Users/panel.png", 480, 300, {24, 24, 450, 264}},
-    {"UI/Menu/plate.png", 320, 360, {24, 24, 288, 322}},
-    {"UI/Users/listPanel.png", 320, 340, {9, 9, 307, 325}},
-};
-
-// Resource names are kept in lower case.
-const sFrameArt* frameArt(const Engine::cControl& control)
-{
-    const std::string name = control.getPictureName();
-    for (const sFrameArt& art : kFrames) {
-        std::string wanted = art.picture;
-        std::transform(wanted.begin(), wanted.end(), wanted.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (name == wanted)
-            return &art;
-    }
-    return nullptr;
-}
-
-sBox insideOf(Engine::cControl& frame, const sFrameArt& art)
-{
-    const Vector2 size = frame.getSize();
-    const float left = frame.getPosition().x - size.x / 2;
-    const float top = frame.getPosition().y - size.y / 2;
-    const float sx = size.x / art.width;
-    const float sy = size.y / art.height;
-    return {left + art.inside.left * sx, top + art.inside.top * sy, left + art.inside.right * sx,
-            top + art.inside.bottom * sy};
-}
-
-bool drawn(const Engine::cView& view)
-{
-    return view.isVisible();
-}
-
-// What the control draws, as one box; false when it draws nothing.
-bool drawnBox(Engine::cControl& control, sBox& box)
-{
-    if (!control.getTexture() || control.getAlpha() <= 0.0f || control.getSize().x <= 0.0f)
-        return false;
-    std::vector<Engine::sSprite> sprites;
-    if (control.getMultiSprites())
-        sprites = control.getSprites();
-    else
-        sprites.push_back(control.getSprite());
-    bool any = false;
-    for (const Engine::sSprite& s : sprites) {
-        for (const auto& [x, y] : {std::pair{s.x0, s.y0}, {s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}}) {
-            if (!any)
-                box = {x, y, x, y};
-            any = true;
-            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
-        }
-    }
-    return any;
-}
-
-void eachDrawnControl(Engine::cView& view, const std::function<void(Engine::cControl&)>& visit)
-{
-    if (!drawn(view))
-        return;
-    if (auto* control = dynamic_cast<Engine::cControl*>(&view))
-        visit(*control);
-    for (const auto& [serial, child] : view.getChildren())
-        eachDrawnControl(*child, visit);
-}
-
-std::string describe(Engine::cControl& control)
-{
-    // A glyph picture is told by the text it belongs to.
-    const auto* line = dynamic_cast<const Engine::cTextLine*>(&control);
-    if (!line && control.getParent())
-        line = dynamic_cast<const Engine::cTextLine*>(control.getParent());
-    std::ostringstream text;
-    if (line) {
-        text << "text \"";
-        for (wchar_t c : line->getString())
-            text << static_cast<char>(c < 128 ? c : '?');
-        text << "\"";
-    } else {
-        text << "\"" << control.getPictureName() << "\"";
-    }
-    text << " at " << control.getPosition().x << "," << control.getPosition().y;
-    return text.str();
-}
-
-// Every frame of the dialog, and every control drawn in front of a frame
-// whose middle lies on it, inside that frame's line. A dialog with no
-// frame the table knows fails: the table must learn its art.
-void expectInsideItsFrames(Engine::cView& dialog)
-{
-    std::vector<std::pair<Engine::cControl*, sBox>> frames;
-    eachDrawnControl(dialog, [&](Engine::cControl& control) {
-        if (const sFrameArt* art = frameArt(control))
-            frames.emplace_back(&control, insideOf(control, *art));
-    });
-    ASSERT_FALSE(frames.empty()) << "no frame found";
-    eachDrawnControl(dialog, [&](Engine::cControl& control) {
-        sBox box{};
-        if (frameArt(control) || !drawnBox(control, box))
-            return;
-        const float middleX = (box.left + box.right) / 2;
-        const float middleY = (box.top + box.bottom) / 2;
-        for (const auto& [frame, inside] : frames) {
-            if (frame == &control || control.getDeep() <= frame->getDeep())
-                continue;
-            const Vector2 size = frame->getSize();
-            const Vector2 at = frame->getPosition();
-            if (std::abs(middleX - at.x) > size.x / 2 || std::abs(middleY - at.y) > size.y / 2)
-                continue;
-            EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right && box.top >= inside.top &&
-                        box.bottom <= inside.bottom)
-                << describe(control) << " spans " << box.left << "," << box.top << " to " << box.right << ","
-                << box.bottom << " across the line of \"" << frame->getPictureName() << "\", inside "
-                << inside.left << "," << inside.top << " to " << inside.right << "," << inside.bottom;
-        }
-    });
-}
+using rwtest::drawnBox;
+using rwtest::eachDrawnControl;
+using rwtest::expectInsideItsFrames;
+using rwtest::sBox;
 
 class DialogLayout : public rwtest::EngineStack {
 protected:
@@ -341,6 +214,44 @@ TEST_F(DialogLayout, ATutorialArrowCoversNoWordOfItsTip)
     }
     EXPECT_GT(shown, 8) << "the script's texts were read";
     close(tutorial);
+}
+
+// Every hover panel of the level's things and of the control panel's
+// buttons says what it is about in words, not only in prices: a panel of
+// figures alone leaves the player to guess what they buy.
+TEST_F(DialogLayout, EveryHoverPanelNamesWhatItIsAbout)
+{
+    std::vector<std::string> layouts{"GameUI/ControlPanel.xml"};
+    for (const auto& file : fs::directory_iterator(dataDir() / "GameLogic"))
+        if (file.path().extension() == ".xml")
+            layouts.push_back("GameLogic/" + file.path().filename().string());
+    int panels = 0;
+    for (const std::string& name : layouts) {
+        Engine::cXmlNode* root = Engine::getResourceManager()->getXml(name);
+        ASSERT_NE(root, nullptr) << name;
+        Engine::iXmlNode::tNodeList tips;
+        root->findDescendants("Tip", tips);
+        const int first = panels;
+        for (Engine::iXmlNode* tip : tips) {
+            bool named = false;
+            for (const char* list : {"MultiTexts", "Texts"}) {
+                Engine::iXmlNode* texts = nullptr;
+                if (!tip->getChild(list, texts) || !texts)
+                    continue;
+                for (uint32_t i = 0; i < texts->getChildCount(); ++i) {
+                    Engine::iXmlNode* text = nullptr;
+                    std::wstring value;
+                    if (texts->getChildAt(i, text) && text &&
+                        text->getAttribute(value, L"String").find_first_not_of(L' ') != std::wstring::npos)
+                        named = true;
+                }
+            }
+            EXPECT_TRUE(named) << name << ": its panel number " << panels - first + 1 << " shows no words";
+            ++panels;
+        }
+        root->release();
+    }
+    EXPECT_GT(panels, 20) << "the panels were found";
 }
 
 // Every price and cargo list of a hover panel in the sample data, with two

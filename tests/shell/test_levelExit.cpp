@@ -8,6 +8,7 @@
 // the start point's bridge leads back after the question.
 #include "engine/core/profileManager.h"
 #include "engine/ui/newUserDialog.h"
+#include "engine/ui/picture.h"
 #include "engine/ui/textAnimButton.h"
 #include "game/buildings/bridge.h"
 #include "game/buildings/buildingMakers.h"
@@ -159,17 +160,27 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
     press(exit->getBridgeTiles()[1]);
     EXPECT_TRUE(getTacticMap()->isLevelCompleted());
     // The flag just earned shows on the map while it zooms out, before the
-    // next level opens.
+    // next level opens; never over the level's own ground, which it would
+    // mark at a place that means nothing there.
     bool flagSeen = false;
+    bool flagOverGround = false;
     ASSERT_TRUE(frameUntil(
         [&] {
+            cTacticMap* level = getTacticMap();
+            bool groundShown = false;
+            if (level->isHideEffectRunning())
+                for (const Engine::cPicture* ground : level->getFadingBackground())
+                    groundShown = groundShown || ground->getAlpha() > 0.0f;
             for (const auto& flag : strategic.getLevelNode(0)->getFlags())
-                if (flag.grade == 2 && flag.picture && flag.picture->isVisible() && strategic.isVisible())
+                if (flag.grade == 2 && flag.picture && flag.picture->isVisible() && strategic.isVisible()) {
                     flagSeen = true;
+                    flagOverGround = flagOverGround || groundShown;
+                }
             return inPlay(1);
         },
         6000));
     EXPECT_TRUE(flagSeen);
+    EXPECT_FALSE(flagOverGround) << "the map's flag was drawn while the level's ground still showed";
     EXPECT_TRUE(Engine::cProfileManager::getBool(makeIndexedKey(profileKey::levelOpen, 1)));
     const auto& flags = strategic.getLevelNode(0)->getFlags();
     ASSERT_EQ(flags.size(), 1u);

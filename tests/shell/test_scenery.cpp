@@ -340,8 +340,9 @@ TEST_F(Scenery, TheCloudsGoWhenTheLevelIsLeft)
 }
 
 // Birds, their shadows and the clouds belong to the valley: on the built
-// data they are drawn beneath everything of the control panel and of every
-// dialog and tip that opens over a level (the draw order is by depth).
+// data they are drawn beneath everything of the control panel, of every
+// dialog and tip that opens over a level, and of the hover panels of the
+// level's things (the draw order is by depth).
 TEST_F(Scenery, OnTheBuiltDataTheSceneryIsDrawnBeneathTheControlPanelAndEveryDialog)
 {
     startOnBuiltData();
@@ -372,6 +373,33 @@ TEST_F(Scenery, OnTheBuiltDataTheSceneryIsDrawnBeneathTheControlPanelAndEveryDia
         ASSERT_LT(lowest, 1e9f) << layout;
         EXPECT_LT(highest, lowest) << layout << " is drawn beneath the scenery";
     }
+
+    // The hover panels of the level's things (and a way point's road price)
+    // open over the valley too: a cloud drifting across one would hide
+    // what it says.
+    int panels = 0;
+    for (const auto& file : std::filesystem::directory_iterator(dataDir() / "GameLogic")) {
+        if (file.path().extension() != ".xml")
+            continue;
+        const std::string text = readFile(file.path());
+        for (const std::string name : {"Tip", "RoadPrice"}) {
+            for (std::size_t at = text.find("<" + name); at != std::string::npos;
+                 at = text.find("<" + name, at + 1)) {
+                const char after = text[at + 1 + name.size()];
+                if (after != ' ' && after != '>')
+                    continue;
+                const std::size_t end = text.find("</" + name + ">", at);
+                ASSERT_NE(end, std::string::npos) << file.path().filename();
+                const std::string block = text.substr(at, end - at);
+                for (auto it = std::sregex_iterator(block.begin(), block.end(), deep);
+                     it != std::sregex_iterator(); ++it)
+                    EXPECT_LT(highest, std::stof((*it)[1].str()))
+                        << file.path().filename() << ": a hover panel is drawn beneath the scenery";
+                ++panels;
+            }
+        }
+    }
+    EXPECT_GT(panels, 10) << "the level's hover panels were found";
 }
 
 } // namespace

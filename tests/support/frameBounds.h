@@ -1,0 +1,156 @@
+// What a dialog draws, measured as the player sees it: the boxes of the
+// sprites each control draws (each glyph of a text), and the inside edge of
+// the line of every frame picture the data set has. A dialog's controls
+// drawn in front of a frame must stay inside that line; a text that runs
+// past its box or a button laid over the line is caught.
+#pragma once
+
+#include "engine/ui/control.h"
+#include "engine/ui/textLine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rwtest {
+
+struct sBox {
+    float left, top, right, bottom;
+};
+
+// The frame pictures of the data set and the inside edge of the line each
+// one draws, in the picture's own pixels (from its SVG): a plate drawn at
+// another size scales it.
+struct sFrameArt {
+    const char* picture;
+    float width, height;
+    sBox inside;
+};
+inline const sFrameArt kFrames[] = {
+    {"UI/Users/panel.png", 480, 300, {24, 24, 450, 264}},
+    {"UI/Menu/plate.png", 320, 360, {24, 24, 288, 322}},
+    {"UI/Users/listPanel.png", 320, 340, {9, 9, 307, 325}},
+};
+
+// Resource names are kept in lower case.
+inline const sFrameArt* frameArt(const Engine::cControl& control)
+{
+    const std::string name = control.getPictureName();
+    for (const sFrameArt& art : kFrames) {
+        std::string wanted = art.picture;
+        std::transform(wanted.begin(), wanted.end(), wanted.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (name == wanted)
+            return &art;
+    }
+    return nullptr;
+}
+
+inline sBox insideOf(Engine::cControl& frame, const sFrameArt& art)
+{
+    const Vector2 size = frame.getSize();
+    const float left = frame.getPosition().x - size.x / 2;
+    const float top = frame.getPosition().y - size.y / 2;
+    const float sx = size.x / art.width;
+    const float sy = size.y / art.height;
+    return {left + art.inside.left * sx, top + art.inside.top * sy, left + art.inside.right * sx,
+            top + art.inside.bottom * sy};
+}
+
+inline bool drawn(const Engine::cView& view)
+{
+    return view.isVisible();
+}
+
+// What the control draws, as one box; false when it draws nothing.
+inline bool drawnBox(Engine::cControl& control, sBox& box)
+{
+    if (!control.getTexture() || control.getAlpha() <= 0.0f || control.getSize().x <= 0.0f)
+        return false;
+    std::vector<Engine::sSprite> sprites;
+    if (control.getMultiSprites())
+        sprites = control.getSprites();
+    else
+        sprites.push_back(control.getSprite());
+    bool any = false;
+    for (const Engine::sSprite& s : sprites) {
+        for (const auto& [x, y] : {std::pair{s.x0, s.y0}, {s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}}) {
+            if (!any)
+                box = {x, y, x, y};
+            any = true;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+        }
+    }
+    return any;
+}
+
+inline void eachDrawnControl(Engine::cView& view, const std::function<void(Engine::cControl&)>& visit)
+{
+    if (!drawn(view))
+        return;
+    if (auto* control = dynamic_cast<Engine::cControl*>(&view))
+        visit(*control);
+    for (const auto& [serial, child] : view.getChildren())
+        eachDrawnControl(*child, visit);
+}
+
+inline std::string describe(Engine::cControl& control)
+{
+    // A glyph picture is told by the text it belongs to.
+    const auto* line = dynamic_cast<const Engine::cTextLine*>(&control);
+    if (!line && control.getParent())
+        line = dynamic_cast<const Engine::cTextLine*>(control.getParent());
+    std::ostringstream text;
+    if (line) {
+        text << "text \"";
+        for (wchar_t c : line->getString())
+            text << static_cast<char>(c < 128 ? c : '?');
+        text << "\"";
+    } else {
+        text << "\"" << control.getPictureName() << "\"";
+    }
+    text << " at " << control.getPosition().x << "," << control.getPosition().y;
+    return text.str();
+}
+
+// Every frame of the dialog, and every control drawn in front of a frame
+// whose middle lies on it, inside that frame's line. A dialog with no
+// frame the table knows fails: the table must learn its art.
+inline void expectInsideItsFrames(Engine::cView& dialog)
+{
+    std::vector<std::pair<Engine::cControl*, sBox>> frames;
+    eachDrawnControl(dialog, [&](Engine::cControl& control) {
+        if (const sFrameArt* art = frameArt(control))
+            frames.emplace_back(&control, insideOf(control, *art));
+    });
+    ASSERT_FALSE(frames.empty()) << "no frame found";
+    eachDrawnControl(dialog, [&](Engine::cControl& control) {
+        sBox box{};
+        if (frameArt(control) || !drawnBox(control, box))
+            return;
+        const float middleX = (box.left + box.right) / 2;
+        const float middleY = (box.top + box.bottom) / 2;
+        for (const auto& [frame, inside] : frames) {
+            if (frame == &control || control.getDeep() <= frame->getDeep())
+                continue;
+            const Vector2 size = frame->getSize();
+            const Vector2 at = frame->getPosition();
+            if (std::abs(middleX - at.x) > size.x / 2 || std::abs(middleY - at.y) > size.y / 2)
+                continue;
+            EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right && box.top >= inside.top &&
+                        box.bottom <= inside.bottom)
+                << describe(control) << " spans " << box.left << "," << box.top << " to " << box.right << ","
+                << box.bottom << " across the line of \"" << frame->getPictureName() << "\", inside "
+                << inside.left << "," << inside.top << " to " << inside.right << "," << inside.bottom;
+        }
+    });
+}
+
+} // namespace rwtest
