@@ -6,7 +6,8 @@
 #include "game/buildings/pointerFollow.h"
 #include "game/buildings/wayPoint.h"
 #include "game/common/gameSounds.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 
 void cBridge::listenToMouse(bool on)
 {
@@ -16,11 +17,11 @@ void cBridge::listenToMouse(bool on)
 void cBridge::onMouseEnter()
 {
     cUpgradableBuilding::onMouseEnter();
-    const cTacticMap* map = getTacticMap();
-    if (!map || map->isCatapultAiming())
+    const iLevelView* screen = getLevelView();
+    if (!::getLevel() || !screen || screen->isCatapultAiming())
         return;
     const auto* wayPoint = dynamic_cast<const cWayPoint*>(getWayPoint());
-    if (map->isDraggingRoad() && wayPoint && wayPoint->getRoadPlan())
+    if (screen->isDraggingRoad() && wayPoint && wayPoint->getRoadPlan())
         if (const cGameSounds* sounds = getGameSounds())
             sounds->play("btn_hovered");
     if (isPlayerConnected())
@@ -36,9 +37,9 @@ void cBridge::onMouseLeave()
 void cBridge::followMouse(uint32_t, int32_t, void* context)
 {
     auto* bridge = static_cast<cBridge*>(context);
-    const cTacticMap* map = getTacticMap();
+    const iLevelView* screen = ::getLevel() ? getLevelView() : nullptr;
     auto* wayPoint = dynamic_cast<cWayPoint*>(bridge->getWayPoint());
-    if (!map || !map->isDraggingRoad() || !wayPoint || !wayPoint->getRoadPlan())
+    if (!screen || !screen->isDraggingRoad() || !wayPoint || !wayPoint->getRoadPlan())
         return;
     wayPoint->refreshRoadPrice();
     wayPoint->showRoadCursor();

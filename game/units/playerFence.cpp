@@ -9,7 +9,8 @@
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelQueries.h"
 #include "game/level/progressFloatExt.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/transactionManager.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/buildFenceGoal.h"
@@ -160,11 +161,12 @@ void cPlayerFence::setTilesState(int32_t state)
 void cPlayerFence::onMouseEnter()
 {
     cFence::onMouseEnter();
-    cTacticMap* map = getTacticMap();
-    if (!map || map->isCatapultAiming())
+    cLevel* map = ::getLevel();
+    iLevelView* screen = getLevelView();
+    if (!map || !screen || screen->isCatapultAiming())
         return;
     auto* planner = dynamic_cast<iRoadPlanner*>(map->getWayPointObject(getPoint1()));
-    if (!map->isDraggingRoad()) {
+    if (!screen->isDraggingRoad()) {
         if (getLevel() == 0 && isIdle())
             makePlan();
         if (!isPlayerConnected() && planner) {
@@ -173,7 +175,7 @@ void cPlayerFence::onMouseEnter()
         }
         return;
     }
-    cLevelObject* dragged = map->getDraggedRoad();
+    cLevelObject* dragged = screen->getDraggedRoad();
     const auto* road = dynamic_cast<const iRoad*>(dragged);
     if (dragged)
         dragged->hide();
@@ -289,7 +291,7 @@ void cPlayerFence::showSpent(const sResources& price)
 
 bool cPlayerFence::createUpgradeGoals()
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return false;
     clearDelivered();
@@ -360,12 +362,12 @@ std::vector<iMan*>::iterator cPlayerFence::findMan(iMan* man)
         getWorkingMen().push_back(man);
         found = getWorkingMen().end() - 1;
     }
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     const int32_t point = man ? man->getPointIndex() : -1;
     if (cProgressFloatExt* bar = getProgressBar(); bar && map && point >= 0 && point < map->getPointCount()) {
         const Vector2 at = map->getPoint(point).getPosition();
         Vector2 place{at.x + m_progressPosition.x, at.y + m_progressPosition.y};
-        map->toMapPoint(place);
+        mapPointOnScreen(place);
         bar->setPosition(place);
     }
     return found;
@@ -380,7 +382,7 @@ void cPlayerFence::onWorkerArrived()
         cFencePlan plan(*this);
         plan.finishBuilding();
     }
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         map->onBarriersChanged();
 }
 
@@ -400,7 +402,7 @@ bool cPlayerFence::damage(int32_t amount)
     setLevel(0);
     setArcTypes(static_cast<int32_t>(eArcType::PlayerFencePlan));
     resetPlayerFenceFlags();
-    if (cTacticMap* map = getTacticMap()) {
+    if (cLevel* map = ::getLevel()) {
         map->updateConnections(false);
         map->onBarriersChanged();
     }
