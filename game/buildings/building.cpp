@@ -207,6 +207,12 @@ void check(const sBuildingRecord& record)
     for (const int32_t point : record.points)
         if (!map || point < 0 || point >= map->getPointCount())
             throw "cBuilding::restore(): point " + std::to_string(point) + " is not a point of the level";
+    // Goods locked for deliveries are taken out of the cargo: less than
+    // nothing locked would hand the next delivery goods that never were.
+    for (std::size_t kind = 0; kind < record.storage.locked.amounts.size(); ++kind)
+        if (record.storage.locked.amounts[kind] < 0)
+            throw "cBuilding::restore(): " + std::to_string(record.storage.locked.amounts[kind])
+                + " goods of kind " + std::to_string(kind) + " are locked";
 }
 
 } // namespace
