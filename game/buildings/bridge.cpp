@@ -23,7 +23,8 @@
 #include "game/level/levelQueries.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/savedRecord.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
 #include "game/widgets/awardEffect.h"
@@ -506,7 +507,7 @@ void cBridge::onClickToSend()
 
 bool cBridge::createUpgradeGoals()
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     const int32_t men = getMenNeeded(kUpgradeGoalType);
     if (!map || map->getMenCount() < men)
         throw std::string(kNotEnoughMen);
@@ -717,7 +718,7 @@ void cBridge::onCaravanArrived()
 
 bool cBridge::isExitBlocked() const
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (map && map->hasShopPlans())
         return true;
     return currentLevel() == kGuardedLevel && m_nextLevel == kGuardedNextLevel
@@ -728,11 +729,12 @@ void cBridge::goNextLevel()
 {
     if (isExitBlocked())
         throw std::string(kPlansInShop);
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return;
     map->setLevelCompleted(true);
-    map->exitLevel(m_nextLevel, getLevels()[1]->getPrice());
+    if (iLevelView* screen = getLevelView())
+        screen->exitLevel(m_nextLevel, getLevels()[1]->getPrice());
 }
 
 void cBridge::tryGoNextLevel()
@@ -882,7 +884,7 @@ void cBridge::getPriceInfo(sTipInfo& info)
             if (map->getMarketTaskByProduct(plan))
                 info.m_extAmounts[static_cast<std::size_t>(plan)] = 1;
     info.m_hasExtAmounts = true;
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (currentLevel() == kGuardedLevel && m_nextLevel == kGuardedNextLevel
         && !(map && map->getProductCount(kGuardPlan) > 0))
         info.m_extAmounts[kGuardPlan] = 1;

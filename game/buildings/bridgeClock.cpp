@@ -21,7 +21,8 @@
 #include "game/level/levelStatistics.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/shellSeam.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/units/enemyBringsFlag.h"
 #include "game/units/man.h"
 
@@ -163,8 +164,8 @@ Vector2 cBridge::flagPoint() const
 Vector2 cBridge::farEndOnMap() const
 {
     Vector2 end = m_farEnd;
-    if (const cTacticMap* map = getTacticMap())
-        map->toMapPoint(end);
+    if (const cLevel* map = ::getLevel())
+        mapPointOnScreen(end);
     return end;
 }
 

@@ -5,7 +5,8 @@
 
 #include "game/buildings/wayPoint.h"
 #include "game/common/gameSounds.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 
 void cBridge::listenToMouse(bool on)
 {
@@ -27,11 +28,11 @@ bool cBridge::isFollowingMouse() const
 void cBridge::onMouseEnter()
 {
     cUpgradableBuilding::onMouseEnter();
-    const cTacticMap* map = getTacticMap();
-    if (!map || map->isCatapultAiming())
+    const iLevelView* screen = getLevelView();
+    if (!::getLevel() || !screen || screen->isCatapultAiming())
         return;
     const auto* wayPoint = dynamic_cast<const cWayPoint*>(getWayPoint());
-    if (map->isDraggingRoad() && wayPoint && wayPoint->getRoadPlan())
+    if (screen->isDraggingRoad() && wayPoint && wayPoint->getRoadPlan())
         if (const cGameSounds* sounds = getGameSounds())
             sounds->play("btn_hovered");
     if (isPlayerConnected())

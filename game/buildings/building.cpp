@@ -7,7 +7,8 @@
 #include "game/buildings/xmlValues.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/target.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
@@ -113,8 +114,8 @@ void cBuilding::removeFromLevel()
     disable();
     hide();
     detachFromPoints();
-    if (cTacticMap* map = getTacticMap())
-        map->removeScrolledView(this);
+    if (iLevelScreen* screen = getLevelScreen())
+        screen->removeScrolledView(this);
     unregisterBuilding(this);
     Engine::cViewManager::queueDestroy(this, "");
 }
@@ -202,10 +203,16 @@ void transfer(Engine::iArch& arch, sBuildingRecord& record, int32_t tail)
 
 void check(const sBuildingRecord& record)
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     for (const int32_t point : record.points)
         if (!map || point < 0 || point >= map->getPointCount())
             throw "cBuilding::restore(): point " + std::to_string(point) + " is not a point of the level";
+    // Goods locked for deliveries are taken out of the cargo: less than
+    // nothing locked would hand the next delivery goods that never were.
+    for (std::size_t kind = 0; kind < record.storage.locked.amounts.size(); ++kind)
+        if (record.storage.locked.amounts[kind] < 0)
+            throw "cBuilding::restore(): " + std::to_string(record.storage.locked.amounts[kind])
+                + " goods of kind " + std::to_string(kind) + " are locked";
 }
 
 } // namespace
@@ -291,14 +298,15 @@ void cBuilding::updateConnection()
 void cBuilding::onMouseEnter()
 {
     cFieldObject<cLevelObject>::onMouseEnter();
-    cTacticMap* map = getTacticMap();
-    if (!map || map->isCatapultAiming())
+    cLevel* map = ::getLevel();
+    iLevelView* screen = getLevelView();
+    if (!map || !screen || screen->isCatapultAiming())
         return;
     auto* planner = dynamic_cast<iRoadPlanner*>(getWayPoint());
-    if (map->isDraggingRoad()) {
+    if (screen->isDraggingRoad()) {
         // A road dragged from elsewhere onto this building: the road
         // between the two, whether the building is on the roads or not.
-        cLevelObject* dragged = map->getDraggedRoad();
+        cLevelObject* dragged = screen->getDraggedRoad();
         const auto* road = dynamic_cast<const iRoad*>(dragged);
         if (!road || !planner)
             return;
@@ -319,11 +327,11 @@ void cBuilding::onMouseEnter()
 void cBuilding::onMouseLeave()
 {
     cFieldObject<cLevelObject>::onMouseLeave();
-    cTacticMap* map = getTacticMap();
-    if (!map || map->isCatapultAiming())
+    iLevelView* screen = getLevelView();
+    if (!::getLevel() || !screen || screen->isCatapultAiming())
         return;
-    if (map->isDraggingRoad())
-        if (cLevelObject* dragged = map->getDraggedRoad())
+    if (screen->isDraggingRoad())
+        if (cLevelObject* dragged = screen->getDraggedRoad())
             dragged->show();
     if (auto* wayPoint = dynamic_cast<iWayPoint*>(getWayPoint()))
         wayPoint->cancelRoadPlan();
@@ -344,8 +352,8 @@ void cBuilding::onMouseDown()
 Vector2 cBuilding::getPositionAt(float angle)
 {
     Vector2 centre = m_levelPosition;
-    if (const cTacticMap* map = getTacticMap())
-        map->toMapPoint(centre);
+    if (const cLevel* map = ::getLevel())
+        mapPointOnScreen(centre);
     return {centre.x + m_ellipseA * std::cos(angle), centre.y + m_ellipseB * std::sin(angle)};
 }
 

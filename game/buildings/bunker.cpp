@@ -13,7 +13,8 @@
 #include "game/level/levelQueries.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/savedRecord.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/upgradableUnit.h"
 #include "game/units/enemyMan.h"
@@ -186,7 +187,7 @@ void cBunker::sortSchedule()
     // Sorted by time, then each release at least the goal pass's period
     // after the one before it: two enemies never leave in one pass.
     m_schedule.sort([](const sRelease& a, const sRelease& b) { return a.time < b.time; });
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     const float spacing = map ? map->getTasksProcessDelay() : 0.0f;
     const sRelease* previous = nullptr;
     for (sRelease& release : m_schedule) {
@@ -241,8 +242,8 @@ void cBunker::releaseEnemy(cEnemyMan* enemy)
 void cBunker::update()
 {
     cLevelObject::update();
-    cTacticMap* map = getTacticMap();
-    if (map && map->isPaused())
+    cLevel* map = ::getLevel();
+    if (isLevelPaused())
         return;
     if (iTutorialManager* tutorial = getTutorialManager())
         tutorial->tryStep({.step = eTutorialStep::EnemyBunker, .kind = eTutorialTipKind::Arrow, .target = this});
@@ -355,7 +356,7 @@ void cBunker::takeBackEnemy(cEnemyMan* enemy)
 
 namespace {
 
-bool anyEnemyWalking(const cTacticMap* map)
+bool anyEnemyWalking(const cLevel* map)
 {
     if (!map)
         return false;
@@ -369,7 +370,7 @@ bool anyEnemyWalking(const cTacticMap* map)
 
 void cBunker::startEnemyRunSound()
 {
-    if (m_runSound || !anyEnemyWalking(getTacticMap()))
+    if (m_runSound || !anyEnemyWalking(::getLevel()))
         return;
     if (const cGameSounds* sounds = cGameSounds::getInstance())
         m_runSound = sounds->playChannel("enemy_run");
@@ -377,7 +378,7 @@ void cBunker::startEnemyRunSound()
 
 void cBunker::stopEnemyRunSound()
 {
-    if (m_runSound && !anyEnemyWalking(getTacticMap()))
+    if (m_runSound && !anyEnemyWalking(::getLevel()))
         m_runSound.reset();
 }
 
@@ -391,7 +392,7 @@ void cBunker::removeFromLevel()
     }
     m_runSound.reset();
     cBuilding::removeFromLevel();
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         map->updateConnections(false);
 }
 

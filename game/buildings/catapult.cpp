@@ -8,7 +8,8 @@
 #include "game/buildings/xmlValues.h"
 #include "game/common/gameSounds.h"
 #include "game/level/idolSeam.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/target.h"
 #include "game/widgets/bullet.h"
 
@@ -84,8 +85,8 @@ void cCatapult::removeQuietly()
     disable();
     hide();
     detachFromPoints();
-    if (cTacticMap* map = getTacticMap())
-        map->removeScrolledView(this);
+    if (iLevelScreen* screen = getLevelScreen())
+        screen->removeScrolledView(this);
     unregisterBuilding(this);
     Engine::cViewManager::queueDestroy(this, "");
 }
@@ -162,8 +163,7 @@ float cCatapult::getFrameTime() const
 
 bool cCatapult::isMapPaused() const
 {
-    const cTacticMap* map = getTacticMap();
-    return map && map->isPaused();
+    return isLevelPaused();
 }
 
 void cCatapult::update()

@@ -8,7 +8,8 @@
 #include "game/level/progressFloatExt.h"
 #include "game/level/savedRecord.h"
 #include "game/level/levelObjectType.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/upgradableUnit.h"
 
@@ -49,7 +50,7 @@ bool readFlag(const Engine::iXmlNode& node, const wchar_t* key)
 // built player fence arc.
 class cNearestPlayerFence final : public iBreadthSearchVisitor {
 public:
-    explicit cNearestPlayerFence(cTacticMap& map) : m_map(map) {}
+    explicit cNearestPlayerFence(cLevel& map) : m_map(map) {}
     bool acceptPoint(int32_t) override { return true; }
     bool acceptArc(const int32_t& type) override { return type == 5; }
     bool isTarget(int32_t point) override
@@ -59,18 +60,18 @@ public:
     }
 
 private:
-    cTacticMap& m_map;
+    cLevel& m_map;
 };
 
 void placementModesAgain()
 {
-    cTacticMap* map = getTacticMap();
-    if (!map)
+    iLevelView* screen = ::getLevel() ? getLevelView() : nullptr;
+    if (!screen)
         return;
-    if (map->isIdolPlacementMode())
-        map->setIdolPlacementMode(true);
-    if (map->isCatapultPlacementMode())
-        map->setCatapultPlacementMode(true);
+    if (screen->isIdolPlacementMode())
+        screen->setIdolPlacementMode(true);
+    if (screen->isCatapultPlacementMode())
+        screen->setCatapultPlacementMode(true);
 }
 
 } // namespace
@@ -277,7 +278,7 @@ aTarget* cEnemyCatapult::listenTo(cLevelObject* object)
 
 int32_t cEnemyCatapult::getNearestPlayerFence(int32_t point)
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return -1;
     cNearestPlayerFence visitor(*map);
@@ -286,7 +287,7 @@ int32_t cEnemyCatapult::getNearestPlayerFence(int32_t point)
 
 bool cEnemyCatapult::isTargetValid()
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return false;
     const auto hasPoint = [map](int32_t point) { return point >= 0 && point < map->getPointCount(); };

@@ -8,7 +8,8 @@
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/shellSeam.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
 #include "game/units/enemyMan.h"
@@ -140,7 +141,7 @@ void cIdol::update()
     }
     if (!m_attracting)
         return;
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return;
     const float radius = getDamageRadius();
@@ -149,7 +150,8 @@ void cIdol::update()
     for (iMan* man : std::vector<iMan*>(map->getEnemies()))
         if (auto* object = dynamic_cast<cLevelObject*>(man))
             enemies.push_back(object);
-    map->sortByDistance(enemies, getLevelPosition(), false);
+    if (const iLevelView* screen = getLevelView())
+        screen->sortByDistance(enemies, getLevelPosition(), false);
     for (cLevelObject* object : enemies) {
         auto* enemy = dynamic_cast<iIdolEnemy*>(object);
         if (!enemy || !attractEnemy(enemy, radius))
@@ -226,13 +228,13 @@ std::vector<iIdolEnemy*> cIdol::getCarriers() const
 
 void cIdol::placementModesAgain()
 {
-    cTacticMap* map = getTacticMap();
-    if (!map)
+    iLevelView* screen = ::getLevel() ? getLevelView() : nullptr;
+    if (!screen)
         return;
-    if (map->isIdolPlacementMode())
-        map->setIdolPlacementMode(true);
-    if (map->isCatapultPlacementMode())
-        map->setCatapultPlacementMode(true);
+    if (screen->isIdolPlacementMode())
+        screen->setIdolPlacementMode(true);
+    if (screen->isCatapultPlacementMode())
+        screen->setCatapultPlacementMode(true);
 }
 
 void cIdol::takeIdol()
@@ -240,7 +242,7 @@ void cIdol::takeIdol()
     m_attracting = false;
     if (cTips<cBuyButton>* button = getUpgradeButton())
         button->hideTipWidgets();
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     const int32_t point = getPoint();
     if (cLevelObject* place = wayPoint()) {
         if (auto* slots = dynamic_cast<iWayPointSlots*>(place))
@@ -267,7 +269,8 @@ void cIdol::takeIdol()
             if (map && map->canAddMan()) {
                 man->removeFromLevel();
                 man = nullptr;
-                map->createMan(point);
+                if (iLevelView* screen = getLevelView())
+                    screen->createMan(point);
                 continue;
             }
         }
@@ -334,8 +337,8 @@ void cIdol::leaveLevel()
     disable();
     hide();
     detachFromPoints();
-    if (cTacticMap* map = getTacticMap())
-        map->removeScrolledView(this);
+    if (iLevelScreen* screen = getLevelScreen())
+        screen->removeScrolledView(this);
     unregisterBuilding(this);
     Engine::cViewManager::queueDestroy(this, "");
 }
@@ -444,8 +447,8 @@ void cIdol::updateView(bool hide)
         if (Engine::cPicture* base = getBasePicture())
             base->hide();
         Vector2 position = getLevelPosition();
-        if (const cTacticMap* map = getTacticMap())
-            position.x -= map->getScrollOffset();
+        if (const cLevel* map = ::getLevel())
+            position.x -= levelScrollOffset();
         setPosition(position);
         setAlpha(m_plannedAlpha);
         DXColor colour = canBuild() ? m_normalColor : m_disabledColor;

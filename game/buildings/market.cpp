@@ -8,7 +8,8 @@
 #include "game/common/random.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/savedRecord.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/marketTask.h"
 #include "game/widgets/newControlEffect.h"
@@ -187,7 +188,7 @@ void cMarket::init()
 {
     cBuilding::init();
     setOnClick(&cMarket::marketClicked);
-    if (cTacticMap* map = getTacticMap()) {
+    if (cLevel* map = ::getLevel()) {
         std::vector<iMarketTask*> tasks;
         for (auto& [id, task] : m_tasks)
             tasks.push_back(task);
@@ -231,15 +232,14 @@ void cMarket::onClick()
     closeTutorialTipOn(this);
     if (!openMenu())
         return;
-    if (cTacticMap* map = getTacticMap())
-        map->pause();
+    if (iLevelView* screen = ::getLevel() ? getLevelView() : nullptr)
+        screen->pause();
 }
 
 void cMarket::update()
 {
     cBuilding::update();
-    const cTacticMap* map = getTacticMap();
-    if (map && map->isPaused())
+    if (isLevelPaused())
         return;
     const Engine::cTimer* timer = Engine::getTimer();
     runSchedule(timer ? timer->getRawFrameTime() : 0.0f);
@@ -344,7 +344,7 @@ bool cMarket::canActivate(cMarketTask* task) const
 
 void cMarket::markCompletedIfOwned(cMarketTask* task)
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (task->getProductId() != -1 && map && map->getProductCount(task->getProductId()) >= 1) {
         task->setCompleted(true);
         task->setActive(false);

@@ -13,7 +13,7 @@
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/levelQueries.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/level/tutorialSteps.h"
 #include "game/level/transactionManager.h"
 #include "game/level/tutorialGate.h"
@@ -40,7 +40,7 @@ void playSound(const char* name)
 
 void recomputeTotals()
 {
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         map->updateGlobalResources(true);
 }
 
@@ -582,7 +582,7 @@ void cMill::getCargoInfo(sTipInfo& info)
     if (hasKind)
         info.m_amounts.amounts[static_cast<std::size_t>(kind)] = getLevel();
     if (getLevel() == 0 && isPlayerConnected()) {
-        const cTacticMap* map = getTacticMap();
+        const cLevel* map = ::getLevel();
         const int32_t plan = getUpgradePlanId(getLevel() + 1);
         if (map && plan >= 0 && map->getProductCount(plan) >= 1) {
             if (hasKind)

@@ -11,7 +11,8 @@
 #include "game/common/gameStrings.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/shellSeam.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/transactionManager.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/tutorialSteps.h"
@@ -102,18 +103,19 @@ void cPlayerCatapult::runReminder(float frameTime)
 bool cPlayerCatapult::remind()
 {
     iTutorialManager* tutorial = getTutorialManager();
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!tutorial || !map || !tutorial->isEnabled() || tutorial->hasCurrentTip())
         return false;
     if (Engine::cProfileManager::getInt(profileKey::currentLevel) != tutorialStep::kReminderLevel)
         return false;
-    if (getLevel() != 1 || map->getProductCount(tutorialStep::kCatapultSecondPlan) > 0 || map->isDragging())
+    if (getLevel() != 1 || map->getProductCount(tutorialStep::kCatapultSecondPlan) > 0 || isLevelDragging())
         return false;
     if (!isTutorialTargetOnScreen(*this))
         return false;
     // Only a reminder that shows takes the aim and the dragged road away.
     stopAiming();
-    map->cancelDraggedRoad();
+    if (iLevelView* screen = getLevelView())
+        screen->cancelDraggedRoad();
     return tutorial->showArrowTip(eTutorialStep::CatapultReminder, this, getPosition(), false);
 }
 
@@ -157,7 +159,7 @@ sResources missingOf(const sResources& price, const sResources& charge)
 
 bool cPlayerCatapult::canLoad()
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || getCatapultState() != eCatapultState::Empty || !isIdle())
         return false;
     sResources totals;
@@ -183,7 +185,7 @@ void cPlayerCatapult::startLoading()
 {
     // Goods the totals count but no path brings here cannot load it: the
     // order is checked whole before anything is taken.
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     const sResources need = missingOf(getChargePrice(), getCharge());
     if (!canLoad() || !map || map->getMissing(need, getPoint()).getTotal(true) != 0) {
         if (iControlPanel* panel = getControlPanel())
@@ -192,13 +194,13 @@ void cPlayerCatapult::startLoading()
     }
     setCatapultState(eCatapultState::Loading);
     createLoadGoals();
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         map->updateGlobalResources(true);
 }
 
 void cPlayerCatapult::createLoadGoals()
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return;
     std::vector<cLevelObject*> storages;
@@ -347,8 +349,8 @@ void cPlayerCatapult::startAiming()
         return;
     setCatapultState(eCatapultState::Aiming);
     updateView(false);
-    if (cTacticMap* map = getTacticMap())
-        map->setCatapultAiming(true);
+    if (iLevelView* screen = ::getLevel() ? getLevelView() : nullptr)
+        screen->setCatapultAiming(true);
     showTargets();
 }
 
@@ -357,14 +359,15 @@ void cPlayerCatapult::showTargets()
     const float reach = getDamageRadius();
     getDamageAreaView()->setSize({2.0f * reach, 2.0f * reach});
     getDamageAreaView()->show();
-    if (cTacticMap* map = getTacticMap())
-        map->collectCatapultTargets(this, true);
+    if (iLevelView* screen = ::getLevel() ? getLevelView() : nullptr)
+        screen->collectCatapultTargets(this, true);
 }
 
 void cPlayerCatapult::stopAiming()
 {
-    if (cTacticMap* map = getTacticMap(); map && map->getAimingCatapult() == this && !map->isCatapultAiming()) {
-        map->clearCatapultTargets();
+    if (iLevelView* screen = ::getLevel() ? getLevelView() : nullptr;
+        screen && screen->getAimingCatapult() == this && !screen->isCatapultAiming()) {
+        screen->clearCatapultTargets();
         getDamageAreaView()->hide();
     }
     updateView(false);
@@ -373,9 +376,9 @@ void cPlayerCatapult::stopAiming()
 void cPlayerCatapult::onMouseEnter()
 {
     cCatapult::onMouseEnter();
-    const cTacticMap* map = getTacticMap();
-    if (map && isPlayerConnected() && !getTarget() && !map->isCatapultAiming() && !isBulletLaunched()
-        && !map->isIdolPlacementMode())
+    const iLevelView* screen = ::getLevel() ? getLevelView() : nullptr;
+    if (screen && isPlayerConnected() && !getTarget() && !screen->isCatapultAiming() && !isBulletLaunched()
+        && !screen->isIdolPlacementMode())
         showTargets();
 }
 
@@ -396,19 +399,19 @@ bool cPlayerCatapult::canUpgrade()
 
 void cPlayerCatapult::placementModesAgain()
 {
-    cTacticMap* map = getTacticMap();
-    if (!map)
+    iLevelView* screen = ::getLevel() ? getLevelView() : nullptr;
+    if (!screen)
         return;
-    if (map->isIdolPlacementMode())
-        map->setIdolPlacementMode(true);
-    if (map->isCatapultPlacementMode())
-        map->setCatapultPlacementMode(true);
+    if (screen->isIdolPlacementMode())
+        screen->setIdolPlacementMode(true);
+    if (screen->isCatapultPlacementMode())
+        screen->setCatapultPlacementMode(true);
 }
 
 void cPlayerCatapult::onWorkerArrived()
 {
     cCatapult::onWorkerArrived();
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (map && getPoint() >= 0 && getPoint() < map->getPointCount())
         map->getPoint(getPoint()).object = this;
     if (cLevelObject* wayPoint = getWayPoint()) {
@@ -429,9 +432,9 @@ void cPlayerCatapult::onWorkerArrived()
         setStoneCharge(getLevel());
     else
         setCatapultState(eCatapultState::Empty);
-    if (map && map->getAimingCatapult() == this) {
-        map->setCatapultAiming(false);
-        map->clearCatapultTargets();
+    if (iLevelView* screen = map ? getLevelView() : nullptr; screen && screen->getAimingCatapult() == this) {
+        screen->setCatapultAiming(false);
+        screen->clearCatapultTargets();
         getDamageAreaView()->hide();
     }
     updateChargeView(charge);
@@ -471,9 +474,9 @@ bool cPlayerCatapult::damage(int32_t amount)
 void cPlayerCatapult::removeAsTarget()
 {
     if (getCatapultState() == eCatapultState::Aiming)
-        if (cTacticMap* map = getTacticMap()) {
-            map->setCatapultAiming(false);
-            map->clearCatapultTargets();
+        if (iLevelView* screen = ::getLevel() ? getLevelView() : nullptr) {
+            screen->setCatapultAiming(false);
+            screen->clearCatapultTargets();
         }
     cCatapult::removeAsTarget();
 }
@@ -485,7 +488,7 @@ void cPlayerCatapult::updateView(bool hide)
         cCatapult::updateView(true);
         return;
     }
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (getLevel() > 0) {
         setAlpha(1.0f);
         if (const cCatapultUpgrade* record = levelRecord(getLevel()))
@@ -522,7 +525,7 @@ void cPlayerCatapult::updateView(bool hide)
             button->hideTipWidgets();
         Vector2 position = getLevelPosition();
         if (map)
-            position.x -= map->getScrollOffset();
+            position.x -= levelScrollOffset();
         setPosition(position);
         DXColor colour = m_normalColor;
         colour.a = m_previewAlpha;

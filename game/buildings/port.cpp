@@ -8,7 +8,8 @@
 #include "game/level/levelStatistics.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/shellSeam.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/ship.h"
 #include "game/units/tradeMenuSeam.h"
@@ -122,8 +123,7 @@ void cPort::orient()
 void cPort::update()
 {
     cBuilding::update();
-    const cTacticMap* map = getTacticMap();
-    if (map && map->isPaused())
+    if (isLevelPaused())
         return;
     if (iTutorialManager* tutorial = getTutorialManager()) {
         tutorial->tryStep({.step = eTutorialStep::PortArrow, .kind = eTutorialTipKind::Arrow, .target = this});

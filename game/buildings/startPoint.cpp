@@ -15,7 +15,8 @@
 #include "game/common/gameSounds.h"
 #include "game/level/levelStatistics.h"
 #include "game/level/savedRecord.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/tutorialSteps.h"
 #include "game/level/unitsSeam.h"
@@ -188,8 +189,8 @@ void cStartPoint::tileClick(Engine::cButtonPrototype* tile)
 {
     if (!pointerFree() || !dynamic_cast<cStartPoint*>(tile->getParent()) || !isTutorialTargetAllowed(tile))
         return;
-    if (cTacticMap* map = getTacticMap())
-        map->askGoBack(onGoBackYes, onGoBackNo);
+    if (iLevelView* screen = ::getLevel() ? getLevelView() : nullptr)
+        screen->askGoBack(onGoBackYes, onGoBackNo);
 }
 
 void cStartPoint::tileEnterOrLeave(Engine::cButtonPrototype* tile)
@@ -202,19 +203,20 @@ void cStartPoint::tileEnterOrLeave(Engine::cButtonPrototype* tile)
 
 void cStartPoint::onGoBackYes()
 {
-    cTacticMap* map = getTacticMap();
-    if (!map)
+    cLevel* map = ::getLevel();
+    iLevelView* screen = getLevelView();
+    if (!map || !screen)
         return;
-    map->resume();
+    screen->resume();
     const auto* start = dynamic_cast<const iStartPoint*>(map->getStartPoint());
     if (start && start->getPrevLevel() >= 0)
-        map->exitLevel(start->getPrevLevel(), sResources{});
+        screen->exitLevel(start->getPrevLevel(), sResources{});
 }
 
 void cStartPoint::onGoBackNo()
 {
-    if (cTacticMap* map = getTacticMap())
-        map->resume();
+    if (iLevelView* screen = ::getLevel() ? getLevelView() : nullptr)
+        screen->resume();
 }
 
 namespace {
@@ -307,8 +309,8 @@ void cStartPoint::setPosition(const Vector2& position)
     cBuilding::setPosition(position);
     // Moved on a running level: the player scrolls it, which is what the
     // scrolling step asks.
-    const cTacticMap* map = getTacticMap();
-    if (map && !map->isPaused())
+    const cLevel* map = ::getLevel();
+    if (map && !isLevelPaused())
         closeTutorialTipOn(m_caravan);
 }
 
@@ -330,15 +332,17 @@ void cStartPoint::caravanArrives()
     m_caravanComing = false;
     m_caravan->disable();
     updateStateImage();
-    cTacticMap* map = getTacticMap();
-    if (map)
+    cLevel* map = ::getLevel();
+    iLevelView* screen = map ? getLevelView() : nullptr;
+    if (screen)
         for (int32_t i = 0; i < m_menAmount; ++i)
-            if (auto* man = dynamic_cast<cLevelObject*>(map->createMan(getPoint())))
+            if (auto* man = dynamic_cast<cLevelObject*>(screen->createMan(getPoint())))
                 man->updateView(false);
     m_menCreated = 1;
     if (map) {
         map->updateGlobalResources(true);
-        map->showControlPanel();
+        if (screen)
+            screen->showControlPanel();
     }
 }
 
@@ -371,7 +375,7 @@ void cStartPoint::showBridge(bool show)
         // The level's roads and way points appear with the bridge, as the
         // new level comes into view: what the roads reach is worked out then.
         if (!m_levelShown)
-            if (cTacticMap* map = getTacticMap()) {
+            if (cLevel* map = ::getLevel()) {
                 m_levelShown = true;
                 map->updateConnections(false);
             }
@@ -393,8 +397,8 @@ void cStartPoint::updateView(bool hide)
 
 int32_t cStartPoint::addCargo(int32_t kind, int32_t n)
 {
-    if (cTacticMap* map = getTacticMap()) {
-        auto* effect = new cTimedEffect(map, "Effects/NewProductEffect.xml");
+    if (Engine::cView* screen = ::getLevel() ? levelScreenParent() : nullptr) {
+        auto* effect = new cTimedEffect(screen, "Effects/NewProductEffect.xml");
         effect->setPosition(getPosition());
         effect->show();
     }

@@ -15,7 +15,8 @@
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelQueries.h"
 #include "game/level/progressFloatExt.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
 #include "game/tips/tutuorialButtons.h"
@@ -95,7 +96,7 @@ bool cUpgradableBuilding::hasUpgradePlan()
     const int32_t plan = getUpgradePlanId(getLevel() + 1);
     if (plan == -1)
         return true;
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     return map && plan >= 0 && map->getProductCount(plan) > 0;
 }
 
@@ -346,7 +347,7 @@ void cUpgradableBuilding::getCargoInfo(sTipInfo& info)
     if (getLevel() != 0 || !isPlayerConnected())
         return;
     const int32_t plan = getUpgradePlanId(1);
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     const int32_t held = plan < 0 || !map ? 0 : map->getProductCount(plan);
     const cGameStrings* strings = getGameStrings();
     info.m_text = held == 0 && strings ? std::wstring(strings->getString("buy_plan")) : std::wstring(L" ");
@@ -380,13 +381,13 @@ void cUpgradableBuilding::onBuildClick()
 {
     if (!isPlayerConnected() || getLevel() != 0 || !isIdle())
         return;
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (canUpgrade()) {
         onMouseLeave();
         startUpgrade();
-        if (map) {
-            map->setIdolPlacementFlag(false);
-            map->setCatapultPlacementFlag(false);
+        if (iLevelView* screen = map ? getLevelView() : nullptr) {
+            screen->setIdolPlacementFlag(false);
+            screen->setCatapultPlacementFlag(false);
         }
         return;
     }
@@ -464,10 +465,10 @@ void cUpgradableBuilding::explodeBomb()
 {
     if (damage(1)) {
         finishUpgrade();
-        if (cTacticMap* map = getTacticMap()) {
+        if (cLevel* map = ::getLevel()) {
             ++map->getLevelStatistics()[eLevelStatistic::EnemySuccesses];
             if (Engine::getResourceManager()) {
-                auto* effect = new cTimedEffect(map, kExplosionEffect);
+                auto* effect = new cTimedEffect(levelScreenParent(), kExplosionEffect);
                 effect->setPosition(getPosition());
                 effect->show();
             }

@@ -12,7 +12,8 @@
 #include "game/level/dataNumbers.h"
 #include "game/level/shellSeam.h"
 #include "game/level/storage.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/widgets/timedEffect.h"
 
@@ -37,7 +38,7 @@ int32_t levelCapacity(cUpgradableUnit& unit, int32_t level)
 
 void recomputeTotals()
 {
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         map->updateGlobalResources(true);
 }
 
@@ -100,7 +101,7 @@ int32_t cWarehouse::addCargo(int32_t kind, int32_t n)
     const int32_t added = cUpgradableBuilding::addCargo(kind, n);
     updateGoods();
     if (Engine::getResourceManager()) {
-        auto* effect = new cTimedEffect(getTacticMap(), kNewProductEffect);
+        auto* effect = new cTimedEffect(::getLevel() ? levelScreenParent() : nullptr, kNewProductEffect);
         effect->setPosition(getPosition());
         effect->show();
     }

@@ -8,7 +8,8 @@
 #include "game/buildings/upgradableBuilding.h"
 #include "game/buildings/xmlValues.h"
 #include "game/level/savedRecord.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tutorialSteps.h"
 #include "game/units/road.h"
 #include "game/units/roadPlan.h"
@@ -368,8 +369,8 @@ void cWayPoint::updateView(bool hide)
         && (m_fenceArcCount != 1 || hasRoadArc(true));
     if (!shown) {
         // Nothing can be planned from a way point that is not there.
-        if (cTacticMap* map = getTacticMap(); map && map->isDraggingRoad())
-            if (cLevelObject* dragged = map->getDraggedRoad())
+        if (const iLevelView* screen = ::getLevel() ? getLevelView() : nullptr; screen && screen->isDraggingRoad())
+            if (cLevelObject* dragged = screen->getDraggedRoad())
                 dragged->show();
         cancelRoadPlan();
         this->hide();
@@ -486,7 +487,7 @@ Vector2 cWayPoint::getTargetPoint(const Vector2&, float, bool onScreen)
 void cWayPoint::destroy()
 {
     aTarget::destroy();
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     const sPointInfo* info = pointInfo();
     if (!map || !info)
         return;

@@ -7,7 +7,8 @@
 #include "game/buildings/building.h"
 #include "game/buildings/upgradableBuilding.h"
 #include "game/level/levelObjectFactory.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/upgradableUnit.h"
 
 namespace {
@@ -60,16 +61,17 @@ bool cWayPoint::canPlaceCatapult() const
 
 cLevelObject* cWayPoint::placePreview(eLevelObjectType type)
 {
-    cTacticMap* map = getTacticMap();
-    if (!map)
+    cLevel* map = ::getLevel();
+    Engine::cView* screen = levelScreenParent();
+    if (!map || !screen)
         return nullptr;
-    cLevelObject* object = createLevelObject(static_cast<int32_t>(type), map);
+    cLevelObject* object = createLevelObject(static_cast<int32_t>(type), screen);
     if (auto* building = dynamic_cast<cBuilding*>(object)) {
         building->addPoint(m_point);
         // The way point stands where the map shows it; the building keeps
         // its place on the whole map.
         const Vector2 onScreen = getPosition();
-        building->setLevelPosition(Vector2{onScreen.x + map->getScrollOffset(), onScreen.y});
+        building->setLevelPosition(Vector2{onScreen.x + levelScrollOffset(), onScreen.y});
     }
     return object;
 }
@@ -148,8 +150,8 @@ void cWayPoint::takeOff(cLevelObject* object, bool destroy)
     }
     object->disable();
     object->hide();
-    if (cTacticMap* map = getTacticMap())
-        map->removeScrolledView(object);
+    if (iLevelScreen* screen = getLevelScreen())
+        screen->removeScrolledView(object);
     Engine::cViewManager::queueDestroy(object, "");
 }
 

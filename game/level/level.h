@@ -37,11 +37,23 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class cArrangementUnit;
+class cRoadPlan;
 class iMarketTask;
+class iStartPoint;
 class iWorkLine;
+
+// Road plans are built by the roads' layer above the level: it sets the
+// maker that turns a found line of points into a plan, with the level's
+// price of one segment and its building speed. Without a maker the level
+// cannot plan roads, and asking it to is an error. The plan is new and
+// the caller's (the level never holds one, nor knows how to delete it).
+using tRoadPlanMaker = cRoadPlan* (*)(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed);
+void setRoadPlanMaker(tRoadPlanMaker maker);
+tRoadPlanMaker getRoadPlanMaker();
 
 class cLevel final : public iPointObjects {
 public:
@@ -65,6 +77,30 @@ public:
     void setSize(const Vector2& value) { m_size = value; }
     const bool& isLevelCompleted() const { return m_levelCompleted; }
     void setLevelCompleted(const bool& value) { m_levelCompleted = value; }
+    // A level shown as a bare graph: no buildings, no men to buy.
+    const bool& isGraphOnly() const { return m_graphOnly; }
+    void setGraphOnly(const bool& value) { m_graphOnly = value; }
+    const bool& isEnemyReleaseBlocked() const { return m_enemyReleaseBlocked; }
+    void setEnemyReleaseBlocked(const bool& value) { m_enemyReleaseBlocked = value; }
+
+    // ---- The tuning values the level's game logic reads; the level screen
+    // sets them from its layout.
+    const sResources& getRoadCost() const { return m_roadCost; }
+    sResources& getRoadCostRef() { return m_roadCost; }
+    const float& getRoadBuildingSpeed() const { return m_roadBuildingSpeed; }
+    void setRoadBuildingSpeed(const float& value) { m_roadBuildingSpeed = value; }
+    const float& getTasksProcessDelay() const { return m_tasksProcessDelay; }
+    void setTasksProcessDelay(const float& value) { m_tasksProcessDelay = value; }
+    // Squared, as it is compared with squared distances.
+    const float& getPassbyDistance() const { return m_passbyDistance; }
+    void setPassbyDistance(const float& value) { m_passbyDistance = value; }
+    // In radians.
+    float getGlobalPitch() const { return m_globalPitch; }
+    void setGlobalPitch(float value) { m_globalPitch = value; }
+    // Where trace lines go; none by default.
+    void setTraceSink(tTraceSink sink) { m_trace = std::move(sink); }
+    const tTraceSink& getTraceSink() const { return m_trace; }
+    void trace(const std::wstring& line) const;
 
     // ---- The objects.
     // An object the level build made; the level keeps it for its lookups
@@ -147,6 +183,35 @@ public:
     sConnectionMap& getConnectionMap() { return m_connections; }
     int32_t getPointCapacity(int32_t point) const;
     int32_t getMenCountAtPoint(int32_t point) const;
+    // The friend side's path length over roads (`roadSpeed`: off road too),
+    // kNoPathDistance when there is none or no level.
+    static float measurePath(int32_t from, int32_t to, bool roadSpeed);
+
+    // Recomputes both flags of every point and object, the shared paths
+    // inside buildings, and the room for waiting men. Throws "...there is
+    // no point under StartPoint" (or "Bunker") for such a building.
+    void generateConnectionMap();
+    // generateConnectionMap, then the views of the network and of the
+    // friend men are refreshed with `hide`.
+    void updateConnections(bool hide);
+    // A fence or bridge road changed: views refreshed, walking men re-routed;
+    // the flags stay.
+    void onBarriersChanged();
+    static bool canHoldMen(int32_t type);
+    void updateBuildingViews(bool hide);
+    void updateDamagedRoadViews();
+    void updateRoadViews(bool hide);
+    void updateFenceViews(bool player, bool enemy, bool hide);
+    void updateBridgeRoadViews(bool player, bool enemy, bool hide);
+    void updateWayPointViews(bool hide);
+    // Takes the player's (enemy's) road with these ends, by the rule of
+    // isRoadBetween, off the level, then recomputes the connections: with
+    // `fullUpdate` the views follow too. The level screen's placement
+    // previews are made anew, road or no road.
+    void destroyRoad(int32_t p1, int32_t p2, bool enemy, bool fullUpdate);
+    // Takes the fence with these ends (the road rule's -1 forms) off the
+    // level: its arcs become road beds, and the connections are recomputed.
+    void removeFence(int32_t p1, int32_t p2, bool enemy);
 
     // ---- The men.
     void setManFree(iMan* man);
@@ -158,6 +223,8 @@ public:
     const std::vector<iMan*>& getEnemies() const { return m_enemies; }
     std::vector<iMan*> getFreeMen() const;
     std::vector<iMan*> getBusyMen() const;
+    // A man just became free: he takes over a busy man's goal he is nearer to.
+    void rearrangeGoals(iMan* man);
 
     // ---- The goals.
     // The goal queue, made when a level is started; null without a level.
@@ -178,6 +245,33 @@ public:
     sResources& getGlobalResourcesRef() { return m_globalResources; }
     int32_t getStorageCapacity() const { return m_storageCapacity; }
     void setStorageCapacity(int32_t capacity) { m_storageCapacity = capacity; }
+    // The totals: connected storages and what loading men carry.
+    void getGlobalResources(sResources& totals, bool recompute);
+    void updateGlobalResources(bool recompute);
+    void updatePlayerObjectViews();
+    // Busy men whose load goal has left its source; throws for a busy man
+    // without a goal.
+    void getLoadingMen(std::vector<iMan*>& men) const;
+    // Connected storages with a path from the point, nearest first.
+    void getStoragesByDistance(std::vector<cLevelObject*>& storages, int32_t from);
+    cLevelObject* getNearestStorage(iMan* mover, int32_t from, bool needRoom);
+    int32_t takeFromLoadingMen(int32_t kind, int32_t amount);
+    // What of the price the storages reachable from the point and the
+    // loading men cannot give; nothing is taken.
+    sResources getMissing(const sResources& price, int32_t from);
+    // Pays the price, nearest storages first, then the loading men. A price
+    // the level cannot pay throws and takes nothing.
+    bool consumeGlobalResources(const sResources& price, int32_t from);
+    // The men of the level once the start point made them, else the
+    // start point's "MenAmount".
+    int32_t getMenCount() const;
+    bool canAddMan() const;
+    bool canBuyMan() const;
+    void updateBuyManState();
+    int32_t getProductCount(int32_t id) const;
+    void setProductCount(int32_t id, int32_t value);
+    void addProduct(int32_t id, int32_t delta);
+    void registerMarketTasks(const std::vector<iMarketTask*>& tasks);
     sLevelStatistics& getLevelStatistics() { return m_statistics; }
     // What the level's cargo gained and lost since the level began.
     cCargoFlow& getCargoFlow() { return m_cargoFlow; }
@@ -203,12 +297,23 @@ private:
     // directly.
     friend class cTacticMap;
 
+    const iStartPoint* startPointPart() const;
+
     std::vector<sPointInfo> m_points;
     std::vector<cViewHandle<cLevelObject>> m_levelObjects;
     std::vector<cViewHandle<cLevelObject>> m_wayPoints; // by point id
     cViewHandle<cLevelObject> m_startPoint;
     Vector2 m_size{0.0f, 0.0f};
     bool m_levelCompleted = false;
+    bool m_graphOnly = false;
+    bool m_enemyReleaseBlocked = false;
+
+    sResources m_roadCost;
+    float m_roadBuildingSpeed = 0.0f;
+    float m_tasksProcessDelay = 0.25f;
+    float m_passbyDistance = 100.0f;
+    float m_globalPitch = 0.0f;
+    tTraceSink m_trace;
 
     cPathSearch m_pathSearch;
     sConnectionMap m_connections;

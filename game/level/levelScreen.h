@@ -8,14 +8,20 @@
 // newest start point there.
 #pragma once
 
+#include "engine/core/mathTypes.h"
 #include "engine/core/serviceHooks.h"
+#include "game/level/graph/resources.h"
 #include "game/level/levelStatistics.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace Engine {
 class cView;
 }
 
 class cLevelObject;
+class iMan;
 
 class iLevelScreen : public Engine::cServiceHook<iLevelScreen> {
 public:
@@ -36,4 +42,107 @@ protected:
 inline iLevelScreen* getLevelScreen()
 {
     return iLevelScreen::get();
+}
+
+// The level screen is being destroyed: its hooks are gone, and the views
+// made on it go with its children.
+bool isLevelScreenClosing();
+
+// What the men and buildings ask of the screen that shows the level, beyond
+// its scrolled views: where the level shows (the scroll offset), the pointer,
+// the view new men and effects are made on, and the play the player's input
+// steers (pause, the road drag, the placement modes, the catapult's aim, the
+// level's exits). Everything else they reach through the level (getLevel).
+// The level screen registers itself while it lives; without one, callers
+// skip the call.
+class iLevelView : public Engine::cServiceHook<iLevelView> {
+public:
+    // ---- Where the level shows.
+    // A level point to where it shows on the screen now (the scroll offset
+    // taken off x).
+    virtual void toMapPoint(Vector2& point) const = 0;
+    virtual float getScrollOffset() const = 0;
+    // Sorts by the distance of each view (scroll offset added) from
+    // `position`; men keep it as their sort distance.
+    virtual void sortByDistance(std::vector<cLevelObject*>& objects, const Vector2& position,
+                                bool descending) const = 0;
+    // The point of the first building whose button takes the screen point,
+    // else of the first such way point; -1 none.
+    virtual int32_t getPointUnderCursor(const Vector2& cursor) const = 0;
+    // The screen's view, on which effects that follow the level are made.
+    virtual Engine::cView* getScreenView() = 0;
+    // A new friend man at the point, made on the screen.
+    virtual iMan* createMan(int32_t point) = 0;
+    virtual void showControlPanel() = 0;
+
+    // ---- Play.
+    virtual bool isPaused() const = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    // Leaves through an exit to `target` (-1 past the last level).
+    virtual void exitLevel(int32_t target, const sResources& carried) = 0;
+    virtual void askGoBack(void (*yes)(), void (*no)()) = 0;
+
+    // ---- The road drag and the map drag.
+    virtual void setDragging(bool dragging) = 0;
+    virtual bool isDragging() const = 0;
+    // The road preview following the cursor; null when none.
+    virtual cLevelObject* getDraggedRoad() const = 0;
+    virtual bool isDraggingRoad() const = 0;
+    virtual void cancelDraggedRoad() = 0;
+
+    // ---- The placement modes and the catapult's aim.
+    virtual const bool& isIdolPlacementMode() const = 0;
+    virtual const bool& isCatapultPlacementMode() const = 0;
+    virtual void setIdolPlacementMode(bool on) = 0;
+    virtual void setCatapultPlacementMode(bool on) = 0;
+    virtual void setIdolPlacementFlag(const bool& value) = 0;
+    virtual void setCatapultPlacementFlag(const bool& value) = 0;
+    // The previews of the placement modes that are on, made anew after the
+    // network changed.
+    virtual void renewPlacementPreviews() = 0;
+    virtual const bool& isCatapultAiming() const = 0;
+    virtual void setCatapultAiming(const bool& value) = 0;
+    virtual cLevelObject* getAimingCatapult() const = 0;
+    virtual void collectCatapultTargets(cLevelObject* catapult, bool enemySide) = 0;
+    virtual void clearCatapultTargets() = 0;
+
+protected:
+    virtual ~iLevelView() = default;
+};
+
+// Null while no level screen lives.
+inline iLevelView* getLevelView()
+{
+    return iLevelView::get();
+}
+
+// The questions most men and buildings ask, answered as a level without a
+// screen would: a level point where it shows now (unchanged), the scroll
+// offset (none), and whether play is paused or the map dragged (no).
+inline void mapPointOnScreen(Vector2& point)
+{
+    if (const iLevelView* view = getLevelView())
+        view->toMapPoint(point);
+}
+inline float levelScrollOffset()
+{
+    const iLevelView* view = getLevelView();
+    return view ? view->getScrollOffset() : 0.0f;
+}
+inline bool isLevelPaused()
+{
+    const iLevelView* view = getLevelView();
+    return view && view->isPaused();
+}
+// The view effects and men are made on; null without a level screen.
+inline Engine::cView* levelScreenParent()
+{
+    iLevelView* view = getLevelView();
+    return view ? view->getScreenView() : nullptr;
+}
+inline bool isLevelDragging()
+{
+    const iLevelView* view = getLevelView();
+    return view && view->isDragging();
 }

@@ -76,6 +76,11 @@ cTacticMap::~cTacticMap()
     Engine::platform::freeCursor(m_dragCursor);
 }
 
+bool isLevelScreenClosing()
+{
+    return cTacticMap::exists() && !getLevelScreen();
+}
+
 namespace {
 tControlPanelMaker g_controlPanelMaker = nullptr;
 }
@@ -99,7 +104,7 @@ void cTacticMap::load(const Engine::iXmlNode& node)
 
     float pitch = 0.0f;
     Engine::parseFloat(pitch, attribute(L"global_pitch"));
-    m_globalPitch = pitch * kDegreesToRadians;
+    m_level.setGlobalPitch(pitch * kDegreesToRadians);
     Engine::parseFloat(m_manIdleTime, attribute(L"man_idle_time"));
     m_manIdleTimer = m_manIdleTime;
     Engine::parseFloat(m_cloudsPeriod, attribute(L"CloudsPeriod"));
@@ -113,18 +118,23 @@ void cTacticMap::load(const Engine::iXmlNode& node)
 
     static constexpr sFloatKey kFloatKeys[] = {
         {L"max_game_speed", &cTacticMap::m_maxGameSpeed},
-        {L"road_building_speed", &cTacticMap::m_roadBuildingSpeed},
         {L"anti_glue_distance", &cTacticMap::m_antiGlueDistance},
         {L"anti_glue_speed", &cTacticMap::m_antiGlueSpeed},
-        {L"tasks_process_delay", &cTacticMap::m_tasksProcessDelay},
     };
     for (const sFloatKey& key : kFloatKeys)
         Engine::parseFloat(this->*key.member, attribute(key.attribute));
+    // The level's own tuning.
+    float roadBuildingSpeed = m_level.getRoadBuildingSpeed();
+    Engine::parseFloat(roadBuildingSpeed, attribute(L"road_building_speed"));
+    m_level.setRoadBuildingSpeed(roadBuildingSpeed);
+    float tasksProcessDelay = m_level.getTasksProcessDelay();
+    Engine::parseFloat(tasksProcessDelay, attribute(L"tasks_process_delay"));
+    m_level.setTasksProcessDelay(tasksProcessDelay);
 
     // Compared with squared distances, so kept squared.
     float passby = 10.0f;
     Engine::parseFloat(passby, attribute(L"passby_distance"));
-    m_passbyDistance = passby * passby;
+    m_level.setPassbyDistance(passby * passby);
     Engine::parseFloat(m_passbyBufferZone, attribute(L"passby_buffer_zone"));
     float pushOff = 10.0f;
     Engine::parseFloat(pushOff, attribute(L"push_off_distance"));
@@ -156,7 +166,7 @@ void cTacticMap::load(const Engine::iXmlNode& node)
 
     Engine::iXmlNode* child = nullptr;
     if (node.getChild("RoadCost", child))
-        m_roadCost.load(*child);
+        m_level.getRoadCostRef().load(*child);
     const std::pair<const char*, Engine::cPicture*> icons[] = {{"IdolIcon", m_idolIcon},
                                                                 {"CatapultIcon", m_catapultIcon}};
     for (const auto& [name, icon] : icons) {
@@ -185,7 +195,7 @@ void cTacticMap::initialize(bool restart)
     const int32_t level = Engine::cProfileManager::getInt(profileKey::currentLevel);
     const Engine::iXmlNode& levelFile = *Engine::getResourceManager()->getXml(kLevelFile);
     iGame* game = iGame::get();
-    const sLevelRecord* record = !restart && !m_graphOnly && game ? game->getLevelRecord(level) : nullptr;
+    const sLevelRecord* record = !restart && !isGraphOnly() && game ? game->getLevelRecord(level) : nullptr;
     bool restored = false;
     if (record) {
         try {

@@ -7,8 +7,8 @@
 //
 // There is one instance (a second construction throws "Object already
 // exist."), reached through getTacticMap; while it lives it is also the
-// level screen the level objects ask (iLevelScreen) and the source of the
-// level's totals (iLevelTotals). It is made once and every level is built
+// level screen the level objects ask (iLevelScreen, iLevelView) and the
+// source of the level's totals (iLevelTotals). It is made once and every level is built
 // into it by initialize and emptied again by clearLevel.
 //
 // A level is built from the level file "LevelMap.lvl" (tacticMapLevelFile.cpp):
@@ -75,20 +75,12 @@ class cTransactionManager;
 class iMarketTask;
 class cRoadPlan;
 
-// Road plans are built by the roads' layer above the level: it sets the
-// maker that turns a found line of points into a plan, with the level's
-// price of one segment and its building speed. Without a maker the level
-// cannot plan roads, and asking it to is an error. The plan is new and
-// the caller's (the level never holds one, nor knows how to delete it).
-using tRoadPlanMaker = cRoadPlan* (*)(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed);
-void setRoadPlanMaker(tRoadPlanMaker maker);
-tRoadPlanMaker getRoadPlanMaker();
-
 // The single-instance base comes first: a second screen is refused before
 // any of its bases registers itself in place of the living one.
 class cTacticMap final : public Engine::cSingleton<cTacticMap>,
                          public cCenteredScrollBack,
                          public iLevelScreen,
+                         public iLevelView,
                          public iLevelTotals,
                          public iPointObjects {
 public:
@@ -197,11 +189,11 @@ public:
     // Leaves through an exit to `target` (-1 past the last level). The
     // goods the exit bridge's caravan took along go with the caravan: no
     // level that follows receives them.
-    void exitLevel(int32_t target, const sResources& carried);
+    void exitLevel(int32_t target, const sResources& carried) override;
     // The start point's bridge was clicked: unless the level shows as a bare
     // graph or has no previous level, the level pauses and the question
     // "go_back" opens with the start point's answers.
-    void askGoBack(void (*yes)(), void (*no)());
+    void askGoBack(void (*yes)(), void (*no)()) override;
     void exitToStrategicMap();
     void replayLevel();
     void quitToMainMenu();
@@ -248,22 +240,22 @@ public:
     void setAntiGlueSpeed(const float& value) { m_antiGlueSpeed = value; }
     const Vector2& getSize() const { return m_level.getSize(); }
     void setSize(const Vector2& value) { m_level.setSize(value); }
-    const bool& isEnemyReleaseBlocked() const { return m_enemyReleaseBlocked; }
-    void setEnemyReleaseBlocked(const bool& value) { m_enemyReleaseBlocked = value; }
+    const bool& isEnemyReleaseBlocked() const { return m_level.isEnemyReleaseBlocked(); }
+    void setEnemyReleaseBlocked(const bool& value) { m_level.setEnemyReleaseBlocked(value); }
     const bool& getCloudsEnabled() const { return m_cloudsEnabled; }
     void setCloudsEnabled(const bool& value) { m_cloudsEnabled = value; }
-    const float& getTasksProcessDelay() const { return m_tasksProcessDelay; }
-    void setTasksProcessDelay(const float& value) { m_tasksProcessDelay = value; }
+    const float& getTasksProcessDelay() const { return m_level.getTasksProcessDelay(); }
+    void setTasksProcessDelay(const float& value) { m_level.setTasksProcessDelay(value); }
     const bool& getBirdsEnabled() const { return m_birdsEnabled; }
     void setBirdsEnabled(const bool& value) { m_birdsEnabled = value; }
-    const float& getRoadBuildingSpeed() const { return m_roadBuildingSpeed; }
-    void setRoadBuildingSpeed(const float& value) { m_roadBuildingSpeed = value; }
-    const bool& isCatapultAiming() const { return m_catapultAiming; }
-    void setCatapultAiming(const bool& value) { m_catapultAiming = value; }
-    const bool& isIdolPlacementMode() const { return m_idolPlacement; }
-    void setIdolPlacementFlag(const bool& value) { m_idolPlacement = value; }
-    const bool& isCatapultPlacementMode() const { return m_catapultPlacement; }
-    void setCatapultPlacementFlag(const bool& value) { m_catapultPlacement = value; }
+    const float& getRoadBuildingSpeed() const { return m_level.getRoadBuildingSpeed(); }
+    void setRoadBuildingSpeed(const float& value) { m_level.setRoadBuildingSpeed(value); }
+    const bool& isCatapultAiming() const override { return m_catapultAiming; }
+    void setCatapultAiming(const bool& value) override { m_catapultAiming = value; }
+    const bool& isIdolPlacementMode() const override { return m_idolPlacement; }
+    void setIdolPlacementFlag(const bool& value) override { m_idolPlacement = value; }
+    const bool& isCatapultPlacementMode() const override { return m_catapultPlacement; }
+    void setCatapultPlacementFlag(const bool& value) override { m_catapultPlacement = value; }
     const bool& isLevelCompleted() const { return m_level.isLevelCompleted(); }
     void setLevelCompleted(const bool& value) { m_level.setLevelCompleted(value); }
     const float& getCloudsTimer() const { return m_cloudsTimer; }
@@ -271,14 +263,14 @@ public:
     const bool& isOutOfPlay() const { return m_outOfPlay; }
     void setOutOfPlay(const bool& value) { m_outOfPlay = value; }
     // Squared, as it is compared with squared distances.
-    const float& getPassbyDistance() const { return m_passbyDistance; }
-    void setPassbyDistance(const float& value) { m_passbyDistance = value; }
-    const bool& isGraphOnly() const { return m_graphOnly; }
-    void setGraphOnly(const bool& value) { m_graphOnly = value; }
+    const float& getPassbyDistance() const { return m_level.getPassbyDistance(); }
+    void setPassbyDistance(const float& value) { m_level.setPassbyDistance(value); }
+    const bool& isGraphOnly() const { return m_level.isGraphOnly(); }
+    void setGraphOnly(const bool& value) { m_level.setGraphOnly(value); }
 
     // The tuning values the level's operations read.
-    const sResources& getRoadCost() const { return m_roadCost; }
-    float getGlobalPitch() const { return m_globalPitch; }
+    const sResources& getRoadCost() const { return m_level.getRoadCost(); }
+    float getGlobalPitch() const { return m_level.getGlobalPitch(); }
     float getManIdleTime() const { return m_manIdleTime; }
     float getCloudsPeriod() const { return m_cloudsPeriod; }
     float getCloudsPossibility() const { return m_cloudsPossibility; }
@@ -304,7 +296,7 @@ public:
     const std::string& getBottomTilePrefix() const { return m_bottomTilePrefix; }
     const Vector2& getCloudsStart() const { return m_cloudsStart; }
     bool isScrollable() const { return m_scrollable; }
-    bool isPaused() const { return m_paused; }
+    bool isPaused() const override { return m_paused; }
     bool isGoalAssignmentOn() const { return m_goalAssignmentOn; }
 
     // The icons shown while an idol or a catapult is placed, and the ground
@@ -329,6 +321,11 @@ public:
     // iLevelScreen.
     void addScrolledView(Engine::cView* view) override { cCenteredScrollBack::addScrolledView(view); }
     void removeScrolledView(Engine::cView* view) override { cCenteredScrollBack::removeScrolledView(view); }
+
+    // iLevelView's view of the scroll.
+    void toMapPoint(Vector2& point) const override { cCenteredScrollBack::toMapPoint(point); }
+    float getScrollOffset() const override { return cCenteredScrollBack::getScrollOffset(); }
+    Engine::cView* getScreenView() override { return this; }
     void setStartPoint(cLevelObject* startPoint) override { m_level.setStartPoint(startPoint); }
     cLevelObject* getStartPoint() const override { return m_level.getStartPoint(); }
     sLevelStatistics& getLevelStatistics() override { return m_level.getLevelStatistics(); }
@@ -341,7 +338,7 @@ public:
     sResources getGlobalResources() const override { return m_level.getGlobalResources(); }
     // The men of the level once the start point made them, else the
     // start point's "MenAmount" (tacticMapEconomy.cpp).
-    int32_t getMenCount() const override;
+    int32_t getMenCount() const override { return m_level.getMenCount(); }
 
     // ---- The level's frame, its goals and its economy
     // (tacticMapFrame.cpp, tacticMapGoals.cpp, tacticMapEconomy.cpp) ----
@@ -360,7 +357,7 @@ public:
     void sortMenByPathLength(std::vector<iMan*>& men, int32_t point, bool descending);
     void processPassBy();
     // A man just became free: he takes over a busy man's goal he is nearer to.
-    void rearrangeGoals(iMan* man);
+    void rearrangeGoals(iMan* man) { m_level.rearrangeGoals(man); }
     void setManFree(iMan* man) { m_level.setManFree(man); }
     void setManBusy(iMan* man) { m_level.setManBusy(man); }
     void addMan(iMan* man) { m_level.addMan(man); }
@@ -382,8 +379,8 @@ public:
     float getTaskTimer() const { return m_taskTimer; }
     void setEdgeScrollSuppressed(bool suppressed) { m_edgeScrollSuppressed = suppressed; }
     // Where trace lines go; none by default.
-    void setTraceSink(tTraceSink sink) { m_trace = std::move(sink); }
-    const tTraceSink& getTraceSink() const { return m_trace; }
+    void setTraceSink(tTraceSink sink) { m_level.setTraceSink(std::move(sink)); }
+    const tTraceSink& getTraceSink() const { return m_level.getTraceSink(); }
 
     // The goal queue, made when a level is initialised; null without a level.
     cTransactionManager* getTransactionManager() const { return m_level.getTransactionManager(); }
@@ -395,33 +392,43 @@ public:
     void clearTasks();
 
     // The totals: connected storages and what loading men carry.
-    void getGlobalResources(sResources& totals, bool recompute);
+    void getGlobalResources(sResources& totals, bool recompute) { m_level.getGlobalResources(totals, recompute); }
     sResources& getGlobalResourcesRef() { return m_level.getGlobalResourcesRef(); }
-    void updateGlobalResources(bool recompute);
-    void updatePlayerObjectViews();
+    void updateGlobalResources(bool recompute) { m_level.updateGlobalResources(recompute); }
+    void updatePlayerObjectViews() { m_level.updatePlayerObjectViews(); }
     int32_t getStorageCapacity() const { return m_level.getStorageCapacity(); }
     // Busy men whose load goal has left its source; throws for a busy man
     // without a goal.
-    void getLoadingMen(std::vector<iMan*>& men) const;
+    void getLoadingMen(std::vector<iMan*>& men) const { m_level.getLoadingMen(men); }
     // Connected storages with a path from the point, nearest first.
-    void getStoragesByDistance(std::vector<cLevelObject*>& storages, int32_t from);
-    cLevelObject* getNearestStorage(iMan* mover, int32_t from, bool needRoom);
-    int32_t takeFromLoadingMen(int32_t kind, int32_t amount);
+    void getStoragesByDistance(std::vector<cLevelObject*>& storages, int32_t from)
+    {
+        m_level.getStoragesByDistance(storages, from);
+    }
+    cLevelObject* getNearestStorage(iMan* mover, int32_t from, bool needRoom)
+    {
+        return m_level.getNearestStorage(mover, from, needRoom);
+    }
+    int32_t takeFromLoadingMen(int32_t kind, int32_t amount) { return m_level.takeFromLoadingMen(kind, amount); }
     // What of the price the storages reachable from the point and the
     // loading men cannot give; nothing is taken.
-    sResources getMissing(const sResources& price, int32_t from);
+    sResources getMissing(const sResources& price, int32_t from) { return m_level.getMissing(price, from); }
     // Pays the price, nearest storages first, then the loading men. A price
     // the level cannot pay throws and takes nothing.
-    bool consumeGlobalResources(const sResources& price, int32_t from);
-    iMan* createMan(int32_t point);
-    bool canAddMan() const;
-    bool canBuyMan() const;
+    bool consumeGlobalResources(const sResources& price, int32_t from)
+    {
+        return m_level.consumeGlobalResources(price, from);
+    }
+    // A new friend man at the point: a view on this screen.
+    iMan* createMan(int32_t point) override;
+    bool canAddMan() const { return m_level.canAddMan(); }
+    bool canBuyMan() const { return m_level.canBuyMan(); }
     void buyMan();
-    void updateBuyManState();
-    int32_t getProductCount(int32_t id) const;
-    void setProductCount(int32_t id, int32_t value);
-    void addProduct(int32_t id, int32_t delta);
-    void registerMarketTasks(const std::vector<iMarketTask*>& tasks);
+    void updateBuyManState() { m_level.updateBuyManState(); }
+    int32_t getProductCount(int32_t id) const { return m_level.getProductCount(id); }
+    void setProductCount(int32_t id, int32_t value) { m_level.setProductCount(id, value); }
+    void addProduct(int32_t id, int32_t delta) { m_level.addProduct(id, delta); }
+    void registerMarketTasks(const std::vector<iMarketTask*>& tasks) { m_level.registerMarketTasks(tasks); }
     void unregisterMarketTask(int32_t id) { m_level.unregisterMarketTask(id); }
     iMarketTask* getMarketTaskByProduct(int32_t id) const { return m_level.getMarketTaskByProduct(id); }
     // The level's shop still sells upgrade plans.
@@ -489,23 +496,26 @@ public:
     // Recomputes both flags of every point and object, the shared paths
     // inside buildings, and the room for waiting men. Throws "...there is
     // no point under StartPoint" (or "Bunker") for such a building.
-    void generateConnectionMap();
+    void generateConnectionMap() { m_level.generateConnectionMap(); }
     // generateConnectionMap, then the views of the network and of the
     // friend men are refreshed with `hide`.
-    void updateConnections(bool hide);
+    void updateConnections(bool hide) { m_level.updateConnections(hide); }
     // A fence or bridge road changed: views refreshed, walking men re-routed;
     // the flags stay.
-    void onBarriersChanged();
-    static bool canHoldMen(int32_t type);
+    void onBarriersChanged() { m_level.onBarriersChanged(); }
+    static bool canHoldMen(int32_t type) { return cLevel::canHoldMen(type); }
     int32_t getPointCapacity(int32_t point) const { return m_level.getPointCapacity(point); }
     int32_t getMenCountAtPoint(int32_t point) const { return m_level.getMenCountAtPoint(point); }
     const sConnectionMap& getConnectionMap() const { return m_level.getConnectionMap(); }
-    void updateBuildingViews(bool hide);
-    void updateDamagedRoadViews();
-    void updateRoadViews(bool hide);
-    void updateFenceViews(bool player, bool enemy, bool hide);
-    void updateBridgeRoadViews(bool player, bool enemy, bool hide);
-    void updateWayPointViews(bool hide);
+    void updateBuildingViews(bool hide) { m_level.updateBuildingViews(hide); }
+    void updateDamagedRoadViews() { m_level.updateDamagedRoadViews(); }
+    void updateRoadViews(bool hide) { m_level.updateRoadViews(hide); }
+    void updateFenceViews(bool player, bool enemy, bool hide) { m_level.updateFenceViews(player, enemy, hide); }
+    void updateBridgeRoadViews(bool player, bool enemy, bool hide)
+    {
+        m_level.updateBridgeRoadViews(player, enemy, hide);
+    }
+    void updateWayPointViews(bool hide) { m_level.updateWayPointViews(hide); }
 
     // The level's live objects of one type id, in creation order.
     std::vector<cLevelObject*> getObjectsOfType(eLevelObjectType type) const { return m_level.getObjectsOfType(type); }
@@ -560,13 +570,17 @@ public:
     // isRoadBetween, off the level, then recomputes the connections: with
     // `fullUpdate` the views follow too. The idol and catapult previews of
     // placement modes that are on are made anew, road or no road.
-    void destroyRoad(int32_t p1, int32_t p2, bool enemy, bool fullUpdate);
+    void destroyRoad(int32_t p1, int32_t p2, bool enemy, bool fullUpdate)
+    {
+        m_level.destroyRoad(p1, p2, enemy, fullUpdate);
+    }
     // Takes the fence with these ends (the road rule's -1 forms) off the
     // level: its arcs become road beds, and the connections are recomputed.
-    void removeFence(int32_t p1, int32_t p2, bool enemy);
+    void removeFence(int32_t p1, int32_t p2, bool enemy) { m_level.removeFence(p1, p2, enemy); }
     // Sorts by the distance of each view (scroll offset added) from
     // `position`; men keep it as their sort distance.
-    void sortByDistance(std::vector<cLevelObject*>& objects, const Vector2& position, bool descending) const;
+    void sortByDistance(std::vector<cLevelObject*>& objects, const Vector2& position,
+                        bool descending) const override;
 
     void getAllPoints(std::vector<sPointInfo*>& points) { m_level.getAllPoints(points); }
     void resetPathSearch(int32_t start) { m_level.resetPathSearch(start); }
@@ -580,7 +594,10 @@ public:
     float getPathLength(const std::vector<int32_t>& path) const { return m_level.getPathLength(path); }
     // The friend side's path length over roads (`roadSpeed`: off road too),
     // kNoPathDistance when there is none or no level screen.
-    static float measurePath(int32_t from, int32_t to, bool roadSpeed);
+    static float measurePath(int32_t from, int32_t to, bool roadSpeed)
+    {
+        return cLevel::measurePath(from, to, roadSpeed);
+    }
     // The water route from `start`; the last point of it.
     int32_t getShipRoute(int32_t start, std::vector<int32_t>& route) { return m_level.getShipRoute(start, route); }
     // Of the points where men work on the fence (bridge road), the one the
@@ -618,22 +635,16 @@ private:
     bool m_paused = true;
     bool m_goalAssignmentOn = false;
     bool m_scrollable = false;
-    bool m_graphOnly = false;
     bool m_replay = false;
     bool m_tutorialWasEnabled = false;
-    bool m_enemyReleaseBlocked = false;
     bool m_catapultAiming = false;
     bool m_idolPlacement = false;
     bool m_catapultPlacement = false;
 
     // Tuning.
-    sResources m_roadCost;
-    float m_roadBuildingSpeed = 0.0f;
     float m_antiGlueDistance = 20.0f;
     float m_antiGlueSpeed = 0.5f;
     float m_taskTimer = 0.25f;
-    float m_tasksProcessDelay = 0.25f;
-    float m_passbyDistance = 100.0f;
     float m_passbyBufferZone = 0.8f;
     float m_pushOffDistance = 100.0f;
     float m_pushOffTime = 3.0f;
@@ -647,7 +658,6 @@ private:
     float m_cloudsDestination = 500.0f;
     float m_manIdleTime = 0.0f;
     float m_manIdleTimer = 0.0f;
-    float m_globalPitch = 0.0f;
     int32_t m_birdsPossibility = 1;
     bool m_birdsEnabled = true;
     float m_newLevelEffectTime = 2.0f;
@@ -679,7 +689,6 @@ private:
     // pass's), kept between frames so that a steady frame allocates nothing.
     std::vector<iMan*> m_passByMen;
     std::vector<iMan*> m_candidates;
-    tTraceSink m_trace;
     // ---- end of the frame, goals and economy ----
     // ---- Player input on the level map (tacticMapInput.cpp) ----
     //
@@ -695,8 +704,8 @@ private:
 public:
     // Disables the screen and the control panel, sets the paused flag and
     // stops reading the mouse; resume undoes all three.
-    void pause();
-    void resume();
+    void pause() override;
+    void resume() override;
     // Each listener is registered at most once however often these are
     // called.
     void registerInputHandlers();
@@ -707,12 +716,13 @@ public:
     // menu in (when the shell made one).
     void showGameMenu();
     // The control panel view, at once.
-    void showControlPanel();
+    void showControlPanel() override;
     void hideControlPanel();
     // The planned idols (catapults) on every way point that allows one, and
     // the cursor icon; off takes the plans away again.
-    void setIdolPlacementMode(bool on);
-    void setCatapultPlacementMode(bool on);
+    void setIdolPlacementMode(bool on) override;
+    void setCatapultPlacementMode(bool on) override;
+    void renewPlacementPreviews() override;
 
     // The input manager's listeners.
     static void onEscape(void* context);
@@ -723,8 +733,8 @@ public:
 
     // On: the map follows the pointer, which shows the drag cursor when the
     // map is wider than the screen; off: the usual cursor again.
-    void setDragging(bool dragging);
-    bool isDragging() const { return m_dragging; }
+    void setDragging(bool dragging) override;
+    bool isDragging() const override { return m_dragging; }
     void* getDragCursor() const { return m_dragCursor; }
     // Whether the drag cursor is the game's hand picture, the system's
     // hand, its arrow, or none.
@@ -733,23 +743,23 @@ public:
     bool isCursorOutsideWindow() const;
     // The point of the first building whose button takes the screen point,
     // else of the first such way point; -1 none.
-    int32_t getPointUnderCursor(const Vector2& cursor) const;
+    int32_t getPointUnderCursor(const Vector2& cursor) const override;
     // The road the player draws: its preview following the cursor (null
     // when none), and the plans and release that make it a road.
     cRoadGesture& getRoadGesture() { return m_roadGesture; }
-    cLevelObject* getDraggedRoad() const { return m_roadGesture.getDraggedRoad(); }
-    bool isDraggingRoad() const { return m_roadGesture.isDraggingRoad(); }
-    void cancelDraggedRoad() { m_roadGesture.cancel(); }
+    cLevelObject* getDraggedRoad() const override { return m_roadGesture.getDraggedRoad(); }
+    bool isDraggingRoad() const override { return m_roadGesture.isDraggingRoad(); }
+    void cancelDraggedRoad() override { m_roadGesture.cancel(); }
 
     // Catapult aiming: the marks of the targets within the catapult's reach
     // on one side, shown while the player picks one.
-    void collectCatapultTargets(cLevelObject* catapult, bool enemySide);
-    void clearCatapultTargets();
+    void collectCatapultTargets(cLevelObject* catapult, bool enemySide) override;
+    void clearCatapultTargets() override;
     // While a catapult aims, it is given the target; the aiming ends.
     void fireAtTarget(aTarget* target);
     // A target that goes or is hit stops being a mark; its place stays null.
     void removeCatapultTarget(aTarget* target);
-    cLevelObject* getAimingCatapult() const { return m_aimingCatapult.get(); }
+    cLevelObject* getAimingCatapult() const override { return m_aimingCatapult.get(); }
     const std::vector<aTarget*>& getCatapultTargets() const { return m_catapultTargets; }
 
     // The scroll offset between a point of the level (where the level file

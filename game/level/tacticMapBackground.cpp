@@ -103,7 +103,7 @@ void cTacticMap::loadBackground(const Engine::iXmlNode& levelNode)
             break;
         }
         case kDecoration: {
-            if (m_graphOnly)
+            if (isGraphOnly())
                 break;
             auto* decoration = new cLevelBackgroundObject(this);
             decoration->load(*item);

@@ -201,14 +201,14 @@ void cTacticMap::process()
     }
     m_candidates.assign(m_level.m_freeMen.begin(), m_level.m_freeMen.end());
     auto pathLength = [this](iMan& man, int32_t point) { return getManPathLength(&man, man.getPointIndex(), point); };
-    switch (assignOldestGoal(*m_level.m_transactionManager, m_candidates, m_level.m_currentUpgradeTransaction, pathLength, m_trace)) {
+    switch (assignOldestGoal(*m_level.m_transactionManager, m_candidates, m_level.m_currentUpgradeTransaction, pathLength, m_level.getTraceSink())) {
     case eAssignmentPass::NothingOffered:
         break;
     case eAssignmentPass::Refused:
-        m_taskTimer = m_tasksProcessDelay;
+        m_taskTimer = m_level.getTasksProcessDelay();
         break;
     case eAssignmentPass::Assigned:
-        m_taskTimer = m_tasksProcessDelay;
+        m_taskTimer = m_level.getTasksProcessDelay();
         m_manIdleTimer = m_manIdleTime;
         break;
     }
@@ -224,13 +224,15 @@ void cTacticMap::processPassBy()
 {
     m_passByMen.assign(m_level.m_men.begin(), m_level.m_men.end());
     m_passByMen.insert(m_passByMen.end(), m_level.m_enemies.begin(), m_level.m_enemies.end());
-    ::processPassBy(m_passByMen, {m_passbyDistance, m_passbyBufferZone, m_pushOffDistance, m_pushOffTime});
+    ::processPassBy(m_passByMen, {m_level.getPassbyDistance(), m_passbyBufferZone, m_pushOffDistance, m_pushOffTime});
 }
 
-void cTacticMap::rearrangeGoals(iMan* man)
+// The level's goal exchange lives beside the frame's goal passes, which
+// share its trace lines.
+void cLevel::rearrangeGoals(iMan* man)
 {
     trace(format(L"cTacticMap::rearrangeGoals(): man = %llx", traceId(man)));
-    const std::vector<iMan*> candidates(m_level.m_busyMen.begin(), m_level.m_busyMen.end());
+    const std::vector<iMan*> candidates(m_busyMen.begin(), m_busyMen.end());
     for (iMan* candidate : candidates) {
         if (!candidate->isWalking())
             continue;
@@ -257,8 +259,13 @@ void cTacticMap::rearrangeGoals(iMan* man)
     trace(L"cTacticMap::rearrangeGoals(): nothing to rearrange.");
 }
 
-void cTacticMap::trace(const std::wstring& line) const
+void cLevel::trace(const std::wstring& line) const
 {
     if (m_trace)
         m_trace(line);
+}
+
+void cTacticMap::trace(const std::wstring& line) const
+{
+    m_level.trace(line);
 }

@@ -124,7 +124,7 @@ void cTacticMap::clearInput()
 void cTacticMap::askGoBack(void (*yes)(), void (*no)())
 {
     const iStartPoint* start = dynamic_cast<const iStartPoint*>(getStartPoint());
-    if (m_graphOnly || !start || start->getPrevLevel() < 0)
+    if (isGraphOnly() || !start || start->getPrevLevel() < 0)
         return;
     pause();
     if (iLevelQuestions* questions = iLevelQuestions::get())

@@ -173,7 +173,7 @@ void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
 
     refuseCrowdedGatePoints();
 
-    if (m_graphOnly)
+    if (isGraphOnly())
         return;
     createWayPoints();
 
@@ -223,7 +223,7 @@ void cTacticMap::refuseUnplayableLevel(const Engine::iXmlNode& levelFile, int32_
 {
     Engine::iXmlNode* levelNode = nullptr;
     // A level the file does not have is the level build's own error.
-    if (m_graphOnly || level < 0 || !levelFile.getChildAt(static_cast<uint32_t>(level), levelNode) || !levelNode)
+    if (isGraphOnly() || level < 0 || !levelFile.getChildAt(static_cast<uint32_t>(level), levelNode) || !levelNode)
         return;
     // The men come in at the start point and every road grows from it.
     Engine::iXmlNode* list = nullptr;

@@ -52,5 +52,5 @@ cRoadPlan* cTacticMap::createRoadPlan(int32_t from, int32_t to)
     const bool found = to != -1 ? findRoadPath(from, to, path) : findRoadPathToConnected(from, path);
     if (!found || path.size() < 2)
         return nullptr;
-    return maker(path, m_roadCost, m_roadBuildingSpeed);
+    return maker(path, getRoadCost(), getRoadBuildingSpeed());
 }

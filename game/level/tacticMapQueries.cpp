@@ -58,18 +58,8 @@ void resetFenceFlags(eLevelObjectType type)
 
 // ---- Arc objects between two points.
 
-void cTacticMap::destroyRoad(int32_t p1, int32_t p2, bool enemy, bool fullUpdate)
+void cTacticMap::renewPlacementPreviews()
 {
-    cLevelObject* object = m_level.findRoadJoining(p1, p2, enemy);
-    if (iRoad* road = as<iRoad>(object)) {
-        // Out of every lookup at once; out of its registry when deleted.
-        road->removeFromLevel();
-        if (fullUpdate)
-            updateConnections(false);
-        else
-            generateConnectionMap();
-    }
-    // The previews of the placement modes follow the changed network.
     if (m_idolPlacement) {
         setIdolPlacementMode(false);
         setIdolPlacementMode(true);
@@ -77,24 +67,6 @@ void cTacticMap::destroyRoad(int32_t p1, int32_t p2, bool enemy, bool fullUpdate
     if (m_catapultPlacement) {
         setCatapultPlacementMode(false);
         setCatapultPlacementMode(true);
-    }
-}
-
-void cTacticMap::removeFence(int32_t p1, int32_t p2, bool enemy)
-{
-    if (cLevelObject* object = m_level.findFenceJoining(p1, p2, enemy)) {
-        const iFence* fence = as<iFence>(object);
-        const int32_t a = fence->getPoint1();
-        const int32_t b = fence->getPoint2();
-        if (a >= 0 && b >= 0 && a < getPointCount() && b < getPointCount()) {
-            const int32_t bed = static_cast<int32_t>(eArcType::DamagedRoad);
-            getPoint(a).setArcType(b, bed);
-            getPoint(b).setArcType(a, bed);
-        }
-        cCenteredScrollBack::removeScrolledView(object);
-        // Out of every lookup at once; out of its registry when deleted.
-        Engine::cViewManager::queueDestroy(object);
-        generateConnectionMap();
     }
 }
 
@@ -120,17 +92,6 @@ void cTacticMap::sortByDistance(std::vector<cLevelObject*>& objects, const Vecto
 }
 
 // ---- Path operations.
-
-float cTacticMap::measurePath(int32_t from, int32_t to, bool roadSpeed)
-{
-    cLevel* map = ::getLevel();
-    if (!map)
-        return kNoPathDistance;
-    std::vector<int32_t> path;
-    if (!map->findPath(from, to, path, roadSpeed ? 1.0f : 0.0f, true, true, false))
-        return kNoPathDistance;
-    return map->getPathLength(path);
-}
 
 void cTacticMap::cancelRoadPlans()
 {

@@ -413,7 +413,7 @@ void cTacticMap::writeLevelState(Engine::iArch& arch)
 
 void cTacticMap::saveLevelState()
 {
-    if (m_graphOnly)
+    if (isGraphOnly())
         return;
     resetTransientState();
     iGame* game = iGame::get();

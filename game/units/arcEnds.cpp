@@ -1,7 +1,7 @@
 #include "game/units/arcEnds.h"
 
 #include "game/level/levelObject.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/units/road.h"
 
 #include <cmath>
@@ -10,7 +10,7 @@ namespace arcEnds {
 
 namespace {
 
-bool isPoint(const cTacticMap& map, int32_t point)
+bool isPoint(const cLevel& map, int32_t point)
 {
     return point >= 0 && point < map.getPointCount();
 }
@@ -24,7 +24,7 @@ float distance(const Vector2& a, const Vector2& b)
 
 Vector2 pointPosition(int32_t point)
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map || !isPoint(*map, point))
         return Vector2{0.0f, 0.0f};
     return map->getPoints()[static_cast<std::size_t>(point)].getPosition();
@@ -32,7 +32,7 @@ Vector2 pointPosition(int32_t point)
 
 bool isPlayerConnected(int32_t p1, int32_t p2)
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map)
         return false;
     for (const int32_t point : {p1, p2})
@@ -43,7 +43,7 @@ bool isPlayerConnected(int32_t p1, int32_t p2)
 
 void setArcType(int32_t p1, int32_t p2, int32_t type)
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || !isPoint(*map, p1) || !isPoint(*map, p2))
         return;
     map->getPoint(p1).setArcType(p2, type);
@@ -52,7 +52,7 @@ void setArcType(int32_t p1, int32_t p2, int32_t type)
 
 void refreshWayPoints(int32_t p1, int32_t p2)
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map)
         return;
     for (const int32_t point : {p1, p2})

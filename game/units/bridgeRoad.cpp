@@ -7,7 +7,8 @@
 #include "engine/ui/picture.h"
 #include "engine/ui/viewManager.h"
 #include "game/level/storage.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/units/arcEnds.h"
 #include "game/units/enemyBridgeRoad.h"
 #include "game/units/playerBridgeRoad.h"
@@ -160,7 +161,7 @@ Vector2 cBridgeRoad::pointPosition(int32_t point) const
 bool cBridgeRoad::isPlayerConnected() const
 {
     // Half a bridge leads nowhere: both ends must be points of the level.
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map || m_p1 < 0 || m_p2 < 0 || m_p1 >= map->getPointCount() || m_p2 >= map->getPointCount())
         return false;
     return arcEnds::isPlayerConnected(m_p1, m_p2);
@@ -261,9 +262,9 @@ void cBridgeRoad::layBridgeTiles()
     removeTiles();
     Vector2 a = pointPosition(m_p1);
     Vector2 b = pointPosition(m_p2);
-    if (const cTacticMap* map = getTacticMap()) {
-        map->toMapPoint(a);
-        map->toMapPoint(b);
+    if (const cLevel* map = ::getLevel()) {
+        mapPointOnScreen(a);
+        mapPointOnScreen(b);
     }
     if (distance(a, b) < kShortest)
         return;
@@ -319,8 +320,8 @@ Vector2 cBridgeRoad::getTargetPoint(const Vector2& reference, float radius, bool
 {
     Vector2 place = arcEnds::hitPoint(m_p1, m_p2, reference, radius);
     if (onScreen)
-        if (const cTacticMap* map = getTacticMap())
-            map->toMapPoint(place);
+        if (const cLevel* map = ::getLevel())
+            mapPointOnScreen(place);
     return place;
 }
 
@@ -333,7 +334,7 @@ void cBridgeRoad::finishUpgrade()
 {
     m_tilesBuilt = false;
     cUpgradableUnit::finishUpgrade();
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         map->updateConnections(false);
 }
 
@@ -352,7 +353,7 @@ bool cBridgeRoad::damageTo(int32_t amount, int32_t brokenType)
     setLevel(0);
     setArcType(brokenType);
     m_tilesBuilt = false;
-    if (cTacticMap* map = getTacticMap()) {
+    if (cLevel* map = ::getLevel()) {
         map->updateConnections(false);
         map->onBarriersChanged();
     }

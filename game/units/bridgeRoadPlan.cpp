@@ -1,6 +1,6 @@
 #include "game/units/bridgeRoadPlan.h"
 
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/units/playerBridgeRoad.h"
 
 #include <algorithm>
@@ -63,7 +63,7 @@ void cBridgeRoadPlan::finishBuilding()
         segment->setLevel(segment->getLevel() + 1);
         segment->finishUpgrade();
     }
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         map->generateConnectionMap();
 }
 

@@ -3,7 +3,8 @@
 #include "engine/core/xml.h"
 #include "engine/ui/picture.h"
 #include "game/level/progressFloatExt.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/unitsSeam.h"
 
 cBuildSiteMarks::cBuildSiteMarks(Engine::cView* owner) : m_tick(new Engine::cPicture(owner))
@@ -33,7 +34,7 @@ void cBuildSiteMarks::hideTick()
 
 void cBuildSiteMarks::placeBar(cProgressFloatExt* bar, const iMan* man) const
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!bar || !man || !map)
         return;
     const int32_t point = man->getPointIndex();
@@ -41,6 +42,6 @@ void cBuildSiteMarks::placeBar(cProgressFloatExt* bar, const iMan* man) const
         return;
     const Vector2& at = map->getPoints()[static_cast<std::size_t>(point)].getPosition();
     Vector2 place{at.x + m_barOffset.x, at.y + m_barOffset.y};
-    map->toMapPoint(place);
+    mapPointOnScreen(place);
     bar->setPosition(place);
 }

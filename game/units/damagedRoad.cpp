@@ -7,7 +7,8 @@
 #include "game/common/gameStrings.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/interfaceSeam.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/roadPlan.h"
 
@@ -16,7 +17,7 @@
 namespace {
 
 
-int32_t arcType(const cTacticMap& map, int32_t a, int32_t b)
+int32_t arcType(const cLevel& map, int32_t a, int32_t b)
 {
     if (a < 0 || b < 0 || a >= map.getPointCount() || b >= map.getPointCount())
         return -1;
@@ -24,17 +25,17 @@ int32_t arcType(const cTacticMap& map, int32_t a, int32_t b)
     return arc ? arc->type : -1;
 }
 
-bool reached(const cTacticMap& map, int32_t point)
+bool reached(const cLevel& map, int32_t point)
 {
     return point >= 0 && point < map.getPointCount() && map.getPoints()[static_cast<std::size_t>(point)].playerConnected;
 }
 
 // The bed's button runs into the way points and buildings at its ends,
 // which have the pointer there.
-bool pointerOnPoint(const cTacticMap* map)
+bool pointerOnPoint(const iLevelView* screen)
 {
     const Engine::cCore* core = Engine::getCore();
-    return map && core && map->getPointUnderCursor(*core->getCursorPosition()) != -1;
+    return screen && core && screen->getPointUnderCursor(*core->getCursorPosition()) != -1;
 }
 
 bool isEnemyStronghold(const cLevelObject* object)
@@ -71,7 +72,7 @@ bool cDamagedRoad::isBlocked() const
 
 bool cDamagedRoad::isPlayerConnected() const
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map || getP1() == -1 || getP2() == -1 || isBlocked())
         return false;
     const bool first = reached(*map, getP1());
@@ -83,7 +84,7 @@ bool cDamagedRoad::isPlayerConnected() const
 
 void cDamagedRoad::refreshRepairStarted()
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map || getP1() == -1 || getP2() == -1)
         return;
     const bool building = arcType(*map, getP1(), getP2()) == static_cast<int32_t>(eArcType::RoadInConstruction);
@@ -94,14 +95,14 @@ void cDamagedRoad::refreshRepairStarted()
 
 void cDamagedRoad::markPlanAffordable()
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (m_plan && map)
         m_plan->setAffordable(map->getGlobalResources() >= map->getRoadCost());
 }
 
 void cDamagedRoad::updateView(bool hide)
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     const int32_t arc = map ? arcType(*map, getP1(), getP2()) : -1;
     // A road of either side lies on the bed and is drawn instead.
     if (arc == static_cast<int32_t>(eArcType::PlayerRoad) || arc == static_cast<int32_t>(eArcType::EnemyRoad))
@@ -128,8 +129,8 @@ void cDamagedRoad::layTiles(const Vector2& from, const Vector2& to, const DXColo
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length >= 0.0001f) {
         Vector2 middle{(from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f};
-        if (const cTacticMap* map = getTacticMap())
-            map->toMapPoint(middle);
+        if (const cLevel* map = ::getLevel())
+            mapPointOnScreen(middle);
         const Vector2 size{length, getTileTemplate()->getSize().y};
         const float angle = Engine::getAngleDegrees(dx / length, dy / length);
         setPosition(middle);
@@ -146,14 +147,14 @@ void cDamagedRoad::layTiles(const Vector2& from, const Vector2& to, const DXColo
 void cDamagedRoad::removeFromLevel()
 {
     hide();
-    if (cTacticMap* map = getTacticMap())
-        map->removeScrolledView(this);
+    if (iLevelScreen* screen = getLevelScreen())
+        screen->removeScrolledView(this);
     Engine::cViewManager::queueDestroy(this, "");
 }
 
 std::unique_ptr<cRoadPlan> cDamagedRoad::makeRepairPlan() const
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map || getP1() == -1 || getP2() == -1 || isBlocked())
         return nullptr;
     // The reached end is the plan's last point: the segment's work point.
@@ -172,8 +173,8 @@ bool cDamagedRoad::ensurePlan()
 
 bool cDamagedRoad::hitTest(const Vector2& point) const
 {
-    const cTacticMap* map = getTacticMap();
-    if (map && map->getPointUnderCursor(point) != -1)
+    const iLevelView* screen = getLevelView();
+    if (screen && screen->getPointUnderCursor(point) != -1)
         return false;
     return cRoad::hitTest(point);
 }
@@ -181,7 +182,7 @@ bool cDamagedRoad::hitTest(const Vector2& point) const
 void cDamagedRoad::onMouseEnter()
 {
     // Not hovered at all: moving on from the point onto the bed enters it.
-    if (pointerOnPoint(getTacticMap()))
+    if (pointerOnPoint(getLevelView()))
         return;
     cRoad::onMouseEnter();
     if (m_plan || !ensurePlan())
@@ -201,12 +202,12 @@ void cDamagedRoad::onMouseLeave()
 
 void cDamagedRoad::onMouseDown()
 {
-    if (pointerOnPoint(getTacticMap()))
+    if (pointerOnPoint(getLevelView()))
         return;
     cRoad::onMouseDown();
     if (!ensurePlan())
         return;
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!m_plan->isAffordable()) {
         sResources total;
         m_plan->getTotalPrice(total);
@@ -214,14 +215,15 @@ void cDamagedRoad::onMouseDown()
             panel->showLack(total, 0);
         // The tip's arrow must not start a drag of the map under it; the
         // drag is then left as the press found it.
-        const bool dragging = map && map->isDragging();
-        if (map)
-            map->setDragging(false);
+        iLevelView* screen = getLevelView();
+        const bool dragging = screen && screen->isDragging();
+        if (screen)
+            screen->setDragging(false);
         if (iTutorialManager* tutorial = getTutorialManager())
             tutorial->tryStep({.step = eTutorialStep::BridgeNotConnected, .kind = eTutorialTipKind::Arrow,
                                .target = map ? map->findBridge() : nullptr});
-        if (map)
-            map->setDragging(dragging);
+        if (screen)
+            screen->setDragging(dragging);
         return;
     }
     if (m_repairStarted)

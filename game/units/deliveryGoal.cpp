@@ -2,7 +2,7 @@
 
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/level/transactionManager.h"
 #include "game/level/upgradableUnit.h"
 #include "game/units/man.h"
@@ -56,7 +56,7 @@ bool cDeliveryGoal::assignDelivery(iMan* iman)
 {
     cGoal::assign(iman);
     auto* man = dynamic_cast<cMan*>(iman);
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     if (!man || !map)
         return false;
     // A refused goal stays in the queue and is offered again: refusing
@@ -172,7 +172,7 @@ bool cDeliveryGoal::onManRemoved(cMan& man)
     if (m_settled || !validKind(getCargoType()))
         return false;
     auto* provider = dynamic_cast<cCargoStorage*>(getLevelObject(getSrcPoint()));
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     cTransactionManager* queue = map ? map->getTransactionManager() : nullptr;
     if (!provider || !queue) {
         giveBack();
@@ -235,7 +235,7 @@ void cDeliveryGoal::giveBack()
 void cDeliveryGoal::giveToNearestStorage()
 {
     cMan* man = getMan();
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     if (!man || !map)
         return;
     int32_t& carried = carriedOf(*man, getCargoType());

@@ -1,6 +1,6 @@
 #include "game/units/deliveryRoadGoal.h"
 
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/upgradableUnit.h"
 #include "game/units/deliveryBridgeGoal.h"
@@ -92,7 +92,7 @@ void cDeliveryFenceGoal::pickUpForLine(const wchar_t* owner, bool bridge)
         cancel();
         return;
     }
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     const int32_t point = !map ? -1
         : bridge               ? map->getNearestBridgeRoadPoint(man, getSrcPoint(), *line)
                                : map->getNearestFencePoint(man, getSrcPoint(), *line, true);

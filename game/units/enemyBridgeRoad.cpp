@@ -1,6 +1,6 @@
 #include "game/units/enemyBridgeRoad.h"
 
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/units/deliveryGoal.h"
 
 void cEnemyBridgeRoad::destroy()
@@ -19,7 +19,7 @@ void cEnemyBridgeRoad::onWorkerArrived()
     setLevel(getLevel() + 1);
     setArcType(static_cast<int32_t>(eArcType::EnemyBridge));
     cBridgeRoad::finishUpgrade();
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         map->onBarriersChanged();
 }
 

@@ -4,7 +4,7 @@
 #include "engine/media/soundChannel.h"
 #include "game/common/gameSounds.h"
 #include "game/level/levelObject.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/upgradableUnit.h"
 #include "game/units/enemyMan.h"
@@ -63,7 +63,7 @@ void cEnemyBuildFence::onEnd()
     cTask::onEnd();
     if (fence()) {
         if (const auto* ends = dynamic_cast<const iFence*>(m_unit.get())) {
-            cTacticMap* map = liveTacticMap();
+            cLevel* map = ::getLevel();
             for (const int32_t point : {ends->getPoint1(), ends->getPoint2()})
                 if (cLevelObject* wayPoint = map ? map->getWayPointObject(point) : nullptr) {
                     setWayPointFenced(wayPoint, false);

@@ -2,7 +2,7 @@
 
 #include "engine/media/soundChannel.h"
 #include "game/common/gameSounds.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/units/enemyMan.h"
 #include "game/units/enemySeam.h"
 #include "game/units/road.h"
@@ -29,14 +29,14 @@ void cEnemyDestroyRoad::startWork()
     startSound();
     m_enemy->showDestroyRoad();
     setWalkStart(m_enemy->getPosition());
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     if (map && map->getRoadBetween(getPoint1(), getPoint2(), false))
         setRoadStart(getPoint1Centre());
 }
 
 void cEnemyDestroyRoad::updateProgress()
 {
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     auto* road = map ? dynamic_cast<cRoad*>(map->getRoadBetween(getPoint1(), getPoint2(), false)) : nullptr;
     if (!road || road->getLength() <= 0.0f)
         return;
@@ -49,7 +49,7 @@ void cEnemyDestroyRoad::onEnd()
     cEnemyMan* const enemy = m_enemy;
     if (iEnemyHome* home = enemy->getBunker())
         home->markEnemyTarget(enemy, false);
-    if (cTacticMap* map = liveTacticMap())
+    if (cLevel* map = ::getLevel())
         map->destroyRoad(getPoint1(), getPoint2(), false, true);
     enemy->hideBuildRoadEffect();
     enemy->setPointIndex(getPoint2());

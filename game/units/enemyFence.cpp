@@ -1,7 +1,7 @@
 #include "game/units/enemyFence.h"
 
 #include "game/level/levelQueries.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/road.h"
 
@@ -28,7 +28,7 @@ void cEnemyFence::onWorkerArrived()
 {
     setLevel(getLevel() + 1);
     setArcTypes(static_cast<int32_t>(eArcType::EnemyFence));
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (map)
         map->generateConnectionMap();
     clearRoadsAt(getPoint1());
@@ -41,7 +41,7 @@ void cEnemyFence::onWorkerArrived()
 
 void cEnemyFence::clearRoadsAt(int32_t point)
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return;
     // A copy: removing a road changes the point's arcs.
@@ -67,7 +67,7 @@ bool cEnemyFence::damage(int32_t amount)
     setLevel(0);
     setArcTypes(static_cast<int32_t>(eArcType::EnemyFenceOpen));
     resetEnemyFenceFlags();
-    if (cTacticMap* map = getTacticMap()) {
+    if (cLevel* map = ::getLevel()) {
         map->updateConnections(false);
         map->onBarriersChanged();
     }

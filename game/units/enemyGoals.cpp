@@ -4,7 +4,7 @@
 #include "game/common/vector2.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/levelQueries.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/upgradableUnit.h"
 #include "game/units/destroyBuildingGoal.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-void countEnemySuccess(cTacticMap& map)
+void countEnemySuccess(cLevel& map)
 {
     map.getLevelStatistics()[eLevelStatistic::EnemySuccesses] += 1;
 }
@@ -36,7 +36,7 @@ bool sameEnds(const iFence& fence, int32_t a, int32_t b)
 }
 
 // The enemy's bridge road with exactly these ends.
-cLevelObject* findEnemyBridgeRoad(const cTacticMap& map, int32_t a, int32_t b)
+cLevelObject* findEnemyBridgeRoad(const cLevel& map, int32_t a, int32_t b)
 {
     for (cLevelObject* object : map.getObjectsOfType(eLevelObjectType::EnemyBridgeRoad))
         if (const auto* ends = dynamic_cast<const iFence*>(object); ends && sameEnds(*ends, a, b))
@@ -109,7 +109,7 @@ bool cDestroyRoadGoal::assign(iMan* man)
         setSrcPoint(getDstPoint());
         setDstPoint(src);
     }
-    if (cTacticMap* map = liveTacticMap())
+    if (cLevel* map = ::getLevel())
         if (auto* road = dynamic_cast<iRoad*>(map->getRoadBetween(getSrcPoint(), getDstPoint(), false)))
             road->setPoints(getDstPoint(), getSrcPoint());
     setMan(enemy);
@@ -121,7 +121,7 @@ bool cDestroyRoadGoal::assign(iMan* man)
 void cDestroyRoadGoal::doFinalWork()
 {
     cEnemyMan* enemy = getEnemy();
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     if (!enemy || !map)
         return;
     if (!map->isRoadBetween(getSrcPoint(), getDstPoint(), true)) {
@@ -156,7 +156,7 @@ cEnemyBuildFenceGoal::cEnemyBuildFenceGoal(int32_t src, int32_t dst) : cDestroyR
 void cEnemyBuildFenceGoal::doFinalWork()
 {
     cEnemyMan* enemy = getEnemy();
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     if (!enemy || !map)
         return;
     cLevelObject* object = nullptr;
@@ -221,7 +221,7 @@ void cStealResourcesGoal::doFinalWork()
         return;
     }
     const sResources stolen = storage->takeMixedCargo(getIndex());
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     if (stolen.getTotal(true) > 0) {
         if (map)
             countEnemySuccess(*map);

@@ -8,7 +8,8 @@
 #include "game/common/random.h"
 #include "game/level/arrangementUnit.h"
 #include "game/level/levelObjectFactory.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/upgradableUnit.h"
 #include "game/units/destroyBuildingGoal.h"
@@ -245,8 +246,7 @@ void cEnemyMan::update()
 {
     cLevelObject::update();
     // His task stands still with the rest of a paused level.
-    const cTacticMap* map = getMap();
-    if (map && map->isPaused())
+    if (isLevelPaused())
         return;
     cTaskDealer::update();
     const float dt = Engine::scaledFrameTime();
@@ -271,7 +271,7 @@ void cEnemyMan::update()
             m_timedLook = false;
             m_goalDone = true;
             goHome();
-            if (cTacticMap* live = getMap(); live && m_goalDst >= 0 && m_goalDst < live->getPointCount()) {
+            if (cLevel* live = getMap(); live && m_goalDst >= 0 && m_goalDst < live->getPointCount()) {
                 cLevelObject* wayPoint = nullptr;
                 plantBombAt(live->getPointObjects(m_goalDst, wayPoint), getPosition(),
                             static_cast<float>(m_taskParameter));
@@ -387,7 +387,7 @@ void cEnemyMan::plantBomb()
 cEnemyMan* cEnemyMan::clone() const
 {
     auto* copy = dynamic_cast<cEnemyMan*>(
-        createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), getMap()));
+        createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), getMap() ? levelScreenParent() : nullptr));
     if (!copy)
         return nullptr;
     copy->m_id = m_id;
@@ -425,7 +425,7 @@ bool cEnemyMan::walkFromWhereHeStands(int32_t point, bool flag)
 
 bool cEnemyMan::startWalk(int32_t point, bool flag, bool fromWhereHeStands)
 {
-    cTacticMap* map = getMap();
+    cLevel* map = getMap();
     if (!map)
         return false;
     const int32_t from = getPointIndex();
@@ -467,7 +467,7 @@ void cEnemyMan::goHome()
         goal->setGoingToSrc(true);
     if (!walkTo(home->getHomePoint(), true)) {
         home->takeBackEnemy(this);
-        if (cTacticMap* map = getMap())
+        if (cLevel* map = getMap())
             map->updateConnections(false);
     }
 }
@@ -482,7 +482,7 @@ void cEnemyMan::removeFromLevel()
 
 void cEnemyMan::kill()
 {
-    cTacticMap* map = getMap();
+    cLevel* map = getMap();
     if (iGoal* goal = getGlobalGoal(); goal && goal->getType() == static_cast<int32_t>(eGoalType::Pray) && map) {
         const int32_t dst = goal->getDstPoint();
         if (dst >= 0 && dst < map->getPointCount()) {
@@ -503,7 +503,7 @@ void cEnemyMan::kill()
     setTask(nullptr);
     removeFromLevel();
     if (map) {
-        auto* effect = new cTimedEffect(map, "Effects/KillEnemyEffect.xml");
+        auto* effect = new cTimedEffect(levelScreenParent(), "Effects/KillEnemyEffect.xml");
         effect->setPosition(at);
         effect->show();
     }

@@ -1,7 +1,7 @@
 #include "game/units/enemyWalkTask.h"
 
 #include "game/level/buildingsSeam.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/units/enemyMan.h"
 #include "game/units/unitLevel.h"
 
@@ -22,7 +22,7 @@ void cEnemyWalkTask::onEnd()
     cTask::onEnd();
     advance();
     cEnemyMan* const enemy = m_enemy;
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     const int32_t reached = enemy->getPointIndex();
     if (map) {
         if (const auto* wayPoint = dynamic_cast<const iWayPoint*>(map->getWayPointObject(reached));

@@ -8,7 +8,8 @@
 #include "game/level/arrangementUnit.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/fenceGates.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/units/arcEnds.h"
 #include "game/units/lineUpgrade.h"
 #include "game/units/road.h"
@@ -40,8 +41,8 @@ Vector2 midpoint(const Vector2& a, const Vector2& b)
 
 Vector2 toMap(Vector2 point)
 {
-    if (const cTacticMap* map = getTacticMap())
-        map->toMapPoint(point);
+    if (const cLevel* map = ::getLevel())
+        mapPointOnScreen(point);
     return point;
 }
 
@@ -409,7 +410,7 @@ void cFence::finishUpgrade()
     m_building = false;
     m_tilesBuilt = false;
     cUpgradableUnit::finishUpgrade();
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         map->updateConnections(false);
 }
 

@@ -2,7 +2,7 @@
 
 #include "game/level/buildingsSeam.h"
 #include "game/level/fenceGates.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/units/playerFence.h"
 
 #include <algorithm>
@@ -115,7 +115,7 @@ void cFencePlan::finishBuilding()
 {
     for (const int32_t point : m_points)
         markFenced(point, false);
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     const std::vector<cPlayerFence*> segments = getSegments();
     for (cPlayerFence* segment : segments) {
         if (map) {

@@ -5,7 +5,8 @@
 #include "game/common/gameSounds.h"
 #include "game/level/arrangementUnit.h"
 #include "game/level/levelObjectType.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/transactionManager.h"
 #include "game/units/goal.h"
 #include "game/units/manUpgradeTask.h"
@@ -32,7 +33,7 @@ cFriendMan::cFriendMan(Engine::cView* parent) : cMan(parent)
 
 cFriendMan::~cFriendMan()
 {
-    if (cTacticMap* map = liveTacticMap()) {
+    if (cLevel* map = ::getLevel()) {
         // The men who arrive after him are placed beside the men still there.
         if (cArrangementUnit* unit = map->getArrangementUnit(getPointIndex()))
             unit->removeMan(this);
@@ -78,7 +79,7 @@ void cFriendMan::setGlobalGoal(iGoal* goal)
     cMan::setGlobalGoal(goal);
     unitTrace(L"cFriendMan::setGlobalGoal(): man = %llx", traceId(this));
     unitTrace(L"cFriendMan::setGlobalGoal(): goal address = %llx", traceId(goal));
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     if (!goal) {
         if (map)
             map->setManFree(this);
@@ -93,8 +94,7 @@ void cFriendMan::setGlobalGoal(iGoal* goal)
 
 void cFriendMan::absoluteUpdate()
 {
-    const cTacticMap* map = liveTacticMap();
-    if (map && map->isPaused())
+    if (isLevelPaused())
         return;
     cLevelObject::absoluteUpdate();
     cTaskDealer::update();
@@ -107,8 +107,7 @@ void cFriendMan::update()
         return;
     }
     // The display stands still with the rest of a paused level.
-    const cTacticMap* map = liveTacticMap();
-    if (map && map->isPaused())
+    if (isLevelPaused())
         return;
     const float dt = Engine::scaledFrameTime();
     m_freeShowTime -= dt;
@@ -159,7 +158,7 @@ void cFriendMan::waitTask(bool rearrange)
     hideBuildRoadEffect();
     updateView(false);
 
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return;
     if (rearrange)
@@ -170,7 +169,7 @@ void cFriendMan::waitTask(bool rearrange)
     const int32_t p = getPointIndex();
     if (p >= 0 && p < map->getPointCount()) {
         const cLevelObject* object = map->getObjectAt(p);
-        const bool holdsMen = !object || cTacticMap::canHoldMen(static_cast<int32_t>(object->getTypeId()));
+        const bool holdsMen = !object || cLevel::canHoldMen(static_cast<int32_t>(object->getTypeId()));
         if (!map->getPoint(p).isPlayerConnected() || !holdsMen) {
             const int32_t q = map->getNearestConnectedPoint(p);
             if (q != -1) {
@@ -198,7 +197,7 @@ void cFriendMan::deliveryTo(int32_t point, iGoal* goal)
     if (auto* known = dynamic_cast<cGoal*>(goal))
         known->setMan(this);
     if (goal && !goal->ownsTransaction())
-        if (cTacticMap* map = liveTacticMap())
+        if (cLevel* map = ::getLevel())
             if (cTransactionManager* queue = map->getTransactionManager())
                 queue->onGoalTaken(goal);
     walkTo(point, false);

@@ -2,7 +2,7 @@
 
 #include "engine/ui/view.h"
 #include "engine/ui/viewManager.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/level/transactionManager.h"
 #include "game/units/man.h"
 #include "game/units/unitLevel.h"
@@ -155,7 +155,7 @@ bool cGoal::isDeliveryGoal() const
 
 void cGoal::deleteTransaction()
 {
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return;
     if (cTransactionManager* queue = map->getTransactionManager())
@@ -165,7 +165,7 @@ void cGoal::deleteTransaction()
 
 cLevelObject* cGoal::getLevelObject(int32_t point) const
 {
-    const cTacticMap* map = liveTacticMap();
+    const cLevel* map = ::getLevel();
     return map ? map->getObjectAt(point) : nullptr;
 }
 

@@ -23,7 +23,7 @@
 
 class cLevelObject;
 class cMan;
-class cTacticMap;
+class cLevel;
 
 class cGoal : public iGoal {
 public:

@@ -4,7 +4,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/levelQueries.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/units/man.h"
 #include "game/units/manWalkToLoadingBay.h"
 #include "game/units/unitLevel.h"
@@ -113,7 +113,7 @@ void cLoadGoal::onSrc()
         return;
     }
     auto* stock = dynamic_cast<cCargoStorage*>(source);
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     cMan* man = getMan();
     if (!stock || !map || !man) {
         cancel();
@@ -149,7 +149,7 @@ void cLoadGoal::doFinalWork()
     const bool money = getCargoType() == static_cast<int32_t>(eCargoType::Money);
     const bool atStartPoint = m_toStartPoint && object->getTypeId() == eLevelObjectType::StartPoint;
     if (!storage->hasFreeSpace() && !money && !atStartPoint) {
-        cTacticMap* map = liveTacticMap();
+        cLevel* map = ::getLevel();
         cLevelObject* target = map ? map->getNearestStorage(man, getDstPoint(), true) : nullptr;
         if (!target) {
             cancel();

@@ -10,7 +10,8 @@
 #include "game/common/random.h"
 #include "game/level/arrangementUnit.h"
 #include "game/level/cargoStorage.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/transactionManager.h"
 #include "game/level/upgradableUnit.h"
 #include "game/units/enemyMan.h"
@@ -53,7 +54,7 @@ void setCargoOf(sResources& cargo, int32_t kind, int32_t n)
 // road being built carry none), so the level's object queries, which walk
 // every road and fence of the level, are asked only for fence arcs and for
 // two points without an arc (two points of one building).
-bool isRoadLeg(cTacticMap& map, int32_t from, int32_t to)
+bool isRoadLeg(cLevel& map, int32_t from, int32_t to)
 {
     const int32_t count = map.getPointCount();
     const sArcInfo* arc = from >= 0 && from < count ? map.getPoint(from).findArc(to) : nullptr;
@@ -123,9 +124,9 @@ cMan::~cMan()
     }
 }
 
-cTacticMap* cMan::getMap() const
+cLevel* cMan::getMap() const
 {
-    return liveTacticMap();
+    return ::getLevel();
 }
 
 void cMan::load(const Engine::iXmlNode& node)
@@ -198,8 +199,7 @@ void cMan::updateView(bool hide)
 void cMan::update()
 {
     cLevelObject::update();
-    const cTacticMap* map = getMap();
-    if (map && map->isPaused())
+    if (isLevelPaused())
         return;
     const float dt = Engine::scaledFrameTime();
     if (m_exchangeTimer > 0.0f)
@@ -281,7 +281,7 @@ float cMan::getSpeed(int32_t from, int32_t to)
     m_animationFactor = 1.0f;
     bool onRoad = from == to;
     if (!onRoad) {
-        if (cTacticMap* map = getMap())
+        if (cLevel* map = getMap())
             onRoad = isRoadLeg(*map, from, to);
     }
     m_onRoad = onRoad;
@@ -408,7 +408,7 @@ void cMan::onWalkFinished()
 
 bool cMan::walkTo(int32_t point, bool flag)
 {
-    cTacticMap* map = getMap();
+    cLevel* map = getMap();
     if (!map)
         return false;
     std::vector<int32_t> route;
@@ -430,7 +430,7 @@ bool cMan::walkTo(int32_t point, bool flag)
 
 bool cMan::canReach(int32_t point) const
 {
-    cTacticMap* map = getMap();
+    cLevel* map = getMap();
     if (!map)
         return false;
     const int32_t count = map->getPointCount();
@@ -492,7 +492,7 @@ void cMan::deleteGoal()
 {
     if (!m_goal)
         return;
-    if (cTacticMap* map = getMap())
+    if (cLevel* map = getMap())
         if (cTransactionManager* queue = map->getTransactionManager())
             queue->removeGoal(m_goal);
     setGlobalGoal(nullptr);
@@ -558,7 +558,7 @@ void cMan::exchangeGoals(iMan* otherMan, bool keepPoints)
     // The goals changed hands beside setGlobalGoal (which would drop the
     // old one), so the level's free and busy men are brought along here: a
     // busy man left without a goal breaks every recount of the totals.
-    if (cTacticMap* map = getMap())
+    if (cLevel* map = getMap())
         for (cMan* man : {this, other})
             if (man->isFriend()) {
                 if (man->m_goal)
@@ -603,14 +603,14 @@ void cMan::exchangeGoals(iMan* otherMan, bool keepPoints)
 
 void cMan::arrange()
 {
-    if (cTacticMap* map = getMap())
+    if (cLevel* map = getMap())
         if (auto* unit = map->getArrangementUnit(m_point))
             unit->addMan(this);
 }
 
 void cMan::placeAtPoint()
 {
-    cTacticMap* map = getMap();
+    cLevel* map = getMap();
     if (!map || m_point < 0 || m_point >= map->getPointCount())
         return;
     cLevelObject* wayPoint = nullptr;
@@ -626,7 +626,7 @@ void cMan::placeAtPoint()
         at = circle->getCenter();
         at.x += circle->getRadius();
     }
-    map->toMapPoint(at);
+    mapPointOnScreen(at);
     setPosition(at);
 }
 
@@ -674,7 +674,7 @@ int32_t cMan::unloadUpgradeResourcesTo(int32_t kind, cUpgradableUnit& unit)
     // What the unit had no room for stays in his hands; what it took is
     // spent.
     setCargoOf(m_cargo, kind, n - taken);
-    if (cTacticMap* map = getMap())
+    if (cLevel* map = getMap())
         map->getCargoFlow().consumed(kind, taken);
     updateView(false);
     return taken;
@@ -711,14 +711,15 @@ void cMan::removeFromLevel()
 {
     setTask(nullptr);
     releaseGoalOnRemoval();
-    if (cTacticMap* map = getMap()) {
+    if (cLevel* map = getMap()) {
         // What he still carries leaves the level with him (a thief's loot).
         map->getCargoFlow().consumed(m_cargo);
         // A man who waited at a point must not stay in its circle once he
         // is gone: the next man to arrive there is arranged by the others.
         if (auto* unit = map->getArrangementUnit(m_point))
             unit->removeMan(this);
-        map->removeScrolledView(this);
+        if (iLevelScreen* screen = getLevelScreen())
+            screen->removeScrolledView(this);
         map->removeMan(this);
     }
     hide();

@@ -40,7 +40,7 @@ class cGoal;
 class cManWalkTask;
 class cPriceList;
 class cSimpleEffect;
-class cTacticMap;
+class cLevel;
 class cUpgradableUnit;
 
 class cMan : public cFieldObject<cLevelObject>, public cTaskDealer, public iMan {
@@ -195,7 +195,7 @@ public:
     cPriceList* getStolenCargo() const { return m_stolenCargo; }
 
 protected:
-    cTacticMap* getMap() const;
+    cLevel* getMap() const;
     // The tool takes his yaw, animation time and position.
     void toolFollows();
     // The look of that name when he has it; the name is remembered.

@@ -8,7 +8,8 @@
 #include "game/level/arrangementUnit.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/upgradableUnit.h"
 #include "game/units/man.h"
@@ -22,14 +23,14 @@ namespace {
 constexpr float kHalfTurn = 3.1415927f;
 
 // The point's arrangement centre (or its own position) on the map.
-Vector2 mapCentre(cTacticMap& map, int32_t point, cArrangementUnit* unit)
+Vector2 mapCentre(cLevel& map, int32_t point, cArrangementUnit* unit)
 {
     Vector2 at = unit ? unit->getCenter() : map.getPoint(point).position;
-    map.toMapPoint(at);
+    mapPointOnScreen(at);
     return at;
 }
 
-Vector2 mapCurvePoint(cTacticMap& map, int32_t point, cArrangementUnit* unit, float angle)
+Vector2 mapCurvePoint(cLevel& map, int32_t point, cArrangementUnit* unit, float angle)
 {
     if (!unit)
         return mapCentre(map, point, nullptr);
@@ -60,7 +61,7 @@ float cManBuildRoadTask::getCovered() const
 
 Vector2 cManBuildRoadTask::getPoint1Centre() const
 {
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || m_point1 < 0 || m_point1 >= map->getPointCount())
         return m_man->getPosition();
     return mapCentre(*map, m_point1, m_startUnit);
@@ -70,7 +71,7 @@ void cManBuildRoadTask::onStart()
 {
     if (m_point1 == m_point2)
         throw std::string("cManBuildRoadTask::onStart(): can't build road to the same point");
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return;
     m_startUnit = map->getArrangementUnit(m_point1);
@@ -135,7 +136,7 @@ void cManBuildRoadTask::startWork()
         wayPoint->updateView(false);
     }
     m_walkStart = m_man->getPosition();
-    if (cTacticMap* map = liveTacticMap())
+    if (cLevel* map = ::getLevel())
         m_roadStart = mapCentre(*map, m_point1, m_startUnit);
 }
 
@@ -163,7 +164,7 @@ void cManBuildRoadTask::turnToward(float angle)
 bool cManBuildRoadTask::update()
 {
     const float dt = Engine::scaledFrameTime();
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     if (m_onCurve) {
         m_curveTime -= dt;
         m_curveAngle += m_curveRate * dt;
@@ -196,14 +197,15 @@ void cManBuildRoadTask::onEnd()
             sign->setRoadBuilding(false);
         wayPoint->updateView(false);
     }
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     if (auto* unit = dynamic_cast<cUpgradableUnit*>(m_segment.get())) {
         if (!m_aborted) {
             unit->onWorkerArrived();
-            if (map && map->isIdolPlacementMode())
-                map->setIdolPlacementMode(true);
-            if (map && map->isCatapultPlacementMode())
-                map->setCatapultPlacementMode(true);
+            iLevelView* screen = map ? getLevelView() : nullptr;
+            if (screen && screen->isIdolPlacementMode())
+                screen->setIdolPlacementMode(true);
+            if (screen && screen->isCatapultPlacementMode())
+                screen->setCatapultPlacementMode(true);
         } else {
             unit->finishUpgrade();
         }

@@ -1,6 +1,6 @@
 #include "game/units/manWaitForUpgrade.h"
 
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/level/upgradableUnit.h"
 #include "game/units/man.h"
 #include "game/units/unitLevel.h"
@@ -9,7 +9,7 @@ cManWaitForUpgrade::cManWaitForUpgrade(cMan* man, cUpgradableUnit* unit) : m_man
 
 cUpgradableUnit* cManWaitForUpgrade::unitAtPoint() const
 {
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || m_point < 0 || m_point >= map->getPointCount())
         return nullptr;
     return dynamic_cast<cUpgradableUnit*>(map->getObjectAt(m_point));

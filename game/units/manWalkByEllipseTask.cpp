@@ -3,7 +3,7 @@
 #include "engine/core/timer.h"
 #include "engine/core/vectorMath.h"
 #include "game/level/arrangementUnit.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/units/goal.h"
 #include "game/units/man.h"
 #include "game/units/unitLevel.h"
@@ -16,7 +16,7 @@ constexpr float kQuarterTurn = 1.5707964f;
 
 cArrangementUnit* curveAt(int32_t point)
 {
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     return map ? map->getArrangementUnit(point) : nullptr;
 }
 

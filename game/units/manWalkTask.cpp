@@ -8,7 +8,8 @@
 #include "game/level/arrangementUnit.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/units/goal.h"
 #include "game/units/man.h"
 #include "game/units/unitLevel.h"
@@ -99,13 +100,13 @@ cArrangementUnit* cManWalkTask::curveOf(int32_t point, cLevelObject* object, cLe
 
 Vector2 cManWalkTask::pointCentre(int32_t point, cLevelObject* object) const
 {
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return m_man->getPosition();
     Vector2 at = map->getPoint(point).position;
     if (auto* unit = dynamic_cast<cArrangementUnit*>(object))
         at = unit->getCenter();
-    map->toMapPoint(at);
+    mapPointOnScreen(at);
     return at;
 }
 
@@ -120,7 +121,7 @@ Vector2 cManWalkTask::curvePoint(int32_t point, cLevelObject* object, cLevelObje
 
 void cManWalkTask::getDstPosition(Vector2& out) const
 {
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     const bool onLevel = map && m_legEnd >= 0 && m_legEnd < map->getPointCount();
     const cLevelObject* onPoint = onLevel ? map->getPoint(m_legEnd).getObject() : nullptr;
     if (!m_dstKnown || m_dstHeading != getHeading() || m_dstPointObject != onPoint) {
@@ -128,7 +129,7 @@ void cManWalkTask::getDstPosition(Vector2& out) const
         Vector2 at = curvePoint(m_legEnd, endObject, m_endWayPoint.get(), getHeading() - kHalfTurn);
         // Back to the level point; the screen point follows the scroll.
         if (map)
-            at.x += map->getScrollOffset();
+            at.x += levelScrollOffset();
         m_dstLevel = at;
         m_dstHeading = getHeading();
         m_dstPointObject = onPoint;
@@ -136,7 +137,7 @@ void cManWalkTask::getDstPosition(Vector2& out) const
     }
     out = m_dstLevel;
     if (map)
-        map->toMapPoint(out);
+        mapPointOnScreen(out);
 }
 
 // ---- a leg -----------------------------------------------------------------
@@ -159,7 +160,7 @@ void cManWalkTask::calcStartConditions(int32_t a, int32_t b)
     updateSpeed(a, b);
     m_man->updateAnimation();
 
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return;
     cLevelObject* wayPoint = nullptr;
@@ -224,7 +225,7 @@ bool cManWalkTask::update()
 
     if (m_onCurve) {
         m_curveTime -= dt;
-        cTacticMap* map = liveTacticMap();
+        cLevel* map = ::getLevel();
         // The point's objects as the level has them now, alive: asked once
         // a frame rather than through the handles at each use.
         cLevelObject* startObject = nullptr;
@@ -318,7 +319,7 @@ void cManWalkTask::onEnd()
         unitTrace(L"cManWalkTask::onEnd(): goal was canceled, transaction will be deleted");
         const int32_t transaction = goal->getTransactionId();
         goal->deleteTransaction();
-        if (cTacticMap* map = liveTacticMap())
+        if (cLevel* map = ::getLevel())
             map->cancelGoalsOfTransaction(transaction);
         man->waitTask(true);
         return;
@@ -341,7 +342,7 @@ void cManWalkTask::onEnd()
 
 void cManWalkTask::recalcPath()
 {
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     const std::vector<int32_t> old = getRoute();
     const int32_t index = getPointIndex();
     if (!map || old.empty() || index < 0 || index >= static_cast<int32_t>(old.size()))
@@ -393,14 +394,14 @@ void cManWalkTask::resegment()
         return;
     }
     setSegment(from, to);
-    const cTacticMap* map = liveTacticMap();
+    const cLevel* map = ::getLevel();
     setHeading(Engine::getPitchedAngle(d.x, d.y, map ? map->getGlobalPitch() : 0.0f));
 }
 
 void cManWalkTask::startDetour(const Vector2& centre)
 {
     Vector2 r = m_man->getPosition() - centre;
-    const cTacticMap* map = liveTacticMap();
+    const cLevel* map = ::getLevel();
     // The pass-by value is squared; the rule compares it with a length.
     if (map && getLength(r) <= map->getPassbyDistance() * 0.5f)
         r = r * 1.2f;
@@ -420,11 +421,12 @@ void cManWalkTask::startDetour(const Vector2& centre)
             setRemainingTime(getRemainingTime() - 2.0f * m_detourRadius / getSpeed());
     }
     stopDetour();
-    if (cTacticMap* level = liveTacticMap()) {
-        m_detourCentre = new Engine::cControl(level);
+    if (iLevelView* screen = ::getLevel() ? getLevelView() : nullptr) {
+        m_detourCentre = new Engine::cControl(screen->getScreenView());
         m_detourCentre->hide();
         m_detourCentre->setPosition(centre);
-        level->addScrolledView(m_detourCentre);
+        if (iLevelScreen* scrolled = getLevelScreen())
+            scrolled->addScrolledView(m_detourCentre);
     }
     m_detouring = true;
 }
@@ -434,8 +436,8 @@ void cManWalkTask::stopDetour()
     m_detouring = false;
     if (!m_detourCentre)
         return;
-    if (cTacticMap* map = liveTacticMap())
-        map->removeScrolledView(m_detourCentre);
+    if (iLevelScreen* screen = getLevelScreen())
+        screen->removeScrolledView(m_detourCentre);
     Engine::cViewManager::queueDestroy(m_detourCentre);
     m_detourCentre = nullptr;
 }

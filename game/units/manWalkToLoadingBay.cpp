@@ -3,14 +3,14 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/levelObject.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/units/goal.h"
 #include "game/units/man.h"
 #include "game/units/unitLevel.h"
 
 namespace {
 
-int32_t firstPointOf(cTacticMap& map, cLevelObject* object)
+int32_t firstPointOf(cLevel& map, cLevelObject* object)
 {
     if (const auto* building = dynamic_cast<const iBuilding*>(object))
         return building->getPoint();
@@ -22,7 +22,7 @@ int32_t firstPointOf(cTacticMap& map, cLevelObject* object)
 
 void takeLoadAtSource(cMan& man, cGoal& goal)
 {
-    cTacticMap* map = liveTacticMap();
+    cLevel* map = ::getLevel();
     const int32_t p = man.getPointIndex();
     cLevelObject* object = map ? map->getObjectAt(p) : nullptr;
     if (!object) {

@@ -11,7 +11,7 @@
 #include "game/level/dataNumbers.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/savedRecord.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/level/transactionManager.h"
 #include "game/level/unitsSeam.h"
 #include "game/units/deliveryMarketGoal.h"
@@ -290,7 +290,7 @@ bool cMarketTask::canStart()
 
 bool cMarketTask::createUpgradeGoals()
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || !map->getTransactionManager() || !m_market)
         throw std::string(kNotEnough);
     const int32_t point = getPoint();
@@ -380,7 +380,7 @@ void cMarketTask::onWorkerArrived()
         m_market->addYield(m_yield);
     }
     if (m_productId != -1) {
-        if (cTacticMap* map = getTacticMap()) {
+        if (cLevel* map = ::getLevel()) {
             map->addProduct(m_productId, 1);
             map->updateGlobalResources(true);
         }

@@ -7,7 +7,8 @@
 #include "game/level/cargoStorage.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/progressFloatExt.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/transactionManager.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/bridgeRoadPlan.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr const char* kUpAvailEffect = "Effects/UpAvailEffect.xml";
 constexpr int32_t kUpgradeWorkType = 14;
 
-bool pointConnected(const cTacticMap& map, int32_t point)
+bool pointConnected(const cLevel& map, int32_t point)
 {
     return point >= 0 && point < map.getPointCount() && map.getPoints()[static_cast<std::size_t>(point)].playerConnected;
 }
@@ -38,7 +39,7 @@ std::wstring gameString(const char* key)
 }
 
 template <class tInterface>
-tInterface* wayPointAt(const cTacticMap& map, int32_t point)
+tInterface* wayPointAt(const cLevel& map, int32_t point)
 {
     return dynamic_cast<tInterface*>(map.getWayPointObject(point));
 }
@@ -123,11 +124,12 @@ void cPlayerBridgeRoad::onEndTileLeave(Engine::cButtonPrototype* button)
 void cPlayerBridgeRoad::onMouseEnter()
 {
     cBridgeRoad::onMouseEnter();
-    cTacticMap* map = getTacticMap();
-    if (!map || map->isCatapultAiming())
+    cLevel* map = ::getLevel();
+    iLevelView* screen = getLevelView();
+    if (!map || !screen || screen->isCatapultAiming())
         return;
     auto* planner = wayPointAt<iRoadPlanner>(*map, getPoint1());
-    if (!map->isDraggingRoad()) {
+    if (!screen->isDraggingRoad()) {
         if (getLevel() == 0 && isIdle())
             makePlan();
         if (!cBridgeRoad::isPlayerConnected() && planner) {
@@ -136,7 +138,7 @@ void cPlayerBridgeRoad::onMouseEnter()
         }
         return;
     }
-    if (cLevelObject* dragged = map->getDraggedRoad()) {
+    if (cLevelObject* dragged = screen->getDraggedRoad()) {
         dragged->hide();
         if (const auto* road = dynamic_cast<const iRoad*>(dragged); road && planner) {
             planner->startRoadPlan(road->getP1());
@@ -149,7 +151,7 @@ void cPlayerBridgeRoad::onMouseLeave()
 {
     cBridgeRoad::onMouseLeave();
     dropPlan();
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         if (auto* wayPoint = wayPointAt<iWayPoint>(*map, getPoint1()))
             wayPoint->cancelRoadPlan();
 }
@@ -157,7 +159,7 @@ void cPlayerBridgeRoad::onMouseLeave()
 void cPlayerBridgeRoad::onMouseDown()
 {
     cBridgeRoad::onMouseDown();
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return;
     if (getLevel() > 0) {
@@ -189,7 +191,7 @@ void cPlayerBridgeRoad::destroy()
 
 int32_t cPlayerBridgeRoad::getPoint()
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map)
         return -1;
     if (pointConnected(*map, getPoint1()))
@@ -214,7 +216,7 @@ bool cPlayerBridgeRoad::createUpgradeGoals()
     clearDelivered();
     resetDeliveryCapacity();
     const int32_t point = getPoint();
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (point == -1 || !map || !map->getTransactionManager())
         return false;
     std::vector<cLevelObject*> storages;
@@ -280,7 +282,7 @@ void cPlayerBridgeRoad::onWorkerArrived()
         cBridgeRoadPlan plan(*this);
         plan.finishBuilding();
     }
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         map->onBarriersChanged();
 }
 
@@ -327,7 +329,7 @@ void cPlayerBridgeRoad::getCargoInfo(sTipInfo& info)
 
 void cPlayerBridgeRoad::getPriceInfo(sTipInfo& info)
 {
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     const auto* planner = map ? wayPointAt<iRoadPlanner>(*map, getPoint1()) : nullptr;
     sResources price;
     if (getLevel() == 1 && !cBridgeRoad::isPlayerConnected() && planner && planner->getRoadPlanPrice(price)) {

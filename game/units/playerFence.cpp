@@ -9,7 +9,8 @@
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelQueries.h"
 #include "game/level/progressFloatExt.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/transactionManager.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/buildFenceGoal.h"
@@ -154,11 +155,12 @@ void cPlayerFence::setTilesState(int32_t state)
 void cPlayerFence::onMouseEnter()
 {
     cFence::onMouseEnter();
-    cTacticMap* map = getTacticMap();
-    if (!map || map->isCatapultAiming())
+    cLevel* map = ::getLevel();
+    iLevelView* screen = getLevelView();
+    if (!map || !screen || screen->isCatapultAiming())
         return;
     auto* planner = dynamic_cast<iRoadPlanner*>(map->getWayPointObject(getPoint1()));
-    if (!map->isDraggingRoad()) {
+    if (!screen->isDraggingRoad()) {
         if (getLevel() == 0 && isIdle())
             makePlan();
         if (!isPlayerConnected() && planner) {
@@ -167,7 +169,7 @@ void cPlayerFence::onMouseEnter()
         }
         return;
     }
-    cLevelObject* dragged = map->getDraggedRoad();
+    cLevelObject* dragged = screen->getDraggedRoad();
     const auto* road = dynamic_cast<const iRoad*>(dragged);
     if (dragged)
         dragged->hide();
@@ -283,7 +285,7 @@ void cPlayerFence::showSpent(const sResources& price)
 
 bool cPlayerFence::createUpgradeGoals()
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return false;
     clearDelivered();
@@ -367,7 +369,7 @@ void cPlayerFence::onWorkerArrived()
         cFencePlan plan(*this);
         plan.finishBuilding();
     }
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         map->onBarriersChanged();
 }
 
@@ -387,7 +389,7 @@ bool cPlayerFence::damage(int32_t amount)
     setLevel(0);
     setArcTypes(static_cast<int32_t>(eArcType::PlayerFencePlan));
     resetPlayerFenceFlags();
-    if (cTacticMap* map = getTacticMap()) {
+    if (cLevel* map = ::getLevel()) {
         map->updateConnections(false);
         map->onBarriersChanged();
     }

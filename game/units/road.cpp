@@ -8,7 +8,8 @@
 #include "game/level/arrangementUnit.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/savedRecord.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,9 +180,9 @@ void cRoad::layTiles(const Vector2& fromLevel, const Vector2& toLevel, const DXC
 {
     Vector2 from = fromLevel;
     Vector2 to = toLevel;
-    if (const cTacticMap* map = getTacticMap()) {
-        map->toMapPoint(from);
-        map->toMapPoint(to);
+    if (const cLevel* map = ::getLevel()) {
+        mapPointOnScreen(from);
+        mapPointOnScreen(to);
     }
     if (reverse)
         to = Vector2{from.x - (to.x - from.x), from.y - (to.y - from.y)};
@@ -267,7 +268,7 @@ bool cRoad::isInDamageArea(const Vector2& point, float radius)
 void cRoad::destroy()
 {
     aTarget::destroy();
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     const eLevelObjectType type = getTypeId();
     if (map && (type == eLevelObjectType::Road || type == eLevelObjectType::RoadEnemy)) {
         map->destroyRoad(m_p1, m_p2, type == eLevelObjectType::RoadEnemy, true);
@@ -284,9 +285,10 @@ void cRoad::removeFromLevel()
     // the end of the tick: nothing may still fly at it.
     releaseBullet();
     hide();
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (map) {
-        map->removeScrolledView(this);
+        if (iLevelScreen* screen = getLevelScreen())
+            screen->removeScrolledView(this);
         const int32_t count = map->getPointCount();
         if (m_p1 >= 0 && m_p2 >= 0 && m_p1 < count && m_p2 < count) {
             map->getPoint(m_p1).setArcType(m_p2, 0);

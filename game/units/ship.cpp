@@ -13,7 +13,8 @@
 #include "game/common/random.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/shellSeam.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/marketHost.h"
 #include "game/units/shipSailTask.h"
@@ -37,8 +38,7 @@ void xmlFloat(const Engine::iXmlNode& node, const wchar_t* key, float& out)
 
 bool levelPaused()
 {
-    const cTacticMap* map = getTacticMap();
-    return map && map->isPaused();
+    return isLevelPaused();
 }
 
 } // namespace
@@ -64,16 +64,16 @@ void cTutuorialShipButton::update()
 
 cShip::cShip(iMarketHost* port, cLevelObject* portView) : cMarketTask(port, portView)
 {
-    cTacticMap* map = getTacticMap();
-    Engine::cView* screen = map ? static_cast<Engine::cView*>(map) : static_cast<Engine::cView*>(portView);
+    iLevelView* levelView = ::getLevel() ? getLevelView() : nullptr;
+    Engine::cView* screen = levelView ? levelView->getScreenView() : static_cast<Engine::cView*>(portView);
     auto* view = new cTutuorialShipButton(screen);
     m_view.reset(view);
     view->setUserData(reinterpret_cast<uintptr_t>(this));
     view->setOnClick(&cShip::shipClicked);
     m_shadow = new Engine::cPicture(view);
     m_water = new Engine::cPicture(view);
-    if (map)
-        map->addScrolledView(view);
+    if (iLevelScreen* scrolled = levelView ? getLevelScreen() : nullptr)
+        scrolled->addScrolledView(view);
     if (Engine::cResourceManager* resources = Engine::getResourceManager())
         if (const Engine::cXmlNode* settings = resources->getXml(kShipSettingsFile)) {
             const dataNumbers::cNumberSource source(kShipSettingsFile);
@@ -90,9 +90,9 @@ cShip::~cShip()
         return;
     // While the level screen itself goes, its lists are gone and the view
     // goes with its children.
-    if (cTacticMap* map = liveTacticMap())
-        map->removeScrolledView(view);
-    else if (cTacticMap::exists())
+    if (iLevelScreen* screen = getLevelScreen())
+        screen->removeScrolledView(view);
+    else if (isLevelScreenClosing())
         return;
     view->hide();
     Engine::cViewManager::queueDestroy(view);
@@ -114,11 +114,11 @@ void cShip::onClick()
     if (!menus)
         return;
     closeTutorialTipOn(view);
-    cTacticMap* map = getTacticMap();
-    if (map)
-        map->pause();
-    if (!menus->openShipMenu(*this) && map)
-        map->resume();
+    iLevelView* screen = getLevelView();
+    if (screen)
+        screen->pause();
+    if (!menus->openShipMenu(*this) && screen)
+        screen->resume();
 }
 
 void cShip::loadShipSettings(const Engine::iXmlNode& node)
@@ -203,11 +203,11 @@ void cShip::pickLook()
 void cShip::comeToDock()
 {
     pickLook();
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (cTutuorialShipButton* view = m_view.get()) {
         if (map && m_seaEnd >= 0 && m_seaEnd < map->getPointCount()) {
             Vector2 at = map->getPoint(m_seaEnd).position;
-            map->toMapPoint(at);
+            mapPointOnScreen(at);
             view->setPosition(at);
         }
         view->setFlag(true);
@@ -220,7 +220,7 @@ void cShip::comeToDock()
     // The time the visit takes: the voyage in, and the stay.
     float distance = 0.0f;
     if (map && m_route.size() > 1) {
-        distance = cTacticMap::measurePath(m_route.front(), m_route.back(), true);
+        distance = cLevel::measurePath(m_route.front(), m_route.back(), true);
         if (!(distance < kNoPathDistance)) {
             distance = 0.0f;
             for (std::size_t i = 1; i < m_route.size(); ++i) {

@@ -2,7 +2,8 @@
 
 #include "engine/core/vectorMath.h"
 #include "game/common/vector2.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/units/ship.h"
 
 #include <algorithm>
@@ -13,11 +14,11 @@ namespace {
 
 Vector2 mapPositionOf(int32_t point)
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return Vector2{0.0f, 0.0f};
     Vector2 at = map->getPoint(point).position;
-    map->toMapPoint(at);
+    mapPointOnScreen(at);
     return at;
 }
 

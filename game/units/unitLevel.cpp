@@ -1,22 +1,15 @@
 #include "game/units/unitLevel.h"
 
 #include "game/level/arrangementUnit.h"
-#include "game/level/levelScreen.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 
 #include <cstdarg>
 #include <cwchar>
 #include <iterator>
 
-cTacticMap* liveTacticMap()
-{
-    // The screen's hook goes before its children do.
-    return getLevelScreen() ? getTacticMap() : nullptr;
-}
-
 void unitTrace(const wchar_t* pattern, ...)
 {
-    const cTacticMap* map = liveTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map || !map->getTraceSink())
         return;
     wchar_t buffer[512];
@@ -27,7 +20,7 @@ void unitTrace(const wchar_t* pattern, ...)
     map->getTraceSink()(buffer);
 }
 
-int32_t arcTypeBetween(cTacticMap& map, int32_t from, int32_t to)
+int32_t arcTypeBetween(cLevel& map, int32_t from, int32_t to)
 {
     if (from < 0 || from >= map.getPointCount())
         return 0;

@@ -3,7 +3,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/tips/tips.h"
 #include "game/units/buildRoadGoal.h"
 #include "game/units/damagedRoad.h"

@@ -318,7 +318,7 @@ TEST_F(BunkerTest, AnEnemyBreaksTheNorthRoadAndTheWorkersGoSouth)
     EXPECT_EQ(breaker->getGlobalGoal()->getSrcPoint(), 3);
     ASSERT_TRUE(runUntil([&] { return breaker->isDestroyingRoad(); }, 2000));
     ASSERT_TRUE(runUntil([&] { return map().getRoadBetween(1, 3, false) == nullptr; }, 2000));
-    EXPECT_EQ(arcTypeBetween(map(), 1, 3), 0);
+    EXPECT_EQ(arcTypeBetween(map().getLevel(), 1, 3), 0);
     EXPECT_EQ(map().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 1);
     frame();
     // The road's bed is what the player sees of it now.
@@ -352,7 +352,7 @@ TEST_F(BunkerTest, AnEnemyBreaksTheNorthRoadAndTheWorkersGoSouth)
     const Vector2 b = map().getPoint(3).position;
     clickOn({(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f});
     EXPECT_TRUE(bed->isRepairStarted());
-    EXPECT_EQ(arcTypeBetween(map(), 1, 3), static_cast<int32_t>(eArcType::RoadInConstruction));
+    EXPECT_EQ(arcTypeBetween(map().getLevel(), 1, 3), static_cast<int32_t>(eArcType::RoadInConstruction));
     EXPECT_EQ(m_start->getLocked(), goods(10, 0, 0, 0, 0));
 
     // The worker brings the money and builds the segment: a road joins 1
@@ -361,7 +361,7 @@ TEST_F(BunkerTest, AnEnemyBreaksTheNorthRoadAndTheWorkersGoSouth)
     ASSERT_TRUE(runUntil(
         [&] {
             carried = carried || worker.getCargo().get(eCargoType::Money) > 0;
-            return arcTypeBetween(map(), 1, 3) == static_cast<int32_t>(eArcType::PlayerRoad);
+            return arcTypeBetween(map().getLevel(), 1, 3) == static_cast<int32_t>(eArcType::PlayerRoad);
         },
         6000));
     EXPECT_TRUE(carried);

@@ -83,6 +83,11 @@ TEST_F(RecordChecksTest, ARecordWithABadFieldIsRefusedAndTheObjectStaysFresh)
         {"a building on a point the level lacks", Warehouse,
          [](std::string& r, cLevelObject&) { putAt(r, 4, int32_t{999}); },
          "cBuilding::restore(): point 999 is not a point of the level"},
+        // The locked amounts follow the cargo's five and come before the
+        // capacity and the place.
+        {"wood locked below nothing", Warehouse,
+         [](std::string& r, cLevelObject&) { putAt(r, afterBuilding(r) - 8 - 4 - 20 + 2 * 4, int32_t{-3}); },
+         "cBuilding::restore(): -3 goods of kind 2 are locked"},
         {"a level past the building's upgrade levels", Warehouse,
          [](std::string& r, cLevelObject&) { putAt(r, afterBuilding(r), int32_t{99}); },
          "cUpgradableUnit::restore(): level 99 of"},

@@ -129,7 +129,7 @@ TEST_F(EnemyManTest, AnEnemyBreaksTheRoadCountsASuccessAndComesHomeWithHisGoalDo
     }));
     EXPECT_TRUE(broke);
     EXPECT_EQ(map().getRoadBetween(2, 3, false), nullptr);
-    EXPECT_EQ(arcTypeBetween(map(), 2, 3), 0);
+    EXPECT_EQ(arcTypeBetween(map().getLevel(), 2, 3), 0);
     EXPECT_EQ(map().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 1);
     ASSERT_FALSE(bunker.journal.empty());
     EXPECT_EQ(bunker.journal.back(), "back breaker done");

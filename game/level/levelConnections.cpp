@@ -5,10 +5,11 @@
 //
 // A building's points are the points whose object it is: a building takes
 // its points when it is placed, so the graph holds the list.
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 
 #include "engine/ui/viewManager.h"
 #include "game/level/buildingsSeam.h"
+#include "game/level/levelScreen.h"
 #include "game/level/levelObject.h"
 #include "game/level/registry.h"
 #include "game/level/unitsSeam.h"
@@ -40,13 +41,13 @@ void updateViews(const std::vector<cLevelObject*>& objects, bool hide)
 
 } // namespace
 
-void cTacticMap::generateConnectionMap()
+void cLevel::generateConnectionMap()
 {
-    clearConnections(m_level.m_points);
+    clearConnections(m_points);
 
     const std::vector<cLevelObject*> buildings = getBuildings();
     for (const cLevelObject* building : buildings)
-        joinBuildingPoints(m_level.m_points, getBuildingPoints(building));
+        joinBuildingPoints(m_points, getBuildingPoints(building));
 
     for (const cLevelObject* building : buildings) {
         const eLevelObjectType type = building->getTypeId();
@@ -76,8 +77,8 @@ void cTacticMap::generateConnectionMap()
             wayPoint->updateConnection();
         }
     }
-    m_level.m_connections.countPoints(m_level.m_points, *this);
-    m_level.m_connections.computeRatios(getMenCount());
+    m_connections.countPoints(m_points, *this);
+    m_connections.computeRatios(getMenCount());
 
     const std::vector<cLevelObject*> built = getBuildings();
     for (cLevelObject* building : built) {
@@ -105,7 +106,7 @@ void cTacticMap::generateConnectionMap()
     }
 }
 
-void cTacticMap::updateConnections(bool hide)
+void cLevel::updateConnections(bool hide)
 {
     generateConnectionMap();
     // The storages the roads reach decide the level's totals.
@@ -119,7 +120,7 @@ void cTacticMap::updateConnections(bool hide)
             object->updateView(hide);
 }
 
-void cTacticMap::onBarriersChanged()
+void cLevel::onBarriersChanged()
 {
     updateFenceViews(true, true, false);
     updateBridgeRoadViews(true, true, false);
@@ -130,29 +131,29 @@ void cTacticMap::onBarriersChanged()
                 man->recalcWalkPath();
 }
 
-bool cTacticMap::canHoldMen(int32_t type)
+bool cLevel::canHoldMen(int32_t type)
 {
     return ::canHoldMen(type);
 }
 
-void cTacticMap::updateBuildingViews(bool hide)
+void cLevel::updateBuildingViews(bool hide)
 {
     updateViews(getBuildings(), hide);
 }
 
-void cTacticMap::updateDamagedRoadViews()
+void cLevel::updateDamagedRoadViews()
 {
     updateViews(getObjectsOfType(eLevelObjectType::DamagedRoad), false);
 }
 
-void cTacticMap::updateRoadViews(bool hide)
+void cLevel::updateRoadViews(bool hide)
 {
     updateDamagedRoadViews();
     updateViews(getObjectsOfType(eLevelObjectType::Road), hide);
     updateViews(getObjectsOfType(eLevelObjectType::RoadEnemy), hide);
 }
 
-void cTacticMap::updateFenceViews(bool player, bool enemy, bool hide)
+void cLevel::updateFenceViews(bool player, bool enemy, bool hide)
 {
     if (player)
         updateViews(getObjectsOfType(eLevelObjectType::PlayerFence), hide);
@@ -160,7 +161,7 @@ void cTacticMap::updateFenceViews(bool player, bool enemy, bool hide)
         updateViews(getObjectsOfType(eLevelObjectType::EnemyFence), hide);
 }
 
-void cTacticMap::updateBridgeRoadViews(bool player, bool enemy, bool hide)
+void cLevel::updateBridgeRoadViews(bool player, bool enemy, bool hide)
 {
     if (player)
         updateViews(getObjectsOfType(eLevelObjectType::PlayerBridgeRoad), hide);
@@ -168,7 +169,44 @@ void cTacticMap::updateBridgeRoadViews(bool player, bool enemy, bool hide)
         updateViews(getObjectsOfType(eLevelObjectType::EnemyBridgeRoad), hide);
 }
 
-void cTacticMap::updateWayPointViews(bool hide)
+void cLevel::updateWayPointViews(bool hide)
 {
     updateViews(getObjectsOfType(eLevelObjectType::WayPoint), hide);
+}
+
+// ---- Arc objects taken off the level.
+
+void cLevel::destroyRoad(int32_t p1, int32_t p2, bool enemy, bool fullUpdate)
+{
+    cLevelObject* object = findRoadJoining(p1, p2, enemy);
+    if (iRoad* road = dynamic_cast<iRoad*>(object)) {
+        // Out of every lookup at once; out of its registry when deleted.
+        road->removeFromLevel();
+        if (fullUpdate)
+            updateConnections(false);
+        else
+            generateConnectionMap();
+    }
+    // The previews of the placement modes follow the changed network.
+    if (iLevelView* view = getLevelView())
+        view->renewPlacementPreviews();
+}
+
+void cLevel::removeFence(int32_t p1, int32_t p2, bool enemy)
+{
+    if (cLevelObject* object = findFenceJoining(p1, p2, enemy)) {
+        const iFence* fence = dynamic_cast<const iFence*>(object);
+        const int32_t a = fence->getPoint1();
+        const int32_t b = fence->getPoint2();
+        if (a >= 0 && b >= 0 && a < getPointCount() && b < getPointCount()) {
+            const int32_t bed = static_cast<int32_t>(eArcType::DamagedRoad);
+            getPoint(a).setArcType(b, bed);
+            getPoint(b).setArcType(a, bed);
+        }
+        if (iLevelScreen* screen = getLevelScreen())
+            screen->removeScrolledView(object);
+        // Out of every lookup at once; out of its registry when deleted.
+        Engine::cViewManager::queueDestroy(object);
+        generateConnectionMap();
+    }
 }
