@@ -96,8 +96,9 @@ INSTANTIATE_TEST_SUITE_P(Sample, FirstExitBridges, ::testing::Values(0, 1, 2),
                              return "Level" + std::to_string(info.param);
                          });
 
-// On the harbour level the caravan goes on with iron, which the ships bring:
-// the port's first tip says so at the start, before the gold is spent.
+// On the harbour level the caravan goes on with iron, which the ships bring
+// and the shop trades for stone once its warehouse plan is bought: the
+// port's first tip says so at the start, before the gold is spent.
 TEST_F(NewPlayerTips, ThePortsTipSaysTheCaravanNeedsTheIronTheShipsBring)
 {
     constexpr int32_t kHarbour = 6;
@@ -114,6 +115,10 @@ TEST_F(NewPlayerTips, ThePortsTipSaysTheCaravanNeedsTheIronTheShipsBring)
     EXPECT_EQ(bridge.getLevel(), 0);
     EXPECT_NE(text.find(L"iron"), std::wstring::npos) << std::string(text.begin(), text.end());
     EXPECT_NE(text.find(L"caravan"), std::wstring::npos) << std::string(text.begin(), text.end());
+    // The shop's stone-for-iron trade waits for the warehouse's plan, which
+    // nothing on the shop itself shows.
+    EXPECT_NE(text.find(L"stone for iron"), std::wstring::npos) << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(L"warehouse's plan"), std::wstring::npos) << std::string(text.begin(), text.end());
 }
 
 } // namespace
