@@ -14,6 +14,7 @@
 #include "game/interface/tutorialManager.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/tutorialGate.h"
+#include "game/units/playerFence.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,23 @@ TEST_F(NewPlayerTips, ThePortsTipSaysTheCaravanNeedsTheIronTheShipsBring)
     // nothing on the shop itself shows.
     EXPECT_NE(text.find(L"stone for iron"), std::wstring::npos) << std::string(text.begin(), text.end());
     EXPECT_NE(text.find(L"warehouse's plan"), std::wstring::npos) << std::string(text.begin(), text.end());
+}
+
+// On the first level with a fence a player who drags roads learns that a
+// fence is bought with a click, and that the click needs the roads at one
+// of its ends: a click on a fence they do not reach does nothing.
+TEST_F(NewPlayerTips, TheFirstFencesTipsSayItIsClickedOnceTheRoadsReachIt)
+{
+    constexpr int32_t kFirstFenceLevel = 3;
+    startOnLevel(kFirstFenceLevel, true, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(tickUntil(levelInPlay, 3000)) << "the level never shows itself";
+    auto* fence = find<cPlayerFence>();
+    ASSERT_NE(fence, nullptr) << "the level has no fence of the player's";
+    ASSERT_EQ(fence->getLevel(), 0);
+    const std::wstring text = waitForTip(static_cast<int32_t>(eTutorialStep::FenceArrow), fence->getPoint1());
+    ASSERT_FALSE(text.empty()) << "the fence's tip never came";
+    EXPECT_NE(text.find(L"roads must reach"), std::wstring::npos) << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(L"click"), std::wstring::npos) << std::string(text.begin(), text.end());
 }
 
 } // namespace
