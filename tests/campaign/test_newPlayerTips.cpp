@@ -14,6 +14,7 @@
 #include "game/interface/tutorialManager.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/tutorialGate.h"
+#include "game/units/playerFence.h"
 
 #include <gtest/gtest.h>
 
@@ -96,8 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Sample, FirstExitBridges, ::testing::Values(0, 1, 2),
                              return "Level" + std::to_string(info.param);
                          });
 
-// On the harbour level the caravan goes on with iron, which the ships bring:
-// the port's first tip says so at the start, before the gold is spent.
+// On the harbour level the caravan goes on with iron, which the ships bring
+// and the shop trades for stone once its warehouse plan is bought: the
+// port's first tip says so at the start, before the gold is spent.
 TEST_F(NewPlayerTips, ThePortsTipSaysTheCaravanNeedsTheIronTheShipsBring)
 {
     constexpr int32_t kHarbour = 6;
@@ -114,6 +116,27 @@ TEST_F(NewPlayerTips, ThePortsTipSaysTheCaravanNeedsTheIronTheShipsBring)
     EXPECT_EQ(bridge.getLevel(), 0);
     EXPECT_NE(text.find(L"iron"), std::wstring::npos) << std::string(text.begin(), text.end());
     EXPECT_NE(text.find(L"caravan"), std::wstring::npos) << std::string(text.begin(), text.end());
+    // The shop's stone-for-iron trade waits for the warehouse's plan, which
+    // nothing on the shop itself shows.
+    EXPECT_NE(text.find(L"stone for iron"), std::wstring::npos) << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(L"warehouse's plan"), std::wstring::npos) << std::string(text.begin(), text.end());
+}
+
+// On the first level with a fence a player who drags roads learns that a
+// fence is bought with a click, and that the click needs the roads at one
+// of its ends: a click on a fence they do not reach does nothing.
+TEST_F(NewPlayerTips, TheFirstFencesTipsSayItIsClickedOnceTheRoadsReachIt)
+{
+    constexpr int32_t kFirstFenceLevel = 3;
+    startOnLevel(kFirstFenceLevel, true, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(tickUntil(levelInPlay, 3000)) << "the level never shows itself";
+    auto* fence = find<cPlayerFence>();
+    ASSERT_NE(fence, nullptr) << "the level has no fence of the player's";
+    ASSERT_EQ(fence->getLevel(), 0);
+    const std::wstring text = waitForTip(static_cast<int32_t>(eTutorialStep::FenceArrow), fence->getPoint1());
+    ASSERT_FALSE(text.empty()) << "the fence's tip never came";
+    EXPECT_NE(text.find(L"roads must reach"), std::wstring::npos) << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(L"click"), std::wstring::npos) << std::string(text.begin(), text.end());
 }
 
 } // namespace
