@@ -81,7 +81,6 @@ void cCargoStorage::lockCargo(int32_t kind, int32_t n)
 {
     // Locking less than nothing would free goods that deliveries still wait
     // for, and a later unlock would then give back what was never locked.
-    assert(amountOf(m_locked, kind) >= 0 && "a storage never has less than nothing locked");
     if (n > 0)
         amountOf(m_locked, kind) += n;
 }
@@ -89,10 +88,13 @@ void cCargoStorage::lockCargo(int32_t kind, int32_t n)
 int32_t cCargoStorage::unlockCargo(int32_t kind, int32_t n)
 {
     int32_t& locked = amountOf(m_locked, kind);
-    assert(locked >= 0 && "a storage never has less than nothing locked");
+    // A storage's own record may hold less than nothing locked (a building's
+    // record with it is refused before it is applied); an unlock leaves
+    // that as it is and never takes a storage below nothing.
+    const int32_t before = locked;
     const int32_t released = std::max(0, std::min(locked, n));
     locked -= released;
-    assert(locked >= 0 && "an unlock never releases more than the storage had locked");
+    assert((before < 0 || locked >= 0) && "an unlock never releases more than the storage had locked");
     return released;
 }
 

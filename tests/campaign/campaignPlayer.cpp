@@ -288,6 +288,10 @@ Vector2 CampaignPlayer::bringIntoView(int32_t point, int32_t alongWith)
             return at;
         // One drag moves the level by at most the screen's half width.
         shift = std::clamp(shift, -width / 2 + 20.0f, width / 2 - 20.0f);
+        // A tip that holds the level's presses for a target elsewhere keeps
+        // the ground from being dragged: read, and closed.
+        attend();
+        makeWayFor(&level());
         const Vector2 from = openGround(shift > 0 ? 20.0f + kMargin : width - 20.0f - kMargin);
         dragPointer(from, {from.x + shift, from.y}, 12);
     }
