@@ -348,18 +348,21 @@ bool cViewManager::isQueuedForDestroy(const cView* view)
 
 void cViewManager::destroyPendingViews()
 {
-    if (m_destroyQueue.empty())
-        return;
-    // Detached first, so that a queued view inside another queued view's
-    // subtree is deleted once, by itself. A view deleted meanwhile (by a
-    // destructor further up the list) has left the queue and is passed over.
-    const std::vector<std::pair<uint64_t, cView*>> queued(m_destroyQueue.begin(), m_destroyQueue.end());
-    for (const auto& [serial, view] : queued)
-        if (m_destroyQueue.count(serial))
-            view->setParent(nullptr);
-    for (const auto& [serial, view] : queued)
-        if (m_destroyQueue.count(serial))
-            delete view;
+    // A destructor may queue views of its own (an owner's parts): they go in
+    // the same pass, or the last frame would leave them undeleted for good.
+    while (!m_destroyQueue.empty()) {
+        // Detached first, so that a queued view inside another queued view's
+        // subtree is deleted once, by itself. A view deleted meanwhile (by a
+        // destructor further up the list) has left the queue and is passed
+        // over.
+        const std::vector<std::pair<uint64_t, cView*>> queued(m_destroyQueue.begin(), m_destroyQueue.end());
+        for (const auto& [serial, view] : queued)
+            if (m_destroyQueue.count(serial))
+                view->setParent(nullptr);
+        for (const auto& [serial, view] : queued)
+            if (m_destroyQueue.count(serial))
+                delete view;
+    }
 }
 
 } // namespace Engine

@@ -197,6 +197,28 @@ TEST_F(ViewManager, EachQueuedViewIsDeletedExactlyOnce)
     }
 }
 
+TEST_F(ViewManager, AViewQueuedByADestructorAtTheEndOfTheTickGoesInThatPass)
+{
+    // An owner that queues its part from its destructor, as a trade queues
+    // its tick's prototype: the part once stayed queued after the pass, and
+    // after the last frame nothing deleted it.
+    struct Owner final : SpyView {
+        using SpyView::SpyView;
+        ~Owner() override { cViewManager::queueDestroy(part); }
+        cView* part = nullptr;
+    };
+    auto* part = new SpyView(nullptr, "part", &journal);
+    auto* owner = new Owner(nullptr, "owner", &journal);
+    owner->part = part;
+    take();
+    cViewManager::queueDestroy(owner);
+    tick();
+    const tJournal lines = take();
+    EXPECT_EQ(count(lines, "owner.deleted"), 1u);
+    EXPECT_EQ(count(lines, "part.deleted"), 1u) << "the part queued by the owner's destructor goes in the same pass";
+    EXPECT_FALSE(cView::isAlive(part));
+}
+
 class DrawOrder : public rwtest::ViewTest {
 protected:
     static void record(cControl* control) { drawn.push_back(static_cast<SpyControl*>(control)->name()); }
