@@ -5,16 +5,17 @@
 
 #include "game/buildings/building.h"
 #include "game/level/interfaceSeam.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/roadPlan.h"
 #include "game/widgets/upgradePrice.h"
 
 namespace {
 
-bool catapultAiming(const cTacticMap* map)
+bool catapultAiming(const iLevelView* screen)
 {
-    return map && map->isCatapultAiming();
+    return screen && screen->isCatapultAiming();
 }
 
 } // namespace
@@ -41,7 +42,7 @@ bool cWayPoint::startRoadPlan(int32_t toPoint)
         return true;
     if (toPoint == m_point)
         return false;
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || m_point < 0)
         return false;
     m_roadPlan.reset(map->createRoadPlan(m_point, toPoint));
@@ -163,13 +164,14 @@ void cWayPoint::followPointer(const Vector2& pointer)
 
 void cWayPoint::onMouseEnter()
 {
-    cTacticMap* map = getTacticMap();
-    if (catapultAiming(map))
+    iLevelView* screen = getLevelView();
+    if (catapultAiming(screen))
         return;
-    const iRoad* dragged = map && map->isDraggingRoad() ? dynamic_cast<const iRoad*>(map->getDraggedRoad()) : nullptr;
+    const iRoad* dragged =
+        screen && screen->isDraggingRoad() ? dynamic_cast<const iRoad*>(screen->getDraggedRoad()) : nullptr;
     if (dragged) {
         if (dragged->getP1() != m_point) {
-            map->getDraggedRoad()->hide();
+            screen->getDraggedRoad()->hide();
             startRoadPlan(dragged->getP1());
             listenToMouse(true);
         }
@@ -185,11 +187,11 @@ void cWayPoint::onMouseEnter()
 void cWayPoint::onMouseLeave()
 {
     cFieldObject<cLevelObject>::onMouseLeave();
-    cTacticMap* map = getTacticMap();
-    if (catapultAiming(map))
+    const iLevelView* screen = getLevelView();
+    if (catapultAiming(screen))
         return;
-    if (map && map->isDraggingRoad())
-        if (cLevelObject* dragged = map->getDraggedRoad())
+    if (screen && screen->isDraggingRoad())
+        if (cLevelObject* dragged = screen->getDraggedRoad())
             dragged->show();
     cancelRoadPlan();
     if (m_catapult && m_catapult->getTypeId() == eLevelObjectType::PlayerCatapult)
@@ -203,7 +205,7 @@ void cWayPoint::onMouseDown()
         cFieldObject<cLevelObject>::onMouseDown();
     if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->isCurrentTipTarget(this))
         tutorial->closeCurrentTip();
-    const cTacticMap* map = getTacticMap();
-    if (!(map && map->isDraggingRoad()))
+    const iLevelView* screen = getLevelView();
+    if (!(screen && screen->isDraggingRoad()))
         buildRoadPlan();
 }

@@ -156,6 +156,10 @@ public:
                      bool fenceCheck, bool idolCheck);
     bool findRoadPath(int32_t from, int32_t to, std::vector<int32_t>& path);
     bool findRoadPathToConnected(int32_t from, std::vector<int32_t>& path);
+    // The plan of the road the player would lay from the point to another
+    // (-1: to the nearest point the roads reach), priced at the level's road
+    // cost; null where there is no way or the points are one.
+    cRoadPlan* createRoadPlan(int32_t from, int32_t to);
     int32_t breadthSearch(int32_t start, iBreadthSearchVisitor& visitor);
     int32_t getNearestFreePoint(int32_t from);
     int32_t getNearestConnectedPoint(int32_t from);

@@ -39,7 +39,7 @@ tRoadPlanMaker getRoadPlanMaker()
     return roadPlanMaker();
 }
 
-cRoadPlan* cTacticMap::createRoadPlan(int32_t from, int32_t to)
+cRoadPlan* cLevel::createRoadPlan(int32_t from, int32_t to)
 {
     // Asked before the search, so that a program without road plans learns
     // it at the first request and not only once a line happens to exist.
@@ -53,4 +53,9 @@ cRoadPlan* cTacticMap::createRoadPlan(int32_t from, int32_t to)
     if (!found || path.size() < 2)
         return nullptr;
     return maker(path, getRoadCost(), getRoadBuildingSpeed());
+}
+
+cRoadPlan* cTacticMap::createRoadPlan(int32_t from, int32_t to)
+{
+    return m_level.createRoadPlan(from, to);
 }

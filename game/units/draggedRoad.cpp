@@ -2,7 +2,7 @@
 
 #include "engine/core/converters.h"
 #include "engine/core/xml.h"
-#include "game/level/tacticMap.h"
+#include "game/level/levelScreen.h"
 #include "game/level/dataNumbers.h"
 
 #include <algorithm>
@@ -26,8 +26,7 @@ void cDraggedRoad::setSrcPoint(int32_t point, int32_t)
 
 void cDraggedRoad::setEndPosition(const Vector2& screenPoint)
 {
-    const cTacticMap* map = getTacticMap();
-    m_end = Vector2{screenPoint.x + (map ? map->getScrollOffset() : 0.0f), screenPoint.y};
+    m_end = Vector2{screenPoint.x + levelScrollOffset(), screenPoint.y};
 }
 
 void cDraggedRoad::updateView(bool hide)

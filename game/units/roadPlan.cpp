@@ -8,7 +8,8 @@
 #include "game/level/cargoStorage.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelObjectFactory.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/transactionManager.h"
 #include "game/level/unitsSeam.h"
 #include "game/widgets/flyingNumber.h"
@@ -25,7 +26,7 @@ tBuildRoadGoalMaker buildRoadMaker = nullptr;
 constexpr int32_t kUnderConstruction = static_cast<int32_t>(eArcType::RoadInConstruction);
 constexpr int32_t kPlayerRoad = static_cast<int32_t>(eArcType::PlayerRoad);
 
-int32_t arcType(const cTacticMap& map, int32_t a, int32_t b)
+int32_t arcType(const cLevel& map, int32_t a, int32_t b)
 {
     if (a < 0 || b < 0 || a >= map.getPointCount() || b >= map.getPointCount())
         return -1;
@@ -33,7 +34,7 @@ int32_t arcType(const cTacticMap& map, int32_t a, int32_t b)
     return arc ? arc->type : -1;
 }
 
-void setArc(cTacticMap& map, int32_t a, int32_t b, int32_t type)
+void setArc(cLevel& map, int32_t a, int32_t b, int32_t type)
 {
     if (a < 0 || b < 0 || a >= map.getPointCount() || b >= map.getPointCount())
         return;
@@ -100,7 +101,7 @@ void cTransRoad::load(const Engine::iXmlNode& node)
 void cTransRoad::getColor(DXColor& color)
 {
     cRoad::getColor(color);
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!m_affordable && !(map && arcType(*map, getP1(), getP2()) == kUnderConstruction))
         color = m_disabledColor;
     color.a = std::clamp(m_alfaParam, 0.0f, 1.0f);
@@ -131,8 +132,8 @@ void cTransRoad::removeFromLevel()
 {
     releaseBullet();
     hide();
-    if (cTacticMap* map = getTacticMap())
-        map->removeScrolledView(this);
+    if (iLevelScreen* screen = getLevelScreen())
+        screen->removeScrolledView(this);
     // Whoever links to it forgets it, so that no link outlives it.
     if (m_previous && m_previous->m_next == this)
         m_previous->m_next = nullptr;
@@ -152,11 +153,11 @@ void cTransRoad::onWorkerArrived()
         m_previous->setFirstSegment(true);
         m_previous->m_next = nullptr;
     }
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (map) {
         const int32_t a = getP1();
         const int32_t b = getP2();
-        if (auto* road = dynamic_cast<iRoad*>(createLevelObject(kPlayerRoad, map))) {
+        if (auto* road = dynamic_cast<iRoad*>(createLevelObject(kPlayerRoad, levelScreenParent()))) {
             road->setPoints(a, b);
             if (auto* object = dynamic_cast<cLevelObject*>(road))
                 object->updateView(false);
@@ -186,7 +187,7 @@ void cTransRoad::finishUpgrade()
         m_next->m_previous = nullptr;
     cUpgradableUnit::finishUpgrade();
     hideProgress();
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (map && !(arcType(*map, getP1(), getP2()) == kPlayerRoad && arcType(*map, getP2(), getP1()) == kPlayerRoad))
         setArc(*map, getP1(), getP2(), 0);
     removeFromLevel();
@@ -198,7 +199,7 @@ void cTransRoad::finishUpgrade()
 
 cRoadPlan::cRoadPlan(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed) : m_price(price)
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map)
         return;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -210,8 +211,8 @@ cRoadPlan::cRoadPlan(const std::vector<int32_t>& points, const sResources& price
         if (arc == static_cast<int32_t>(eArcType::PlayerBridgePlan) || arc == static_cast<int32_t>(eArcType::PlayerBridge)
             || arc == static_cast<int32_t>(eArcType::EnemyBridgeOpen) || arc == static_cast<int32_t>(eArcType::EnemyBridge))
             continue;
-        auto* segment =
-            dynamic_cast<cTransRoad*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::TransRoad), map));
+        auto* segment = dynamic_cast<cTransRoad*>(
+            createLevelObject(static_cast<int32_t>(eLevelObjectType::TransRoad), levelScreenParent()));
         if (!segment)
             throw std::string("cRoadPlan::cRoadPlan(): the class made for a planned road is no road segment");
         segment->setPoints(a, b);
@@ -263,7 +264,7 @@ void cRoadPlan::setAffordable(bool affordable)
 
 bool cRoadPlan::createBuildGoals()
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || m_segments.empty())
         return false;
 
@@ -354,7 +355,8 @@ bool cRoadPlan::createBuildGoals()
         build->setTransactionId(transaction);
         queue.addGoal(build);
         markFirst();
-        map->addScrolledView(segment);
+        if (iLevelScreen* screen = getLevelScreen())
+            screen->addScrolledView(segment);
         if (previous) {
             previous->setPrevious(segment);
             segment->setNext(previous);
