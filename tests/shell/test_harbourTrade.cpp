@@ -28,7 +28,12 @@
 #include "game/shell/startScreens.h"
 #include "engine/ui/viewManager.h"
 #include "game/tips/tipIcons.h"
+#include "game/tips/tips.h"
+#include "engine/ui/multiText.h"
+#include "engine/ui/textLine.h"
 #include "game/units/ship.h"
+#include "game/widgets/flyingNumber.h"
+#include "game/level/progressFloatExt.h"
 #include "game/widgets/viewMover.h"
 #include "tests/shell/composedProgram.h"
 #include "tests/support/picture.h"
@@ -145,6 +150,26 @@ protected:
         }
     }
 
+    // The numbers flying over the view, in the order they were made.
+    static std::vector<std::wstring> flyingNumbers(const Engine::cView& view)
+    {
+        std::vector<std::wstring> numbers;
+        for (const auto& [serial, child] : view.getChildren())
+            if (auto* number = dynamic_cast<cFlyingNumber*>(child))
+                numbers.push_back(number->getText().getString());
+        return numbers;
+    }
+
+    // Each kind's amount that is not 0, signed, in the kinds' order.
+    static std::vector<std::wstring> signedAmounts(const sResources& amounts, const std::wstring& sign)
+    {
+        std::vector<std::wstring> numbers;
+        for (int32_t amount : amounts.amounts)
+            if (amount > 0)
+                numbers.push_back(sign + std::to_wstring(amount));
+        return numbers;
+    }
+
     std::vector<cViewHandle<cMarketMenu>> m_seen;
 };
 
@@ -161,6 +186,24 @@ TEST_F(HarbourTrade, AShipsTradeOrderedFromThePortMenuIsPaidByTheLevelsMen)
     ASSERT_TRUE(tickUntil([ship] { return ship->isActive(); }, 2000)) << "the timber ship comes in";
     const sResources before = totals();
 
+    // Resting on the port: its panel says what taking an offer sets going.
+    auto* tips = dynamic_cast<cTipsBase<cPort>*>(port);
+    ASSERT_NE(tips, nullptr);
+    const cTipPanel& panel = tips->tipPanel();
+    bool shown = false;
+    for (int frame = 0; frame < 400 && !shown; ++frame) {
+        moveMouse(int(port->getPosition().x), int(port->getPosition().y));
+        tick();
+        shown = panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f;
+    }
+    ASSERT_TRUE(shown);
+    std::wstring said;
+    for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i)
+        if (const auto* text = dynamic_cast<const Engine::cMultiText*>(panel.getTipWidget(i)); text && text->isVisible())
+            said += text->getString() + L" ";
+    for (const std::wstring what : {L"Port", L"carry the price", L"goods home"})
+        EXPECT_NE(said.find(what), std::wstring::npos) << "the port's panel says what follows, " << what.size();
+
     clickAt(port->getPosition());
     cMarketMenu* menu = standingMenu();
     ASSERT_NE(menu, nullptr);
@@ -172,6 +215,16 @@ TEST_F(HarbourTrade, AShipsTradeOrderedFromThePortMenuIsPaidByTheLevelsMen)
     clickAt(menu->getTaskButtons()[0]->getPosition());
     EXPECT_EQ(m_tradeMenus.getOpenMenu(), nullptr) << "the order closes the menu";
     EXPECT_EQ(ship->getTickCount(), 1);
+    // What the order takes flies up from the port, and the order's bar
+    // stands over it, clear of the bar that counts down to the next ship.
+    EXPECT_EQ(flyingNumbers(*port), signedAmounts(ship->getPrice(), L"-"));
+    cProgressFloatExt* orderBar = ship->getProgressBar();
+    ASSERT_NE(orderBar, nullptr);
+    EXPECT_TRUE(orderBar->isVisible()) << "the order's bar shows while the price is carried";
+    ASSERT_NE(port->getShipProgress(), nullptr);
+    EXPECT_GE(std::abs(orderBar->getPosition().y - port->getShipProgress()->getPosition().y),
+              (orderBar->getSize().y + port->getShipProgress()->getSize().y) / 2.0f + 2.0f)
+        << "the two bars over the port do not cover each other";
     ASSERT_TRUE(tickUntil([] { return !getTacticMap()->isPaused(); }, 100));
 
     // The men carry the price to the ship: the trade is paid for.
@@ -186,8 +239,10 @@ TEST_F(HarbourTrade, AShipsTradeOrderedFromThePortMenuIsPaidByTheLevelsMen)
     auto expected = [&](eCargoType kind) { return before.get(kind) - price.get(kind) + yield.get(kind); };
     const eCargoType kinds[] = {eCargoType::Money, eCargoType::Food, eCargoType::Wood, eCargoType::Stone,
                                 eCargoType::Iron};
+    bool sawGains = false;
     EXPECT_TRUE(tickUntil(
         [&] {
+            sawGains = sawGains || flyingNumbers(*port) == signedAmounts(yield, L"+");
             for (eCargoType kind : kinds)
                 if (totals().get(kind) != expected(kind))
                     return false;
@@ -197,6 +252,8 @@ TEST_F(HarbourTrade, AShipsTradeOrderedFromThePortMenuIsPaidByTheLevelsMen)
     for (eCargoType kind : kinds)
         EXPECT_EQ(totals().get(kind), expected(kind)) << static_cast<int>(kind);
     EXPECT_EQ(ship->getTickCount(), 0) << "the done order's tick goes";
+    EXPECT_FALSE(orderBar->isVisible()) << "the done order's bar goes";
+    EXPECT_TRUE(sawGains) << "what the ship gave flew up from the port";
 }
 
 TEST_F(HarbourTrade, TheShopAndAShipShowTheirMenusAsThePlayerSeesThem)
