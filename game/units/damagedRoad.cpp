@@ -104,9 +104,8 @@ void cDamagedRoad::updateView(bool hide)
 {
     const cLevel* map = ::getLevel();
     const int32_t arc = map ? arcType(*map, getP1(), getP2()) : -1;
-    // A road of either side lies on the bed and is drawn instead.
-    if (arc == static_cast<int32_t>(eArcType::PlayerRoad) || arc == static_cast<int32_t>(eArcType::EnemyRoad))
-        hide = true;
+    // The bed stays drawn under a road of either side, which covers it:
+    // where a raider has broken part of the road the bed shows through.
     cRoad::updateView(hide);
     if (hide || getP1() == -1 || getP2() == -1)
         return;
@@ -119,6 +118,8 @@ void cDamagedRoad::updateView(bool hide)
     refreshRepairStarted();
     setClickable(!m_repairStarted);
     cLevelObject::updateView(false);
+    if (arc == static_cast<int32_t>(eArcType::EnemyRoad))
+        disable();
     markPlanAffordable();
 }
 

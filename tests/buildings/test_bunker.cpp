@@ -370,7 +370,7 @@ TEST_F(BunkerTest, AnEnemyBreaksTheNorthRoadAndTheWorkersGoSouth)
     EXPECT_EQ(m_start->getLocked(), goods(0, 0, 0, 0, 0));
     ASSERT_TRUE(runUntil([&] { return worker.isIdle() && !worker.isWalking(); }, 3000));
     frame();
-    EXPECT_FALSE(bed->isVisible()) << "the road is drawn over its bed";
+    EXPECT_FALSE(bed->isEnabled()) << "the road lies over its bed, which takes no clicks";
 
     // The way to 3 goes north again, and a worker sent there takes it.
     path.clear();

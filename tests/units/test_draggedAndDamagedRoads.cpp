@@ -356,7 +356,8 @@ TEST_F(RoadWorkTest, AClickRepairsTheBedThroughAOneSegmentPlanThatOutlivesTheHov
     EXPECT_TRUE(road.isClickable());
     EXPECT_TRUE(road.isEnabled());
 
-    // Built: a road joins the points and the bed is drawn no more.
+    // Built: a road joins the points and lies over the bed, which is still
+    // drawn under it but takes no clicks.
     moveTo(250.0f, 200.0f);
     clickAt(250.0f, 200.0f);
     ASSERT_EQ(registered<cTransRoad>().size(), 1u);
@@ -366,7 +367,8 @@ TEST_F(RoadWorkTest, AClickRepairsTheBedThroughAOneSegmentPlanThatOutlivesTheHov
     endTick();
     EXPECT_EQ(arc(1, 2), 1);
     map().updateConnections(false);
-    EXPECT_FALSE(road.isVisible());
+    EXPECT_TRUE(road.isVisible());
+    EXPECT_FALSE(road.isEnabled());
 }
 
 TEST_F(RoadWorkTest, ABedTheLevelCannotRepairShowsTheLackAndTheTutorialPointsTheWay)
