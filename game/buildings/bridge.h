@@ -252,5 +252,4 @@ private:
     // Inside the bridge's own order: a step done at once completes after
     // the order is placed.
     bool m_placingOrder = false;
-    void listenToMouse(bool on);
 };

@@ -8,17 +8,6 @@
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
 
-void cBridge::listenToMouse(bool on)
-{
-    cRoadGesture* gesture = getRoadGesture();
-    if (!gesture)
-        return;
-    if (on)
-        gesture->follow(*this);
-    else
-        gesture->stopFollowing(*this);
-}
-
 bool cBridge::isFollowingMouse() const
 {
     const cRoadGesture* gesture = getRoadGesture();
@@ -36,13 +25,13 @@ void cBridge::onMouseEnter()
         if (const cGameSounds* sounds = getGameSounds())
             sounds->play("btn_hovered");
     if (isPlayerConnected())
-        listenToMouse(true);
+        followPointerWhile(*this, true);
 }
 
 void cBridge::onMouseLeave()
 {
     cUpgradableBuilding::onMouseLeave();
-    listenToMouse(false);
+    followPointerWhile(*this, false);
 }
 
 void cBridge::followPointer(const Vector2& pointer)

@@ -212,7 +212,6 @@ private:
     int32_t countArcs(int32_t arcType) const;
     const sPointInfo* pointInfo() const;
     void setGatesAnimTime(float time);
-    void listenToMouse(bool on);
     // Off the way point without a word: disabled, hidden, out of the map's
     // views and buildings, queued for destruction.
     void takeOff(cLevelObject* building, bool destroy);

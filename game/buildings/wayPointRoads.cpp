@@ -25,17 +25,6 @@ cUpgradePrice* cWayPoint::getRoadCursor() const
     return m_roadCursor.get();
 }
 
-void cWayPoint::listenToMouse(bool on)
-{
-    cRoadGesture* gesture = getRoadGesture();
-    if (!gesture)
-        return;
-    if (on)
-        gesture->follow(*this);
-    else
-        gesture->stopFollowing(*this);
-}
-
 bool cWayPoint::startRoadPlan(int32_t toPoint)
 {
     if (m_roadPlan)
@@ -68,7 +57,7 @@ void cWayPoint::buildRoadPlan()
             return;
         m_roadPlan.reset();
         hideRoadCursor();
-        listenToMouse(false);
+        followPointerWhile(*this, false);
         return;
     }
     if (m_roadBuilding || m_fenceBuilding)
@@ -92,7 +81,7 @@ void cWayPoint::cancelRoadPlan()
         m_roadPlan.reset();
     }
     hideRoadCursor();
-    listenToMouse(false);
+    followPointerWhile(*this, false);
 }
 
 void cWayPoint::updateRoadPlan()
@@ -173,13 +162,13 @@ void cWayPoint::onMouseEnter()
         if (dragged->getP1() != m_point) {
             screen->getDraggedRoad()->hide();
             startRoadPlan(dragged->getP1());
-            listenToMouse(true);
+            followPointerWhile(*this, true);
         }
     } else if (!isPlayerConnected()) {
         // Nothing to offer: no hover either.
         if (!startRoadPlan(-1))
             return;
-        listenToMouse(true);
+        followPointerWhile(*this, true);
     }
     cFieldObject<cLevelObject>::onMouseEnter();
 }

@@ -11,7 +11,8 @@
 #include "game/interface/buttonActions.h"
 #include "game/interface/tradeRowButtons.h"
 #include "game/level/interfaceSeam.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/marketHost.h"
 #include "game/units/marketTask.h"
@@ -28,8 +29,8 @@ using effectKeys::readVector;
 sResources levelTotals()
 {
     sResources totals;
-    if (cTacticMap* map = getTacticMap())
-        map->getGlobalResources(totals, false);
+    if (cLevel* level = getLevel())
+        level->getGlobalResources(totals, false);
     return totals;
 }
 
@@ -214,9 +215,9 @@ void cMarketMenu::close()
     if (m_closing)
         return;
     m_closing = true;
-    if (cTacticMap* map = getTacticMap()) {
-        map->resume();
-        map->cancelDraggedRoad();
+    if (iLevelView* screen = getLevelView()) {
+        screen->resume();
+        screen->cancelDraggedRoad();
     }
     if (m_continue)
         Engine::cViewManager::queueDestroy(m_continue);

@@ -20,6 +20,7 @@ namespace Engine {
 class cView;
 }
 
+class aTarget;
 class cLevelObject;
 class iMan;
 
@@ -106,6 +107,8 @@ public:
     virtual cLevelObject* getAimingCatapult() const = 0;
     virtual void collectCatapultTargets(cLevelObject* catapult, bool enemySide) = 0;
     virtual void clearCatapultTargets() = 0;
+    // A target that goes or is hit stops being a mark.
+    virtual void removeCatapultTarget(aTarget* target) = 0;
 
 protected:
     virtual ~iLevelView() = default;

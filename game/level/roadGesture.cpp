@@ -134,3 +134,14 @@ bool cRoadGesture::isFollowing(const cLevelObject& follower) const
     return std::any_of(m_followers.begin(), m_followers.end(),
                        [&](const cViewHandle<cLevelObject>& handle) { return handle.get() == &follower; });
 }
+
+void followPointerWhile(cLevelObject& follower, bool on)
+{
+    cRoadGesture* gesture = getRoadGesture();
+    if (!gesture)
+        return;
+    if (on)
+        gesture->follow(follower);
+    else
+        gesture->stopFollowing(follower);
+}

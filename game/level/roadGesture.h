@@ -95,3 +95,7 @@ private:
 
 // The living level screen's gesture; null while no level screen lives.
 cRoadGesture* getRoadGesture();
+
+// A way point or bridge under the pointer starts (`on`) or stops following
+// it through the living gesture; nothing while no level screen lives.
+void followPointerWhile(cLevelObject& follower, bool on);

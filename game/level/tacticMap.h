@@ -758,7 +758,7 @@ public:
     // While a catapult aims, it is given the target; the aiming ends.
     void fireAtTarget(aTarget* target);
     // A target that goes or is hit stops being a mark; its place stays null.
-    void removeCatapultTarget(aTarget* target);
+    void removeCatapultTarget(aTarget* target) override;
     cLevelObject* getAimingCatapult() const override { return m_aimingCatapult.get(); }
     const std::vector<aTarget*>& getCatapultTargets() const { return m_catapultTargets; }
 

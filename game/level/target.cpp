@@ -7,7 +7,6 @@
 #include "game/common/centeredScrollBack.h"
 #include "game/common/gameSounds.h"
 #include "game/level/levelScreen.h"
-#include "game/level/tacticMap.h"
 #include "game/level/tutorialTargetUI.h"
 #include "game/level/tutuorialPicture.h"
 
@@ -20,12 +19,12 @@ Engine::cView* levelScreenView()
 
 // The level screen, unless it is itself going: its children, these
 // targets' owners among them, die after its own parts are gone.
-cTacticMap* livingMap()
+iLevelView* livingScreen()
 {
     // Asked first: the scrolling part leaves its hook before the children go.
     if (!getLevelScrollBack())
         return nullptr;
-    return getTacticMap();
+    return getLevelView();
 }
 
 void scrollWithMap(Engine::cView* view)
@@ -51,8 +50,8 @@ aTarget::aTarget()
 aTarget::~aTarget()
 {
     releaseBullet();
-    if (cTacticMap* map = livingMap())
-        map->removeCatapultTarget(this);
+    if (iLevelView* screen = livingScreen())
+        screen->removeCatapultTarget(this);
     // The views go with the target, so that no click reaches it after.
     for (Engine::cView* view : {static_cast<Engine::cView*>(m_targetButton.get()),
                                 static_cast<Engine::cView*>(m_attackIcon.get())}) {
@@ -111,8 +110,8 @@ void aTarget::destroy()
         icon->hide();
     if (const cGameSounds* sounds = getGameSounds())
         sounds->play("destroy");
-    if (cTacticMap* map = livingMap())
-        map->removeCatapultTarget(this);
+    if (iLevelView* screen = livingScreen())
+        screen->removeCatapultTarget(this);
 }
 
 void aTarget::releaseBullet()

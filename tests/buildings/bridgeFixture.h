@@ -49,7 +49,7 @@ protected:
         useRecordingWayPoints();
         useRecordedGoals();
 
-        std::string text = pointsInARow(5) + "<Arcs>" + roadsFromPoint0To(3);
+        std::string text = rwtest::pointsInARow(5) + "<Arcs>" + rwtest::arcsAlong(0, 3);
         text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/>)";
         text += R"(<Building Type="14" Position="0,50" Angle="180" )" + attributes
               + R"(><Points><Point index="0"/></Points>)" + children + "</Building></Buildings>";

@@ -17,6 +17,7 @@
 #include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/levelText.h"
 #include "tests/support/quietControlPanel.h"
 #include "tests/support/recordingGoal.h"
 #include "tests/support/recordingMan.h"
@@ -109,7 +110,7 @@ public:
 
 class BuildingTest : public TacticMapTest {
 protected:
-    using tWarehouse = TestStorage<eLevelObjectType::Warehouse>;
+    using tWarehouse = rwtest::tWarehouse;
 
     static constexpr const char* kThreeLevels = R"(<Upgrades>)"
                                                 R"(<Upgrade UpgradeNumber="7" UpgradeTime="2.5" MenAmount="2" Money="10" Stone="3"/>)"
@@ -147,7 +148,7 @@ protected:
         });
         useRecordedGoals();
 
-        std::string text = pointsInARow(5) + "<Arcs>" + roadsFromPoint0To(3);
+        std::string text = rwtest::pointsInARow(5) + "<Arcs>" + rwtest::arcsAlong(0, 3);
         text += R"(<Arc p1="3" p2="4" Type="9"/>)";
         text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/>)";
         text += R"(<Building Type="5" )" + nodeAttributes + "><Points>" + points + "</Points></Building>";
@@ -209,24 +210,6 @@ protected:
         setUpgradeGoalMaker(makeRecordedUpgrade);
         goalJournal().clear();
         goalsMade() = 0;
-    }
-
-    // `count` points in a row along y 50, 100 apart from x 0.
-    static std::string pointsInARow(int count)
-    {
-        std::string text = "<Points>";
-        for (int i = 0; i < count; ++i)
-            text += R"(<Point Pos=")" + std::to_string(100 * i) + R"(,50" Opt="0"/>)";
-        return text + "</Points>";
-    }
-
-    // The player's roads along the row from point 0 to point `last`.
-    static std::string roadsFromPoint0To(int last)
-    {
-        std::string text;
-        for (int i = 1; i <= last; ++i)
-            text += R"(<Arc p1=")" + std::to_string(i - 1) + R"(" p2=")" + std::to_string(i) + R"(" Type="1"/>)";
-        return text;
     }
 
     // The queued goals, oldest first: name, source > destination, kind, amount.

@@ -382,7 +382,7 @@ protected:
                                 [](Engine::cView* parent) -> cLevelObject* { return new cEnemyMan(parent); });
         useRecordedGoals();
 
-        std::string text = pointsInARow(5) + "<Arcs>";
+        std::string text = rwtest::pointsInARow(5) + "<Arcs>";
         text += arcs.empty() ? R"(<Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/><Arc p1="2" p2="3" Type="1"/>)"
                                R"(<Arc p1="3" p2="4" Type="0"/>)"
                              : arcs;

@@ -88,7 +88,7 @@ protected:
         setLoadGoalMaker(makeRecordedLoad);
         setMoveInsideMillStarter(recordMoveInside);
 
-        std::string text = pointsInARow(5) + "<Arcs>" + roadsFromPoint0To(3);
+        std::string text = rwtest::pointsInARow(5) + "<Arcs>" + rwtest::arcsAlong(0, 3);
         text += R"(<Arc p1="3" p2="4" Type="9"/>)";
         text += R"(</Arcs><Buildings><Building Type="8"/>)";
         if (!realWarehouse)

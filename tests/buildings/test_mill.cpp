@@ -502,7 +502,7 @@ TEST_F(MillTest, TheMenWhoWalkInStartTheProcessSoundOfTheMillsLevel)
               R"(<GameSounds><Sounds><Sound id="stone_process_2" path="Sounds/process.wav"/></Sounds></GameSounds>)");
     writeFile(dataDir() / "Sounds/process.wav", rwtest::wavBytes(16000, 1, rwtest::toneSamples(160, 16000, 440, 0.5)));
     std::vector<std::string>& calls = m_soundCalls;
-    m_stackOptions.soundDevice = [&calls] { return std::make_unique<rwtest::RecordingSoundDevice>(calls); };
+    m_stackOptions.soundDevice = rwtest::recordSoundsInto(calls);
     cMill& target = stoneMill(2, {0, 5, 5, 5, 5}, {1, 8, 8, 1, 1});
     auto sounds = std::make_unique<cGameSounds>();
     target.onClick();

@@ -60,7 +60,7 @@ protected:
         useRecordingWayPoints();
         goalJournal().clear();
 
-        std::string text = pointsInARow(6) + "<Arcs>" + roadsFromPoint0To(3);
+        std::string text = rwtest::pointsInARow(6) + "<Arcs>" + rwtest::arcsAlong(0, 3);
         text += R"(<Arc p1="3" p2="4" Type="9"/><Arc p1="4" p2="5" Type="9"/>)";
         text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/>)";
         text += R"(<Building Type=")" + std::to_string(static_cast<int32_t>(type)) + R"(" Position="200,50" )"

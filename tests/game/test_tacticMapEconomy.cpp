@@ -30,7 +30,7 @@ using rwtest::TacticMapTest;
 using rwtest::TestStartPoint;
 using rwtest::TestStorage;
 using rwtest::tJournal;
-using tWarehouse = TestStorage<eLevelObjectType::Warehouse>;
+using rwtest::tWarehouse;
 
 using rwtest::thrownText;
 

@@ -91,7 +91,7 @@ protected:
         writeFile(dataDir() / "Sounds/wrong.wav", rwtest::wavBytes(11025, 1, rwtest::toneSamples(100, 11025, 440, 0.5)));
         writeFile(dataDir() / "Sounds/destroy.wav", rwtest::wavBytes(22050, 1, rwtest::toneSamples(100, 22050, 440, 0.5)));
         rwtest::StackOptions options;
-        options.soundDevice = [this] { return std::make_unique<rwtest::RecordingSoundDevice>(m_soundCalls); };
+        options.soundDevice = rwtest::recordSoundsInto(m_soundCalls);
         startScreen(options);
         m_gameSounds = std::make_unique<cGameSounds>();
         // Idols may stand at point 0, catapults at point 2.

@@ -28,7 +28,7 @@ using rwtest::TacticMapTest;
 using rwtest::TestStartPoint;
 using rwtest::TestStorage;
 using rwtest::tJournal;
-using tWarehouse = TestStorage<eLevelObjectType::Warehouse>;
+using rwtest::tWarehouse;
 
 constexpr const char* kRefused =
     "cUpgradableBuilding::createUpgradeGoals(): there are not enough resources on the level to upgrade unit";

@@ -47,7 +47,7 @@ using rwtest::TacticMapTest;
 using rwtest::TestLevelObject;
 using rwtest::TestStartPoint;
 using rwtest::TestStorage;
-using tWarehouse = TestStorage<eLevelObjectType::Warehouse>;
+using rwtest::tWarehouse;
 
 // A new idol or catapult as the panel asks it: its first level's price and
 // men, from the "Price" and "Men" of its type settings.
@@ -158,7 +158,7 @@ protected:
         writeFile(dataDir() / "GameLogic/PlayerCatapult.xml", R"(<PlayerCatapult Price="50,0,0,10,5" Men="3"/>)");
         installLevelMakers();
         rwtest::StackOptions options;
-        options.soundDevice = [this] { return std::make_unique<rwtest::RecordingSoundDevice>(m_soundJournal); };
+        options.soundDevice = rwtest::recordSoundsInto(m_soundJournal);
         startEngine(options);
         rwtest::installStorageMakers();
         // Registered, as the program makes buildings.

@@ -6,6 +6,8 @@
 #include "engine/platform/audio.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -103,5 +105,13 @@ private:
     int32_t m_lastSample = 0;
     int32_t m_lastChannel = 0;
 };
+
+// The engine stack's sound device: one that journals into `journal`, which
+// outlives the stack.
+inline std::function<std::unique_ptr<Engine::platform::iSoundDevice>()> recordSoundsInto(
+    std::vector<std::string>& journal)
+{
+    return [&journal] { return std::make_unique<RecordingSoundDevice>(journal); };
+}
 
 } // namespace rwtest

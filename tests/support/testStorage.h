@@ -65,11 +65,14 @@ cLevelObject* makeStorage(Engine::cView* parent)
     return new T(parent);
 }
 
+// The warehouse the tests' levels use.
+using tWarehouse = TestStorage<eLevelObjectType::Warehouse>;
+
 // After installLevelMakers: the start point and the warehouses are these.
 inline void installStorageMakers()
 {
     setLevelObjectMaker(eLevelObjectType::StartPoint, makeStorage<TestStartPoint>);
-    setLevelObjectMaker(eLevelObjectType::Warehouse, makeStorage<TestStorage<eLevelObjectType::Warehouse>>);
+    setLevelObjectMaker(eLevelObjectType::Warehouse, makeStorage<tWarehouse>);
 }
 
 // sResources from five amounts in eCargoType order.

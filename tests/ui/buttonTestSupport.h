@@ -106,7 +106,7 @@ protected:
         writeFile(dataDir() / "pics/halfMask.tga", tgaOf(4, 2, {0xFF000000, 0xFF000000, 0, 0, 0xFF000000, 0xFF000000, 0, 0}));
         writeFile(dataDir() / "pics/greyHalf.tga", tgaOf(4, 2, {0xFF808080, 0xFF808080, 0, 0, 0xFF808080, 0xFF808080, 0, 0}));
         StackOptions options;
-        options.soundDevice = [this] { return std::make_unique<RecordingSoundDevice>(m_soundJournal); };
+        options.soundDevice = rwtest::recordSoundsInto(m_soundJournal);
         startEngine(options);
         m_timer = Engine::getTimer();
         m_resources = Engine::getResourceManager();

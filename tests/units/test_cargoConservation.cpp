@@ -21,7 +21,7 @@ namespace {
 using rwtest::goods;
 using rwtest::TestMill;
 using rwtest::TestUnit;
-using tWarehouse = rwtest::TestStorage<eLevelObjectType::Warehouse>;
+using rwtest::tWarehouse;
 
 class ConservationTest : public rwtest::UnitsTest {
 protected:

@@ -22,7 +22,7 @@ using rwtest::goods;
 using rwtest::TestMill;
 using rwtest::TestSegment;
 using rwtest::TestUnit;
-using tWarehouse = rwtest::TestStorage<eLevelObjectType::Warehouse>;
+using rwtest::tWarehouse;
 
 constexpr int32_t kWood = static_cast<int32_t>(eCargoType::Wood);
 constexpr int32_t kMoney = static_cast<int32_t>(eCargoType::Money);

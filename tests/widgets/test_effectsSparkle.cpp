@@ -30,9 +30,7 @@ protected:
         rwtest::StackOptions options;
         if (recordSounds) {
             writeData("Sounds/sparkle.wav", rwtest::wavBytes(22050, 1, rwtest::toneSamples(2205, 22050, 440, 0.5)));
-            options.soundDevice = [this] {
-                return std::make_unique<rwtest::RecordingSoundDevice>(m_sounds);
-            };
+            options.soundDevice = rwtest::recordSoundsInto(m_sounds);
         }
         startEngine(options);
         tick(20);
