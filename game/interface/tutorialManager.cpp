@@ -2,12 +2,14 @@
 
 #include "engine/core/constants.h"
 #include "engine/core/converters.h"
+#include "engine/core/core.h"
 #include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/timer.h"
 #include "engine/core/xml.h"
 #include "engine/core/xmlNode.h"
 #include "engine/media/renderDevice.h"
+#include "engine/ui/picture.h"
 #include "engine/ui/control.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/profileVariables.h"
@@ -392,6 +394,11 @@ bool cTutorialManager::isCurrentTipTarget(const Engine::cView* view) const
 
 bool cTutorialManager::isAllowedTarget(const Engine::cView* view) const
 {
+    // A press on the tip's panel is the tip's own (its OK button): what
+    // lies beneath the panel, the tip's own target too, must not take it
+    // as well.
+    if (isPointerOnTip() && !(view && (view == m_currentTip || isAncestorOf(m_currentTip, view))))
+        return false;
     const Engine::cView* target = getCurrentTipTarget();
     if (!target || view == target)
         return true;
@@ -399,6 +406,15 @@ bool cTutorialManager::isAllowedTarget(const Engine::cView* view) const
     // dragged to its target, the level scrolled): the level's own mouse
     // stays free while it shows. Nothing else but the target is.
     return dynamic_cast<const cActionTip*>(m_currentTip) && isAncestorOf(view, target);
+}
+
+bool cTutorialManager::isPointerOnTip() const
+{
+    if (!m_currentTip || m_currentTip->isClosing() || !m_currentTip->isVisible())
+        return false;
+    const Engine::cPicture* panel = m_currentTip->getPanel();
+    const Engine::cCore* core = Engine::getCore();
+    return panel && core && panel->isVisible() && panel->isPointInside(*core->getCursorPosition());
 }
 
 float cTutorialManager::getStepDelay(eTutorialStep step) const
