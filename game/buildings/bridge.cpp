@@ -884,6 +884,8 @@ void cBridge::getPriceInfo(sTipInfo& info)
             if (map->getMarketTaskByProduct(plan))
                 info.m_extAmounts[static_cast<std::size_t>(plan)] = 1;
     info.m_hasExtAmounts = true;
+    // The pictures alone do not say what they ask for.
+    info.m_text = gameString("plans_in_shop");
     const cLevel* map = ::getLevel();
     if (currentLevel() == kGuardedLevel && m_nextLevel == kGuardedNextLevel
         && !(map && map->getProductCount(kGuardPlan) > 0))
