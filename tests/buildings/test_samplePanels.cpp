@@ -183,4 +183,47 @@ TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansNamesThemAndAClickPoints
     tick();
 }
 
+// An exit bridge the player's roads do not reach: its panel gives the road
+// that would join it, with its price; where no road can be planned to it
+// (the water between still lacks its bridge road) it says so instead of
+// seeming to ask for nothing more than the caravan's load.
+TEST_F(SamplePanelsTest, AnExitBridgeOutOfTheRoadsReachGivesTheRoadsPriceOrSaysNoRoadCanReachIt)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    struct Case {
+        const char* what;
+        int32_t arcType;
+        bool priced;
+    } const cases[] = {{"a road bed to the player's roads", 0, true},
+                       {"water without its bridge road", 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
+             R"(<Arcs><Arc p1="0" p2="1" Type=")" + std::to_string(c.arcType) + R"("/></Arcs><Buildings>)"
+             R"(<Building Type="14" Position="300,300" Angle="0" GoldTime="60" SilverTime="30">)"
+             R"(<Points><Point index="1"/></Points>)"
+             R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
+             R"(</Buildings>)",
+             "1600,600");
+        map().getPoint(0).isPlayerConnected() = true;
+        cBridge* bridge = nullptr;
+        for (cLevelObject* object : map().getLevelObjects())
+            if (auto* found = dynamic_cast<cBridge*>(object))
+                bridge = found;
+        ASSERT_NE(bridge, nullptr);
+        bridge->show();
+        bridge->enable();
+        const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+        ASSERT_TRUE(restOn(map().getPoint(1).position, panel));
+        ASSERT_NE(panel.getPriceText(), nullptr);
+        EXPECT_EQ(panel.getPriceText()->getString(),
+                  strings->getString(c.priced ? "road" : "bridge_not_reached"));
+        EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
+}
+
 } // namespace
