@@ -9,7 +9,7 @@
 #include "engine/core/xml.h"
 #include "engine/core/xmlNode.h"
 #include "engine/media/renderDevice.h"
-#include "engine/ui/picture.h"
+#include "engine/ui/textAnimButton.h"
 #include "engine/ui/control.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/profileVariables.h"
@@ -394,9 +394,8 @@ bool cTutorialManager::isCurrentTipTarget(const Engine::cView* view) const
 
 bool cTutorialManager::isAllowedTarget(const Engine::cView* view) const
 {
-    // A press on the tip's panel is the tip's own (its OK button): what
-    // lies beneath the panel, the tip's own target too, must not take it
-    // as well.
+    // A press on the tip's OK button is the tip's own: what lies beneath
+    // it, the tip's own target too, must not take it as well.
     if (isPointerOnTip() && !(view && (view == m_currentTip || isAncestorOf(m_currentTip, view))))
         return false;
     const Engine::cView* target = getCurrentTipTarget();
@@ -412,9 +411,11 @@ bool cTutorialManager::isPointerOnTip() const
 {
     if (!m_currentTip || m_currentTip->isClosing() || !m_currentTip->isVisible())
         return false;
-    const Engine::cPicture* panel = m_currentTip->getPanel();
+    // Only the OK button: a waiting tip's panel may stand over the level
+    // the player works on, and the level's own mouse stays free there.
+    const Engine::cControl* ok = m_currentTip->getOkButton();
     const Engine::cCore* core = Engine::getCore();
-    return panel && core && panel->isVisible() && panel->isPointInside(*core->getCursorPosition());
+    return ok && core && ok->isVisible() && ok->isPointInside(*core->getCursorPosition());
 }
 
 float cTutorialManager::getStepDelay(eTutorialStep step) const
