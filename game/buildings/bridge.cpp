@@ -876,7 +876,14 @@ void cBridge::getPriceInfo(sTipInfo& info)
         info.m_text = L" ";
         return;
     }
-    if (!isPlayerConnected() || getLevel() != 1 || !isExitBlocked())
+    if (!isPlayerConnected()) {
+        // No road can be planned to it (water without its bridge road, a
+        // fence): without a word the panel would seem to ask nothing more.
+        if (info.m_amounts.getTotal(true) == 0)
+            info.m_text = gameString("bridge_not_reached");
+        return;
+    }
+    if (getLevel() != 1 || !isExitBlocked())
         return;
     info.m_extAmounts.assign(kPlanCount, 0);
     if (const cLevel* map = ::getLevel())
@@ -884,6 +891,8 @@ void cBridge::getPriceInfo(sTipInfo& info)
             if (map->getMarketTaskByProduct(plan))
                 info.m_extAmounts[static_cast<std::size_t>(plan)] = 1;
     info.m_hasExtAmounts = true;
+    // The pictures alone do not say what they ask for.
+    info.m_text = gameString("plans_in_shop");
     const cLevel* map = ::getLevel();
     if (currentLevel() == kGuardedLevel && m_nextLevel == kGuardedNextLevel
         && !(map && map->getProductCount(kGuardPlan) > 0))

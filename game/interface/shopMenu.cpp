@@ -4,6 +4,7 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "engine/ui/dialogSupport.h"
+#include "engine/ui/multiText.h"
 #include "engine/ui/state.h"
 #include "engine/ui/viewManager.h"
 #include "game/buildings/market.h"
@@ -100,6 +101,12 @@ cShopMenu::cShopMenu(cMarket& shop) : cMarketMenu(&shop)
         // A plan yields no goods: its second list shows nothing.
         addRow(button, price, unused, plan);
         unused->hide();
+    }
+    // A shop with nothing left on offer still opens: an empty window would
+    // look broken, so it says that everything is sold.
+    if (getTaskButtons().empty()) {
+        auto* soldOut = new Engine::cMultiText(this);
+        Engine::loadChild(*layout, "SoldOutText", *soldOut);
     }
     layout->release();
 }

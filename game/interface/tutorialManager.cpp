@@ -2,12 +2,14 @@
 
 #include "engine/core/constants.h"
 #include "engine/core/converters.h"
+#include "engine/core/core.h"
 #include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/timer.h"
 #include "engine/core/xml.h"
 #include "engine/core/xmlNode.h"
 #include "engine/media/renderDevice.h"
+#include "engine/ui/textAnimButton.h"
 #include "engine/ui/control.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/profileVariables.h"
@@ -392,6 +394,10 @@ bool cTutorialManager::isCurrentTipTarget(const Engine::cView* view) const
 
 bool cTutorialManager::isAllowedTarget(const Engine::cView* view) const
 {
+    // A press on the tip's OK button is the tip's own: what lies beneath
+    // it, the tip's own target too, must not take it as well.
+    if (isPointerOnTip() && !(view && (view == m_currentTip || isAncestorOf(m_currentTip, view))))
+        return false;
     const Engine::cView* target = getCurrentTipTarget();
     if (!target || view == target)
         return true;
@@ -399,6 +405,17 @@ bool cTutorialManager::isAllowedTarget(const Engine::cView* view) const
     // dragged to its target, the level scrolled): the level's own mouse
     // stays free while it shows. Nothing else but the target is.
     return dynamic_cast<const cActionTip*>(m_currentTip) && isAncestorOf(view, target);
+}
+
+bool cTutorialManager::isPointerOnTip() const
+{
+    if (!m_currentTip || m_currentTip->isClosing() || !m_currentTip->isVisible())
+        return false;
+    // Only the OK button: a waiting tip's panel may stand over the level
+    // the player works on, and the level's own mouse stays free there.
+    const Engine::cControl* ok = m_currentTip->getOkButton();
+    const Engine::cCore* core = Engine::getCore();
+    return ok && core && ok->isVisible() && ok->isPointInside(*core->getCursorPosition());
 }
 
 float cTutorialManager::getStepDelay(eTutorialStep step) const

@@ -79,6 +79,8 @@ public:
     // iTutorialManager.
     void tryStep(const sTutorialRequest& request) override;
     bool isAllowedTarget(const Engine::cView* view) const override;
+    // The pointer rests on the shown tip's OK button.
+    bool isPointerOnTip() const;
     bool isCurrentTipTarget(const Engine::cView* view) const override;
     Engine::cView* getCurrentTipTarget() const override;
     void closeCurrentTip() override;

@@ -249,7 +249,16 @@ int32_t cTacticMap::getPointUnderCursor(const Vector2& cursor) const
         if (!points.empty())
             return points.front();
     }
-    for (cLevelObject* object : getObjectsOfType(eLevelObjectType::WayPoint))
+    // The idols and catapults the player places are held by their way
+    // points, not by the level's list; a planned one's picture reaches well
+    // beyond its way point, and a press on it is a press on its place.
+    const std::vector<cLevelObject*> wayPoints = getObjectsOfType(eLevelObjectType::WayPoint);
+    for (cLevelObject* object : wayPoints)
+        if (const iWayPoint* wayPoint = as<iWayPoint>(object))
+            for (cLevelObject* placed : {wayPoint->getIdol(), wayPoint->getCatapult()})
+                if (placed && placed->isVisible() && placed->hitTest(cursor))
+                    return wayPoint->getPointIndex();
+    for (cLevelObject* object : wayPoints)
         if (const iWayPoint* wayPoint = as<iWayPoint>(object); wayPoint && object->hitTest(cursor))
             return wayPoint->getPointIndex();
     return -1;

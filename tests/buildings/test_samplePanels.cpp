@@ -5,11 +5,15 @@
 #include "engine/ui/multiText.h"
 #include "game/buildings/bridge.h"
 #include "game/buildings/buildingMakers.h"
+#include "game/buildings/shop.h"
 #include "game/buildings/wayPoint.h"
 #include "game/common/vector2.h"
 #include "game/common/gameStrings.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/tips/tips.h"
+#include "game/widgets/iconText.h"
+#include "game/widgets/priceList.h"
+#include "game/widgets/buyButton.h"
 #include "game/units/unitMakers.h"
 #include "tests/buildings/sampleDataLevel.h"
 #include "tests/support/levelFixture.h"
@@ -117,6 +121,109 @@ TEST_F(SamplePanelsTest, RestingOnTheExitBridgesFlagNamesTheFlagTheLevelWouldEar
     const std::wstring golden = strings->getString("golden_flag").c_str();
     EXPECT_FALSE(golden.empty());
     EXPECT_EQ(captionOf(panel), golden);
+}
+
+// An exit bridge held shut by the plans its level's shop still sells: its
+// panel says what its pictures ask for and shows each plan once, in the
+// look of the shop's plan button; a click on it answers by making the shop
+// pulse, which shows where the plans are.
+TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansNamesThemAndAClickPointsAtTheShop)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="300,450"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="0" p2="2" Type="1"/></Arcs><Buildings>)"
+         R"(<Building Type="14" Position="300,300" Angle="0" GoldTime="60" SilverTime="30">)"
+         R"(<Points><Point index="1"/></Points>)"
+         R"(<Upgrades><Upgrade/><Upgrade/><Upgrade/></Upgrades></Building>)"
+         R"(<Building Type="17" Position="300,450" Ordered="0"><Points><Point index="2"/></Points><Tasks>)"
+         R"(<Task index="0" id="idolPlan" start_time="0" length="0" repeat="0" product_id="26">)"
+         R"(<src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)"
+         R"(</Buildings>)",
+         "1600,600");
+    cBridge* bridge = nullptr;
+    cShop* shop = nullptr;
+    for (cLevelObject* object : map().getLevelObjects()) {
+        if (auto* found = dynamic_cast<cBridge*>(object))
+            bridge = found;
+        if (auto* found = dynamic_cast<cShop*>(object))
+            shop = found;
+    }
+    ASSERT_TRUE(bridge && shop);
+    // As the level's opening shows them.
+    for (cLevelObject* object : {static_cast<cLevelObject*>(bridge), static_cast<cLevelObject*>(shop)}) {
+        object->show();
+        object->enable();
+    }
+    bridge->setPlayerConnected(true);
+    bridge->finishUpgradeNow();
+    ASSERT_EQ(bridge->getLevel(), 1);
+    ASSERT_TRUE(tickUntil([bridge] { return !bridge->isClosing(); }, 300));
+    ASSERT_TRUE(bridge->isExitBlocked());
+
+    auto* withTip = dynamic_cast<cTips<cBridge>*>(bridge);
+    ASSERT_NE(withTip, nullptr);
+    const cTipPanel& panel = withTip->tipPanel();
+    ASSERT_TRUE(restOn(map().getPoint(1).position, panel));
+    ASSERT_NE(panel.getPriceText(), nullptr);
+    EXPECT_TRUE(panel.getPriceText()->isVisible());
+    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("plans_in_shop"));
+    const cPriceList* plans = panel.getPriceListExt();
+    ASSERT_NE(plans, nullptr);
+    EXPECT_EQ(plans->countVisible(), 1) << "the idol's plan, and nothing else";
+    const cIconText* idolPlan = plans->getEntry(26);
+    ASSERT_TRUE(idolPlan && idolPlan->isVisible() && idolPlan->getIcon());
+    // The plan's picture holds the plan button's four looks: one is shown.
+    EXPECT_EQ(idolPlan->getIcon()->getColumns() * idolPlan->getIcon()->getRows(), 4u);
+
+    ASSERT_FALSE(shop->isOscillating());
+    bridge->onClickToSend();
+    EXPECT_EQ(bridge->getLevel(), 1) << "the caravan waits for the plans";
+    EXPECT_TRUE(shop->isOscillating()) << "the shop is not shown to the player";
+    moveMouse(10, 10);
+    tick();
+}
+
+// An exit bridge the player's roads do not reach: its panel gives the road
+// that would join it, with its price; where no road can be planned to it
+// (the water between still lacks its bridge road) it says so instead of
+// seeming to ask for nothing more than the caravan's load.
+TEST_F(SamplePanelsTest, AnExitBridgeOutOfTheRoadsReachGivesTheRoadsPriceOrSaysNoRoadCanReachIt)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    struct Case {
+        const char* what;
+        int32_t arcType;
+        bool priced;
+    } const cases[] = {{"a road bed to the player's roads", 0, true},
+                       {"water without its bridge road", 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
+             R"(<Arcs><Arc p1="0" p2="1" Type=")" + std::to_string(c.arcType) + R"("/></Arcs><Buildings>)"
+             R"(<Building Type="14" Position="300,300" Angle="0" GoldTime="60" SilverTime="30">)"
+             R"(<Points><Point index="1"/></Points>)"
+             R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
+             R"(</Buildings>)",
+             "1600,600");
+        map().getPoint(0).isPlayerConnected() = true;
+        cBridge* bridge = nullptr;
+        for (cLevelObject* object : map().getLevelObjects())
+            if (auto* found = dynamic_cast<cBridge*>(object))
+                bridge = found;
+        ASSERT_NE(bridge, nullptr);
+        bridge->show();
+        bridge->enable();
+        const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+        ASSERT_TRUE(restOn(map().getPoint(1).position, panel));
+        ASSERT_NE(panel.getPriceText(), nullptr);
+        EXPECT_EQ(panel.getPriceText()->getString(),
+                  strings->getString(c.priced ? "road" : "bridge_not_reached"));
+        EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
 }
 
 } // namespace

@@ -436,6 +436,43 @@ TEST_F(InputTest, APressOnAPlannedIdolOrCatapultBuildsItOrRefuses)
     }
 }
 
+// A planned idol or catapult is drawn much taller than its way point: the
+// place it shows (its foot, well below the point) is pressed, not the way
+// point, and that press builds or refuses it as a press on the point does.
+TEST_F(InputTest, APressOnAPlannedUnitsPictureOffItsWayPointBuildsItOrRefuses)
+{
+    const Placement cases[] = {
+        {"idol", false, true, true, {"idol starts upgrade", "way point 0: build idol"}, {}},
+        {"idol that cannot start", false, true, false, {"idol starts upgrade"}, {"wrong_action"}},
+        {"catapult", true, true, true, {"way point 2: build catapult"}, {}},
+        {"catapult that cannot start", true, true, false, {}, {"wrong_action"}},
+    };
+    for (const Placement& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlannedIdol idol(&map());
+        PlannedCatapult catapult(&map());
+        idol.canStart = catapult.canStart = c.canStart;
+        const int32_t point = c.catapult ? 2 : 0;
+        cLevelObject& planned = c.catapult ? static_cast<cLevelObject&>(catapult) : idol;
+        planned.setPosition(onScreen(point));
+        planned.setSize({64.0f, 96.0f});
+        planned.show();
+        if (c.catapult)
+            wayPoint(2).catapult = &catapult;
+        else
+            wayPoint(0).idol = &idol;
+        const Vector2 foot{onScreen(point).x, onScreen(point).y + 28.0f};
+        ASSERT_FALSE(wayPoint(point).hitTest(foot)) << "the foot lies off the way point";
+        soundsPlayed();
+        journal.clear();
+        click(foot.x, foot.y);
+        EXPECT_EQ(journal, c.calls);
+        EXPECT_EQ(soundsPlayed(), c.sounds);
+        wayPoint(0).idol = nullptr;
+        wayPoint(2).catapult = nullptr;
+    }
+}
+
 TEST_F(InputTest, TheTutorialKeepsTheMouseFromTheLevelWhileItsTipPointsElsewhere)
 {
     rwtest::TestTutorial tutorial;

@@ -505,6 +505,24 @@ TEST_F(ShopMenu, TradesAreRowsInTheirLooksAndPlansOneCentredRowInTheirs)
 
 // Resting on a plan shows its own panel: which plan it is and its price,
 // each kind the level cannot pay drawn lacking, before any click.
+// A shop whose plans are all bought still opens at a click, as every shop
+// does: the window says that nothing is left instead of standing empty.
+TEST_F(ShopMenu, ASoldOutShopSaysSoInsteadOfAnEmptyWindow)
+{
+    open(eLevelObjectType::Shop, R"(<T id="a" start_time="500" repeat="0"><src_cargo Money="15"/></T>)",
+         goods(100, 0, 0, 0, 0));
+    cMarketMenu* menu = clickMarket();
+    ASSERT_NE(dynamic_cast<cShopMenu*>(menu), nullptr);
+    EXPECT_TRUE(menu->getTaskButtons().empty());
+    std::wstring said;
+    for (const auto& [serial, view] : menu->getChildren())
+        if (const auto* multi = dynamic_cast<const Engine::cMultiText*>(view); multi && multi->isVisible())
+            said += multi->getString();
+    EXPECT_NE(said.find(L"sold"), std::wstring::npos) << "the empty window says nothing";
+    click(*menu->getContinueButton());
+    EXPECT_TRUE(menu->isClosing());
+}
+
 TEST_F(ShopMenu, APlanShowsItsNameAndPriceInItsPanelWhileThePointerRestsOnIt)
 {
     open(eLevelObjectType::Shop,

@@ -1,6 +1,7 @@
 // What the tutorial must not do: lose the catapult's reminder after its
 // first showing, keep its progress where there is no room for it, or take
-// the player's road out of his hand while a due step keeps being refused.
+// the player's road out of his hand while a due step keeps being refused,
+// or let the press on its OK reach what lies beneath the tip.
 #include "tests/interface/tutorialFixture.h"
 
 namespace {
@@ -55,6 +56,42 @@ TEST_F(TutorialTest, ARefusedStepLeavesTheRoadThePlayerDrags)
     EXPECT_TRUE(tutorial().hasCurrentTip());
     EXPECT_EQ(map().getDraggedRoad(), nullptr);
     mouseUp();
+}
+
+// A waiting tip leaves the level's mouse free, but not beneath its own
+// panel: the press on its OK closes the tip and nothing else. It neither
+// ends the idol's placement the tip asks to finish nor reaches a building
+// under the panel.
+TEST_F(TutorialTest, APressOnATipsOkReachesNothingBeneathIt)
+{
+    rwtest::PlannedIdol* idol = unitAt(300.0f, 300.0f);
+    idol->canStart = true;
+    request(eTutorialStep::IdolBuild, eTutorialTipKind::Action, idol);
+    ASSERT_TRUE(tutorial().hasCurrentTip());
+    letTipAppear();
+    map().setIdolPlacementMode(true);
+    const Vector2 ok = tutorial().getCurrentTip()->getOkButton()->getPosition();
+    rwtest::PlannedIdol* beneath = unitAt(ok.x, ok.y);
+
+    moveMouse(static_cast<int>(ok.x), static_cast<int>(ok.y));
+    tick();
+    EXPECT_FALSE(tutorial().isAllowedTarget(&map()));
+    EXPECT_FALSE(tutorial().isAllowedTarget(beneath));
+    mouseDown();
+    tick();
+    mouseUp();
+    tick();
+    EXPECT_FALSE(tutorial().hasCurrentTip()) << "the OK closes the tip";
+    EXPECT_TRUE(tutorial().isStepDone(eTutorialStep::IdolBuild));
+    EXPECT_TRUE(map().isIdolPlacementMode()) << "the press on the OK reached the level beneath the tip";
+
+    // Off a tip's panel the level's mouse stays free under a waiting tip.
+    map().setIdolPlacementMode(false);
+    request(eTutorialStep::CatapultBuild, eTutorialTipKind::Action, idol);
+    ASSERT_TRUE(tutorial().hasCurrentTip());
+    moveMouse(700, 550);
+    tick();
+    EXPECT_TRUE(tutorial().isAllowedTarget(&map()));
 }
 
 } // namespace
