@@ -18,6 +18,7 @@
 #include "game/interface/arrowHelpTip.h"
 #include "game/interface/tutorialManager.h"
 #include "game/shell/awards.h"
+#include "game/shell/comicsManager.h"
 #include "game/shell/credits.h"
 #include "game/shell/gameMenu.h"
 #include "game/shell/help.h"
@@ -139,6 +140,76 @@ TEST_F(DialogLayout, EveryHelpPageKeepsItsTextsAndButtonsInsideTheFrameLine)
         cHelp::onNext(help->getNextButton());
     }
     close(help);
+}
+
+// Every page of every comics of the built data, played to its end as the
+// player sees it: no glyph of its words lies on one of its pictures, and
+// everything stands on the screen. A caption set beside a picture that
+// grew wider reads over the picture's edge ("The End").
+TEST_F(DialogLayout, EveryComicsPageKeepsItsWordsOffItsPictures)
+{
+    auto* player = new cComicsManager();
+    int pages = 0;
+    for (int32_t comics = 0; comics < static_cast<int32_t>(player->getComicsCount()); ++comics) {
+        player->showComics(comics, nullptr);
+        int page = 0;
+        while (player->isShowing()) {
+            SCOPED_TRACE("comics " + std::to_string(comics) + " page " + std::to_string(page + 1));
+            // A panel that waits for the player's click gets it.
+            ASSERT_TRUE(tickUntil(
+                [&] {
+                    if (player->isAwaiting())
+                        cComicsManager::onClick(player);
+                    return player->getComics(size_t(comics)).pageEnded;
+                },
+                3000))
+                << "the page plays to its end";
+            advance(1000);
+            std::vector<sBox> pictures;
+            std::vector<std::pair<std::string, sBox>> glyphs;
+            eachDrawnControl(*player, [&](Engine::cControl& control) {
+                sBox box{};
+                if (!drawnBox(control, box))
+                    return;
+                EXPECT_TRUE(box.left >= 0.0f && box.top >= 0.0f && box.right <= 800.0f && box.bottom <= 600.0f)
+                    << rwtest::describe(control) << " reaches past the screen";
+                const auto* line = dynamic_cast<const Engine::cTextLine*>(&control);
+                if (line) {
+                    for (const Engine::sSprite& g : control.getSprites())
+                        glyphs.emplace_back(rwtest::describe(control),
+                                            sBox{std::min(g.x0, g.x3), std::min(g.y0, g.y3), std::max(g.x0, g.x3),
+                                                 std::max(g.y0, g.y3)});
+                    return;
+                }
+                // The paper under the page and the continue button are not
+                // the comics' pictures.
+                const bool paper = box.right - box.left >= 700.0f;
+                bool onButton = false;
+                for (const Engine::cView* v = &control; v; v = v->getParent())
+                    onButton = onButton || v == player->getContinueButton();
+                if (!paper && !onButton)
+                    pictures.push_back(box);
+            });
+            for (const auto& [text, g] : glyphs)
+                for (const sBox& p : pictures)
+                    EXPECT_TRUE(g.right <= p.left || g.left >= p.right || g.bottom <= p.top || g.top >= p.bottom)
+                        << text << ": a glyph at " << g.left << "," << g.top << " to " << g.right << "," << g.bottom
+                        << " lies on the picture at " << p.left << "," << p.top << " to " << p.right << ","
+                        << p.bottom;
+            ++pages;
+            ++page;
+            if (HasFailure())
+                break;
+            player->continueComics();
+            tick();
+        }
+        player->close();
+        tick();
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(pages, 4) << "the comics' pages were played";
+    close(player);
 }
 
 // The tutorial's pointing tips (the arrow tip and the waiting tip, each
