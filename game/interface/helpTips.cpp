@@ -5,14 +5,17 @@
 #include "engine/core/timer.h"
 #include "engine/core/xml.h"
 #include "engine/core/xmlNode.h"
+#include "engine/media/renderDevice.h"
 #include "engine/ui/control.h"
 #include "engine/ui/multiText.h"
 #include "engine/ui/picture.h"
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/viewManager.h"
+#include "game/common/vector2.h"
 #include "game/interface/actionTip.h"
 #include "game/interface/tutorialManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +30,31 @@ Vector2 positionOf(const Engine::cView* view)
 {
     const auto* control = dynamic_cast<const Engine::cControl*>(view);
     return control ? control->getPosition() : Vector2{0.0f, 0.0f};
+}
+
+// How far a panel of this size centred at `centre` must move to lie wholly
+// on the screen. A point near the screen's edge, or past it (a building the
+// view has scrolled away from), puts the panel beside it across the edge,
+// where its words cannot be read. A panel larger than the screen keeps its
+// left and top edges on it.
+Vector2 keepOnScreen(const Vector2& centre, const Vector2& size)
+{
+    const Engine::iRenderDevice* device = Engine::getRenderDevice();
+    if (!device)
+        return {0.0f, 0.0f};
+    auto shift = [](float middle, float extent, float screen) {
+        const float low = middle - extent / 2.0f;
+        const float high = middle + extent / 2.0f;
+        if (screen <= 0.0f || extent <= 0.0f)
+            return 0.0f;
+        if (low < 0.0f)
+            return -low;
+        if (high > screen)
+            return std::max(screen - high, -low);
+        return 0.0f;
+    };
+    return {shift(centre.x, size.x, static_cast<float>(device->getWidth())),
+            shift(centre.y, size.y, static_cast<float>(device->getHeight()))};
 }
 
 } // namespace
@@ -70,7 +98,7 @@ void cCommonHelpTip::loadFromFile()
 
 void cCommonHelpTip::place()
 {
-    m_panel->setPosition(m_centre);
+    m_panel->setPosition(m_centre + keepOnScreen(m_centre, m_panel->getSize()));
 }
 
 void cCommonHelpTip::setTextMultiplier(float multiplier)
@@ -171,7 +199,10 @@ void cArrowHelpTip::place()
     // toward the point.
     const float sx = right ? -1.0f : 1.0f;
     const float sy = low ? -1.0f : 1.0f;
-    const Vector2 panel{p.x + sx * m_pointedOffset.x, p.y + sy * m_pointedOffset.y};
+    Vector2 panel{p.x + sx * m_pointedOffset.x, p.y + sy * m_pointedOffset.y};
+    // The arrow keeps its place against the panel, so that it still covers
+    // no word; it then points toward the point rather than at it.
+    panel = panel + keepOnScreen(panel, getPanel()->getSize());
     m_arrowBase = Vector2{panel.x - sx * m_arrowOffset.x, panel.y - sy * m_arrowOffset.y};
     m_arrow->setInverceX(right);
     m_arrow->setInverceY(!low);

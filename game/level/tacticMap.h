@@ -58,6 +58,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -209,6 +210,11 @@ private:
     // is cleared again and the error passes on.
     void connectAtStart();
     std::vector<std::unique_ptr<iViewMover>> m_viewMovers;
+    // The level's texts made clear for a zoom, with the alpha each had;
+    // those of a level that grows get it back when it has grown.
+    std::vector<std::pair<cViewHandle<Engine::cControl>, float>> m_zoomHiddenTexts;
+    void clearZoomTexts(Engine::cView& view);
+    void showZoomHiddenTexts();
     float m_effectTimeLeft = 0.0f;
     int32_t m_pendingLevel = -1;
     bool m_showEffectRunning = false;

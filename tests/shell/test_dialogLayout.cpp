@@ -18,6 +18,7 @@
 #include "game/interface/arrowHelpTip.h"
 #include "game/interface/tutorialManager.h"
 #include "game/shell/awards.h"
+#include "game/shell/comicsManager.h"
 #include "game/shell/credits.h"
 #include "game/shell/gameMenu.h"
 #include "game/shell/help.h"
@@ -141,6 +142,76 @@ TEST_F(DialogLayout, EveryHelpPageKeepsItsTextsAndButtonsInsideTheFrameLine)
     close(help);
 }
 
+// Every page of every comics of the built data, played to its end as the
+// player sees it: no glyph of its words lies on one of its pictures, and
+// everything stands on the screen. A caption set beside a picture that
+// grew wider reads over the picture's edge ("The End").
+TEST_F(DialogLayout, EveryComicsPageKeepsItsWordsOffItsPictures)
+{
+    auto* player = new cComicsManager();
+    int pages = 0;
+    for (int32_t comics = 0; comics < static_cast<int32_t>(player->getComicsCount()); ++comics) {
+        player->showComics(comics, nullptr);
+        int page = 0;
+        while (player->isShowing()) {
+            SCOPED_TRACE("comics " + std::to_string(comics) + " page " + std::to_string(page + 1));
+            // A panel that waits for the player's click gets it.
+            ASSERT_TRUE(tickUntil(
+                [&] {
+                    if (player->isAwaiting())
+                        cComicsManager::onClick(player);
+                    return player->getComics(size_t(comics)).pageEnded;
+                },
+                3000))
+                << "the page plays to its end";
+            advance(1000);
+            std::vector<sBox> pictures;
+            std::vector<std::pair<std::string, sBox>> glyphs;
+            eachDrawnControl(*player, [&](Engine::cControl& control) {
+                sBox box{};
+                if (!drawnBox(control, box))
+                    return;
+                EXPECT_TRUE(box.left >= 0.0f && box.top >= 0.0f && box.right <= 800.0f && box.bottom <= 600.0f)
+                    << rwtest::describe(control) << " reaches past the screen";
+                const auto* line = dynamic_cast<const Engine::cTextLine*>(&control);
+                if (line) {
+                    for (const Engine::sSprite& g : control.getSprites())
+                        glyphs.emplace_back(rwtest::describe(control),
+                                            sBox{std::min(g.x0, g.x3), std::min(g.y0, g.y3), std::max(g.x0, g.x3),
+                                                 std::max(g.y0, g.y3)});
+                    return;
+                }
+                // The paper under the page and the continue button are not
+                // the comics' pictures.
+                const bool paper = box.right - box.left >= 700.0f;
+                bool onButton = false;
+                for (const Engine::cView* v = &control; v; v = v->getParent())
+                    onButton = onButton || v == player->getContinueButton();
+                if (!paper && !onButton)
+                    pictures.push_back(box);
+            });
+            for (const auto& [text, g] : glyphs)
+                for (const sBox& p : pictures)
+                    EXPECT_TRUE(g.right <= p.left || g.left >= p.right || g.bottom <= p.top || g.top >= p.bottom)
+                        << text << ": a glyph at " << g.left << "," << g.top << " to " << g.right << "," << g.bottom
+                        << " lies on the picture at " << p.left << "," << p.top << " to " << p.right << ","
+                        << p.bottom;
+            ++pages;
+            ++page;
+            if (HasFailure())
+                break;
+            player->continueComics();
+            tick();
+        }
+        player->close();
+        tick();
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(pages, 4) << "the comics' pages were played";
+    close(player);
+}
+
 // The tutorial's pointing tips (the arrow tip and the waiting tip, each
 // with its own layout) put their plate toward the middle of the screen and
 // their arrow toward the point. Shown by the tutorial as the game shows
@@ -216,6 +287,65 @@ TEST_F(DialogLayout, ATutorialArrowCoversNoWordOfItsTip)
     close(tutorial);
 }
 
+// A tutorial tip whose point lies near an edge of the screen, or past it
+// (the view scrolled away from the building it names), stands wholly on
+// the screen: its plate, every glyph of its text and its OK button; its
+// arrow still covers no word.
+TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenWhereverItsPointIs)
+{
+    auto* tutorial = new cTutorialManager();
+    const Vector2 points[] = {{860, 580}, {790, 40}, {-60, 300}, {20, 640}, {400, -90}, {780, 300}};
+    enum class eKind { Arrow, Action };
+    int32_t step = 0;
+    while (step < kTutorialStepTotal && tutorial->getStep(static_cast<eTutorialStep>(step)).text.empty())
+        ++step;
+    ASSERT_LT(step, kTutorialStepTotal) << "the script has a text";
+    for (eKind kind : {eKind::Arrow, eKind::Action}) {
+        for (const Vector2& point : points) {
+            SCOPED_TRACE(std::string(kind == eKind::Arrow ? "arrow" : "action") + " tip at " +
+                         std::to_string(point.x) + "," + std::to_string(point.y));
+            tutorial->resetProgress();
+            if (kind == eKind::Arrow)
+                tutorial->showArrowTip(static_cast<eTutorialStep>(step), nullptr, point, false);
+            else
+                tutorial->showActionTip(static_cast<eTutorialStep>(step), nullptr, point, false);
+            auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial->getCurrentTip());
+            ASSERT_NE(tip, nullptr);
+            runTick(50, true);
+            runTick(50, true);
+            ASSERT_TRUE(Engine::cView::isAlive(tip));
+            sBox arrow{};
+            ASSERT_TRUE(drawnBox(*tip->getArrow(), arrow));
+            int drawnParts = 0;
+            eachDrawnControl(*tip->getPanel(), [&](Engine::cControl& part) {
+                sBox box{};
+                if (&part == tip->getArrow() || !drawnBox(part, box))
+                    return;
+                ++drawnParts;
+                EXPECT_TRUE(box.left >= 0.0f && box.top >= 0.0f && box.right <= 800.0f && box.bottom <= 600.0f)
+                    << rwtest::describe(part) << " spans " << box.left << "," << box.top << " to " << box.right
+                    << "," << box.bottom << ", past the screen's edge";
+                if (dynamic_cast<Engine::cTextLine*>(&part) && part.getParent() != tip->getOkButton())
+                    for (const Engine::sSprite& g : part.getSprites()) {
+                        const float left = std::min(g.x0, g.x3), right = std::max(g.x0, g.x3);
+                        const float top = std::min(g.y0, g.y3), bottom = std::max(g.y0, g.y3);
+                        EXPECT_TRUE(right <= arrow.left || left >= arrow.right || bottom <= arrow.top ||
+                                    top >= arrow.bottom)
+                            << "the arrow covers a glyph at " << left << "," << top;
+                    }
+            });
+            EXPECT_GT(drawnParts, 3) << "the plate, its text and its button are drawn";
+            tip->close();
+            tickUndrawn();
+            if (HasFailure()) {
+                close(tutorial);
+                return;
+            }
+        }
+    }
+    close(tutorial);
+}
+
 // Every hover panel of the level's things and of the control panel's
 // buttons says what it is about in words, not only in prices: a panel of
 // figures alone leaves the player to guess what they buy.
@@ -252,6 +382,74 @@ TEST_F(DialogLayout, EveryHoverPanelNamesWhatItIsAbout)
         root->release();
     }
     EXPECT_GT(panels, 20) << "the panels were found";
+}
+
+// Every hover panel's words, as its layout gives them, lie inside the line
+// of its frame: a caption wider than the frame runs over the dark line,
+// where its first and last letters are lost ("arry the goods...").
+TEST_F(DialogLayout, EveryHoverPanelKeepsItsWordsInsideItsFrameLine)
+{
+    std::vector<std::string> layouts{"GameUI/ControlPanel.xml"};
+    for (const auto& file : fs::directory_iterator(dataDir() / "GameLogic"))
+        if (file.path().extension() == ".xml")
+            layouts.push_back("GameLogic/" + file.path().filename().string());
+    int texts = 0;
+    for (const std::string& name : layouts) {
+        Engine::cXmlNode* root = Engine::getResourceManager()->getXml(name);
+        ASSERT_NE(root, nullptr) << name;
+        Engine::iXmlNode::tNodeList tips;
+        root->findDescendants("Tip", tips);
+        int number = 0;
+        for (Engine::iXmlNode* tip : tips) {
+            ++number;
+            Engine::iXmlNode* image = nullptr;
+            Engine::iXmlNode* corner = nullptr;
+            if (!tip->getChild("Image", image) || !image || !tip->getChild("UpLeftImage", corner) || !corner)
+                continue;
+            std::wstring picture;
+            corner->getAttribute(picture, L"Picture");
+            auto* frame = new Engine::cPicture(nullptr);
+            frame->load(*image);
+            frame->setPictureName(std::string(picture.begin(), picture.end()));
+            const rwtest::sFrameArt* art = rwtest::frameArt(*frame);
+            ASSERT_NE(art, nullptr) << name << ": panel " << number << "'s frame picture is not in the table";
+            const sBox inside = rwtest::insideOf(*frame, *art);
+            for (const char* group : {"MultiTexts", "Texts"}) {
+                Engine::iXmlNode* list = nullptr;
+                if (!tip->getChild(group, list) || !list)
+                    continue;
+                for (uint32_t i = 0; i < list->getChildCount(); ++i) {
+                    Engine::iXmlNode* element = nullptr;
+                    std::wstring words;
+                    if (!list->getChildAt(i, element) || !element ||
+                        element->getAttribute(words, L"String").find_first_not_of(L' ') == std::wstring::npos)
+                        continue;
+                    Engine::cControl* text = std::string(group) == "Texts"
+                                                 ? static_cast<Engine::cControl*>(new Engine::cTextLine(nullptr))
+                                                 : new Engine::cMultiText(nullptr);
+                    text->load(*element);
+                    text->show();
+                    tick();
+                    eachDrawnControl(*text, [&](Engine::cControl& line) {
+                        sBox box{};
+                        if (!drawnBox(line, box))
+                            return;
+                        ++texts;
+                        EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right &&
+                                    box.top >= inside.top && box.bottom <= inside.bottom)
+                            << name << ": panel " << number << "'s " << rwtest::describe(line) << " spans "
+                            << box.left << "," << box.top << " to " << box.right << "," << box.bottom
+                            << " across its frame's line, inside " << inside.left << "," << inside.top << " to "
+                            << inside.right << "," << inside.bottom;
+                    });
+                    close(text);
+                }
+            }
+            close(frame);
+        }
+        root->release();
+    }
+    EXPECT_GT(texts, 20) << "the panels' words were found";
 }
 
 // Every price and cargo list of a hover panel in the sample data, with two

@@ -37,6 +37,7 @@ inline const sFrameArt kFrames[] = {
     {"UI/Users/panel.png", 480, 300, {24, 24, 450, 264}},
     {"UI/Menu/plate.png", 320, 360, {24, 24, 288, 322}},
     {"UI/Users/listPanel.png", 320, 340, {9, 9, 307, 325}},
+    {"GameUI/Panel/tip.png", 200, 80, {5, 5, 195, 75}},
 };
 
 // Resource names are kept in lower case.
