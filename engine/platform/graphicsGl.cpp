@@ -95,8 +95,9 @@ bool cGlGraphics::init(std::string& reason)
         reason = "OpenGL lacks " + reason;
         return false;
     }
-    if (!buildProgram(reason) || !buildMeshProgram(reason))
+    if (!buildProgram(reason))
         return false;
+    findMaxBones();
     // The frame rate is the timer's business, not the display's.
     SDL_GL_SetSwapInterval(0);
 
