@@ -57,6 +57,7 @@ public:
     bool updateTexture(tTextureId texture, uint32_t left, uint32_t top, uint32_t width, uint32_t height,
                        const uint8_t* pixels) override;
     void deleteTexture(tTextureId texture) override;
+    bool takesAnyTextureSize() const override { return m_anyTextureSize; }
     bool buildMipmaps(tTextureId texture) override;
 
     // graphicsGlMesh.cpp
@@ -131,6 +132,7 @@ private:
     bool m_quarters = false;
     bool m_quartersFailed = false;
     GLint m_maxTextureSize = 0;
+    bool m_anyTextureSize = false;
     // The last projection, which the mesh program needs too.
     std::array<float, 16> m_projection{};
     // Made at the first mesh drawn; a failure is not tried again.
