@@ -124,8 +124,13 @@ tResult iDeviceFactory::createTexture(const void* data, const uint32_t* size, st
     platform::sImage canvas;
     sImageInfo source;
     std::string reason;
-    if (!platform::decodeTextureImage(bytes, count, canvas, source.width, source.height, reason))
+    const bool decoded = takesAnyTextureSize()
+                             ? platform::decodeImage(bytes, count, canvas, reason)
+                             : platform::decodeTextureImage(bytes, count, canvas, source.width, source.height, reason);
+    if (!decoded)
         reportImageFailure(false, name, reason);
+    if (takesAnyTextureSize())
+        source = {canvas.width, canvas.height};
     const tResult result = createWithPoolFallback(pool, [&](uint32_t p) {
         return makeTexture(canvas.width, canvas.height, p, canvas.pixels.data(), texture);
     });

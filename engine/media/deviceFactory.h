@@ -63,9 +63,10 @@ public:
     // the next powers of two with the image at the top left; pool, width
     // and height are not used.
     // With other data: the image decoded as D3DX decodes files without
-    // scaling, on a texture whose sides are the next powers of two, in the
-    // pool; the size always comes from the file (every caller passes width
-    // and height 0). A failure is reported with the call text
+    // scaling, on a texture of the image's own size where the device takes
+    // any size (takesAnyTextureSize), else on one whose sides are the next
+    // powers of two with the image at the top left, in the pool; the size
+    // always comes from the file (every caller passes width and height 0). A failure is reported with the call text
     // "D3DXCreateTextureFromFileInMemoryEx(...)".
     // `info` (may be null) receives the image's own size. `name` names the
     // file in the text of a decoding failure. Returns D3D_OK; failures
@@ -86,6 +87,10 @@ public:
     // the device's graphics device: cMeshBuffer::create there.
     virtual tResult createMeshBuffer(const void* data, uint32_t bytes, uint32_t pool,
                                      std::unique_ptr<cMeshBuffer>& buffer) = 0;
+
+    // Whether the device makes textures of any size, so that pictures need
+    // no canvas padded to powers of two.
+    virtual bool takesAnyTextureSize() const { return false; }
 
     // The render device's count of texture bytes, kept by the textures.
     virtual void addTextureMemory(uint32_t bytes) = 0;

@@ -158,6 +158,7 @@ public:
     const Matrix4& getProjectionMatrix() const override { return m_projection; }
     const Matrix4& getViewMatrix() const override { return m_view; }
 
+    bool takesAnyTextureSize() const override { return m_graphics->takesAnyTextureSize(); }
     // The texture resources count the bytes of the textures they make.
     void addTextureMemory(uint32_t bytes) override { m_textureMemory += bytes; }
     void removeTextureMemory(uint32_t bytes) override { m_textureMemory -= bytes; }

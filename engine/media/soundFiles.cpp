@@ -5,6 +5,8 @@
 #include "engine/core/fileSystem.h"
 #include "engine/core/resource.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,11 +101,10 @@ int32_t cSoundManager::loadSample(const std::string& path)
     std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
     const int32_t read = bytes.empty() ? 0 : onFileRead(handle, bytes.data(), static_cast<int32_t>(bytes.size()));
     onFileClose(handle);
-    platform::sDecodedSound sound;
+    bytes.resize(static_cast<std::size_t>(std::clamp(read, 0, size)));
     std::string reason;
-    if (!platform::decodeSound(bytes.data(), static_cast<std::size_t>(std::max(read, 0)), sound, reason))
-        loadFailed(path);
-    const int32_t sample = m_device->loadSample(sound);
+    const int32_t sample =
+        m_device->loadFile(std::make_shared<const std::vector<unsigned char>>(std::move(bytes)), reason);
     if (sample < 0)
         loadFailed(path);
     return sample;

@@ -47,12 +47,52 @@ struct sDecodedSound {
 // than ten minutes at 48 kHz.
 bool decodeSound(const void* data, std::size_t size, sDecodedSound& out, std::string& error);
 
+// The bytes of samples that the file's header says it decodes to (at most
+// those of ten minutes); 0 for what is no sound file.
+std::size_t decodedSizeClaim(const void* data, std::size_t size);
+
+// A sound file decoded a piece at a time, from its bytes, which it shares:
+// long sounds (music) play from one, so that minutes of samples are never
+// held decoded. open() reads the file through once, so that it fails for
+// what decodeSound fails for, and knows the length the data holds.
+class cSoundStream {
+public:
+    static std::unique_ptr<cSoundStream> open(std::shared_ptr<const std::vector<unsigned char>> bytes,
+                                              std::string& error);
+    ~cSoundStream();
+    cSoundStream(const cSoundStream&) = delete;
+    cSoundStream& operator=(const cSoundStream&) = delete;
+
+    int32_t frequency() const { return m_frequency; }
+    int32_t channels() const { return m_channels; }
+    // In frames.
+    int32_t frames() const { return m_frames; }
+    // Up to `frames` frames from where the stream stands into `out`
+    // (interleaved); fewer only at the end.
+    std::size_t read(int16_t* out, std::size_t frames);
+    // To that frame (clamped to the sound); false when the decoder cannot.
+    bool seek(int32_t frame);
+
+private:
+    cSoundStream();
+    struct sState;
+    std::unique_ptr<sState> m_state;
+    int32_t m_frequency = 0;
+    int32_t m_channels = 0;
+    int32_t m_frames = 0;
+};
+
 class iSoundDevice {
 public:
     virtual ~iSoundDevice() = default;
 
     // A sample id, or soundErrorBadSample when the device refuses the data.
     virtual int32_t loadSample(const sDecodedSound& sound) = 0;
+    // A sample from a sound file's bytes: here decoded whole (decodeSound)
+    // and loaded; a device may keep a long one as its file and decode it as
+    // it plays. soundErrorBadSample with the reason for a file that is no
+    // sound, or that the device refuses.
+    virtual int32_t loadFile(std::shared_ptr<const std::vector<unsigned char>> bytes, std::string& error);
     // Stops the channels that play it.
     virtual void unloadSample(int32_t sample) = 0;
     virtual int32_t getSampleFrequency(int32_t sample) = 0;

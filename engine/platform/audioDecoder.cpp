@@ -97,64 +97,174 @@ struct sCloser {
 
 } // namespace
 
-bool decodeSound(const void* data, std::size_t size, sDecodedSound& out, std::string& error)
+namespace {
+
+// Opens the bytes as a WAV or Ogg Vorbis file of one or two channels at a
+// sane rate; null with the reason otherwise.
+std::unique_ptr<SNDFILE, sCloser> openSound(const void* data, std::size_t size, sMemory& memory, SF_INFO& info,
+                                            std::string& error)
 {
-    out = sDecodedSound();
     if (!data || !looksLikeWaveOrVorbis(static_cast<const unsigned char*>(data), size)) {
         error = "neither a WAV nor an Ogg Vorbis file by its header";
-        return false;
+        return nullptr;
     }
-    sMemory memory{static_cast<const unsigned char*>(data), static_cast<sf_count_t>(size), 0};
+    memory = sMemory{static_cast<const unsigned char*>(data), static_cast<sf_count_t>(size), 0};
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
-    SF_INFO info{};
+    info = SF_INFO{};
     std::unique_ptr<SNDFILE, sCloser> file(sf_open_virtual(&io, SFM_READ, &info, &memory));
     if (!file) {
         error = std::string("not a sound file that can be read: ") + sf_strerror(nullptr);
-        return false;
+        return nullptr;
     }
     if (!knownFormat(info.format)) {
         error = "neither WAV nor Ogg Vorbis";
-        return false;
+        return nullptr;
     }
     if (info.channels != 1 && info.channels != 2) {
         error = std::to_string(info.channels) + " channels; only mono and stereo play";
-        return false;
+        return nullptr;
     }
     if (info.samplerate < 1 || info.samplerate > 384000) {
         error = "sample rate " + std::to_string(info.samplerate) + " out of range";
-        return false;
+        return nullptr;
     }
     // Float samples beyond full scale are clipped, not wrapped round.
     sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    return file;
+}
 
-    // Read in chunks until the data ends: the frame count in a header is a
-    // claim, not a promise.
+// Reads the rest of the file in chunks, handing each to `take`, until the
+// data ends: the frame count in a header is a claim, not a promise. The
+// frames read, or 0 with the reason.
+template <class tTake>
+sf_count_t readAll(SNDFILE* file, int channels, std::string& error, tTake take)
+{
     sf_count_t frames = 0;
-    std::vector<int16_t> chunk(static_cast<std::size_t>(chunkFrames * info.channels));
+    std::vector<int16_t> chunk(static_cast<std::size_t>(chunkFrames * channels));
     for (;;) {
-        const sf_count_t got = sf_readf_short(file.get(), chunk.data(), chunkFrames);
+        const sf_count_t got = sf_readf_short(file, chunk.data(), chunkFrames);
         if (got <= 0)
             break;
         frames += got;
         if (frames > maxFrames) {
             error = "longer than ten minutes";
-            out = sDecodedSound();
-            return false;
+            return 0;
         }
-        out.samples.insert(out.samples.end(), chunk.begin(), chunk.begin() + got * info.channels);
+        take(chunk.data(), static_cast<std::size_t>(got * channels));
     }
-    if (sf_error(file.get()) != SF_ERR_NO_ERROR) {
-        error = std::string("damaged: ") + sf_strerror(file.get());
-        out = sDecodedSound();
-        return false;
+    if (sf_error(file) != SF_ERR_NO_ERROR) {
+        error = std::string("damaged: ") + sf_strerror(file);
+        return 0;
     }
-    if (frames == 0) {
+    if (frames == 0)
         error = "holds no samples";
+    return frames;
+}
+
+} // namespace
+
+bool decodeSound(const void* data, std::size_t size, sDecodedSound& out, std::string& error)
+{
+    out = sDecodedSound();
+    sMemory memory{};
+    SF_INFO info{};
+    std::unique_ptr<SNDFILE, sCloser> file = openSound(data, size, memory, info, error);
+    if (!file)
+        return false;
+    const sf_count_t frames = readAll(file.get(), info.channels, error, [&](const int16_t* samples, std::size_t count) {
+        out.samples.insert(out.samples.end(), samples, samples + count);
+    });
+    if (frames == 0) {
+        out = sDecodedSound();
         return false;
     }
     out.frequency = info.samplerate;
     out.channels = info.channels;
     return true;
+}
+
+struct cSoundStream::sState {
+    std::shared_ptr<const std::vector<unsigned char>> bytes;
+    sMemory memory{};
+    std::unique_ptr<SNDFILE, sCloser> file;
+};
+
+cSoundStream::cSoundStream() : m_state(std::make_unique<sState>()) {}
+
+cSoundStream::~cSoundStream() = default;
+
+std::unique_ptr<cSoundStream> cSoundStream::open(std::shared_ptr<const std::vector<unsigned char>> bytes,
+                                                 std::string& error)
+{
+    if (!bytes) {
+        error = "no file";
+        return nullptr;
+    }
+    std::unique_ptr<cSoundStream> stream(new cSoundStream());
+    sState& state = *stream->m_state;
+    state.bytes = std::move(bytes);
+    SF_INFO info{};
+    state.file = openSound(state.bytes->data(), state.bytes->size(), state.memory, info, error);
+    if (!state.file)
+        return nullptr;
+    // Read through once, as decodeSound would, so that a damaged file fails
+    // here rather than part-way through playing, and the length is what
+    // the data holds.
+    const sf_count_t frames = readAll(state.file.get(), info.channels, error, [](const int16_t*, std::size_t) {});
+    if (frames == 0)
+        return nullptr;
+    if (sf_seek(state.file.get(), 0, SEEK_SET) != 0) {
+        error = "its start cannot be found again";
+        return nullptr;
+    }
+    stream->m_frequency = info.samplerate;
+    stream->m_channels = info.channels;
+    stream->m_frames = static_cast<int32_t>(frames);
+    return stream;
+}
+
+std::size_t cSoundStream::read(int16_t* out, std::size_t frames)
+{
+    std::size_t done = 0;
+    while (done < frames) {
+        const sf_count_t got = sf_readf_short(m_state->file.get(), out + done * static_cast<std::size_t>(m_channels),
+                                              static_cast<sf_count_t>(frames - done));
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+std::size_t decodedSizeClaim(const void* data, std::size_t size)
+{
+    sMemory memory{};
+    SF_INFO info{};
+    std::string error;
+    if (!openSound(data, size, memory, info, error) || info.frames <= 0)
+        return 0;
+    return static_cast<std::size_t>(std::min<sf_count_t>(info.frames, maxFrames)) *
+           static_cast<std::size_t>(info.channels) * sizeof(int16_t);
+}
+
+bool cSoundStream::seek(int32_t frame)
+{
+    return sf_seek(m_state->file.get(), std::clamp(frame, 0, m_frames), SEEK_SET) >= 0;
+}
+
+} // namespace Engine::platform
+
+namespace Engine::platform {
+
+int32_t iSoundDevice::loadFile(std::shared_ptr<const std::vector<unsigned char>> bytes, std::string& error)
+{
+    sDecodedSound sound;
+    if (!bytes || !decodeSound(bytes->data(), bytes->size(), sound, error))
+        return soundErrorBadSample;
+    const int32_t sample = loadSample(sound);
+    if (sample < 0)
+        error = "the sound device refuses it";
+    return sample;
 }
 
 } // namespace Engine::platform

@@ -95,12 +95,19 @@ bool cGlGraphics::init(std::string& reason)
         reason = "OpenGL lacks " + reason;
         return false;
     }
-    if (!buildProgram(reason) || !buildMeshProgram(reason))
+    if (!buildProgram(reason))
         return false;
+    findMaxBones();
     // The frame rate is the timer's business, not the display's.
     SDL_GL_SetSwapInterval(0);
 
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
+    // OpenGL 2.0 and later take textures of any size with every wrap mode
+    // and smaller levels; a picture then needs no canvas padded to powers
+    // of two, which for a screen-sized one more than doubles its memory.
+    GLint major = 0;
+    gl.GetIntegerv(GL_MAJOR_VERSION, &major);
+    m_anyTextureSize = major >= 2;
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_DEPTH_TEST);
     gl.DepthMask(GL_FALSE);

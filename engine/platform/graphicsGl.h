@@ -57,6 +57,7 @@ public:
     bool updateTexture(tTextureId texture, uint32_t left, uint32_t top, uint32_t width, uint32_t height,
                        const uint8_t* pixels) override;
     void deleteTexture(tTextureId texture) override;
+    bool takesAnyTextureSize() const override { return m_anyTextureSize; }
     bool buildMipmaps(tTextureId texture) override;
 
     // graphicsGlMesh.cpp
@@ -68,6 +69,8 @@ public:
 
 private:
     // graphicsGlMesh.cpp
+    // The bones a mesh draw can take, from the room for vertex uniforms.
+    void findMaxBones();
     bool buildMeshProgram(std::string& reason);
     void deleteMeshObjects();
     void setMeshLights(const sMeshDraw& draw);
@@ -79,6 +82,7 @@ private:
     GLuint linkProgram(const char* vertexSource, bool quarters, const char* const* attributes,
                        GLuint attributeCount, const char* what, std::string& reason);
     bool buildProgram(std::string& reason);
+    bool buildSpriteProgram(bool quarters, std::string& reason);
     // Makes the sprite program that reads in quarters, or the one that
     // reads once, the program in use, with the current projection and
     // alpha test.
@@ -126,10 +130,14 @@ private:
     std::unordered_set<GLuint> m_mipmapped;
     GLint m_minFilter = GL_NEAREST;
     bool m_quarters = false;
+    bool m_quartersFailed = false;
     GLint m_maxTextureSize = 0;
+    bool m_anyTextureSize = false;
     // The last projection, which the mesh program needs too.
     std::array<float, 16> m_projection{};
+    // Made at the first mesh drawn; a failure is not tried again.
     GLuint m_meshProgram = 0;
+    bool m_meshFailed = false;
     GLuint m_meshArray = 0;
     uint32_t m_maxBones = 0;
     struct sMeshUniforms {

@@ -137,7 +137,7 @@ void cGlGraphics::applyMinFilter()
         gl.SamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, filter);
         m_minFilter = filter;
     }
-    if (mipmapped != m_quarters)
+    if ((mipmapped && !m_quartersFailed) != m_quarters)
         useSpriteProgram(mipmapped);
 }
 

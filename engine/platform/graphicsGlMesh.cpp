@@ -165,11 +165,17 @@ const sFormatLayout* findLayout(uint32_t format)
 
 } // namespace
 
-bool cGlGraphics::buildMeshProgram(std::string& reason)
+void cGlGraphics::findMaxBones()
 {
     GLint components = 0;
     gl.GetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &components);
     m_maxBones = std::min<uint32_t>(paletteLimit, static_cast<uint32_t>(std::max<GLint>(components - reservedComponents, 16) / 16));
+}
+
+// Made when the first mesh is drawn: menus and most screens draw none, and
+// a compiled program stays in the process's memory.
+bool cGlGraphics::buildMeshProgram(std::string& reason)
+{
     const std::string vertexSource =
         "#version 330 core\nconst int maxBones = " + std::to_string(m_maxBones) + ";" + meshVertexSource;
     static constexpr std::array<const char*, meshAttributeCount> attributes{"aPosition", "aWeights", "aIndices",
@@ -200,12 +206,13 @@ bool cGlGraphics::buildMeshProgram(std::string& reason)
     m_mesh.alphaRef = at("uAlphaRef");
     gl.Uniform1i(at("uTexture"), 0);
     gl.GenVertexArrays(1, &m_meshArray);
-    gl.UseProgram(spriteProgram().name);
     return true;
 }
 
 void cGlGraphics::deleteMeshObjects()
 {
+    if (!m_meshProgram)
+        return;
     gl.DeleteProgram(m_meshProgram);
     gl.DeleteVertexArrays(1, &m_meshArray);
 }
@@ -271,6 +278,15 @@ void cGlGraphics::drawMesh(const sMeshDraw& draw)
     if (!layout || !draw.vertices || !draw.indices || draw.triangleCount == 0 || draw.matrixCount == 0
         || !draw.matrices)
         return;
+    if (!m_meshProgram) {
+        std::string reason;
+        if (m_meshFailed || !buildMeshProgram(reason)) {
+            if (!m_meshFailed)
+                SDL_LogError(SDL_LOG_CATEGORY_RENDER, "%s", reason.c_str());
+            m_meshFailed = true;
+            return;
+        }
+    }
 
     gl.UseProgram(m_meshProgram);
     gl.UniformMatrix4fv(m_mesh.projection, 1, GL_FALSE, m_projection.data());

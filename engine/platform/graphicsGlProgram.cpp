@@ -139,31 +139,48 @@ GLuint cGlGraphics::linkProgram(const char* vertexSource, bool quarters, const c
     return program;
 }
 
+// The program that reads once draws from the first frame; the one that
+// reads in quarters only once a texture with smaller levels is drawn, which
+// a screen of pictures without small text may never do: each program the
+// driver compiles stays in the process's memory.
 bool cGlGraphics::buildProgram(std::string& reason)
 {
-    static constexpr const char* attributes[] = {"aPosition", "aColor", "aTexCoord"};
-    static_assert(std::size(attributes) == attributeTexCoord + 1, "one name per attribute, in their order");
-    for (bool quarters : {false, true}) {
-        sSpriteProgram& program = m_sprite[quarters];
-        program.name = linkProgram(vertexSource, quarters, attributes, std::size(attributes),
-                                   quarters ? "sprites read in quarters" : "sprites", reason);
-        if (!program.name)
-            return false;
-        gl.UseProgram(program.name);
-        program.projection = gl.GetUniformLocation(program.name, "uProjection");
-        program.alphaTest = gl.GetUniformLocation(program.name, "uAlphaTest");
-        program.alphaRef = gl.GetUniformLocation(program.name, "uAlphaRef");
-        gl.Uniform1i(gl.GetUniformLocation(program.name, "uTexture"), 0);
-    }
+    if (!buildSpriteProgram(false, reason))
+        return false;
     useSpriteProgram(false);
     return true;
 }
 
+bool cGlGraphics::buildSpriteProgram(bool quarters, std::string& reason)
+{
+    static constexpr const char* attributes[] = {"aPosition", "aColor", "aTexCoord"};
+    static_assert(std::size(attributes) == attributeTexCoord + 1, "one name per attribute, in their order");
+    sSpriteProgram& program = m_sprite[quarters];
+    program.name = linkProgram(vertexSource, quarters, attributes, std::size(attributes),
+                               quarters ? "sprites read in quarters" : "sprites", reason);
+    if (!program.name)
+        return false;
+    gl.UseProgram(program.name);
+    program.projection = gl.GetUniformLocation(program.name, "uProjection");
+    program.alphaTest = gl.GetUniformLocation(program.name, "uAlphaTest");
+    program.alphaRef = gl.GetUniformLocation(program.name, "uAlphaRef");
+    gl.Uniform1i(gl.GetUniformLocation(program.name, "uTexture"), 0);
+    return true;
+}
+
 // Only the program in use takes the uniforms as they are set; the other
-// catches up when it is next used.
+// catches up when it is next used. When the program that reads in quarters
+// cannot be made, textures with smaller levels are read once, as the rest.
 void cGlGraphics::useSpriteProgram(bool quarters)
 {
-    m_quarters = quarters;
+    if (quarters && !m_sprite[true].name && !m_quartersFailed) {
+        std::string reason;
+        if (!buildSpriteProgram(true, reason)) {
+            m_quartersFailed = true;
+            SDL_LogError(SDL_LOG_CATEGORY_RENDER, "%s", reason.c_str());
+        }
+    }
+    m_quarters = quarters && m_sprite[true].name;
     gl.UseProgram(spriteProgram().name);
     applySpriteUniforms();
 }

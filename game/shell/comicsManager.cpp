@@ -237,6 +237,10 @@ cComicsManager::cComicsManager() : cAlphaBack(nullptr), m_continue(new tContinue
     }
     script->release();
     m_continue->setOnClick(onContinueButton);
+    for (const auto& [serial, view] : getDecorations())
+        if (auto* control = dynamic_cast<Engine::cControl*>(view); control && control->getTexture())
+            m_background.emplace_back(control, control->getPictureName());
+    holdBackground(false);
     hide();
 }
 
@@ -294,6 +298,7 @@ void cComicsManager::showComics(int32_t comicsId, tDone done)
     m_current = comicsId;
     m_open = comicsId;
     m_done = done;
+    holdBackground(true);
     loadComics(comicsId);
     enable();
     appear();
@@ -367,8 +372,27 @@ void cComicsManager::onAppeared()
 void cComicsManager::onDisappeared()
 {
     // Faded out with nothing to play: out of the way of the screens below.
-    if (m_open == -1)
+    if (m_open == -1) {
         hide();
+        holdBackground(false);
+    }
+}
+
+void cComicsManager::holdBackground(bool hold)
+{
+    if (hold == m_backgroundHeld)
+        return;
+    m_backgroundHeld = hold;
+    Engine::cResourceManager* resources = Engine::getResourceManager();
+    for (const auto& [control, name] : m_background) {
+        if (hold) {
+            control->setPictureName(name);
+        } else {
+            control->setPictureName({});
+            if (resources)
+                resources->releaseIfUnused(name);
+        }
+    }
 }
 
 void cComicsManager::listen(bool on)

@@ -21,7 +21,8 @@
 //
 // Each showing reads its comics afresh from the script, replacing the views
 // an earlier reading made. The player lives for the whole run, with no
-// parent; it is hidden while no comics plays.
+// parent; it is hidden while no comics plays, and its background pictures
+// (the screen-sized paper) are held only while it shows.
 #pragma once
 
 #include "engine/core/singleton.h"
@@ -30,6 +31,8 @@
 #include "game/shell/scaleEffect.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -158,7 +161,13 @@ private:
     void listen(bool on);
     void showContinueButton();
     void hideContinueButton();
+    // Takes the background pictures back, or lets them go so that the
+    // resource manager frees those nobody else holds.
+    void holdBackground(bool hold);
 
+    // The background views with a picture, and its name.
+    std::vector<std::pair<Engine::cControl*, std::string>> m_background;
+    bool m_backgroundHeld = true;
     std::vector<sComics> m_comics;
     bool m_awaiting = false;
     int32_t m_current = -1;

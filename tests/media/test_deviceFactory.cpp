@@ -1,5 +1,6 @@
 // The device factory's policies on a recording device: empty textures, the
-// pool fallback, textures from image bytes on power-of-two canvases, JNG
+// pool fallback, textures from image bytes on power-of-two canvases (at
+// their own size on a device that takes any size), JNG
 // images with their power-of-two retry, and the failure texts.
 #include "engine/media/deviceFactory.h"
 
@@ -115,6 +116,21 @@ TEST_F(DeviceFactory, FileTextureIsThePowerOfTwoCanvasWithTheImageSizeInTheInfor
     EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 199 * 512 * 4 + 1200, pixels.begin() + 200 * 512 * 4),
               std::vector<uint8_t>(212 * 4, 0));
     EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 200 * 512 * 4, pixels.end()), std::vector<uint8_t>(56 * 512 * 4, 0));
+}
+
+TEST_F(DeviceFactory, FileTextureIsTheImageAloneOnADeviceThatTakesAnySize)
+{
+    factory.anyTextureSize = true;
+    const tArgb source = pattern(300, 200, true);
+    const std::string png = pngOf(300, 200, source);
+    EXPECT_EQ(create(&png, PoolDefault), Engine::D3D_OK);
+    EXPECT_EQ(requested(), std::vector<std::string>{"300x200 pool 0 pixels"});
+    EXPECT_EQ(info.width, 300u);
+    EXPECT_EQ(info.height, 200u);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->getWidth(), 300u);
+    EXPECT_EQ(texture->getHeight(), 200u);
+    EXPECT_EQ(factory.requests[0].pixels, bgraOf(source));
 }
 
 TEST_F(DeviceFactory, JngIsManagedAtItsOwnSizeThenAtPowersOfTwo)

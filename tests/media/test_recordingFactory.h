@@ -45,6 +45,7 @@ public:
     {
         return Engine::cMeshBuffer::create(graphics, data, bytes, pool, buffer);
     }
+    bool takesAnyTextureSize() const override { return anyTextureSize; }
     void addTextureMemory(uint32_t bytes) override { textureMemory += bytes; }
     void removeTextureMemory(uint32_t bytes) override { textureMemory -= bytes; }
 
@@ -53,6 +54,8 @@ public:
     // Results for the next requests, in order; then they succeed.
     std::deque<Engine::tResult> refusals;
     uint32_t textureMemory = 0;
+    // A device that takes textures of any size.
+    bool anyTextureSize = false;
 };
 
 } // namespace rwtest

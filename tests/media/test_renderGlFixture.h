@@ -84,6 +84,7 @@ public:
         return m_real->updateTexture(texture, left, top, width, height, pixels);
     }
     void deleteTexture(Engine::platform::tTextureId texture) override { m_real->deleteTexture(texture); }
+    bool takesAnyTextureSize() const override { return m_real->takesAnyTextureSize(); }
     bool buildMipmaps(Engine::platform::tTextureId texture) override { return m_real->buildMipmaps(texture); }
 
 private:

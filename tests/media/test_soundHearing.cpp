@@ -122,6 +122,9 @@ protected:
         writeData("sys/settings.xml", "<main><Sound Music=\"100\" Sound=\"100\"/></main>");
         writeData("Sounds/tone.wav", wavBytes(22050, 1, toneSamples(5512, 22050, 440, 0.5)));
         writeData("Sounds/loop.wav", wavBytes(22050, 1, toneSamples(2205, 22050, 440, 0.5)));
+        // Music: 3 s of stereo at 96 kHz, 1.1 MiB decoded; 400 Hz is 240
+        // frames, so the loop joins whole periods.
+        writeData("Music/long.wav", wavBytes(96000, 2, toneSamples(3 * 96000, 96000, 400, 0.5, 2)));
         startServices();
         m_settings = std::make_unique<Engine::cSettings>("sys/settings.xml");
     }
@@ -299,6 +302,41 @@ TEST_F(SoundHearingTest, PausingAndStoppingSilenceTheOutput)
     EXPECT_GE(heard.windows() - runs[2].second, 20u) << "after the stop";
     for (const auto& run : runs)
         EXPECT_GE(run.second - run.first, 10u);
+}
+
+// Music of more than a few seconds is not held decoded: it plays as a
+// stream of its file, refilled while it plays. Looping, it must join its
+// start as a whole sample does: a tone whose length is whole periods, heard
+// over two loops, sounds in every window, and no pair of steps between its
+// samples turns more sharply than the tone itself does (a gap, a repeated
+// or a lost piece at a loop or between two pieces would).
+TEST_F(SoundHearingTest, AStreamedLoopJoinsItsStartWithoutAGapOrAClick)
+{
+    if (!inChild())
+        return;
+    const Heard heard = hear([&](cSoundManager& sounds) {
+        auto channel = sounds.playMusic(Engine::getSound(*m_resources, "Music/long.wav"), true, true);
+        ASSERT_TRUE(channel);
+        letPlay(7.5);
+        EXPECT_TRUE(channel->isPlaying());
+        channel.reset();
+        letPlay(0.1);
+    });
+    const auto runs = heard.segments();
+    ASSERT_EQ(runs.size(), 1u) << "one sound, no gap";
+    EXPECT_GE(runs[0].second - runs[0].first, 700u) << "two loops and more, in windows of 10 ms";
+    // The tone's own turn: amplitude x (2 pi 400 / 44100)^2, about 53.
+    const std::size_t first = (runs[0].first + 1) * window, end = (runs[0].second - 1) * window;
+    int sharpest = 0;
+    std::size_t where = 0;
+    for (std::size_t i = first + 1; i + 1 < end; ++i) {
+        const int turn = std::abs(heard.samples[2 * (i + 1)] - 2 * heard.samples[2 * i] + heard.samples[2 * (i - 1)]);
+        if (turn > sharpest) {
+            sharpest = turn;
+            where = i;
+        }
+    }
+    EXPECT_LT(sharpest, 200) << "at output frame " << where;
 }
 
 // A machine without a sound card: ALSA's driver fails (here because ALSA

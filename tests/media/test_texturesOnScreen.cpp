@@ -1,8 +1,12 @@
 // Every image format the engine reads, loaded by name as a texture resource
 // and drawn on a real OpenGL context: the pixels on screen are the image's,
-// the right way up. And a screenshot of a frame decodes back to that frame.
+// the right way up, and a picture whose sides are no powers of two keeps its
+// edges when enlarged and filtered. And a screenshot of a frame decodes back
+// to that frame.
 #include "tests/media/test_imageFixtures.h"
 #include "tests/media/test_renderGlFixture.h"
+
+#include "engine/media/spriteBatch.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +90,47 @@ TEST_F(TexturesOnScreenTest, EveryFormatDrawsItsPixelsTheRightWayUp)
         EXPECT_TRUE(near(p.at(24, 8), green, c.tolerance));
         EXPECT_TRUE(near(p.at(8, 24), blue, c.tolerance));
         EXPECT_TRUE(near(p.at(24, 24), white, c.tolerance));
+    }
+}
+
+// 20 x 12, a colour on each edge (the columns over the rows), grey inside.
+uint32_t edge(uint32_t x, uint32_t y)
+{
+    constexpr uint32_t grey = 0x808080;
+    return x == 0 ? red : x == 19 ? green : y == 0 ? blue : y == 11 ? white : grey;
+}
+
+// A picture of any size lies alone on its texture: filtered reads at its
+// right and bottom edges meet nothing beyond it, at its own size and
+// enlarged four times.
+TEST_F(TexturesOnScreenTest, APictureOfAnySizeKeepsItsEdges)
+{
+    tArgb argb;
+    for (uint32_t y = 0; y < 12; ++y)
+        for (uint32_t x = 0; x < 20; ++x)
+            argb.push_back(0xFF000000 | edge(x, y));
+    writeFile(dataDir() / "pics/edges.png", pngOf(20, 12, argb));
+    startGl("back_color=\"0xff000000\"", "width=\"80\" height=\"48\"");
+
+    struct Case {
+        int scale;
+        uint32_t renderType;
+    };
+    for (const Case& c : {Case{1, 0u}, Case{1, uint32_t(Engine::renderLinear)}, Case{4, uint32_t(Engine::renderLinear)}}) {
+        SCOPED_TRACE("scale " + std::to_string(c.scale) + ", render type " + std::to_string(c.renderType));
+        const int w = 20 * c.scale, h = 12 * c.scale;
+        const rwtest::Picture p = frame(
+            [&] { m_device->drawSpriteByName(rect(0, 0, float(w), float(h)), "pics/edges.png", c.renderType); }, w,
+            h);
+        for (int y : {2 * c.scale, h / 2, h - 1 - 2 * c.scale}) {
+            EXPECT_TRUE(near(p.at(0, y), red)) << "left, row " << y;
+            EXPECT_TRUE(near(p.at(w - 1, y), green)) << "right, row " << y;
+        }
+        for (int x : {2 * c.scale, w / 2, w - 1 - 2 * c.scale}) {
+            EXPECT_TRUE(near(p.at(x, 0), blue)) << "top, column " << x;
+            EXPECT_TRUE(near(p.at(x, h - 1), white)) << "bottom, column " << x;
+        }
+        EXPECT_TRUE(near(p.at(w - 1, h - 1), green)) << "bottom right corner";
     }
 }
 

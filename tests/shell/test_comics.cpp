@@ -2,8 +2,8 @@
 // blocks and actions driven frame by frame (a table of what shows at each
 // step), must-await held until a click, pages turned by continuing, closing
 // in every way (and twice), Escape during the fade-in, a comics read twice,
-// a number the script does not have; the growing panel and the pulsing
-// continue button.
+// a number the script does not have; the background paper held only while
+// a comics shows; the growing panel and the pulsing continue button.
 #include "engine/core/resourceManager.h"
 #include "engine/core/timer.h"
 #include "engine/core/xmlNode.h"
@@ -16,9 +16,11 @@
 #include "game/shell/comicsTip.h"
 #include "game/shell/scaleEffect.h"
 #include "tests/support/engineStack.h"
+#include "tests/support/testFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,11 +69,11 @@ protected:
 
     // The player over a script of these comics; the fade takes `fade`
     // seconds each way.
-    cComicsManager& start(const std::string& list, const std::string& fade = "0")
+    cComicsManager& start(const std::string& list, const std::string& fade = "0", const std::string& background = "")
     {
         writeFile(dataDir() / "Comics/Comics.xml",
-                  "<Comics Visible=\"0\" Enable=\"1\" ShowTime=\"" + fade + "\" HideTime=\"" + fade +
-                      "\"><ContinueButton Visible=\"0\" Enable=\"1\" position=\"700,550\" size=\"100,40\"/>"
+                  "<Comics Visible=\"0\" Enable=\"1\" ShowTime=\"" + fade + "\" HideTime=\"" + fade + "\">" +
+                      background + "<ContinueButton Visible=\"0\" Enable=\"1\" position=\"700,550\" size=\"100,40\"/>"
                       "<ComicsList>" + list + "</ComicsList></Comics>");
         startEngine();
         g_done = 0;
@@ -281,6 +283,43 @@ TEST_F(Comics, ClosingTwiceIsHarmlessAndTheCallbackComesOnce)
     cComicsManager::onEscape(&player);
     cComicsManager::onClick(&player);
     EXPECT_EQ(g_done, 1);
+}
+
+// The paper fills the screen: it is loaded for each showing and let go
+// when the player has faded out, so that it takes no memory in between.
+TEST_F(Comics, ThePaperIsHeldOnlyWhileAComicsShows)
+{
+    writeFile(dataDir() / "Comics/paper.png", rwtest::pngOf(8, 6, rwtest::tArgb(48, 0xFFC0B090)));
+    cComicsManager& player =
+        start(comics("C0", page("P0", block("B0", "1", action("A0", "", 1)))), "0.5",
+              "<Background><Paper Visible=\"1\" Enable=\"1\" Picture=\"Comics/paper.png\" position=\"400,300\" "
+              "size=\"800,600\"/></Background>");
+    ASSERT_EQ(player.getDecorations().size(), 1u);
+    const auto* paper = dynamic_cast<const Engine::cControl*>(player.getDecorations().begin()->second);
+    ASSERT_NE(paper, nullptr);
+    const auto loaded = [] {
+        std::set<std::string> names;
+        Engine::getResourceManager()->getLoadedNames(names);
+        return names.count("comics/paper.png") == 1;
+    };
+    EXPECT_FALSE(loaded()) << "before any comics";
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE("showing " + std::to_string(showing));
+        player.showComics(0, countDone);
+        tick();
+        EXPECT_TRUE(loaded());
+        ASSERT_NE(paper->getTexture(), nullptr);
+        EXPECT_EQ(paper->getPictureName(), "comics/paper.png");
+        player.close();
+        tick();
+        EXPECT_TRUE(loaded()) << "while the player fades out";
+        EXPECT_NE(paper->getTexture(), nullptr);
+        for (int i = 0; i < 100 && player.isVisible(); ++i)
+            tick();
+        EXPECT_FALSE(player.isVisible());
+        EXPECT_FALSE(loaded()) << "once it has faded out";
+        EXPECT_EQ(paper->getTexture(), nullptr);
+    }
 }
 
 TEST_F(Comics, EscapeDuringTheFadeInDoesNothingAndAfterItClosesOnce)
