@@ -409,6 +409,19 @@ cLevelObject* cLevel::findBridge() const
     return nullptr;
 }
 
+std::vector<cLevelObject*> cLevel::getBridgesByNumber() const
+{
+    std::map<int32_t, cLevelObject*> byNumber;
+    for (cLevelObject* building : getBuildings())
+        if (const iExitBridge* bridge = as<iExitBridge>(building);
+            bridge && building->getTypeId() == eLevelObjectType::Bridge)
+            byNumber.emplace(bridge->getBridgeNumber(), building);
+    std::vector<cLevelObject*> bridges;
+    for (const auto& [number, bridge] : byNumber)
+        bridges.push_back(bridge);
+    return bridges;
+}
+
 void cLevel::getMenAtPoint(std::vector<iMan*>& men, int32_t point) const
 {
     for (const bool friends : {true, false})
