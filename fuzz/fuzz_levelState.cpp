@@ -113,9 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     // A record that restores is the level it makes: saved again, the same bytes.
     if (restored) {
-        sLevelRecord again;
-        screen->writeLevelState(*again.createWriter());
-        if (again.bytes != bytes)
+        if (screen->getLevel().writeState() != bytes)
             __builtin_trap();
     } else if (screen->getPointCount() != 0 || !screen->getLevelObjects().empty()) {
         __builtin_trap();

@@ -8,6 +8,8 @@
 #include "game/level/registry.h"
 #include "game/level/shellSeam.h"
 
+#include <algorithm>
+#include <cassert>
 #include <map>
 #include <vector>
 
@@ -73,6 +75,12 @@ int32_t nearestWorkPoint(cLevel& level, const iMan* mover, int32_t from, const s
         }
     }
     return best;
+}
+
+[[maybe_unused]] bool isOneOf(const std::vector<iMan*>& men, const std::vector<iMan*>& enemies, const iMan* man)
+{
+    return std::find(men.begin(), men.end(), man) != men.end()
+        || std::find(enemies.begin(), enemies.end(), man) != enemies.end();
 }
 
 } // namespace
@@ -239,18 +247,25 @@ int32_t cLevel::getMenCountAtPoint(int32_t point) const
 
 void cLevel::setManFree(iMan* man)
 {
+    // The assignment pass hands goals to the free men only: a man free with
+    // a goal would be handed a second one, dropping the first uncancelled.
+    assert(!man->getGlobalGoal() && "a free man holds no goal");
     m_busyMen.erase(man);
     m_freeMen.insert(man);
 }
 
 void cLevel::setManBusy(iMan* man)
 {
+    // The totals count the loads of the busy men through their goals.
+    assert(man->getGlobalGoal() && "a busy man holds a goal");
     m_freeMen.erase(man);
     m_busyMen.insert(man);
 }
 
 void cLevel::addMan(iMan* man)
 {
+    // Twice in the list, a man would be saved twice and come back as two.
+    assert(!isOneOf(m_men, m_enemies, man) && "a man joins the level once");
     m_men.push_back(man);
 }
 
@@ -407,6 +422,19 @@ cLevelObject* cLevel::findBridge() const
         if (building->getTypeId() == eLevelObjectType::Bridge)
             return building;
     return nullptr;
+}
+
+std::vector<cLevelObject*> cLevel::getBridgesByNumber() const
+{
+    std::map<int32_t, cLevelObject*> byNumber;
+    for (cLevelObject* building : getBuildings())
+        if (const iExitBridge* bridge = as<iExitBridge>(building);
+            bridge && building->getTypeId() == eLevelObjectType::Bridge)
+            byNumber.emplace(bridge->getBridgeNumber(), building);
+    std::vector<cLevelObject*> bridges;
+    for (const auto& [number, bridge] : byNumber)
+        bridges.push_back(bridge);
+    return bridges;
 }
 
 void cLevel::getMenAtPoint(std::vector<iMan*>& men, int32_t point) const

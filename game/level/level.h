@@ -40,6 +40,11 @@
 #include <string>
 #include <vector>
 
+namespace Engine {
+class cView;
+class iXmlNode;
+} // namespace Engine
+
 class cArrangementUnit;
 class cRoadPlan;
 class iMarketTask;
@@ -54,6 +59,23 @@ class iWorkLine;
 using tRoadPlanMaker = cRoadPlan* (*)(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed);
 void setRoadPlanMaker(tRoadPlanMaker maker);
 tRoadPlanMaker getRoadPlanMaker();
+
+// What the level asks of whoever shows it when it makes its objects or
+// clears itself: the level screen installs itself while it lives, and a
+// level made in code gets one from its maker. The objects are views, and
+// views need a parent to live under and to be destroyed with.
+class iLevelHost {
+public:
+    // A new object of the type through the object factory, made on the
+    // view that shows the level; the caller keeps it or places it.
+    virtual cLevelObject* createObject(int32_t type) = 0;
+    // Everything of the level goes: the level's own part (cLevel::clear)
+    // and whatever shows it.
+    virtual void clearLevel() = 0;
+
+protected:
+    virtual ~iLevelHost() = default;
+};
 
 class cLevel final : public iPointObjects {
 public:
@@ -102,6 +124,41 @@ public:
     const tTraceSink& getTraceSink() const { return m_trace; }
     void trace(const std::wstring& line) const;
 
+    // ---- The host, and the objects made through it.
+    // Null takes the host away. Without one the level can be played, saved
+    // and cleared, but it cannot make objects: making one throws.
+    void setHost(iLevelHost* host) { m_host = host; }
+    iLevelHost* getHost() const { return m_host; }
+    // A new object of the factory on the host's view, kept for clear.
+    cLevelObject* makeObject(int32_t type);
+    // A way point for every point that has none, with the point's idol and
+    // catapult options.
+    void createWayPoints();
+    // The roads, fences and bridge roads of every arc, each arc once.
+    void createArcObjects();
+    // The level's own part of clearing: every object it made is told and
+    // queued for destruction (hidden at once), and the points, way points,
+    // men, goals, cargo flow and award flag go.
+    void clear();
+    // Hidden, disabled, absolute-disabled and queued for destruction.
+    static void dispose(Engine::cView* view);
+
+    // ---- The level state: the level saved as bytes when the player leaves
+    // it, rebuilt from them when the player comes back (levelState.cpp).
+    std::vector<uint8_t> writeState();
+    // The points, arcs, objects, men and statistics of a record. The whole
+    // record is checked against itself and the level before the level is
+    // touched, as far as the objects' own records allow; an object that
+    // refuses its record, or a record that does not end with the state,
+    // clears what was rebuilt (through the host). Errors are texts naming
+    // the byte. With the level's element of the level file, a record of
+    // another level (its size, points, arcs, start point or exit bridges
+    // not the level's) is refused as well.
+    void readState(const std::vector<uint8_t>& bytes, const Engine::iXmlNode* levelNode = nullptr);
+    // The goods the storages hold locked go back to their stock: the level
+    // goes on without the deliveries that locked them.
+    void releaseLockedGoods();
+
     // ---- The objects.
     // An object the level build made; the level keeps it for its lookups
     // until it is cleared (it never owns the view).
@@ -127,6 +184,8 @@ public:
     // else of its way point; null for none or a point off the level.
     cArrangementUnit* getArrangementUnit(int32_t point) const;
     cLevelObject* findBridge() const;
+    // The exit bridges by their numbers, ascending.
+    std::vector<cLevelObject*> getBridgesByNumber() const;
     // Friend men first, then enemy men, in creation order.
     void getMenAtPoint(std::vector<iMan*>& men, int32_t point) const;
     // -1 as p1 matches a road whose second end is p2, -1 as p2 one whose
@@ -303,6 +362,7 @@ private:
 
     const iStartPoint* startPointPart() const;
 
+    iLevelHost* m_host = nullptr;
     std::vector<sPointInfo> m_points;
     std::vector<cViewHandle<cLevelObject>> m_levelObjects;
     std::vector<cViewHandle<cLevelObject>> m_wayPoints; // by point id

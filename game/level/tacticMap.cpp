@@ -43,6 +43,7 @@ struct sFloatKey {
 cTacticMap::cTacticMap(Engine::cView* parent) : cCenteredScrollBack(parent)
 {
     setCurrentLevel(&m_level);
+    m_level.setHost(this);
     m_idolIcon = new Engine::cPicture(this);
     m_catapultIcon = new Engine::cPicture(this);
     // The ground prototypes are stamped, never shown or scrolled themselves.
@@ -66,6 +67,7 @@ cTacticMap::~cTacticMap()
 {
     if (::getLevel() == &m_level)
         setCurrentLevel(nullptr);
+    m_level.setHost(nullptr);
     unregisterInputHandlers();
     if (Engine::cInputManager* input = Engine::getInputManager())
         input->removeEventListener(Engine::kEscapeReleased, onEscape, nullptr);
@@ -321,10 +323,12 @@ void cTacticMap::placeCloudsStart()
 
 void cTacticMap::dispose(Engine::cView* view)
 {
-    view->hide();
-    view->disable();
-    view->absoluteDisable();
-    Engine::cViewManager::queueDestroy(view);
+    cLevel::dispose(view);
+}
+
+cLevelObject* cTacticMap::createObject(int32_t type)
+{
+    return createLevelObject(type, this);
 }
 
 void cTacticMap::clearLevel()
@@ -333,18 +337,8 @@ void cTacticMap::clearLevel()
     m_goalAssignmentOn = false;
     m_paused = true;
     m_catapultAiming = false;
-    m_level.m_levelFlag = 0;
     clearInput();
-
-    // The objects first: each is told before it goes.
-    for (const cViewHandle<cLevelObject>& handle : m_level.m_levelObjects) {
-        if (cLevelObject* object = handle.get()) {
-            object->reset();
-            dispose(object);
-        }
-    }
-    m_level.m_levelObjects.clear();
-    m_level.m_startPoint.reset();
+    m_level.clear();
 
     // What scrolls with the map: ground, decorations and any object made
     // on the level since it was built; the screen's own layout stays.
@@ -361,11 +355,6 @@ void cTacticMap::clearLevel()
             dispose(picture);
     m_animatedBackground.clear();
     m_fadingBackground.clear();
-
-    m_level.m_points.clear();
-    m_level.m_wayPoints.clear();
-    m_level.clearMenAndGoals();
-    m_level.m_cargoFlow.reset();
 }
 
 void cTacticMap::animateBackground(float frameTime)
@@ -376,7 +365,5 @@ void cTacticMap::animateBackground(float frameTime)
 
 cLevelObject* cTacticMap::makeObject(int32_t type)
 {
-    cLevelObject* object = createLevelObject(type, this);
-    m_level.m_levelObjects.emplace_back(object);
-    return object;
+    return m_level.makeObject(type);
 }

@@ -83,7 +83,8 @@ class cTacticMap final : public Engine::cSingleton<cTacticMap>,
                          public iLevelScreen,
                          public iLevelView,
                          public iLevelTotals,
-                         public iPointObjects {
+                         public iPointObjects,
+                         public iLevelHost {
 public:
     // The level file, its layout, and the element names they are read by.
     static constexpr const char* kLevelFile = "LevelMap.lvl";
@@ -122,7 +123,9 @@ public:
     // Destroys everything of the current level. The objects and pictures
     // are hidden and queued for destruction at once, so the level is gone
     // from the screen now and from memory at the end of the tick.
-    void clearLevel();
+    void clearLevel() override;
+    // The level's objects are made on this screen and scroll with it.
+    cLevelObject* createObject(int32_t type) override;
 
     // The level file's parts (tacticMapLevelFile.cpp). Each takes the level
     // element; errors name the element, the caller adds file and level.
@@ -143,20 +146,6 @@ public:
     // The current level rebuilt from its record (the level file supplies
     // only the ground); a bad record throws and leaves no level.
     void loadLevelState();
-    // The state, field by field, into a writing archive.
-    void writeLevelState(Engine::iArch& arch);
-    // The points, arcs, objects, men and statistics of a record. The whole
-    // record is checked against itself and the level before the level is
-    // touched, as far as the objects' own records allow; an object that
-    // refuses its record, or a record that does not end with the state,
-    // clears what was rebuilt. Errors are texts naming the byte. With the
-    // level's element of the level file, a record of another level (its
-    // size, points, arcs, start point or exit bridges not the level's) is
-    // refused as well.
-    void readLevelState(const std::vector<uint8_t>& bytes, const Engine::iXmlNode* levelNode = nullptr);
-    // The goods the storages hold locked go back to their stock: the level
-    // goes on without the deliveries that locked them.
-    void releaseLockedGoods();
     // As initializeFrom, with the graph and objects from a record.
     void initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t level, const std::vector<uint8_t>& bytes,
                               const std::string& fileName);

@@ -232,6 +232,8 @@ void cTacticMap::processPassBy()
 void cLevel::rearrangeGoals(iMan* man)
 {
     trace(format(L"cTacticMap::rearrangeGoals(): man = %llx", traceId(man)));
+    // He takes a busy man's goal over; one of his own would be dropped uncancelled.
+    assert(!man->getGlobalGoal() && "a man takes a goal over only with none of his own");
     const std::vector<iMan*> candidates(m_busyMen.begin(), m_busyMen.end());
     for (iMan* candidate : candidates) {
         if (!candidate->isWalking())

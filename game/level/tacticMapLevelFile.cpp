@@ -16,7 +16,6 @@
 #include <array>
 #include <map>
 #include <sstream>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -46,61 +45,6 @@ std::string placeText(const Vector2& at)
 std::string pointRange(int32_t count)
 {
     return "(the level has " + std::to_string(count) + " points)";
-}
-
-// What building a level makes for an arc of each kind.
-enum class eArcObjects : uint8_t {
-    None,
-    Road,   // a damaged road, and the road of the kind when there is one
-    Fence,  // a fence or bridge road at an upgrade level
-};
-
-struct sArcObjects {
-    eArcType arc;
-    eArcObjects kind;
-    eLevelObjectType object;  // the road on the bed, or the fence
-    int32_t level;            // built (1) or to be built (0)
-    bool withPrice;
-};
-
-using enum eLevelObjectType;
-constexpr eLevelObjectType kNoObject = Unused;
-
-constexpr std::array<sArcObjects, kArcTypeCount> kArcObjects{{
-    {eArcType::DamagedRoad, eArcObjects::Road, kNoObject, 0, false},
-    {eArcType::PlayerRoad, eArcObjects::Road, Road, 0, false},
-    {eArcType::EnemyRoad, eArcObjects::Road, RoadEnemy, 0, false},
-    {eArcType::PlayerFence, eArcObjects::Fence, PlayerFence, 1, true},
-    {eArcType::EnemyFence, eArcObjects::Fence, EnemyFence, 1, false},
-    {eArcType::PlayerFencePlan, eArcObjects::Fence, PlayerFence, 0, true},
-    {eArcType::EnemyFenceOpen, eArcObjects::Fence, EnemyFence, 0, false},
-    {eArcType::SharedPath, eArcObjects::None, kNoObject, 0, false},
-    {eArcType::RoadInConstruction, eArcObjects::None, kNoObject, 0, false},
-    {eArcType::WaterRoute, eArcObjects::None, kNoObject, 0, false},
-    {eArcType::PlayerBridgePlan, eArcObjects::Fence, PlayerBridgeRoad, 0, true},
-    {eArcType::PlayerBridge, eArcObjects::Fence, PlayerBridgeRoad, 1, true},
-    {eArcType::EnemyBridgeOpen, eArcObjects::Fence, EnemyBridgeRoad, 0, false},
-    {eArcType::EnemyBridge, eArcObjects::Fence, EnemyBridgeRoad, 1, false},
-}};
-
-constexpr bool arcObjectsInOrder()
-{
-    for (int32_t i = 0; i < kArcTypeCount; ++i)
-        if (static_cast<int32_t>(kArcObjects[static_cast<std::size_t>(i)].arc) != i
-            || kArcObjects[static_cast<std::size_t>(i)].withPrice != kArcTypes[static_cast<std::size_t>(i)].hasPrice)
-            return false;
-    return true;
-}
-static_assert(arcObjectsInOrder(), "one row per arc type, in the order of the enum, priced as the arc kinds");
-
-template <class tInterface>
-tInterface& as(cLevelObject* object, const char* what)
-{
-    auto* face = dynamic_cast<tInterface*>(object);
-    if (!face)
-        throw std::string("cTacticMap::createArcObjects(): the class made for a ") + what
-            + " does not take the ends of an arc";
-    return *face;
 }
 
 } // namespace
@@ -267,47 +211,10 @@ void cTacticMap::refuseCrowdedGatePoints() const
 
 void cTacticMap::createWayPoints()
 {
-    for (int32_t i = 0; i < getPointCount(); ++i) {
-        sPointInfo& point = getPoint(i);
-        if (point.object)
-            continue;
-        cLevelObject* object = makeObject(static_cast<int32_t>(eLevelObjectType::WayPoint));
-        auto* wayPoint = dynamic_cast<iWayPoint*>(object);
-        if (!wayPoint)
-            throw std::string("cTacticMap::createWayPoints(): the way point class does not take a point");
-        wayPoint->setPoint(i);
-        wayPoint->setIdolAllowed((point.opt & sPointInfo::kOptIdol) != 0);
-        wayPoint->setCatapultAllowed((point.opt & sPointInfo::kOptCatapult) != 0);
-        m_level.m_wayPoints[static_cast<std::size_t>(i)].reset(object);
-    }
+    m_level.createWayPoints();
 }
 
 void cTacticMap::createArcObjects()
 {
-    // Each arc is held by both of its ends and handled once.
-    std::set<std::pair<int32_t, int32_t>> done;
-    for (int32_t i = 0; i < getPointCount(); ++i) {
-        for (const auto& [j, arc] : getPoint(i).arcs) {
-            const int32_t a = std::max(i, j);
-            const int32_t b = std::min(i, j);
-            if (!done.emplace(a, b).second)
-                continue;
-            if (!isArcType(arc.type))
-                continue;
-            const sArcObjects& make = kArcObjects[static_cast<std::size_t>(arc.type)];
-            if (make.kind == eArcObjects::Road) {
-                as<iRoad>(makeObject(static_cast<int32_t>(DamagedRoad)), "damaged road").setPoints(a, b);
-                if (make.object != kNoObject)
-                    as<iRoad>(makeObject(static_cast<int32_t>(make.object)), "road").setPoints(a, b);
-            } else if (make.kind == eArcObjects::Fence) {
-                cLevelObject* object = makeObject(static_cast<int32_t>(make.object));
-                iFence& fence = as<iFence>(object, "fence");
-                fence.setPoints(a, b);
-                fence.setUpgradeLevel(make.level);
-                if (make.withPrice)
-                    fence.setPlanPrice(arc.price);
-                object->init();
-            }
-        }
-    }
+    m_level.createArcObjects();
 }

@@ -160,18 +160,8 @@ void pulseShops()
 
 std::vector<cLevelObject*> getLevelBridges()
 {
-    std::vector<cLevelObject*> bridges;
     const cTacticMap* map = getTacticMap();
-    if (!map)
-        return bridges;
-    std::map<int32_t, cLevelObject*> byNumber;
-    for (cLevelObject* building : map->getBuildings())
-        if (const iExitBridge* bridge = as<iExitBridge>(building);
-            bridge && building->getTypeId() == eLevelObjectType::Bridge)
-            byNumber.emplace(bridge->getBridgeNumber(), building);
-    for (const auto& [number, bridge] : byNumber)
-        bridges.push_back(bridge);
-    return bridges;
+    return map ? map->getLevel().getBridgesByNumber() : std::vector<cLevelObject*>{};
 }
 
 void cancelAllRoadPlans()

@@ -8,6 +8,7 @@
 #include "game/units/man.h"
 #include "game/units/unitLevel.h"
 
+#include <cassert>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,6 +194,9 @@ bool cDeliveryGoal::onManRemoved(cMan& man)
 
 void cDeliveryGoal::giveBack()
 {
+    // A second refund would unlock, in the provider's one count per kind,
+    // an item another delivery still waits for, and give it to the stock.
+    assert(!m_settled && "a delivery gives its cargo back once");
     m_settled = true;
     if (!validKind(getCargoType()))
         return;

@@ -79,9 +79,8 @@ class SavedBytesTest : public SampleDataLevelTest {
 protected:
     std::string levelState()
     {
-        sLevelRecord record;
-        map().writeLevelState(*record.createWriter());
-        return {record.bytes.begin(), record.bytes.end()};
+        const std::vector<uint8_t> bytes = map().getLevel().writeState();
+        return {bytes.begin(), bytes.end()};
     }
 
     // Each object's record, and the record of a fresh object of its type

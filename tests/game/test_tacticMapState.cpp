@@ -212,9 +212,7 @@ protected:
 
     tBytes save()
     {
-        sLevelRecord record;
-        map().writeLevelState(*record.createWriter());
-        return record.bytes;
+        return map().getLevel().writeState();
     }
 
     void parse(const std::string& text)

@@ -5,7 +5,6 @@
 #include "engine/core/vectorMath.h"
 #include "game/common/vector2.h"
 #include "game/units/manWalkByEllipseTask.h"
-#include "tests/support/memoryArch.h"
 #include "tests/units/friendManSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,12 +109,10 @@ TEST_P(ArrangementTest, ARestoredWorkerIsFreeAndAnimated)
     buildLine();
     cFriendMan& m = man(1);
     m.setGlobalGoal(new rwtest::TripGoal(m_journal, 0, 1));
-    rwtest::MemoryArch state(false);
-    map().writeLevelState(state);
-    const std::vector<uint8_t> bytes(state.bytes().begin(), state.bytes().end());
+    const std::vector<uint8_t> bytes = map().getLevel().writeState();
     map().clearLevel();
     endTick();
-    map().readLevelState(bytes);
+    map().getLevel().readState(bytes);
     ASSERT_EQ(map().getMen().size(), 1u);
     auto* restored = dynamic_cast<cFriendMan*>(map().getMen().front());
     ASSERT_NE(restored, nullptr);

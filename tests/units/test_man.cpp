@@ -277,21 +277,17 @@ TEST_F(ManTest, AWalkingManIsSavedAsHisPointAndRestoredIdleThere)
     m.save(single);
     EXPECT_EQ(single.bytes(), std::string("\x01\x00\x00\x00", 4)) << "his point, 32-bit";
 
-    rwtest::MemoryArch first(false);
-    map().writeLevelState(first);
-    const std::vector<uint8_t> bytes(first.bytes().begin(), first.bytes().end());
+    const std::vector<uint8_t> bytes = map().getLevel().writeState();
     map().clearLevel();
     endTick();
-    map().readLevelState(bytes);
+    map().getLevel().readState(bytes);
     ASSERT_EQ(map().getMen().size(), 1u);
     auto* restored = dynamic_cast<cFriendMan*>(map().getMen().front());
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->getPointIndex(), point);
     EXPECT_TRUE(restored->isIdle());
     EXPECT_EQ(map().getFreeMen().size(), 1u);
-    rwtest::MemoryArch second(false);
-    map().writeLevelState(second);
-    EXPECT_EQ(second.bytes(), first.bytes()) << "the same bytes again";
+    EXPECT_EQ(map().getLevel().writeState(), bytes) << "the same bytes again";
 }
 
 TEST_F(UnitsTest, AManBoughtAtTheStartPointIsARealFreeMan)

@@ -25,6 +25,26 @@ void unreach(sPointInfo& point)
     point.distance = kNoPathDistance;
 }
 
+// A found path walks the graph: it starts at the search's start, ends at
+// its goal (-1: any), and every step follows an arc of the level; a man
+// sent along anything else would cross the map where no arc runs. The walk
+// to where one stands already is that point twice.
+[[maybe_unused]] bool walksArcs(std::span<const sPointInfo> points, const std::vector<int32_t>& path, int32_t from,
+                                int32_t to)
+{
+    if (path.empty() || path.front() != from || (to != -1 && path.back() != to))
+        return false;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const int32_t a = path[i - 1];
+        const int32_t b = path[i];
+        if (!validPoint(points, a) || !validPoint(points, b))
+            return false;
+        if (a != b && !points[static_cast<std::size_t>(a)].findArc(b))
+            return false;
+    }
+    return true;
+}
+
 // Arc kinds as bits, for the walks that follow a fixed set of kinds.
 constexpr uint32_t bitOf(eArcType type)
 {
@@ -343,6 +363,7 @@ bool cPathSearch::findPath(std::span<sPointInfo> points, const iPointObjects& ob
     const bool reached = run(points, from, divisors, refuses, [to](int32_t point) { return point == to; }) == to;
     const bool built = buildPath(points, from, to, path);
     assert(built == reached && "the parents of a reached goal lead back to the start");
+    assert((!built || walksArcs(points, path, from, to)) && "a path steps along arcs from its start to its goal");
     return built;
 }
 
@@ -382,6 +403,7 @@ bool cPathSearch::findRoadPath(std::span<sPointInfo> points, const iPointObjects
     const bool reached = run(points, from, divisors, refuses, [to](int32_t point) { return point == to; }) == to;
     const bool built = buildPath(points, from, to, path);
     assert(built == reached && "the parents of a reached goal lead back to the start");
+    assert((!built || walksArcs(points, path, from, to)) && "a path steps along arcs from its start to its goal");
     return built;
 }
 
@@ -403,6 +425,7 @@ bool cPathSearch::findRoadPathToConnected(std::span<sPointInfo> points, const iP
         return false;
     const bool built = buildPath(points, from, goal, path);
     assert(built && "the parents of a reached goal lead back to the start");
+    assert(walksArcs(points, path, from, goal) && "a path steps along arcs from its start to its goal");
     return built;
 }
 

@@ -1,0 +1,137 @@
+// A level made in code, without its screen: no level screen, no scrolling,
+// no clouds or birds, no level file. The points and arcs are written by the
+// test; the level's objects come from the object factory (whatever makers
+// the test installed) on a root view the builder owns, and the men, goals
+// and storages reach the level through getLevel as they reach the screen's.
+//
+// Nothing runs the level's frame but the test: a tick of the engine moves
+// the views (the men walk), and assignGoals is the screen's goal pass,
+// which the test calls where the screen would, once a frame.
+#pragma once
+
+#include "engine/core/mathTypes.h"
+#include "engine/ui/view.h"
+#include "engine/ui/viewManager.h"
+#include "game/level/goalAssignment.h"
+#include "game/level/graph/levelGraph.h"
+#include "game/level/level.h"
+#include "game/level/levelObjectFactory.h"
+#include "game/level/transactionManager.h"
+#include "game/level/unitsSeam.h"
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace rwtest {
+
+class CodeLevel final : public iLevelHost {
+public:
+    // An empty level, the current one while the builder lives, with an
+    // empty goal queue.
+    CodeLevel() : m_root(new Engine::cView(nullptr))
+    {
+        // Running, as the level screen is while its level is played: the
+        // men's frames are their absolute updates.
+        m_root->show();
+        m_root->enable();
+        m_root->absoluteEnable();
+        m_level.setHost(this);
+        m_level.startTransactions();
+        setCurrentLevel(&m_level);
+    }
+    ~CodeLevel() override
+    {
+        m_level.clear();
+        Engine::cViewManager::instance().destroyPendingViews();
+        if (getLevel() == &m_level)
+            setCurrentLevel(nullptr);
+        m_level.setHost(nullptr);
+        delete m_root;
+    }
+    CodeLevel(const CodeLevel&) = delete;
+    CodeLevel& operator=(const CodeLevel&) = delete;
+
+    cLevel& level() { return m_level; }
+    // What the level's objects are made on.
+    Engine::cView& root() { return *m_root; }
+
+    // Points at the positions, numbered from the next free id; the first
+    // one's id.
+    int32_t points(std::initializer_list<Vector2> positions)
+    {
+        const int32_t first = m_level.getPointCount();
+        for (const Vector2& at : positions)
+            m_level.addPoint(at);
+        return first;
+    }
+    // An arc of the kind between two points, as long as they are apart, on
+    // both of its points as the level file enters it.
+    void arc(int32_t a, int32_t b, eArcType type, const sResources& price = {})
+    {
+        const float length = getArcLength(m_level.getPoint(a).position, m_level.getPoint(b).position);
+        m_level.getPoint(a).addArc(b, static_cast<int32_t>(type), length, price);
+        m_level.getPoint(b).addArc(a, static_cast<int32_t>(type), length, price);
+    }
+    // Arcs of the kind joining the points one after the other.
+    void line(std::initializer_list<int32_t> along, eArcType type = eArcType::PlayerRoad)
+    {
+        const int32_t* previous = nullptr;
+        for (const int32_t& point : along) {
+            if (previous)
+                arc(*previous, point, type);
+            previous = &point;
+        }
+    }
+
+    // A level object of the type from the factory, kept by the level.
+    template <class T>
+    T& make(eLevelObjectType type)
+    {
+        cLevelObject* object = m_level.makeObject(static_cast<int32_t>(type));
+        auto* made = dynamic_cast<T*>(object);
+        if (!made)
+            throw std::string("the maker of type ") + std::to_string(static_cast<int32_t>(type))
+                + " makes another class";
+        return *made;
+    }
+    // The object stands on the point: the level finds it there.
+    void stand(cLevelObject& object, int32_t point) { m_level.getPoint(point).object = &object; }
+    // A new friend man at the point, one of the level's men, as the level
+    // screen makes one.
+    iMan& man(int32_t point)
+    {
+        iMan& made = make<iMan>(eLevelObjectType::FriendMan);
+        m_level.addMan(&made);
+        made.setPointIndex(point);
+        dynamic_cast<cLevelObject&>(made).init();
+        return made;
+    }
+
+    // One pass of the screen's frame over the goal queue: the oldest goal
+    // that may run goes to the free man nearest to it.
+    eAssignmentPass assignGoals()
+    {
+        std::vector<iMan*> free = m_level.getFreeMen();
+        int32_t current = m_level.getCurrentUpgradeTransaction();
+        const tPathLength pathLength = [this](iMan& man, int32_t point) {
+            return m_level.getManPathLength(&man, man.getPointIndex(), point);
+        };
+        const eAssignmentPass pass =
+            assignOldestGoal(*m_level.getTransactionManager(), free, current, pathLength, m_level.getTraceSink());
+        m_level.setCurrentUpgradeTransaction(current);
+        return pass;
+    }
+
+    // iLevelHost.
+    cLevelObject* createObject(int32_t type) override { return createLevelObject(type, m_root); }
+    void clearLevel() override { m_level.clear(); }
+
+private:
+    cLevel m_level;
+    Engine::cView* m_root;
+};
+
+} // namespace rwtest
