@@ -12,6 +12,11 @@ repository=${2:-$(cd "$(dirname "$0")/../.." && pwd)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+# The check is a Python script; a version manager's "python3" may be a shim
+# that costs a second or more to start, so the interpreter that shim picks
+# is found once and runs the check directly, as the shim would run it.
+python=$(python3 -c 'import sys; print(sys.executable)')
+check_layers() { "$python" "$check" "$@"; }
 
 # file | its include line | expected: pass or fail
 cases=(
@@ -58,22 +63,20 @@ cases=(
   'tests/game/a.cpp|#include "tests/media/test_renderFixture.h"|pass'
 )
 
-# A tree holding the repository's CMake files of the layered folders only.
+# A tree holding the repository's CMake files of the layered folders only,
+# gathered once and copied afresh for each case.
+mkdir -p "$work/pristine"
+(cd "$repository" && find engine game -name CMakeLists.txt -exec cp --parents -t "$work/pristine" {} +)
 fresh_tree() {
   rm -rf "$work/tree"
-  mkdir -p "$work/tree"
-  (cd "$repository" && find engine game -name CMakeLists.txt -print0) |
-    while IFS= read -r -d '' listing; do
-      mkdir -p "$work/tree/$(dirname "$listing")"
-      cp "$repository/$listing" "$work/tree/$listing"
-    done
+  cp -R "$work/pristine" "$work/tree"
 }
 
 run_case() {
   local file=$1 line=$2 expected=$3 what=$4
   mkdir -p "$tree/$(dirname "$file")"
   printf '%s\n' "$line" >"$tree/$file"
-  output=$("$check" "$tree" 2>&1)
+  output=$(check_layers "$tree" 2>&1)
   status=$?
   if [ "$expected" = pass ] && [ $status -ne 0 ]; then
     echo "FAIL: $file with '$line'$what was refused: $output"
@@ -104,7 +107,7 @@ printf '%s\n' 'add_library(rw_extra STATIC a.cpp)' '# target_link_libraries(rw_e
 run_case game/extra/a.cpp '#include "engine/core/log.h"' pass ""
 run_case game/extra/b.cpp '#include "game/shell/game.h"' fail " (a link only in a comment)"
 
-if ! output=$("$check" "$repository" 2>&1); then
+if ! output=$(check_layers "$repository" 2>&1); then
   echo "FAIL: the repository breaks the layer order:"
   echo "$output"
   failures=$((failures + 1))

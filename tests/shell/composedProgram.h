@@ -46,6 +46,20 @@ protected:
     // Root views of the test's own that must go before the screens.
     virtual void beforeClosing() {}
 
+    // Ticks until `done` holds, as tickUntil, with one tick in eight drawn:
+    // for the long waits on a level's work that nobody looks at. Drawing is
+    // most of a headless tick's cost, and the game runs alike drawn or not.
+    // The screen may then show a few ticks old: tick() before a screenshot.
+    bool waitUntil(const std::function<bool()>& done, int most, uint32_t ms = kFrameMs)
+    {
+        for (int i = 0; i < most; ++i) {
+            if (done())
+                return true;
+            runTick(ms, i % 8 == 7);
+        }
+        return done();
+    }
+
     // Started on the level as "roadwright <level>" starts it, on the data
     // the options name (the data folder as the test wrote it by default).
     void startOnLevel(int level, bool withTutorial, const StackOptions& options = {})

@@ -101,7 +101,7 @@ protected:
         level.toScreenPoint(b);
         ASSERT_NE(level.getDamagedRoadBetween(p1, p2), nullptr);
         clickAt(Vector2{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f});
-        ASSERT_TRUE(tickUntil([&] { return level.getRoadBetween(p1, p2, false) != nullptr; }, 6000))
+        ASSERT_TRUE(waitUntil([&] { return level.getRoadBetween(p1, p2, false) != nullptr; }, 6000))
             << "the road " << p1 << " - " << p2 << " is built";
     }
 
@@ -183,7 +183,7 @@ TEST_F(HarbourTrade, AShipsTradeOrderedFromThePortMenuIsPaidByTheLevelsMen)
     // The harbour's road is a bed at first.
     buildRoad(1, 3);
     ASSERT_TRUE(port->isPlayerConnected());
-    ASSERT_TRUE(tickUntil([ship] { return ship->isActive(); }, 2000)) << "the timber ship comes in";
+    ASSERT_TRUE(waitUntil([ship] { return ship->isActive(); }, 2000)) << "the timber ship comes in";
     const sResources before = totals();
 
     // Resting on the port: its panel says what taking an offer sets going.
@@ -228,7 +228,7 @@ TEST_F(HarbourTrade, AShipsTradeOrderedFromThePortMenuIsPaidByTheLevelsMen)
     ASSERT_TRUE(tickUntil([] { return !getTacticMap()->isPaused(); }, 100));
 
     // The men carry the price to the ship: the trade is paid for.
-    ASSERT_TRUE(tickUntil([ship] { return !ship->isDelivering(); }, 12000));
+    ASSERT_TRUE(waitUntil([ship] { return !ship->isDelivering(); }, 12000));
     EXPECT_TRUE(ship->isUpgrading());
     EXPECT_EQ(ship->getTickCount(), 1) << "the order runs until the trade is done";
 
@@ -240,7 +240,7 @@ TEST_F(HarbourTrade, AShipsTradeOrderedFromThePortMenuIsPaidByTheLevelsMen)
     const eCargoType kinds[] = {eCargoType::Money, eCargoType::Food, eCargoType::Wood, eCargoType::Stone,
                                 eCargoType::Iron};
     bool sawGains = false;
-    EXPECT_TRUE(tickUntil(
+    EXPECT_TRUE(waitUntil(
         [&] {
             sawGains = sawGains || flyingNumbers(*port) == signedAmounts(yield, L"+");
             for (eCargoType kind : kinds)
@@ -263,7 +263,7 @@ TEST_F(HarbourTrade, TheShopAndAShipShowTheirMenusAsThePlayerSeesThem)
     ASSERT_NE(shop, nullptr);
     buildRoad(1, 2);
     // The plan comes on sale after five seconds of the shop's clock.
-    ASSERT_TRUE(tickUntil([shop] { return shop->getActiveTasks().size() >= 2; }, 400));
+    ASSERT_TRUE(waitUntil([shop] { return shop->getActiveTasks().size() >= 2; }, 400));
     clickAt(shop->getPosition());
     cMarketMenu* menu = standingMenu();
     ASSERT_NE(menu, nullptr);
@@ -275,7 +275,7 @@ TEST_F(HarbourTrade, TheShopAndAShipShowTheirMenusAsThePlayerSeesThem)
 
     buildRoad(1, 3);
     cShip* ship = find<cPort>()->getShip("timberShip");
-    ASSERT_TRUE(tickUntil([ship] { return ship->isActive() && ship->isDocked(); }, 4000));
+    ASSERT_TRUE(waitUntil([ship] { return ship->isActive() && ship->isDocked(); }, 4000));
     clickAt(ship->getView()->getPosition());
     menu = standingMenu();
     ASSERT_NE(menu, nullptr);

@@ -138,21 +138,21 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
     // The caravan brings the men; the men build the road to the bridge.
     const auto* start = dynamic_cast<const iStartPoint*>(getTacticMap()->getStartPoint());
     ASSERT_NE(start, nullptr);
-    ASSERT_TRUE(frameUntil([start] { return start->areMenCreated(); }));
+    ASSERT_TRUE(waitUntil([start] { return start->areMenCreated(); }));
     cBridge* exit = bridge();
     ASSERT_NE(exit, nullptr);
     EXPECT_GT(exit->getBridgeTiles().size(), 2u);
     dragRoad(2, exit->getPoint());
-    ASSERT_TRUE(frameUntil([exit] { return exit->isPlayerConnected(); }, 20000));
+    ASSERT_TRUE(waitUntil([exit] { return exit->isPlayerConnected(); }, 20000));
 
     // Loading: the men bring the coins.
     press(exit);
     EXPECT_TRUE(exit->isDelivering());
-    ASSERT_TRUE(frameUntil([exit] { return exit->getLevel() == 1; }, 6000));
+    ASSERT_TRUE(waitUntil([exit] { return exit->getLevel() == 1; }, 6000));
     // Sending: the men bring the planks, the flag is decided.
-    ASSERT_TRUE(frameUntil([exit] { return !exit->isClosing(); }));
+    ASSERT_TRUE(waitUntil([exit] { return !exit->isClosing(); }));
     press(exit);
-    ASSERT_TRUE(frameUntil([exit] { return exit->getLevel() == 2; }, 6000));
+    ASSERT_TRUE(waitUntil([exit] { return exit->getLevel() == 2; }, 6000));
     EXPECT_TRUE(exit->isCaptured());
     EXPECT_EQ(exit->getFlag(true), 2) << "well within the gold time";
 
@@ -197,7 +197,7 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
     EXPECT_TRUE(getTacticMap()->isPaused());
     EXPECT_TRUE(frameUntil([this] { return stands(m_questions.getQuestion()); }));
     enter();
-    ASSERT_TRUE(frameUntil([] { return inPlay(0); }, 6000));
+    ASSERT_TRUE(waitUntil([] { return inPlay(0); }, 6000));
     EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
 }
 

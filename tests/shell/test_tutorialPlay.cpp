@@ -49,7 +49,7 @@ protected:
     ::testing::AssertionResult tipShows(eTutorialStep step, int most = 20000)
     {
         for (;;) {
-            if (!tickUntil([] { return tutorial().hasCurrentTip(); }, most))
+            if (!waitUntil([] { return tutorial().hasCurrentTip(); }, most))
                 return ::testing::AssertionFailure() << "no tip of step " << stepId(step);
             cCommonHelpTip* tip = tutorial().getCurrentTip();
             if (!tickUntil([tip] { return tip->getFadeState() == Engine::eFadeState::None; }))
@@ -125,7 +125,7 @@ TEST_F(TutorialPlay, TheBridgesClockStandsUntilPlayStarts)
 TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
 {
     start(0);
-    ASSERT_TRUE(tickUntil([] {
+    ASSERT_TRUE(waitUntil([] {
         const cTacticMap* map = getTacticMap();
         const auto* start = map ? dynamic_cast<const iStartPoint*>(map->getStartPoint()) : nullptr;
         return start && start->areMenCreated();
@@ -150,7 +150,7 @@ TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
     EXPECT_FALSE(map.isPaused());
     dragRoad(map.levelToScreen(map.getPoint(2).position), map.levelToScreen(map.getPoint(exit->getPoint()).position));
     ASSERT_TRUE(tipGoes(eTutorialStep::RoadToBridge));
-    ASSERT_TRUE(tickUntil([exit] { return exit->isPlayerConnected(); }, 20000)) << "the men build the road";
+    ASSERT_TRUE(waitUntil([exit] { return exit->isPlayerConnected(); }, 20000)) << "the men build the road";
 
     // Loading the caravan, then sending the planks with it.
     ASSERT_TRUE(tipShows(eTutorialStep::BridgeFirstUpgrade));
@@ -173,7 +173,7 @@ TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
     // The caravan rides off under its celebrations; the test plays on until
     // the last has burnt out, as the game does before the next level.
     const cViewHandle<cBridge> riding(exit);
-    EXPECT_TRUE(tickUntil([&riding] { return !riding.get() || riding.get()->getCometsLeft() == 0; }, 3000));
+    EXPECT_TRUE(waitUntil([&riding] { return !riding.get() || riding.get()->getCometsLeft() == 0; }, 3000));
     for (int frame = 0; frame < 150; ++frame)
         tick();
 

@@ -10,6 +10,7 @@
 #include "engine/core/application.h"
 #include "engine/core/applicationDesc.h"
 #include "engine/core/core.h"
+#include "engine/core/timer.h"
 #include "engine/core/windowProc.h"
 #include "engine/media/inputManager.h"
 #include "engine/media/renderDevice.h"
@@ -94,6 +95,19 @@ protected:
         for (int i = 0; i < count; ++i)
             frame();
     }
+    // The same pass with the frame left undrawn, as the program leaves
+    // frames undrawn when it loops faster than it draws.
+    void frameUndrawn()
+    {
+        // The timer decides in its step whether the pass draws; the frame
+        // callback runs after that step and before the drawing.
+        Engine::getCore()->setFrameCallback([] {
+            if (Engine::cTimer* timer = Engine::getTimer())
+                timer->exchangeDrawFlag(false);
+        });
+        frame();
+        Engine::getCore()->setFrameCallback(nullptr);
+    }
 
     // A press and a release of the left button where the pointer is, a
     // frame after each.
@@ -115,6 +129,18 @@ protected:
     {
         for (int i = 0; i < most && !done(); ++i)
             frame();
+        return done();
+    }
+    // The same wait with one frame in eight drawn: for the long waits on a
+    // level's work that nobody looks at. Drawing is most of a headless
+    // frame's cost, and the game runs alike drawn or not.
+    bool waitUntil(const std::function<bool()>& done, int most = 3000)
+    {
+        for (int i = 0; i < most && !done(); ++i)
+            if (i % 8 == 7)
+                frame();
+            else
+                frameUndrawn();
         return done();
     }
 
