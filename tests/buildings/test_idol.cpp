@@ -18,7 +18,7 @@ using namespace rwtest;
 
 // Level 0 costs a wood and a man; level 1 draws 3 from 100 with one prey;
 // level 2 draws 4 from 150.
-const char* const kSettings = R"(<Upgrades><Upgrade MenAmount="1" Wood="1"/>)"
+const char* const kIdolLevels = R"(<Upgrades><Upgrade MenAmount="1" Wood="1"/>)"
                               R"(<Upgrade MenAmount="1" Capacity="3" DamageRadius="100" Prey="1"/>)"
                               R"(<Upgrade Capacity="4" DamageRadius="150"/></Upgrades>)"
                               R"(<States><State id="wait_state_upgrade_1"/><State id="wait_state_upgrade_1_carried"/></States>)";
@@ -31,7 +31,7 @@ protected:
         IdolCatapultTest::TearDown();
     }
 
-    cIdol& idol(int32_t level, const char* levels = kSettings)
+    cIdol& idol(int32_t level, const char* levels = kIdolLevels)
     {
         settings(eLevelObjectType::Idol,
                  R"(alfa_param="0.4" disabled_color="ff404040" delta_start="0.5" pray_sound_time="2")"

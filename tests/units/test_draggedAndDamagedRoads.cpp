@@ -53,7 +53,7 @@ iGoal* makeBuild(int32_t point, cTransRoad*)
     return new RecordingGoal(journal(), "build at " + std::to_string(point), -1, 1);
 }
 
-class LackPanel final : public QuietControlPanel {
+class RoadLackPanel final : public QuietControlPanel {
 public:
     void showLack(const sResources& price, int32_t) override { lacks.push_back(price); }
     std::vector<sResources> lacks;
@@ -375,7 +375,7 @@ TEST_F(RoadWorkTest, ABedTheLevelCannotRepairShowsTheLackAndTheTutorialPointsThe
 {
     start->setCargo(5, 0, 0, 0, 0);
     map().updateGlobalResources(true);
-    LackPanel panel;
+    RoadLackPanel panel;
     StepTutorial tutorial;
     tutorial.map = &map();
     playing();

@@ -58,7 +58,7 @@ public:
     int gateUpdates = 0;
 };
 
-class LackPanel final : public QuietControlPanel {
+class FenceLackPanel final : public QuietControlPanel {
 public:
     void showLack(const sResources& price, int32_t) override { lacks.push_back(price); }
     std::vector<sResources> lacks;
@@ -253,7 +253,7 @@ TEST_F(FenceTest, AFenceWithoutTwoDistinctEndsIsHiddenAndLaysNothing)
 // shows what is lacking.
 TEST_F(FenceTest, ALineThatCannotBeOrderedShowsDisabledTilesAndAClickShowsTheLack)
 {
-    LackPanel panel;
+    FenceLackPanel panel;
     buildWith({{100, 200}, {200, 200}, {300, 200}}, {{0, 1, 1}, {1, 2, 5, R"(Wood="3")"}}, true,
               goods(0, 0, 10, 0, 0));
     auto* fence = fenceBetween<cPlayerFence>(1, 2);
@@ -498,7 +498,7 @@ TEST_F(FenceLineTest, TheFlyingNumbersOfWoodAndIronStandAtPlusOneAndMinusFifty)
 // lack, and leaves the whole line orderable.
 TEST_F(FenceLineTest, AnOrderTheLevelCannotPayCommitsNothing)
 {
-    LackPanel panel;
+    FenceLackPanel panel;
     buildLine(goods(5, 0, 0, 0, 0));
     cFencePlan plan(*first);
     bool ordered = true;

@@ -6,7 +6,7 @@ everything it started) per test program and the longest tests, with the
 total; the wall time of the whole run beside it. A failing test is named and
 fails the run.
 
-Usage: benchCi.py <build folder> [jobs] [ctest -R pattern]
+Usage: benchTests.py <build folder> [jobs] [ctest -R pattern]
 """
 import json
 import os
@@ -51,7 +51,7 @@ def main():
                 for setting in test["environment"]:
                     name, _, value = setting.partition("=")
                     environment[name] = value
-                log = open(os.path.join(build, "Testing", "bench-ci-" + test["name"].replace("/", "_") + ".log"), "wb")
+                log = open(os.path.join(build, "Testing", "bench-tests-" + test["name"].replace("/", "_") + ".log"), "wb")
                 process = subprocess.Popen(test["command"], cwd=test["folder"], env=environment,
                                            stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
                 running[process.pid] = (test, process, log, time.monotonic())
@@ -77,7 +77,7 @@ def main():
         print(f"  {cpu:8.1f} {seconds:8.1f}  {test['name']}")
     failed = [test["name"] for test, _, _, code in done if code != 0]
     for name in failed:
-        print(f"FAILED: {name} (its output in Testing/bench-ci-{name.replace('/', '_')}.log)")
+        print(f"FAILED: {name} (its output in Testing/bench-tests-{name.replace('/', '_')}.log)")
     return 1 if failed else 0
 
 
