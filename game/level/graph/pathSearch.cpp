@@ -71,16 +71,19 @@ enum : uint8_t {
 
 }  // namespace
 
-bool cPathSearch::sOpen::operator<(const sOpen& other) const
+bool cPathSearch::nearer(const sOpen& one, const sOpen& other) const
 {
-    return distance < other.distance || (distance == other.distance && point < other.point);
+    // Equal distances are rare, so the ids are looked up only for them.
+    return one.distance < other.distance
+           || (one.distance == other.distance
+               && m_order[one.place] < m_order[other.place]);
 }
 
 void cPathSearch::siftUp(std::size_t slot, sOpen entry)
 {
     while (slot > 0) {
         const std::size_t parent = (slot - 1) / kHeapArity;
-        if (!(entry < m_heap[parent]))
+        if (!nearer(entry, m_heap[parent]))
             break;
         m_heap[slot] = m_heap[parent];
         m_nodes[m_heap[slot].place].slot = static_cast<uint32_t>(slot);
@@ -106,9 +109,9 @@ cPathSearch::sOpen cPathSearch::popNearest()
         std::size_t best = first;
         const std::size_t end = std::min(first + kHeapArity, size);
         for (std::size_t child = first + 1; child < end; ++child)
-            if (m_heap[child] < m_heap[best])
+            if (nearer(m_heap[child], m_heap[best]))
                 best = child;
-        if (!(m_heap[best] < last))
+        if (!nearer(m_heap[best], last))
             break;
         m_heap[slot] = m_heap[best];
         m_nodes[m_heap[slot].place].slot = static_cast<uint32_t>(slot);
@@ -231,11 +234,11 @@ int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const tDivi
     m_touched.clear();
     m_touched.push_back(start);
     nodes[start] = sNode{0.0f, from, 0, kOpen};
-    m_heap.push_back({0.0f, from, start});
+    m_heap.push_back({0.0f, start});
     int32_t found = -1;
     while (!m_heap.empty()) {
         const sOpen nearest = popNearest();
-        const int32_t point = nearest.point;
+        const int32_t point = order[nearest.place];
         const uint32_t current = nearest.place;
         nodes[current].state = kDone;
         if (isGoal(point)) {
@@ -268,9 +271,9 @@ int32_t cPathSearch::run(std::span<sPointInfo> points, int32_t from, const tDivi
                 node.parent = point;
                 if (!queued) {
                     m_heap.emplace_back();
-                    siftUp(m_heap.size() - 1, {reached, order[other], other});
+                    siftUp(m_heap.size() - 1, {reached, other});
                 } else {
-                    siftUp(node.slot, {reached, order[other], other});
+                    siftUp(node.slot, {reached, other});
                 }
             }
         }

@@ -133,13 +133,13 @@ private:
 
     // The open points in a four-way heap keyed by distance, the lower id
     // first among equals; a queued point's node holds its place in it.
+    // An entry is eight bytes, so that a node's children share a line.
     static constexpr std::size_t kHeapArity = 4;
     struct sOpen {
         float distance;
-        int32_t point;
         uint32_t place;  // the point's in m_order
-        bool operator<(const sOpen& other) const;
     };
+    bool nearer(const sOpen& one, const sOpen& other) const;
     // Places `entry`, nearer than what stood at `slot`, from there upward.
     void siftUp(std::size_t slot, sOpen entry);
     sOpen popNearest();
