@@ -6,6 +6,7 @@
 #include "engine/core/xmlNode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
@@ -182,8 +183,35 @@ void checkSlider(Document& doc, const iXmlNode& node, const std::string& element
                  "a slider whose \"Max\" is not above its \"Min\" cannot be dragged");
 }
 
+// A pulse sets the control's size to its value, in pixels, not to a
+// multiple of its size: a range written as factors (1 to 1.5) makes a
+// 24-pixel icon a dot while it should swell. The pulse's sizes must stay
+// within half and twice the element's own.
+void checkPulse(Document& doc, const iXmlNode& node, const std::string& elementName, const std::string& path)
+{
+    float low = 0.0f, high = 0.0f;
+    const bool hasLow = readNumber(node, L"osc_scale_min_value", low);
+    const bool hasHigh = readNumber(node, L"osc_scale_max_value", high);
+    std::wstring sizeText;
+    node.getAttribute(sizeText, L"size");
+    if (!(hasLow || hasHigh) || sizeText.empty())
+        return;
+    const std::string size = narrow(sizeText);
+    const float width = std::strtof(size.c_str(), nullptr);
+    const size_t comma = size.find(',');
+    const float height = comma == std::string::npos ? width : std::strtof(size.c_str() + comma + 1, nullptr);
+    const float centre = (low + high) / 2.0f;
+    const float amplitude = std::fabs(high - low);
+    const float smallest = centre - amplitude, largest = centre + amplitude;
+    if (smallest < std::min(width, height) / 2.0f || largest > std::max(width, height) * 2.0f)
+        doc.fail(lineOfTag(doc.text, elementName, 0), path,
+                 "a pulse from " + std::to_string(smallest) + " to " + std::to_string(largest) +
+                     " pixels for an element of size " + size + ": the pulse's values are sizes, not factors");
+}
+
 void walk(Document& doc, const iXmlNode& node, const std::string& elementName, const std::string& path)
 {
+    checkPulse(doc, node, elementName, path);
     checkReferences(doc, node, elementName, path);
     checkSingleChildren(doc, node, path);
     checkSlider(doc, node, elementName, path);

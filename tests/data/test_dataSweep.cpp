@@ -143,6 +143,12 @@ TEST(DataSweepChecks, EachFaultIsFoundAndNamesItsFileLineAndElement)
         {"a slider with a range", "UI/a.xml", "<T>\n<Volume Min=\"0\" Max=\"100\"><Slider/></Volume>\n</T>", ""},
         {"a slider without a range", "UI/a.xml", "<T>\n<Volume Value=\"5\"><Slider/></Volume>\n</T>",
          "UI/a.xml:2: T/Volume: a slider whose \"Max\" is not above its \"Min\" cannot be dragged"},
+        {"a pulse in pixels", "UI/a.xml",
+         "<T>\n<Icon size=\"24,24\" osc_scale_min_value=\"23\" osc_scale_max_value=\"27\"/>\n</T>", ""},
+        {"a pulse written as factors", "UI/a.xml",
+         "<T>\n<Icon size=\"24,24\" osc_scale_min_value=\"1\" osc_scale_max_value=\"1.5\"/>\n</T>",
+         "UI/a.xml:2: T/Icon: a pulse from 0.750000 to 1.750000 pixels for an element of size 24,24: the pulse's "
+         "values are sizes, not factors"},
         {"birds that fly", "GameUI/Birds.xml", "<Birds>\n<Crow Speed=\"90\"/>\n<Gull Speed=\"7.5\"/>\n</Birds>", ""},
         {"a bird file without birds", "GameUI/Birds.xml", "<Birds>\n</Birds>",
          "GameUI/Birds.xml:1: Birds: has no variants; the first bird would end the game"},
