@@ -60,8 +60,13 @@ function(rw_write_suites program list_file tests_per_run)
     # Each test of a run has the time a test alone had (ctest --timeout 600).
     math(EXPR timeout "600 * ((${count} + ${runs} - 1) / ${runs})")
     # Without the times of an earlier run CTest starts the costliest tests
-    # first: the runs of most tests.
+    # first: the runs of most tests, and before them the suites that play
+    # whole levels, each a few minutes of one core, so that a fresh run on
+    # two cores does not end with one of them alone.
     math(EXPR cost "${count} / ${runs}")
+    if(suite MATCHES "^(.*/PlayThrough|LevelExit|HarbourTrade|TutorialPlay|StrategicMap)$")
+      set(cost 1000)
+    endif()
     if(runs EQUAL 1)
       string(APPEND text "add_test([=[${suite}]=] [==[${program}]==] [=[--gtest_filter=${suite}.*]=])\n"
                          "set_tests_properties([=[${suite}]=] PROPERTIES COST ${cost} TIMEOUT ${timeout} LABELS ${name} ENVIRONMENT \"\${rw_suite_environment}\")\n")
