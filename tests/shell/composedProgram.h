@@ -46,6 +46,20 @@ protected:
     // Root views of the test's own that must go before the screens.
     virtual void beforeClosing() {}
 
+    // Rests the pointer on the place until the panel has faded in, then a
+    // tick more; whether it showed.
+    bool restOn(const Vector2& at, const cTipPanel& panel)
+    {
+        bool shown = false;
+        for (int frame = 0; frame < 400 && !shown; ++frame) {
+            moveMouse(static_cast<int>(at.x), static_cast<int>(at.y));
+            tick();
+            shown = panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f;
+        }
+        tick();
+        return shown;
+    }
+
     // Ticks until `done` holds, as tickUntil, with one tick in eight drawn:
     // for the long waits on a level's work that nobody looks at. Drawing is
     // most of a headless tick's cost, and the game runs alike drawn or not.

@@ -49,19 +49,6 @@ protected:
         return getTacticMap()->levelToScreen(getTacticMap()->getPoint(point).position);
     }
 
-    // Rests on the place until the panel has faded in, then a frame more.
-    bool restOn(const Vector2& at, const cTipPanel& panel)
-    {
-        bool shown = false;
-        for (int frame = 0; frame < 400 && !shown; ++frame) {
-            moveMouse(static_cast<int>(at.x), static_cast<int>(at.y));
-            tick();
-            shown = panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f;
-        }
-        tick();
-        return shown;
-    }
-
     // The texts the bed's panel shows besides its price.
     static std::wstring shownTexts(const cTipPanel& panel)
     {

@@ -190,13 +190,7 @@ TEST_F(HarbourTrade, AShipsTradeOrderedFromThePortMenuIsPaidByTheLevelsMen)
     auto* tips = dynamic_cast<cTipsBase<cPort>*>(port);
     ASSERT_NE(tips, nullptr);
     const cTipPanel& panel = tips->tipPanel();
-    bool shown = false;
-    for (int frame = 0; frame < 400 && !shown; ++frame) {
-        moveMouse(int(port->getPosition().x), int(port->getPosition().y));
-        tick();
-        shown = panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f;
-    }
-    ASSERT_TRUE(shown);
+    ASSERT_TRUE(restOn(port->getPosition(), panel));
     std::wstring said;
     for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i)
         if (const auto* text = dynamic_cast<const Engine::cMultiText*>(panel.getTipWidget(i)); text && text->isVisible())

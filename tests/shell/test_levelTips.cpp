@@ -68,19 +68,6 @@ protected:
         tick();
     }
 
-    // Rests on the point until the panel has faded in, then a frame more.
-    bool restOn(const Vector2& at, const cTipPanel& panel)
-    {
-        bool shown = false;
-        for (int frame = 0; frame < 400 && !shown; ++frame) {
-            moveMouse(static_cast<int>(at.x), static_cast<int>(at.y));
-            tick();
-            shown = panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f;
-        }
-        tick();
-        return shown;
-    }
-
     static Vector2 onScreen(int32_t point)
     {
         return getTacticMap()->levelToScreen(getTacticMap()->getPoint(point).position);
