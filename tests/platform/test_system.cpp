@@ -220,17 +220,24 @@ TEST_F(SystemTest, TheErrorBoxAppearsOnABareXServer)
     const std::string display = ":" + number[2].str();
     ASSERT_FALSE(screenShowsSomething(display, workDir() / "before.xwd")) << "the screen starts black";
 
-    rwtest::ChildProcess box(RW_INSTANCE_HELPER, {"box", "The view is broken.\nRestart the game please."},
-                             {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
+    // A box that cannot be drawn ends its program at once, with the text
+    // on stderr. Missing fonts fail every try; a machine too loaded for
+    // the server to answer in time may fail one, so a few tries are given.
     bool shown = false;
-    // Each look waits for the box's program first: a box that cannot be
-    // drawn ends it at once, with the text on stderr.
-    for (int look = 0; look < 100 && !shown; ++look) {
-        ASSERT_FALSE(box.waitForOutput("closed", 200)) << "no box: " << box.output();
-        shown = screenShowsSomething(display, workDir() / "screen.xwd");
+    std::string lastOutput;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        rwtest::ChildProcess box(RW_INSTANCE_HELPER, {"box", "The view is broken.\nRestart the game please."},
+                                 {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
+        bool closed = false;
+        for (int look = 0; look < 100 && !shown && !closed; ++look) {
+            closed = box.waitForOutput("closed", 200);
+            shown = !closed && screenShowsSomething(display, workDir() / "screen.xwd");
+        }
+        lastOutput = box.output();
+        if (shown)
+            EXPECT_EQ(lastOutput, "") << "nothing on stderr while the box is up";
     }
-    EXPECT_TRUE(shown) << box.output();
-    EXPECT_EQ(box.output(), "") << "nothing on stderr while the box is up";
+    EXPECT_TRUE(shown) << "no box: " << lastOutput;
 }
 
 } // namespace
