@@ -368,7 +368,7 @@ bool cGlGraphics::buildMipmaps(tTextureId texture)
     gl.BindTexture(GL_TEXTURE_2D, m_boundTexture);
     if (made)
         m_mipmapped.insert(texture);
-    applyMinFilter();
+    applyFilters();
     return made;
 }
 

@@ -99,9 +99,9 @@ private:
     void applyBlend();
     void applyStencil();
     void bindTexture(GLuint name);
-    // The draw's minification filter, or the trilinear one read in quarters
-    // for a bound texture with smaller levels.
-    void applyMinFilter();
+    // The draw's filters, or for a bound texture with smaller levels the
+    // trilinear one read in quarters and the linear magnification.
+    void applyFilters();
     int drawableHeight() const;
     void clearErrors();
 
@@ -125,10 +125,11 @@ private:
     GLuint m_streamArray = 0, m_streamVertices = 0;
     GLuint m_boundArray = 0;
     GLuint m_boundTexture = 0;
-    // The textures with smaller levels, the sampler's minification as last
-    // set, and whether the sprite program in use reads in quarters.
+    // The textures with smaller levels, the sampler's filters as last set,
+    // and whether the sprite program in use reads in quarters.
     std::unordered_set<GLuint> m_mipmapped;
     GLint m_minFilter = GL_NEAREST;
+    GLint m_magFilter = GL_NEAREST;
     bool m_quarters = false;
     bool m_quartersFailed = false;
     GLint m_maxTextureSize = 0;

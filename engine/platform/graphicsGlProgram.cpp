@@ -42,7 +42,10 @@ void main()
 // levels of its own size, and averaged: one read of the whole pixel from
 // the levels blurs a texel-wide gap (the one above the stem of an "i") into
 // its neighbours at some placements, and the gap vanishes. Enlarged or at
-// its size, it is read once, as every texture is.
+// its size, it is read once, as every texture is: "at its size" with room
+// for the rounding of the texture coordinates' steps between pixels, which
+// otherwise sends a stray pixel of text drawn at its size through the four
+// reads, a shade blurrier than its neighbours.
 //
 // Those reads are a program of their own (QUARTERS defined) rather than a
 // branch on a uniform: a software rasteriser shades every fragment through
@@ -65,7 +68,7 @@ vec4 texel()
     vec2 size = vec2(textureSize(uTexture, 0));
     vec2 tx = dx * size;
     vec2 ty = dy * size;
-    if (max(dot(tx, tx), dot(ty, ty)) <= 1.0)
+    if (max(dot(tx, tx), dot(ty, ty)) <= 1.001)
         return textureGrad(uTexture, vTexCoord, dx, dy);
     vec2 hx = 0.5 * dx;
     vec2 hy = 0.5 * dy;

@@ -1,5 +1,6 @@
 // Bitmap text drawn on a real OpenGL context: each glyph's cell of the glyph
 // texture lands where the layout puts it, the right way up.
+#include "engine/platform/image.h"
 #include "engine/ui/textLine.h"
 #include "engine/ui/viewManager.h"
 #include "tests/media/test_renderGlFixture.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -136,6 +138,106 @@ TEST_F(TextOnScreen, SmallTextKeepsTheDotOfTheIApartFromItsStem)
             for (int row : ink)
                 profile += std::to_string(row) + " ";
             EXPECT_LT(lightest, 0.85) << "the rows' ink from the top: " << profile;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The built font's bold words where the dialogs draw them (the pause
+// menu's title, the port's, the question before leaving), at the glyph
+// texture's own size and a little off their places: every pixel shows the
+// glyph texture as filtered at the pixel's middle. Picking single texels
+// where a pixel's middle falls on the line between two of them takes one or
+// the other by rounding, differently from pixel to pixel: a column of the
+// word slips a row, and the stroke above the hole of an "o" or an "e"
+// shows as a dark mark in the hole.
+TEST_F(TextOnScreen, BoldWordsShowTheirGlyphsFilteredWhereverTheyStand)
+{
+    std::filesystem::create_directories(dataDir() / "Fonts");
+    for (const char* extension : {".fnt", ".png"})
+        std::filesystem::copy_file(std::string(RW_GAME_DATA) + "/Fonts/Main" + extension,
+                                   dataDir() / (std::string("Fonts/Main") + extension));
+    const std::string atlasBytes = readFile(dataDir() / "Fonts/Main.png");
+    Engine::platform::sImage atlas;
+    std::string error;
+    ASSERT_TRUE(Engine::platform::decodeImage(reinterpret_cast<const uint8_t*>(atlasBytes.data()), atlasBytes.size(),
+                                              atlas, error))
+        << error;
+    const auto alphaAt = [&](int x, int y) {
+        x = std::clamp(x, 0, int(atlas.width) - 1);
+        y = std::clamp(y, 0, int(atlas.height) - 1);
+        return float(atlas.pixels[(size_t(y) * atlas.width + size_t(x)) * 4 + 3]) / 255.0f;
+    };
+    // The texture read between texels: the four nearest, weighed.
+    const auto filtered = [&](float u, float v) {
+        const float x = u - 0.5f, y = v - 0.5f;
+        const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+        const float fx = x - float(x0), fy = y - float(y0);
+        return (alphaAt(x0, y0) * (1 - fx) + alphaAt(x0 + 1, y0) * fx) * (1 - fy)
+               + (alphaAt(x0, y0 + 1) * (1 - fx) + alphaAt(x0 + 1, y0 + 1) * fx) * fy;
+    };
+    constexpr int W = 800, H = 600;
+    m_screenWidth = W;
+    m_screenHeight = H;
+    ASSERT_NO_FATAL_FAILURE(startOnScreen());
+
+    struct sWord {
+        const char* text;
+        Vector2 at;
+    };
+    const sWord words[] = {
+        {"Paused", {400, 84}}, {"The port", {400, 108}}, {"Do you really want to leave the game?", {400, 300}}};
+    for (const sWord& word : words) {
+        for (int phase = 0; phase < 16; ++phase) {
+            const float dx = float(phase % 4) / 4.0f, dy = float(phase / 4) / 4.0f;
+            SCOPED_TRACE(std::string(word.text) + " shifted by " + std::to_string(dx) + "," + std::to_string(dy));
+            Engine::cTextLine line(nullptr);
+            line.load(*rwtest::parseXml(R"(<T Visible="1" Font="Fonts/Main.fnt" Texture="Fonts/Main.png"/>)"));
+            line.setString(Engine::wideFromUtf8(word.text));
+            line.setPosition(Vector2{word.at.x + dx, word.at.y + dy});
+            m_device->beginFrame();
+            Engine::cViewManager::drawViews(Engine::drawControl);
+            m_device->endFrame();
+            rwtest::Picture shown{W, H, {}};
+            ASSERT_TRUE(m_device->getGraphics().readPixels(0, 0, W, H, shown.rows));
+
+            // White glyphs blended over black, quad after quad.
+            std::vector<float> expected(size_t(W) * H, 0.0f);
+            const std::vector<Engine::sSprite>& quads = line.getGlyphQuads();
+            ASSERT_FALSE(quads.empty());
+            for (const Engine::sSprite& q : quads) {
+                const float left = std::min(q.x0, q.x3), right = std::max(q.x0, q.x3);
+                const float top = std::min(q.y0, q.y3), bottom = std::max(q.y0, q.y3);
+                for (int y = std::max(0, int(top) - 1); y < std::min(H, int(bottom) + 1); ++y)
+                    for (int x = std::max(0, int(left) - 1); x < std::min(W, int(right) + 1); ++x) {
+                        const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+                        if (px < left || px >= right || py < top || py >= bottom)
+                            continue;
+                        const float u = q.uStart * float(atlas.width)
+                                        + (px - left) / (right - left) * (q.uEnd - q.uStart) * float(atlas.width);
+                        const float v = q.vStart * float(atlas.height)
+                                        + (py - top) / (bottom - top) * (q.vEnd - q.vStart) * float(atlas.height);
+                        float& ink = expected[size_t(y) * W + size_t(x)];
+                        const float a = filtered(u, v);
+                        ink = a + ink * (1 - a);
+                    }
+            }
+            std::string wrong;
+            int inked = 0, wrongCount = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const int ink = int(shown.at(x, y) & 0xFF);
+                    const int want = int(std::lround(expected[size_t(y) * W + size_t(x)] * 255.0f));
+                    inked += ink > 128;
+                    if (std::abs(ink - want) > 40 && ++wrongCount <= 12)
+                        wrong += " " + std::to_string(x) + "," + std::to_string(y) + " shows " + std::to_string(ink)
+                                 + " for " + std::to_string(want) + ";";
+                }
+            EXPECT_GT(inked, 40) << "the words were drawn";
+            EXPECT_EQ(wrongCount, 0) << "pixels unlike their glyphs:" << wrong;
         }
     }
 }

@@ -56,7 +56,9 @@ protected:
         writeFile(dataDir() / "sys/constants.xml",
                   "<main><game app_directory=\"Roadwright\" window_title=\"Roadwright\" " + gameAttributes
                       + "/><graphics back_color=\"0xff000000\"/></main>");
-        writeFile(dataDir() / "sys/settings.xml", "<main><graphics width=\"128\" height=\"64\"/></main>");
+        writeFile(dataDir() / "sys/settings.xml", "<main><graphics width=\"" + std::to_string(m_screenWidth)
+                                                      + "\" height=\"" + std::to_string(m_screenHeight)
+                                                      + "\"/></main>");
         writeFile(dataDir() / "sys/strings.xml", "<Strings>" + strings + "</Strings>");
         m_files = std::make_unique<Engine::cFileSystem>(
             m_desc, Engine::wideFromUtf8(dataDir().parent_path().string() + "/"), "pack", nullptr);
@@ -68,6 +70,10 @@ protected:
             graphics = std::make_shared<RecordingGraphics>();
         m_device = std::make_unique<Engine::cRenderDevice>(m_desc, graphics);
     }
+
+    // The screen startText's settings ask for.
+    int m_screenWidth = 128;
+    int m_screenHeight = 64;
 
     // A translation pair for startText.
     static std::string pair(const std::string& text, const std::string& translation)
