@@ -346,6 +346,81 @@ TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenWhereverItsPointIs)
     close(tutorial);
 }
 
+// Every tip of the tutorial script, shown as each kind of tip the tutorial
+// shows (plain, pointing, waiting) with the script's scale for its text:
+// every glyph lies inside the line of the tip's plate and clear of its OK
+// button, however many lines the text takes ("there." under the button, a
+// first line over the plate's top edge).
+TEST_F(DialogLayout, EveryTutorialTipHoldsItsTextInsideItsPlateAboveItsOkButton)
+{
+    auto* tutorial = new cTutorialManager();
+    enum class eKind { Plain, Arrow, Action };
+    int shown = 0;
+    for (int32_t step = 0; step < kTutorialStepTotal; ++step) {
+        const std::wstring& text = tutorial->getStep(static_cast<eTutorialStep>(step)).text;
+        if (text.empty())
+            continue;
+        for (eKind kind : {eKind::Plain, eKind::Arrow, eKind::Action}) {
+            SCOPED_TRACE("step " + std::to_string(step) +
+                         (kind == eKind::Plain ? " plain" : kind == eKind::Arrow ? " arrow" : " action") + " tip");
+            tutorial->resetProgress();
+            const Vector2 point{600, 450};
+            if (kind == eKind::Plain)
+                tutorial->showCommonTip(static_cast<eTutorialStep>(step));
+            else if (kind == eKind::Arrow)
+                tutorial->showArrowTip(static_cast<eTutorialStep>(step), nullptr, point, false);
+            else
+                tutorial->showActionTip(static_cast<eTutorialStep>(step), nullptr, point, false);
+            cCommonHelpTip* tip = tutorial->getCurrentTip();
+            ASSERT_NE(tip, nullptr);
+            runTick(50, true);
+            runTick(50, true);
+            if (!Engine::cView::isAlive(tip))
+                continue;
+            ++shown;
+            const rwtest::sFrameArt* art = rwtest::frameArt(*tip->getPanel());
+            ASSERT_NE(art, nullptr) << "the plate's picture is in the frame table";
+            const sBox inside = rwtest::insideOf(*tip->getPanel(), *art);
+            sBox button{};
+            ASSERT_TRUE(drawnBox(*tip->getOkButton(), button));
+            EXPECT_TRUE(button.left >= inside.left && button.right <= inside.right && button.top >= inside.top &&
+                        button.bottom <= inside.bottom)
+                << "the OK button spans " << button.top << " to " << button.bottom << ", the line's inside "
+                << inside.top << " to " << inside.bottom;
+            int glyphs = 0;
+            eachDrawnControl(*tip->getText(), [&](Engine::cControl& line) {
+                sBox box{};
+                if (!drawnBox(line, box))
+                    return;
+                for (const Engine::sSprite& g : line.getSprites()) {
+                    ++glyphs;
+                    const float left = std::min(g.x0, g.x3), right = std::max(g.x0, g.x3);
+                    const float top = std::min(g.y0, g.y3), bottom = std::max(g.y0, g.y3);
+                    EXPECT_TRUE(left >= inside.left && right <= inside.right && top >= inside.top &&
+                                bottom <= inside.bottom)
+                        << rwtest::describe(line) << ": a glyph at " << left << "," << top << " to " << right << ","
+                        << bottom << " across the plate's line, inside " << inside.left << "," << inside.top
+                        << " to " << inside.right << "," << inside.bottom;
+                    EXPECT_TRUE(right <= button.left || left >= button.right || bottom <= button.top ||
+                                top >= button.bottom)
+                        << rwtest::describe(line) << ": a glyph at " << left << "," << top << " to " << right << ","
+                        << bottom << " meets the OK button at " << button.left << "," << button.top << " to "
+                        << button.right << "," << button.bottom;
+                }
+            });
+            EXPECT_GT(glyphs, 0) << "the text is drawn";
+            tip->close();
+            tickUndrawn();
+            if (HasFailure()) {
+                close(tutorial);
+                return;
+            }
+        }
+    }
+    EXPECT_GT(shown, 40) << "the script's texts were shown";
+    close(tutorial);
+}
+
 // Every hover panel of the level's things and of the control panel's
 // buttons says what it is about in words, not only in prices: a panel of
 // figures alone leaves the player to guess what they buy.

@@ -38,6 +38,7 @@ inline const sFrameArt kFrames[] = {
     {"UI/Menu/plate.png", 320, 360, {24, 24, 288, 322}},
     {"UI/Users/listPanel.png", 320, 340, {9, 9, 307, 325}},
     {"GameUI/Panel/tip.png", 200, 80, {5, 5, 195, 75}},
+    {"Tutorial/panel.png", 340, 180, {15, 15, 325, 165}},
 };
 
 // Resource names are kept in lower case.
