@@ -392,6 +392,48 @@ TEST_F(StrategicMap, ANodesPanelNamesItsLevelAsTheMapsDataDoes)
     closeGame();
 }
 
+// Every level won with a gold flag: no node of the map, nor its flag, lies
+// under a button of the map, where part of the node cannot be seen or
+// clicked (the "Main menu" button over the harbour town's node).
+TEST_F(StrategicMap, NoNodeNorItsFlagLiesUnderAButtonOfTheMap)
+{
+    start();
+    new cGame(nullptr, false);
+    for (int32_t level = 0; level < 10; ++level)
+        getGame()->createLevelRecord(level)->bytes = head(1, {2}, 0);
+    cStrategicMap& map = openMap();
+    ASSERT_EQ(map.getLevelCount(), 10);
+    struct sBox {
+        float left, top, right, bottom;
+    };
+    const auto boxOf = [](const Engine::cControl& control) {
+        const Vector2 at = control.getPosition();
+        const Vector2 size = control.getSize();
+        return sBox{at.x - size.x / 2, at.y - size.y / 2, at.x + size.x / 2, at.y + size.y / 2};
+    };
+    const auto meet = [](const sBox& a, const sBox& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    const std::pair<const char*, Engine::cControl*> buttons[] = {{"Main menu", map.getMainMenuButton()}};
+    for (int32_t level = 0; level < map.getLevelCount(); ++level) {
+        cStrategicMap::tNode& node = *map.getLevelNode(level);
+        std::vector<std::pair<std::string, sBox>> parts{{"node", boxOf(node)}};
+        ASSERT_FALSE(node.getFlags().empty()) << level;
+        for (const auto& flag : node.getFlags()) {
+            EXPECT_TRUE(flag.picture->isVisible()) << level;
+            parts.emplace_back("flag", boxOf(*flag.picture));
+        }
+        for (const auto& [name, button] : buttons) {
+            ASSERT_TRUE(button->isVisible()) << name;
+            for (const auto& [part, box] : parts)
+                EXPECT_FALSE(meet(box, boxOf(*button)))
+                    << "the " << part << " of level " << level + 1 << " at " << box.left << "," << box.top << " to "
+                    << box.right << "," << box.bottom << " lies under the \"" << name << "\" button";
+        }
+    }
+    closeGame();
+}
+
 TEST_F(StrategicMap, AllFlagsAtLeastAGradeNeedsEveryLevelOpenAndFlaggedSoWell)
 {
     start();
