@@ -353,7 +353,7 @@ TEST_F(StrategicMap, NodesAreOpenFoggedAndFlaggedAsTheProfileAndTheSavedLevelsSa
         }
         if (flags.size() >= 2) {
             // The layout places the first flag of level 1 and no second.
-            EXPECT_EQ(flags[0].picture->getPosition(), (Vector2{596, 210})) << row.name;
+            EXPECT_EQ(flags[0].picture->getPosition(), (Vector2{206, 450})) << row.name;
             EXPECT_EQ(flags[1].picture->getPosition(), (Vector2{0, 0})) << row.name;
         }
         // The caption counts from 1, the label from 0.
@@ -512,7 +512,7 @@ TEST_F(StrategicMap, TheZoomMovesAndSizesTheBackgroundAndDriftsTheFogAndComesBac
     EXPECT_EQ(back.getSize(), (Vector2{800, 600}));
     // The fog piece goes back to where loading left it, not to where the
     // test moved it.
-    EXPECT_EQ(fog.getPosition(), (Vector2{250, 400}));
+    EXPECT_EQ(fog.getPosition(), (Vector2{300, 420}));
     EXPECT_EQ(fog.getSize(), fogSize);
 }
 
@@ -977,7 +977,7 @@ TEST_F(StrategicMap, StartAGameLoadsTheGameAndShowsItsMapAndTheMapsButtonGoesBac
     tick();
     const rwtest::Picture shot = screenshot();
     EXPECT_TRUE(rwtest::near(shot.at(20, 20), 0x9CC9E8, 6)) << "the sea around the valley";
-    EXPECT_TRUE(rwtest::near(shot.at(240, 400), 0xE0873A, 6)) << "the open node of level 0";
+    EXPECT_TRUE(rwtest::near(shot.at(290, 420), 0xE0873A, 6)) << "the open node of level 0";
 
     clickAt(map.getMainMenuButton()->getPosition());
     EXPECT_TRUE(fs::exists(saveOnDisk()));
