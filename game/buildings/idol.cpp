@@ -269,8 +269,8 @@ void cIdol::takeIdol()
             if (map && map->canAddMan()) {
                 man->removeFromLevel();
                 man = nullptr;
-                if (iLevelView* screen = getLevelView())
-                    screen->createMan(point);
+                if (map->getHost())
+                    map->createMan(point);
                 continue;
             }
         }

@@ -334,9 +334,10 @@ void cStartPoint::caravanArrives()
     updateStateImage();
     cLevel* map = ::getLevel();
     iLevelView* screen = map ? getLevelView() : nullptr;
-    if (screen)
+    // A level that makes no objects (no host) gets no men either.
+    if (map && map->getHost())
         for (int32_t i = 0; i < m_menAmount; ++i)
-            if (auto* man = dynamic_cast<cLevelObject*>(screen->createMan(getPoint())))
+            if (auto* man = dynamic_cast<cLevelObject*>(map->createMan(getPoint())))
                 man->updateView(false);
     m_menCreated = 1;
     if (map) {

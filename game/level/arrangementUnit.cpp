@@ -1,7 +1,8 @@
 #include "game/level/arrangementUnit.h"
 
 #include "engine/core/vectorMath.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/unitsSeam.h"
 
 #include <algorithm>
@@ -53,11 +54,9 @@ void cArrangementUnit::removeMan(iMan* man)
 float cArrangementUnit::getAngleTo(const Vector2& point)
 {
     Vector2 centre = getCenter();
-    float pitch = 0.0f;
-    if (const cTacticMap* map = getTacticMap()) {
-        map->toMapPoint(centre);
-        pitch = map->getGlobalPitch();
-    }
+    mapPointOnScreen(centre);
+    const cLevel* level = ::getLevel();
+    const float pitch = level ? level->getGlobalPitch() : 0.0f;
     const float dx = point.x - centre.x;
     const float dy = point.y - centre.y;
     if (dx * dx + dy * dy < kAtCentre)

@@ -250,6 +250,9 @@ void cLevel::setManFree(iMan* man)
     // The assignment pass hands goals to the free men only: a man free with
     // a goal would be handed a second one, dropping the first uncancelled.
     assert(!man->getGlobalGoal() && "a free man holds no goal");
+    // A stranger in the sets would be handed goals and counted in the
+    // totals, yet never saved nor cleared with the level.
+    assert(isOneOf(m_men, m_enemies, man) && "only the level's own men are set free or busy");
     m_busyMen.erase(man);
     m_freeMen.insert(man);
 }
@@ -258,6 +261,7 @@ void cLevel::setManBusy(iMan* man)
 {
     // The totals count the loads of the busy men through their goals.
     assert(man->getGlobalGoal() && "a busy man holds a goal");
+    assert(isOneOf(m_men, m_enemies, man) && "only the level's own men are set free or busy");
     m_freeMen.erase(man);
     m_busyMen.insert(man);
 }

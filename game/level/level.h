@@ -330,6 +330,13 @@ public:
     int32_t getMenCount() const;
     bool canAddMan() const;
     bool canBuyMan() const;
+    // A new friend man at the point, made through the host (none without
+    // one: it throws).
+    iMan* createMan(int32_t point);
+    // The player buys a man at the start point: paid for before he is made,
+    // and a man the level cannot pay for is not made (the control panel
+    // shows what his price lacks).
+    void buyMan();
     void updateBuyManState();
     int32_t getProductCount(int32_t id) const;
     void setProductCount(int32_t id, int32_t value);

@@ -8,6 +8,7 @@
 #include "game/level/level.h"
 
 #include "engine/core/profileManager.h"
+#include "game/common/gameSounds.h"
 #include "game/common/profileVariables.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/buildingsSeam.h"
@@ -237,6 +238,50 @@ bool cLevel::canBuyMan() const
     if (m_graphOnly || !canAddMan())
         return false;
     return m_globalResources >= startPointPart()->getManCost();
+}
+
+iMan* cLevel::createMan(int32_t point)
+{
+    cLevelObject* object = makeObject(static_cast<int32_t>(eLevelObjectType::FriendMan));
+    auto* man = dynamic_cast<iMan*>(object);
+    if (!man)
+        throw std::string("cLevel::createMan(): the friend man's type makes no man");
+    addMan(man);
+    man->setPointIndex(point);
+    object->init();
+    if (iControlPanel* panel = getControlPanel()) {
+        panel->setMenAmount(static_cast<int32_t>(m_men.size()));
+        panel->updateCounters();
+    }
+    ++m_statistics[eLevelStatistic::MenCreated];
+    return man;
+}
+
+void cLevel::buyMan()
+{
+    if (m_graphOnly)
+        return;
+    const iStartPoint* start = startPointPart();
+    bool bought = false;
+    if (canBuyMan()) {
+        const auto* building = dynamic_cast<const iBuilding*>(getStartPoint());
+        const int32_t point = building ? building->getPoint() : -1;
+        // Paid for before he is made: a man the level cannot pay for is
+        // not made.
+        if (getMissing(start->getManCost(), point).getTotal(true) == 0) {
+            createMan(point);
+            ++m_statistics[eLevelStatistic::MenBought];
+            consumeGlobalResources(start->getManCost(), point);
+            if (const cGameSounds* sounds = getGameSounds())
+                sounds->play("market_action");
+            bought = true;
+        }
+    }
+    // A refused man shows the player what his price lacks.
+    if (!bought && start)
+        if (iControlPanel* panel = getControlPanel())
+            panel->showLack(start->getManCost(), 0);
+    updateBuyManState();
 }
 
 void cLevel::updateBuyManState()

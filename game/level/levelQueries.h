@@ -1,7 +1,6 @@
-// Questions about the level that its objects share, asked of the living
-// level screen (getTacticMap). Without a level screen each answers as for
-// an empty level. None keeps state of its own; objects come in creation
-// order.
+// Questions about the level that its objects share, asked of the level
+// they play on (getLevel). Without a level each answers as for an empty
+// level. None keeps state of its own; objects come in creation order.
 #pragma once
 
 #include <cstdint>

@@ -72,8 +72,6 @@ public:
     virtual int32_t getPointUnderCursor(const Vector2& cursor) const = 0;
     // The screen's view, on which effects that follow the level are made.
     virtual Engine::cView* getScreenView() = 0;
-    // A new friend man at the point, made on the screen.
-    virtual iMan* createMan(int32_t point) = 0;
     virtual void showControlPanel() = 0;
 
     // ---- Play.

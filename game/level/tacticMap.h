@@ -415,10 +415,10 @@ public:
         return m_level.consumeGlobalResources(price, from);
     }
     // A new friend man at the point: a view on this screen.
-    iMan* createMan(int32_t point) override;
+    iMan* createMan(int32_t point) { return m_level.createMan(point); }
     bool canAddMan() const { return m_level.canAddMan(); }
     bool canBuyMan() const { return m_level.canBuyMan(); }
-    void buyMan();
+    void buyMan() { m_level.buyMan(); }
     void updateBuyManState() { m_level.updateBuyManState(); }
     int32_t getProductCount(int32_t id) const { return m_level.getProductCount(id); }
     void setProductCount(int32_t id, int32_t value) { m_level.setProductCount(id, value); }
@@ -678,7 +678,6 @@ private:
     std::vector<Engine::cPicture*> m_fadingBackground;
 
     // ---- The level's frame, its goals and its economy ----
-    const iStartPoint* startPointPart() const;
     void trace(const std::wstring& line) const;
     // The frame's copies of the men it walks (the pass-by's, the assignment
     // pass's), kept between frames so that a steady frame allocates nothing.

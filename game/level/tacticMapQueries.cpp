@@ -160,14 +160,16 @@ void pulseShops()
 
 std::vector<cLevelObject*> getLevelBridges()
 {
-    const cTacticMap* map = getTacticMap();
-    return map ? map->getLevel().getBridgesByNumber() : std::vector<cLevelObject*>{};
+    const cLevel* map = getLevel();
+    return map ? map->getBridgesByNumber() : std::vector<cLevelObject*>{};
 }
 
 void cancelAllRoadPlans()
 {
-    if (cTacticMap* map = getTacticMap())
-        map->cancelRoadPlans();
+    if (const cLevel* map = getLevel())
+        for (cLevelObject* object : map->getObjectsOfType(eLevelObjectType::WayPoint))
+            if (iWayPoint* wayPoint = as<iWayPoint>(object))
+                wayPoint->cancelRoadPlan();
 }
 
 bool isOffRoadArc(int32_t p1, int32_t p2)

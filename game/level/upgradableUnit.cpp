@@ -5,10 +5,10 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "game/level/buildingsSeam.h"
+#include "game/level/level.h"
 #include "game/level/levelObject.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/savedRecord.h"
-#include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
 #include "game/level/unitsSeam.h"
 #include "engine/ui/picture.h"
@@ -20,9 +20,9 @@ namespace {
 
 int32_t g_transactionCounter = 0;
 
-cTacticMap& level()
+cLevel& level()
 {
-    cTacticMap* map = getTacticMap();
+    cLevel* map = ::getLevel();
     if (!map || !map->getTransactionManager())
         throw std::string("cUpgradableUnit: there is no level");
     return *map;
@@ -31,7 +31,7 @@ cTacticMap& level()
 // Cargo in a unit's delivered store is spent: the level counts it out.
 void noteConsumed(int32_t kind, int32_t n)
 {
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         map->getCargoFlow().consumed(kind, n);
 }
 
@@ -52,7 +52,7 @@ bool cUpgradableUnit::canUpgrade()
 {
     if (m_level < 0 || m_level >= static_cast<int32_t>(m_levels.size()) - 1)
         return false;
-    const cTacticMap* map = getTacticMap();
+    const cLevel* map = ::getLevel();
     if (!map)
         return false;
     const iUpgrade& next = *m_levels[static_cast<std::size_t>(m_level)];
@@ -62,7 +62,7 @@ bool cUpgradableUnit::canUpgrade()
 bool cUpgradableUnit::createUpgradeGoals()
 {
     resetDeliveryCapacity();
-    if (cTacticMap* map = getTacticMap())
+    if (cLevel* map = ::getLevel())
         map->updateGlobalResources(true);
     return true;
 }
@@ -280,7 +280,7 @@ int32_t cUpgradableUnit::createDeliveryGoalsForLoadingMen(int32_t kind, int32_t 
 void cUpgradableUnit::placeUpgradeOrder(cCargoStorage* ownStorage, const std::function<iGoal*()>& makeWorkGoal,
                                         const std::string& failure)
 {
-    cTacticMap& map = level();
+    cLevel& map = level();
     const sResources price = getUpgradePrice();
     std::vector<cLevelObject*> storages;
     map.getStoragesByDistance(storages, getPoint());
@@ -382,7 +382,7 @@ void cUpgradableUnit::restore(Engine::iArch& arch)
 
 cSupplyCheck::cSupplyCheck()
 {
-    if (const cTacticMap* map = getTacticMap())
+    if (const cLevel* map = ::getLevel())
         map->getLoadingMen(m_men);
     for (iMan* man : m_men)
         m_menLeft.push_back(man->getCargo());

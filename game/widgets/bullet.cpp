@@ -6,9 +6,9 @@
 #include "engine/core/xmlNode.h"
 #include "engine/ui/viewManager.h"
 #include "game/level/buildingsSeam.h"
+#include "game/level/level.h"
 #include "game/level/levelObject.h"
 #include "game/level/levelScreen.h"
-#include "game/level/tacticMap.h"
 #include "game/widgets/timedEffect.h"
 
 #include <cmath>
@@ -74,8 +74,8 @@ cBullet::cBullet(cLevelObject* catapult, aTarget* target, float speed) : Engine:
         target->setIncomingBullet(this);
 
     Vector2 reference{0.0f, 0.0f};
-    if (cTacticMap* map = getTacticMap(); map && m_firingPoint >= 0 && m_firingPoint < map->getPointCount())
-        reference = map->getPoint(m_firingPoint).position;
+    if (cLevel* level = ::getLevel(); level && m_firingPoint >= 0 && m_firingPoint < level->getPointCount())
+        reference = level->getPoint(m_firingPoint).position;
     const float reach = launcher ? launcher->getDamageRadius() : 0.0f;
     const Vector2 from = catapult->getPosition();
     const Vector2 aim = target ? target->getTargetPoint(reference, reach, true) : from;
@@ -108,7 +108,7 @@ void cBullet::update()
     Engine::cPicture::update();
     if (m_exploded)
         return;
-    if (const cTacticMap* map = getTacticMap(); map && map->isPaused())
+    if (isLevelPaused())
         return;
     const float dt = Engine::scaledFrameTime();
     Vector2 position = getPosition();
@@ -132,8 +132,8 @@ void cBullet::explode()
         m_target = nullptr;
         target->destroy();
     }
-    if (const cTacticMap* map = getTacticMap(); map && m_firingPoint >= 0 && m_firingPoint < map->getPointCount())
-        if (auto* catapult = dynamic_cast<iCatapult*>(map->getPoints()[static_cast<std::size_t>(m_firingPoint)].object))
+    if (const cLevel* level = ::getLevel(); level && m_firingPoint >= 0 && m_firingPoint < level->getPointCount())
+        if (auto* catapult = dynamic_cast<iCatapult*>(level->getPoints()[static_cast<std::size_t>(m_firingPoint)].object))
             catapult->discharge();
 
     disable();

@@ -113,11 +113,12 @@ protected:
         return m_subject;
     }
 
-    // A friend man of the player's holding a goal of the type.
+    // A friend man of the level's holding a goal of the type.
     RecordingMan& manWithGoal(const std::string& name, int32_t goalType)
     {
         m_men.push_back(std::make_unique<RecordingMan>(goalJournal(), name, m_men.size() + 1, true, &map()));
         RecordingMan& man = *m_men.back();
+        map().addMan(&man);
         m_goals.push_back(std::make_unique<RecordingGoal>(goalJournal(), name + "goal", -1, goalType));
         man.setGlobalGoal(m_goals.back().get());
         return man;

@@ -267,22 +267,6 @@ TEST_F(WayPointRoadTest, APlanFollowsTheLevelsTotalsAndOneBeingBuiltCountsAsPaid
     endTick();
 }
 
-// The pixels of a screenshot, written where RW_TEST_SHOTS names a folder
-// so that a person can look at them.
-void keepShot(const rwtest::Picture& shot, const char* name)
-{
-    const char* folder = std::getenv("RW_TEST_SHOTS");
-    if (!folder)
-        return;
-    std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
-    out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            const uint32_t rgb = shot.at(x, y);
-            out.put(static_cast<char>(rgb >> 16)).put(static_cast<char>(rgb >> 8)).put(static_cast<char>(rgb));
-        }
-}
-
 // The dragged road and the road cursor as the screen shows them on the
 // scrolled map: the road's tiles run from where the map shows the start
 // point to the pointer, and the planned road with its price stands beside
@@ -305,7 +289,7 @@ TEST_F(WayPointRoadTest, TheDraggedRoadAndItsPriceShowOnTheScrolledMap)
     ASSERT_TRUE(map().isDraggingRoad());
     EXPECT_FLOAT_EQ(draggedRoad()->getEndPosition().x, 460.0f) << "kept on the level";
     const rwtest::Picture dragged = screenshot();
-    keepShot(dragged, "draggedRoad");
+    rwtest::keepShot(dragged, "draggedRoad");
     const uint32_t ground = dragged.at(700, 100);
     // Along the line from (100, 300) to (260, 420), and not where it would
     // run on the map unscrolled.
@@ -322,7 +306,7 @@ TEST_F(WayPointRoadTest, TheDraggedRoadAndItsPriceShowOnTheScrolledMap)
     moveTo(over);
     ASSERT_NE(wayPoint(3).getRoadPlan(), nullptr);
     const rwtest::Picture planned = screenshot();
-    keepShot(planned, "plannedRoad");
+    rwtest::keepShot(planned, "plannedRoad");
     EXPECT_TRUE(near(planned.at(180, 360), ground, 2)) << "the dragged road is hidden";
     // A faint segment: neither the ground nor the tile's full colour.
     const uint32_t segment = planned.at(400, 300);

@@ -530,18 +530,7 @@ TEST_F(ControlPanelTest, ThePanelShowsOnTheLevel)
     // Past the sparkles of the two buttons that became affordable.
     advance(3000);
     const rwtest::Picture shot = screenshot();
-    // For a look at it: RW_TEST_SHOTS names a folder to put the picture in
-    // (a binary PPM).
-    if (const char* folder = std::getenv("RW_TEST_SHOTS")) {
-        std::ofstream out(std::filesystem::path(folder) / "controlPanel.ppm", std::ios::binary);
-        out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
-        for (int y = 0; y < shot.height; ++y)
-            for (int x = 0; x < shot.width; ++x) {
-                const uint32_t rgb = shot.at(x, y);
-                const char pixel[3] = {char(rgb >> 16), char(rgb >> 8), char(rgb)};
-                out.write(pixel, 3);
-            }
-    }
+    rwtest::keepShot(shot, "controlPanel");
     // The bar, the affordable buy-man and idol buttons, the catapult button
     // drawn disabled without its plan.
     EXPECT_TRUE(rwtest::near(shot.at(300, 596), 0x22303C, 24)) << "the bar";

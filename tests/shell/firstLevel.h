@@ -142,23 +142,6 @@ protected:
         return men;
     }
 
-    // RW_TEST_SHOTS names a folder to put the picture in, for a look at it
-    // (a binary PPM).
-    static void keep(const Picture& shot, const char* name)
-    {
-        const char* folder = std::getenv("RW_TEST_SHOTS");
-        if (!folder)
-            return;
-        std::ofstream out(std::filesystem::path(folder) / name, std::ios::binary);
-        out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
-        for (int y = 0; y < shot.height; ++y)
-            for (int x = 0; x < shot.width; ++x) {
-                const uint32_t rgb = shot.at(x, y);
-                const char pixel[3] = {char(rgb >> 16), char(rgb >> 8), char(rgb)};
-                out.write(pixel, 3);
-            }
-    }
-
     cStartPoint* m_camp = nullptr;
     cMill* m_mill = nullptr;
     cWarehouse* m_warehouse = nullptr;

@@ -421,15 +421,23 @@ TEST_F(DialogLayout, EveryTutorialTipHoldsItsTextInsideItsPlateAboveItsOkButton)
     close(tutorial);
 }
 
+// The layouts that hold hover panels: the control panel's and each type's
+// settings file.
+static std::vector<std::string> hoverPanelLayouts(const fs::path& data)
+{
+    std::vector<std::string> layouts{"GameUI/ControlPanel.xml"};
+    for (const auto& file : fs::directory_iterator(data / "GameLogic"))
+        if (file.path().extension() == ".xml")
+            layouts.push_back("GameLogic/" + file.path().filename().string());
+    return layouts;
+}
+
 // Every hover panel of the level's things and of the control panel's
 // buttons says what it is about in words, not only in prices: a panel of
 // figures alone leaves the player to guess what they buy.
 TEST_F(DialogLayout, EveryHoverPanelNamesWhatItIsAbout)
 {
-    std::vector<std::string> layouts{"GameUI/ControlPanel.xml"};
-    for (const auto& file : fs::directory_iterator(dataDir() / "GameLogic"))
-        if (file.path().extension() == ".xml")
-            layouts.push_back("GameLogic/" + file.path().filename().string());
+    const std::vector<std::string> layouts = hoverPanelLayouts(dataDir());
     int panels = 0;
     for (const std::string& name : layouts) {
         Engine::cXmlNode* root = Engine::getResourceManager()->getXml(name);
@@ -464,10 +472,7 @@ TEST_F(DialogLayout, EveryHoverPanelNamesWhatItIsAbout)
 // where its first and last letters are lost ("arry the goods...").
 TEST_F(DialogLayout, EveryHoverPanelKeepsItsWordsInsideItsFrameLine)
 {
-    std::vector<std::string> layouts{"GameUI/ControlPanel.xml"};
-    for (const auto& file : fs::directory_iterator(dataDir() / "GameLogic"))
-        if (file.path().extension() == ".xml")
-            layouts.push_back("GameLogic/" + file.path().filename().string());
+    const std::vector<std::string> layouts = hoverPanelLayouts(dataDir());
     int texts = 0;
     for (const std::string& name : layouts) {
         Engine::cXmlNode* root = Engine::getResourceManager()->getXml(name);

@@ -65,7 +65,7 @@ TEST_F(FirstLevelPicture, MidBuildTheCampsSegmentIsLaidTheMillsIsPlannedAndAWork
     start();
     ASSERT_TRUE(tickUntil([&] { return m_camp->areMenCreated() && freeMen() == 3; }, 3000));
     const Picture before = screenshot();
-    keep(before, "firstLevelBefore.ppm");
+    keepShot(before, "firstLevelBefore");
     EXPECT_EQ(roadPixels(before, kCamp, kCrossing), 0) << "a bare road bed";
     EXPECT_EQ(roadPixels(before, kCrossing, kMill), 0) << "a bare road bed";
 
@@ -80,7 +80,7 @@ TEST_F(FirstLevelPicture, MidBuildTheCampsSegmentIsLaidTheMillsIsPlannedAndAWork
         },
         6000));
     const Picture shot = screenshot();
-    keep(shot, "firstLevelMidBuild.ppm");
+    keepShot(shot, "firstLevelMidBuild");
 
     const int laid = roadPixels(shot, kCamp, kCrossing);
     const int planned = roadPixels(shot, kCrossing, kMill);

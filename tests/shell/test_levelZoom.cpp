@@ -63,22 +63,6 @@ protected:
         ASSERT_TRUE(getTacticMap()->isReplay());
     }
 
-    // RW_TEST_SHOTS names a folder to put the pictures in, for a look at
-    // them (binary PPM).
-    static void keep(const Picture& shot, const std::string& name)
-    {
-        const char* folder = std::getenv("RW_TEST_SHOTS");
-        if (!folder)
-            return;
-        std::ofstream out(fs::path(folder) / name, std::ios::binary);
-        out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
-        for (int y = 0; y < shot.height; ++y)
-            for (int x = 0; x < shot.width; ++x) {
-                const uint32_t rgb = shot.at(x, y);
-                const char pixel[3] = {char(rgb >> 16), char(rgb >> 8), char(rgb)};
-                out.write(pixel, 3);
-            }
-    }
 };
 
 // The exit bridge's clock belongs to the level as the player plays it: a

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace rwtest {
@@ -39,6 +42,23 @@ inline ::testing::AssertionResult near(uint32_t actual, uint32_t expected, int t
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// For a person to look at: the picture as a binary PPM, `name` plus ".ppm",
+// in the folder RW_TEST_SHOTS names; nothing when it names none.
+inline void keepShot(const Picture& shot, const std::string& name)
+{
+    const char* folder = std::getenv("RW_TEST_SHOTS");
+    if (!folder || !*folder)
+        return;
+    std::ofstream out(std::filesystem::path(folder) / (name + ".ppm"), std::ios::binary);
+    out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const uint32_t rgb = shot.at(x, y);
+            const char pixel[3] = {char(rgb >> 16), char(rgb >> 8), char(rgb)};
+            out.write(pixel, 3);
+        }
 }
 
 } // namespace rwtest
