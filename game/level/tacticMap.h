@@ -165,7 +165,7 @@ public:
     void stepTransition(float dt);
     bool isShowEffectRunning() const { return m_showEffectRunning; }
     bool isHideEffectRunning() const { return m_hideEffectRunning; }
-    bool isLevelEffectRunning() const { return m_showEffectRunning || m_hideEffectRunning; }
+    bool isLevelEffectRunning() const override { return m_showEffectRunning || m_hideEffectRunning; }
     float getEffectTimeLeft() const { return m_effectTimeLeft; }
     // A level number, -1 the end of the game, -2 the strategic map.
     int32_t getPendingLevel() const { return m_pendingLevel; }

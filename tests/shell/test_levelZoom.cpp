@@ -8,6 +8,7 @@
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/textLine.h"
 #include "game/buildings/bridge.h"
+#include "game/level/progressFloatExt.h"
 #include "game/level/tacticMap.h"
 #include "game/shell/gameMenu.h"
 #include "game/shell/strategicMap.h"
@@ -112,6 +113,37 @@ TEST_F(LevelZoom, TheExitClockIsNotDrawnWhileTheLevelShrinksAndPlayBringsItBack)
     zoomUntilPlay("the level plays again");
     EXPECT_TRUE(clockDrawn()) << "the new level's clock is back with play";
     EXPECT_GT(zoomFrames, 100) << "the zoom was watched frame by frame";
+}
+
+// The level clock counts the time of play, and play begins when the level
+// has grown out of its node: during the opening zoom the clock stands, and
+// neither its bar nor its time shows (they stood full size by the bridge,
+// counting nothing, while the level was still growing). Both show with the
+// first frame of play, when the clock starts.
+TEST_F(LevelZoom, TheExitClockShowsAndRunsOnlyOncePlayHasBegun)
+{
+    start();
+    int bridgeFrames = 0;
+    for (int i = 0; i < 4000 && getTacticMap()->isShowEffectRunning(); ++i) {
+        tick();
+        const cBridge* exit = exitBridge();
+        ASSERT_NE(exit, nullptr);
+        if (!getTacticMap()->isShowEffectRunning())
+            break;
+        if (exit->isVisible())
+            ++bridgeFrames;
+        ASSERT_FALSE(exit->getTimeBar()->isVisible()) << "frame " << i;
+        ASSERT_FALSE(exit->getClock()->isVisible() && exit->getClock()->getAlpha() > 0.0f) << "frame " << i;
+        ASSERT_EQ(exit->getElapsed(), 0.0f) << "frame " << i;
+    }
+    ASSERT_FALSE(getTacticMap()->isShowEffectRunning());
+    EXPECT_GT(bridgeFrames, 20) << "the bridge was watched while the level grew";
+    const cBridge* exit = exitBridge();
+    EXPECT_TRUE(exit->getTimeBar()->isVisible()) << "the first frame of play";
+    EXPECT_TRUE(exit->getClock()->isVisible() && exit->getClock()->getAlpha() > 0.0f);
+    const float started = exit->getElapsed();
+    tick();
+    EXPECT_GT(exit->getElapsed(), started) << "the clock runs in play";
 }
 
 } // namespace
