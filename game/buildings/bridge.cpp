@@ -778,6 +778,15 @@ void cBridge::update()
             }
         }
     }
+    if (!m_inPlay) {
+        // The bridge's first frame is the first of play: the clock that
+        // starts running now shows from now on.
+        m_inPlay = true;
+        if (isClockShown()) {
+            m_timeBar->show();
+            m_clock->show();
+        }
+    }
     if (!m_captured)
         runClock(dt);
     if (m_closing) {
@@ -826,7 +835,7 @@ void cBridge::updateView(bool hide)
     }
     if (!m_flagView->isVisible())
         m_flagView->show();
-    if (m_goldTime + m_silverTime <= m_elapsed || m_captured) {
+    if (!isClockShown()) {
         m_timeBar->hide();
         m_clock->hide();
     } else {

@@ -142,6 +142,8 @@ public:
     void onCaravanLoaded();
     void grantAwards();
     void setFlagState(const std::string& name);
+    // Whether the time bar and the time left show now.
+    bool isClockShown() const;
 
     // ---- Leaving ----
     // The shop still sells plans, or the way to level 12 needs plan 32.
@@ -232,6 +234,8 @@ private:
     cLevelObject* m_carrier = nullptr;
     Vector2 m_farEnd{0.0f, 0.0f};
     bool m_flagOnTheWay = false;
+    // The level's play has begun: the clock runs, and shows.
+    bool m_inPlay = false;
     cTips<Engine::cButton>* m_flagView;
     tTile* m_leftPiece;
     tTile* m_tilePrototype;

@@ -156,6 +156,16 @@ void cBridge::updateClock()
     }
 }
 
+bool cBridge::isClockShown() const
+{
+    if (m_goldTime + m_silverTime <= m_elapsed || m_captured)
+        return false;
+    // While the level grows out of the map nothing runs yet: a clock there
+    // would count time that play has not begun to spend. It shows with
+    // the bridge's first frame of play.
+    return m_inPlay || !isLevelChanging();
+}
+
 Vector2 cBridge::flagPoint() const
 {
     return Vector2{m_flagView->getPosition().x, getPosition().y};

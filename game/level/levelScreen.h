@@ -76,6 +76,8 @@ public:
 
     // ---- Play.
     virtual bool isPaused() const = 0;
+    // The level grows out of the map or shrinks into it: not in play.
+    virtual bool isLevelEffectRunning() const = 0;
     virtual void pause() = 0;
     virtual void resume() = 0;
     // Leaves through an exit to `target` (-1 past the last level).
@@ -135,6 +137,11 @@ inline bool isLevelPaused()
 {
     const iLevelView* view = getLevelView();
     return view && view->isPaused();
+}
+inline bool isLevelChanging()
+{
+    const iLevelView* view = getLevelView();
+    return view && view->isLevelEffectRunning();
 }
 // The view effects and men are made on; null without a level screen.
 inline Engine::cView* levelScreenParent()

@@ -165,7 +165,7 @@ public:
     void stepTransition(float dt);
     bool isShowEffectRunning() const { return m_showEffectRunning; }
     bool isHideEffectRunning() const { return m_hideEffectRunning; }
-    bool isLevelEffectRunning() const { return m_showEffectRunning || m_hideEffectRunning; }
+    bool isLevelEffectRunning() const override { return m_showEffectRunning || m_hideEffectRunning; }
     float getEffectTimeLeft() const { return m_effectTimeLeft; }
     // A level number, -1 the end of the game, -2 the strategic map.
     int32_t getPendingLevel() const { return m_pendingLevel; }
@@ -204,6 +204,7 @@ private:
     std::vector<std::pair<cViewHandle<Engine::cControl>, float>> m_zoomHiddenTexts;
     void clearZoomTexts(Engine::cView& view);
     void showZoomHiddenTexts();
+    void hideEarnedFlag();
     float m_effectTimeLeft = 0.0f;
     int32_t m_pendingLevel = -1;
     bool m_showEffectRunning = false;
@@ -212,6 +213,10 @@ private:
     // A level won shows its new flag on the map once its own ground has
     // faded out of the leaving transition, not over the level.
     bool m_earnedFlagPending = false;
+    // The level whose flag was just earned, -1 none: its flag stays on the
+    // map into the next level's entering transition, until that level's
+    // ground begins to show, so that the player sees what was won.
+    int32_t m_earnedFlagLevel = -1;
 
 public:
     // ---- end of the level state and the level transitions ---------------

@@ -212,8 +212,11 @@ void cTacticMap::showLevelBridges(bool show)
 void cTacticMap::startShowEffect()
 {
     iStrategicMap* map = iStrategicMap::get();
-    if (map)
+    if (map) {
         map->showLevelNodes(false);
+        if (m_earnedFlagLevel >= 0)
+            map->showLevelFlags(m_earnedFlagLevel, true);
+    }
     const auto [focus, scale] = levelFocus();
     collectViewMovers();
     for (const auto& mover : m_viewMovers)
@@ -237,9 +240,14 @@ void cTacticMap::stepShowEffect(float dt)
     for (const auto& mover : m_viewMovers)
         mover->update(step);
     clearZoomTexts(*this);
-    fadeGround(m_fadingBackground, showAlpha(m_effectTimeLeft, m_newLevelEffectTime));
-    if (iStrategicMap* map = iStrategicMap::get())
+    const float groundAlpha = showAlpha(m_effectTimeLeft, m_newLevelEffectTime);
+    fadeGround(m_fadingBackground, groundAlpha);
+    if (iStrategicMap* map = iStrategicMap::get()) {
         map->animateFlags(step, true);
+        // The flag just won leaves the map as this level's ground comes.
+        if (m_earnedFlagLevel >= 0 && groundAlpha > 0.0f)
+            hideEarnedFlag();
+    }
     if (m_effectTimeLeft < m_newLevelShowBridges && !m_bridgesSwitched) {
         showLevelBridges(true);
         m_bridgesSwitched = true;
@@ -255,8 +263,18 @@ void cTacticMap::stepShowEffect(float dt)
     }
 }
 
+void cTacticMap::hideEarnedFlag()
+{
+    if (m_earnedFlagLevel < 0)
+        return;
+    if (iStrategicMap* map = iStrategicMap::get())
+        map->showLevelFlags(m_earnedFlagLevel, false);
+    m_earnedFlagLevel = -1;
+}
+
 void cTacticMap::startPlay()
 {
+    hideEarnedFlag();
     if (iStrategicMap* map = iStrategicMap::get()) {
         map->showMap(false);
         map->enableMap(false);
@@ -299,6 +317,7 @@ void cTacticMap::startHideEffect()
     clearZoomTexts(*this);
     m_bridgesSwitched = false;
     m_earnedFlagPending = false;
+    m_earnedFlagLevel = -1;
     if (iStrategicMap* map = iStrategicMap::get()) {
         map->resetFlagPlacement();
         map->computeNodeShifts(time, focus, scale);
@@ -326,6 +345,7 @@ void cTacticMap::stepHideEffect(float dt)
         if (m_earnedFlagPending && groundAlpha <= 0.0f) {
             m_earnedFlagPending = false;
             map->updateLevelFlags(currentLevel());
+            m_earnedFlagLevel = currentLevel();
         }
     }
     if (m_effectTimeLeft < m_newLevelHideBridges && !m_bridgesSwitched) {
@@ -360,6 +380,10 @@ void cTacticMap::finishLevelChange()
     disable();
     absoluteDisable();
     setTutorial(m_tutorialWasEnabled);
+    // Only the next level's entering transition carries the flag on; the
+    // map that opens instead shows every node with its flags.
+    if (m_pendingLevel < 0)
+        m_earnedFlagLevel = -1;
     if (m_pendingLevel >= 0) {
         if (iStrategicMap* map = iStrategicMap::get())
             map->openLevel(m_pendingLevel, m_replay);
@@ -454,6 +478,7 @@ void cTacticMap::quitToMainMenu()
     // No transition: nothing may move the views that clearing takes away.
     m_showEffectRunning = false;
     m_hideEffectRunning = false;
+    m_earnedFlagLevel = -1;
     deleteViewMovers();
     m_zoomHiddenTexts.clear();
     disable();

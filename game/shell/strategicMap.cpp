@@ -520,6 +520,14 @@ void cStrategicMap::updateLevelFlags(int32_t level)
     placeFlags();
 }
 
+void cStrategicMap::showLevelFlags(int32_t level, bool show)
+{
+    if (tNode* node = getLevelNode(level)) {
+        node->showFlags(show);
+        placeFlags();
+    }
+}
+
 void cStrategicMap::setLevelNodeValue(int32_t level, int32_t value)
 {
     if (tNode* node = getLevelNode(level))

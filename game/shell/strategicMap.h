@@ -202,6 +202,7 @@ public:
     float getLevelNodeScale(int32_t level) const override;
     void animateFlags(float step, bool forward) override { zoomStep(step, forward); }
     void resetFlagPlacement() override { restoreBackPlacement(); }
+    void showLevelFlags(int32_t level, bool show) override;
     void showMap(bool show) override;
     void enableMap(bool enable) override;
 

@@ -3,8 +3,8 @@
 // the men, they build the road the player drags to the exit bridge, the
 // exit bridge is loaded in its two steps by the men, the flag
 // is decided, the level is left over the bridge, the strategic map shows the
-// flag on the first level's node while it zooms out, and the second level
-// opens. From there
+// flag on the first level's node while it zooms out and on while the second
+// level begins to open. From there
 // the start point's bridge leads back after the question.
 #include "engine/core/profileManager.h"
 #include "engine/ui/newUserDialog.h"
@@ -164,6 +164,7 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
     // mark at a place that means nothing there.
     bool flagSeen = false;
     bool flagOverGround = false;
+    int flagFrames = 0, flagFramesOpening = 0;
     ASSERT_TRUE(frameUntil(
         [&] {
             cTacticMap* level = getTacticMap();
@@ -171,15 +172,28 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
             if (level->isHideEffectRunning())
                 for (const Engine::cPicture* ground : level->getFadingBackground())
                     groundShown = groundShown || ground->getAlpha() > 0.0f;
+            if (level->isShowEffectRunning())
+                for (const Engine::cPicture* ground : level->getFadingBackground())
+                    groundShown = groundShown || ground->getAlpha() > 0.0f;
             for (const auto& flag : strategic.getLevelNode(0)->getFlags())
                 if (flag.grade == 2 && flag.picture && flag.picture->isVisible() && strategic.isVisible()) {
                     flagSeen = true;
                     flagOverGround = flagOverGround || groundShown;
+                    const Vector2 at = flag.picture->getPosition();
+                    if (at.x >= 0.0f && at.x < 800.0f && at.y >= 0.0f && at.y < 600.0f) {
+                        ++flagFrames;
+                        if (level->isShowEffectRunning())
+                            ++flagFramesOpening;
+                    }
                 }
             return inPlay(1);
         },
         6000));
     EXPECT_TRUE(flagSeen);
+    // Long enough to be seen: it stays on the map, where the zoom carries
+    // it, into the next level's opening until that level's ground comes.
+    EXPECT_GE(flagFrames, 300) << "frames of 20 ms with the flag on the screen";
+    EXPECT_GT(flagFramesOpening, 0) << "the flag stays while the next level begins to open";
     EXPECT_FALSE(flagOverGround) << "the map's flag was drawn while the level's ground still showed";
     EXPECT_TRUE(Engine::cProfileManager::getBool(makeIndexedKey(profileKey::levelOpen, 1)));
     const auto& flags = strategic.getLevelNode(0)->getFlags();

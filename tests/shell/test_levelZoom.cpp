@@ -8,7 +8,9 @@
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/textLine.h"
 #include "game/buildings/bridge.h"
+#include "game/level/progressFloatExt.h"
 #include "game/level/tacticMap.h"
+#include "game/level/viewHandle.h"
 #include "game/shell/gameMenu.h"
 #include "game/shell/strategicMap.h"
 #include "game/shell/yesNoExt.h"
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,6 +99,100 @@ TEST_F(LevelZoom, TheExitClockIsNotDrawnWhileTheLevelShrinksAndPlayBringsItBack)
     zoomUntilPlay("the level plays again");
     EXPECT_TRUE(clockDrawn()) << "the new level's clock is back with play";
     EXPECT_GT(zoomFrames, 100) << "the zoom was watched frame by frame";
+}
+
+// The level clock counts the time of play, and play begins when the level
+// has grown out of its node: during the opening zoom the clock stands, and
+// neither its bar nor its time shows (they stood full size by the bridge,
+// counting nothing, while the level was still growing). Both show with the
+// first frame of play, when the clock starts.
+TEST_F(LevelZoom, TheExitClockShowsAndRunsOnlyOncePlayHasBegun)
+{
+    start();
+    int bridgeFrames = 0;
+    for (int i = 0; i < 4000 && getTacticMap()->isShowEffectRunning(); ++i) {
+        tick();
+        const cBridge* exit = exitBridge();
+        ASSERT_NE(exit, nullptr);
+        if (!getTacticMap()->isShowEffectRunning())
+            break;
+        if (exit->isVisible())
+            ++bridgeFrames;
+        ASSERT_FALSE(exit->getTimeBar()->isVisible()) << "frame " << i;
+        ASSERT_FALSE(exit->getClock()->isVisible() && exit->getClock()->getAlpha() > 0.0f) << "frame " << i;
+        ASSERT_EQ(exit->getElapsed(), 0.0f) << "frame " << i;
+    }
+    ASSERT_FALSE(getTacticMap()->isShowEffectRunning());
+    EXPECT_GT(bridgeFrames, 20) << "the bridge was watched while the level grew";
+    const cBridge* exit = exitBridge();
+    EXPECT_TRUE(exit->getTimeBar()->isVisible()) << "the first frame of play";
+    EXPECT_TRUE(exit->getClock()->isVisible() && exit->getClock()->getAlpha() > 0.0f);
+    const float started = exit->getElapsed();
+    tick();
+    EXPECT_GT(exit->getElapsed(), started) << "the clock runs in play";
+}
+
+// "Play again" shrinks the level into its node on the map while its ground
+// fades out, and the level grows out of the node anew. The map's fog,
+// magnified around the node, hid the ground at once (the level's trees and
+// roads stood on a white cloud), and nothing of the old level may be drawn
+// once the new one grows.
+TEST_F(LevelZoom, PlayAgainFadesTheOldGroundAndDrawsNothingOfTheOldLevelOnceTheNewOneGrows)
+{
+    start();
+    ASSERT_TRUE(tickUntil(inPlay, 4000));
+    advance(2000);
+    tick();
+    const Picture before = screenshot();
+    // The level as the player saw it, above the control panel.
+    auto sameGround = [&before](const Picture& now) {
+        int same = 0, all = 0;
+        for (int y = 20; y < 540; y += 40)
+            for (int x = 20; x < 800; x += 40, ++all)
+                same += rwtest::near(now.at(x, y), before.at(x, y), 12) ? 1 : 0;
+        return same * 10 >= all * 9;
+    };
+    std::vector<cViewHandle<Engine::cView>> oldViews;
+    std::vector<Engine::cView*> walk{getTacticMap()};
+    while (!walk.empty()) {
+        Engine::cView* view = walk.back();
+        walk.pop_back();
+        for (const auto& [serial, child] : view->getChildren()) {
+            if (child->isVisible())
+                oldViews.emplace_back(child);
+            walk.push_back(child);
+        }
+    }
+    ASSERT_GT(oldViews.size(), 50u);
+
+    playAgain();
+    int groundFrames = 0, fadingFrames = 0, newFrames = 0;
+    for (int i = 0; i < 4000 && !inPlay(); ++i) {
+        tick();
+        cTacticMap* level = getTacticMap();
+        if (level->isHideEffectRunning()) {
+            const float ground = level->getFadingBackground().front()->getAlpha();
+            const bool menuGone = !getGameMenu()->isVisible() && !getGameMenuQuestion();
+            if (menuGone && ground >= 0.97f) {
+                ++groundFrames;
+                const Picture shot = screenshot();
+                keep(shot, "replay-ground.ppm");
+                ASSERT_TRUE(sameGround(shot)) << "frame " << i << ": the ground is not drawn while it is still opaque";
+            }
+            if (ground > 0.1f && ground < 0.9f)
+                ++fadingFrames;
+        }
+        if (level->isShowEffectRunning()) {
+            ++newFrames;
+            for (const auto& old : oldViews)
+                if (const Engine::cView* view = old.get())
+                    ASSERT_FALSE(view->isVisible()) << "frame " << i << ": a view of the old level is drawn";
+        }
+    }
+    ASSERT_TRUE(inPlay());
+    EXPECT_GT(groundFrames, 10) << "the opaque ground was watched once the menu had gone";
+    EXPECT_GT(fadingFrames, 10) << "the ground fades over many frames";
+    EXPECT_GT(newFrames, 100) << "the new level was watched as it grew";
 }
 
 } // namespace
