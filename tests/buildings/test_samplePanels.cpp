@@ -4,23 +4,32 @@
 // says what it is.
 #include "engine/ui/multiText.h"
 #include "game/buildings/bridge.h"
+#include "game/buildings/mills.h"
 #include "game/buildings/buildingMakers.h"
 #include "game/buildings/shop.h"
+#include "game/buildings/upgradableBuilding.h"
+#include "game/buildings/warehouse.h"
 #include "game/buildings/wayPoint.h"
 #include "game/common/vector2.h"
 #include "game/common/gameStrings.h"
 #include "game/level/levelObjectFactory.h"
+#include "game/level/storage.h"
+#include "game/units/marketTask.h"
 #include "game/tips/tips.h"
 #include "game/widgets/iconText.h"
 #include "game/widgets/priceList.h"
 #include "game/widgets/buyButton.h"
+#include "game/units/playerBridgeRoad.h"
 #include "game/units/unitMakers.h"
+#include "game/widgets/upgradePrice.h"
 #include "tests/buildings/sampleDataLevel.h"
+#include "tests/support/frameBounds.h"
 #include "tests/support/levelFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -219,6 +228,111 @@ TEST_F(SamplePanelsTest, AnExitBridgeOutOfTheRoadsReachGivesTheRoadsPriceOrSaysN
         EXPECT_EQ(panel.getPriceText()->getString(),
                   strings->getString(c.priced ? "road" : "bridge_not_reached"));
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
+}
+
+// Level objects lie over each other: a way point at a bridge road's end, a
+// building's upgrade badge on the building. Where they overlap the pointer
+// brings up one panel, not two piled on each other; on the part that only
+// the other one covers, the other's panel comes.
+TEST_F(SamplePanelsTest, OverlappingObjectsShowOnePanelAtATime)
+{
+    // What the pointer can bring up over an object, and whether it shows.
+    struct Shown {
+        const char* what;
+        std::function<bool()> showing;
+    };
+    struct Scene {
+        Vector2 overlap;
+        Shown top;
+        Vector2 ownPart;
+        Shown beneath;
+    };
+    auto panelShown = [](const cTipPanel& panel) {
+        return panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f
+            && panel.getWidget(0)->isVisible();
+    };
+    struct Case {
+        const char* what;
+        const char* level;
+        std::function<Scene()> scene;
+    } const cases[] = {
+        {"the way point at a bridge road's end, and the bridge road",
+         R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="620,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="0"/><Arc p1="1" p2="2" Type="10" Money="20" Wood="6"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(</Buildings>)",
+         [&]() -> Scene {
+             auto* wayPoint = dynamic_cast<cWayPoint*>(map().getWayPointObject(1));
+             auto* bridgeRoad =
+                 dynamic_cast<cTips<Engine::cStorage<cPlayerBridgeRoad, 0>>*>(cBridgeRoad::find(1, 2, false));
+             if (!wayPoint || !bridgeRoad || !wayPoint->getRoadCursor())
+                 return {};
+             const cTipPanel* panel = &bridgeRoad->tipPanel();
+             const cUpgradePrice* cursor = wayPoint->getRoadCursor();
+             return {map().getPoint(1).position,
+                     {"the way point's road price", [cursor] { return cursor->isVisible(); }},
+                     Vector2{460.0f, 300.0f},
+                     {"the bridge road's panel", [=] { return panelShown(*panel); }}};
+         }},
+        {"a warehouse's upgrade badge, and the warehouse",
+         R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(<Building Type="9" Position="400,300" Level="1"><Points><Point index="1"/></Points></Building>)"
+         R"(</Buildings>)",
+         [&]() -> Scene {
+             // The badge shows while the plan for the next level is held.
+             map().addProduct(22, 1);
+             map().updateConnections(false);
+             tick();
+             cUpgradableBuilding* warehouse = nullptr;
+             for (cLevelObject* object : map().getLevelObjects())
+                 if (auto* found = dynamic_cast<cWarehouse*>(object))
+                     warehouse = found;
+             if (!warehouse || !warehouse->getUpgradeButton())
+                 return {};
+             auto* withTip = dynamic_cast<cTips<Engine::cStorage<cWarehouse, 0>>*>(warehouse);
+             cTips<cBuyButton>* badge = warehouse->getUpgradeButton();
+             if (!withTip || !badge->isVisible())
+                 return {};
+             const cTipPanel* body = &withTip->tipPanel();
+             const cTipPanel* badgePanel = &badge->tipPanel();
+             return {badge->getPosition(), {"the badge's panel", [=] { return panelShown(*badgePanel); }},
+                     warehouse->getPosition() + Vector2{0.0f, 20.0f},
+                     {"the warehouse's panel", [=] { return panelShown(*body); }}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(c.level, "1600,600");
+        map().updateConnections(false);
+        tick();
+        const Scene scene = c.scene();
+        ASSERT_TRUE(scene.top.showing && scene.beneath.showing) << "the level has both objects, shown";
+        const auto restAt = [&](const Vector2& level, const Shown& wanted) {
+            const Vector2 at = map().levelToScreen(level);
+            return tickUntil(
+                [&] {
+                    moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+                    return wanted.showing();
+                },
+                300);
+        };
+        ASSERT_TRUE(restAt(scene.overlap, scene.top)) << scene.top.what;
+        for (int i = 0; i < 30; ++i) {
+            tick();
+            ASSERT_TRUE(scene.top.showing()) << scene.top.what;
+            ASSERT_FALSE(scene.beneath.showing()) << scene.beneath.what << " shows over it";
+        }
+        ASSERT_TRUE(restAt(scene.ownPart, scene.beneath)) << scene.beneath.what;
+        EXPECT_FALSE(scene.top.showing()) << scene.top.what;
         moveMouse(10, 10);
         tick();
         map().clearLevel();
