@@ -340,4 +340,53 @@ TEST_F(SamplePanelsTest, OverlappingObjectsShowOnePanelAtATime)
     }
 }
 
+// The pointer rests on an exit bridge that no road reaches yet: its panel
+// gives the price of the roads still to lay. Once the last road is laid,
+// the panel under the resting pointer no longer asks for it: it shows what
+// the caravan needs now, without the pointer having to leave and come back.
+TEST_F(SamplePanelsTest, AnExitBridgesPanelKeepsUpWhileThePointerRestsOnIt)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="500,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(<Building Type="14" Position="500,300" Angle="0" GoldTime="600" SilverTime="300">)"
+         R"(<Points><Point index="2"/></Points>)"
+         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
+         R"(</Buildings>)",
+         "1600,600");
+    map().updateConnections(false);
+    cBridge* bridge = nullptr;
+    for (cLevelObject* object : map().getLevelObjects())
+        if (auto* found = dynamic_cast<cBridge*>(object))
+            bridge = found;
+    ASSERT_NE(bridge, nullptr);
+    bridge->show();
+    bridge->enable();
+    ASSERT_FALSE(bridge->isPlayerConnected());
+    const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+    ASSERT_TRUE(restOn(map().getPoint(2).position, panel));
+    ASSERT_NE(panel.getPriceText(), nullptr);
+    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("road"));
+    EXPECT_GT(panel.getPriceList()->countVisible(), 0) << "the road's price";
+
+    // The last road is laid while the pointer stays where it is.
+    map().getPoint(1).setArcType(2, static_cast<int32_t>(eArcType::PlayerRoad));
+    map().getPoint(2).setArcType(1, static_cast<int32_t>(eArcType::PlayerRoad));
+    map().updateConnections(false);
+    ASSERT_TRUE(bridge->isPlayerConnected());
+    EXPECT_TRUE(tickUntil(
+        [&] {
+            return panel.getPriceText()->getString() != strings->getString("road")
+                && panel.getPriceList()->countVisible() == 0;
+        },
+        30))
+        << "the panel still asks for the road that is laid";
+    EXPECT_TRUE(panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f);
+    EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("load_caravan"));
+    moveMouse(10, 10);
+    tick();
+}
+
 } // namespace
