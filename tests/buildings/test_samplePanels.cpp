@@ -389,4 +389,121 @@ TEST_F(SamplePanelsTest, AnExitBridgesPanelKeepsUpWhileThePointerRestsOnIt)
     tick();
 }
 
+// What a panel draws of a control and its children, as one box; false when
+// nothing of it is drawn.
+bool drawnExtent(Engine::cControl& control, sBox& extent)
+{
+    bool any = false;
+    eachDrawnControl(control, [&](Engine::cControl& part) {
+        sBox box{};
+        if (!drawnBox(part, box))
+            return;
+        extent = any ? sBox{std::min(extent.left, box.left), std::min(extent.top, box.top),
+                            std::max(extent.right, box.right), std::max(extent.bottom, box.bottom)}
+                     : box;
+        any = true;
+    });
+    return any;
+}
+
+// The words the panel draws on the row of `entry`, left of it: a text of
+// the panel, not of its lists, whose box shares the entry's height.
+std::wstring labelOf(const cTipPanel& panel, cIconText& entry)
+{
+    sBox at{};
+    if (!drawnExtent(entry, at))
+        return L"(the entry is not drawn)";
+    for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
+        Engine::cControl* widget = panel.getWidget(i);
+        auto* text = dynamic_cast<Engine::cTextLine*>(widget);
+        sBox box{};
+        if (!text || !text->isVisible() || !drawnExtent(*text, box))
+            continue;
+        const bool sameRow = box.top < at.bottom && at.top < box.bottom;
+        if (sameRow && box.right <= at.left && text->getString().find_first_not_of(L' ') != std::wstring::npos)
+            return text->getString();
+    }
+    return L"";
+}
+
+// The panel of the object made as cTips<T> for one of the kinds.
+template <class... tKinds>
+const cTipPanel* panelOf(cLevelObject& object)
+{
+    const cTipPanel* panel = nullptr;
+    ((panel = panel ? panel : [&]() -> const cTipPanel* {
+          auto* withTip = dynamic_cast<cTips<tKinds>*>(&object);
+          return withTip ? &withTip->tipPanel() : nullptr;
+      }()),
+     ...);
+    return panel;
+}
+
+// A mill's panel says what its numbers count: beside what it makes each
+// round, and beside what it needs (to build it, men included), words that
+// say so, inside the panel's frame.
+TEST_F(SamplePanelsTest, EveryNumberOnAMillsPanelHasWordsBesideIt)
+{
+    struct Case {
+        const char* what;
+        eLevelObjectType type;
+        int32_t level;
+        // The plan for level 1, held; -1 for none.
+        int32_t plan;
+        const wchar_t* made;
+    } const cases[] = {
+        {"a sawmill at work", eLevelObjectType::WoodMill, 1, -1, L"1"},
+        {"a quarry at work", eLevelObjectType::StoneMill, 1, -1, L"1"},
+        {"an iron mine at work", eLevelObjectType::IronMill, 1, -1, L"1"},
+        {"a food mill at work", eLevelObjectType::FoodMill, 1, -1, L"1"},
+        {"a food mill's site with its plan held", eLevelObjectType::FoodMill, 0, 16, L"+1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
+             R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
+             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
+             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+             R"(<Building Type=")" + std::to_string(static_cast<int32_t>(c.type)) + R"(" Position="400,300" Level=")" +
+                 std::to_string(c.level) + R"("><Points><Point index="1"/></Points></Building>)"
+             R"(</Buildings>)",
+             "1600,600");
+        if (c.plan >= 0)
+            map().addProduct(c.plan, 1);
+        map().updateConnections(false);
+        cMill* mill = nullptr;
+        for (cLevelObject* object : map().getLevelObjects())
+            if (auto* found = dynamic_cast<cMill*>(object))
+                mill = found;
+        ASSERT_NE(mill, nullptr);
+        ASSERT_TRUE(mill->isPlayerConnected());
+        const cTipPanel* found = panelOf<cFoodMill, cWoodMill, cStoneMill, cIronMill>(*mill);
+        ASSERT_NE(found, nullptr);
+        const cTipPanel& panel = *found;
+        ASSERT_TRUE(restOn(mill->getPosition() + Vector2{0.0f, 10.0f}, panel));
+        tick();
+
+        int32_t numbers = 0;
+        for (const cPriceList* list : {panel.getCargoList(), panel.getPriceList()}) {
+            for (int32_t i = 0; i < list->getCount(); ++i) {
+                cIconText* entry = list->getEntry(i);
+                if (!entry || !entry->isVisible())
+                    continue;
+                ++numbers;
+                if (list == panel.getCargoList())
+                    EXPECT_EQ(entry->getString(), c.made);
+                EXPECT_NE(labelOf(panel, *entry), L"") << "the number \"" << std::string(entry->getString().begin(),
+                                                                                           entry->getString().end())
+                                                       << "\" stands alone";
+            }
+        }
+        EXPECT_GE(numbers, 1);
+        expectInsideItsFrames(*mill);
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
+}
+
 } // namespace
