@@ -506,4 +506,61 @@ TEST_F(SamplePanelsTest, EveryNumberOnAMillsPanelHasWordsBesideIt)
     }
 }
 
+// The player buys the warehouse's plan at the shop: men carry its price
+// there, and the plan is the player's once it has arrived. Meanwhile the
+// site's panel does not still say "buy the plan", as if the purchase had
+// failed: it says the plan is bought and on its way. Once it is held, the
+// panel asks for the plan no more.
+TEST_F(SamplePanelsTest, ABoughtPlanOnItsWayIsNotAskedForAgain)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(<Building Type="17" Position="300,300" Ordered="0"><Points><Point index="1"/></Points><Tasks>)"
+         R"(<Task index="0" id="warehousePlan" start_time="0" length="0" repeat="0" product_id="21">)"
+         R"(<src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)"
+         R"(<Building Type="9" Position="560,300" Level="0"><Points><Point index="2"/></Points></Building>)"
+         R"(</Buildings>)",
+         "1600,600");
+    map().updateConnections(false);
+    cShop* shop = nullptr;
+    cWarehouse* site = nullptr;
+    for (cLevelObject* object : map().getLevelObjects()) {
+        if (auto* found = dynamic_cast<cShop*>(object))
+            shop = found;
+        if (auto* found = dynamic_cast<cWarehouse*>(object))
+            site = found;
+    }
+    ASSERT_TRUE(shop && site);
+    ASSERT_TRUE(site->isPlayerConnected());
+    cMarketTask* plan = shop->getTasks().count("warehousePlan") ? shop->getTasks().at("warehousePlan") : nullptr;
+    ASSERT_NE(plan, nullptr);
+    ASSERT_TRUE(tickUntil([plan] { return plan->canStart(); }, 300));
+    const cTipPanel* panel = panelOf<Engine::cStorage<cWarehouse, 0>>(*site);
+    ASSERT_NE(panel, nullptr);
+    const auto sayingOnEntry = [&] {
+        moveMouse(10, 10);
+        tick();
+        if (!restOn(site->getPosition() + Vector2{0.0f, 10.0f}, *panel))
+            return std::wstring(L"(no panel)");
+        return panel->getCargoText()->getString();
+    };
+    EXPECT_EQ(sayingOnEntry(), strings->getString("buy_plan"));
+
+    // Bought: the price is on its way to the shop.
+    ASSERT_TRUE(plan->createUpgradeGoals());
+    ASSERT_EQ(map().getProductCount(21), 0) << "a plan counts once its price has reached the shop";
+    ASSERT_EQ(plan->getPendingOrders().size(), 1u);
+    EXPECT_EQ(sayingOnEntry(), strings->getString("plan_on_its_way"));
+
+    ASSERT_TRUE(tickUntil([&] { return map().getProductCount(21) > 0; }, 6000));
+    const std::wstring held = sayingOnEntry();
+    EXPECT_NE(held, strings->getString("buy_plan"));
+    EXPECT_NE(held, strings->getString("plan_on_its_way"));
+    moveMouse(10, 10);
+    tick();
+}
+
 } // namespace
