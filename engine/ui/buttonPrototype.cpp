@@ -234,9 +234,17 @@ void cButtonPrototype::onMouseMoveEvent(uint32_t, int32_t, void* context)
         button->onMouseEnter();
         return;
     }
+    // Its own enter waits for its update.
+    if (g_hoverOwner == button)
+        return;
     // Equal depths favour the owner, so the hover does not flicker between
-    // buttons that lie at one depth.
-    if (g_hoverOwner && g_hoverOwner->getDeep() >= button->getDeep())
+    // buttons that lie at one depth. An owner the cursor has left owns
+    // nothing any more, even when its own listener has not run yet in this
+    // poll: otherwise a button entered in one jump from a deeper one would
+    // wait for a second movement, and a click right after the jump would
+    // be lost.
+    const Vector2 cursor = cursorPosition();
+    if (g_hoverOwner && g_hoverOwner->getDeep() >= button->getDeep() && g_hoverOwner->hitTest(cursor))
         return;
     if (g_hoverOwner)
         g_hoverOwner->onMouseLeave();

@@ -799,6 +799,7 @@ void cBridge::update()
     }
     if (m_sending)
         ride(dt);
+    refreshHoverPanel();
 }
 
 void cBridge::updateView(bool hide)

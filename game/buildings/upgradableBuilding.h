@@ -121,6 +121,9 @@ public:
     void applyLevelMask();
     // The shop's order that sells the plan for level + 1, or null.
     iMarketTask* getNextPlanTask();
+    // The plan for the next level is ordered at the shop and its price is
+    // on the way there: bought, but not held yet.
+    bool isPlanOnItsWay();
 
     int32_t getMinLevel() { return getPlannedLevel(); }
     void setMinLevel(int32_t level) { setPlannedLevel(level); }

@@ -4,23 +4,32 @@
 // says what it is.
 #include "engine/ui/multiText.h"
 #include "game/buildings/bridge.h"
+#include "game/buildings/mills.h"
 #include "game/buildings/buildingMakers.h"
 #include "game/buildings/shop.h"
+#include "game/buildings/upgradableBuilding.h"
+#include "game/buildings/warehouse.h"
 #include "game/buildings/wayPoint.h"
 #include "game/common/vector2.h"
 #include "game/common/gameStrings.h"
 #include "game/level/levelObjectFactory.h"
+#include "game/level/storage.h"
+#include "game/units/marketTask.h"
 #include "game/tips/tips.h"
 #include "game/widgets/iconText.h"
 #include "game/widgets/priceList.h"
 #include "game/widgets/buyButton.h"
+#include "game/units/playerBridgeRoad.h"
 #include "game/units/unitMakers.h"
+#include "game/widgets/upgradePrice.h"
 #include "tests/buildings/sampleDataLevel.h"
+#include "tests/support/frameBounds.h"
 #include "tests/support/levelFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -224,6 +233,334 @@ TEST_F(SamplePanelsTest, AnExitBridgeOutOfTheRoadsReachGivesTheRoadsPriceOrSaysN
         map().clearLevel();
         endTick();
     }
+}
+
+// Level objects lie over each other: a way point at a bridge road's end, a
+// building's upgrade badge on the building. Where they overlap the pointer
+// brings up one panel, not two piled on each other; on the part that only
+// the other one covers, the other's panel comes.
+TEST_F(SamplePanelsTest, OverlappingObjectsShowOnePanelAtATime)
+{
+    // What the pointer can bring up over an object, and whether it shows.
+    struct Shown {
+        const char* what;
+        std::function<bool()> showing;
+    };
+    struct Scene {
+        Vector2 overlap;
+        Shown top;
+        Vector2 ownPart;
+        Shown beneath;
+    };
+    auto panelShown = [](const cTipPanel& panel) {
+        return panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f
+            && panel.getWidget(0)->isVisible();
+    };
+    struct Case {
+        const char* what;
+        const char* level;
+        std::function<Scene()> scene;
+    } const cases[] = {
+        {"the way point at a bridge road's end, and the bridge road",
+         R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="620,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="0"/><Arc p1="1" p2="2" Type="10" Money="20" Wood="6"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(</Buildings>)",
+         [&]() -> Scene {
+             auto* wayPoint = dynamic_cast<cWayPoint*>(map().getWayPointObject(1));
+             auto* bridgeRoad =
+                 dynamic_cast<cTips<Engine::cStorage<cPlayerBridgeRoad, 0>>*>(cBridgeRoad::find(1, 2, false));
+             if (!wayPoint || !bridgeRoad || !wayPoint->getRoadCursor())
+                 return {};
+             const cTipPanel* panel = &bridgeRoad->tipPanel();
+             const cUpgradePrice* cursor = wayPoint->getRoadCursor();
+             return {map().getPoint(1).position,
+                     {"the way point's road price", [cursor] { return cursor->isVisible(); }},
+                     Vector2{460.0f, 300.0f},
+                     {"the bridge road's panel", [=] { return panelShown(*panel); }}};
+         }},
+        {"a warehouse's upgrade badge, and the warehouse",
+         R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(<Building Type="9" Position="400,300" Level="1"><Points><Point index="1"/></Points></Building>)"
+         R"(</Buildings>)",
+         [&]() -> Scene {
+             // The badge shows while the plan for the next level is held.
+             map().addProduct(22, 1);
+             map().updateConnections(false);
+             tick();
+             cUpgradableBuilding* warehouse = nullptr;
+             for (cLevelObject* object : map().getLevelObjects())
+                 if (auto* found = dynamic_cast<cWarehouse*>(object))
+                     warehouse = found;
+             if (!warehouse || !warehouse->getUpgradeButton())
+                 return {};
+             auto* withTip = dynamic_cast<cTips<Engine::cStorage<cWarehouse, 0>>*>(warehouse);
+             cTips<cBuyButton>* badge = warehouse->getUpgradeButton();
+             if (!withTip || !badge->isVisible())
+                 return {};
+             const cTipPanel* body = &withTip->tipPanel();
+             const cTipPanel* badgePanel = &badge->tipPanel();
+             return {badge->getPosition(), {"the badge's panel", [=] { return panelShown(*badgePanel); }},
+                     warehouse->getPosition() + Vector2{0.0f, 20.0f},
+                     {"the warehouse's panel", [=] { return panelShown(*body); }}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(c.level, "1600,600");
+        map().updateConnections(false);
+        tick();
+        const Scene scene = c.scene();
+        ASSERT_TRUE(scene.top.showing && scene.beneath.showing) << "the level has both objects, shown";
+        const auto restAt = [&](const Vector2& level, const Shown& wanted) {
+            const Vector2 at = map().levelToScreen(level);
+            return tickUntil(
+                [&] {
+                    moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+                    return wanted.showing();
+                },
+                300);
+        };
+        ASSERT_TRUE(restAt(scene.overlap, scene.top)) << scene.top.what;
+        for (int i = 0; i < 30; ++i) {
+            tick();
+            ASSERT_TRUE(scene.top.showing()) << scene.top.what;
+            ASSERT_FALSE(scene.beneath.showing()) << scene.beneath.what << " shows over it";
+        }
+        ASSERT_TRUE(restAt(scene.ownPart, scene.beneath)) << scene.beneath.what;
+        EXPECT_FALSE(scene.top.showing()) << scene.top.what;
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
+}
+
+// The pointer rests on an exit bridge that no road reaches yet: its panel
+// gives the price of the roads still to lay. Once the last road is laid,
+// the panel under the resting pointer no longer asks for it: it shows what
+// the caravan needs now, without the pointer having to leave and come back.
+TEST_F(SamplePanelsTest, AnExitBridgesPanelKeepsUpWhileThePointerRestsOnIt)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="500,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(<Building Type="14" Position="500,300" Angle="0" GoldTime="600" SilverTime="300">)"
+         R"(<Points><Point index="2"/></Points>)"
+         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
+         R"(</Buildings>)",
+         "1600,600");
+    map().updateConnections(false);
+    cBridge* bridge = nullptr;
+    for (cLevelObject* object : map().getLevelObjects())
+        if (auto* found = dynamic_cast<cBridge*>(object))
+            bridge = found;
+    ASSERT_NE(bridge, nullptr);
+    bridge->show();
+    bridge->enable();
+    ASSERT_FALSE(bridge->isPlayerConnected());
+    const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+    ASSERT_TRUE(restOn(map().getPoint(2).position, panel));
+    ASSERT_NE(panel.getPriceText(), nullptr);
+    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("road"));
+    EXPECT_GT(panel.getPriceList()->countVisible(), 0) << "the road's price";
+
+    // The last road is laid while the pointer stays where it is.
+    map().getPoint(1).setArcType(2, static_cast<int32_t>(eArcType::PlayerRoad));
+    map().getPoint(2).setArcType(1, static_cast<int32_t>(eArcType::PlayerRoad));
+    map().updateConnections(false);
+    ASSERT_TRUE(bridge->isPlayerConnected());
+    EXPECT_TRUE(tickUntil(
+        [&] {
+            return panel.getPriceText()->getString() != strings->getString("road")
+                && panel.getPriceList()->countVisible() == 0;
+        },
+        30))
+        << "the panel still asks for the road that is laid";
+    EXPECT_TRUE(panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f);
+    EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("load_caravan"));
+    moveMouse(10, 10);
+    tick();
+}
+
+// What a panel draws of a control and its children, as one box; false when
+// nothing of it is drawn.
+bool drawnExtent(Engine::cControl& control, sBox& extent)
+{
+    bool any = false;
+    eachDrawnControl(control, [&](Engine::cControl& part) {
+        sBox box{};
+        if (!drawnBox(part, box))
+            return;
+        extent = any ? sBox{std::min(extent.left, box.left), std::min(extent.top, box.top),
+                            std::max(extent.right, box.right), std::max(extent.bottom, box.bottom)}
+                     : box;
+        any = true;
+    });
+    return any;
+}
+
+// The words the panel draws on the row of `entry`, left of it: a text of
+// the panel, not of its lists, whose box shares the entry's height.
+std::wstring labelOf(const cTipPanel& panel, cIconText& entry)
+{
+    sBox at{};
+    if (!drawnExtent(entry, at))
+        return L"(the entry is not drawn)";
+    for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
+        Engine::cControl* widget = panel.getWidget(i);
+        auto* text = dynamic_cast<Engine::cTextLine*>(widget);
+        sBox box{};
+        if (!text || !text->isVisible() || !drawnExtent(*text, box))
+            continue;
+        const bool sameRow = box.top < at.bottom && at.top < box.bottom;
+        if (sameRow && box.right <= at.left && text->getString().find_first_not_of(L' ') != std::wstring::npos)
+            return text->getString();
+    }
+    return L"";
+}
+
+// The panel of the object made as cTips<T> for one of the kinds.
+template <class... tKinds>
+const cTipPanel* panelOf(cLevelObject& object)
+{
+    const cTipPanel* panel = nullptr;
+    ((panel = panel ? panel : [&]() -> const cTipPanel* {
+          auto* withTip = dynamic_cast<cTips<tKinds>*>(&object);
+          return withTip ? &withTip->tipPanel() : nullptr;
+      }()),
+     ...);
+    return panel;
+}
+
+// A mill's panel says what its numbers count: beside what it makes each
+// round, and beside what it needs (to build it, men included), words that
+// say so, inside the panel's frame.
+TEST_F(SamplePanelsTest, EveryNumberOnAMillsPanelHasWordsBesideIt)
+{
+    struct Case {
+        const char* what;
+        eLevelObjectType type;
+        int32_t level;
+        // The plan for level 1, held; -1 for none.
+        int32_t plan;
+        const wchar_t* made;
+    } const cases[] = {
+        {"a sawmill at work", eLevelObjectType::WoodMill, 1, -1, L"1"},
+        {"a quarry at work", eLevelObjectType::StoneMill, 1, -1, L"1"},
+        {"an iron mine at work", eLevelObjectType::IronMill, 1, -1, L"1"},
+        {"a food mill at work", eLevelObjectType::FoodMill, 1, -1, L"1"},
+        {"a food mill's site with its plan held", eLevelObjectType::FoodMill, 0, 16, L"+1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
+             R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
+             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
+             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+             R"(<Building Type=")" + std::to_string(static_cast<int32_t>(c.type)) + R"(" Position="400,300" Level=")" +
+                 std::to_string(c.level) + R"("><Points><Point index="1"/></Points></Building>)"
+             R"(</Buildings>)",
+             "1600,600");
+        if (c.plan >= 0)
+            map().addProduct(c.plan, 1);
+        map().updateConnections(false);
+        cMill* mill = nullptr;
+        for (cLevelObject* object : map().getLevelObjects())
+            if (auto* found = dynamic_cast<cMill*>(object))
+                mill = found;
+        ASSERT_NE(mill, nullptr);
+        ASSERT_TRUE(mill->isPlayerConnected());
+        const cTipPanel* found = panelOf<cFoodMill, cWoodMill, cStoneMill, cIronMill>(*mill);
+        ASSERT_NE(found, nullptr);
+        const cTipPanel& panel = *found;
+        ASSERT_TRUE(restOn(mill->getPosition() + Vector2{0.0f, 10.0f}, panel));
+        tick();
+
+        int32_t numbers = 0;
+        for (const cPriceList* list : {panel.getCargoList(), panel.getPriceList()}) {
+            for (int32_t i = 0; i < list->getCount(); ++i) {
+                cIconText* entry = list->getEntry(i);
+                if (!entry || !entry->isVisible())
+                    continue;
+                ++numbers;
+                if (list == panel.getCargoList())
+                    EXPECT_EQ(entry->getString(), c.made);
+                EXPECT_NE(labelOf(panel, *entry), L"") << "the number \"" << std::string(entry->getString().begin(),
+                                                                                           entry->getString().end())
+                                                       << "\" stands alone";
+            }
+        }
+        EXPECT_GE(numbers, 1);
+        expectInsideItsFrames(*mill);
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
+}
+
+// The player buys the warehouse's plan at the shop: men carry its price
+// there, and the plan is the player's once it has arrived. Meanwhile the
+// site's panel does not still say "buy the plan", as if the purchase had
+// failed: it says the plan is bought and on its way. Once it is held, the
+// panel asks for the plan no more.
+TEST_F(SamplePanelsTest, ABoughtPlanOnItsWayIsNotAskedForAgain)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(<Building Type="17" Position="300,300" Ordered="0"><Points><Point index="1"/></Points><Tasks>)"
+         R"(<Task index="0" id="warehousePlan" start_time="0" length="0" repeat="0" product_id="21">)"
+         R"(<src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)"
+         R"(<Building Type="9" Position="560,300" Level="0"><Points><Point index="2"/></Points></Building>)"
+         R"(</Buildings>)",
+         "1600,600");
+    map().updateConnections(false);
+    cShop* shop = nullptr;
+    cWarehouse* site = nullptr;
+    for (cLevelObject* object : map().getLevelObjects()) {
+        if (auto* found = dynamic_cast<cShop*>(object))
+            shop = found;
+        if (auto* found = dynamic_cast<cWarehouse*>(object))
+            site = found;
+    }
+    ASSERT_TRUE(shop && site);
+    ASSERT_TRUE(site->isPlayerConnected());
+    cMarketTask* plan = shop->getTasks().count("warehousePlan") ? shop->getTasks().at("warehousePlan") : nullptr;
+    ASSERT_NE(plan, nullptr);
+    ASSERT_TRUE(tickUntil([plan] { return plan->canStart(); }, 300));
+    const cTipPanel* panel = panelOf<Engine::cStorage<cWarehouse, 0>>(*site);
+    ASSERT_NE(panel, nullptr);
+    const auto sayingOnEntry = [&] {
+        moveMouse(10, 10);
+        tick();
+        if (!restOn(site->getPosition() + Vector2{0.0f, 10.0f}, *panel))
+            return std::wstring(L"(no panel)");
+        return panel->getCargoText()->getString();
+    };
+    EXPECT_EQ(sayingOnEntry(), strings->getString("buy_plan"));
+
+    // Bought: the price is on its way to the shop.
+    ASSERT_TRUE(plan->createUpgradeGoals());
+    ASSERT_EQ(map().getProductCount(21), 0) << "a plan counts once its price has reached the shop";
+    ASSERT_EQ(plan->getPendingOrders().size(), 1u);
+    EXPECT_EQ(sayingOnEntry(), strings->getString("plan_on_its_way"));
+
+    ASSERT_TRUE(tickUntil([&] { return map().getProductCount(21) > 0; }, 6000));
+    const std::wstring held = sayingOnEntry();
+    EXPECT_NE(held, strings->getString("buy_plan"));
+    EXPECT_NE(held, strings->getString("plan_on_its_way"));
+    moveMouse(10, 10);
+    tick();
 }
 
 } // namespace

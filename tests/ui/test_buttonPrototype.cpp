@@ -321,6 +321,44 @@ TEST_F(ButtonPrototype, OverlappingButtonsGiveTheHoverToTheDeepestOnly)
     }
 }
 
+// The pointer jumps in one movement from a deeper button onto another one
+// and clicks at once, as a scripted pointer or a quick hand does: the click
+// reaches the button under the pointer, whichever of the two listens first.
+TEST_F(ButtonPrototype, AButtonEnteredInOneJumpFromADeeperOneTakesTheClick)
+{
+    for (bool shallowFirst : {true, false}) {
+        const std::string what = shallowFirst ? "deep 5 made first" : "deep 7 made first";
+        moveTo(500, 400);
+        // "high" covers x 150 to 250, "low" x 350 to 450.
+        const std::string lowXml = R"(IsDeepProcessing="1" deep="5" position="400,150")";
+        const std::string highXml = R"(IsDeepProcessing="1" deep="7")";
+        cButtonPrototype* low = nullptr;
+        cButtonPrototype* high = nullptr;
+        if (shallowFirst) {
+            low = &make("low", lowXml);
+            high = &make("high", highXml);
+        } else {
+            high = &make("high", highXml);
+            low = &make("low", lowXml);
+        }
+        moveTo(200, 150);
+        ASSERT_EQ(cButtonPrototype::getHoverOwner(), high) << what;
+        takeCalls();
+
+        moveTo(400, 150);
+        EXPECT_EQ(cButtonPrototype::getHoverOwner(), low) << what;
+        press();
+        release();
+        EXPECT_EQ(takeCalls(), (tLines{"high.leave", "low.enter", "low.leave", "low.press", "low.enter", "low.click"}))
+            << what;
+        EXPECT_EQ(high->getButtonState(), kNormal) << what;
+
+        moveTo(500, 400);
+        high->hide();
+        low->hide();
+    }
+}
+
 // At equal depth the button that took the hover first keeps it.
 TEST_F(ButtonPrototype, AtEqualDepthTheFirstOwnerKeepsTheHover)
 {
