@@ -300,6 +300,7 @@ void cResourceManager::releaseIfUnused(const std::string& name)
     cResource* resource = found->second;
     unregisterResource(resource);
     delete resource;
+    platform::returnFreedHeap();
 }
 
 } // namespace Engine

@@ -82,7 +82,7 @@ public:
     // an extension without a kind.
     virtual cResource* getResource(const std::string& path);
     // Deletes the resource registered under exactly that name when its
-    // count is 0 or less.
+    // count is 0 or less, and gives the heap it held back to the system.
     virtual void releaseIfUnused(const std::string& name);
 
     // The typed get shared by all kinds: "Wrong resource type." (a plain

@@ -670,9 +670,10 @@ std::unique_ptr<iSoundDevice> openSoundDevice(std::string* failure)
     // sought they are what says why there is no sound.
     cStderrCapture capture;
     ALCdevice* device = alcOpenDevice(nullptr);
-    // Room for the voices the pool can play and no more: OpenAL's default
-    // makes room for 256, each with its mixing buffers and the sends of
-    // effects that the game does not use.
+    // Sources for the pool and no more, and no sends of effects, which the
+    // game does not use. OpenAL Soft 1.19 still makes its 256 voices with
+    // their mixing state (about 7.8 MB) whatever the sources, the output
+    // rate or the refresh asked for here or in its configuration.
     constexpr ALCint voices = static_cast<ALCint>(maxSources);
     const ALCint attributes[] = {ALC_MONO_SOURCES, voices, ALC_STEREO_SOURCES, voices, ALC_MAX_AUXILIARY_SENDS, 0, 0};
     ALCcontext* context = device ? alcCreateContext(device, attributes) : nullptr;

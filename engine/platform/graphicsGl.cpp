@@ -95,6 +95,7 @@ bool cGlGraphics::init(std::string& reason)
         reason = "OpenGL lacks " + reason;
         return false;
     }
+    m_programBinaries = keepsProgramBinaries();
     if (!buildProgram(reason))
         return false;
     findMaxBones();

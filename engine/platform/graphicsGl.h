@@ -81,6 +81,8 @@ private:
     // the reason on failure.
     GLuint linkProgram(const char* vertexSource, bool quarters, const char* const* attributes,
                        GLuint attributeCount, const char* what, std::string& reason);
+    // Whether the driver gives linked programs as binaries to keep.
+    bool keepsProgramBinaries();
     bool buildProgram(std::string& reason);
     bool buildSpriteProgram(bool quarters, std::string& reason);
     // Makes the sprite program that reads in quarters, or the one that
@@ -132,6 +134,8 @@ private:
     GLint m_magFilter = GL_NEAREST;
     bool m_quarters = false;
     bool m_quartersFailed = false;
+    // Linked programs are kept as binaries and loaded from them.
+    bool m_programBinaries = false;
     GLint m_maxTextureSize = 0;
     bool m_anyTextureSize = false;
     // The last projection, which the mesh program needs too.

@@ -15,6 +15,9 @@ bool loadGlFunctions(sGlFunctions& gl, std::string& missing)
     }
     RW_GL_FUNCTIONS(RW_GL_LOAD)
 #undef RW_GL_LOAD
+#define RW_GL_LOAD_OPTIONAL(type, name) gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));
+    RW_GL_OPTIONAL_FUNCTIONS(RW_GL_LOAD_OPTIONAL)
+#undef RW_GL_LOAD_OPTIONAL
     return true;
 }
 

@@ -83,14 +83,22 @@ namespace Engine::platform {
     X(PFNGLFRONTFACEPROC, FrontFace)                                                                                  \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)
 
+// Those a driver may lack (program binaries are OpenGL 4.1 or an extension
+// of 3.3); null when it does.
+#define RW_GL_OPTIONAL_FUNCTIONS(X)                                                                                   \
+    X(PFNGLPROGRAMPARAMETERIPROC, ProgramParameteri)                                                                  \
+    X(PFNGLGETPROGRAMBINARYPROC, GetProgramBinary)                                                                    \
+    X(PFNGLPROGRAMBINARYPROC, ProgramBinary)
+
 struct sGlFunctions {
 #define RW_GL_MEMBER(type, name) type name = nullptr;
     RW_GL_FUNCTIONS(RW_GL_MEMBER)
+    RW_GL_OPTIONAL_FUNCTIONS(RW_GL_MEMBER)
 #undef RW_GL_MEMBER
 };
 
 // Looks every function up in the current context; false, with the name of
-// the first one missing, when any is.
+// the first one missing, when any is. The optional ones are looked up too.
 bool loadGlFunctions(sGlFunctions& gl, std::string& missing);
 
 } // namespace Engine::platform

@@ -4,10 +4,21 @@
 // test with D3DCMP_GREATER, as one small program.
 #include "engine/platform/graphicsGl.h"
 
+#include "engine/platform/system.h"
+
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace Engine::platform {
 
@@ -107,11 +118,127 @@ GLuint compileShader(const sGlFunctions& gl, GLenum kind, std::initializer_list<
     return shader;
 }
 
+// Compiling GLSL sets the driver's compiler up for the rest of the process
+// (Mesa's built-in functions alone hold about 6 MB, and the original's
+// fixed-function stage needed no compiler at all); a program loaded from
+// the binary the driver gave for it before needs none of that. The binaries
+// lie in the user's cache folder, one file per program and driver, named by
+// a hash of both. A file the driver refuses (another version, a damaged
+// file: drivers check what they are given) is compiled from source again
+// and replaced.
+constexpr char binaryMagic[8] = {'R', 'W', 'G', 'L', 'B', 'I', 'N', '1'};
+
+void hashInto(uint64_t& hash, const char* text)
+{
+    // FNV-1a, with the terminating zero so that "ab" + "c" and "a" + "bc"
+    // differ.
+    for (const char* c = text ? text : "";; ++c) {
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 0x100000001b3ULL;
+        if (!*c)
+            break;
+    }
+}
+
+std::filesystem::path binaryFile(const sGlFunctions& gl, std::initializer_list<const char*> sources)
+{
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION})
+        hashInto(hash, reinterpret_cast<const char*>(gl.GetString(name)));
+    for (const char* source : sources)
+        hashInto(hash, source);
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.bin", static_cast<unsigned long long>(hash));
+    return std::filesystem::path(userCacheFolder()) / "roadwright" / "programs" / name;
+}
+
+// The program from its binary file, linked; 0 when there is none or the
+// driver refuses it.
+GLuint loadBinary(const sGlFunctions& gl, const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char magic[sizeof binaryMagic] = {};
+    uint32_t format = 0;
+    if (!in.read(magic, sizeof magic) || !std::equal(magic, magic + sizeof magic, binaryMagic)
+        || !in.read(reinterpret_cast<char*>(&format), sizeof format))
+        return 0;
+    const std::vector<char> binary((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (binary.empty() || binary.size() > (64u << 20))
+        return 0;
+    const GLuint program = gl.CreateProgram();
+    gl.ProgramBinary(program, format, binary.data(), static_cast<GLsizei>(binary.size()));
+    GLint linked = GL_FALSE;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        gl.DeleteProgram(program);
+        // A refused binary leaves an error behind on some drivers.
+        while (gl.GetError() != GL_NO_ERROR) {
+        }
+        return 0;
+    }
+    return program;
+}
+
+// Written under a name of its own and renamed into place, so that a start
+// beside this one never reads half a file. Failing to keep it costs only a
+// compile at the next start.
+void storeBinary(const sGlFunctions& gl, GLuint program, const std::filesystem::path& file)
+{
+    GLint length = 0;
+    gl.GetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0)
+        return;
+    std::vector<char> binary(static_cast<size_t>(length));
+    GLenum format = 0;
+    gl.GetProgramBinary(program, length, &length, &format, binary.data());
+    if (length <= 0 || gl.GetError() != GL_NO_ERROR)
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::filesystem::path part = file;
+    part += "." + std::to_string(::getpid());
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        const uint32_t format32 = format;
+        out.write(binaryMagic, sizeof binaryMagic);
+        out.write(reinterpret_cast<const char*>(&format32), sizeof format32);
+        out.write(binary.data(), length);
+        if (!out.flush()) {
+            out.close();
+            std::filesystem::remove(part, error);
+            return;
+        }
+    }
+    std::filesystem::rename(part, file, error);
+    if (error)
+        std::filesystem::remove(part, error);
+}
+
 } // namespace
+
+// Only drivers that give program binaries in some format keep them.
+bool cGlGraphics::keepsProgramBinaries()
+{
+    if (!gl.ProgramBinary || !gl.GetProgramBinary || !gl.ProgramParameteri)
+        return false;
+    GLint formats = 0;
+    gl.GetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    clearErrors();
+    return formats > 0;
+}
 
 GLuint cGlGraphics::linkProgram(const char* vertexSource, bool quarters, const char* const* attributes,
                                 GLuint attributeCount, const char* what, std::string& reason)
 {
+    std::filesystem::path file;
+    if (m_programBinaries) {
+        std::string bindings;
+        for (GLuint a = 0; a < attributeCount; ++a)
+            bindings += std::string(attributes[a]) + ",";
+        file = binaryFile(gl, {vertexSource, fragmentVersion, quarters ? quartersDefine : "", fragmentSource,
+                               bindings.c_str(), "fragColor"});
+        if (const GLuint program = loadBinary(gl, file))
+            return program;
+    }
     const GLuint vertex = compileShader(gl, GL_VERTEX_SHADER, {vertexSource}, what, reason);
     if (!vertex)
         return 0;
@@ -122,6 +249,8 @@ GLuint cGlGraphics::linkProgram(const char* vertexSource, bool quarters, const c
         return 0;
     }
     GLuint program = gl.CreateProgram();
+    if (m_programBinaries)
+        gl.ProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     gl.AttachShader(program, vertex);
     gl.AttachShader(program, fragment);
     for (GLuint a = 0; a < attributeCount; ++a)
@@ -139,6 +268,8 @@ GLuint cGlGraphics::linkProgram(const char* vertexSource, bool quarters, const c
         gl.DeleteProgram(program);
         return 0;
     }
+    if (m_programBinaries)
+        storeBinary(gl, program, file);
     return program;
 }
 

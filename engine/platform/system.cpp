@@ -107,19 +107,35 @@ std::string lastErrorText()
     return std::strerror(code);
 }
 
-std::string commonAppDataFolder()
+namespace {
+
+// $<variable> when absolute, else <home's sub-folder>; without a trailing
+// slash.
+std::string xdgFolder(const char* variable, const char* underHome)
 {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* xdg = std::getenv(variable);
     std::string folder;
     if (xdg && xdg[0] == '/') {
         folder = xdg;
     } else {
         const char* home = std::getenv("HOME");
-        folder = std::string(home && *home ? home : ".") + "/.local/share";
+        folder = std::string(home && *home ? home : ".") + underHome;
     }
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;
+}
+
+} // namespace
+
+std::string commonAppDataFolder()
+{
+    return xdgFolder("XDG_DATA_HOME", "/.local/share");
+}
+
+std::string userCacheFolder()
+{
+    return xdgFolder("XDG_CACHE_HOME", "/.cache");
 }
 
 void showMessageBox(const std::string& caption, const std::string& text)

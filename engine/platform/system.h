@@ -15,6 +15,11 @@ std::string lastErrorText();
 // unset or not absolute. Without a trailing slash.
 std::string commonAppDataFolder();
 
+// The per-user cache folder, for what the program can make again:
+// $XDG_CACHE_HOME, or ~/.cache when it is unset or not absolute. Without a
+// trailing slash.
+std::string userCacheFolder();
+
 // Shows a modal message box when a display is there; otherwise, and always
 // under the offscreen or dummy video drivers, writes "caption: text" to
 // stderr, so that headless runs and tests never block. The box's lines are

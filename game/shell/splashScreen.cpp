@@ -64,6 +64,24 @@ cPreload::cPreload(tCallback withProfiles, tCallback withoutProfiles)
     showNextPicture();
 }
 
+// Each picture is shown once: the cache lets go of it when it is taken
+// down, instead of holding a screen-sized texture for as long as the menu
+// after the splash stays up.
+cPreload::~cPreload()
+{
+    letGoOfPicture();
+}
+
+void cPreload::letGoOfPicture()
+{
+    const std::string name = m_picture->getPictureName();
+    if (name.empty())
+        return;
+    m_picture->setPictureName({});
+    if (Engine::cResourceManager* resources = Engine::getResourceManager())
+        resources->releaseIfUnused(name);
+}
+
 void cPreload::showNextPicture()
 {
     while (m_index < pictureCount) {
@@ -72,6 +90,7 @@ void cPreload::showNextPicture()
         if (!Engine::getFileSystem()->exists(next.file))
             continue;
         Engine::cTexture* texture = Engine::getTexture(*Engine::getResourceManager(), next.file);
+        letGoOfPicture();
         m_picture->setPictureName(next.file);
         m_picture->setSize(next.fillsScreen ? m_screenSize
                                             : Vector2{float(texture->imageWidth), float(texture->imageHeight)});

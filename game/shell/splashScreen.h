@@ -29,6 +29,7 @@ public:
     // A root view, shown and enabled, with the first picture that exists
     // up. Either callback may be null.
     cPreload(tCallback withProfiles, tCallback withoutProfiles);
+    ~cPreload() override;
 
     // The picture that is up, the next one, or the hand-over.
     void update() override;
@@ -46,6 +47,9 @@ public:
     bool isFinished() const { return m_finished; }
 
 private:
+    // Takes the picture down and lets the cache forget its texture.
+    void letGoOfPicture();
+
     Engine::cPicture* m_picture = nullptr;
     bool m_finished = false;
     float m_elapsed = 0.0f;

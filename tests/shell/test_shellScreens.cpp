@@ -7,6 +7,7 @@
 #include "engine/core/core.h"
 #include "engine/core/fileSystem.h"
 #include "engine/core/profileManager.h"
+#include "engine/core/resourceManager.h"
 #include "engine/media/soundManager.h"
 #include "engine/platform/inputKeys.h"
 #include "engine/platform/system.h"
@@ -38,6 +39,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -373,9 +375,18 @@ TEST_F(ShellScreens, TheSplashHandsOverOnceToTheCallbackOfTheProfileIndex)
         EXPECT_FLOAT_EQ(splash->getFadeTime(), 0.5f);
         EXPECT_FLOAT_EQ(splash->getHoldTime(), 1.5f);
         EXPECT_EQ(splash->getPicture()->getSize().x, 800.0f) << "the whole screen";
+        // A picture taken down is no longer held, nor kept by the cache.
+        const auto held = [](const char* name) {
+            std::set<std::string> loaded;
+            Engine::getResourceManager()->getLoadedNames(loaded);
+            return loaded.count(name) != 0;
+        };
+        EXPECT_TRUE(held("splash1.jpg"));
         ASSERT_TRUE(tickUntil([&] { return splash->getPictureIndex() == cPreload::pictureCount; }));
         EXPECT_EQ(splash->getPicture()->getSize().x, 320.0f) << "Logo.jpg at its own size";
         EXPECT_EQ(splash->getPicture()->getSize().y, 200.0f);
+        EXPECT_TRUE(held("logo.jpg"));
+        EXPECT_FALSE(held("splash1.jpg"));
         ASSERT_TRUE(tickUntil([&] { return splash->isFinished(); }));
         EXPECT_EQ(withProfiles, index ? 1 : 0);
         EXPECT_EQ(withoutProfiles, index ? 0 : 1);
@@ -384,6 +395,7 @@ TEST_F(ShellScreens, TheSplashHandsOverOnceToTheCallbackOfTheProfileIndex)
         EXPECT_EQ(withProfiles + withoutProfiles, 1) << "exactly once";
         ASSERT_TRUE(tickUntil([&] { return !Engine::cView::isAlive(splash) || splash->getSerial() != serial; }, 200))
             << "faded out and closed";
+        EXPECT_FALSE(held("logo.jpg")) << "the last picture goes with the splash";
         Shell::closeScreens();
         m_strings.reset();
         stopEngine();
