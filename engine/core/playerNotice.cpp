@@ -46,4 +46,9 @@ void noticeResolved(const std::string& path) noexcept
         it = notices.erase(it);
 }
 
+void forgetShownNotices() noexcept
+{
+    shown().clear();
+}
+
 } // namespace Engine

@@ -52,4 +52,9 @@ void tellPlayer(const sPlayerNotice& notice) noexcept;
 // is told again.
 void noticeResolved(const std::string& path) noexcept;
 
+// Every notice may be shown once more. The program shows each one once in
+// its whole run; a test harness that runs many games in one process starts
+// each of them as a new run would.
+void forgetShownNotices() noexcept;
+
 } // namespace Engine

@@ -7,11 +7,17 @@
 #include "engine/media/inputManager.h"
 #include "engine/media/renderDevice.h"
 #include "engine/media/soundManager.h"
+#include "engine/platform/graphics.h"
+#include "engine/platform/sdlWindow.h"
 #include "engine/platform/window.h"
 #include "engine/ui/viewManager.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <array>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -60,6 +66,156 @@ Engine::platform::tWindowHandle programWindow()
     return window->handle();
 }
 
+// The OpenGL device of the test program. A new context costs most of an
+// engine start under the software rasterizer, which compiles its shaders
+// again for each one (about a second of a processor per start); one
+// context with its programs on the program's window, made with the first
+// start, serves every start after it. Each start gets a fresh face of it
+// (KeptGraphics below), so that no test sees what an earlier one left.
+struct sProgramGraphics {
+    std::shared_ptr<Engine::platform::iGraphics> graphics;
+    SDL_GLContext context = nullptr;
+};
+
+sProgramGraphics& programGraphics()
+{
+    // Never deleted, as the window: the process's end takes it with SDL.
+    static sProgramGraphics* kept = [] {
+        Engine::platform::eGraphicsFailure failure = Engine::platform::eGraphicsFailure::none;
+        std::string reason;
+        std::unique_ptr<Engine::platform::iGraphics> made =
+            Engine::platform::createGraphics(programWindow(), failure, reason);
+        if (!made)
+            throw std::runtime_error("no OpenGL for the engine stack: " + reason);
+        return new sProgramGraphics{std::move(made), SDL_GL_GetCurrentContext()};
+    }();
+    return *kept;
+}
+
+// The program's OpenGL device as one engine start sees it: made, it leaves
+// the device as a new context is after its set-up (its context current, every
+// render state at its first value, no texture bound, a black back buffer);
+// deleted, it deletes the textures and mesh stores that start left, so that
+// a later start can neither draw nor count them.
+class KeptGraphics final : public Engine::platform::iGraphics, public Engine::platform::iMeshGraphics {
+public:
+    KeptGraphics() : m_kept(programGraphics()), m_device(*m_kept.graphics)
+    {
+        using Engine::platform::eRenderState;
+        SDL_GL_MakeCurrent(Engine::platform::sdlWindowFromHandle(programWindow()), m_kept.context);
+        // What the device's set-up leaves: blending off with one and zero,
+        // no alpha or stencil test, solid fill, point filters, clamped edges.
+        for (uint32_t state = 0; state < static_cast<uint32_t>(eRenderState::count); ++state)
+            m_device.setRenderState(static_cast<eRenderState>(state), 0);
+        m_device.setRenderState(eRenderState::srcBlend, static_cast<uint32_t>(Engine::platform::eBlend::one));
+        m_device.setTexture(0);
+        m_device.clear(0, 1.0f, 0);
+    }
+
+    ~KeptGraphics() override
+    {
+        SDL_GL_MakeCurrent(Engine::platform::sdlWindowFromHandle(programWindow()), m_kept.context);
+        for (Engine::platform::tTextureId texture : m_textures)
+            m_device.deleteTexture(texture);
+        if (Engine::platform::iMeshGraphics* meshes = m_device.getMeshGraphics())
+            for (Engine::platform::tBufferId buffer : m_buffers)
+                meshes->deleteBuffer(buffer);
+    }
+
+    bool getDisplaySize(int& width, int& height) override { return m_device.getDisplaySize(width, height); }
+    bool getWorkAreaSize(int& width, int& height) override { return m_device.getWorkAreaSize(width, height); }
+    void getWindowFrame(int frame[4]) override { m_device.getWindowFrame(frame); }
+    bool enterFullscreen() override { return m_device.enterFullscreen(); }
+    bool enterWindow(int left, int top, int width, int height) override
+    {
+        return m_device.enterWindow(left, top, width, height);
+    }
+    void showWindow() override { m_device.showWindow(); }
+    void restoreWindow() override { m_device.restoreWindow(); }
+    bool getWindowRect(float rect[4]) override { return m_device.getWindowRect(rect); }
+    float pixelCenterShift() const override { return m_device.pixelCenterShift(); }
+
+    void setViewport(int width, int height) override { m_device.setViewport(width, height); }
+    void setProjection(const float matrix[16]) override { m_device.setProjection(matrix); }
+    void setRenderState(Engine::platform::eRenderState state, uint32_t value) override
+    {
+        m_device.setRenderState(state, value);
+    }
+    void setTexture(Engine::platform::tTextureId texture) override { m_device.setTexture(texture); }
+    void setSpriteGeometry(const Engine::platform::sGraphicsVertex* vertices, uint32_t vertexCount,
+                           const uint16_t* indices, uint32_t indexCount) override
+    {
+        m_device.setSpriteGeometry(vertices, vertexCount, indices, indexCount);
+    }
+    void drawIndexed(uint32_t indexBase, uint32_t startIndex, uint32_t triangleCount) override
+    {
+        m_device.drawIndexed(indexBase, startIndex, triangleCount);
+    }
+    void drawTriangles(const Engine::platform::sGraphicsVertex* vertices, uint32_t vertexCount) override
+    {
+        m_device.drawTriangles(vertices, vertexCount);
+    }
+    void clear(uint32_t color, float depth, uint8_t stencil) override { m_device.clear(color, depth, stencil); }
+    void present() override { m_device.present(); }
+    bool readPixels(int left, int top, int width, int height, std::vector<uint8_t>& rows) override
+    {
+        return m_device.readPixels(left, top, width, height, rows);
+    }
+    uint32_t getDrawCalls() const override { return m_device.getDrawCalls(); }
+
+    Engine::platform::tTextureId createTexture(uint32_t width, uint32_t height, const uint8_t* pixels) override
+    {
+        const Engine::platform::tTextureId texture = m_device.createTexture(width, height, pixels);
+        if (texture)
+            m_textures.insert(texture);
+        return texture;
+    }
+    bool updateTexture(Engine::platform::tTextureId texture, uint32_t left, uint32_t top, uint32_t width,
+                       uint32_t height, const uint8_t* pixels) override
+    {
+        return m_device.updateTexture(texture, left, top, width, height, pixels);
+    }
+    void deleteTexture(Engine::platform::tTextureId texture) override
+    {
+        m_device.deleteTexture(texture);
+        m_textures.erase(texture);
+    }
+    bool takesAnyTextureSize() const override { return m_device.takesAnyTextureSize(); }
+    bool buildMipmaps(Engine::platform::tTextureId texture) override { return m_device.buildMipmaps(texture); }
+
+    Engine::platform::iMeshGraphics* getMeshGraphics() override
+    {
+        return m_device.getMeshGraphics() ? this : nullptr;
+    }
+    uint32_t maxBones() const override { return meshes().maxBones(); }
+    Engine::platform::tBufferId createBuffer(const void* data, uint32_t bytes) override
+    {
+        const Engine::platform::tBufferId buffer = meshes().createBuffer(data, bytes);
+        if (buffer)
+            m_buffers.insert(buffer);
+        return buffer;
+    }
+    void deleteBuffer(Engine::platform::tBufferId buffer) override
+    {
+        meshes().deleteBuffer(buffer);
+        m_buffers.erase(buffer);
+    }
+    void drawMesh(const Engine::platform::sMeshDraw& draw) override { meshes().drawMesh(draw); }
+
+private:
+    Engine::platform::iMeshGraphics& meshes() const { return *m_kept.graphics->getMeshGraphics(); }
+
+    sProgramGraphics& m_kept;
+    Engine::platform::iGraphics& m_device;
+    std::unordered_set<Engine::platform::tTextureId> m_textures;
+    std::unordered_set<Engine::platform::tBufferId> m_buffers;
+};
+
+Engine::cOwnedService makeRenderDevice(Engine::cApplicationDesc& desc)
+{
+    return Engine::makeOwnedService<Engine::cRenderDevice>(desc, std::make_shared<KeptGraphics>());
+}
+
 } // namespace
 
 void EngineStack::TearDown()
@@ -84,7 +240,7 @@ void EngineStack::startEngine(const StackOptions& options)
     const Engine::tServiceFactory before[] = {Engine::getServiceFactory(eServiceSlot::renderDevice),
                                               Engine::getServiceFactory(eServiceSlot::inputManager),
                                               Engine::getServiceFactory(eServiceSlot::soundManager)};
-    Engine::setServiceFactory(eServiceSlot::renderDevice, Engine::cRenderDevice::createService);
+    Engine::setServiceFactory(eServiceSlot::renderDevice, makeRenderDevice);
     Engine::setServiceFactory(eServiceSlot::inputManager, makeInput);
     Engine::setServiceFactory(eServiceSlot::soundManager, makeSound);
     g_starting = {&m_input, &m_options};

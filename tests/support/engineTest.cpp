@@ -1,5 +1,6 @@
 #include "tests/support/engineTest.h"
 
+#include "engine/core/playerNotice.h"
 #include "engine/platform/system.h"
 
 #include <cstdlib>
@@ -49,6 +50,8 @@ void EngineTest::SetUp()
     g_boxes.clear();
     Engine::platform::setMessageBoxSink(recordBox);
     Engine::platform::takeQuitRequest();
+    // A notice an earlier test showed is shown again, as in a new run.
+    Engine::forgetShownNotices();
     m_logs = std::make_unique<Engine::cLogManager>();
 }
 

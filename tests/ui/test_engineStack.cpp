@@ -1,17 +1,22 @@
 // The engine stack that tests of the game stand on: scripted input reaches
 // the widgets through the input manager and the core's ticks, ticks move
-// the clock by exactly what they are asked, and screenshots read back what
-// the last tick drew.
+// the clock by exactly what they are asked, screenshots read back what
+// the last tick drew, and a start finds the OpenGL device that the test
+// program's starts share as a new one.
 #include "engine/core/constants.h"
 #include "engine/core/core.h"
 #include "engine/core/fileSystem.h"
 #include "engine/core/timer.h"
 #include "engine/media/inputManager.h"
+#include "engine/media/renderDevice.h"
+#include "engine/platform/graphics.h"
 #include "engine/ui/button.h"
 #include "tests/support/engineStack.h"
 #include "tests/support/testFiles.h"
 #include "tests/ui/viewTestSupport.h"
 
+#include <GL/glcorearb.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -124,6 +129,69 @@ TEST_F(EngineStackTest, KeysAndCharactersReachTheListeners)
     input.removeEventListener(Engine::inputKeyPressed + 0x1E, onKey, down);
     input.removeEventListener(Engine::inputKeyReleased + 0x1E, onKey, up);
     input.removeCharListener(onChar, nullptr);
+}
+
+// What drawing depends on in the current OpenGL context, read back from it.
+std::vector<GLint> drawingState()
+{
+    const auto isEnabled = reinterpret_cast<PFNGLISENABLEDPROC>(SDL_GL_GetProcAddress("glIsEnabled"));
+    const auto getInteger = reinterpret_cast<PFNGLGETINTEGERVPROC>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    const auto getSampler =
+        reinterpret_cast<PFNGLGETSAMPLERPARAMETERIVPROC>(SDL_GL_GetProcAddress("glGetSamplerParameteriv"));
+    std::vector<GLint> state;
+    for (GLenum capability : {GL_BLEND, GL_STENCIL_TEST, GL_DEPTH_TEST, GL_CULL_FACE})
+        state.push_back(isEnabled(capability));
+    for (GLenum name : {GL_BLEND_SRC_RGB, GL_BLEND_DST_RGB, GL_STENCIL_FUNC, GL_STENCIL_REF,
+                        GL_STENCIL_PASS_DEPTH_PASS, GL_POLYGON_MODE, GL_TEXTURE_BINDING_2D, GL_CURRENT_PROGRAM}) {
+        GLint values[4] = {-1, -1, -1, -1};
+        getInteger(name, values);
+        state.insert(state.end(), values, values + 4);
+    }
+    GLint sampler = 0;
+    getInteger(GL_SAMPLER_BINDING, &sampler);
+    for (GLenum name : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) {
+        GLint value = -1;
+        getSampler(static_cast<GLuint>(sampler), name, &value);
+        state.push_back(value);
+    }
+    return state;
+}
+
+// The starts of a test program share one OpenGL context; what one start
+// did to it (states, textures it never gave back, its last frame) is gone
+// at the next.
+TEST_F(EngineStackTest, ANewStartFindsTheGraphicsAsANewContextLeavesThem)
+{
+    using Engine::platform::eRenderState;
+    const std::vector<GLint> fresh = drawingState();
+    Engine::platform::iGraphics& graphics = renderDevice()->getGraphics();
+    const uint8_t red[4] = {0, 0, 0xFF, 0xFF};
+    const Engine::platform::tTextureId left = graphics.createTexture(1, 1, red);
+    ASSERT_NE(left, 0u);
+    graphics.setTexture(left);
+    graphics.setRenderState(eRenderState::alphaBlendEnable, 0);
+    graphics.setRenderState(eRenderState::srcBlend, static_cast<uint32_t>(Engine::platform::eBlend::destColor));
+    graphics.setRenderState(eRenderState::stencilEnable, 1);
+    graphics.setRenderState(eRenderState::stencilFunc, static_cast<uint32_t>(Engine::platform::eStencilFunc::equal));
+    graphics.setRenderState(eRenderState::stencilRef, 7);
+    graphics.setRenderState(eRenderState::stencilPass, static_cast<uint32_t>(Engine::platform::eStencilOp::replace));
+    graphics.setRenderState(eRenderState::fillMode, static_cast<uint32_t>(Engine::platform::eFillMode::wireframe));
+    graphics.setRenderState(eRenderState::minFilter, static_cast<uint32_t>(Engine::platform::eFilter::linear));
+    graphics.setRenderState(eRenderState::magFilter, static_cast<uint32_t>(Engine::platform::eFilter::linear));
+    graphics.setRenderState(eRenderState::addressU, static_cast<uint32_t>(Engine::platform::eAddress::mirror));
+    graphics.clear(0xFFFF0000, 1.0f, 0);
+    ASSERT_TRUE(near(screenshot().at(400, 300), 0xFF0000));
+    ASSERT_NE(drawingState(), fresh);
+
+    stopEngine();
+    startEngine();
+    EXPECT_EQ(drawingState(), fresh);
+    const auto isTexture = reinterpret_cast<PFNGLISTEXTUREPROC>(SDL_GL_GetProcAddress("glIsTexture"));
+    EXPECT_FALSE(isTexture(left)) << "the texture the first start left is deleted";
+    const rwtest::Picture shown = screenshot();
+    for (int y = 0; y < shown.height; y += 50)
+        for (int x = 0; x < shown.width; x += 50)
+            ASSERT_TRUE(near(shown.at(x, y), 0x000000)) << x << "," << y << ": the earlier frame shows";
 }
 
 // The stack over a copy of the sample data the build makes: its own
