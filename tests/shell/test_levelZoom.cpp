@@ -176,7 +176,7 @@ TEST_F(LevelZoom, PlayAgainFadesTheOldGroundAndDrawsNothingOfTheOldLevelOnceTheN
             if (menuGone && ground >= 0.97f) {
                 ++groundFrames;
                 const Picture shot = screenshot();
-                keep(shot, "replay-ground.ppm");
+                rwtest::keepShot(shot, "replay-ground");
                 ASSERT_TRUE(sameGround(shot)) << "frame " << i << ": the ground is not drawn while it is still opaque";
             }
             if (ground > 0.1f && ground < 0.9f)
