@@ -1,7 +1,7 @@
 // What the shipped tutorial file says at the clicks that cannot be served
-// yet: a broken bridge no road reaches (and a road dragged from such a
-// point). The tip the player reads there names what has to come first: the
-// road up to it.
+// yet: a road bed or a broken bridge no road reaches (and a road dragged
+// from such a point) and a mill site before its road is laid. The tip the
+// player reads there names what has to come first: the road up to it.
 #include "tests/interface/tutorialFixture.h"
 
 #include "engine/ui/multiText.h"
@@ -24,9 +24,12 @@ TEST_F(ShippedTipsTest, TheTipAtAClickThatCannotBeServedYetSaysTheRoadComesFirst
         std::vector<const wchar_t*> says;
     };
     const Case cases[] = {
-        {"a bridge no road reaches, or a drag from such a point",
+        {"a road bed or a bridge no road reaches, or a drag from such a point",
          eTutorialStep::RoadFromUnreachedPoint,
          {L"laid only out from points your roads reach", L"Have the road up to here laid first"}},
+        {"a mill site before its road is laid",
+         eTutorialStep::FoodMillArrow,
+         {L"Lay a road to it", L"once the road is laid, click the site"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.click);
