@@ -168,6 +168,14 @@ void cPlayerBridgeRoad::onMouseDown()
                 wayPoint->buildRoadPlan();
         return;
     }
+    // No road reaches the water's edge yet: the bridge cannot be ordered,
+    // and the first time the tutorial says what comes first.
+    if (isIdle() && !(m_plan ? m_plan->isPlayerConnected() : cBridgeRoad::isPlayerConnected())) {
+        if (iTutorialManager* tutorial = getTutorialManager())
+            tutorial->tryStep({.step = eTutorialStep::RoadFromUnreachedPoint, .kind = eTutorialTipKind::Arrow,
+                               .target = this});
+        return;
+    }
     if (!isIdle() || !canUpgrade() || !m_plan)
         return;
     try {

@@ -78,11 +78,15 @@ protected:
         return text + "</Tips></Tutorial>";
     }
 
+    // The tests of what the shipped tips say keep the shipped file.
+    virtual bool usesShippedTips() const { return false; }
+
     void setUpLevel()
     {
         std::filesystem::copy(RW_GAME_DATA, dataDir(),
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        writeFile(dataDir() / "Tutorial/Tutorial.xml", tutorialFile());
+        if (!usesShippedTips())
+            writeFile(dataDir() / "Tutorial/Tutorial.xml", tutorialFile());
         installLevelMakers();
         setLevelObjectMaker(eLevelObjectType::WayPoint, makeTutorialObject<Engine::cStorage<CursorWayPoint, 0>>);
         setLevelObjectMaker(eLevelObjectType::DraggedRoad, makeTutorialObject<RecordingDraggedRoad>);

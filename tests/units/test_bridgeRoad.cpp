@@ -19,6 +19,7 @@
 #include "game/widgets/flyingNumber.h"
 #include "game/widgets/tipInfo.h"
 #include "tests/support/quietControlPanel.h"
+#include "tests/support/recordingTutorial.h"
 #include "tests/support/testStorage.h"
 #include "tests/support/thrownText.h"
 #include "tests/units/unitsTestSupport.h"
@@ -380,6 +381,41 @@ TEST_F(BridgeRoadTest, AnOrderTheLevelCannotPayChangesNothingAndShowsTheLack)
     ASSERT_EQ(panel.lacks.size(), 1u);
     EXPECT_EQ(panel.lacks[0], goods(0, 0, 2, 0, 0));
     EXPECT_EQ(panel.menAsked[0], 2);
+}
+
+// A click on a broken bridge whose ends no road reaches yet orders
+// nothing, and the tutorial's arrow at the bridge says (the first time)
+// that the road to the water's edge comes first; once the road is there
+// the click orders the bridge and no such tip is asked for.
+TEST_F(BridgeRoadTest, AClickOnABridgeNoRoadReachesOrdersNothingAndTheTutorialSaysWhy)
+{
+    rwtest::RecordingTutorial tutorial;
+    // The camp on 0, a road to 1, the broken bridge 1 - 2 at the road's
+    // end and the broken bridge 3 - 4 that no road reaches.
+    buildRow(5, {{0, 1, 1}, {1, 2, kBroken}, {3, 4, kBroken}}, true, goods(100, 0, 10, 0, 0), "1400,600");
+    cPlayerBridgeRoad* far = bridge(3, 4);
+    cPlayerBridgeRoad* near = bridge(1, 2);
+    ASSERT_NE(far, nullptr);
+    ASSERT_NE(near, nullptr);
+    far->setPlanPrice(goods(0, 0, 1, 0, 0));
+    near->setPlanPrice(goods(0, 0, 1, 0, 0));
+    man(1);
+    man(1);
+    far->updateView(false);
+    near->updateView(false);
+
+    far->onMouseDown();
+    const rwtest::sStepRequest why{stepId(eTutorialStep::RoadFromUnreachedPoint), eTutorialTipKind::Arrow, far};
+    EXPECT_EQ(tutorial.requests, std::vector<rwtest::sStepRequest>{why});
+    EXPECT_TRUE(goals().empty());
+    EXPECT_TRUE(far->isIdle());
+
+    // The bridge at the road's end is ordered by its click, without a tip.
+    tutorial.requests.clear();
+    near->onMouseDown();
+    EXPECT_TRUE(tutorial.requests.empty());
+    EXPECT_FALSE(goals().empty());
+    EXPECT_FALSE(near->isIdle());
 }
 
 // A way point that holds a road plan of a fixed price.
