@@ -4,6 +4,7 @@
 // says what it is.
 #include "engine/ui/multiText.h"
 #include "game/buildings/bridge.h"
+#include "game/buildings/idol.h"
 #include "game/buildings/mills.h"
 #include "game/buildings/buildingMakers.h"
 #include "game/buildings/shop.h"
@@ -559,6 +560,31 @@ TEST_F(SamplePanelsTest, ABoughtPlanOnItsWayIsNotAskedForAgain)
     const std::wstring held = sayingOnEntry();
     EXPECT_NE(held, strings->getString("buy_plan"));
     EXPECT_NE(held, strings->getString("plan_on_its_way"));
+    moveMouse(10, 10);
+    tick();
+}
+
+// A built idol's panel counts the raiders praying against those it needs,
+// and says how many of them join the player: every line of it inside the
+// panel's frame, none under its bottom edge.
+TEST_F(SamplePanelsTest, ABuiltIdolsPanelShowsItsPrayersAndWhatTheyBringInsideItsFrame)
+{
+    play(R"(<Points><Point Pos="200,300"/><Point Pos="400,300" Opt="2"/><Point Pos="600,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/></Arcs><Buildings>)"
+         R"(<Building Type="5" Position="400,300" Level="1"><Points><Point index="1"/></Points></Building>)"
+         R"(</Buildings>)");
+    cIdol* idol = nullptr;
+    for (cLevelObject* object : map().getLevelObjects())
+        if (auto* found = dynamic_cast<cIdol*>(object))
+            idol = found;
+    ASSERT_NE(idol, nullptr);
+    idol->setPlayerConnected(true);
+    idol->updateView(false);
+    auto* tips = dynamic_cast<cTips<cIdol>*>(idol);
+    ASSERT_NE(tips, nullptr) << "the idol carries a panel";
+    const cTipPanel& panel = tips->tipPanel();
+    ASSERT_TRUE(restOn(Vector2{400.0f, 300.0f}, panel));
+    expectInsideItsFrames(*idol);
     moveMouse(10, 10);
     tick();
 }
