@@ -149,8 +149,9 @@ TEST_F(RenderPixelsTest, PointSamplingKeepsTexelsAndLinearBlendsThem)
 
 // Stripes of red and green a texel wide, drawn at a quarter of their size
 // with point sampling: picked texels give pure red or green, a texture with
-// smaller levels averages them. Enlarged, both keep their texels; an update
-// reaches the smaller levels too.
+// smaller levels averages them. Enlarged, one level keeps its texels and a
+// texture with smaller levels (text) weighs the nearest two, a quarter of a
+// texel from each pixel's middle; an update reaches the smaller levels too.
 TEST_F(RenderPixelsTest, TexturesWithSmallerLevelsAverageWhatTheyAreMinifiedOver)
 {
     startGl(backConstants, smallWindow);
@@ -171,7 +172,16 @@ TEST_F(RenderPixelsTest, TexturesWithSmallerLevelsAverageWhatTheyAreMinifiedOver
         enlarged.uEnd = 0.25f;
         const Picture large = frame([&] { m_device->drawSprite(enlarged, &t, 0); }, 32, 32);
         for (int x = 0; x < 32; ++x)
-            EXPECT_TRUE(near(large.at(x, 4), x % 4 < 2 ? red : green)) << x;
+            if (!levels) {
+                EXPECT_TRUE(near(large.at(x, 4), x % 4 < 2 ? red : green)) << x;
+            } else {
+                // Each pixel leans to its own texel, three to one inside
+                // the picture.
+                const uint32_t c = large.at(x, 4);
+                EXPECT_EQ((c >> 16 & 0xFF) > (c >> 8 & 0xFF), x % 4 < 2) << x;
+                if (x > 0 && x < 31)
+                    EXPECT_TRUE(near(c, x % 4 < 2 ? 0xBF4000u : 0x40BF00u)) << x;
+            }
 
         std::vector<uint8_t> blue;
         for (int i = 0; i < 64 * 8; ++i)
