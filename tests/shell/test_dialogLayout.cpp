@@ -176,9 +176,7 @@ TEST_F(DialogLayout, EveryComicsPageKeepsItsWordsOffItsPictures)
                 const auto* line = dynamic_cast<const Engine::cTextLine*>(&control);
                 if (line) {
                     for (const Engine::sSprite& g : control.getSprites())
-                        glyphs.emplace_back(rwtest::describe(control),
-                                            sBox{std::min(g.x0, g.x3), std::min(g.y0, g.y3), std::max(g.x0, g.x3),
-                                                 std::max(g.y0, g.y3)});
+                        glyphs.emplace_back(rwtest::describe(control), rwtest::spriteBox(g));
                     return;
                 }
                 // The paper under the page and the continue button are not
@@ -260,13 +258,11 @@ TEST_F(DialogLayout, ATutorialArrowCoversNoWordOfItsTip)
                             return;
                         for (const Engine::sSprite& g : line.getSprites()) {
                             ++glyphs;
-                            const float left = std::min(g.x0, g.x3), right = std::max(g.x0, g.x3);
-                            const float top = std::min(g.y0, g.y3), bottom = std::max(g.y0, g.y3);
-                            EXPECT_TRUE(right <= arrow.left || left >= arrow.right || bottom <= arrow.top ||
-                                        top >= arrow.bottom)
+                            const sBox glyph = rwtest::spriteBox(g);
+                            EXPECT_TRUE(rwtest::apart(glyph, arrow))
                                 << "the arrow at " << arrow.left << "," << arrow.top << " to " << arrow.right
-                                << "," << arrow.bottom << " covers a glyph at " << left << "," << top << " to "
-                                << right << "," << bottom;
+                                << "," << arrow.bottom << " covers a glyph at " << glyph.left << "," << glyph.top
+                                << " to " << glyph.right << "," << glyph.bottom;
                         }
                     });
                     ASSERT_GT(glyphs, 0) << "the text is drawn";
@@ -327,11 +323,9 @@ TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenWhereverItsPointIs)
                     << "," << box.bottom << ", past the screen's edge";
                 if (dynamic_cast<Engine::cTextLine*>(&part) && part.getParent() != tip->getOkButton())
                     for (const Engine::sSprite& g : part.getSprites()) {
-                        const float left = std::min(g.x0, g.x3), right = std::max(g.x0, g.x3);
-                        const float top = std::min(g.y0, g.y3), bottom = std::max(g.y0, g.y3);
-                        EXPECT_TRUE(right <= arrow.left || left >= arrow.right || bottom <= arrow.top ||
-                                    top >= arrow.bottom)
-                            << "the arrow covers a glyph at " << left << "," << top;
+                        const sBox glyph = rwtest::spriteBox(g);
+                        EXPECT_TRUE(rwtest::apart(glyph, arrow))
+                            << "the arrow covers a glyph at " << glyph.left << "," << glyph.top;
                     }
             });
             EXPECT_GT(drawnParts, 3) << "the plate, its text and its button are drawn";
@@ -394,15 +388,14 @@ TEST_F(DialogLayout, EveryTutorialTipHoldsItsTextInsideItsPlateAboveItsOkButton)
                     return;
                 for (const Engine::sSprite& g : line.getSprites()) {
                     ++glyphs;
-                    const float left = std::min(g.x0, g.x3), right = std::max(g.x0, g.x3);
-                    const float top = std::min(g.y0, g.y3), bottom = std::max(g.y0, g.y3);
+                    const sBox glyph = rwtest::spriteBox(g);
+                    const float left = glyph.left, right = glyph.right, top = glyph.top, bottom = glyph.bottom;
                     EXPECT_TRUE(left >= inside.left && right <= inside.right && top >= inside.top &&
                                 bottom <= inside.bottom)
                         << rwtest::describe(line) << ": a glyph at " << left << "," << top << " to " << right << ","
                         << bottom << " across the plate's line, inside " << inside.left << "," << inside.top
                         << " to " << inside.right << "," << inside.bottom;
-                    EXPECT_TRUE(right <= button.left || left >= button.right || bottom <= button.top ||
-                                top >= button.bottom)
+                    EXPECT_TRUE(rwtest::apart(glyph, button))
                         << rwtest::describe(line) << ": a glyph at " << left << "," << top << " to " << right << ","
                         << bottom << " meets the OK button at " << button.left << "," << button.top << " to "
                         << button.right << "," << button.bottom;

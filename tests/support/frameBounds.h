@@ -66,6 +66,18 @@ inline sBox insideOf(Engine::cControl& frame, const sFrameArt& art)
             top + art.inside.bottom * sy};
 }
 
+// The box one glyph (or any upright sprite) covers.
+inline sBox spriteBox(const Engine::sSprite& g)
+{
+    return {std::min(g.x0, g.x3), std::min(g.y0, g.y3), std::max(g.x0, g.x3), std::max(g.y0, g.y3)};
+}
+
+// Whether two boxes share no pixel; touching edges do not meet.
+inline bool apart(const sBox& a, const sBox& b)
+{
+    return a.right <= b.left || a.left >= b.right || a.bottom <= b.top || a.top >= b.bottom;
+}
+
 inline bool drawn(const Engine::cView& view)
 {
     return view.isVisible();
