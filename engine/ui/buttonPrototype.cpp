@@ -194,9 +194,15 @@ void cButtonPrototype::onPressEvent(void* context)
     auto* button = static_cast<cButtonPrototype*>(context);
     if (!button->m_listening || !button->hitTest(cursorPosition()))
         return;
-    if (!button->m_deepProcessing)
+    if (!button->m_deepProcessing) {
         button->onMouseDown();
-    else if (g_hoverOwner == button)
+        return;
+    }
+    // The buttons of a tick are read before its movements, so a press that
+    // came with the movement onto this button finds the hover not given
+    // yet: it is given here, as the movement would, or the click is lost.
+    button->takeHover(cursorPosition());
+    if (g_hoverOwner == button)
         g_pending = ePendingEvent::Press;
 }
 
@@ -234,8 +240,13 @@ void cButtonPrototype::onMouseMoveEvent(uint32_t, int32_t, void* context)
         button->onMouseEnter();
         return;
     }
+    button->takeHover(cursorPosition());
+}
+
+void cButtonPrototype::takeHover(const Vector2& cursor)
+{
     // Its own enter waits for its update.
-    if (g_hoverOwner == button)
+    if (g_hoverOwner == this)
         return;
     // Equal depths favour the owner, so the hover does not flicker between
     // buttons that lie at one depth. An owner the cursor has left owns
@@ -243,12 +254,11 @@ void cButtonPrototype::onMouseMoveEvent(uint32_t, int32_t, void* context)
     // poll: otherwise a button entered in one jump from a deeper one would
     // wait for a second movement, and a click right after the jump would
     // be lost.
-    const Vector2 cursor = cursorPosition();
-    if (g_hoverOwner && g_hoverOwner->getDeep() >= button->getDeep() && g_hoverOwner->hitTest(cursor))
+    if (g_hoverOwner && g_hoverOwner->getDeep() >= getDeep() && g_hoverOwner->hitTest(cursor))
         return;
     if (g_hoverOwner)
         g_hoverOwner->onMouseLeave();
-    g_hoverOwner = button;
+    g_hoverOwner = this;
     g_pending = ePendingEvent::Enter;
 }
 

@@ -121,6 +121,9 @@ private:
     void joinInput();
     void leaveInput();
     void dropHover();
+    // Gives this deep-processing button the hover unless an owner at least
+    // as deep still lies under the cursor.
+    void takeHover(const Vector2& cursor);
     void playClick();
 
     eButtonState m_state = eButtonState::None;

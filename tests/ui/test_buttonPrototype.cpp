@@ -359,6 +359,44 @@ TEST_F(ButtonPrototype, AButtonEnteredInOneJumpFromADeeperOneTakesTheClick)
     }
 }
 
+// The pointer moves onto a button and presses in the same tick, as a quick
+// hand or a scripted pointer does. The buttons of a tick are read before
+// its movements, so the press comes before the button has the hover: the
+// click must still reach it, from open ground or from another button.
+TEST_F(ButtonPrototype, APressThatComesWithTheMovementOntoAButtonTakesTheClick)
+{
+    struct Case {
+        const char* what;
+        const char* extra;
+        bool fromAnother;
+        tLines calls;
+    };
+    const Case cases[] = {
+        {"a plain button", "", false, {"b.leave", "b.press", "b.enter", "b.click"}},
+        {"a deep-processing button from open ground", R"(IsDeepProcessing="1" deep="5")", false,
+         {"b.leave", "b.press", "b.enter", "b.click"}},
+        {"a deep-processing button from a deeper one", R"(IsDeepProcessing="1" deep="5")", true,
+         {"other.leave", "b.leave", "b.press", "b.enter", "b.click"}},
+    };
+    for (const Case& c : cases) {
+        moveTo(500, 400);
+        cButtonPrototype& b = make("b", c.extra);
+        cButtonPrototype& other = make("other", R"(IsDeepProcessing="1" deep="7" position="400,300")");
+        if (c.fromAnother)
+            moveTo(400, 300);
+        takeCalls();
+        moveTo(200, 150, false);
+        press();
+        release();
+        EXPECT_EQ(takeCalls(), c.calls) << c.what;
+        EXPECT_EQ(b.getButtonState(), kHover) << c.what;
+        EXPECT_EQ(other.getButtonState(), kNormal) << c.what;
+        moveTo(500, 400);
+        b.hide();
+        other.hide();
+    }
+}
+
 // At equal depth the button that took the hover first keeps it.
 TEST_F(ButtonPrototype, AtEqualDepthTheFirstOwnerKeepsTheHover)
 {
