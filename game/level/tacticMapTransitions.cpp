@@ -505,12 +505,12 @@ void cTacticMap::resetTransientState()
 
     cancelDraggedRoad();
 
-    for (cLevelObject* object : getLevelObjects()) {
-        if (object->getTypeId() == eLevelObjectType::TransRoad) {
-            if (auto* road = dynamic_cast<iRoad*>(object))
-                road->clearTiles();
-            object->hide();
-        }
+    // The stretches of roads being built are made during play, not by the
+    // level file: they stand in the registries, not among its objects.
+    for (cLevelObject* object : getObjectsOfType(eLevelObjectType::TransRoad)) {
+        if (auto* road = dynamic_cast<iRoad*>(object))
+            road->clearTiles();
+        object->hide();
     }
 
     // Roads under construction go back to road beds, at both ends.

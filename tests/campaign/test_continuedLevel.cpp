@@ -9,6 +9,7 @@
 #include "game/buildings/idol.h"
 #include "game/buildings/playerCatapult.h"
 #include "game/buildings/shop.h"
+#include "game/interface/controlPanel.h"
 #include "game/shell/gameMenu.h"
 #include "game/shell/strategicMap.h"
 #include "game/shell/yesNoExt.h"
@@ -19,6 +20,7 @@
 
 #include <map>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,12 +115,24 @@ protected:
         ASSERT_TRUE(waitUntil([] { return stands(getGameMenu()); }, 200, "the pause menu"));
     }
 
-    // From the pause menu to the map, and the level opened again from its node.
-    void leaveForTheMapAndComeBack(int32_t levelIndex)
+    // From the pause menu to the map: the level goes and its state is kept.
+    void leaveForTheMap()
     {
         clickScreen(getGameMenu()->getMapButton()->getPosition());
         ASSERT_TRUE(waitUntil([] { return stands(getGameMenuQuestion()); }, 200, "the question before leaving"));
         key(keys::keySpace);
+    }
+
+    // From the pause menu to the map, and the level opened again from its node.
+    void leaveForTheMapAndComeBack(int32_t levelIndex)
+    {
+        leaveForTheMap();
+        comeBack(levelIndex);
+    }
+
+    // The level opened again from its node once the map offers it.
+    void comeBack(int32_t levelIndex)
+    {
         const auto mapOffersTheLevel = [levelIndex] {
             const cStrategicMap* map = getStrategicMap();
             return stands(map) && map->getLevelNode(levelIndex) && stands(map->getLevelNode(levelIndex));
@@ -262,6 +276,101 @@ TEST_F(ContinuedLevel, TheIdolAndBothCatapultsStandAgainOnAContinuedLevel)
     pause();
     leaveForTheMapAndComeBack(kLevel);
     EXPECT_EQ(standing(), before);
+}
+
+// What the player was only about to do when the level was left is not part
+// of it: the idol or catapult shown for placing on every way point that
+// takes one, the placing itself, and the stretches of a road still being
+// built, which go as the level goes and are road beds when it is continued.
+// The plans are the player's still.
+TEST_F(ContinuedLevel, WhatWasOnlyAboutToBePlacedOrBuiltIsNotKeptWhenALevelIsLeft)
+{
+    constexpr int32_t kLevel = 5;
+    constexpr int32_t kCrossing = 3;
+    constexpr int32_t kCatapultPlace = 4;
+    constexpr int32_t kIdolPlan = 26;
+    constexpr int32_t kCatapultPlan = 31;
+    startOnLevel(kLevel, false, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
+    waitForMen();
+    auto* shop = find<cShop>();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(orderTrade(shop, "idolPlan"));
+    ASSERT_TRUE(orderTrade(shop, "catapultPlan"));
+    ASSERT_TRUE(waitForPlan(kIdolPlan));
+    ASSERT_TRUE(waitForPlan(kCatapultPlan));
+    // What stands, and where: the goods a road took meanwhile are its own.
+    const auto kinds = [] {
+        std::vector<std::pair<eLevelObjectType, std::vector<int32_t>>> found;
+        for (const StandingBuilding& building : standing())
+            found.emplace_back(building.type, building.points);
+        return found;
+    };
+    const auto before = kinds();
+
+    // The player's own on the way points (the raiders' catapult stands on
+    // one too).
+    const auto placed = [](bool idol) {
+        const eLevelObjectType type = idol ? eLevelObjectType::Idol : eLevelObjectType::PlayerCatapult;
+        int32_t count = 0;
+        for (int32_t point = 0; point < level().getPointCount(); ++point)
+            if (const cLevelObject* object = placedOn(point, idol))
+                count += object->getTypeId() == type ? 1 : 0;
+        return count;
+    };
+    const auto roadsBeingBuiltShow = [] {
+        int32_t shown = 0;
+        for (cLevelObject* object : level().getObjectsOfType(eLevelObjectType::TransRoad))
+            shown += object->isVisible() ? 1 : 0;
+        return shown;
+    };
+    struct Round {
+        const char* what;
+        bool idol;
+        int32_t plan;
+    };
+    for (const Round round : {Round{"the idol", true, kIdolPlan}, Round{"the catapult", false, kCatapultPlan}}) {
+        SCOPED_TRACE(round.what);
+        Engine::cPicture* icon = round.idol ? level().getIdolIcon() : level().getCatapultIcon();
+        const auto placing = [&round] {
+            return round.idol ? level().isIdolPlacementMode() : level().isCatapultPlacementMode();
+        };
+        // A road ordered to the catapult's place, its first stretches
+        // shown while the men bring the goods; the catapult is placed only
+        // where the roads reach, so for it the road is built.
+        dragRoad({kCrossing, kCatapultPlace});
+        ASSERT_GT(roadsBeingBuiltShow(), 0) << "the road's stretches show while it is built";
+        if (!round.idol)
+            ASSERT_TRUE(waitUntil([] { return level().getPoint(kCatapultPlace).playerConnected; }, 3000,
+                                  "the road to the catapult's place"));
+        // The panel's button: the one to place shows on the way points.
+        auto* panel = dynamic_cast<cControlPanel*>(getControlPanel());
+        ASSERT_NE(panel, nullptr);
+        clickScreen((round.idol ? panel->getIdolButton() : panel->getCatapultButton())->getPosition());
+        ASSERT_TRUE(placing());
+        ASSERT_TRUE(icon->isVisible());
+        ASSERT_GT(placed(round.idol), 0);
+
+        pause();
+        leaveForTheMap();
+        // As the level goes: the pointer's icon, the ones shown for placing
+        // and the road's stretches are gone.
+        ASSERT_TRUE(level().isHideEffectRunning());
+        EXPECT_FALSE(placing());
+        EXPECT_FALSE(icon->isVisible());
+        EXPECT_EQ(placed(round.idol), 0);
+        EXPECT_EQ(roadsBeingBuiltShow(), 0);
+
+        comeBack(kLevel);
+        EXPECT_FALSE(placing());
+        EXPECT_FALSE(icon->isVisible());
+        EXPECT_EQ(placed(round.idol), 0) << "nothing planned stands on a way point";
+        EXPECT_EQ(kinds(), before);
+        EXPECT_EQ(level().getProductCount(round.plan), 1) << "the plan is the player's still";
+        EXPECT_EQ(level().getPoint(kCrossing).findArc(kCatapultPlace)->type,
+                  static_cast<int32_t>(round.idol ? eArcType::DamagedRoad : eArcType::PlayerRoad));
+        EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
+    }
 }
 
 } // namespace

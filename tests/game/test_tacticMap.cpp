@@ -2,19 +2,29 @@
 // defaults, and the picture prototypes it keeps hidden.
 #include "engine/media/cursor.h"
 #include "engine/media/inputManager.h"
+#include "engine/platform/input.h"
 #include "engine/ui/picture.h"
 #include "game/common/levelBackgroundObject.h"
 #include "game/common/vector2.h"
 #include "game/level/tacticMap.h"
+#include "tests/support/bareXServer.h"
+#include "tests/support/childProcess.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/testFiles.h"
 #include "tests/support/thrownText.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -188,6 +198,112 @@ protected:
         EXPECT_TRUE(input->getCursor() == usual || input->getCursor() == input->getDefaultCursor());
     }
 };
+
+// The game's hand is what a player sees while he drags the map: on an X
+// server of the test's own, the cursor the server shows over the level's
+// window during a drag is the hand of the data set, pixel for pixel, with
+// its hot spot. The test program plays the drag in a second run of itself,
+// under SDL's X11 driver, since the first runs its video offscreen.
+constexpr const char* kDragOnDisplay = "ROADWRIGHT_TEST_DRAG_ON_DISPLAY";
+
+class DragCursorOnScreenTest : public DragCursorTest {
+protected:
+    // The drag on the X server's screen, and the cursor it shows read back.
+    void dragOnTheScreen(const std::string& display)
+    {
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("DISPLAY", display.c_str(), 1);
+        std::ifstream in(std::filesystem::path(RW_GAME_DATA) / cTacticMap::kDragCursorPicture, std::ios::binary);
+        const std::string picture{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(picture.empty()) << "the data set holds no hand";
+        installLevelMakers();
+        writeFile(dataDir() / cTacticMap::kDragCursorPicture, picture);
+        const std::unique_ptr<Engine::platform::iInputSystem> screenInput = Engine::platform::createInputSystem();
+        inputScript().screen = screenInput.get();
+        cTacticMap& screen = startScreen();
+        ASSERT_EQ(screen.getDragCursorSource(), Engine::eCursorSource::Picture);
+        buildLevel(levelFile(R"(<Points><Point Pos="100,300"/></Points>)", "1600,600"));
+        screen.show();
+        screen.startPlay();
+
+        // The window on the screen, the pointer over its open ground.
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        ASSERT_NE(window, nullptr);
+        SDL_SetWindowPosition(window, 0, 0);
+        SDL_ShowWindow(window);
+        SDL_WarpMouseInWindow(window, 300, 200);
+        SDL_PumpEvents();
+        moveMouse(300, 200);
+        tick();
+        mouseDown();
+        tick();
+        ASSERT_TRUE(screen.isDragging());
+
+        Engine::platform::sImage hand;
+        std::string reason;
+        ASSERT_TRUE(Engine::readCursorPicture(cTacticMap::kDragCursorPicture, cTacticMap::kDragCursorHotX,
+                                              cTacticMap::kDragCursorHotY, hand, reason))
+            << reason;
+        std::string shown = "no cursor";
+        for (int look = 0; look < 200 && !shown.empty(); ++look) {
+            SDL_PumpEvents();
+            rwtest::ShownCursor cursor;
+            shown = rwtest::readShownCursor(display, cursor) ? differenceFromHand(cursor, hand) : "no cursor";
+            if (!shown.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(shown, "") << "the screen shows another cursor while the map is dragged";
+        mouseUp();
+        tick();
+    }
+
+    // What tells the shown cursor from the hand ("" when nothing does). The
+    // server keeps its pixels as ARGB words, the hand its bytes as BGRA;
+    // where the hand is not opaque the server may hold its colour
+    // premultiplied by its alpha.
+    static std::string differenceFromHand(const rwtest::ShownCursor& image, const Engine::platform::sImage& hand)
+    {
+        if (image.width != hand.width || image.height != hand.height)
+            return "a cursor of " + std::to_string(image.width) + " x " + std::to_string(image.height);
+        if (image.hotX != cTacticMap::kDragCursorHotX || image.hotY != cTacticMap::kDragCursorHotY)
+            return "its hot spot at " + std::to_string(image.hotX) + "," + std::to_string(image.hotY);
+        for (std::size_t i = 0; i < std::size_t{hand.width} * hand.height; ++i) {
+            const uint32_t word = image.argb[i];
+            const uint8_t* bgra = &hand.pixels[i * 4];
+            const int alpha = bgra[3];
+            const int shownAlpha = static_cast<int>(word >> 24);
+            bool same = shownAlpha == alpha;
+            for (int channel = 0; channel < 3 && same; ++channel) {
+                const int value = static_cast<int>(word >> (8 * channel) & 0xff);
+                same = value == bgra[channel] || std::abs(value - bgra[channel] * alpha / 255) <= 1;
+            }
+            if (!same)
+                return "pixel " + std::to_string(i % hand.width) + "," + std::to_string(i / hand.width) + " differs";
+        }
+        return "";
+    }
+};
+
+TEST_F(DragCursorOnScreenTest, TheScreenShowsTheGamesHandWhileTheMapIsDragged)
+{
+    if (const char* display = std::getenv(kDragOnDisplay)) {
+        dragOnTheScreen(display);
+        return;
+    }
+    if (!rwtest::BareXServer::isInstalled())
+        GTEST_SKIP() << "no X server to show a cursor on: " << rwtest::BareXServer::kProgram << " is not installed";
+    rwtest::BareXServer server;
+    ASSERT_FALSE(server.display().empty()) << server.output();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    // A desktop names its session bus; without one the bus library would
+    // start one through the display and lose the buffer it read from it.
+    const std::string noBus = "unix:path=" + (workDir() / "no-session-bus").string();
+    rwtest::ChildProcess drag(self,
+                              {"--gtest_filter=DragCursorOnScreenTest.TheScreenShowsTheGamesHandWhileTheMapIsDragged"},
+                              {{kDragOnDisplay, server.display()}, {"DBUS_SESSION_BUS_ADDRESS", noBus}});
+    EXPECT_EQ(drag.waitForExit(300000), 0) << drag.output();
+    EXPECT_NE(drag.output().find("[  PASSED  ] 1 test."), std::string::npos) << drag.output();
+}
 
 TEST_F(DragCursorTest, ADamagedHandPictureStillLetsTheMapBeDragged)
 {

@@ -458,6 +458,54 @@ TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
     }
 }
 
+// A window over the level that closes while the level goes (a tip, an
+// award's presentation, a trade menu) ends its pause: the level, coming or
+// going, still takes no play input, neither a press on a way point nor a
+// click on what stands on it or on the panel, until play starts.
+TEST_F(TransitionTest, APauseEndedDuringATransitionGivesTheLevelNoPlayInput)
+{
+    TestControlPanel panel;
+    struct Case {
+        const char* what;
+        std::function<void(cTacticMap&)> leave;
+    };
+    const Case cases[] = {
+        {"an exit", [](cTacticMap& m) { m.exitLevel(5, {}); }},
+        {"the map button", [](cTacticMap& m) {
+             m.showGameMenu();
+             m.exitToStrategicMap();
+         }},
+        {"replay", [](cTacticMap& m) {
+             m.showGameMenu();
+             m.replayLevel();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enterLevel();
+        map().stepTransition(0.02f);
+        // Entering: the level shows, and is not played yet.
+        map().resume();
+        EXPECT_FALSE(levelTakesTheMouse()) << "entering";
+        EXPECT_FALSE(shopOpensOnClick()) << "entering";
+        runTransition();
+        ASSERT_TRUE(levelTakesTheMouse());
+
+        c.leave(map());
+        ASSERT_TRUE(map().isHideEffectRunning());
+        map().stepTransition(0.02f);
+        map().resume();
+        EXPECT_TRUE(map().isPaused());
+        EXPECT_FALSE(levelTakesTheMouse()) << "a press on a way point starts no road";
+        EXPECT_FALSE(shopOpensOnClick()) << "a shop clicked while the level goes opens nothing";
+        EXPECT_FALSE(panelButtonActs(panel));
+        runTransition();
+        endTick();
+        map().clearLevel();
+        endTick();
+    }
+}
+
 struct WayBack {
     const char* what;
     std::function<void(cTacticMap&)> leave;  // from play, on the way out

@@ -1,6 +1,7 @@
 #include "engine/platform/system.h"
 
 #include "engine/core/systemWrappers.h"
+#include "tests/support/bareXServer.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/engineTest.h"
 
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <string>
 
 namespace {
@@ -209,15 +209,9 @@ bool screenShowsSomething(const std::string& display, const fs::path& dump)
 // the fonts it could not be drawn and the text went to stderr.
 TEST_F(SystemTest, TheErrorBoxAppearsOnABareXServer)
 {
-    rwtest::ChildProcess server("/usr/bin/Xvfb", {"-displayfd", "1", "-br", "-nolisten", "tcp", "-screen", "0",
-                                                  "640x480x24"});
-    // The server prints the number of the display it took, alone on a line.
-    std::smatch number;
-    const std::regex line("(^|\\n)(\\d+)\\n");
-    for (int i = 0; i < 100 && !std::regex_search(server.output(), number, line); ++i)
-        server.waitForOutput("\n" + std::to_string(i) + " more", 200); // reads whatever comes meanwhile
-    ASSERT_FALSE(number.empty()) << server.output();
-    const std::string display = ":" + number[2].str();
+    rwtest::BareXServer server;
+    ASSERT_FALSE(server.display().empty()) << server.output();
+    const std::string& display = server.display();
     ASSERT_FALSE(screenShowsSomething(display, workDir() / "before.xwd")) << "the screen starts black";
 
     // A box that cannot be drawn ends its program at once, with the text

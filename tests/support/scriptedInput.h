@@ -39,6 +39,9 @@ inline DeviceScript absent()
     return script;
 }
 
+// The cursor the script starts with: none that a real screen knows.
+inline const Engine::platform::tCursorHandle kScriptedCursor = reinterpret_cast<Engine::platform::tCursorHandle>(0x1000);
+
 struct InputScript {
     DeviceScript keyboard;
     DeviceScript mouse;
@@ -48,8 +51,11 @@ struct InputScript {
     Engine::platform::sJoystickState joystickState;
     bool swapped = false;
     int swapQueries = 0;
-    Engine::platform::tCursorHandle cursor = reinterpret_cast<Engine::platform::tCursorHandle>(0x1000);
+    Engine::platform::tCursorHandle cursor = kScriptedCursor;
     std::vector<Engine::platform::tCursorHandle> cursorsSet;
+    // When set, the cursors the program makes are shown on the real screen
+    // too.
+    Engine::platform::iInputSystem* screen = nullptr;
     // Where the cursor is, in screen coordinates.
     int cursorX = 0;
     int cursorY = 0;
@@ -161,6 +167,8 @@ public:
     Engine::platform::tCursorHandle getCursor() override { return m_script.cursor; }
     void setCursor(Engine::platform::tCursorHandle cursor) override
     {
+        if (m_script.screen && cursor != kScriptedCursor)
+            m_script.screen->setCursor(cursor);
         m_script.cursor = cursor;
         m_script.cursorsSet.push_back(cursor);
     }
