@@ -2,11 +2,14 @@
 // goes in beneath the input manager and the engine ticks. Hovering shows
 // the road to the player's network with its price beside the pointer; a
 // road dragged from a point onto another way point is built on release
-// when the level can pay it; a plan it cannot pay shows the lack.
+// when the level can pay it, and shows what it takes; a plan it cannot pay
+// shows the lack.
 #include "game/common/vector2.h"
 #include "engine/core/core.h"
 #include "engine/media/inputManager.h"
+#include "engine/ui/textLine.h"
 #include "game/buildings/building.h"
+#include "game/widgets/flyingNumber.h"
 #include "game/widgets/upgradePrice.h"
 #include "tests/buildings/wayPointLevel.h"
 #include "tests/support/picture.h"
@@ -18,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +111,16 @@ TEST_F(WayPointRoadTest, ARoadDraggedOntoAWayPointIsBuiltOnReleaseWhenTheLevelCa
     for (const iGoal* goal : map().getTransactionManager()->getGoals())
         builds += goal->getType() == 1 ? 1 : 0;
     EXPECT_EQ(builds, 2) << "a worker's goal for each segment";
+    // What each segment takes flies up from it.
+    const auto segments = map().getObjectsOfType(eLevelObjectType::TransRoad);
+    ASSERT_EQ(segments.size(), 2u);
+    for (const cLevelObject* segment : segments) {
+        std::vector<std::wstring> spent;
+        for (const auto& [serial, child] : segment->getChildren())
+            if (auto* number = dynamic_cast<cFlyingNumber*>(child))
+                spent.push_back(number->getText().getString());
+        EXPECT_EQ(spent, (std::vector<std::wstring>{L"-2", L"-1"})) << "2 wood and 1 stone";
+    }
 }
 
 // A way point that hides under what now stands on its point gives up the

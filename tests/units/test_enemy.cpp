@@ -388,8 +388,8 @@ protected:
 
 // An enemy who reaches a way point where the player has built a fence since
 // his way was planned turns home there; one who would cross a bridge that
-// has been broken meanwhile turns home before it. Either way he never
-// walks the next leg towards his target.
+// has been broken meanwhile, the player's or the raiders' own, turns home
+// before it. Either way he never walks the next leg towards his target.
 TEST_F(EnemyWalkTest, AnEnemyTurnsHomeAtAPlayersFenceAndBeforeABrokenBridge)
 {
     struct sCase {
@@ -399,6 +399,7 @@ TEST_F(EnemyWalkTest, AnEnemyTurnsHomeAtAPlayersFenceAndBeforeABrokenBridge)
     const sCase cases[] = {
         {"a fence built at the way point he walks to", 4, 5, 3},
         {"the bridge of his next leg broken", 3, 11, 10},
+        {"the raiders' bridge of his next leg broken", 3, 13, 12},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);

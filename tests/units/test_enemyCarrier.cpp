@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 
 namespace {
@@ -146,6 +150,106 @@ TEST_F(EnemyCarrierTest, TheIdolSlowsItsCarrierOnceMoreByHisCargoFactor)
         m_map = nullptr;
     }
 }
+
+// The enemy's speed settings, as his type file gives them.
+struct sEnemySpeeds {
+    float road = 0.0f;
+    float crossCountry = 0.0f;
+    float cargo = 0.0f;
+    float walkAnimation = 1.0f;
+};
+
+// The speeds the shipped enemy's type file sets.
+sEnemySpeeds shippedEnemySpeeds()
+{
+    std::ifstream in(std::string(RW_GAME_DATA) + "/GameLogic/EnemyMan.xml");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto read = [&](const char* name, float otherwise) {
+        std::smatch found;
+        const std::regex pattern(std::string(" ") + name + "=\"([^\"]*)\"");
+        return std::regex_search(text, found, pattern) ? std::stof(found[1].str()) : otherwise;
+    };
+    return {read("speed_by_road", 0.0f), read("cross_country_speed", 1.0f), read("speed_with_cargo", 1.0f),
+            read("walk_animation_speed", 1.0f)};
+}
+
+// How far the carrier walks, and how far his walk looks on, in a second of
+// play: his real walk on the level, not the speed he reports. Every speed
+// counts once: the road or the land, his goods, and the idol, which slows
+// him once more by his cargo factor; his look keeps pace with his feet.
+// Played with distinct factors, so that no one of them can stand for
+// another, and with the shipped enemy's own numbers.
+class CarrierWalkTest : public EnemyCarrierTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        EnemyCarrierTest::SetUp();
+        speeds = GetParam() ? shippedEnemySpeeds() : sEnemySpeeds{100.0f, 0.5f, 0.8f, 1.0f};
+        const std::string ours = R"(speed_by_road="100" cross_country_speed="0.5" speed_with_cargo="0.5")";
+        std::string text = kEnemySettings;
+        text.replace(text.find(ours), ours.size(),
+                     "speed_by_road=\"" + std::to_string(speeds.road) + "\" cross_country_speed=\""
+                         + std::to_string(speeds.crossCountry) + "\" speed_with_cargo=\""
+                         + std::to_string(speeds.cargo) + "\" walk_animation_speed=\""
+                         + std::to_string(speeds.walkAnimation) + "\"");
+        writeFile(dataDir() / "GameLogic/EnemyMan.xml", text);
+    }
+
+    sEnemySpeeds speeds;
+};
+
+TEST_P(CarrierWalkTest, TheCarrierWalksASecondAtTheSpeedOfTheRoadHisGoodsAndTheIdol)
+{
+    ASSERT_GT(speeds.road, 0.0f) << "the shipped enemy names his road speed";
+    for (const bool onRoad : {true, false})
+        for (const bool carriesIdol : {true, false})
+            for (const bool stolenGoods : {false, true}) {
+                SCOPED_TRACE(std::string(onRoad ? "on the road, " : "on the land, ")
+                             + (carriesIdol ? "with" : "without") + " the idol, " + (stolenGoods ? "with" : "without")
+                             + " goods");
+                const float expected = speeds.road * (onRoad ? 1.0f : speeds.crossCountry)
+                                     * (stolenGoods ? speeds.cargo : 1.0f) * (carriesIdol ? speeds.cargo : 1.0f);
+                // Road beds where there is no road: walked, but across
+                // country.
+                const int kind = onRoad ? 1 : static_cast<int>(eArcType::DamagedRoad);
+                build({{100, 100}, {300, 100}, {500, 100}, {700, 100}}, {{0, 1, kind}, {1, 2, kind}, {2, 3, kind}});
+                TestHome& bunker = home(3);
+                cEnemyMan& lead = enemy(0);
+                lead.setBunker(&bunker);
+                if (carriesIdol)
+                    lead.setCarriedIdol(new CountingIdol(&map()));
+                if (stolenGoods)
+                    lead.setCargo(goods(0, 0, 2, 0, 0));
+                if (carriesIdol)
+                    lead.startProcession(0.1f, 0);
+                else
+                    lead.goHome();
+                ASSERT_TRUE(runUntil([&] { return lead.isWalking(); }, 100));
+                ASSERT_EQ(lead.isCarryingIdol(), carriesIdol);
+
+                // A second on the straight row, away from its points.
+                ASSERT_TRUE(runUntil([&] { return lead.getPosition().x > onScreen({120.0f, 100.0f}).x; }, 1000));
+                const float from = lead.getPosition().x;
+                float looked = 0.0f;
+                constexpr int kSecond = 1000 / static_cast<int>(kFrameMs);
+                for (int i = 0; i < kSecond; ++i) {
+                    const float before = lead.getAnimTime();
+                    frame();
+                    // The look starts over at its length, 1 here.
+                    looked += std::fmod(lead.getAnimTime() - before + 1.0f, 1.0f);
+                }
+                EXPECT_NEAR(lead.getPosition().x - from, expected, expected * 0.02f);
+                EXPECT_NEAR(looked, speeds.walkAnimation * expected / speeds.road, 0.02f);
+                map().clearLevel();
+                endTick();
+                m_map = nullptr;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, CarrierWalkTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ShippedEnemy" : "DistinctFactors");
+                         });
 
 TEST_F(EnemyCarrierTest, AKilledEnemyWhoDoesNotCarryLeavesTheIdolAlone)
 {

@@ -3,6 +3,7 @@
 // in the level state, and a man bought at the start point.
 #include "engine/core/arch.h"
 #include "game/level/transactionManager.h"
+#include "game/level/upgradableUnit.h"
 #include "game/units/goal.h"
 #include "tests/support/memoryArch.h"
 #include "tests/support/testStorage.h"
@@ -189,6 +190,44 @@ TEST_F(ExchangeTest, TwoMenWhoMeetSwapTheirJobsOnceAndTurnBack)
     EXPECT_EQ(b->getGlobalGoal(), goalA);
     endTick();
     EXPECT_TRUE(journal.empty()) << "the goal changed hands and was never dropped";
+}
+
+// A man bringing goods home from a mill pays for an order with a single
+// item only where his way leads: the order sends him there with it. Ways
+// the level closes to him: a player's fence across the arc, no arc at all,
+// no point.
+TEST_F(ManTest, AnItemCarriedHomePaysForAnOrderOnlyWhereHisWayLeads)
+{
+    // 0 - 1 a road, 1 - 2 a road bed, 2 - 3 the player's fence; 4 alone.
+    build({{100, 100}, {200, 100}, {300, 100}, {400, 100}, {500, 300}}, {{0, 1, 1}, {1, 2, 0}, {2, 3, 3}}, "",
+          "1600,600");
+    cFriendMan& carrier = man(0);
+    // The man holds it; he lets it go when he drops it.
+    auto* load = new JournalGoal(m_journal, "load");
+    load->setType(static_cast<int32_t>(eGoalType::Load));
+    load->setGoingToSrc(false);
+    carrier.setGlobalGoal(load);
+    carrier.setCargo(goods(0, 0, 1, 0, 0));
+    struct sCase {
+        const char* name;
+        int32_t point;
+        bool reaches;
+    };
+    const sCase cases[] = {
+        {"his own point", 0, true},
+        {"along the road", 1, true},
+        {"on across country", 2, true},
+        {"behind the player's fence", 3, false},
+        {"a point no arc joins", 4, false},
+        {"no point", 5, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(carrier.canReach(c.point), c.reaches);
+        const sResources lacking = c.reaches ? goods(0, 0, 0, 0, 0) : goods(0, 0, 1, 0, 0);
+        EXPECT_EQ(cSupplyCheck().take(goods(0, 0, 1, 0, 0), {}, c.point), lacking);
+    }
+    carrier.setGlobalGoal(nullptr);
 }
 
 TEST_F(ManTest, AFinishedGoalIsDeletedOnceAfterTheFrameNeverInItsOwnCall)
