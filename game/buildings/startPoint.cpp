@@ -253,6 +253,13 @@ void check(const sStartPointRecord& record)
             + ", not 0 or 1";
     if (record.menAmount < 0)
         throw "cStartPoint::restore(): the caravan brings " + std::to_string(record.menAmount) + " men";
+    // The caravan makes each of its men when it arrives: a count no level
+    // allows would make them by the million.
+    if (record.maxAmount < 0)
+        throw "cStartPoint::restore(): the level allows " + std::to_string(record.maxAmount) + " men";
+    if (record.maxAmount > 0 && record.menAmount > record.maxAmount)
+        throw "cStartPoint::restore(): the caravan brings " + std::to_string(record.menAmount) + " men, more than the "
+            + std::to_string(record.maxAmount) + " the level allows";
     if (!std::isfinite(record.angle))
         throw std::string("cStartPoint::restore(): the caravan's angle is not a number");
 }

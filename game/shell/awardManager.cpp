@@ -251,6 +251,10 @@ void loadAwardsFromProfile()
     } catch (...) {
         return;
     }
-    if (decodeSaveFile({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, save, why))
+    // A damaged file stays on disk until the game's next save; its awards
+    // that read soundly are the player's, as the game takes them.
+    const std::string_view text{reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+    std::vector<std::string> dropped;
+    if (decodeSaveFile(text, save, why) || salvageSaveFile(text, save, dropped))
         manager->readSaved(save.awards);
 }

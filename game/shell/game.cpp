@@ -29,6 +29,16 @@ std::string quoted(const std::string& text)
     return "\"" + text + "\"";
 }
 
+// The name that setting the file aside gives it now.
+std::string nextDamagedName(const std::string& path)
+{
+    Engine::cFileSystem* files = Engine::getFileSystem();
+    std::string name = path + ".damaged";
+    for (int n = 2; files && files->exists(name); ++n)
+        name = path + ".damaged" + std::to_string(n);
+    return name;
+}
+
 } // namespace
 
 cGame::cGame(Engine::cView* parent, bool directStart) : Engine::cView(parent), m_directStart(directStart)
@@ -191,25 +201,24 @@ void cGame::loadProfile()
         why = Engine::currentExceptionText();
     }
 
-    // The damaged original is kept whole beside, whatever was taken of it.
-    const std::string diskPath = Engine::savedDiskPath(path);
-    const std::string setAside = Engine::setAsideDamaged(path);
-    const std::string copy = setAside.empty() ? std::string() : Engine::savedDiskPath(setAside);
-    m_keepOffFile = setAside.empty();
+    // The damaged original stays on disk as it is until the game saves:
+    // that save first sets it aside whole, so that nothing of it is lost
+    // however little of it was taken.
+    m_damagedOnDisk = true;
     if (salvaged)
         apply(save);
-    std::string detail = quoted(diskPath) + " does not read (" + why + ")" +
-                         (copy.empty() ? std::string(" and could not be set aside; it is kept as it is and not saved over.")
-                                       : "; it was set aside as " + quoted(copy) + ".");
+    const std::string diskPath = Engine::savedDiskPath(path);
+    std::string detail = quoted(diskPath) + " does not read (" + why + "). It is kept as it is; the game's next save " +
+                         "first sets it aside as " + quoted(Engine::savedDiskPath(nextDamagedName(path))) + ".";
     if (salvaged) {
         detail += " What read soundly was kept: the awards, the tutorial, the upgrade plans and the saved levels. Left out:";
         for (size_t i = 0; i < dropped.size(); ++i)
             detail += (i == 0 ? " " : "; ") + dropped[i];
         detail += ".";
-    } else if (!copy.empty()) {
+    } else {
         detail += " The game goes on from the start.";
     }
-    Engine::tellPlayer({kDamaged, copy.empty() ? diskPath : copy, detail});
+    Engine::tellPlayer({kDamaged, diskPath, detail});
 }
 
 void cGame::apply(const sProfileSaveFile& save)
@@ -254,6 +263,16 @@ void cGame::saveProfile()
     try {
         if (m_keepOffFile)
             throw "the damaged save file in its place could not be set aside";
+        if (m_damagedOnDisk) {
+            // Only once the original is safe beside is it written over.
+            const std::string setAside = Engine::setAsideDamaged(path);
+            if (setAside.empty()) {
+                m_keepOffFile = true;
+                throw "the damaged save file in its place could not be set aside";
+            }
+            m_damagedOnDisk = false;
+            Engine::logError("The damaged saved game was set aside as \"" + Engine::savedDiskPath(setAside) + "\".");
+        }
         const std::string bytes = saveFileBytes();
         std::unique_ptr<Engine::iFile> file = Engine::getFileSystem()->createFile(path, true);
         if (file->write(bytes.data(), uint32_t(bytes.size())) != bytes.size())

@@ -68,7 +68,9 @@ public:
     bool isFinished() const { return m_finished; }
 
     // Reads the save file into the records and the profile variables;
-    // nothing when there is no player or no file.
+    // nothing when there is no player or no file. A file that does not read
+    // is told to the player, what reads soundly of it is taken, and it stays
+    // on disk as it is until the next save sets it aside.
     void loadProfile() override;
     // Writes the save file whole or not at all; a failure is told to the
     // player and the game goes on. Nothing in a direct start.
@@ -91,6 +93,8 @@ private:
     bool m_directStart = false;
     tAwards m_awards;
     tTutorialBlock m_tutorial{};
+    // The save file on disk did not read: the next save sets it aside first.
+    bool m_damagedOnDisk = false;
     // A damaged save file that could not be set aside stays as it is.
     bool m_keepOffFile = false;
 };

@@ -119,9 +119,13 @@ bool parseSaveFile(std::string_view bytes, sProfileSaveFile& save, std::vector<s
 {
     cSaveReader in(bytes);
 
+    // Each count is checked against the bytes left once, right before the
+    // room it asks for is taken: that check is all that stands between a
+    // damaged count and gigabytes.
     int32_t awards = 0;
     if (!in.count(awards, kAwardRecordBytes))
         return refuse(why, "the award count is cut off or larger than the file");
+    save.awards.reserve(size_t(awards));
     bool outOfOrder = false;
     for (int32_t i = 0; i < awards; ++i) {
         sSavedAward award;
@@ -170,7 +174,7 @@ bool parseSaveFile(std::string_view bytes, sProfileSaveFile& save, std::vector<s
     int32_t products = 0;
     if (!in.count(products, 4))
         return refuse(why, "the product count is cut off or larger than the file");
-    save.products.reserve(std::min(size_t(products), in.left() / 4));
+    save.products.reserve(size_t(products));
     for (int32_t i = 0; i < products; ++i) {
         int32_t product = 0;
         if (!in.i32(product))
@@ -182,7 +186,7 @@ bool parseSaveFile(std::string_view bytes, sProfileSaveFile& save, std::vector<s
     int32_t levels = 0;
     if (!in.count(levels, 8))
         return refuse(why, "the level count is cut off or larger than the file");
-    save.levels.reserve(std::min(size_t(levels), in.left() / 8));
+    save.levels.reserve(size_t(levels));
     for (int32_t i = 0; i < levels; ++i) {
         sLevelRecord record;
         uint32_t length = 0;

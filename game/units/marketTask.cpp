@@ -85,17 +85,26 @@ void transferText(Engine::iArch& arch, std::string& text)
         arch.transfer(text.data(), static_cast<uint32_t>(length));
 }
 
-// A price or a yield no trade can have: a negative amount, or a total
-// beyond what an amount can hold.
+// Goods other than money are carried one by one, a man's errand each: a
+// trade's goods are ordered in one go, so their number has to stay one that
+// a level can take (a flipped bit in a saved trade would order a billion).
+constexpr int64_t kMostCarriedGoods = 10000;
+
+// A price or a yield no trade can have: a negative amount, a total beyond
+// what an amount can hold, or more carried goods than a trade can order.
 bool isUnusableCargo(const sResources& cargo)
 {
     int64_t total = 0;
-    for (int32_t amount : cargo.amounts) {
+    int64_t carried = 0;
+    for (std::size_t kind = 0; kind < cargo.amounts.size(); ++kind) {
+        const int32_t amount = cargo.amounts[kind];
         if (amount < 0)
             return true;
         total += amount;
+        if (kind != static_cast<std::size_t>(eCargoType::Money))
+            carried += amount;
     }
-    return total > INT32_MAX;
+    return total > INT32_MAX || carried > kMostCarriedGoods;
 }
 
 } // namespace

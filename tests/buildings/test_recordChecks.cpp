@@ -109,6 +109,10 @@ TEST_F(RecordChecksTest, ARecordWithABadFieldIsRefusedAndTheObjectStaysFresh)
         {"a trade that pays a negative amount", Shop,
          [](std::string& r, cLevelObject&) { putAt(r, r.size() - 6 - 20 - 20, int32_t{-1}); },
          "has a negative amount or a total too large in its cargo"},
+        // Bit 30 of the wood a trade brings: each piece is a man's errand.
+        {"a trade that brings a billion goods", Shop,
+         [](std::string& r, cLevelObject&) { putAt(r, r.size() - 6 - 20 + 2 * 4, int32_t{8 | 0x40000000}); },
+         "has a negative amount or a total too large in its cargo"},
         {"a bunker's raider going out neither yes nor no", Bunker,
          [](std::string& r, cLevelObject&) { putAt(r, r.size() - 2 - 4, int16_t{9}); },
          "cEnemyMan::restore(): the repeat and done flags are 9 and"},

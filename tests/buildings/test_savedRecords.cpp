@@ -92,6 +92,11 @@ TEST_F(StartPointRecordTest, ADamagedRecordIsRefusedAndTheStartPointStandsNowher
     putAt(noAngle, own + 16, std::numeric_limits<float>::quiet_NaN());
     std::string noMen = good;
     putAt(noMen, own + 4, int32_t{-3});
+    // Bit 30 of the men amount flipped: the caravan would make a billion men.
+    std::string millions = good;
+    putAt(millions, own + 4, int32_t{3 | 0x40000000});
+    std::string noLimit = good;
+    putAt(noLimit, own + 8, static_cast<int32_t>(9u | 0x80000000u));
     const Case cases[] = {
         {"cut short", good.substr(0, good.size() - 1), "cBuilding::restore(): a count of 1 points cannot fit"},
         {"a man who pays the player", cheapMan, "cStartPoint::restore(): a man costs -1"},
@@ -99,6 +104,9 @@ TEST_F(StartPointRecordTest, ADamagedRecordIsRefusedAndTheStartPointStandsNowher
          "cStartPoint::restore(): the men created flag is 7, not 0 or 1"},
         {"a caravan from no direction", noAngle, "cStartPoint::restore(): the caravan's angle is not a number"},
         {"a caravan of fewer than no men", noMen, "cStartPoint::restore(): the caravan brings -3 men"},
+        {"a caravan of more men than the level allows", millions,
+         "cStartPoint::restore(): the caravan brings 1073741827 men, more than the 9 the level allows"},
+        {"a level that allows fewer than no men", noLimit, "cStartPoint::restore(): the level allows -2147483639 men"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

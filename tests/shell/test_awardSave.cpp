@@ -150,4 +150,24 @@ TEST_F(AwardSave, TheMainMenusAwardsReadThePlayersFileAndANewPlayerStartsWithNon
         EXPECT_FALSE(manager().getAward(id).isGiven()) << id;
 }
 
+// A file with one field the game never writes stays on disk until the
+// game's next save; meanwhile its awards that read soundly are the
+// player's, on the main menu's awards screen as in the game.
+TEST_F(AwardSave, TheMainMenusAwardsKeepWhatReadsSoundlyOfADamagedFile)
+{
+    sProfileSaveFile save;
+    save.awards = {{3, true, true, 0, 0}, {7, true, false, 2, 5}};
+    std::string bytes = encodeSaveFile(save);
+    // Bytes after the last record.
+    bytes += "xy";
+    std::unique_ptr<Engine::iFile> file = Engine::getFileSystem()->createFile(kSavePath, true);
+    file->write(bytes.data(), uint32_t(bytes.size()));
+    file->close();
+    loadAwardsFromProfile();
+    EXPECT_TRUE(manager().getAward(3).isShown());
+    EXPECT_TRUE(manager().getAward(7).isGiven());
+    EXPECT_EQ(manager().getAward(7).value, 2);
+    EXPECT_FALSE(manager().getAward(4).isGiven());
+}
+
 } // namespace

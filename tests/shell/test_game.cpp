@@ -1,8 +1,9 @@
 // The running game over the real engine (the application as the program
 // makes it, on the built data set): the save file goes to the player's
-// folder whole or not at all, comes back equal, and a damaged one is set
-// aside with a word to the player while nothing of it, and nothing else of
-// the profile, is taken or touched.
+// folder whole or not at all, comes back equal, and a damaged one is told
+// to the player, stays as it is until the game's next save sets it aside
+// whole, and gives what reads soundly of it, while nothing else of the
+// profile is taken or touched.
 #include "engine/core/atomicFile.h"
 #include "engine/core/fileSystem.h"
 #include "engine/core/profileManager.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -166,18 +168,22 @@ TEST_F(RunningGame, ADamagedSaveIsSetAsideAndToldAndThePlayerGoesOnFromAFreshRec
     EXPECT_TRUE(getGame()->getLevelRecords().empty());
     EXPECT_TRUE(getGame()->getKeptAwards().empty());
     EXPECT_EQ(Engine::cProfileManager::getInt("Product0"), 50) << "nothing taken";
-    EXPECT_FALSE(fs::exists(saveOnDisk()));
     const fs::path aside = commonDir() / "Roadwright/profiles/00000001.save.damaged";
-    EXPECT_EQ(readFile(aside), bytes);
+    EXPECT_EQ(readFile(saveOnDisk()), bytes) << "the file stays as it is until the next save";
+    EXPECT_FALSE(fs::exists(aside));
     ASSERT_FALSE(messageBoxes().empty());
     const std::string told = messageBoxes().back().text;
     EXPECT_EQ(told.rfind("The saved game is damaged.", 0), 0u) << told;
-    EXPECT_NE(told.find(aside.string()), std::string::npos) << told;
+    EXPECT_NE(told.find("sets it aside as \"" + aside.string() + "\""), std::string::npos) << told;
+    EXPECT_NE(told.find("The game goes on from the start."), std::string::npos) << told;
     EXPECT_EQ(readFile(commonDir() / "Roadwright/profiles/profiles.xml"), index) << "the rest of the profile untouched";
     EXPECT_EQ(readFile(commonDir() / "Roadwright/profiles/00000001.xml"), properties);
 
     getGame()->saveProfile();
+    EXPECT_EQ(readFile(aside), bytes) << "set aside whole before the save";
+    getGame()->saveProfile();
     EXPECT_EQ(readFile(aside), bytes) << "the damaged copy stays";
+    EXPECT_FALSE(fs::exists(commonDir() / "Roadwright/profiles/00000001.save.damaged2")) << "set aside once";
     sProfileSaveFile fresh;
     std::string why;
     EXPECT_TRUE(decodeSaveFile(readFile(saveOnDisk()), fresh, why)) << why;
@@ -206,8 +212,9 @@ TEST_F(RunningGame, AFolderInThePlaceOfAPlayersFileIsToldAsThePlayerStarts)
     }
 }
 
-// One field the game never writes sets the file aside whole, as it was,
-// but the player keeps what reads soundly and is told what was left out.
+// One field the game never writes: the player keeps what reads soundly
+// and is told what was left out; the file stays as it is until the next
+// save, which first sets it aside whole.
 TEST_F(RunningGame, OneBadFieldKeepsTheRestOfTheSaveAndTellsWhatWasLeftOut)
 {
     Shell::cNoticeBox notices;
@@ -229,17 +236,18 @@ TEST_F(RunningGame, OneBadFieldKeepsTheRestOfTheSaveAndTellsWhatWasLeftOut)
     EXPECT_EQ(game.getLevelRecords().at(3), real.levels[2]);
 
     const fs::path aside = commonDir() / "Roadwright/profiles/00000001.save.damaged";
-    EXPECT_EQ(readFile(aside), bytes) << "the original set aside as it was";
-    EXPECT_FALSE(fs::exists(saveOnDisk()));
+    EXPECT_EQ(readFile(saveOnDisk()), bytes) << "the file on disk unchanged until the player's next save";
+    EXPECT_FALSE(fs::exists(aside));
     ASSERT_FALSE(messageBoxes().empty());
     const std::string told = messageBoxes().back().text;
     EXPECT_EQ(told.rfind("The saved game is damaged.", 0), 0u) << told;
-    EXPECT_NE(told.find(aside.string()), std::string::npos) << told;
+    EXPECT_NE(told.find("sets it aside as \"" + aside.string() + "\""), std::string::npos) << told;
     EXPECT_NE(told.find("tutorial step 1, whose state is 3 (the step is taken as not done)"), std::string::npos)
         << told;
 
+    // The next save sets the original aside as it was, then writes.
     getGame()->saveProfile();
-    EXPECT_EQ(readFile(aside), bytes);
+    EXPECT_EQ(readFile(aside), bytes) << "the original set aside as it was";
     sProfileSaveFile written;
     std::string why;
     ASSERT_TRUE(decodeSaveFile(readFile(saveOnDisk()), written, why)) << why;
@@ -247,13 +255,16 @@ TEST_F(RunningGame, OneBadFieldKeepsTheRestOfTheSaveAndTellsWhatWasLeftOut)
 }
 
 // A damaged save that cannot be set aside stays as it is: no later save of
-// the game writes over it, and the player is told.
+// the game writes over it, also once the disk would take the copy, and the
+// player is told.
 TEST_F(RunningGame, ADamagedSaveThatCannotBeSetAsideIsNeverWrittenOver)
 {
     Shell::cNoticeBox notices;
     std::string bytes = encodeSaveFile(rwtest::realSave());
     bytes.resize(bytes.size() - 2);
     putSave(bytes);
+    new cGame(nullptr, false);
+    getGame()->createLevelRecord(5)->bytes = {1, 2};
     // The copy beside it cannot be made, as on a full disk.
     Engine::sAtomicFileCalls failing = Engine::systemAtomicFileCalls();
     failing.rename = [](const char*, const char*) {
@@ -261,14 +272,17 @@ TEST_F(RunningGame, ADamagedSaveThatCannotBeSetAsideIsNeverWrittenOver)
         return -1;
     };
     const Engine::sAtomicFileCalls before = Engine::setAtomicFileCalls(failing);
-    new cGame(nullptr, false);
+    getGame()->saveProfile();
     Engine::setAtomicFileCalls(before);
     EXPECT_FALSE(fs::exists(commonDir() / "Roadwright/profiles/00000001.save.damaged"));
-    ASSERT_FALSE(messageBoxes().empty());
-    EXPECT_NE(messageBoxes().back().text.find("could not be set aside"), std::string::npos)
-        << messageBoxes().back().text;
+    EXPECT_EQ(readFile(saveOnDisk()), bytes) << "the damaged file as it was";
+    // Told among what the failing disk kept from being saved.
+    const bool told = std::any_of(messageBoxes().begin(), messageBoxes().end(), [](const auto& box) {
+        return box.text.rfind("The player's progress was not saved.", 0) == 0 &&
+               box.text.find("the damaged save file in its place could not be set aside") != std::string::npos;
+    });
+    EXPECT_TRUE(told);
 
-    getGame()->createLevelRecord(5)->bytes = {1, 2};
     getGame()->saveProfile();
     getGame()->saveProfile();
     EXPECT_EQ(readFile(saveOnDisk()), bytes) << "the damaged file as it was";
@@ -293,9 +307,13 @@ TEST_F(RunningGame, EveryCutAndBitFlipOfARealSaveIsTakenAsItSaysOrRefusedWhole)
         putSave(bytes);
         new cGame(nullptr, false);
         const cGame& game = *getGame();
-        if (fs::exists(aside)) {
+        EXPECT_EQ(readFile(saveOnDisk()), bytes) << label << ": the file as it was until the game saves";
+        sProfileSaveFile whole;
+        std::string why;
+        if (!decodeSaveFile(bytes, whole, why)) {
+            // The game's save sets the original aside first.
+            getGame()->saveProfile();
             EXPECT_EQ(readFile(aside), bytes) << label;
-            EXPECT_FALSE(fs::exists(saveOnDisk())) << label;
             // What reads soundly of a layout that holds, or nothing.
             sProfileSaveFile sound;
             std::vector<std::string> dropped;
@@ -324,6 +342,7 @@ TEST_F(RunningGame, EveryCutAndBitFlipOfARealSaveIsTakenAsItSaysOrRefusedWhole)
             ASSERT_TRUE(Engine::getFileSystem()->deleteFile("profiles/00000001.save.damaged"));
             return;
         }
+        EXPECT_FALSE(fs::exists(aside)) << label;
         const rwtest::PlainReading plain = rwtest::readPlainly(bytes);
         EXPECT_EQ(game.getKeptAwards(), plain.awards) << label;
         EXPECT_EQ(game.getKeptTutorial(), plain.tutorial) << label;

@@ -5,11 +5,57 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <functional>
 #include <string>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RW_WATCHED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(RW_WATCHED_HEAP)
+#define RW_WATCHED_HEAP 1
+#endif
+#ifdef RW_WATCHED_HEAP
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace {
 
 using rwtest::le32;
+
+#ifdef RW_WATCHED_HEAP
+// The address sanitizer tells every allocation; the largest one made while
+// watching is kept.
+std::atomic<bool> g_watching{false};
+std::atomic<size_t> g_largest{0};
+
+void onAllocation(const volatile void*, size_t size)
+{
+    if (!g_watching.load(std::memory_order_relaxed))
+        return;
+    size_t seen = g_largest.load(std::memory_order_relaxed);
+    while (size > seen && !g_largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+    }
+}
+
+void onRelease(const volatile void*) {}
+
+// The largest single allocation that `run` makes.
+size_t largestAllocation(const std::function<void()>& run)
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease) != 0;
+    EXPECT_TRUE(installed);
+    g_largest = 0;
+    g_watching = true;
+    run();
+    g_watching = false;
+    return g_largest;
+}
+#endif
 
 TEST(SaveFile, ASmallSaveIsWrittenFieldByFieldLittleEndianWithTheSlotZero)
 {
@@ -96,6 +142,47 @@ TEST(SaveFile, AFileTheGameNeverWritesIsRefusedWholeAndNothingIsTaken)
         EXPECT_FALSE(decodeSaveFile(c.bytes, kept, why)) << c.what;
         EXPECT_FALSE(why.empty()) << c.what;
         EXPECT_EQ(kept, rwtest::realSave()) << c.what << ": nothing taken";
+    }
+}
+
+// Each count and length of the file is believed only once the bytes left
+// can hold what it counts: a count that a flipped bit makes huge asks the
+// heap for no more than the file could fill, by the reader that refuses
+// the file and by the one that gives back what reads soundly. (Without its
+// check each case below asks for gigabytes, or reads past the file's end.)
+TEST(SaveFile, ADamagedCountOrLengthAsksForNoMoreRoomThanTheFileCouldFill)
+{
+    const std::string tutorial(244, '\0');
+    const std::string award0 = le32(0) + le32(0) + le32(1) + le32(0) + le32(3) + le32(4);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"the award count", le32(0x7ffffff0) + award0 + tutorial + le32(0) + le32(0)},
+        {"the product count", le32(1) + award0 + tutorial + le32(0x7ffffff0) + le32(5) + le32(0)},
+        {"the level count", le32(1) + award0 + tutorial + le32(1) + le32(5) + le32(0x7ffffff0) + le32(3) + le32(0)},
+        {"a level's length", le32(1) + award0 + tutorial + le32(0) + le32(1) + le32(3) + le32(0xfffffff0) + "abcd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Room for every record the file could hold, several times over.
+        const size_t fair = 8 * c.bytes.size() + 4096;
+        const auto read = [&] {
+            sProfileSaveFile kept = rwtest::realSave();
+            std::string why;
+            EXPECT_FALSE(decodeSaveFile(c.bytes, kept, why));
+            EXPECT_EQ(kept, rwtest::realSave()) << "nothing taken";
+            sProfileSaveFile sound;
+            std::vector<std::string> dropped;
+            EXPECT_FALSE(salvageSaveFile(c.bytes, sound, dropped)) << "the layout itself does not hold";
+        };
+#ifdef RW_WATCHED_HEAP
+        EXPECT_LE(largestAllocation(read), fair);
+#else
+        read();
+        (void)fair;
+#endif
     }
 }
 

@@ -302,16 +302,23 @@ TEST_F(ShellScreens, ThePortalButtonComesWithBothPicturesAndOpensTheWebsiteShort
     struct Case {
         const char* what;
         std::vector<const char*> pictures;
-        bool shortcut;
+        // The shortcut's address; none: no shortcut.
+        const char* address;
         bool button;
         const char* opened;
     };
     const Case cases[] = {
-        {"no pictures", {}, true, false, ""},
-        {"only the pressed picture", {"logo_na.png"}, true, false, ""},
-        {"only the normal picture", {"logo_a.png"}, true, false, ""},
-        {"both pictures", {"logo_a.png", "logo_na.png"}, true, true, "https://example.org/portal\n"},
-        {"both pictures, no shortcut", {"logo_a.png", "logo_na.png"}, false, true, ""},
+        {"no pictures", {}, "https://example.org/portal", false, ""},
+        {"only the pressed picture", {"logo_na.png"}, "https://example.org/portal", false, ""},
+        {"only the normal picture", {"logo_a.png"}, "https://example.org/portal", false, ""},
+        {"both pictures", {"logo_a.png", "logo_na.png"}, "https://example.org/portal", true,
+         "https://example.org/portal\n"},
+        {"both pictures, a plain web address", {"logo_a.png", "logo_na.png"}, "http://example.org/", true,
+         "http://example.org/\n"},
+        {"both pictures, no shortcut", {"logo_a.png", "logo_na.png"}, nullptr, true, ""},
+        // Only web addresses go to the desktop's opener.
+        {"both pictures, a file's address", {"logo_a.png", "logo_na.png"}, "file:///etc/passwd", true, ""},
+        {"both pictures, a program's address", {"logo_a.png", "logo_na.png"}, "ssh://example.org", true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,8 +333,9 @@ TEST_F(ShellScreens, ThePortalButtonComesWithBothPicturesAndOpensTheWebsiteShort
                                                    "texture_pressed=\"logo_na.png\"/>");
         writeFile(dataDir() / "UI/MainMenu.xml", layout);
         fs::remove(dataDir().parent_path() / "website.url");
-        if (c.shortcut)
-            writeFile(dataDir().parent_path() / "website.url", "[InternetShortcut]\r\nURL=https://example.org/portal\r\n");
+        if (c.address)
+            writeFile(dataDir().parent_path() / "website.url",
+                      std::string("[InternetShortcut]\r\nURL=") + c.address + "\r\n");
 
         writeProfileIndex(u"Ada");
         startEngine({});

@@ -715,6 +715,31 @@ TEST_F(StrategicMap, TheReplayQuestionHoldsTheMapAndGoesWithIt)
     screen.exitToStrategicMap();
     ASSERT_TRUE(onTheMap());
 
+    // Keys while it stands: a key that is not an answer (Enter and Space
+    // are "Yes") does nothing, and Escape is the question's "No": the level
+    // asked about continues, no other.
+    clickAt(map.getLevelNode(0)->getPosition());
+    held.set(map.getReplayQuestion());
+    ASSERT_NE(held.get(), nullptr);
+    for (const bool standing : {false, true}) {
+        if (standing)
+            ASSERT_TRUE(tickUntil([&] { return stands(held.get()); }));
+        for (const uint8_t other : {keys::key2, keys::keyTab, keys::keyM, keys::keyF1, keys::keyBack}) {
+            key(other);
+            EXPECT_FALSE(screen.isLevelEffectRunning()) << int(other);
+            EXPECT_EQ(map.getReplayQuestion(), held.get()) << int(other);
+        }
+        EXPECT_EQ(Engine::cProfileManager::getInt(profileKey::currentLevel), 1);
+    }
+    key(keys::keyEscape);
+    ASSERT_TRUE(playing(0));
+    EXPECT_TRUE(screen.isLevelCompleted()) << "continued from its saved state";
+    EXPECT_EQ(map.getReplayQuestion(), nullptr);
+    EXPECT_NE(getGame()->getLevelRecord(1), nullptr) << "the level left before is saved";
+    EXPECT_EQ(Engine::cProfileManager::getInt(profileKey::currentLevel), 0);
+    screen.exitToStrategicMap();
+    ASSERT_TRUE(onTheMap());
+
     // The map goes to the main menu while the question stands: the
     // question goes with it.
     clickAt(map.getLevelNode(0)->getPosition());
