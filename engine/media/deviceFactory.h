@@ -9,12 +9,17 @@
 //   - textures from image file bytes: JNG data (recognised by its
 //     signature) and the formats of D3DX's file loader (PNG, JPEG, BMP,
 //     TGA), placed as D3DX places them;
+//   - vertex shaders from Direct3D 8 vertex-shader code, translated for the
+//     device (vertexShaderCode.h); code that cannot run is refused with a
+//     line in the "error" log, and what names it draws with the fixed
+//     vertex format;
 //   - every failure that remains becomes one engine error text,
 //     "Direct3D function call failed\n<call>\n<result code name>", to which
 //     a line naming the image file and the reason is added when the bytes
 //     could not be decoded.
-// A device implements only makeTexture() (a texture of exactly the asked
-// size) and the texture-memory counter.
+// A device implements makeTexture() (a texture of exactly the asked size),
+// the texture-memory counter and, where it runs vertex shaders,
+// makeVertexProgram() and freeVertexProgram().
 //
 // While a factory exists it is the resource manager's loader of the kinds
 // that live on the device: textures (kind 0), vertex shaders (3), meshes
