@@ -7,6 +7,7 @@
 #include "engine/media/bitmapFont.h"
 #include "engine/media/mesh.h"
 #include "engine/media/textureResource.h"
+#include "engine/media/vertexShaderCode.h"
 #include "engine/media/vertexShaderResource.h"
 #include "engine/platform/image.h"
 
@@ -84,23 +85,37 @@ iDeviceFactory::~iDeviceFactory()
             resources->setLoader(entry.type, nullptr);
 }
 
-tResult iDeviceFactory::createVertexShader(const void* code, const uint32_t* size, uint32_t* shader)
+tResult iDeviceFactory::createVertexShader(const void* code, const uint32_t* size, uint32_t* shader,
+                                          const std::string& name)
 {
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        if (cLogManager* logs = getLogManager())
-            logs->getLog(L"error", false).write("%s", "Vertex shaders of Direct3D 8 cannot run on this device; "
-                                                      "sprites that name one are drawn with the fixed vertex format.");
-    }
     *shader = 0;
+    std::string source;
+    std::string reason;
+    if (translateVertexShader(code, size ? *size : 0, source, reason)) {
+        *shader = makeVertexProgram(source, reason);
+        if (*shader)
+            return D3D_OK;
+    }
+    if (cLogManager* logs = getLogManager())
+        logs->getLog(L"error", false)
+            .write("%s", ("The vertex shader" + (name.empty() ? std::string() : " \"" + name + "\"")
+                          + " cannot be used: " + reason + ". What names it draws with the fixed vertex format.")
+                             .c_str());
     return D3DERR_INVALIDCALL;
 }
 
 tResult iDeviceFactory::deleteVertexShader(uint32_t* shader)
 {
+    if (*shader)
+        freeVertexProgram(*shader);
     *shader = 0;
     return D3D_OK;
+}
+
+uint32_t iDeviceFactory::makeVertexProgram(const std::string&, std::string& reason)
+{
+    reason = "this device runs no vertex shaders";
+    return 0;
 }
 
 tResult iDeviceFactory::createTexture(const void* data, const uint32_t* size, std::unique_ptr<cDeviceTexture>& texture,

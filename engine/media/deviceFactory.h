@@ -9,12 +9,17 @@
 //   - textures from image file bytes: JNG data (recognised by its
 //     signature) and the formats of D3DX's file loader (PNG, JPEG, BMP,
 //     TGA), placed as D3DX places them;
+//   - vertex shaders from Direct3D 8 vertex-shader code, translated for the
+//     device (vertexShaderCode.h); code that cannot run is refused with a
+//     line in the "error" log, and what names it draws with the fixed
+//     vertex format;
 //   - every failure that remains becomes one engine error text,
 //     "Direct3D function call failed\n<call>\n<result code name>", to which
 //     a line naming the image file and the reason is added when the bytes
 //     could not be decoded.
-// A device implements only makeTexture() (a texture of exactly the asked
-// size) and the texture-memory counter.
+// A device implements makeTexture() (a texture of exactly the asked size),
+// the texture-memory counter and, where it runs vertex shaders,
+// makeVertexProgram() and freeVertexProgram().
 //
 // While a factory exists it is the resource manager's loader of the kinds
 // that live on the device: textures (kind 0), vertex shaders (3), meshes
@@ -75,12 +80,16 @@ public:
                                   uint32_t pool, sImageInfo* info, uint32_t width, uint32_t height,
                                   const std::string& name = {});
 
-    // Direct3D 8 vertex-shader code cannot run on this device: the handle
-    // is set to 0, the first call of a run writes that to the error log,
-    // and D3DERR_INVALIDCALL is returned (drawing falls back to the fixed
-    // vertex format).
-    virtual tResult createVertexShader(const void* code, const uint32_t* size, uint32_t* shader);
-    // Sets the handle to 0.
+    // Direct3D 8 vertex-shader code (vs.1.0 or vs.1.1 function tokens,
+    // `*size` bytes of them) made into a program of the device
+    // (vertexShaderCode.h): the handle is the program's, never 0. Code that
+    // is refused, or that the device cannot build, leaves the handle 0,
+    // writes a line naming `name` and the reason to the "error" log, and
+    // returns D3DERR_INVALIDCALL: sprites that name the shader draw with the
+    // fixed vertex format.
+    virtual tResult createVertexShader(const void* code, const uint32_t* size, uint32_t* shader,
+                                       const std::string& name = {});
+    // Frees the program and sets the handle to 0.
     virtual tResult deleteVertexShader(uint32_t* shader);
 
     // A static vertex or index store of a mesh, filled with the bytes, on
@@ -107,6 +116,12 @@ protected:
     // for it) with `texture` left empty.
     virtual tResult makeTexture(uint32_t width, uint32_t height, uint32_t pool, const uint8_t* pixels,
                                 std::unique_ptr<cDeviceTexture>& texture) = 0;
+
+    // The device beneath: a vertex program from its source (graphics.h,
+    // createVertexProgram), or 0 with the reason; and freeing one. A device
+    // without programs keeps these.
+    virtual uint32_t makeVertexProgram(const std::string& source, std::string& reason);
+    virtual void freeVertexProgram(uint32_t program) {}
 
 private:
     // The JNG branch of createTexture.

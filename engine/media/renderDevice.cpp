@@ -221,6 +221,9 @@ void cRenderDevice::initRenderState()
     }
     m_batch.setPlacement(placement);
     m_view.fromScale({1, 1, 1});
+    Matrix4 viewProjection;
+    m_view.multiply(viewProjection, m_projection);
+    m_batch.setViewProjection(viewProjection);
     m_graphics->setProjection(m_projection.m);
 }
 

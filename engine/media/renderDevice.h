@@ -194,6 +194,11 @@ protected:
     // invalid call for an empty size.
     tResult makeTexture(uint32_t width, uint32_t height, uint32_t pool, const uint8_t* pixels,
                         std::unique_ptr<cDeviceTexture>& texture) override;
+    uint32_t makeVertexProgram(const std::string& source, std::string& reason) override
+    {
+        return m_graphics->createVertexProgram(source, reason);
+    }
+    void freeVertexProgram(uint32_t program) override { m_graphics->deleteVertexProgram(program); }
 
 private:
     void create();

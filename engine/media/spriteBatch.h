@@ -18,9 +18,11 @@
 // key), and so on.
 #pragma once
 
+#include "engine/core/vectorMath.h"
 #include "engine/media/deviceTexture.h"
 #include "engine/platform/graphics.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -135,6 +137,10 @@ public:
     uint32_t getCapacity() const { return m_capacity; }
     void setCapacity(uint32_t capacity);
     void setPlacement(const sSpritePlacement& placement) { m_placement = placement; }
+    // The device's view times projection; a run with a vertex shader gets
+    // its transpose in constants 0 to 3, so that "m4x4 oPos, v0, c0" places
+    // vertices as the fixed format does.
+    void setViewProjection(const Matrix4& viewProjection);
     // Who draws mesh runs; without a drawer a mesh run keeps its place and
     // its states and draws nothing.
     void setMeshDrawer(tMeshDrawer drawer, void* context)
@@ -178,6 +184,7 @@ private:
 
     uint32_t m_capacity;
     sSpritePlacement m_placement;
+    std::array<float, 16> m_shaderTransform{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     tMeshDrawer m_meshDrawer = nullptr;
     void* m_meshDrawerContext = nullptr;
     bool m_open = false;

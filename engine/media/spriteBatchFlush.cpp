@@ -2,6 +2,7 @@
 // the order the engine's drawing has always set them, then one draw.
 #include "engine/media/renderDeviceState.h"
 #include "engine/media/spriteBatch.h"
+#include "engine/media/vertexShaderResource.h"
 
 namespace Engine {
 
@@ -51,7 +52,23 @@ eFilter runFilter(uint32_t renderType)
     return eFilter::point;
 }
 
+// The run's device shader; 0 for the fixed vertex format (no shader, or
+// one the factory refused).
+uint32_t runShader(const sRenderRun& run)
+{
+    if (run.mesh || !run.vertexShader || run.vertexShader->getType() != eResourceType::VertexShader)
+        return 0;
+    return static_cast<const cVertexShaderResource*>(run.vertexShader)->getShader();
+}
+
 } // namespace
+
+void cSpriteBatch::setViewProjection(const Matrix4& viewProjection)
+{
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            m_shaderTransform[size_t(column * 4 + row)] = viewProjection.m[row * 4 + column];
+}
 
 uint32_t cSpriteBatch::drawRun(platform::iGraphics& graphics, const sRenderRun& run)
 {
@@ -66,6 +83,7 @@ uint32_t cSpriteBatch::flush(platform::iGraphics& graphics, cRenderStates& state
     graphics.setSpriteGeometry(m_vertices.data(), static_cast<uint32_t>(m_vertices.size()), m_indices.data(),
                                static_cast<uint32_t>(m_indices.size()));
     uint32_t triangles = 0;
+    uint32_t shader = 0;
     for (const sRenderRun& run : m_runs) {
         const uint32_t type = run.renderType;
         graphics.setTexture(!wireframe && run.texture ? run.texture->getId() : 0);
@@ -102,14 +120,25 @@ uint32_t cSpriteBatch::flush(platform::iGraphics& graphics, cRenderStates& state
             const eAddress address = (type & renderMirror) ? eAddress::mirror : eAddress::clamp;
             states.set(eRenderState::addressU, address);
             states.set(eRenderState::addressV, address);
-            // Vertex shaders of the original's format cannot run on this
-            // device: a run with one draws with the fixed vertex format.
             if (m_placement.fullscreen)
                 states.set(eRenderState::magFilter,
                            (type & renderMultiplyPoint) ? eFilter::point : eFilter::anisotropic);
         }
+        const uint32_t runProgram = runShader(run);
+        if (runProgram != shader) {
+            graphics.useVertexProgram(runProgram);
+            shader = runProgram;
+        }
+        if (shader) {
+            graphics.setVertexConstants(0, m_shaderTransform.data(), 4);
+            if (run.constants)
+                for (const sShaderConstant& entry : *run.constants)
+                    graphics.setVertexConstants(entry.firstRegister, entry.registers, entry.count);
+        }
         triangles += drawRun(graphics, run);
     }
+    if (shader)
+        graphics.useVertexProgram(0);
     return triangles;
 }
 

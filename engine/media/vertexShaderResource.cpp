@@ -33,7 +33,7 @@ void cVertexShaderResource::load()
     if (!factory)
         throwError("The vertex shader \"" + getName() + "\" cannot be loaded before the render device exists.");
     const uint32_t size = m_bytes->size();
-    factory->createVertexShader(m_bytes->data(), &size, &m_shader);
+    factory->createVertexShader(m_bytes->data(), &size, &m_shader, getName());
 }
 
 std::unique_ptr<cResource> loadVertexShaderResource(const std::string& name)

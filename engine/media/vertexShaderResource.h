@@ -4,9 +4,8 @@
 // shader and keeps the bytes; load makes it again from them, without
 // reading the file.
 //
-// This device cannot run Direct3D shader code (deviceFactory.h): the
-// factory leaves the handle 0, and sprites that name a shader are drawn
-// with the fixed vertex format.
+// Code the factory refuses (deviceFactory.h) leaves the handle 0, and
+// sprites that name such a shader are drawn with the fixed vertex format.
 #pragma once
 
 #include "engine/core/resource.h"

@@ -149,6 +149,20 @@ public:
     virtual void drawMesh(const sMeshDraw& draw) = 0;
 };
 
+// Vertex programs: what Direct3D 8's vertex shaders are on this layer. A
+// program is a sprite vertex stage in GLSL 3.30 that defines
+//   void vertexStage(vec4 position, vec4 color, vec4 texCoord,
+//                    out vec4 clipPosition, out vec4 diffuse, out vec4 texCoord0)
+// and may read `uniform vec4 uConstants[vertexConstantCount]`. It is given
+// the sprite vertex's position (x, y, z, 1), colour (red, green, blue,
+// alpha in 0..1) and texture coordinate (u, v, 0, 1); it gives the position
+// in Direct3D's clip space (depth 0..w, as the projection maps it), the
+// colour (clamped to 0..1) that multiplies the texel as the vertex colour
+// does, and the texture coordinate in its x and y. The texture stage, the
+// alpha test, blending and stencil are those of every sprite.
+using tProgramId = uint32_t;
+inline constexpr uint32_t vertexConstantCount = 96;
+
 class iGraphics {
 public:
     virtual ~iGraphics() = default;
@@ -224,6 +238,24 @@ public:
     // the draw's minification filter; enlarged or at its size it is filtered
     // as before. False when the device keeps one level only.
     virtual bool buildMipmaps(tTextureId texture) { return false; }
+
+    // A vertex program (above) from its source; 0 with the reason when it
+    // does not build or the device has none.
+    virtual tProgramId createVertexProgram(const std::string& source, std::string& reason)
+    {
+        reason = "this device runs no vertex programs";
+        return 0;
+    }
+    // Also stops using it.
+    virtual void deleteVertexProgram(tProgramId program) {}
+    // The program that drawIndexed and drawTriangles draw with from now on;
+    // 0 (or one that does not exist) for the fixed vertex stage.
+    virtual void useVertexProgram(tProgramId program) {}
+    // The constant registers are the device's, as Direct3D's were: they keep
+    // their values from program to program, start at 0, and take `count`
+    // registers of four floats from `first` on; those past the last
+    // register are dropped.
+    virtual void setVertexConstants(uint32_t first, const float* registers, uint32_t count) {}
 
     // The mesh drawing of the device; null for a device that draws no
     // meshes.

@@ -83,6 +83,7 @@ cGlGraphics::~cGlGraphics()
         const GLuint arrays[] = {m_spriteArray, m_streamArray};
         gl.DeleteVertexArrays(2, arrays);
         deleteMeshObjects();
+        deleteVertexPrograms();
     }
     SDL_GL_DeleteContext(m_context);
 }

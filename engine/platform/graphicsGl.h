@@ -16,6 +16,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Engine::platform {
@@ -60,6 +61,12 @@ public:
     bool takesAnyTextureSize() const override { return m_anyTextureSize; }
     bool buildMipmaps(tTextureId texture) override;
 
+    // graphicsGlVertexProgram.cpp
+    tProgramId createVertexProgram(const std::string& source, std::string& reason) override;
+    void deleteVertexProgram(tProgramId program) override;
+    void useVertexProgram(tProgramId program) override;
+    void setVertexConstants(uint32_t first, const float* registers, uint32_t count) override;
+
     // graphicsGlMesh.cpp
     iMeshGraphics* getMeshGraphics() override { return this; }
     uint32_t maxBones() const override { return m_maxBones; }
@@ -93,6 +100,12 @@ private:
     // program in use: the one place that turns those states into uniforms.
     void applySpriteUniforms();
     void createVertexArray(GLuint& array, GLuint& vertices, GLuint* indices);
+    // graphicsGlVertexProgram.cpp
+    // The program in use for sprites: the vertex program when one is in
+    // use, else the sprite program; with its alpha test and (for a vertex
+    // program) its constants.
+    void applyVertexProgramUniforms();
+    void deleteVertexPrograms();
     // Points the bound array's attributes at the vertex `first` of its buffer.
     void pointAttributes(uint32_t first);
 
@@ -151,6 +164,14 @@ private:
         GLint lightCount = -1, lightType = -1, lightDiffuse = -1, lightAmbient = -1, lightPosition = -1;
         GLint lightDirection = -1, lightAttenuation = -1, lightSpot = -1, alphaTest = -1, alphaRef = -1;
     } m_mesh;
+
+    struct sVertexProgram {
+        GLint constants = -1, alphaTest = -1, alphaRef = -1;
+    };
+    // By program name; m_vertexProgram is the one in use, or 0.
+    std::unordered_map<GLuint, sVertexProgram> m_vertexPrograms;
+    GLuint m_vertexProgram = 0;
+    std::array<float, vertexConstantCount * 4> m_vertexConstants{};
 
     std::array<uint32_t, static_cast<size_t>(eRenderState::count)> m_states{};
     int m_viewportWidth = 0;

@@ -336,7 +336,7 @@ void cGlGraphics::drawMesh(const sMeshDraw& draw)
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_DEPTH_TEST);
     gl.DepthMask(GL_FALSE);
-    gl.UseProgram(spriteProgram().name);
+    gl.UseProgram(m_vertexProgram ? m_vertexProgram : spriteProgram().name);
 }
 
 } // namespace Engine::platform

@@ -315,12 +315,16 @@ void cGlGraphics::useSpriteProgram(bool quarters)
         }
     }
     m_quarters = quarters && m_sprite[true].name;
-    gl.UseProgram(spriteProgram().name);
+    gl.UseProgram(m_vertexProgram ? m_vertexProgram : spriteProgram().name);
     applySpriteUniforms();
 }
 
 void cGlGraphics::applySpriteUniforms()
 {
+    if (m_vertexProgram) {
+        applyVertexProgramUniforms();
+        return;
+    }
     const sSpriteProgram& program = spriteProgram();
     gl.UniformMatrix4fv(program.projection, 1, GL_FALSE, m_projection.data());
     gl.Uniform1i(program.alphaTest, m_states[static_cast<size_t>(eRenderState::alphaTestEnable)] ? 1 : 0);

@@ -140,7 +140,7 @@ TEST_F(MeshDrawTest, LightingFollowsEachRecord)
 }
 
 // The bytes are kept: unload and load work without the file; an empty file
-// is a block of 0 bytes. This device runs no Direct3D shader code.
+// is a block of 0 bytes. Neither is shader code, so neither gets a shader.
 TEST_F(MeshDrawTest, VertexShaderKeepsItsBytes)
 {
     writeFile(dataDir() / "s.vsh", "vs.1.1 bytes");

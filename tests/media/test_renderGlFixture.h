@@ -86,6 +86,16 @@ public:
     void deleteTexture(Engine::platform::tTextureId texture) override { m_real->deleteTexture(texture); }
     bool takesAnyTextureSize() const override { return m_real->takesAnyTextureSize(); }
     bool buildMipmaps(Engine::platform::tTextureId texture) override { return m_real->buildMipmaps(texture); }
+    Engine::platform::tProgramId createVertexProgram(const std::string& source, std::string& reason) override
+    {
+        return m_real->createVertexProgram(source, reason);
+    }
+    void deleteVertexProgram(Engine::platform::tProgramId program) override { m_real->deleteVertexProgram(program); }
+    void useVertexProgram(Engine::platform::tProgramId program) override { m_real->useVertexProgram(program); }
+    void setVertexConstants(uint32_t first, const float* registers, uint32_t count) override
+    {
+        m_real->setVertexConstants(first, registers, count);
+    }
 
 private:
     std::shared_ptr<Engine::platform::iGraphics> m_real;

@@ -117,6 +117,9 @@ public:
         SDL_GL_MakeCurrent(Engine::platform::sdlWindowFromHandle(programWindow()), m_kept.context);
         for (Engine::platform::tTextureId texture : m_textures)
             m_device.deleteTexture(texture);
+        for (Engine::platform::tProgramId program : m_programs)
+            m_device.deleteVertexProgram(program);
+        m_device.useVertexProgram(0);
         if (Engine::platform::iMeshGraphics* meshes = m_device.getMeshGraphics())
             for (Engine::platform::tBufferId buffer : m_buffers)
                 meshes->deleteBuffer(buffer);
@@ -182,6 +185,23 @@ public:
     }
     bool takesAnyTextureSize() const override { return m_device.takesAnyTextureSize(); }
     bool buildMipmaps(Engine::platform::tTextureId texture) override { return m_device.buildMipmaps(texture); }
+    Engine::platform::tProgramId createVertexProgram(const std::string& source, std::string& reason) override
+    {
+        const Engine::platform::tProgramId program = m_device.createVertexProgram(source, reason);
+        if (program)
+            m_programs.insert(program);
+        return program;
+    }
+    void deleteVertexProgram(Engine::platform::tProgramId program) override
+    {
+        m_device.deleteVertexProgram(program);
+        m_programs.erase(program);
+    }
+    void useVertexProgram(Engine::platform::tProgramId program) override { m_device.useVertexProgram(program); }
+    void setVertexConstants(uint32_t first, const float* registers, uint32_t count) override
+    {
+        m_device.setVertexConstants(first, registers, count);
+    }
 
     Engine::platform::iMeshGraphics* getMeshGraphics() override
     {
@@ -209,6 +229,7 @@ private:
     Engine::platform::iGraphics& m_device;
     std::unordered_set<Engine::platform::tTextureId> m_textures;
     std::unordered_set<Engine::platform::tBufferId> m_buffers;
+    std::unordered_set<Engine::platform::tProgramId> m_programs;
 };
 
 Engine::cOwnedService makeRenderDevice(Engine::cApplicationDesc& desc)
