@@ -20,7 +20,9 @@
 #include "game/widgets/iconText.h"
 #include "game/widgets/priceList.h"
 #include "game/widgets/buyButton.h"
+#include "game/units/enemyFence.h"
 #include "game/units/playerBridgeRoad.h"
+#include "game/units/playerFence.h"
 #include "game/units/unitMakers.h"
 #include "game/widgets/upgradePrice.h"
 #include "tests/buildings/sampleDataLevel.h"
@@ -29,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cwctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -587,6 +591,85 @@ TEST_F(SamplePanelsTest, ABuiltIdolsPanelShowsItsPrayersAndWhatTheyBringInsideIt
     expectInsideItsFrames(*idol);
     moveMouse(10, 10);
     tick();
+}
+
+// Pieces whose name alone tells a newcomer little: the shop, the raiders'
+// fence, and a fence place between two way points. The pointer resting on
+// one brings up its panel the first time, and below the name, words say
+// what the piece is for or what it asks.
+TEST_F(SamplePanelsTest, APanelSaysMoreThanItsPiecesNameOnTheFirstRest)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    const std::string camp =
+        R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+        R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)";
+    struct Case {
+        const char* what;
+        std::string level;
+        const wchar_t* caption;
+        Vector2 restAt;
+        // The piece, and its panel.
+        std::function<std::pair<Engine::cView*, const cTipPanel*>()> find;
+    } const cases[] = {
+        {"the shop on the player's roads",
+         R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)" + camp +
+             R"(<Building Type="17" Position="400,300"><Points><Point index="1"/></Points></Building></Buildings>)",
+         L"Shop", Vector2{400.0f, 310.0f},
+         [this]() -> std::pair<Engine::cView*, const cTipPanel*> {
+             for (cLevelObject* object : map().getLevelObjects())
+                 if (auto* shop = dynamic_cast<cTips<cShop>*>(object))
+                     return {shop, &shop->tipPanel()};
+             return {};
+         }},
+        {"the raiders' built fence",
+         R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="600,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="4"/></Arcs><Buildings>)" + camp +
+             "</Buildings>",
+         L"Raiders' fence", Vector2{450.0f, 300.0f},
+         [this]() -> std::pair<Engine::cView*, const cTipPanel*> {
+             auto* fence = dynamic_cast<cTips<Engine::cStorage<cEnemyFence, 0>>*>(map().getFenceBetween(1, 2, true));
+             return {fence, fence ? &fence->tipPanel() : nullptr};
+         }},
+        {"a fence place between two way points",
+         R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="600,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="5" Money="10" Wood="2"/></Arcs><Buildings>)" +
+             camp + "</Buildings>",
+         L"Fence", Vector2{450.0f, 300.0f},
+         [this]() -> std::pair<Engine::cView*, const cTipPanel*> {
+             auto* fence =
+                 dynamic_cast<cTips<Engine::cStorage<cPlayerFence, 0>>*>(map().getFenceBetween(1, 2, false));
+             return {fence, fence ? &fence->tipPanel() : nullptr};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(c.level);
+        map().updateConnections(false);
+        tick();
+        const auto [piece, panel] = c.find();
+        ASSERT_TRUE(piece && panel);
+        ASSERT_TRUE(restOn(c.restAt, *panel)) << "no panel on the first rest";
+        tick();
+        EXPECT_EQ(captionOf(*panel), c.caption);
+        std::wstring words;
+        for (int32_t i = 1; i < panel->getTipWidgetCount(); ++i) {
+            Engine::cControl* widget = panel->getTipWidget(i);
+            std::wstring text;
+            if (auto* multi = dynamic_cast<Engine::cMultiText*>(widget))
+                text = multi->getString();
+            else if (auto* line = dynamic_cast<Engine::cTextLine*>(widget))
+                text = line->getString();
+            if (widget && widget->isVisible() && std::any_of(text.begin(), text.end(), ::iswalpha))
+                words += text + L" / ";
+        }
+        EXPECT_NE(words, L"") << "the panel names the piece and says nothing more";
+        expectInsideItsFrames(*piece);
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
 }
 
 } // namespace
