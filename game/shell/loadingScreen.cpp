@@ -7,6 +7,7 @@
 #include "engine/media/soundChannel.h"
 #include "engine/media/soundManager.h"
 #include "engine/media/soundResource.h"
+#include "engine/platform/system.h"
 #include "engine/ui/progressFloat.h"
 #include "engine/ui/viewManager.h"
 
@@ -131,6 +132,10 @@ void cLogLoad::update()
     if (m_index >= m_count) {
         if (m_done)
             m_done();
+        // Reading the list leaves freed blocks behind (parsed files, decoded
+        // pictures and sounds); the heap would keep them resident for as long
+        // as the screen after it runs.
+        Engine::platform::returnFreedHeap();
         hide();
         Engine::cViewManager::queueDestroy(this);
     }
