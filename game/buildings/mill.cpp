@@ -546,6 +546,11 @@ void cMill::updateView(bool hide)
             sTipInfo cargo;
             cargo.m_amounts = getCargo();
             cargo.m_extraAmount = 0;
+            // While its carriers are on their way the badge takes no click:
+            // its panel says why, or a click would seem lost.
+            if (m_loadingMen > 0 && getProductAmount() > 0)
+                if (const cGameStrings* strings = getGameStrings())
+                    cargo.m_text = std::wstring(strings->getString("unload_in_progress"));
             m_unloadButton->setCargoInfo(cargo);
             sTipInfo price;
             const std::string text =

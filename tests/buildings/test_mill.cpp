@@ -12,6 +12,7 @@
 #include "tests/support/thrownText.h"
 #include "tests/media/test_soundFixtures.h"
 #include "game/common/gameSounds.h"
+#include "game/common/gameStrings.h"
 #include "tests/support/engineStack.h"
 
 #include <gtest/gtest.h>
@@ -270,8 +271,21 @@ TEST_F(MillTest, AManWithoutAPlaceInsideStillWorksSoTheCycleStarts)
 
 TEST_F(MillTest, UnloadingOrdersOneCarrierPerUnitOnceAtATime)
 {
+    writeFile(dataDir() / "GameStrings.xml",
+              R"(<GameStrings><Strings><String id="unload_in_progress" value="On their way"/></Strings></GameStrings>)");
+    writeFile(dataDir() / "YesNoStrings.xml", R"(<YesNoStrings><Strings/></YesNoStrings>)");
     cMill& target = stoneMill(4, {0, 5, 5, 5, 8}, {1, 1, 1, 1, 1}, R"(Stone="4")");
+    const auto strings = std::make_unique<cGameStrings>();
+    auto badgeSays = [&target] {
+        sTipInfo info;
+        target.getUnloadButton()->getCargoInfo(info);
+        return info.m_text;
+    };
+    EXPECT_EQ(badgeSays(), L"");
     target.onUnloadButtonClick();
+    // The badge takes no second click while the carriers are due: its
+    // panel says they are on their way.
+    EXPECT_EQ(badgeSays(), L"On their way");
     const auto goals = queuedGoals();
     ASSERT_EQ(goals.size(), 4u);
     for (const auto& [name, transaction] : goals) {
@@ -300,6 +314,7 @@ TEST_F(MillTest, UnloadingOrdersOneCarrierPerUnitOnceAtATime)
     EXPECT_EQ(target.getLoadingMen(), 0);
     target.updateView(false);
     EXPECT_EQ(target.getUnloadTicks(), 0);
+    EXPECT_EQ(badgeSays(), L"");
     endTick();
     EXPECT_FALSE(Engine::cView::isAlive(ticks[0])) << "the tick goes once the last carrier took his unit";
 }

@@ -1,0 +1,67 @@
+// Questions a new player asked while playing the sample campaign, against
+// the texts of the data set as the build puts it beside the program: the
+// Help's pages and the tutorial's tips. Each question needs one text that
+// holds every word of its answer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// The texts a player reads in a data file: every String attribute and
+// every <Text> element's content.
+std::vector<std::string> playerTextsOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string xml = bytes.str();
+    std::vector<std::string> texts;
+    static const std::regex text(R"re(String="([^"]*)"|<Text>([^<]*)</Text>)re");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), text); it != std::sregex_iterator(); ++it)
+        texts.push_back(lowerCase((*it)[1].matched ? (*it)[1].str() : (*it)[2].str()));
+    return texts;
+}
+
+TEST(NewPlayerTexts, EachQuestionOfANewPlayerHasATextThatAnswersIt)
+{
+    struct Case {
+        const char* question;
+        const char* file;
+        std::vector<std::string> words;
+    } const cases[] = {
+        {"how is a catapult or an idol raised?", "UI/Help.xml", {"catapult", "idol", "build", "way point"}},
+        {"how is a catapult fired?", "UI/Help.xml", {"catapult", "load", "aim", "target"}},
+        {"what is the yellow number over a raider?", "Tutorial/Tutorial.xml", {"stealing", "number over him"}},
+        {"can the raiders' fence be broken?", "Tutorial/Tutorial.xml", {"fenced", "cannot pass", "catapult"}},
+        {"is raising the idol building it?", "Tutorial/Tutorial.xml", {"click the idol", "build it"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        const fs::path file = fs::path(RW_GAME_DATA) / c.file;
+        const std::vector<std::string> texts = playerTextsOf(file);
+        ASSERT_FALSE(texts.empty()) << "no texts in " << file;
+        const bool answered = std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+            return std::all_of(c.words.begin(), c.words.end(),
+                               [&](const std::string& word) { return text.find(word) != std::string::npos; });
+        });
+        EXPECT_TRUE(answered) << "no text of " << c.file << " says it";
+    }
+}
+
+} // namespace
