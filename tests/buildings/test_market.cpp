@@ -127,7 +127,9 @@ TEST_F(MarketTest, TwoTasksOfOneMarketWithOneIdAreRefusedWhenTheLevelIsRead)
 
 TEST_F(MarketTest, ATaskWithANegativeOrOverlargeCargoIsRefusedWhenTheLevelIsRead)
 {
-    for (const char* cargo : {R"(<src_cargo Money="-5"/>)", R"(<dst_cargo Wood="2000000000" Iron="2000000000"/>)"}) {
+    // A billion pieces of wood are a billion errands to order at once.
+    for (const char* cargo : {R"(<src_cargo Money="-5"/>)", R"(<dst_cargo Wood="2000000000" Iron="2000000000"/>)",
+                              R"(<dst_cargo Wood="1000000000"/>)"}) {
         SCOPED_TRACE(cargo);
         EXPECT_THROW(buildMarket(eLevelObjectType::Shop, std::string(R"(<T id="a">)") + cargo + "</T>"), std::string);
         map().clearLevel();
