@@ -87,6 +87,10 @@ function(rw_write_suites program list_file tests_per_run)
     if(suite MATCHES "^(.*/PlayThrough|LevelExit|HarbourTrade|TutorialPlay|StrategicMap)$")
       set(cost 1000)
       set(long ON)
+      # A whole level played under the sanitizers on a loaded machine can
+      # pass the ten minutes a test has; the time limit is there to end a
+      # hang, not to measure.
+      math(EXPR timeout "3 * ${timeout}")
     endif()
     if(runs EQUAL 1 AND NOT long AND per_run GREATER 1)
       math(EXPR together "${group_count} + ${count}")
