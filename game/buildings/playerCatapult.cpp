@@ -537,28 +537,32 @@ void cPlayerCatapult::updateView(bool hide)
 void cPlayerCatapult::getCargoInfo(sTipInfo& info)
 {
     const cGameStrings* strings = getGameStrings();
-    if (getLevel() == 0) {
-        info.clear();
+    info.clear();
+    if (getLevel() == 0 && isIdle()) {
+        // A planned catapult's price line says what its click takes.
         info.m_text = L" ";
     } else if (!isIdle()) {
-        info.clear();
         if (strings)
-            info.m_text = strings->getString("in_progress_of_improvement");
+            info.m_text = strings->getString(getLevel() == 0 ? "in_progress_of_building" : "in_progress_of_improvement");
     } else if (!isCharged()) {
-        info.clear();
         info.m_amounts = missingOf(getChargePrice(), getCharge());
         if (strings)
             info.m_text = strings->getString("charge_catapult");
     } else {
-        info.clear();
-        info.m_text = L" ";
+        // What it holds and what a click on it does now: only the marked
+        // targets take a shot, so the text says so before the player aims.
+        info.m_amounts = getCharge();
+        info.m_extraAmount = -1;
+        if (strings)
+            info.m_text = strings->getString(getCatapultState() == eCatapultState::Aiming ? "catapult_aiming"
+                                                                                          : "catapult_charged");
     }
 }
 
 void cPlayerCatapult::getPriceInfo(sTipInfo& info)
 {
+    info.clear();
     if (!isPlayerConnected()) {
-        info.clear();
         sResources price;
         const auto* planner = dynamic_cast<const iRoadPlanner*>(getWayPoint());
         if (planner && planner->getRoadPlanPrice(price)) {
@@ -570,7 +574,21 @@ void cPlayerCatapult::getPriceInfo(sTipInfo& info)
         }
         return;
     }
-    info.clear();
+    if (getLevel() == 0) {
+        // Nothing is paid on placing it: the click that builds it takes
+        // this, with the men who raise it.
+        if (isIdle()) {
+            info.m_amounts = getUpgradePrice();
+            const int32_t men = getMenNeeded(kUpgradeGoalType);
+            info.m_extraAmount = men < 0 ? 0 : men;
+            info.m_compareWithLevel = true;
+            if (const cGameStrings* strings = getGameStrings())
+                info.m_text = strings->getString("build");
+        } else {
+            info.m_text = L" ";
+        }
+        return;
+    }
     for (int32_t i = 0; i < std::min(getLevel(), kCargoTypeCount); ++i)
         info.m_amounts.amounts[static_cast<std::size_t>(i)] = 1;
     info.m_showOnlyIcons = true;

@@ -6,6 +6,7 @@
 #include "engine/ui/textAnimButton.h"
 #include "game/common/gameSounds.h"
 #include "game/interface/buttonActions.h"
+#include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/tacticMap.h"
@@ -51,6 +52,19 @@ void closeTipOn(Engine::cView* button)
     if (iTutorialManager* tutorial = getTutorialManager())
         if (tutorial->isCurrentTipTarget(button))
             tutorial->closeCurrentTip();
+}
+
+// A catapult preview waits for the player's pick on some way point: only
+// such a one, not a catapult that is already being built.
+bool offersCatapultPlace(cTacticMap& level)
+{
+    for (cLevelObject* object : level.getObjectsOfType(eLevelObjectType::WayPoint)) {
+        const auto* wayPoint = dynamic_cast<const iWayPoint*>(object);
+        auto* unit = wayPoint ? dynamic_cast<cUpgradableUnit*>(wayPoint->getCatapult()) : nullptr;
+        if (unit && unit->getLevel() == 0 && unit->isIdle())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -307,10 +321,21 @@ void cControlPanel::onCatapultClick(Engine::cView* button)
     cTacticMap* level = getTacticMap();
     if (!panel || !level)
         return;
-    if (panel->m_catapultButton->isAffordable())
-        level->setCatapultPlacementMode(true);
-    else
+    if (!panel->m_catapultButton->isAffordable()) {
         panel->showLack(panel->m_catapultPrice, 0);
+        return;
+    }
+    level->setCatapultPlacementMode(true);
+    if (offersCatapultPlace(*level))
+        return;
+    // With no place offered the mode would only hang a catapult on the
+    // pointer: say why nothing can be placed instead of doing nothing.
+    level->setCatapultPlacementMode(false);
+    if (const cGameSounds* sounds = getGameSounds())
+        sounds->play("wrong_action");
+    if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->isEnabled())
+        tutorial->showArrowTip(eTutorialStep::CatapultButton, panel->m_catapultButton,
+                               panel->m_catapultButton->getPosition(), false);
 }
 
 void useControlPanel()

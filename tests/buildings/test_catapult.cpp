@@ -3,12 +3,14 @@
 // at all), the shot and the bullet it throws, and the player's catapult:
 // its charge orders, deliveries and states, its aiming, and what a hit
 // leaves of its charge.
+#include "game/common/gameStrings.h"
 #include "tests/buildings/idolCatapultFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -289,6 +291,60 @@ TEST_F(CatapultTest, ItsHighestLevelGrantsItsAwardAndEachFinishedLevelKeepsTheCh
     EXPECT_EQ(subject.getStoneCharge(), 1);
     EXPECT_EQ(subject.getCatapultState(), eCatapultState::Empty);
     EXPECT_EQ(awards.given, std::vector<int32_t>{cPlayerCatapult::kAward});
+}
+
+// The panel over the catapult says at each stage what it costs or holds and
+// what a click on it does: a planned one is not empty, nor a loaded one.
+TEST_F(CatapultTest, ItsPanelTellsThePriceOfBuildingItThenItsWorkItsChargeAndTheAim)
+{
+    writeFile(dataDir() / "GameStrings.xml",
+              R"(<GameStrings><Strings><String id="build" value="Build"/>)"
+              R"(<String id="charge_catapult" value="Charge"/>)"
+              R"(<String id="in_progress_of_building" value="Being built"/>)"
+              R"(<String id="in_progress_of_improvement" value="Being improved"/>)"
+              R"(<String id="catapult_charged" value="Click to aim"/>)"
+              R"(<String id="catapult_aiming" value="Click a marked target"/>)"
+              R"(</Strings></GameStrings>)");
+    writeFile(dataDir() / "YesNoStrings.xml", R"(<YesNoStrings><Strings/></YesNoStrings>)");
+    cPlayerCatapult& subject = catapult(0);
+    const auto strings = std::make_unique<cGameStrings>();
+    struct Seen {
+        std::wstring cargoText;
+        sResources cargo;
+        std::wstring priceText;
+        sResources price;
+        int32_t men;
+    };
+    auto look = [&subject] {
+        sTipInfo cargo;
+        subject.getCargoInfo(cargo);
+        sTipInfo price;
+        subject.getPriceInfo(price);
+        return Seen{cargo.m_text, cargo.m_amounts, price.m_text, price.m_amounts, price.m_extraAmount};
+    };
+
+    Seen planned = look();
+    EXPECT_EQ(planned.priceText, L"Build") << "a planned catapult shows what the click that builds it takes";
+    EXPECT_EQ(planned.price, goods(0, 0, 1, 0, 0));
+    EXPECT_EQ(planned.men, 1);
+    EXPECT_EQ(planned.cargoText, L" ");
+
+    subject.setUpgrading();
+    EXPECT_EQ(look().cargoText, L"Being built");
+    subject.onWorkerArrived();
+    ASSERT_EQ(subject.getLevel(), 1);
+    Seen empty = look();
+    EXPECT_EQ(empty.cargoText, L"Charge");
+    EXPECT_EQ(empty.cargo, goods(5, 0, 0, 2, 0));
+
+    subject.setStoneCharge(2);
+    subject.getCharge().set(eCargoType::Money, 5);
+    subject.setCatapultState(eCatapultState::Charged);
+    Seen loaded = look();
+    EXPECT_EQ(loaded.cargoText, L"Click to aim");
+    EXPECT_EQ(loaded.cargo, goods(5, 0, 0, 2, 0)) << "what it holds for the next shot";
+    subject.startAiming();
+    EXPECT_EQ(look().cargoText, L"Click a marked target");
 }
 
 } // namespace

@@ -88,6 +88,33 @@ cLevelObject* makeObject(Engine::cView* parent)
     return new T(parent);
 }
 
+// A way point that, when the level allows a catapult on it, offers the
+// place in placement mode with a planned catapult, as a free way point the
+// player's roads reach does.
+class OfferingWayPoint : public rwtest::TestWayPoint {
+public:
+    using TestWayPoint::TestWayPoint;
+    void placeCatapult() override
+    {
+        if (isCatapultAllowed() && !m_preview)
+            m_preview = createLevelObject(static_cast<int32_t>(eLevelObjectType::PlayerCatapult), getParent());
+    }
+    bool removeCatapult(bool, bool) override
+    {
+        if (!m_preview)
+            return false;
+        if (iLevelScreen* screen = getLevelScreen())
+            screen->removeScrolledView(m_preview);
+        delete m_preview;
+        m_preview = nullptr;
+        return true;
+    }
+    cLevelObject* getCatapult() const override { return m_preview; }
+
+private:
+    cLevelObject* m_preview = nullptr;
+};
+
 // A tutorial whose tip points at one view (or none), recording the steps
 // asked of it.
 class RecordingTutorial final : public iTutorialManager {
@@ -116,8 +143,14 @@ public:
     }
     bool isEnabled() const override { return true; }
     void setEnabled(bool) override {}
+    bool showArrowTip(eTutorialStep step, Engine::cView* target, const Vector2&, bool) override
+    {
+        arrows.push_back({::stepId(step), eTutorialTipKind::Arrow, target});
+        return true;
+    }
 
     std::vector<sStep> steps;
+    std::vector<sStep> arrows;
     Engine::cView* tipTarget = nullptr;
     int closedTips = 0;
 };
@@ -165,6 +198,7 @@ protected:
         setLevelObjectMaker(eLevelObjectType::Idol, makeObject<Engine::cStorage<tTestIdol, 0>>);
         setLevelObjectMaker(eLevelObjectType::PlayerCatapult, makeObject<Engine::cStorage<tTestCatapult, 0>>);
         setLevelObjectMaker(eLevelObjectType::FriendMan, rwtest::BoughtMan::make);
+        setLevelObjectMaker(eLevelObjectType::WayPoint, makeObject<Engine::cStorage<OfferingWayPoint, 0>>);
         // As the program does at start.
         useTipIcons();
         useControlPanel();
@@ -415,6 +449,8 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
         bool idolMode;
         bool catapultMode;
         std::vector<bool> lacking;
+        // A way point the player's roads reach takes a catapult.
+        bool catapultPlace = true;
     };
     const Row rows[] = {
         // However rich the level, no plan, no idol.
@@ -424,11 +460,18 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
         {"catapult without its plan", kCatapultX, 5, 0, goods(500, 50, 50, 50, 50), false, false, {false, false, false, false, false}},
         {"catapult with plan and price", kCatapultX, 0, 1, goods(20, 0, 0, 10, 5), false, true, {false, false, false, false, false}},
         {"catapult short of stone and iron", kCatapultX, 0, 1, goods(20, 0, 0, 2, 0), false, false, {false, false, false, true, true}},
+        // Paid for, but with nowhere to stand the click is refused aloud.
+        {"catapult with no place for it", kCatapultX, 0, 1, goods(20, 0, 0, 10, 5), false, false, {false, false, false, false, false}, false},
     };
+    auto* wayPoint = dynamic_cast<iWayPoint*>(map().getWayPointObject(5));
+    ASSERT_NE(wayPoint, nullptr);
+    RecordingTutorial tutorial;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         map().setIdolPlacementMode(false);
         map().setCatapultPlacementMode(false);
+        wayPoint->setCatapultAllowed(row.catapultPlace);
+        tutorial.arrows.clear();
         setPlans(row.idolPlans, row.catapultPlans);
         const auto& w = row.warehouse.amounts;
         m_warehouse->setCargo(w[0], w[1], w[2], w[3], w[4]);
@@ -447,7 +490,13 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
         const bool ordered = row.idolMode || row.catapultMode;
         EXPECT_EQ(playedSounds(), ordered ? std::vector<std::string>{} : std::vector<std::string>{"wrong_action"});
         EXPECT_EQ(pulsingKinds(), row.lacking);
+        // The catapult button's own step says where a catapult may stand.
+        std::vector<RecordingTutorial::sStep> told;
+        if (!row.catapultPlace)
+            told.push_back({33, eTutorialTipKind::Arrow, m_panel->getCatapultButton()});
+        EXPECT_EQ(tutorial.arrows, told);
     }
+    map().setCatapultPlacementMode(false);
 }
 
 TEST_F(ControlPanelTest, ABuyButtonSparklesOnceWhenItBecomesAffordableInView)
