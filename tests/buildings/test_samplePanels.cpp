@@ -687,11 +687,23 @@ TEST_F(SamplePanelsTest, TheExitBridgeAnswersThePointerOnItsWholeGate)
         {"a post", {drawn.left + (drawn.right - drawn.left) * 0.16f, drawn.top + (drawn.bottom - drawn.top) * 0.6f}, true},
         {"the grass below", {middle, drawn.bottom + 12.0f}, false},
     };
+    const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(bridge->hitTest(c.at), c.answers) << "at " << c.at.x << "," << c.at.y << " of the picture "
-                                                    << drawn.left << "," << drawn.top << " - " << drawn.right << ","
-                                                    << drawn.bottom;
+        const std::string where = "at " + std::to_string(c.at.x) + "," + std::to_string(c.at.y) + " of the picture "
+                                + std::to_string(drawn.left) + "," + std::to_string(drawn.top) + " - "
+                                + std::to_string(drawn.right) + "," + std::to_string(drawn.bottom);
+        EXPECT_EQ(bridge->hitTest(c.at), c.answers) << where;
+        // The pointer resting there brings up the bridge's panel, or not.
+        const bool shown = tickUntil(
+            [&] {
+                moveMouse(static_cast<int>(std::lround(c.at.x)), static_cast<int>(std::lround(c.at.y)));
+                return panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f;
+            },
+            c.answers ? 300 : 60);
+        EXPECT_EQ(shown, c.answers) << where;
+        moveMouse(10, 10);
+        tickUntil([&] { return panel.getAlpha() <= 0.0f; }, 60);
     }
     map().clearLevel();
     endTick();
