@@ -19,6 +19,9 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,6 +34,92 @@ Engine::iXmlNode* child(const Engine::iXmlNode& node, const char* name)
     if (!node.getChild(name, found))
         return nullptr;
     return found;
+}
+
+// A "Texts" line that names a row of lists ("ShownWith": any of Cargo,
+// Price, PriceListExt, PriceText) and would stand alone while the row is
+// empty; or that speaks of something else while a list shows
+// ("HiddenWith").
+struct sRowLabel {
+    Engine::cTextLine* label = nullptr;
+    std::wstring text;
+    std::vector<cPriceList*> lists;
+    std::vector<cPriceList*> hiddenWith;
+    // "PriceText" among the ShownWith names: while it says something.
+    Engine::cMultiText* shownText = nullptr;
+};
+
+// Per panel, kept beside it so that every panel's layout stays as it is.
+// Never destroyed: a panel may go after the statics at exit.
+std::unordered_map<const cTipPanel*, std::vector<sRowLabel>>& rowLabels()
+{
+    static auto* labels = new std::unordered_map<const cTipPanel*, std::vector<sRowLabel>>;
+    return *labels;
+}
+
+// Names are whole words ("PriceListExt" holds "Price"), apart by spaces or
+// commas.
+bool names(const std::wstring& list, const wchar_t* name)
+{
+    std::wstring padded = L" " + list + L" ";
+    for (wchar_t& c : padded)
+        if (c == L',')
+            c = L' ';
+    return padded.find(L" " + std::wstring(name) + L" ") != std::wstring::npos;
+}
+
+// `loaded`: the panel's lists that its data loaded, by name; `priceText`
+// null when it has no price.
+void bindRowLabels(const cTipPanel& panel, const Engine::iXmlNode& group, const std::vector<Engine::cControl*>& lines,
+                   const std::vector<std::pair<const wchar_t*, cPriceList*>>& loaded, Engine::cMultiText* priceText)
+{
+    std::vector<sRowLabel>& bound = rowLabels()[&panel];
+    bound.clear();
+    for (uint32_t i = 0; i < group.getChildCount() && i < lines.size(); ++i) {
+        Engine::iXmlNode* element = nullptr;
+        if (!group.getChildAt(i, element) || !element)
+            continue;
+        std::wstring shownWith;
+        std::wstring hiddenWith;
+        element->getAttribute(shownWith, L"ShownWith");
+        element->getAttribute(hiddenWith, L"HiddenWith");
+        if (shownWith.empty() && hiddenWith.empty())
+            continue;
+        auto* label = dynamic_cast<Engine::cTextLine*>(lines[i]);
+        if (!label)
+            continue;
+        auto listsNamed = [&](const std::wstring& list) {
+            std::vector<cPriceList*> lists;
+            for (const auto& [name, each] : loaded)
+                if (names(list, name))
+                    lists.push_back(each);
+            return lists;
+        };
+        sRowLabel row{label, label->getString(), listsNamed(shownWith), listsNamed(hiddenWith), nullptr};
+        if (names(shownWith, L"PriceText"))
+            row.shownText = priceText;
+        bound.push_back(std::move(row));
+    }
+}
+
+// Blanks each row label whose lists show nothing and gives the others
+// their loaded words back.
+void refreshRowLabels(const cTipPanel& panel)
+{
+    const auto found = rowLabels().find(&panel);
+    if (found == rowLabels().end())
+        return;
+    for (const sRowLabel& row : found->second) {
+        bool shown = row.lists.empty() && !row.shownText;
+        for (const cPriceList* list : row.lists)
+            shown = shown || list->countVisible() > 0;
+        if (row.shownText)
+            shown = shown || row.shownText->getString().find_first_not_of(L' ') != std::wstring::npos;
+        for (const cPriceList* list : row.hiddenWith)
+            shown = shown && list->countVisible() == 0;
+        if (row.label->getString() != (shown ? row.text : std::wstring()))
+            row.label->setString(shown ? row.text : std::wstring());
+    }
 }
 
 } // namespace
@@ -52,7 +141,10 @@ cTipPanel::cTipPanel(Engine::cControl& owner, iExtendedInfoTip* info, const cTip
     createParts();
 }
 
-cTipPanel::~cTipPanel() = default;
+cTipPanel::~cTipPanel()
+{
+    rowLabels().erase(this);
+}
 
 void cTipPanel::createParts()
 {
@@ -82,6 +174,7 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
         Engine::cViewManager::queueDestroy(widget);
     }
     m_extraWidgets.clear();
+    rowLabels().erase(this);
     m_hasCargo = m_hasPrice = m_hasPriceListExt = false;
 
     if (const Engine::iXmlNode* tip = child(ownerNode, "Tip")) {
@@ -139,6 +232,17 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
             }
         };
         loadGroup("Texts", [&]() -> Engine::cControl* { return new Engine::cTextLine(&m_owner); });
+        // The "Texts" lines are the first extra widgets, in document order.
+        if (const Engine::iXmlNode* texts = child(*tip, "Texts")) {
+            std::vector<std::pair<const wchar_t*, cPriceList*>> loaded;
+            if (m_hasCargo)
+                loaded.emplace_back(L"Cargo", m_cargoList);
+            if (m_hasPrice)
+                loaded.emplace_back(L"Price", m_priceList);
+            if (m_hasPriceListExt)
+                loaded.emplace_back(L"PriceListExt", m_priceListExt);
+            bindRowLabels(*this, *texts, m_extraWidgets, loaded, m_hasPrice ? m_priceText : nullptr);
+        }
         loadGroup("Pics", [&]() -> Engine::cControl* { return new Engine::cPicture(&m_owner); });
         loadGroup("MultiTexts", [&]() -> Engine::cControl* { return new Engine::cMultiText(&m_owner); });
     }
@@ -406,6 +510,7 @@ void cTipPanel::updateTip()
     fillPriceTip(info);
     if (!info.m_text.empty())
         m_priceText->setString(info.m_text, false);
+    refreshRowLabels(*this);
 }
 
 void cTipPanel::onClick()

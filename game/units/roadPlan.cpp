@@ -239,7 +239,14 @@ void cRoadPlan::destroyRoads()
 
 void cRoadPlan::getTotalPrice(sResources& total) const
 {
-    const int32_t count = static_cast<int32_t>(m_segments.size());
+    // A stretch already ordered (by an earlier click or another plan) is
+    // paid for and the order drops it: asking its price again would show,
+    // and check, more than the click takes.
+    const cLevel* map = ::getLevel();
+    int32_t count = 0;
+    for (const cTransRoad* segment : m_segments)
+        if (!map || arcType(*map, segment->getP1(), segment->getP2()) != kUnderConstruction)
+            ++count;
     for (int32_t k = 0; k < kCargoTypeCount; ++k)
         total.amounts[static_cast<std::size_t>(k)] = m_price.amounts[static_cast<std::size_t>(k)] * count;
 }

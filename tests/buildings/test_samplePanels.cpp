@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <cwctype>
 #include <functional>
 #include <memory>
@@ -509,6 +510,203 @@ TEST_F(SamplePanelsTest, EveryNumberOnAMillsPanelHasWordsBesideIt)
         map().clearLevel();
         endTick();
     }
+}
+
+// The words of a mill's panel name a row of numbers: while that row is
+// empty (a site out of the roads' reach makes nothing yet, a mill at work
+// asks for nothing) the words go with it rather than stand alone.
+TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
+{
+    struct Case {
+        const char* what;
+        int32_t level;
+        bool connected;
+        // The plan for level 1, held; -1 for none.
+        int32_t plan;
+        const wchar_t* label;
+        bool shown;
+    } const cases[] = {
+        {"a site out of reach makes nothing yet", 0, false, -1, L"Makes a round:", false},
+        {"a site out of reach needs its roads", 0, false, -1, L"Needs:", true},
+        {"a mill at work makes its round", 1, true, -1, L"Makes a round:", true},
+        {"a mill at work asks for nothing", 1, true, -1, L"Needs:", false},
+        {"a site in reach with its plan needs its price", 0, true, 16, L"Needs:", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string arc = c.connected ? R"(<Arc p1="0" p2="1" Type="1"/>)" : R"(<Arc p1="0" p2="1" Type="0"/>)";
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
+             R"(<Arcs>)" + arc + R"(</Arcs><Buildings>)"
+             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
+             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+             R"(<Building Type=")" + std::to_string(static_cast<int32_t>(eLevelObjectType::FoodMill)) +
+                 R"(" Position="400,300" Level=")" + std::to_string(c.level) +
+                 R"("><Points><Point index="1"/></Points></Building>)"
+             R"(</Buildings>)",
+             "1600,600");
+        if (c.plan >= 0)
+            map().addProduct(c.plan, 1);
+        map().updateConnections(false);
+        cMill* mill = nullptr;
+        for (cLevelObject* object : map().getLevelObjects())
+            if (auto* found = dynamic_cast<cMill*>(object))
+                mill = found;
+        ASSERT_NE(mill, nullptr);
+        ASSERT_EQ(mill->isPlayerConnected(), c.connected);
+        const cTipPanel* found = panelOf<cFoodMill>(*mill);
+        ASSERT_NE(found, nullptr);
+        const cTipPanel& panel = *found;
+        ASSERT_TRUE(restOn(mill->getPosition() + Vector2{0.0f, 10.0f}, panel));
+        tick();
+
+        bool labelSeen = false;
+        for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
+            auto* text = dynamic_cast<Engine::cTextLine*>(panel.getWidget(i));
+            if (text && text->isVisible() && text->getString() == c.label)
+                labelSeen = true;
+        }
+        EXPECT_EQ(labelSeen, c.shown) << "\"" << std::string(c.label, c.label + std::wcslen(c.label)) << "\"";
+        // Whatever words are shown, each has its numbers beside it.
+        int32_t numbers = 0;
+        for (const cPriceList* list : {panel.getCargoList(), panel.getPriceList(), panel.getPriceListExt()})
+            for (int32_t i = 0; i < list->getCount(); ++i)
+                if (cIconText* entry = list->getEntry(i); entry && entry->isVisible())
+                    ++numbers;
+        if (c.shown)
+            EXPECT_GE(numbers, 1);
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
+}
+
+// The warehouse's panel promises no numbers it does not show: out of the
+// roads' reach it gives the roads' price, and only once built and reached
+// does it show its stored goods against its room, with words that say so.
+TEST_F(SamplePanelsTest, TheWarehousesPanelShowsStoredOverRoomOnlyWithTheNumbers)
+{
+    struct Case {
+        const char* what;
+        int32_t level;
+        bool connected;
+        const wchar_t* numbers;
+    } const cases[] = {
+        {"a site out of reach", 0, false, nullptr},
+        {"a built warehouse in reach", 1, true, L"7/40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string arc = c.connected ? R"(<Arc p1="0" p2="1" Type="1"/>)" : R"(<Arc p1="0" p2="1" Type="0"/>)";
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
+             R"(<Arcs>)" + arc + R"(</Arcs><Buildings>)"
+             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
+             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+             R"(<Building Type=")" + std::to_string(static_cast<int32_t>(eLevelObjectType::Warehouse)) +
+                 R"(" Position="400,300" Level=")" + std::to_string(c.level) + R"(")" +
+                 (c.level > 0 ? R"( Wood="4" Stone="3")" : "") + R"(><Points><Point index="1"/></Points></Building>)"
+             R"(</Buildings>)",
+             "1600,600");
+        map().updateConnections(false);
+        cWarehouse* warehouse = nullptr;
+        for (cLevelObject* object : map().getLevelObjects())
+            if (auto* found = dynamic_cast<cWarehouse*>(object))
+                warehouse = found;
+        ASSERT_NE(warehouse, nullptr);
+        ASSERT_EQ(warehouse->isPlayerConnected(), c.connected);
+        const cTipPanel* found = panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse);
+        ASSERT_NE(found, nullptr);
+        const cTipPanel& panel = *found;
+        ASSERT_TRUE(restOn(warehouse->getPosition() + Vector2{0.0f, 10.0f}, panel));
+        tick();
+
+        std::wstring said;
+        for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
+            Engine::cControl* widget = panel.getWidget(i);
+            if (!widget || !widget->isVisible())
+                continue;
+            if (auto* line = dynamic_cast<Engine::cTextLine*>(widget))
+                said += line->getString() + L"|";
+            if (auto* multi = dynamic_cast<Engine::cMultiText*>(widget))
+                said += multi->getString() + L"|";
+        }
+        std::wstring lower = said;
+        for (wchar_t& ch : lower)
+            ch = static_cast<wchar_t>(std::towlower(ch));
+        const std::string shown(said.begin(), said.end());
+        if (c.numbers) {
+            EXPECT_NE(said.find(c.numbers), std::wstring::npos) << shown;
+            EXPECT_NE(lower.find(L"stored/room"), std::wstring::npos) << shown;
+        } else {
+            EXPECT_EQ(lower.find(L"room"), std::wstring::npos) << "words for numbers not shown: " << shown;
+            EXPECT_GE(panel.getPriceList()->countVisible(), 1) << shown;
+        }
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
+}
+
+// The exit bridge answers the pointer wherever its gate is drawn: on the
+// lintel at its top as on its posts, and not on the grass below it.
+TEST_F(SamplePanelsTest, TheExitBridgeAnswersThePointerOnItsWholeGate)
+{
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(<Building Type="14" Position="300,300" Angle="0" GoldTime="600" SilverTime="300">)"
+         R"(<Points><Point index="1"/></Points>)"
+         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
+         R"(</Buildings>)",
+         "1600,600");
+    map().updateConnections(false);
+    cBridge* bridge = nullptr;
+    for (cLevelObject* object : map().getLevelObjects())
+        if (auto* found = dynamic_cast<cBridge*>(object))
+            bridge = found;
+    ASSERT_NE(bridge, nullptr);
+    bridge->show();
+    bridge->enable();
+    tick();
+    // The gate's picture, where it is drawn: its frame on the screen.
+    const Vector2 size = bridge->getSize();
+    ASSERT_GT(size.y, 0.0f);
+    sBox drawn{};
+    ASSERT_TRUE(drawnBox(*bridge, drawn));
+    const float middle = (drawn.left + drawn.right) / 2.0f;
+    struct Case {
+        const char* what;
+        Vector2 at;
+        bool answers;
+    } const cases[] = {
+        // The lintel lies across the picture's top, a tenth to a quarter
+        // down; the posts stand below it at either side.
+        {"the lintel", {middle, drawn.top + (drawn.bottom - drawn.top) * 0.18f}, true},
+        {"a post", {drawn.left + (drawn.right - drawn.left) * 0.16f, drawn.top + (drawn.bottom - drawn.top) * 0.6f}, true},
+        {"the grass below", {middle, drawn.bottom + 12.0f}, false},
+    };
+    const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string where = "at " + std::to_string(c.at.x) + "," + std::to_string(c.at.y) + " of the picture "
+                                + std::to_string(drawn.left) + "," + std::to_string(drawn.top) + " - "
+                                + std::to_string(drawn.right) + "," + std::to_string(drawn.bottom);
+        EXPECT_EQ(bridge->hitTest(c.at), c.answers) << where;
+        // The pointer resting there brings up the bridge's panel, or not.
+        const bool shown = tickUntil(
+            [&] {
+                moveMouse(static_cast<int>(std::lround(c.at.x)), static_cast<int>(std::lround(c.at.y)));
+                return panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f;
+            },
+            c.answers ? 300 : 60);
+        EXPECT_EQ(shown, c.answers) << where;
+        moveMouse(10, 10);
+        tickUntil([&] { return panel.getAlpha() <= 0.0f; }, 60);
+    }
+    map().clearLevel();
+    endTick();
 }
 
 // The player buys the warehouse's plan at the shop: men carry its price

@@ -283,6 +283,36 @@ TEST_F(TradeMenus, APortWithNothingOfferedShowsOnlyTheCaptionAndContinue)
     EXPECT_FALSE(map().isPaused());
 }
 
+// Between ships the port's window does not stand empty: it says that a
+// ship is on its way while one is due, and that none is in when none is.
+TEST_F(TradeMenus, APortBetweenShipsSaysWhetherAShipIsOnItsWay)
+{
+    struct Case {
+        const char* what;
+        const char* tasks;
+        const wchar_t* said;
+    } const cases[] = {
+        {"a ship due later", R"(<T id="a" dock_number="3" start_time="50"><src_cargo Money="10"/></T>)", L"on its way"},
+        {"no ship at all", "", L"No ship"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(eLevelObjectType::Port, c.tasks, goods(100, 0, 0, 0, 0));
+        cMarketMenu* menu = clickMarket();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->getTaskButtons().empty());
+        std::wstring said;
+        for (const auto& [serial, view] : menu->getChildren())
+            if (const auto* multi = dynamic_cast<const Engine::cMultiText*>(view); multi && multi->isVisible())
+                said += multi->getString() + L"|";
+        EXPECT_NE(said.find(c.said), std::wstring::npos) << std::string(said.begin(), said.end());
+        click(*menu->getContinueButton());
+        EXPECT_TRUE(menu->isClosing());
+        tick();
+        tick();
+    }
+}
+
 TEST_F(TradeMenus, AMenuThatGoesWithoutClosingLeavesTheTicksToTheirTrade)
 {
     open(eLevelObjectType::Port, R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="10"/></T>)",

@@ -187,6 +187,23 @@ TEST_F(RoadPlanTest, TheOrderTakesThePriceAndTheSegmentsAreBuiltFromTheEndBack)
     endTick();
 }
 
+// A road partly ordered already (its first stretches are being paid and
+// built) and planned again to its end: the price shown and checked is that
+// of the stretches still to order, which is what the click then takes.
+TEST_F(RoadPlanTest, AStretchAlreadyOrderedIsNotPricedAgain)
+{
+    cRoadPlan first({2, 3, 4}, goods(10, 0, 0, 0, 0), 40.0f);
+    ASSERT_TRUE(first.createBuildGoals());
+    EXPECT_EQ(start->getLocked(), goods(20, 0, 0, 0, 0));
+    cRoadPlan second({1, 2, 3, 4}, goods(10, 0, 0, 0, 0), 40.0f);
+    sResources total;
+    second.getTotalPrice(total);
+    EXPECT_EQ(total, goods(10, 0, 0, 0, 0));
+    ASSERT_TRUE(second.createBuildGoals());
+    EXPECT_EQ(start->getLocked(), goods(30, 0, 0, 0, 0));
+    endTick();
+}
+
 TEST_F(RoadPlanTest, AnOrderTheLevelCannotPayChangesNothingAndShowsTheLack)
 {
     start->place(0, true, goods(25, 0, 0, 0, 0));
