@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,27 +35,6 @@ Engine::iXmlNode* child(const Engine::iXmlNode& node, const char* name)
     return found;
 }
 
-// A "Texts" line that names a row of lists ("ShownWith": any of Cargo,
-// Price, PriceListExt, PriceText) and would stand alone while the row is
-// empty; or that speaks of something else while a list shows
-// ("HiddenWith").
-struct sRowLabel {
-    Engine::cTextLine* label = nullptr;
-    std::wstring text;
-    std::vector<cPriceList*> lists;
-    std::vector<cPriceList*> hiddenWith;
-    // "PriceText" among the ShownWith names: while it says something.
-    Engine::cMultiText* shownText = nullptr;
-};
-
-// Per panel, kept beside it so that every panel's layout stays as it is.
-// Never destroyed: a panel may go after the statics at exit.
-std::unordered_map<const cTipPanel*, std::vector<sRowLabel>>& rowLabels()
-{
-    static auto* labels = new std::unordered_map<const cTipPanel*, std::vector<sRowLabel>>;
-    return *labels;
-}
-
 // Names are whole words ("PriceListExt" holds "Price"), apart by spaces or
 // commas.
 bool names(const std::wstring& list, const wchar_t* name)
@@ -68,13 +46,15 @@ bool names(const std::wstring& list, const wchar_t* name)
     return padded.find(L" " + std::wstring(name) + L" ") != std::wstring::npos;
 }
 
-// `loaded`: the panel's lists that its data loaded, by name; `priceText`
-// null when it has no price.
-void bindRowLabels(const cTipPanel& panel, const Engine::iXmlNode& group, const std::vector<Engine::cControl*>& lines,
-                   const std::vector<std::pair<const wchar_t*, cPriceList*>>& loaded, Engine::cMultiText* priceText)
+} // namespace
+
+// `loaded`: the panel's lists that its data loaded, by name.
+void cTipPanel::bindRowLabels(const Engine::iXmlNode& group,
+                              const std::vector<std::pair<const wchar_t*, cPriceList*>>& loaded)
 {
-    std::vector<sRowLabel>& bound = rowLabels()[&panel];
-    bound.clear();
+    const std::vector<Engine::cControl*>& lines = m_extraWidgets;
+    Engine::cMultiText* priceText = m_hasPrice ? m_priceText : nullptr;
+    m_rowLabels.clear();
     for (uint32_t i = 0; i < group.getChildCount() && i < lines.size(); ++i) {
         Engine::iXmlNode* element = nullptr;
         if (!group.getChildAt(i, element) || !element)
@@ -98,18 +78,13 @@ void bindRowLabels(const cTipPanel& panel, const Engine::iXmlNode& group, const 
         sRowLabel row{label, label->getString(), listsNamed(shownWith), listsNamed(hiddenWith), nullptr};
         if (names(shownWith, L"PriceText"))
             row.shownText = priceText;
-        bound.push_back(std::move(row));
+        m_rowLabels.push_back(std::move(row));
     }
 }
 
-// Blanks each row label whose lists show nothing and gives the others
-// their loaded words back.
-void refreshRowLabels(const cTipPanel& panel)
+void cTipPanel::refreshRowLabels()
 {
-    const auto found = rowLabels().find(&panel);
-    if (found == rowLabels().end())
-        return;
-    for (const sRowLabel& row : found->second) {
+    for (const sRowLabel& row : m_rowLabels) {
         bool shown = row.lists.empty() && !row.shownText;
         for (const cPriceList* list : row.lists)
             shown = shown || list->countVisible() > 0;
@@ -121,8 +96,6 @@ void refreshRowLabels(const cTipPanel& panel)
             row.label->setString(shown ? row.text : std::wstring());
     }
 }
-
-} // namespace
 
 cTipPanel::cTipPanel(Engine::cControl& owner, iExtendedInfoTip* info) : m_owner(owner), m_info(info)
 {
@@ -141,10 +114,7 @@ cTipPanel::cTipPanel(Engine::cControl& owner, iExtendedInfoTip* info, const cTip
     createParts();
 }
 
-cTipPanel::~cTipPanel()
-{
-    rowLabels().erase(this);
-}
+cTipPanel::~cTipPanel() = default;
 
 void cTipPanel::createParts()
 {
@@ -174,7 +144,7 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
         Engine::cViewManager::queueDestroy(widget);
     }
     m_extraWidgets.clear();
-    rowLabels().erase(this);
+    m_rowLabels.clear();
     m_hasCargo = m_hasPrice = m_hasPriceListExt = false;
 
     if (const Engine::iXmlNode* tip = child(ownerNode, "Tip")) {
@@ -241,7 +211,7 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
                 loaded.emplace_back(L"Price", m_priceList);
             if (m_hasPriceListExt)
                 loaded.emplace_back(L"PriceListExt", m_priceListExt);
-            bindRowLabels(*this, *texts, m_extraWidgets, loaded, m_hasPrice ? m_priceText : nullptr);
+            bindRowLabels(*texts, loaded);
         }
         loadGroup("Pics", [&]() -> Engine::cControl* { return new Engine::cPicture(&m_owner); });
         loadGroup("MultiTexts", [&]() -> Engine::cControl* { return new Engine::cMultiText(&m_owner); });
@@ -510,7 +480,7 @@ void cTipPanel::updateTip()
     fillPriceTip(info);
     if (!info.m_text.empty())
         m_priceText->setString(info.m_text, false);
-    refreshRowLabels(*this);
+    refreshRowLabels();
 }
 
 void cTipPanel::onClick()

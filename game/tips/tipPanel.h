@@ -23,12 +23,16 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include <string>
 
 namespace Engine {
 class cControl;
 class cMultiText;
 class cPicture;
+class cTextLine;
 class iXmlNode;
 } // namespace Engine
 
@@ -148,6 +152,24 @@ private:
     // Widgets of "Texts", "Pics" and "MultiTexts": made by the load, so a
     // second load removes them.
     std::vector<Engine::cControl*> m_extraWidgets;
+    // A "Texts" line that names a row of lists ("ShownWith": any of Cargo,
+    // Price, PriceListExt, PriceText) and would stand alone while the row is
+    // empty; or that speaks of something else while a list shows
+    // ("HiddenWith").
+    struct sRowLabel {
+        Engine::cTextLine* label = nullptr;
+        std::wstring text;
+        std::vector<cPriceList*> lists;
+        std::vector<cPriceList*> hiddenWith;
+        // "PriceText" among the ShownWith names: while it says something.
+        Engine::cMultiText* shownText = nullptr;
+    };
+    std::vector<sRowLabel> m_rowLabels;
+    void bindRowLabels(const Engine::iXmlNode& group,
+                       const std::vector<std::pair<const wchar_t*, cPriceList*>>& loaded);
+    // Blanks each row label whose lists show nothing and gives the others
+    // their loaded words back.
+    void refreshRowLabels();
     float m_waitTime = 0.5f;
     float m_waitLeft = 0.0f;
     float m_alphaChangeTime = 0.1f;
