@@ -66,6 +66,17 @@ protected:
             300);
     }
 
+    // The level's last object of that kind; null when it has none.
+    template <class tObject>
+    tObject* find()
+    {
+        tObject* last = nullptr;
+        for (cLevelObject* object : map().getLevelObjects())
+            if (auto* found = dynamic_cast<tObject*>(object))
+                last = found;
+        return last;
+    }
+
     static std::wstring captionOf(const cTipPanel& panel)
     {
         auto* caption = dynamic_cast<Engine::cMultiText*>(panel.getTipWidget(0));
@@ -122,10 +133,7 @@ TEST_F(SamplePanelsTest, RestingOnTheExitBridgesFlagNamesTheFlagTheLevelWouldEar
          R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
          R"(</Buildings>)",
          "1600,600");
-    cBridge* bridge = nullptr;
-    for (cLevelObject* object : map().getLevelObjects())
-        if (auto* found = dynamic_cast<cBridge*>(object))
-            bridge = found;
+    cBridge* bridge = find<cBridge>();
     ASSERT_NE(bridge, nullptr);
     bridge->updateView(false);
     auto* flag = bridge->getFlagView();
@@ -155,14 +163,8 @@ TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansNamesThemAndAClickPoints
          R"(<src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)"
          R"(</Buildings>)",
          "1600,600");
-    cBridge* bridge = nullptr;
-    cShop* shop = nullptr;
-    for (cLevelObject* object : map().getLevelObjects()) {
-        if (auto* found = dynamic_cast<cBridge*>(object))
-            bridge = found;
-        if (auto* found = dynamic_cast<cShop*>(object))
-            shop = found;
-    }
+    cBridge* bridge = find<cBridge>();
+    cShop* shop = find<cShop>();
     ASSERT_TRUE(bridge && shop);
     // As the level's opening shows them.
     for (cLevelObject* object : {static_cast<cLevelObject*>(bridge), static_cast<cLevelObject*>(shop)}) {
@@ -221,10 +223,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeOutOfTheRoadsReachGivesTheRoadsPriceOrSaysN
              R"(</Buildings>)",
              "1600,600");
         map().getPoint(0).isPlayerConnected() = true;
-        cBridge* bridge = nullptr;
-        for (cLevelObject* object : map().getLevelObjects())
-            if (auto* found = dynamic_cast<cBridge*>(object))
-                bridge = found;
+        cBridge* bridge = find<cBridge>();
         ASSERT_NE(bridge, nullptr);
         bridge->show();
         bridge->enable();
@@ -363,10 +362,7 @@ TEST_F(SamplePanelsTest, AnExitBridgesPanelKeepsUpWhileThePointerRestsOnIt)
          R"(</Buildings>)",
          "1600,600");
     map().updateConnections(false);
-    cBridge* bridge = nullptr;
-    for (cLevelObject* object : map().getLevelObjects())
-        if (auto* found = dynamic_cast<cBridge*>(object))
-            bridge = found;
+    cBridge* bridge = find<cBridge>();
     ASSERT_NE(bridge, nullptr);
     bridge->show();
     bridge->enable();
@@ -477,10 +473,7 @@ TEST_F(SamplePanelsTest, EveryNumberOnAMillsPanelHasWordsBesideIt)
         if (c.plan >= 0)
             map().addProduct(c.plan, 1);
         map().updateConnections(false);
-        cMill* mill = nullptr;
-        for (cLevelObject* object : map().getLevelObjects())
-            if (auto* found = dynamic_cast<cMill*>(object))
-                mill = found;
+        cMill* mill = find<cMill>();
         ASSERT_NE(mill, nullptr);
         ASSERT_TRUE(mill->isPlayerConnected());
         const cTipPanel* found = panelOf<cFoodMill, cWoodMill, cStoneMill, cIronMill>(*mill);
@@ -547,10 +540,7 @@ TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
         if (c.plan >= 0)
             map().addProduct(c.plan, 1);
         map().updateConnections(false);
-        cMill* mill = nullptr;
-        for (cLevelObject* object : map().getLevelObjects())
-            if (auto* found = dynamic_cast<cMill*>(object))
-                mill = found;
+        cMill* mill = find<cMill>();
         ASSERT_NE(mill, nullptr);
         ASSERT_EQ(mill->isPlayerConnected(), c.connected);
         const cTipPanel* found = panelOf<cFoodMill>(*mill);
@@ -608,10 +598,7 @@ TEST_F(SamplePanelsTest, TheWarehousesPanelShowsStoredOverRoomOnlyWithTheNumbers
              R"(</Buildings>)",
              "1600,600");
         map().updateConnections(false);
-        cWarehouse* warehouse = nullptr;
-        for (cLevelObject* object : map().getLevelObjects())
-            if (auto* found = dynamic_cast<cWarehouse*>(object))
-                warehouse = found;
+        cWarehouse* warehouse = find<cWarehouse>();
         ASSERT_NE(warehouse, nullptr);
         ASSERT_EQ(warehouse->isPlayerConnected(), c.connected);
         const cTipPanel* found = panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse);
@@ -662,10 +649,7 @@ TEST_F(SamplePanelsTest, TheExitBridgeAnswersThePointerOnItsWholeGate)
          R"(</Buildings>)",
          "1600,600");
     map().updateConnections(false);
-    cBridge* bridge = nullptr;
-    for (cLevelObject* object : map().getLevelObjects())
-        if (auto* found = dynamic_cast<cBridge*>(object))
-            bridge = found;
+    cBridge* bridge = find<cBridge>();
     ASSERT_NE(bridge, nullptr);
     bridge->show();
     bridge->enable();
@@ -728,14 +712,8 @@ TEST_F(SamplePanelsTest, ABoughtPlanOnItsWayIsNotAskedForAgain)
          R"(</Buildings>)",
          "1600,600");
     map().updateConnections(false);
-    cShop* shop = nullptr;
-    cWarehouse* site = nullptr;
-    for (cLevelObject* object : map().getLevelObjects()) {
-        if (auto* found = dynamic_cast<cShop*>(object))
-            shop = found;
-        if (auto* found = dynamic_cast<cWarehouse*>(object))
-            site = found;
-    }
+    cShop* shop = find<cShop>();
+    cWarehouse* site = find<cWarehouse>();
     ASSERT_TRUE(shop && site);
     ASSERT_TRUE(site->isPlayerConnected());
     cMarketTask* plan = shop->getTasks().count("warehousePlan") ? shop->getTasks().at("warehousePlan") : nullptr;
@@ -775,10 +753,7 @@ TEST_F(SamplePanelsTest, ABuiltIdolsPanelShowsItsPrayersAndWhatTheyBringInsideIt
          R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/></Arcs><Buildings>)"
          R"(<Building Type="5" Position="400,300" Level="1"><Points><Point index="1"/></Points></Building>)"
          R"(</Buildings>)");
-    cIdol* idol = nullptr;
-    for (cLevelObject* object : map().getLevelObjects())
-        if (auto* found = dynamic_cast<cIdol*>(object))
-            idol = found;
+    cIdol* idol = find<cIdol>();
     ASSERT_NE(idol, nullptr);
     idol->setPlayerConnected(true);
     idol->updateView(false);
