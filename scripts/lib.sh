@@ -12,15 +12,18 @@ configure() {
 }
 
 # build <folder> [cmake options...]: configures once, then builds everything.
+# Ninja is called directly: `cmake --build` only starts it, after reading the
+# cache, which a start that finds everything built would pay for nothing
+# (ninja reruns CMake itself when a CMake file changed).
 build() {
   configure "$@"
-  cmake --build "$1" --parallel "$jobs"
+  ninja -C "$1" -j "$jobs"
 }
 
 # build_targets <folder> <target>...: what those targets need, and no more.
 build_targets() {
   local dir=$1; shift
-  cmake --build "$dir" --parallel "$jobs" --target "$@"
+  ninja -C "$dir" -j "$jobs" "$@"
 }
 
 # The play configuration: the program and its Data folder, in build/.
