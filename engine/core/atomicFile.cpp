@@ -94,7 +94,7 @@ void flushFolder(const std::string& path)
     const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    ::fsync(fd);
+    g_calls.fsync(fd);
     ::close(fd);
 }
 

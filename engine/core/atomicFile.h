@@ -69,9 +69,10 @@ private:
     int m_exceptionsAtOpen = 0;
 };
 
-// The system calls that a commit goes through. Tests swap them to make the
-// Nth write, flush or rename fail, or to follow a writer's progress;
-// everything else uses the system's own.
+// The system calls that a commit goes through; `fsync` flushes the file and
+// then its folder. Tests swap them to make the Nth write, flush or rename
+// fail, to follow a writer's progress, or to leave out the disk flushes that
+// no test can observe; everything else uses the system's own.
 struct sAtomicFileCalls {
     ssize_t (*write)(int fd, const void* buffer, std::size_t count);
     int (*fsync)(int fd);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <random>
 #include <sys/wait.h>
@@ -190,6 +191,39 @@ TEST_F(AtomicWrite, StreamLifeCycle)
     EXPECT_EQ(dropped.write("y", 1), 0u);
     EXPECT_EQ(readFile(target), "hello world");
     EXPECT_EQ(folderNames(workDir()), (std::vector<std::string>{"f.bin"}));
+}
+
+// What each flush of a commit was given: the file or folder its descriptor
+// names.
+std::vector<std::string> g_flushed;
+
+int recordingFsync(int fd)
+{
+    char name[PATH_MAX] = {};
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name - 1);
+    g_flushed.push_back(n > 0 ? std::string(name, static_cast<std::size_t>(n)) : "?");
+    return ::fsync(fd);
+}
+
+// The rename is durable only once the folder is flushed after it, and the
+// folder's flush goes through the same calls, so that a test can follow or
+// leave out every flush of a save.
+TEST_F(AtomicWrite, ACommitFlushesTheNewContentAndThenTheFolderThatNamesIt)
+{
+    const fs::path folder = fs::canonical(workDir());
+    const std::string target = (folder / "f.bin").string();
+    Engine::setAtomicFileCalls({&::write, &recordingFsync, &::rename});
+    g_flushed.clear();
+    {
+        cAtomicFile file(target, true);
+        file.write("new", 3);
+        file.close();
+    }
+    ASSERT_EQ(g_flushed.size(), 2u);
+    EXPECT_EQ(fs::path(g_flushed[0]).parent_path(), folder) << g_flushed[0];
+    EXPECT_NE(g_flushed[0], target) << "the temporary, before its rename";
+    EXPECT_EQ(g_flushed[1], folder.string());
+    EXPECT_EQ(readFile(target), "new");
 }
 
 TEST_F(AtomicWrite, FailedCommitInTheDestructorIsLogged)

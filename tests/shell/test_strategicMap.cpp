@@ -114,12 +114,21 @@ protected:
     }
 
     // Long frames (as long as the timer takes one): the zooms and fades play
-    // for seconds, and what is waited for is where they end.
+    // for seconds, and what is waited for is where they end. One frame in
+    // eight is drawn, as the program leaves frames undrawn when it loops
+    // faster than it draws: the screens move alike drawn or not, and drawing
+    // the magnified map is most of a tick's cost. A test that reads the
+    // screen draws a tick of its own first.
     static constexpr uint32_t kLongFrameMs = 60;
 
     bool tickUntil(const std::function<bool()>& done, int most = 2000)
     {
-        return TacticMapTest::tickUntil(done, most, kLongFrameMs);
+        for (int i = 0; i < most; ++i) {
+            if (done())
+                return true;
+            runTick(kLongFrameMs, i % 8 == 7);
+        }
+        return done();
     }
 
     // A level opened from the map plays once its zoom is over.

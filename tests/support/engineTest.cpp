@@ -1,5 +1,6 @@
 #include "tests/support/engineTest.h"
 
+#include "engine/core/atomicFile.h"
 #include "engine/core/playerNotice.h"
 #include "engine/platform/system.h"
 
@@ -53,11 +54,19 @@ void EngineTest::SetUp()
     // A notice an earlier test showed is shown again, as in a new run.
     Engine::forgetShownNotices();
     m_logs = std::make_unique<Engine::cLogManager>();
+    // A flush to the disk only matters when the machine stops before the
+    // disk has the data, which no test does: the saves of the programs'
+    // tests would otherwise wait on the disk thousands of times. A test of
+    // the flush itself installs its own calls.
+    Engine::sAtomicFileCalls calls = Engine::systemAtomicFileCalls();
+    calls.fsync = [](int) { return 0; };
+    Engine::setAtomicFileCalls(calls);
 }
 
 void EngineTest::TearDown()
 {
     m_logs.reset();
+    Engine::setAtomicFileCalls(Engine::systemAtomicFileCalls());
     Engine::platform::setMessageBoxSink(nullptr);
     Engine::platform::takeQuitRequest();
     if (m_hadXdg)
