@@ -126,6 +126,8 @@ private:
     void specifyColour(uint32_t width, uint32_t height, const uint8_t* pixels);
     void specifyCoverage(uint32_t width, uint32_t height, const uint8_t* alpha);
     void expandCoverage(tTextureId texture, uint32_t width, uint32_t height);
+    // Levels 1 and on of the bound texture from its level 0.
+    bool makeSmallerLevels(tTextureId texture);
 
     tWindowHandle m_handle;
     SDL_Window* m_window;
