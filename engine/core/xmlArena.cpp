@@ -2,6 +2,7 @@
 
 #include "engine/core/xmlAllocator.h"
 
+#include <algorithm>
 #include <new>
 
 namespace Engine {
@@ -22,20 +23,25 @@ thread_local sXmlArena* t_arena = nullptr;
 
 } // namespace
 
-void* sXmlArena::take(std::size_t size)
+void* sXmlArena::take(std::size_t bytes)
 {
-    size = roundUp(size);
-    if (size > kBlock / 4) {
+    bytes = roundUp(bytes);
+    if (bytes > kBlock / 4) {
         // Large pieces get a block of their own; the current block goes on.
-        blocks.insert(blocks.begin(), std::make_unique_for_overwrite<unsigned char[]>(size));
+        blocks.insert(blocks.begin(), std::make_unique_for_overwrite<unsigned char[]>(bytes));
+        reserved += bytes;
         return blocks.front().get();
     }
-    if (kBlock - used < size) {
-        blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(kBlock));
+    if (size - used < bytes) {
+        size = size == 0 ? kFirstBlock : std::min(size * 2, kBlock);
+        while (size < bytes)
+            size *= 2;
+        blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(size));
+        reserved += size;
         used = 0;
     }
     void* storage = blocks.back().get() + used;
-    used += size;
+    used += bytes;
     return storage;
 }
 

@@ -9,12 +9,21 @@
 
 namespace Engine {
 
+// Blocks grow from kFirstBlock to kBlock, each twice the one before, so
+// that a small document (most layouts and string tables) holds about its
+// own size for as long as it is cached rather than a whole large block.
 struct sXmlArena {
+    static constexpr std::size_t kFirstBlock = 4 * 1024;
     static constexpr std::size_t kBlock = 64 * 1024;
     std::vector<std::unique_ptr<unsigned char[]>> blocks;
-    std::size_t used = kBlock;
+    // The size of the block that small pieces are carved from, and how much
+    // of it is taken.
+    std::size_t size = 0;
+    std::size_t used = 0;
+    // The bytes of every block.
+    std::size_t reserved = 0;
 
-    void* take(std::size_t size);
+    void* take(std::size_t bytes);
 };
 
 // Gives the owner a fresh arena and routes this thread's tree storage into

@@ -61,6 +61,12 @@ void cSystemFont::render(const std::wstring& text, int32_t width, int32_t height
     }
     if (m_faceMissing || width <= 0 || height <= 0)
         return;
+    // The device's text is a line break even with no statistics to show:
+    // lines with nothing on them ask nothing of the system's fonts, whose
+    // look-up and face would otherwise stay loaded for nothing.
+    const std::vector<std::u32string> lines = splitLines(text);
+    if (std::all_of(lines.begin(), lines.end(), [](const std::u32string& line) { return line.empty(); }))
+        return;
 
     const platform::sFontRequest request = systemFontRequest();
     std::string error;
@@ -76,7 +82,7 @@ void cSystemFont::render(const std::wstring& text, int32_t width, int32_t height
     // image clipped to the rectangle.
     std::vector<platform::sTextImage> images;
     uint32_t fullWidth = 0;
-    for (const std::u32string& line : splitLines(text)) {
+    for (const std::u32string& line : lines) {
         platform::sTextImage image;
         if (!line.empty() && !platform::rasterText(request, line, image, error)) {
             m_faceMissing = true;

@@ -6,6 +6,7 @@
 #include "engine/platform/sdlWindow.h"
 
 #include <cstddef>
+#include <vector>
 #include <malloc.h>
 
 namespace Engine::platform {
@@ -135,7 +136,7 @@ bool cGlGraphics::init(std::string& reason)
     gl.BindSampler(0, m_sampler);
 
     const uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-    m_white = createTexture(1, 1, white);
+    m_white = makeTexture(1, 1, white, false);
     if (!m_white) {
         reason = "OpenGL cannot make a texture";
         return false;
@@ -297,30 +298,97 @@ bool cGlGraphics::readPixels(int left, int top, int width, int height, std::vect
     return gl.GetError() == GL_NO_ERROR;
 }
 
+// A picture whose texels are all white (a glyph texture: the coverage in
+// its alpha) is kept as its alpha alone, a quarter of the memory, and read
+// back as white with that alpha.
+namespace {
+
+bool isCoverageOnly(const uint8_t* pixels, size_t count)
+{
+    for (size_t i = 0; i < count; ++i, pixels += 4)
+        if (pixels[0] != 0xFF || pixels[1] != 0xFF || pixels[2] != 0xFF)
+            return false;
+    return true;
+}
+
+std::vector<uint8_t> coverageOf(const uint8_t* pixels, size_t count)
+{
+    std::vector<uint8_t> alpha(count);
+    for (size_t i = 0; i < count; ++i)
+        alpha[i] = pixels[i * 4 + 3];
+    return alpha;
+}
+
+} // namespace
+
 tTextureId cGlGraphics::createTexture(uint32_t width, uint32_t height, const uint8_t* pixels)
+{
+    return makeTexture(width, height, pixels, true);
+}
+
+tTextureId cGlGraphics::makeTexture(uint32_t width, uint32_t height, const uint8_t* pixels, bool coverageAllowed)
 {
     if (width == 0 || height == 0 || width > static_cast<uint32_t>(m_maxTextureSize)
         || height > static_cast<uint32_t>(m_maxTextureSize))
         return 0;
+    const size_t count = static_cast<size_t>(width) * height;
     std::vector<uint8_t> zeros;
     if (!pixels) {
-        zeros.assign(static_cast<size_t>(width) * height * 4, 0);
+        zeros.assign(count * 4, 0);
         pixels = zeros.data();
     }
+    const bool coverage = coverageAllowed && isCoverageOnly(pixels, count);
     clearErrors();
     GLuint name = 0;
     gl.GenTextures(1, &name);
     gl.BindTexture(GL_TEXTURE_2D, name);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, toInt(width), toInt(height), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                  pixels);
+    if (coverage)
+        specifyCoverage(width, height, coverageOf(pixels, count).data());
+    else
+        specifyColour(width, height, pixels);
     const bool made = gl.GetError() == GL_NO_ERROR;
     gl.BindTexture(GL_TEXTURE_2D, m_boundTexture);
     if (!made) {
         gl.DeleteTextures(1, &name);
         return 0;
     }
+    if (coverage)
+        m_coverage.insert(name);
     return name;
+}
+
+void cGlGraphics::specifyColour(uint32_t width, uint32_t height, const uint8_t* pixels)
+{
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, toInt(width), toInt(height), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                  pixels);
+}
+
+void cGlGraphics::specifyCoverage(uint32_t width, uint32_t height, const uint8_t* alpha)
+{
+    static const GLint whiteWithAlpha[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, toInt(width), toInt(height), 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.TexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, whiteWithAlpha);
+}
+
+// Coloured pixels written into a texture kept as coverage: it becomes a
+// texture of colours first, white with the alpha it had.
+void cGlGraphics::expandCoverage(tTextureId texture, uint32_t width, uint32_t height)
+{
+    const size_t count = static_cast<size_t>(width) * height;
+    std::vector<uint8_t> alpha(count);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    std::vector<uint8_t> pixels(count * 4, 0xFF);
+    for (size_t i = 0; i < count; ++i)
+        pixels[i * 4 + 3] = alpha[i];
+    static const GLint identity[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    specifyColour(width, height, pixels.data());
+    gl.TexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, identity);
+    m_coverage.erase(texture);
 }
 
 bool cGlGraphics::updateTexture(tTextureId texture, uint32_t left, uint32_t top, uint32_t width, uint32_t height,
@@ -335,10 +403,23 @@ bool cGlGraphics::updateTexture(tTextureId texture, uint32_t left, uint32_t top,
     const bool fits = static_cast<uint64_t>(left) + width <= static_cast<uint64_t>(textureWidth)
                       && static_cast<uint64_t>(top) + height <= static_cast<uint64_t>(textureHeight);
     if (fits) {
-        gl.TexSubImage2D(GL_TEXTURE_2D, 0, toInt(left), toInt(top), toInt(width), toInt(height), GL_BGRA,
-                         GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+        const size_t count = static_cast<size_t>(width) * height;
+        bool coverage = m_coverage.count(texture) != 0;
+        if (coverage && !isCoverageOnly(pixels, count)) {
+            expandCoverage(texture, static_cast<uint32_t>(textureWidth), static_cast<uint32_t>(textureHeight));
+            coverage = false;
+        }
+        if (coverage) {
+            gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            gl.TexSubImage2D(GL_TEXTURE_2D, 0, toInt(left), toInt(top), toInt(width), toInt(height), GL_RED,
+                             GL_UNSIGNED_BYTE, coverageOf(pixels, count).data());
+            gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        } else {
+            gl.TexSubImage2D(GL_TEXTURE_2D, 0, toInt(left), toInt(top), toInt(width), toInt(height), GL_BGRA,
+                             GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+        }
         if (m_mipmapped.count(texture) != 0)
-            gl.GenerateMipmap(GL_TEXTURE_2D);
+            makeSmallerLevels(texture);
     }
     gl.BindTexture(GL_TEXTURE_2D, m_boundTexture);
     return fits;
@@ -353,6 +434,69 @@ void cGlGraphics::deleteTexture(tTextureId texture)
     GLuint name = texture;
     gl.DeleteTextures(1, &name);
     m_mipmapped.erase(name);
+    m_coverage.erase(name);
+}
+
+namespace {
+
+// The next smaller level of `channels` bytes a texel: each texel the mean of
+// the two by two it stands for (of the one row or column left where a side
+// is 1 already), rounded to the nearest.
+std::vector<uint8_t> halved(const std::vector<uint8_t>& level, uint32_t width, uint32_t height, uint32_t channels,
+                            uint32_t& newWidth, uint32_t& newHeight)
+{
+    newWidth = width > 1 ? width / 2 : 1;
+    newHeight = height > 1 ? height / 2 : 1;
+    const uint32_t dx = width > 1 ? 1 : 0, dy = height > 1 ? 1 : 0;
+    std::vector<uint8_t> result(static_cast<size_t>(newWidth) * newHeight * channels);
+    for (uint32_t y = 0; y < newHeight; ++y) {
+        const uint8_t* row0 = level.data() + static_cast<size_t>(y * 2) * width * channels;
+        const uint8_t* row1 = level.data() + static_cast<size_t>(y * 2 + dy) * width * channels;
+        uint8_t* out = result.data() + static_cast<size_t>(y) * newWidth * channels;
+        for (uint32_t x = 0; x < newWidth; ++x) {
+            const size_t a = static_cast<size_t>(x * 2) * channels, b = static_cast<size_t>(x * 2 + dx) * channels;
+            for (uint32_t c = 0; c < channels; ++c)
+                *out++ = static_cast<uint8_t>((row0[a + c] + row0[b + c] + row1[a + c] + row1[b + c] + 2) / 4);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+// The smaller levels are made here from level 0 rather than by the
+// driver's generation, which renders them: Mesa's software driver compiles
+// a program for that, and it and the compiler's pages it touched (megabytes)
+// stay for the rest of the context's life.
+bool cGlGraphics::makeSmallerLevels(tTextureId texture)
+{
+    GLint width = 0, height = 0;
+    gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    if (width <= 0 || height <= 0)
+        return false;
+    const bool coverage = m_coverage.count(texture) != 0;
+    const uint32_t channels = coverage ? 1 : 4;
+    const GLenum format = coverage ? GL_RED : GL_BGRA;
+    const GLenum type = coverage ? GL_UNSIGNED_BYTE : GL_UNSIGNED_INT_8_8_8_8_REV;
+    const GLint internalFormat = coverage ? GL_R8 : GL_RGBA8;
+    uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+    std::vector<uint8_t> level(static_cast<size_t>(w) * h * channels);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.GetTexImage(GL_TEXTURE_2D, 0, format, type, level.data());
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLint number = 0;
+    while (w > 1 || h > 1) {
+        uint32_t nw = 0, nh = 0;
+        level = halved(level, w, h, channels, nw, nh);
+        w = nw;
+        h = nh;
+        gl.TexImage2D(GL_TEXTURE_2D, ++number, internalFormat, toInt(w), toInt(h), 0, format, type, level.data());
+    }
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, number);
+    return true;
 }
 
 // Every level down to 1 x 1, so that no drawn size runs out of them.
@@ -362,9 +506,7 @@ bool cGlGraphics::buildMipmaps(tTextureId texture)
         return false;
     clearErrors();
     gl.BindTexture(GL_TEXTURE_2D, texture);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
-    gl.GenerateMipmap(GL_TEXTURE_2D);
-    const bool made = gl.GetError() == GL_NO_ERROR;
+    const bool made = makeSmallerLevels(texture) && gl.GetError() == GL_NO_ERROR;
     if (!made)
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     gl.BindTexture(GL_TEXTURE_2D, m_boundTexture);

@@ -119,6 +119,15 @@ private:
     void applyFilters();
     int drawableHeight() const;
     void clearErrors();
+    // createTexture, and for the white texture one that always keeps colours.
+    tTextureId makeTexture(uint32_t width, uint32_t height, const uint8_t* pixels, bool coverageAllowed);
+    // The bound texture's level 0 from 32-bit pixels, or from the alpha alone
+    // of white ones, read back as white with that alpha.
+    void specifyColour(uint32_t width, uint32_t height, const uint8_t* pixels);
+    void specifyCoverage(uint32_t width, uint32_t height, const uint8_t* alpha);
+    void expandCoverage(tTextureId texture, uint32_t width, uint32_t height);
+    // Levels 1 and on of the bound texture from its level 0.
+    bool makeSmallerLevels(tTextureId texture);
 
     tWindowHandle m_handle;
     SDL_Window* m_window;
@@ -143,6 +152,8 @@ private:
     // The textures with smaller levels, the sampler's filters as last set,
     // and whether the sprite program in use reads in quarters.
     std::unordered_set<GLuint> m_mipmapped;
+    // The textures kept as coverage alone (their texels all white).
+    std::unordered_set<GLuint> m_coverage;
     GLint m_minFilter = GL_NEAREST;
     GLint m_magFilter = GL_NEAREST;
     bool m_quarters = false;

@@ -38,6 +38,8 @@ namespace Engine::platform {
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                                \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                                                          \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                                          \
+    X(PFNGLTEXPARAMETERIVPROC, TexParameteriv)                                                                        \
+    X(PFNGLGETTEXIMAGEPROC, GetTexImage)                                                                              \
     X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                                                        \
     X(PFNGLGETTEXLEVELPARAMETERIVPROC, GetTexLevelParameteriv)                                                        \
     X(PFNGLGENSAMPLERSPROC, GenSamplers)                                                                              \

@@ -192,6 +192,67 @@ TEST_F(RenderPixelsTest, TexturesWithSmallerLevelsAverageWhatTheyAreMinifiedOver
     }
 }
 
+// A texture whose texels are all white, as a glyph texture's are, draws as
+// any other: white with its alpha over what is there, tinted by the vertex
+// colour, its smaller levels averaging that alpha. Texels written later
+// keep their own colours when they are coloured, and the rest keeps its
+// alpha.
+TEST_F(RenderPixelsTest, WhiteTexturesShowTheirAlphaAndLaterColours)
+{
+    startGl(backConstants, smallWindow);
+    constexpr uint32_t white = 0xFFFFFF, blue = 0x0000FF;
+    // Opaque and clear texels in turn, a texel wide.
+    std::vector<uint32_t> stripes;
+    for (int i = 0; i < 64 * 8; ++i)
+        stripes.push_back(i % 2 ? 0x00FFFFFF : 0xFFFFFFFF);
+    for (bool levels : {false, true}) {
+        SCOPED_TRACE(levels ? "with smaller levels" : "one level");
+        Engine::sSpriteTexture t = texture(64, 8, stripes);
+        if (levels)
+            ASSERT_TRUE(t.deviceTexture->buildMipmaps());
+
+        // At its own size, tinted red.
+        Engine::sSprite own = rect(0, 0, 32, 8, 0xFFFF0000);
+        own.uEnd = 0.5f;
+        const Picture same = frame([&] { m_device->drawSprite(own, &t, 0); }, 32, 32);
+        for (int x = 0; x < 32; ++x)
+            EXPECT_TRUE(near(same.at(x, 4), x % 2 ? back : red)) << x;
+
+        // At a quarter of its size: picked texels, or their mean with levels.
+        const Picture small = frame([&] { m_device->drawSprite(rect(0, 0, 16, 2, 0xFFFF0000), &t, 0); }, 32, 32);
+        for (int x = 2; x < 14; ++x) {
+            const uint32_t c = small.at(x, 1);
+            if (levels)
+                EXPECT_TRUE(near(c, 0x9F2020, 3)) << x;
+            else
+                EXPECT_TRUE(near(c, red) || near(c, back)) << x;
+        }
+
+        // The first eight texels cleared with white, the next eight blue.
+        const std::vector<uint8_t> clearWhite(8 * 8 * 4, 0xFF);
+        std::vector<uint8_t> cleared = clearWhite;
+        for (size_t i = 3; i < cleared.size(); i += 4)
+            cleared[i] = 0;
+        ASSERT_TRUE(t.deviceTexture->update(0, 0, 8, 8, cleared.data()));
+        std::vector<uint8_t> blues;
+        for (int i = 0; i < 8 * 8; ++i)
+            blues.insert(blues.end(), {0xFF, 0, 0, 0xFF});
+        ASSERT_TRUE(t.deviceTexture->update(8, 0, 8, 8, blues.data()));
+        own.color0 = own.color1 = own.color2 = own.color3 = 0xFFFFFFFF;
+        const Picture updated = frame([&] { m_device->drawSprite(own, &t, 0); }, 32, 32);
+        for (int x = 0; x < 32; ++x)
+            EXPECT_TRUE(near(updated.at(x, 4), x < 8 ? back : x < 16 ? blue : x % 2 ? back : white)) << x;
+        if (levels) {
+            // Sixteen texels over four pixels: their means, the levels
+            // made again after the updates.
+            const Picture mean = frame([&] { m_device->drawSprite(rect(0, 0, 16, 2), &t, 0); }, 32, 32);
+            EXPECT_TRUE(near(mean.at(1, 1), back, 3));
+            EXPECT_TRUE(near(mean.at(3, 1), blue, 3));
+            EXPECT_TRUE(near(mean.at(8, 1), 0x9F9F9F, 3));
+        }
+    }
+}
+
 // Textures with smaller levels are drawn by a program of their own: the
 // alpha test and the projection, set while the other program was in use,
 // must hold for it too, in either order within a frame.

@@ -1,0 +1,48 @@
+// The blocks a loaded document's tree is carved from: pieces stay aligned
+// and apart, and the blocks grow with what the document takes, so that a
+// small document cached for the program's life holds about its own size.
+#include "engine/core/xmlArena.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+TEST(XmlArena, BlocksGrowWithWhatIsTaken)
+{
+    using Engine::sXmlArena;
+    struct Case {
+        std::size_t piece;
+        std::size_t count;
+    };
+    const Case cases[] = {{24, 10}, {100, 30}, {100, 1000}, {5000, 40}, {20000, 3}, {16, 20000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " pieces of " + std::to_string(c.piece));
+        sXmlArena arena;
+        std::vector<std::pair<std::uintptr_t, std::size_t>> taken;
+        for (std::size_t i = 0; i < c.count; ++i) {
+            void* piece = arena.take(c.piece);
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(piece) % alignof(std::max_align_t), 0u);
+            std::memset(piece, int(i & 0xFF), c.piece);
+            taken.emplace_back(reinterpret_cast<std::uintptr_t>(piece), c.piece);
+        }
+        std::sort(taken.begin(), taken.end());
+        for (std::size_t i = 1; i < taken.size(); ++i)
+            ASSERT_LE(taken[i - 1].first + taken[i - 1].second, taken[i].first) << "pieces overlap";
+
+        const std::size_t asked = c.piece * c.count;
+        if (asked <= sXmlArena::kFirstBlock)
+            EXPECT_EQ(arena.reserved, sXmlArena::kFirstBlock) << "a small document holds one small block";
+        else
+            EXPECT_LE(arena.reserved, 2 * asked + sXmlArena::kFirstBlock);
+        EXPECT_GE(arena.reserved, asked);
+    }
+}
+
+} // namespace
