@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace systemFontPixels {
 
 using rwtest::near;
 using rwtest::Picture;
@@ -45,6 +45,43 @@ Ink inkOf(const Picture& p)
         }
     }
     return r;
+}
+
+// Every frame's text is at least a line break. While it shows nothing, no
+// font is looked up or opened (fontconfig's caches and the face's file stay
+// out of the process), so that a player who shows no statistics does not
+// carry them; the first text to show opens them. It stands first in this
+// file, so that it runs before the tests that show text in the same run.
+class SystemFontUnaskedTest : public rwtest::GlRenderFixture {};
+
+bool fontFilesMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        for (const char* sign : {"/fontconfig/", ".ttf", ".otf", ".pfb", ".pcf"})
+            if (line.find(sign) != std::string::npos)
+                return true;
+    }
+    return false;
+}
+
+TEST_F(SystemFontUnaskedTest, FramesWithoutTextOpenNoFont)
+{
+    if (fontFilesMapped())
+        GTEST_SKIP() << "an earlier test in this process opened the fonts";
+    startGl("back_color=\"0xff404040\" sys_font_color=\"0xffff0000\"", "width=\"40\" height=\"20\"");
+    for (int i = 0; i < 3; ++i) {
+        const Picture p = frame([] {}, 40, 20);
+        EXPECT_EQ(inkOf(p).pixels, 0);
+    }
+    const Picture empty = frame([&] { m_device->setDebugText(L"\n\n"); }, 40, 20);
+    EXPECT_EQ(inkOf(empty).pixels, 0);
+    EXPECT_FALSE(fontFilesMapped());
+
+    const Picture shown = frame([&] { m_device->setDebugText(L"W"); }, 40, 20);
+    EXPECT_GT(inkOf(shown).pixels, 20);
+    EXPECT_TRUE(fontFilesMapped()) << "the probe sees the fonts once they are used";
 }
 
 TEST_F(SystemFontPixelsTest, TheFramesTextIsDrawnAtTheTopLeftInTheFontColour)
@@ -105,40 +142,4 @@ TEST_F(SystemFontPixelsTest, TextIsClippedToTheDesignArea)
     EXPECT_EQ(found.others, 0);
 }
 
-// Every frame's text is at least a line break. While it shows nothing, no
-// font is looked up or opened (fontconfig's caches and the face's file stay
-// out of the process), so that a player who shows no statistics does not
-// carry them; the first text to show opens them.
-class SystemFontUnaskedTest : public rwtest::GlRenderFixture {};
-
-bool fontFilesMapped()
-{
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        for (const char* sign : {"/fontconfig/", ".ttf", ".otf", ".pfb", ".pcf"})
-            if (line.find(sign) != std::string::npos)
-                return true;
-    }
-    return false;
-}
-
-TEST_F(SystemFontUnaskedTest, FramesWithoutTextOpenNoFont)
-{
-    if (fontFilesMapped())
-        GTEST_SKIP() << "an earlier test in this process opened the fonts";
-    startGl("back_color=\"0xff404040\" sys_font_color=\"0xffff0000\"", "width=\"40\" height=\"20\"");
-    for (int i = 0; i < 3; ++i) {
-        const Picture p = frame([] {}, 40, 20);
-        EXPECT_EQ(inkOf(p).pixels, 0);
-    }
-    const Picture empty = frame([&] { m_device->setDebugText(L"\n\n"); }, 40, 20);
-    EXPECT_EQ(inkOf(empty).pixels, 0);
-    EXPECT_FALSE(fontFilesMapped());
-
-    const Picture shown = frame([&] { m_device->setDebugText(L"W"); }, 40, 20);
-    EXPECT_GT(inkOf(shown).pixels, 20);
-    EXPECT_TRUE(fontFilesMapped()) << "the probe sees the fonts once they are used";
-}
-
-} // namespace
+} // namespace systemFontPixels

@@ -11,6 +11,9 @@
 
 namespace rwtest {
 
+// The first player's save file, in the game's folder.
+inline constexpr const char* kSavePath = "profiles/00000001.save";
+
 inline std::string le32(uint32_t value)
 {
     std::string out;

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSavePath = "profiles/00000001.save";
+using rwtest::kSavePath;
 
 class AwardSave : public rwtest::ProgramTest {
 protected:

@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSavePath = "profiles/00000001.save";
+using rwtest::kSavePath;
 
 class RunningGame : public rwtest::ProgramTest {
 protected:

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kSavePath = "profiles/00000001.save";
+using rwtest::kSavePath;
 
 class TutorialSave : public rwtest::ProgramTest {
 protected:
