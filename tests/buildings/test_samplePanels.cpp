@@ -240,6 +240,49 @@ TEST_F(SamplePanelsTest, AnExitBridgeOutOfTheRoadsReachGivesTheRoadsPriceOrSaysN
     }
 }
 
+// The pointer resting on a way point the player's roads do not reach yet
+// brings up the price of the road that would join it: words above the
+// numbers say what they are, as the exit bridge's panel words a road's
+// price, and everything stays inside the box whichever way the box opens
+// from the pointer.
+TEST_F(SamplePanelsTest, AWayPointsRoadPriceSaysWhatItIsForInsideItsBox)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/><Point Pos="160,110"/><Point Pos="700,500"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/><Arc p1="1" p2="3" Type="0"/></Arcs>)"
+         R"(<Buildings><Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" )"
+         R"(Money="60" Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(</Buildings>)");
+    map().updateConnections(false);
+    tick();
+    struct Case {
+        const char* what;
+        int32_t point;
+    } const cases[] = {{"a way point above and left of the middle", 2}, {"one below and right of it", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* wayPoint = dynamic_cast<cWayPoint*>(map().getWayPointObject(c.point));
+        ASSERT_TRUE(wayPoint && wayPoint->getRoadCursor());
+        ASSERT_FALSE(wayPoint->isPlayerConnected());
+        cUpgradePrice* price = wayPoint->getRoadCursor();
+        const Vector2 at = map().levelToScreen(map().getPoint(c.point).position);
+        ASSERT_TRUE(tickUntil(
+            [&] {
+                moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+                return price->isVisible() && price->countVisible() > 0;
+            },
+            300))
+            << "no road price beside the pointer";
+        Engine::cTextLine* words = price->getText();
+        ASSERT_NE(words, nullptr) << "the road's price stands without words";
+        EXPECT_TRUE(words->isVisible());
+        EXPECT_EQ(words->getString(), strings->getString("road"));
+        expectInsideItsFrames(*price);
+        moveMouse(10, 10);
+        tick();
+    }
+}
+
 // Level objects lie over each other: a way point at a bridge road's end, a
 // building's upgrade badge on the building. Where they overlap the pointer
 // brings up one panel, not two piled on each other; on the part that only
