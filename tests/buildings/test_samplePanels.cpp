@@ -4,6 +4,7 @@
 // says what it is.
 #include "engine/ui/multiText.h"
 #include "game/buildings/bridge.h"
+#include "game/buildings/enemyCatapult.h"
 #include "game/buildings/idol.h"
 #include "game/buildings/mills.h"
 #include "game/buildings/buildingMakers.h"
@@ -805,6 +806,37 @@ TEST_F(SamplePanelsTest, ABuiltIdolsPanelShowsItsPrayersAndWhatTheyBringInsideIt
     const cTipPanel& panel = tips->tipPanel();
     ASSERT_TRUE(restOn(Vector2{400.0f, 300.0f}, panel));
     expectInsideItsFrames(*idol);
+    moveMouse(10, 10);
+    tick();
+}
+
+// The raiders' catapult knocks a building down a level at each stone, a
+// new warehouse back to its site. Its panel says so, and that an upgraded
+// catapult of the player's can break it: every line inside the frame.
+TEST_F(SamplePanelsTest, TheRaidersCatapultsPanelSaysWhatItDoesAndWhatBreaksIt)
+{
+    play(R"(<Points><Point Pos="200,300"/><Point Pos="400,300"/><Point Pos="600,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="2"/></Arcs><Buildings>)"
+         R"(<Building Type="7" Position="600,300" start_time="150" delay="60" repeat="1" is_arc="0" )"
+         R"(src_point="1" dst_point="-1"><Points><Point index="2"/></Points></Building>)"
+         R"(</Buildings>)");
+    cEnemyCatapult* catapult = find<cEnemyCatapult>();
+    ASSERT_NE(catapult, nullptr);
+    catapult->updateView(false);
+    auto* tips = dynamic_cast<cTips<cEnemyCatapult>*>(catapult);
+    ASSERT_NE(tips, nullptr) << "the raiders' catapult carries a panel";
+    const cTipPanel& panel = tips->tipPanel();
+    ASSERT_TRUE(restOn(Vector2{600.0f, 300.0f}, panel));
+    EXPECT_EQ(captionOf(panel), L"Raiders' catapult");
+    std::wstring words;
+    for (int32_t i = 1; i < panel.getTipWidgetCount(); ++i)
+        if (auto* text = dynamic_cast<Engine::cMultiText*>(panel.getTipWidget(i)); text && text->isVisible())
+            words += text->getString() + L" ";
+    const std::string said(words.begin(), words.end());
+    for (const std::wstring wanted : {L"loses a level", L"site", L"catapult of yours", L"upgraded", L"break it"})
+        EXPECT_NE(words.find(wanted), std::wstring::npos)
+            << "wants \"" << std::string(wanted.begin(), wanted.end()) << "\"; the panel says: " << said;
+    expectInsideItsFrames(*catapult);
     moveMouse(10, 10);
     tick();
 }
