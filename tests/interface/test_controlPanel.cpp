@@ -621,6 +621,10 @@ TEST_F(ControlPanelTest, WhileATipPointsAtAButtonOnlyThatButtonBuys)
     map().updateGlobalResources(true);
     ASSERT_TRUE(m_panel->getIdolButton()->isAffordable());
     ASSERT_TRUE(m_panel->getBuyManButton()->isAffordable());
+    // A way point the player's roads reach takes the idol.
+    auto* wayPoint = dynamic_cast<iWayPoint*>(map().getWayPointObject(5));
+    ASSERT_NE(wayPoint, nullptr);
+    wayPoint->setIdolAllowed(true);
 
     RecordingTutorial tutorial;
     tutorial.tipTarget = m_panel->getIdolButton();
