@@ -54,17 +54,29 @@ void closeTipOn(Engine::cView* button)
             tutorial->closeCurrentTip();
 }
 
-// A catapult preview waits for the player's pick on some way point: only
-// such a one, not a catapult that is already being built.
-bool offersCatapultPlace(cTacticMap& level)
+// A preview (an idol's or a catapult's, as the getter picks) waits for the
+// player's pick on some way point: only such a one, not one that is already
+// being built.
+bool offersPlace(cTacticMap& level, cLevelObject* (iWayPoint::*placed)() const)
 {
     for (cLevelObject* object : level.getObjectsOfType(eLevelObjectType::WayPoint)) {
         const auto* wayPoint = dynamic_cast<const iWayPoint*>(object);
-        auto* unit = wayPoint ? dynamic_cast<cUpgradableUnit*>(wayPoint->getCatapult()) : nullptr;
+        auto* unit = wayPoint ? dynamic_cast<cUpgradableUnit*>((wayPoint->*placed)()) : nullptr;
         if (unit && unit->getLevel() == 0 && unit->isIdle())
             return true;
     }
     return false;
+}
+
+// With no place offered a placement mode would only hang an icon on the
+// pointer: the click is refused aloud and the button's own step says where
+// one may stand.
+void refusePlacement(tPanelBuyButton* button, eTutorialStep step)
+{
+    if (const cGameSounds* sounds = getGameSounds())
+        sounds->play("wrong_action");
+    if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->isEnabled())
+        tutorial->showArrowTip(step, button, button->getPosition(), false);
 }
 
 } // namespace
@@ -308,10 +320,15 @@ void cControlPanel::onIdolClick(Engine::cView* button)
     cTacticMap* level = getTacticMap();
     if (!panel || !level)
         return;
-    if (panel->m_idolButton->isAffordable())
-        level->setIdolPlacementMode(true);
-    else
+    if (!panel->m_idolButton->isAffordable()) {
         panel->showLack(panel->m_idolPrice, 0);
+        return;
+    }
+    level->setIdolPlacementMode(true);
+    if (offersPlace(*level, &iWayPoint::getIdol))
+        return;
+    level->setIdolPlacementMode(false);
+    refusePlacement(panel->m_idolButton, eTutorialStep::IdolButton);
 }
 
 void cControlPanel::onCatapultClick(Engine::cView* button)
@@ -326,16 +343,10 @@ void cControlPanel::onCatapultClick(Engine::cView* button)
         return;
     }
     level->setCatapultPlacementMode(true);
-    if (offersCatapultPlace(*level))
+    if (offersPlace(*level, &iWayPoint::getCatapult))
         return;
-    // With no place offered the mode would only hang a catapult on the
-    // pointer: say why nothing can be placed instead of doing nothing.
     level->setCatapultPlacementMode(false);
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("wrong_action");
-    if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->isEnabled())
-        tutorial->showArrowTip(eTutorialStep::CatapultButton, panel->m_catapultButton,
-                               panel->m_catapultButton->getPosition(), false);
+    refusePlacement(panel->m_catapultButton, eTutorialStep::CatapultButton);
 }
 
 void useControlPanel()

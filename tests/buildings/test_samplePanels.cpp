@@ -4,6 +4,7 @@
 // says what it is.
 #include "engine/ui/multiText.h"
 #include "game/buildings/bridge.h"
+#include "game/buildings/enemyCatapult.h"
 #include "game/buildings/idol.h"
 #include "game/buildings/mills.h"
 #include "game/buildings/buildingMakers.h"
@@ -237,6 +238,49 @@ TEST_F(SamplePanelsTest, AnExitBridgeOutOfTheRoadsReachGivesTheRoadsPriceOrSaysN
         tick();
         map().clearLevel();
         endTick();
+    }
+}
+
+// The pointer resting on a way point the player's roads do not reach yet
+// brings up the price of the road that would join it: words above the
+// numbers say what they are, as the exit bridge's panel words a road's
+// price, and everything stays inside the box whichever way the box opens
+// from the pointer.
+TEST_F(SamplePanelsTest, AWayPointsRoadPriceSaysWhatItIsForInsideItsBox)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/><Point Pos="160,110"/><Point Pos="700,500"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/><Arc p1="1" p2="3" Type="0"/></Arcs>)"
+         R"(<Buildings><Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" )"
+         R"(Money="60" Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(</Buildings>)");
+    map().updateConnections(false);
+    tick();
+    struct Case {
+        const char* what;
+        int32_t point;
+    } const cases[] = {{"a way point above and left of the middle", 2}, {"one below and right of it", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* wayPoint = dynamic_cast<cWayPoint*>(map().getWayPointObject(c.point));
+        ASSERT_TRUE(wayPoint && wayPoint->getRoadCursor());
+        ASSERT_FALSE(wayPoint->isPlayerConnected());
+        cUpgradePrice* price = wayPoint->getRoadCursor();
+        const Vector2 at = map().levelToScreen(map().getPoint(c.point).position);
+        ASSERT_TRUE(tickUntil(
+            [&] {
+                moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+                return price->isVisible() && price->countVisible() > 0;
+            },
+            300))
+            << "no road price beside the pointer";
+        Engine::cTextLine* words = price->getText();
+        ASSERT_NE(words, nullptr) << "the road's price stands without words";
+        EXPECT_TRUE(words->isVisible());
+        EXPECT_EQ(words->getString(), strings->getString("road"));
+        expectInsideItsFrames(*price);
+        moveMouse(10, 10);
+        tick();
     }
 }
 
@@ -762,6 +806,37 @@ TEST_F(SamplePanelsTest, ABuiltIdolsPanelShowsItsPrayersAndWhatTheyBringInsideIt
     const cTipPanel& panel = tips->tipPanel();
     ASSERT_TRUE(restOn(Vector2{400.0f, 300.0f}, panel));
     expectInsideItsFrames(*idol);
+    moveMouse(10, 10);
+    tick();
+}
+
+// The raiders' catapult knocks a building down a level at each stone, a
+// new warehouse back to its site. Its panel says so, and that an upgraded
+// catapult of the player's can break it: every line inside the frame.
+TEST_F(SamplePanelsTest, TheRaidersCatapultsPanelSaysWhatItDoesAndWhatBreaksIt)
+{
+    play(R"(<Points><Point Pos="200,300"/><Point Pos="400,300"/><Point Pos="600,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="2"/></Arcs><Buildings>)"
+         R"(<Building Type="7" Position="600,300" start_time="150" delay="60" repeat="1" is_arc="0" )"
+         R"(src_point="1" dst_point="-1"><Points><Point index="2"/></Points></Building>)"
+         R"(</Buildings>)");
+    cEnemyCatapult* catapult = find<cEnemyCatapult>();
+    ASSERT_NE(catapult, nullptr);
+    catapult->updateView(false);
+    auto* tips = dynamic_cast<cTips<cEnemyCatapult>*>(catapult);
+    ASSERT_NE(tips, nullptr) << "the raiders' catapult carries a panel";
+    const cTipPanel& panel = tips->tipPanel();
+    ASSERT_TRUE(restOn(Vector2{600.0f, 300.0f}, panel));
+    EXPECT_EQ(captionOf(panel), L"Raiders' catapult");
+    std::wstring words;
+    for (int32_t i = 1; i < panel.getTipWidgetCount(); ++i)
+        if (auto* text = dynamic_cast<Engine::cMultiText*>(panel.getTipWidget(i)); text && text->isVisible())
+            words += text->getString() + L" ";
+    const std::string said(words.begin(), words.end());
+    for (const std::wstring wanted : {L"loses a level", L"site", L"catapult of yours", L"upgraded", L"break it"})
+        EXPECT_NE(words.find(wanted), std::wstring::npos)
+            << "wants \"" << std::string(wanted.begin(), wanted.end()) << "\"; the panel says: " << said;
+    expectInsideItsFrames(*catapult);
     moveMouse(10, 10);
     tick();
 }

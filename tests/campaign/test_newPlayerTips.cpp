@@ -8,7 +8,9 @@
 
 #include "engine/ui/multiText.h"
 #include "engine/ui/textAnimButton.h"
+#include "game/buildings/mills.h"
 #include "game/buildings/port.h"
+#include "game/buildings/shop.h"
 #include "game/interface/actionTip.h"
 #include "game/interface/commonHelpTip.h"
 #include "game/interface/tutorialManager.h"
@@ -137,6 +139,93 @@ TEST_F(NewPlayerTips, TheFirstFencesTipsSayItIsClickedOnceTheRoadsReachIt)
     ASSERT_FALSE(text.empty()) << "the fence's tip never came";
     EXPECT_NE(text.find(L"roads must reach"), std::wstring::npos) << std::string(text.begin(), text.end());
     EXPECT_NE(text.find(L"click"), std::wstring::npos) << std::string(text.begin(), text.end());
+}
+
+// On the mill valley the food mill's tip says that each click on the mill
+// sends its men in for one round. A tip that follows hard on another one
+// is closed with it unread: when another tip was up as the mill rose, the
+// mill's tip waits until the player has seen the mill stand a while with
+// no tip over the level, and then comes alone, pointing at the mill.
+TEST_F(NewPlayerTips, TheMillsRoundsTipComesOnItsOwnOnceTheMillStands)
+{
+    constexpr int32_t kMillValley = 2;
+    constexpr int32_t kJunction = 1;
+    constexpr int32_t kShopPoint = 2;
+    constexpr int32_t kFoodMillPoint = 3;
+    constexpr int32_t kFoodMillPlan = 16;
+    constexpr int32_t kScrollTip = static_cast<int32_t>(eTutorialStep::ScrollLevel);
+    constexpr int32_t kRoundsTip = static_cast<int32_t>(eTutorialStep::FoodMillMine);
+    // A second of play at the waiting pace: long enough to see the mill
+    // stand before the next tip comes over it.
+    constexpr int kQuietTicks = 1000 / static_cast<int>(kWaitFrameMs);
+    const auto currentStep = [] {
+        const cTutorialManager* tutorial = cTutorialManager::getInstance();
+        return tutorial ? tutorial->getCurrentStep() : -1;
+    };
+    // The ground dragged sideways by a hand, in a few quick steps.
+    const auto dragGround = [&](float by) {
+        const auto width = static_cast<float>(renderDevice()->getWidth());
+        const Vector2 from = openGround(by > 0 ? 120.0f : width - 120.0f);
+        dragPointer(from, {from.x + by, from.y}, 4);
+    };
+
+    startOnLevel(kMillValley, true, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(tickUntil(levelInPlay, 3000)) << "the level never shows itself";
+    cTutorialManager* tutorial = cTutorialManager::getInstance();
+    ASSERT_NE(tutorial, nullptr);
+    // The player looks along the valley at once, before the tip that asks
+    // for it comes: that tip waits until the valley shows its start again.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (level().getScrollOffset() == 0.0f)
+                dragGround(-120.0f);
+            return level().getScrollOffset() != 0.0f;
+        },
+        100, "the valley to be looked along"));
+
+    // The food mill raised as the script raises it.
+    waitForMen();
+    auto* shop = find<cShop>(kShopPoint);
+    auto* mill = find<cFoodMill>(kFoodMillPoint);
+    ASSERT_TRUE(shop && mill);
+    ASSERT_TRUE(buildRoadAlong({kJunction, kShopPoint}) && buildRoadAlong({kJunction, kFoodMillPoint}));
+    ASSERT_TRUE(tradeAt(shop, "foodMillPlan") && waitForPlan(kFoodMillPlan) && waitForRoadTo(kFoodMillPoint));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (mill->getLevel() == 0 && mill->isIdle() && mill->canUpgrade() && !level().isPaused())
+                clickView(mill);
+            return mill->getLevel() == 0 && !mill->isIdle();
+        },
+        2000, "the food mill's building to begin"));
+    ASSERT_EQ(tutorial->getStepState(kScrollTip), 0) << "the scrolling tip came early";
+
+    // Back at the valley's start while the mill goes up: the scrolling tip
+    // comes and waits for the player, who waits for the mill.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (level().getScrollOffset() != 0.0f && currentStep() == -1)
+                dragGround(300.0f);
+            return currentStep() == kScrollTip;
+        },
+        600, "the scrolling tip"));
+    ASSERT_TRUE(waitUntil([&] { return mill->getLevel() >= 1 && mill->isIdle(); }, 3000, "the food mill to stand"));
+    ASSERT_EQ(currentStep(), kScrollTip) << "the scrolling tip went by itself";
+
+    // The player does what the scrolling tip asks, and the tip goes; the
+    // mill stands there with no tip over the level, then its own comes.
+    dragGround(-60.0f);
+    ASSERT_NE(currentStep(), kScrollTip);
+    int quiet = 0;
+    while (quiet < 600 && currentStep() == -1) {
+        play();
+        ++quiet;
+    }
+    ASSERT_EQ(currentStep(), kRoundsTip) << "the mill's rounds tip did not come next";
+    EXPECT_GE(quiet, kQuietTicks) << "the mill's rounds tip came hard on the scrolling tip";
+    const cCommonHelpTip* tip = tutorial->getCurrentTip();
+    EXPECT_EQ(tip->getTarget(), static_cast<Engine::cView*>(mill));
+    const std::wstring text = tip->getText()->getString();
+    EXPECT_NE(text.find(L"one round"), std::wstring::npos) << std::string(text.begin(), text.end());
 }
 
 } // namespace

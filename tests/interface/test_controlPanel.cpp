@@ -88,31 +88,38 @@ cLevelObject* makeObject(Engine::cView* parent)
     return new T(parent);
 }
 
-// A way point that, when the level allows a catapult on it, offers the
-// place in placement mode with a planned catapult, as a free way point the
-// player's roads reach does.
+// A way point that, when the level allows an idol or a catapult on it,
+// offers the place in that placement mode with a planned one, as a free way
+// point the player's roads reach does.
 class OfferingWayPoint : public rwtest::TestWayPoint {
 public:
     using TestWayPoint::TestWayPoint;
-    void placeCatapult() override
-    {
-        if (isCatapultAllowed() && !m_preview)
-            m_preview = createLevelObject(static_cast<int32_t>(eLevelObjectType::PlayerCatapult), getParent());
-    }
-    bool removeCatapult(bool, bool) override
-    {
-        if (!m_preview)
-            return false;
-        if (iLevelScreen* screen = getLevelScreen())
-            screen->removeScrolledView(m_preview);
-        delete m_preview;
-        m_preview = nullptr;
-        return true;
-    }
-    cLevelObject* getCatapult() const override { return m_preview; }
+    void placeIdol() override { offer(isIdolAllowed(), eLevelObjectType::Idol, m_idol); }
+    void placeCatapult() override { offer(isCatapultAllowed(), eLevelObjectType::PlayerCatapult, m_catapult); }
+    bool removeIdol(bool, bool) override { return takeOff(m_idol); }
+    bool removeCatapult(bool, bool) override { return takeOff(m_catapult); }
+    cLevelObject* getIdol() const override { return m_idol; }
+    cLevelObject* getCatapult() const override { return m_catapult; }
 
 private:
-    cLevelObject* m_preview = nullptr;
+    void offer(bool allowed, eLevelObjectType type, cLevelObject*& preview)
+    {
+        if (allowed && !preview)
+            preview = createLevelObject(static_cast<int32_t>(type), getParent());
+    }
+    bool takeOff(cLevelObject*& preview)
+    {
+        if (!preview)
+            return false;
+        if (iLevelScreen* screen = getLevelScreen())
+            screen->removeScrolledView(preview);
+        delete preview;
+        preview = nullptr;
+        return true;
+    }
+
+    cLevelObject* m_idol = nullptr;
+    cLevelObject* m_catapult = nullptr;
 };
 
 // A tutorial whose tip points at one view (or none), recording the steps
@@ -449,8 +456,8 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
         bool idolMode;
         bool catapultMode;
         std::vector<bool> lacking;
-        // A way point the player's roads reach takes a catapult.
-        bool catapultPlace = true;
+        // A way point the player's roads reach takes what is ordered.
+        bool place = true;
     };
     const Row rows[] = {
         // However rich the level, no plan, no idol.
@@ -461,6 +468,7 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
         {"catapult with plan and price", kCatapultX, 0, 1, goods(20, 0, 0, 10, 5), false, true, {false, false, false, false, false}},
         {"catapult short of stone and iron", kCatapultX, 0, 1, goods(20, 0, 0, 2, 0), false, false, {false, false, false, true, true}},
         // Paid for, but with nowhere to stand the click is refused aloud.
+        {"idol with no place for it", kIdolX, 1, 0, goods(0, 0, 10, 0, 0), false, false, {false, false, false, false, false}, false},
         {"catapult with no place for it", kCatapultX, 0, 1, goods(20, 0, 0, 10, 5), false, false, {false, false, false, false, false}, false},
     };
     auto* wayPoint = dynamic_cast<iWayPoint*>(map().getWayPointObject(5));
@@ -470,7 +478,8 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
         SCOPED_TRACE(row.name);
         map().setIdolPlacementMode(false);
         map().setCatapultPlacementMode(false);
-        wayPoint->setCatapultAllowed(row.catapultPlace);
+        wayPoint->setIdolAllowed(row.place);
+        wayPoint->setCatapultAllowed(row.place);
         tutorial.arrows.clear();
         setPlans(row.idolPlans, row.catapultPlans);
         const auto& w = row.warehouse.amounts;
@@ -490,12 +499,15 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
         const bool ordered = row.idolMode || row.catapultMode;
         EXPECT_EQ(playedSounds(), ordered ? std::vector<std::string>{} : std::vector<std::string>{"wrong_action"});
         EXPECT_EQ(pulsingKinds(), row.lacking);
-        // The catapult button's own step says where a catapult may stand.
+        // The clicked button's own step says where one may stand.
         std::vector<RecordingTutorial::sStep> told;
-        if (!row.catapultPlace)
+        if (!row.place && row.x == kIdolX)
+            told.push_back({27, eTutorialTipKind::Arrow, m_panel->getIdolButton()});
+        if (!row.place && row.x == kCatapultX)
             told.push_back({33, eTutorialTipKind::Arrow, m_panel->getCatapultButton()});
         EXPECT_EQ(tutorial.arrows, told);
     }
+    map().setIdolPlacementMode(false);
     map().setCatapultPlacementMode(false);
 }
 
@@ -609,6 +621,10 @@ TEST_F(ControlPanelTest, WhileATipPointsAtAButtonOnlyThatButtonBuys)
     map().updateGlobalResources(true);
     ASSERT_TRUE(m_panel->getIdolButton()->isAffordable());
     ASSERT_TRUE(m_panel->getBuyManButton()->isAffordable());
+    // A way point the player's roads reach takes the idol.
+    auto* wayPoint = dynamic_cast<iWayPoint*>(map().getWayPointObject(5));
+    ASSERT_NE(wayPoint, nullptr);
+    wayPoint->setIdolAllowed(true);
 
     RecordingTutorial tutorial;
     tutorial.tipTarget = m_panel->getIdolButton();

@@ -55,15 +55,24 @@ inline const sFrameArt* frameArt(const Engine::cControl& control)
     return nullptr;
 }
 
+// A frame drawn with a negative extent is the picture mirrored about its
+// middle: it covers the same box, its line mirrored with it.
 inline sBox insideOf(Engine::cControl& frame, const sFrameArt& art)
 {
     const Vector2 size = frame.getSize();
-    const float left = frame.getPosition().x - size.x / 2;
-    const float top = frame.getPosition().y - size.y / 2;
-    const float sx = size.x / art.width;
-    const float sy = size.y / art.height;
-    return {left + art.inside.left * sx, top + art.inside.top * sy, left + art.inside.right * sx,
-            top + art.inside.bottom * sy};
+    const float width = std::abs(size.x);
+    const float height = std::abs(size.y);
+    const float left = frame.getPosition().x - width / 2;
+    const float top = frame.getPosition().y - height / 2;
+    const float sx = width / art.width;
+    const float sy = height / art.height;
+    const bool flipX = size.x < 0;
+    const bool flipY = size.y < 0;
+    const float insetLeft = flipX ? art.width - art.inside.right : art.inside.left;
+    const float insetRight = flipX ? art.width - art.inside.left : art.inside.right;
+    const float insetTop = flipY ? art.height - art.inside.bottom : art.inside.top;
+    const float insetBottom = flipY ? art.height - art.inside.top : art.inside.bottom;
+    return {left + insetLeft * sx, top + insetTop * sy, left + insetRight * sx, top + insetBottom * sy};
 }
 
 // The box one glyph (or any upright sprite) covers.
@@ -156,7 +165,7 @@ inline void expectInsideItsFrames(Engine::cView& dialog)
                 continue;
             const Vector2 size = frame->getSize();
             const Vector2 at = frame->getPosition();
-            if (std::abs(middleX - at.x) > size.x / 2 || std::abs(middleY - at.y) > size.y / 2)
+            if (std::abs(middleX - at.x) > std::abs(size.x) / 2 || std::abs(middleY - at.y) > std::abs(size.y) / 2)
                 continue;
             EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right && box.top >= inside.top &&
                         box.bottom <= inside.bottom)
