@@ -24,6 +24,9 @@
 
 namespace {
 
+// The goal type of a road being laid.
+constexpr int32_t kBuildRoadGoal = 1;
+
 class NewPlayerTips : public rwtest::CampaignPlayer {
 protected:
     // Plays on until the tutorial shows the step's tip, reading and closing
@@ -95,6 +98,60 @@ TEST_P(FirstExitBridges, TheBridgesFirstTipNamesWhatBothStepsTake)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, FirstExitBridges, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
+
+// On the first level the tip that asks for the road to the bridge says
+// what the road's own panel says and what the game does: a click on the
+// pale road from the end of the player's road lays it. The player reads
+// the tip, closes it and clicks the pale road: the men are sent to lay it.
+TEST_F(NewPlayerTips, TheFirstRoadsTipSaysAClickOnThePaleRoadLaysIt)
+{
+    constexpr int32_t kEndOfTheRoad = 2;
+    startOnLevel(0, true, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(tickUntil(levelInPlay, 3000)) << "the level never shows itself";
+    cBridge& bridge = exitBridge();
+    ASSERT_TRUE(level().getPoint(kEndOfTheRoad).playerConnected);
+    ASSERT_NE(level().getDamagedRoadBetween(kEndOfTheRoad, bridge.getPoint()), nullptr)
+        << "no pale road runs from the end of the player's road to the bridge";
+    const std::wstring text = waitForTip(static_cast<int32_t>(eTutorialStep::RoadToBridge), bridge.getPoint());
+    ASSERT_FALSE(text.empty()) << "the tip asking for the road never came";
+    EXPECT_NE(text.find(L"click the pale road"), std::wstring::npos) << std::string(text.begin(), text.end());
+
+    const cCommonHelpTip* tip = cTutorialManager::getInstance()->getCurrentTip();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tickUntil([tip] { return tip->getFadeState() == Engine::eFadeState::None; }, 200));
+    clickScreen(tip->getOkButton()->getPosition());
+    ASSERT_FALSE(level().hasGoalOfType(kBuildRoadGoal));
+    clickArc(kEndOfTheRoad, bridge.getPoint());
+    EXPECT_TRUE(level().hasGoalOfType(kBuildRoadGoal)) << "the click on the pale road sent nobody to lay it";
+    EXPECT_TRUE(waitForRoadTo(bridge.getPoint()));
+}
+
+class DragTheGroundTip : public NewPlayerTips, public ::testing::WithParamInterface<int32_t> {};
+
+// The tip that teaches dragging the ground waits for a valley wider than
+// the screen: the first valley shows whole and never shows it, while the
+// first wider one, the mill valley, shows it at its start.
+TEST_P(DragTheGroundTip, ComesWhereTheValleyIsWiderThanTheScreen)
+{
+    const int32_t index = GetParam();
+    startOnLevel(index, true, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(tickUntil(levelInPlay, 3000)) << "the level never shows itself";
+    const bool wider = level().getMapWidth() > static_cast<float>(renderDevice()->getWidth());
+    EXPECT_EQ(wider, index != 0) << "the first valley is wider than the screen";
+    auto* camp = dynamic_cast<iBuilding*>(level().getStartPoint());
+    ASSERT_NE(camp, nullptr);
+    const std::wstring text = waitForTip(static_cast<int32_t>(eTutorialStep::ScrollLevel), camp->getPoint(), 1500);
+    if (wider)
+        EXPECT_NE(text.find(L"wider than the screen"), std::wstring::npos) << "the tip never came";
+    else
+        EXPECT_TRUE(text.empty()) << "the valley fits the screen, and the tip says: "
+                                  << std::string(text.begin(), text.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, DragTheGroundTip, ::testing::Values(0, 2),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
                              return "Level" + std::to_string(info.param);
                          });

@@ -50,6 +50,10 @@ TEST(NewPlayerTexts, EachQuestionOfANewPlayerHasATextThatAnswersIt)
         {"what is the yellow number over a raider?", "Tutorial/Tutorial.xml", {"stealing", "number over him"}},
         {"can the raiders' fence be broken?", "Tutorial/Tutorial.xml", {"fenced", "cannot pass", "catapult"}},
         {"is raising the idol building it?", "Tutorial/Tutorial.xml", {"click the idol", "build it"}},
+        {"is the first road to the bridge dragged or clicked?", "Tutorial/Tutorial.xml",
+         {"road to the bridge", "click the pale road"}},
+        {"how is a pale road laid?", "UI/Help.xml", {"click a pale road", "drag"}},
+        {"why did the shop close after one trade?", "GameLogic/ShopMenu.xml", {"one trade a click", "open the shop again"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);

@@ -1,7 +1,8 @@
 // The first level of the shipped data, built by the level screen from the
 // level file as the program builds it and drawn on the offscreen device:
 // its graph is the file's, and its ground, water and decorations stand
-// where the file puts them, before and after the map scrolls.
+// where the file puts them; on the first valley wider than the screen they
+// move with the scrolled map.
 #include "engine/core/profileManager.h"
 #include "engine/ui/picture.h"
 #include "game/common/profileVariables.h"
@@ -31,14 +32,13 @@ constexpr uint32_t kRock = 0x8C9196;
 // Sand under the nearshore water (#7FC4D8 at 55 %).
 constexpr uint32_t kShallows = 0xAEC9B7;
 
-class FirstLevelTest : public TacticMapTest {
+class SampleLevelTest : public TacticMapTest {
 protected:
-    void SetUp() override
+    void start(int32_t level)
     {
-        TacticMapTest::SetUp();
         installLevelMakers();
         startScreen({.dataFrom = RW_GAME_DATA});
-        Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
+        Engine::cProfileManager::setInt(profileKey::currentLevel, level);
         map().initialize(true);
         // The entering transition fades the ground in; the pictures are of
         // the ground at its end. The pointer rests mid-screen, away from the
@@ -51,20 +51,37 @@ protected:
     }
 };
 
-TEST_F(FirstLevelTest, TheGraphIsTheFilesWithItsRiverAndItsStartPoint)
+class FirstLevelTest : public SampleLevelTest {
+protected:
+    void SetUp() override
+    {
+        SampleLevelTest::SetUp();
+        start(0);
+    }
+};
+
+// The mill valley, the first one wider than the screen.
+class WideLevelTest : public SampleLevelTest {
+protected:
+    void SetUp() override
+    {
+        SampleLevelTest::SetUp();
+        start(2);
+    }
+};
+
+TEST_F(FirstLevelTest, TheGraphIsTheFilesWithItsStartPointAndItFitsTheScreen)
 {
-    ASSERT_EQ(map().getPointCount(), 13);
-    EXPECT_EQ(map().getSize(), (Vector2{1600, 600}));
-    EXPECT_TRUE(map().isScrollable());
-    // The water route joins the two banks.
-    EXPECT_EQ(map().getPoint(5).findArc(6)->type, 9);
-    EXPECT_TRUE(map().getPoint(6).hasWaterRoute());
-    EXPECT_EQ(registered<TestWayPoint>().size(), 13u);
-    EXPECT_EQ(registered<TestRoad<DamagedRoad>>().size(), 11u);
+    ASSERT_EQ(map().getPointCount(), 7);
+    // The first valley shows whole: nothing of it lies beyond the screen.
+    EXPECT_EQ(map().getSize(), (Vector2{800, 600}));
+    EXPECT_FALSE(map().isScrollable());
+    EXPECT_EQ(registered<TestWayPoint>().size(), 7u);
+    EXPECT_EQ(registered<TestRoad<DamagedRoad>>().size(), 7u);
     // The player's roads from the camp toward the exit bridge; the last
     // stretch is bare road bed, the first road the player builds.
     EXPECT_EQ(registered<TestRoad<Road>>().size(), 2u);
-    EXPECT_EQ(registered<TestRoad<RoadEnemy>>().size(), 1u);
+    EXPECT_TRUE(registered<TestRoad<RoadEnemy>>().empty());
     // The level uses no fence and no bridge road, and has its start point
     // and its exit bridge.
     EXPECT_TRUE(registered<TestFence<PlayerFence>>().empty());
@@ -83,16 +100,16 @@ TEST_F(FirstLevelTest, GroundWaterAndDecorationsStandWhereTheFilePutsThem)
     EXPECT_TRUE(near(shot.at(420, 482), kRock, 6)) << "the rock at (420, 480)";
 }
 
-TEST_F(FirstLevelTest, EverythingMovesWithTheScrolledMap)
+TEST_F(WideLevelTest, EverythingMovesWithTheScrolledMap)
 {
-    map().scroll(-600);
+    ASSERT_TRUE(map().isScrollable());
+    map().scroll(-200);
     tick();
     const rwtest::Picture shot = screenshot();
-    EXPECT_EQ(map().getScrollOffset(), 600.0f);
-    EXPECT_TRUE(near(shot.at(300, 380), kDeepWater, 6)) << "the river at level x 900";
-    EXPECT_TRUE(near(shot.at(700, 112), kTreeTop, 6)) << "the tree at level (1300, 120)";
-    EXPECT_TRUE(near(shot.at(580, 542), kRock, 6)) << "the rock at level (1180, 540)";
-    EXPECT_TRUE(near(shot.at(560, 512), kGrass, 6)) << "grass where the tree stood";
+    EXPECT_EQ(map().getScrollOffset(), 200.0f);
+    EXPECT_TRUE(near(shot.at(730, 102), kTreeTop, 6)) << "the tree at level (930, 110)";
+    EXPECT_TRUE(near(shot.at(760, 422), kRock, 6)) << "the rock at level (960, 420)";
+    EXPECT_TRUE(near(shot.at(560, 512), kGrass, 6)) << "grass where the tree at (560, 520) stood";
 }
 
 TEST_F(FirstLevelTest, TheLevelClearsToAnEmptyScreen)

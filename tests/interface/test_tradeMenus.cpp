@@ -660,6 +660,56 @@ TEST_F(ShopMenu, ABoughtPlansTickStandsOnItsOwnButtonAndTheShopInsideItsFrame)
     }
 }
 
+// The panel of each kind of trade says what a click on it does: it orders
+// one trade and the shop closes, so a trade that repeats is made again by
+// opening the shop again, where it still stands.
+TEST_F(ShopMenu, ATradesPanelSaysWhatItsClickDoesAndTheShopClosesAfterIt)
+{
+    open(eLevelObjectType::Shop,
+         R"(<T id="once" start_time="0" repeat="0"><src_cargo Money="5"/><dst_cargo Wood="2"/></T>)"
+         R"(<T id="again" start_time="0" repeat="1"><src_cargo Money="5"/><dst_cargo Food="2"/></T>)",
+         goods(100, 0, 0, 0, 0));
+    struct sCase {
+        const char* id;
+        const wchar_t* said;
+    } const cases[] = {{"once", L"Trade once"}, {"again", L"One trade a click. Open the shop again to trade more."}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        cMarketMenu* menu = clickMarket();
+        ASSERT_NE(menu, nullptr);
+        cTradeRowButton* row = nullptr;
+        for (size_t i = 0; i < menu->getTaskButtons().size(); ++i)
+            if (menu->getRowTask(i)->getId() == c.id)
+                row = menu->getTaskButtons()[i];
+        ASSERT_NE(row, nullptr) << "the trade is not in the shop";
+        auto* button = dynamic_cast<cTips<cTutuorialShopButton>*>(row);
+        ASSERT_NE(button, nullptr);
+        const cTipPanel& panel = button->tipPanel();
+        const Vector2 at = button->getPosition();
+        ASSERT_TRUE(tickUntil([&] {
+            moveMouse(static_cast<int>(at.x), static_cast<int>(at.y));
+            return panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f;
+        }, 200)) << "the panel comes up over the trade";
+        auto* said = dynamic_cast<Engine::cMultiText*>(panel.getTipWidget(0));
+        ASSERT_NE(said, nullptr);
+        EXPECT_TRUE(said->isVisible());
+        EXPECT_EQ(said->getString(), c.said);
+
+        click(*button);
+        EXPECT_TRUE(menu->isClosing()) << "the shop stays open after the trade";
+        EXPECT_TRUE(tickUntil([this] { return openMenu() == nullptr; }, 200));
+    }
+    // The trade that repeats can be made again once the shop is opened
+    // again.
+    cMarketMenu* menu = clickMarket();
+    ASSERT_NE(menu, nullptr);
+    bool again = false;
+    for (size_t i = 0; i < menu->getTaskButtons().size(); ++i)
+        if (menu->getRowTask(i)->getId() == "again")
+            again = menu->getTaskButtons()[i]->isAffordable();
+    EXPECT_TRUE(again) << "the repeating trade cannot be made a second time";
+}
+
 TEST_F(ShopMenu, ATradeThatYieldsOnlyMoneyAsksForNoStep)
 {
     open(eLevelObjectType::Shop,
