@@ -63,15 +63,15 @@ protected:
     // From the main menu to the first level in play.
     void playTheFirstLevel()
     {
-        ASSERT_TRUE(frameUntil([] { return stands(getMainMenu()); }));
+        ASSERT_TRUE(waitUntil([] { return stands(getMainMenu()); }));
         click(getMainMenu()->getStartButton()->getPosition());
-        ASSERT_TRUE(frameUntil([] { return stands(getStrategicMap()); }));
+        ASSERT_TRUE(waitUntil([] { return stands(getStrategicMap()); }));
         EXPECT_EQ(getMainMenu(), nullptr);
         cStrategicMap& map = *getStrategicMap();
         ASSERT_TRUE(map.getLevelNode(0)->isEnabled());
         EXPECT_FALSE(map.getLevelNode(1)->isEnabled());
         click(map.getLevelNode(0)->getPosition());
-        ASSERT_TRUE(frameUntil([] {
+        ASSERT_TRUE(waitUntil([] {
             const cTacticMap* level = getTacticMap();
             return level && !level->isOutOfPlay() && stands(level);
         }));
@@ -95,7 +95,7 @@ protected:
 TEST_F(MainRoad, ANewPlayerStartsAGamePlaysTheFirstLevelAndContinuesItAtTheNextStart)
 {
     start();
-    ASSERT_TRUE(frameUntil([] { return stands(Engine::cNewUserDialog::getInstance()); }));
+    ASSERT_TRUE(waitUntil([] { return stands(Engine::cNewUserDialog::getInstance()); }));
     type("Ada");
     enter();
     playTheFirstLevel();
