@@ -122,7 +122,9 @@ TEST_F(NewPlayerTips, TheFirstRoadsTipSaysAClickOnThePaleRoadLaysIt)
     const cCommonHelpTip* tip = cTutorialManager::getInstance()->getCurrentTip();
     ASSERT_NE(tip, nullptr);
     ASSERT_TRUE(tickUntil([tip] { return tip->getFadeState() == Engine::eFadeState::None; }, 200));
-    clickScreen(tip->getOkButton()->getPosition());
+    // A copy: the button goes with the tip during the click's ticks.
+    const Vector2 ok = tip->getOkButton()->getPosition();
+    clickScreen(ok);
     ASSERT_FALSE(level().hasGoalOfType(kBuildRoadGoal));
     clickArc(kEndOfTheRoad, bridge.getPoint());
     EXPECT_TRUE(level().hasGoalOfType(kBuildRoadGoal)) << "the click on the pale road sent nobody to lay it";
