@@ -15,9 +15,11 @@
 #include "game/level/levelTotals.h"
 #include "game/level/tutorialGate.h"
 #include "game/widgets/extendedInfoTip.h"
+#include "game/widgets/iconText.h"
 #include "game/widgets/priceList.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +47,37 @@ bool names(const std::wstring& list, const wchar_t* name)
             c = L' ';
     return padded.find(L" " + std::wstring(name) + L" ") != std::wstring::npos;
 }
+
+bool saysSomething(const std::wstring& text)
+{
+    return text.find_first_not_of(L" \n") != std::wstring::npos;
+}
+
+// Words that end in a colon introduce the numbers under them: with none to
+// show they would stand alone.
+std::wstring unlessIntroducingNothing(const std::wstring& text, std::initializer_list<const cPriceList*> lists)
+{
+    const size_t last = text.find_last_not_of(L" \n");
+    if (last == std::wstring::npos || text[last] != L':')
+        return text;
+    for (const cPriceList* list : lists)
+        if (list->countVisible() > 0)
+            return text;
+    return L" ";
+}
+
+// Widgets whose loaded middles lie this close share a row: a label and
+// its numbers.
+constexpr float kSameRow = 4.0f;
+// Between rows: enough that none touch, and no wider than keeps a panel
+// whose middle rows went from gaping.
+constexpr float kMinRowGap = 4.0f;
+constexpr float kMaxRowGap = 10.0f;
+// Inside the frame: a margin, and the frame's line, which is drawn
+// stretched with the frame picture (a sixteenth of its height on the tip
+// art).
+constexpr float kFrameMargin = 8.0f;
+constexpr float kFrameLine = 1.0f / 16.0f;
 
 } // namespace
 
@@ -78,6 +111,8 @@ void cTipPanel::bindRowLabels(const Engine::iXmlNode& group,
         sRowLabel row{label, label->getString(), listsNamed(shownWith), listsNamed(hiddenWith), nullptr};
         if (names(shownWith, L"PriceText"))
             row.shownText = priceText;
+        if (names(hiddenWith, L"PriceText"))
+            row.hiddenText = priceText;
         m_rowLabels.push_back(std::move(row));
     }
 }
@@ -89,9 +124,11 @@ void cTipPanel::refreshRowLabels()
         for (const cPriceList* list : row.lists)
             shown = shown || list->countVisible() > 0;
         if (row.shownText)
-            shown = shown || row.shownText->getString().find_first_not_of(L' ') != std::wstring::npos;
+            shown = shown || saysSomething(row.shownText->getString());
         for (const cPriceList* list : row.hiddenWith)
             shown = shown && list->countVisible() == 0;
+        if (row.hiddenText)
+            shown = shown && !saysSomething(row.hiddenText->getString());
         if (row.label->getString() != (shown ? row.text : std::wstring()))
             row.label->setString(shown ? row.text : std::wstring());
     }
@@ -164,6 +201,7 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
         m_background->setPosition(Vector2{0.0f, 0.0f});
         if (const Engine::iXmlNode* image = child(*tip, "Image"))
             m_background->load(*image);
+        m_frameSize = m_background->getSize();
         addWidget(m_background);
 
         if (const Engine::iXmlNode* cargo = child(*tip, "Cargo")) {
@@ -258,12 +296,130 @@ void cTipPanel::placeTip()
         m_corner = DownRight;
     }
     static_cast<Engine::cState&>(*m_background) = m_cornerStates[static_cast<std::size_t>(m_corner)];
+    arrange();
     const Vector2 origin = anchor + offset + keepOnScreen(anchor + offset);
-    for (std::size_t i = 0; i < m_tipWidgets.size() && i < m_widgetPlaces.size(); ++i) {
-        const Vector3& place = m_widgetPlaces[i];
-        m_tipWidgets[i]->setPosition(origin + Vector2{place.x, place.y});
-        m_tipWidgets[i]->setDeep(place.z);
+    for (std::size_t i = 0; i < m_tipWidgets.size() && i < m_shownPlaces.size(); ++i) {
+        m_tipWidgets[i]->setPosition(origin + m_shownPlaces[i]);
+        m_tipWidgets[i]->setDeep(m_widgetPlaces[i].z);
     }
+}
+
+bool cTipPanel::contentSpan(Engine::cControl& widget, float& top, float& bottom)
+{
+    if (std::find(m_putAway.begin(), m_putAway.end(), &widget) != m_putAway.end())
+        return false;
+    const float at = widget.getPosition().y;
+    bool any = false;
+    auto cover = [&](float middle, float height) {
+        if (height <= 0.0f)
+            return;
+        top = any ? std::min(top, middle - height / 2.0f) : middle - height / 2.0f;
+        bottom = any ? std::max(bottom, middle + height / 2.0f) : middle + height / 2.0f;
+        any = true;
+    };
+    if (auto* list = dynamic_cast<cPriceList*>(&widget)) {
+        for (int32_t i = 0; i < list->getCount(); ++i) {
+            cIconText* entry = list->getEntry(i);
+            if (!entry || !list->isEntryShown(i))
+                continue;
+            if (saysSomething(entry->getString()))
+                cover(entry->getPosition().y - at, entry->getTextHeight());
+            if (const cBuyButton* icon = entry->getIcon())
+                cover(icon->getPosition().y - at, icon->getSize().y);
+        }
+    } else if (auto* multi = dynamic_cast<Engine::cMultiText*>(&widget)) {
+        if (!saysSomething(multi->getString()))
+            return false;
+        if (multi->isLayoutChanged())
+            multi->rebuild();
+        for (Engine::cTextLine* line : multi->getLines())
+            if (saysSomething(line->getString()))
+                cover(line->getPosition().y - at, line->getTextHeight());
+    } else if (auto* line = dynamic_cast<Engine::cTextLine*>(&widget)) {
+        if (saysSomething(line->getString()))
+            cover(0.0f, line->getTextHeight());
+    } else {
+        cover(0.0f, widget.getSize().y);
+    }
+    return any;
+}
+
+void cTipPanel::arrange()
+{
+    m_shownPlaces.clear();
+    for (const Vector3& place : m_widgetPlaces)
+        m_shownPlaces.push_back(Vector2{place.x, place.y});
+    if (m_tipWidgets.empty() || m_tipWidgets.front() != m_background || m_widgetPlaces.empty()
+        || m_frameSize.x <= 0.0f || m_frameSize.y <= 0.0f)
+        return;
+
+    // What draws something, where its loaded place puts it.
+    struct sPiece {
+        std::size_t index;
+        float top, bottom;
+        float middle() const { return (top + bottom) / 2.0f; }
+    };
+    std::vector<sPiece> pieces;
+    for (std::size_t i = 1; i < m_tipWidgets.size() && i < m_widgetPlaces.size(); ++i) {
+        float top = 0.0f;
+        float bottom = 0.0f;
+        if (contentSpan(*m_tipWidgets[i], top, bottom))
+            pieces.push_back({i, m_widgetPlaces[i].y + top, m_widgetPlaces[i].y + bottom});
+    }
+    if (pieces.empty()) {
+        m_background->setSize(m_frameSize);
+        return;
+    }
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const sPiece& a, const sPiece& b) { return a.middle() < b.middle(); });
+    struct sRow {
+        float middle, top, bottom;
+        std::vector<std::size_t> members;
+    };
+    std::vector<sRow> rows;
+    for (const sPiece& piece : pieces) {
+        if (rows.empty() || piece.middle() - rows.back().middle > kSameRow) {
+            rows.push_back({piece.middle(), piece.top, piece.bottom, {piece.index}});
+            continue;
+        }
+        sRow& row = rows.back();
+        row.top = std::min(row.top, piece.top);
+        row.bottom = std::max(row.bottom, piece.bottom);
+        row.members.push_back(piece.index);
+    }
+
+    // Stacked from 0 down, each row moved by its own shift.
+    std::vector<float> shifts;
+    float bottom = 0.0f;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const float top = r == 0 ? 0.0f
+                                 : bottom + std::clamp(rows[r].top - rows[r - 1].bottom, kMinRowGap, kMaxRowGap);
+        shifts.push_back(top - rows[r].top);
+        bottom = rows[r].bottom + shifts.back();
+    }
+    const float held = bottom;
+    const float height = (held + 2.0f * kFrameMargin) / (1.0f - 2.0f * kFrameLine);
+
+    // The edge nearer the owner stays where the data put it.
+    const float loadedMiddle = m_widgetPlaces.front().y;
+    const float signedOffset = (m_corner == DownLeft || m_corner == DownRight) ? m_offset.y : -m_offset.y;
+    float frameTop = loadedMiddle - height / 2.0f;
+    if (signedOffset > 0.0f)
+        frameTop = loadedMiddle - m_frameSize.y / 2.0f;
+    else if (signedOffset < 0.0f)
+        frameTop = loadedMiddle + m_frameSize.y / 2.0f - height;
+    const float contentTop = frameTop + (height - held) / 2.0f;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t index : rows[r].members)
+            m_shownPlaces[index].y = m_widgetPlaces[index].y + shifts[r] + contentTop;
+    m_shownPlaces.front().y = frameTop + height / 2.0f;
+    m_background->setSize(Vector2{m_frameSize.x, height});
+}
+
+void cTipPanel::forgetHint()
+{
+    m_hintShown = false;
+    m_putAway.clear();
 }
 
 Vector2 cTipPanel::keepOnScreen(const Vector2& origin) const
@@ -271,7 +427,7 @@ Vector2 cTipPanel::keepOnScreen(const Vector2& origin) const
     // The frame stands for the whole panel: everything else lies on it.
     // An object at the screen's edge whose panel opens across it (a wide
     // panel centred on a button, a long offset) would be cut off there.
-    if (m_tipWidgets.empty() || m_tipWidgets.front() != m_background || m_widgetPlaces.empty())
+    if (m_tipWidgets.empty() || m_tipWidgets.front() != m_background || m_shownPlaces.empty())
         return {0.0f, 0.0f};
     const Vector2 size = m_background->getSize();
     if (size.x <= 0.0f || size.y <= 0.0f)
@@ -286,7 +442,7 @@ Vector2 cTipPanel::keepOnScreen(const Vector2& origin) const
             return std::max(screenSize - high, -low);
         return 0.0f;
     };
-    const Vector2 centre{origin.x + m_widgetPlaces.front().x, origin.y + m_widgetPlaces.front().y};
+    const Vector2 centre = origin + m_shownPlaces.front();
     return {shift(centre.x - size.x / 2.0f, centre.x + size.x / 2.0f, screen.x),
             shift(centre.y - size.y / 2.0f, centre.y + size.y / 2.0f, screen.y)};
 }
@@ -361,7 +517,7 @@ void cTipPanel::onMouseEnter()
     if (isTutorialTarget())
         return;
     m_requirementsMet = true;
-    m_hintShown = false;
+    forgetHint();
     updateTip();
     m_tipState = eTipState::Wanted;
     m_waitLeft = m_waitTime;
@@ -380,7 +536,7 @@ void cTipPanel::onRegister()
     m_alpha = 0.0f;
     if (isUnderCursor()) {
         m_requirementsMet = true;
-        m_hintShown = false;
+        forgetHint();
         m_tipState = eTipState::Wanted;
         placeTip();
         m_alpha = 0.0f;
@@ -474,12 +630,12 @@ void cTipPanel::updateTip()
     m_info->getCargoInfo(info);
     fillCargoTip(info);
     if (!info.m_text.empty())
-        m_cargoText->setString(info.m_text, false);
+        m_cargoText->setString(unlessIntroducingNothing(info.m_text, {m_cargoList}), false);
     info.clear();
     m_info->getPriceInfo(info);
     fillPriceTip(info);
     if (!info.m_text.empty())
-        m_priceText->setString(info.m_text, false);
+        m_priceText->setString(unlessIntroducingNothing(info.m_text, {m_priceList, m_priceListExt}), false);
     refreshRowLabels();
 }
 
@@ -539,6 +695,7 @@ void cTipPanel::showRequirementHint()
         m_priceList->hide();
         m_cargoText->hide();
         m_cargoList->hide();
+        m_putAway = {m_priceList, m_cargoText, m_cargoList};
         m_priceListExt->show();
         m_priceListExt->refresh();
         placeTip();
@@ -564,6 +721,7 @@ void cTipPanel::showRequirementHint()
     text->show();
     otherText->hide();
     otherList->hide();
+    m_putAway = {otherText, otherList};
     if (usePrice)
         list->setBase(Vector2{0.0f, 0.0f});
     list->show();

@@ -70,7 +70,8 @@ public:
 
     // Puts every widget beside the owner, toward the screen centre, and
     // the whole panel back inside the screen where its frame would reach
-    // past an edge.
+    // past an edge. What shows is stacked in rows that never touch, and the
+    // frame is as tall as they are (see arrange).
     void placeTip();
     // Hides the owner, then every widget.
     void hideTipWidgets();
@@ -131,6 +132,19 @@ private:
     // lies inside the screen; a frame larger than the screen keeps its left
     // and top edges on it.
     Vector2 keepOnScreen(const Vector2& origin) const;
+    // A panel's texts are of any length and its lists come and go, so the
+    // loaded places only give the order of its rows: what draws something
+    // is stacked from the frame's top, each row clear of the one above it
+    // (a label and its numbers, loaded at one height, stay one row), and
+    // the frame grows or shrinks to hold them, its edge nearer the owner
+    // staying where it was loaded. A panel without a sized frame keeps its
+    // loaded places.
+    void arrange();
+    // Where the widget draws, above and below its position; false when it
+    // draws nothing now.
+    bool contentSpan(Engine::cControl& widget, float& top, float& bottom);
+    // Clears the hint's marks: the next fill shows everything again.
+    void forgetHint();
     bool isUnderCursor() const;
     bool isTutorialTarget() const;
     bool hasWidget(const Engine::cControl* widget) const;
@@ -149,18 +163,29 @@ private:
     // Per widget: its loaded place relative to the panel's reference point,
     // and its depth.
     std::vector<Vector3> m_widgetPlaces;
+    // Per widget: where the last arrangement put it, relative to the
+    // panel's reference point.
+    std::vector<Vector2> m_shownPlaces;
+    Vector2 m_frameSize{0.0f, 0.0f};
+    // What the requirement hint put away: it draws nothing until the next
+    // showing.
+    std::vector<Engine::cControl*> m_putAway;
     // Widgets of "Texts", "Pics" and "MultiTexts": made by the load, so a
     // second load removes them.
     std::vector<Engine::cControl*> m_extraWidgets;
     // A "Texts" line that names a row of lists ("ShownWith": any of Cargo,
     // Price, PriceListExt, PriceText) and would stand alone while the row is
-    // empty; or that speaks of something else while a list shows
-    // ("HiddenWith").
+    // empty; or that speaks of something else while a list shows, or
+    // while the price's own words name the row ("HiddenWith": the same
+    // names).
     struct sRowLabel {
         Engine::cTextLine* label = nullptr;
         std::wstring text;
         std::vector<cPriceList*> lists;
         std::vector<cPriceList*> hiddenWith;
+        // "PriceText" among the HiddenWith names: the price's own words
+        // name the row while they say something.
+        Engine::cMultiText* hiddenText = nullptr;
         // "PriceText" among the ShownWith names: while it says something.
         Engine::cMultiText* shownText = nullptr;
     };

@@ -252,6 +252,12 @@ Vector2 cPriceList::getEntryOffset(const Vector2& place, int32_t shown, int32_t 
     return place + step;
 }
 
+bool cPriceList::isEntryShown(int32_t index) const
+{
+    const cIconText* entry = getEntry(index);
+    return entry && isShown(requiredOf(*entry));
+}
+
 int32_t cPriceList::countVisible() const
 {
     int32_t count = 0;

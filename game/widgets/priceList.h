@@ -53,6 +53,8 @@ public:
     // The entries a refresh shows: all with "ShowIfZero", else those whose
     // required amount is not 0.
     int32_t countVisible() const;
+    // Whether a refresh shows entry `index`.
+    bool isEntryShown(int32_t index) const;
     // No entry requires more than is available; true for an empty list.
     bool isAffordable() const;
     // Pulses the icon of each kind whose need exceeds what its entry shows.

@@ -21,6 +21,7 @@
 #include "game/widgets/iconText.h"
 #include "game/widgets/priceList.h"
 #include "game/widgets/buyButton.h"
+#include "game/units/damagedRoad.h"
 #include "game/units/enemyFence.h"
 #include "game/units/playerBridgeRoad.h"
 #include "game/units/playerFence.h"
@@ -554,6 +555,8 @@ TEST_F(SamplePanelsTest, EveryNumberOnAMillsPanelHasWordsBesideIt)
 // asks for nothing) the words go with it rather than stand alone.
 TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
 {
+    // The game's words, as in play: the roads' price comes with its own.
+    const auto strings = std::make_unique<cGameStrings>();
     struct Case {
         const char* what;
         int32_t level;
@@ -564,7 +567,9 @@ TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
         bool shown;
     } const cases[] = {
         {"a site out of reach makes nothing yet", 0, false, -1, L"Makes a round:", false},
-        {"a site out of reach needs its roads", 0, false, -1, L"Needs:", true},
+        // The roads' price has words of its own above it: "Needs:" beside
+        // it would read as the mill's price.
+        {"a site out of reach says the roads need its numbers, not the mill", 0, false, -1, L"Needs:", false},
         {"a mill at work makes its round", 1, true, -1, L"Makes a round:", true},
         {"a mill at work asks for nothing", 1, true, -1, L"Needs:", false},
         {"a site in reach with its plan needs its price", 0, true, 16, L"Needs:", true},
@@ -599,7 +604,7 @@ TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
             if (text && text->isVisible() && text->getString() == c.label)
                 labelSeen = true;
         }
-        EXPECT_EQ(labelSeen, c.shown) << "\"" << std::string(c.label, c.label + std::wcslen(c.label)) << "\"";
+        EXPECT_EQ(labelSeen, c.shown) << "\"" << std::string(c.label, c.label + std::wcslen(c.label)) << "\"" ;
         // Whatever words are shown, each has its numbers beside it.
         int32_t numbers = 0;
         for (const cPriceList* list : {panel.getCargoList(), panel.getPriceList(), panel.getPriceListExt()})
@@ -913,6 +918,232 @@ TEST_F(SamplePanelsTest, APanelSaysMoreThanItsPiecesNameOnTheFirstRest)
         }
         EXPECT_NE(words, L"") << "the panel names the piece and says nothing more";
         expectInsideItsFrames(*piece);
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
+}
+
+// Whether `view` is `ancestor` or lies beneath it.
+bool within(const Engine::cView* view, const Engine::cView* ancestor)
+{
+    for (; view; view = view->getParent())
+        if (view == ancestor)
+            return true;
+    return false;
+}
+
+// The words a panel shows now, each followed by "|".
+std::wstring wordsOf(const cTipPanel& panel)
+{
+    std::wstring said;
+    for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
+        Engine::cControl* widget = panel.getWidget(i);
+        if (!widget || !widget->isVisible())
+            continue;
+        std::wstring text;
+        if (auto* line = dynamic_cast<Engine::cTextLine*>(widget))
+            text = line->getString();
+        if (auto* multi = dynamic_cast<Engine::cMultiText*>(widget))
+            text = multi->getString();
+        if (text.find_first_not_of(L' ') != std::wstring::npos)
+            said += text + L"|";
+    }
+    return said;
+}
+
+// Every line and icon a panel of the object draws stands clear of every
+// other and inside the frame's line, and the frame is no taller than what
+// it holds: no more than a margin above the first line and below the last.
+void expectPanelsTidy(Engine::cView& owner)
+{
+    constexpr float kMargin = 12.0f;
+    std::vector<std::pair<Engine::cControl*, sBox>> frames;
+    eachDrawnControl(owner, [&](Engine::cControl& control) {
+        if (const sFrameArt* art = frameArt(control))
+            frames.emplace_back(&control, insideOf(control, *art));
+    });
+    ASSERT_FALSE(frames.empty()) << "no frame found";
+    for (const auto& framed : frames) {
+        Engine::cControl* const frame = framed.first;
+        const sBox inside = framed.second;
+        std::vector<std::pair<Engine::cControl*, sBox>> parts;
+        eachDrawnControl(owner, [&](Engine::cControl& control) {
+            sBox box{};
+            if (frameArt(control) || control.getDeep() <= frame->getDeep() || !drawnBox(control, box))
+                return;
+            const Vector2 size = frame->getSize();
+            const Vector2 at = frame->getPosition();
+            if (std::abs((box.left + box.right) / 2 - at.x) > size.x / 2
+                || std::abs((box.top + box.bottom) / 2 - at.y) > size.y / 2)
+                return;
+            parts.emplace_back(&control, box);
+        });
+        ASSERT_FALSE(parts.empty()) << "an empty frame";
+        sBox held = parts.front().second;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const auto& [part, box] = parts[i];
+            held = {std::min(held.left, box.left), std::min(held.top, box.top), std::max(held.right, box.right),
+                    std::max(held.bottom, box.bottom)};
+            EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right && box.top >= inside.top
+                        && box.bottom <= inside.bottom)
+                << describe(*part) << " spans " << box.left << "," << box.top << " to " << box.right << ","
+                << box.bottom << " across the frame's line, inside " << inside.left << "," << inside.top << " to "
+                << inside.right << "," << inside.bottom;
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                const auto& [other, otherBox] = parts[j];
+                if (within(part, other) || within(other, part))
+                    continue;
+                EXPECT_TRUE(apart(box, otherBox))
+                    << describe(*part) << " (" << box.left << "," << box.top << " to " << box.right << ","
+                    << box.bottom << ") lies on " << describe(*other) << " (" << otherBox.left << ","
+                    << otherBox.top << " to " << otherBox.right << "," << otherBox.bottom << ")";
+            }
+        }
+        EXPECT_LE(held.top - inside.top, kMargin) << "an empty band above the first line";
+        EXPECT_LE(inside.bottom - held.bottom, kMargin) << "an empty band below the last line";
+    }
+}
+
+// The panels a newcomer meets on the first levels, in the states they meet
+// them: whatever a panel says, its lines and icons never lie on each other,
+// a label whose numbers are gone goes with them, and the box is as tall as
+// what it holds. Words above the roads' price say it is the roads'.
+TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTallerThanItNeeds)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    const std::wstring roads = strings->getString("road");
+    const std::string camp =
+        R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+        R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)";
+    const std::string twoPoints = R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)";
+    const std::string bed = R"(<Arcs><Arc p1="0" p2="1" Type="0"/></Arcs>)";
+    const std::string road = R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs>)";
+    const std::string bridge =
+        R"(<Building Type="14" Position="400,300" Angle="0" GoldTime="600" SilverTime="300">)"
+        R"(<Points><Point index="1"/></Points>)"
+        R"(<Upgrades><Upgrade Money="20"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)";
+    auto building = [](eLevelObjectType type, int32_t level) {
+        return R"(<Building Type=")" + std::to_string(static_cast<int32_t>(type)) + R"(" Position="400,300" Level=")" +
+               std::to_string(level) + R"("><Points><Point index="1"/></Points></Building>)";
+    };
+    struct Scene {
+        Engine::cView* owner = nullptr;
+        const cTipPanel* panel = nullptr;
+        Vector2 restAt{0.0f, 0.0f};
+    };
+    struct Case {
+        const char* what;
+        std::string level;
+        std::function<Scene()> scene;
+        std::vector<std::wstring> said;
+        std::vector<std::wstring> unsaid;
+    } const cases[] = {
+        {"the shop before the roads reach it",
+         twoPoints + bed + "<Buildings>" + camp + R"(<Building Type="17" Position="400,300">)"
+             R"(<Points><Point index="1"/></Points></Building></Buildings>)",
+         [this]() -> Scene {
+             auto* shop = dynamic_cast<cTips<cShop>*>(find<cShop>());
+             return {shop, shop ? &shop->tipPanel() : nullptr, Vector2{400.0f, 310.0f}};
+         },
+         {L"Shop", roads, L"Once your roads reach it"},
+         {}},
+        {"a road bed",
+         twoPoints + bed + "<Buildings>" + camp + "</Buildings>",
+         [this]() -> Scene {
+             auto* bedOf = dynamic_cast<cTips<Engine::cStorage<cDamagedRoad, 0>>*>(map().getDamagedRoadBetween(0, 1));
+             return {bedOf, bedOf ? &bedOf->tipPanel() : nullptr, Vector2{250.0f, 300.0f}};
+         },
+         {L"Road", L"Laid with a click"},
+         {}},
+        {"the exit bridge waiting for its load",
+         twoPoints + road + "<Buildings>" + camp + bridge + "</Buildings>",
+         [this]() -> Scene {
+             auto* exit = dynamic_cast<cTips<cBridge>*>(find<cBridge>());
+             return {exit, exit ? &exit->tipPanel() : nullptr, Vector2{400.0f, 300.0f}};
+         },
+         {strings->getString("load_caravan")},
+         {}},
+        {"the exit bridge while the caravan is loaded",
+         twoPoints + road + "<Buildings>" + camp + bridge + "</Buildings>",
+         [this]() -> Scene {
+             cBridge* exit = find<cBridge>();
+             if (!exit || !tickUntil([this] { return map().getMenCount() > 0; }, 300))
+                 return {};
+             // The men carry the load: the goals are the game's own.
+             registerGameMakers();
+             exit->onClickToLoad();
+             if (!exit->isDelivering())
+                 return {};
+             auto* withTip = dynamic_cast<cTips<cBridge>*>(exit);
+             return {withTip, withTip ? &withTip->tipPanel() : nullptr, Vector2{400.0f, 300.0f}};
+         },
+         {strings->getString("loading")},
+         {strings->getString("load_caravan")}},
+        {"a sawmill out of the roads' reach",
+         twoPoints + bed + "<Buildings>" + camp + building(eLevelObjectType::WoodMill, 1) + "</Buildings>",
+         [this]() -> Scene {
+             cMill* mill = find<cMill>();
+             const cTipPanel* panel = mill ? panelOf<cWoodMill>(*mill) : nullptr;
+             return {mill, panel, Vector2{400.0f, 310.0f}};
+         },
+         {L"Sawmill", roads},
+         {L"Needs:"}},
+        {"the unload badge over a sawmill at work",
+         twoPoints + road + "<Buildings>" + camp + building(eLevelObjectType::WoodMill, 1) + "</Buildings>",
+         [this]() -> Scene {
+             cMill* mill = find<cMill>();
+             cMill::tUnloadButton* badge = mill ? mill->getUnloadButton() : nullptr;
+             if (!badge || !badge->isVisible())
+                 return {};
+             return {badge, &badge->tipPanel(), badge->getPosition()};
+         },
+         {L"Carry the goods to your storage"},
+         {}},
+        {"a food mill's site whose road is ordered",
+         twoPoints + bed + "<Buildings>" + camp + building(eLevelObjectType::FoodMill, 0) + "</Buildings>",
+         [this]() -> Scene {
+             // As the player orders it: the pointer on the site plans the
+             // road, a click orders it, and the men are on their way.
+             registerGameMakers();
+             cMill* mill = find<cMill>();
+             auto* wayPoint = mill ? dynamic_cast<iWayPoint*>(mill->getWayPoint()) : nullptr;
+             const cTipPanel* panel = mill ? panelOf<cFoodMill>(*mill) : nullptr;
+             if (!wayPoint || !panel || !tickUntil([this] { return map().getMenCount() > 0; }, 300)
+                 || !restOn(Vector2{400.0f, 310.0f}, *panel))
+                 return {};
+             sResources price;
+             if (!dynamic_cast<const iRoadPlanner*>(mill->getWayPoint())->getRoadPlanPrice(price)
+                 || price.getTotal(true) == 0)
+                 return {};
+             wayPoint->buildRoadPlan();
+             moveMouse(10, 10);
+             tick();
+             return {mill, panel, Vector2{400.0f, 310.0f}};
+         },
+         {L"Food mill"},
+         {roads}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(c.level, "1600,600");
+        map().updateConnections(false);
+        map().updateDamagedRoadViews();
+        tick();
+        const Scene scene = c.scene();
+        ASSERT_TRUE(scene.owner && scene.panel) << "the level has the piece, with its panel";
+        ASSERT_TRUE(restOn(scene.restAt, *scene.panel)) << "no panel";
+        tick();
+        const std::wstring said = wordsOf(*scene.panel);
+        const std::string shown(said.begin(), said.end());
+        for (const std::wstring& words : c.said)
+            EXPECT_NE(said.find(words), std::wstring::npos)
+                << "missing \"" << std::string(words.begin(), words.end()) << "\" in " << shown;
+        for (const std::wstring& words : c.unsaid)
+            EXPECT_EQ(said.find(words), std::wstring::npos)
+                << "\"" << std::string(words.begin(), words.end()) << "\" in " << shown;
+        expectPanelsTidy(*scene.owner);
         moveMouse(10, 10);
         tick();
         map().clearLevel();

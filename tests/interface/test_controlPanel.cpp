@@ -594,7 +594,9 @@ TEST_F(ControlPanelTest, ThePanelShowsOnTheLevel)
     rwtest::keepShot(shot, "controlPanel");
     // The bar, the affordable buy-man and idol buttons, the catapult button
     // drawn disabled without its plan.
-    EXPECT_TRUE(rwtest::near(shot.at(300, 596), 0x22303C, 24)) << "the bar";
+    EXPECT_TRUE(rwtest::near(shot.at(300, 588), 0x22303C, 24)) << "the bar";
+    // Its frame is whole on the screen: the line runs along the bottom too.
+    EXPECT_TRUE(rwtest::near(shot.at(300, 597), 0xE0873A, 24)) << "the bar's frame along the bottom";
     EXPECT_TRUE(rwtest::near(shot.at(kBuyManX - 16, kButtonsY + 14), 0xE0873A, 24)) << "the buy-man button";
     EXPECT_TRUE(rwtest::near(shot.at(kIdolX - 16, kButtonsY + 14), 0xE0873A, 24)) << "the idol button";
     EXPECT_TRUE(rwtest::near(shot.at(kCatapultX - 16, kButtonsY + 14), 0x8C9196, 40)) << "the catapult button";

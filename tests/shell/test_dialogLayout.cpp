@@ -8,6 +8,8 @@
 #include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
+#include "engine/media/renderDevice.h"
+#include "engine/platform/image.h"
 #include "engine/ui/multiText.h"
 #include "engine/ui/newUserDialog.h"
 #include "engine/ui/selectUserDialog.h"
@@ -38,6 +40,8 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -570,6 +574,59 @@ TEST_F(DialogLayout, EveryPanelsListKeepsEachAmountClearOfTheNextIcon)
         root->release();
     }
     EXPECT_GT(checked, 20) << "the panels' lists were found";
+}
+
+// The control panel's bar along the bottom of the screen shows its whole
+// frame: the bar lies on the screen as the layout places it, and its
+// picture draws the frame's bottom line too, so the bar does not look cut
+// off by the window's edge.
+TEST_F(DialogLayout, TheControlPanelsBarShowsItsWholeFrameOnTheScreen)
+{
+    Engine::cXmlNode* root = Engine::getResourceManager()->getXml("GameUI/ControlPanel.xml");
+    ASSERT_NE(root, nullptr);
+    Engine::iXmlNode* background = nullptr;
+    Engine::iXmlNode* bar = nullptr;
+    ASSERT_TRUE(root->getChild("Background", background) && background);
+    ASSERT_TRUE(background->getChild("Bar", bar) && bar);
+    std::wstring name;
+    bar->getAttribute(name, L"Picture");
+    const std::string pictureName(name.begin(), name.end());
+    auto* picture = new Engine::cPicture(nullptr);
+    picture->load(*bar);
+    const Vector2 at = picture->getPosition();
+    const Vector2 size = picture->getSize();
+    close(picture);
+    root->release();
+    const Engine::iRenderDevice* device = Engine::getRenderDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_GE(at.y - size.y / 2, 0.0f);
+    EXPECT_LE(at.y + size.y / 2, static_cast<float>(device->getHeight())) << "the bar runs past the screen's bottom";
+    EXPECT_GE(at.x - size.x / 2, 0.0f);
+    EXPECT_LE(at.x + size.x / 2, static_cast<float>(device->getWidth())) << "the bar runs past the screen's side";
+
+    std::ifstream in(dataDir() / pictureName, std::ios::binary);
+    ASSERT_TRUE(in) << pictureName;
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Engine::platform::sImage image;
+    std::string error;
+    ASSERT_TRUE(Engine::platform::decodeImage(bytes.data(), bytes.size(), image, error)) << error;
+    // The frame's line is the orange of the panel's edges; the bar's fill
+    // is dark. Along the straight part of the bottom edge the last drawn
+    // row of every column is the line's.
+    auto pixel = [&](uint32_t x, uint32_t y) { return &image.pixels[(std::size_t(y) * image.width + x) * 4]; };
+    ASSERT_GT(image.width, 80u);
+    for (uint32_t x = 40; x + 40 < image.width; x += 20) {
+        SCOPED_TRACE("column " + std::to_string(x));
+        uint32_t last = image.height;
+        for (uint32_t y = 0; y < image.height; ++y)
+            if (pixel(x, y)[3] > 128)
+                last = y;
+        ASSERT_LT(last, image.height) << "nothing drawn";
+        const uint8_t* bgra = pixel(x, last);
+        EXPECT_TRUE(bgra[2] > 180 && bgra[1] > 90 && bgra[1] < 180 && bgra[0] < 110)
+            << "the bottom row drawn is " << int(bgra[2]) << "," << int(bgra[1]) << "," << int(bgra[0])
+            << ", not the frame's line";
+    }
 }
 
 } // namespace
