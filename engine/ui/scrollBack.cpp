@@ -96,9 +96,14 @@ void cScrollBack::update()
     // floor its two limits would cross and the offset go negative.
     const float maxOffset = std::max(0.0f, m_mapWidth - screenWidth);
 
-    if (cursorX < m_cursorMoveZone && m_offset > 0.0f) {
+    // In a window the pointer can leave the screen: beyond either edge it is
+    // over another window or the desktop, not held against the map's edge,
+    // and a player who moves to another program must not find the level
+    // glided to its end. The zones are the screen's own pixels at each edge.
+    const bool onScreen = cursorX >= 0.0f && cursorX < screenWidth;
+    if (onScreen && cursorX < m_cursorMoveZone && m_offset > 0.0f) {
         m_velocity += m_moveAccel * dt;
-    } else if (cursorX > screenWidth - m_cursorMoveZone && m_offset < maxOffset) {
+    } else if (onScreen && cursorX > screenWidth - m_cursorMoveZone && m_offset < maxOffset) {
         m_velocity -= m_moveAccel * dt;
     } else {
         const float brake = std::min(std::fabs(m_velocity), m_moveAccel * dt);

@@ -86,6 +86,11 @@ TEST_F(ScrollBackTest, TheMapAcceleratesAtTheEdgesIsCappedAndBrakesToExactlyZero
         {"the default cap of 100", "", 50, {{3, 10, 49, 1, 0.1f}, {3, 20, 47, 2, 0.2f}}},
         {"a map as wide as the screen", R"(MapWidth="800")", 0, {{3, 0, 0, 0, 0}, {797, 0, 0, 0, 0}}},
         {"a map narrower than the screen", R"(MapWidth="600")", 0, {{797, 0, 0, 0, 0}, {3, 0, 0, 0, 0}}},
+        {"a pointer that left the window over either edge",
+         R"(MoveSpeed="15")",
+         50,
+         {{800, 0, 50, 0, 0}, {-1, 0, 50, 0, 0}, {799, -10, 51, -1, -10.0f / 15}, {800, 0, 51, 0, 0},
+          {0, 10, 50, 1, 10.0f / 15}}},
     };
     for (const Case& c : cases) {
         ScrollBackForTest& back = make(c.attributes, c.offset);
