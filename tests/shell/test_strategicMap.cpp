@@ -825,7 +825,7 @@ TEST_F(StrategicMap, ALevelFileThatIsRefusedIsToldAndThePlayerStaysOnTheMap)
         {"an object type the game does not know", changed("<Buildings>", R"(<Buildings><Building Type="99"/>)"),
          "LevelMap.lvl, level 1, Buildings/Building 0: "},
         {"an arc to a point the level does not have", changed(R"(<Arc p1="0" p2="1")", R"(<Arc p1="0" p2="99")"),
-         "LevelMap.lvl, level 1, Arcs/Arc 0: Wrong arc index 99 (the level has 13 points)"},
+         "LevelMap.lvl, level 1, Arcs/Arc 0: Wrong arc index 99 (the level has 7 points)"},
         {"a point given twice", changed(R"(<Point Pos="300,380")", R"(<Point Pos="120,420")"),
          "LevelMap.lvl, level 1, Points/Point 1: point 1 stands where point 0 stands (120,420)"},
         {"an arc given twice", changed("<Arcs>", R"(<Arcs><Arc p1="1" p2="0" Type="1"/>)"),

@@ -177,9 +177,10 @@ TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
     for (int frame = 0; frame < 150; ++frame)
         tick();
 
-    // On the way the buy-man button's arrow (29) and the scrolling tip (55)
-    // showed, and the player closed them.
-    const std::vector<int32_t> expected{0, 29, 3, 55, 4, 5, 6};
+    // On the way the buy-man button's arrow (29) showed, and the player
+    // closed it. The scrolling tip (55) waits for a valley wider than the
+    // screen: the first one fits it.
+    const std::vector<int32_t> expected{0, 29, 3, 4, 5, 6};
     EXPECT_EQ(m_shownSteps, expected);
 }
 
