@@ -348,9 +348,11 @@ TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenWhereverItsPointIs)
 // shows (plain, pointing, waiting) with the script's scale for its text:
 // every glyph lies inside the line of the tip's plate and clear of its OK
 // button, however many lines the text takes ("there." under the button, a
-// first line over the plate's top edge).
+// first line over the plate's top edge). A first line on the dashed line
+// reads as cut, so the text keeps a few pixels clear of the line.
 TEST_F(DialogLayout, EveryTutorialTipHoldsItsTextInsideItsPlateAboveItsOkButton)
 {
+    constexpr float kClearOfTheLine = 4.0f;
     auto* tutorial = new cTutorialManager();
     enum class eKind { Plain, Arrow, Action };
     int shown = 0;
@@ -394,11 +396,11 @@ TEST_F(DialogLayout, EveryTutorialTipHoldsItsTextInsideItsPlateAboveItsOkButton)
                     ++glyphs;
                     const sBox glyph = rwtest::spriteBox(g);
                     const float left = glyph.left, right = glyph.right, top = glyph.top, bottom = glyph.bottom;
-                    EXPECT_TRUE(left >= inside.left && right <= inside.right && top >= inside.top &&
-                                bottom <= inside.bottom)
+                    EXPECT_TRUE(left >= inside.left && right <= inside.right &&
+                                top >= inside.top + kClearOfTheLine && bottom <= inside.bottom)
                         << rwtest::describe(line) << ": a glyph at " << left << "," << top << " to " << right << ","
-                        << bottom << " across the plate's line, inside " << inside.left << "," << inside.top
-                        << " to " << inside.right << "," << inside.bottom;
+                        << bottom << " across or on the plate's line, inside " << inside.left << ","
+                        << inside.top << " to " << inside.right << "," << inside.bottom;
                     EXPECT_TRUE(rwtest::apart(glyph, button))
                         << rwtest::describe(line) << ": a glyph at " << left << "," << top << " to " << right << ","
                         << bottom << " meets the OK button at " << button.left << "," << button.top << " to "
