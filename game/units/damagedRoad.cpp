@@ -206,8 +206,15 @@ void cDamagedRoad::onMouseDown()
     if (pointerOnPoint(getLevelView()))
         return;
     cRoad::onMouseDown();
+    // A press that came with the movement onto the bed is read before the
+    // movement's hover: the plan it makes is shown as the hover would have.
+    const bool fresh = !m_plan;
     if (!ensurePlan())
         return;
+    if (fresh) {
+        markPlanAffordable();
+        m_plan->show();
+    }
     cLevel* map = ::getLevel();
     if (!m_plan->isAffordable()) {
         sResources total;

@@ -326,6 +326,13 @@ bool cRoadPlan::createBuildGoals()
             made = true;
         };
         segment->setFirstSegment(false);
+        // A plan may be ordered by the very click that made it, before any
+        // hover showed it: the segment is then still hidden and at rest, and
+        // the numbers flying up from it would stand frozen, their text never
+        // laid out, as soon as the work shows it. Ordered, it is a road
+        // being built, shown and alive like one shown first.
+        segment->enable();
+        segment->updateView(false);
         showSpent(*segment);
         bool delivered = false;
         for (int32_t k = 0; k < kCargoTypeCount; ++k) {

@@ -7,6 +7,7 @@
 // The level: five points in a row (x 100 to 500, y 200), 0 - 1 the
 // player's road and the rest road beds; the start point on 0. A segment
 // costs 10 money.
+#include "engine/ui/liveViews.h"
 #include "engine/ui/progressFloat.h"
 #include "engine/ui/textLine.h"
 #include "engine/ui/viewManager.h"
@@ -166,6 +167,18 @@ protected:
         tick();
         mouseUp();
         tick();
+    }
+
+    // The numbers flying up that a frame draws now.
+    static std::vector<cFlyingNumber*> drawnNumbers()
+    {
+        std::vector<cFlyingNumber*> numbers;
+        for (const Engine::cView* view : Engine::liveViewsNow()) {
+            auto* number = dynamic_cast<cFlyingNumber*>(const_cast<Engine::cView*>(view));
+            if (number && number->isVisible())
+                numbers.push_back(number);
+        }
+        return numbers;
     }
 
     TestStartPoint* start = nullptr;
@@ -369,6 +382,51 @@ TEST_F(RoadWorkTest, AClickRepairsTheBedThroughAOneSegmentPlanThatOutlivesTheHov
     map().updateConnections(false);
     EXPECT_TRUE(road.isVisible());
     EXPECT_FALSE(road.isEnabled());
+}
+
+TEST_F(RoadWorkTest, APressThatComesWithTheMoveOntoABedOrdersARepairWhoseNumberRisesAndGoes)
+{
+    playing();
+    // The start point off the left of the screen; the bed 1 - 2 lies at
+    // x 50 to 150.
+    map().scroll(-150);
+    ASSERT_FLOAT_EQ(map().getScrollOffset(), 150.0f);
+    cDamagedRoad& road = bed(1, 2);
+    ASSERT_EQ(road.getRepairPlan(), nullptr);
+
+    // The pointer lands on the bed and presses within one tick: the press
+    // is read before any hover.
+    moveMouse(100, 200);
+    mouseDown();
+    tick();
+    mouseUp();
+    tick();
+    ASSERT_TRUE(road.isRepairStarted());
+    ASSERT_EQ(registered<cTransRoad>().size(), 1u);
+    const cTransRoad* segment = registered<cTransRoad>().front();
+    EXPECT_TRUE(segment->isVisible());
+    EXPECT_TRUE(segment->isEnabled()) << "a road being built lives like one the hover showed";
+
+    ASSERT_EQ(drawnNumbers().size(), 1u);
+    const Vector2 first = drawnNumbers()[0]->getPosition();
+    EXPECT_EQ(drawnNumbers()[0]->getText().getString(), L"-10");
+    EXPECT_NEAR(first.x, 101.0f, 0.01f) << "beside the middle of the bed where the screen shows it";
+    EXPECT_GT(drawnNumbers()[0]->getText().getDeep(), drawnNumbers()[0]->getDeep()) << "the text lies on its plate";
+    EXPECT_GT(drawnNumbers()[0]->getIcon().getDeep(), drawnNumbers()[0]->getDeep()) << "the icon lies on its plate";
+
+    // Halfway through its five seconds it has gone half its way (the
+    // settings' default, one pixel) and faded by half.
+    advance(2500);
+    ASSERT_EQ(drawnNumbers().size(), 1u);
+    EXPECT_NEAR(drawnNumbers()[0]->getPosition().y - first.y, 0.5f, 0.02f);
+    EXPECT_NEAR(drawnNumbers()[0]->getAlpha(), 0.5f, 0.02f);
+
+    // Its time over, nothing of it is left on the grass while the road is
+    // still being built.
+    advance(2600);
+    EXPECT_TRUE(drawnNumbers().empty());
+    EXPECT_EQ(registered<cTransRoad>().size(), 1u);
+    EXPECT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::RoadInConstruction));
 }
 
 TEST_F(RoadWorkTest, ABedTheLevelCannotRepairShowsTheLackAndTheTutorialPointsTheWay)
