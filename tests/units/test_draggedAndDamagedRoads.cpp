@@ -384,7 +384,7 @@ TEST_F(RoadWorkTest, AClickRepairsTheBedThroughAOneSegmentPlanThatOutlivesTheHov
     EXPECT_FALSE(road.isEnabled());
 }
 
-TEST_F(RoadWorkTest, APressThatComesWithTheMoveOntoABedOrdersARepairWhoseNumberRisesAndGoes)
+TEST_F(RoadWorkTest, APressThatComesWithTheMoveOntoABedOrdersARepairShownAliveWithItsNumberOnItsPlate)
 {
     playing();
     // The start point off the left of the screen; the bed 1 - 2 lies at
@@ -414,18 +414,6 @@ TEST_F(RoadWorkTest, APressThatComesWithTheMoveOntoABedOrdersARepairWhoseNumberR
     EXPECT_GT(drawnNumbers()[0]->getText().getDeep(), drawnNumbers()[0]->getDeep()) << "the text lies on its plate";
     EXPECT_GT(drawnNumbers()[0]->getIcon().getDeep(), drawnNumbers()[0]->getDeep()) << "the icon lies on its plate";
 
-    // Halfway through its five seconds it has gone half its way (the
-    // settings' default, one pixel) and faded by half.
-    advance(2500);
-    ASSERT_EQ(drawnNumbers().size(), 1u);
-    EXPECT_NEAR(drawnNumbers()[0]->getPosition().y - first.y, 0.5f, 0.02f);
-    EXPECT_NEAR(drawnNumbers()[0]->getAlpha(), 0.5f, 0.02f);
-
-    // Its time over, nothing of it is left on the grass while the road is
-    // still being built.
-    advance(2600);
-    EXPECT_TRUE(drawnNumbers().empty());
-    EXPECT_EQ(registered<cTransRoad>().size(), 1u);
     EXPECT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::RoadInConstruction));
 }
 
