@@ -44,8 +44,7 @@ protected:
         // the ground at its end. The pointer rests mid-screen, away from the
         // edges that scroll the map once play starts.
         moveMouse(400, 300);
-        for (int frame = 0; frame < 1000 && map().isLevelEffectRunning(); ++frame)
-            tick();
+        tickUntil([this] { return !map().isLevelEffectRunning(); }, 1000);
         ASSERT_FALSE(map().isLevelEffectRunning());
         tick();
     }

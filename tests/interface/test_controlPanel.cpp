@@ -240,8 +240,7 @@ protected:
         // The entering transition, then play: the panel shows.
         moveMouse(400, 300);
         map().startShowEffect();
-        for (int frame = 0; frame < 1000 && map().isLevelEffectRunning(); ++frame)
-            tick();
+        tickUntil([this] { return !map().isLevelEffectRunning(); }, 1000);
         ASSERT_FALSE(map().isLevelEffectRunning());
         map().updateGlobalResources(true);
         tick();

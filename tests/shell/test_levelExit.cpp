@@ -124,16 +124,16 @@ protected:
 TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecondLevelOpens)
 {
     start();
-    ASSERT_TRUE(frameUntil([] { return stands(Engine::cNewUserDialog::getInstance()); }));
+    ASSERT_TRUE(waitUntil([] { return stands(Engine::cNewUserDialog::getInstance()); }));
     type("Ada");
     enter();
-    ASSERT_TRUE(frameUntil([] { return stands(getMainMenu()); }));
+    ASSERT_TRUE(waitUntil([] { return stands(getMainMenu()); }));
     click(getMainMenu()->getStartButton()->getPosition());
-    ASSERT_TRUE(frameUntil([] { return stands(getStrategicMap()); }));
+    ASSERT_TRUE(waitUntil([] { return stands(getStrategicMap()); }));
     cStrategicMap& strategic = *getStrategicMap();
     EXPECT_FALSE(strategic.getLevelNode(1)->isEnabled());
     click(strategic.getLevelNode(0)->getPosition());
-    ASSERT_TRUE(frameUntil([] { return inPlay(0); }));
+    ASSERT_TRUE(waitUntil([] { return inPlay(0); }));
 
     // The caravan brings the men; the men build the road to the bridge.
     const auto* start = dynamic_cast<const iStartPoint*>(getTacticMap()->getStartPoint());
@@ -165,7 +165,7 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
     bool flagSeen = false;
     bool flagOverGround = false;
     int flagFrames = 0, flagFramesOpening = 0;
-    ASSERT_TRUE(frameUntil(
+    ASSERT_TRUE(waitUntil(
         [&] {
             cTacticMap* level = getTacticMap();
             bool groundShown = false;
@@ -209,7 +209,7 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
     getTacticMap()->askGoBack(cStartPoint::onGoBackYes, cStartPoint::onGoBackNo);
     ASSERT_NE(m_questions.getQuestion(), nullptr);
     EXPECT_TRUE(getTacticMap()->isPaused());
-    EXPECT_TRUE(frameUntil([this] { return stands(m_questions.getQuestion()); }));
+    EXPECT_TRUE(waitUntil([this] { return stands(m_questions.getQuestion()); }));
     enter();
     ASSERT_TRUE(waitUntil([] { return inPlay(0); }, 6000));
     EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;

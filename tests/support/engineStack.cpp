@@ -35,6 +35,8 @@ struct sStarting {
 };
 sStarting g_starting;
 
+uint64_t g_framesDrawn = 0;
+
 Engine::cOwnedService makeInput(Engine::cApplicationDesc& desc)
 {
     return Engine::makeOwnedService<Engine::cInputManager>(
@@ -158,7 +160,12 @@ public:
     {
         m_device.drawTriangles(vertices, vertexCount);
     }
-    void clear(uint32_t color, float depth, uint8_t stencil) override { m_device.clear(color, depth, stencil); }
+    // The render device clears the back buffer once a frame, as it closes it.
+    void clear(uint32_t color, float depth, uint8_t stencil) override
+    {
+        ++g_framesDrawn;
+        m_device.clear(color, depth, stencil);
+    }
     void present() override { m_device.present(); }
     bool readPixels(int left, int top, int width, int height, std::vector<uint8_t>& rows) override
     {
@@ -335,21 +342,44 @@ void EngineStack::runTick(uint32_t ms, bool draw)
 
 void EngineStack::advance(uint32_t ms)
 {
-    while (ms > 0) {
+    for (int count = 1; ms > 0; ++count) {
         const uint32_t frame = std::min(ms, kFrameMs);
-        tick(frame);
         ms -= frame;
+        runTick(frame, ms == 0 || count % kWaitDrawEvery == 0);
     }
 }
 
 bool EngineStack::tickUntil(const std::function<bool()>& done, int most, uint32_t ms)
 {
-    for (int i = 0; i < most; ++i) {
-        if (done())
-            return true;
-        tick(ms);
+    bool drawn = true;
+    bool held = false;
+    for (int i = 0; i < most && !(held = done()); ++i) {
+        drawn = i % kWaitDrawEvery == kWaitDrawEvery - 1;
+        runTick(ms, drawn);
     }
-    return done();
+    if (!held)
+        held = done();
+    // Whatever follows the wait may read the screen.
+    if (!drawn)
+        drawAsTheyStand();
+    return held;
+}
+
+void EngineStack::drawAsTheyStand()
+{
+    Engine::cCore* core = Engine::getCore();
+    Engine::iCoreRenderDevice* device = Engine::iCoreRenderDevice::get();
+    if (!m_app || !core || core->isSuspended() || !device)
+        return;
+    device->beginFrame();
+    if (Engine::iCoreViews* views = Engine::iCoreViews::get())
+        views->drawViews();
+    device->endFrame();
+}
+
+uint64_t EngineStack::framesDrawn()
+{
+    return g_framesDrawn;
 }
 
 void EngineStack::clickAt(const Vector2& at)

@@ -13,7 +13,10 @@
 //  - the clock is the test's: a tick advances it by exactly the frame
 //    asked for, and runs the core's tick (input, updates, fades, countdowns,
 //    drawing, the destruction queue) after the waiting window messages.
-// Every tick draws, so that a screenshot shows the state after the last one.
+// tick() draws; the waits (advance, tickUntil) draw one frame in
+// kWaitDrawEvery, as the program leaves frames undrawn when it loops faster
+// than it draws, and leave the state they reached drawn. Either way a
+// screenshot shows the state after the last tick.
 //
 // Everything the stack records lives in the fixture; a test derives from it
 // (or a fixture of its own that adds a level, a screen, ...) and calls
@@ -51,6 +54,9 @@ class EngineStack : public EngineTest {
 protected:
     // A frame at the program's usual pace.
     static constexpr uint32_t kFrameMs = 20;
+    // Of a wait's ticks, one in this many is drawn: drawing is most of a
+    // headless tick's cost, and the engine runs alike drawn or not.
+    static constexpr int kWaitDrawEvery = 8;
 
     void TearDown() override;
 
@@ -71,11 +77,15 @@ protected:
     void tickUndrawn(uint32_t ms = kFrameMs);
     // A tick, drawn or left undrawn.
     void runTick(uint32_t ms, bool draw);
-    // Ticks of kFrameMs until `ms` have passed, the last one shorter.
+    // Ticks of kFrameMs until `ms` have passed, the last one shorter and
+    // drawn.
     void advance(uint32_t ms);
     // Ticks of `ms` until `done` holds, `most` of them at the most;
-    // whether it held.
+    // whether it held. When the last tick was left undrawn, the views are
+    // drawn as they stand after it.
     bool tickUntil(const std::function<bool()>& done, int most = 1000, uint32_t ms = kFrameMs);
+    // The frames the render devices of this test program have drawn so far.
+    static uint64_t framesDrawn();
 
     // The mouse, in pixels of the window's drawing area: the cursor moves
     // there and the mouse reports the movement (a movement of at least one
@@ -109,6 +119,9 @@ protected:
 
 private:
     void pushMouse(uint32_t offset, uint32_t data);
+    // The views into a frame of their own as they stand, without a tick;
+    // nothing while the core is suspended, as it then draws nothing.
+    void drawAsTheyStand();
 
     StackOptions m_options;
     InputScript m_input;

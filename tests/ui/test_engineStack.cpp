@@ -84,6 +84,47 @@ TEST_F(EngineStackTest, AButtonLightsUnderTheCursorAndFiresOnAClick)
     EXPECT_TRUE(near(screenshot().at(200, 150), 0x808080)) << "dark again once the cursor left";
 }
 
+// The waits draw one tick in kWaitDrawEvery and leave the screen showing the
+// state they reached, whether their last tick was drawn or not.
+TEST_F(EngineStackTest, WaitsDrawOneTickInEightAndEndWithTheirStateOnScreen)
+{
+    moveMouse(500, 400);
+    tick();
+    auto button = makeButton();
+    tick();
+    ASSERT_TRUE(near(screenshot().at(200, 150), 0x808080));
+
+    struct sCase {
+        int ticks;          // of the wait
+        int pointerOverAt;  // the tick before which the pointer comes
+        uint64_t frames;    // drawn by the wait
+    };
+    // The pointer comes in a tick left undrawn, in the wait's last tick
+    // left undrawn, and in a drawn tick that is its last.
+    for (const sCase& c : {sCase{5, 3, 1}, sCase{12, 11, 2}, sCase{16, 10, 2}}) {
+        moveMouse(500, 400);
+        tick();
+        ASSERT_TRUE(near(screenshot().at(200, 150), 0x808080)) << c.ticks;
+        const uint64_t before = framesDrawn();
+        int looks = 0;
+        ASSERT_TRUE(tickUntil([&] {
+            if (looks == c.pointerOverAt)
+                moveMouse(210, 160);
+            return looks++ == c.ticks;
+        })) << c.ticks;
+        EXPECT_EQ(framesDrawn() - before, c.frames) << c.ticks;
+        EXPECT_EQ(button->getPictureName(), "pics/hover.tga") << c.ticks;
+        EXPECT_TRUE(near(screenshot().at(200, 150), 0x00FF00)) << c.ticks << " ticks: lit on the screen";
+    }
+
+    // So does a wait for a time: the pointer leaves and the last tick shows it.
+    moveMouse(500, 400);
+    const uint64_t before = framesDrawn();
+    advance(9 * kFrameMs + 5);
+    EXPECT_EQ(framesDrawn() - before, 2u) << "the eighth tick and the last";
+    EXPECT_TRUE(near(screenshot().at(200, 150), 0x808080)) << "dark again";
+}
+
 TEST_F(EngineStackTest, TicksMoveTheClockByExactlyTheirFrames)
 {
     // 33 ms is a frame of 20 and one of 13; none is short enough for the

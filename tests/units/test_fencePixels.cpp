@@ -35,8 +35,7 @@ protected:
         Engine::cProfileManager::setInt(profileKey::currentLevel, 3);
         map().initialize(true);
         moveMouse(400, 300);
-        for (int frame = 0; frame < 1000 && map().isLevelEffectRunning(); ++frame)
-            tick();
+        tickUntil([this] { return !map().isLevelEffectRunning(); }, 1000);
         ASSERT_FALSE(map().isLevelEffectRunning());
         map().startPlay();
         tick();
