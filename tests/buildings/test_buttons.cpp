@@ -56,7 +56,7 @@ private:
 };
 
 // The steps asked for, as "step@target".
-class RecordingTutorial final : public iTutorialManager {
+class ButtonsTutorial final : public iTutorialManager {
 public:
     void tryStep(const sTutorialRequest& request) override
     {
@@ -198,7 +198,7 @@ TEST_F(UpgradeButtons, ATilesOverlayTurnsAndSizesWithIt)
 
 TEST_F(UpgradeButtons, TheTutorialButtonsAskForTheirStepsAndCloseTheirTip)
 {
-    RecordingTutorial tutorial;
+    ButtonsTutorial tutorial;
     auto& start = keep(new StartParent);
     auto& back = make<cTutuorialBackButton>(&start, kButton);
     back.update();

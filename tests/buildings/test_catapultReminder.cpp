@@ -19,7 +19,7 @@ namespace {
 
 using namespace rwtest;
 
-const char* const kLevels = R"(<Bullet size="4,4"/><DamageArea size="1,1"/><Upgrades>)"
+const char* const kReminderCatapultLevels = R"(<Bullet size="4,4"/><DamageArea size="1,1"/><Upgrades>)"
                             R"(<Upgrade MenAmount="1" Wood="1"/>)"
                             R"(<Upgrade MenAmount="1" Wood="1" DamageRadius="150" Height="20">)"
                             R"(<ChargeCargo Money="5" Stone="2"/></Upgrade>)"
@@ -43,7 +43,7 @@ protected:
 
     cPlayerCatapult& catapult(int32_t level)
     {
-        settings(eLevelObjectType::PlayerCatapult, R"(bullet_speed="100" turn_speed="2")", kLevels);
+        settings(eLevelObjectType::PlayerCatapult, R"(bullet_speed="100" turn_speed="2")", kReminderCatapultLevels);
         buildWith(R"(<Building Type="6" Position="200,50" Level=")" + std::to_string(level)
                   + R"("><Points><Point index="2"/></Points></Building>)");
         cPlayerCatapult* made = find<cPlayerCatapult>();

@@ -205,7 +205,7 @@ TEST_F(EnemyCatapultTest, HitByThePlayersCatapultItLeavesItsWayPointAndItsTarget
     EXPECT_EQ(cBuilding::getAllBuildings().count(subject.getSerial()), 0u);
 }
 
-struct RestoreCase {
+struct CatapultRestoreCase {
     float start;
     float delay;
     bool repeat;
@@ -217,13 +217,13 @@ struct RestoreCase {
 
 TEST_F(EnemyCatapultTest, ARestoredCatapultResumesItsCountdown)
 {
-    const RestoreCase cases[] = {
+    const CatapultRestoreCase cases[] = {
         {10.0f, 20.0f, true, 45.0f, true, 5.0f, 20.0f},
         {30.0f, 0.0f, false, 31.0f, false, 0.0f, 0.0f},
         {30.0f, 0.0f, false, 12.0f, true, 18.0f, 30.0f},
         {10.0f, 0.0f, true, 45.0f, true, 0.0f, 0.0f},
     };
-    for (const RestoreCase& c : cases) {
+    for (const CatapultRestoreCase& c : cases) {
         char node[128];
         std::snprintf(node, sizeof node, R"(start_time="%g" delay="%g" repeat="%d" src_point="2")", c.start, c.delay,
                       c.repeat ? 1 : 0);

@@ -22,7 +22,7 @@ using rwtest::goods;
 using rwtest::MemoryArch;
 using rwtest::TradeTest;
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kHalfTurn = std::numbers::pi_v<float>;
 
 class PortTest : public TradeTest {
 protected:
@@ -149,7 +149,7 @@ TEST_F(PortTest, AShipWithNoLengthTurnsAtHalfATurnASecondAndKeepsALengthOfOne)
     cShip& s = ship("s");
     step();
     ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));
-    EXPECT_FLOAT_EQ(s.getTurnSpeed(), kPi);
+    EXPECT_FLOAT_EQ(s.getTurnSpeed(), kHalfTurn);
     EXPECT_EQ(s.getLength(), 1.0f);
     // Without an order it turns its half turn and leaves.
     ASSERT_TRUE(stepUntil([&] { return !s.isDocked(); }, 20));
@@ -211,7 +211,7 @@ TEST_F(PortTest, ADockWithoutAWaterRouteShowsTheShipThereTurningThenItVanishes)
 TEST_F(PortTest, TheAngleSurvivesASaveInWholeDegreesAndRestoredShipsAreAtSea)
 {
     buildPort(R"(<T id="s" dock_number="3" length="5" delay="7"><src_cargo Money="1"/></T>)", R"(Angle="30.7")");
-    EXPECT_NEAR(m_port->getAngleRadians(), 30.7f * kPi / 180.0f, 1e-5f);
+    EXPECT_NEAR(m_port->getAngleRadians(), 30.7f * kHalfTurn / 180.0f, 1e-5f);
     step();
     ASSERT_TRUE(ship("s").isSailing());
     MemoryArch writer(false);
@@ -219,7 +219,7 @@ TEST_F(PortTest, TheAngleSurvivesASaveInWholeDegreesAndRestoredShipsAreAtSea)
     MemoryArch reader(true, writer.bytes());
     m_port->restore(reader);
     EXPECT_EQ(reader.getPosition(), reader.getSize());
-    EXPECT_NEAR(m_port->getAngleRadians(), 30.0f * kPi / 180.0f, 1e-6f);
+    EXPECT_NEAR(m_port->getAngleRadians(), 30.0f * kHalfTurn / 180.0f, 1e-6f);
     cShip& s = ship("s");
     EXPECT_FALSE(s.isSailing());
     EXPECT_FALSE(s.isActive());

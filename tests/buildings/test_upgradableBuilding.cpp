@@ -210,7 +210,7 @@ public:
 };
 
 // The steps asked for, as "step on the shop" or "step on the building".
-class StepTutorial final : public iTutorialManager {
+class UpgradeStepTutorial final : public iTutorialManager {
 public:
     void tryStep(const sTutorialRequest& request) override
     {
@@ -238,7 +238,7 @@ TEST_F(UpgradableBuildingTest, AMissingPlanOrALackStopsTheBuildClick)
     m_start->place(1, true, goods(100, 0, 0, 100, 0));
     map().updateGlobalResources(true);
     RecordingPanel panel;
-    StepTutorial tutorial;
+    UpgradeStepTutorial tutorial;
     for (int i = 0; i < 3; ++i) {
         m_building->onBuildClick();
         EXPECT_EQ(tutorial.steps.size(), i < 2 ? 0u : 1u) << "click " << i + 1;

@@ -204,6 +204,8 @@ using LevelScript = int32_t (*)(CampaignPlayer&);
 // Each level's script registers itself from its own file (levelNN.cpp),
 // by the level's index in data/LevelMap.lvl:
 //   const bool registered = registerLevelScript(3, &playFencesLevel);
+// Its names stay in a namespace of its own (rwtest::levelNN): the level
+// files compile in one batch, where file-local names would meet.
 bool registerLevelScript(int32_t level, LevelScript script);
 // The level's script; null where it has none.
 LevelScript levelScript(int32_t level);

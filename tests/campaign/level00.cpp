@@ -2,7 +2,7 @@
 // mill's crossing to the exit bridge is the player's one piece of work.
 #include "tests/campaign/campaignPlayer.h"
 
-namespace rwtest {
+namespace rwtest::level00 {
 namespace {
 
 int32_t playRiver(CampaignPlayer& player)
@@ -18,4 +18,4 @@ int32_t playRiver(CampaignPlayer& player)
 const bool registered = registerLevelScript(0, &playRiver);
 
 } // namespace
-} // namespace rwtest
+} // namespace rwtest::level00

@@ -4,7 +4,7 @@
 
 #include "game/buildings/shop.h"
 
-namespace rwtest {
+namespace rwtest::level01 {
 namespace {
 
 constexpr int32_t kJunction = 1;
@@ -32,4 +32,4 @@ int32_t playMarketMeadow(CampaignPlayer& player)
 const bool registered = registerLevelScript(1, &playMarketMeadow);
 
 } // namespace
-} // namespace rwtest
+} // namespace rwtest::level01

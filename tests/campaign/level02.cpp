@@ -7,7 +7,7 @@
 #include "game/buildings/shop.h"
 #include "game/buildings/warehouse.h"
 
-namespace rwtest {
+namespace rwtest::level02 {
 namespace {
 
 constexpr int32_t kJunction = 1;
@@ -95,4 +95,4 @@ int32_t playMillValley(CampaignPlayer& player)
 const bool registered = registerLevelScript(2, &playMillValley);
 
 } // namespace
-} // namespace rwtest
+} // namespace rwtest::level02

@@ -6,7 +6,7 @@
 #include "game/level/storage.h"
 #include "game/units/playerFence.h"
 
-namespace rwtest {
+namespace rwtest::level03 {
 namespace {
 
 constexpr int32_t kWarehousePoint = 3;
@@ -63,4 +63,4 @@ int32_t playRaidersPass(CampaignPlayer& player)
 const bool registered = registerLevelScript(3, &playRaidersPass);
 
 } // namespace
-} // namespace rwtest
+} // namespace rwtest::level03

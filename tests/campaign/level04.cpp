@@ -3,7 +3,7 @@
 // on the east isle by the store to the exit bridge.
 #include "tests/campaign/campaignPlayer.h"
 
-namespace rwtest {
+namespace rwtest::level04 {
 namespace {
 
 int32_t playTwoIsles(CampaignPlayer& player)
@@ -31,4 +31,4 @@ int32_t playTwoIsles(CampaignPlayer& player)
 const bool registered = registerLevelScript(4, &playTwoIsles);
 
 } // namespace
-} // namespace rwtest
+} // namespace rwtest::level04

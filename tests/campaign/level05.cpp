@@ -8,7 +8,7 @@
 #include "game/buildings/shop.h"
 #include "tests/campaign/campaignPlayer.h"
 
-namespace rwtest {
+namespace rwtest::level05 {
 namespace {
 
 constexpr int32_t kCatapultPlan = 31;
@@ -63,4 +63,4 @@ int32_t playIdolsPlain(CampaignPlayer& player)
 const bool registered = registerLevelScript(5, &playIdolsPlain);
 
 } // namespace
-} // namespace rwtest
+} // namespace rwtest::level05

@@ -7,7 +7,7 @@
 #include "game/units/marketTask.h"
 #include "tests/campaign/campaignPlayer.h"
 
-namespace rwtest {
+namespace rwtest::level06 {
 namespace {
 
 constexpr int32_t kWarehousePlan = 21;
@@ -58,4 +58,4 @@ int32_t playHarbour(CampaignPlayer& player)
 const bool registered = registerLevelScript(6, &playHarbour);
 
 } // namespace
-} // namespace rwtest
+} // namespace rwtest::level06

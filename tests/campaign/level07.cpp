@@ -7,7 +7,7 @@
 
 #include "game/units/playerFence.h"
 
-namespace rwtest {
+namespace rwtest::level07 {
 namespace {
 
 // The points of the level file.
@@ -42,4 +42,4 @@ int32_t playRaidersPass(CampaignPlayer& player)
 const bool registered = registerLevelScript(7, &playRaidersPass);
 
 } // namespace
-} // namespace rwtest
+} // namespace rwtest::level07

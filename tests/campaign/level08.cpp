@@ -4,7 +4,7 @@
 // wants them; the careful one is away before they matter.
 #include "tests/campaign/campaignPlayer.h"
 
-namespace rwtest {
+namespace rwtest::level08 {
 namespace {
 
 // The points of the level file.
@@ -33,4 +33,4 @@ int32_t playStrait(CampaignPlayer& player)
 const bool registered = registerLevelScript(8, &playStrait);
 
 } // namespace
-} // namespace rwtest
+} // namespace rwtest::level08

@@ -6,7 +6,7 @@
 
 #include "game/buildings/shop.h"
 
-namespace rwtest {
+namespace rwtest::level09 {
 namespace {
 
 // The points of the level file.
@@ -52,4 +52,4 @@ int32_t playValleyJoined(CampaignPlayer& player)
 const bool registered = registerLevelScript(9, &playValleyJoined);
 
 } // namespace
-} // namespace rwtest
+} // namespace rwtest::level09

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kHeader = R"(\d\d/\d\d/\d{4} - \d\d:\d\d:\d\d -{56}\n)";
+const std::string kLogHeader = R"(\d\d/\d\d/\d{4} - \d\d:\d\d:\d\d -{56}\n)";
 
 std::string literal(std::string_view text)
 {
@@ -30,9 +30,9 @@ std::string literal(std::string_view text)
 }
 
 // The stamp of a line, as a pattern: any time, the given number, a tab.
-std::string stamp(const char* number) { return std::string(R"(\[\d\d:\d\d:\d\d - )") + number + R"(\]\t)"; }
+std::string lineStamp(const char* number) { return std::string(R"(\[\d\d:\d\d:\d\d - )") + number + R"(\]\t)"; }
 
-std::string line(const char* number, std::string_view text) { return stamp(number) + literal(text) + "\n"; }
+std::string line(const char* number, std::string_view text) { return lineStamp(number) + literal(text) + "\n"; }
 
 // Logs go to the folder the manager is given (the program gives it the
 // common folder), here the test's XDG_DATA_HOME.
@@ -57,7 +57,7 @@ TEST_F(LogTest, OpeningWritesOneDatedHeader)
 {
     logs().getLog(L"trace", true);
     const std::string text = logFile("trace");
-    EXPECT_THAT(text, MatchesFully(kHeader));
+    EXPECT_THAT(text, MatchesFully(kLogHeader));
     // Day/month/year then the clock: the fields are in range.
     const int day = std::stoi(text.substr(0, 2)), month = std::stoi(text.substr(3, 2));
     const int hour = std::stoi(text.substr(13, 2)), minute = std::stoi(text.substr(16, 2));
@@ -71,7 +71,7 @@ TEST_F(LogTest, LinesAreStampedNumberedAndUtf8)
     log.write("%s=%d", "a", 5);
     log.writeW(L"%s %S|%c", L"w\U0001D11E", "\xC3\xA9", 0x20AC);
     log.writeLine(std::string_view("bad\xFF"));
-    EXPECT_THAT(logFile("trace"), MatchesFully(kHeader + line("00000", "a=5")
+    EXPECT_THAT(logFile("trace"), MatchesFully(kLogHeader + line("00000", "a=5")
                                                + line("00001", "w\xF0\x9D\x84\x9E \xC3\xA9|\xE2\x82\xAC")
                                                + line("00002", "bad\xEF\xBF\xBD")));
 }
@@ -84,7 +84,7 @@ TEST_F(LogTest, LongNarrowLinesAreWrittenWhole)
     const std::string text = logFile("trace");
     const std::size_t prefix = 79 + 19; // header line, then "[hh:mm:ss - nnnnn]\t"
     ASSERT_GT(text.size(), prefix);
-    EXPECT_THAT(text.substr(0, prefix), MatchesFully(kHeader + stamp("00000")));
+    EXPECT_THAT(text.substr(0, prefix), MatchesFully(kLogHeader + lineStamp("00000")));
     EXPECT_EQ(text.substr(prefix), longText + "|\n");
 }
 
@@ -95,8 +95,8 @@ TEST_F(LogTest, CounterRunsAcrossAllLogsOfTheManager)
     first.write("one");
     second.write("two");
     first.writeW(L"three");
-    EXPECT_THAT(logFile("first"), MatchesFully(kHeader + line("00000", "one") + line("00002", "three")));
-    EXPECT_THAT(logFile("second"), MatchesFully(kHeader + line("00001", "two")));
+    EXPECT_THAT(logFile("first"), MatchesFully(kLogHeader + line("00000", "one") + line("00002", "three")));
+    EXPECT_THAT(logFile("second"), MatchesFully(kLogHeader + line("00001", "two")));
     EXPECT_EQ(logs().nextLineNumber(), 3u);
 }
 
@@ -107,8 +107,8 @@ TEST_F(LogTest, CreateTruncatesOtherwiseAppends)
         std::string expected;
     };
     const Case cases[] = {
-        {true, kHeader},
-        {false, literal("old line\n") + kHeader},
+        {true, kLogHeader},
+        {false, literal("old line\n") + kLogHeader},
     };
     for (const Case& c : cases) {
         const std::string channel = c.create ? "fresh" : "kept";
@@ -124,7 +124,7 @@ TEST_F(LogTest, AnOpenLogIsReturnedUnchangedWhateverTheFlag)
     log.write("kept");
     EXPECT_EQ(&logs().getLog(L"trace", true), &log);
     EXPECT_EQ(&logs().getLog(L"trace", false), &log);
-    EXPECT_THAT(logFile("trace"), MatchesFully(kHeader + line("00000", "kept")));
+    EXPECT_THAT(logFile("trace"), MatchesFully(kLogHeader + line("00000", "kept")));
 }
 
 TEST_F(LogTest, ChannelNameIsThePathInTheLogFolderNotTheWorkingFolder)
@@ -148,7 +148,7 @@ TEST_F(LogTest, LinesWrittenBeforeTheFolderIsKnownLandInItLater)
     EXPECT_EQ(static_cast<Engine::cLog&>(log).getPath(), L"");
     logs().setFolder(Engine::wideFromUtf8(later.string()) + L"/");
     log.write("two");
-    EXPECT_THAT(readFile(later / "early.log"), MatchesFully(kHeader + line("00000", "one") + line("00001", "two")));
+    EXPECT_THAT(readFile(later / "early.log"), MatchesFully(kLogHeader + line("00000", "one") + line("00001", "two")));
     EXPECT_TRUE(fs::is_empty(workDir()));
 }
 
@@ -159,7 +159,7 @@ TEST_F(LogTest, WaitingLinesGoToStderrWhenTheFolderCannotTakeThem)
     testing::internal::CaptureStderr();
     logs().setFolder(Engine::wideFromUtf8((workDir() / "missing").string()));
     const std::string spilled = testing::internal::GetCapturedStderr();
-    EXPECT_THAT(spilled, MatchesFully(kHeader + line("00000", "kept")));
+    EXPECT_THAT(spilled, MatchesFully(kLogHeader + line("00000", "kept")));
     EXPECT_TRUE(fs::is_empty(workDir()));
 }
 
@@ -179,7 +179,7 @@ TEST_F(LogTest, ALogThatNeverGetsAFolderEndsOnStderr)
         Engine::cLog quiet(logs(), L"quiet", true, L"");
     }
     EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                MatchesFully(kHeader + line("00000", "one") + line("00001", "two")));
+                MatchesFully(kLogHeader + line("00000", "one") + line("00001", "two")));
     EXPECT_TRUE(fs::is_empty(workDir()));
     EXPECT_TRUE(fs::is_empty(logDir()));
 }
@@ -201,7 +201,7 @@ TEST_F(LogTest, FailureThrowsWideTextAndKeepsTheErrorText)
     EXPECT_FALSE(fs::exists(logDir() / "missing"));
     // A failed channel does not disturb the others or the counter.
     logs().getLog(L"ok", true).write("fine");
-    EXPECT_THAT(logFile("ok"), MatchesFully(kHeader + line("00000", "fine")));
+    EXPECT_THAT(logFile("ok"), MatchesFully(kLogHeader + line("00000", "fine")));
     Engine::getErrorText().clear();
 }
 

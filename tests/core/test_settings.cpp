@@ -18,7 +18,7 @@ namespace {
 using namespace rwtest;
 using Engine::cSettings;
 
-constexpr const wchar_t* kDeclaration = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+constexpr const wchar_t* kSettingsDeclaration = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
 
 class Settings : public StoreFixture {
 protected:
@@ -134,7 +134,7 @@ TEST_F(Settings, MissingKeysAreCreatedEmptyLeaveTheDefaultAndAreSaved)
     EXPECT_FALSE(s.getWString("a", "wstring", text));
     EXPECT_EQ(text, L"default");
 
-    EXPECT_EQ(saved(), utf16File(std::wstring(kDeclaration) +
+    EXPECT_EQ(saved(), utf16File(std::wstring(kSettingsDeclaration) +
                                  L"<main><a bool=\"\" color=\"\" float=\"\" int=\"\" long=\"\" string=\"\" uint=\"\" "
                                  L"ulong=\"\" vec=\"\" wstring=\"\" /><graphics width=\"\" /></main>"));
 }
@@ -147,7 +147,7 @@ TEST_F(Settings, SavedTextIsOneLineInByteOrderOfSectionsAndKeys)
     s.setBool("graphics", "fullscreen", false);
     s.setUInt("Sound", "Sound", 70);
     s.setULong("Sound", "Music", 50);
-    EXPECT_EQ(saved(), utf16File(std::wstring(kDeclaration) +
+    EXPECT_EQ(saved(), utf16File(std::wstring(kSettingsDeclaration) +
                                  L"<main><Sound Music=\"50\" Sound=\"70\" /><graphics fullscreen=\"0\" height=\"600\" "
                                  L"width=\"800\" /></main>"));
 }
@@ -216,7 +216,7 @@ TEST_F(Settings, ValuesAreEscapedWhenWrittenAndReadBackAsTheyWere)
     const std::wstring tricky = L"Tom & \"Jerry\" <'cat'>";
     cSettings& s = startWith("<main/>");
     s.setWString("game", "player", tricky);
-    EXPECT_EQ(saved(), utf16File(std::wstring(kDeclaration) +
+    EXPECT_EQ(saved(), utf16File(std::wstring(kSettingsDeclaration) +
                                  L"<main><game player=\"Tom &amp; &quot;Jerry&quot; &lt;&apos;cat&apos;&gt;\" "
                                  L"/></main>"));
 
@@ -263,7 +263,7 @@ TEST_F(Settings, ADamagedCommonCopyIsSetAsideLoggedAndTheShippedOneServes)
     EXPECT_NE(log.find("sys/settings.xml.damaged"), std::string::npos) << log;
 
     // The store saves afresh; the damaged copy stays set aside.
-    EXPECT_EQ(saved(), utf16File(std::wstring(kDeclaration) + L"<main><graphics width=\"800\" /></main>"));
+    EXPECT_EQ(saved(), utf16File(std::wstring(kSettingsDeclaration) + L"<main><graphics width=\"800\" /></main>"));
     EXPECT_EQ(commonBytes("sys/settings.xml.damaged"), damaged);
 }
 

@@ -22,7 +22,7 @@ using Engine::wideFromUtf16;
 using Engine::wideFromUtf16Le;
 using Engine::wideFromUtf8;
 
-std::string bytes(std::initializer_list<int> list)
+std::string utf8Bytes(std::initializer_list<int> list)
 {
     std::string out;
     for (int b : list)
@@ -102,21 +102,21 @@ struct sEncoding {
 TEST(Utf, EncodesTheBoundaryValuesExactly)
 {
     const sEncoding cases[] = {
-        {0x00, bytes({0x00}), units({0x0000})},
-        {0x41, bytes({0x41}), units({0x0041})},
-        {0x7F, bytes({0x7F}), units({0x007F})},
-        {0x80, bytes({0xC2, 0x80}), units({0x0080})},
-        {0xE9, bytes({0xC3, 0xA9}), units({0x00E9})},
-        {0x7FF, bytes({0xDF, 0xBF}), units({0x07FF})},
-        {0x800, bytes({0xE0, 0xA0, 0x80}), units({0x0800})},
-        {0x20AC, bytes({0xE2, 0x82, 0xAC}), units({0x20AC})},
-        {0xD7FF, bytes({0xED, 0x9F, 0xBF}), units({0xD7FF})},
-        {0xE000, bytes({0xEE, 0x80, 0x80}), units({0xE000})},
-        {0xFFFD, bytes({0xEF, 0xBF, 0xBD}), units({0xFFFD})},
-        {0xFFFF, bytes({0xEF, 0xBF, 0xBF}), units({0xFFFF})},
-        {0x10000, bytes({0xF0, 0x90, 0x80, 0x80}), units({0xD800, 0xDC00})},
-        {0x1F600, bytes({0xF0, 0x9F, 0x98, 0x80}), units({0xD83D, 0xDE00})},
-        {0x10FFFF, bytes({0xF4, 0x8F, 0xBF, 0xBF}), units({0xDBFF, 0xDFFF})},
+        {0x00, utf8Bytes({0x00}), units({0x0000})},
+        {0x41, utf8Bytes({0x41}), units({0x0041})},
+        {0x7F, utf8Bytes({0x7F}), units({0x007F})},
+        {0x80, utf8Bytes({0xC2, 0x80}), units({0x0080})},
+        {0xE9, utf8Bytes({0xC3, 0xA9}), units({0x00E9})},
+        {0x7FF, utf8Bytes({0xDF, 0xBF}), units({0x07FF})},
+        {0x800, utf8Bytes({0xE0, 0xA0, 0x80}), units({0x0800})},
+        {0x20AC, utf8Bytes({0xE2, 0x82, 0xAC}), units({0x20AC})},
+        {0xD7FF, utf8Bytes({0xED, 0x9F, 0xBF}), units({0xD7FF})},
+        {0xE000, utf8Bytes({0xEE, 0x80, 0x80}), units({0xE000})},
+        {0xFFFD, utf8Bytes({0xEF, 0xBF, 0xBD}), units({0xFFFD})},
+        {0xFFFF, utf8Bytes({0xEF, 0xBF, 0xBF}), units({0xFFFF})},
+        {0x10000, utf8Bytes({0xF0, 0x90, 0x80, 0x80}), units({0xD800, 0xDC00})},
+        {0x1F600, utf8Bytes({0xF0, 0x9F, 0x98, 0x80}), units({0xD83D, 0xDE00})},
+        {0x10FFFF, utf8Bytes({0xF4, 0x8F, 0xBF, 0xBF}), units({0xDBFF, 0xDFFF})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<uint32_t>(c.code));
@@ -192,36 +192,36 @@ constexpr char32_t R = 0xFFFD;
 TEST(Utf, ReplacesEachMaximalInvalidSubpartOfUtf8)
 {
     const sBadUtf8 cases[] = {
-        {"lone continuation", bytes({0x80}), wide({R})},
-        {"two continuations", bytes({0x80, 0xBF}), wide({R, R})},
-        {"C0 overlong", bytes({0xC0, 0x80}), wide({R, R})},
-        {"C1 overlong", bytes({0xC1, 0xBF}), wide({R, R})},
-        {"3-byte overlong", bytes({0xE0, 0x80, 0x80}), wide({R, R, R})},
-        {"3-byte overlong of U+07FF", bytes({0xE0, 0x9F, 0xBF}), wide({R, R, R})},
-        {"4-byte overlong", bytes({0xF0, 0x80, 0x80, 0x80}), wide({R, R, R, R})},
-        {"4-byte overlong of U+FFFF", bytes({0xF0, 0x8F, 0xBF, 0xBF}), wide({R, R, R, R})},
-        {"encoded high surrogate", bytes({0xED, 0xA0, 0x80}), wide({R, R, R})},
-        {"encoded low surrogate", bytes({0xED, 0xBF, 0xBF}), wide({R, R, R})},
-        {"encoded surrogate pair", bytes({0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80}), wide({R, R, R, R, R, R})},
-        {"U+D7FF is fine", bytes({0xED, 0x9F, 0xBF}), wide({0xD7FF})},
-        {"above U+10FFFF", bytes({0xF4, 0x90, 0x80, 0x80}), wide({R, R, R, R})},
-        {"F5 lead", bytes({0xF5, 0x80, 0x80, 0x80}), wide({R, R, R, R})},
-        {"5-byte form", bytes({0xF8, 0x88, 0x80, 0x80, 0x80}), wide({R, R, R, R, R})},
-        {"FE and FF", bytes({0xFE, 0xFF, 0x41}), wide({R, R, 'A'})},
-        {"truncated 2-byte at end", bytes({0x61, 0xC3}), wide({'a', R})},
-        {"truncated 3-byte at end", bytes({0xE2, 0x82}), wide({R})},
-        {"truncated 4-byte at end", bytes({0xF0, 0x9F, 0x98}), wide({R})},
-        {"truncated 3-byte inside", bytes({0x61, 0xE2, 0x82, 0x62}), wide({'a', R, 'b'})},
-        {"bad second byte is kept", bytes({0xC2, 0x41}), wide({R, 'A'})},
-        {"bad third byte is kept", bytes({0xE2, 0x82, 0x28}), wide({R, '('})},
-        {"bad second of three", bytes({0xE2, 0x28, 0xA1}), wide({R, '(', R})},
-        {"bad second of four", bytes({0xF0, 0x28, 0x8C, 0xBC}), wide({R, '(', R, R})},
-        {"lead before a lead", bytes({0xE2, 0xE2, 0x82, 0xAC}), wide({R, 0x20AC})},
+        {"lone continuation", utf8Bytes({0x80}), wide({R})},
+        {"two continuations", utf8Bytes({0x80, 0xBF}), wide({R, R})},
+        {"C0 overlong", utf8Bytes({0xC0, 0x80}), wide({R, R})},
+        {"C1 overlong", utf8Bytes({0xC1, 0xBF}), wide({R, R})},
+        {"3-byte overlong", utf8Bytes({0xE0, 0x80, 0x80}), wide({R, R, R})},
+        {"3-byte overlong of U+07FF", utf8Bytes({0xE0, 0x9F, 0xBF}), wide({R, R, R})},
+        {"4-byte overlong", utf8Bytes({0xF0, 0x80, 0x80, 0x80}), wide({R, R, R, R})},
+        {"4-byte overlong of U+FFFF", utf8Bytes({0xF0, 0x8F, 0xBF, 0xBF}), wide({R, R, R, R})},
+        {"encoded high surrogate", utf8Bytes({0xED, 0xA0, 0x80}), wide({R, R, R})},
+        {"encoded low surrogate", utf8Bytes({0xED, 0xBF, 0xBF}), wide({R, R, R})},
+        {"encoded surrogate pair", utf8Bytes({0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80}), wide({R, R, R, R, R, R})},
+        {"U+D7FF is fine", utf8Bytes({0xED, 0x9F, 0xBF}), wide({0xD7FF})},
+        {"above U+10FFFF", utf8Bytes({0xF4, 0x90, 0x80, 0x80}), wide({R, R, R, R})},
+        {"F5 lead", utf8Bytes({0xF5, 0x80, 0x80, 0x80}), wide({R, R, R, R})},
+        {"5-byte form", utf8Bytes({0xF8, 0x88, 0x80, 0x80, 0x80}), wide({R, R, R, R, R})},
+        {"FE and FF", utf8Bytes({0xFE, 0xFF, 0x41}), wide({R, R, 'A'})},
+        {"truncated 2-byte at end", utf8Bytes({0x61, 0xC3}), wide({'a', R})},
+        {"truncated 3-byte at end", utf8Bytes({0xE2, 0x82}), wide({R})},
+        {"truncated 4-byte at end", utf8Bytes({0xF0, 0x9F, 0x98}), wide({R})},
+        {"truncated 3-byte inside", utf8Bytes({0x61, 0xE2, 0x82, 0x62}), wide({'a', R, 'b'})},
+        {"bad second byte is kept", utf8Bytes({0xC2, 0x41}), wide({R, 'A'})},
+        {"bad third byte is kept", utf8Bytes({0xE2, 0x82, 0x28}), wide({R, '('})},
+        {"bad second of three", utf8Bytes({0xE2, 0x28, 0xA1}), wide({R, '(', R})},
+        {"bad second of four", utf8Bytes({0xF0, 0x28, 0x8C, 0xBC}), wide({R, '(', R, R})},
+        {"lead before a lead", utf8Bytes({0xE2, 0xE2, 0x82, 0xAC}), wide({R, 0x20AC})},
         // Table 3-8 of the Unicode standard ("U+FFFD for maximal subparts").
         {"Unicode table 3-8",
-         bytes({0x61, 0xF1, 0x80, 0x80, 0xE1, 0x80, 0xC2, 0x62, 0x80, 0x63, 0x80, 0xBF, 0x64}),
+         utf8Bytes({0x61, 0xF1, 0x80, 0x80, 0xE1, 0x80, 0xC2, 0x62, 0x80, 0x63, 0x80, 0xBF, 0x64}),
          wide({'a', R, R, R, 'b', R, 'c', R, R, 'd'})},
-        {"NUL is an ordinary character", bytes({0x61, 0x00, 0x62}), wide({'a', 0, 'b'})},
+        {"NUL is an ordinary character", utf8Bytes({0x61, 0x00, 0x62}), wide({'a', 0, 'b'})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,8 +261,8 @@ TEST(Utf, KeepsLoneSurrogatesThroughUtf16)
 
 TEST(Utf, ReplacesLoneSurrogatesOnTheWayToUtf8)
 {
-    EXPECT_EQ(utf8FromWide(wide({0xD800})), bytes({0xEF, 0xBF, 0xBD}));
-    EXPECT_EQ(utf8FromWide(wide({'a', 0xDFFF, 'b'})), bytes({'a', 0xEF, 0xBF, 0xBD, 'b'}));
+    EXPECT_EQ(utf8FromWide(wide({0xD800})), utf8Bytes({0xEF, 0xBF, 0xBD}));
+    EXPECT_EQ(utf8FromWide(wide({'a', 0xDFFF, 'b'})), utf8Bytes({'a', 0xEF, 0xBF, 0xBD, 'b'}));
     EXPECT_EQ(utf8FromWide(wide({'a', 0xDFFF, 'b'}), U'?'), "a?b");
     // Two surrogates in wide text are two bad characters, not a pair.
     EXPECT_EQ(utf8FromWide(wide({0xD83D, 0xDE00}), U'?'), "??");
@@ -281,9 +281,9 @@ TEST(Utf, ReplacesValuesAboveU10FFFF)
 
 TEST(Utf, ReplacementThatIsNotAScalarFallsBackToUFFFD)
 {
-    EXPECT_EQ(utf8FromWide(wide({0xD800}), 0xDC00), bytes({0xEF, 0xBF, 0xBD}));
-    EXPECT_EQ(utf8FromWide(wide({0xD800}), 0x110000), bytes({0xEF, 0xBF, 0xBD}));
-    EXPECT_EQ(utf8FromWide(wide({0xD800}), 0x1F600), bytes({0xF0, 0x9F, 0x98, 0x80}));
+    EXPECT_EQ(utf8FromWide(wide({0xD800}), 0xDC00), utf8Bytes({0xEF, 0xBF, 0xBD}));
+    EXPECT_EQ(utf8FromWide(wide({0xD800}), 0x110000), utf8Bytes({0xEF, 0xBF, 0xBD}));
+    EXPECT_EQ(utf8FromWide(wide({0xD800}), 0x1F600), utf8Bytes({0xF0, 0x9F, 0x98, 0x80}));
 }
 
 TEST(Utf, FromUtf8StopsAtTheFirstNulAndReplacesTheOutput)
@@ -293,7 +293,7 @@ TEST(Utf, FromUtf8StopsAtTheFirstNulAndReplacesTheOutput)
     EXPECT_EQ(out, L"ab");
     Engine::fromUtf8(std::string("\0x", 2), out);
     EXPECT_EQ(out, L"");
-    Engine::fromUtf8(bytes({0xC3, 0xA9, 0xE2}), out);
+    Engine::fromUtf8(utf8Bytes({0xC3, 0xA9, 0xE2}), out);
     EXPECT_EQ(out, wide({0xE9, R}));
     // wideFromUtf8 keeps the NUL: it reads the whole view.
     EXPECT_EQ(wideFromUtf8(std::string("ab\0cd", 5)), std::wstring(L"ab\0cd", 5));

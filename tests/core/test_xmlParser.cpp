@@ -14,7 +14,7 @@ namespace {
 using Engine::cXmlNode;
 using Engine::iXmlNode;
 
-std::wstring attribute(const iXmlNode& node, const wchar_t* name)
+std::wstring attributeOf(const iXmlNode& node, const wchar_t* name)
 {
     std::wstring value;
     return node.getAttribute(value, name);
@@ -53,7 +53,7 @@ TEST(XmlParser, EncodingsAreDetected)
         cXmlNode root;
         std::string error;
         ASSERT_TRUE(root.loadBytes(c.bytes.data(), c.bytes.size(), error)) << c.what << ": " << error;
-        EXPECT_EQ(attribute(root, L"name"), L"Gr\u00fc\u00dfe \U0001F600") << c.what;
+        EXPECT_EQ(attributeOf(root, L"name"), L"Gr\u00fc\u00dfe \U0001F600") << c.what;
         EXPECT_EQ(root.getText(), c.text) << c.what;
         // Element names stay UTF-8.
         std::wstring inner;
@@ -66,7 +66,7 @@ TEST(XmlParser, EncodingsAreDetected)
     cXmlNode root;
     std::string error;
     ASSERT_TRUE(root.loadBytes(latin1.data(), latin1.size(), error)) << error;
-    EXPECT_EQ(attribute(root, L"a"), L"\u00e9");
+    EXPECT_EQ(attributeOf(root, L"a"), L"\u00e9");
 }
 
 TEST(XmlParser, MalformedTextGivesTheParsersMessageWithPosition)
@@ -183,7 +183,7 @@ TEST_F(XmlLoadTest, StreamsChooseTheirFormByTheFirstByte)
         auto file = open(name);
         cXmlNode root;
         ASSERT_TRUE(root.loadStream(file, error)) << name << ": " << error;
-        EXPECT_EQ(attribute(root, L"k"), L"v") << name;
+        EXPECT_EQ(attributeOf(root, L"k"), L"v") << name;
         int32_t c = 0;
         EXPECT_TRUE(root.getChildInt("c", c) && c == 1) << name;
     }

@@ -28,7 +28,7 @@ std::string narrow(const std::wstring& text)
     return Engine::cStringW(text).toNarrow();
 }
 
-std::string readAll(const fs::path& path)
+std::string readDataFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -505,7 +505,7 @@ std::set<std::string> scanSingleChildNames(const fs::path& sourceRoot)
             const std::string extension = entry.path().extension().string();
             if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
                 continue;
-            const std::string source = readAll(entry.path());
+            const std::string source = readDataFile(entry.path());
             bool fetches = false;
             for (auto it = std::sregex_iterator(source.begin(), source.end(), call); it != std::sregex_iterator();
                  ++it) {
@@ -591,7 +591,7 @@ int countLevels(const std::filesystem::path& root)
 {
     Engine::cXmlNode levels;
     std::string error;
-    const std::string bytes = readAll(root / "LevelMap.lvl");
+    const std::string bytes = readDataFile(root / "LevelMap.lvl");
     if (bytes.empty() || !levels.loadBytes(bytes.data(), bytes.size(), error))
         return -1;
     return int(levels.getChildCount());

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using rwtest::checkDocument;
 using rwtest::DataFiles;
 
-std::string readAll(const fs::path& path)
+std::string readSourceFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -235,14 +235,14 @@ TEST(DataSweep, EveryXmlFileOfTheDataSetIsSound)
     const fs::path source = fs::path(ROADWRIGHT_SOURCE_DIR) / "data";
     for (const std::string& file : rwtest::listXmlFiles(source)) {
         ++documents;
-        for (std::string& failure : checkDocument(file, readAll(source / file), data))
+        for (std::string& failure : checkDocument(file, readSourceFile(source / file), data))
             failures.push_back("data/" + failure);
     }
     // The built copies, and the documents the build makes that the source
     // does not hold.
     for (const std::string& file : rwtest::listXmlFiles(RW_GAME_DATA)) {
         ++documents;
-        for (std::string& failure : checkDocument(file, readAll(fs::path(RW_GAME_DATA) / file), data))
+        for (std::string& failure : checkDocument(file, readSourceFile(fs::path(RW_GAME_DATA) / file), data))
             failures.push_back("Data/" + failure);
     }
     EXPECT_GT(documents, 0u);

@@ -28,7 +28,7 @@ struct LandFolder {
     std::string base, topPrefix, bottomPrefix;
 };
 
-std::string lower(std::string text)
+std::string lowerKey(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
@@ -109,7 +109,7 @@ std::vector<std::string> checkLevelFile(const std::string& file, const std::stri
             const int32_t typeId = intAttribute(*building, L"Type", -1);
             if (!isCreatableLevelObjectType(typeId))
                 fail(path, i, "Type=\"" + type + "\" is no type of object the level makes");
-            else if (!keys.count(lower(findLevelObjectType(typeId)->settingsFile)))
+            else if (!keys.count(lowerKey(findLevelObjectType(typeId)->settingsFile)))
                 fail(path, i, std::string("the settings of its type, ") + findLevelObjectType(typeId)->settingsFile +
                                   ", do not exist");
             // The level an exit leads to, the level a start point goes back to.
@@ -131,9 +131,9 @@ std::vector<std::string> checkLevelFile(const std::string& file, const std::stri
                 }
                 const std::string tile = picture.substr(land.base.size());
                 for (const std::string& prefix : {land.topPrefix, land.bottomPrefix})
-                    if (!keys.count(lower(land.base + prefix + tile)))
+                    if (!keys.count(lowerKey(land.base + prefix + tile)))
                         fail(path, i, "the land tile's picture " + land.base + prefix + tile + " does not exist");
-            } else if (!picture.empty() && !keys.count(lower(picture))) {
+            } else if (!picture.empty() && !keys.count(lowerKey(picture))) {
                 fail(path, i, "the picture " + picture + " does not exist");
             }
         }
@@ -141,7 +141,7 @@ std::vector<std::string> checkLevelFile(const std::string& file, const std::stri
     return failures;
 }
 
-std::string readAll(const fs::path& path)
+std::string readLevelData(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -208,12 +208,12 @@ TEST(LevelFileSweep, EveryLevelOfTheLevelFileIsSound)
     ASSERT_TRUE(keys.count("levelmap.lvl")) << "the built data folder is " << data;
     Engine::cXmlNode layout;
     std::string error;
-    const std::string layoutText = readAll(data / "GameUI/TacticMap.xml");
+    const std::string layoutText = readLevelData(data / "GameUI/TacticMap.xml");
     ASSERT_TRUE(layout.parseText(layoutText.data(), layoutText.size(), error)) << error;
     const LandFolder land{attribute(layout, L"land_base_dir"), attribute(layout, L"top_tile_prefix"),
                           attribute(layout, L"bottom_tile_prefix")};
     const std::vector<std::string> failures =
-        checkLevelFile("LevelMap.lvl", readAll(data / "LevelMap.lvl"), keys, land);
+        checkLevelFile("LevelMap.lvl", readLevelData(data / "LevelMap.lvl"), keys, land);
     std::string text;
     for (const std::string& line : failures)
         text += line + "\n";

@@ -22,7 +22,7 @@ using rwtest::TestFieldObject;
 using rwtest::TestLevelObject;
 using rwtest::TestTutorial;
 
-void loadFrom(Engine::cView& view, const std::string& xml)
+void loadObjectFrom(Engine::cView& view, const std::string& xml)
 {
     Engine::cXmlNode node(xml.c_str(), static_cast<uint32_t>(xml.size()));
     view.load(node);
@@ -66,7 +66,7 @@ TEST_F(LevelObjectTest, ThePulseFollowsTheSineForItsTimeThenGivesTheSizeBack)
     };
     for (const Case& c : cases) {
         TestLevelObject<Road> object(&level());
-        loadFrom(object, std::string("<Road ") + c.keys + "/>");
+        loadObjectFrom(object, std::string("<Road ") + c.keys + "/>");
         object.setSize(Vector2{10.0f, 10.0f});
         object.startOscillation();
         for (size_t i = 0; i < c.frames.size(); ++i) {
@@ -82,7 +82,7 @@ TEST_F(LevelObjectTest, ThePulseFollowsTheSineForItsTimeThenGivesTheSizeBack)
 TEST_F(LevelObjectTest, ARestartedPulseKeepsTheSizeOfItsFirstStartAndTheLastScale)
 {
     TestLevelObject<Road> object(&level());
-    loadFrom(object, R"(<Road osc_scale_min_value="1" osc_scale_max_value="3" osc_scale_period="2" osc_scale_time="1"/>)");
+    loadObjectFrom(object, R"(<Road osc_scale_min_value="1" osc_scale_max_value="3" osc_scale_period="2" osc_scale_time="1"/>)");
     object.setSize(Vector2{10.0f, 10.0f});
     object.startOscillation();
     frame(500);
@@ -228,7 +228,7 @@ TEST_F(LevelObjectTest, HidingClosesTheTipThatPointsAtTheObjectAndInitHides)
 TEST_F(LevelObjectTest, AGroundObjectDrawsAndIsHitAboveItsGroundPoint)
 {
     TestFieldObject<WayPoint> object(&level());
-    loadFrom(object, R"(<WayPoint HeightOffset="20"/>)");
+    loadObjectFrom(object, R"(<WayPoint HeightOffset="20"/>)");
     object.setSize(Vector2{10.0f, 10.0f});
     object.setPosition(Vector2{100.0f, 300.0f});
     EXPECT_EQ(object.getDeep(), 320.0f);
@@ -245,7 +245,7 @@ TEST_F(LevelObjectTest, AGroundObjectDrawsAndIsHitAboveItsGroundPoint)
 TEST_F(LevelObjectTest, LooksAreKeyedByTheFirstWordOfTheirIdAndALaterOneReplaces)
 {
     TestLevelObject<Warehouse> object(&level());
-    loadFrom(object, R"(<Warehouse><States>
+    loadObjectFrom(object, R"(<Warehouse><States>
         <State id="full  house" anim_length="2"/>
         <State id="empty" anim_length="3"/>
         <State id="empty" anim_length="5"/>

@@ -9,7 +9,7 @@
 
 namespace {
 
-sResources make(std::array<int32_t, 5> amounts)
+sResources makeResources(std::array<int32_t, 5> amounts)
 {
     sResources r;
     r.amounts = amounts;
@@ -31,7 +31,7 @@ TEST(Resources, LoadReadsEachKindAndAnAbsentOneIsZero)
     };
     for (const Case& c : cases) {
         Engine::cXmlNode node(c.element, static_cast<uint32_t>(std::string(c.element).size()));
-        sResources r = make({9, 9, 9, 9, 9});
+        sResources r = makeResources({9, 9, 9, 9, 9});
         r.load(node);
         EXPECT_EQ(r.amounts, c.want) << c.element;
     }
@@ -51,12 +51,12 @@ TEST(Resources, ComparingCoversEveryKind)
         {{0, 0, 0, 0, 0}, {-1, 0, 0, 0, 0}, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(make(c.a) >= make(c.b), c.covers) << c.a[0] << c.a[1] << c.a[2] << c.a[3] << c.a[4];
+        EXPECT_EQ(makeResources(c.a) >= makeResources(c.b), c.covers) << c.a[0] << c.a[1] << c.a[2] << c.a[3] << c.a[4];
 }
 
 TEST(Resources, TotalsSettersAndFill)
 {
-    const sResources r = make({5, 1, 2, 3, 4});
+    const sResources r = makeResources({5, 1, 2, 3, 4});
     EXPECT_EQ(r.getTotal(false), 10);
     EXPECT_EQ(r.getTotal(true), 15);
     EXPECT_EQ(r.get(eCargoType::Stone), 3);

@@ -179,29 +179,29 @@ public:
 };
 
 // A warehouse with its cargo.
-class TestStorage : public TestBuilding<Warehouse>, public cCargoStorage {
+class PathStorage : public TestBuilding<Warehouse>, public cCargoStorage {
 public:
-    explicit TestStorage(Engine::cView* parent) : TestBuilding<Warehouse>(parent) {}
+    explicit PathStorage(Engine::cView* parent) : TestBuilding<Warehouse>(parent) {}
     void load(const Engine::iXmlNode& node) override { TestBuilding<Warehouse>::load(node); }
     void updateView(bool hide) override { TestBuilding<Warehouse>::updateView(hide); }
 };
 
-class ArrangedStorage : public TestStorage, public cArrangementUnit {
+class ArrangedStorage : public PathStorage, public cArrangementUnit {
 public:
-    explicit ArrangedStorage(Engine::cView* parent) : TestStorage(parent) {}
+    explicit ArrangedStorage(Engine::cView* parent) : PathStorage(parent) {}
 };
 
 using tFriend = Engine::cStorage<TestMan<FriendMan>, 0>;
 using tEnemy = Engine::cStorage<TestMan<EnemyMan>, 0>;
 
 template <class T>
-cLevelObject* makeAs(Engine::cView* parent)
+cLevelObject* makePathObject(Engine::cView* parent)
 {
     return new T(parent);
 }
 
 // Points along a line, 10 apart: "Pos" x = 10 * id.
-std::string points(int count)
+std::string pathPoints(int count)
 {
     std::string text = "<Points>";
     for (int i = 0; i < count; ++i)
@@ -244,17 +244,17 @@ protected:
             }
         m_built = true;
         installLevelMakers();
-        setLevelObjectMaker(WayPoint, makeAs<Engine::cStorage<PlanningWayPoint, 0>>);
-        setLevelObjectMaker(StartPoint, makeAs<TestBuilding<StartPoint>>);
-        setLevelObjectMaker(Bunker, makeAs<TestBuilding<Bunker>>);
-        setLevelObjectMaker(Warehouse, makeAs<TestStorage>);
-        setLevelObjectMaker(Shop, makeAs<TestBuilding<Shop>>);
-        setLevelObjectMaker(Port, makeAs<TestBuilding<Port>>);
-        setLevelObjectMaker(EnemyCatapult, makeAs<TestBuilding<EnemyCatapult>>);
-        setLevelObjectMaker(Bridge, makeAs<TestBridge>);
+        setLevelObjectMaker(WayPoint, makePathObject<Engine::cStorage<PlanningWayPoint, 0>>);
+        setLevelObjectMaker(StartPoint, makePathObject<TestBuilding<StartPoint>>);
+        setLevelObjectMaker(Bunker, makePathObject<TestBuilding<Bunker>>);
+        setLevelObjectMaker(Warehouse, makePathObject<PathStorage>);
+        setLevelObjectMaker(Shop, makePathObject<TestBuilding<Shop>>);
+        setLevelObjectMaker(Port, makePathObject<TestBuilding<Port>>);
+        setLevelObjectMaker(EnemyCatapult, makePathObject<TestBuilding<EnemyCatapult>>);
+        setLevelObjectMaker(Bridge, makePathObject<TestBridge>);
         if (m_arranging) {
-            setLevelObjectMaker(WayPoint, makeAs<Engine::cStorage<ArrangedWayPoint, 0>>);
-            setLevelObjectMaker(Warehouse, makeAs<ArrangedStorage>);
+            setLevelObjectMaker(WayPoint, makePathObject<Engine::cStorage<ArrangedWayPoint, 0>>);
+            setLevelObjectMaker(Warehouse, makePathObject<ArrangedStorage>);
         }
         buildLevel(levelFile(lines, size));
     }
@@ -292,7 +292,7 @@ using tPath = std::vector<int32_t>;
 TEST_F(LevelPathsTest, TheSearchesGiveTheLibrarysAnswersWithTheLevelsObjects)
 {
     // 0 -1- 1 -0- 2 -2- 3 -0- 4, and 1 -0- 5 -0- 3 (5 holds the bunker), 6 alone.
-    build(points(7) + arcs({{0, 1, 1}, {1, 2, 0}, {2, 3, 2}, {3, 4, 0}, {1, 5, 0}, {5, 3, 0}})
+    build(pathPoints(7) + arcs({{0, 1, 1}, {1, 2, 0}, {2, 3, 2}, {3, 4, 0}, {1, 5, 0}, {5, 3, 0}})
           + "<Buildings>" + building(8, {0}) + building(15, {5}) + "</Buildings>");
     struct Case {
         int from, to;
@@ -326,7 +326,7 @@ TEST_F(LevelPathsTest, TheSearchesGiveTheLibrarysAnswersWithTheLevelsObjects)
 TEST_F(LevelPathsTest, AMoversCrossCountrySpeedDividesTheOffRoadCost)
 {
     // 0 -0- 1 -1- 2: one off-road arc and one road, 10 each.
-    build(points(3) + arcs({{0, 1, 0}, {1, 2, 1}}));
+    build(pathPoints(3) + arcs({{0, 1, 0}, {1, 2, 1}}));
     auto& slow = man<tFriend>(0);
     slow.speed = 0.5f;
     struct Case {
@@ -365,7 +365,7 @@ TEST_F(LevelPathsTest, AnEnemyKeepsOffAnIdolsPointOnlyWithTheIdolCheck)
 TEST_F(LevelPathsTest, RoadPlansAvoidTheBunkerAndReachTheConnectedLand)
 {
     // Start point on 0; 0 -1- 1; 1 -0- 2 -0- 3; 2 -0- 4 (bunker).
-    build(points(5) + arcs({{0, 1, 1}, {1, 2, 0}, {2, 3, 0}, {2, 4, 0}}) + "<Buildings>" + building(8, {0})
+    build(pathPoints(5) + arcs({{0, 1, 1}, {1, 2, 0}, {2, 3, 0}, {2, 4, 0}}) + "<Buildings>" + building(8, {0})
           + building(15, {4}) + "</Buildings>");
     map().generateConnectionMap();
     tPath path;
@@ -403,7 +403,7 @@ TEST_F(LevelPathsTest, ARoadPlanIsMadeByTheMakerOverTheShortestLineWithTheLevels
 {
     writeLayout(R"(road_building_speed="40")", R"(<RoadCost Wood="2" Money="5"/>)");
     // Start point on 0; 0 -1- 1; 1 -0- 2 -0- 3; 2 -0- 4 (bunker); 5 alone.
-    build(points(6) + arcs({{0, 1, 1}, {1, 2, 0}, {2, 3, 0}, {2, 4, 0}}) + "<Buildings>" + building(8, {0})
+    build(pathPoints(6) + arcs({{0, 1, 1}, {1, 2, 0}, {2, 3, 0}, {2, 4, 0}}) + "<Buildings>" + building(8, {0})
           + building(15, {4}) + "</Buildings>");
     map().generateConnectionMap();
     const tRoadPlanMaker before = getRoadPlanMaker();
@@ -452,21 +452,21 @@ TEST_F(LevelPathsTest, TheFloodsStopAtFencesAndTheBunkerAndBuildingsJoinTheirPoi
         std::vector<int> player, enemy;
     };
     const Case cases[] = {
-        {"no bunker: no enemy flag", points(4) + arcs({{0, 1, 1}, {1, 2, 2}, {2, 3, 7}}) + "<Buildings>"
+        {"no bunker: no enemy flag", pathPoints(4) + arcs({{0, 1, 1}, {1, 2, 2}, {2, 3, 7}}) + "<Buildings>"
                                          + building(8, {0}) + "</Buildings>",
          {1, 1, 0, 0}, {0, 0, 0, 0}},
         // The enemy fence between 2 and 4 ends at 2: 2 is reached, 3 beyond it is not.
-        {"an enemy fence stops the player", points(5) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {2, 4, 4}})
+        {"an enemy fence stops the player", pathPoints(5) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {2, 4, 4}})
                                                 + "<Buildings>" + building(8, {0}) + "</Buildings>",
          {1, 1, 1, 0, 0}, {0, 0, 0, 0, 0}},
-        {"a player fence stops the enemy", points(5) + arcs({{0, 1, 2}, {1, 2, 2}, {2, 3, 2}, {2, 4, 3}})
+        {"a player fence stops the enemy", pathPoints(5) + arcs({{0, 1, 2}, {1, 2, 2}, {2, 3, 2}, {2, 4, 3}})
                                                + "<Buildings>" + building(8, {4}) + building(15, {0}) + "</Buildings>",
          {0, 0, 0, 0, 1}, {1, 1, 1, 0, 0}},
-        {"the bunker stops the player", points(4) + arcs({{0, 1, 7}, {1, 2, 7}, {2, 3, 1}}) + "<Buildings>"
+        {"the bunker stops the player", pathPoints(4) + arcs({{0, 1, 7}, {1, 2, 7}, {2, 3, 1}}) + "<Buildings>"
                                             + building(8, {0}) + building(15, {2}) + "</Buildings>",
          {1, 1, 1, 0}, {1, 1, 1, 0}},
         // A damaged road inside the start point joins 0 and 2 all the same.
-        {"a building joins its points", points(4) + arcs({{0, 2, 0}, {2, 3, 1}, {0, 1, 0}}) + "<Buildings>"
+        {"a building joins its points", pathPoints(4) + arcs({{0, 2, 0}, {2, 3, 1}, {0, 1, 0}}) + "<Buildings>"
                                             + building(8, {0, 2}) + "</Buildings>",
          {1, 0, 1, 1}, {0, 0, 0, 0}},
     };
@@ -505,7 +505,7 @@ TEST_F(LevelPathsTest, AStartPointOrBunkerWithoutPointsThrowsWithTheFlagsCleared
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        build(points(2) + arcs({{0, 1, 1}}) + "<Buildings>" + c.buildings + "</Buildings>");
+        build(pathPoints(2) + arcs({{0, 1, 1}}) + "<Buildings>" + c.buildings + "</Buildings>");
         map().getPoint(1).setPlayerConnected(true);
         map().getPoint(1).setEnemyConnected(true);
         EXPECT_EQ(thrownText([&] { map().generateConnectionMap(); }), c.error);
@@ -517,7 +517,7 @@ TEST_F(LevelPathsTest, TheCountsGiveTheRoomForWaitingMen)
 {
     // Six connected points, two of them free: the start point stands on
     // 0 and 1, a warehouse on 2, the port on 3; 6 and 7 are not connected.
-    build(points(8) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 0}, {6, 7, 1}})
+    build(pathPoints(8) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 0}, {6, 7, 1}})
           + "<Buildings>" + building(8, {0, 1}) + building(9, {2}) + building(16, {3}) + "</Buildings>");
     // Before the first computation.
     EXPECT_EQ(map().getPointCapacity(4), 1);
@@ -565,7 +565,7 @@ TEST_F(LevelPathsTest, TheNearestFreePointCountsEveryManTheLevelHas)
 {
     // 0 -1- 1 -1- 2 -1- 3, a warehouse on 3; free points hold one man,
     // the warehouse two (before the first computation).
-    build(points(4) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}) + "<Buildings>" + building(9, {3}) + "</Buildings>");
+    build(pathPoints(4) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}) + "<Buildings>" + building(9, {3}) + "</Buildings>");
     EXPECT_EQ(map().getMenCount(), 0);  // the totals know of no man, the level has them
     EXPECT_EQ(map().getNearestFreePoint(0), 0);
     man<tFriend>(0, 0);
@@ -592,7 +592,7 @@ TEST_F(LevelPathsTest, TheNearestFreePointCountsEveryManTheLevelHas)
 TEST_F(LevelPathsTest, TheNearestConnectedPointIsOneWhereMenMayStand)
 {
     // Start on 0; 0 -1- 1 -1- 2 (port); 3 -0- 2 and 3 -0- 4 -8- 1.
-    build(points(5) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 0}, {3, 4, 0}, {4, 1, 8}}) + "<Buildings>"
+    build(pathPoints(5) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 0}, {3, 4, 0}, {4, 1, 8}}) + "<Buildings>"
           + building(8, {0}) + building(16, {2}) + "</Buildings>");
     map().generateConnectionMap();
     EXPECT_TRUE(map().getPoint(2).playerConnected);
@@ -604,7 +604,7 @@ TEST_F(LevelPathsTest, TheNearestConnectedPointIsOneWhereMenMayStand)
 TEST_F(LevelPathsTest, RoadsAndFencesAreFoundByTheirEnds)
 {
     // The roads are stored with the larger point first: 1 -> (1, 0), 3 -> (3, 2).
-    build(points(6) + arcs({{0, 1, 1}, {2, 3, 2}, {3, 4, 5}, {4, 5, 4}, {1, 2, 0}}) + "<Buildings>"
+    build(pathPoints(6) + arcs({{0, 1, 1}, {2, 3, 2}, {3, 4, 5}, {4, 5, 4}, {1, 2, 0}}) + "<Buildings>"
           + building(9, {4, 5}) + "</Buildings>");
     struct Case {
         int p1, p2;
@@ -650,7 +650,7 @@ TEST_F(LevelPathsTest, ARemovedFenceLeavesARoadBedAndTheConnectionsFollow)
 {
     // Start on 0; 0 -1- 1 -1- 3, the enemy fence 1 -4- 2 stored as (2, 1)
     // stops the player at 1; the player's fence 3 -5- 4 stored as (4, 3).
-    const std::string level = points(5) + arcs({{0, 1, 1}, {1, 2, 4}, {1, 3, 1}, {3, 4, 5}}) + "<Buildings>"
+    const std::string level = pathPoints(5) + arcs({{0, 1, 1}, {1, 2, 4}, {1, 3, 1}, {3, 4, 5}}) + "<Buildings>"
         + building(8, {0}) + "</Buildings>";
     struct Case {
         int p1, p2;
@@ -681,7 +681,7 @@ TEST_F(LevelPathsTest, ARemovedFenceLeavesARoadBedAndTheConnectionsFollow)
 
 TEST_F(LevelPathsTest, ObjectsAtPointsAndPlannedPlacements)
 {
-    build(points(3) + arcs({{0, 1, 1}}) + "<Buildings>" + building(9, {0}) + building(14, {2}, R"(BridgeNumber="2")")
+    build(pathPoints(3) + arcs({{0, 1, 1}}) + "<Buildings>" + building(9, {0}) + building(14, {2}, R"(BridgeNumber="2")")
           + building(14, {1}, R"(BridgeNumber="1")") + building(14, {1}, R"(BridgeNumber="2")") + "</Buildings>");
     cLevelObject* wayPointOut = nullptr;
     cLevelObject* warehouse = map().getPointObjects(0, wayPointOut);
@@ -696,7 +696,7 @@ TEST_F(LevelPathsTest, ObjectsAtPointsAndPlannedPlacements)
 
     // A way point of a point without a building: nothing, a planned idol,
     // and a planned catapult that goes before it.
-    build(points(2));
+    build(pathPoints(2));
     auto* idol = new TestFieldObject<Idol>(&map());
     auto* catapult = new TestFieldObject<PlayerCatapult>(&map());
     PlanningWayPoint& at = wayPoint(1);
@@ -723,7 +723,7 @@ TEST_F(LevelPathsTest, ObjectsAtPointsAndPlannedPlacements)
 
 TEST_F(LevelPathsTest, BridgesComeByNumberAndTheFirstOfANumberWins)
 {
-    build(points(3) + "<Buildings>" + building(14, {2}, R"(BridgeNumber="2")")
+    build(pathPoints(3) + "<Buildings>" + building(14, {2}, R"(BridgeNumber="2")")
           + building(14, {1}, R"(BridgeNumber="1")") + building(14, {0}, R"(BridgeNumber="2")") + "</Buildings>");
     const std::vector<cLevelObject*> bridges = getLevelBridges();
     ASSERT_EQ(bridges.size(), 2u);
@@ -734,7 +734,7 @@ TEST_F(LevelPathsTest, BridgesComeByNumberAndTheFirstOfANumberWins)
 
 TEST_F(LevelPathsTest, TheShipFollowsTheWaterRouteToItsEnd)
 {
-    build(points(5) + arcs({{0, 1, 9}, {1, 2, 9}, {2, 0, 9}, {2, 3, 1}, {4, 3, 0}}));
+    build(pathPoints(5) + arcs({{0, 1, 9}, {1, 2, 9}, {2, 0, 9}, {2, 3, 1}, {4, 3, 0}}));
     struct Case {
         int start;
         std::vector<int32_t> route;
@@ -751,7 +751,7 @@ TEST_F(LevelPathsTest, TheShipFollowsTheWaterRouteToItsEnd)
 TEST_F(LevelPathsTest, TheCloserPointIsTheOneOfTheShorterPath)
 {
     // 0 -1- 1 -1- 2 -1- 3; 4 alone.
-    build(points(5) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}));
+    build(pathPoints(5) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}));
     auto& walker = man<tFriend>(1);
     struct Case {
         int p1, p2, closer;
@@ -764,7 +764,7 @@ TEST_F(LevelPathsTest, TheCloserPointIsTheOneOfTheShorterPath)
 
 TEST_F(LevelPathsTest, UpdatingTheConnectionsRefreshesTheViewsAndBarriersReRouteWalkingMen)
 {
-    build(points(3) + arcs({{0, 1, 1}, {1, 2, 4}}) + "<Buildings>" + building(8, {0}) + "</Buildings>");
+    build(pathPoints(3) + arcs({{0, 1, 1}, {1, 2, 4}}) + "<Buildings>" + building(8, {0}) + "</Buildings>");
     auto& idle = man<tFriend>(0);
     auto& walking = man<tFriend>(1);
     walking.walking = true;
@@ -794,11 +794,11 @@ TEST_F(LevelPathsTest, UpdatingTheConnectionsRefreshesTheViewsAndBarriersReRoute
 TEST_F(LevelPathsTest, StoragesWithRoomCountOnlyWhenTheRoadsReachThem)
 {
     // Start on 0, a warehouse on 1 by road, another on 3 without one.
-    build(points(4) + arcs({{0, 1, 1}, {2, 3, 0}}) + "<Buildings>" + building(8, {0}) + building(9, {1})
+    build(pathPoints(4) + arcs({{0, 1, 1}, {2, 3, 0}}) + "<Buildings>" + building(8, {0}) + building(9, {1})
           + building(9, {3}) + "</Buildings>");
     map().generateConnectionMap();
-    auto& near = dynamic_cast<TestStorage&>(*map().getPoint(1).getObject());
-    auto& far = dynamic_cast<TestStorage&>(*map().getPoint(3).getObject());
+    auto& near = dynamic_cast<PathStorage&>(*map().getPoint(1).getObject());
+    auto& far = dynamic_cast<PathStorage&>(*map().getPoint(3).getObject());
     EXPECT_FALSE(hasFreeStorage(nullptr));
     far.setCapacity(5);
     EXPECT_FALSE(hasFreeStorage(nullptr));
@@ -816,7 +816,7 @@ TEST_F(LevelPathsTest, StoragesWithRoomCountOnlyWhenTheRoadsReachThem)
 
 TEST_F(LevelPathsTest, ObjectsAreSortedByTheirDistanceWithTheScrollOffset)
 {
-    build(points(1), "4000,600");
+    build(pathPoints(1), "4000,600");
     map().scroll(-100);
     ASSERT_FLOAT_EQ(map().getScrollOffset(), 100.0f);
     auto& a = man<tFriend>(0);
@@ -837,7 +837,7 @@ TEST_F(LevelPathsTest, ObjectsAreSortedByTheirDistanceWithTheScrollOffset)
 TEST_F(LevelPathsTest, MenWaitAroundThePointsObjectElseAroundItsWayPoint)
 {
     // A warehouse that arranges on 0, a port that does not on 1, nothing on 2.
-    const std::string level = points(3) + "<Buildings>" + building(9, {0}) + building(16, {1}) + "</Buildings>";
+    const std::string level = pathPoints(3) + "<Buildings>" + building(9, {0}) + building(16, {1}) + "</Buildings>";
     m_arranging = true;
     build(level);
     auto* storage = dynamic_cast<ArrangedStorage*>(map().getPoint(0).getObject());
@@ -858,7 +858,7 @@ TEST_F(LevelPathsTest, MenWaitAroundThePointsObjectElseAroundItsWayPoint)
 
 TEST_F(LevelPathsTest, AnIdolAboveLevelZeroOnARoutesWayPointIsFound)
 {
-    build(points(4));
+    build(pathPoints(4));
     auto* idol = new LevelledIdol(&map());
     wayPoint(2).idol = idol;
     struct Case {
@@ -884,7 +884,7 @@ TEST_F(LevelPathsTest, MenWorkAtTheLinesPointTheyReachByTheShortestPath)
     // 0 -1- 1 -1- 2 -1- 3 -1- 4; the player's built fence 3 -3- 6, and
     // 6 -1- 4; the enemy's built fence 5 -4- 7, and 2 -1- 7; 5 is reached
     // over the fence only, which nobody walks.
-    build(points(8)
+    build(pathPoints(8)
           + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {3, 6, 3}, {6, 4, 1}, {5, 7, 4}, {2, 7, 1}}));
     auto& walker = man<tFriend>(0);
     auto* line = new WorkLine(&map());

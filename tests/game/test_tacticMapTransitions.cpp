@@ -137,7 +137,7 @@ struct MoverLog {
 };
 MoverLog g_movers;
 
-class TestMover final : public iViewMover {
+class TransitionMover final : public iViewMover {
 public:
     void moveTo(float, const Vector2&, float, float, int32_t) override { ++g_movers.moves; }
     void moveBy(float, const Vector2&, float, float, int32_t) override { ++g_movers.moves; }
@@ -152,11 +152,11 @@ public:
 std::unique_ptr<iViewMover> makeMover(Engine::cView*)
 {
     ++g_movers.made;
-    return std::make_unique<TestMover>();
+    return std::make_unique<TransitionMover>();
 }
 
 template <class T>
-cLevelObject* make(Engine::cView* parent)
+cLevelObject* makeTransitionObject(Engine::cView* parent)
 {
     return new T(parent);
 }
@@ -193,10 +193,10 @@ public:
 };
 
 // The control panel: a view with one button, registered as the panel.
-class TestControlPanel final : public Engine::cView, public rwtest::QuietControlPanel {
+class TransitionControlPanel final : public Engine::cView, public rwtest::QuietControlPanel {
 public:
     static constexpr Vector2 kButtonAt{700.0f, 550.0f};
-    TestControlPanel() : Engine::cView(nullptr), button(new CountingButton(this, kButtonAt))
+    TransitionControlPanel() : Engine::cView(nullptr), button(new CountingButton(this, kButtonAt))
     {
         show();
         enable();
@@ -245,9 +245,9 @@ protected:
         setViewMoverMaker(makeMover);
         installLevelMakers();
         // Way points the cursor hits, and the road a press on one begins.
-        setLevelObjectMaker(eLevelObjectType::WayPoint, make<Engine::cStorage<rwtest::CursorWayPoint, 0>>);
-        setLevelObjectMaker(eLevelObjectType::DraggedRoad, make<rwtest::RecordingDraggedRoad>);
-        setLevelObjectMaker(eLevelObjectType::StartPoint, make<ArrivedStartPoint>);
+        setLevelObjectMaker(eLevelObjectType::WayPoint, makeTransitionObject<Engine::cStorage<rwtest::CursorWayPoint, 0>>);
+        setLevelObjectMaker(eLevelObjectType::DraggedRoad, makeTransitionObject<rwtest::RecordingDraggedRoad>);
+        setLevelObjectMaker(eLevelObjectType::StartPoint, makeTransitionObject<ArrivedStartPoint>);
         writeLayout(R"(new_level_effect_time="2" new_level_show_bridges="0.5" new_level_hide_bridges="0.5")");
         writeFile(dataDir() / "LevelMap.lvl",
                   levelFile(R"(<Points><Point Pos="0,50"/><Point Pos="100,50"/></Points>)"
@@ -334,10 +334,10 @@ protected:
     }
 
     // The player clicks the panel's button: whether the click reached it.
-    bool panelButtonActs(TestControlPanel& panel)
+    bool panelButtonActs(TransitionControlPanel& panel)
     {
         const int before = panel.button->clicks;
-        click(static_cast<int>(TestControlPanel::kButtonAt.x), static_cast<int>(TestControlPanel::kButtonAt.y));
+        click(static_cast<int>(TransitionControlPanel::kButtonAt.x), static_cast<int>(TransitionControlPanel::kButtonAt.y));
         return panel.button->clicks > before;
     }
 
@@ -395,7 +395,7 @@ struct ExitCase {
 
 TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
 {
-    TestControlPanel panel;
+    TransitionControlPanel panel;
     const sResources goods = sResources{}.fill(3);
     const ExitCase cases[] = {
         {"exit to the next level, completed", true, [&](cTacticMap& m) { m.exitLevel(5, goods); }, 5, true, 1,
@@ -464,7 +464,7 @@ TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
 // click on what stands on it or on the panel, until play starts.
 TEST_F(TransitionTest, APauseEndedDuringATransitionGivesTheLevelNoPlayInput)
 {
-    TestControlPanel panel;
+    TransitionControlPanel panel;
     struct Case {
         const char* what;
         std::function<void(cTacticMap&)> leave;
@@ -514,7 +514,7 @@ struct WayBack {
 
 TEST_F(TransitionTest, ThePanelTakesClicksAgainAfterEveryWayBackIntoALevel)
 {
-    TestControlPanel panel;
+    TransitionControlPanel panel;
     const WayBack cases[] = {
         {"the game menu's map button, then the level opened from the map",
          [](cTacticMap& m) {

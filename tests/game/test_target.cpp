@@ -20,7 +20,7 @@ namespace {
 using rwtest::TacticMapTest;
 using rwtest::tJournal;
 // Registered, as the level finds its buildings.
-using Target = Engine::cStorage<rwtest::PointTarget<eLevelObjectType::Warehouse>, 0>;
+using WarehouseTarget = Engine::cStorage<rwtest::PointTarget<eLevelObjectType::Warehouse>, 0>;
 
 // A tutorial that notes the steps offered to it.
 class StepTutorial final : public iTutorialManager {
@@ -67,9 +67,9 @@ protected:
         rwtest::inputJournal() = nullptr;
         TacticMapTest::TearDown();
     }
-    Target* target(float x, float y)
+    WarehouseTarget* target(float x, float y)
     {
-        auto* made = new Target(&map());
+        auto* made = new WarehouseTarget(&map());
         made->levelPosition = {x, y};
         made->aTarget::load();
         return made;
@@ -84,7 +84,7 @@ constexpr const char* kBothViews = R"(<Target><TargetButton Visible="1" Enable="
 TEST_F(TargetTest, AFreshTargetShowsNothingUntilAsked)
 {
     start(kBothViews);
-    Target* warehouse = target(400.0f, 250.0f);
+    WarehouseTarget* warehouse = target(400.0f, 250.0f);
     EXPECT_FALSE(warehouse->getTargetButton()->isVisible());
     EXPECT_FALSE(warehouse->getAttackIcon()->isVisible());
     EXPECT_EQ(warehouse->getAttackIconOffset().x, 5.0f);
@@ -97,7 +97,7 @@ TEST_F(TargetTest, AFreshTargetShowsNothingUntilAsked)
 TEST_F(TargetTest, TheViewsShowAtTheTargetOnTheScrolledMapAndScrollWithIt)
 {
     start(kBothViews);
-    Target* warehouse = target(400.0f, 250.0f);
+    WarehouseTarget* warehouse = target(400.0f, 250.0f);
     map().scroll(-150);
     ASSERT_EQ(map().getScrollOffset(), 150.0f);
     warehouse->showTargetButton(true);
@@ -119,7 +119,7 @@ TEST_F(TargetTest, TheViewsShowAtTheTargetOnTheScrolledMapAndScrollWithIt)
 TEST_F(TargetTest, WithoutAnAttackIconElementTheOffsetIsTheIconsDefaultPlace)
 {
     start(R"(<Target><TargetButton Visible="1" Enable="1" size="40,40"/></Target>)");
-    Target* warehouse = target(400.0f, 250.0f);
+    WarehouseTarget* warehouse = target(400.0f, 250.0f);
     EXPECT_EQ(warehouse->getAttackIconOffset().x, warehouse->getAttackIcon()->getPosition().x);
     EXPECT_EQ(warehouse->getAttackIconOffset().y, warehouse->getAttackIcon()->getPosition().y);
 }
@@ -127,8 +127,8 @@ TEST_F(TargetTest, WithoutAnAttackIconElementTheOffsetIsTheIconsDefaultPlace)
 TEST_F(TargetTest, AHitHidesTheAttackIconEvenForATargetThatIsNoMark)
 {
     start(kBothViews);
-    Target* warehouse = target(400.0f, 250.0f);
-    Target* marked = target(450.0f, 250.0f);
+    WarehouseTarget* warehouse = target(400.0f, 250.0f);
+    WarehouseTarget* marked = target(450.0f, 250.0f);
     warehouse->showAttackIcon(true);
     warehouse->destroy();
     EXPECT_FALSE(warehouse->getAttackIcon()->isVisible());
@@ -149,7 +149,7 @@ TEST_F(TargetTest, AHitHidesTheAttackIconEvenForATargetThatIsNoMark)
 TEST_F(TargetTest, ReleasingWithNoBulletInFlightDoesNothing)
 {
     start(kBothViews);
-    Target* warehouse = target(400.0f, 250.0f);
+    WarehouseTarget* warehouse = target(400.0f, 250.0f);
     warehouse->releaseBullet();
     EXPECT_EQ(warehouse->getIncomingBullet(), nullptr);
     EXPECT_TRUE(journal.empty());
@@ -159,7 +159,7 @@ TEST_F(TargetTest, TheViewsOfferTheirTutorialStepsAndCloseTipsOnThemselves)
 {
     start(kBothViews);
     StepTutorial tutorial;
-    Target* warehouse = target(400.0f, 250.0f);
+    WarehouseTarget* warehouse = target(400.0f, 250.0f);
     tick();
     EXPECT_TRUE(tutorial.steps.empty()) << "hidden views offer nothing";
     warehouse->showTargetButton(true);
@@ -180,7 +180,7 @@ TEST_F(TargetTest, TheViewsOfferTheirTutorialStepsAndCloseTipsOnThemselves)
 TEST_F(TargetTest, PressingTheButtonFiresTheAimingCatapultAtItsTarget)
 {
     start(kBothViews);
-    Target* warehouse = target(400.0f, 250.0f);
+    WarehouseTarget* warehouse = target(400.0f, 250.0f);
     auto* catapult = new rwtest::AimingCatapult(&map());
     catapult->point = 0;
     catapult->reach = 1000.0f;

@@ -124,7 +124,7 @@ private:
 
 // A tutorial whose tip points at one view (or none), recording the steps
 // asked of it.
-class RecordingTutorial final : public iTutorialManager {
+class PanelTutorial final : public iTutorialManager {
 public:
     struct sStep {
         int32_t id;
@@ -472,7 +472,7 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
     };
     auto* wayPoint = dynamic_cast<iWayPoint*>(map().getWayPointObject(5));
     ASSERT_NE(wayPoint, nullptr);
-    RecordingTutorial tutorial;
+    PanelTutorial tutorial;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         map().setIdolPlacementMode(false);
@@ -499,7 +499,7 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
         EXPECT_EQ(playedSounds(), ordered ? std::vector<std::string>{} : std::vector<std::string>{"wrong_action"});
         EXPECT_EQ(pulsingKinds(), row.lacking);
         // The clicked button's own step says where one may stand.
-        std::vector<RecordingTutorial::sStep> told;
+        std::vector<PanelTutorial::sStep> told;
         if (!row.place && row.x == kIdolX)
             told.push_back({27, eTutorialTipKind::Arrow, m_panel->getIdolButton()});
         if (!row.place && row.x == kCatapultX)
@@ -627,7 +627,7 @@ TEST_F(ControlPanelTest, WhileATipPointsAtAButtonOnlyThatButtonBuys)
     ASSERT_NE(wayPoint, nullptr);
     wayPoint->setIdolAllowed(true);
 
-    RecordingTutorial tutorial;
+    PanelTutorial tutorial;
     tutorial.tipTarget = m_panel->getIdolButton();
     click(kBuyManX, kButtonsY);
     EXPECT_TRUE(map().getMen().empty());
@@ -646,15 +646,15 @@ TEST_F(ControlPanelTest, WhileATipPointsAtAButtonOnlyThatButtonBuys)
 
 TEST_F(ControlPanelTest, TheTutorialPointsAtTheCatapultWhileItCannotBeAfforded)
 {
-    RecordingTutorial tutorial;
+    PanelTutorial tutorial;
     tick();
     ASSERT_FALSE(m_panel->getCatapultButton()->isAffordable());
-    const RecordingTutorial::sStep step{32, eTutorialTipKind::Arrow, m_panel->getCatapultButton()};
-    std::vector<RecordingTutorial::sStep> catapultSteps;
-    for (const RecordingTutorial::sStep& asked : tutorial.steps)
+    const PanelTutorial::sStep step{32, eTutorialTipKind::Arrow, m_panel->getCatapultButton()};
+    std::vector<PanelTutorial::sStep> catapultSteps;
+    for (const PanelTutorial::sStep& asked : tutorial.steps)
         if (asked.target == m_panel->getCatapultButton())
             catapultSteps.push_back(asked);
-    EXPECT_EQ(catapultSteps, std::vector<RecordingTutorial::sStep>{step});
+    EXPECT_EQ(catapultSteps, std::vector<PanelTutorial::sStep>{step});
 
     setPlans(0, 1);
     m_warehouse->setCargo(20, 0, 0, 10, 5);
@@ -663,7 +663,7 @@ TEST_F(ControlPanelTest, TheTutorialPointsAtTheCatapultWhileItCannotBeAfforded)
     tutorial.steps.clear();
     tick();
     // Affordable, the button asks for its own step instead.
-    for (const RecordingTutorial::sStep& asked : tutorial.steps)
+    for (const PanelTutorial::sStep& asked : tutorial.steps)
         EXPECT_NE(asked.id, 32);
 }
 

@@ -21,23 +21,23 @@ namespace {
 
 using Engine::cInputManager;
 using Engine::platform::tWindowHandle;
-using Calls = std::vector<std::string>;
+using SdlCalls = std::vector<std::string>;
 
-std::vector<std::string> g_calls;
+std::vector<std::string> g_sdlCalls;
 
-void hit(void* context)
+void sdlHit(void* context)
 {
-    g_calls.push_back(std::to_string(reinterpret_cast<uintptr_t>(context)));
+    g_sdlCalls.push_back(std::to_string(reinterpret_cast<uintptr_t>(context)));
 }
 
-void value(uint32_t code, int32_t v, void*)
+void sdlValue(uint32_t code, int32_t v, void*)
 {
-    g_calls.push_back(std::to_string(code) + " " + std::to_string(v));
+    g_sdlCalls.push_back(std::to_string(code) + " " + std::to_string(v));
 }
 
-void character(uint32_t c, void*)
+void sdlCharacter(uint32_t c, void*)
 {
-    g_calls.push_back("char " + std::to_string(c));
+    g_sdlCalls.push_back("char " + std::to_string(c));
 }
 
 // The code itself as the context, so that the journal names the code.
@@ -55,7 +55,7 @@ protected:
         m_window = Engine::platform::cWindow::create("Roadwright", error);
         ASSERT_TRUE(m_window) << error;
         m_id = SDL_GetWindowID(Engine::platform::sdlWindowFromHandle(m_window->handle()));
-        g_calls.clear();
+        g_sdlCalls.clear();
     }
 
     void TearDown() override
@@ -77,7 +77,7 @@ protected:
     {
         for (uint32_t code = 0; code < Engine::inputEventCount; ++code)
             if (code < Engine::inputMouseX || code >= Engine::inputJoystickReleased)
-                m_input->addEventListener(code, hit, codeContext(code));
+                m_input->addEventListener(code, sdlHit, codeContext(code));
     }
 
     void push(SDL_Event event)
@@ -136,11 +136,11 @@ protected:
         push(e);
     }
 
-    Calls pollCalls()
+    SdlCalls pollCalls()
     {
-        g_calls.clear();
+        g_sdlCalls.clear();
         m_input->poll();
-        return g_calls;
+        return g_sdlCalls;
     }
 
     // The window messages waiting, through the window procedure.
@@ -174,7 +174,7 @@ TEST_F(InputSdlTest, KeysArriveAsScanCodesInOrderWithoutTheRepeats)
     key(SDL_SCANCODE_RALT, true);
     key(SDL_SCANCODE_KP_ENTER, true);
     key(SDL_SCANCODE_UP, false);
-    EXPECT_EQ(pollCalls(), (Calls{code(256 + 30), "1100", code(30), "1100", code(256 + 184), "1100", code(256 + 156),
+    EXPECT_EQ(pollCalls(), (SdlCalls{code(256 + 30), "1100", code(30), "1100", code(256 + 184), "1100", code(256 + 156),
                                   "1100", code(200), "1100"}));
 
     EXPECT_TRUE(input.isKeyDown(Engine::platform::keyRightAlt));
@@ -191,7 +191,7 @@ TEST_F(InputSdlTest, TheMenuKeysAreReleasedUnderTheirOldScanCodes)
 {
     cInputManager& input = make();
     for (uint32_t released : {1u, 28u, 57u})
-        input.addEventListener(released, hit, codeContext(released));
+        input.addEventListener(released, sdlHit, codeContext(released));
     focus(true);
     ASSERT_TRUE(input.acquire());
 
@@ -201,9 +201,9 @@ TEST_F(InputSdlTest, TheMenuKeysAreReleasedUnderTheirOldScanCodes)
     } cases[] = {{SDL_SCANCODE_ESCAPE, "1"}, {SDL_SCANCODE_RETURN, "28"}, {SDL_SCANCODE_SPACE, "57"}};
     for (const auto& c : cases) {
         key(c.key, true);
-        EXPECT_EQ(pollCalls(), Calls{}) << c.heard << ": a press is another code";
+        EXPECT_EQ(pollCalls(), SdlCalls{}) << c.heard << ": a press is another code";
         key(c.key, false);
-        EXPECT_EQ(pollCalls(), Calls{c.heard});
+        EXPECT_EQ(pollCalls(), SdlCalls{c.heard});
     }
 }
 
@@ -211,7 +211,7 @@ TEST_F(InputSdlTest, MouseButtonsWheelAndMovementInTheOriginalsUnits)
 {
     cInputManager& input = make();
     listenToAllButtons();
-    input.addMouseMoveListener(value, nullptr);
+    input.addMouseMoveListener(sdlValue, nullptr);
     focus(true);
     ASSERT_TRUE(input.acquire());
 
@@ -223,14 +223,14 @@ TEST_F(InputSdlTest, MouseButtonsWheelAndMovementInTheOriginalsUnits)
     motion(2, 0);
     wheel(1);
     EXPECT_EQ(pollCalls(),
-              (Calls{"520", "1100", "521", "1100", "514", "1100", "524", "1100", "528 7", "530 120"}));
+              (SdlCalls{"520", "1100", "521", "1100", "514", "1100", "524", "1100", "528 7", "530 120"}));
 
     wheel(-2);
-    EXPECT_EQ(pollCalls(), Calls{"530 -240"});
+    EXPECT_EQ(pollCalls(), SdlCalls{"530 -240"});
     wheel(1, true);
     motion(0, -3);
-    EXPECT_EQ(pollCalls(), (Calls{"529 -3", "530 -120"}));
-    EXPECT_EQ(pollCalls(), Calls{});
+    EXPECT_EQ(pollCalls(), (SdlCalls{"529 -3", "530 -120"}));
+    EXPECT_EQ(pollCalls(), SdlCalls{});
 }
 
 TEST_F(InputSdlTest, NothingArrivesWhileNotAcquiredOrOutOfTheForeground)
@@ -240,30 +240,30 @@ TEST_F(InputSdlTest, NothingArrivesWhileNotAcquiredOrOutOfTheForeground)
     focus(false);
     EXPECT_FALSE(input.acquire()) << "not in the foreground";
     key(SDL_SCANCODE_B, true);
-    EXPECT_EQ(pollCalls(), Calls{});
+    EXPECT_EQ(pollCalls(), SdlCalls{});
 
     focus(true);
     key(SDL_SCANCODE_C, true);
-    EXPECT_EQ(pollCalls(), Calls{}) << "the read that finds the device not acquired acquires it";
+    EXPECT_EQ(pollCalls(), SdlCalls{}) << "the read that finds the device not acquired acquires it";
     key(SDL_SCANCODE_D, true);
-    EXPECT_EQ(pollCalls(), (Calls{code(256 + 32), "1100"}));
+    EXPECT_EQ(pollCalls(), (SdlCalls{code(256 + 32), "1100"}));
 
     ASSERT_TRUE(input.unacquire());
     key(SDL_SCANCODE_E, true);
     ASSERT_TRUE(input.acquire());
     key(SDL_SCANCODE_F, true);
-    EXPECT_EQ(pollCalls(), (Calls{code(256 + 33), "1100"})) << "what came while unacquired is lost";
+    EXPECT_EQ(pollCalls(), (SdlCalls{code(256 + 33), "1100"})) << "what came while unacquired is lost";
 
     focus(false);
     key(SDL_SCANCODE_G, true);
-    EXPECT_EQ(pollCalls(), Calls{});
-    EXPECT_EQ(pollCalls(), Calls{}) << "acquiring fails in the background";
+    EXPECT_EQ(pollCalls(), SdlCalls{});
+    EXPECT_EQ(pollCalls(), SdlCalls{}) << "acquiring fails in the background";
 }
 
 TEST_F(InputSdlTest, TypedCharactersAndControlKeysComeThroughTheWindowProcedure)
 {
     cInputManager& input = make();
-    input.addCharListener(character, nullptr);
+    input.addCharListener(sdlCharacter, nullptr);
     focus(true);
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
@@ -276,7 +276,7 @@ TEST_F(InputSdlTest, TypedCharactersAndControlKeysComeThroughTheWindowProcedure)
     key(SDL_SCANCODE_ESCAPE, true);
     key(SDL_SCANCODE_TAB, true);
     pumpMessages();
-    EXPECT_EQ(pollCalls(), (Calls{"char 233", "char 55357", "char 56832", "char 8", "char 8", "char 13", "char 27",
+    EXPECT_EQ(pollCalls(), (SdlCalls{"char 233", "char 55357", "char 56832", "char 8", "char 8", "char 13", "char 27",
                                   "char 9"}));
 }
 
@@ -291,7 +291,7 @@ TEST_F(InputSdlTest, AJoystickGivesButtonsAsEventsAndItsPositionsEveryTick)
     cInputManager& input = make();
     ASSERT_TRUE(input.hasJoystick());
     listenToAllButtons();
-    input.addJoystickListener(value, nullptr);
+    input.addJoystickListener(sdlValue, nullptr);
     focus(true);
     ASSERT_TRUE(input.acquire());
     SDL_Joystick* joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
@@ -304,7 +304,7 @@ TEST_F(InputSdlTest, AJoystickGivesButtonsAsEventsAndItsPositionsEveryTick)
     SDL_JoystickSetVirtualAxis(joystick, 6, -32768);
     SDL_JoystickSetVirtualHat(joystick, 0, SDL_HAT_RIGHTUP);
     SDL_JoystickUpdate();
-    const Calls calls = pollCalls();
+    const SdlCalls calls = pollCalls();
     ASSERT_GE(calls.size(), 11u);
     EXPECT_EQ(calls[0], code(1056 + 3));
     EXPECT_EQ(calls[1], "1100");

@@ -15,13 +15,13 @@ namespace {
 using rwtest::near;
 using rwtest::Picture;
 
-constexpr uint32_t red = 0xFF0000;
+constexpr uint32_t renderRed = 0xFF0000;
 constexpr uint32_t green = 0x00FF00;
 constexpr uint32_t black = 0x000000;
 // The back colour of most tests: dark enough that blends show.
-constexpr uint32_t back = 0x404040;
-constexpr const char* backConstants = "back_color=\"0xff404040\"";
-constexpr const char* smallWindow = "width=\"32\" height=\"32\"";
+constexpr uint32_t renderBack = 0x404040;
+constexpr const char* renderBackConstants = "back_color=\"0xff404040\"";
+constexpr const char* renderWindow = "width=\"32\" height=\"32\"";
 
 class RenderPixelsTest : public rwtest::GlRenderFixture {};
 
@@ -37,9 +37,9 @@ TEST_F(RenderPixelsTest, BlendModes)
     const std::vector<Case> cases{
         {0x0, 0xFFFF0000, 0xFF0000},   {0x0, 0x80FF0000, 0xA02020},   {0x40, 0xFF808080, 0x606060},
         {0x40, 0x80FF0000, 0x602020},  {0x1, 0x80FF0000, 0x602020},   {0x2, 0x00FF0000, 0xFF0000},
-        {0x42, 0x80FF0000, 0xFF0000},  {0x0, 0x00FF0000, back},
+        {0x42, 0x80FF0000, 0xFF0000},  {0x0, 0x00FF0000, renderBack},
     };
-    startGl(backConstants, smallWindow);
+    startGl(renderBackConstants, renderWindow);
     for (const Case& c : cases) {
         const Picture p = frame([&] { m_device->drawSprite(rect(0, 0, 32, 32, c.color), nullptr, c.type); }, 32, 32);
         EXPECT_TRUE(near(p.at(16, 16), c.expected)) << "type " << c.type << " colour " << std::hex << c.color;
@@ -60,10 +60,10 @@ TEST_F(RenderPixelsTest, AlphaTestThresholds)
         {0x40, 0x00000000, false}, {0x40, 0x01000000, true}, {0x140, 0xA0000000, false},
         {0x140, 0xA1000000, true}, {0x142, 0x00000000, true}, {0x100, 0xA0FF0000, false},
     };
-    startGl(backConstants, smallWindow);
+    startGl(renderBackConstants, renderWindow);
     for (const Case& c : cases) {
         const Picture p = frame([&] { m_device->drawSprite(rect(0, 0, 32, 32, c.color), nullptr, c.type); }, 32, 32);
-        EXPECT_EQ(p.at(16, 16) != back, c.drawn) << "type " << std::hex << c.type << " colour " << c.color;
+        EXPECT_EQ(p.at(16, 16) != renderBack, c.drawn) << "type " << std::hex << c.type << " colour " << c.color;
     }
 }
 
@@ -78,13 +78,13 @@ TEST_F(RenderPixelsTest, StencilClipsTheOverlayToTheButtonsSolidPixels)
         uint32_t expectLeft, expectRight;
     };
     const std::vector<Case> cases{
-        {"solid and clear", 0xFF00FF00, 0x000000FF, false, red, back},
-        {"just above and at the threshold", 0x89000000, 0x88000000, false, red, 0x1E1E1E},
+        {"solid and clear", 0xFF00FF00, 0x000000FF, false, renderRed, renderBack},
+        {"just above and at the threshold", 0x89000000, 0x88000000, false, renderRed, 0x1E1E1E},
         // After an opaque run the pass still tests alpha and leaves colour
         // alone: the clear texel's blue never shows.
-        {"after an opaque run", 0xFF00FF00, 0x000000FF, true, red, back},
+        {"after an opaque run", 0xFF00FF00, 0x000000FF, true, renderRed, renderBack},
     };
-    startGl(backConstants, smallWindow);
+    startGl(renderBackConstants, renderWindow);
     for (const Case& c : cases) {
         const Engine::sSpriteTexture button = texture(2, 1, {c.left, c.right});
         const Picture p = frame(
@@ -98,17 +98,17 @@ TEST_F(RenderPixelsTest, StencilClipsTheOverlayToTheButtonsSolidPixels)
         EXPECT_TRUE(near(p.at(4, 8), c.expectLeft)) << c.name;
         EXPECT_TRUE(near(p.at(28, 8), c.expectRight)) << c.name;
         // Outside the button nothing was written into the stencil.
-        EXPECT_TRUE(near(p.at(16, 24), back)) << c.name;
+        EXPECT_TRUE(near(p.at(16, 24), renderBack)) << c.name;
     }
 }
 
 TEST_F(RenderPixelsTest, StencilIsClearedEveryFrame)
 {
-    startGl(backConstants, smallWindow);
+    startGl(renderBackConstants, renderWindow);
     const Engine::sSpriteTexture button = texture(1, 1, {0xFF00FF00});
     frame([&] { m_device->drawSprite(rect(0, 0, 32, 32), &button, 0x4); }, 32, 32);
     const Picture p = frame([&] { m_device->drawSprite(rect(0, 0, 32, 32, 0xFFFF0000), nullptr, 0x8); }, 32, 32);
-    EXPECT_TRUE(near(p.at(16, 16), back));
+    EXPECT_TRUE(near(p.at(16, 16), renderBack));
 }
 
 // A texture of red and green stretched so that u runs from 0 to 2 over four
@@ -120,10 +120,10 @@ TEST_F(RenderPixelsTest, ClampedAndMirroredAddressing)
         std::vector<uint32_t> bands;
     };
     const std::vector<Case> cases{
-        {0x0, {red, green, green, green}},
-        {0x200, {red, green, green, red}},
+        {0x0, {renderRed, green, green, green}},
+        {0x200, {renderRed, green, green, renderRed}},
     };
-    startGl(backConstants, smallWindow);
+    startGl(renderBackConstants, renderWindow);
     const Engine::sSpriteTexture strip = texture(2, 1, {0xFFFF0000, 0xFF00FF00});
     for (const Case& c : cases) {
         Engine::sSprite s = rect(0, 0, 32, 8);
@@ -136,14 +136,14 @@ TEST_F(RenderPixelsTest, ClampedAndMirroredAddressing)
 
 TEST_F(RenderPixelsTest, PointSamplingKeepsTexelsAndLinearBlendsThem)
 {
-    startGl(backConstants, smallWindow);
+    startGl(renderBackConstants, renderWindow);
     const Engine::sSpriteTexture strip = texture(2, 1, {0xFFFF0000, 0xFF00FF00});
     for (uint32_t type : {0x0u, 0x20u, 0x80u}) {
         const Picture p = frame([&] { m_device->drawSprite(rect(0, 0, 32, 8), &strip, type); }, 32, 32);
         const uint32_t middle = p.at(16, 4);
         const bool mixed = (middle >> 16) > 0x40 && ((middle >> 8) & 0xFF) > 0x40;
         EXPECT_EQ(mixed, type != 0) << "type " << type;
-        EXPECT_TRUE(near(p.at(0, 4), red, type ? 0x50 : 2)) << "type " << type;
+        EXPECT_TRUE(near(p.at(0, 4), renderRed, type ? 0x50 : 2)) << "type " << type;
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(RenderPixelsTest, PointSamplingKeepsTexelsAndLinearBlendsThem)
 // texel from each pixel's middle; an update reaches the smaller levels too.
 TEST_F(RenderPixelsTest, TexturesWithSmallerLevelsAverageWhatTheyAreMinifiedOver)
 {
-    startGl(backConstants, smallWindow);
+    startGl(renderBackConstants, renderWindow);
     std::vector<uint32_t> stripes;
     for (int i = 0; i < 64 * 8; ++i)
         stripes.push_back(i % 2 ? 0xFF00FF00 : 0xFFFF0000);
@@ -173,7 +173,7 @@ TEST_F(RenderPixelsTest, TexturesWithSmallerLevelsAverageWhatTheyAreMinifiedOver
         const Picture large = frame([&] { m_device->drawSprite(enlarged, &t, 0); }, 32, 32);
         for (int x = 0; x < 32; ++x)
             if (!levels) {
-                EXPECT_TRUE(near(large.at(x, 4), x % 4 < 2 ? red : green)) << x;
+                EXPECT_TRUE(near(large.at(x, 4), x % 4 < 2 ? renderRed : green)) << x;
             } else {
                 // Each pixel leans to its own texel, three to one inside
                 // the picture.
@@ -199,7 +199,7 @@ TEST_F(RenderPixelsTest, TexturesWithSmallerLevelsAverageWhatTheyAreMinifiedOver
 // alpha.
 TEST_F(RenderPixelsTest, WhiteTexturesShowTheirAlphaAndLaterColours)
 {
-    startGl(backConstants, smallWindow);
+    startGl(renderBackConstants, renderWindow);
     constexpr uint32_t white = 0xFFFFFF, blue = 0x0000FF;
     // Opaque and clear texels in turn, a texel wide.
     std::vector<uint32_t> stripes;
@@ -216,7 +216,7 @@ TEST_F(RenderPixelsTest, WhiteTexturesShowTheirAlphaAndLaterColours)
         own.uEnd = 0.5f;
         const Picture same = frame([&] { m_device->drawSprite(own, &t, 0); }, 32, 32);
         for (int x = 0; x < 32; ++x)
-            EXPECT_TRUE(near(same.at(x, 4), x % 2 ? back : red)) << x;
+            EXPECT_TRUE(near(same.at(x, 4), x % 2 ? renderBack : renderRed)) << x;
 
         // At a quarter of its size: picked texels, or their mean with levels.
         const Picture small = frame([&] { m_device->drawSprite(rect(0, 0, 16, 2, 0xFFFF0000), &t, 0); }, 32, 32);
@@ -225,7 +225,7 @@ TEST_F(RenderPixelsTest, WhiteTexturesShowTheirAlphaAndLaterColours)
             if (levels)
                 EXPECT_TRUE(near(c, 0x9F2020, 3)) << x;
             else
-                EXPECT_TRUE(near(c, red) || near(c, back)) << x;
+                EXPECT_TRUE(near(c, renderRed) || near(c, renderBack)) << x;
         }
 
         // The first eight texels cleared with white, the next eight blue.
@@ -241,12 +241,12 @@ TEST_F(RenderPixelsTest, WhiteTexturesShowTheirAlphaAndLaterColours)
         own.color0 = own.color1 = own.color2 = own.color3 = 0xFFFFFFFF;
         const Picture updated = frame([&] { m_device->drawSprite(own, &t, 0); }, 32, 32);
         for (int x = 0; x < 32; ++x)
-            EXPECT_TRUE(near(updated.at(x, 4), x < 8 ? back : x < 16 ? blue : x % 2 ? back : white)) << x;
+            EXPECT_TRUE(near(updated.at(x, 4), x < 8 ? renderBack : x < 16 ? blue : x % 2 ? renderBack : white)) << x;
         if (levels) {
             // Sixteen texels over four pixels: their means, the levels
             // made again after the updates.
             const Picture mean = frame([&] { m_device->drawSprite(rect(0, 0, 16, 2), &t, 0); }, 32, 32);
-            EXPECT_TRUE(near(mean.at(1, 1), back, 3));
+            EXPECT_TRUE(near(mean.at(1, 1), renderBack, 3));
             EXPECT_TRUE(near(mean.at(3, 1), blue, 3));
             EXPECT_TRUE(near(mean.at(8, 1), 0x9F9F9F, 3));
         }
@@ -258,7 +258,7 @@ TEST_F(RenderPixelsTest, WhiteTexturesShowTheirAlphaAndLaterColours)
 // must hold for it too, in either order within a frame.
 TEST_F(RenderPixelsTest, TheAlphaTestHoldsForTexturesWithAndWithoutSmallerLevels)
 {
-    startGl(backConstants, smallWindow);
+    startGl(renderBackConstants, renderWindow);
     for (uint32_t alpha : {0xA0u, 0xA1u}) {
         const bool drawn = alpha > 0xA0;
         const std::vector<uint32_t> texels(64 * 64, alpha << 24 | 0xFF0000);
@@ -276,8 +276,8 @@ TEST_F(RenderPixelsTest, TheAlphaTestHoldsForTexturesWithAndWithoutSmallerLevels
                     m_device->drawSprite(rect(16, 0, 32, 32), right, 0x140);
                 },
                 32, 32);
-            EXPECT_EQ(p.at(8, 16) != back, drawn);
-            EXPECT_EQ(p.at(24, 16) != back, drawn);
+            EXPECT_EQ(p.at(8, 16) != renderBack, drawn);
+            EXPECT_EQ(p.at(24, 16) != renderBack, drawn);
             if (drawn) {
                 EXPECT_TRUE(near(p.at(8, 16), p.at(24, 16)));
             }
@@ -287,7 +287,7 @@ TEST_F(RenderPixelsTest, TheAlphaTestHoldsForTexturesWithAndWithoutSmallerLevels
 
 TEST_F(RenderPixelsTest, TexelsAreModulatedByTheVertexColoursAcrossTheQuad)
 {
-    startGl(backConstants, smallWindow);
+    startGl(renderBackConstants, renderWindow);
     const Engine::sSpriteTexture orange = texture(1, 1, {0xFFFF8000});
     Engine::sSprite s = rect(0, 0, 32, 32, 0xFF808080);
     const Picture tinted = frame([&] { m_device->drawSprite(s, &orange, 0); }, 32, 32);
@@ -305,29 +305,29 @@ TEST_F(RenderPixelsTest, TexelsAreModulatedByTheVertexColoursAcrossTheQuad)
 // pixels 8 to 23 on both axes, and sprites are drawn in submission order.
 TEST_F(RenderPixelsTest, DesignSpaceInAWindowIsExactToThePixel)
 {
-    startGl(backConstants, smallWindow);
+    startGl(renderBackConstants, renderWindow);
     const Picture p = frame(
         [&] {
             m_device->drawSprite(rect(8, 8, 24, 24, 0xFFFF0000), nullptr, 0);
             m_device->drawSprite(rect(20, 20, 28, 28, 0xFF00FF00), nullptr, 0);
         },
         32, 32);
-    EXPECT_EQ(p.at(7, 8), back);
-    EXPECT_EQ(p.at(8, 7), back);
-    EXPECT_EQ(p.at(8, 8), red);
-    EXPECT_EQ(p.at(19, 19), red);
+    EXPECT_EQ(p.at(7, 8), renderBack);
+    EXPECT_EQ(p.at(8, 7), renderBack);
+    EXPECT_EQ(p.at(8, 8), renderRed);
+    EXPECT_EQ(p.at(19, 19), renderRed);
     EXPECT_EQ(p.at(20, 20), green);
     EXPECT_EQ(p.at(27, 27), green);
-    EXPECT_EQ(p.at(28, 27), back);
-    EXPECT_EQ(p.at(23, 8), red);
-    EXPECT_EQ(p.at(24, 8), back);
+    EXPECT_EQ(p.at(28, 27), renderBack);
+    EXPECT_EQ(p.at(23, 8), renderRed);
+    EXPECT_EQ(p.at(24, 8), renderBack);
 }
 
 // Past the vertices that 16-bit indices reach the frame goes on drawing:
 // the last sprite of a frame of 16,385 lies beyond them.
 TEST_F(RenderPixelsTest, FramesPastTheIndexRangeDrawEverySprite)
 {
-    startGl(backConstants, smallWindow);
+    startGl(renderBackConstants, renderWindow);
     for (int round = 0; round < 2; ++round) {
         const Picture p = frame(
             [&] {
@@ -337,10 +337,10 @@ TEST_F(RenderPixelsTest, FramesPastTheIndexRangeDrawEverySprite)
             },
             32, 32);
         EXPECT_EQ(p.at(2, 2), green) << round;
-        EXPECT_TRUE(near(p.at(24, 24), round ? 0x804040 : red)) << round;
+        EXPECT_TRUE(near(p.at(24, 24), round ? 0x804040 : renderRed)) << round;
         // A small frame afterwards counts from the first vertex again.
         const Picture small = frame([&] { m_device->drawSprite(rect(0, 0, 8, 8, 0xFFFF0000), nullptr, 0); }, 32, 32);
-        EXPECT_EQ(small.at(4, 4), red) << round;
+        EXPECT_EQ(small.at(4, 4), renderRed) << round;
     }
 }
 
@@ -355,7 +355,7 @@ TEST_F(RenderPixelsTest, FullScreenScalesTheDesignSpaceBetweenBlackBars)
     for (const Case& c : std::vector<Case>{{160, 90, 20, 0}, {120, 130, 0, 20}}) {
         SCOPED_TRACE(std::to_string(c.displayWidth) + "x" + std::to_string(c.displayHeight));
         Engine::cRenderDevice& device =
-            startGl(backConstants, "width=\"40\" height=\"30\" fullscreen=\"1\"", c.displayWidth, c.displayHeight);
+            startGl(renderBackConstants, "width=\"40\" height=\"30\" fullscreen=\"1\"", c.displayWidth, c.displayHeight);
         ASSERT_TRUE(device.isFullscreen());
         const Picture p = frame([&] { device.drawSprite(rect(10, 10, 20, 20, 0xFFFF0000), nullptr, 0); },
                                 c.displayWidth, c.displayHeight);
@@ -365,13 +365,13 @@ TEST_F(RenderPixelsTest, FullScreenScalesTheDesignSpaceBetweenBlackBars)
         EXPECT_EQ(p.at(c.displayWidth - 1, c.displayHeight - 1), black);
         EXPECT_EQ(p.at(ox + 119 + (ox ? 1 : 0), oy + 89 + (oy ? 1 : 0)), black);
         // The design area's corners.
-        EXPECT_EQ(p.at(ox, oy), back);
-        EXPECT_EQ(p.at(ox + 119, oy + 89), back);
+        EXPECT_EQ(p.at(ox, oy), renderBack);
+        EXPECT_EQ(p.at(ox + 119, oy + 89), renderBack);
         // The sprite, from 30 to 60 in the area.
-        EXPECT_EQ(p.at(ox + 29, oy + 30), back);
-        EXPECT_EQ(p.at(ox + 30, oy + 30), red);
-        EXPECT_EQ(p.at(ox + 59, oy + 59), red);
-        EXPECT_EQ(p.at(ox + 60, oy + 59), back);
+        EXPECT_EQ(p.at(ox + 29, oy + 30), renderBack);
+        EXPECT_EQ(p.at(ox + 30, oy + 30), renderRed);
+        EXPECT_EQ(p.at(ox + 59, oy + 59), renderRed);
+        EXPECT_EQ(p.at(ox + 60, oy + 59), renderBack);
         stopServices();
         m_window.reset();
     }
@@ -381,7 +381,7 @@ TEST_F(RenderPixelsTest, FullScreenScalesTheDesignSpaceBetweenBlackBars)
 // rows padded to 4 bytes.
 TEST_F(RenderPixelsTest, ScreenCaptureIsABottomUpBitmapOfTheLastFrame)
 {
-    Engine::cRenderDevice& device = startGl(backConstants, "width=\"30\" height=\"20\"");
+    Engine::cRenderDevice& device = startGl(renderBackConstants, "width=\"30\" height=\"20\"");
     frame([&] { device.drawSprite(rect(0, 0, 15, 10, 0xFFFF0000), nullptr, 0); }, 30, 20);
     Engine::sScreenCapture capture;
     ASSERT_TRUE(device.captureScreen(0, 0, 0, 0, capture));
@@ -401,7 +401,7 @@ TEST_F(RenderPixelsTest, ScreenCaptureIsABottomUpBitmapOfTheLastFrame)
 
 TEST_F(RenderPixelsTest, ScreenshotIsAJpegInTheCommonFolder)
 {
-    Engine::cRenderDevice& device = startGl(backConstants, smallWindow);
+    Engine::cRenderDevice& device = startGl(renderBackConstants, renderWindow);
     frame([&] { device.drawSprite(rect(0, 0, 16, 16, 0xFFFF0000), nullptr, 0); }, 32, 32);
     device.saveScreenshot(L"screenshot.jpg", 0, 0, 0, 0);
     const std::string jpeg = readFile(commonDir() / "Roadwright" / "screenshot.jpg");
@@ -412,13 +412,13 @@ TEST_F(RenderPixelsTest, ScreenshotIsAJpegInTheCommonFolder)
 
 TEST_F(RenderPixelsTest, TexturesAreUpdatedAndOutliveTheirDevice)
 {
-    startGl(backConstants, smallWindow);
+    startGl(renderBackConstants, renderWindow);
     Engine::sSpriteTexture t = texture(2, 2, {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000});
     const uint8_t blue[4] = {0xFF, 0, 0, 0xFF};
     EXPECT_TRUE(t.deviceTexture->update(1, 1, 1, 1, blue));
     EXPECT_FALSE(t.deviceTexture->update(2, 1, 1, 1, blue));
     const Picture p = frame([&] { m_device->drawSprite(rect(0, 0, 32, 32), &t, 0); }, 32, 32);
-    EXPECT_EQ(p.at(8, 8), red);
+    EXPECT_EQ(p.at(8, 8), renderRed);
     EXPECT_EQ(p.at(24, 24), 0x0000FFu);
     EXPECT_EQ(Engine::cDeviceTexture::create(m_device->getGraphicsHandle(), 0, 4, nullptr), nullptr);
 
@@ -446,14 +446,14 @@ std::string threePixelBmp()
 TEST_F(RenderPixelsTest, SpritesByNameDrawTheTextureResource)
 {
     writeFile(dataDir() / "pics/rgb.bmp", threePixelBmp());
-    startGl(backConstants, "width=\"30\" height=\"10\"");
+    startGl(renderBackConstants, "width=\"30\" height=\"10\"");
     const Picture p = frame(
         [&] {
             m_device->drawSpriteByName(rect(0, 0, 30, 10), "pics/rgb.bmp", 0);
             m_device->drawSpriteByName(rect(0, 5, 30, 10, 0xFF000000), "", 0);
         },
         30, 10);
-    EXPECT_EQ(p.at(5, 2), red);
+    EXPECT_EQ(p.at(5, 2), renderRed);
     EXPECT_EQ(p.at(15, 2), green);
     EXPECT_EQ(p.at(25, 2), 0x0000FFu);
     EXPECT_EQ(p.at(15, 7), black);
@@ -465,13 +465,13 @@ TEST_F(RenderPixelsTest, SpritesByNameDrawTheTextureResource)
 // The device factory's empty textures read back as transparent black.
 TEST_F(RenderPixelsTest, EmptyTexturesAreTransparentBlack)
 {
-    startGl(backConstants, smallWindow);
+    startGl(renderBackConstants, renderWindow);
     std::unique_ptr<Engine::cDeviceTexture> empty;
     ASSERT_EQ(m_device->createTexture(nullptr, nullptr, empty, Engine::PoolManaged, nullptr, 4, 4), Engine::D3D_OK);
     Engine::sSpriteTexture t;
     t.deviceTexture = std::move(empty);
     const Picture p = frame([&] { m_device->drawSprite(rect(0, 0, 32, 32), &t, 0x40); }, 32, 32);
-    EXPECT_EQ(p.at(16, 16), back);
+    EXPECT_EQ(p.at(16, 16), renderBack);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ using Engine::cSoundChannel;
 using Engine::cSoundManager;
 using Engine::cSoundResource;
 
-std::string seed(const std::string& name)
+std::string deviceSeed(const std::string& name)
 {
     std::ifstream in(std::string(ROADWRIGHT_SOURCE_DIR) + "/fuzz/seeds/sound/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -40,8 +40,8 @@ protected:
             {"Sounds/text.wav", "this is not a sound"},
             {"Sounds/empty.wav", ""},
             {"Sounds/silence.wav", wavBytes(22050, 1, {})},
-            {"Sounds/three.wav", seed("three_channels.wav")},
-            {"Sounds/Aiff.ogg", seed("aiff_mono.aiff")},
+            {"Sounds/three.wav", deviceSeed("three_channels.wav")},
+            {"Sounds/Aiff.ogg", deviceSeed("aiff_mono.aiff")},
         };
     }
 
@@ -52,7 +52,7 @@ protected:
             writeData(path, bytes);
         writeData("sys/settings.xml", "<main><Sound Music=\"100\" Sound=\"100\"/></main>");
         writeData("Sounds/tone.wav", wavBytes(22050, 1, toneSamples(11025, 22050, 440, 0.5)));
-        writeData("Sounds/theme.ogg", seed("vorbis_stereo.ogg"));
+        writeData("Sounds/theme.ogg", deviceSeed("vorbis_stereo.ogg"));
         startServices();
         m_settings = std::make_unique<Engine::cSettings>("sys/settings.xml");
         m_sounds = std::make_unique<cSoundManager>();

@@ -20,7 +20,7 @@ using Engine::sSprite;
 using Engine::sSpriteTexture;
 using rwtest::RecordingGraphics;
 
-sSprite quad(float x0, float y0, float x1, float y1, uint32_t color = 0xFFFFFFFF)
+sSprite batchQuad(float x0, float y0, float x1, float y1, uint32_t color = 0xFFFFFFFF)
 {
     sSprite s;
     s.x0 = x0, s.y0 = y0, s.color0 = color;
@@ -79,12 +79,12 @@ TEST_F(SpriteBatchTest, ConsecutiveSpritesWithOneKeyMergeAndOthersSplitInSubmiss
 {
     const sSpriteTexture a = texture(m_graphics), b = texture(m_graphics);
     m_batch.open();
-    m_batch.drawSprite(quad(0, 0, 10, 10), &a, 0);
-    m_batch.drawSprite(quad(10, 0, 20, 10), &a, 0);
-    m_batch.drawSprite(quad(0, 0, 5, 5), &a, 0x40);
-    m_batch.drawSprite(quad(0, 0, 5, 5), &a, 0);
-    m_batch.drawSprite(quad(0, 0, 5, 5), &b, 0);
-    m_batch.drawSprite(quad(0, 0, 5, 5), nullptr, 0);
+    m_batch.drawSprite(batchQuad(0, 0, 10, 10), &a, 0);
+    m_batch.drawSprite(batchQuad(10, 0, 20, 10), &a, 0);
+    m_batch.drawSprite(batchQuad(0, 0, 5, 5), &a, 0x40);
+    m_batch.drawSprite(batchQuad(0, 0, 5, 5), &a, 0);
+    m_batch.drawSprite(batchQuad(0, 0, 5, 5), &b, 0);
+    m_batch.drawSprite(batchQuad(0, 0, 5, 5), nullptr, 0);
     m_batch.close();
 
     EXPECT_EQ(describe(m_batch.getRuns(), &a, &b),
@@ -97,10 +97,10 @@ TEST_F(SpriteBatchTest, ConsecutiveSpritesWithOneKeyMergeAndOthersSplitInSubmiss
 TEST_F(SpriteBatchTest, ShaderAndConstantsArePartOfTheKey)
 {
     Engine::tShaderConstants constants{{0, nullptr, 1}};
-    sSprite withConstants = quad(0, 0, 1, 1);
+    sSprite withConstants = batchQuad(0, 0, 1, 1);
     withConstants.constants = &constants;
     m_batch.open();
-    m_batch.drawSprite(quad(0, 0, 1, 1), nullptr, 0);
+    m_batch.drawSprite(batchQuad(0, 0, 1, 1), nullptr, 0);
     m_batch.drawSprite(withConstants, nullptr, 0);
     m_batch.drawSprite(withConstants, nullptr, 0);
     m_batch.close();
@@ -126,7 +126,7 @@ TEST_F(SpriteBatchTest, MeshesAreRunsOfTheirOwn)
         m_batch.open();
         for (int item : c.items) {
             if (item == 0)
-                m_batch.drawSprite(quad(0, 0, 1, 1), nullptr, 3);
+                m_batch.drawSprite(batchQuad(0, 0, 1, 1), nullptr, 3);
             else
                 m_batch.drawMesh(meshRecord(static_cast<uintptr_t>(item)), 5);
         }
@@ -137,11 +137,11 @@ TEST_F(SpriteBatchTest, MeshesAreRunsOfTheirOwn)
 
 TEST_F(SpriteBatchTest, NothingIsQueuedOutsideAFrame)
 {
-    m_batch.drawSprite(quad(0, 0, 1, 1), nullptr, 0);
+    m_batch.drawSprite(batchQuad(0, 0, 1, 1), nullptr, 0);
     m_batch.drawMesh(meshRecord(1), 0);
     m_batch.open();
     m_batch.close();
-    m_batch.drawSprite(quad(0, 0, 1, 1), nullptr, 0);
+    m_batch.drawSprite(batchQuad(0, 0, 1, 1), nullptr, 0);
     EXPECT_TRUE(m_batch.getRuns().empty());
     EXPECT_TRUE(m_batch.getVertices().empty());
 }
@@ -152,9 +152,9 @@ TEST_F(SpriteBatchTest, QuadVerticesIndicesAndPixelShift)
     window.pixelShift = -0.5f;
     m_batch.setPlacement(window);
     m_batch.open();
-    sSprite s = quad(0, 0, 800, 600);
+    sSprite s = batchQuad(0, 0, 800, 600);
     s.color1 = 0x80112233;
-    m_batch.drawSprite(quad(0, 0, 1, 1), nullptr, 0);
+    m_batch.drawSprite(batchQuad(0, 0, 1, 1), nullptr, 0);
     m_batch.drawSprite(s, nullptr, 0);
     m_batch.close();
 
@@ -174,7 +174,7 @@ TEST_F(SpriteBatchTest, FullScreenScalesAndOffsetsWithoutShift)
 {
     m_batch.setPlacement({true, 1.6f, 1.6f, 0.0f, 32.0f, -0.5f});
     m_batch.open();
-    m_batch.drawSprite(quad(0, 0, 800, 600), nullptr, 0);
+    m_batch.drawSprite(batchQuad(0, 0, 800, 600), nullptr, 0);
     m_batch.close();
     const auto& v = m_batch.getVertices();
     EXPECT_FLOAT_EQ(v[0].x, 0.0f);
@@ -185,7 +185,7 @@ TEST_F(SpriteBatchTest, FullScreenScalesAndOffsetsWithoutShift)
 
 TEST_F(SpriteBatchTest, GridOfTwoHasItsCentreAtTheMeanPositionAndColour)
 {
-    sSprite s = quad(0, 0, 10, 20);
+    sSprite s = batchQuad(0, 0, 10, 20);
     s.color0 = 0xFF000000;
     s.color1 = 0xFFFF0000;
     s.color2 = 0x0000FF00;
@@ -221,7 +221,7 @@ TEST_F(SpriteBatchTest, GridOfTwoHasItsCentreAtTheMeanPositionAndColour)
 TEST_F(SpriteBatchTest, GridsTooSmallOrTooLargeForIndicesDrawNothing)
 {
     for (uint32_t n : {0u, cSpriteBatch::maxSubdivisions + 1}) {
-        sSprite s = quad(0, 0, 1, 1);
+        sSprite s = batchQuad(0, 0, 1, 1);
         s.subdivisions = n;
         m_batch.open();
         m_batch.drawSprite(s, nullptr, 0);
@@ -240,7 +240,7 @@ TEST_F(SpriteBatchTest, FramesPastTheCapacityAndTheIndexRangeStayWhole)
     batch.open();
     const uint32_t sprites = 16385;
     for (uint32_t i = 0; i < sprites; ++i)
-        batch.drawSprite(quad(0, 0, 1, 1), nullptr, 0);
+        batch.drawSprite(batchQuad(0, 0, 1, 1), nullptr, 0);
     batch.close();
 
     EXPECT_EQ(batch.getVertices().size(), 4u * sprites);
@@ -283,7 +283,7 @@ protected:
         m_batch.setPlacement(placement);
         m_batch.open();
         for (uint32_t type : types)
-            m_batch.drawSprite(quad(0, 0, 1, 1), &m_texture, type);
+            m_batch.drawSprite(batchQuad(0, 0, 1, 1), &m_texture, type);
         m_batch.close();
         const size_t first = m_graphics->log.size();
         m_triangles = m_batch.flush(*m_graphics, *m_states, wireframe);
@@ -340,8 +340,8 @@ TEST_F(SpriteFlushTest, RunsOfOneTypeSendNoStateAgain)
 {
     const sSpriteTexture other = texture(m_graphics);
     m_batch.open();
-    m_batch.drawSprite(quad(0, 0, 1, 1), &m_texture, 0x140);
-    m_batch.drawSprite(quad(0, 0, 1, 1), &other, 0x140);
+    m_batch.drawSprite(batchQuad(0, 0, 1, 1), &m_texture, 0x140);
+    m_batch.drawSprite(batchQuad(0, 0, 1, 1), &other, 0x140);
     m_batch.close();
     const size_t first = m_graphics->log.size();
     EXPECT_EQ(m_batch.flush(*m_graphics, *m_states, false), 4u);

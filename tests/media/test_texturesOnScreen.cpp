@@ -17,12 +17,12 @@ namespace {
 using namespace rwtest::images;
 using rwtest::near;
 
-constexpr uint32_t red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, white = 0xFFFFFF;
+constexpr uint32_t textureRed = 0xFF0000, textureGreen = 0x00FF00, blue = 0x0000FF, white = 0xFFFFFF;
 
 // 16 x 16 in four quadrants, so that a flipped or mirrored image shows.
 uint32_t quadrant(uint32_t x, uint32_t y)
 {
-    return x < 8 ? (y < 8 ? red : blue) : (y < 8 ? green : white);
+    return x < 8 ? (y < 8 ? textureRed : blue) : (y < 8 ? textureGreen : white);
 }
 
 tArgb quadrants()
@@ -86,8 +86,8 @@ TEST_F(TexturesOnScreenTest, EveryFormatDrawsItsPixelsTheRightWayUp)
         SCOPED_TRACE(c.path);
         const rwtest::Picture p = frame([&] { m_device->drawSpriteByName(rect(0, 0, 32, 32), c.path, 0); }, 32, 32);
         // Sample the middle of each quadrant, away from filtered edges.
-        EXPECT_TRUE(near(p.at(8, 8), red, c.tolerance));
-        EXPECT_TRUE(near(p.at(24, 8), green, c.tolerance));
+        EXPECT_TRUE(near(p.at(8, 8), textureRed, c.tolerance));
+        EXPECT_TRUE(near(p.at(24, 8), textureGreen, c.tolerance));
         EXPECT_TRUE(near(p.at(8, 24), blue, c.tolerance));
         EXPECT_TRUE(near(p.at(24, 24), white, c.tolerance));
     }
@@ -97,7 +97,7 @@ TEST_F(TexturesOnScreenTest, EveryFormatDrawsItsPixelsTheRightWayUp)
 uint32_t edge(uint32_t x, uint32_t y)
 {
     constexpr uint32_t grey = 0x808080;
-    return x == 0 ? red : x == 19 ? green : y == 0 ? blue : y == 11 ? white : grey;
+    return x == 0 ? textureRed : x == 19 ? textureGreen : y == 0 ? blue : y == 11 ? white : grey;
 }
 
 // A picture of any size lies alone on its texture: filtered reads at its
@@ -123,14 +123,14 @@ TEST_F(TexturesOnScreenTest, APictureOfAnySizeKeepsItsEdges)
             [&] { m_device->drawSpriteByName(rect(0, 0, float(w), float(h)), "pics/edges.png", c.renderType); }, w,
             h);
         for (int y : {2 * c.scale, h / 2, h - 1 - 2 * c.scale}) {
-            EXPECT_TRUE(near(p.at(0, y), red)) << "left, row " << y;
-            EXPECT_TRUE(near(p.at(w - 1, y), green)) << "right, row " << y;
+            EXPECT_TRUE(near(p.at(0, y), textureRed)) << "left, row " << y;
+            EXPECT_TRUE(near(p.at(w - 1, y), textureGreen)) << "right, row " << y;
         }
         for (int x : {2 * c.scale, w / 2, w - 1 - 2 * c.scale}) {
             EXPECT_TRUE(near(p.at(x, 0), blue)) << "top, column " << x;
             EXPECT_TRUE(near(p.at(x, h - 1), white)) << "bottom, column " << x;
         }
-        EXPECT_TRUE(near(p.at(w - 1, h - 1), green)) << "bottom right corner";
+        EXPECT_TRUE(near(p.at(w - 1, h - 1), textureGreen)) << "bottom right corner";
     }
 }
 

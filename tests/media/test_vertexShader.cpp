@@ -63,7 +63,7 @@ Tokens program(std::initializer_list<Tokens> instructions, uint32_t version = vs
     return tokens;
 }
 
-std::string bytesOf(const Tokens& tokens)
+std::string shaderBytes(const Tokens& tokens)
 {
     std::string bytes;
     for (uint32_t t : tokens)
@@ -75,9 +75,9 @@ std::string bytesOf(const Tokens& tokens)
 // Every shader that draws places its vertices as the fixed format does.
 const Tokens place{M4X4, dst(RAST, 0), src(V, 0), src(C, 0)};
 
-constexpr uint32_t back = 0x404040;
-constexpr const char* backConstants = "back_color=\"0xff404040\"";
-constexpr const char* smallWindow = "width=\"32\" height=\"32\"";
+constexpr uint32_t shaderBack = 0x404040;
+constexpr const char* shaderBackConstants = "back_color=\"0xff404040\"";
+constexpr const char* shaderWindow = "width=\"32\" height=\"32\"";
 
 class VertexShaderTest : public rwtest::GlRenderFixture {
 protected:
@@ -111,9 +111,9 @@ TEST_F(VertexShaderTest, PassingThroughDrawsAsTheFixedFormat)
     for (const uint32_t version : {vs11, vs10}) {
         Tokens tokens = passTokens;
         tokens[0] = version;
-        writeFile(dataDir() / ("pass" + std::to_string(version & 1) + ".vsh"), bytesOf(tokens));
+        writeFile(dataDir() / ("pass" + std::to_string(version & 1) + ".vsh"), shaderBytes(tokens));
     }
-    startGl(backConstants, smallWindow);
+    startGl(shaderBackConstants, shaderWindow);
     const Engine::sSpriteTexture picture =
         texture(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF});
     Engine::sSprite sprite = rect(4, 2, 28, 30, 0xFFC08040);
@@ -232,7 +232,7 @@ TEST_F(VertexShaderTest, InstructionsColourAsDirect3DDefinesThem)
         {"a register past the last reads 0: the fragment is not drawn",
          {{MOV, dst(A, 0, X), src(C, 4, swz(0, 0, 0, 0))}, {MOV, dst(ATTR, 0), src(C, 7, identity, false, true)}},
          {100, 0, 0, 0},
-         back},
+         shaderBack},
     };
     for (size_t n = 0; n < cases.size(); ++n) {
         Tokens tokens{vs11};
@@ -240,9 +240,9 @@ TEST_F(VertexShaderTest, InstructionsColourAsDirect3DDefinesThem)
         for (const Tokens& i : cases[n].code)
             tokens.insert(tokens.end(), i.begin(), i.end());
         tokens.push_back(endToken);
-        writeFile(dataDir() / ("case" + std::to_string(n) + ".vsh"), bytesOf(tokens));
+        writeFile(dataDir() / ("case" + std::to_string(n) + ".vsh"), shaderBytes(tokens));
     }
-    startGl(backConstants, smallWindow);
+    startGl(shaderBackConstants, shaderWindow);
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,8 +267,8 @@ TEST_F(VertexShaderTest, InstructionsColourAsDirect3DDefinesThem)
 // the same register wins.
 TEST_F(VertexShaderTest, LaterConstantEntriesWin)
 {
-    writeFile(dataDir() / "later.vsh", bytesOf(program({place, {MOV, dst(ATTR, 0), src(C, 4)}})));
-    startGl(backConstants, smallWindow);
+    writeFile(dataDir() / "later.vsh", shaderBytes(program({place, {MOV, dst(ATTR, 0), src(C, 4)}})));
+    startGl(shaderBackConstants, shaderWindow);
     Engine::cVertexShaderResource* resource = shader("later.vsh");
     const std::array<float, 4> green{0, 1, 0, 1};
     const std::array<float, 4> blue{0, 0, 1, 1};
@@ -297,44 +297,44 @@ TEST_F(VertexShaderTest, RefusedStreamsNameTheirFault)
     for (const Tokens& i : tooMany)
         longest.insert(longest.end(), i.begin(), i.end());
     longest.push_back(endToken);
-    const std::string whole = bytesOf(program({place, mov}));
+    const std::string whole = shaderBytes(program({place, mov}));
     const std::vector<Case> cases{
         {"empty", "", "the code is empty"},
-        {"version 2.0", bytesOf({0xFFFE0200, endToken}), "version token 0xFFFE0200 is not vs.1.0 or vs.1.1"},
-        {"a pixel shader", bytesOf({0xFFFF0101, endToken}), "0xFFFF0101 is not vs.1.0"},
-        {"cut off in an instruction", bytesOf({vs11, M4X4, dst(RAST, 0), src(V, 0)}), "cut off in instruction 1 (m4x4)"},
-        {"without end", bytesOf({vs11, MOV, dst(ATTR, 0), src(V, 5)}), "ends without its end token"},
+        {"version 2.0", shaderBytes({0xFFFE0200, endToken}), "version token 0xFFFE0200 is not vs.1.0 or vs.1.1"},
+        {"a pixel shader", shaderBytes({0xFFFF0101, endToken}), "0xFFFF0101 is not vs.1.0"},
+        {"cut off in an instruction", shaderBytes({vs11, M4X4, dst(RAST, 0), src(V, 0)}), "cut off in instruction 1 (m4x4)"},
+        {"without end", shaderBytes({vs11, MOV, dst(ATTR, 0), src(V, 5)}), "ends without its end token"},
         {"end token cut", whole.substr(0, whole.size() - 2), "ends without its end token"},
-        {"unknown instruction", bytesOf(program({place, {18, dst(R, 0), src(C, 0), src(C, 1), src(C, 2)}})),
+        {"unknown instruction", shaderBytes(program({place, {18, dst(R, 0), src(C, 0), src(C, 1), src(C, 2)}})),
          "instruction 2 has the unknown code 0x00000012"},
-        {"a parameter where an instruction belongs", bytesOf(program({place, {src(C, 0)}})), "unknown code"},
-        {"an instruction where a parameter belongs", bytesOf(program({{MOV, dst(R, 0), MOV}})),
+        {"a parameter where an instruction belongs", shaderBytes(program({place, {src(C, 0)}})), "unknown code"},
+        {"an instruction where a parameter belongs", shaderBytes(program({{MOV, dst(R, 0), MOV}})),
          "where instruction 1 (mov) has a parameter, is not one"},
-        {"r12", bytesOf(program({{MOV, dst(R, 12), src(C, 0)}})), "register r12 is out of range (r0..r11)"},
-        {"c96", bytesOf(program({{MOV, dst(R, 0), src(C, 96)}})), "register c96 is out of range (c0..c95)"},
-        {"c93 as a matrix", bytesOf(program({{M4X4, dst(RAST, 0), src(V, 0), src(C, 93)}})),
+        {"r12", shaderBytes(program({{MOV, dst(R, 12), src(C, 0)}})), "register r12 is out of range (r0..r11)"},
+        {"c96", shaderBytes(program({{MOV, dst(R, 0), src(C, 96)}})), "register c96 is out of range (c0..c95)"},
+        {"c93 as a matrix", shaderBytes(program({{M4X4, dst(RAST, 0), src(V, 0), src(C, 93)}})),
          "registers c93 to c96 are out of range (c0..c95)"},
-        {"v16", bytesOf(program({{MOV, dst(R, 0), src(V, 16)}})), "register v16 is out of range"},
-        {"oT8", bytesOf(program({{MOV, dst(TEX, 8), src(V, 7)}})), "register oT8 is out of range"},
-        {"a relative offset past c95", bytesOf(program({{MOV, dst(R, 0), src(C, 96, identity, false, true)}})),
+        {"v16", shaderBytes(program({{MOV, dst(R, 0), src(V, 16)}})), "register v16 is out of range"},
+        {"oT8", shaderBytes(program({{MOV, dst(TEX, 8), src(V, 7)}})), "register oT8 is out of range"},
+        {"a relative offset past c95", shaderBytes(program({{MOV, dst(R, 0), src(C, 96, identity, false, true)}})),
          "register c96 is out of range"},
-        {"register type 7", bytesOf(program({{MOV, dst(R, 0), 0xF0000000u | (identity << 16)}})),
+        {"register type 7", shaderBytes(program({{MOV, dst(R, 0), 0xF0000000u | (identity << 16)}})),
          "register of type 7"},
-        {"writing an input", bytesOf(program({{MOV, dst(V, 0), src(C, 0)}})), "(mov) cannot write v0"},
-        {"reading an output", bytesOf(program({{MOV, dst(R, 0), src(ATTR, 0)}})), "(mov) cannot read oD0"},
-        {"a temporary through a0", bytesOf(program({{MOV, dst(R, 0), src(R, 1, identity, false, true)}})),
+        {"writing an input", shaderBytes(program({{MOV, dst(V, 0), src(C, 0)}})), "(mov) cannot write v0"},
+        {"reading an output", shaderBytes(program({{MOV, dst(R, 0), src(ATTR, 0)}})), "(mov) cannot read oD0"},
+        {"a temporary through a0", shaderBytes(program({{MOV, dst(R, 0), src(R, 1, identity, false, true)}})),
          "reads r1 through a0, which only constants allow"},
-        {"a0 written by add", bytesOf(program({{ADD, dst(A, 0, X), src(C, 0), src(C, 1)}})), "only mov writes a0"},
-        {"a0.y", bytesOf(program({{MOV, dst(A, 0, Y), src(C, 0)}})), "only mov writes a0, and only its x"},
-        {"no component written", bytesOf(program({{MOV, dst(R, 0, 0), src(C, 0)}})), "writes no component of r0"},
-        {"a pixel shader's saturate", bytesOf(program({{MOV, dst(R, 0) | 1u << 20, src(C, 0)}})), "result modifier"},
-        {"a pixel shader's bias", bytesOf(program({{MOV, dst(R, 0), src(C, 0) | 2u << 24}})), "source modifier 2"},
-        {"a comment past the end", bytesOf({vs11, 0x0005FFFE, 1, 2}), "a comment at token 1 runs past the end"},
-        {"more than 128 instructions", bytesOf(longest), "more than 128 instructions"},
+        {"a0 written by add", shaderBytes(program({{ADD, dst(A, 0, X), src(C, 0), src(C, 1)}})), "only mov writes a0"},
+        {"a0.y", shaderBytes(program({{MOV, dst(A, 0, Y), src(C, 0)}})), "only mov writes a0, and only its x"},
+        {"no component written", shaderBytes(program({{MOV, dst(R, 0, 0), src(C, 0)}})), "writes no component of r0"},
+        {"a pixel shader's saturate", shaderBytes(program({{MOV, dst(R, 0) | 1u << 20, src(C, 0)}})), "result modifier"},
+        {"a pixel shader's bias", shaderBytes(program({{MOV, dst(R, 0), src(C, 0) | 2u << 24}})), "source modifier 2"},
+        {"a comment past the end", shaderBytes({vs11, 0x0005FFFE, 1, 2}), "a comment at token 1 runs past the end"},
+        {"more than 128 instructions", shaderBytes(longest), "more than 128 instructions"},
     };
     for (size_t n = 0; n < cases.size(); ++n)
         writeFile(dataDir() / ("bad" + std::to_string(n) + ".vsh"), cases[n].bytes);
-    startGl(backConstants, smallWindow);
+    startGl(shaderBackConstants, shaderWindow);
     Engine::getLogManager()->setFolder(Engine::wideFromUtf8(workDir().string()));
     int n = 0;
     for (const Case& c : cases) {
@@ -366,8 +366,8 @@ TEST_F(VertexShaderTest, CommentsAndWhatFollowsTheEndAreSkipped)
     const Tokens comment{0x0002FFFE, endToken, 0xFFFFFFFF};
     Tokens tokens = program({comment, place, comment, {MOV, dst(ATTR, 0), src(C, 4)}});
     tokens.insert(tokens.end(), {0x12345678, 0xFFFFFFFF});
-    writeFile(dataDir() / "commented.vsh", bytesOf(tokens) + "x");
-    startGl(backConstants, smallWindow);
+    writeFile(dataDir() / "commented.vsh", shaderBytes(tokens) + "x");
+    startGl(shaderBackConstants, shaderWindow);
     Engine::cVertexShaderResource* resource = shader("commented.vsh");
     ASSERT_NE(resource->getShader(), 0u) << errorLog();
     const std::array<float, 4> red{1, 0, 0, 1};
@@ -382,8 +382,8 @@ TEST_F(VertexShaderTest, CommentsAndWhatFollowsTheEndAreSkipped)
 // makes it again from the kept bytes, without the file.
 TEST_F(VertexShaderTest, UnloadAndLoadKeepDrawing)
 {
-    writeFile(dataDir() / "kept.vsh", bytesOf(program({place, {MOV, dst(ATTR, 0), src(C, 4)}})));
-    startGl(backConstants, smallWindow);
+    writeFile(dataDir() / "kept.vsh", shaderBytes(program({place, {MOV, dst(ATTR, 0), src(C, 4)}})));
+    startGl(shaderBackConstants, shaderWindow);
     Engine::cVertexShaderResource* resource = shader("kept.vsh");
     std::filesystem::remove(dataDir() / "kept.vsh");
     const std::array<float, 4> blue{0, 0, 1, 1};

@@ -20,7 +20,6 @@
 namespace {
 
 using rwtest::near;
-using rwtest::Picture;
 
 std::string sourceFile(const std::string& relative)
 {
@@ -53,7 +52,7 @@ protected:
         return control;
     }
 
-    Picture draw(Engine::cControl& control) { return frame([&] { Engine::drawControl(&control); }, 800, 600); }
+    rwtest::Picture draw(Engine::cControl& control) { return frame([&] { Engine::drawControl(&control); }, 800, 600); }
 };
 
 // Lit by table 0: emissive 0 + ambient 0x33 grey x white + colour cc6600 x
@@ -72,7 +71,7 @@ TEST_F(ControlMeshTest, SampleMeshControlBendsOverItsAnimation)
     for (const Case& c : std::vector<Case>{{0.0f, true}, {1.0f, false}, {2.0f, true}}) {
         control->setAnimTime(c.time);
         EXPECT_EQ(control->getMeshRecord().animationTime, c.time / 2.0f) << c.time;
-        const Picture p = draw(*control);
+        const rwtest::Picture p = draw(*control);
         EXPECT_TRUE(near(p.at(400, 320), 0xFF9933, 3)) << c.time;
         EXPECT_EQ(near(p.at(410, 270), 0xFF9933, 3), c.standing) << c.time;
         EXPECT_EQ(near(p.at(370, 300), 0xFF9933, 3), !c.standing) << c.time;

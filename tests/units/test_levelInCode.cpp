@@ -21,7 +21,7 @@ using rwtest::goods;
 using tPort = rwtest::TestStorage<eLevelObjectType::Port>;
 using tWarehouse = rwtest::TestStorage<eLevelObjectType::Warehouse>;
 
-constexpr int32_t kWood = static_cast<int32_t>(eCargoType::Wood);
+constexpr int32_t kCodeWood = static_cast<int32_t>(eCargoType::Wood);
 
 class LevelInCodeTest : public rwtest::UnitsTest {
 protected:
@@ -92,13 +92,13 @@ TEST_F(LevelInCodeTest, AManCarriesThePortsGoodsAlongTheRoadsToTheWarehouse)
         warehouse.place(3, true, goods(0, 0, 0, 0, 0));
         built.stand(warehouse, 3);
         iMan& man = built.man(0);
-        level.getTransactionManager()->addGoal(new cLoadGoal(1, kWood));
+        level.getTransactionManager()->addGoal(new cLoadGoal(1, kCodeWood));
 
         const std::vector<int32_t> walked =
             play(man, [&] { return level.getTransactionManager()->getGoals().empty() && !man.getGlobalGoal(); });
         EXPECT_EQ(walked, c.walked);
-        EXPECT_EQ(port.getCargo().amounts[kWood], c.portWood);
-        EXPECT_EQ(warehouse.getCargo().amounts[kWood], c.warehouseWood);
+        EXPECT_EQ(port.getCargo().amounts[kCodeWood], c.portWood);
+        EXPECT_EQ(warehouse.getCargo().amounts[kCodeWood], c.warehouseWood);
         EXPECT_EQ(man.getCargo().getTotal(true), 0) << "his hands are empty again";
         EXPECT_EQ(level.getFreeMen(), (std::vector<iMan*>{&man}));
         m_level.reset();

@@ -27,23 +27,23 @@ namespace {
 
 using namespace rwtest;
 
-tJournal& journal()
+tJournal& planJournal()
 {
     static tJournal lines;
     return lines;
 }
 
-iGoal* makeDelivery(cTransRoad* segment)
+iGoal* makePlanDelivery(cTransRoad* segment)
 {
-    return new RecordingGoal(journal(), "d" + std::to_string(segment->getP1()), -1, 2);
+    return new RecordingGoal(planJournal(), "d" + std::to_string(segment->getP1()), -1, 2);
 }
 
-iGoal* makeBuild(int32_t point, cTransRoad*)
+iGoal* makePlanBuild(int32_t point, cTransRoad*)
 {
-    return new RecordingGoal(journal(), "b" + std::to_string(point), -1, 1);
+    return new RecordingGoal(planJournal(), "b" + std::to_string(point), -1, 1);
 }
 
-class LackPanel final : public rwtest::QuietControlPanel {
+class PlanLackPanel final : public rwtest::QuietControlPanel {
 public:
     void showLack(const sResources& price, int32_t) override { lacks.push_back(price); }
     std::vector<sResources> lacks;
@@ -66,8 +66,8 @@ protected:
         setLevelObjectMaker(eLevelObjectType::TransRoad, [](Engine::cView* parent) -> cLevelObject* {
             return new Engine::cStorage<cTransRoad, 0>(parent);
         });
-        setRoadGoalMakers(makeDelivery, makeBuild);
-        journal().clear();
+        setRoadGoalMakers(makePlanDelivery, makePlanBuild);
+        planJournal().clear();
         // 0 - 1 a road; 1 - 2 - 3 - 4 road beds; the start point on 0.
         std::string text = "<Points>";
         for (int i = 0; i < 5; ++i)
@@ -105,11 +105,11 @@ protected:
     // A man on his way home from a mill with the goods.
     RecordingMan& loadingMan(const std::string& name, const sResources& cargo)
     {
-        m_men.push_back(std::make_unique<RecordingMan>(journal(), name, m_men.size() + 1, true, &map()));
+        m_men.push_back(std::make_unique<RecordingMan>(planJournal(), name, m_men.size() + 1, true, &map()));
         RecordingMan& man = *m_men.back();
         map().addMan(&man);
         man.cargo = cargo;
-        m_goals.push_back(std::make_unique<RecordingGoal>(journal(), name + "load", -1, 9));
+        m_goals.push_back(std::make_unique<RecordingGoal>(planJournal(), name + "load", -1, 9));
         m_goals.back()->setGoingToSrc(false);
         man.setGlobalGoal(m_goals.back().get());
         return man;
@@ -207,7 +207,7 @@ TEST_F(RoadPlanTest, AStretchAlreadyOrderedIsNotPricedAgain)
 TEST_F(RoadPlanTest, AnOrderTheLevelCannotPayChangesNothingAndShowsTheLack)
 {
     start->place(0, true, goods(25, 0, 0, 0, 0));
-    LackPanel panel;
+    PlanLackPanel panel;
     cRoadPlan plan({1, 2, 3, 4}, goods(10, 0, 0, 0, 0), 40.0f);
     EXPECT_FALSE(plan.createBuildGoals());
     EXPECT_FALSE(plan.isStarted());
@@ -231,16 +231,16 @@ TEST_F(RoadPlanTest, AnItemCarriedByAManWhoCannotReachTheRoadDoesNotPayForIt)
     for (const bool reaches : {false, true}) {
         SCOPED_TRACE(reaches ? "he can reach it" : "he cannot reach it");
         start->place(0, true, goods(100, 0, 0, 0, 0));
-        LackPanel panel;
+        PlanLackPanel panel;
         RecordingMan& carrier = loadingMan(reaches ? "near" : "far", goods(0, 0, 1, 0, 0));
         carrier.reaches = reaches;
-        journal().clear();
+        planJournal().clear();
         cRoadPlan plan({3, 4}, goods(10, 0, 1, 0, 0), 40.0f);
         EXPECT_EQ(plan.createBuildGoals(), reaches);
         if (reaches) {
             EXPECT_TRUE(panel.lacks.empty());
             EXPECT_EQ(arc(3, 4), 8);
-            EXPECT_EQ(journal(), (tJournal{"near.deliveryTo 4"}));
+            EXPECT_EQ(planJournal(), (tJournal{"near.deliveryTo 4"}));
             // The money from the start point, and the worker.
             EXPECT_EQ(queued(), 2u);
             EXPECT_TRUE(plan.getSegments().at(0)->isDelivering());
@@ -252,7 +252,7 @@ TEST_F(RoadPlanTest, AnItemCarriedByAManWhoCannotReachTheRoadDoesNotPayForIt)
             EXPECT_EQ(start->getLocked(), goods(0, 0, 0, 0, 0));
             EXPECT_EQ(carrier.cargo, goods(0, 0, 1, 0, 0));
             EXPECT_EQ(queued(), 0u);
-            EXPECT_TRUE(journal().empty());
+            EXPECT_TRUE(planJournal().empty());
             plan.destroyRoads();
         }
         map().getTransactionManager()->deleteAll();

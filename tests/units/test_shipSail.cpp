@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kHalfTurn = std::numbers::pi_v<float>;
 
 // The port as the ship sees it: what the ship asks of it, in order.
 class StandInPort final : public iMarketHost {
@@ -119,7 +119,7 @@ TEST_F(ShipSailTest, AShipSailsInLegByLegTurnsAtTheDockAndSailsBackOnTheReversed
     EXPECT_TRUE(s.isSailing());
     // From the sea end, facing west along the first leg at once.
     EXPECT_NEAR(s.getView()->getPosition().x, mapPoint(2).x, 0.01f);
-    EXPECT_NEAR(s.getMover().getAngle(), kPi, 1e-4f);
+    EXPECT_NEAR(s.getMover().getAngle(), kHalfTurn, 1e-4f);
     auto* leg = dynamic_cast<cShipSailTask*>(s.getDealer().getTask());
     ASSERT_NE(leg, nullptr);
     EXPECT_EQ(leg->getPointIndex(), 0);
@@ -130,12 +130,12 @@ TEST_F(ShipSailTest, AShipSailsInLegByLegTurnsAtTheDockAndSailsBackOnTheReversed
         return task && task->getPointIndex() == 1;
     }));
     auto* second = dynamic_cast<cShipSailTask*>(s.getDealer().getTask());
-    EXPECT_NEAR(second->getHeading(), 3.0f * kPi / 4.0f, 1e-4f);
+    EXPECT_NEAR(second->getHeading(), 3.0f * kHalfTurn / 4.0f, 1e-4f);
 
     ASSERT_TRUE(frames([&] { return s.isDocked(); }));
     EXPECT_NEAR(s.getView()->getPosition().x, mapPoint(0).x, 0.5f);
     EXPECT_NEAR(s.getView()->getPosition().y, mapPoint(0).y, 0.5f);
-    EXPECT_FLOAT_EQ(s.getTurnSpeed(), kPi);
+    EXPECT_FLOAT_EQ(s.getTurnSpeed(), kHalfTurn);
     EXPECT_TRUE(m_port->steps.empty());
 
     ASSERT_TRUE(frames([&] { return !s.isDocked(); }));

@@ -19,8 +19,8 @@ namespace {
 
 using rwtest::UnitsTest;
 
-constexpr int kRoad = 1;
-constexpr int kRoadBed = 0;
+constexpr int kSteadyRoad = 1;
+constexpr int kSteadyRoadBed = 0;
 
 TEST_F(UnitsTest, LegAfterLegOfAWalkAllocatesNothing)
 {
@@ -34,7 +34,7 @@ TEST_F(UnitsTest, LegAfterLegOfAWalkAllocatesNothing)
     for (int i = 0; i < 8; ++i) {
         points.push_back({100.0f + 100.0f * static_cast<float>(i), 300.0f});
         if (i > 0)
-            arcs.push_back({i - 1, i, i % 2 ? kRoad : kRoadBed});
+            arcs.push_back({i - 1, i, i % 2 ? kSteadyRoad : kSteadyRoadBed});
     }
     build(points, arcs, "", "1200,600");
     cFriendMan& empty = man(0);
@@ -97,7 +97,7 @@ TEST_F(UnitsTest, TwoMenWhoSwapTheirWalksAskTheHeapForNothing)
     for (int i = 0; i < 6; ++i) {
         points.push_back({100.0f + 100.0f * static_cast<float>(i), 300.0f});
         if (i > 0)
-            arcs.push_back({i - 1, i, kRoad});
+            arcs.push_back({i - 1, i, kSteadyRoad});
     }
     build(points, arcs, "", "1200,600");
     cFriendMan& a = man(0);

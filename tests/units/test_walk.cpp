@@ -17,9 +17,9 @@ namespace {
 using rwtest::distance;
 using rwtest::UnitsTest;
 
-constexpr int kRoad = 1;
+constexpr int kWalkRoad = 1;
 constexpr int kPlayerFence = 3;
-constexpr int kRoadBed = 0;
+constexpr int kWalkRoadBed = 0;
 
 // Four points in a hook, 100 apart, on player roads: 0 -> 1 -> 2 -> 3.
 const std::vector<Vector2> kHook{{100, 100}, {200, 100}, {200, 200}, {300, 200}};
@@ -28,7 +28,7 @@ class WalkTest : public UnitsTest, public ::testing::WithParamInterface<int> {
 protected:
     void buildHook()
     {
-        build(kHook, {{0, 1, kRoad}, {1, 2, kRoad}, {2, 3, kRoad}}, "", "1600,600");
+        build(kHook, {{0, 1, kWalkRoad}, {1, 2, kWalkRoad}, {2, 3, kWalkRoad}}, "", "1600,600");
         if (GetParam() != 0)
             map().scroll(-GetParam());
         ASSERT_EQ(map().getScrollOffset(), static_cast<float>(GetParam()));
@@ -96,7 +96,7 @@ TEST_P(WalkTest, AFenceAcrossHisWayMakesHimSearchAgainAndTurnBackToThePointHeLef
 {
     // A second way from 1 to 2 through 4.
     build({{100, 100}, {200, 100}, {200, 200}, {300, 200}, {300, 100}},
-          {{0, 1, kRoad}, {1, 2, kRoad}, {2, 3, kRoad}, {1, 4, kRoad}, {4, 3, kRoad}}, "", "1600,600");
+          {{0, 1, kWalkRoad}, {1, 2, kWalkRoad}, {2, 3, kWalkRoad}, {1, 4, kWalkRoad}, {4, 3, kWalkRoad}}, "", "1600,600");
     if (GetParam() != 0)
         map().scroll(-GetParam());
     cFriendMan& walker = man(1);
@@ -136,7 +136,7 @@ TEST_P(WalkTest, AFenceAcrossHisWayMakesHimSearchAgainAndTurnBackToThePointHeLef
 TEST_P(WalkTest, AFenceElsewhereLeavesTheLegAsItIs)
 {
     build({{100, 100}, {200, 100}, {200, 200}, {300, 200}, {300, 100}},
-          {{0, 1, kRoad}, {1, 2, kRoad}, {2, 3, kRoad}, {1, 4, kRoad}, {4, 3, kRoadBed}}, "", "1600,600");
+          {{0, 1, kWalkRoad}, {1, 2, kWalkRoad}, {2, 3, kWalkRoad}, {1, 4, kWalkRoad}, {4, 3, kWalkRoadBed}}, "", "1600,600");
     cFriendMan& walker = man(1);
     ASSERT_TRUE(walker.walkTo(3, false));
     for (int i = 0; i < 10; ++i)
@@ -173,7 +173,7 @@ TEST_P(WalkTest, AFenceThatLeavesNoWayCancelsHisGoalAtTheEndOfTheLeg)
 
 TEST_F(UnitsTest, AClickBehindPushesHimOnAndOneAheadNeverBeyondTheLegsStart)
 {
-    build(kHook, {{0, 1, kRoad}, {1, 2, kRoad}, {2, 3, kRoad}});
+    build(kHook, {{0, 1, kWalkRoad}, {1, 2, kWalkRoad}, {2, 3, kWalkRoad}});
     cFriendMan& walker = man(0);
     ASSERT_TRUE(walker.walkTo(1, false));
     frame();
@@ -195,7 +195,7 @@ TEST_F(UnitsTest, AClickBehindPushesHimOnAndOneAheadNeverBeyondTheLegsStart)
 
 TEST_F(UnitsTest, AWalkToHisOwnPointKeepsHimArrangedAndEndsAtOnce)
 {
-    build(kHook, {{0, 1, kRoad}});
+    build(kHook, {{0, 1, kWalkRoad}});
     cFriendMan& walker = man(0);
     ASSERT_EQ(wayPoint(0)->getMen().size(), 1u);
     ASSERT_TRUE(walker.walkTo(0, false));
@@ -207,7 +207,7 @@ TEST_F(UnitsTest, AWalkToHisOwnPointKeepsHimArrangedAndEndsAtOnce)
 
 TEST_F(UnitsTest, NoRouteLeavesTheManAsHeWas)
 {
-    build(kHook, {{0, 1, kRoad}});
+    build(kHook, {{0, 1, kWalkRoad}});
     cFriendMan& walker = man(0);
     EXPECT_FALSE(walker.walkTo(3, false));
     EXPECT_EQ(walker.getTask(), nullptr);
@@ -220,7 +220,7 @@ namespace {
 
 TEST_F(UnitsTest, TwoMenStepRoundTheirMeetingPointOnAHalfCircle)
 {
-    build(kHook, {{0, 1, kRoad}});
+    build(kHook, {{0, 1, kWalkRoad}});
     cFriendMan& walker = man(0);
     ASSERT_TRUE(walker.walkTo(1, false));
     for (int i = 0; i < 5; ++i)
@@ -257,7 +257,7 @@ TEST_F(UnitsTest, TwoMenStepRoundTheirMeetingPointOnAHalfCircle)
 
 TEST_F(UnitsTest, AWalkDeletedDuringADetourTakesItsCentreAway)
 {
-    build(kHook, {{0, 1, kRoad}});
+    build(kHook, {{0, 1, kWalkRoad}});
     cFriendMan& walker = man(0);
     ASSERT_TRUE(walker.walkTo(1, false));
     frame();
@@ -274,7 +274,7 @@ namespace {
 
 TEST_F(UnitsTest, ASecondManAtAPointWalksRoundItsCircleToHisPlaceAndFacesTheCentre)
 {
-    build(kHook, {{0, 1, kRoad}});
+    build(kHook, {{0, 1, kWalkRoad}});
     cFriendMan& first = man(0);
     EXPECT_EQ(first.getTask(), nullptr) << "the first stands where he was placed";
     cFriendMan& second = man(0);

@@ -26,7 +26,7 @@ using rwtest::TestMill;
 using rwtest::TestSegment;
 using rwtest::TestUnit;
 
-constexpr int32_t kWood = static_cast<int32_t>(eCargoType::Wood);
+constexpr int32_t kWorkWood = static_cast<int32_t>(eCargoType::Wood);
 
 class WorkGoalTest : public rwtest::UnitsTest {
 protected:
@@ -220,8 +220,8 @@ TEST_F(WorkGoalTest, MiningMenArriveAndAreCalledOffTogether)
     mill->place(2, true, goods(0, 0, 0, 0, 0));
     map().getPoint(2).object = mill;
     cFriendMan& m = man(0);
-    auto* first = new cMineGoal(2, kWood);
-    auto* second = new cMineGoal(2, kWood);
+    auto* first = new cMineGoal(2, kWorkWood);
+    auto* second = new cMineGoal(2, kWorkWood);
     first->setTransactionId(11);
     second->setTransactionId(11);
     map().getTransactionManager()->addGoal(first);
@@ -247,7 +247,7 @@ TEST_F(WorkGoalTest, AMineGoalWhoseMillIsGoneEndsQuietly)
     mill->place(2, true, goods(0, 0, 0, 0, 0));
     map().getPoint(2).object = mill;
     cFriendMan& m = man(0);
-    auto* goal = new cMineGoal(2, kWood);
+    auto* goal = new cMineGoal(2, kWorkWood);
     goal->setTransactionId(12);
     map().getTransactionManager()->addGoal(goal);
     ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal; }));
@@ -293,7 +293,7 @@ TEST_F(LoadGoalTest, ALoadIsCarriedFromItsSourceToTheNearestStorageWithRoom)
 {
     buildStorages();
     cFriendMan& m = man(0);
-    auto* goal = new cLoadGoal(1, kWood);
+    auto* goal = new cLoadGoal(1, kWorkWood);
     goal->setTransactionId(21);
     map().getTransactionManager()->addGoal(goal);
     ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal; }));
@@ -316,7 +316,7 @@ TEST_F(LoadGoalTest, AMillsProductIsTakenAtItsLoadingBay)
     mill->loadingMen = 1;
     map().getPoint(3).object = mill;
     cFriendMan& m = man(0);
-    auto* goal = new cLoadGoal(3, kWood);
+    auto* goal = new cLoadGoal(3, kWorkWood);
     goal->setTransactionId(22);
     map().getTransactionManager()->addGoal(goal);
     ASSERT_TRUE(runUntil([&] { return dynamic_cast<cManWalkToLoadingBay*>(m.getTask()) != nullptr; }))
@@ -349,14 +349,14 @@ TEST_F(LoadGoalTest, ACancelledLoadGoesBackIntoItsSourceWhateverItsRoom)
         }
         const int32_t before = source->getCargo().get(eCargoType::Wood);
         cFriendMan& m = man(0);
-        auto* goal = new cLoadGoal(at, kWood);
+        auto* goal = new cLoadGoal(at, kWorkWood);
         goal->setTransactionId(23);
         map().getTransactionManager()->addGoal(goal);
         ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal && !goal->isGoingToSrc(); }));
         EXPECT_EQ(m.getCargo().get(eCargoType::Wood), 1);
         if (fromMill) {
             // The mill produced up to its capacity meanwhile.
-            source->addCargo(kWood, source->getFreeSpace());
+            source->addCargo(kWorkWood, source->getFreeSpace());
             ASSERT_FALSE(source->hasFreeSpace());
         }
         const int32_t held = source->getCargo().get(eCargoType::Wood);
@@ -380,7 +380,7 @@ TEST_F(LoadGoalTest, ALoadTakenFromAMillGoesBackIntoItWhenCancelled)
     mill->loadingMen = 1;
     map().getPoint(3).object = mill;
     cFriendMan& m = man(0);
-    auto* goal = new cLoadGoal(3, kWood);
+    auto* goal = new cLoadGoal(3, kWorkWood);
     goal->setTransactionId(22);
     map().getTransactionManager()->addGoal(goal);
     ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal && !goal->isGoingToSrc(); }));
