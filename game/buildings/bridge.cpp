@@ -27,6 +27,7 @@
 #include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
+#include "game/units/marketTask.h"
 #include "game/widgets/awardEffect.h"
 #include "game/widgets/flyingNumber.h"
 #include "game/widgets/newControlEffect.h"
@@ -878,6 +879,42 @@ void cBridge::getCargoInfo(sTipInfo& info)
     info.m_compareWithLevel = true;
 }
 
+bool cBridge::isRoadOnItsWay() const
+{
+    for (const int32_t point : getPoints())
+        if (isRoadBeingBuiltTo(point))
+            return true;
+    return false;
+}
+
+int32_t cBridge::listShopPlans(sTipInfo& info, ePlanListing listing) const
+{
+    info.m_extAmounts.assign(kPlanCount, 0);
+    int32_t listed = 0;
+    const cLevel* map = ::getLevel();
+    if (map)
+        for (int32_t plan = 0; plan < kPlanCount; ++plan) {
+            const auto* task = dynamic_cast<const cMarketTask*>(map->getMarketTaskByProduct(plan));
+            if (!task && !map->getMarketTaskByProduct(plan))
+                continue;
+            // A plan counts as bought once its price has reached the shop.
+            const bool paid = task && !task->getPendingOrders().empty();
+            if (listing == ePlanListing::All || paid == (listing == ePlanListing::OnTheirWay)) {
+                info.m_extAmounts[static_cast<std::size_t>(plan)] = 1;
+                ++listed;
+            }
+        }
+    if (listing != ePlanListing::OnTheirWay && currentLevel() == kGuardedLevel && m_nextLevel == kGuardedNextLevel
+        && !(map && map->getProductCount(kGuardPlan) > 0) && info.m_extAmounts[kGuardPlan] == 0) {
+        info.m_extAmounts[kGuardPlan] = 1;
+        ++listed;
+    }
+    info.m_hasExtAmounts = listed > 0;
+    if (listed == 0)
+        info.m_extAmounts.clear();
+    return listed;
+}
+
 void cBridge::getPriceInfo(sTipInfo& info)
 {
     cBuilding::getPriceInfo(info);
@@ -890,21 +927,32 @@ void cBridge::getPriceInfo(sTipInfo& info)
         // No road can be planned to it (water without its bridge road, a
         // fence): without a word the panel would seem to ask nothing more.
         if (info.m_amounts.getTotal(true) == 0)
-            info.m_text = gameString("bridge_not_reached");
+            info.m_text = gameString(isRoadOnItsWay() ? "road_being_built" : "bridge_not_reached");
+        return;
+    }
+    if (getLevel() == 0) {
+        // With a short gold clock the second load and the plans the caravan
+        // waits for must be known before the first is on its way; they ask
+        // nothing yet, so nothing of them is marked as lacking.
+        const auto& steps = getLevels();
+        sTipInfo later;
+        if (steps.size() > 1 && steps[1])
+            later.m_amounts = steps[1]->getPrice();
+        later.m_extraAmount = -1;
+        const bool plans = listShopPlans(later, ePlanListing::All) > 0;
+        if (later.m_amounts.getTotal(true) == 0 && !plans)
+            return;
+        later.m_text = gameString("bridge_then");
+        later.m_askedLater = true;
+        info = later;
         return;
     }
     if (getLevel() != 1 || !isExitBlocked())
         return;
-    info.m_extAmounts.assign(kPlanCount, 0);
-    if (const cLevel* map = ::getLevel())
-        for (int32_t plan = 0; plan < kPlanCount; ++plan)
-            if (map->getMarketTaskByProduct(plan))
-                info.m_extAmounts[static_cast<std::size_t>(plan)] = 1;
-    info.m_hasExtAmounts = true;
-    // The pictures alone do not say what they ask for.
-    info.m_text = gameString("plans_in_shop");
-    const cLevel* map = ::getLevel();
-    if (currentLevel() == kGuardedLevel && m_nextLevel == kGuardedNextLevel
-        && !(map && map->getProductCount(kGuardPlan) > 0))
-        info.m_extAmounts[kGuardPlan] = 1;
+    // The pictures alone do not say what they ask for. A plan paid for is
+    // not the shop's to sell any more, but not the player's yet either.
+    if (listShopPlans(info, ePlanListing::ToBuy) > 0)
+        info.m_text = gameString("plans_in_shop");
+    else if (listShopPlans(info, ePlanListing::OnTheirWay) > 0)
+        info.m_text = gameString("plans_on_their_way");
 }

@@ -203,6 +203,14 @@ private:
     static void tileEnter(Engine::cButtonPrototype* button);
     static void tileLeave(Engine::cButtonPrototype* button);
 
+    // Which of the shop's plans the panel lists: all, those still to buy,
+    // or those paid for whose price is on its way to the shop.
+    enum class ePlanListing { All, ToBuy, OnTheirWay };
+    // Lists them in the record's pictures; how many.
+    int32_t listShopPlans(sTipInfo& info, ePlanListing listing) const;
+    // A road the player ordered ends at one of the bridge's points.
+    bool isRoadOnItsWay() const;
+
     tTile* createBridgeTile();
     void dropBridgeTiles();
     // The bridge's part of the saved record, after the building's.

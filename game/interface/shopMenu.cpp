@@ -8,6 +8,7 @@
 #include "engine/ui/state.h"
 #include "engine/ui/viewManager.h"
 #include "game/buildings/market.h"
+#include "game/common/gameStrings.h"
 #include "game/interface/tradeRowButtons.h"
 #include "game/tips/tips.h"
 #include "game/units/marketTask.h"
@@ -97,6 +98,16 @@ cShopMenu::cShopMenu(cMarket& shop) : cMarketMenu(&shop)
         record.m_amounts = plan->getPrice();
         record.m_extraAmount = -1;
         record.m_compareWithLevel = true;
+        record.m_text = L" ";
+        // Paid for, the plan is the player's only once its price reaches
+        // the shop: until then its button is greyed, and its panel says why
+        // instead of asking the price again.
+        if (!plan->getPendingOrders().empty()) {
+            record.m_amounts = sResources{};
+            record.m_compareWithLevel = false;
+            if (const cGameStrings* strings = getGameStrings())
+                record.m_text = strings->getString("plan_on_its_way");
+        }
         button->setPriceInfo(record);
         // A plan yields no goods: its second list shows nothing.
         addRow(button, price, unused, plan);

@@ -28,6 +28,9 @@ std::vector<cLevelObject*> getLevelBridges();
 void cancelAllRoadPlans();
 // The arc between the two points is a road being built (either end's).
 bool isOffRoadArc(int32_t p1, int32_t p2);
+// A road the player ordered, not yet built, ends at or passes the point:
+// the point will be reached once the workers have laid it.
+bool isRoadBeingBuiltTo(int32_t point);
 // The arc between the two points is the player's (enemy's) road, as p1 or
 // else p2 holds it; false without an arc.
 bool isPlayerRoadArc(int32_t p1, int32_t p2);

@@ -177,6 +177,17 @@ bool isOffRoadArc(int32_t p1, int32_t p2)
     return hasArcOfType(p1, p2, eArcType::RoadInConstruction) || hasArcOfType(p2, p1, eArcType::RoadInConstruction);
 }
 
+bool isRoadBeingBuiltTo(int32_t point)
+{
+    const cLevel* map = getLevel();
+    if (!map || point < 0 || point >= map->getPointCount())
+        return false;
+    for (const auto& [other, arc] : map->getPoints()[static_cast<std::size_t>(point)].arcs)
+        if (isOffRoadArc(point, other))
+            return true;
+    return false;
+}
+
 bool isPlayerRoadArc(int32_t p1, int32_t p2)
 {
     return hasArcOfType(p1, p2, eArcType::PlayerRoad) || hasArcOfType(p2, p1, eArcType::PlayerRoad);

@@ -2,12 +2,14 @@
 
 #include "engine/core/xml.h"
 #include "engine/ui/picture.h"
+#include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/level.h"
+#include "game/level/levelQueries.h"
 #include "game/level/levelScreen.h"
 #include "game/level/transactionManager.h"
 #include "game/level/tutorialGate.h"
@@ -171,6 +173,9 @@ void cPlayerBridgeRoad::onMouseDown()
     // No road reaches the water's edge yet: the bridge cannot be ordered,
     // and the first time the tutorial says what comes first.
     if (isIdle() && !(m_plan ? m_plan->isPlayerConnected() : cBridgeRoad::isPlayerConnected())) {
+        // The panel says what is missing; the click must not pass in silence.
+        if (const cGameSounds* sounds = getGameSounds())
+            sounds->play("wrong_action");
         if (iTutorialManager* tutorial = getTutorialManager())
             tutorial->tryStep({.step = eTutorialStep::RoadFromUnreachedPoint, .kind = eTutorialTipKind::Arrow,
                                .target = this});
@@ -351,6 +356,22 @@ void cPlayerBridgeRoad::getPriceInfo(sTipInfo& info)
     info.m_extraAmount = 0;
     info.m_compareWithLevel = false;
     info.m_text = L" ";
+    if (getLevel() == 0 && isIdle() && isVisible()
+        && !(m_plan ? m_plan->isPlayerConnected() : cBridgeRoad::isPlayerConnected()))
+        // The price above is all the panel would show, and a click does
+        // nothing until a road reaches the water's edge: say what is missing.
+        info.m_text = gameString(isRoadOnItsWay() ? "road_being_built" : "bridge_not_reached");
+}
+
+bool cPlayerBridgeRoad::isRoadOnItsWay() const
+{
+    if (m_plan) {
+        for (const int32_t point : m_plan->getPoints())
+            if (isRoadBeingBuiltTo(point))
+                return true;
+        return false;
+    }
+    return isRoadBeingBuiltTo(getPoint1()) || isRoadBeingBuiltTo(getPoint2());
 }
 
 std::vector<int32_t> cPlayerBridgeRoad::getWorkPoints()

@@ -70,6 +70,8 @@ public:
     // iExtendedInfoTip.
     void getCargoInfo(sTipInfo& info) override;
     void getPriceInfo(sTipInfo& info) override;
+    // A road the player ordered ends at one of the group's points.
+    bool isRoadOnItsWay() const;
 
     // The points of its plan.
     std::vector<int32_t> getWorkPoints() override;

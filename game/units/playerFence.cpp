@@ -3,6 +3,7 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/xml.h"
 #include "engine/ui/picture.h"
+#include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
@@ -89,6 +90,17 @@ std::vector<int32_t> cPlayerFence::getWorkPoints()
 bool cPlayerFence::isPlayerConnected() const
 {
     return m_plan ? m_plan->isPlayerConnected() : cFence::isPlayerConnected();
+}
+
+bool cPlayerFence::isRoadOnItsWay() const
+{
+    if (m_plan) {
+        for (const int32_t point : m_plan->getPoints())
+            if (isRoadBeingBuiltTo(point))
+                return true;
+        return false;
+    }
+    return isRoadBeingBuiltTo(getPoint1()) || isRoadBeingBuiltTo(getPoint2());
 }
 
 bool cPlayerFence::canBuild()
@@ -201,6 +213,11 @@ void cPlayerFence::onMouseDown()
             const int32_t men = getMenNeeded(kUpgradeWorkType);
             if (iControlPanel* panel = getControlPanel())
                 panel->showLack(getUpgradePrice(), men < 0 ? 0 : men);
+        } else if (isIdle() && !isPlayerConnected()) {
+            // Paid for, but no road of the player's reaches the line: the
+            // panel says so, and the click must not pass in silence.
+            if (const cGameSounds* sounds = getGameSounds())
+                sounds->play("wrong_action");
         }
         return;
     }
@@ -239,6 +256,12 @@ void cPlayerFence::getPriceInfo(sTipInfo& info)
     info.m_extraAmount = 0;
     info.m_compareWithLevel = false;
     info.m_text = L" ";
+    if (getLevel() == 0 && isIdle() && isVisible() && !isPlayerConnected()) {
+        // The price above is all the panel would show, and a click does
+        // nothing until a road reaches the line: say what is missing.
+        info.m_text = gameString(isRoadOnItsWay() ? "road_being_built" : "bridge_not_reached");
+        return;
+    }
     if (getLevel() != 1 || isPlayerConnected())
         return;
     const cLevel* map = ::getLevel();

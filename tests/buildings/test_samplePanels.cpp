@@ -2,6 +2,7 @@
 // them on a level: the pointer rests on the gates of a fence line or on the
 // exit bridge's flag, and after the wait the panel stands beside it and
 // says what it is.
+#include "engine/media/soundResource.h"
 #include "engine/ui/multiText.h"
 #include "game/buildings/bridge.h"
 #include "game/buildings/enemyCatapult.h"
@@ -13,6 +14,7 @@
 #include "game/buildings/warehouse.h"
 #include "game/buildings/wayPoint.h"
 #include "game/common/vector2.h"
+#include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
@@ -30,6 +32,7 @@
 #include "tests/buildings/sampleDataLevel.h"
 #include "tests/support/frameBounds.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/recordingSoundDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -213,8 +216,10 @@ TEST_F(SamplePanelsTest, AnExitBridgeOutOfTheRoadsReachGivesTheRoadsPriceOrSaysN
         const char* what;
         int32_t arcType;
         bool priced;
-    } const cases[] = {{"a road bed to the player's roads", 0, true},
-                       {"water without its bridge road", 10, false}};
+        const char* saying;
+    } const cases[] = {{"a road bed to the player's roads", 0, true, "road"},
+                       {"water without its bridge road", 10, false, "bridge_not_reached"},
+                       {"the player's road to it being built", 8, false, "road_being_built"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
@@ -232,8 +237,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeOutOfTheRoadsReachGivesTheRoadsPriceOrSaysN
         const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
         ASSERT_TRUE(restOn(map().getPoint(1).position, panel));
         ASSERT_NE(panel.getPriceText(), nullptr);
-        EXPECT_EQ(panel.getPriceText()->getString(),
-                  strings->getString(c.priced ? "road" : "bridge_not_reached"));
+        EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(c.saying));
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
         moveMouse(10, 10);
         tick();
@@ -423,10 +427,11 @@ TEST_F(SamplePanelsTest, AnExitBridgesPanelKeepsUpWhileThePointerRestsOnIt)
     map().getPoint(2).setArcType(1, static_cast<int32_t>(eArcType::PlayerRoad));
     map().updateConnections(false);
     ASSERT_TRUE(bridge->isPlayerConnected());
+    // The road's price gives way to what the caravan's second load asks.
     EXPECT_TRUE(tickUntil(
         [&] {
-            return panel.getPriceText()->getString() != strings->getString("road")
-                && panel.getPriceList()->countVisible() == 0;
+            return panel.getPriceText()->getString() == strings->getString("bridge_then")
+                && panel.getPriceList()->countVisible() == 1 && panel.getPriceList()->getRequired(2) == 4;
         },
         30))
         << "the panel still asks for the road that is laid";
@@ -1149,6 +1154,179 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
         map().clearLevel();
         endTick();
     }
+}
+
+// The sample data with the game's sounds, recorded as they are played.
+class SampleClicksTest : public SamplePanelsTest {
+protected:
+    void SetUp() override
+    {
+        TacticMapTest::SetUp();
+        installLevelMakers();
+        registerUnitMakers();
+        registerBuildingMakers();
+        StackOptions options;
+        options.dataFrom = RW_GAME_DATA;
+        options.soundDevice = recordSoundsInto(m_soundJournal);
+        startScreen(options);
+        m_sounds = std::make_unique<cGameSounds>();
+    }
+
+    void TearDown() override
+    {
+        map().clearLevel();
+        m_sounds.reset();
+        TacticMapTest::TearDown();
+    }
+
+    // Whether the refusal sounded since the last call.
+    bool refusedAloud()
+    {
+        const Engine::cSoundResource* refusal = m_sounds->find("wrong_action");
+        bool heard = false;
+        for (const std::string& line : m_soundJournal)
+            if (line.rfind("play ", 0) == 0 && refusal && std::stoi(line.substr(5)) == refusal->getSampleId())
+                heard = true;
+        m_soundJournal.clear();
+        return heard;
+    }
+
+    std::vector<std::string> m_soundJournal;
+    std::unique_ptr<cGameSounds> m_sounds;
+};
+
+// A fence line or a water bridge no road of the player's reaches cannot be
+// ordered: its panel says what is missing (or that the road to it is being
+// built), and a click on it is refused aloud instead of doing nothing in
+// silence. Reached, the same click orders it.
+TEST_F(SampleClicksTest, AFenceOrWaterBridgeNoRoadReachesSaysSoAndRefusesAClickAloud)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    struct Case {
+        const char* what;
+        int32_t barrier;  // the arc type of the piece between points 2 and 3
+        int32_t road;     // the arc type between the player's roads and it
+        const char* saying;
+    } const cases[] = {
+        {"a fence past a road bed", 5, 0, "bridge_not_reached"},
+        {"a fence the player's road is being built to", 5, 8, "road_being_built"},
+        {"a water bridge past a road bed", 10, 0, "bridge_not_reached"},
+        {"a water bridge the player's road is being built to", 10, 8, "road_being_built"},
+        {"a fence the player's roads reach", 5, 1, nullptr},
+        {"a water bridge the player's roads reach", 10, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="500,300"/><Point Pos="700,300"/>)"
+             R"(</Points><Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/>)"
+             R"(<Arc p1="2" p2="3" Type=")" + std::to_string(c.barrier) + R"(" Money="10" Wood="6"/></Arcs><Buildings>)"
+             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+             R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+             R"(</Buildings>)",
+             "1600,600");
+        map().getPoint(1).setArcType(2, c.road);
+        map().getPoint(2).setArcType(1, c.road);
+        map().updateConnections(false);
+        ASSERT_TRUE(tickUntil([&] { return map().getMenCount() >= 2; }, 3000)) << "the builders arrive";
+        map().updateGlobalResources(true);
+        cLevelObject* piece = c.barrier == 5 ? static_cast<cLevelObject*>(find<cPlayerFence>())
+                                             : static_cast<cLevelObject*>(find<cPlayerBridgeRoad>());
+        ASSERT_NE(piece, nullptr);
+        auto* unit = dynamic_cast<cUpgradableUnit*>(piece);
+        ASSERT_NE(unit, nullptr);
+        ASSERT_TRUE(unit->cUpgradableUnit::canUpgrade()) << "affordable, with men enough";
+        const cTipPanel* panel =
+            panelOf<Engine::cStorage<cPlayerFence, 0>, Engine::cStorage<cPlayerBridgeRoad, 0>>(*piece);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(restOn(Vector2{600.0f, 300.0f}, *panel));
+        ASSERT_NE(panel->getPriceText(), nullptr);
+        if (c.saying)
+            EXPECT_EQ(panel->getPriceText()->getString(), strings->getString(c.saying));
+        else
+            EXPECT_EQ(panel->getPriceText()->getString().find_first_not_of(L' '), std::wstring::npos)
+                << "nothing missing, nothing said";
+        refusedAloud();
+        piece->onMouseDown();
+        EXPECT_EQ(refusedAloud(), c.saying != nullptr);
+        EXPECT_EQ(unit->isIdle(), c.saying != nullptr) << "ordered only when a road reaches it";
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
+}
+
+// The caravan's second load and the shop's plans it waits for are known
+// from the first rest on the bridge, under "Then:", beside each other and
+// asking nothing yet; once a plan is paid for, the loaded caravan's panel
+// says its price is on its way instead of asking to buy it again.
+TEST_F(SamplePanelsTest, AnExitBridgeTellsWhatItsLaterStepsNeedAndAPlanPaidForIsOnItsWay)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(<Building Type="17" Position="300,300" Ordered="0"><Points><Point index="1"/></Points><Tasks>)"
+         R"(<Task index="0" id="idolPlan" start_time="0" length="0" repeat="0" product_id="26">)"
+         R"(<src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)"
+         R"(<Building Type="14" Position="560,300" Angle="0" GoldTime="600" SilverTime="300">)"
+         R"(<Points><Point index="2"/></Points>)"
+         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
+         R"(</Buildings>)",
+         "1600,600");
+    map().updateConnections(false);
+    cBridge* bridge = find<cBridge>();
+    cShop* shop = find<cShop>();
+    ASSERT_TRUE(bridge && shop);
+    bridge->show();
+    bridge->enable();
+    ASSERT_TRUE(bridge->isPlayerConnected());
+    const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+    const auto rest = [&] {
+        moveMouse(10, 10);
+        tick();
+        return restOn(map().getPoint(2).position, panel);
+    };
+
+    ASSERT_TRUE(rest());
+    EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("load_caravan")) << "the current step first";
+    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("bridge_then"));
+    const cPriceList* goods = panel.getPriceList();
+    const cPriceList* plans = panel.getPriceListExt();
+    ASSERT_TRUE(goods && plans);
+    EXPECT_EQ(goods->countVisible(), 1);
+    EXPECT_EQ(goods->getRequired(2), 4) << "the second load's wood";
+    EXPECT_EQ(plans->countVisible(), 1);
+    const cIconText* wood = goods->getEntry(2);
+    const cIconText* idolPlan = plans->getEntry(26);
+    ASSERT_TRUE(wood && idolPlan && wood->isVisible() && idolPlan->isVisible());
+    sBox woodBox{};
+    sBox planBox{};
+    ASSERT_TRUE(drawnExtent(*const_cast<cIconText*>(wood), woodBox));
+    ASSERT_TRUE(drawnExtent(*const_cast<cIconText*>(idolPlan), planBox));
+    EXPECT_LE(woodBox.right, planBox.left) << "the goods and the plan side by side, not over each other";
+    EXPECT_TRUE(panel.areRequirementsMet()) << "nothing later is lacking now";
+
+    // Loaded, the caravan waits for the plan.
+    bridge->finishUpgradeNow();
+    ASSERT_EQ(bridge->getLevel(), 1);
+    ASSERT_TRUE(tickUntil([bridge] { return !bridge->isClosing(); }, 300));
+    ASSERT_TRUE(rest());
+    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("plans_in_shop"));
+
+    // Paid for: the coins walk to the shop.
+    cMarketTask* plan = shop->getTasks().count("idolPlan") ? shop->getTasks().at("idolPlan") : nullptr;
+    ASSERT_NE(plan, nullptr);
+    ASSERT_TRUE(tickUntil([plan] { return plan->canStart(); }, 300));
+    ASSERT_TRUE(plan->createUpgradeGoals());
+    ASSERT_EQ(map().getProductCount(26), 0) << "a plan counts once its price has reached the shop";
+    ASSERT_TRUE(rest());
+    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("plans_on_their_way"));
+    EXPECT_EQ(plans->countVisible(), 1) << "the plan on its way";
+    EXPECT_TRUE(plans->getEntry(26)->isVisible());
+    moveMouse(10, 10);
+    tick();
 }
 
 } // namespace

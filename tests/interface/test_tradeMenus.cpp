@@ -15,6 +15,7 @@
 #include "engine/ui/viewManager.h"
 #include "game/buildings/port.h"
 #include "game/buildings/shop.h"
+#include "game/common/gameStrings.h"
 #include "game/interface/marketMenu.h"
 #include "game/interface/portMenu.h"
 #include "game/interface/shipMenu.h"
@@ -623,6 +624,69 @@ TEST_F(ShopMenu, APlanIsBoughtThroughItsButtonAndCountsOnceItIsPaid)
     p.onWorkerArrived();
     EXPECT_EQ(map().getProductCount(21), 1);
     EXPECT_EQ(p.getTickCount(), 0) << "the order's tick goes with the order";
+}
+
+// A plan is the player's only once its price has reached the shop. Until
+// then the shop shows it greyed with its tick, whenever it is opened, and
+// its panel says that it is bought and its price on the way, instead of
+// asking the price again as if the purchase had failed.
+TEST_F(ShopMenu, APlanPaidForSaysItsPriceIsOnItsWayUntilItArrives)
+{
+    const fs::path built(RW_GAME_DATA);
+    for (const char* file : {"GameStrings.xml", "YesNoStrings.xml"})
+        fs::copy_file(built / file, dataDir() / file, fs::copy_options::overwrite_existing);
+    open(eLevelObjectType::Shop,
+         R"(<T id="p16" start_time="0" repeat="0" product_id="16"><src_cargo Money="30"/></T>)"
+         R"(<T id="p21" start_time="0" repeat="0" product_id="21"><src_cargo Money="20"/></T>)",
+         goods(100, 0, 0, 0, 0));
+    const auto strings = std::make_unique<cGameStrings>();
+    const auto restOnPlan = [&](cMarketMenu& menu, size_t row) -> const cTipPanel* {
+        auto* button = dynamic_cast<cTips<cTutuorialShopButton>*>(menu.getTaskButtons()[row]);
+        if (!button)
+            return nullptr;
+        const cTipPanel& panel = button->tipPanel();
+        const Vector2 at = button->getPosition();
+        const bool shown = tickUntil([&] {
+            moveMouse(static_cast<int>(at.x), static_cast<int>(at.y));
+            return panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f;
+        }, 200);
+        return shown ? &panel : nullptr;
+    };
+
+    cMarketMenu* menu = clickMarket();
+    ASSERT_EQ(menu->getTaskButtons().size(), 2u);
+    const cTipPanel* panel = restOnPlan(*menu, 1);
+    ASSERT_TRUE(panel && panel->getPriceText());
+    EXPECT_EQ(panel->getPriceText()->getString().find_first_not_of(L' '), std::wstring::npos)
+        << "a plan on sale shows its price alone";
+    EXPECT_TRUE(panel->getPriceList()->getEntry(0)->isVisible());
+    moveMouse(700, 560);
+    click(*menu->getTaskButtons()[1]);
+    ASSERT_TRUE(menu->isClosing());
+    cMarketTask& p21 = task("p21");
+    ASSERT_EQ(map().getProductCount(21), 0);
+
+    // Opened again while the coins walk: the same every time it is opened.
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        menu = clickMarket();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->getTaskButtons().size(), 2u);
+        ASSERT_EQ(menu->getRowTask(1), &p21);
+        EXPECT_FALSE(menu->getTaskButtons()[1]->isAffordable()) << "greyed: it cannot be bought twice";
+        EXPECT_EQ(p21.getTickCount(), 1);
+        panel = restOnPlan(*menu, 1);
+        ASSERT_TRUE(panel && panel->getPriceText());
+        EXPECT_EQ(panel->getPriceText()->getString(), strings->getString("plan_on_its_way"));
+        EXPECT_FALSE(panel->getPriceList()->getEntry(0)->isVisible()) << "its price is not asked again";
+        panel = restOnPlan(*menu, 0);
+        ASSERT_TRUE(panel);
+        EXPECT_NE(panel->getPriceText()->getString(), strings->getString("plan_on_its_way"))
+            << "the plan still on sale asks its price";
+        moveMouse(700, 560);
+        menu->onContinue();
+        tickUntil([&] { return !openMenu(); });
+    }
 }
 
 // A plan bought shows its tick on its own button, clear of its neighbours

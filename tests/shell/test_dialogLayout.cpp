@@ -121,6 +121,7 @@ TEST_F(DialogLayout, EveryDialogKeepsItsControlsInsideItsFrameLine)
         {"main menu", [] { return new cMainMenu(); }},
         {"leave question", question("sure_exit")},
         {"replay question", question("sure_replay")},
+        {"map's question on a finished level", question("replay")},
         {"back question", question("go_back")},
         {"quit question", [] { return new cYesNoExit(nullptr); }},
         {"players", [] { return new Engine::cSelectUserDialog(false, true); }},
