@@ -15,6 +15,7 @@
 // layout again.
 #pragma once
 
+#include "engine/core/mathTypes.h"
 #include "engine/core/singleton.h"
 #include "engine/ui/back.h"
 
@@ -62,11 +63,17 @@ public:
 
 private:
     void turnTo(int32_t page);
+    // The buttons shown, side by side in their layout's order and spacing,
+    // centred where the layout centres all three: a page without Previous
+    // or Next leaves no empty slot at one side.
+    void placeButtons(bool prevShown, bool nextShown);
 
     Engine::cTextAnimButton* m_ok;
     Engine::cTextAnimButton* m_next;
     Engine::cTextAnimButton* m_prev;
     int32_t m_current = 0;
+    // The buttons' places as the layout gives them.
+    Vector2 m_okAt, m_nextAt, m_prevAt;
     // Children of the screen; not owned here.
     std::vector<sPage*> m_pages;
 };

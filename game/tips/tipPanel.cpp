@@ -255,11 +255,8 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
         loadGroup("MultiTexts", [&]() -> Engine::cControl* { return new Engine::cMultiText(&m_owner); });
     }
 
-    for (Engine::cControl* widget : m_tipWidgets) {
-        widget->setAlpha(0.0f);
-        widget->hide();
+    for (Engine::cControl* widget : m_tipWidgets)
         m_widgetPlaces.push_back(Vector3{widget->getPosition().x, widget->getPosition().y, widget->getDeep()});
-    }
     auto addPlaced = [&](Engine::cControl* widget) {
         addWidget(widget);
         m_widgetPlaces.push_back(Vector3{widget->getPosition().x, widget->getPosition().y, widget->getDeep()});
@@ -274,6 +271,13 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
     }
     if (m_hasPriceListExt)
         addPlaced(m_priceListExt);
+    // The lists too: a building that is filled before its first update
+    // (a level shown during its opening zoom, before play) would draw the
+    // icons of what it holds on the ground, with no panel around them.
+    for (Engine::cControl* widget : m_tipWidgets) {
+        widget->setAlpha(0.0f);
+        widget->hide();
+    }
 }
 
 void cTipPanel::placeTip()

@@ -157,6 +157,36 @@ TEST_F(Tips, TheLoaderListsTheWidgetsInItsOwnOrder)
     EXPECT_NE(button.tipPanel().getWidget(1), firstText);
 }
 
+
+// The data's layouts mark the lists visible. An owner that is not yet
+// updated (a level shown during its opening zoom, before play) and whose
+// goods fill its cargo list still draws nothing of its panel: no icons of
+// what it holds lie on the ground without their panel.
+TEST_F(Tips, EveryWidgetOfALoadedPanelIsHiddenAndTransparentUntilTheCycleShowsIt)
+{
+    const std::string tip = R"(<Tip TipsAlphaChangeTime="0.2"><Image Visible="1" Enable="1" size="200,80"/>)"
+                            R"(<Cargo Visible="1" Enable="1">)" + entries(5) + R"(</Cargo>)"
+                            R"(<CargoText Visible="1" Enable="1"/>)"
+                            R"(<Price Visible="1" Enable="1">)" + entries(5) + R"(</Price>)"
+                            R"(<PriceText Visible="1" Enable="1"/>)"
+                            R"(<PriceListExt Visible="1" Enable="1">)" + entries(1) + R"(</PriceListExt>)"
+                            R"(<Texts><T Visible="1" Enable="1"/></Texts></Tip>)";
+    auto& owner = make<cTips<cBuyButton>>(R"(<b Visible="1" Enable="0" position="200,150" size="100,50">)" + tip
+                                          + "</b>");
+    const cTipPanel& panel = owner.tipPanel();
+    ASSERT_EQ(panel.getTipWidgetCount(), 7);
+    for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
+        EXPECT_FALSE(panel.getWidget(i)->isVisible()) << "widget " << i;
+        EXPECT_EQ(panel.getWidget(i)->getAlpha(), 0.0f) << "widget " << i;
+    }
+    panel.getCargoList()->setRequired(2, 10);
+    panel.getCargoList()->setRequired(3, 10);
+    panel.getCargoList()->refresh();
+    tick();
+    EXPECT_FALSE(panel.getCargoList()->isVisible()) << "the held goods' icons show without their panel";
+    EXPECT_FALSE(panel.getCargoList()->getEntry(2)->isVisible());
+}
+
 // A shop's plan button is placed, then takes its plan's tip: the frame,
 // which its data does not place, stands at the panel's reference point as
 // it would on an owner that never moved, under the texts laid out on it.

@@ -5,6 +5,7 @@
 // leaves the awards screen; awards won during a presentation wait their
 // turn, and one won twice shows nothing.
 #include "tests/shell/awardFixture.h"
+#include "tests/support/frameBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,49 @@ TEST_F(AwardManager, AwardsWonDuringAPresentationWaitTheirTurnAndNoneIsLost)
     EXPECT_TRUE(manager().getAward(1).isShown());
     EXPECT_TRUE(getAwards()->getButton(0)->isWon());
     EXPECT_TRUE(getAwards()->getButton(1)->isWon());
+}
+
+// Two awards in a row: the second one's panel opens while the player, done
+// with the first, reaches for Back. The panel keeps its words and its OK
+// inside its frame and lies clear of Back, so that the click meant for Back
+// presses nothing and the second award still waits for its own OK.
+TEST_F(AwardManager, ASecondAwardsPanelOpensClearOfBackAndAClickMeantForBackPressesNothing)
+{
+    start();
+    manager().giveAward(0);
+    manager().giveAward(1);
+    presentThrough();
+    tick();
+    ASSERT_TRUE(manager().getPopup());
+    ASSERT_EQ(manager().getPopup()->getId(), 1);
+    ASSERT_TRUE(tickUntil(panelOpen));
+    cAwardPanel* panel = getAwards()->getPanel();
+    rwtest::sBox back{};
+    ASSERT_TRUE(rwtest::drawnBox(*getAwards()->getReturnButton(), back));
+    int parts = 0;
+    rwtest::eachDrawnControl(*panel, [&](Engine::cControl& part) {
+        rwtest::sBox box{};
+        if (!rwtest::drawnBox(part, box))
+            return;
+        ++parts;
+        EXPECT_TRUE(rwtest::apart(box, back))
+            << rwtest::describe(part) << " spans " << box.left << "," << box.top << " to " << box.right << ","
+            << box.bottom << ", over Back at " << back.left << "," << back.top << " to " << back.right << ","
+            << back.bottom;
+    });
+    EXPECT_GT(parts, 3) << "the panel, its texts and its OK are drawn";
+    rwtest::expectInsideItsFrames(*panel);
+
+    clickAt(getAwards()->getReturnButton()->getPosition());
+    for (int i = 0; i < 10; ++i)
+        tick();
+    ASSERT_TRUE(manager().getPopup());
+    EXPECT_EQ(manager().getPopup()->getState(), eAwardState::UnderPanel) << "the click pressed OK";
+    EXPECT_EQ(getAwards()->getPanel(), panel);
+    // Its own OK sends it to its place.
+    clickAt(panel->getOkButton()->getPosition());
+    ASSERT_TRUE(tickUntil([] { return getAwardManager()->getPopup() == nullptr; }));
+    EXPECT_TRUE(manager().getAward(1).isShown());
 }
 
 TEST_F(AwardManager, TwoConditionsAtOnceArePresentedLowestIdFirstEachAfterTheOtherHasLanded)

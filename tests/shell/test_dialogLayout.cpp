@@ -147,6 +147,41 @@ TEST_F(DialogLayout, EveryHelpPageKeepsItsTextsAndButtonsInsideTheFrameLine)
     close(help);
 }
 
+// On every page of the help the buttons it shows (Next and OK on the
+// first, Previous and OK on the last, all three between) stand as one row
+// centred on the plate, none over another: no empty slot at one side.
+TEST_F(DialogLayout, EveryHelpPageCentresTheButtonsItShows)
+{
+    auto* help = new cHelp(nullptr);
+    const auto pages = static_cast<int32_t>(help->getPages().size());
+    ASSERT_GT(pages, 2);
+    help->show();
+    advance(1500);
+    for (int32_t page = 0; page < pages; ++page) {
+        SCOPED_TRACE("help page " + std::to_string(page + 1));
+        std::vector<sBox> buttons;
+        for (Engine::cTextAnimButton* button : {help->getPrevButton(), help->getOkButton(), help->getNextButton()}) {
+            sBox box{};
+            if (button->isVisible() && drawnBox(*button, box))
+                buttons.push_back(box);
+        }
+        const size_t expected = page == 0 || page == pages - 1 ? 2 : 3;
+        ASSERT_EQ(buttons.size(), expected);
+        float left = buttons[0].left, right = buttons[0].right;
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            left = std::min(left, buttons[i].left);
+            right = std::max(right, buttons[i].right);
+            for (size_t j = i + 1; j < buttons.size(); ++j)
+                EXPECT_TRUE(rwtest::apart(buttons[i], buttons[j])) << "buttons " << i << " and " << j << " meet";
+        }
+        EXPECT_NEAR((left + right) / 2, 400.0f, 1.0f)
+            << "the row of buttons spans " << left << " to " << right << " on a plate centred at 400";
+        cHelp::onNext(help->getNextButton());
+        advance(100);
+    }
+    close(help);
+}
+
 // Every page of every comics of the built data, played to its end as the
 // player sees it: no glyph of its words lies on one of its pictures, and
 // everything stands on the screen. A caption set beside a picture that
@@ -210,6 +245,40 @@ TEST_F(DialogLayout, EveryComicsPageKeepsItsWordsOffItsPictures)
         tick();
         if (HasFailure())
             break;
+    }
+    EXPECT_GT(pages, 4) << "the comics' pages were played";
+    close(player);
+}
+
+// Every page of every comics of the built data plays its panels by itself
+// and waits only at its end, for Continue: a page that stops halfway for a
+// click while the others run on leaves the player waiting on one page and
+// surprised on the next.
+TEST_F(DialogLayout, EveryComicsPagePlaysItsPanelsByItselfAndWaitsOnlyAtItsEnd)
+{
+    auto* player = new cComicsManager();
+    int pages = 0;
+    for (int32_t comics = 0; comics < static_cast<int32_t>(player->getComicsCount()); ++comics) {
+        player->showComics(comics, nullptr);
+        int page = 0;
+        while (player->isShowing()) {
+            SCOPED_TRACE("comics " + std::to_string(comics) + " page " + std::to_string(page + 1));
+            bool held = false;
+            const bool ended = tickUntil(
+                [&] {
+                    held = held || player->isAwaiting();
+                    return held || player->getComics(size_t(comics)).pageEnded;
+                },
+                3000);
+            ASSERT_FALSE(held) << "the page stops for a click before its end";
+            ASSERT_TRUE(ended) << "the page plays to its end";
+            ++pages;
+            ++page;
+            player->continueComics();
+            tick();
+        }
+        player->close();
+        tick();
     }
     EXPECT_GT(pages, 4) << "the comics' pages were played";
     close(player);

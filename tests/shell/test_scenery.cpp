@@ -7,6 +7,7 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/vectorMath.h"
 #include "engine/core/xmlNode.h"
+#include "engine/platform/image.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/centeredScrollBack.h"
 #include "game/common/random.h"
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <regex>
 #include <set>
@@ -400,6 +403,60 @@ TEST_F(Scenery, OnTheBuiltDataTheSceneryIsDrawnBeneathTheControlPanelAndEveryDia
         }
     }
     EXPECT_GT(panels, 10) << "the level's hover panels were found";
+}
+
+// Every cloud picture of the built data drifts over the level as a faint,
+// soft cloud: nowhere more than two thirds opaque, and its edge fades in
+// over several pixels across its middle row and column, so that no cloud
+// reads as a flat shape with a hard line round it.
+TEST(CloudArt, EveryCloudIsFaintAndFadesInOverItsEdge)
+{
+    namespace fs = std::filesystem;
+    int clouds = 0;
+    for (const auto& file : fs::directory_iterator(fs::path(RW_GAME_DATA) / "Clouds")) {
+        if (file.path().extension() != ".png")
+            continue;
+        SCOPED_TRACE(file.path().filename().string());
+        ++clouds;
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        Engine::platform::sImage image;
+        std::string error;
+        ASSERT_TRUE(Engine::platform::decodeImage(bytes.data(), bytes.size(), image, error)) << error;
+        auto alpha = [&](uint32_t x, uint32_t y) { return image.pixels[(std::size_t(y) * image.width + x) * 4 + 3]; };
+        uint8_t most = 0;
+        for (uint32_t y = 0; y < image.height; ++y)
+            for (uint32_t x = 0; x < image.width; ++x)
+                most = std::max(most, alpha(x, y));
+        EXPECT_GT(most, 60) << "the cloud shows";
+        EXPECT_LE(most, 170) << "the cloud is faint";
+        // From each side of the middle row and column inwards: the first
+        // pixel that shows at all, and the first at nine tenths of the most.
+        struct sWalk {
+            const char* side;
+            uint32_t count;
+            std::function<uint8_t(uint32_t)> at;
+        };
+        const uint32_t w = image.width, h = image.height;
+        const sWalk walks[] = {
+            {"left", w, [&](uint32_t i) { return alpha(i, h / 2); }},
+            {"right", w, [&](uint32_t i) { return alpha(w - 1 - i, h / 2); }},
+            {"top", h, [&](uint32_t i) { return alpha(w / 2, i); }},
+            {"bottom", h, [&](uint32_t i) { return alpha(w / 2, h - 1 - i); }},
+        };
+        for (const sWalk& walk : walks) {
+            uint32_t first = walk.count, full = walk.count;
+            for (uint32_t i = 0; i < walk.count; ++i) {
+                if (first == walk.count && walk.at(i) > 8)
+                    first = i;
+                if (full == walk.count && walk.at(i) >= most * 9 / 10)
+                    full = i;
+            }
+            ASSERT_LT(full, walk.count) << walk.side;
+            EXPECT_GE(full - first, 5u) << "the " << walk.side << " edge is a hard line";
+        }
+    }
+    EXPECT_GE(clouds, 2) << "the clouds' pictures were found";
 }
 
 } // namespace

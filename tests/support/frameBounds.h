@@ -39,6 +39,7 @@ inline const sFrameArt kFrames[] = {
     {"UI/Users/listPanel.png", 320, 340, {9, 9, 307, 325}},
     {"GameUI/Panel/tip.png", 200, 80, {5, 5, 195, 75}},
     {"Tutorial/panel.png", 340, 180, {15, 15, 325, 165}},
+    {"Awards/panel.png", 420, 300, {24, 24, 388, 266}},
 };
 
 // Resource names are kept in lower case.

@@ -1,0 +1,126 @@
+// The numbers over raiders who carry goods off, on the sample data's
+// raider: raiders who walk together show each load readable, one above the
+// other, each over its own raider; a raider alone shows his where the
+// layout puts it, and when his company leaves him his numbers come down.
+#include "game/level/levelObjectFactory.h"
+#include "game/units/enemyMan.h"
+#include "game/widgets/priceList.h"
+#include "tests/support/frameBounds.h"
+#include "tests/units/unitsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using rwtest::sBox;
+
+class RaidersLoot : public rwtest::UnitsTest {
+protected:
+    void SetUp() override { setUpOnSampleData(); }
+
+    cEnemyMan& raider(const Vector2& at, int32_t wood, int32_t stone)
+    {
+        auto* made =
+            dynamic_cast<cEnemyMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), &map()));
+        EXPECT_NE(made, nullptr);
+        map().addEnemy(made);
+        made->setPosition(at);
+        made->show();
+        made->enable();
+        sResources cargo;
+        cargo.set(eCargoType::Wood, wood);
+        cargo.set(eCargoType::Stone, stone);
+        made->setCargo(cargo);
+        made->updateView(false);
+        return *made;
+    }
+
+    // What the raider's numbers draw, each figure and icon, as one box.
+    static bool loot(cEnemyMan& man, sBox& box)
+    {
+        bool any = false;
+        rwtest::eachDrawnControl(*man.getStolenCargo(), [&](Engine::cControl& part) {
+            sBox b{};
+            if (!rwtest::drawnBox(part, b))
+                return;
+            box = any ? sBox{std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
+                             std::max(box.bottom, b.bottom)}
+                      : b;
+            any = true;
+        });
+        return any;
+    }
+};
+
+TEST_F(RaidersLoot, RaidersWalkingTogetherShowEachLoadApartOverItsOwnRaider)
+{
+    struct sCase {
+        const char* what;
+        std::vector<Vector2> at;
+    };
+    const sCase cases[] = {
+        {"three on one spot", {{400, 300}, {400, 300}, {400, 300}}},
+        {"three a few steps apart", {{400, 300}, {410, 304}, {392, 296}}},
+        {"two side by side", {{400, 300}, {420, 300}}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<cEnemyMan*> raiders;
+        int32_t n = 0;
+        for (const Vector2& at : c.at) {
+            ++n;
+            raiders.push_back(&raider(at, n, 6 - n));
+        }
+        for (int i = 0; i < 3; ++i)
+            frame();
+        std::vector<sBox> boxes;
+        for (cEnemyMan* man : raiders) {
+            sBox box{};
+            ASSERT_TRUE(loot(*man, box)) << "his numbers are drawn";
+            EXPECT_LT(box.top, man->getPosition().y - 20.0f) << "his numbers stand over him";
+            EXPECT_LT(box.left, man->getPosition().x + 20.0f);
+            EXPECT_GT(box.right, man->getPosition().x - 20.0f);
+            boxes.push_back(box);
+        }
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_TRUE(rwtest::apart(boxes[i], boxes[j]))
+                    << "the loads of raiders " << i << " and " << j << " cover each other: " << boxes[i].left << ","
+                    << boxes[i].top << " to " << boxes[i].right << "," << boxes[i].bottom << " and " << boxes[j].left
+                    << "," << boxes[j].top << " to " << boxes[j].right << "," << boxes[j].bottom;
+        for (cEnemyMan* man : raiders)
+            man->removeFromLevel();
+        frame();
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_F(RaidersLoot, ARaiderLeftAloneShowsHisNumbersWhereTheLayoutPutsThem)
+{
+    cEnemyMan& alone = raider({200, 300}, 2, 0);
+    frame();
+    sBox single{};
+    ASSERT_TRUE(loot(alone, single));
+    const float aloneAbove = alone.getPosition().y - single.top;
+
+    cEnemyMan& first = raider({500, 300}, 4, 0);
+    cEnemyMan& second = raider({500, 300}, 1, 3);
+    frame();
+    sBox raised{};
+    ASSERT_TRUE(loot(second, raised));
+    EXPECT_GT(second.getPosition().y - raised.top, aloneAbove + 4.0f) << "the second load stands higher";
+
+    // His companion walks off: his numbers come down over his head again.
+    first.setPosition({700, 300});
+    frame();
+    frame();
+    sBox lowered{};
+    ASSERT_TRUE(loot(second, lowered));
+    EXPECT_NEAR(second.getPosition().y - lowered.top, aloneAbove, 0.5f);
+}
+
+} // namespace
