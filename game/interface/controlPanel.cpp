@@ -69,14 +69,13 @@ bool offersPlace(cTacticMap& level, cLevelObject* (iWayPoint::*placed)() const)
 }
 
 // With no place offered a placement mode would only hang an icon on the
-// pointer: the click is refused aloud and the button's own step says where
-// one may stand.
-void refusePlacement(tPanelBuyButton* button, eTutorialStep step)
+// pointer: the click is refused aloud and the button's own panel says why.
+// Its tutorial step is no answer: it only says to click the button again.
+void refusePlacement(tPanelBuyButton* button)
 {
     if (const cGameSounds* sounds = getGameSounds())
         sounds->play("wrong_action");
-    if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->isEnabled())
-        tutorial->showArrowTip(step, button, button->getPosition(), false);
+    button->tipPanel().showReason();
 }
 
 } // namespace
@@ -325,10 +324,12 @@ void cControlPanel::onIdolClick(Engine::cView* button)
         return;
     }
     level->setIdolPlacementMode(true);
-    if (offersPlace(*level, &iWayPoint::getIdol))
+    if (offersPlace(*level, &iWayPoint::getIdol)) {
+        panel->m_idolButton->tipPanel().dropReason();
         return;
+    }
     level->setIdolPlacementMode(false);
-    refusePlacement(panel->m_idolButton, eTutorialStep::IdolButton);
+    refusePlacement(panel->m_idolButton);
 }
 
 void cControlPanel::onCatapultClick(Engine::cView* button)
@@ -343,10 +344,12 @@ void cControlPanel::onCatapultClick(Engine::cView* button)
         return;
     }
     level->setCatapultPlacementMode(true);
-    if (offersPlace(*level, &iWayPoint::getCatapult))
+    if (offersPlace(*level, &iWayPoint::getCatapult)) {
+        panel->m_catapultButton->tipPanel().dropReason();
         return;
+    }
     level->setCatapultPlacementMode(false);
-    refusePlacement(panel->m_catapultButton, eTutorialStep::CatapultButton);
+    refusePlacement(panel->m_catapultButton);
 }
 
 void useControlPanel()

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -289,6 +290,27 @@ protected:
         return names;
     }
 
+    // The words the button's panel shows now.
+    void settle()
+    {
+        for (int frame = 0; frame < 60; ++frame)
+            tick();
+    }
+    static std::vector<std::wstring> panelWords(tPanelBuyButton* button)
+    {
+        std::vector<std::wstring> words;
+        for (int32_t i = 0; i < button->tipPanel().getTipWidgetCount(); ++i) {
+            auto* text = dynamic_cast<Engine::cMultiText*>(button->getTipWidget(i));
+            if (text && text->isVisible() && text->getAlpha() > 0.0f && !text->getString().empty())
+                words.push_back(text->getString());
+        }
+        return words;
+    }
+    static bool says(const std::vector<std::wstring>& words, const std::wstring& text)
+    {
+        return std::find(words.begin(), words.end(), text) != words.end();
+    }
+
     static bool pulses(cIconText* text)
     {
         auto* icon = dynamic_cast<tTipIcon*>(text->getIcon());
@@ -498,16 +520,81 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
         const bool ordered = row.idolMode || row.catapultMode;
         EXPECT_EQ(playedSounds(), ordered ? std::vector<std::string>{} : std::vector<std::string>{"wrong_action"});
         EXPECT_EQ(pulsingKinds(), row.lacking);
-        // The clicked button's own step says where one may stand.
-        std::vector<PanelTutorial::sStep> told;
-        if (!row.place && row.x == kIdolX)
-            told.push_back({27, eTutorialTipKind::Arrow, m_panel->getIdolButton()});
-        if (!row.place && row.x == kCatapultX)
-            told.push_back({33, eTutorialTipKind::Arrow, m_panel->getCatapultButton()});
-        EXPECT_EQ(tutorial.arrows, told);
+        // A refusal is explained in the button's own panel; its tutorial
+        // step, which says to click the button, would be no answer.
+        tPanelBuyButton* button = row.x == kIdolX ? m_panel->getIdolButton() : m_panel->getCatapultButton();
+        EXPECT_EQ(button->tipPanel().isReasonShown(), !row.place);
+        EXPECT_EQ(tutorial.arrows, std::vector<PanelTutorial::sStep>{});
     }
     map().setIdolPlacementMode(false);
     map().setCatapultPlacementMode(false);
+}
+
+TEST_F(ControlPanelTest, WithNowhereToStandTheButtonsPanelSaysWhyUntilAPlaceIsOffered)
+{
+    struct Row {
+        const char* name;
+        int x;
+        int32_t idolPlans;
+        int32_t catapultPlans;
+        std::wstring reason;
+    };
+    const Row rows[] = {
+        {"idol", kIdolX, 1, 0, L"No free way point your roads reach can take an idol yet."},
+        {"catapult", kCatapultX, 0, 1, L"No free way point your roads reach can take a catapult yet."},
+    };
+    auto* wayPoint = dynamic_cast<iWayPoint*>(map().getWayPointObject(5));
+    ASSERT_NE(wayPoint, nullptr);
+    PanelTutorial tutorial;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        tPanelBuyButton* button = row.x == kIdolX ? m_panel->getIdolButton() : m_panel->getCatapultButton();
+        const auto placing = [&] { return row.x == kIdolX ? map().isIdolPlacementMode() : map().isCatapultPlacementMode(); };
+        setPlans(row.idolPlans, row.catapultPlans);
+        m_warehouse->setCargo(60, 0, 20, 20, 10);
+        map().updateGlobalResources(true);
+        wayPoint->setIdolAllowed(false);
+        wayPoint->setCatapultAllowed(false);
+        tutorial.arrows.clear();
+        playedSounds();
+
+        // Refused, and told why where the player looks; clicking again
+        // says it again, never "click here".
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            click(row.x, kButtonsY);
+            settle();
+            EXPECT_FALSE(placing());
+            EXPECT_EQ(playedSounds(), std::vector<std::string>{"wrong_action"});
+            EXPECT_TRUE(says(panelWords(button), row.reason)) << "attempt " << attempt;
+            EXPECT_EQ(tutorial.arrows, std::vector<PanelTutorial::sStep>{});
+        }
+
+        // The panel closed, the reason goes with it.
+        moveMouse(400, 300);
+        settle();
+        EXPECT_FALSE(button->tipPanel().isReasonShown());
+        moveMouse(row.x, kButtonsY);
+        settle();
+        EXPECT_FALSE(says(panelWords(button), row.reason));
+
+        // Refused once more, then the roads reach a place: the click places.
+        click(row.x, kButtonsY);
+        settle();
+        EXPECT_EQ(playedSounds(), std::vector<std::string>{"wrong_action"});
+        EXPECT_TRUE(says(panelWords(button), row.reason));
+        wayPoint->setIdolAllowed(true);
+        wayPoint->setCatapultAllowed(true);
+        click(row.x, kButtonsY);
+        settle();
+        EXPECT_TRUE(placing());
+        EXPECT_EQ(playedSounds(), std::vector<std::string>{});
+        EXPECT_FALSE(says(panelWords(button), row.reason));
+        EXPECT_EQ(tutorial.arrows, std::vector<PanelTutorial::sStep>{});
+        map().setIdolPlacementMode(false);
+        map().setCatapultPlacementMode(false);
+        moveMouse(400, 300);
+        settle();
+    }
 }
 
 TEST_F(ControlPanelTest, ABuyButtonSparklesOnceWhenItBecomesAffordableInView)
