@@ -434,6 +434,30 @@ TEST_F(ControlPanelTest, AGreyBuyManButtonWithThePriceAtHandSaysTheCampIsFull)
     EXPECT_TRUE(saysWhy);
 }
 
+// Without its plan the idol's or catapult's button is grey however many
+// goods the valley holds: its panel says what else it waits for.
+TEST_F(ControlPanelTest, AGreyIdolOrCatapultButtonWithTheGoodsAtHandSaysItWantsItsPlan)
+{
+    setPlans(0, 0);
+    m_warehouse->setCargo(200, 0, 50, 50, 50);
+    map().updateGlobalResources(true);
+    tick();
+    for (const int x : {kIdolX, kCatapultX}) {
+        SCOPED_TRACE(x == kIdolX ? "idol" : "catapult");
+        tPanelBuyButton* button = x == kIdolX ? m_panel->getIdolButton() : m_panel->getCatapultButton();
+        EXPECT_FALSE(button->isAffordable());
+        moveMouse(400, 300);
+        tick();
+        moveMouse(x, kButtonsY);
+        advance(1500);
+        bool saysWhy = false;
+        for (const std::wstring& words : panelWords(button))
+            if (words.find(L"plan") != std::wstring::npos)
+                saysWhy = true;
+        EXPECT_TRUE(saysWhy);
+    }
+}
+
 TEST_F(ControlPanelTest, TheTipsAndHelpPutThePanelWhereItStands)
 {
     // A tip that sends the player to look for the panel at the wrong edge
