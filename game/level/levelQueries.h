@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 class aTarget;
@@ -31,6 +32,8 @@ bool isOffRoadArc(int32_t p1, int32_t p2);
 // A road the player ordered, not yet built, ends at or passes the point:
 // the point will be reached once the workers have laid it.
 bool isRoadBeingBuiltTo(int32_t point);
+// Such a road reaches one of the points.
+bool isRoadBeingBuiltToAny(const std::set<int32_t>& points);
 // The arc between the two points is the player's (enemy's) road, as p1 or
 // else p2 holds it; false without an arc.
 bool isPlayerRoadArc(int32_t p1, int32_t p2);

@@ -188,6 +188,14 @@ bool isRoadBeingBuiltTo(int32_t point)
     return false;
 }
 
+bool isRoadBeingBuiltToAny(const std::set<int32_t>& points)
+{
+    for (const int32_t point : points)
+        if (isRoadBeingBuiltTo(point))
+            return true;
+    return false;
+}
+
 bool isPlayerRoadArc(int32_t p1, int32_t p2)
 {
     return hasArcOfType(p1, p2, eArcType::PlayerRoad) || hasArcOfType(p2, p1, eArcType::PlayerRoad);

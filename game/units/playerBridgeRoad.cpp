@@ -365,13 +365,7 @@ void cPlayerBridgeRoad::getPriceInfo(sTipInfo& info)
 
 bool cPlayerBridgeRoad::isRoadOnItsWay() const
 {
-    if (m_plan) {
-        for (const int32_t point : m_plan->getPoints())
-            if (isRoadBeingBuiltTo(point))
-                return true;
-        return false;
-    }
-    return isRoadBeingBuiltTo(getPoint1()) || isRoadBeingBuiltTo(getPoint2());
+    return isRoadBeingBuiltToAny(m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()});
 }
 
 std::vector<int32_t> cPlayerBridgeRoad::getWorkPoints()

@@ -94,13 +94,7 @@ bool cPlayerFence::isPlayerConnected() const
 
 bool cPlayerFence::isRoadOnItsWay() const
 {
-    if (m_plan) {
-        for (const int32_t point : m_plan->getPoints())
-            if (isRoadBeingBuiltTo(point))
-                return true;
-        return false;
-    }
-    return isRoadBeingBuiltTo(getPoint1()) || isRoadBeingBuiltTo(getPoint2());
+    return isRoadBeingBuiltToAny(m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()});
 }
 
 bool cPlayerFence::canBuild()
