@@ -139,6 +139,9 @@ void cShip::loadShipSettings(const Engine::iXmlNode& node)
     xmlFloat(node, L"turn_distance", m_turnDistance);
     xmlFloat(node, L"delta_yaw", m_deltaYaw);
     dataNumbers::readNumber(node, L"ships_count", m_shipsCount);
+    std::wstring offset;
+    if (!node.getAttribute(offset, L"progress_offset").empty())
+        Engine::parseVector2(m_progressOffset, offset);
     Engine::iXmlNode* states = nullptr;
     if (node.getChild("States", states) && states) {
         for (uint32_t i = 0;; ++i) {
@@ -210,6 +213,7 @@ void cShip::comeToDock()
             mapPointOnScreen(at);
             view->setPosition(at);
         }
+        placeProgress();
         view->setFlag(true);
         view->applyButtonState(view->getButtonState());
         view->show();
@@ -233,6 +237,13 @@ void cShip::comeToDock()
     cUpgradableUnit::showProgress(m_timeLeft, m_timeLeft);
     if (const cGameSounds* sounds = getGameSounds())
         sounds->play("ship_came");
+}
+
+void cShip::placeProgress()
+{
+    const cTutuorialShipButton* view = m_view.get();
+    if (cProgressFloatExt* bar = getProgressBar(); bar && view)
+        bar->setPosition(view->getPosition() + m_progressOffset);
 }
 
 void cShip::startTurn()
@@ -305,6 +316,8 @@ void cShip::updateShip()
         m_shadow->setYaw(yaw + m_shadowYaw);
         m_water->setYaw(yaw + m_waterYaw);
     }
+    if (view && view->isVisible())
+        placeProgress();
     if (isActive() && m_timeLeft > 0.0f) {
         m_timeLeft -= dt;
         cUpgradableUnit::setProgressValue(m_timeLeft);

@@ -77,6 +77,7 @@ public:
     // At the end of the route to the sea.
     void onBackAtSea();
     void pickLook();
+    void placeProgress();
     // Per frame, called by the port.
     void updateShip();
 
@@ -129,6 +130,10 @@ private:
     std::map<std::string, Engine::cState> m_looks;
     bool m_sailing = false;
     int32_t m_shipsCount = 1;
+    // Where the visit's time bar stands over the ship. The bar is the
+    // market task's, made after the port was placed, so it has no place of
+    // its own and would stand in the screen's corner.
+    Vector2 m_progressOffset{0.0f, -30.0f};
     cTaskDealer m_dealer;
     cMover m_mover{*this};
 };

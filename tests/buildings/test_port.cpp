@@ -3,6 +3,7 @@
 // stay, serves one trade, and sails back; the port's own schedule, order
 // mode and saved record.
 #include "game/level/levelStatistics.h"
+#include "game/level/progressFloatExt.h"
 #include "game/level/shellSeam.h"
 #include "game/units/ship.h"
 #include "tests/buildings/tradeFixture.h"
@@ -141,6 +142,29 @@ TEST_F(PortTest, AShipDocksItsTradeIsOrderedPaidPerformedAndTheYieldIsCarriedAwa
     EXPECT_FALSE(s.getView()->isVisible());
     ASSERT_EQ(m_port->getSchedule().size(), 1u);
     EXPECT_NEAR(m_port->getSchedule().front().time, m_port->getClock() + 5.0f, 0.11f);
+}
+
+// The visit's time bar is the ship's own: it stands over the ship while it
+// sails in and while it waits, never where the screen begins.
+TEST_F(PortTest, AShipsVisitBarStandsOverTheShipAsItSailsInAndWaits)
+{
+    buildPort(R"(<T id="s" dock_number="3" start_time="0" length="3" delay="5">)"
+              R"(<src_cargo Money="5"/><dst_cargo Wood="2"/></T>)");
+    cShip& s = ship("s");
+    const auto barOverShip = [&] {
+        const cProgressFloatExt* bar = s.getProgressBar();
+        const Vector2 ship = s.getView()->getPosition();
+        return bar && std::abs(bar->getPosition().x - ship.x) < 1.0f &&
+               bar->getPosition().y < ship.y && ship.y - bar->getPosition().y < 60.0f;
+    };
+    step();
+    ASSERT_TRUE(s.isSailing());
+    EXPECT_TRUE(barOverShip());
+    for (int i = 0; i < 10; ++i)
+        step();
+    EXPECT_TRUE(barOverShip());
+    ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));
+    EXPECT_TRUE(barOverShip());
 }
 
 TEST_F(PortTest, AShipWithNoLengthTurnsAtHalfATurnASecondAndKeepsALengthOfOne)
