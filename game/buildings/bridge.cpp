@@ -863,8 +863,19 @@ void cBridge::getCargoInfo(sTipInfo& info)
         info.m_amounts = getUpgradePrice();
         info.m_extraAmount = men < 0 ? 0 : men;
         info.m_text = gameString("load_caravan");
-        if (isPlayerConnected())
+        if (isPlayerConnected()) {
             info.m_base = m_cargoTipOffset;
+        } else if (const auto& steps = getLevels(); steps.size() > 1 && steps[1]) {
+            // Until a road reaches it the second area lists the roads, so
+            // the later load would be learnt only once they are ordered:
+            // too late to gather it in time. Both loads are told as one.
+            const sResources later = steps[1]->getPrice();
+            if (later.getTotal(true) > 0) {
+                for (std::size_t kind = 0; kind < info.m_amounts.amounts.size(); ++kind)
+                    info.m_amounts.amounts[kind] += later.amounts[kind];
+                info.m_text = gameString("caravan_in_all");
+            }
+        }
     } else if (level == 1) {
         info.m_amounts = getUpgradePrice();
         info.m_extraAmount = men < 0 ? 0 : men;

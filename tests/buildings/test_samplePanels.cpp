@@ -1329,4 +1329,38 @@ TEST_F(SamplePanelsTest, AnExitBridgeTellsWhatItsLaterStepsNeedAndAPlanPaidForIs
     tick();
 }
 
+// Before a road reaches the exit its second area lists the roads, so its
+// first tells both loads as one: a player learns the iron or wood the
+// caravan will want while there is still time to gather it.
+TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(<Building Type="14" Position="560,300" Angle="0" GoldTime="600" SilverTime="300">)"
+         R"(<Points><Point index="2"/></Points>)"
+         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4" Iron="2"/><Upgrade/></Upgrades></Building>)"
+         R"(</Buildings>)",
+         "1600,600");
+    map().updateConnections(false);
+    cBridge* bridge = find<cBridge>();
+    ASSERT_TRUE(bridge);
+    bridge->show();
+    bridge->enable();
+    ASSERT_FALSE(bridge->isPlayerConnected());
+    const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+    ASSERT_TRUE(restOn(map().getPoint(2).position, panel));
+    EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("caravan_in_all"));
+    const cPriceList* cargo = panel.getCargoList();
+    ASSERT_TRUE(cargo);
+    EXPECT_EQ(cargo->getRequired(0), 10) << "the first load's coins";
+    EXPECT_EQ(cargo->getRequired(2), 4) << "the second load's wood";
+    EXPECT_EQ(cargo->getRequired(4), 2) << "the second load's iron";
+    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("road")) << "the roads still to lay stay";
+    moveMouse(10, 10);
+    tick();
+}
+
 } // namespace
