@@ -16,6 +16,7 @@
 #include "game/level/tutorialGate.h"
 #include "game/units/marketHost.h"
 #include "game/units/marketTask.h"
+#include "game/units/ship.h"
 #include "game/widgets/effectKeys.h"
 #include "game/widgets/priceList.h"
 
@@ -32,6 +33,13 @@ sResources levelTotals()
     if (cLevel* level = getLevel())
         level->getGlobalResources(totals, false);
     return totals;
+}
+
+// Its order runs and it takes no other until that one is done: its price is
+// the player's already, on its way to the market.
+bool isPaidFor(const cMarketTask& task)
+{
+    return !task.getPendingOrders().empty() && (!task.getRepeat() || dynamic_cast<const cShip*>(&task));
 }
 
 } // namespace
@@ -78,9 +86,9 @@ cMarketTask* cMarketMenu::getRowTask(size_t index) const
     return index < m_tasks.size() ? m_tasks[index].get() : nullptr;
 }
 
-void cMarketMenu::showAmounts(cPriceList& list, const sResources& amounts, bool isYield)
+void cMarketMenu::showAmounts(cPriceList& list, const sResources& amounts, bool againstItself)
 {
-    const sResources totals = isYield ? amounts : levelTotals();
+    const sResources totals = againstItself ? amounts : levelTotals();
     for (int32_t kind = 0; kind < kCargoTypeCount; ++kind) {
         list.setRequired(kind, amounts.amounts[static_cast<size_t>(kind)]);
         list.setAvailable(kind, totals.amounts[static_cast<size_t>(kind)]);
@@ -91,7 +99,9 @@ void cMarketMenu::showAmounts(cPriceList& list, const sResources& amounts, bool 
 void cMarketMenu::addRow(cTradeRowButton* button, cPriceList* price, cPriceList* yield, cMarketTask* task)
 {
     registerButtonAction(&cMarketMenu::rowClicked, button);
-    showAmounts(*price, task->getPrice(), false);
+    // Measured against the level, a price already paid reads as one the
+    // level cannot pay: its goods have gone, or are going, to the market.
+    showAmounts(*price, task->getPrice(), isPaidFor(*task));
     showAmounts(*yield, task->getDstCargo(), true);
     button->setTask(task);
     button->enable();

@@ -3,6 +3,11 @@
 // offered trades as rows: a buy button, the trade's price against the
 // level's totals and what it yields. The level is paused under it.
 //
+// A price already paid for a trade that takes no second order (one offered
+// once, as the shop's plans are, or a ship) is not measured against what
+// the level has left: it is drawn plain, since the lacking colour says only
+// that the level lacks something.
+//
 // A click on a row the level can pay for orders the trade: the goals that
 // bring the price are queued, the trade's tick row gains a tick, and the
 // menu closes. A row the level cannot pay for refuses: the control panel
@@ -82,9 +87,9 @@ protected:
     // the order bound to the button, the price against the level's totals,
     // the yield, the task, the affordable flag, the tick row on the button.
     void addRow(cTradeRowButton* button, cPriceList* price, cPriceList* yield, cMarketTask* task);
-    // Required amounts; available the same for a yield, else the level's
-    // totals.
-    static void showAmounts(cPriceList& list, const sResources& amounts, bool isYield);
+    // Required amounts; available the same (never drawn lacking) for a
+    // yield or a price already paid, else the level's totals.
+    static void showAmounts(cPriceList& list, const sResources& amounts, bool againstItself);
 
 private:
     static void rowClicked(Engine::cView* button);

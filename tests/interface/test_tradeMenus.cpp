@@ -792,4 +792,85 @@ TEST_F(ShopMenu, ATradeThatYieldsOnlyMoneyAsksForNoStep)
     }
 }
 
+// Red in a trade menu says that the level lacks something. A price already
+// paid, for a plan or a trade that takes no second order while its first
+// runs, or a ship's, is drawn plain once its goods have left the level's
+// storages: in red it read as "you cannot afford this" for a thing the
+// player had just bought. A trade that repeats can be ordered again, so
+// its price is still measured against what the level has left, and so is
+// every price not paid.
+TEST_F(TradeMenus, APricePaidIsDrawnPlainAndRedSaysOnlyThatTheLevelLacks)
+{
+    struct sCase {
+        const char* what;
+        eLevelObjectType type;
+        const char* tasks;
+        const char* ordered;
+        const char* other; // a row not paid for, which the level lacks for
+        bool plain;
+    } const cases[] = {
+        {"a plan bought", eLevelObjectType::Shop,
+         R"(<T id="p16" start_time="0" repeat="0" product_id="16"><src_cargo Money="30"/></T>)"
+         R"(<T id="p21" start_time="0" repeat="0" product_id="21"><src_cargo Money="20"/></T>)",
+         "p16", "p21", true},
+        {"a trade offered once", eLevelObjectType::Shop,
+         R"(<T id="once" start_time="0" repeat="0"><src_cargo Money="30"/><dst_cargo Wood="2"/></T>)"
+         R"(<T id="p21" start_time="0" repeat="0" product_id="21"><src_cargo Money="20"/></T>)",
+         "once", "p21", true},
+        {"a ship's trade", eLevelObjectType::Port,
+         R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="30"/><dst_cargo Wood="8"/></T>)"
+         R"(<T id="b" dock_number="3" start_time="0"><src_cargo Money="20"/><dst_cargo Stone="2"/></T>)",
+         "a", "b", true},
+        {"a trade that repeats", eLevelObjectType::Shop,
+         R"(<T id="again" start_time="0" repeat="1"><src_cargo Money="30"/><dst_cargo Wood="2"/></T>)"
+         R"(<T id="p21" start_time="0" repeat="0" product_id="21"><src_cargo Money="20"/></T>)",
+         "again", "p21", false},
+    };
+    const auto rowOf = [](const cMarketMenu& menu, const std::string& id) -> size_t {
+        for (size_t row = 0; row < menu.getTaskButtons().size(); ++row)
+            if (menu.getRowTask(row)->getId() == id)
+                return row;
+        return menu.getTaskButtons().size();
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.type, c.tasks, goods(40, 0, 0, 0, 0));
+        cMarketMenu* menu = clickMarket();
+        ASSERT_NE(menu, nullptr);
+        size_t row = rowOf(*menu, c.ordered);
+        ASSERT_LT(row, menu->getTaskButtons().size());
+        click(*menu->getTaskButtons()[row]);
+        ASSERT_TRUE(menu->isClosing());
+        ASSERT_EQ(task(c.ordered).getPendingOrders().size(), 1u);
+        tickUntil([this] { return openMenu() == nullptr; });
+        // The men have carried the 30 coins out of the storages.
+        m_start->getCargo() = goods(10, 0, 0, 0, 0);
+        map().updateGlobalResources(true);
+
+        menu = clickMarket();
+        ASSERT_NE(menu, nullptr);
+        row = rowOf(*menu, c.ordered);
+        ASSERT_LT(row, menu->getTaskButtons().size()) << "the paid row is still shown";
+        EXPECT_FALSE(menu->getTaskButtons()[row]->isAffordable()) << "greyed: it cannot be ordered now";
+        const cPriceList& price = *menu->getPriceLists()[row];
+        const cIconText& money = *price.getEntry(0);
+        ASSERT_TRUE(money.isVisible());
+        EXPECT_EQ(money.getString(), L"30");
+        const DXColor& wanted = c.plain ? price.getEnabledTextColor() : price.getDisabledTextColor();
+        EXPECT_EQ(money.getColor().r, wanted.r) << (c.plain ? "a price paid is drawn as lacking" : "");
+        EXPECT_EQ(money.getColor().g, wanted.g);
+        EXPECT_EQ(money.getColor().b, wanted.b);
+        EXPECT_EQ(c.plain, price.isAffordable());
+
+        const size_t other = rowOf(*menu, c.other);
+        ASSERT_LT(other, menu->getTaskButtons().size());
+        const cPriceList& lacking = *menu->getPriceLists()[other];
+        EXPECT_EQ(lacking.getEntry(0)->getColor().r, lacking.getDisabledTextColor().r)
+            << "a price the level lacks is still red";
+        EXPECT_EQ(lacking.getEntry(0)->getColor().g, lacking.getDisabledTextColor().g);
+        menu->close();
+        tickUntil([this] { return openMenu() == nullptr; });
+    }
+}
+
 } // namespace
