@@ -4,6 +4,7 @@
 #include "engine/core/xml.h"
 #include "engine/media/inputManager.h"
 #include "engine/ui/dialogSupport.h"
+#include "engine/ui/picture.h"
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/textLine.h"
 #include "engine/ui/viewManager.h"
@@ -20,6 +21,7 @@
 #include "game/widgets/effectKeys.h"
 #include "game/widgets/priceList.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -113,6 +115,33 @@ void cMarketMenu::addRow(cTradeRowButton* button, cPriceList* price, cPriceList*
     m_tasks.emplace_back(task);
     task->cTicksHolder::setParent(button);
     task->setTicksVisible(true);
+}
+
+void cMarketMenu::markTradeRows(const Engine::iXmlNode& layout, size_t tradeRows)
+{
+    tradeRows = std::min(tradeRows, m_buttons.size());
+    if (tradeRows == 0)
+        return;
+    Engine::iXmlNode* headings = nullptr;
+    if (layout.getChild("RowHeadings", headings) && headings) {
+        Engine::iXmlNode* element = nullptr;
+        for (uint32_t i = 0; headings->getChildAt(i, element); ++i) {
+            auto* line = new Engine::cTextLine(this);
+            addDecoration(line);
+            line->load(*element);
+        }
+    }
+    Engine::iXmlNode* arrow = nullptr;
+    if (!layout.getChild("RowArrow", arrow) || !arrow)
+        return;
+    for (size_t row = 0; row < tradeRows; ++row) {
+        auto* picture = new Engine::cPicture(this);
+        picture->load(*arrow);
+        const Vector2 offset = picture->getPosition();
+        const Vector2 button = m_buttons[row]->getPosition();
+        picture->setPosition(Vector2{button.x + offset.x, button.y + offset.y});
+        m_rowArrows.push_back(picture);
+    }
 }
 
 void cMarketMenu::onShow()
@@ -237,10 +266,13 @@ void cMarketMenu::close()
         Engine::cViewManager::queueDestroy(m_priceLists[row]);
         Engine::cViewManager::queueDestroy(m_yieldLists[row]);
     }
+    for (Engine::cPicture* arrow : m_rowArrows)
+        Engine::cViewManager::queueDestroy(arrow);
     // They go at the end of the frame; the menu fades out without them.
     m_continue = nullptr;
     m_buttons.clear();
     m_priceLists.clear();
     m_yieldLists.clear();
+    m_rowArrows.clear();
     fadeOutAndClose();
 }
