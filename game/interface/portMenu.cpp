@@ -34,6 +34,7 @@ cPortMenu::cPortMenu(cMarket& port) : cMarketMenu(&port)
         addRow(button, price, yield, task);
         ++row;
     }
+    markTradeRows(*layout, getTaskButtons().size());
     // Between ships the window would stand empty and look broken: it says
     // whether another ship is coming (one is due, or one is out on the
     // water and comes back) or that none is in now.

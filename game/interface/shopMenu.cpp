@@ -69,6 +69,9 @@ cShopMenu::cShopMenu(cMarket& shop) : cMarketMenu(&shop)
         addRow(button, price, yield, task);
         ++row;
     }
+    // The plans are not marked: a plan's price stands under the plan it
+    // buys.
+    markTradeRows(*layout, static_cast<size_t>(row));
 
     // Where the plan row stands: the plan button's own place in the layout.
     auto* prototype = new cTutuorialShopButton(this);

@@ -10,6 +10,7 @@
 #include "engine/core/xmlNode.h"
 #include "engine/platform/inputKeys.h"
 #include "engine/ui/multiText.h"
+#include "engine/ui/picture.h"
 #include "engine/ui/textLine.h"
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/viewManager.h"
@@ -156,14 +157,14 @@ TEST_F(TradeMenus, ThePortListsItsOfferedShipsAsRowsDownTheMenu)
     EXPECT_NE(dynamic_cast<cPortMenu*>(menu), nullptr);
     EXPECT_TRUE(map().isPaused()) << "the level waits under the menu";
     ASSERT_EQ(menu->getTaskButtons().size(), 2u);
-    // The layout: the first button at (190, 176), rows 64 apart, the price
-    // 80 and the yield 210 to the right of the button.
+    // The layout: the first button at (550, 184), rows 64 apart, the price
+    // 289 and the yield 99 to the left of the button.
     for (size_t row = 0; row < 2; ++row) {
-        const float y = 176.0f + 64.0f * static_cast<float>(row);
-        EXPECT_FLOAT_EQ(menu->getTaskButtons()[row]->getPosition().x, 190.0f);
+        const float y = 184.0f + 64.0f * static_cast<float>(row);
+        EXPECT_FLOAT_EQ(menu->getTaskButtons()[row]->getPosition().x, 550.0f);
         EXPECT_FLOAT_EQ(menu->getTaskButtons()[row]->getPosition().y, y);
-        EXPECT_FLOAT_EQ(menu->getPriceLists()[row]->getPosition().x, 270.0f);
-        EXPECT_FLOAT_EQ(menu->getYieldLists()[row]->getPosition().x, 400.0f);
+        EXPECT_FLOAT_EQ(menu->getPriceLists()[row]->getPosition().x, 261.0f);
+        EXPECT_FLOAT_EQ(menu->getYieldLists()[row]->getPosition().x, 451.0f);
         EXPECT_FLOAT_EQ(menu->getYieldLists()[row]->getPosition().y, y);
     }
     EXPECT_EQ(menu->getRowTask(0)->getId(), "a");
@@ -206,8 +207,8 @@ TEST_F(TradeMenus, AnAffordableRowOrdersItsTradeAddsATickAndCloses)
     ASSERT_EQ(a.getTicks().size(), 1u);
     Engine::cPicture* shown = a.getTicks()[0];
     EXPECT_TRUE(shown->isVisible());
-    EXPECT_FLOAT_EQ(shown->getPosition().x, 190.0f + 20.0f);
-    EXPECT_FLOAT_EQ(shown->getPosition().y, 176.0f - 20.0f);
+    EXPECT_FLOAT_EQ(shown->getPosition().x, 550.0f + 20.0f);
+    EXPECT_FLOAT_EQ(shown->getPosition().y, 184.0f - 20.0f);
 }
 
 TEST_F(TradeMenus, AnUnaffordableRowRefusesShowsTheLackAndTheMenuStays)
@@ -455,6 +456,126 @@ TEST_F(TradeMenus, AnOfferSaysWhichSideIsGivenAndWhichIsReceived)
     }
 }
 
+// What a widget draws with all it holds (a list's amounts and their
+// pictures), as one box; false when it draws nothing.
+bool drawnWhole(Engine::cView& view, rwtest::sBox& whole)
+{
+    bool any = false;
+    rwtest::eachDrawnControl(view, [&](Engine::cControl& control) {
+        rwtest::sBox box{};
+        if (!rwtest::drawnBox(control, box))
+            return;
+        whole = any ? rwtest::sBox{std::min(whole.left, box.left), std::min(whole.top, box.top),
+                                   std::max(whole.right, box.right), std::max(whole.bottom, box.bottom)}
+                    : box;
+        any = true;
+    });
+    return any;
+}
+
+// The visible text line of the menu's decoration that says this, or null.
+const Engine::cTextLine* decorationSaying(const cMarketMenu& menu, const wchar_t* words)
+{
+    for (const auto& [serial, view] : menu.getDecorations())
+        if (const auto* line = dynamic_cast<const Engine::cTextLine*>(view);
+            line && line->isVisible() && line->getString() == words)
+            return line;
+    return nullptr;
+}
+
+// A new player guessed "10 coins -> 3 stone" from a row of an icon and two
+// lists. Every trade row of every trade menu now reads from left to right
+// as the player reads it: what is given, an arrow, what comes back, and
+// then the button that orders it; over the rows "You give" stands over the
+// prices and "You get" over the goods. A shop's plans, which stand alone
+// with their price under them, have no arrow, and a shop of plans only no
+// headings over an empty place.
+TEST_F(TradeMenus, EveryTradeRowReadsAsWhatIsGivenAnArrowWhatComesBackAndItsButton)
+{
+    struct sCase {
+        const char* what;
+        eLevelObjectType type;
+        const char* tasks;
+        const char* ship; // the ship whose own menu is shown, else null
+        size_t trades;
+    } const cases[] = {
+        {"the shop", eLevelObjectType::Shop,
+         R"(<T id="a" start_time="0" repeat="1"><src_cargo Money="15" Wood="4"/><dst_cargo Stone="6" Iron="1"/></T>)"
+         R"(<T id="b" start_time="0" repeat="0"><src_cargo Wood="5"/><dst_cargo Money="20"/></T>)"
+         R"(<T id="p" start_time="0" product_id="21"><src_cargo Money="40"/></T>)",
+         nullptr, 2},
+        {"the port", eLevelObjectType::Port,
+         R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="10"/><dst_cargo Wood="8"/></T>)"
+         R"(<T id="b" dock_number="3" start_time="0"><src_cargo Money="15" Wood="4"/><dst_cargo Stone="6" Iron="1"/></T>)",
+         nullptr, 2},
+        {"a ship", eLevelObjectType::Port,
+         R"(<T id="b" dock_number="3" start_time="0"><src_cargo Money="15" Wood="4"/><dst_cargo Stone="6" Iron="1"/></T>)",
+         "b", 1},
+        {"a shop of plans only", eLevelObjectType::Shop,
+         R"(<T id="p" start_time="0" product_id="16"><src_cargo Money="30"/></T>)"
+         R"(<T id="q" start_time="0" product_id="21"><src_cargo Money="40"/></T>)",
+         nullptr, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.type, c.tasks, goods(100, 0, 10, 0, 0));
+        cMarketMenu* menu = nullptr;
+        if (c.ship) {
+            dynamic_cast<cPort*>(m_market)->getShip(c.ship)->onClick();
+            ASSERT_TRUE(tickUntil([this] { return stands(openMenu()); }));
+            menu = openMenu();
+        } else {
+            menu = clickMarket();
+        }
+        ASSERT_NE(menu, nullptr);
+        const Engine::cTextLine* give = decorationSaying(*menu, L"You give");
+        const Engine::cTextLine* get = decorationSaying(*menu, L"You get");
+        ASSERT_EQ(menu->getRowArrows().size(), c.trades) << "one arrow a trade row, none for a plan";
+        if (c.trades == 0) {
+            EXPECT_EQ(give, nullptr) << "a heading over no trade";
+            EXPECT_EQ(get, nullptr);
+        }
+        for (size_t row = 0; row < c.trades; ++row) {
+            SCOPED_TRACE(row);
+            ASSERT_FALSE(menu->getRowTask(row)->hasValidProduct()) << "the trade rows come first";
+            rwtest::sBox price{}, arrow{}, yield{}, button{};
+            ASSERT_TRUE(drawnWhole(*menu->getPriceLists()[row], price));
+            ASSERT_TRUE(drawnWhole(*menu->getRowArrows()[row], arrow));
+            ASSERT_TRUE(drawnWhole(*menu->getYieldLists()[row], yield));
+            ASSERT_TRUE(drawnWhole(*menu->getTaskButtons()[row], button));
+            EXPECT_LE(price.right, arrow.left) << "the price ends at " << price.right << ", the arrow begins at "
+                                               << arrow.left;
+            EXPECT_LE(arrow.right, yield.left) << "the arrow ends at " << arrow.right << ", the goods begin at "
+                                               << yield.left;
+            EXPECT_LE(yield.right, button.left) << "the goods end at " << yield.right << ", the button begins at "
+                                                << button.left;
+            // One line: each part's middle within the button's height.
+            for (const rwtest::sBox* part : {&price, &arrow, &yield}) {
+                const float middle = (part->top + part->bottom) / 2;
+                EXPECT_GT(middle, button.top);
+                EXPECT_LT(middle, button.bottom);
+            }
+            if (row != 0)
+                continue;
+            ASSERT_NE(give, nullptr) << "nothing says which goods the player gives";
+            ASSERT_NE(get, nullptr) << "nothing says which goods the player gets";
+            rwtest::sBox said{}, gotten{};
+            ASSERT_TRUE(drawnWhole(*const_cast<Engine::cTextLine*>(give), said));
+            ASSERT_TRUE(drawnWhole(*const_cast<Engine::cTextLine*>(get), gotten));
+            EXPECT_LE(said.bottom, std::min(price.top, button.top)) << "\"You give\" stands over the first row";
+            EXPECT_LE(gotten.bottom, std::min(yield.top, button.top));
+            const auto middle = [](const rwtest::sBox& box) { return (box.left + box.right) / 2; };
+            EXPECT_GT(middle(said), price.left) << "\"You give\" stands over the price";
+            EXPECT_LT(middle(said), price.right);
+            EXPECT_GT(middle(gotten), yield.left) << "\"You get\" stands over what comes back";
+            EXPECT_LT(middle(gotten), yield.right);
+            EXPECT_LE(said.right, gotten.left);
+        }
+        menu->close();
+        tickUntil([this] { return openMenu() == nullptr; });
+    }
+}
+
 } // namespace
 
 namespace {
@@ -488,11 +609,11 @@ TEST_F(ShopMenu, TradesAreRowsInTheirLooksAndPlansOneCentredRowInTheirs)
     ASSERT_EQ(trades.size(), 3u) << "a product id past the plans is a trade";
     ASSERT_EQ(plans.size(), 3u);
 
-    // Trades from "first_button_position" (200, 168) down by 56; one offered
+    // Trades from "first_button_position" (550, 182) down by 54; one offered
     // once has its own button.
     for (size_t row = 0; row < trades.size(); ++row) {
-        EXPECT_FLOAT_EQ(trades[row]->getPosition().x, 200.0f);
-        EXPECT_FLOAT_EQ(trades[row]->getPosition().y, 168.0f + 56.0f * static_cast<float>(row));
+        EXPECT_FLOAT_EQ(trades[row]->getPosition().x, 550.0f);
+        EXPECT_FLOAT_EQ(trades[row]->getPosition().y, 182.0f + 54.0f * static_cast<float>(row));
     }
     // Picture names as the resource manager keeps them, in lower case.
     EXPECT_EQ(trades[0]->getPictureName(), "gamelogic/menus/buy.png");
@@ -789,6 +910,121 @@ TEST_F(ShopMenu, ATradeThatYieldsOnlyMoneyAsksForNoStep)
         if (step.target == menu->getTaskButtons()[1]) {
             EXPECT_EQ(step.id, 22);
         }
+    }
+}
+
+// A shop as full as a level may make it, three trades of two kinds each
+// way, one of them ordered, and three plans, one bought: every row, arrow,
+// heading, tick and plan stands inside the plate's line, and the trades'
+// rows stay clear of the plans' row under them.
+TEST_F(ShopMenu, AFullShopKeepsEveryTradeRowAndPlanInsideItsFrameLine)
+{
+    open(eLevelObjectType::Shop,
+         R"(<T id="a" start_time="0" repeat="1"><src_cargo Money="15" Wood="4"/><dst_cargo Stone="6" Iron="1"/></T>)"
+         R"(<T id="b" start_time="0" repeat="0"><src_cargo Money="150" Wood="40"/><dst_cargo Food="60" Iron="10"/></T>)"
+         R"(<T id="c" start_time="0" repeat="1"><src_cargo Wood="5"/><dst_cargo Money="20"/></T>)"
+         R"(<T id="p16" start_time="0" repeat="0" product_id="16"><src_cargo Money="30"/></T>)"
+         R"(<T id="p21" start_time="0" repeat="0" product_id="21"><src_cargo Money="40" Wood="4"/></T>)"
+         R"(<T id="p33" start_time="0" repeat="0" product_id="33"><src_cargo Money="500"/></T>)",
+         goods(300, 0, 60, 0, 0));
+    click(*clickMarket()->getTaskButtons()[0]);
+    click(*clickMarket()->getTaskButtons()[4]);
+    cMarketMenu* menu = clickMarket();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getTaskButtons().size(), 6u);
+    ASSERT_EQ(menu->getRowArrows().size(), 3u);
+    rwtest::expectInsideItsFrames(*menu);
+
+    rwtest::sBox trades{};
+    ASSERT_TRUE(drawnWhole(*menu->getTaskButtons()[2], trades));
+    for (size_t row = 3; row < 6; ++row) {
+        SCOPED_TRACE(row);
+        rwtest::sBox plan{}, price{};
+        ASSERT_TRUE(drawnWhole(*menu->getTaskButtons()[row], plan));
+        ASSERT_TRUE(drawnWhole(*menu->getPriceLists()[row], price));
+        EXPECT_LE(trades.bottom, plan.top) << "the last trade row runs into the plans";
+        EXPECT_LE(plan.bottom, price.top) << "a plan's price stands under it";
+    }
+}
+
+// Red in a trade menu says that the level lacks something. A price already
+// paid, for a plan or a trade that takes no second order while its first
+// runs, or a ship's, is drawn plain once its goods have left the level's
+// storages: in red it read as "you cannot afford this" for a thing the
+// player had just bought. A trade that repeats can be ordered again, so
+// its price is still measured against what the level has left, and so is
+// every price not paid.
+TEST_F(TradeMenus, APricePaidIsDrawnPlainAndRedSaysOnlyThatTheLevelLacks)
+{
+    struct sCase {
+        const char* what;
+        eLevelObjectType type;
+        const char* tasks;
+        const char* ordered;
+        const char* other; // a row not paid for, which the level lacks for
+        bool plain;
+    } const cases[] = {
+        {"a plan bought", eLevelObjectType::Shop,
+         R"(<T id="p16" start_time="0" repeat="0" product_id="16"><src_cargo Money="30"/></T>)"
+         R"(<T id="p21" start_time="0" repeat="0" product_id="21"><src_cargo Money="20"/></T>)",
+         "p16", "p21", true},
+        {"a trade offered once", eLevelObjectType::Shop,
+         R"(<T id="once" start_time="0" repeat="0"><src_cargo Money="30"/><dst_cargo Wood="2"/></T>)"
+         R"(<T id="p21" start_time="0" repeat="0" product_id="21"><src_cargo Money="20"/></T>)",
+         "once", "p21", true},
+        {"a ship's trade", eLevelObjectType::Port,
+         R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="30"/><dst_cargo Wood="8"/></T>)"
+         R"(<T id="b" dock_number="3" start_time="0"><src_cargo Money="20"/><dst_cargo Stone="2"/></T>)",
+         "a", "b", true},
+        {"a trade that repeats", eLevelObjectType::Shop,
+         R"(<T id="again" start_time="0" repeat="1"><src_cargo Money="30"/><dst_cargo Wood="2"/></T>)"
+         R"(<T id="p21" start_time="0" repeat="0" product_id="21"><src_cargo Money="20"/></T>)",
+         "again", "p21", false},
+    };
+    const auto rowOf = [](const cMarketMenu& menu, const std::string& id) -> size_t {
+        for (size_t row = 0; row < menu.getTaskButtons().size(); ++row)
+            if (menu.getRowTask(row)->getId() == id)
+                return row;
+        return menu.getTaskButtons().size();
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.type, c.tasks, goods(40, 0, 0, 0, 0));
+        cMarketMenu* menu = clickMarket();
+        ASSERT_NE(menu, nullptr);
+        size_t row = rowOf(*menu, c.ordered);
+        ASSERT_LT(row, menu->getTaskButtons().size());
+        click(*menu->getTaskButtons()[row]);
+        ASSERT_TRUE(menu->isClosing());
+        ASSERT_EQ(task(c.ordered).getPendingOrders().size(), 1u);
+        tickUntil([this] { return openMenu() == nullptr; });
+        // The men have carried the 30 coins out of the storages.
+        m_start->getCargo() = goods(10, 0, 0, 0, 0);
+        map().updateGlobalResources(true);
+
+        menu = clickMarket();
+        ASSERT_NE(menu, nullptr);
+        row = rowOf(*menu, c.ordered);
+        ASSERT_LT(row, menu->getTaskButtons().size()) << "the paid row is still shown";
+        EXPECT_FALSE(menu->getTaskButtons()[row]->isAffordable()) << "greyed: it cannot be ordered now";
+        const cPriceList& price = *menu->getPriceLists()[row];
+        const cIconText& money = *price.getEntry(0);
+        ASSERT_TRUE(money.isVisible());
+        EXPECT_EQ(money.getString(), L"30");
+        const DXColor& wanted = c.plain ? price.getEnabledTextColor() : price.getDisabledTextColor();
+        EXPECT_EQ(money.getColor().r, wanted.r) << (c.plain ? "a price paid is drawn as lacking" : "");
+        EXPECT_EQ(money.getColor().g, wanted.g);
+        EXPECT_EQ(money.getColor().b, wanted.b);
+        EXPECT_EQ(c.plain, price.isAffordable());
+
+        const size_t other = rowOf(*menu, c.other);
+        ASSERT_LT(other, menu->getTaskButtons().size());
+        const cPriceList& lacking = *menu->getPriceLists()[other];
+        EXPECT_EQ(lacking.getEntry(0)->getColor().r, lacking.getDisabledTextColor().r)
+            << "a price the level lacks is still red";
+        EXPECT_EQ(lacking.getEntry(0)->getColor().g, lacking.getDisabledTextColor().g);
+        menu->close();
+        tickUntil([this] { return openMenu() == nullptr; });
     }
 }
 
