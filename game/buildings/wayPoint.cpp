@@ -181,8 +181,11 @@ std::string cWayPoint::updateOwnerState()
         name = with;
         m_arrangementOn = false;
     };
+    // The end of a fence or bridge the player has still to buy is his, but
+    // no road of his reaches it yet: in the look of a reached point it
+    // read as reached. Data without that look keeps the player's.
     if (m_playerGates_on || m_playerBridgeArcs)
-        replace("wp_player");
+        replace(!isPlayerConnected() && findState("wp_planned") ? "wp_planned" : "wp_player");
     if (m_enemyGates_on || m_enemyBridgeArcs)
         replace("wp_enemy");
     if (m_roadBuilding || m_fenceBuilding)

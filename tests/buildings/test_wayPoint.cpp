@@ -129,6 +129,24 @@ TEST_F(WayPointTest, GatesStandWhereAFenceLinePassesAndMenOpenThem)
     }
 }
 
+// The end of a fence line still to buy is the player's, but until a road of
+// his reaches it, it must not look like a point his roads reach.
+TEST_F(WayPointTest, AnUnreachedEndOfAPlannedFenceLooksPlannedAndAReachedOneThePlayers)
+{
+    writeFile(dataDir() / "GameLogic/WayPoint.xml",
+              R"(<WayPoint arrangement_radius="15" distance_to_gates="7"><States>)"
+              R"(<State id="wp_neutral" size="10,10"/><State id="wp_player" size="11,11"/>)"
+              R"(<State id="wp_planned" size="13,13"/><State id="wp_hidden" size="1,1"/></States>)"
+              R"(<Back size="20,10"/><Gates size="40,20" anim_length="1"/><EnemyGates size="40,20"/></WayPoint>)");
+    build(R"(<Arc p1="0" p2="1" Type="5"/><Arc p1="1" p2="2" Type="0"/>)");
+    cWayPoint& end = wayPoint(0);
+    end.updateView(false);
+    EXPECT_EQ(end.updateOwnerState(), "wp_planned");
+    map().getPoint(0).setPlayerConnected(true);
+    end.updateConnection();
+    EXPECT_EQ(end.updateOwnerState(), "wp_player");
+}
+
 // While a fence is built through a way point its gates rise with the
 // build-fence effect over them; the fence done, the effect goes.
 TEST_F(WayPointTest, TheBuildFenceEffectShowsWhileAFenceIsBuiltThroughTheWayPoint)
