@@ -1,7 +1,8 @@
 // What the sample data set's buildings look like in each of their states,
 // as a player tells them apart on a level: a mill's unload badge that has
-// nothing to carry out.
+// nothing to carry out, and an exit bridge whose first load has arrived.
 #include "engine/ui/multiText.h"
+#include "game/buildings/bridge.h"
 #include "game/buildings/buildingGoals.h"
 #include "game/buildings/buildingMakers.h"
 #include "game/buildings/mills.h"
@@ -117,6 +118,37 @@ TEST_F(SampleLooksTest, AMillsUnloadBadgeIsBrightOnlyWhileItHasGoodsToCarryOut)
     ASSERT_TRUE(sawmill->getUnloadButton()->isVisible());
     EXPECT_EQ(lookOf(*sawmill->getUnloadButton()).first, empty.first)
         << "no road reaches the sawmill: nothing can be carried out of it";
+}
+
+// The bridge loads its caravan in two steps: once the first load is in,
+// the gate and the caravan say so until the player clicks again.
+TEST_F(SampleLooksTest, AnExitBridgesFirstLoadShowsAtTheGateUntilTheSecondClick)
+{
+    play(campAnd(R"(<Building Type="14" Position="500,300" Angle="0" GoldTime="600" SilverTime="300" Money="20" Wood="4">)"
+                 R"(<Points><Point index="1"/></Points>)"
+                 R"(<Upgrades><Upgrade Money="20"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"));
+    auto* bridge = find<cBridge>();
+    ASSERT_NE(bridge, nullptr);
+    ASSERT_TRUE(bridge->isPlayerConnected());
+    const auto gate = lookOf(*bridge);
+    const auto caravan = lookOf(*bridge->getCaravan());
+
+    bridge->onClickToLoad();
+    ASSERT_EQ(bridge->getLevel(), 1) << "the bridge's own coins load it";
+    ASSERT_TRUE(tickUntil([bridge] { return !bridge->isClosing(); }, 300));
+    // Whatever refreshes the views later (goods moving, roads built).
+    map().updateGlobalResources(true);
+    tick();
+    EXPECT_NE(lookOf(*bridge), gate) << "the gate looks as it did before the coins came";
+    EXPECT_NE(lookOf(*bridge->getCaravan()), caravan) << "the caravan looks as it did before the coins came";
+    const auto loaded = lookOf(*bridge->getCaravan());
+
+    // The caravan rides out loaded.
+    bridge->onClickToSend();
+    ASSERT_EQ(bridge->getLevel(), 2) << "the bridge's own planks send it";
+    ASSERT_TRUE(bridge->isSending());
+    tick();
+    EXPECT_EQ(lookOf(*bridge->getCaravan()), loaded);
 }
 
 } // namespace
