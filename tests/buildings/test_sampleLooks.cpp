@@ -1,6 +1,8 @@
 // What the sample data set's buildings look like in each of their states,
 // as a player tells them apart on a level: a mill's unload badge that has
-// nothing to carry out, and an exit bridge whose first load has arrived.
+// nothing to carry out, an exit bridge whose first load has arrived, and
+// the building sites of each kind before anything stands on them.
+#include "engine/core/fileSystem.h"
 #include "engine/ui/multiText.h"
 #include "game/buildings/bridge.h"
 #include "game/buildings/buildingGoals.h"
@@ -149,6 +151,34 @@ TEST_F(SampleLooksTest, AnExitBridgesFirstLoadShowsAtTheGateUntilTheSecondClick)
     ASSERT_TRUE(bridge->isSending());
     tick();
     EXPECT_EQ(lookOf(*bridge->getCaravan()), loaded);
+}
+
+// Each kind of building the player raises on a site has a site picture of
+// its own: the player sees what will stand there before the pointer rests
+// on it.
+TEST_F(SampleLooksTest, EachKindOfSiteShowsWhatWillStandThere)
+{
+    const eLevelObjectType kinds[] = {eLevelObjectType::FoodMill,  eLevelObjectType::WoodMill,
+                                      eLevelObjectType::StoneMill, eLevelObjectType::IronMill,
+                                      eLevelObjectType::Warehouse, eLevelObjectType::Idol,
+                                      eLevelObjectType::PlayerCatapult};
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> sites;
+    for (const eLevelObjectType kind : kinds) {
+        play(campAnd(R"(<Building Type=")" + std::to_string(static_cast<int32_t>(kind))
+                     + R"(" Position="500,300" Level="0"><Points><Point index="1"/></Points></Building>)"));
+        cUpgradableBuilding* site = find<cUpgradableBuilding>();
+        ASSERT_NE(site, nullptr);
+        ASSERT_EQ(site->getLevel(), 0);
+        const std::string picture = site->getPictureName();
+        ASSERT_FALSE(picture.empty());
+        std::vector<uint8_t> pixels;
+        Engine::getFileSystem()->readFile(picture, pixels);
+        for (const auto& [other, otherPixels] : sites)
+            EXPECT_NE(pixels, otherPixels) << picture << " and " << other << " draw the same site";
+        sites.emplace_back(picture, std::move(pixels));
+        map().clearLevel();
+        endTick();
+    }
 }
 
 } // namespace
