@@ -568,6 +568,11 @@ void cMill::updateView(bool hide)
             } else {
                 m_unloadButton->setFlag(true);
             }
+            // The badge's look follows the flag at once, not at the pointer's
+            // next move over it: with nothing to carry out, its carriers
+            // already due or no road of the player's to the mill, it shows
+            // its disabled look.
+            m_unloadButton->applyButtonState(m_unloadButton->getButtonState());
         } else {
             m_unloadButton->hideTipWidgets();
         }

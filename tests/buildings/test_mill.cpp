@@ -43,7 +43,8 @@ protected:
         for (std::size_t i = 0; i < capacities.size(); ++i)
             children += R"(<Upgrade MenAmount="1" Capacity=")" + std::to_string(capacities[i]) + R"(" MiningTime=")"
                       + std::to_string(times[i]) + "\"/>";
-        children += "</Upgrades><UnloadButton osc_scale_period=\"1\" osc_scale_min_value=\"0.9\" osc_scale_max_value=\"1.1\" osc_scale_time=\"5\"/><MiningManProto/><MiningManTool/>";
+        children += "</Upgrades><UnloadButton osc_scale_period=\"1\" osc_scale_min_value=\"0.9\" "
+                    "osc_scale_max_value=\"1.1\" osc_scale_time=\"5\" " + m_unloadButtonKeys + "/><MiningManProto/><MiningManTool/>";
         children += R"(<UnloadTick tick_offset="12,0"><TickProto position="-40,-60" size="8,8"/></UnloadTick>)";
         children += "<MenOffsets>";
         for (std::size_t l = 1; l < capacities.size(); ++l)
@@ -125,6 +126,9 @@ protected:
         }
         return made;
     }
+
+    // More keys of the unload button's settings.
+    std::string m_unloadButtonKeys;
 
     // What the sound device was asked, for a test that records it: it
     // outlives the test's body, as the engine does.
@@ -390,6 +394,41 @@ TEST_F(MillTest, TheUnloadButtonShowsTheUnitsUpToTheHighestLevel)
     m_subject = nullptr;
     cMill& unbuilt = stoneMill(0, {0, 9, 9, 9, 9}, {1, 1, 1, 1, 1});
     EXPECT_FALSE(unbuilt.getUnloadButton()->isVisible());
+}
+
+// The badge is there above every built mill; its look says whether a click
+// on it would carry anything out.
+TEST_F(MillTest, TheUnloadBadgeLooksDisabledWhileItHasNothingToCarryOut)
+{
+    writeFile(dataDir() / "Level/unloadOff.png",
+              rwtest::pngOf(2, 2, {0xff808080u, 0xff808080u, 0xff808080u, 0xff808080u}));
+    m_unloadButtonKeys = R"(texture_disabled="Level/unloadOff.png")";
+    struct Case {
+        const char* what;
+        int32_t stone;
+        bool connected;
+        bool unloading;
+        const char* look;
+    } const cases[] = {
+        {"an empty mill", 0, true, false, "unloadoff.png"},
+        {"a mill with three units", 3, true, false, "unload3.png"},
+        {"a mill with three units out of the roads' reach", 3, false, false, "unloadoff.png"},
+        {"a mill whose carriers are on their way", 3, true, true, "unloadoff.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cMill& target = stoneMill(3, {0, 9, 9, 9, 9}, {1, 1, 1, 1, 1});
+        target.setCargo(0, 0, 0, c.stone, 0);
+        dynamic_cast<cBuilding&>(target).setPlayerConnected(c.connected);
+        target.updateView(false);
+        if (c.unloading)
+            target.onUnloadButtonClick();
+        ASSERT_TRUE(target.getUnloadButton()->isVisible());
+        EXPECT_NE(target.getUnloadButton()->getPictureName().find(c.look), std::string::npos)
+            << target.getUnloadButton()->getPictureName();
+        map().clearLevel();
+        m_subject = nullptr;
+    }
 }
 
 struct KindCase {

@@ -1104,7 +1104,8 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
                  return {};
              return {badge, &badge->tipPanel(), badge->getPosition()};
          },
-         {L"Carry the goods to your storage"},
+         // What the badge is for, and what the mill holds against its room.
+         {L"Carry the goods to your storage", L"They count already: this makes room", L"In the mill:"},
          {}},
         {"a food mill's site whose road is ordered",
          twoPoints + bed + "<Buildings>" + camp + building(eLevelObjectType::FoodMill, 0) + "</Buildings>",

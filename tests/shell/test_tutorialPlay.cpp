@@ -161,6 +161,8 @@ TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
 
     ASSERT_TRUE(tipShows(eTutorialStep::BridgeSecondUpgrade));
     EXPECT_EQ(exit->getLevel(), 1);
+    // The caravan closes over its first load: a click then does nothing.
+    ASSERT_TRUE(waitUntil([exit] { return !exit->isClosing(); }, 300));
     clickView(exit);
     ASSERT_TRUE(tipGoes(eTutorialStep::BridgeSecondUpgrade));
 
