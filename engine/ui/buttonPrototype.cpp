@@ -178,7 +178,24 @@ void cButtonPrototype::update()
     if (pending == ePendingEvent::Enter)
         onMouseEnter();
     else if (pending == ePendingEvent::Press)
-        onMouseDown();
+        pressEntered();
+}
+
+void cButtonPrototype::pressEntered()
+{
+    // A press that came with the movement onto the button is read before
+    // that movement, and the press state then keeps the movement from
+    // entering it: the entry is made first, as the movement would have made
+    // it a moment earlier. Without it what an entry starts (an information
+    // panel, a hover look) never came while the pointer stayed on the
+    // button, however long it rested there.
+    if (m_state != eButtonState::Hover && m_state != eButtonState::Pressed) {
+        onMouseEnter();
+        // The entry may have taken the button off the screen.
+        if (!m_listening)
+            return;
+    }
+    onMouseDown();
 }
 
 void cButtonPrototype::setButtonState(eButtonState state)
@@ -195,7 +212,7 @@ void cButtonPrototype::onPressEvent(void* context)
     if (!button->m_listening || !button->hitTest(cursorPosition()))
         return;
     if (!button->m_deepProcessing) {
-        button->onMouseDown();
+        button->pressEntered();
         return;
     }
     // The buttons of a tick are read before its movements, so a press that
@@ -216,7 +233,7 @@ void cButtonPrototype::onReleaseEvent(void* context)
     // and the click is not lost.
     if (button->m_deepProcessing && g_hoverOwner == button && g_pending == ePendingEvent::Press) {
         g_pending = ePendingEvent::None;
-        button->onMouseDown();
+        button->pressEntered();
     }
     if (button->m_state == eButtonState::Pressed)
         button->onMouseUp();

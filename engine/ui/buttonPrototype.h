@@ -6,8 +6,11 @@
 // derived classes through applyButtonState.
 //
 // A press captures the button: it stays pressed while the cursor wanders
-// off and hears the release anywhere. A button that is hidden or disabled
-// leaves the update list, hence drops its listeners and falls to state 0.
+// off and hears the release anywhere. A press that finds the button not yet
+// entered (it came in the same poll as the movement onto it) enters it
+// first, so that every press of the pointer on a button follows an entry.
+// A button that is hidden or disabled leaves the update list, hence drops
+// its listeners and falls to state 0.
 // The input manager calls the listeners of one poll from a copy, so a
 // button that a callback hides may still be called later in that poll: it
 // ignores those calls, or it would take the hover while hidden (and, with
@@ -124,6 +127,9 @@ private:
     // Gives this deep-processing button the hover unless an owner at least
     // as deep still lies under the cursor.
     void takeHover(const Vector2& cursor);
+    // onMouseDown, after the entry that a press coming with the movement
+    // onto the button finds not made yet.
+    void pressEntered();
     void playClick();
 
     eButtonState m_state = eButtonState::None;

@@ -552,6 +552,58 @@ TEST_F(Tips, AClickShowsWhatIsMissingOnlyOnAFullyShownPanelAndOncePerShowing)
     tick(30);
 }
 
+// The pointer comes to a button, clicks it and rests there: the panel shows
+// once its wait is over, also when the press came with the pointer's
+// arrival (a quick hand, a scripted pointer), which the button reads before
+// the movement. Only a click on the whole panel, with nothing lacking, puts
+// it away until the pointer comes again.
+TEST_F(Tips, APanelShowsForAPointerThatClicksAndRestsOnItsButton)
+{
+    enum class eClick { WithTheArrival, WhileItWaits, OnTheWholePanel };
+    struct Row {
+        const char* what;
+        const char* attributes;
+        eClick click;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"a press with the arrival", "", eClick::WithTheArrival, true},
+        {"a press with the arrival, hover shared", R"( IsDeepProcessing="1")", eClick::WithTheArrival, true},
+        {"a press while it waits", "", eClick::WhileItWaits, true},
+        {"a press while it waits, hover shared", R"( IsDeepProcessing="1")", eClick::WhileItWaits, true},
+        {"a click on the whole panel", R"( IsDeepProcessing="1")", eClick::OnTheWholePanel, false},
+    };
+    for (const Row& row : rows) {
+        moveTo(600, 500);
+        // Frames of 30 ms: two frames of wait, two of fade.
+        auto& button = make<cTips<cBuyButton>>(std::string(R"(<b Visible="1" Enable="1" position="200,150" size="100,50")")
+                                               + row.attributes
+                                               + R"(><Tip WaitTime="0.06" TipsAlphaChangeTime="0.06"><Texts><T/></Texts></Tip></b>)");
+        const cTipPanel& panel = button.tipPanel();
+        Engine::cControl* text = panel.getWidget(1);
+        moveTo(200, 150, false);
+        if (row.click == eClick::WhileItWaits)
+            tick(30);
+        if (row.click == eClick::OnTheWholePanel) {
+            for (int i = 0; i < 5; ++i)
+                tick(30);
+            ASSERT_GE(panel.getAlpha(), 1.0f) << row.what;
+        }
+        leftButton(true);
+        tick(30);
+        leftButton(false);
+        tick(30);
+        // The pointer rests well past the wait and the fade.
+        for (int i = 0; i < 8; ++i)
+            tick(30);
+        EXPECT_EQ(button.getButtonState(), Engine::eButtonState::Hover) << row.what;
+        EXPECT_EQ(panel.getTipState() == tState::Wanted, row.shown) << row.what;
+        EXPECT_EQ(panel.getAlpha() >= 1.0f, row.shown) << row.what;
+        EXPECT_EQ(text->isVisible(), row.shown) << row.what;
+        button.hide();
+    }
+}
+
 TEST_F(Tips, OnlyTheCargoListTakesTheRecordsPlusSign)
 {
     struct Row {

@@ -362,7 +362,10 @@ TEST_F(ButtonPrototype, AButtonEnteredInOneJumpFromADeeperOneTakesTheClick)
 // The pointer moves onto a button and presses in the same tick, as a quick
 // hand or a scripted pointer does. The buttons of a tick are read before
 // its movements, so the press comes before the button has the hover: the
-// click must still reach it, from open ground or from another button.
+// click must still reach it, from open ground or from another button, and
+// after the entry that the movement would have made, as in a slower click
+// (what the entry starts must not wait for the pointer to leave and come
+// back).
 TEST_F(ButtonPrototype, APressThatComesWithTheMovementOntoAButtonTakesTheClick)
 {
     struct Case {
@@ -372,11 +375,11 @@ TEST_F(ButtonPrototype, APressThatComesWithTheMovementOntoAButtonTakesTheClick)
         tLines calls;
     };
     const Case cases[] = {
-        {"a plain button", "", false, {"b.leave", "b.press", "b.enter", "b.click"}},
+        {"a plain button", "", false, {"b.enter", "b.leave", "b.press", "b.enter", "b.click"}},
         {"a deep-processing button from open ground", R"(IsDeepProcessing="1" deep="5")", false,
-         {"b.leave", "b.press", "b.enter", "b.click"}},
+         {"b.enter", "b.leave", "b.press", "b.enter", "b.click"}},
         {"a deep-processing button from a deeper one", R"(IsDeepProcessing="1" deep="5")", true,
-         {"other.leave", "b.leave", "b.press", "b.enter", "b.click"}},
+         {"other.leave", "b.enter", "b.leave", "b.press", "b.enter", "b.click"}},
     };
     for (const Case& c : cases) {
         moveTo(500, 400);
@@ -385,10 +388,12 @@ TEST_F(ButtonPrototype, APressThatComesWithTheMovementOntoAButtonTakesTheClick)
         if (c.fromAnother)
             moveTo(400, 300);
         takeCalls();
+        takeSounds();
         moveTo(200, 150, false);
         press();
         release();
         EXPECT_EQ(takeCalls(), c.calls) << c.what;
+        EXPECT_EQ(takeSounds(), (tLines{"hover", "click"})) << c.what;
         EXPECT_EQ(b.getButtonState(), kHover) << c.what;
         EXPECT_EQ(other.getButtonState(), kNormal) << c.what;
         moveTo(500, 400);

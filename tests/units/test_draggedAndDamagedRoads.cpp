@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -97,14 +98,8 @@ protected:
         useRealRoads();
         setRoadGoalMakers(makeDelivery, makeBuild);
         journal().clear();
-        std::string text = "<Points>";
-        for (int i = 0; i < 5; ++i)
-            text += R"(<Point Pos=")" + std::to_string(100 + 100 * i) + R"(,200"/>)";
-        text += R"(</Points><Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/>)"
-                R"(<Arc p1="2" p2="3" Type="0"/><Arc p1="3" p2="4" Type="0"/></Arcs>)"
-                R"(<Buildings><Building Type="8"><Points><Point index="0"/></Points></Building></Buildings>)";
         try {
-            buildLevel(levelFile(text, "1600,600"));
+            buildLevel(levelFile(levelLines(), "1600,600"));
         } catch (const std::string& error) {
             FAIL() << error;
         }
@@ -115,6 +110,18 @@ protected:
         start->place(0, true, goods(100, 0, 0, 0, 0));
         map().getPoint(0).object = start;
         map().updateConnections(false);
+    }
+
+    // Five points in a row, 0 - 1 the player's road and the rest beds; the
+    // start point on 0.
+    virtual std::string levelLines() const
+    {
+        std::string text = "<Points>";
+        for (int i = 0; i < 5; ++i)
+            text += R"(<Point Pos=")" + std::to_string(100 + 100 * i) + R"(,200"/>)";
+        return text + R"(</Points><Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/>)"
+                      R"(<Arc p1="2" p2="3" Type="0"/><Arc p1="3" p2="4" Type="0"/></Arcs>)"
+                      R"(<Buildings><Building Type="8"><Points><Point index="0"/></Points></Building></Buildings>)";
     }
 
     void TearDown() override
@@ -440,6 +447,96 @@ TEST_F(RoadWorkTest, ABedTheLevelCannotRepairShowsTheLackAndTheTutorialPointsThe
     EXPECT_TRUE(builds().empty());
     EXPECT_EQ(arc(1, 2), 0);
     EXPECT_NE(road.getRepairPlan(), nullptr) << "still shown under the pointer";
+}
+
+// Beds that leave point 1 (400, 300) in every direction, each 200 long:
+// along the row and the column both ways, on both diagonals both ways, and
+// a shallow and a steep one. Point 1 is reached by the player's road from
+// the start point, which stands apart on 0.
+class RoadBedAnglesTest : public RoadWorkTest {
+protected:
+    struct sSpoke {
+        const char* way;
+        Vector2 end;
+    };
+    static constexpr Vector2 kCentre{400.0f, 300.0f};
+    static constexpr sSpoke kSpokes[] = {
+        {"east", {600.0f, 300.0f}},
+        {"west", {200.0f, 300.0f}},
+        {"north", {400.0f, 100.0f}},
+        {"south", {400.0f, 500.0f}},
+        {"north-east", {541.4214f, 158.5786f}},
+        {"south-west", {258.5786f, 441.4214f}},
+        {"south-east", {541.4214f, 441.4214f}},
+        {"north-west", {258.5786f, 158.5786f}},
+        {"shallow", {587.9385f, 231.5959f}},
+        {"steep", {468.4040f, 112.0615f}},
+    };
+
+    std::string levelLines() const override
+    {
+        std::string text = R"(<Points><Point Pos="100,100"/><Point Pos="400,300"/>)";
+        for (const sSpoke& spoke : kSpokes)
+            text += "<Point Pos=\"" + std::to_string(spoke.end.x) + "," + std::to_string(spoke.end.y) + "\"/>";
+        text += R"(</Points><Arcs><Arc p1="0" p2="1" Type="1"/>)";
+        for (std::size_t i = 0; i < std::size(kSpokes); ++i)
+            text += R"(<Arc p1="1" p2=")" + std::to_string(i + 2) + R"(" Type="0"/>)";
+        return text + R"(</Arcs><Buildings><Building Type="8"><Points><Point index="0"/></Points></Building></Buildings>)";
+    }
+};
+
+// Wherever a bed runs and however far the map has scrolled, the pointer is
+// on the bed exactly where its tiles are drawn: across the whole width of
+// the tiles (10 here), and not just beside them.
+TEST_F(RoadBedAnglesTest, APointerOnTheDrawnBedIsOnItAtEveryAngleAndScroll)
+{
+    struct sAcross {
+        float offset;
+        bool on;
+    };
+    const sAcross across[] = {{0.0f, true}, {4.0f, true}, {-4.0f, true}, {7.0f, false}, {-7.0f, false}, {30.0f, false}};
+    playing();
+    for (const float scroll : {0.0f, 150.0f}) {
+        map().scroll(-(scroll - map().getScrollOffset()));
+        ASSERT_FLOAT_EQ(map().getScrollOffset(), scroll);
+        for (std::size_t i = 0; i < std::size(kSpokes); ++i) {
+            const sSpoke& spoke = kSpokes[i];
+            cDamagedRoad& road = bed(1, static_cast<int32_t>(i) + 2);
+            ASSERT_TRUE(road.isVisible()) << spoke.way;
+            ASSERT_TRUE(road.isEnabled()) << spoke.way << ": one end is reached";
+            const Vector2 along{spoke.end.x - kCentre.x, spoke.end.y - kCentre.y};
+            const float length = std::hypot(along.x, along.y);
+            const Vector2 side{-along.y / length, along.x / length};
+            // Clear of the seams between tiles, where two rounded edges meet.
+            for (const float part : {0.33f, 0.52f, 0.71f}) {
+                for (const sAcross& a : across) {
+                    const Vector2 at{kCentre.x + along.x * part + side.x * a.offset - scroll,
+                                     kCentre.y + along.y * part + side.y * a.offset};
+                    const std::string where = std::string(spoke.way) + " at " + std::to_string(part) + ", "
+                                              + std::to_string(a.offset) + " aside, scrolled "
+                                              + std::to_string(scroll);
+                    bool drawn = false;
+                    for (const Engine::cProgressFloat* tile : road.getTiles())
+                        drawn = drawn || tile->isPointInside(at);
+                    EXPECT_EQ(drawn, a.on) << where << ": the tiles";
+                    EXPECT_EQ(road.hitTest(at), a.on) << where;
+                }
+            }
+            // The player's pointer: the repair plan shows on the bed and
+            // goes just beside it.
+            const Vector2 middle{kCentre.x + along.x * 0.5f - scroll, kCentre.y + along.y * 0.5f};
+            auto pointAt = [&](float aside) {
+                moveMouse(static_cast<int>(std::lround(middle.x + side.x * aside)),
+                          static_cast<int>(std::lround(middle.y + side.y * aside)));
+                tick();
+            };
+            pointAt(3.0f);
+            EXPECT_NE(road.getRepairPlan(), nullptr) << spoke.way << ", scrolled " << scroll;
+            pointAt(8.0f);
+            EXPECT_EQ(road.getRepairPlan(), nullptr) << spoke.way << ", scrolled " << scroll;
+            endTick();
+        }
+    }
 }
 
 } // namespace
