@@ -327,14 +327,17 @@ TEST_F(StrategicMap, NodesAreOpenFoggedAndFlaggedAsTheProfileAndTheSavedLevelsSa
         std::optional<std::vector<uint8_t>> record1;
         bool expectOpen1;
         std::vector<std::string> flagLooks; // "" for a hidden flag
+        const wchar_t* flagLine;            // the best flag named in the panel
     };
     const Row rows[] = {
-        {"closed", false, std::nullopt, false, {}},
-        {"open in the profile", true, std::nullopt, true, {}},
-        {"closed but saved", false, head(1, {2, 1, 0}, 0), true,
-         {"gameui/strategic/flaggold.png", "gameui/strategic/flagsilver.png", ""}},
-        {"blue flag", true, head(1, {3}, 0), true, {"gameui/strategic/flagblue.png"}},
-        {"saved head that does not read", false, std::vector<uint8_t>{1, 0, 0xFF, 0xFF, 0xFF, 0x7F}, true, {}},
+        {"closed", false, std::nullopt, false, {}, L""},
+        {"open in the profile", true, std::nullopt, true, {}, L""},
+        {"closed but saved", false, head(1, {1, 2, 0}, 0), true,
+         {"gameui/strategic/flagsilver.png", "gameui/strategic/flaggold.png", ""}, L"\nGolden flag"},
+        {"blue flag", true, head(1, {3}, 0), true, {"gameui/strategic/flagblue.png"}, L"\nBlue flag"},
+        {"silver and blue", true, head(1, {3, 1}, 0), true,
+         {"gameui/strategic/flagblue.png", "gameui/strategic/flagsilver.png"}, L"\nSilver flag"},
+        {"saved head that does not read", false, std::vector<uint8_t>{1, 0, 0xFF, 0xFF, 0xFF, 0x7F}, true, {}, L""},
     };
     for (const Row& row : rows) {
         resetProfileProgress();
@@ -368,7 +371,10 @@ TEST_F(StrategicMap, NodesAreOpenFoggedAndFlaggedAsTheProfileAndTheSavedLevelsSa
         // The caption counts from 1, the label from 0.
         auto* caption = dynamic_cast<Engine::cMultiText*>(map.getLevelNode(1)->getTipWidget(0));
         ASSERT_NE(caption, nullptr);
-        EXPECT_EQ(caption->getString(), L"The market meadow\nLevel 2");
+        EXPECT_EQ(caption->getString(), std::wstring(L"The market meadow\nLevel 2") + row.flagLine) << row.name;
+        // Flags placed again name the flag once, not once more each time.
+        map.getLevelNode(1)->clearFlags();
+        EXPECT_EQ(caption->getString(), L"The market meadow\nLevel 2") << row.name;
         EXPECT_EQ(map.getLevelNode(1)->getNumberLabel()->getString(), L"1");
         EXPECT_FALSE(map.getLevelNode(1)->getNumberLabel()->isVisible());
         closeGame();
