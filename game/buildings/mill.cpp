@@ -553,9 +553,13 @@ void cMill::updateView(bool hide)
                     cargo.m_text = std::wstring(strings->getString("unload_in_progress"));
             m_unloadButton->setCargoInfo(cargo);
             sTipInfo price;
+            // One line, words and figure together: a label of its own
+            // stayed on the panel with its figure gone.
             const std::string text =
-                std::to_string(getCargo().getTotal(false)) + "/" + std::to_string(cCargoStorage::getCapacity());
-            price.m_text = std::wstring(text.begin(), text.end());
+                " " + std::to_string(getCargo().getTotal(false)) + "/" + std::to_string(cCargoStorage::getCapacity());
+            if (const cGameStrings* strings = getGameStrings())
+                price.m_text = std::wstring(strings->getString("mill_holds"));
+            price.m_text += std::wstring(text.begin(), text.end());
             price.m_extraAmount = 0;
             m_unloadButton->setPriceInfo(price);
             const int32_t n = getProductAmount();

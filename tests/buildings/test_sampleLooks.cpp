@@ -8,12 +8,14 @@
 #include "game/buildings/buildingGoals.h"
 #include "game/buildings/buildingMakers.h"
 #include "game/buildings/mills.h"
+#include "game/common/gameStrings.h"
 #include "game/units/roadPlan.h"
 #include "tests/buildings/sampleDataLevel.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +86,7 @@ protected:
 // on it would send carriers.
 TEST_F(SampleLooksTest, AMillsUnloadBadgeIsBrightOnlyWhileItHasGoodsToCarryOut)
 {
+    const auto strings = std::make_unique<cGameStrings>();
     play(campAnd(R"(<Building Type="13" Position="500,300" Level="1"><Points><Point index="1"/></Points></Building>)"));
     auto* mill = find<cFoodMill>();
     ASSERT_NE(mill, nullptr);
@@ -100,7 +103,7 @@ TEST_F(SampleLooksTest, AMillsUnloadBadgeIsBrightOnlyWhileItHasGoodsToCarryOut)
     // Its panel: what the mill holds against its room.
     const cTipPanel& panel = mill->getUnloadButton()->tipPanel();
     ASSERT_NE(panel.getPriceText(), nullptr);
-    EXPECT_EQ(panel.getPriceText()->getString(), L"2/4");
+    EXPECT_EQ(panel.getPriceText()->getString(), L"In the mill: 2/4");
 
     mill->onUnloadButtonClick();
     tick();

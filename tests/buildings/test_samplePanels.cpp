@@ -1105,7 +1105,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              return {badge, &badge->tipPanel(), badge->getPosition()};
          },
          // What the badge is for, and what the mill holds against its room.
-         {L"Carry the goods to your storage", L"They count already: this makes room", L"In the mill:"},
+         {L"Carry the goods to your storage", L"A full mill stops: this makes room"},
          {}},
         {"a food mill's site whose road is ordered",
          twoPoints + bed + "<Buildings>" + camp + building(eLevelObjectType::FoodMill, 0) + "</Buildings>",
