@@ -873,7 +873,11 @@ void cBridge::getCargoInfo(sTipInfo& info)
             if (later.getTotal(true) > 0) {
                 for (std::size_t kind = 0; kind < info.m_amounts.amounts.size(); ++kind)
                     info.m_amounts.amounts[kind] += later.amounts[kind];
-                info.m_text = gameString("caravan_in_all");
+                // The plans have no room of their own here; the words say
+                // the caravan waits for them too.
+                sTipInfo plans;
+                info.m_text = gameString(listShopPlans(plans, ePlanListing::All) > 0 ? "caravan_in_all_plans"
+                                                                                      : "caravan_in_all");
             }
         }
     } else if (level == 1) {

@@ -1362,6 +1362,32 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
     EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("road")) << "the roads still to lay stay";
     moveMouse(10, 10);
     tick();
+    map().clearLevel();
+    endTick();
+
+    // With plans on sale at a shop the words say the caravan waits for them.
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(<Building Type="17" Position="300,300" Ordered="0"><Points><Point index="1"/></Points><Tasks>)"
+         R"(<Task index="0" id="idolPlan" start_time="0" length="0" repeat="0" product_id="26">)"
+         R"(<src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)"
+         R"(<Building Type="14" Position="560,300" Angle="0" GoldTime="600" SilverTime="300">)"
+         R"(<Points><Point index="2"/></Points>)"
+         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
+         R"(</Buildings>)",
+         "1600,600");
+    map().updateConnections(false);
+    cBridge* withPlans = find<cBridge>();
+    ASSERT_TRUE(withPlans);
+    withPlans->show();
+    withPlans->enable();
+    const cTipPanel& plansPanel = dynamic_cast<cTips<cBridge>*>(withPlans)->tipPanel();
+    ASSERT_TRUE(restOn(map().getPoint(2).position, plansPanel));
+    EXPECT_EQ(plansPanel.getCargoText()->getString(), strings->getString("caravan_in_all_plans"));
+    moveMouse(10, 10);
+    tick();
 }
 
 } // namespace
