@@ -8,9 +8,6 @@
 #include "engine/ui/textAnimButton.h"
 #include "game/shell/gameMenu.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace {
 
 // Every child of the node's element of that name, in child order.
@@ -39,10 +36,8 @@ cHelp::cHelp(Engine::cView* parent)
     m_prev->setOnClick(onPrev);
     m_prev->hide();
     // Nothing to turn to from the only page, or without pages.
-    const bool turns = m_pages.size() >= 2;
-    if (!turns)
+    if (m_pages.size() < 2)
         m_next->hide();
-    placeButtons(false, turns);
 }
 
 void cHelp::load(const Engine::iXmlNode& node)
@@ -51,9 +46,6 @@ void cHelp::load(const Engine::iXmlNode& node)
     Engine::loadChild(node, "OkButton", *m_ok);
     Engine::loadChild(node, "NextButton", *m_next);
     Engine::loadChild(node, "PrevButton", *m_prev);
-    m_okAt = m_ok->getPosition();
-    m_nextAt = m_next->getPosition();
-    m_prevAt = m_prev->getPosition();
     forEachChildOf(node, "Pages", [this](const Engine::iXmlNode& element) {
         auto* page = new sPage(this);
         m_pages.push_back(page);
@@ -100,28 +92,6 @@ void cHelp::turnTo(int32_t page)
     } else {
         m_prev->show();
         m_prev->enable();
-    }
-    placeButtons(m_current != 0, m_current != last);
-}
-
-void cHelp::placeButtons(bool prevShown, bool nextShown)
-{
-    struct sSlot {
-        Engine::cTextAnimButton* button;
-        Vector2 at;
-        bool shown;
-    };
-    sSlot slots[] = {{m_prev, m_prevAt, prevShown}, {m_ok, m_okAt, true}, {m_next, m_nextAt, nextShown}};
-    std::sort(std::begin(slots), std::end(slots), [](const sSlot& a, const sSlot& b) { return a.at.x < b.at.x; });
-    const float centre = (slots[0].at.x + slots[2].at.x) / 2;
-    const float step = (slots[2].at.x - slots[0].at.x) / 2;
-    const auto shown = std::count_if(std::begin(slots), std::end(slots), [](const sSlot& s) { return s.shown; });
-    float x = centre - step * static_cast<float>(shown - 1) / 2;
-    for (const sSlot& slot : slots) {
-        if (!slot.shown)
-            continue;
-        slot.button->setPosition(Vector2{x, slot.at.y});
-        x += step;
     }
 }
 

@@ -4,7 +4,9 @@
 //
 // Page 0 shows first. Previous is hidden on the first page and Next on the
 // last, so neither leads off the pages; with one page neither shows, and a
-// help without pages shows only its own decoration and OK.
+// help without pages shows only its own decoration and OK. The buttons
+// stand where the layout puts them on every page: a player who pages
+// through with clicks at one spot keeps hitting the same button.
 //
 // Pages are the children of "Pages", each with "Pictures" (one picture per
 // child) and "Texts" (one multi-line text per child), all in the XML
@@ -15,7 +17,6 @@
 // layout again.
 #pragma once
 
-#include "engine/core/mathTypes.h"
 #include "engine/core/singleton.h"
 #include "engine/ui/back.h"
 
@@ -63,17 +64,11 @@ public:
 
 private:
     void turnTo(int32_t page);
-    // The buttons shown, side by side in their layout's order and spacing,
-    // centred where the layout centres all three: a page without Previous
-    // or Next leaves no empty slot at one side.
-    void placeButtons(bool prevShown, bool nextShown);
 
     Engine::cTextAnimButton* m_ok;
     Engine::cTextAnimButton* m_next;
     Engine::cTextAnimButton* m_prev;
     int32_t m_current = 0;
-    // The buttons' places as the layout gives them.
-    Vector2 m_okAt, m_nextAt, m_prevAt;
     // Children of the screen; not owned here.
     std::vector<sPage*> m_pages;
 };

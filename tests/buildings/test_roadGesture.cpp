@@ -6,6 +6,7 @@
 // (or whose road is still being laid) draws nothing and says why: the
 // wrong-action sound and the tutorial's arrow at what was pressed.
 #include "engine/media/soundResource.h"
+#include "engine/ui/progressFloat.h"
 #include "game/common/gameSounds.h"
 #include "game/level/roadGesture.h"
 #include "game/widgets/upgradePrice.h"
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +87,49 @@ TEST_F(RoadGestureTest, ADraggedRoadShowsThePlanWhereItGoesAndTheReleaseConfirms
     EXPECT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::RoadInConstruction));
     EXPECT_EQ(arc(2, 3), static_cast<int32_t>(eArcType::RoadInConstruction));
     EXPECT_EQ(wrongActions(sounds), 0);
+}
+
+// While the button is held over empty ground the dragged road is drawn
+// from the pressed point up to the pointer after every move, whether the
+// hand moves in small steps or the pointer jumps there at once.
+TEST_F(RoadGestureTest, TheDraggedRoadIsDrawnFromItsPointUpToThePointerAfterEveryMove)
+{
+    struct sCase {
+        const char* name;
+        int steps;
+    } const cases[] = {{"small steps", 12}, {"one jump", 1}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildWayPointLevel(goods(0, 0, 10, 10, 0));
+        startPlaying();
+        const Vector2 from = onScreen(1);
+        const Vector2 to{from.x + 150.0f, from.y + 90.0f};
+        press(from);
+        for (int step = 1; step <= c.steps; ++step) {
+            const float t = static_cast<float>(step) / static_cast<float>(c.steps);
+            const Vector2 pointer{std::round(from.x + (to.x - from.x) * t), std::round(from.y + (to.y - from.y) * t)};
+            moveTo(pointer);
+            SCOPED_TRACE("at " + std::to_string(pointer.x) + "," + std::to_string(pointer.y));
+            cDraggedRoad* road = draggedRoad();
+            ASSERT_NE(road, nullptr);
+            EXPECT_TRUE(road->isVisible());
+            const std::vector<Engine::cProgressFloat*>& tiles = road->getTiles();
+            const float length = std::hypot(pointer.x - from.x, pointer.y - from.y);
+            if (length < 20.0f)
+                continue;
+            ASSERT_FALSE(tiles.empty()) << "a road " << length << " long has no tile";
+            for (Engine::cProgressFloat* tile : tiles)
+                EXPECT_TRUE(tile->isVisible());
+            const Vector2 first = tiles.front()->getPosition();
+            const Vector2 last = tiles.back()->getPosition();
+            EXPECT_LT(std::hypot(first.x - from.x, first.y - from.y), 20.0f) << "the road starts at its point";
+            EXPECT_LT(std::hypot(last.x - pointer.x, last.y - pointer.y), 20.0f) << "the road reaches the pointer";
+        }
+        release(to);
+        EXPECT_EQ(draggedRoad(), nullptr);
+        map().clearLevel();
+        endTick();
+    }
 }
 
 TEST_F(RoadGestureTest, ACancelledDragLeavesNothingToConfirm)

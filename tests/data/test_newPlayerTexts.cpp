@@ -23,8 +23,8 @@ std::string lowerCase(std::string text)
     return text;
 }
 
-// The texts a player reads in a data file: every String attribute and
-// every <Text> element's content.
+// The texts a player reads in a data file: every String attribute, every
+// <Text> element's content and every string table entry's value.
 std::vector<std::string> playerTextsOf(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -32,9 +32,11 @@ std::vector<std::string> playerTextsOf(const fs::path& file)
     bytes << in.rdbuf();
     const std::string xml = bytes.str();
     std::vector<std::string> texts;
-    static const std::regex text(R"re(String="([^"]*)"|<Text>([^<]*)</Text>)re");
+    static const std::regex text(R"re(String="([^"]*)"|<Text>([^<]*)</Text>|<String [^>]*value="([^"]*)")re");
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), text); it != std::sregex_iterator(); ++it)
-        texts.push_back(lowerCase((*it)[1].matched ? (*it)[1].str() : (*it)[2].str()));
+        for (size_t group = 1; group < it->size(); ++group)
+            if ((*it)[group].matched)
+                texts.push_back(lowerCase((*it)[group].str()));
     return texts;
 }
 
@@ -54,6 +56,8 @@ TEST(NewPlayerTexts, EachQuestionOfANewPlayerHasATextThatAnswersIt)
          {"road to the bridge", "click the pale road"}},
         {"how is a pale road laid?", "UI/Help.xml", {"click a pale road", "drag"}},
         {"why did the shop close after one trade?", "GameLogic/ShopMenu.xml", {"one trade a click", "open the shop again"}},
+        {"does playing a finished level again keep its best flag?", "YesNoStrings.xml",
+         {"again from the start", "flag", "new play earns"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);

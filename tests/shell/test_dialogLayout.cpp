@@ -148,37 +148,58 @@ TEST_F(DialogLayout, EveryHelpPageKeepsItsTextsAndButtonsInsideTheFrameLine)
 }
 
 // On every page of the help the buttons it shows (Next and OK on the
-// first, Previous and OK on the last, all three between) stand as one row
-// centred on the plate, none over another: no empty slot at one side.
-TEST_F(DialogLayout, EveryHelpPageCentresTheButtonsItShows)
+// first, Previous and OK on the last, all three between) stand apart, and
+// each stands where it stood on the first page that showed it, going
+// forward with Next and back with Previous: a player who pages through
+// with clicks at one spot keeps pressing the same button.
+TEST_F(DialogLayout, EveryHelpPageShowsItsButtonsApartAndInTheSamePlaces)
 {
     auto* help = new cHelp(nullptr);
     const auto pages = static_cast<int32_t>(help->getPages().size());
     ASSERT_GT(pages, 2);
     help->show();
     advance(1500);
-    for (int32_t page = 0; page < pages; ++page) {
-        SCOPED_TRACE("help page " + std::to_string(page + 1));
-        std::vector<sBox> buttons;
-        for (Engine::cTextAnimButton* button : {help->getPrevButton(), help->getOkButton(), help->getNextButton()}) {
+    const std::pair<const char*, Engine::cTextAnimButton*> named[] = {
+        {"Previous", help->getPrevButton()}, {"OK", help->getOkButton()}, {"Next", help->getNextButton()}};
+    std::vector<std::pair<std::string, sBox>> firstSeen;
+    const auto checkPage = [&](const std::string& where) {
+        SCOPED_TRACE(where);
+        std::vector<sBox> shown;
+        for (const auto& [label, button] : named) {
+            const std::string name = label;
             sBox box{};
-            if (button->isVisible() && drawnBox(*button, box))
-                buttons.push_back(box);
+            if (!button->isVisible() || !drawnBox(*button, box))
+                continue;
+            shown.push_back(box);
+            const auto seen = std::find_if(firstSeen.begin(), firstSeen.end(),
+                                           [&](const auto& entry) { return entry.first == name; });
+            if (seen == firstSeen.end()) {
+                firstSeen.emplace_back(name, box);
+                continue;
+            }
+            EXPECT_NEAR(box.left, seen->second.left, 0.5f) << name << " moved";
+            EXPECT_NEAR(box.top, seen->second.top, 0.5f) << name << " moved";
+            EXPECT_NEAR(box.right, seen->second.right, 0.5f) << name << " moved";
+            EXPECT_NEAR(box.bottom, seen->second.bottom, 0.5f) << name << " moved";
         }
-        const size_t expected = page == 0 || page == pages - 1 ? 2 : 3;
-        ASSERT_EQ(buttons.size(), expected);
-        float left = buttons[0].left, right = buttons[0].right;
-        for (size_t i = 0; i < buttons.size(); ++i) {
-            left = std::min(left, buttons[i].left);
-            right = std::max(right, buttons[i].right);
-            for (size_t j = i + 1; j < buttons.size(); ++j)
-                EXPECT_TRUE(rwtest::apart(buttons[i], buttons[j])) << "buttons " << i << " and " << j << " meet";
-        }
-        EXPECT_NEAR((left + right) / 2, 400.0f, 1.0f)
-            << "the row of buttons spans " << left << " to " << right << " on a plate centred at 400";
+        const int32_t page = help->getCurrentPage();
+        ASSERT_EQ(shown.size(), page == 0 || page == pages - 1 ? 2u : 3u);
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_TRUE(rwtest::apart(shown[i], shown[j])) << "buttons " << i << " and " << j << " meet";
+    };
+    for (int32_t page = 0; page < pages; ++page) {
+        checkPage("forward to help page " + std::to_string(page + 1));
         cHelp::onNext(help->getNextButton());
         advance(100);
     }
+    ASSERT_EQ(help->getCurrentPage(), pages - 1);
+    for (int32_t page = pages - 1; page >= 0; --page) {
+        checkPage("back to help page " + std::to_string(page + 1));
+        cHelp::onPrev(help->getPrevButton());
+        advance(100);
+    }
+    EXPECT_EQ(firstSeen.size(), 3u) << "every button showed on some page";
     close(help);
 }
 
