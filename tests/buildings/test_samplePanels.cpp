@@ -1365,3 +1365,80 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
 }
 
 } // namespace
+
+// A built warehouse grows only through its upgrade badge. A click on the
+// building itself did nothing and said nothing, and its panel gave no
+// reason: now the panel says what stands in the way of its next level, or
+// that the badge raises it, and the click is refused aloud; where the
+// shop sells the missing plan the shop pulses.
+TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesTheClickAloud)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    struct Case {
+        const char* what;
+        int32_t level;
+        bool planHeld;
+        bool shopSellsPlan;
+        const char* saying;
+    } const cases[] = {
+        {"no plan for its next level in the valley", 1, false, false, "warehouse_no_plan"},
+        {"its next plan sold at the shop", 1, false, true, "warehouse_buy_plan"},
+        {"at its highest level", 5, false, false, "warehouse_highest"},
+        {"its next plan held: the badge raises it", 1, true, false, "warehouse_use_badge"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shop = c.shopSellsPlan
+            ? R"(<Building Type="17" Position="100,450" Ordered="0"><Points><Point index="2"/></Points><Tasks>)"
+              R"(<Task index="0" id="warehousePlan2" start_time="0" length="0" repeat="0" product_id="22">)"
+              R"(<src_cargo Money="20"/><dst_cargo/></Task></Tasks></Building>)"
+            : "";
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/><Point Pos="100,450"/></Points>)"
+             R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="0" p2="2" Type="1"/></Arcs><Buildings>)"
+             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
+             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+             R"(<Building Type=")" + std::to_string(static_cast<int32_t>(eLevelObjectType::Warehouse)) +
+                 R"(" Position="400,300" Level=")" + std::to_string(c.level) +
+                 R"(" Wood="4" Stone="3"><Points><Point index="1"/></Points></Building>)" + shop +
+                 R"(</Buildings>)",
+             "1600,600");
+        // Plans held carry over from valley to valley: this case holds its own.
+        map().setProductCount(22, c.planHeld ? 1 : 0);
+        map().updateConnections(false);
+        map().updateGlobalResources(true);
+        cWarehouse* warehouse = find<cWarehouse>();
+        ASSERT_NE(warehouse, nullptr);
+        ASSERT_TRUE(warehouse->isPlayerConnected());
+        ASSERT_EQ(warehouse->getLevel(), c.level);
+        cShop* theShop = find<cShop>();
+        if (theShop) {
+            theShop->show();
+            theShop->enable();
+        }
+        EXPECT_EQ(warehouse->getUpgradeButton()->isVisible(), c.planHeld) << "the badge shows with the plan only";
+
+        const cTipPanel* found = panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse);
+        ASSERT_NE(found, nullptr);
+        ASSERT_TRUE(restOn(warehouse->getPosition() + Vector2{0.0f, 10.0f}, *found));
+        tick();
+        ASSERT_NE(found->getCargoText(), nullptr);
+        EXPECT_TRUE(found->getCargoText()->isVisible());
+        EXPECT_EQ(found->getCargoText()->getString(), strings->getString(c.saying));
+
+        refusedAloud();
+        mouseDown();
+        tick();
+        mouseUp();
+        tick();
+        EXPECT_TRUE(refusedAloud()) << "a click that raises nothing is heard";
+        EXPECT_EQ(warehouse->getLevel(), c.level);
+        EXPECT_TRUE(warehouse->isIdle());
+        if (theShop)
+            EXPECT_TRUE(theShop->isOscillating()) << "the shop that sells the plan is shown";
+        moveMouse(10, 10);
+        tick();
+        map().setProductCount(22, 0);
+        map().clearLevel();
+        endTick();
+    }
+}
