@@ -6,6 +6,8 @@
 #include "engine/ui/multiText.h"
 #include "game/buildings/bridge.h"
 #include "game/buildings/enemyCatapult.h"
+#include "game/buildings/playerCatapult.h"
+#include "game/level/tutorialTargetUI.h"
 #include "game/buildings/idol.h"
 #include "game/buildings/mills.h"
 #include "game/buildings/buildingMakers.h"
@@ -1438,6 +1440,85 @@ TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesT
         moveMouse(10, 10);
         tick();
         map().setProductCount(22, 0);
+        map().clearLevel();
+        endTick();
+    }
+}
+
+// A charged catapult's panel says in words what it can hit: it showed one
+// goods icon per level without a number (a coin at level 1), which read as
+// a price with its amount missing. While it aims, only a marked target
+// takes the shot; a press elsewhere, on the raiders' catapult that a
+// catapult at level 1 cannot hit, ends the aim and is refused aloud.
+TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAimAloud)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    struct Case {
+        const char* what;
+        bool onTheMark;
+    } const cases[] = {
+        {"a press on the raiders' catapult", false},
+        {"a press on the marked raiders' road", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/><Point Pos="560,180"/><Point Pos="560,420"/>)"
+             R"(</Points><Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="2" p2="3" Type="2"/></Arcs><Buildings>)"
+             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
+             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+             R"(<Building Type="6" Position="400,300" Level="1"><Points><Point index="1"/></Points></Building>)"
+             R"(<Building Type="7" Position="560,180" start_time="900" delay="60" repeat="0" is_arc="1" )"
+             R"(src_point="2" dst_point="3"><Points><Point index="2"/></Points></Building>)"
+             R"(</Buildings>)",
+             "1600,600");
+        map().updateConnections(false);
+        map().updateGlobalResources(true);
+        auto* catapult = find<cPlayerCatapult>();
+        auto* raiders = find<cEnemyCatapult>();
+        ASSERT_TRUE(catapult && raiders);
+        ASSERT_TRUE(catapult->isPlayerConnected());
+        ASSERT_EQ(catapult->getLevel(), 1);
+        catapult->setStoneCharge(1);
+        catapult->setCharged();
+        catapult->updateView(false);
+        ASSERT_TRUE(catapult->isCharged());
+
+        const cTipPanel* panel = panelOf<cPlayerCatapult>(*catapult);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(restOn(catapult->getLevelPosition(), *panel));
+        tick();
+        ASSERT_NE(panel->getPriceText(), nullptr);
+        EXPECT_TRUE(panel->getPriceText()->isVisible());
+        EXPECT_EQ(panel->getPriceText()->getString(), strings->getString("catapult_hits_1"));
+        EXPECT_EQ(panel->getPriceList()->countVisible(), 0) << "no goods icon stands without its number";
+
+        // Its click aims it: the raiders' road in its reach is marked.
+        mouseDown();
+        tick();
+        mouseUp();
+        tick();
+        ASSERT_TRUE(map().isCatapultAiming());
+        aTarget* road = nullptr;
+        for (cLevelObject* object : map().getObjectsOfType(eLevelObjectType::RoadEnemy))
+            if (auto* target = dynamic_cast<aTarget*>(object); target && target->getTargetButton()->isVisible())
+                road = target;
+        ASSERT_NE(road, nullptr) << "the raiders' road is marked";
+        EXPECT_FALSE(raiders->getTargetButton()->isVisible()) << "a catapult at level 1 cannot hit a building";
+
+        refusedAloud();
+        const Vector2 at = c.onTheMark ? road->getTargetButton()->getPosition()
+                                       : map().levelToScreen(raiders->getLevelPosition());
+        moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+        tick();
+        mouseDown();
+        tick();
+        mouseUp();
+        tick();
+        EXPECT_FALSE(map().isCatapultAiming());
+        EXPECT_EQ(refusedAloud(), !c.onTheMark);
+        EXPECT_EQ(catapult->getTarget() != nullptr, c.onTheMark);
+        moveMouse(10, 10);
+        tick();
         map().clearLevel();
         endTick();
     }
