@@ -1132,6 +1132,24 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
          },
          {L"Food mill"},
          {roads}},
+        {"a built warehouse with no plan for its next level",
+         twoPoints + road + "<Buildings>" + camp + building(eLevelObjectType::Warehouse, 1) + "</Buildings>",
+         [this]() -> Scene {
+             cWarehouse* warehouse = find<cWarehouse>();
+             const cTipPanel* panel = warehouse ? panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse) : nullptr;
+             return {warehouse, panel, Vector2{400.0f, 310.0f}};
+         },
+         {L"Warehouse", strings->getString("warehouse_no_plan"), L"Stored/room:"},
+         {}},
+        {"a catapult at its highest level",
+         twoPoints + road + "<Buildings>" + camp + building(eLevelObjectType::PlayerCatapult, 3) + "</Buildings>",
+         [this]() -> Scene {
+             auto* catapult = find<cPlayerCatapult>();
+             const cTipPanel* panel = catapult ? panelOf<cPlayerCatapult>(*catapult) : nullptr;
+             return {catapult, panel, Vector2{400.0f, 310.0f}};
+         },
+         {L"Catapult", strings->getString("catapult_hits_3")},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
