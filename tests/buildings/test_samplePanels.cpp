@@ -1135,6 +1135,9 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
         {"a built warehouse with no plan for its next level",
          twoPoints + road + "<Buildings>" + camp + building(eLevelObjectType::Warehouse, 1) + "</Buildings>",
          [this]() -> Scene {
+             // Plans held carry over from valley to valley: none here.
+             map().setProductCount(22, 0);
+             map().updateGlobalResources(true);
              cWarehouse* warehouse = find<cWarehouse>();
              const cTipPanel* panel = warehouse ? panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse) : nullptr;
              return {warehouse, panel, Vector2{400.0f, 310.0f}};
