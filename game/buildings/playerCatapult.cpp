@@ -589,9 +589,11 @@ void cPlayerCatapult::getPriceInfo(sTipInfo& info)
         }
         return;
     }
-    for (int32_t i = 0; i < std::min(getLevel(), kCargoTypeCount); ++i)
-        info.m_amounts.amounts[static_cast<std::size_t>(i)] = 1;
-    info.m_showOnlyIcons = true;
-    info.m_base = m_destroyIconsOffset;
-    info.m_text = L" ";
+    // What it can hit, one more kind of target with each level. Said in
+    // words: the panel's icons are the goods' pictures, and one per level
+    // drawn without a number read as a price with its amount missing.
+    static constexpr const char* kHits[] = {"catapult_hits_1", "catapult_hits_2", "catapult_hits_3"};
+    const int32_t level = std::clamp(getLevel(), 1, 3);
+    const cGameStrings* strings = getGameStrings();
+    info.m_text = strings ? std::wstring(strings->getString(kHits[level - 1])) : std::wstring(L" ");
 }

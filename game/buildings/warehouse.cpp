@@ -8,11 +8,13 @@
 #include "game/buildings/excessGoods.h"
 #include "game/buildings/upgrade.h"
 #include "game/buildings/xmlValues.h"
+#include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/dataNumbers.h"
 #include "game/level/shellSeam.h"
 #include "game/level/storage.h"
 #include "game/level/level.h"
+#include "game/level/levelQueries.h"
 #include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/widgets/timedEffect.h"
@@ -47,9 +49,51 @@ void recomputeTotals()
 cWarehouse::cWarehouse(Engine::cView* parent) : cUpgradableBuilding(parent), m_goods(new Engine::cPicture(this))
 {
     m_goods->hide();
+    setOnClick(&cWarehouse::clicked);
 }
 
 cWarehouse::~cWarehouse() = default;
+
+void cWarehouse::clicked(Engine::cButtonPrototype* button)
+{
+    if (auto* warehouse = dynamic_cast<cWarehouse*>(button))
+        warehouse->onClick();
+}
+
+const char* cWarehouse::whyNotRaised()
+{
+    if (getLevel() == 0)
+        return nullptr;
+    if (!isPlayerConnected())
+        return isRoadBeingBuiltTo(getPoint()) ? "road_being_built" : "bridge_not_reached";
+    if (!isIdle())
+        return "in_progress_of_improvement";
+    if (getLevel() >= static_cast<int32_t>(getLevels().size()) - 1)
+        return "warehouse_highest";
+    if (!hasUpgradePlan()) {
+        if (!getNextPlanTask())
+            return "warehouse_no_plan";
+        return isPlanOnItsWay() ? "plan_on_its_way" : "warehouse_buy_plan";
+    }
+    return "warehouse_use_badge";
+}
+
+void cWarehouse::onClick()
+{
+    if (getLevel() == 0) {
+        onBuildClick();
+        return;
+    }
+    // Out of the roads' reach the press has ordered the road to it.
+    if (!isPlayerConnected())
+        return;
+    // The building itself never raises a level: the click must not pass in
+    // silence, and the panel says why.
+    if (isIdle() && !hasUpgradePlan() && getNextPlanTask() && !isPlanOnItsWay())
+        pulseShops();
+    if (const cGameSounds* sounds = getGameSounds())
+        sounds->play("wrong_action");
+}
 
 int32_t cWarehouse::getUpgradePlanId(int32_t level)
 {
@@ -234,6 +278,9 @@ void cWarehouse::getCargoInfo(sTipInfo& info)
     }
     if (getLevel() >= 1) {
         info.m_text = L" ";
+        if (const char* why = whyNotRaised())
+            if (const cGameStrings* strings = getGameStrings())
+                info.m_text = strings->getString(why);
         info.m_amounts = getCargo();
         info.m_extraAmount = 0;
     }

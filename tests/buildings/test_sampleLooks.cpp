@@ -184,4 +184,27 @@ TEST_F(SampleLooksTest, EachKindOfSiteShowsWhatWillStandThere)
     }
 }
 
+// The tick a catapult shows while its building, its next level or its
+// charge is ordered is a plain picture with no panel. It was drawn with the
+// upgrade badge's arrow, so a player took it for a badge that said nothing:
+// it looks like the ticks over ordered fences, not like a badge.
+TEST_F(SampleLooksTest, ACatapultsWorkTickDoesNotLookLikeAnUpgradeBadge)
+{
+    play(campAnd(R"(<Building Type=")" + std::to_string(static_cast<int32_t>(eLevelObjectType::PlayerCatapult))
+                 + R"(" Position="500,300" Level="1"><Points><Point index="1"/></Points></Building>)"));
+    auto* catapult = find<cUpgradableBuilding>();
+    ASSERT_NE(catapult, nullptr);
+    ASSERT_TRUE(catapult->getUpgradeTick() && catapult->getUpgradeButton());
+    const std::string tick = catapult->getUpgradeTick()->getPictureName();
+    const std::string badge = catapult->getUpgradeButton()->getPictureName();
+    ASSERT_FALSE(tick.empty());
+    ASSERT_FALSE(badge.empty());
+    std::vector<uint8_t> tickPixels;
+    std::vector<uint8_t> badgePixels;
+    Engine::getFileSystem()->readFile(tick, tickPixels);
+    Engine::getFileSystem()->readFile(badge, badgePixels);
+    ASSERT_FALSE(tickPixels.empty());
+    EXPECT_NE(tickPixels, badgePixels) << tick << " draws the upgrade badge " << badge;
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include "engine/ui/multiText.h"
 #include "game/buildings/bridge.h"
 #include "game/buildings/enemyCatapult.h"
+#include "game/buildings/playerCatapult.h"
+#include "game/level/tutorialTargetUI.h"
 #include "game/buildings/idol.h"
 #include "game/buildings/mills.h"
 #include "game/buildings/buildingMakers.h"
@@ -1130,6 +1132,27 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
          },
          {L"Food mill"},
          {roads}},
+        {"a built warehouse with no plan for its next level",
+         twoPoints + road + "<Buildings>" + camp + building(eLevelObjectType::Warehouse, 1) + "</Buildings>",
+         [this]() -> Scene {
+             // Plans held carry over from valley to valley: none here.
+             map().setProductCount(22, 0);
+             map().updateGlobalResources(true);
+             cWarehouse* warehouse = find<cWarehouse>();
+             const cTipPanel* panel = warehouse ? panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse) : nullptr;
+             return {warehouse, panel, Vector2{400.0f, 310.0f}};
+         },
+         {L"Warehouse", strings->getString("warehouse_no_plan"), L"Stored/room:"},
+         {}},
+        {"a catapult at its highest level",
+         twoPoints + road + "<Buildings>" + camp + building(eLevelObjectType::PlayerCatapult, 3) + "</Buildings>",
+         [this]() -> Scene {
+             auto* catapult = find<cPlayerCatapult>();
+             const cTipPanel* panel = catapult ? panelOf<cPlayerCatapult>(*catapult) : nullptr;
+             return {catapult, panel, Vector2{400.0f, 310.0f}};
+         },
+         {L"Catapult", strings->getString("catapult_hits_3")},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1391,3 +1414,159 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
 }
 
 } // namespace
+
+// A built warehouse grows only through its upgrade badge. A click on the
+// building itself did nothing and said nothing, and its panel gave no
+// reason: now the panel says what stands in the way of its next level, or
+// that the badge raises it, and the click is refused aloud; where the
+// shop sells the missing plan the shop pulses.
+TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesTheClickAloud)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    struct Case {
+        const char* what;
+        int32_t level;
+        bool planHeld;
+        bool shopSellsPlan;
+        const char* saying;
+    } const cases[] = {
+        {"no plan for its next level in the valley", 1, false, false, "warehouse_no_plan"},
+        {"its next plan sold at the shop", 1, false, true, "warehouse_buy_plan"},
+        {"at its highest level", 5, false, false, "warehouse_highest"},
+        {"its next plan held: the badge raises it", 1, true, false, "warehouse_use_badge"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shop = c.shopSellsPlan
+            ? R"(<Building Type="17" Position="100,450" Ordered="0"><Points><Point index="2"/></Points><Tasks>)"
+              R"(<Task index="0" id="warehousePlan2" start_time="0" length="0" repeat="0" product_id="22">)"
+              R"(<src_cargo Money="20"/><dst_cargo/></Task></Tasks></Building>)"
+            : "";
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/><Point Pos="100,450"/></Points>)"
+             R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="0" p2="2" Type="1"/></Arcs><Buildings>)"
+             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
+             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+             R"(<Building Type=")" + std::to_string(static_cast<int32_t>(eLevelObjectType::Warehouse)) +
+                 R"(" Position="400,300" Level=")" + std::to_string(c.level) +
+                 R"(" Wood="4" Stone="3"><Points><Point index="1"/></Points></Building>)" + shop +
+                 R"(</Buildings>)",
+             "1600,600");
+        // Plans held carry over from valley to valley: this case holds its own.
+        map().setProductCount(22, c.planHeld ? 1 : 0);
+        map().updateConnections(false);
+        map().updateGlobalResources(true);
+        cWarehouse* warehouse = find<cWarehouse>();
+        ASSERT_NE(warehouse, nullptr);
+        ASSERT_TRUE(warehouse->isPlayerConnected());
+        ASSERT_EQ(warehouse->getLevel(), c.level);
+        cShop* theShop = find<cShop>();
+        if (theShop) {
+            theShop->show();
+            theShop->enable();
+        }
+        EXPECT_EQ(warehouse->getUpgradeButton()->isVisible(), c.planHeld) << "the badge shows with the plan only";
+
+        const cTipPanel* found = panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse);
+        ASSERT_NE(found, nullptr);
+        ASSERT_TRUE(restOn(warehouse->getPosition() + Vector2{0.0f, 10.0f}, *found));
+        tick();
+        ASSERT_NE(found->getCargoText(), nullptr);
+        EXPECT_TRUE(found->getCargoText()->isVisible());
+        EXPECT_EQ(found->getCargoText()->getString(), strings->getString(c.saying));
+
+        refusedAloud();
+        mouseDown();
+        tick();
+        mouseUp();
+        tick();
+        EXPECT_TRUE(refusedAloud()) << "a click that raises nothing is heard";
+        EXPECT_EQ(warehouse->getLevel(), c.level);
+        EXPECT_TRUE(warehouse->isIdle());
+        if (theShop)
+            EXPECT_TRUE(theShop->isOscillating()) << "the shop that sells the plan is shown";
+        moveMouse(10, 10);
+        tick();
+        map().setProductCount(22, 0);
+        map().clearLevel();
+        endTick();
+    }
+}
+
+// A charged catapult's panel says in words what it can hit: it showed one
+// goods icon per level without a number (a coin at level 1), which read as
+// a price with its amount missing. While it aims, only a marked target
+// takes the shot; a press elsewhere, on the raiders' catapult that a
+// catapult at level 1 cannot hit, ends the aim and is refused aloud.
+TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAimAloud)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    struct Case {
+        const char* what;
+        bool onTheMark;
+    } const cases[] = {
+        {"a press on the raiders' catapult", false},
+        {"a press on the marked raiders' road", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/><Point Pos="560,180"/><Point Pos="560,420"/>)"
+             R"(</Points><Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="2" p2="3" Type="2"/></Arcs><Buildings>)"
+             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
+             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+             R"(<Building Type="6" Position="400,300" Level="1"><Points><Point index="1"/></Points></Building>)"
+             R"(<Building Type="7" Position="560,180" start_time="900" delay="60" repeat="0" is_arc="1" )"
+             R"(src_point="2" dst_point="3"><Points><Point index="2"/></Points></Building>)"
+             R"(</Buildings>)",
+             "1600,600");
+        map().updateConnections(false);
+        map().updateGlobalResources(true);
+        auto* catapult = find<cPlayerCatapult>();
+        auto* raiders = find<cEnemyCatapult>();
+        ASSERT_TRUE(catapult && raiders);
+        ASSERT_TRUE(catapult->isPlayerConnected());
+        ASSERT_EQ(catapult->getLevel(), 1);
+        catapult->setStoneCharge(1);
+        catapult->setCharged();
+        catapult->updateView(false);
+        ASSERT_TRUE(catapult->isCharged());
+
+        const cTipPanel* panel = panelOf<cPlayerCatapult>(*catapult);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(restOn(catapult->getLevelPosition(), *panel));
+        tick();
+        ASSERT_NE(panel->getPriceText(), nullptr);
+        EXPECT_TRUE(panel->getPriceText()->isVisible());
+        EXPECT_EQ(panel->getPriceText()->getString(), strings->getString("catapult_hits_1"));
+        EXPECT_EQ(panel->getPriceList()->countVisible(), 0) << "no goods icon stands without its number";
+
+        // Its click aims it: the raiders' road in its reach is marked.
+        mouseDown();
+        tick();
+        mouseUp();
+        tick();
+        ASSERT_TRUE(map().isCatapultAiming());
+        aTarget* road = nullptr;
+        for (cLevelObject* object : map().getObjectsOfType(eLevelObjectType::RoadEnemy))
+            if (auto* target = dynamic_cast<aTarget*>(object); target && target->getTargetButton()->isVisible())
+                road = target;
+        ASSERT_NE(road, nullptr) << "the raiders' road is marked";
+        EXPECT_FALSE(raiders->getTargetButton()->isVisible()) << "a catapult at level 1 cannot hit a building";
+
+        refusedAloud();
+        const Vector2 at = c.onTheMark ? road->getTargetButton()->getPosition()
+                                       : map().levelToScreen(raiders->getLevelPosition());
+        moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+        tick();
+        mouseDown();
+        tick();
+        mouseUp();
+        tick();
+        EXPECT_FALSE(map().isCatapultAiming());
+        EXPECT_EQ(refusedAloud(), !c.onTheMark);
+        EXPECT_EQ(catapult->getTarget() != nullptr, c.onTheMark);
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
+}
