@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -89,7 +90,7 @@ void cWarehouse::onClick()
         return;
     // The building itself never raises a level: the click must not pass in
     // silence, and the panel says why.
-    if (isIdle() && !hasUpgradePlan() && getNextPlanTask() && !isPlanOnItsWay())
+    if (const char* why = whyNotRaised(); why && std::string_view(why) == "warehouse_buy_plan")
         pulseShops();
     if (const cGameSounds* sounds = getGameSounds())
         sounds->play("wrong_action");
