@@ -4,10 +4,12 @@
 #include "engine/core/vectorMath.h"
 #include "engine/ui/progressFloat.h"
 #include "engine/ui/viewManager.h"
+#include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/level.h"
+#include "game/level/levelQueries.h"
 #include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/roadPlan.h"
@@ -82,6 +84,16 @@ bool cDamagedRoad::isPlayerConnected() const
     return first || second;
 }
 
+bool cDamagedRoad::isOutOfReach() const
+{
+    const cLevel* map = ::getLevel();
+    if (!map || getP1() == -1 || getP2() == -1 || isBlocked() || reached(*map, getP1()) || reached(*map, getP2()))
+        return false;
+    // Only a bare bed: under a road of either side the road takes the pointer.
+    return arcType(*map, getP1(), getP2()) == static_cast<int32_t>(eArcType::DamagedRoad)
+        && arcType(*map, getP2(), getP1()) == static_cast<int32_t>(eArcType::DamagedRoad);
+}
+
 void cDamagedRoad::refreshRepairStarted()
 {
     const cLevel* map = ::getLevel();
@@ -109,7 +121,10 @@ void cDamagedRoad::updateView(bool hide)
     cRoad::updateView(hide);
     if (hide || getP1() == -1 || getP2() == -1)
         return;
-    if (isPlayerConnected())
+    // A bed no road reaches yet looks as disabled as the Part draws it, but
+    // keeps the pointer: its panel says what it waits for, and a click on it
+    // is refused aloud instead of passing in silence.
+    if (isPlayerConnected() || isOutOfReach())
         enable();
     else
         disable();
@@ -186,7 +201,7 @@ void cDamagedRoad::onMouseEnter()
     if (pointerOnPoint(getLevelView()))
         return;
     cRoad::onMouseEnter();
-    if (m_plan || !ensurePlan())
+    if (m_plan || isOutOfReach() || !ensurePlan())
         return;
     markPlanAffordable();
     m_plan->show();
@@ -206,6 +221,12 @@ void cDamagedRoad::onMouseDown()
     if (pointerOnPoint(getLevelView()))
         return;
     cRoad::onMouseDown();
+    // Refused on the release: a press here may start a drag of the map.
+    if (isOutOfReach()) {
+        if (const Engine::cCore* core = Engine::getCore())
+            m_pressedAt = *core->getCursorPosition();
+        return;
+    }
     // A press that came with the movement onto the bed is read before the
     // movement's hover: the plan it makes is shown as the hover would have.
     const bool fresh = !m_plan;
@@ -245,6 +266,24 @@ void cDamagedRoad::onMouseDown()
     m_plan.reset();
 }
 
+void cDamagedRoad::onMouseUp()
+{
+    const Engine::cCore* core = Engine::getCore();
+    const bool pressedHere = getButtonState() == Engine::eButtonState::Pressed;
+    cRoad::onMouseUp();
+    if (!pressedHere || !core || !isOutOfReach() || pointerOnPoint(getLevelView()))
+        return;
+    // A press that dragged the map was no click on the bed.
+    const Vector2 at = *core->getCursorPosition();
+    if (std::fabs(at.x - m_pressedAt.x) > kClickSlack || std::fabs(at.y - m_pressedAt.y) > kClickSlack)
+        return;
+    if (const cGameSounds* sounds = getGameSounds())
+        sounds->play("wrong_action");
+    if (iTutorialManager* tutorial = getTutorialManager())
+        tutorial->tryStep(
+            {.step = eTutorialStep::RoadFromUnreachedPoint, .kind = eTutorialTipKind::Arrow, .target = this});
+}
+
 void cDamagedRoad::getCargoInfo(sTipInfo& info)
 {
     info.m_text = L" ";
@@ -253,6 +292,15 @@ void cDamagedRoad::getCargoInfo(sTipInfo& info)
 void cDamagedRoad::getPriceInfo(sTipInfo& info)
 {
     info.m_extraAmount = 0;
+    if (isOutOfReach()) {
+        info.m_amounts.clear();
+        info.m_compareWithLevel = false;
+        const cGameStrings* strings = getGameStrings();
+        const bool onItsWay = isRoadBeingBuiltToAny({getP1(), getP2()});
+        info.m_text = strings ? std::wstring(strings->getString(onItsWay ? "road_being_built" : "bridge_not_reached"))
+                              : std::wstring();
+        return;
+    }
     if (!m_plan) {
         info.m_amounts.clear();
         info.m_compareWithLevel = false;

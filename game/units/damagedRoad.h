@@ -28,7 +28,8 @@ public:
 
     eLevelObjectType getTypeId() const override { return eLevelObjectType::DamagedRoad; }
     // Hidden while a road of either side lies on its arc. Otherwise enabled
-    // when one end is reached (isPlayerConnected), disabled while its arc
+    // when one end is reached (isPlayerConnected) or when out of reach (drawn
+    // disabled, but answering the pointer), disabled while its arc
     // is under construction or an enemy road, clickable until the repair
     // starts; a shown plan is marked affordable against one road price.
     void updateView(bool hide) override;
@@ -48,6 +49,8 @@ public:
     void onMouseEnter() override;
     void onMouseLeave() override;
     void onMouseDown() override;
+    // A click on a bed out of reach is refused aloud.
+    void onMouseUp() override;
 
     // iExtendedInfoTip.
     void getCargoInfo(sTipInfo& info) override;
@@ -57,6 +60,9 @@ public:
     // A built enemy fence at an end, or an enemy catapult or the bunker on
     // one.
     bool isBlocked() const;
+    // A bare bed neither of whose ends is reached, nor blocked: it can only
+    // be ordered once a road reaches one end.
+    bool isOutOfReach() const;
     bool isRepairStarted() const { return m_repairStarted; }
     cRoadPlan* getRepairPlan() const { return m_plan.get(); }
 
@@ -68,6 +74,10 @@ private:
     void refreshRepairStarted();
     void markPlanAffordable();
 
+    // How far the pointer may move between press and release for a click.
+    static constexpr float kClickSlack = 4.0f;
+
     std::unique_ptr<cRoadPlan> m_plan;
     bool m_repairStarted = false;
+    Vector2 m_pressedAt{0.0f, 0.0f};
 };

@@ -1280,6 +1280,78 @@ TEST_F(SampleClicksTest, AFenceOrWaterBridgeNoRoadReachesSaysSoAndRefusesAClickA
     }
 }
 
+// A pale road neither of whose ends a road of the player's reaches is drawn
+// as out of use, but it still answers the pointer: its panel says what it
+// waits for instead of a price, and a click on it is refused aloud. A drag
+// of the map that starts on it is no click. Reached, the same click lays it.
+TEST_F(SampleClicksTest, APaleRoadNoRoadReachesSaysWhyAndRefusesAClickAloud)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    struct Case {
+        const char* what;
+        int32_t road;  // the arc type between the camp's road and the bed
+        const char* saying;
+    } const cases[] = {
+        {"past another pale road", 0, "bridge_not_reached"},
+        {"past a road being built", 8, "road_being_built"},
+        {"at the end of a road", 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="500,300"/><Point Pos="700,300"/>)"
+             R"(</Points><Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/>)"
+             R"(<Arc p1="2" p2="3" Type="0"/></Arcs><Buildings>)"
+             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+             R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+             R"(</Buildings>)",
+             "1600,600");
+        map().getPoint(1).setArcType(2, c.road);
+        map().getPoint(2).setArcType(1, c.road);
+        map().updateConnections(false);
+        map().updateDamagedRoadViews();
+        ASSERT_TRUE(tickUntil([&] { return map().getMenCount() >= 2; }, 3000)) << "the builders arrive";
+        map().updateGlobalResources(true);
+        auto* bed = dynamic_cast<cTips<Engine::cStorage<cDamagedRoad, 0>>*>(map().getDamagedRoadBetween(2, 3));
+        ASSERT_NE(bed, nullptr);
+        EXPECT_EQ(bed->isOutOfReach(), c.saying != nullptr);
+        // The men carry the road's price: the goals are the game's own.
+        registerGameMakers();
+        const cTipPanel& panel = bed->tipPanel();
+        ASSERT_TRUE(restOn(Vector2{600.0f, 300.0f}, panel)) << "the pale road answers the pointer";
+        ASSERT_NE(panel.getPriceText(), nullptr);
+        if (c.saying) {
+            EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(c.saying));
+            EXPECT_EQ(bed->getRepairPlan(), nullptr) << "no road is offered that cannot be ordered";
+        } else {
+            EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("build"));
+        }
+
+        // A drag of the map from the bed says nothing.
+        const Vector2 at = map().levelToScreen(Vector2{600.0f, 300.0f});
+        refusedAloud();
+        if (c.saying) {
+            mouseDown();
+            tick();
+            moveMouse(static_cast<int>(std::lround(at.x)) - 40, static_cast<int>(std::lround(at.y)));
+            tick();
+            mouseUp();
+            tick();
+            EXPECT_FALSE(refusedAloud()) << "a drag is no click";
+            ASSERT_TRUE(restOn(Vector2{600.0f, 300.0f}, panel));
+        }
+        mouseDown();
+        tick();
+        mouseUp();
+        tick();
+        EXPECT_EQ(refusedAloud(), c.saying != nullptr);
+        EXPECT_EQ(bed->isRepairStarted(), c.saying == nullptr) << "laid only when a road reaches it";
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
+}
+
 // The caravan's second load and the shop's plans it waits for are known
 // from the first rest on the bridge, under "Then:", beside each other and
 // asking nothing yet; once a plan is paid for, the loaded caravan's panel

@@ -259,17 +259,19 @@ TEST_F(RoadWorkTest, ABedIsReachableFromExactlyOneReachedEndOrFromBothWhileItIsB
         const char* blocker;  // "", "fence", "catapult", "bunker"
         bool connected;
         bool enabled;
+        bool plan;  // whether the hover offers a road
     };
     const Case cases[] = {
-        {"neither end reached", {0, 1}, eArcType::DamagedRoad, "", false, false},
-        {"the near end reached", {0, 1, 2}, eArcType::DamagedRoad, "", true, true},
-        {"the far end reached", {0, 1, 3}, eArcType::DamagedRoad, "", true, true},
-        {"both ends reached over a bare bed", {0, 1, 2, 3}, eArcType::DamagedRoad, "", true, true},
-        {"both ends reached while it is built", {0, 1, 2, 3}, eArcType::RoadInConstruction, "", false, false},
-        {"one end reached while it is built", {0, 1, 2}, eArcType::RoadInConstruction, "", true, false},
-        {"an enemy fence at an end", {0, 1, 2}, eArcType::DamagedRoad, "fence", false, false},
-        {"an enemy catapult at an end", {0, 1, 2}, eArcType::DamagedRoad, "catapult", false, false},
-        {"the bunker at an end", {0, 1, 2}, eArcType::DamagedRoad, "bunker", false, false},
+        // Out of reach, it answers the pointer to say so, but offers no road.
+        {"neither end reached", {0, 1}, eArcType::DamagedRoad, "", false, true, false},
+        {"the near end reached", {0, 1, 2}, eArcType::DamagedRoad, "", true, true, true},
+        {"the far end reached", {0, 1, 3}, eArcType::DamagedRoad, "", true, true, true},
+        {"both ends reached over a bare bed", {0, 1, 2, 3}, eArcType::DamagedRoad, "", true, true, true},
+        {"both ends reached while it is built", {0, 1, 2, 3}, eArcType::RoadInConstruction, "", false, false, true},
+        {"one end reached while it is built", {0, 1, 2}, eArcType::RoadInConstruction, "", true, false, true},
+        {"an enemy fence at an end", {0, 1, 2}, eArcType::DamagedRoad, "fence", false, false, false},
+        {"an enemy catapult at an end", {0, 1, 2}, eArcType::DamagedRoad, "catapult", false, false, false},
+        {"the bunker at an end", {0, 1, 2}, eArcType::DamagedRoad, "bunker", false, false, false},
     };
     playing();
     for (const Case& c : cases) {
@@ -289,7 +291,7 @@ TEST_F(RoadWorkTest, ABedIsReachableFromExactlyOneReachedEndOrFromBothWhileItIsB
         EXPECT_EQ(road.isEnabled(), c.enabled);
         EXPECT_EQ(road.isBlocked(), std::string(c.blocker) != "");
         road.onMouseEnter();
-        EXPECT_EQ(road.getRepairPlan() != nullptr, std::string(c.blocker) == "") << "a blocked bed offers no plan";
+        EXPECT_EQ(road.getRepairPlan() != nullptr, c.plan) << "a blocked bed or one out of reach offers no plan";
         road.onMouseLeave();
         map().getPoint(3).object = nullptr;
         if (blocker)
