@@ -192,7 +192,7 @@ bool cDamagedRoad::hitTest(const Vector2& point) const
     const iLevelView* screen = getLevelView();
     if (screen && screen->getPointUnderCursor(point) != -1)
         return false;
-    return cRoad::hitTest(point);
+    return isOnLineBand(*this, point);
 }
 
 void cDamagedRoad::onMouseEnter()

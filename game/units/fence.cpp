@@ -207,6 +207,11 @@ cTileButton* cFence::createTowerTile()
     return tile;
 }
 
+bool cFence::hitTest(const Vector2& point) const
+{
+    return isOnLineBand(*this, point);
+}
+
 void cFence::placeOverSegment(const Vector2& centre, const Vector2& size, const Vector2& direction)
 {
     const float degrees = Engine::getAngleDegrees(direction.x, direction.y);

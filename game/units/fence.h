@@ -48,6 +48,9 @@ public:
     cFence(Engine::cView* parent, int32_t p1 = -1, int32_t p2 = -1);
     ~cFence() override;
 
+    // The line's band, at least as wide as a click lands beside the stakes.
+    bool hitTest(const Vector2& point) const override;
+
     virtual bool& getTilesBuilt() { return m_tilesBuilt; }
     void setTilesBuilt(bool built) override { m_tilesBuilt = built; }
     // The growth starts: flat fence tiles, gates at both ends rising over

@@ -1642,3 +1642,56 @@ TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAim
         endTick();
     }
 }
+
+// A pale road or a planned fence line is drawn thin. A click aimed at it
+// from its picture lands a few pixels beside the line, and must still
+// order it rather than fall through to the ground.
+TEST_F(SampleClicksTest, AClickAFewPixelsBesideAPaleRoadOrAFenceLineOrdersIt)
+{
+    struct Case {
+        const char* what;
+        int32_t arc;     // the arc type between points 2 and 3
+        float beside;    // pixels across the line, either side
+    } const cases[] = {
+        {"on a pale road", 0, 0.0f},      {"beside a pale road", 0, 10.0f},   {"beside a pale road, below", 0, -10.0f},
+        {"on a fence line", 5, 0.0f},     {"beside a fence line", 5, 10.0f},  {"beside a fence line, below", 5, -10.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A slanting line, so that the band must turn with it.
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="500,300"/><Point Pos="660,204"/>)"
+             R"(</Points><Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/>)"
+             R"(<Arc p1="2" p2="3" Type=")" + std::to_string(c.arc) + R"(" Money="10" Wood="2"/></Arcs><Buildings>)"
+             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+             R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+             R"(</Buildings>)",
+             "1600,600");
+        map().updateConnections(false);
+        map().updateDamagedRoadViews();
+        ASSERT_TRUE(tickUntil([&] { return map().getMenCount() >= 2; }, 3000)) << "the builders arrive";
+        map().updateGlobalResources(true);
+        registerGameMakers();
+        // Across the line from its middle: the line runs (160, -96).
+        const float across = std::hypot(160.0f, 96.0f);
+        const Vector2 at = map().levelToScreen(
+            Vector2{580.0f + 96.0f / across * c.beside, 252.0f + 160.0f / across * c.beside});
+        moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+        mouseDown();
+        mouseUp();
+        tick();
+        tick();
+        if (c.arc == 0) {
+            auto* bed = dynamic_cast<cDamagedRoad*>(map().getDamagedRoadBetween(2, 3));
+            ASSERT_NE(bed, nullptr);
+            EXPECT_TRUE(bed->isRepairStarted());
+        } else {
+            cPlayerFence* fence = find<cPlayerFence>();
+            ASSERT_NE(fence, nullptr);
+            EXPECT_FALSE(fence->isIdle()) << "the fence is ordered";
+        }
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
+}
