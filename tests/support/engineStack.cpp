@@ -1,6 +1,7 @@
 #include "tests/support/engineStack.h"
 
 #include "engine/core/core.h"
+#include "engine/core/profileManager.h"
 #include "engine/core/serviceHooks.h"
 #include "engine/core/timer.h"
 #include "engine/core/windowProc.h"
@@ -250,6 +251,9 @@ void EngineStack::TearDown()
 {
     if (m_app)
         stopEngine();
+    // The player's properties (the plans held among them) are the process's:
+    // what one test bought must not be held by the next.
+    Engine::cProfileManager::clearProperties();
     EngineTest::TearDown();
 }
 
