@@ -327,7 +327,10 @@ void cPlayerBridgeRoad::getCargoInfo(sTipInfo& info)
     if (!isVisible())
         return;
     if (!isIdle()) {
-        info.m_text = L" ";
+        // Its caption alone read as an empty panel while the men worked.
+        info.clear();
+        info.m_extraAmount = 0;
+        info.m_text = gameString(getLevel() == 0 ? "in_progress_of_building" : "in_progress_of_improvement");
         return;
     }
     if (getLevel() == 0) {

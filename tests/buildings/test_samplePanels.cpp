@@ -1273,6 +1273,15 @@ TEST_F(SampleClicksTest, AFenceOrWaterBridgeNoRoadReachesSaysSoAndRefusesAClickA
         piece->onMouseDown();
         EXPECT_EQ(refusedAloud(), c.saying != nullptr);
         EXPECT_EQ(unit->isIdle(), c.saying != nullptr) << "ordered only when a road reaches it";
+        if (!c.saying) {
+            // Ordered, its panel says it is being built rather than nothing.
+            piece->onMouseUp();
+            moveMouse(10, 10);
+            tick();
+            ASSERT_TRUE(restOn(Vector2{600.0f, 300.0f}, *panel));
+            ASSERT_NE(panel->getCargoText(), nullptr);
+            EXPECT_EQ(panel->getCargoText()->getString(), strings->getString("in_progress_of_building"));
+        }
         moveMouse(10, 10);
         tick();
         map().clearLevel();
