@@ -242,6 +242,9 @@ void cArrowHelpTip::place()
     // no word; it then points toward the point rather than at it.
     panel = panel + keepOnScreen(panel, getPanel()->getSize());
     m_arrowBase = Vector2{panel.x - sx * m_arrowOffset.x, panel.y - sy * (m_arrowOffset.y + grown)};
+    // Its rest is the farthest it goes from the panel: on the screen there,
+    // it stays on the screen as it bobs toward the panel.
+    m_arrowBase = m_arrowBase + keepOnScreen(m_arrowBase, m_arrow->getSize());
     m_arrow->setInverceX(right);
     m_arrow->setInverceY(!low);
     getPanel()->setPosition(panel);

@@ -380,12 +380,12 @@ TEST_F(DialogLayout, ATutorialArrowCoversNoWordOfItsTip)
 
 // A tutorial tip whose point lies near an edge of the screen, or past it
 // (the view scrolled away from the building it names), stands wholly on
-// the screen: its plate, every glyph of its text and its OK button; its
-// arrow still covers no word.
+// the screen: its plate, every glyph of its text, its OK button and its
+// arrow, which still covers no word.
 TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenWhereverItsPointIs)
 {
     auto* tutorial = new cTutorialManager();
-    const Vector2 points[] = {{860, 580}, {790, 40}, {-60, 300}, {20, 640}, {400, -90}, {780, 300}};
+    const Vector2 points[] = {{860, 580}, {790, 40}, {-60, 300}, {20, 640}, {400, -90}, {780, 300}, {798, 180}};
     enum class eKind { Arrow, Action };
     int32_t step = 0;
     while (step < kTutorialStepTotal && tutorial->getStep(static_cast<eTutorialStep>(step)).text.empty())
@@ -407,6 +407,11 @@ TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenWhereverItsPointIs)
             ASSERT_TRUE(Engine::cView::isAlive(tip));
             sBox arrow{};
             ASSERT_TRUE(drawnBox(*tip->getArrow(), arrow));
+            // A point at the edge must not push the arrow past it: it was
+            // drawn cut at the screen's right edge.
+            EXPECT_TRUE(arrow.left >= 0.0f && arrow.top >= 0.0f && arrow.right <= 800.0f && arrow.bottom <= 600.0f)
+                << "the arrow spans " << arrow.left << "," << arrow.top << " to " << arrow.right << ","
+                << arrow.bottom << ", past the screen's edge";
             int drawnParts = 0;
             eachDrawnControl(*tip->getPanel(), [&](Engine::cControl& part) {
                 sBox box{};
