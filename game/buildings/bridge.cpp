@@ -947,13 +947,15 @@ void cBridge::getPriceInfo(sTipInfo& info)
     }
     if (getLevel() == 0) {
         // With a short gold clock the second load and the plans the caravan
-        // waits for must be known before the first is on its way; they ask
-        // nothing yet, so nothing of them is marked as lacking.
+        // waits for must be known before the first is on its way. They ask
+        // nothing yet, but a kind the level lacks is drawn as lacking: drawn
+        // plain, a player holding none read it as held.
         const auto& steps = getLevels();
         sTipInfo later;
         if (steps.size() > 1 && steps[1])
             later.m_amounts = steps[1]->getPrice();
         later.m_extraAmount = -1;
+        later.m_compareWithLevel = true;
         const bool plans = listShopPlans(later, ePlanListing::All) > 0;
         if (later.m_amounts.getTotal(true) == 0 && !plans)
             return;

@@ -602,7 +602,8 @@ void cTipPanel::fillList(cPriceList& list, const sTipInfo& info)
         const int32_t have = isKind ? available.amounts[static_cast<std::size_t>(i)] : 0;
         list.setRequired(i, required);
         list.setAvailable(i, have);
-        if (required > have)
+        // What a later step asks is shown, not asked now.
+        if (required > have && !info.m_askedLater)
             m_requirementsMet = false;
     }
 }

@@ -1365,6 +1365,39 @@ TEST_F(SampleClicksTest, APaleRoadNoRoadReachesSaysWhyAndRefusesAClickAloud)
 // from the first rest on the bridge, under "Then:", beside each other and
 // asking nothing yet; once a plan is paid for, the loaded caravan's panel
 // says its price is on its way instead of asking to buy it again.
+// The second load is shown before the first goes, asking nothing yet; a
+// kind of it the level holds too little of is drawn as lacking all the
+// same, or a player with none reads the plain figure as held.
+TEST_F(SamplePanelsTest, AnExitBridgesLaterLoadShowsWhatTheLevelLacksOfIt)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+         R"(Stone="0"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(<Building Type="14" Position="300,300" Angle="0" GoldTime="600" SilverTime="300">)"
+         R"(<Points><Point index="1"/></Points>)"
+         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4" Stone="4"/><Upgrade/></Upgrades></Building>)"
+         R"(</Buildings>)");
+    map().updateConnections(false);
+    map().updateGlobalResources(true);
+    cBridge* bridge = find<cBridge>();
+    ASSERT_NE(bridge, nullptr);
+    bridge->show();
+    bridge->enable();
+    const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+    ASSERT_TRUE(restOn(map().getPoint(1).position, panel));
+    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("bridge_then"));
+    const cPriceList* goods = panel.getPriceList();
+    ASSERT_NE(goods, nullptr);
+    constexpr int32_t kWood = 2;
+    constexpr int32_t kStone = 3;
+    EXPECT_EQ(goods->getRequired(kStone), 4);
+    EXPECT_LT(goods->getAvailable(kStone), goods->getRequired(kStone)) << "the stone the level lacks";
+    EXPECT_GE(goods->getAvailable(kWood), goods->getRequired(kWood)) << "the wood it holds";
+    EXPECT_TRUE(panel.areRequirementsMet()) << "nothing later is asked now";
+}
+
 TEST_F(SamplePanelsTest, AnExitBridgeTellsWhatItsLaterStepsNeedAndAPlanPaidForIsOnItsWay)
 {
     const auto strings = std::make_unique<cGameStrings>();
