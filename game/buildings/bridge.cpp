@@ -16,6 +16,7 @@
 #include "game/buildings/upgrade.h"
 #include "game/buildings/xmlValues.h"
 #include "game/common/gameSounds.h"
+#include "game/common/vector2.h"
 #include "game/common/gameStrings.h"
 #include "game/common/profileVariables.h"
 #include "game/level/interfaceSeam.h"
@@ -163,6 +164,7 @@ void cBridge::load(const Engine::iXmlNode& node)
         m_timeBar->hide();
     if (loadChild(node, "Clock", *m_clock))
         m_clock->hide();
+    m_clockOffset = m_clock->getPosition() - getPosition();
     loadChild(node, "DbgClock", *m_elapsedClock);
     if (loadChild(node, "Goods", *m_goods))
         m_goods->hide();

@@ -1365,6 +1365,38 @@ TEST_F(SampleClicksTest, APaleRoadNoRoadReachesSaysWhyAndRefusesAClickAloud)
 // from the first rest on the bridge, under "Then:", beside each other and
 // asking nothing yet; once a plan is paid for, the loaded caravan's panel
 // says its price is on its way instead of asking to buy it again.
+// The time left stands beside the exit bridge's flag; where the bridge
+// stands at the screen's right edge it moves back inside it rather than
+// lose its last figure past the edge, and away from the edge it keeps its
+// place.
+TEST_F(SamplePanelsTest, TheExitBridgesClockStaysWhollyOnTheScreen)
+{
+    for (const float x : {400.0f, 770.0f, 795.0f}) {
+        SCOPED_TRACE("bridge at " + std::to_string(x));
+        play(R"(<Points><Point Pos="100,300"/><Point Pos=")" + std::to_string(x) + R"(,300"/></Points>)"
+             R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
+             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
+             R"(Wood="24"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+             R"(<Building Type="14" Position=")" + std::to_string(x) + R"(,300" Angle="0" GoldTime="600" SilverTime="300">)"
+             R"(<Points><Point index="1"/></Points>)"
+             R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
+             R"(</Buildings>)");
+        cBridge* bridge = find<cBridge>();
+        ASSERT_NE(bridge, nullptr);
+        bridge->updateView(false);
+        bridge->runClock(1.0f);
+        ASSERT_TRUE(bridge->getClock()->isVisible()) << "the clock shows";
+        tick();
+        sBox clock{};
+        ASSERT_TRUE(drawnExtent(*bridge->getClock(), clock));
+        EXPECT_LE(clock.right, 800.0f) << "the clock's last figure past the screen's edge";
+        if (x < 500.0f)
+            EXPECT_GT(clock.left, bridge->getPosition().x) << "away from the edge it stands right of the bridge";
+        map().clearLevel();
+        endTick();
+    }
+}
+
 // The second load is shown before the first goes, asking nothing yet; a
 // kind of it the level holds too little of is drawn as lacking all the
 // same, or a player with none reads the plain figure as held.
