@@ -34,6 +34,7 @@
 #include "game/widgets/newControlEffect.h"
 
 #include <cmath>
+#include <utility>
 #include <memory>
 #include <string>
 
@@ -476,8 +477,13 @@ void cBridge::onClickToLoad()
 
 void cBridge::onClickToSend()
 {
-    if (m_closing)
+    // The caravan closes over its first load for a moment; a click then was
+    // lost in silence and had to be made again. It is carried out once the
+    // caravan is closed.
+    if (m_closing) {
+        m_sendWhenClosed = true;
         return;
+    }
     const int32_t level = getLevel();
     if (isPlayerConnected() && isIdle() && level != 2) {
         if (canUpgrade()) {
@@ -798,6 +804,8 @@ void cBridge::update()
         if (m_closingTimeLeft <= 0.0f) {
             m_closing = false;
             m_caravan->setAnimTime(m_caravan->getAnimLength() - 0.01f);
+            if (std::exchange(m_sendWhenClosed, false))
+                onClickToSend();
         }
     }
     if (m_sending)

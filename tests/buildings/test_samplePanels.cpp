@@ -157,6 +157,40 @@ TEST_F(SamplePanelsTest, RestingOnTheExitBridgesFlagNamesTheFlagTheLevelWouldEar
 // panel says what its pictures ask for and shows each plan once, in the
 // look of the shop's plan button; a click on it answers by making the shop
 // pulse, which shows where the plans are.
+// The caravan closes over its first load for a moment. A click to send it
+// then is not lost: the caravan sets off once it is closed.
+TEST_F(SamplePanelsTest, AClickToSendWhileTheCaravanClosesIsCarriedOutOnceItIsClosed)
+{
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
+         R"(Wood="24"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(<Building Type="14" Position="300,300" Angle="0" GoldTime="60" SilverTime="30">)"
+         R"(<Points><Point index="1"/></Points>)"
+         R"(<Upgrades><Upgrade/><Upgrade/><Upgrade/></Upgrades></Building>)"
+         R"(</Buildings>)");
+    cBridge* bridge = find<cBridge>();
+    ASSERT_NE(bridge, nullptr);
+    bridge->show();
+    bridge->enable();
+    bridge->setPlayerConnected(true);
+    ASSERT_TRUE(tickUntil([&] { return map().getMenCount() > 0; }, 300));
+    registerGameMakers();
+    bridge->finishUpgradeNow();
+    ASSERT_EQ(bridge->getLevel(), 1);
+    ASSERT_TRUE(bridge->isClosing());
+    bridge->onClickToSend();
+    EXPECT_TRUE(bridge->isIdle()) << "nothing sets off while the caravan closes";
+    ASSERT_TRUE(tickUntil([bridge] { return !bridge->isClosing(); }, 300));
+    tick();
+    EXPECT_TRUE(!bridge->isIdle() || bridge->getLevel() == 2) << "the click made while it closed sends it";
+    // The comets of the ride end themselves.
+    for (int i = 0; i < 200; ++i)
+        tick();
+    map().clearLevel();
+    endTick();
+}
+
 TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansNamesThemAndAClickPointsAtTheShop)
 {
     const auto strings = std::make_unique<cGameStrings>();
