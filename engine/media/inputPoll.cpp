@@ -60,11 +60,14 @@ void cInputManager::poll()
     readJoystick(pending);
     if (m_pendingLeftClick) {
         m_pendingLeftClick = false;
-        m_eventListeners[inputMousePressed].appendTo(pending);
-        m_eventListeners[inputMouseReleased].appendTo(pending);
+        appendCalls(pending, inputMousePressed, inputMousePressed);
+        appendCalls(pending, inputMouseReleased, inputMouseReleased);
     }
-    for (const tEventSet::sListener& listener : pending)
-        listener.function(listener.context);
+    for (const sPendingCall& call : pending) {
+        m_dispatched = call.code;
+        call.listener.function(call.listener.context);
+    }
+    m_dispatched = inputEventCount;
     pending.clear();
     if (pending.capacity() > m_pending.capacity())
         m_pending = std::move(pending);
@@ -79,10 +82,19 @@ void cInputManager::poll()
     m_keysValid = false;
 }
 
+void cInputManager::appendCalls(tPending& pending, uint32_t listeners, uint32_t code) const
+{
+    m_eventListeners[listeners].appendTo(pending,
+                                         [code](const tEventSet::sListener& listener) {
+                                             return sPendingCall{listener, code};
+                                         });
+}
+
+// The listeners of 1100 are told the event they hear of.
 void cInputManager::appendButton(tPending& pending, uint32_t code) const
 {
-    m_eventListeners[code].appendTo(pending);
-    m_eventListeners[inputAnyButton].appendTo(pending);
+    appendCalls(pending, code, code);
+    appendCalls(pending, inputAnyButton, code);
 }
 
 void cInputManager::readKeyboard(tPending& pending)

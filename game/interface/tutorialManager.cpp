@@ -8,6 +8,7 @@
 #include "engine/core/timer.h"
 #include "engine/core/xml.h"
 #include "engine/core/xmlNode.h"
+#include "engine/media/inputManager.h"
 #include "engine/media/renderDevice.h"
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/control.h"
@@ -114,6 +115,7 @@ cTutorialManager::cTutorialManager() : cView(nullptr)
     root->release();
     m_states.fill(kStateNew);
     fillScript();
+    listenToPresses();
 }
 
 cTutorialManager::cTutorialManager(const Engine::iXmlNode& root) : cView(nullptr)
@@ -121,12 +123,37 @@ cTutorialManager::cTutorialManager(const Engine::iXmlNode& root) : cView(nullptr
     load(root);
     m_states.fill(kStateNew);
     fillScript();
+    listenToPresses();
 }
 
 cTutorialManager::~cTutorialManager()
 {
+    if (Engine::cInputManager* input = Engine::getInputManager()) {
+        input->removeEventListener(Engine::inputMousePressed, &cTutorialManager::onLeftPress, this);
+        input->removeEventListener(Engine::inputMouseReleased, &cTutorialManager::onLeftRelease, this);
+    }
     if (m_currentTip && isAlive(m_currentTip))
         Engine::cViewManager::queueDestroy(m_currentTip);
+}
+
+void cTutorialManager::listenToPresses()
+{
+    if (Engine::cInputManager* input = Engine::getInputManager()) {
+        input->addEventListener(Engine::inputMousePressed, &cTutorialManager::onLeftPress, this);
+        input->addEventListener(Engine::inputMouseReleased, &cTutorialManager::onLeftRelease, this);
+    }
+}
+
+void cTutorialManager::onLeftPress(void* context)
+{
+    auto* manager = static_cast<cTutorialManager*>(context);
+    manager->m_pressBegunUnseen = manager->isTipUnseen();
+    manager->m_buttonHeld = true;
+}
+
+void cTutorialManager::onLeftRelease(void* context)
+{
+    static_cast<cTutorialManager*>(context)->m_buttonHeld = false;
 }
 
 void cTutorialManager::load(const Engine::iXmlNode& root)
@@ -175,6 +202,12 @@ void cTutorialManager::update()
     cLevel* map = ::getLevel();
     if (!map)
         return;
+    // Once the tip stands whole; a click begun before it could be seen
+    // ends first, on the level it was aimed at.
+    if (m_pauseDue && !m_buttonHeld && m_currentTip && m_currentTip->getFadeState() != Engine::eFadeState::FadingIn) {
+        m_pauseDue = false;
+        pauseLevel();
+    }
     // A tip that points somewhere holds the clocks: the player is busy
     // with it. A plain tip does not.
     if (!m_currentTip || !m_currentTip->getTarget()) {
@@ -282,7 +315,7 @@ void cTutorialManager::showCommonTip(eTutorialStep step)
     const int32_t id = stepId(step);
     if (!validStep(id))
         return;
-    pauseLevel();
+    m_pauseDue = true;
     auto* tip = new cCommonHelpTip(nullptr);
     prepare(*tip, id);
     tip->setup(m_steps[static_cast<std::size_t>(id)].centre, m_steps[static_cast<std::size_t>(id)].text);
@@ -296,7 +329,7 @@ bool cTutorialManager::showArrowTip(eTutorialStep step, Engine::cView* target, c
     // The reminder comes again and again: a done state from its last
     // showing would close the new tip in its first frame.
     state(id) = kStateNew;
-    pauseLevel();
+    m_pauseDue = true;
     auto* tip = new cArrowHelpTip(nullptr);
     prepare(*tip, id);
     tip->setup(m_steps[static_cast<std::size_t>(id)].text, target, point, follow);
@@ -330,6 +363,7 @@ void cTutorialManager::finish(int32_t stepId)
         return;
     state(stepId) = kStateDone;
     m_steps[static_cast<std::size_t>(stepId)].triggered = false;
+    m_pauseDue = false;
     if (m_pausedByTutorial) {
         m_pausedByTutorial = false;
         if (cTacticMap* map = getTacticMap())
@@ -404,7 +438,30 @@ bool cTutorialManager::isAllowedTarget(const Engine::cView* view) const
     // A waiting tip asks for something done on the level itself (a road
     // dragged to its target, the level scrolled): the level's own mouse
     // stays free while it shows. Nothing else but the target is.
-    return dynamic_cast<const cActionTip*>(m_currentTip) && isAncestorOf(view, target);
+    if (dynamic_cast<const cActionTip*>(m_currentTip) && isAncestorOf(view, target))
+        return true;
+    return isClickBegunUnseen();
+}
+
+bool cTutorialManager::isTipUnseen() const
+{
+    return !m_currentTip || !m_currentTip->getTarget() ||
+           m_currentTip->getFadeState() == Engine::eFadeState::FadingIn;
+}
+
+bool cTutorialManager::isClickBegunUnseen() const
+{
+    // A click aimed before the tip could be seen is the player's: its
+    // press, and its release wherever the tip stands by then, go where
+    // they were aimed. A press taken and its release refused would leave
+    // a drag of the map held with no button down.
+    const Engine::cInputManager* input = Engine::getInputManager();
+    const uint32_t event = input ? input->getDispatchedEvent() : Engine::inputEventCount;
+    if (event == Engine::inputMousePressed)
+        return isTipUnseen();
+    if (event == Engine::inputMouseReleased)
+        return m_pressBegunUnseen;
+    return false;
 }
 
 bool cTutorialManager::isPointerOnTip() const

@@ -1,7 +1,8 @@
 // What the tutorial must not do: lose the catapult's reminder after its
 // first showing, keep its progress where there is no room for it, or take
 // the player's road out of his hand while a due step keeps being refused,
-// or let the press on its OK reach what lies beneath the tip.
+// or let the press on its OK reach what lies beneath the tip, or take a
+// click the player aimed before the tip could be seen.
 #include "tests/interface/tutorialFixture.h"
 
 namespace {
@@ -19,9 +20,9 @@ TEST_F(TutorialTest, TheCatapultsReminderFinishesWhenClosedAndShowsAgainWhenNext
     for (int showing = 0; showing < 3; ++showing) {
         tutorial().showArrowTip(kReminder, catapult, catapult->getPosition(), false);
         ASSERT_EQ(tutorial().getCurrentStep(), stepId(kReminder)) << "showing " << showing;
-        EXPECT_TRUE(map().isPaused());
         letTipAppear();
         tick();
+        EXPECT_TRUE(map().isPaused());
         tick();
         ASSERT_EQ(tutorial().getCurrentStep(), stepId(kReminder)) << "the tip stays until OK, showing " << showing;
         pressOk();
@@ -92,6 +93,78 @@ TEST_F(TutorialTest, APressOnATipsOkReachesNothingBeneathIt)
     moveMouse(700, 550);
     tick();
     EXPECT_TRUE(tutorial().isAllowedTarget(&map()));
+}
+
+// A pointing tip closes the rest of the level to the mouse, but not before
+// the player can see it: a click made while it still fades in goes where it
+// was aimed, its release with its press, so that no drag of the map stays
+// held with the button up. Once the tip
+// stands, a press elsewhere is refused, and its release with it.
+TEST_F(TutorialTest, AClickBegunBeforeATipCouldBeSeenIsCarriedOutWhole)
+{
+    static int clicks = 0;
+    clicks = 0;
+    rwtest::PlannedIdol* unit = unitAt(200.0f, 450.0f);
+    unit->setOnClick([](Engine::cButtonPrototype*) { ++clicks; });
+    unit->enable();
+    unit->updateView(false);
+    Engine::cPicture* target = targetAt(700.0f, 500.0f);
+    auto showTip = [&] {
+        request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, target);
+        ASSERT_TRUE(tutorial().hasCurrentTip());
+        ASSERT_EQ(tutorial().getCurrentTip()->getFadeState(), Engine::eFadeState::FadingIn);
+    };
+    auto closeTip = [&] {
+        pressOk();
+        tick();
+        ASSERT_FALSE(tutorial().hasCurrentTip());
+        tutorial().resetProgress();
+    };
+    auto click = [&] {
+        mouseDown();
+        tick();
+        mouseUp();
+        tick();
+    };
+    moveMouse(200, 450);
+    tick();
+
+    {
+        SCOPED_TRACE("clicked while the tip fades in");
+        showTip();
+        click();
+        EXPECT_EQ(clicks, 1);
+        // A press on bare ground drags the map, and its release ends it.
+        moveMouse(200, 550);
+        mouseDown();
+        tick();
+        EXPECT_TRUE(map().isDragging()) << "the press was taken by a tip not yet seen";
+        // The level waits for that drag before it stops for the tip.
+        letTipAppear();
+        tick();
+        EXPECT_FALSE(map().isPaused());
+        mouseUp();
+        tick();
+        EXPECT_FALSE(map().isDragging()) << "the drag of the map outlived the button";
+        tick();
+        EXPECT_TRUE(map().isPaused());
+        closeTip();
+    }
+    {
+        SCOPED_TRACE("clicked once the tip stands");
+        showTip();
+        letTipAppear();
+        moveMouse(200, 450);
+        click();
+        EXPECT_EQ(clicks, 1) << "only the tip's target takes the mouse";
+        moveMouse(200, 550);
+        mouseDown();
+        tick();
+        EXPECT_FALSE(map().isDragging());
+        mouseUp();
+        tick();
+        EXPECT_FALSE(tutorial().isAllowedTarget(&map())) << "outside a click the gate is as the tip says";
+    }
 }
 
 } // namespace

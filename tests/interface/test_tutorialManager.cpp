@@ -32,6 +32,10 @@ TEST_F(TutorialTest, AStepWaitsItsDelayThenItsPointingTipShowsAndPausesTheLevelU
     ASSERT_TRUE(tutorial().hasCurrentTip());
     EXPECT_EQ(tutorial().getCurrentStep(), stepId(kDelayedStep));
     EXPECT_EQ(tutorial().getCurrentTipTarget(), target);
+    // The level stops once the player can see why.
+    EXPECT_FALSE(map().isPaused());
+    letTipAppear();
+    tick();
     EXPECT_TRUE(map().isPaused());
     EXPECT_TRUE(tutorial().isPausedByTutorial());
     EXPECT_EQ(tutorial().getCurrentTip()->getText()->getString(), L"Step 8");

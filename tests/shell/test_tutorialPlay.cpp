@@ -139,7 +139,7 @@ TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
     ASSERT_TRUE(tipShows(eTutorialStep::BridgeArrowFirstLevel));
     EXPECT_NE(tutorial().getCurrentTipTarget(), nullptr);
     EXPECT_EQ(tutorial().getCurrentTipTarget()->getParent(), exit) << "it points at the bridge";
-    EXPECT_TRUE(map.isPaused());
+    EXPECT_TRUE(waitUntil([&] { return map.isPaused(); }, 1000)) << "once the tip stands";
     clickView(tutorial().getCurrentTip()->getOkButton());
     ASSERT_TRUE(tipGoes(eTutorialStep::BridgeArrowFirstLevel));
     EXPECT_FALSE(map.isPaused());
