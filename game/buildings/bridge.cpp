@@ -68,13 +68,6 @@ void playSound(const char* name)
         sounds->play(name);
 }
 
-std::wstring gameString(const char* key)
-{
-    if (const cGameStrings* strings = getGameStrings())
-        return strings->getString(key);
-    return {};
-}
-
 int32_t currentLevel()
 {
     return Engine::cProfileManager::getInt(profileKey::currentLevel);
@@ -904,12 +897,10 @@ void cBridge::getCargoInfo(sTipInfo& info)
     info.m_compareWithLevel = true;
 }
 
-bool cBridge::isRoadOnItsWay() const
+const char* cBridge::whyUnreached() const
 {
-    for (const int32_t point : getPoints())
-        if (isRoadBeingBuiltTo(point))
-            return true;
-    return false;
+    const std::vector<int32_t>& points = getPoints();
+    return unreachedReason({points.begin(), points.end()});
 }
 
 int32_t cBridge::listShopPlans(sTipInfo& info, ePlanListing listing) const
@@ -952,7 +943,7 @@ void cBridge::getPriceInfo(sTipInfo& info)
         // No road can be planned to it (water without its bridge road, a
         // fence): without a word the panel would seem to ask nothing more.
         if (info.m_amounts.getTotal(true) == 0)
-            info.m_text = gameString(isRoadOnItsWay() ? "road_being_built" : "bridge_not_reached");
+            info.m_text = gameString(whyUnreached());
         return;
     }
     if (getLevel() == 0) {

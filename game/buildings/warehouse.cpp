@@ -66,7 +66,7 @@ const char* cWarehouse::whyNotRaised()
     if (getLevel() == 0)
         return nullptr;
     if (!isPlayerConnected())
-        return isRoadBeingBuiltTo(getPoint()) ? "road_being_built" : "bridge_not_reached";
+        return unreachedReason({getPoint()});
     if (!isIdle())
         return "in_progress_of_improvement";
     if (getLevel() >= static_cast<int32_t>(getLevels().size()) - 1)

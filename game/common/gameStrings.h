@@ -34,3 +34,10 @@ private:
 
 // Null outside the table's lifetime.
 inline cGameStrings* getGameStrings() { return cGameStrings::getInstance(); }
+
+// The game's text of the key; empty without the table.
+inline std::wstring gameString(const char* key)
+{
+    const cGameStrings* strings = getGameStrings();
+    return strings ? std::wstring(strings->getString(key)) : std::wstring();
+}

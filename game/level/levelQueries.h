@@ -34,6 +34,9 @@ bool isOffRoadArc(int32_t p1, int32_t p2);
 bool isRoadBeingBuiltTo(int32_t point);
 // Such a road reaches one of the points.
 bool isRoadBeingBuiltToAny(const std::set<int32_t>& points);
+// The key of the game's text that says why the player's roads do not
+// reach the points yet: one is being built to them, or none reaches them.
+const char* unreachedReason(const std::set<int32_t>& points);
 // The arc between the two points is the player's (enemy's) road, as p1 or
 // else p2 holds it; false without an arc.
 bool isPlayerRoadArc(int32_t p1, int32_t p2);

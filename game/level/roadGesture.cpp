@@ -101,18 +101,21 @@ void cRoadGesture::cancel()
     m_draggedRoad.reset();
 }
 
-void cRoadGesture::refuse(int32_t point)
+void refuseUnreached(Engine::cView* target)
 {
     if (const cGameSounds* sounds = getGameSounds())
         sounds->play("wrong_action");
-    // The tip points at what the player pressed: the building on the
-    // point, else its way point.
-    Engine::cView* target = m_level.getPoint(point).getObject();
-    if (!target)
-        target = wayPointAt(point);
     if (target)
         requestTutorialStep(
             {.step = eTutorialStep::RoadFromUnreachedPoint, .kind = eTutorialTipKind::Arrow, .target = target});
+}
+
+void cRoadGesture::refuse(int32_t point)
+{
+    // The tip points at what the player pressed: the building on the
+    // point, else its way point.
+    Engine::cView* target = m_level.getPoint(point).getObject();
+    refuseUnreached(target ? target : wayPointAt(point));
 }
 
 void cRoadGesture::follow(cLevelObject& follower)

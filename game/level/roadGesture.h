@@ -27,6 +27,11 @@ class cLevelObject;
 // The pointer on the screen; the origin without a core.
 Vector2 pointerPosition();
 
+// A click on what no road of the player's reaches yet is refused aloud, and
+// the tutorial's tip on where roads start points at the target (when there
+// is one) the first time.
+void refuseUnreached(Engine::cView* target);
+
 // What shows a road plan's price beside the pointer while the plan shows.
 class iPlanFollower {
 public:

@@ -196,6 +196,11 @@ bool isRoadBeingBuiltToAny(const std::set<int32_t>& points)
     return false;
 }
 
+const char* unreachedReason(const std::set<int32_t>& points)
+{
+    return isRoadBeingBuiltToAny(points) ? "road_being_built" : "bridge_not_reached";
+}
+
 bool isPlayerRoadArc(int32_t p1, int32_t p2)
 {
     return hasArcOfType(p1, p2, eArcType::PlayerRoad) || hasArcOfType(p2, p1, eArcType::PlayerRoad);

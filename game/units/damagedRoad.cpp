@@ -4,13 +4,13 @@
 #include "engine/core/vectorMath.h"
 #include "engine/ui/progressFloat.h"
 #include "engine/ui/viewManager.h"
-#include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/level.h"
 #include "game/level/levelQueries.h"
 #include "game/level/levelScreen.h"
+#include "game/level/roadGesture.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/roadPlan.h"
 
@@ -277,11 +277,7 @@ void cDamagedRoad::onMouseUp()
     const Vector2 at = *core->getCursorPosition();
     if (std::fabs(at.x - m_pressedAt.x) > kClickSlack || std::fabs(at.y - m_pressedAt.y) > kClickSlack)
         return;
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("wrong_action");
-    if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep(
-            {.step = eTutorialStep::RoadFromUnreachedPoint, .kind = eTutorialTipKind::Arrow, .target = this});
+    refuseUnreached(this);
 }
 
 void cDamagedRoad::getCargoInfo(sTipInfo& info)
@@ -295,10 +291,7 @@ void cDamagedRoad::getPriceInfo(sTipInfo& info)
     if (isOutOfReach()) {
         info.m_amounts.clear();
         info.m_compareWithLevel = false;
-        const cGameStrings* strings = getGameStrings();
-        const bool onItsWay = isRoadBeingBuiltToAny({getP1(), getP2()});
-        info.m_text = strings ? std::wstring(strings->getString(onItsWay ? "road_being_built" : "bridge_not_reached"))
-                              : std::wstring();
+        info.m_text = gameString(unreachedReason({getP1(), getP2()}));
         return;
     }
     if (!m_plan) {

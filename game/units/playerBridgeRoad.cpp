@@ -2,7 +2,6 @@
 
 #include "engine/core/xml.h"
 #include "engine/ui/picture.h"
-#include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
@@ -12,6 +11,7 @@
 #include "game/level/levelQueries.h"
 #include "game/level/levelScreen.h"
 #include "game/level/transactionManager.h"
+#include "game/level/roadGesture.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/bridgeRoadPlan.h"
 #include "game/units/buildBridgeRoadGoal.h"
@@ -31,13 +31,6 @@ constexpr int32_t kUpgradeWorkType = 14;
 bool pointConnected(const cLevel& map, int32_t point)
 {
     return point >= 0 && point < map.getPointCount() && map.getPoints()[static_cast<std::size_t>(point)].playerConnected;
-}
-
-// The game's text of the key; empty without the strings.
-std::wstring gameString(const char* key)
-{
-    const cGameStrings* strings = getGameStrings();
-    return strings ? std::wstring(strings->getString(key)) : std::wstring();
 }
 
 template <class tInterface>
@@ -174,11 +167,7 @@ void cPlayerBridgeRoad::onMouseDown()
     // and the first time the tutorial says what comes first.
     if (isIdle() && !(m_plan ? m_plan->isPlayerConnected() : cBridgeRoad::isPlayerConnected())) {
         // The panel says what is missing; the click must not pass in silence.
-        if (const cGameSounds* sounds = getGameSounds())
-            sounds->play("wrong_action");
-        if (iTutorialManager* tutorial = getTutorialManager())
-            tutorial->tryStep({.step = eTutorialStep::RoadFromUnreachedPoint, .kind = eTutorialTipKind::Arrow,
-                               .target = this});
+        refuseUnreached(this);
         return;
     }
     if (!isIdle() || !canUpgrade() || !m_plan)
@@ -363,12 +352,12 @@ void cPlayerBridgeRoad::getPriceInfo(sTipInfo& info)
         && !(m_plan ? m_plan->isPlayerConnected() : cBridgeRoad::isPlayerConnected()))
         // The price above is all the panel would show, and a click does
         // nothing until a road reaches the water's edge: say what is missing.
-        info.m_text = gameString(isRoadOnItsWay() ? "road_being_built" : "bridge_not_reached");
+        info.m_text = gameString(whyUnreached());
 }
 
-bool cPlayerBridgeRoad::isRoadOnItsWay() const
+const char* cPlayerBridgeRoad::whyUnreached() const
 {
-    return isRoadBeingBuiltToAny(m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()});
+    return unreachedReason(m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()});
 }
 
 std::vector<int32_t> cPlayerBridgeRoad::getWorkPoints()

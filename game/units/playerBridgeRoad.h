@@ -70,8 +70,8 @@ public:
     // iExtendedInfoTip.
     void getCargoInfo(sTipInfo& info) override;
     void getPriceInfo(sTipInfo& info) override;
-    // A road the player ordered ends at one of the group's points.
-    bool isRoadOnItsWay() const;
+    // Why no road of the player's reaches the group's points yet.
+    const char* whyUnreached() const;
 
     // The points of its plan.
     std::vector<int32_t> getWorkPoints() override;

@@ -29,12 +29,6 @@ namespace {
 
 constexpr int32_t kUpgradeWorkType = 14;
 
-std::wstring gameString(const char* key)
-{
-    const cGameStrings* strings = getGameStrings();
-    return strings ? std::wstring(strings->getString(key)) : std::wstring();
-}
-
 cPlayerFence* ownerOf(Engine::cButtonPrototype* tile)
 {
     return tile ? dynamic_cast<cPlayerFence*>(tile->getParent()) : nullptr;
@@ -92,9 +86,9 @@ bool cPlayerFence::isPlayerConnected() const
     return m_plan ? m_plan->isPlayerConnected() : cFence::isPlayerConnected();
 }
 
-bool cPlayerFence::isRoadOnItsWay() const
+const char* cPlayerFence::whyUnreached() const
 {
-    return isRoadBeingBuiltToAny(m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()});
+    return unreachedReason(m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()});
 }
 
 bool cPlayerFence::canBuild()
@@ -253,7 +247,7 @@ void cPlayerFence::getPriceInfo(sTipInfo& info)
     if (getLevel() == 0 && isIdle() && isVisible() && !isPlayerConnected()) {
         // The price above is all the panel would show, and a click does
         // nothing until a road reaches the line: say what is missing.
-        info.m_text = gameString(isRoadOnItsWay() ? "road_being_built" : "bridge_not_reached");
+        info.m_text = gameString(whyUnreached());
         return;
     }
     if (getLevel() != 1 || isPlayerConnected())

@@ -38,8 +38,8 @@ public:
     bool isPlayerConnected() const override;
     // Idle, upgradable and reached by the player's roads.
     bool canBuild();
-    // A road the player ordered ends at one of the line's points.
-    bool isRoadOnItsWay() const;
+    // Why no road of the player's reaches the line's points yet.
+    const char* whyUnreached() const;
 
     cTileButton* createPlaceTile() override;
     // In the hover look a fence that cannot be ordered shows its tiles in
