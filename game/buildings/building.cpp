@@ -8,6 +8,7 @@
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/level.h"
+#include "game/level/levelQueries.h"
 #include "game/level/levelScreen.h"
 #include "game/level/target.h"
 #include "game/level/tutorialGate.h"
@@ -368,18 +369,22 @@ void cBuilding::getPriceInfo(sTipInfo& info)
 {
     sResources price;
     const auto* planner = isPlayerConnected() ? nullptr : dynamic_cast<const iRoadPlanner*>(getWayPoint());
-    if (planner && planner->getRoadPlanPrice(price)) {
+    // A road already ordered all the way costs nothing more.
+    if (planner && planner->getRoadPlanPrice(price) && price.getTotal(true) > 0) {
         info.m_amounts = price;
         info.m_extraAmount = 0;
         info.m_compareWithLevel = true;
-        const cGameStrings* strings = getGameStrings();
-        info.m_text = strings ? std::wstring(strings->getString("road")) : std::wstring();
+        info.m_text = gameString("road");
         return;
     }
     info.m_amounts.clear();
     info.m_extraAmount = 0;
     info.m_compareWithLevel = false;
-    info.m_text = L" ";
+    // The road ordered to it is not laid yet: a click waits for it, and
+    // the panel says why rather than nothing.
+    info.m_text = !isPlayerConnected() && isRoadBeingBuiltToAny({m_points.begin(), m_points.end()})
+                      ? gameString("road_being_built")
+                      : std::wstring(L" ");
 }
 
 void cBuilding::setPointsConnected()

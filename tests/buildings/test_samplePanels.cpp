@@ -282,6 +282,45 @@ TEST_F(SamplePanelsTest, AnExitBridgeOutOfTheRoadsReachGivesTheRoadsPriceOrSaysN
     }
 }
 
+// A shop out of the roads' reach gives the price of the road that would
+// join it; once that road is ordered, a click on the shop still opens
+// nothing, and its panel says the road is on its way instead of a blank.
+TEST_F(SamplePanelsTest, AShopOutOfReachGivesTheRoadsPriceOrSaysItsRoadIsBeingBuilt)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    struct Case {
+        const char* what;
+        int32_t arcType;
+        bool priced;
+        const char* saying;
+    } const cases[] = {{"a road bed to the player's roads", 0, true, "road"},
+                       {"the player's road to it being built", 8, false, "road_being_built"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
+             R"(<Arcs><Arc p1="0" p2="1" Type=")" + std::to_string(c.arcType) + R"("/></Arcs><Buildings>)"
+             R"(<Building Type="17" Position="300,300" Ordered="0"><Points><Point index="1"/></Points><Tasks>)"
+             R"(<Task index="0" id="idolPlan" start_time="0" length="0" repeat="0" product_id="26">)"
+             R"(<src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)"
+             R"(</Buildings>)",
+             "1600,600");
+        map().getPoint(0).isPlayerConnected() = true;
+        cShop* shop = find<cShop>();
+        ASSERT_NE(shop, nullptr);
+        shop->show();
+        shop->enable();
+        const cTipPanel& panel = dynamic_cast<cTips<cShop>*>(shop)->tipPanel();
+        ASSERT_TRUE(restOn(map().getPoint(1).position, panel));
+        ASSERT_NE(panel.getPriceText(), nullptr);
+        EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(c.saying));
+        EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
+}
+
 // The pointer resting on a way point the player's roads do not reach yet
 // brings up the price of the road that would join it: words above the
 // numbers say what they are, as the exit bridge's panel words a road's

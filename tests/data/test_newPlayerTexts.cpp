@@ -51,7 +51,7 @@ TEST(NewPlayerTexts, EachQuestionOfANewPlayerHasATextThatAnswersIt)
         {"how is a catapult fired?", "UI/Help.xml", {"catapult", "load", "aim", "target"}},
         {"what is the yellow number over a raider?", "Tutorial/Tutorial.xml", {"stealing", "number over him"}},
         {"can the raiders' fence be broken?", "Tutorial/Tutorial.xml", {"fenced", "cannot pass", "catapult"}},
-        {"is raising the idol building it?", "Tutorial/Tutorial.xml", {"click the idol", "build it"}},
+        {"is raising the idol building it?", "Tutorial/Tutorial.xml", {"click a dashed place", "build the idol there"}},
         {"is the first road to the bridge dragged or clicked?", "Tutorial/Tutorial.xml",
          {"road to the bridge", "click the pale road"}},
         {"how is a pale road laid?", "UI/Help.xml", {"click a pale road", "drag"}},
