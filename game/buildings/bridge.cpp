@@ -897,12 +897,6 @@ void cBridge::getCargoInfo(sTipInfo& info)
     info.m_compareWithLevel = true;
 }
 
-const char* cBridge::whyUnreached() const
-{
-    const std::vector<int32_t>& points = getPoints();
-    return unreachedReason({points.begin(), points.end()});
-}
-
 int32_t cBridge::listShopPlans(sTipInfo& info, ePlanListing listing) const
 {
     info.m_extAmounts.assign(kPlanCount, 0);

@@ -211,8 +211,6 @@ private:
     enum class ePlanListing { All, ToBuy, OnTheirWay };
     // Lists them in the record's pictures; how many.
     int32_t listShopPlans(sTipInfo& info, ePlanListing listing) const;
-    // Why no road of the player's reaches the bridge's points yet.
-    const char* whyUnreached() const;
 
     tTile* createBridgeTile();
     void dropBridgeTiles();

@@ -369,7 +369,6 @@ void cBuilding::getPriceInfo(sTipInfo& info)
 {
     sResources price;
     const auto* planner = isPlayerConnected() ? nullptr : dynamic_cast<const iRoadPlanner*>(getWayPoint());
-    // A road already ordered all the way costs nothing more.
     if (planner && planner->getRoadPlanPrice(price) && price.getTotal(true) > 0) {
         info.m_amounts = price;
         info.m_extraAmount = 0;
@@ -382,9 +381,19 @@ void cBuilding::getPriceInfo(sTipInfo& info)
     info.m_compareWithLevel = false;
     // The road ordered to it is not laid yet: a click waits for it, and
     // the panel says why rather than nothing.
-    info.m_text = !isPlayerConnected() && isRoadBeingBuiltToAny({m_points.begin(), m_points.end()})
-                      ? gameString("road_being_built")
-                      : std::wstring(L" ");
+    const char* why = isPlayerConnected() ? nullptr : whyUnreached();
+    info.m_text = why && std::string(why) == "road_being_built" ? gameString(why) : std::wstring(L" ");
+}
+
+const char* cBuilding::whyUnreached() const
+{
+    // The plan the pointer started costs nothing more when every road on
+    // the way is ordered already, however far from here it is still laid.
+    sResources price;
+    const auto* planner = dynamic_cast<const iRoadPlanner*>(getWayPoint());
+    if (planner && planner->getRoadPlanPrice(price) && price.getTotal(true) == 0)
+        return "road_being_built";
+    return unreachedReason({m_points.begin(), m_points.end()});
 }
 
 void cBuilding::setPointsConnected()

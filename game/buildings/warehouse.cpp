@@ -66,7 +66,7 @@ const char* cWarehouse::whyNotRaised()
     if (getLevel() == 0)
         return nullptr;
     if (!isPlayerConnected())
-        return unreachedReason({getPoint()});
+        return whyUnreached();
     if (!isIdle())
         return "in_progress_of_improvement";
     if (getLevel() >= static_cast<int32_t>(getLevels().size()) - 1)
@@ -278,10 +278,10 @@ void cWarehouse::getCargoInfo(sTipInfo& info)
             info.m_text = std::wstring(strings->getString("in_progress_of_building"));
     }
     if (getLevel() >= 1) {
-        info.m_text = L" ";
-        if (const char* why = whyNotRaised())
-            if (const cGameStrings* strings = getGameStrings())
-                info.m_text = strings->getString(why);
+        // Out of reach, the row below says why; words over these goods
+        // that said it read as their price.
+        const char* said = isPlayerConnected() ? whyNotRaised() : "warehouse_holds";
+        info.m_text = said ? gameString(said) : std::wstring(L" ");
         info.m_amounts = getCargo();
         info.m_extraAmount = 0;
     }
@@ -293,5 +293,8 @@ void cWarehouse::getPriceInfo(sTipInfo& info)
     if (getLevel() >= 1 && isPlayerConnected()) {
         const std::string text = std::to_string(storedGoods()) + "/" + std::to_string(cCargoStorage::getCapacity());
         info.m_text = std::wstring(text.begin(), text.end());
+    } else if (getLevel() >= 1 && isIdle() && info.m_amounts.getTotal(true) == 0) {
+        // No road to price: say why it is out of reach.
+        info.m_text = gameString(whyUnreached());
     }
 }

@@ -282,6 +282,47 @@ TEST_F(SamplePanelsTest, AnExitBridgeOutOfTheRoadsReachGivesTheRoadsPriceOrSaysN
     }
 }
 
+// Raiders break a road far from the exit bridge and cut it off: its panel
+// gives the price of mending the way, and once the mend is ordered it says
+// the road is being built, not that no road can reach it.
+TEST_F(SamplePanelsTest, AnExitBridgeCutOffByABrokenRoadSaysWhatItsMendCostsThenThatItIsOnItsWay)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="500,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Wood="16" Stone="6">)"
+         R"(<Points><Point index="0"/></Points></Building>)"
+         R"(<Building Type="14" Position="500,300" Angle="0" GoldTime="60" SilverTime="30">)"
+         R"(<Points><Point index="2"/></Points>)"
+         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
+         R"(</Buildings>)",
+         "1600,600");
+    cBridge* bridge = find<cBridge>();
+    ASSERT_NE(bridge, nullptr);
+    bridge->show();
+    bridge->enable();
+    map().generateConnectionMap();
+    ASSERT_TRUE(bridge->isPlayerConnected());
+    const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+    auto look = [&](const char* saying, bool priced) {
+        ASSERT_TRUE(restOn(map().getPoint(2).position, panel));
+        EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(saying));
+        EXPECT_EQ(panel.getPriceList()->countVisible() > 0, priced);
+        moveMouse(10, 10);
+        tick();
+    };
+
+    map().destroyRoad(0, 1, false, true);
+    ASSERT_FALSE(bridge->isPlayerConnected());
+    look("road", true);
+    // The mend ordered, as a click on the broken road orders it.
+    const int32_t building = static_cast<int32_t>(eArcType::RoadInConstruction);
+    map().getPoint(0).setArcType(1, building);
+    map().getPoint(1).setArcType(0, building);
+    map().generateConnectionMap();
+    look("road_being_built", false);
+}
+
 // A shop out of the roads' reach gives the price of the road that would
 // join it; once that road is ordered, a click on the shop still opens
 // nothing, and its panel says the road is on its way instead of a blank.
@@ -757,6 +798,45 @@ TEST_F(SamplePanelsTest, TheWarehousesPanelShowsStoredOverRoomOnlyWithTheNumbers
             EXPECT_EQ(lower.find(L"room"), std::wstring::npos) << "words for numbers not shown: " << shown;
             EXPECT_GE(panel.getPriceList()->countVisible(), 1) << shown;
         }
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
+}
+
+// A built warehouse out of reach shows the goods in it under words that say
+// so, and below them the road's price or why no road can be priced: the
+// reason standing over its goods read as their price.
+TEST_F(SamplePanelsTest, AWarehouseOutOfReachNamesItsGoodsAsItsOwnAndSaysBelowWhyItIsOutOfReach)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    struct Case {
+        const char* what;
+        int32_t arcType;
+        const char* below;
+    } const cases[] = {{"a road bed to it", 0, "road"}, {"water without its bridge road", 10, "bridge_not_reached"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
+             R"(<Arcs><Arc p1="0" p2="1" Type=")" + std::to_string(c.arcType) + R"("/></Arcs><Buildings>)"
+             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
+             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+             R"(<Building Type=")" + std::to_string(static_cast<int32_t>(eLevelObjectType::Warehouse)) +
+                 R"(" Position="400,300" Level="1" Wood="4" Stone="3"><Points><Point index="1"/></Points></Building>)"
+             R"(</Buildings>)",
+             "1600,600");
+        map().updateConnections(false);
+        cWarehouse* warehouse = find<cWarehouse>();
+        ASSERT_NE(warehouse, nullptr);
+        ASSERT_FALSE(warehouse->isPlayerConnected());
+        const cTipPanel* panel = panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(restOn(warehouse->getPosition() + Vector2{0.0f, 10.0f}, *panel));
+        tick();
+        EXPECT_EQ(panel->getCargoText()->getString(), strings->getString("warehouse_holds"));
+        EXPECT_EQ(panel->getCargoList()->countVisible(), 2) << "its wood and stone";
+        EXPECT_EQ(panel->getPriceText()->getString(), strings->getString(c.below));
         moveMouse(10, 10);
         tick();
         map().clearLevel();

@@ -181,8 +181,9 @@ TEST_F(NewPlayerTips, ThePortsTipSaysTheCaravanNeedsTheIronTheShipsBring)
     // nothing on the shop itself shows.
     EXPECT_NE(text.find(L"stone for iron"), std::wstring::npos) << std::string(text.begin(), text.end());
     EXPECT_NE(text.find(L"warehouse's plan"), std::wstring::npos) << std::string(text.begin(), text.end());
-    // Said of the port, "it trades" was read as the port's trade.
-    EXPECT_NE(text.find(L"the shop, not the port"), std::wstring::npos) << std::string(text.begin(), text.end());
+    // Said of the port, "it trades" was read as the port's trade: the shop
+    // is named as the one that trades.
+    EXPECT_NE(text.find(L"The shop trades stone for iron"), std::wstring::npos) << std::string(text.begin(), text.end());
 }
 
 // On the first level with a fence a player who drags roads learns that a
