@@ -153,6 +153,54 @@ TEST_F(SamplePanelsTest, RestingOnTheExitBridgesFlagNamesTheFlagTheLevelWouldEar
     EXPECT_EQ(captionOf(panel), golden);
 }
 
+// Once the caravan is sent, the exit bridge's panel says which flag the level
+// earned: the flag by the bridge is the level's result, and the next level
+// opens with no word of it.
+TEST_F(SamplePanelsTest, AFinishedExitBridgeSaysWhichFlagTheLevelEarned)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    struct Case {
+        float seconds;
+        eFlagKind flag;
+        const char* earned;
+    } const cases[] = {{10.0f, eFlagKind::Gold, "golden_flag_earned"},
+                       {70.0f, eFlagKind::Silver, "silver_flag_earned"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.earned);
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
+             R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
+             R"(<Building Type="14" Position="300,300" Angle="0" GoldTime="60" SilverTime="30">)"
+             R"(<Points><Point index="1"/></Points>)"
+             R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
+             R"(</Buildings>)",
+             "1600,600");
+        cBridge* bridge = find<cBridge>();
+        ASSERT_NE(bridge, nullptr);
+        bridge->show();
+        bridge->enable();
+        bridge->setPlayerConnected(true);
+        bridge->updateView(false);
+        for (float run = 0.0f; run < c.seconds; run += 1.0f)
+            bridge->runClock(1.0f);
+        ASSERT_EQ(bridge->getFlagKind(), c.flag);
+        bridge->finishUpgradeNow();
+        bridge->finishUpgradeNow();
+        ASSERT_EQ(bridge->getLevel(), 2);
+        const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+        ASSERT_TRUE(restOn(map().getPoint(1).position, panel));
+        EXPECT_EQ(panel.getCargoText()->getString(),
+                  strings->getString(c.earned) + L"\n" + strings->getString("caravan_ready"));
+        moveMouse(10, 10);
+        // A golden flag's comets go out as the caravan rides; their glows
+        // end by themselves.
+        EXPECT_TRUE(tickUntil([&] { return bridge->getCometsLeft() == 0; }));
+        for (int frame = 0; frame < 120; ++frame)
+            tick();
+        map().clearLevel();
+        endTick();
+    }
+}
+
 // An exit bridge held shut by the plans its level's shop still sells: its
 // panel says what its pictures ask for and shows each plan once, in the
 // look of the shop's plan button; a click on it answers by making the shop
@@ -1241,6 +1289,22 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
          },
          {strings->getString("loading")},
          {strings->getString("load_caravan")}},
+        {"the exit bridge once the caravan is sent, the level's flag earned",
+         twoPoints + road + "<Buildings>" + camp + bridge + "</Buildings>",
+         [this]() -> Scene {
+             cBridge* exit = find<cBridge>();
+             if (!exit)
+                 return {};
+             // Past the gold time: a silver flag sends no comets.
+             for (int second = 0; second < 610; ++second)
+                 exit->runClock(1.0f);
+             exit->finishUpgradeNow();
+             exit->finishUpgradeNow();
+             auto* withTip = dynamic_cast<cTips<cBridge>*>(exit);
+             return {withTip, withTip ? &withTip->tipPanel() : nullptr, Vector2{400.0f, 300.0f}};
+         },
+         {strings->getString("silver_flag_earned")},
+         {}},
         {"a sawmill out of the roads' reach",
          twoPoints + bed + "<Buildings>" + camp + building(eLevelObjectType::WoodMill, 1) + "</Buildings>",
          [this]() -> Scene {
