@@ -61,6 +61,21 @@ protected:
         tick();
     }
 
+    // The pointer off every panel, so that the next rest brings one up anew.
+    void pointAway()
+    {
+        moveMouse(10, 10);
+        tick();
+    }
+
+    // The pointer away and the case's level gone before the next case's.
+    void endCase()
+    {
+        pointAway();
+        map().clearLevel();
+        endTick();
+    }
+
     // Rests the pointer on the level point until the panel has faded in.
     bool restOn(const Vector2& level, const cTipPanel& panel)
     {
@@ -122,10 +137,7 @@ TEST_F(SamplePanelsTest, RestingOnTheGatesOfAFenceLineShowsTheirPanel)
         ASSERT_TRUE(restOn(gates->getPosition() - Vector2{0.0f, gates->getHeightOffset()}, panel));
         EXPECT_TRUE(panel.getWidget(0)->isVisible());
         EXPECT_EQ(captionOf(panel), c.caption);
-        moveMouse(10, 10);
-        tick();
-        map().clearLevel();
-        endTick();
+        endCase();
     }
 }
 
@@ -201,10 +213,6 @@ TEST_F(SamplePanelsTest, AFinishedExitBridgeSaysWhichFlagTheLevelEarned)
     }
 }
 
-// An exit bridge held shut by the plans its level's shop still sells: its
-// panel says what its pictures ask for and shows each plan once, in the
-// look of the shop's plan button; a click on it answers by making the shop
-// pulse, which shows where the plans are.
 // The caravan closes over its first load for a moment. A click to send it
 // then is not lost: the caravan sets off once it is closed.
 TEST_F(SamplePanelsTest, AClickToSendWhileTheCaravanClosesIsCarriedOutOnceItIsClosed)
@@ -239,6 +247,10 @@ TEST_F(SamplePanelsTest, AClickToSendWhileTheCaravanClosesIsCarriedOutOnceItIsCl
     endTick();
 }
 
+// An exit bridge held shut by the plans its level's shop still sells: its
+// panel says what its pictures ask for and shows each plan once, in the
+// look of the shop's plan button; a click on it answers by making the shop
+// pulse, which shows where the plans are.
 TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansNamesThemAndAClickPointsAtTheShop)
 {
     const auto strings = std::make_unique<cGameStrings>();
@@ -285,8 +297,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansNamesThemAndAClickPoints
     bridge->onClickToSend();
     EXPECT_EQ(bridge->getLevel(), 1) << "the caravan waits for the plans";
     EXPECT_TRUE(shop->isOscillating()) << "the shop is not shown to the player";
-    moveMouse(10, 10);
-    tick();
+    pointAway();
 }
 
 // An exit bridge the player's roads do not reach: its panel gives the road
@@ -323,10 +334,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeOutOfTheRoadsReachGivesTheRoadsPriceOrSaysN
         ASSERT_NE(panel.getPriceText(), nullptr);
         EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(c.saying));
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
-        moveMouse(10, 10);
-        tick();
-        map().clearLevel();
-        endTick();
+        endCase();
     }
 }
 
@@ -356,8 +364,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeCutOffByABrokenRoadSaysWhatItsMendCostsThen
         ASSERT_TRUE(restOn(map().getPoint(2).position, panel));
         EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(saying));
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, priced);
-        moveMouse(10, 10);
-        tick();
+        pointAway();
     };
 
     map().destroyRoad(0, 1, false, true);
@@ -403,10 +410,7 @@ TEST_F(SamplePanelsTest, AShopOutOfReachGivesTheRoadsPriceOrSaysItsRoadIsBeingBu
         ASSERT_NE(panel.getPriceText(), nullptr);
         EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(c.saying));
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
-        moveMouse(10, 10);
-        tick();
-        map().clearLevel();
-        endTick();
+        endCase();
     }
 }
 
@@ -448,8 +452,7 @@ TEST_F(SamplePanelsTest, AWayPointsRoadPriceSaysWhatItIsForInsideItsBox)
         EXPECT_TRUE(words->isVisible());
         EXPECT_EQ(words->getString(), strings->getString("road"));
         expectInsideItsFrames(*price);
-        moveMouse(10, 10);
-        tick();
+        pointAway();
     }
 }
 
@@ -551,10 +554,7 @@ TEST_F(SamplePanelsTest, OverlappingObjectsShowOnePanelAtATime)
         }
         ASSERT_TRUE(restAt(scene.ownPart, scene.beneath)) << scene.beneath.what;
         EXPECT_FALSE(scene.top.showing()) << scene.top.what;
-        moveMouse(10, 10);
-        tick();
-        map().clearLevel();
-        endTick();
+        endCase();
     }
 }
 
@@ -601,8 +601,7 @@ TEST_F(SamplePanelsTest, AnExitBridgesPanelKeepsUpWhileThePointerRestsOnIt)
         << "the panel still asks for the road that is laid";
     EXPECT_TRUE(panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f);
     EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("load_caravan"));
-    moveMouse(10, 10);
-    tick();
+    pointAway();
 }
 
 // What a panel draws of a control and its children, as one box; false when
@@ -712,10 +711,7 @@ TEST_F(SamplePanelsTest, EveryNumberOnAMillsPanelHasWordsBesideIt)
         }
         EXPECT_GE(numbers, 1);
         expectInsideItsFrames(*mill);
-        moveMouse(10, 10);
-        tick();
-        map().clearLevel();
-        endTick();
+        endCase();
     }
 }
 
@@ -782,10 +778,7 @@ TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
                     ++numbers;
         if (c.shown)
             EXPECT_GE(numbers, 1);
-        moveMouse(10, 10);
-        tick();
-        map().clearLevel();
-        endTick();
+        endCase();
     }
 }
 
@@ -846,10 +839,7 @@ TEST_F(SamplePanelsTest, TheWarehousesPanelShowsStoredOverRoomOnlyWithTheNumbers
             EXPECT_EQ(lower.find(L"room"), std::wstring::npos) << "words for numbers not shown: " << shown;
             EXPECT_GE(panel.getPriceList()->countVisible(), 1) << shown;
         }
-        moveMouse(10, 10);
-        tick();
-        map().clearLevel();
-        endTick();
+        endCase();
     }
 }
 
@@ -885,10 +875,7 @@ TEST_F(SamplePanelsTest, AWarehouseOutOfReachNamesItsGoodsAsItsOwnAndSaysBelowWh
         EXPECT_EQ(panel->getCargoText()->getString(), strings->getString("warehouse_holds"));
         EXPECT_EQ(panel->getCargoList()->countVisible(), 2) << "its wood and stone";
         EXPECT_EQ(panel->getPriceText()->getString(), strings->getString(c.below));
-        moveMouse(10, 10);
-        tick();
-        map().clearLevel();
-        endTick();
+        endCase();
     }
 }
 
@@ -979,8 +966,7 @@ TEST_F(SamplePanelsTest, ABoughtPlanOnItsWayIsNotAskedForAgain)
     const cTipPanel* panel = panelOf<Engine::cStorage<cWarehouse, 0>>(*site);
     ASSERT_NE(panel, nullptr);
     const auto sayingOnEntry = [&] {
-        moveMouse(10, 10);
-        tick();
+        pointAway();
         if (!restOn(site->getPosition() + Vector2{0.0f, 10.0f}, *panel))
             return std::wstring(L"(no panel)");
         return panel->getCargoText()->getString();
@@ -997,8 +983,7 @@ TEST_F(SamplePanelsTest, ABoughtPlanOnItsWayIsNotAskedForAgain)
     const std::wstring held = sayingOnEntry();
     EXPECT_NE(held, strings->getString("buy_plan"));
     EXPECT_NE(held, strings->getString("plan_on_its_way"));
-    moveMouse(10, 10);
-    tick();
+    pointAway();
 }
 
 // A built idol's panel counts the raiders praying against those it needs,
@@ -1019,8 +1004,7 @@ TEST_F(SamplePanelsTest, ABuiltIdolsPanelShowsItsPrayersAndWhatTheyBringInsideIt
     const cTipPanel& panel = tips->tipPanel();
     ASSERT_TRUE(restOn(Vector2{400.0f, 300.0f}, panel));
     expectInsideItsFrames(*idol);
-    moveMouse(10, 10);
-    tick();
+    pointAway();
 }
 
 // The raiders' catapult knocks a building down a level at each stone, a
@@ -1050,8 +1034,7 @@ TEST_F(SamplePanelsTest, TheRaidersCatapultsPanelSaysWhatItDoesAndWhatBreaksIt)
         EXPECT_NE(words.find(wanted), std::wstring::npos)
             << "wants \"" << std::string(wanted.begin(), wanted.end()) << "\"; the panel says: " << said;
     expectInsideItsFrames(*catapult);
-    moveMouse(10, 10);
-    tick();
+    pointAway();
 }
 
 // Pieces whose name alone tells a newcomer little: the shop, the raiders'
@@ -1126,10 +1109,7 @@ TEST_F(SamplePanelsTest, APanelSaysMoreThanItsPiecesNameOnTheFirstRest)
         }
         EXPECT_NE(words, L"") << "the panel names the piece and says nothing more";
         expectInsideItsFrames(*piece);
-        moveMouse(10, 10);
-        tick();
-        map().clearLevel();
-        endTick();
+        endCase();
     }
 }
 
@@ -1343,8 +1323,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
                  || price.getTotal(true) == 0)
                  return {};
              wayPoint->buildRoadPlan();
-             moveMouse(10, 10);
-             tick();
+             pointAway();
              return {mill, panel, Vector2{400.0f, 310.0f}};
          },
          {L"Food mill"},
@@ -1390,10 +1369,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
             EXPECT_EQ(said.find(words), std::wstring::npos)
                 << "\"" << std::string(words.begin(), words.end()) << "\" in " << shown;
         expectPanelsTidy(*scene.owner);
-        moveMouse(10, 10);
-        tick();
-        map().clearLevel();
-        endTick();
+        endCase();
     }
 }
 
@@ -1493,16 +1469,12 @@ TEST_F(SampleClicksTest, AFenceOrWaterBridgeNoRoadReachesSaysSoAndRefusesAClickA
         if (!c.saying) {
             // Ordered, its panel says it is being built rather than nothing.
             piece->onMouseUp();
-            moveMouse(10, 10);
-            tick();
+            pointAway();
             ASSERT_TRUE(restOn(Vector2{600.0f, 300.0f}, *panel));
             ASSERT_NE(panel->getCargoText(), nullptr);
             EXPECT_EQ(panel->getCargoText()->getString(), strings->getString("in_progress_of_building"));
         }
-        moveMouse(10, 10);
-        tick();
-        map().clearLevel();
-        endTick();
+        endCase();
     }
 }
 
@@ -1571,10 +1543,7 @@ TEST_F(SampleClicksTest, APaleRoadNoRoadReachesSaysWhyAndRefusesAClickAloud)
         tick();
         EXPECT_EQ(refusedAloud(), c.saying != nullptr);
         EXPECT_EQ(bed->isRepairStarted(), c.saying == nullptr) << "laid only when a road reaches it";
-        moveMouse(10, 10);
-        tick();
-        map().clearLevel();
-        endTick();
+        endCase();
     }
 }
 
@@ -1671,8 +1640,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeTellsWhatItsLaterStepsNeedAndAPlanPaidForIs
     ASSERT_TRUE(bridge->isPlayerConnected());
     const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
     const auto rest = [&] {
-        moveMouse(10, 10);
-        tick();
+        pointAway();
         return restOn(map().getPoint(2).position, panel);
     };
 
@@ -1712,8 +1680,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeTellsWhatItsLaterStepsNeedAndAPlanPaidForIs
     EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("plans_on_their_way"));
     EXPECT_EQ(plans->countVisible(), 1) << "the plan on its way";
     EXPECT_TRUE(plans->getEntry(26)->isVisible());
-    moveMouse(10, 10);
-    tick();
+    pointAway();
 }
 
 // Before a road reaches the exit its second area lists the roads, so its
@@ -1746,10 +1713,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
     EXPECT_EQ(cargo->getRequired(2), 4) << "the second load's wood";
     EXPECT_EQ(cargo->getRequired(4), 2) << "the second load's iron";
     EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("road")) << "the roads still to lay stay";
-    moveMouse(10, 10);
-    tick();
-    map().clearLevel();
-    endTick();
+    endCase();
 
     // With plans on sale at a shop the words say the caravan waits for them.
     play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
@@ -1772,8 +1736,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
     const cTipPanel& plansPanel = dynamic_cast<cTips<cBridge>*>(withPlans)->tipPanel();
     ASSERT_TRUE(restOn(map().getPoint(2).position, plansPanel));
     EXPECT_EQ(plansPanel.getCargoText()->getString(), strings->getString("caravan_in_all_plans"));
-    moveMouse(10, 10);
-    tick();
+    pointAway();
 }
 
 } // namespace
@@ -1847,8 +1810,7 @@ TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesT
         EXPECT_TRUE(warehouse->isIdle());
         if (theShop)
             EXPECT_TRUE(theShop->isOscillating()) << "the shop that sells the plan is shown";
-        moveMouse(10, 10);
-        tick();
+        pointAway();
         map().setProductCount(22, 0);
         map().clearLevel();
         endTick();
@@ -1927,10 +1889,7 @@ TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAim
         EXPECT_FALSE(map().isCatapultAiming());
         EXPECT_EQ(refusedAloud(), !c.onTheMark);
         EXPECT_EQ(catapult->getTarget() != nullptr, c.onTheMark);
-        moveMouse(10, 10);
-        tick();
-        map().clearLevel();
-        endTick();
+        endCase();
     }
 }
 
@@ -1980,9 +1939,6 @@ TEST_F(SampleClicksTest, AClickAFewPixelsBesideAPaleRoadOrAFenceLineOrdersIt)
             ASSERT_NE(fence, nullptr);
             EXPECT_FALSE(fence->isIdle()) << "the fence is ordered";
         }
-        moveMouse(10, 10);
-        tick();
-        map().clearLevel();
-        endTick();
+        endCase();
     }
 }
