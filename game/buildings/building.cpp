@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -382,7 +383,7 @@ void cBuilding::getPriceInfo(sTipInfo& info)
     // The road ordered to it is not laid yet: a click waits for it, and
     // the panel says why rather than nothing.
     const char* why = isPlayerConnected() ? nullptr : whyUnreached();
-    info.m_text = why && std::string(why) == "road_being_built" ? gameString(why) : std::wstring(L" ");
+    info.m_text = why && std::string_view(why) == "road_being_built" ? gameString(why) : std::wstring(L" ");
 }
 
 const char* cBuilding::whyUnreached() const

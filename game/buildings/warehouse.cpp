@@ -274,8 +274,7 @@ void cWarehouse::getCargoInfo(sTipInfo& info)
     if (isDelivering() || (isUpgrading() && getLevel() == 0)) {
         info.clear();
         info.m_extraAmount = 0;
-        if (const cGameStrings* strings = getGameStrings())
-            info.m_text = std::wstring(strings->getString("in_progress_of_building"));
+        info.m_text = gameString("in_progress_of_building");
     }
     if (getLevel() >= 1) {
         // Out of reach, the row below says why; words over these goods
