@@ -72,7 +72,7 @@ public:
     iGoal* getGlobalGoal() const override { return nullptr; }
     void setGlobalGoal(iGoal* goal) override { lastGoal = goal; }
     sResources& getCargo() override { return cargo; }
-    void setAngle(float) override {}
+    void setAngleRadians(float) override {}
     bool canReach(int32_t) const override { return true; }
     void waitTask(bool) override {}
     void fall(float) override { ++falls; }

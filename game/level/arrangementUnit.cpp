@@ -31,7 +31,7 @@ Vector2 cArrangementUnit::getCenter()
 
 void cArrangementUnit::turnManToCenter(iMan* man)
 {
-    man->setAngle(getAngleTo(man->getPosition()) + kHalfTurn);
+    man->setAngleRadians(getAngleTo(man->getPosition()) + kHalfTurn);
 }
 
 void cArrangementUnit::addMan(iMan* man)

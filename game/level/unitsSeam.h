@@ -58,8 +58,9 @@ public:
     virtual iGoal* getGlobalGoal() const = 0;
     virtual void setGlobalGoal(iGoal* goal) = 0;
     virtual sResources& getCargo() = 0;
-    // Radians; the view angle is this plus his angle offset.
-    virtual void setAngle(float angle) = 0;
+    // His facing, in radians; the view's yaw is this plus his angle offset.
+    // Apart from the view's own setAngle, which turns its picture in degrees.
+    virtual void setAngleRadians(float angle) = 0;
     virtual bool canReach(int32_t point) const = 0;
     virtual void waitTask(bool flag) = 0;
     virtual void fall(float time) = 0;

@@ -270,7 +270,7 @@ float cMan::getFacingAngle() const
     return getYaw() - m_angleOffset;
 }
 
-void cMan::setAngle(float angle)
+void cMan::setAngleRadians(float angle)
 {
     setYaw(angle + m_angleOffset);
 }

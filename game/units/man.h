@@ -83,7 +83,7 @@ public:
     void setGlobalGoal(iGoal* goal) override;
     sResources& getCargo() override { return m_cargo; }
     // Radians: yaw := angle + angle offset.
-    void setAngle(float angle) override;
+    void setAngleRadians(float angle) override;
     bool canReach(int32_t point) const override;
     // The enemy's wait: the goal goes, he stands and shows it.
     void waitTask(bool flag) override;
@@ -209,7 +209,7 @@ private:
         Vector2 getPosition() const override { return m_man.cControl::getPosition(); }
         void setPosition(const Vector2& position) override { m_man.setPosition(position); }
         float getAngle() const override { return m_man.getFacingAngle(); }
-        void setAngle(float angle) override { m_man.setAngle(angle); }
+        void setAngle(float angle) override { m_man.setAngleRadians(angle); }
         float getDeltaYaw() const override { return m_man.m_deltaYaw; }
         float getTurnDistance() const override { return m_man.m_turnDistance; }
         float getSpeed(int32_t from, int32_t to) const override { return m_man.getSpeed(from, to); }

@@ -156,9 +156,9 @@ void cManBuildRoadTask::turnToward(float angle)
     if (delta == 0.0f)
         return;
     if (std::fabs(delta) <= m_turnStep)
-        m_man->setAngle(angle);
+        m_man->setAngleRadians(angle);
     else
-        m_man->setAngle(facing + (delta < 0.0f ? -m_turnStep : m_turnStep));
+        m_man->setAngleRadians(facing + (delta < 0.0f ? -m_turnStep : m_turnStep));
 }
 
 bool cManBuildRoadTask::update()

@@ -54,7 +54,7 @@ bool cManWalkByEllipseTask::update()
         // The curve already stands where the map shows it now.
         if (unit)
             m_man->setPosition(unit->getPositionAt(m_angle));
-        m_man->setAngle(m_angle + m_sign * kQuarterTurn);
+        m_man->setAngleRadians(m_angle + m_sign * kQuarterTurn);
         return false;
     }
     if (m_turnToCentre && unit)

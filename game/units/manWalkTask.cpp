@@ -248,7 +248,7 @@ bool cManWalkTask::update()
         }
         m_curveAngle += m_curveRate * dt;
         m_man->setPosition(curvePoint(m_legStart, startObject, wayPoint, m_curveAngle));
-        m_man->setAngle(m_curveAngle + sign(m_curveRate) * kQuarterTurn);
+        m_man->setAngleRadians(m_curveAngle + sign(m_curveRate) * kQuarterTurn);
         if (m_curveTime <= 0.0f) {
             m_onCurve = false;
             resetTurn(getSpeed());
@@ -267,7 +267,7 @@ bool cManWalkTask::update()
             const float difference = Engine::getAngleDelta(facing, m_detourSign * kQuarterTurn + m_detourAngle);
             if (difference != 0.0f) {
                 const float step = std::min(std::fabs(difference), m_man->getDeltaYaw());
-                m_man->setAngle(facing + sign(difference) * step);
+                m_man->setAngleRadians(facing + sign(difference) * step);
             }
             updateGates();
             return false;

@@ -243,8 +243,7 @@ public:
     iGoal* getGlobalGoal() const override { return m_goal; }
     void setGlobalGoal(iGoal* goal) override { m_goal = goal; }
     sResources& getCargo() override { return cargo; }
-    using Engine::cControl::setAngle;
-    void setAngle(float value) override { angle = value; }
+    void setAngleRadians(float value) override { angle = value; }
     bool canReach(int32_t) const override { return true; }
     void waitTask(bool) override {}
     void fall(float) override {}

@@ -153,7 +153,7 @@ public:
     iGoal* getGlobalGoal() const override { return nullptr; }
     void setGlobalGoal(iGoal*) override {}
     sResources& getCargo() override { return cargo; }
-    void setAngle(float) override {}
+    void setAngleRadians(float) override {}
     bool canReach(int32_t) const override { return true; }
     void waitTask(bool) override {}
     void fall(float) override {}
@@ -410,7 +410,7 @@ TEST_F(LevelPathsTest, ARoadPlanIsMadeByTheMakerOverTheShortestLineWithTheLevels
 
     // A program without road plans says so, whatever the two points.
     setRoadPlanMaker(nullptr);
-    for (const std::pair<int, int> ends : {std::pair{3, 0}, {3, -1}, {3, 3}})
+    for (const std::pair<int, int>& ends : {std::pair{3, 0}, {3, -1}, {3, 3}})
         EXPECT_EQ(thrownText([&] { map().createRoadPlan(ends.first, ends.second); }),
                   "cTacticMap::createRoadPlan(): this program has no road plans (no road plan maker is set)");
 

@@ -15,8 +15,6 @@ namespace rwtest {
 class BoughtMan final : public TestLevelObject<eLevelObjectType::FriendMan>, public iMan {
 public:
     explicit BoughtMan(Engine::cView* parent) : TestLevelObject(parent) {}
-    // The view's turn and the man's facing are two operations.
-    using TestLevelObject::setAngle;
 
     uint64_t getSerial() const override { return cLevelObject::getSerial(); }
     Vector2 getPosition() const override { return cLevelObject::getPosition(); }
@@ -33,7 +31,7 @@ public:
     iGoal* getGlobalGoal() const override { return nullptr; }
     void setGlobalGoal(iGoal*) override {}
     sResources& getCargo() override { return m_cargo; }
-    void setAngle(float) override {}
+    void setAngleRadians(float) override {}
     bool canReach(int32_t) const override { return true; }
     void waitTask(bool) override {}
     void fall(float) override {}

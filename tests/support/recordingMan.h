@@ -85,7 +85,7 @@ public:
         }
     }
     sResources& getCargo() override { return cargo; }
-    void setAngle(float value) override { angle = value; }
+    void setAngleRadians(float value) override { angle = value; }
     bool canReach(int32_t) const override { return reaches; }
     void waitTask(bool flag) override { m_journal.push_back(m_name + (flag ? ".wait" : ".wait quiet")); }
     void fall(float time) override

@@ -78,7 +78,7 @@ TEST_P(ArrangementTest, AManAlreadyAtHisPlaceEndsAtOnceAndFacesTheCentre)
     rwtest::CircleWayPoint* circle = wayPoint(1);
     cFriendMan& m = man(1);
     const Vector2 before = m.getPosition();
-    m.setAngle(1.0f);
+    m.setAngleRadians(1.0f);
     m.setTask(std::make_unique<cManWalkByEllipseTask>(&m, circle->getAngleTo(before), true));
     auto* walk = dynamic_cast<cManWalkByEllipseTask*>(m.getTask());
     ASSERT_NE(walk, nullptr);
