@@ -41,12 +41,12 @@ void cDraggedRoad::updateView(bool hide)
     // own plan instead: its tiles follow it.
     cRoad::clearTiles();
     DXColor color;
-    getColor(color);
+    getTileColor(color);
     layTiles(m_start, m_end, color, false);
 }
 
-void cDraggedRoad::getColor(DXColor& color)
+void cDraggedRoad::getTileColor(DXColor& color)
 {
-    cRoad::getColor(color);
+    cRoad::getTileColor(color);
     color.a = std::clamp(m_alfaParam, 0.0f, 1.0f);
 }

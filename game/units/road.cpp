@@ -167,7 +167,7 @@ Vector2 cRoad::getEndPosition(int32_t point)
     return info.getPosition();
 }
 
-void cRoad::getColor(DXColor& color)
+void cRoad::getTileColor(DXColor& color)
 {
     color = m_tileTemplate->getColor();
 }
@@ -186,7 +186,7 @@ void cRoad::layTiles(const Vector2& fromLevel, const Vector2& toLevel, const DXC
 {
     Vector2 from = fromLevel;
     Vector2 to = toLevel;
-    if (const cLevel* map = ::getLevel()) {
+    if (::getLevel()) {
         mapPointOnScreen(from);
         mapPointOnScreen(to);
     }
@@ -219,7 +219,7 @@ void cRoad::relayTiles(float fraction)
     const Vector2 to = getEndPosition(m_p2);
     const float part = std::clamp(fraction, 0.0f, 1.0f);
     DXColor color;
-    getColor(color);
+    getTileColor(color);
     layTiles(from, Vector2{from.x + (to.x - from.x) * part, from.y + (to.y - from.y) * part}, color, false);
 }
 
@@ -231,7 +231,7 @@ void cRoad::updateView(bool hide)
         return;
     }
     DXColor color;
-    getColor(color);
+    getTileColor(color);
     if (!m_tilesLaid) {
         setAlpha(getProgress());
         layTiles(getEndPosition(m_p1), getEndPosition(m_p2), color, false);

@@ -59,7 +59,8 @@ public:
 
     // The road's opacity: 1 for a built road.
     virtual float getProgress() { return 1.0f; }
-    virtual void getColor(DXColor& color);
+    // The colour its tiles take; the road's own view keeps its colour.
+    virtual void getTileColor(DXColor& color);
     virtual void layTiles(const Vector2& from, const Vector2& to, const DXColor& color, bool reverse);
 
     // cLevelObject. The settings, the target's, "TileTemplate" and

@@ -98,9 +98,9 @@ void cTransRoad::load(const Engine::iXmlNode& node)
         Engine::parseColor(m_disabledColor, text);
 }
 
-void cTransRoad::getColor(DXColor& color)
+void cTransRoad::getTileColor(DXColor& color)
 {
-    cRoad::getColor(color);
+    cRoad::getTileColor(color);
     const cLevel* map = ::getLevel();
     if (!m_affordable && !(map && arcType(*map, getP1(), getP2()) == kUnderConstruction))
         color = m_disabledColor;

@@ -41,7 +41,7 @@ public:
     float getProgress() override { return m_alfaParam; }
     // The tile colour, or the disabled colour for a segment the level
     // cannot pay that is not yet under construction; faint either way.
-    void getColor(DXColor& color) override;
+    void getTileColor(DXColor& color) override;
     // The segment leaves the map; its goals lose it and cancel themselves.
     void removeFromLevel() override;
 
