@@ -25,13 +25,31 @@ iExtendedInfoTip* extendedInfoOf(T& owner)
         return dynamic_cast<iExtendedInfoTip*>(&owner);
 }
 
+// The panel's refresh, updateTip, overrides T's own where T has one (a
+// level object's, through which its code asks for the refresh) and is a new
+// operation over any other control: this layer declares it for those.
+template <class T, bool hasUpdateTip = requires(T& owner) { owner.updateTip(); }>
+class cTipsHook : public T {
+public:
+    using T::T;
+    virtual void updateTip() = 0;
+};
+
+template <class T>
+class cTipsHook<T, true> : public T {
+public:
+    using T::T;
+};
+
 // What both forms share.
 template <class T>
-class cTipsBase : public T {
+class cTipsBase : public cTipsHook<T> {
 public:
-    explicit cTipsBase(Engine::cView* parent) : T(parent), m_tip(*this, extendedInfoOf<T>(*this)) {}
+    explicit cTipsBase(Engine::cView* parent) : cTipsHook<T>(parent), m_tip(*this, extendedInfoOf<T>(*this)) {}
     // A copy gets its own empty panel.
-    cTipsBase(const cTipsBase& source) : T(source), m_tip(*this, extendedInfoOf<T>(*this), source.m_tip) {}
+    cTipsBase(const cTipsBase& source) : cTipsHook<T>(source), m_tip(*this, extendedInfoOf<T>(*this), source.m_tip)
+    {
+    }
 
     // T's keys, then the panel's.
     void load(const Engine::iXmlNode& node) override
@@ -59,7 +77,7 @@ public:
 
     void loadTip(const Engine::iXmlNode& node) { m_tip.loadTip(node); }
     virtual void hideTipWidgets() { m_tip.hideTipWidgets(); }
-    virtual void updateTip() { m_tip.updateTip(); }
+    void updateTip() override { m_tip.updateTip(); }
     void placeTip() { m_tip.placeTip(); }
     void hideTip() { m_tip.hideTip(); }
     Engine::cControl* getTipWidget(int32_t index) const { return m_tip.getTipWidget(index); }
