@@ -73,13 +73,13 @@ void logError(const std::string& text)
 } // namespace
 
 cRenderDevice::cRenderDevice(const cApplicationDesc& desc)
-    : m_window(desc.m_window), m_graphics(openGraphics(desc.m_window)), m_states(*m_graphics)
+    : m_graphics(openGraphics(desc.m_window)), m_states(*m_graphics)
 {
     create();
 }
 
 cRenderDevice::cRenderDevice(const cApplicationDesc& desc, std::shared_ptr<platform::iGraphics> graphics)
-    : m_window(desc.m_window), m_graphics(checked(std::move(graphics))), m_states(*m_graphics)
+    : m_graphics(checked(std::move(graphics))), m_states(*m_graphics)
 {
     create();
 }

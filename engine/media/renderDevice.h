@@ -213,7 +213,6 @@ private:
     // The batch's drawer of mesh runs.
     static uint32_t drawMeshRun(platform::iGraphics& graphics, sMeshRecord& record, void* device);
 
-    platform::tWindowHandle m_window = nullptr;
     std::shared_ptr<platform::iGraphics> m_graphics;
     cRenderStates m_states;
     Matrix4 m_projection;

@@ -191,7 +191,7 @@ Vector2 cBridge::flagPoint() const
 Vector2 cBridge::farEndOnMap() const
 {
     Vector2 end = m_farEnd;
-    if (const cLevel* map = ::getLevel())
+    if (::getLevel())
         mapPointOnScreen(end);
     return end;
 }

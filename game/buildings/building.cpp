@@ -354,7 +354,7 @@ void cBuilding::onMouseDown()
 Vector2 cBuilding::getPositionAt(float angle)
 {
     Vector2 centre = m_levelPosition;
-    if (const cLevel* map = ::getLevel())
+    if (::getLevel())
         mapPointOnScreen(centre);
     return {centre.x + m_ellipseA * std::cos(angle), centre.y + m_ellipseB * std::sin(angle)};
 }

@@ -447,7 +447,7 @@ void cIdol::updateView(bool hide)
         if (Engine::cPicture* base = getBasePicture())
             base->hide();
         Vector2 position = getLevelPosition();
-        if (const cLevel* map = ::getLevel())
+        if (::getLevel())
             position.x -= levelScrollOffset();
         setPosition(position);
         setAlpha(m_plannedAlpha);

@@ -91,7 +91,7 @@ int32_t cCargoStorage::unlockCargo(int32_t kind, int32_t n)
     // A storage's own record may hold less than nothing locked (a building's
     // record with it is refused before it is applied); an unlock leaves
     // that as it is and never takes a storage below nothing.
-    const int32_t before = locked;
+    [[maybe_unused]] const int32_t before = locked;
     const int32_t released = std::max(0, std::min(locked, n));
     locked -= released;
     assert((before < 0 || locked >= 0) && "an unlock never releases more than the storage had locked");

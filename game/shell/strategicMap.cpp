@@ -392,11 +392,10 @@ void cStrategicMap::enterLevel(bool restart)
         levelScreen->initialize(restart);
         return;
     } catch (const std::string& error) {
+        // Also the engine's errors: its narrow string is a std::string.
         why = error;
     } catch (const char* error) {
         why = error ? error : "";
-    } catch (const Engine::cString<std::string>& error) {
-        why = error;
     } catch (const Engine::cStringW& error) {
         why = error.toNarrow();
     }

@@ -35,11 +35,6 @@ float distance(const Vector2& a, const Vector2& b)
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 
-Vector2 midpoint(const Vector2& a, const Vector2& b)
-{
-    return Vector2{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
-}
-
 Vector2 along(const Vector2& from, const Vector2& d, float length)
 {
     return Vector2{from.x + d.x * length, from.y + d.y * length};
@@ -262,7 +257,7 @@ void cBridgeRoad::layBridgeTiles()
     removeTiles();
     Vector2 a = pointPosition(m_p1);
     Vector2 b = pointPosition(m_p2);
-    if (const cLevel* map = ::getLevel()) {
+    if (::getLevel()) {
         mapPointOnScreen(a);
         mapPointOnScreen(b);
     }
@@ -320,7 +315,7 @@ Vector2 cBridgeRoad::getTargetPoint(const Vector2& reference, float radius, bool
 {
     Vector2 place = arcEnds::hitPoint(m_p1, m_p2, reference, radius);
     if (onScreen)
-        if (const cLevel* map = ::getLevel())
+        if (::getLevel())
             mapPointOnScreen(place);
     return place;
 }

@@ -145,7 +145,7 @@ void cDamagedRoad::layTiles(const Vector2& from, const Vector2& to, const DXColo
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length >= 0.0001f) {
         Vector2 middle{(from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f};
-        if (const cLevel* map = ::getLevel())
+        if (::getLevel())
             mapPointOnScreen(middle);
         const Vector2 size{length, getTileTemplate()->getSize().y};
         const float angle = Engine::getAngleDegrees(dx / length, dy / length);

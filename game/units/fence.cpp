@@ -41,7 +41,7 @@ Vector2 midpoint(const Vector2& a, const Vector2& b)
 
 Vector2 toMap(Vector2 point)
 {
-    if (const cLevel* map = ::getLevel())
+    if (::getLevel())
         mapPointOnScreen(point);
     return point;
 }

@@ -19,7 +19,7 @@ protected:
         installLevelMakers();
         registerUnitMakers();
         registerBuildingMakers();
-        startScreen({RW_GAME_DATA});
+        startScreen({RW_GAME_DATA, {}});
     }
 
     void TearDown() override

@@ -73,10 +73,6 @@ void expectAt(const Vector2& position, float x, float y)
 
 class InputTest : public TacticMapTest {
 protected:
-    // The way points' centres on the level.
-    static constexpr float kY = 300.0f;
-    static constexpr float kX[3] = {100.0f, 300.0f, 500.0f};
-
     void SetUp() override
     {
         TacticMapTest::SetUp();

@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 using rwtest::near;
 using rwtest::Picture;
 
-constexpr uint32_t back = 0x404040;
 constexpr const char* backConstants = "back_color=\"0xff404040\"";
 constexpr const char* smallWindow = "width=\"32\" height=\"32\"";
 
@@ -76,8 +75,8 @@ protected:
     }
 
     // A device started on the cache as it lies, one frame of a red square
-    // with half its alpha over the back colour and one of a texture, and the
-    // device stopped again.
+    // with half its alpha over the back colour (0x404040) and one of a
+    // texture, and the device stopped again.
     void startAndDraw()
     {
         startGl(backConstants, smallWindow);

@@ -33,7 +33,7 @@ enum : uint32_t {
     SLT = 12, SGE = 13, EXP = 14, LOG = 15, LIT = 16, DST = 17, FRC = 19, M4X4 = 20, M4X3 = 21, M3X4 = 22,
     M3X3 = 23, M3X2 = 24, EXPP = 78, LOGP = 79,
 };
-constexpr uint32_t X = 1, Y = 2, Z = 4, W = 8, XYZ = 7, ALL = 15;
+constexpr uint32_t X = 1, Y = 2, Z = 4, XYZ = 7, ALL = 15;
 
 constexpr uint32_t dst(uint32_t type, uint32_t index, uint32_t mask = ALL)
 {

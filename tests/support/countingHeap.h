@@ -37,6 +37,13 @@ inline uint64_t allocationCount()
 } // namespace rwtest
 
 #if RW_COUNTING_HEAP
+// These operators are the program's new and delete, on malloc and free: gcc
+// sees free reach storage that an inlined new took, and takes the pair for
+// a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size)
 {
     rwtest::g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -52,4 +59,7 @@ void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif

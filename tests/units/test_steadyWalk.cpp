@@ -19,8 +19,9 @@ namespace {
 
 using rwtest::UnitsTest;
 
-constexpr int kSteadyRoad = 1;
-constexpr int kSteadyRoadBed = 0;
+// The sanitized build skips the tests that use them.
+[[maybe_unused]] constexpr int kSteadyRoad = 1;
+[[maybe_unused]] constexpr int kSteadyRoadBed = 0;
 
 TEST_F(UnitsTest, LegAfterLegOfAWalkAllocatesNothing)
 {

@@ -89,7 +89,7 @@ protected:
         TacticMapTest::SetUp();
         installLevelMakers();
         registerUnitMakers();
-        startScreen({RW_GAME_DATA});
+        startScreen({RW_GAME_DATA, {}});
         build({{100, 100}}, {});
     }
 

@@ -363,7 +363,7 @@ bool cPathSearch::findPath(std::span<sPointInfo> points, const iPointObjects& ob
     };
     // A goal the search never sees ends unreached all the same.
     unreach(at(points, to));
-    const bool reached = run(points, from, divisors, refuses, [to](int32_t point) { return point == to; }) == to;
+    [[maybe_unused]] const bool reached = run(points, from, divisors, refuses, [to](int32_t point) { return point == to; }) == to;
     const bool built = buildPath(points, from, to, path);
     assert(built == reached && "the parents of a reached goal lead back to the start");
     assert((!built || walksArcs(points, path, from, to)) && "a path steps along arcs from its start to its goal");
@@ -403,7 +403,7 @@ bool cPathSearch::findRoadPath(std::span<sPointInfo> points, const iPointObjects
     };
     // A goal the search never sees ends unreached all the same.
     unreach(at(points, to));
-    const bool reached = run(points, from, divisors, refuses, [to](int32_t point) { return point == to; }) == to;
+    [[maybe_unused]] const bool reached = run(points, from, divisors, refuses, [to](int32_t point) { return point == to; }) == to;
     const bool built = buildPath(points, from, to, path);
     assert(built == reached && "the parents of a reached goal lead back to the start");
     assert((!built || walksArcs(points, path, from, to)) && "a path steps along arcs from its start to its goal");
