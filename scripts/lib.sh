@@ -47,10 +47,12 @@ build_game() {
 # keeps the assertions; -O1, as the sanitizers advise, keeps their checks
 # and stack traces while the long runs (the monkey's seeds, a frame drawn
 # each tick) no longer spend most of their time in unoptimised containers.
+# A compiler warning fails this build (and so CI); the play build only
+# prints it.
 build_sanitized() {
   CC=clang CXX=clang++ build "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug \
     "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-    -DROADWRIGHT_SANITIZE=ON -DROADWRIGHT_FUZZ=ON -DROADWRIGHT_BENCH=OFF
+    -DROADWRIGHT_SANITIZE=ON -DROADWRIGHT_FUZZ=ON -DROADWRIGHT_BENCH=OFF -DROADWRIGHT_WERROR=ON
 }
 
 # What the sanitizers need at run time (the build runs the data tools too).
