@@ -1,7 +1,9 @@
 // The sample campaign's level file as a whole: every object type the
 // factory makes stands on some level, and the levels are one chain from
 // the first start point to the last exit bridge, whose caravan ends the
-// campaign (the closing comics follow it).
+// campaign (the closing comics follow it), and the shops sell every plan
+// that raises a building, so that each kind reaches its top level on some
+// level.
 //
 // What a level makes of its file: each building its Type; each point no
 // building stands on a way point, a point marked for a catapult or an idol
@@ -32,10 +34,20 @@ struct sExit {
     float silverTime = 0.0f;
 };
 
+// A building the player can raise: its type and the level it starts at
+// (0 for a site, and for a place where the player builds a catapult or an
+// idol).
+struct sRaisable {
+    eLevelObjectType type;
+    int32_t startLevel = 0;
+};
+
 struct sLevelFacts {
     std::set<eLevelObjectType> types;
     std::vector<int32_t> previousLevels;  // of its start points
     std::vector<sExit> exits;
+    std::vector<sRaisable> raisable;
+    std::vector<int32_t> plansSold;  // the product ids of its shops' plans
 };
 
 std::wstring attribute(const Engine::iXmlNode& node, const wchar_t* name)
@@ -119,20 +131,58 @@ sLevelFacts factsOf(const Engine::iXmlNode& level)
         if (type == static_cast<int32_t>(Bridge))
             facts.exits.push_back({intAttribute(*building, L"NextLevel", -2), floatAttribute(*building, L"GoldTime"),
                                    floatAttribute(*building, L"SilverTime")});
+        if (type >= static_cast<int32_t>(Warehouse) && type <= static_cast<int32_t>(FoodMill))
+            facts.raisable.push_back({static_cast<eLevelObjectType>(type), intAttribute(*building, L"Level", 0)});
+        if (type == static_cast<int32_t>(Shop))
+            for (const Engine::iXmlNode* task : children(*building, "Tasks"))
+                if (const int32_t plan = intAttribute(*task, L"product_id", -1); plan > 0)
+                    facts.plansSold.push_back(plan);
     }
     for (size_t i = 0; i < points.size(); ++i) {
         if (!built.count(static_cast<int32_t>(i)))
             facts.types.insert(WayPoint);
         const int32_t opt = intAttribute(*points[i], L"Opt", 0);
-        if (opt & 1)
+        if (opt & 1) {
             facts.types.insert(PlayerCatapult);
-        if (opt & 2)
+            facts.raisable.push_back({PlayerCatapult, 0});
+        }
+        if (opt & 2) {
             facts.types.insert(Idol);
+            facts.raisable.push_back({Idol, 0});
+        }
     }
     for (const Engine::iXmlNode* arc : children(level, "Arcs"))
         for (eLevelObjectType type : arcObjects(intAttribute(*arc, L"Type", -1)))
             facts.types.insert(type);
     return facts;
+}
+
+// The shop's plans of a kind that the player raises: the plan that
+// reaching level n (1 and up) needs is firstPlan + n - 1.
+struct sPlanRow {
+    eLevelObjectType type;
+    int32_t firstPlan;
+};
+
+constexpr sPlanRow kPlanRows[] = {
+    {StoneMill, 1}, {IronMill, 6}, {WoodMill, 11}, {FoodMill, 16}, {Warehouse, 21}, {Idol, 26}, {PlayerCatapult, 31},
+};
+
+// The kind's top level: the last of the levels its type settings list.
+int32_t topLevelOf(eLevelObjectType type)
+{
+    const sLevelObjectTypeInfo* info = findLevelObjectType(static_cast<int32_t>(type));
+    std::ifstream file(std::string(RW_GAME_DATA) + "/" + info->settingsFile, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    const std::string text = bytes.str();
+    Engine::cXmlNode root;
+    std::string error;
+    if (text.empty() || !root.loadBytes(text.data(), text.size(), error)) {
+        ADD_FAILURE() << "no type settings in " << info->settingsFile << ": " << error;
+        return 0;
+    }
+    return static_cast<int32_t>(children(root, "Upgrades").size()) - 1;
 }
 
 class LevelMap : public ::testing::Test {
@@ -209,6 +259,58 @@ TEST_F(LevelMap, TheLevelsAreOneChainFromTheFirstStartToTheLastExit)
             EXPECT_GT(exit.silverTime, 0.0f) << "the silver flag has a time of its own";
         }
         EXPECT_TRUE(onward) << "an exit bridge leads to " << next;
+    }
+}
+
+TEST_F(LevelMap, EveryPlanABuildingCanNeedIsSoldOnSomeLevelAndNoOtherPlan)
+{
+    std::set<int32_t> sold;
+    for (const sLevelFacts& level : m_levels)
+        sold.insert(level.plansSold.begin(), level.plansSold.end());
+    std::set<int32_t> needed;
+    for (const sPlanRow& row : kPlanRows) {
+        const int32_t top = topLevelOf(row.type);
+        for (int32_t level = 1; level <= top; ++level) {
+            needed.insert(row.firstPlan + level - 1);
+            EXPECT_TRUE(sold.count(row.firstPlan + level - 1))
+                << findLevelObjectType(static_cast<int32_t>(row.type))->name << ": no shop sells the plan of level "
+                << level << " (plan " << row.firstPlan + level - 1 << ")";
+        }
+    }
+    for (int32_t plan : sold)
+        EXPECT_TRUE(needed.count(plan)) << "plan " << plan << " is sold, but no building of the data can use it";
+}
+
+TEST_F(LevelMap, NoLevelSellsOnePlanTwice)
+{
+    for (size_t i = 0; i < m_levels.size(); ++i) {
+        const std::vector<int32_t>& plans = m_levels[i].plansSold;
+        EXPECT_EQ(std::set<int32_t>(plans.begin(), plans.end()).size(), plans.size()) << "level " << i;
+    }
+}
+
+// Plans are kept from level to level: what the shops of a level and of
+// the levels before it sold, the player holds there.
+TEST_F(LevelMap, EveryKindCanBeRaisedToItsTopLevelOnSomeLevel)
+{
+    for (const sPlanRow& row : kPlanRows) {
+        const int32_t top = topLevelOf(row.type);
+        std::set<int32_t> held;
+        int32_t raisedOn = -1;
+        for (size_t i = 0; i < m_levels.size() && raisedOn < 0; ++i) {
+            held.insert(m_levels[i].plansSold.begin(), m_levels[i].plansSold.end());
+            for (const sRaisable& building : m_levels[i].raisable) {
+                if (building.type != row.type)
+                    continue;
+                bool all = true;
+                for (int32_t level = building.startLevel + 1; level <= top; ++level)
+                    all = all && held.count(row.firstPlan + level - 1);
+                if (all)
+                    raisedOn = static_cast<int32_t>(i);
+            }
+        }
+        EXPECT_GE(raisedOn, 0) << findLevelObjectType(static_cast<int32_t>(row.type))->name
+                               << ": no level has one whose plans up to level " << top << " are held there";
     }
 }
 
