@@ -212,9 +212,11 @@ private:
     int32_t countArcs(int32_t arcType) const;
     const sPointInfo* pointInfo() const;
     void setGatesAnimTime(float time);
-    // Off the way point without a word: disabled, hidden, out of the map's
-    // views and buildings, queued for destruction.
-    void takeOff(cLevelObject* building, bool destroy);
+    // Off the way point and the level: a building by its own removal (the
+    // idol sends its praying raiders home, an aiming catapult stops
+    // aiming), anything else disabled, hidden, out of the map's views and
+    // queued for destruction.
+    void takeOff(cLevelObject* building);
     cLevelObject* placePreview(eLevelObjectType type);
 
     int32_t m_point = -1;

@@ -137,13 +137,11 @@ void cWayPoint::buildCatapult()
     hide();
 }
 
-void cWayPoint::takeOff(cLevelObject* object, bool destroy)
+void cWayPoint::takeOff(cLevelObject* object)
 {
-    if (destroy)
-        if (auto* target = dynamic_cast<aTarget*>(object)) {
-            target->destroy();
-            return;
-        }
+    // Destroyed or not, a building leaves by its own removal, never by a
+    // hit (aTarget::destroy), which only costs it a level: the raiders'
+    // catapult a player's stone broke would stand on.
     if (auto* building = dynamic_cast<cBuilding*>(object)) {
         building->removeFromLevel();
         return;
@@ -168,7 +166,7 @@ bool cWayPoint::removeIdol(bool destroy, bool force)
     cLevelObject* idol = m_idol;
     // Cleared first: the idol's own removal may ask this way point again.
     m_idol = nullptr;
-    takeOff(idol, destroy);
+    takeOff(idol);
     hideRoadCursor();
     updateView(false);
     return true;
@@ -186,7 +184,7 @@ bool cWayPoint::removeCatapult(bool destroy, bool force)
     }
     cLevelObject* catapult = m_catapult;
     m_catapult = nullptr;
-    takeOff(catapult, destroy);
+    takeOff(catapult);
     hideRoadCursor();
     updateView(false);
     return true;

@@ -45,10 +45,11 @@ public:
     }
     bool startUpgrade() override { return true; }
     bool isHostile() const override { return Type == eLevelObjectType::EnemyCatapult; }
+    // A hit, as on the real building: it costs a level.
     void destroy() override
     {
-        placementJournal().push_back(name() + " destroyed");
-        removeFromLevel();
+        placementJournal().push_back(name() + " hit");
+        cUpgradableBuilding::destroy();
     }
     void removeFromLevel() override
     {
@@ -219,10 +220,34 @@ TEST_F(PlacementTest, BuildingAnIdolOverAnIdleCatapultDestroysTheCatapult)
     ASSERT_NE(point.getIdol(), nullptr) << "an idle built catapult takes an idol preview";
     point.buildIdol();
     EXPECT_EQ(point.getCatapult(), nullptr);
-    EXPECT_EQ(placementJournal(), (tJournal{"catapult destroyed", "catapult removed", "idol ordered"}));
+    EXPECT_EQ(placementJournal(), (tJournal{"catapult removed", "idol ordered"}));
     EXPECT_FALSE(point.isVisible());
     EXPECT_FALSE(point.removeIdol(false, false)) << "its building is under way";
     EXPECT_FALSE(point.removeCatapult(false, true)) << "none is left";
+}
+
+// Destroyed on its way point (the raiders' catapult a player's stone hit,
+// a catapult or idol under a new fence's end), a building of any level
+// leaves the level instead of losing a level and standing on.
+TEST_F(PlacementTest, ABuildingDestroyedOnItsWayPointLeavesTheLevel)
+{
+    for (const bool idol : {false, true}) {
+        SCOPED_TRACE(idol ? "idol" : "catapult");
+        buildWayPointLevel(goods(0, 0, 0, 0, 0), 3, "", true);
+        cWayPoint& point = wayPoint(2);
+        idol ? point.placeIdol() : point.placeCatapult();
+        cLevelObject* standing = idol ? point.getIdol() : point.getCatapult();
+        ASSERT_NE(standing, nullptr);
+        unit(standing).setLevel(2);
+        const auto serial = dynamic_cast<cBuilding*>(standing)->getSerial();
+        placementJournal().clear();
+        EXPECT_TRUE(idol ? point.removeIdol(true, true) : point.removeCatapult(true, true));
+        EXPECT_EQ(placementJournal(), tJournal{std::string(idol ? "idol" : "catapult") + " removed"});
+        EXPECT_EQ(cBuilding::getAllBuildings().count(serial), 0u) << "it is no building of the level any more";
+        EXPECT_FALSE(standing->isVisible());
+        map().clearLevel();
+        endTick();
+    }
 }
 
 TEST_F(PlacementTest, APickedPreviewIsBuiltThroughTheLevelsInput)
