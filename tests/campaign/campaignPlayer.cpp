@@ -572,6 +572,82 @@ cLevelObject* CampaignPlayer::placedOn(int32_t point, bool idol)
     return idol ? wayPoint->getIdol() : wayPoint->getCatapult();
 }
 
+bool CampaignPlayer::buyPlans(cMarket* shop, int most)
+{
+    if (!shop) {
+        ADD_FAILURE() << "no shop to buy the plans at";
+        return false;
+    }
+    for (const cMarketTask* task : shop->getOrder()) {
+        if (!task->hasValidProduct() || level().getProductCount(task->getProductId()) >= 1)
+            continue;
+        // A plan ordered before is on its way: only the plans still on sale
+        // are ordered.
+        if (!task->isCompleted() && !tradeAt(shop, task->getId(), most))
+            return false;
+    }
+    for (const cMarketTask* task : shop->getOrder())
+        if (task->hasValidProduct() && !waitForPlan(task->getProductId(), most))
+            return false;
+    return waitUntil([] { return !level().hasShopPlans(); }, most, "every plan of the shop bought");
+}
+
+bool CampaignPlayer::build(cUpgradableBuilding* building, const std::string& what, int most)
+{
+    if (!building) {
+        ADD_FAILURE() << "no " << what << " to build";
+        return false;
+    }
+    if (!waitUntil([building] { return building->isPlayerConnected() && building->canUpgrade(); }, most,
+                   "the " + what + " to be buildable"))
+        return false;
+    clickView(building);
+    // A tip that comes up with the click stops the level, and the click
+    // with it: once the tip is seen to, the building is clicked again.
+    return waitUntil(
+        [this, building] {
+            if (building->getLevel() >= 1 && building->isIdle())
+                return true;
+            if (building->getLevel() == 0 && building->isIdle() && building->canUpgrade() && levelInPlay()
+                && !level().isPaused())
+                clickView(building);
+            return false;
+        },
+        most, "the " + what + " to stand");
+}
+
+bool CampaignPlayer::upgradeTo(cUpgradableBuilding* building, int32_t target, int most)
+{
+    if (!building) {
+        ADD_FAILURE() << "no building to upgrade";
+        return false;
+    }
+    const auto ready = [building] {
+        cTips<cBuyButton>* button = building->getUpgradeButton();
+        return building->isIdle() && building->canUpgrade() && button && button->isVisible() && levelInPlay()
+            && !level().isPaused();
+    };
+    for (int32_t next = building->getLevel() + 1; next <= target; ++next) {
+        const std::string step = "level " + std::to_string(next);
+        if (!waitUntil(ready, most, "the upgrade to " + step + " to be affordable"))
+            return false;
+        clickView(building->getUpgradeButton());
+        // A tip that comes up with the click stops the level, and the click
+        // with it: once the tip is seen to, the button is clicked again.
+        if (!waitUntil(
+                [&] {
+                    if (building->getLevel() >= next && building->isIdle())
+                        return true;
+                    if (building->getLevel() == next - 1 && ready())
+                        clickView(building->getUpgradeButton());
+                    return false;
+                },
+                most, "the building to stand at " + step))
+            return false;
+    }
+    return true;
+}
+
 bool CampaignPlayer::fireCatapult(int32_t point, aTarget* target, int most)
 {
     cPlayerCatapult* catapult = nullptr;

@@ -10,6 +10,7 @@
 #include "game/buildings/bridge.h"
 #include "game/buildings/market.h"
 #include "game/buildings/mill.h"
+#include "game/buildings/upgradableBuilding.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/target.h"
@@ -131,6 +132,19 @@ public:
     // The idol or the catapult the player placed on the way point (planned,
     // being built or built); null where there is none.
     static cLevelObject* placedOn(int32_t point, bool idol);
+    // Every upgrade plan the shop sells, each ordered from its menu once it
+    // is on offer and the level can pay it; until the player holds them
+    // all and the level has no plan left for sale. False where one did
+    // not come.
+    bool buyPlans(cMarket* shop, int most = 3000);
+    // A building at level 0 built by a click on it, once its road reaches
+    // it, its plan is held and the level can pay it; until it stands.
+    // False where it did not.
+    bool build(cUpgradableBuilding* building, const std::string& what, int most = 2000);
+    // A built building raised by clicks on its upgrade button, a level at
+    // a time, each once the building is idle and the level can pay it;
+    // until it stands at the level. False where a step did not come.
+    bool upgradeTo(cUpgradableBuilding* building, int32_t target, int most = 3000);
     // The built catapult on the point: charged by a click (the men bring
     // its stone), then aimed by a click and fired by a click on the
     // target's mark; until the bullet has flown. False where a step did

@@ -1,6 +1,7 @@
 // The mill valley: the shop's plans raise a food mill and a warehouse, the
 // wood mill on the hill stands already; their food and wood send the
-// caravan on.
+// caravan on. The shop's other plans are bought too (the caravan waits for
+// them), and the food mill is raised to its second level with its own.
 #include "tests/campaign/campaignPlayer.h"
 
 #include "game/buildings/mills.h"
@@ -20,28 +21,6 @@ constexpr int32_t kSouthBend = 6;
 constexpr int32_t kFood = 2;
 constexpr int32_t kWood = 4;
 
-// A building at level 0 raised by a click, once its plan is held and the
-// level can pay it; until it stands.
-bool raise(CampaignPlayer& player, cUpgradableBuilding* building, const std::string& what)
-{
-    if (!player.waitUntil([building] { return building->isPlayerConnected() && building->canUpgrade(); }, 2000,
-                          "the " + what + " to be buildable"))
-        return false;
-    player.clickView(building);
-    // A tip that comes up with the click stops the level, and the click
-    // with it: once the tip is seen to, the building is clicked again.
-    return player.waitUntil(
-        [&player, building] {
-            if (building->getLevel() >= 1 && building->isIdle())
-                return true;
-            if (building->getLevel() == 0 && building->isIdle() && building->canUpgrade()
-                && CampaignPlayer::levelInPlay() && !CampaignPlayer::level().isPaused())
-                player.clickView(building);
-            return false;
-        },
-        2000, "the " + what + " to stand");
-}
-
 int32_t playMillValley(CampaignPlayer& player)
 {
     player.waitForMen();
@@ -55,7 +34,7 @@ int32_t playMillValley(CampaignPlayer& player)
 
     if (!player.buildRoadAlong({kJunction, kShopPoint}) || !player.buildRoadAlong({kJunction, kFoodMillPoint}))
         return -1;
-    if (!player.tradeAt(shop, "foodMillPlan") || !raise(player, foodMill, "food mill"))
+    if (!player.tradeAt(shop, "foodMillPlan") || !player.build(foodMill, "food mill"))
         return -1;
     player.tendMill(foodMill, kFood);
     if (!player.tradeAt(shop, "warehousePlan"))
@@ -64,8 +43,12 @@ int32_t playMillValley(CampaignPlayer& player)
     if (!player.buildRoadAlong({kFoodMillPoint, kWarehousePoint, kSouthBend, exit->getPoint()}))
         return -1;
     player.tendMill(foodMill, kFood);
-    if (!raise(player, warehouse, "warehouse") || !player.buildRoadAlong({kWarehousePoint, kWoodMillPoint}))
+    if (!player.build(warehouse, "warehouse") || !player.buildRoadAlong({kWarehousePoint, kWoodMillPoint}))
         return -1;
+    // The mills' second plans, then the food mill's second level.
+    if (!player.buyPlans(shop) || !player.upgradeTo(foodMill, 2))
+        return -1;
+    EXPECT_EQ(foodMill->getLevel(), 2) << "the food mill stands at its second level";
     // The caravan is loaded with the camp's coins while the mills work.
     if (!player.waitUntil([exit] { return exit->isPlayerConnected() && exit->canUpgrade(); }, 2000,
                           "the road to the exit bridge"))

@@ -1,9 +1,11 @@
 // The harbour town: the roads to the shop and on to the exit, the
-// warehouse's plan bought (the caravan waits for it), then the stone traded
-// for the iron that sends the caravan.
+// warehouse's plans bought with the shop's others (the caravan waits for
+// them), then the stone traded for the iron that sends the caravan; the
+// warehouse by the camp built and raised to its second level meanwhile.
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "game/buildings/shop.h"
+#include "game/buildings/warehouse.h"
 #include "game/units/marketTask.h"
 #include "tests/campaign/campaignPlayer.h"
 
@@ -11,6 +13,7 @@ namespace rwtest::level06 {
 namespace {
 
 constexpr int32_t kWarehousePlan = 21;
+constexpr int32_t kWarehousePoint = 7;
 
 bool levelExists(int32_t level)
 {
@@ -41,10 +44,24 @@ int32_t playHarbour(CampaignPlayer& player)
         return -1;
     if (!player.orderTrade(shop, "warehousePlan") || !player.waitForPlan(kWarehousePlan))
         return -1;
+    // The warehouse by the camp: its road, then built with the first plan.
+    auto* warehouse = CampaignPlayer::find<cWarehouse>(kWarehousePoint);
+    if (!warehouse)
+        return -1;
+    player.dragRoad({0, kWarehousePoint});
+    if (!player.build(warehouse, "warehouse", 3000))
+        return -1;
     if (!player.waitUntil(onSale("stoneForIron"), 3000, "the iron on sale"))
         return -1;
     if (!player.orderTrade(shop, "stoneForIron"))
         return -1;
+    // The rest of the plans while the iron comes, then the warehouse's
+    // second level.
+    if (!player.buyPlans(shop))
+        return -1;
+    if (!player.upgradeTo(warehouse, 2))
+        return -1;
+    EXPECT_EQ(warehouse->getLevel(), 2) << "the warehouse stands at its second level";
     if (!player.waitUntil([] { return CampaignPlayer::level().getGlobalResources().get(eCargoType::Iron) >= 2; },
                           3000, "the traded iron"))
         return -1;

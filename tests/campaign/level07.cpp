@@ -2,9 +2,12 @@
 // their bunker reaches the valley through one arc. The careful player lays
 // the road to that arc's end and the road over the pass at once, closes
 // the arc with a fence as soon as the road reaches it, before the raiders
-// come for the road and the warehouse, then lays the road to the exit.
+// come for the road and the warehouse, then lays the road to the exit. The
+// mills' plans are bought at the shop north of the camp on the way (the
+// caravan waits for them).
 #include "tests/campaign/campaignPlayer.h"
 
+#include "game/buildings/shop.h"
 #include "game/units/playerFence.h"
 
 namespace rwtest::level07 {
@@ -15,6 +18,7 @@ constexpr int32_t kCrossroads = 1;
 constexpr int32_t kFenceEnd = 3;
 constexpr int32_t kOverThePass = 6;
 constexpr int32_t kRaidersGate = 8;
+constexpr int32_t kShop = 14;
 
 int32_t playRaidersPass(CampaignPlayer& player)
 {
@@ -33,6 +37,9 @@ int32_t playRaidersPass(CampaignPlayer& player)
     if (!player.waitForRoadTo(kFenceEnd))
         return -1;
     player.clickArc(kFenceEnd, kRaidersGate);
+    player.dragRoad({kCrossroads, kShop});
+    if (!player.buyPlans(CampaignPlayer::find<cShop>(kShop)))
+        return -1;
     if (!player.waitForRoadTo(kOverThePass))
         return -1;
     player.dragRoad({kOverThePass, exit->getPoint()});

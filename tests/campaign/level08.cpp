@@ -1,8 +1,12 @@
 // Across the strait: the road to the shore, the bridge road over the water
 // ordered by a click once the road reaches it, and the road on the isle to
-// the exit. The raiders' own bridge and catapult are left to a player who
-// wants them; the careful one is away before they matter.
+// the exit; the stone mill's plans bought at the shop behind the headland
+// meanwhile (the caravan waits for them). The raiders' own bridge and
+// catapult are left to a player who wants them; the careful one is away
+// before they matter.
 #include "tests/campaign/campaignPlayer.h"
+
+#include "game/buildings/shop.h"
 
 namespace rwtest::level08 {
 namespace {
@@ -11,6 +15,8 @@ namespace {
 constexpr int32_t kCrossroads = 1;
 constexpr int32_t kWestHead = 4;
 constexpr int32_t kEastHead = 5;
+constexpr int32_t kHeadland = 3;
+constexpr int32_t kShop = 12;
 
 int32_t playStrait(CampaignPlayer& player)
 {
@@ -21,6 +27,9 @@ int32_t playStrait(CampaignPlayer& player)
     if (!exit)
         return -1;
     player.dragRoad({kCrossroads, kWestHead});
+    player.dragRoad({kHeadland, kShop});
+    if (!player.buyPlans(CampaignPlayer::find<cShop>(kShop)))
+        return -1;
     if (!player.waitForRoadTo(kWestHead))
         return -1;
     player.clickArc(kWestHead, kEastHead);

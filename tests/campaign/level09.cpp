@@ -33,6 +33,9 @@ int32_t playValleyJoined(CampaignPlayer& player)
         return -1;
     if (!player.tradeAt(shop, "stoneForIron"))
         return -1;
+    // The campaign's last plans (the caravan waits for them).
+    if (!player.buyPlans(shop))
+        return -1;
     // The raiders' arc ends at the shop: it can be fenced once the road is
     // there.
     player.clickArc(kRaidersGate, kShop);
