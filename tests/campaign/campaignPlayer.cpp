@@ -664,13 +664,38 @@ bool CampaignPlayer::fireCatapult(int32_t point, aTarget* target, int most)
     if (!waitUntil([catapult] { return catapult->getCatapultState() == eCatapultState::Charged && catapult->isClickable(); },
                    most, "the catapult to be charged"))
         return false;
-    // Aiming: the marks show on the targets in reach.
-    bringIntoView(point);
-    clickScreen(catapult->getPosition());
+    // Aiming: the marks show on the targets in reach. A tip that points at
+    // another mark is closed before the click on this one, and the click
+    // that closes it ends the aiming: the catapult stands charged again
+    // and is aimed again, as a player tries again.
     cTutorialTargetUI* mark = target ? target->getTargetButton() : nullptr;
-    if (!waitUntil([mark] { return mark && mark->isVisible(); }, 100, "the target's mark"))
+    const auto fired = [catapult] {
+        return catapult->isTurning() || catapult->isShotInProgress()
+            || catapult->getCatapultState() == eCatapultState::Empty;
+    };
+    bool aimed = false;
+    for (int attempt = 0; attempt < 3 && !aimed; ++attempt) {
+        const auto state = [catapult] { return catapult->getCatapultState(); };
+        if (!waitUntil([&] { return state() == eCatapultState::Aiming
+                                 || (state() == eCatapultState::Charged && catapult->isClickable()); },
+                       most, "the catapult to be charged"))
+            return false;
+        if (state() == eCatapultState::Charged) {
+            bringIntoView(point);
+            clickScreen(catapult->getPosition());
+        }
+        if (!waitUntil([mark] { return mark && mark->isVisible(); }, 100, "the target's mark"))
+            return false;
+        clickScreen(mark->getPosition());
+        for (int tick = 0; tick < 30 && !aimed; ++tick) {
+            play();
+            aimed = fired();
+        }
+    }
+    if (!aimed) {
+        ADD_FAILURE() << "the catapult was aimed three times and did not shoot";
         return false;
-    clickScreen(mark->getPosition());
+    }
     return waitUntil(
         [catapult] {
             return catapult->getCatapultState() == eCatapultState::Empty && !catapult->isTurning()
