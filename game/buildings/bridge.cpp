@@ -346,7 +346,7 @@ void cBridge::layoutBridge()
     m_tiles.push_back(m_leftPiece);
 
     Vector2 size{800.0f, 600.0f};
-    if (const cLevel* map = ::getLevel())
+    if (const cLevel* map = activeLevel())
         size = map->getSize();
     const sBridgeTileLayout layout =
         layoutBridgeTiles(entrance, d, leftLength, tileLength, makeBridgeArea(size, m_screenMargin));
@@ -509,7 +509,7 @@ void cBridge::onClickToSend()
 
 bool cBridge::createUpgradeGoals()
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     const int32_t men = getMenNeeded(kUpgradeGoalType);
     if (!map || map->getMenCount() < men)
         throw std::string(kNotEnoughMen);
@@ -720,7 +720,7 @@ void cBridge::onCaravanArrived()
 
 bool cBridge::isExitBlocked() const
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (map && map->hasShopPlans())
         return true;
     return currentLevel() == kGuardedLevel && m_nextLevel == kGuardedNextLevel
@@ -731,7 +731,7 @@ void cBridge::goNextLevel()
 {
     if (isExitBlocked())
         throw std::string(kPlansInShop);
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return;
     map->setLevelCompleted(true);
@@ -907,7 +907,7 @@ int32_t cBridge::listShopPlans(sTipInfo& info, ePlanListing listing) const
 {
     info.m_extAmounts.assign(kPlanCount, 0);
     int32_t listed = 0;
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (map)
         for (int32_t plan = 0; plan < kPlanCount; ++plan) {
             const auto* task = dynamic_cast<const cMarketTask*>(map->getMarketTaskByProduct(plan));

@@ -191,7 +191,7 @@ Vector2 cBridge::flagPoint() const
 Vector2 cBridge::farEndOnMap() const
 {
     Vector2 end = m_farEnd;
-    if (::getLevel())
+    if (activeLevel())
         mapPointOnScreen(end);
     return end;
 }
@@ -239,7 +239,7 @@ void cBridge::onSilverMissed()
 void cBridge::onCaravanLoaded()
 {
     m_captured = true;
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         map->raiseLevelFlag(static_cast<int32_t>(m_flag));
     m_timeBar->hide();
     m_clock->hide();
@@ -254,7 +254,7 @@ void cBridge::onCaravanLoaded()
 
 void cBridge::grantAwards()
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     iAwardManager* awards = iAwardManager::get();
     if (!map || !awards)
         return;

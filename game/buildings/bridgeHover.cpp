@@ -60,7 +60,7 @@ void cBridge::onMouseEnter()
     // The panel is filled from these once the entry is through.
     m_shownPanel = currentPanel();
     const iLevelView* screen = getLevelView();
-    if (!::getLevel() || !screen || screen->isCatapultAiming())
+    if (!activeLevel() || !screen || screen->isCatapultAiming())
         return;
     const auto* wayPoint = dynamic_cast<const cWayPoint*>(getWayPoint());
     if (screen->isDraggingRoad() && wayPoint && wayPoint->getRoadPlan())

@@ -67,7 +67,7 @@ void cBuilding::unregisterBuilding(cBuilding* building)
 
 bool cBuilding::attachToPoint(int32_t point)
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return false;
     sPointInfo& info = map->getPoint(point);
@@ -84,7 +84,7 @@ int32_t cBuilding::getPoint() const
 
 cLevelObject* cBuilding::getWayPoint() const
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     const int32_t point = getPoint();
     return map && point >= 0 ? map->getWayPointObject(point) : nullptr;
 }
@@ -205,7 +205,7 @@ void transfer(Engine::iArch& arch, sBuildingRecord& record, int32_t tail)
 
 void check(const sBuildingRecord& record)
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     for (const int32_t point : record.points)
         if (!map || point < 0 || point >= map->getPointCount())
             throw "cBuilding::restore(): point " + std::to_string(point) + " is not a point of the level";
@@ -283,7 +283,7 @@ void cBuilding::updateConnection()
 {
     setPlayerConnected(false);
     setEnemyConnected(false);
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return;
     for (const int32_t point : m_points) {
@@ -300,7 +300,7 @@ void cBuilding::updateConnection()
 void cBuilding::onMouseEnter()
 {
     cFieldObject<cLevelObject>::onMouseEnter();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     iLevelView* screen = getLevelView();
     if (!map || !screen || screen->isCatapultAiming())
         return;
@@ -330,7 +330,7 @@ void cBuilding::onMouseLeave()
 {
     cFieldObject<cLevelObject>::onMouseLeave();
     iLevelView* screen = getLevelView();
-    if (!::getLevel() || !screen || screen->isCatapultAiming())
+    if (!activeLevel() || !screen || screen->isCatapultAiming())
         return;
     if (screen->isDraggingRoad())
         if (cLevelObject* dragged = screen->getDraggedRoad())
@@ -354,7 +354,7 @@ void cBuilding::onMouseDown()
 Vector2 cBuilding::getPositionAt(float angle)
 {
     Vector2 centre = m_levelPosition;
-    if (::getLevel())
+    if (activeLevel())
         mapPointOnScreen(centre);
     return {centre.x + m_ellipseA * std::cos(angle), centre.y + m_ellipseB * std::sin(angle)};
 }
@@ -399,7 +399,7 @@ const char* cBuilding::whyUnreached() const
 
 void cBuilding::setPointsConnected()
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return;
     for (const int32_t point : m_points)
@@ -418,7 +418,7 @@ void cBuilding::forgetBuildingRecord()
 
 void cBuilding::detachFromPoints()
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return;
     for (const int32_t point : m_points) {
@@ -434,7 +434,7 @@ void cBuilding::detachFromPoints()
 
 void cBuilding::refreshRoadPlans()
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map)
         return;
     for (const int32_t point : m_points)

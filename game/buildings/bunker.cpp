@@ -69,7 +69,7 @@ void cBunker::registerTemplate(cEnemyMan* enemy)
     enemy->init();
     // A template only waits to be cloned: it stands on no curve and does
     // nothing.
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         if (cArrangementUnit* unit = map->getArrangementUnit(getPoint()))
             unit->removeMan(enemy);
     enemy->setTask(nullptr);
@@ -187,7 +187,7 @@ void cBunker::sortSchedule()
     // Sorted by time, then each release at least the goal pass's period
     // after the one before it: two enemies never leave in one pass.
     m_schedule.sort([](const sRelease& a, const sRelease& b) { return a.time < b.time; });
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     const float spacing = map ? map->getTasksProcessDelay() : 0.0f;
     const sRelease* previous = nullptr;
     for (sRelease& release : m_schedule) {
@@ -227,7 +227,7 @@ void cBunker::releaseEnemy(cEnemyMan* enemy)
         return;
     clone->setBunker(this);
     clone->setPointIndex(getPoint());
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (map)
         map->addEnemy(clone);
     clone->init();
@@ -242,7 +242,7 @@ void cBunker::releaseEnemy(cEnemyMan* enemy)
 void cBunker::update()
 {
     cLevelObject::update();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (isLevelPaused())
         return;
     if (iTutorialManager* tutorial = getTutorialManager())
@@ -296,7 +296,7 @@ void cBunker::showNextTargets()
 
 void cBunker::markEnemyTarget(cEnemyMan* enemy, bool show)
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || !enemy)
         return;
     const int32_t count = map->getPointCount();
@@ -370,7 +370,7 @@ bool anyEnemyWalking(const cLevel* map)
 
 void cBunker::startEnemyRunSound()
 {
-    if (m_runSound || !anyEnemyWalking(::getLevel()))
+    if (m_runSound || !anyEnemyWalking(activeLevel()))
         return;
     if (const cGameSounds* sounds = cGameSounds::getInstance())
         m_runSound = sounds->playChannel("enemy_run");
@@ -378,13 +378,13 @@ void cBunker::startEnemyRunSound()
 
 void cBunker::stopEnemyRunSound()
 {
-    if (m_runSound && !anyEnemyWalking(::getLevel()))
+    if (m_runSound && !anyEnemyWalking(activeLevel()))
         m_runSound.reset();
 }
 
 void cBunker::removeFromLevel()
 {
-    if (cLevel* map = ::getLevel()) {
+    if (cLevel* map = activeLevel()) {
         const std::vector<iMan*> enemies = map->getEnemies();
         for (iMan* man : enemies)
             if (auto* enemy = dynamic_cast<cEnemyMan*>(man); enemy && enemy->getBunker() == this)
@@ -392,7 +392,7 @@ void cBunker::removeFromLevel()
     }
     m_runSound.reset();
     cBuilding::removeFromLevel();
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         map->updateConnections(false);
 }
 

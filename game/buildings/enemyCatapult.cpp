@@ -65,7 +65,7 @@ private:
 
 void placementModesAgain()
 {
-    iLevelView* screen = ::getLevel() ? getLevelView() : nullptr;
+    iLevelView* screen = activeLevel() ? getLevelView() : nullptr;
     if (!screen)
         return;
     if (screen->isIdolPlacementMode())
@@ -201,7 +201,7 @@ void cEnemyCatapult::restore(Engine::iArch& arch)
 
 void cEnemyCatapult::checkLevelDesign() const
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (m_arcTarget || !map || m_srcPoint < 0 || m_srcPoint >= map->getPointCount())
         return;
     const cLevelObject* object = map->getPoints()[static_cast<std::size_t>(m_srcPoint)].object;
@@ -278,7 +278,7 @@ aTarget* cEnemyCatapult::listenTo(cLevelObject* object)
 
 int32_t cEnemyCatapult::getNearestPlayerFence(int32_t point)
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return -1;
     cNearestPlayerFence visitor(*map);
@@ -287,7 +287,7 @@ int32_t cEnemyCatapult::getNearestPlayerFence(int32_t point)
 
 bool cEnemyCatapult::isTargetValid()
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return false;
     const auto hasPoint = [map](int32_t point) { return point >= 0 && point < map->getPointCount(); };

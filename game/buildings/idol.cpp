@@ -106,7 +106,7 @@ bool cIdol::attachToPoint(int32_t point)
     if (!cBuilding::attachToPoint(point))
         return false;
     // The point is not yet one of the building's points here.
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         if (auto* slots = dynamic_cast<iWayPointSlots*>(map->getWayPointObject(point)))
             slots->setIdol(this);
     return true;
@@ -141,7 +141,7 @@ void cIdol::update()
     }
     if (!m_attracting)
         return;
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return;
     const float radius = getDamageRadius();
@@ -228,7 +228,7 @@ std::vector<iIdolEnemy*> cIdol::getCarriers() const
 
 void cIdol::placementModesAgain()
 {
-    iLevelView* screen = ::getLevel() ? getLevelView() : nullptr;
+    iLevelView* screen = activeLevel() ? getLevelView() : nullptr;
     if (!screen)
         return;
     if (screen->isIdolPlacementMode())
@@ -242,7 +242,7 @@ void cIdol::takeIdol()
     m_attracting = false;
     if (cTips<cBuyButton>* button = getUpgradeButton())
         button->hideTipWidgets();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     const int32_t point = getPoint();
     if (cLevelObject* place = wayPoint()) {
         if (auto* slots = dynamic_cast<iWayPointSlots*>(place))
@@ -377,7 +377,7 @@ void cIdol::onWorkerArrived()
 {
     cUpgradableBuilding::onWorkerArrived();
     if (getLevel() == 1) {
-        cLevel* map = ::getLevel();
+        cLevel* map = activeLevel();
         const int32_t point = getPoint();
         if (map && point >= 0 && point < map->getPointCount())
             map->getPoint(point).object = this;
@@ -447,7 +447,7 @@ void cIdol::updateView(bool hide)
         if (Engine::cPicture* base = getBasePicture())
             base->hide();
         Vector2 position = getLevelPosition();
-        if (::getLevel())
+        if (activeLevel())
             position.x -= levelScrollOffset();
         setPosition(position);
         setAlpha(m_plannedAlpha);

@@ -188,7 +188,7 @@ void cMarket::init()
 {
     cBuilding::init();
     setOnClick(&cMarket::marketClicked);
-    if (cLevel* map = ::getLevel()) {
+    if (cLevel* map = activeLevel()) {
         std::vector<iMarketTask*> tasks;
         for (auto& [id, task] : m_tasks)
             tasks.push_back(task);
@@ -232,7 +232,7 @@ void cMarket::onClick()
     closeTutorialTipOn(this);
     if (!openMenu())
         return;
-    if (iLevelView* screen = ::getLevel() ? getLevelView() : nullptr)
+    if (iLevelView* screen = activeLevel() ? getLevelView() : nullptr)
         screen->pause();
 }
 
@@ -344,7 +344,7 @@ bool cMarket::canActivate(cMarketTask* task) const
 
 void cMarket::markCompletedIfOwned(cMarketTask* task)
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (task->getProductId() != -1 && map && map->getProductCount(task->getProductId()) >= 1) {
         task->setCompleted(true);
         task->setActive(false);

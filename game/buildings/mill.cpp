@@ -40,7 +40,7 @@ void playSound(const char* name)
 
 void recomputeTotals()
 {
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         map->updateGlobalResources(true);
 }
 
@@ -62,7 +62,7 @@ void takeLook(Engine::cControl& control, const Engine::cState& look)
 void addGoal(iGoal* goal, int32_t transaction)
 {
     goal->setTransactionId(transaction);
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (cTransactionManager* goals = map ? map->getTransactionManager() : nullptr)
         goals->addGoal(goal);
     else
@@ -342,7 +342,7 @@ void cMill::update()
                 } else {
                     const int32_t kind = getProductType();
                     const int32_t made = addCargo(kind, 1);
-                    if (cLevel* map = ::getLevel())
+                    if (cLevel* map = activeLevel())
                         map->getCargoFlow().produced(kind, made);
                     playSound("new_resource");
                     refreshUnloadButton();
@@ -596,7 +596,7 @@ void cMill::getCargoInfo(sTipInfo& info)
     if (hasKind)
         info.m_amounts.amounts[static_cast<std::size_t>(kind)] = getLevel();
     if (getLevel() == 0 && isPlayerConnected()) {
-        const cLevel* map = ::getLevel();
+        const cLevel* map = activeLevel();
         const int32_t plan = getUpgradePlanId(getLevel() + 1);
         if (map && plan >= 0 && map->getProductCount(plan) >= 1) {
             if (hasKind)

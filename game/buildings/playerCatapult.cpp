@@ -103,7 +103,7 @@ void cPlayerCatapult::runReminder(float frameTime)
 bool cPlayerCatapult::remind()
 {
     iTutorialManager* tutorial = getTutorialManager();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!tutorial || !map || !tutorial->isEnabled() || tutorial->hasCurrentTip())
         return false;
     if (Engine::cProfileManager::getInt(profileKey::currentLevel) != tutorialStep::kReminderLevel)
@@ -159,7 +159,7 @@ sResources missingOf(const sResources& price, const sResources& charge)
 
 bool cPlayerCatapult::canLoad()
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || getCatapultState() != eCatapultState::Empty || !isIdle())
         return false;
     sResources totals;
@@ -185,7 +185,7 @@ void cPlayerCatapult::startLoading()
 {
     // Goods the totals count but no path brings here cannot load it: the
     // order is checked whole before anything is taken.
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     const sResources need = missingOf(getChargePrice(), getCharge());
     if (!canLoad() || !map || map->getMissing(need, getPoint()).getTotal(true) != 0) {
         if (iControlPanel* panel = getControlPanel())
@@ -194,13 +194,13 @@ void cPlayerCatapult::startLoading()
     }
     setCatapultState(eCatapultState::Loading);
     createLoadGoals();
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         map->updateGlobalResources(true);
 }
 
 void cPlayerCatapult::createLoadGoals()
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return;
     std::vector<cLevelObject*> storages;
@@ -349,7 +349,7 @@ void cPlayerCatapult::startAiming()
         return;
     setCatapultState(eCatapultState::Aiming);
     updateView(false);
-    if (iLevelView* screen = ::getLevel() ? getLevelView() : nullptr)
+    if (iLevelView* screen = activeLevel() ? getLevelView() : nullptr)
         screen->setCatapultAiming(true);
     showTargets();
 }
@@ -359,13 +359,13 @@ void cPlayerCatapult::showTargets()
     const float reach = getDamageRadius();
     getDamageAreaView()->setSize({2.0f * reach, 2.0f * reach});
     getDamageAreaView()->show();
-    if (iLevelView* screen = ::getLevel() ? getLevelView() : nullptr)
+    if (iLevelView* screen = activeLevel() ? getLevelView() : nullptr)
         screen->collectCatapultTargets(this, true);
 }
 
 void cPlayerCatapult::stopAiming()
 {
-    if (iLevelView* screen = ::getLevel() ? getLevelView() : nullptr;
+    if (iLevelView* screen = activeLevel() ? getLevelView() : nullptr;
         screen && screen->getAimingCatapult() == this && !screen->isCatapultAiming()) {
         screen->clearCatapultTargets();
         getDamageAreaView()->hide();
@@ -376,7 +376,7 @@ void cPlayerCatapult::stopAiming()
 void cPlayerCatapult::onMouseEnter()
 {
     cCatapult::onMouseEnter();
-    const iLevelView* screen = ::getLevel() ? getLevelView() : nullptr;
+    const iLevelView* screen = activeLevel() ? getLevelView() : nullptr;
     if (screen && isPlayerConnected() && !getTarget() && !screen->isCatapultAiming() && !isBulletLaunched()
         && !screen->isIdolPlacementMode())
         showTargets();
@@ -399,7 +399,7 @@ bool cPlayerCatapult::canUpgrade()
 
 void cPlayerCatapult::placementModesAgain()
 {
-    iLevelView* screen = ::getLevel() ? getLevelView() : nullptr;
+    iLevelView* screen = activeLevel() ? getLevelView() : nullptr;
     if (!screen)
         return;
     if (screen->isIdolPlacementMode())
@@ -411,7 +411,7 @@ void cPlayerCatapult::placementModesAgain()
 void cPlayerCatapult::onWorkerArrived()
 {
     cCatapult::onWorkerArrived();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (map && getPoint() >= 0 && getPoint() < map->getPointCount())
         map->getPoint(getPoint()).object = this;
     if (cLevelObject* wayPoint = getWayPoint()) {
@@ -474,7 +474,7 @@ bool cPlayerCatapult::damage(int32_t amount)
 void cPlayerCatapult::removeAsTarget()
 {
     if (getCatapultState() == eCatapultState::Aiming)
-        if (iLevelView* screen = ::getLevel() ? getLevelView() : nullptr) {
+        if (iLevelView* screen = activeLevel() ? getLevelView() : nullptr) {
             screen->setCatapultAiming(false);
             screen->clearCatapultTargets();
         }
@@ -488,7 +488,7 @@ void cPlayerCatapult::updateView(bool hide)
         cCatapult::updateView(true);
         return;
     }
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (getLevel() > 0) {
         setAlpha(1.0f);
         if (const cCatapultUpgrade* record = levelRecord(getLevel()))

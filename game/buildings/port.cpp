@@ -196,7 +196,7 @@ void cPort::activateTask(cMarketTask* task)
 
 void cPort::countDeal()
 {
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         ++map->getLevelStatistics()[eLevelStatistic::PortDeals];
     if (iAwardManager* awards = iAwardManager::get()) {
         awards->addAwardValue(cShip::kServedShipsAward, 1);

@@ -39,7 +39,7 @@ void cShop::loadLevelNode(const Engine::iXmlNode& node)
 
 void cShop::countDeal()
 {
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         ++map->getLevelStatistics()[eLevelStatistic::ShopDeals];
 }
 

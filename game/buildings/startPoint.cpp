@@ -94,7 +94,7 @@ void cStartPoint::init()
     ++m_initCount;
     cBuilding::init();
     layoutBridge();
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         map->getLevelStatistics()[eLevelStatistic::StartPointValue] = m_maxAmount;
     hide();
 }
@@ -139,7 +139,7 @@ void cStartPoint::layoutBridge()
     m_tiles.push_back(m_backTile);
 
     Vector2 size{800.0f, 600.0f};
-    if (const cLevel* map = ::getLevel())
+    if (const cLevel* map = activeLevel())
         size = map->getSize();
     const sBridgeTileLayout layout =
         layoutBridgeTiles(entrance, d, backLength, tileLength, makeBridgeArea(size, m_screenMargin));
@@ -189,7 +189,7 @@ void cStartPoint::tileClick(Engine::cButtonPrototype* tile)
 {
     if (!pointerFree() || !dynamic_cast<cStartPoint*>(tile->getParent()) || !isTutorialTargetAllowed(tile))
         return;
-    if (iLevelView* screen = ::getLevel() ? getLevelView() : nullptr)
+    if (iLevelView* screen = activeLevel() ? getLevelView() : nullptr)
         screen->askGoBack(onGoBackYes, onGoBackNo);
 }
 
@@ -203,7 +203,7 @@ void cStartPoint::tileEnterOrLeave(Engine::cButtonPrototype* tile)
 
 void cStartPoint::onGoBackYes()
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     iLevelView* screen = getLevelView();
     if (!map || !screen)
         return;
@@ -215,7 +215,7 @@ void cStartPoint::onGoBackYes()
 
 void cStartPoint::onGoBackNo()
 {
-    if (iLevelView* screen = ::getLevel() ? getLevelView() : nullptr)
+    if (iLevelView* screen = activeLevel() ? getLevelView() : nullptr)
         screen->resume();
 }
 
@@ -316,7 +316,7 @@ void cStartPoint::setPosition(const Vector2& position)
     cBuilding::setPosition(position);
     // Moved on a running level: the player scrolls it, which is what the
     // scrolling step asks.
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (map && !isLevelPaused())
         closeTutorialTipOn(m_caravan);
 }
@@ -339,7 +339,7 @@ void cStartPoint::caravanArrives()
     m_caravanComing = false;
     m_caravan->disable();
     updateStateImage();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     iLevelView* screen = map ? getLevelView() : nullptr;
     // A level that makes no objects (no host) gets no men either.
     if (map && map->getHost())
@@ -383,7 +383,7 @@ void cStartPoint::showBridge(bool show)
         // The level's roads and way points appear with the bridge, as the
         // new level comes into view: what the roads reach is worked out then.
         if (!m_levelShown)
-            if (cLevel* map = ::getLevel()) {
+            if (cLevel* map = activeLevel()) {
                 m_levelShown = true;
                 map->updateConnections(false);
             }
@@ -405,7 +405,7 @@ void cStartPoint::updateView(bool hide)
 
 int32_t cStartPoint::addCargo(int32_t kind, int32_t n)
 {
-    if (Engine::cView* screen = ::getLevel() ? levelScreenParent() : nullptr) {
+    if (Engine::cView* screen = activeLevel() ? levelScreenParent() : nullptr) {
         auto* effect = new cTimedEffect(screen, "Effects/NewProductEffect.xml");
         effect->setPosition(getPosition());
         effect->show();

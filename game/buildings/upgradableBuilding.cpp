@@ -97,7 +97,7 @@ bool cUpgradableBuilding::hasUpgradePlan()
     const int32_t plan = getUpgradePlanId(getLevel() + 1);
     if (plan == -1)
         return true;
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     return map && plan >= 0 && map->getProductCount(plan) > 0;
 }
 
@@ -348,7 +348,7 @@ void cUpgradableBuilding::getCargoInfo(sTipInfo& info)
     if (getLevel() != 0 || !isPlayerConnected())
         return;
     const int32_t plan = getUpgradePlanId(1);
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     const int32_t held = plan < 0 || !map ? 0 : map->getProductCount(plan);
     const cGameStrings* strings = getGameStrings();
     info.m_text = held == 0 && strings ? std::wstring(strings->getString("buy_plan")) : std::wstring(L" ");
@@ -392,7 +392,7 @@ void cUpgradableBuilding::onBuildClick()
 {
     if (!isPlayerConnected() || getLevel() != 0 || !isIdle())
         return;
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (canUpgrade()) {
         onMouseLeave();
         startUpgrade();
@@ -476,7 +476,7 @@ void cUpgradableBuilding::explodeBomb()
 {
     if (damage(1)) {
         finishUpgrade();
-        if (cLevel* map = ::getLevel()) {
+        if (cLevel* map = activeLevel()) {
             ++map->getLevelStatistics()[eLevelStatistic::EnemySuccesses];
             if (Engine::getResourceManager()) {
                 auto* effect = new cTimedEffect(levelScreenParent(), kExplosionEffect);
@@ -517,7 +517,7 @@ void cUpgradableBuilding::applyLevelMask()
 
 iMarketTask* cUpgradableBuilding::getNextPlanTask()
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     const int32_t plan = getUpgradePlanId(getLevel() + 1);
     return map && plan >= 0 ? map->getMarketTaskByProduct(plan) : nullptr;
 }

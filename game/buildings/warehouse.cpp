@@ -41,7 +41,7 @@ int32_t levelCapacity(cUpgradableUnit& unit, int32_t level)
 
 void recomputeTotals()
 {
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         map->updateGlobalResources(true);
 }
 
@@ -146,7 +146,7 @@ int32_t cWarehouse::addCargo(int32_t kind, int32_t n)
     const int32_t added = cUpgradableBuilding::addCargo(kind, n);
     updateGoods();
     if (Engine::getResourceManager()) {
-        auto* effect = new cTimedEffect(::getLevel() ? levelScreenParent() : nullptr, kNewProductEffect);
+        auto* effect = new cTimedEffect(activeLevel() ? levelScreenParent() : nullptr, kNewProductEffect);
         effect->setPosition(getPosition());
         effect->show();
     }

@@ -73,7 +73,7 @@ cWayPoint::~cWayPoint()
 
 const sPointInfo* cWayPoint::pointInfo() const
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map || m_point < 0 || m_point >= map->getPointCount())
         return nullptr;
     return &map->getPoints()[static_cast<std::size_t>(m_point)];
@@ -229,7 +229,7 @@ int32_t cWayPoint::countArcs(int32_t arcType) const
 int32_t cWayPoint::getFencesInfo(int32_t arcType, float& half, float& angle) const
 {
     const sPointInfo* info = pointInfo();
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!info || !map)
         return 0;
     const float s = std::sin(m_playerGates->getPitch());
@@ -372,7 +372,7 @@ void cWayPoint::updateView(bool hide)
         && (m_fenceArcCount != 1 || hasRoadArc(true));
     if (!shown) {
         // Nothing can be planned from a way point that is not there.
-        if (const iLevelView* screen = ::getLevel() ? getLevelView() : nullptr; screen && screen->isDraggingRoad())
+        if (const iLevelView* screen = activeLevel() ? getLevelView() : nullptr; screen && screen->isDraggingRoad())
             if (cLevelObject* dragged = screen->getDraggedRoad())
                 dragged->show();
         cancelRoadPlan();
@@ -490,7 +490,7 @@ Vector2 cWayPoint::getTargetPoint(const Vector2&, float, bool onScreen)
 void cWayPoint::destroy()
 {
     aTarget::destroy();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     const sPointInfo* info = pointInfo();
     if (!map || !info)
         return;

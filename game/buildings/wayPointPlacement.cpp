@@ -61,7 +61,7 @@ bool cWayPoint::canPlaceCatapult() const
 
 cLevelObject* cWayPoint::placePreview(eLevelObjectType type)
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     Engine::cView* screen = levelScreenParent();
     if (!map || !screen)
         return nullptr;

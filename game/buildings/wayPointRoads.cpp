@@ -31,7 +31,7 @@ bool cWayPoint::startRoadPlan(int32_t toPoint)
         return true;
     if (toPoint == m_point)
         return false;
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || m_point < 0)
         return false;
     m_roadPlan.reset(map->createRoadPlan(m_point, toPoint));
@@ -63,7 +63,7 @@ void cWayPoint::buildRoadPlan()
     if (m_roadBuilding || m_fenceBuilding)
         return;
     ++m_failedRoadAttempts;
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (m_failedRoadAttempts >= 2 && map && m_point >= 0 && m_point < map->getPointCount())
         if (dynamic_cast<cBuilding*>(map->getPoints()[static_cast<std::size_t>(m_point)].getObject()))
             if (iTutorialManager* tutorial = getTutorialManager())
@@ -114,7 +114,7 @@ void cWayPoint::setRoadPrice(const sResources& price, const sResources& availabl
 
 void cWayPoint::refreshRoadPrice()
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!m_roadPlan || !map)
         return;
     sResources total;

@@ -32,7 +32,7 @@ using effectKeys::readVector;
 sResources levelTotals()
 {
     sResources totals;
-    if (cLevel* level = getLevel())
+    if (cLevel* level = activeLevel())
         level->getGlobalResources(totals, false);
     return totals;
 }

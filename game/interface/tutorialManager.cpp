@@ -199,7 +199,7 @@ void cTutorialManager::fillScript()
 
 void cTutorialManager::update()
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return;
     // Once the tip stands whole; a click begun before it could be seen

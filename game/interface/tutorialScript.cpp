@@ -78,7 +78,7 @@ bool upgradeToSecondBegun(Engine::cView* target)
 // needs the level, so it is made only while a level is played.
 bool roadReachesBridge(Engine::cView* target)
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map)
         return false;
     if (map->hasGoalOfType(kBuildRoadGoal))
@@ -89,14 +89,14 @@ bool roadReachesBridge(Engine::cView* target)
 
 bool bridgeReadyToLeave(Engine::cView* target)
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     auto* bridge = dynamic_cast<cBridge*>(target);
     return map && !map->hasShopPlans() && bridge && bridge->getLevel() > 1;
 }
 
 bool pastBridgeLevels(Engine::cView*)
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     return Engine::cProfileManager::getInt(profileKey::currentLevel) > 1 || !map || map->isLevelCompleted();
 }
 
@@ -111,7 +111,7 @@ bool millIdleWithoutMining(Engine::cView* target)
 bool millMiningOrdered(Engine::cView* target)
 {
     const auto* mill = dynamic_cast<cMill*>(target);
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     return mill && map && (mill->getMiningTicks() != 0 || map->hasGoalOfType(kMineGoal));
 }
 
@@ -130,7 +130,7 @@ bool millCanUnload(Engine::cView* target)
 bool millUnloadOrdered(Engine::cView* target)
 {
     const cMill* mill = millOfButton(target);
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     return mill && map && (mill->getUnloadTicks() != 0 || map->hasGoalOfType(kLoadGoal));
 }
 

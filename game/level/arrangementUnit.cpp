@@ -55,7 +55,7 @@ float cArrangementUnit::getAngleTo(const Vector2& point)
 {
     Vector2 centre = getCenter();
     mapPointOnScreen(centre);
-    const cLevel* level = ::getLevel();
+    const cLevel* level = activeLevel();
     const float pitch = level ? level->getGlobalPitch() : 0.0f;
     const float dx = point.x - centre.x;
     const float dy = point.y - centre.y;

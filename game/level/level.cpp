@@ -85,12 +85,12 @@ int32_t nearestWorkPoint(cLevel& level, const iMan* mover, int32_t from, const s
 
 } // namespace
 
-cLevel* getLevel()
+cLevel* activeLevel()
 {
     return currentLevel();
 }
 
-void setCurrentLevel(cLevel* level)
+void setActiveLevel(cLevel* level)
 {
     currentLevel() = level;
 }
@@ -592,7 +592,7 @@ cLevelObject* cLevel::findFenceJoining(int32_t p1, int32_t p2, bool enemy) const
 
 float cLevel::measurePath(int32_t from, int32_t to, bool roadSpeed)
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return kNoPathDistance;
     std::vector<int32_t> path;

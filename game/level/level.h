@@ -7,7 +7,7 @@
 // It knows nothing of pixels: no scrolling, no input, no ground, no clouds
 // or birds. The level screen owns one and builds it (from the level file or
 // a saved record) and clears it; the men, buildings and goals reach it
-// through getLevel, so that they can be played on a level made in code.
+// through activeLevel, so that they can be played on a level made in code.
 //
 // Men are held by their seam, not owned: a man joins with addMan or
 // addEnemy and leaves every list and set with removeMan before he goes. The
@@ -410,7 +410,7 @@ private:
 
 // The level the men, buildings and goals play on: the one the level screen
 // owns while it lives, or one a tool or test made and set; null with none.
-cLevel* getLevel();
+cLevel* activeLevel();
 // Its owner sets it while the level lives and clears it (null) before the
 // level goes.
-void setCurrentLevel(cLevel* level);
+void setActiveLevel(cLevel* level);

@@ -1,5 +1,5 @@
 // Questions about the level that its objects share, asked of the level
-// they play on (getLevel). Without a level each answers as for an empty
+// they play on (activeLevel). Without a level each answers as for an empty
 // level. None keeps state of its own; objects come in creation order.
 #pragma once
 

@@ -53,7 +53,7 @@ bool isLevelScreenClosing();
 // its scrolled views: where the level shows (the scroll offset), the pointer,
 // the view new men and effects are made on, and the play the player's input
 // steers (pause, the road drag, the placement modes, the catapult's aim, the
-// level's exits). Everything else they reach through the level (getLevel).
+// level's exits). Everything else they reach through the level (activeLevel).
 // The level screen registers itself while it lives; without one, callers
 // skip the call.
 class iLevelView : public Engine::cServiceHook<iLevelView> {

@@ -42,7 +42,7 @@ struct sFloatKey {
 
 cTacticMap::cTacticMap(Engine::cView* parent) : cCenteredScrollBack(parent)
 {
-    setCurrentLevel(&m_level);
+    setActiveLevel(&m_level);
     m_level.setHost(this);
     m_idolIcon = new Engine::cPicture(this);
     m_catapultIcon = new Engine::cPicture(this);
@@ -65,8 +65,8 @@ cTacticMap::cTacticMap(Engine::cView* parent) : cCenteredScrollBack(parent)
 
 cTacticMap::~cTacticMap()
 {
-    if (::getLevel() == &m_level)
-        setCurrentLevel(nullptr);
+    if (activeLevel() == &m_level)
+        setActiveLevel(nullptr);
     m_level.setHost(nullptr);
     unregisterInputHandlers();
     if (Engine::cInputManager* input = Engine::getInputManager())

@@ -29,7 +29,7 @@ tFace* as(cLevelObject* object)
 
 bool hasArcOfType(int32_t from, int32_t to, eArcType type)
 {
-    const cLevel* map = getLevel();
+    const cLevel* map = activeLevel();
     if (!map || from < 0 || from >= map->getPointCount())
         return false;
     const sArcInfo* arc = map->getPoints()[static_cast<std::size_t>(from)].findArc(to);
@@ -38,7 +38,7 @@ bool hasArcOfType(int32_t from, int32_t to, eArcType type)
 
 void pulseTypes(std::initializer_list<eLevelObjectType> types)
 {
-    const cLevel* map = getLevel();
+    const cLevel* map = activeLevel();
     if (!map)
         return;
     for (cLevelObject* building : map->getBuildings())
@@ -48,7 +48,7 @@ void pulseTypes(std::initializer_list<eLevelObjectType> types)
 
 void resetFenceFlags(eLevelObjectType type)
 {
-    if (const cLevel* map = getLevel())
+    if (const cLevel* map = activeLevel())
         for (cLevelObject* object : map->getObjectsOfType(type))
             if (iFence* fence = as<iFence>(object))
                 fence->setTilesBuilt(false);
@@ -104,7 +104,7 @@ void cTacticMap::cancelRoadPlans()
 
 bool hasFreeStorage(const cLevelObject* except)
 {
-    const cLevel* map = getLevel();
+    const cLevel* map = activeLevel();
     if (!map)
         return false;
     for (cLevelObject* building : map->getBuildings()) {
@@ -121,7 +121,7 @@ bool hasFreeStorage(const cLevelObject* except)
 std::vector<aTarget*> collectTargets(bool enemySide)
 {
     std::vector<aTarget*> targets;
-    const cLevel* map = getLevel();
+    const cLevel* map = activeLevel();
     if (!map)
         return targets;
     using enum eLevelObjectType;
@@ -160,13 +160,13 @@ void pulseShops()
 
 std::vector<cLevelObject*> getLevelBridges()
 {
-    const cLevel* map = getLevel();
+    const cLevel* map = activeLevel();
     return map ? map->getBridgesByNumber() : std::vector<cLevelObject*>{};
 }
 
 void cancelAllRoadPlans()
 {
-    if (const cLevel* map = getLevel())
+    if (const cLevel* map = activeLevel())
         for (cLevelObject* object : map->getObjectsOfType(eLevelObjectType::WayPoint))
             if (iWayPoint* wayPoint = as<iWayPoint>(object))
                 wayPoint->cancelRoadPlan();
@@ -179,7 +179,7 @@ bool isOffRoadArc(int32_t p1, int32_t p2)
 
 bool isRoadBeingBuiltTo(int32_t point)
 {
-    const cLevel* map = getLevel();
+    const cLevel* map = activeLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return false;
     for (const auto& [other, arc] : map->getPoints()[static_cast<std::size_t>(point)].arcs)
@@ -213,7 +213,7 @@ bool isEnemyRoadArc(int32_t p1, int32_t p2)
 
 bool hasUpgradedBuildingAt(const std::vector<int32_t>& points)
 {
-    const cLevel* map = getLevel();
+    const cLevel* map = activeLevel();
     if (!map)
         return false;
     for (const int32_t point : points) {
@@ -237,7 +237,7 @@ void resetEnemyFenceFlags()
 
 int32_t getCloserPoint(const iMan* man, int32_t p1, int32_t p2)
 {
-    cLevel* map = getLevel();
+    cLevel* map = activeLevel();
     if (!map || !man)
         return -1;
     const int32_t from = man->getPointIndex();

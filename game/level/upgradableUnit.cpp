@@ -22,7 +22,7 @@ int32_t g_transactionCounter = 0;
 
 cLevel& level()
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || !map->getTransactionManager())
         throw std::string("cUpgradableUnit: there is no level");
     return *map;
@@ -31,7 +31,7 @@ cLevel& level()
 // Cargo in a unit's delivered store is spent: the level counts it out.
 void noteConsumed(int32_t kind, int32_t n)
 {
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         map->getCargoFlow().consumed(kind, n);
 }
 
@@ -52,7 +52,7 @@ bool cUpgradableUnit::canUpgrade()
 {
     if (m_level < 0 || m_level >= static_cast<int32_t>(m_levels.size()) - 1)
         return false;
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map)
         return false;
     const iUpgrade& next = *m_levels[static_cast<std::size_t>(m_level)];
@@ -62,7 +62,7 @@ bool cUpgradableUnit::canUpgrade()
 bool cUpgradableUnit::createUpgradeGoals()
 {
     resetDeliveryCapacity();
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         map->updateGlobalResources(true);
     return true;
 }
@@ -382,7 +382,7 @@ void cUpgradableUnit::restore(Engine::iArch& arch)
 
 cSupplyCheck::cSupplyCheck()
 {
-    if (const cLevel* map = ::getLevel())
+    if (const cLevel* map = activeLevel())
         map->getLoadingMen(m_men);
     for (iMan* man : m_men)
         m_menLeft.push_back(man->getCargo());

@@ -24,7 +24,7 @@ float distance(const Vector2& a, const Vector2& b)
 
 Vector2 pointPosition(int32_t point)
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map || !isPoint(*map, point))
         return Vector2{0.0f, 0.0f};
     return map->getPoints()[static_cast<std::size_t>(point)].getPosition();
@@ -32,7 +32,7 @@ Vector2 pointPosition(int32_t point)
 
 bool isPlayerConnected(int32_t p1, int32_t p2)
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map)
         return false;
     for (const int32_t point : {p1, p2})
@@ -43,7 +43,7 @@ bool isPlayerConnected(int32_t p1, int32_t p2)
 
 void setArcType(int32_t p1, int32_t p2, int32_t type)
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || !isPoint(*map, p1) || !isPoint(*map, p2))
         return;
     map->getPoint(p1).setArcType(p2, type);
@@ -52,7 +52,7 @@ void setArcType(int32_t p1, int32_t p2, int32_t type)
 
 void refreshWayPoints(int32_t p1, int32_t p2)
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map)
         return;
     for (const int32_t point : {p1, p2})

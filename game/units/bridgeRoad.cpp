@@ -156,7 +156,7 @@ Vector2 cBridgeRoad::pointPosition(int32_t point) const
 bool cBridgeRoad::isPlayerConnected() const
 {
     // Half a bridge leads nowhere: both ends must be points of the level.
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map || m_p1 < 0 || m_p2 < 0 || m_p1 >= map->getPointCount() || m_p2 >= map->getPointCount())
         return false;
     return arcEnds::isPlayerConnected(m_p1, m_p2);
@@ -257,7 +257,7 @@ void cBridgeRoad::layBridgeTiles()
     removeTiles();
     Vector2 a = pointPosition(m_p1);
     Vector2 b = pointPosition(m_p2);
-    if (::getLevel()) {
+    if (activeLevel()) {
         mapPointOnScreen(a);
         mapPointOnScreen(b);
     }
@@ -315,7 +315,7 @@ Vector2 cBridgeRoad::getTargetPoint(const Vector2& reference, float radius, bool
 {
     Vector2 place = arcEnds::hitPoint(m_p1, m_p2, reference, radius);
     if (onScreen)
-        if (::getLevel())
+        if (activeLevel())
             mapPointOnScreen(place);
     return place;
 }
@@ -329,7 +329,7 @@ void cBridgeRoad::finishUpgrade()
 {
     m_tilesBuilt = false;
     cUpgradableUnit::finishUpgrade();
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         map->updateConnections(false);
 }
 
@@ -348,7 +348,7 @@ bool cBridgeRoad::damageTo(int32_t amount, int32_t brokenType)
     setLevel(0);
     setArcType(brokenType);
     m_tilesBuilt = false;
-    if (cLevel* map = ::getLevel()) {
+    if (cLevel* map = activeLevel()) {
         map->updateConnections(false);
         map->onBarriersChanged();
     }

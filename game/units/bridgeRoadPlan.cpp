@@ -26,7 +26,7 @@ cBridgeRoadPlan::cBridgeRoadPlan(cPlayerBridgeRoad& road) : m_price(road.getUpgr
 
 void cBridgeRoadPlan::collectSegments(int32_t point, std::set<int32_t>& visited)
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return;
     // A copy: the walk goes on over the arcs as they were when it came here.
@@ -63,7 +63,7 @@ void cBridgeRoadPlan::finishBuilding()
         segment->setLevel(segment->getLevel() + 1);
         segment->finishUpgrade();
     }
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         map->generateConnectionMap();
 }
 

@@ -55,7 +55,7 @@ bool cBuildRoadGoal::assign(iMan* iman)
     unitTrace(L"cBuildRoadGoal::assign()");
     cGoal::assign(iman);
     auto* man = dynamic_cast<cMan*>(iman);
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!man || !map)
         return false;
     std::vector<int32_t> toSrc;
@@ -121,7 +121,7 @@ void cBuildRoadGoal::doFinalWork()
     }
     if (unit->findMan(man) == unit->getWorkingMen().end())
         unit->getWorkingMen().push_back(man);
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (map && map->isRoadBetween(getSrcPoint(), getDstPoint(), true)) {
         unit->finishUpgrade();
         freeMan();
@@ -156,7 +156,7 @@ bool cBuildFenceGoal::assignToLine(iMan* iman, bool bridge)
     auto* line = dynamic_cast<iWorkLine*>(target);
     if (!man || !line || !(bridge ? isBridgeType(target->getTypeId()) : isFenceType(target->getTypeId())))
         return false;
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return false;
     const int32_t from = man->getPointIndex();

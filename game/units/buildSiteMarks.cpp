@@ -34,7 +34,7 @@ void cBuildSiteMarks::hideTick()
 
 void cBuildSiteMarks::placeBar(cProgressFloatExt* bar, const iMan* man) const
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!bar || !man || !map)
         return;
     const int32_t point = man->getPointIndex();

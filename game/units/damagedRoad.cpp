@@ -56,7 +56,7 @@ cDamagedRoad::~cDamagedRoad() = default;
 
 bool cDamagedRoad::isBlocked() const
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map)
         return false;
     for (const int32_t point : {getP1(), getP2()}) {
@@ -74,7 +74,7 @@ bool cDamagedRoad::isBlocked() const
 
 bool cDamagedRoad::isPlayerConnected() const
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map || getP1() == -1 || getP2() == -1 || isBlocked())
         return false;
     const bool first = reached(*map, getP1());
@@ -86,7 +86,7 @@ bool cDamagedRoad::isPlayerConnected() const
 
 bool cDamagedRoad::isOutOfReach() const
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map || getP1() == -1 || getP2() == -1 || isBlocked() || reached(*map, getP1()) || reached(*map, getP2()))
         return false;
     // Only a bare bed: under a road of either side the road takes the pointer.
@@ -96,7 +96,7 @@ bool cDamagedRoad::isOutOfReach() const
 
 void cDamagedRoad::refreshRepairStarted()
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map || getP1() == -1 || getP2() == -1)
         return;
     const bool building = arcType(*map, getP1(), getP2()) == static_cast<int32_t>(eArcType::RoadInConstruction);
@@ -107,14 +107,14 @@ void cDamagedRoad::refreshRepairStarted()
 
 void cDamagedRoad::markPlanAffordable()
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (m_plan && map)
         m_plan->setAffordable(map->getGlobalResources() >= map->getRoadCost());
 }
 
 void cDamagedRoad::updateView(bool hide)
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     const int32_t arc = map ? arcType(*map, getP1(), getP2()) : -1;
     // The bed stays drawn under a road of either side, which covers it:
     // where a raider has broken part of the road the bed shows through.
@@ -145,7 +145,7 @@ void cDamagedRoad::layTiles(const Vector2& from, const Vector2& to, const DXColo
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length >= 0.0001f) {
         Vector2 middle{(from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f};
-        if (::getLevel())
+        if (activeLevel())
             mapPointOnScreen(middle);
         const Vector2 size{length, getTileTemplate()->getSize().y};
         const float angle = Engine::getAngleDegrees(dx / length, dy / length);
@@ -170,7 +170,7 @@ void cDamagedRoad::removeFromLevel()
 
 std::unique_ptr<cRoadPlan> cDamagedRoad::makeRepairPlan() const
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map || getP1() == -1 || getP2() == -1 || isBlocked())
         return nullptr;
     // The reached end is the plan's last point: the segment's work point.
@@ -236,7 +236,7 @@ void cDamagedRoad::onMouseDown()
         markPlanAffordable();
         m_plan->show();
     }
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!m_plan->isAffordable()) {
         sResources total;
         m_plan->getTotalPrice(total);

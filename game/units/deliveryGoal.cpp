@@ -57,7 +57,7 @@ bool cDeliveryGoal::assignDelivery(iMan* iman)
 {
     cGoal::assign(iman);
     auto* man = dynamic_cast<cMan*>(iman);
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!man || !map)
         return false;
     // A refused goal stays in the queue and is offered again: refusing
@@ -173,7 +173,7 @@ bool cDeliveryGoal::onManRemoved(cMan& man)
     if (m_settled || !validKind(getCargoType()))
         return false;
     auto* provider = dynamic_cast<cCargoStorage*>(getLevelObject(getSrcPoint()));
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     cTransactionManager* queue = map ? map->getTransactionManager() : nullptr;
     if (!provider || !queue) {
         giveBack();
@@ -239,7 +239,7 @@ void cDeliveryGoal::giveBack()
 void cDeliveryGoal::giveToNearestStorage()
 {
     cMan* man = getMan();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!man || !map)
         return;
     int32_t& carried = carriedOf(*man, getCargoType());

@@ -92,7 +92,7 @@ void cDeliveryFenceGoal::pickUpForLine(const wchar_t* owner, bool bridge)
         cancel();
         return;
     }
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     const int32_t point = !map ? -1
         : bridge               ? map->getNearestBridgeRoadPoint(man, getSrcPoint(), *line)
                                : map->getNearestFencePoint(man, getSrcPoint(), *line, true);

@@ -19,7 +19,7 @@ void cEnemyBridgeRoad::onWorkerArrived()
     setLevel(getLevel() + 1);
     setArcType(static_cast<int32_t>(eArcType::EnemyBridge));
     cBridgeRoad::finishUpgrade();
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         map->onBarriersChanged();
 }
 

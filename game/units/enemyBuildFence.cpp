@@ -63,7 +63,7 @@ void cEnemyBuildFence::onEnd()
     cTask::onEnd();
     if (fence()) {
         if (const auto* ends = dynamic_cast<const iFence*>(m_unit.get())) {
-            cLevel* map = ::getLevel();
+            cLevel* map = activeLevel();
             for (const int32_t point : {ends->getPoint1(), ends->getPoint2()})
                 if (cLevelObject* wayPoint = map ? map->getWayPointObject(point) : nullptr) {
                     setWayPointFenced(wayPoint, false);

@@ -29,14 +29,14 @@ void cEnemyDestroyRoad::startWork()
     startSound();
     m_enemy->showDestroyRoad();
     setWalkStart(m_enemy->getPosition());
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (map && map->getRoadBetween(getPoint1(), getPoint2(), false))
         setRoadStart(getPoint1Centre());
 }
 
 void cEnemyDestroyRoad::updateProgress()
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     auto* road = map ? dynamic_cast<cRoad*>(map->getRoadBetween(getPoint1(), getPoint2(), false)) : nullptr;
     if (!road || road->getLength() <= 0.0f)
         return;
@@ -49,7 +49,7 @@ void cEnemyDestroyRoad::onEnd()
     cEnemyMan* const enemy = m_enemy;
     if (iEnemyHome* home = enemy->getBunker())
         home->markEnemyTarget(enemy, false);
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         map->destroyRoad(getPoint1(), getPoint2(), false, true);
     enemy->hideBuildRoadEffect();
     enemy->setPointIndex(getPoint2());

@@ -28,7 +28,7 @@ void cEnemyFence::onWorkerArrived()
 {
     setLevel(getLevel() + 1);
     setArcTypes(static_cast<int32_t>(eArcType::EnemyFence));
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (map)
         map->generateConnectionMap();
     clearRoadsAt(getPoint1());
@@ -41,7 +41,7 @@ void cEnemyFence::onWorkerArrived()
 
 void cEnemyFence::clearRoadsAt(int32_t point)
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return;
     // A copy: removing a road changes the point's arcs.
@@ -67,7 +67,7 @@ bool cEnemyFence::damage(int32_t amount)
     setLevel(0);
     setArcTypes(static_cast<int32_t>(eArcType::EnemyFenceOpen));
     resetEnemyFenceFlags();
-    if (cLevel* map = ::getLevel()) {
+    if (cLevel* map = activeLevel()) {
         map->updateConnections(false);
         map->onBarriersChanged();
     }

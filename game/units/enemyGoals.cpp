@@ -109,7 +109,7 @@ bool cDestroyRoadGoal::assign(iMan* man)
         setSrcPoint(getDstPoint());
         setDstPoint(src);
     }
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         if (auto* road = dynamic_cast<iRoad*>(map->getRoadBetween(getSrcPoint(), getDstPoint(), false)))
             road->setPoints(getDstPoint(), getSrcPoint());
     setMan(enemy);
@@ -121,7 +121,7 @@ bool cDestroyRoadGoal::assign(iMan* man)
 void cDestroyRoadGoal::doFinalWork()
 {
     cEnemyMan* enemy = getEnemy();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!enemy || !map)
         return;
     if (!map->isRoadBetween(getSrcPoint(), getDstPoint(), true)) {
@@ -156,7 +156,7 @@ cEnemyBuildFenceGoal::cEnemyBuildFenceGoal(int32_t src, int32_t dst) : cDestroyR
 void cEnemyBuildFenceGoal::doFinalWork()
 {
     cEnemyMan* enemy = getEnemy();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!enemy || !map)
         return;
     cLevelObject* object = nullptr;
@@ -221,7 +221,7 @@ void cStealResourcesGoal::doFinalWork()
         return;
     }
     const sResources stolen = storage->takeMixedCargo(getIndex());
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (stolen.getTotal(true) > 0) {
         if (map)
             countEnemySuccess(*map);

@@ -22,7 +22,7 @@ void cEnemyWalkTask::onEnd()
     cTask::onEnd();
     advance();
     cEnemyMan* const enemy = m_enemy;
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     const int32_t reached = enemy->getPointIndex();
     if (map) {
         if (const auto* wayPoint = dynamic_cast<const iWayPoint*>(map->getWayPointObject(reached));

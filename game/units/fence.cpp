@@ -41,7 +41,7 @@ Vector2 midpoint(const Vector2& a, const Vector2& b)
 
 Vector2 toMap(Vector2 point)
 {
-    if (::getLevel())
+    if (activeLevel())
         mapPointOnScreen(point);
     return point;
 }
@@ -126,19 +126,19 @@ void cFence::setPoints(int32_t p1, int32_t p2)
 
 iWayPoint* cFence::wayPointAt(int32_t point)
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     return map ? dynamic_cast<iWayPoint*>(map->getWayPointObject(point)) : nullptr;
 }
 
 iFenceGates* cFence::gatesAt(int32_t point)
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     return map ? dynamic_cast<iFenceGates*>(map->getWayPointObject(point)) : nullptr;
 }
 
 Vector2 cFence::endPosition(int32_t point)
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return Vector2{0.0f, 0.0f};
     cLevelObject* wayPoint = nullptr;
@@ -149,7 +149,7 @@ Vector2 cFence::endPosition(int32_t point)
 
 bool cFence::hasValidEnds() const
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     return map && m_p1 >= 0 && m_p2 >= 0 && m_p1 != m_p2 && m_p1 < map->getPointCount()
         && m_p2 < map->getPointCount();
 }
@@ -263,7 +263,7 @@ void cFence::layPlaceTiles(Vector2 from, Vector2 to)
 
 void cFence::layFenceTiles()
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || !hasValidEnds()) {
         hide();
         return;
@@ -415,7 +415,7 @@ void cFence::finishUpgrade()
     m_building = false;
     m_tilesBuilt = false;
     cUpgradableUnit::finishUpgrade();
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         map->updateConnections(false);
 }
 

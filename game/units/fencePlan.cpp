@@ -11,7 +11,7 @@ namespace {
 
 void markFenced(int32_t point, bool fenced)
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     cLevelObject* wayPoint = map ? map->getWayPointObject(point) : nullptr;
     if (!wayPoint)
         return;
@@ -39,7 +39,7 @@ std::string cFencePlan::makeKey(int32_t p1, int32_t p2)
 
 void cFencePlan::collectSegments(int32_t point)
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return;
     // A copy: the walk goes on while deeper calls look at other points.
@@ -115,7 +115,7 @@ void cFencePlan::finishBuilding()
 {
     for (const int32_t point : m_points)
         markFenced(point, false);
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     const std::vector<cPlayerFence*> segments = getSegments();
     for (cPlayerFence* segment : segments) {
         if (map) {

@@ -33,7 +33,7 @@ cFriendMan::cFriendMan(Engine::cView* parent) : cMan(parent)
 
 cFriendMan::~cFriendMan()
 {
-    if (cLevel* map = ::getLevel()) {
+    if (cLevel* map = activeLevel()) {
         // The men who arrive after him are placed beside the men still there.
         if (cArrangementUnit* unit = map->getArrangementUnit(getPointIndex()))
             unit->removeMan(this);
@@ -79,7 +79,7 @@ void cFriendMan::setGlobalGoal(iGoal* goal)
     cMan::setGlobalGoal(goal);
     unitTrace(L"cFriendMan::setGlobalGoal(): man = %llx", traceId(this));
     unitTrace(L"cFriendMan::setGlobalGoal(): goal address = %llx", traceId(goal));
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!goal) {
         if (map)
             map->setManFree(this);
@@ -158,7 +158,7 @@ void cFriendMan::waitTask(bool rearrange)
     hideBuildRoadEffect();
     updateView(false);
 
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return;
     if (rearrange)
@@ -197,7 +197,7 @@ void cFriendMan::deliveryTo(int32_t point, iGoal* goal)
     if (auto* known = dynamic_cast<cGoal*>(goal))
         known->setMan(this);
     if (goal && !goal->ownsTransaction())
-        if (cLevel* map = ::getLevel())
+        if (cLevel* map = activeLevel())
             if (cTransactionManager* queue = map->getTransactionManager())
                 queue->onGoalTaken(goal);
     walkTo(point, false);

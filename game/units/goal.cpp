@@ -155,7 +155,7 @@ bool cGoal::isDeliveryGoal() const
 
 void cGoal::deleteTransaction()
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return;
     if (cTransactionManager* queue = map->getTransactionManager())
@@ -165,7 +165,7 @@ void cGoal::deleteTransaction()
 
 cLevelObject* cGoal::getLevelObject(int32_t point) const
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     return map ? map->getObjectAt(point) : nullptr;
 }
 

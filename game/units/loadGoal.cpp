@@ -113,7 +113,7 @@ void cLoadGoal::onSrc()
         return;
     }
     auto* stock = dynamic_cast<cCargoStorage*>(source);
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     cMan* man = getMan();
     if (!stock || !map || !man) {
         cancel();
@@ -149,7 +149,7 @@ void cLoadGoal::doFinalWork()
     const bool money = getCargoType() == static_cast<int32_t>(eCargoType::Money);
     const bool atStartPoint = m_toStartPoint && object->getTypeId() == eLevelObjectType::StartPoint;
     if (!storage->hasFreeSpace() && !money && !atStartPoint) {
-        cLevel* map = ::getLevel();
+        cLevel* map = activeLevel();
         cLevelObject* target = map ? map->getNearestStorage(man, getDstPoint(), true) : nullptr;
         if (!target) {
             cancel();

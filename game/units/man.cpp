@@ -126,7 +126,7 @@ cMan::~cMan()
 
 cLevel* cMan::getMap() const
 {
-    return ::getLevel();
+    return activeLevel();
 }
 
 void cMan::load(const Engine::iXmlNode& node)

@@ -61,7 +61,7 @@ float cManBuildRoadTask::getCovered() const
 
 Vector2 cManBuildRoadTask::getPoint1Centre() const
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || m_point1 < 0 || m_point1 >= map->getPointCount())
         return m_man->getPosition();
     return mapCentre(*map, m_point1, m_startUnit);
@@ -71,7 +71,7 @@ void cManBuildRoadTask::onStart()
 {
     if (m_point1 == m_point2)
         throw std::string("cManBuildRoadTask::onStart(): can't build road to the same point");
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return;
     m_startUnit = map->getArrangementUnit(m_point1);
@@ -136,7 +136,7 @@ void cManBuildRoadTask::startWork()
         wayPoint->updateView(false);
     }
     m_walkStart = m_man->getPosition();
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         m_roadStart = mapCentre(*map, m_point1, m_startUnit);
 }
 
@@ -164,7 +164,7 @@ void cManBuildRoadTask::turnToward(float angle)
 bool cManBuildRoadTask::update()
 {
     const float dt = Engine::scaledFrameTime();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (m_onCurve) {
         m_curveTime -= dt;
         m_curveAngle += m_curveRate * dt;
@@ -197,7 +197,7 @@ void cManBuildRoadTask::onEnd()
             sign->setRoadBuilding(false);
         wayPoint->updateView(false);
     }
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (auto* unit = dynamic_cast<cUpgradableUnit*>(m_segment.get())) {
         if (!m_aborted) {
             unit->onWorkerArrived();

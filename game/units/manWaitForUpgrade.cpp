@@ -9,7 +9,7 @@ cManWaitForUpgrade::cManWaitForUpgrade(cMan* man, cUpgradableUnit* unit) : m_man
 
 cUpgradableUnit* cManWaitForUpgrade::unitAtPoint() const
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || m_point < 0 || m_point >= map->getPointCount())
         return nullptr;
     return dynamic_cast<cUpgradableUnit*>(map->getObjectAt(m_point));

@@ -16,7 +16,7 @@ constexpr float kQuarterTurn = 1.5707964f;
 
 cArrangementUnit* curveAt(int32_t point)
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     return map ? map->getArrangementUnit(point) : nullptr;
 }
 

@@ -100,7 +100,7 @@ cArrangementUnit* cManWalkTask::curveOf(int32_t point, cLevelObject* object, cLe
 
 Vector2 cManWalkTask::pointCentre(int32_t point, cLevelObject* object) const
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return m_man->getPosition();
     Vector2 at = map->getPoint(point).position;
@@ -121,7 +121,7 @@ Vector2 cManWalkTask::curvePoint(int32_t point, cLevelObject* object, cLevelObje
 
 void cManWalkTask::getDstPosition(Vector2& out) const
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     const bool onLevel = map && m_legEnd >= 0 && m_legEnd < map->getPointCount();
     const cLevelObject* onPoint = onLevel ? map->getPoint(m_legEnd).getObject() : nullptr;
     if (!m_dstKnown || m_dstHeading != getHeading() || m_dstPointObject != onPoint) {
@@ -160,7 +160,7 @@ void cManWalkTask::calcStartConditions(int32_t a, int32_t b)
     updateSpeed(a, b);
     m_man->updateAnimation();
 
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return;
     cLevelObject* wayPoint = nullptr;
@@ -225,7 +225,7 @@ bool cManWalkTask::update()
 
     if (m_onCurve) {
         m_curveTime -= dt;
-        cLevel* map = ::getLevel();
+        cLevel* map = activeLevel();
         // The point's objects as the level has them now, alive: asked once
         // a frame rather than through the handles at each use.
         cLevelObject* startObject = nullptr;
@@ -319,7 +319,7 @@ void cManWalkTask::onEnd()
         unitTrace(L"cManWalkTask::onEnd(): goal was canceled, transaction will be deleted");
         const int32_t transaction = goal->getTransactionId();
         goal->deleteTransaction();
-        if (cLevel* map = ::getLevel())
+        if (cLevel* map = activeLevel())
             map->cancelGoalsOfTransaction(transaction);
         man->waitTask(true);
         return;
@@ -342,7 +342,7 @@ void cManWalkTask::onEnd()
 
 void cManWalkTask::recalcPath()
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     const std::vector<int32_t> old = getRoute();
     const int32_t index = getPointIndex();
     if (!map || old.empty() || index < 0 || index >= static_cast<int32_t>(old.size()))
@@ -394,14 +394,14 @@ void cManWalkTask::resegment()
         return;
     }
     setSegment(from, to);
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     setHeading(Engine::getPitchedAngle(d.x, d.y, map ? map->getGlobalPitch() : 0.0f));
 }
 
 void cManWalkTask::startDetour(const Vector2& centre)
 {
     Vector2 r = m_man->getPosition() - centre;
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     // The pass-by value is squared; the rule compares it with a length.
     if (map && getLength(r) <= map->getPassbyDistance() * 0.5f)
         r = r * 1.2f;
@@ -421,7 +421,7 @@ void cManWalkTask::startDetour(const Vector2& centre)
             setRemainingTime(getRemainingTime() - 2.0f * m_detourRadius / getSpeed());
     }
     stopDetour();
-    if (iLevelView* screen = ::getLevel() ? getLevelView() : nullptr) {
+    if (iLevelView* screen = activeLevel() ? getLevelView() : nullptr) {
         m_detourCentre = new Engine::cControl(screen->getScreenView());
         m_detourCentre->hide();
         m_detourCentre->setPosition(centre);

@@ -22,7 +22,7 @@ int32_t firstPointOf(cLevel& map, cLevelObject* object)
 
 void takeLoadAtSource(cMan& man, cGoal& goal)
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     const int32_t p = man.getPointIndex();
     cLevelObject* object = map ? map->getObjectAt(p) : nullptr;
     if (!object) {

@@ -292,14 +292,14 @@ bool cMarketTask::hasTransaction(int32_t id) const
 
 bool cMarketTask::canStart()
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     return m_market && m_market->isMarketConnected() && m_active && (m_repeat || isIdle()) && map
         && map->getGlobalResources() >= m_price;
 }
 
 bool cMarketTask::createUpgradeGoals()
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || !map->getTransactionManager() || !m_market)
         throw std::string(kNotEnough);
     const int32_t point = getPoint();
@@ -384,12 +384,12 @@ void cMarketTask::onWorkerArrived()
             showNumber(m_market->getMarketObject(), p, n, k);
             step.x = -(step.x < 0.0f ? -1.0f : 1.0f) * (std::fabs(step.x) + 50.0f);
         }
-        if (cLevel* map = ::getLevel())
+        if (cLevel* map = activeLevel())
             map->getCargoFlow().produced(m_yield);
         m_market->addYield(m_yield);
     }
     if (m_productId != -1) {
-        if (cLevel* map = ::getLevel()) {
+        if (cLevel* map = activeLevel()) {
             map->addProduct(m_productId, 1);
             map->updateGlobalResources(true);
         }

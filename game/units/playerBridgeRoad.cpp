@@ -119,7 +119,7 @@ void cPlayerBridgeRoad::onEndTileLeave(Engine::cButtonPrototype* button)
 void cPlayerBridgeRoad::onMouseEnter()
 {
     cBridgeRoad::onMouseEnter();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     iLevelView* screen = getLevelView();
     if (!map || !screen || screen->isCatapultAiming())
         return;
@@ -146,7 +146,7 @@ void cPlayerBridgeRoad::onMouseLeave()
 {
     cBridgeRoad::onMouseLeave();
     dropPlan();
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         if (auto* wayPoint = wayPointAt<iWayPoint>(*map, getPoint1()))
             wayPoint->cancelRoadPlan();
 }
@@ -154,7 +154,7 @@ void cPlayerBridgeRoad::onMouseLeave()
 void cPlayerBridgeRoad::onMouseDown()
 {
     cBridgeRoad::onMouseDown();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return;
     if (getLevel() > 0) {
@@ -193,7 +193,7 @@ void cPlayerBridgeRoad::destroy()
 
 int32_t cPlayerBridgeRoad::getPoint()
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map)
         return -1;
     if (pointConnected(*map, getPoint1()))
@@ -218,7 +218,7 @@ bool cPlayerBridgeRoad::createUpgradeGoals()
     clearDelivered();
     resetDeliveryCapacity();
     const int32_t point = getPoint();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (point == -1 || !map || !map->getTransactionManager())
         return false;
     std::vector<cLevelObject*> storages;
@@ -284,7 +284,7 @@ void cPlayerBridgeRoad::onWorkerArrived()
         cBridgeRoadPlan plan(*this);
         plan.finishBuilding();
     }
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         map->onBarriersChanged();
 }
 
@@ -334,7 +334,7 @@ void cPlayerBridgeRoad::getCargoInfo(sTipInfo& info)
 
 void cPlayerBridgeRoad::getPriceInfo(sTipInfo& info)
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     const auto* planner = map ? wayPointAt<iRoadPlanner>(*map, getPoint1()) : nullptr;
     sResources price;
     if (getLevel() == 1 && !cBridgeRoad::isPlayerConnected() && planner && planner->getRoadPlanPrice(price)) {

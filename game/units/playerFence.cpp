@@ -155,7 +155,7 @@ void cPlayerFence::setTilesState(int32_t state)
 void cPlayerFence::onMouseEnter()
 {
     cFence::onMouseEnter();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     iLevelView* screen = getLevelView();
     if (!map || !screen || screen->isCatapultAiming())
         return;
@@ -209,7 +209,7 @@ void cPlayerFence::onMouseDown()
         }
         return;
     }
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     const int32_t p1 = getPoint1();
     if (map && p1 >= 0 && p1 < map->getPointCount() && !map->getPoints()[static_cast<std::size_t>(p1)].playerConnected)
         if (iWayPoint* wayPoint = wayPointAt(p1))
@@ -252,7 +252,7 @@ void cPlayerFence::getPriceInfo(sTipInfo& info)
     }
     if (getLevel() != 1 || isPlayerConnected())
         return;
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     const auto* planner = map ? dynamic_cast<const iRoadPlanner*>(map->getWayPointObject(getPoint1())) : nullptr;
     sResources price;
     if (!planner || !planner->getRoadPlanPrice(price) || price.getTotal(true) <= 0)
@@ -296,7 +296,7 @@ void cPlayerFence::showSpent(const sResources& price)
 
 bool cPlayerFence::createUpgradeGoals()
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return false;
     clearDelivered();
@@ -380,7 +380,7 @@ void cPlayerFence::onWorkerArrived()
         cFencePlan plan(*this);
         plan.finishBuilding();
     }
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         map->onBarriersChanged();
 }
 
@@ -400,7 +400,7 @@ bool cPlayerFence::damage(int32_t amount)
     setLevel(0);
     setArcTypes(static_cast<int32_t>(eArcType::PlayerFencePlan));
     resetPlayerFenceFlags();
-    if (cLevel* map = ::getLevel()) {
+    if (cLevel* map = activeLevel()) {
         map->updateConnections(false);
         map->onBarriersChanged();
     }

@@ -148,7 +148,7 @@ void cRoad::setPoints(int32_t p1, int32_t p2)
 
 void cRoad::recomputeLength()
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map || m_p1 < 0 || m_p2 < 0 || m_p1 >= map->getPointCount() || m_p2 >= map->getPointCount()) {
         m_length = 0.0f;
         return;
@@ -158,7 +158,7 @@ void cRoad::recomputeLength()
 
 Vector2 cRoad::getEndPosition(int32_t point)
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return Vector2{0.0f, 0.0f};
     const sPointInfo& info = map->getPoint(point);
@@ -186,7 +186,7 @@ void cRoad::layTiles(const Vector2& fromLevel, const Vector2& toLevel, const DXC
 {
     Vector2 from = fromLevel;
     Vector2 to = toLevel;
-    if (::getLevel()) {
+    if (activeLevel()) {
         mapPointOnScreen(from);
         mapPointOnScreen(to);
     }
@@ -274,7 +274,7 @@ bool cRoad::isInDamageArea(const Vector2& point, float radius)
 void cRoad::destroy()
 {
     aTarget::destroy();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     const eLevelObjectType type = getTypeId();
     if (map && (type == eLevelObjectType::Road || type == eLevelObjectType::RoadEnemy)) {
         map->destroyRoad(m_p1, m_p2, type == eLevelObjectType::RoadEnemy, true);
@@ -291,7 +291,7 @@ void cRoad::removeFromLevel()
     // the end of the tick: nothing may still fly at it.
     releaseBullet();
     hide();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (map) {
         if (iLevelScreen* screen = getLevelScreen())
             screen->removeScrolledView(this);

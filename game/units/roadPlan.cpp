@@ -101,7 +101,7 @@ void cTransRoad::load(const Engine::iXmlNode& node)
 void cTransRoad::getTileColor(DXColor& color)
 {
     cRoad::getTileColor(color);
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!m_affordable && !(map && arcType(*map, getP1(), getP2()) == kUnderConstruction))
         color = m_disabledColor;
     color.a = std::clamp(m_alfaParam, 0.0f, 1.0f);
@@ -153,7 +153,7 @@ void cTransRoad::onWorkerArrived()
         m_previous->setFirstSegment(true);
         m_previous->m_next = nullptr;
     }
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (map) {
         const int32_t a = getP1();
         const int32_t b = getP2();
@@ -187,7 +187,7 @@ void cTransRoad::finishUpgrade()
         m_next->m_previous = nullptr;
     cUpgradableUnit::finishUpgrade();
     hideProgress();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (map && !(arcType(*map, getP1(), getP2()) == kPlayerRoad && arcType(*map, getP2(), getP1()) == kPlayerRoad))
         setArc(*map, getP1(), getP2(), 0);
     removeFromLevel();
@@ -199,7 +199,7 @@ void cTransRoad::finishUpgrade()
 
 cRoadPlan::cRoadPlan(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed) : m_price(price)
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map)
         return;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -242,7 +242,7 @@ void cRoadPlan::getTotalPrice(sResources& total) const
     // A stretch already ordered (by an earlier click or another plan) is
     // paid for and the order drops it: asking its price again would show,
     // and check, more than the click takes.
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     int32_t count = 0;
     for (const cTransRoad* segment : m_segments)
         if (!map || arcType(*map, segment->getP1(), segment->getP2()) != kUnderConstruction)
@@ -253,7 +253,7 @@ void cRoadPlan::getTotalPrice(sResources& total) const
 
 bool cRoadPlan::isAffordable() const
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map)
         return false;
     sResources total;
@@ -271,7 +271,7 @@ void cRoadPlan::setAffordable(bool affordable)
 
 bool cRoadPlan::createBuildGoals()
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || m_segments.empty())
         return false;
 

@@ -64,7 +64,7 @@ void cTutuorialShipButton::update()
 
 cShip::cShip(iMarketHost* port, cLevelObject* portView) : cMarketTask(port, portView)
 {
-    iLevelView* levelView = ::getLevel() ? getLevelView() : nullptr;
+    iLevelView* levelView = activeLevel() ? getLevelView() : nullptr;
     Engine::cView* screen = levelView ? levelView->getScreenView() : static_cast<Engine::cView*>(portView);
     auto* view = new cTutuorialShipButton(screen);
     m_view.reset(view);
@@ -161,7 +161,7 @@ void cShip::resetDelivered()
 {
     cMarketTask::resetDelivered();
     m_route.clear();
-    if (cLevel* map = ::getLevel())
+    if (cLevel* map = activeLevel())
         m_seaEnd = map->getShipRoute(getDockNumber(), m_route);
     if (cTutuorialShipButton* view = m_view.get()) {
         view->setFlag(false);
@@ -206,7 +206,7 @@ void cShip::pickLook()
 void cShip::comeToDock()
 {
     pickLook();
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (cTutuorialShipButton* view = m_view.get()) {
         if (map && m_seaEnd >= 0 && m_seaEnd < map->getPointCount()) {
             Vector2 at = map->getPoint(m_seaEnd).position;

@@ -14,7 +14,7 @@ namespace {
 
 Vector2 mapPositionOf(int32_t point)
 {
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map || point < 0 || point >= map->getPointCount())
         return Vector2{0.0f, 0.0f};
     Vector2 at = map->getPoint(point).position;
@@ -41,7 +41,7 @@ void cShipSailTask::onStart()
     const int32_t a = route[static_cast<std::size_t>(index)];
     const int32_t b = route[static_cast<std::size_t>(index) + 1];
     updateSpeed(a, b);
-    cLevel* map = ::getLevel();
+    cLevel* map = activeLevel();
     if (!map) {
         m_done = true;
         return;

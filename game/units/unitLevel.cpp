@@ -9,7 +9,7 @@
 
 void unitTrace(const wchar_t* pattern, ...)
 {
-    const cLevel* map = ::getLevel();
+    const cLevel* map = activeLevel();
     if (!map || !map->getTraceSink())
         return;
     wchar_t buffer[512];

@@ -74,7 +74,7 @@ cBullet::cBullet(cLevelObject* catapult, aTarget* target, float speed) : Engine:
         target->setIncomingBullet(this);
 
     Vector2 reference{0.0f, 0.0f};
-    if (cLevel* level = ::getLevel(); level && m_firingPoint >= 0 && m_firingPoint < level->getPointCount())
+    if (cLevel* level = activeLevel(); level && m_firingPoint >= 0 && m_firingPoint < level->getPointCount())
         reference = level->getPoint(m_firingPoint).position;
     const float reach = launcher ? launcher->getDamageRadius() : 0.0f;
     const Vector2 from = catapult->getPosition();
@@ -132,7 +132,7 @@ void cBullet::explode()
         m_target = nullptr;
         target->destroy();
     }
-    if (const cLevel* level = ::getLevel(); level && m_firingPoint >= 0 && m_firingPoint < level->getPointCount())
+    if (const cLevel* level = activeLevel(); level && m_firingPoint >= 0 && m_firingPoint < level->getPointCount())
         if (auto* catapult = dynamic_cast<iCatapult*>(level->getPoints()[static_cast<std::size_t>(m_firingPoint)].object))
             catapult->discharge();
 

@@ -2,7 +2,7 @@
 // no clouds or birds, no level file. The points and arcs are written by the
 // test; the level's objects come from the object factory (whatever makers
 // the test installed) on a root view the builder owns, and the men, goals
-// and storages reach the level through getLevel as they reach the screen's.
+// and storages reach the level through activeLevel as they reach the screen's.
 //
 // Nothing runs the level's frame but the test: a tick of the engine moves
 // the views (the men walk), and assignGoals is the screen's goal pass,
@@ -40,14 +40,14 @@ public:
         m_root->absoluteEnable();
         m_level.setHost(this);
         m_level.startTransactions();
-        setCurrentLevel(&m_level);
+        setActiveLevel(&m_level);
     }
     ~CodeLevel() override
     {
         m_level.clear();
         Engine::cViewManager::instance().destroyPendingViews();
-        if (getLevel() == &m_level)
-            setCurrentLevel(nullptr);
+        if (activeLevel() == &m_level)
+            setActiveLevel(nullptr);
         m_level.setHost(nullptr);
         delete m_root;
     }
