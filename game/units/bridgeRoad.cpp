@@ -1,11 +1,8 @@
 #include "game/units/bridgeRoad.h"
 
-#include "engine/core/arch.h"
 #include "engine/core/converters.h"
 #include "engine/core/vectorMath.h"
 #include "engine/core/xml.h"
-#include "engine/ui/picture.h"
-#include "engine/ui/viewManager.h"
 #include "game/level/storage.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
@@ -13,9 +10,7 @@
 #include "game/units/enemyBridgeRoad.h"
 #include "game/units/playerBridgeRoad.h"
 #include "game/units/road.h"
-#include "game/units/lineUpgrade.h"
 #include "game/level/dataNumbers.h"
-#include "game/level/savedRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,10 +80,9 @@ sBridgeLayout layoutBridgePieces(const Vector2& a, const Vector2& b, float pitch
 }
 
 cBridgeRoad::cBridgeRoad(Engine::cView* parent, int32_t p1, int32_t p2)
-    : cLevelObject(parent), m_p1(p1), m_p2(p2), m_placeTile(nullptr), m_bridgeTile(nullptr), m_left(nullptr),
+    : cLineUnit(parent, p1, p2), m_placeTile(nullptr), m_bridgeTile(nullptr), m_left(nullptr),
       m_right(nullptr), m_damagedLeft(nullptr), m_damagedRight(nullptr)
 {
-    createProgressBar(this);
     m_placeTile = new tTile(this);
     m_bridgeTile = new tTile(this);
     m_left = new tTile(this);
@@ -103,10 +97,7 @@ cBridgeRoad::~cBridgeRoad() = default;
 
 void cBridgeRoad::load(const Engine::iXmlNode& node)
 {
-    cLevelObject::load(node);
-    loadProgress(node);
-    aTarget::load();
-    loadLineUpgrades(node, getLevels());
+    cLineUnit::load(node);
     const std::pair<const char*, tTile*> pieces[] = {
         {"TileBridgePlace", m_placeTile}, {"TileBridge", m_bridgeTile},
         {"LeftBridge", m_left},           {"RightBridge", m_right},
@@ -123,54 +114,15 @@ void cBridgeRoad::load(const Engine::iXmlNode& node)
     dataNumbers::readNumber(node, L"damaged_tile_length", m_damagedTileLength);
 }
 
-void cBridgeRoad::save(Engine::iArch& arch)
-{
-    cLevelObject::save(arch);
-    savedRecord::sEndsRecord record{m_p1, m_p2};
-    savedRecord::transfer(arch, record);
-}
-
-void cBridgeRoad::restore(Engine::iArch& arch)
-{
-    cLevelObject::restore(arch);
-    // Both ends read before either changes: a short record leaves the
-    // bridge road as it was.
-    savedRecord::sEndsRecord record;
-    savedRecord::transfer(arch, record);
-    m_p1 = record.p1;
-    m_p2 = record.p2;
-}
-
-void cBridgeRoad::setPoints(int32_t p1, int32_t p2)
-{
-    m_p1 = p1;
-    m_p2 = p2;
-    m_tilesBuilt = false;
-}
-
-Vector2 cBridgeRoad::pointPosition(int32_t point) const
-{
-    return arcEnds::pointPosition(point);
-}
-
-bool cBridgeRoad::isPlayerConnected() const
-{
-    // Half a bridge leads nowhere: both ends must be points of the level.
-    const cLevel* map = activeLevel();
-    if (!map || m_p1 < 0 || m_p2 < 0 || m_p1 >= map->getPointCount() || m_p2 >= map->getPointCount())
-        return false;
-    return arcEnds::isPlayerConnected(m_p1, m_p2);
-}
-
 void cBridgeRoad::updateView(bool hideIt)
 {
     aTarget::updateView(hideIt);
-    if (m_p1 == -1 || m_p2 == -1 || m_p1 == m_p2 || hideIt) {
+    if (getPoint1() == -1 || getPoint2() == -1 || getPoint1() == getPoint2() || hideIt) {
         hide();
         updateTip();
         return;
     }
-    if (!m_tilesBuilt) {
+    if (!getTilesBuilt()) {
         const int32_t level = getLevel();
         if (level == 0) {
             layBridgeTiles();
@@ -179,14 +131,9 @@ void cBridgeRoad::updateView(bool hideIt)
             layBridgeTiles();
         }
         show();
-        m_tilesBuilt = true;
+        setTilesBuilt(true);
     }
     updateTip();
-}
-
-void cBridgeRoad::applyButtonState(Engine::eButtonState state)
-{
-    arcEnds::applyClickableLook(*this, state);
 }
 
 cBridgeRoad::tTile* cBridgeRoad::copyOf(tTile* prototype)
@@ -227,36 +174,15 @@ cBridgeRoad::tTile* cBridgeRoad::createRightTile()
     }
 }
 
-void cBridgeRoad::removeTiles()
-{
-    for (tTile* tile : m_tiles) {
-        tile->hide();
-        Engine::cViewManager::queueDestroy(tile, "");
-    }
-    m_tiles.clear();
-}
-
-void cBridgeRoad::placeOverSegment(const sBridgeLayout& layout)
-{
-    setPosition(layout.centre);
-    const Vector2 size{layout.length, getSize().y};
-    setSize(size);
-    setAngle(layout.angleDegrees);
-    if (Engine::cPicture* overlay = getOverlay()) {
-        overlay->setSize(size);
-        overlay->setAngle(layout.angleDegrees);
-    }
-}
-
 void cBridgeRoad::layBridgeTiles()
 {
-    if (m_p1 == -1 || m_p2 == -1 || m_p1 == m_p2) {
+    if (getPoint1() == -1 || getPoint2() == -1 || getPoint1() == getPoint2()) {
         hide();
         return;
     }
-    removeTiles();
-    Vector2 a = pointPosition(m_p1);
-    Vector2 b = pointPosition(m_p2);
+    removeTiles(m_tiles);
+    Vector2 a = arcEnds::pointPosition(getPoint1());
+    Vector2 b = arcEnds::pointPosition(getPoint2());
     if (activeLevel()) {
         mapPointOnScreen(a);
         mapPointOnScreen(b);
@@ -272,7 +198,7 @@ void cBridgeRoad::layBridgeTiles()
     const sBridgeLayout layout =
         layoutBridgePieces(a, b, m_bridgeTile->getPitch(), m_bridgeTile->getSize().x, leftWidth, rightWidth);
     // The view moves its children with it: it is placed before its pieces.
-    placeOverSegment(layout);
+    placeOverSegment(layout.centre, Vector2{layout.length, getSize().y}, layout.angleDegrees);
 
     // Pictures do not turn by the yaw as the tiles' meshes would; the angle
     // of the arc turns them the same way.
@@ -293,11 +219,6 @@ void cBridgeRoad::layBridgeTiles()
     show();
 }
 
-void cBridgeRoad::refreshEndWayPoints()
-{
-    arcEnds::refreshWayPoints(m_p1, m_p2);
-}
-
 void cBridgeRoad::setTilesState(Engine::eButtonState state)
 {
     for (tTile* tile : m_tiles) {
@@ -306,58 +227,9 @@ void cBridgeRoad::setTilesState(Engine::eButtonState state)
     }
 }
 
-Vector2 cBridgeRoad::getTargetPosition(bool onScreen)
-{
-    return toTargetSpace(arcEnds::midpoint(m_p1, m_p2), onScreen);
-}
-
-Vector2 cBridgeRoad::getTargetPoint(const Vector2& reference, float radius, bool onScreen)
-{
-    Vector2 place = arcEnds::hitPoint(m_p1, m_p2, reference, radius);
-    if (onScreen)
-        if (activeLevel())
-            mapPointOnScreen(place);
-    return place;
-}
-
-bool cBridgeRoad::isInDamageArea(const Vector2& point, float radius)
-{
-    return getLevel() != 0 && arcEnds::isInBlast(m_p1, m_p2, point, radius);
-}
-
-void cBridgeRoad::finishUpgrade()
-{
-    m_tilesBuilt = false;
-    cUpgradableUnit::finishUpgrade();
-    if (cLevel* map = activeLevel())
-        map->updateConnections(false);
-}
-
-void cBridgeRoad::setArcType(int32_t type)
-{
-    arcEnds::setArcType(m_p1, m_p2, type);
-}
-
-bool cBridgeRoad::damageTo(int32_t amount, int32_t brokenType)
-{
-    if (!isIdle())
-        return false;
-    setLevel(getLevel() - amount);
-    if (getLevel() > 0)
-        return true;
-    setLevel(0);
-    setArcType(brokenType);
-    m_tilesBuilt = false;
-    if (cLevel* map = activeLevel()) {
-        map->updateConnections(false);
-        map->onBarriersChanged();
-    }
-    return true;
-}
-
 std::vector<int32_t> cBridgeRoad::getWorkPoints()
 {
-    return {std::min(m_p1, m_p2), std::max(m_p1, m_p2)};
+    return {std::min(getPoint1(), getPoint2()), std::max(getPoint1(), getPoint2())};
 }
 
 cBridgeRoad* cBridgeRoad::find(int32_t a, int32_t b, bool enemy)

@@ -3,12 +3,6 @@
 #include "game/level/level.h"
 #include "game/units/deliveryGoal.h"
 
-void cEnemyBridgeRoad::destroy()
-{
-    aTarget::destroy();
-    damage(1);
-}
-
 bool cEnemyBridgeRoad::canUpgrade()
 {
     return getLevel() < static_cast<int32_t>(getLevels().size()) - 1;

@@ -13,8 +13,6 @@ public:
 
     // aTarget.
     bool isHostile() const override { return true; }
-    // One point of damage after the target's own.
-    void destroy() override;
 
     // cUpgradableUnit.
     int32_t getPoint() override { return getPoint1(); }

@@ -18,16 +18,10 @@ bool cEnemyFence::canUpgrade()
     return getLevel() < static_cast<int32_t>(getLevels().size()) - 1;
 }
 
-void cEnemyFence::destroy()
-{
-    aTarget::destroy();
-    damage(1);
-}
-
 void cEnemyFence::onWorkerArrived()
 {
     setLevel(getLevel() + 1);
-    setArcTypes(static_cast<int32_t>(eArcType::EnemyFence));
+    setArcType(static_cast<int32_t>(eArcType::EnemyFence));
     cLevel* map = activeLevel();
     if (map)
         map->generateConnectionMap();
@@ -59,17 +53,10 @@ void cEnemyFence::clearRoadsAt(int32_t point)
 
 bool cEnemyFence::damage(int32_t amount)
 {
-    if (!isIdle())
-        return false;
-    setLevel(getLevel() - amount);
-    if (getLevel() > 0)
-        return true;
-    setLevel(0);
-    setArcTypes(static_cast<int32_t>(eArcType::EnemyFenceOpen));
+    return damageTo(amount, static_cast<int32_t>(eArcType::EnemyFenceOpen));
+}
+
+void cEnemyFence::onBrokenDown()
+{
     resetEnemyFenceFlags();
-    if (cLevel* map = activeLevel()) {
-        map->updateConnections(false);
-        map->onBarriersChanged();
-    }
-    return true;
 }

@@ -23,9 +23,8 @@ public:
     // A further level exists: the enemy side may build it.
     bool canUpgrade() override;
 
-    // aTarget: the target's part and one point of damage.
+    // aTarget.
     bool isHostile() const override { return true; }
-    void destroy() override;
 
     // cUpgradableUnit. The enemy orders nothing: no goals, no deliveries.
     bool createUpgradeGoals() override { return false; }
@@ -33,6 +32,10 @@ public:
     // The builder has finished: the fence is built.
     void onWorkerArrived() override;
     bool damage(int32_t amount) override;
+
+protected:
+    // Every enemy fence lays its tiles again.
+    void onBrokenDown() override;
 
 private:
     // The player's roads at the point go; segments under construction

@@ -1,6 +1,5 @@
 #include "game/units/fence.h"
 
-#include "engine/core/arch.h"
 #include "engine/core/converters.h"
 #include "engine/core/vectorMath.h"
 #include "engine/core/xml.h"
@@ -10,12 +9,9 @@
 #include "game/level/fenceGates.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
-#include "game/units/arcEnds.h"
-#include "game/units/lineUpgrade.h"
 #include "game/units/road.h"
 #include "game/widgets/simpleEffect.h"
 #include "game/level/dataNumbers.h"
-#include "game/level/savedRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,9 +54,8 @@ void loadTile(const Engine::iXmlNode& node, const char* name, cTipsTileButton& t
 } // namespace
 
 cFence::cFence(Engine::cView* parent, int32_t p1, int32_t p2)
-    : cLevelObject(parent), m_p1(p1), m_p2(p2), m_placeTile(nullptr), m_fenceTile(nullptr), m_tower(nullptr)
+    : cLineUnit(parent, p1, p2), m_placeTile(nullptr), m_fenceTile(nullptr), m_tower(nullptr)
 {
-    createProgressBar(this);
     m_placeTile = new cTipsTileButton(this);
     m_fenceTile = new cFieldTipsTileButton(this);
     m_tower = new cFieldTipsTileButton(this);
@@ -71,14 +66,11 @@ cFence::cFence(Engine::cView* parent, int32_t p1, int32_t p2)
 
 cFence::~cFence() = default;
 
-// ---- settings and record ---------------------------------------------------
+// ---- settings ------------------------------------------------------------
 
 void cFence::load(const Engine::iXmlNode& node)
 {
-    cLevelObject::load(node);
-    loadProgress(node);
-    aTarget::load();
-    loadLineUpgrades(node, getLevels());
+    cLineUnit::load(node);
     loadTile(node, "TileFence", *m_fenceTile);
     loadTile(node, "TileFencePlace", *m_placeTile);
     m_tileColor = m_placeTile->getColor();
@@ -95,31 +87,6 @@ void cFence::init()
     cLevelObject::init();
     if (getLevel() == 0)
         m_grownHeight = 0.0f;
-}
-
-void cFence::save(Engine::iArch& arch)
-{
-    cLevelObject::save(arch);
-    savedRecord::sEndsRecord record{m_p1, m_p2};
-    savedRecord::transfer(arch, record);
-}
-
-void cFence::restore(Engine::iArch& arch)
-{
-    cLevelObject::restore(arch);
-    // Both ends read before either changes: a short record leaves the
-    // fence as it was. Ends outside the level are never used (the fence
-    // stays hidden).
-    savedRecord::sEndsRecord record;
-    savedRecord::transfer(arch, record);
-    m_p1 = record.p1;
-    m_p2 = record.p2;
-}
-
-void cFence::setPoints(int32_t p1, int32_t p2)
-{
-    m_p1 = p1;
-    m_p2 = p2;
 }
 
 // ---- the map around it -----------------------------------------------------
@@ -147,44 +114,7 @@ Vector2 cFence::endPosition(int32_t point)
     return map->getPoint(point).getPosition();
 }
 
-bool cFence::hasValidEnds() const
-{
-    const cLevel* map = activeLevel();
-    return map && m_p1 >= 0 && m_p2 >= 0 && m_p1 != m_p2 && m_p1 < map->getPointCount()
-        && m_p2 < map->getPointCount();
-}
-
-void cFence::setArcTypes(int32_t type)
-{
-    if (hasValidEnds())
-        arcEnds::setArcType(m_p1, m_p2, type);
-}
-
-void cFence::refreshEndWayPoints()
-{
-    arcEnds::refreshWayPoints(m_p1, m_p2);
-}
-
-bool cFence::isPlayerConnected() const
-{
-    return arcEnds::isPlayerConnected(m_p1, m_p2);
-}
-
-std::vector<int32_t> cFence::getWorkPoints()
-{
-    return {m_p1, m_p2};
-}
-
 // ---- tiles -----------------------------------------------------------------
-
-void cFence::removeTiles()
-{
-    for (cTileButton* tile : m_tiles) {
-        tile->hide();
-        Engine::cViewManager::queueDestroy(tile, "");
-    }
-    m_tiles.clear();
-}
 
 cTileButton* cFence::createPlaceTile()
 {
@@ -212,26 +142,14 @@ bool cFence::hitTest(const Vector2& point) const
     return isOnLineBand(*this, point);
 }
 
-void cFence::placeOverSegment(const Vector2& centre, const Vector2& size, const Vector2& direction)
-{
-    const float degrees = Engine::getAngleDegrees(direction.x, direction.y);
-    setPosition(centre);
-    setSize(size);
-    setAngle(degrees);
-    if (Engine::cPicture* overlay = getOverlay()) {
-        overlay->setSize(size);
-        overlay->setAngle(degrees);
-    }
-}
-
 void cFence::updateLayout()
 {
-    layPlaceTiles(endPosition(m_p1), endPosition(m_p2));
+    layPlaceTiles(endPosition(getPoint1()), endPosition(getPoint2()));
 }
 
 void cFence::layPlaceTiles(Vector2 from, Vector2 to)
 {
-    removeTiles();
+    removeTiles(m_tiles);
     const float tileLength = m_placeTile->getSize().x;
     const Vector2 segment{to.x - from.x, to.y - from.y};
     const float total = length(segment);
@@ -241,7 +159,7 @@ void cFence::layPlaceTiles(Vector2 from, Vector2 to)
     const Vector2 centre = toMap(Vector2{from.x + d.x * total * 0.5f, from.y + d.y * total * 0.5f});
     const int32_t count = tileLength > 0.0f ? static_cast<int32_t>(std::floor(total / tileLength)) : 0;
     const float height = m_placeTile->getSize().y;
-    placeOverSegment(centre, Vector2{total, height}, d);
+    placeOverSegment(centre, Vector2{total, height}, Engine::getAngleDegrees(d.x, d.y));
     const float row = static_cast<float>(count) * tileLength;
     Vector2 position{centre.x - d.x * row * 0.5f + d.x * tileLength * 0.5f,
                      centre.y - d.y * row * 0.5f + d.y * tileLength * 0.5f};
@@ -268,15 +186,15 @@ void cFence::layFenceTiles()
         hide();
         return;
     }
-    removeTiles();
-    Vector2 a = toMap(map->getPoint(m_p1).getPosition());
-    Vector2 b = toMap(map->getPoint(m_p2).getPosition());
+    removeTiles(m_tiles);
+    Vector2 a = toMap(map->getPoint(getPoint1()).getPosition());
+    Vector2 b = toMap(map->getPoint(getPoint2()).getPosition());
     Vector2 segment{b.x - a.x, b.y - a.y};
     float total = length(segment);
     if (total < kShortest)
         return;
     Vector2 d{segment.x / total, segment.y / total};
-    placeOverSegment(midpoint(a, b), Vector2{total, getSize().y}, d);
+    placeOverSegment(midpoint(a, b), Vector2{total, getSize().y}, Engine::getAngleDegrees(d.x, d.y));
 
     const float pitch = m_fenceTile->getPitch();
     const float yaw = std::atan2((std::sin(pitch) + 1.0f) * d.y, d.x);
@@ -298,8 +216,8 @@ void cFence::layFenceTiles()
             end = Vector2{end.x + d.x * back * inward, end.y + d.y * back * inward};
         }
     };
-    endAt(m_p1, a, 1.0f);
-    endAt(m_p2, b, -1.0f);
+    endAt(getPoint1(), a, 1.0f);
+    endAt(getPoint2(), b, -1.0f);
 
     segment = Vector2{b.x - a.x, b.y - a.y};
     total = length(segment);
@@ -342,7 +260,7 @@ void cFence::updateView(bool hideIt)
     }
     if (m_building)
         return;
-    if (!m_tilesBuilt) {
+    if (!getTilesBuilt()) {
         if (getLevel() == 0) {
             refreshEndWayPoints();
             updateLayout();
@@ -352,14 +270,9 @@ void cFence::updateView(bool hideIt)
             layFenceTiles();
         }
         show();
-        m_tilesBuilt = true;
+        setTilesBuilt(true);
     }
     updateTip();
-}
-
-void cFence::applyButtonState(Engine::eButtonState state)
-{
-    arcEnds::applyClickableLook(*this, state);
 }
 
 // ---- growth ----------------------------------------------------------------
@@ -374,7 +287,7 @@ void cFence::startBuilding(float time)
         time = kShortestBuildingTime;
     m_growthSpeed = m_fenceTile->getScale().y / time;
     layFenceTiles();
-    for (const int32_t point : {m_p1, m_p2}) {
+    for (const int32_t point : {getPoint1(), getPoint2()}) {
         if (iFenceGates* gates = gatesAt(point)) {
             gates->startGatesBuilding(time);
             gates->setFenced(true);
@@ -388,7 +301,7 @@ void cFence::updateBuilding(float dt)
 {
     m_grownHeight += dt * m_growthSpeed;
     applyGrownHeight();
-    for (const int32_t point : {m_p1, m_p2})
+    for (const int32_t point : {getPoint1(), getPoint2()})
         if (iFenceGates* gates = gatesAt(point))
             gates->updateGatesBuilding(dt);
 }
@@ -413,30 +326,6 @@ void cFence::playBuildEffects()
 void cFence::finishUpgrade()
 {
     m_building = false;
-    m_tilesBuilt = false;
-    cUpgradableUnit::finishUpgrade();
-    if (cLevel* map = activeLevel())
-        map->updateConnections(false);
+    cLineUnit::finishUpgrade();
 }
 
-// ---- target ----------------------------------------------------------------
-
-Vector2 cFence::pointPosition(int32_t point)
-{
-    return arcEnds::pointPosition(point);
-}
-
-Vector2 cFence::getTargetPosition(bool onScreen)
-{
-    return toTargetSpace(arcEnds::midpoint(m_p1, m_p2), onScreen);
-}
-
-Vector2 cFence::getTargetPoint(const Vector2& reference, float radius, bool onScreen)
-{
-    return toTargetSpace(arcEnds::hitPoint(m_p1, m_p2, reference, radius), onScreen);
-}
-
-bool cFence::isInDamageArea(const Vector2& point, float radius)
-{
-    return getLevel() != 0 && arcEnds::isInBlast(m_p1, m_p2, point, radius);
-}

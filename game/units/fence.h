@@ -1,7 +1,6 @@
 // A fence on one arc of the level graph, between two map points: the common
-// part of the player's and the enemy's fence. It is a level object (a
-// button spanning the arc), a target catapults aim at, a unit men build
-// through the upgrade machinery, and a source of hover information.
+// part of the player's and the enemy's fence, a line unit (lineUnit.h)
+// with the fence's pictures and its gates.
 //
 // Two levels matter: 0, planned, drawn as a row of whole place tiles
 // centred between the objects at its ends; 1, built, drawn as fence tiles
@@ -11,20 +10,14 @@
 // building time; whoever drives the work stops it and finishes the upgrade.
 //
 // The tiles are copies of three prototypes the fence owns (children of the
-// fence, never shown); "tiles built" says the tiles match the level, and
-// clearing it makes the next view update lay them again.
-//
-// The saved record: point 1, point 2 (int32 each).
+// fence, never shown).
 #pragma once
 
 #include "engine/core/mathTypes.h"
-#include "game/level/levelObject.h"
-#include "game/level/target.h"
 #include "game/level/unitsSeam.h"
-#include "game/level/upgradableUnit.h"
 #include "game/units/enemySeam.h"
+#include "game/units/lineUnit.h"
 #include "game/tips/tileButton.h"
-#include "game/widgets/extendedInfoTip.h"
 
 #include <cstdint>
 #include <vector>
@@ -32,13 +25,7 @@
 class iFenceGates;
 class iWayPoint;
 
-class cFence : public cLevelObject,
-               public aTarget,
-               public cUpgradableUnit,
-               public iExtendedInfoTip,
-               public iFence,
-               public iFenceBuilding,
-               public iWorkLine {
+class cFence : public cLineUnit, public iFenceBuilding {
 public:
     static constexpr const char* kBuildEffect = "Effects/BuildFenceEffect.xml";
     // The shortest building time the growth divides by, so that a data
@@ -51,8 +38,6 @@ public:
     // The line's band, at least as wide as a click lands beside the stakes.
     bool hitTest(const Vector2& point) const override;
 
-    virtual bool& getTilesBuilt() { return m_tilesBuilt; }
-    void setTilesBuilt(bool built) override { m_tilesBuilt = built; }
     // The growth starts: flat fence tiles, gates at both ends rising over
     // `time` (0 or less: the default building time).
     void startBuilding(float time) override;
@@ -69,43 +54,18 @@ public:
     virtual void layPlaceTiles(Vector2 from, Vector2 to);
     virtual void layFenceTiles();
 
-    // cLevelObject.
+    // cLevelObject. The line's settings, the three tiles, "disabled_color"
+    // and "default_building_time".
     void load(const Engine::iXmlNode& node) override;
     void init() override;
-    void save(Engine::iArch& arch) override;
-    void restore(Engine::iArch& arch) override;
     void updateView(bool hide) override;
-    void applyButtonState(Engine::eButtonState state) override;
-    // Either end reached by the player's roads.
-    bool isPlayerConnected() const override;
-
-    // aTarget: the midpoint of the ends.
-    Vector2 getTargetPoint(const Vector2& reference, float radius, bool onScreen) override;
-    Vector2 getTargetPosition(bool onScreen) override;
-    void onTargetHook() override {}
-    bool isInDamageArea(const Vector2& point, float radius) override;
 
     // cUpgradableUnit.
-    int32_t getPoint() override { return m_p1; }
+    int32_t getPoint() override { return getPoint1(); }
     int32_t getUpgradeGoalType() override { return 0; }
     // Building over; the tiles are laid again at full height and the
     // connections worked out again.
     void finishUpgrade() override;
-
-    // iExtendedInfoTip: nothing of its own here.
-    void getCargoInfo(sTipInfo&) override {}
-    void getPriceInfo(sTipInfo&) override {}
-    bool isAvailable() override { return isPlayerConnected(); }
-
-    // iFence.
-    int32_t getPoint1() const override { return m_p1; }
-    int32_t getPoint2() const override { return m_p2; }
-    void setPoints(int32_t p1, int32_t p2) override;
-    void setUpgradeLevel(int32_t level) override { setLevel(level); }
-    void setPlanPrice(sResources) override {}
-
-    // iWorkLine: where men deliver to and build the fence: its two ends.
-    std::vector<int32_t> getWorkPoints() override;
 
     bool isBuilding() const { return m_building; }
     float getGrownHeight() const { return m_grownHeight; }
@@ -124,23 +84,12 @@ public:
     // The centre of the object standing on the point, else the point's
     // position: where the planned tiles end.
     static Vector2 endPosition(int32_t point);
-    // The point's own position: where the built tiles and the target are.
-    static Vector2 pointPosition(int32_t point);
 
 protected:
-    void removeTiles();
-    // The fence's own button over the segment: centre, size and angle.
-    void placeOverSegment(const Vector2& centre, const Vector2& size, const Vector2& direction);
-    void refreshEndWayPoints();
     void applyGrownHeight();
     void playBuildEffects();
-    bool hasValidEnds() const;
-    // Both arc directions between the ends become the type.
-    void setArcTypes(int32_t type);
 
 private:
-    int32_t m_p1;
-    int32_t m_p2;
     cTipsTileButton* m_placeTile;
     cFieldTipsTileButton* m_fenceTile;
     cFieldTipsTileButton* m_tower;
@@ -151,5 +100,4 @@ private:
     bool m_building = false;
     DXColor m_tileColor;
     DXColor m_disabledColor;
-    bool m_tilesBuilt = false;
 };

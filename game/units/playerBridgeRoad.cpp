@@ -2,25 +2,19 @@
 
 #include "engine/core/xml.h"
 #include "engine/ui/picture.h"
-#include "game/common/gameStrings.h"
 #include "game/level/buildingsSeam.h"
-#include "game/level/cargoStorage.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/level.h"
-#include "game/level/levelQueries.h"
 #include "game/level/levelScreen.h"
-#include "game/level/transactionManager.h"
 #include "game/level/roadGesture.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/bridgeRoadPlan.h"
 #include "game/units/buildBridgeRoadGoal.h"
 #include "game/units/deliveryBridgeGoal.h"
-#include "game/widgets/flyingNumber.h"
 #include "game/widgets/newControlEffect.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace {
@@ -165,7 +159,7 @@ void cPlayerBridgeRoad::onMouseDown()
     }
     // No road reaches the water's edge yet: the bridge cannot be ordered,
     // and the first time the tutorial says what comes first.
-    if (isIdle() && !(m_plan ? m_plan->isPlayerConnected() : cBridgeRoad::isPlayerConnected())) {
+    if (isIdle() && !isPlanReached()) {
         // The panel says what is missing; the click must not pass in silence.
         refuseUnreached(this);
         return;
@@ -183,12 +177,6 @@ void cPlayerBridgeRoad::onMouseDown()
         }
     }
     map->updateGlobalResources(true);
-}
-
-void cPlayerBridgeRoad::destroy()
-{
-    aTarget::destroy();
-    damage(1);
 }
 
 int32_t cPlayerBridgeRoad::getPoint()
@@ -215,65 +203,26 @@ int32_t cPlayerBridgeRoad::getNeededAmount(int32_t kind)
 
 bool cPlayerBridgeRoad::createUpgradeGoals()
 {
-    clearDelivered();
-    resetDeliveryCapacity();
-    const int32_t point = getPoint();
-    cLevel* map = activeLevel();
-    if (point == -1 || !map || !map->getTransactionManager())
+    if (!orderBuild(m_price))
         return false;
-    std::vector<cLevelObject*> storages;
-    map->getStoragesByDistance(storages, point);
-    if (storages.empty())
-        return false;
-
-    // The check, before anything changes: the storages reached and the
-    // loading men who can bring their goods here cover every kind.
-    sResources price;
-    for (int32_t k = 0; k < kCargoTypeCount; ++k)
-        price.amounts[static_cast<std::size_t>(k)] = std::max(0, getNeededAmount(k));
-    if (cSupplyCheck().take(price, storages, point).getTotal(true) > 0)
-        throw std::string(kNotEnoughResources);
-
-    // The commit.
-    const int32_t transaction = nextTransactionId();
-    Vector2 offset{0.0f, 0.0f};
-    const Vector2 position = getPosition();
-    bool delivered = false;
-    for (int32_t k = 0; k < kCargoTypeCount; ++k) {
-        int32_t needed = getNeededAmount(k);
-        if (needed <= 0)
-            continue;
-        new cFlyingNumber(this, Vector2{position.x + offset.x, position.y + offset.y}, -needed, k, false);
-        offset.x = -(std::fabs(offset.x) + 50.0f);
-        for (cLevelObject* storage : storages) {
-            if (needed <= 0)
-                break;
-            const auto* cargo = dynamic_cast<const cCargoStorage*>(storage);
-            if (!cargo || cargo->getCargo().amounts[static_cast<std::size_t>(k)] <= 0)
-                continue;
-            const int32_t given = createDeliveryGoalForBuilding(storage, k, needed, transaction);
-            delivered = delivered || given > 0;
-            needed -= given;
-        }
-        if (needed > 0) {
-            const int32_t left = createDeliveryGoalsForLoadingMen(k, transaction, needed);
-            delivered = delivered || left < needed;
-        }
-    }
-    if (delivered)
-        setDelivering();
-    else
-        setUpgrading();
-    cUpgradableUnit::createUpgradeGoals();
-    cTransactionManager& queue = *map->getTransactionManager();
-    const int32_t builders = getMenNeeded(kUpgradeWorkType);
-    for (int32_t i = 0; i < builders; ++i) {
-        auto* goal = new cBuildBridgeRoadGoal(point, this);
-        goal->setTransactionId(transaction);
-        queue.addGoal(goal);
-    }
     m_marks.showTick();
     return true;
+}
+
+void cPlayerBridgeRoad::refuseOrder(const sResources&)
+{
+    // The click that placed the order shows what the plan lacks.
+    throw std::string(kNotEnoughResources);
+}
+
+float cPlayerBridgeRoad::spentNumberOffset(int32_t nth) const
+{
+    return -50.0f * static_cast<float>(nth);
+}
+
+iGoal* cPlayerBridgeRoad::createBuildGoal(int32_t point)
+{
+    return new cBuildBridgeRoadGoal(point, this);
 }
 
 void cPlayerBridgeRoad::onWorkerArrived()
@@ -313,51 +262,17 @@ iGoal* cPlayerBridgeRoad::createDeliveryGoal()
 
 void cPlayerBridgeRoad::getCargoInfo(sTipInfo& info)
 {
-    if (!isVisible())
-        return;
-    if (!isIdle()) {
-        // Its caption alone read as an empty panel while the men worked.
-        info.clear();
-        info.m_extraAmount = 0;
-        info.m_text = gameString(getLevel() == 0 ? "in_progress_of_building" : "in_progress_of_improvement");
-        return;
-    }
-    if (getLevel() == 0) {
-        info.m_text = gameString("build");
-        info.m_amounts = m_plan ? m_plan->getPrice() : m_price;
-        info.m_extraAmount = 0;
-        info.m_compareWithLevel = true;
-    } else if (getLevel() == 1) {
-        info.m_text = L" ";
-    }
+    fillBuildInfo(info, m_plan ? m_plan->getPrice() : m_price);
 }
 
 void cPlayerBridgeRoad::getPriceInfo(sTipInfo& info)
 {
-    const cLevel* map = activeLevel();
-    const auto* planner = map ? wayPointAt<iRoadPlanner>(*map, getPoint1()) : nullptr;
-    sResources price;
-    if (getLevel() == 1 && !cBridgeRoad::isPlayerConnected() && planner && planner->getRoadPlanPrice(price)) {
-        info.m_amounts = price;
-        info.m_extraAmount = 0;
-        info.m_compareWithLevel = true;
-        info.m_text = gameString("road");
-        return;
-    }
-    info.m_amounts = sResources{};
-    info.m_extraAmount = 0;
-    info.m_compareWithLevel = false;
-    info.m_text = L" ";
-    if (getLevel() == 0 && isIdle() && isVisible()
-        && !(m_plan ? m_plan->isPlayerConnected() : cBridgeRoad::isPlayerConnected()))
-        // The price above is all the panel would show, and a click does
-        // nothing until a road reaches the water's edge: say what is missing.
-        info.m_text = gameString(whyUnreached());
+    fillReachInfo(info, isPlanReached(), m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()});
 }
 
-const char* cPlayerBridgeRoad::whyUnreached() const
+bool cPlayerBridgeRoad::isPlanReached() const
 {
-    return unreachedReason(m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()});
+    return m_plan ? m_plan->isPlayerConnected() : cBridgeRoad::isPlayerConnected();
 }
 
 std::vector<int32_t> cPlayerBridgeRoad::getWorkPoints()

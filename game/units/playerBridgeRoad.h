@@ -44,8 +44,6 @@ public:
 
     // aTarget.
     bool isHostile() const override { return false; }
-    // One point of damage after the target's own.
-    void destroy() override;
 
     // cUpgradableUnit. Orders are placed from the first end the player's
     // roads reach (point 1 before point 2); -1 when neither is reached.
@@ -70,8 +68,6 @@ public:
     // iExtendedInfoTip.
     void getCargoInfo(sTipInfo& info) override;
     void getPriceInfo(sTipInfo& info) override;
-    // Why no road of the player's reaches the group's points yet.
-    const char* whyUnreached() const;
 
     // The points of its plan.
     std::vector<int32_t> getWorkPoints() override;
@@ -82,7 +78,16 @@ public:
     void dropPlan();
     Engine::cPicture* getUpgradeTick() const { return m_marks.getTick(); }
 
+protected:
+    // cLineUnit: the lack is thrown to the click; the numbers stand at 0,
+    // -50, -100 ...; the builders are bridge builders.
+    void refuseOrder(const sResources& lack) override;
+    float spentNumberOffset(int32_t nth) const override;
+    iGoal* createBuildGoal(int32_t point) override;
+
 private:
+    // The roads reach its plan (when gathered), else one of its ends.
+    bool isPlanReached() const;
     static void onEndTileEnter(Engine::cButtonPrototype* button);
     static void onEndTileLeave(Engine::cButtonPrototype* button);
     tTile* withEndCallbacks(tTile* tile);

@@ -4,24 +4,19 @@
 #include "engine/core/xml.h"
 #include "engine/ui/picture.h"
 #include "game/common/gameSounds.h"
-#include "game/common/gameStrings.h"
 #include "game/level/buildingsSeam.h"
-#include "game/level/cargoStorage.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelQueries.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
-#include "game/level/transactionManager.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/buildFenceGoal.h"
 #include "game/units/deliveryFenceGoal.h"
 #include "game/units/fencePlan.h"
-#include "game/widgets/flyingNumber.h"
 #include "game/widgets/newControlEffect.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -84,11 +79,6 @@ std::vector<int32_t> cPlayerFence::getWorkPoints()
 bool cPlayerFence::isPlayerConnected() const
 {
     return m_plan ? m_plan->isPlayerConnected() : cFence::isPlayerConnected();
-}
-
-const char* cPlayerFence::whyUnreached() const
-{
-    return unreachedReason(m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()});
 }
 
 bool cPlayerFence::canBuild()
@@ -220,134 +210,42 @@ void cPlayerFence::onMouseDown()
 
 void cPlayerFence::getCargoInfo(sTipInfo& info)
 {
-    if (!isVisible())
-        return;
-    if (!isIdle()) {
-        info.clear();
-        info.m_extraAmount = 0;
-        info.m_text = gameString(getLevel() == 0 ? "in_progress_of_building" : "in_progress_of_improvement");
-        return;
-    }
-    if (getLevel() == 0) {
-        info.m_text = gameString("build");
-        info.m_amounts = m_plan ? m_plan->getPrice() : m_price;
-        info.m_extraAmount = 0;
-        info.m_compareWithLevel = true;
-    } else if (getLevel() == 1) {
-        info.m_text = L" ";
-    }
+    fillBuildInfo(info, m_plan ? m_plan->getPrice() : m_price);
 }
 
 void cPlayerFence::getPriceInfo(sTipInfo& info)
 {
-    info.m_amounts = sResources{};
-    info.m_extraAmount = 0;
-    info.m_compareWithLevel = false;
-    info.m_text = L" ";
-    if (getLevel() == 0 && isIdle() && isVisible() && !isPlayerConnected()) {
-        // The price above is all the panel would show, and a click does
-        // nothing until a road reaches the line: say what is missing.
-        info.m_text = gameString(whyUnreached());
-        return;
-    }
-    if (getLevel() != 1 || isPlayerConnected())
-        return;
-    const cLevel* map = activeLevel();
-    const auto* planner = map ? dynamic_cast<const iRoadPlanner*>(map->getWayPointObject(getPoint1())) : nullptr;
-    sResources price;
-    if (!planner || !planner->getRoadPlanPrice(price) || price.getTotal(true) <= 0)
-        return;
-    info.m_amounts = price;
-    info.m_compareWithLevel = true;
-    info.m_text = gameString("road");
-}
-
-// ---- target ----------------------------------------------------------------
-
-void cPlayerFence::destroy()
-{
-    aTarget::destroy();
-    damage(1);
+    fillReachInfo(info, isPlayerConnected(),
+                  m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()});
 }
 
 // ---- the order -------------------------------------------------------------
 
-sResources cPlayerFence::findLack(const std::vector<cLevelObject*>& storages) const
-{
-    return cSupplyCheck().take(m_price, storages, getPoint1());
-}
-
-void cPlayerFence::showSpent(const sResources& price)
-{
-    if (!Engine::getResourceManager())
-        return;
-    Vector2 position = getPosition();
-    Vector2 offset{1.0f, 0.0f};
-    for (int32_t kind = 0; kind < kCargoTypeCount; ++kind) {
-        const int32_t amount = price.amounts[static_cast<std::size_t>(kind)];
-        if (amount <= 0)
-            continue;
-        position.x += offset.x;
-        position.y += offset.y;
-        new cFlyingNumber(this, position, -amount, kind, false);
-        offset.x = -(std::fabs(offset.x) + 50.0f) * (offset.x < 0.0f ? -1.0f : 1.0f);
-    }
-}
-
 bool cPlayerFence::createUpgradeGoals()
 {
-    cLevel* map = activeLevel();
-    if (!map)
+    if (!orderBuild(m_price))
         return false;
-    clearDelivered();
-    resetDeliveryCapacity();
-    std::vector<cLevelObject*> storages;
-    map->getStoragesByDistance(storages, getPoint1());
-    if (storages.empty())
-        return false;
-
-    // The check before anything is taken: a line the level cannot pay is
-    // not ordered at all, and the player is shown what is lacking.
-    const sResources lack = findLack(storages);
-    if (lack.getTotal(true) > 0) {
-        if (iControlPanel* panel = getControlPanel())
-            panel->showLack(lack, 0);
-        return false;
-    }
-
-    const int32_t transaction = nextTransactionId();
-    showSpent(m_price);
-    bool delivered = false;
-    for (int32_t kind = 0; kind < kCargoTypeCount; ++kind) {
-        int32_t needed = getNeededAmount(kind);
-        if (needed <= 0)
-            continue;
-        for (cLevelObject* storage : storages) {
-            if (needed <= 0)
-                break;
-            const auto* cargo = dynamic_cast<const cCargoStorage*>(storage);
-            if (!cargo || cargo->getCargo().amounts[static_cast<std::size_t>(kind)] <= 0)
-                continue;
-            const int32_t given = createDeliveryGoalForBuilding(storage, kind, needed, transaction);
-            delivered = delivered || given > 0;
-            needed -= given;
-        }
-        if (needed > 0)
-            createDeliveryGoalsForLoadingMen(kind, transaction, needed);
-    }
-    if (delivered)
-        setDelivering();
-    else
-        setUpgrading();
-    cUpgradableUnit::createUpgradeGoals();
-    const int32_t builders = getMenNeeded(kUpgradeWorkType);
-    for (int32_t i = 0; i < builders; ++i) {
-        auto* goal = new cBuildFenceGoal(getPoint1(), this);
-        goal->setTransactionId(transaction);
-        map->getTransactionManager()->addGoal(goal);
-    }
     m_marks.showTick();
     return true;
+}
+
+void cPlayerFence::refuseOrder(const sResources& lack)
+{
+    // A line the level cannot pay is not ordered at all, and the player is
+    // shown what is lacking.
+    if (iControlPanel* panel = getControlPanel())
+        panel->showLack(lack, 0);
+}
+
+float cPlayerFence::spentNumberOffset(int32_t nth) const
+{
+    // +1, -50, +51, -100, +101 ...: each kind on the other side, 50 further.
+    return nth % 2 == 0 ? 1.0f + 50.0f * static_cast<float>(nth / 2) : -50.0f * static_cast<float>((nth + 1) / 2);
+}
+
+iGoal* cPlayerFence::createBuildGoal(int32_t point)
+{
+    return new cBuildFenceGoal(point, this);
 }
 
 int32_t cPlayerFence::getNeededAmount(int32_t kind)
@@ -392,17 +290,10 @@ void cPlayerFence::finishUpgrade()
 
 bool cPlayerFence::damage(int32_t amount)
 {
-    if (!isIdle())
-        return false;
-    setLevel(getLevel() - amount);
-    if (getLevel() > 0)
-        return true;
-    setLevel(0);
-    setArcTypes(static_cast<int32_t>(eArcType::PlayerFencePlan));
+    return damageTo(amount, static_cast<int32_t>(eArcType::PlayerFencePlan));
+}
+
+void cPlayerFence::onBrokenDown()
+{
     resetPlayerFenceFlags();
-    if (cLevel* map = activeLevel()) {
-        map->updateConnections(false);
-        map->onBarriersChanged();
-    }
-    return true;
 }

@@ -38,8 +38,6 @@ public:
     bool isPlayerConnected() const override;
     // Idle, upgradable and reached by the player's roads.
     bool canBuild();
-    // Why no road of the player's reaches the line's points yet.
-    const char* whyUnreached() const;
 
     cTileButton* createPlaceTile() override;
     // In the hover look a fence that cannot be ordered shows its tiles in
@@ -55,9 +53,8 @@ public:
     void getPriceInfo(sTipInfo& info) override;
     bool isAvailable() override { return isPlayerConnected(); }
 
-    // aTarget: the target's part and one point of damage.
+    // aTarget.
     bool isHostile() const override { return false; }
-    void destroy() override;
 
     // cUpgradableUnit.
     bool createUpgradeGoals() override;
@@ -81,13 +78,18 @@ public:
     void dropPlan();
     Engine::cPicture* getUpgradeTick() const { return m_marks.getTick(); }
 
+protected:
+    // cLineUnit: the lack is shown; the numbers stand at +1, -50, +51 ...;
+    // the builders are fence builders.
+    void refuseOrder(const sResources& lack) override;
+    float spentNumberOffset(int32_t nth) const override;
+    iGoal* createBuildGoal(int32_t point) override;
+    // Every player fence lays its tiles again.
+    void onBrokenDown() override;
+
 private:
     static void onPlaceTileEnter(Engine::cButtonPrototype* tile);
     static void onPlaceTileLeave(Engine::cButtonPrototype* tile);
-    // What of the price the storages reached from point 1 and the loading
-    // men cannot give now.
-    sResources findLack(const std::vector<cLevelObject*>& storages) const;
-    void showSpent(const sResources& price);
 
     cBuildSiteMarks m_marks;
     std::unique_ptr<cFencePlan> m_plan;

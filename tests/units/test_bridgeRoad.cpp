@@ -418,7 +418,7 @@ TEST_F(BridgeRoadTest, AClickOnABridgeNoRoadReachesOrdersNothingAndTheTutorialSa
     EXPECT_FALSE(near->isIdle());
 }
 
-// A way point that holds a road plan of a fixed price.
+// A way point that holds a road plan of a set price.
 class PlanningWayPoint : public rwtest::CircleWayPoint, public iRoadPlanner {
 public:
     explicit PlanningWayPoint(Engine::cView* parent) : CircleWayPoint(parent) {}
@@ -426,9 +426,11 @@ public:
     void hideRoadCursor() override {}
     bool getRoadPlanPrice(sResources& price) const override
     {
-        price = goods(20, 0, 0, 0, 0);
+        price = m_planPrice;
         return true;
     }
+
+    sResources m_planPrice = goods(20, 0, 0, 0, 0);
 };
 
 // The tips speak the game's words: a broken bridge offers to "Build" at
@@ -457,6 +459,31 @@ TEST_F(BridgeRoadTest, TheTipsShowTheGamesWordsNotTheirKeys)
     built->getPriceInfo(price);
     EXPECT_EQ(price.m_text, L"Road");
     EXPECT_EQ(price.m_amounts, goods(20, 0, 0, 0, 0));
+}
+
+// Every road on the way to a built bridge is ordered already, so the plan
+// to it costs nothing more: its panel shows no "Road" over an empty price,
+// as a fence's never did.
+TEST_F(BridgeRoadTest, ABuiltBridgeWhoseRoadIsOrderedShowsNoRoadOverAnEmptyPrice)
+{
+    writeFile(dataDir() / "GameStrings.xml",
+              R"(<GameStrings><Strings><String id="road" value="Road"/></Strings></GameStrings>)");
+    writeFile(dataDir() / "YesNoStrings.xml", "<YesNoStrings><Strings/></YesNoStrings>");
+    setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
+        return new Engine::cStorage<PlanningWayPoint, 0>(parent);
+    });
+    buildRow(4, {{0, 1, 1}, {1, 2, kBroken}, {2, 3, kBuilt}}, true, goods(100, 0, 10, 0, 0));
+    for (cLevelObject* object : map().getLevelObjects())
+        if (auto* wayPoint = dynamic_cast<PlanningWayPoint*>(object))
+            wayPoint->m_planPrice = sResources{};
+    cGameStrings strings;
+    cPlayerBridgeRoad* built = bridge(2, 3);
+    ASSERT_FALSE(built->isPlayerConnected());
+    sTipInfo price;
+    built->getPriceInfo(price);
+    EXPECT_EQ(price.m_text, L" ");
+    EXPECT_FALSE(price.m_compareWithLevel);
+    EXPECT_EQ(price.m_amounts, sResources{});
 }
 
 TEST_F(BridgeRoadTest, AHitBridgeBreaksAndAnEnemyBridgeIsBuiltByItsWorker)
