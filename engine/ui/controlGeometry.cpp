@@ -23,8 +23,11 @@ uint32_t cControl::getFrame() const
 
 uint32_t cControl::frameForTime(uint32_t frames, float length, float time)
 {
-    // A single frame is the only one whatever the time.
-    if (frames == 1)
+    // A single frame is the only one whatever the time; an animation
+    // without a length (0, below, or no number) has nothing to play
+    // through, so it stays on its first frame as its wrap keeps its time
+    // at 0.
+    if (frames == 1 || !(length > 0.0f))
         return 0;
     if (time >= length)
         return frames - 1;

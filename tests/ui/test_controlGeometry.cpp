@@ -1,6 +1,7 @@
 #include "tests/ui/viewTestSupport.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -61,6 +62,30 @@ TEST_F(ControlGeometry, TheFrameFollowsTheAnimationTime)
     EXPECT_EQ(control.getFrame(), 3u);
     control.setFrame(9u);
     EXPECT_FLOAT_EQ(control.getAnimTime(), 2.0f);
+}
+
+// A look whose animation has no length has nothing to play through: it
+// shows its first frame, whatever the time and whether it loops.
+TEST_F(ControlGeometry, AnAnimationWithoutALengthShowsItsFirstFrame)
+{
+    for (const char* length : {"0", "-1.5"}) {
+        for (const char* loop : {"1", "0"}) {
+            SCOPED_TRACE(testing::Message() << "anim_length " << length << ", anim_loop " << loop);
+            Probe control(nullptr);
+            control.load(*parseXml(std::string(R"(<c anim_columns="2" anim_rows="2" frames_count="4" anim_length=")")
+                                   + length + R"(" anim_loop=")" + loop + R"("/>)"));
+            for (float time : {0.0f, 0.7f, 5.0f, -0.5f}) {
+                control.setAnimTime(time);
+                EXPECT_EQ(control.getFrame(), 0u) << "time " << time;
+                control.invalidate(true);
+                const sSprite& sprite = control.getSprite();
+                EXPECT_EQ(control.getFrame(), 0u) << "time " << time << " after the wrap";
+                EXPECT_FLOAT_EQ(sprite.uStart, 0.0f) << "the first cell of the sheet";
+                EXPECT_FLOAT_EQ(sprite.vStart, 0.0f) << "the first cell of the sheet";
+            }
+        }
+    }
+    EXPECT_EQ(cControl::frameForTime(4, std::nanf(""), 1.0f), 0u) << "a length that is no number";
 }
 
 TEST_F(ControlGeometry, TheTimeWrapsWhenLoopingAndStopsAtTheEndOtherwise)
