@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Engine {
 
@@ -24,6 +25,54 @@ constexpr uint64_t kMaxDirectory = 16u << 20;
 constexpr unsigned long kEncrypted = 1; // general-purpose flag bit 0
 
 uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+uint64_t le64(const unsigned char* p)
+{
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = value << 8 | p[i];
+    return value;
+}
+
+// What a directory record holds in place of a size kept in its zip64
+// extra field.
+constexpr uint64_t kZip64Marker = 0xFFFFFFFFu;
+constexpr uint16_t kZip64Extra = 0x0001;
+
+enum class eZip64Size { Read, Absent, CutShort };
+
+// The size that the member's zip64 extra field keeps. minizip 1.1 reports
+// the marker as the size of such a member (Info-ZIP's zip gives every
+// member one with -fz), and the member would be refused as 4 GiB large.
+// The field's sizes come first and in order, each only where the record
+// holds the marker, so the uncompressed size, which does, is its first
+// eight bytes.
+eZip64Size zip64Size(unzFile archive, uint64_t& size)
+{
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK
+        || info.size_file_extra == 0)
+        return eZip64Size::Absent;
+    std::vector<unsigned char> extra(info.size_file_extra);
+    if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, extra.data(), static_cast<uLong>(extra.size()), nullptr, 0)
+        != UNZ_OK)
+        return eZip64Size::Absent;
+    for (std::size_t at = 0; extra.size() - at >= 4;) {
+        const uint16_t id = le16(&extra[at]);
+        const std::size_t length = le16(&extra[at + 2]);
+        at += 4;
+        if (id == kZip64Extra) {
+            if (length < 8 || extra.size() - at < 8)
+                return eZip64Size::CutShort;
+            size = le64(&extra[at]);
+            return eZip64Size::Read;
+        }
+        if (length > extra.size() - at)
+            break;
+        at += length;
+    }
+    return eZip64Size::Absent;
+}
 
 // ASCII letters folded, as minizip's case-insensitive comparison does.
 bool sameName(const unsigned char* a, const char* b, std::size_t length)
@@ -147,10 +196,16 @@ void cPackFile::open(const std::string& archivePath, const std::string& member, 
         || unzOpenCurrentFile(m_archive) != UNZ_OK)
         fail("Cant't open file " + m_inPack + ".");
     m_memberOpen = true;
-    if (info.uncompressed_size > UINT32_MAX)
+    uint64_t size = info.uncompressed_size;
+    // Without a zip64 field the marker is a true size of 4 GiB less a byte.
+    if (size == kZip64Marker && zip64Size(m_archive, size) == eZip64Size::CutShort)
+        damaged("its size is kept in a zip64 field that is cut short");
+    if (size > UINT32_MAX)
         damaged("its recorded size is above 4 GiB");
-    m_size = static_cast<uint32_t>(info.uncompressed_size);
+    m_size = static_cast<uint32_t>(size);
+    m_crc = static_cast<uint32_t>(info.crc);
     m_position = 0;
+    m_readCrc = 0;
     if (m_size == 0)
         inflate(nullptr, 0);
 }
@@ -171,14 +226,17 @@ void cPackFile::inflate(unsigned char* buffer, uint32_t count)
             damaged("its compressed data cannot be read");
         if (n == 0)
             damaged("its data ends before its recorded size");
+        m_readCrc = static_cast<uint32_t>(crc32(m_readCrc, buffer + done, static_cast<uInt>(n)));
         done += static_cast<uint32_t>(n);
     }
     m_position += count;
     if (m_position == m_size && m_memberOpen) {
-        // minizip checks the CRC on closing once everything was read.
+        // minizip checks the CRC on closing, but only once it has read the
+        // size it knows: for a member whose size it missed (zip64) it
+        // never would, so the bytes read are checked here too.
         m_memberOpen = false;
         const int result = unzCloseCurrentFile(m_archive);
-        if (result == UNZ_CRCERROR)
+        if (result == UNZ_CRCERROR || m_readCrc != m_crc)
             damaged("its checksum does not match");
         if (result != UNZ_OK)
             damaged("its compressed data cannot be read");
@@ -194,6 +252,7 @@ void cPackFile::rewind()
         damaged("it cannot be opened again");
     m_memberOpen = true;
     m_position = 0;
+    m_readCrc = 0;
 }
 
 uint32_t cPackFile::getSize()

@@ -1,5 +1,8 @@
 // A read-only stream on one member of a zip archive.
 //
+// Members of zip64 archives read as any other, their size taken from the
+// zip64 extra field where the directory record defers to it.
+//
 // The member is inflated on the fly as it is read, straight into the
 // caller's buffer. Seeking forward reads and drops the bytes in between;
 // seeking back reopens the member and reads forward again (zip data cannot
@@ -74,6 +77,8 @@ private:
     bool m_memberOpen = false; // false once the end was reached and checked
     uint32_t m_size = 0;
     uint32_t m_position = 0;
+    uint32_t m_crc = 0;     // the member's recorded checksum
+    uint32_t m_readCrc = 0; // the checksum of the bytes read so far
     std::string m_inPack; // "'<member>' in the '<archive>' pack", for errors
 };
 

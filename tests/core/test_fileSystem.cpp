@@ -2,6 +2,7 @@
 
 #include "engine/core/paths.h"
 #include "tests/core/test_fileSystemFixture.h"
+#include "tests/support/zip64Pack.h"
 #include "engine/core/engineString.h"
 #include "engine/core/errors.h"
 #include "engine/core/resource.h"
@@ -146,6 +147,17 @@ TEST_F(FileSystem, ArchiveFilterChoosesTheArchives)
     start({}, [](const char* name) { return std::string(name) != "skip.pack"; });
     EXPECT_TRUE(m_files->exists("k.xml"));
     EXPECT_FALSE(m_files->exists("s.xml"));
+}
+
+// A pack written with zip64 records (Info-ZIP's zip -fz) serves its
+// members; they were refused as holding 4,294,967,295 bytes.
+TEST_F(FileSystem, AZip64PackServesItsMembers)
+{
+    writeFile(dataDir() / "big.pack",
+              rwtest::zip64Pack({{"sys/names.xml", "<names/>", true}, {"art/dot.tga", "not really a picture"}}));
+    start();
+    EXPECT_EQ(served("sys/names.xml"), "<names/>");
+    EXPECT_EQ(served("art/dot.tga"), "not really a picture");
 }
 
 TEST_F(FileSystem, AnyLetterCaseFindsTheRealName)

@@ -5,6 +5,7 @@
 #include "engine/core/errors.h"
 #include "tests/support/engineTest.h"
 #include "tests/support/testFiles.h"
+#include "tests/support/zip64Pack.h"
 
 #include <zlib.h>
 
@@ -382,6 +383,49 @@ TEST_F(PackFileTest, DamagedMembersAreRefused)
                                          ? "Cant't open file 'data' in the '" + pack() + "' pack."
                                          : "The file 'data' in the '" + pack() + "' pack is damaged: " + c.reason + ".";
         EXPECT_EQ(openError(pack(), "data"), expected) << c.what;
+    }
+}
+
+// A pack written with zip64 records (Info-ZIP's zip -fz): each member
+// reads back at its true size, where minizip alone reported 4 GiB less a
+// byte and the file system refused the member for its size; its checksum
+// is still checked at its end.
+TEST_F(PackFileTest, Zip64MembersReadAtTheirTrueSize)
+{
+    const std::vector<rwtest::Zip64Member> members = {
+        {"sys/constants.xml", textData(200), true},
+        {"art/noise.bin", binaryData(70000), false},
+        {"empty.txt", "", false},
+        {"art/packed.bin", binaryData(3000), true},
+    };
+    writeFile(pack(), rwtest::zip64Pack(members));
+    for (const rwtest::Zip64Member& m : members) {
+        SCOPED_TRACE(m.name);
+        cPackFile file(pack(), m.name);
+        EXPECT_EQ(file.getSize(), m.data.size());
+        EXPECT_EQ(readAll(file), m.data);
+        EXPECT_EQ(file.seek(-5, 2), static_cast<int32_t>(m.data.size() >= 5 ? m.data.size() - 5 : 0));
+    }
+
+    struct Case {
+        const char* what;
+        rwtest::Zip64Member member;
+        std::function<void(std::string&)> damage;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a stored byte flipped", {"data", binaryData(3000)},
+         [](std::string& b) { b[records(b, kLocal)[0] + 30 + 4 + 20 + 100] ^= 0x55; },
+         "its checksum does not match"},
+        {"a zip64 field cut short", {"data", binaryData(3000), false, 4}, [](std::string&) {},
+         "its size is kept in a zip64 field that is cut short"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = rwtest::zip64Pack({c.member});
+        c.damage(bytes);
+        writeFile(pack(), bytes);
+        EXPECT_EQ(openError(pack(), "data"), "The file 'data' in the '" + pack() + "' pack is damaged: " + c.reason + ".")
+            << c.what;
     }
 }
 
