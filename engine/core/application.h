@@ -70,8 +70,9 @@ protected:
 
 class cApplication : public cApplicationBase {
 public:
-    // Ends the process with code 0 when another instance runs (see
-    // createApplication), and with code 1, after a line on stderr, when it
+    // Ends the process with code 0, after a line on stdout, when another
+    // instance runs (see createApplication), and with code 1, after a line
+    // on stderr, when it
     // is to make the window and there is no display to make it on.
     cApplication(cApplicationDesc& desc, const sApplicationHost& host);
     ~cApplication() override;
@@ -90,6 +91,11 @@ public:
     // The name that makes an instance: "vantor_" and the executable's file
     // name, lower-cased (ASCII); empty when the path has no file name.
     static std::wstring classNameFor(const std::string& executablePath);
+    // The line a start prints when another instance runs (another or busy):
+    // the program's name (the start parameters', else the executable's file
+    // name) and where its window is.
+    static std::string alreadyRunningLine(const cApplicationDesc& desc, const std::string& executablePath,
+                                          platform::eInstanceLookup lookup);
     const std::wstring& getClassName() const { return m_className; }
 
 private:
@@ -127,7 +133,8 @@ inline cApplicationBase* getApplication() { return cSingleton<cApplicationBase>:
 // platform::missingDisplayReason) the process ends with code 1 and says so
 // on stderr, before any service exists. When single-instance is on and
 // another instance of this user's program runs, that one is asked to show
-// its window and this process ends with code 0 before any service exists.
+// its window and this process says so in a line on stdout and ends with
+// code 0 before any service exists.
 // Errors of the services' constructors leave here.
 std::unique_ptr<cApplication> createApplication(cApplicationDesc& desc,
                                                 const sApplicationHost& host = sApplicationHost());

@@ -134,8 +134,16 @@ eInstanceLookup cInstanceLock::acquire(const std::string& name)
     }
     const int error = errno;
     ::close(s);
-    if (error == EADDRINUSE && askHolder(a) != eAsk::none)
+    if (error != EADDRINUSE)
+        return eInstanceLookup::unavailable;
+    switch (askHolder(a)) {
+    case eAsk::asked:
         return eInstanceLookup::another;
+    case eAsk::busy:
+        return eInstanceLookup::busy;
+    case eAsk::none:
+        break;
+    }
     return eInstanceLookup::unavailable;
 }
 

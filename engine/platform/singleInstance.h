@@ -10,7 +10,8 @@
 // stop this user's program from running (without the lock). A holder that
 // takes no requests for a while (it shows an error box) has a full queue
 // after a few starts: a later start ends at once all the same, without
-// waiting and without asking, as the name carries the user's id.
+// waiting and without asking, as the name carries the user's id, and is
+// told so (busy).
 //
 // No child process keeps the lock: the socket is closed on exec, and a child
 // made by fork() alone (the window system's message box runs in one) closes
@@ -28,6 +29,9 @@ enum class eInstanceLookup {
     // Another instance of this user holds it and has been asked to show its
     // window; this process should end.
     another,
+    // Another instance of this user holds it but takes no requests now (its
+    // queue is full: it waits on an error box); this process should end.
+    busy,
     // No lock could be taken (system error, or the name is held by another
     // user); the program runs without one.
     unavailable,

@@ -1,5 +1,8 @@
 #include "engine/platform/singleInstance.h"
 
+#include "engine/core/application.h"
+#include "engine/core/applicationDesc.h"
+#include "tests/support/bareXServer.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/engineTest.h"
 
@@ -47,6 +50,47 @@ TEST(InstanceLock, TheFirstHoldsTheNameAndHearsEachLaterStart)
 
     cInstanceLock other;
     EXPECT_EQ(other.acquire(uniqueName("vantor_other")), eInstanceLookup::first) << "another name is another program";
+}
+
+// A holder that takes no requests (its error box waits for the player)
+// fills its queue; a later start still ends, and knows that it was not
+// heard. Once the holder takes its requests again, a start is heard.
+TEST(InstanceLock, AStartBehindAFullQueueIsToldTheHolderIsBusy)
+{
+    const std::string name = uniqueName("vantor_busy");
+    cInstanceLock first;
+    ASSERT_EQ(first.acquire(name), eInstanceLookup::first);
+    std::vector<eInstanceLookup> starts;
+    for (int i = 0; i < 64 && (starts.empty() || starts.back() == eInstanceLookup::another); ++i) {
+        cInstanceLock later;
+        starts.push_back(later.acquire(name));
+        EXPECT_FALSE(later.isHeld());
+    }
+    ASSERT_EQ(starts.back(), eInstanceLookup::busy) << starts.size() << " starts";
+    EXPECT_GT(starts.size(), 1u) << "the first starts are heard";
+    EXPECT_TRUE(first.takeActivationRequest());
+    cInstanceLock next;
+    EXPECT_EQ(next.acquire(name), eInstanceLookup::another);
+}
+
+TEST(AlreadyRunning, TheSecondStartSaysWhereTheProgramIs)
+{
+    Engine::cApplicationDesc named("Data", nullptr, nullptr, nullptr, nullptr, nullptr);
+    named.m_programName = "Roadwright";
+    Engine::cApplicationDesc unnamed("Data", nullptr, nullptr, nullptr, nullptr, nullptr);
+    struct Case {
+        const Engine::cApplicationDesc& desc;
+        eInstanceLookup lookup;
+        const char* line;
+    };
+    const Case cases[] = {
+        {named, eInstanceLookup::another, "Roadwright is already running; its window has been brought to the front."},
+        {unnamed, eInstanceLookup::another, "rw_game is already running; its window has been brought to the front."},
+        {named, eInstanceLookup::busy,
+         "Roadwright is already running, but does not answer now; a message may be waiting in its window."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Engine::cApplication::alreadyRunningLine(c.desc, "/opt/games/rw_game", c.lookup), c.line);
 }
 
 TEST(InstanceLock, TheNameIsFreeAgainWhenTheHolderEnds)
@@ -115,6 +159,12 @@ protected:
         fs::copy_file(RW_INSTANCE_HELPER, copy);
         return copy.string();
     }
+
+    // What a second start of the helper prints: it has no name of its own.
+    static std::string alreadyRunning(const std::string& helper)
+    {
+        return fs::path(helper).filename().string() + " is already running; its window has been brought to the front.\n";
+    }
 };
 
 TEST_F(TwoProcessTest, ASecondStartAsksTheFirstForItsWindowAndEndsWithZero)
@@ -123,10 +173,11 @@ TEST_F(TwoProcessTest, ASecondStartAsksTheFirstForItsWindowAndEndsWithZero)
     rwtest::ChildProcess first(helper, {"probe", "wait"});
     ASSERT_TRUE(first.waitForOutput("first\n", waitMs)) << first.output();
 
-    // The real application: it ends before making anything, with 0.
+    // The real application: it ends before making anything, with 0, and
+    // says why nothing else shows.
     rwtest::ChildProcess second(helper, {"app", "single"});
     EXPECT_EQ(second.waitForExit(waitMs), 0) << second.output();
-    EXPECT_EQ(second.output(), "") << "the second start shows and starts nothing";
+    EXPECT_EQ(second.output(), alreadyRunning(helper)) << "the second start starts nothing";
 
     EXPECT_TRUE(first.waitForOutput("request\n", waitMs)) << first.output();
     EXPECT_EQ(first.waitForExit(waitMs), 0);
@@ -157,7 +208,7 @@ TEST_F(TwoProcessTest, RunningApplicationHoldsTheLockUnlessSingleInstanceIsOff)
 
     rwtest::ChildProcess refused(helper, {"app", "single"});
     EXPECT_EQ(refused.waitForExit(waitMs), 0) << refused.output();
-    EXPECT_EQ(refused.output(), "");
+    EXPECT_EQ(refused.output(), alreadyRunning(helper));
 
     // With the test off a second one runs, and its quit ends it cleanly.
     rwtest::ChildProcess multi(helper, {"app", "multi", "quit"});
@@ -168,6 +219,41 @@ TEST_F(TwoProcessTest, RunningApplicationHoldsTheLockUnlessSingleInstanceIsOff)
     running.sendSignal(SIGTERM);
     EXPECT_EQ(running.waitForExit(waitMs), 0) << running.output();
     EXPECT_EQ(running.output(), "started\nfinished\n");
+}
+
+// On a desktop, the window of the running program comes to the front when
+// it is started again, over the window that covered it.
+TEST_F(TwoProcessTest, ASecondStartBringsTheRunningProgramsWindowToTheFront)
+{
+    rwtest::BareXServer server;
+    ASSERT_FALSE(server.display().empty()) << server.output();
+    const std::vector<std::pair<std::string, std::string>> onServer = {
+        {"DISPLAY", server.display()}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+    const std::string helper = copyHelper("rw_front");
+    rwtest::ChildProcess running(helper, {"app", "single", "show"}, onServer);
+    ASSERT_TRUE(running.waitForOutput("started\n", waitMs)) << running.output();
+    const std::vector<unsigned long> before = rwtest::shownWindows(server.display());
+    ASSERT_EQ(before.size(), 1u) << "the program's window";
+    const unsigned long program = before[0];
+
+    rwtest::CoverWindow cover(server.display());
+    ASSERT_NE(cover.id(), 0u);
+    ASSERT_EQ(rwtest::shownWindows(server.display()), (std::vector<unsigned long>{program, cover.id()}))
+        << "covered";
+
+    rwtest::ChildProcess second(helper, {"app", "single"}, onServer);
+    EXPECT_EQ(second.waitForExit(waitMs), 0) << second.output();
+    EXPECT_EQ(second.output(), alreadyRunning(helper));
+    // The request is taken between two ticks of the running program.
+    std::vector<unsigned long> after;
+    for (int look = 0; look < waitMs / 50; ++look) {
+        after = rwtest::shownWindows(server.display());
+        if (!after.empty() && after.back() == program)
+            break;
+        running.waitForOutput("finished\n", 50); // a pause that ends early should the program end
+    }
+    EXPECT_EQ(after, (std::vector<unsigned long>{cover.id(), program})) << "the program's window on top";
+    EXPECT_EQ(running.output(), "started\n") << "the program runs on";
 }
 
 // The error box of the window system runs in a child made by fork() alone;

@@ -47,6 +47,49 @@ BareXServer::BareXServer()
         m_display = ":" + number;
 }
 
+std::vector<unsigned long> shownWindows(const std::string& display)
+{
+    std::vector<unsigned long> shown;
+    Display* server = XOpenDisplay(display.c_str());
+    if (!server)
+        return shown;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    // Children come from the bottom of the stack to its top.
+    if (XQueryTree(server, DefaultRootWindow(server), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(server, children[i], &attributes) && attributes.map_state == IsViewable)
+                shown.push_back(children[i]);
+        }
+        XFree(children);
+    }
+    XCloseDisplay(server);
+    return shown;
+}
+
+CoverWindow::CoverWindow(const std::string& display)
+{
+    Display* server = XOpenDisplay(display.c_str());
+    if (!server)
+        return;
+    m_display = server;
+    m_window = XCreateSimpleWindow(server, DefaultRootWindow(server), 0, 0, 640, 480, 0, 0, 0);
+    XMapRaised(server, m_window);
+    XSync(server, False);
+}
+
+CoverWindow::~CoverWindow()
+{
+    if (!m_display)
+        return;
+    auto* server = static_cast<Display*>(m_display);
+    XDestroyWindow(server, m_window);
+    XCloseDisplay(server);
+}
+
 bool readShownCursor(const std::string& display, ShownCursor& cursor)
 {
     Display* server = XOpenDisplay(display.c_str());

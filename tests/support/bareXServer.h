@@ -30,6 +30,28 @@ private:
     std::string m_display;
 };
 
+// The windows shown on the server's screen (its root's mapped children),
+// from the bottom of the stack to its top; empty when the server cannot be
+// reached.
+std::vector<unsigned long> shownWindows(const std::string& display);
+
+// A plain window of the test's own, shown over every window of the screen;
+// it goes with the object.
+class CoverWindow {
+public:
+    explicit CoverWindow(const std::string& display);
+    ~CoverWindow();
+    CoverWindow(const CoverWindow&) = delete;
+    CoverWindow& operator=(const CoverWindow&) = delete;
+
+    // 0 when the server could not be reached.
+    unsigned long id() const { return m_window; }
+
+private:
+    void* m_display = nullptr;
+    unsigned long m_window = 0;
+};
+
 // The cursor an X server shows where its pointer is (what the XFixes
 // extension gives back): its size, hot spot and pixels as ARGB words.
 struct ShownCursor {

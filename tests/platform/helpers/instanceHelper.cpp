@@ -1,12 +1,13 @@
 // A small program that the two-process tests start, in one of three ways:
 //   probe [wait]      takes the instance lock under this program's name and
-//                     prints "first", "another" or "unavailable"; with "wait"
-//                     the first then waits (bounded) for another start's
-//                     request and prints "request".
-//   app single|multi [quit|fork|exec]
+//                     prints "first", "another", "busy" or "unavailable";
+//                     with "wait" the first then waits (bounded) for another
+//                     start's request and prints "request".
+//   app single|multi [quit|fork|exec|show]
 //                     runs the real application with single-instance on or
 //                     off; prints "started" when its loop starts and
-//                     "finished" when it ends; with "quit" it quits at once.
+//                     "finished" when it ends; with "quit" it quits at once,
+//                     with "show" it shows its window, as the game does.
 //                     With "fork" or "exec" it first starts a child that
 //                     outlives it (made by fork() alone, as the message box's
 //                     is, or by fork() and exec of "sleep") and prints
@@ -22,6 +23,7 @@
 #include "engine/platform/executable.h"
 #include "engine/platform/singleInstance.h"
 #include "engine/platform/system.h"
+#include "engine/platform/window.h"
 
 #include <cstdio>
 #include <string>
@@ -50,6 +52,9 @@ int probe(bool wait)
     case Engine::platform::eInstanceLookup::another:
         say("another");
         return 0;
+    case Engine::platform::eInstanceLookup::busy:
+        say("busy");
+        return 0;
     case Engine::platform::eInstanceLookup::unavailable:
         say("unavailable");
         return 0;
@@ -64,6 +69,7 @@ int probe(bool wait)
 
 struct sRun {
     bool quit = false;
+    bool show = false;
     std::string child;
 };
 
@@ -91,6 +97,8 @@ bool onStart(void* context)
     const sRun& run = *static_cast<sRun*>(context);
     if (!run.child.empty())
         startChild(run.child);
+    if (run.show)
+        Engine::platform::showWindow(Engine::getApplication()->getWindow());
     say("started");
     if (run.quit)
         Engine::getCore()->quit();
@@ -108,6 +116,7 @@ int app(bool single, const std::string& option)
     Engine::cLogManager logs;
     sRun run;
     run.quit = option == "quit";
+    run.show = option == "show";
     if (option == "fork" || option == "exec")
         run.child = option;
     Engine::cApplicationDesc desc("Data", nullptr, onStart, onFinish, &run, nullptr);
@@ -140,6 +149,6 @@ int main(int argc, char** argv)
     }
     if (mode == "app")
         return app(option == "single", argc > 3 ? argv[3] : "");
-    std::fprintf(stderr, "usage: %s probe [wait] | app single|multi [quit|fork|exec] | box <text>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s probe [wait] | app single|multi [quit|fork|exec|show] | box <text>\n", argv[0]);
     return 2;
 }
