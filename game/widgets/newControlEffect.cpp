@@ -9,6 +9,7 @@
 #include "engine/ui/viewManager.h"
 #include "game/common/random.h"
 #include "game/common/vector2.h"
+#include "game/level/dataNumbers.h"
 #include "game/widgets/effectKeys.h"
 #include "game/widgets/sprinkleEffect.h"
 
@@ -26,7 +27,10 @@ cNewControlEffect::cNewControlEffect(Engine::cView* parent, const Engine::sRect&
                                      const std::string& path)
     : Engine::cControl(parent), m_area(area)
 {
-    load(*Engine::getResourceManager()->getXml(path));
+    {
+        dataNumbers::cNumberSource source(path);
+        load(*Engine::getResourceManager()->getXml(path));
+    }
     createEmitterPoints();
     setPositionXY(0.0f, 0.0f);
     // The file's element describes the sparks, picture and all; the effect
@@ -75,8 +79,14 @@ void cNewControlEffect::load(const Engine::iXmlNode& node)
     if (effectKeys::text(node, L"EmittersCount", text))
         Engine::parseULong(m_emitterCount, text);
     effectKeys::readFloat(node, L"SpeedModule", m_speed);
-    if (effectKeys::text(node, L"ParticlesCount", text))
-        Engine::parseUInt(m_particleCount, text);
+    // An emitter started with no count sparkles without end, and the effect
+    // with it: the control panel starts one each time a button becomes
+    // affordable again, so they would pile up for the rest of the level. A
+    // count of 0 (or one below, clamped to 0 and told) is read as no count,
+    // and so is the default.
+    int32_t particles = static_cast<int32_t>(kDefaultParticleCount);
+    if (dataNumbers::readNumber(node, L"ParticlesCount", particles))
+        m_particleCount = particles > 0 ? static_cast<uint32_t>(particles) : kDefaultParticleCount;
     effectKeys::readFloat(node, L"Frequency", m_frequency);
     effectKeys::text(node, L"Sound", text);
     const std::string sound = Engine::cStringW(text).toNarrow();

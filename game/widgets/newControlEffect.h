@@ -28,8 +28,12 @@ public:
     cNewControlEffect(Engine::cView* parent, const Engine::sRect& area, float deep, const std::string& path);
     ~cNewControlEffect() override;
 
-    // The control's keys, "EmittersCount", "SpeedModule", "ParticlesCount",
-    // "Frequency", and "Sound", which plays at once when given.
+    // The sparks each emitter puts out without a "ParticlesCount".
+    static constexpr uint32_t kDefaultParticleCount = 10;
+
+    // The control's keys, "EmittersCount", "SpeedModule", "ParticlesCount"
+    // (0 or absent: the default), "Frequency", and "Sound", which plays at
+    // once when given.
     void load(const Engine::iXmlNode& node) override;
     // Queues the effect once every emitter is finished.
     void update() override;
@@ -48,6 +52,6 @@ private:
     Engine::sRect m_area;
     float m_speed = 0.0f;
     uint32_t m_emitterCount = 0;
-    uint32_t m_particleCount = 10;
+    uint32_t m_particleCount = kDefaultParticleCount;
     float m_frequency = 300.0f;
 };

@@ -20,6 +20,8 @@
 #include "game/units/man.h"
 #include "game/units/ship.h"
 #include "game/units/unitMakers.h"
+#include "game/widgets/newControlEffect.h"
+#include "game/widgets/sprinkleEffect.h"
 #include "tests/buildings/sampleDataLevel.h"
 #include "tests/support/levelFixture.h"
 
@@ -147,12 +149,15 @@ protected:
     }
 
     // Every case of a file: the value of one key changed, then `load`.
+    // With `only`, just those keys of the file.
     template <class Load>
     void sweep(const std::string& name, const std::string& shipped, const std::string& told, Load load,
-               std::vector<std::string>& failures)
+               std::vector<std::string>& failures, const std::set<std::string>& only = {})
     {
         for (const Attribute& attribute : numberAttributes(shipped)) {
             if (kLookKeys.count(attribute.key) || kUnread.count({name, attribute.key}))
+                continue;
+            if (!only.empty() && !only.count(attribute.key))
                 continue;
             if (!dataNumbers::findRange(std::wstring(attribute.key.begin(), attribute.key.end()))) {
                 failures.push_back(name + ": \"" + attribute.key + "\" is a number the game reads with no range");
@@ -249,6 +254,29 @@ TEST_F(DataNumbersTest, EveryNumberOfTheLevelFileIsClampedAndToldOrKept)
                   map().initializeFrom(file, level, cTacticMap::kLevelFile);
           },
           failures);
+    std::string all;
+    for (const std::string& failure : failures)
+        all += failure + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures:\n" << all;
+}
+
+// The sparkle's count of sparks: the effect is made many times a level, so
+// a value that would keep it sparkling for ever is read as the default.
+TEST_F(DataNumbersTest, TheSparklesCountIsClampedAndToldOrKept)
+{
+    const std::string name = "Effects/UpAvailEffect.xml";
+    const std::string shipped = readFile(dataDir() / name);
+    ASSERT_NE(shipped.find("ParticlesCount="), std::string::npos) << "the shipped sparkle gives its count";
+    std::vector<std::string> failures;
+    sweep(name, shipped, name,
+          [&](const std::string&, const Attribute&) {
+              auto* effect = new cNewControlEffect(&map(), Engine::sRect{0, 0, 40, 20}, 1.0f, name);
+              for (const cSprinkleEffect* emitter : effect->getEmitters())
+                  if (emitter->getEmitCount() == 0)
+                      throw std::string("an emitter without end");
+              Engine::cViewManager::queueDestroy(effect);
+          },
+          failures, {"ParticlesCount"});
     std::string all;
     for (const std::string& failure : failures)
         all += failure + "\n";

@@ -164,20 +164,36 @@ TEST_F(Sparkles, ASoundThatIsMissingLeavesTheSparksFlyingSilently)
     EXPECT_TRUE(m_sounds.empty()) << ::testing::PrintToString(m_sounds);
 }
 
-// "ParticlesCount" 0 emits without end: the effect stays while its sparks
-// fly, and does not end before its first spark.
-TEST_F(Sparkles, WithoutACountTheEmittersKeepSparklingAndTheEffectStays)
+// An emitter started without a count would sparkle without end, and the
+// control panel starts a sparkle each time a button becomes affordable
+// again: they piled up for the rest of the level. A count of 0, or none,
+// is the default count, and the effect ends as any other does.
+class SparklesWithoutACount : public Sparkles, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SparklesWithoutACount, PutOutTheDefaultCountAndEnd)
 {
-    start(R"(EmittersCount="3" SpeedModule="50" ParticlesCount="0" Frequency="25" LiveTime="0.5,0.5")");
-    cNewControlEffect* effect = sparkle(Engine::sRect{10, 10, 90, 50});
-    for (int frame = 0; frame < 30; ++frame) {
-        tick(20);
-        ASSERT_TRUE(Engine::cView::isAlive(effect)) << "frame " << frame;
-    }
+    start(std::string(R"(EmittersCount="3" SpeedModule="50" Frequency="25" LiveTime="0.1,0.1" )") + GetParam());
+    auto* owner = keep(new Engine::cControl(nullptr));
+    owner->show();
+    owner->enable();
+    cNewControlEffect* effect = sparkle(Engine::sRect{10, 10, 90, 50}, owner);
+    ASSERT_EQ(effect->getEmitters().size(), 3u);
     for (cSprinkleEffect* emitter : effect->getEmitters())
-        EXPECT_GT(emitter->getEmitted(), 10u) << "still emitting after 0.6 s";
-    EXPECT_GE(visibleParticles(), 3u);
+        EXPECT_EQ(emitter->getEmitCount(), cNewControlEffect::kDefaultParticleCount);
+    // Ten sparks 0.04 s apart that live 0.1 s: about half a second.
+    int frames = 0;
+    while (Engine::cView::isAlive(effect) && frames < 100) {
+        tick(20);
+        ++frames;
+    }
+    EXPECT_FALSE(Engine::cView::isAlive(effect)) << "still sparkling after " << frames << " frames";
+    EXPECT_LE(frames, 40);
+    EXPECT_EQ(owner->getChildCount(), 0u) << "nothing of it left";
+    EXPECT_EQ(visibleParticles(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(ZeroOrNone, SparklesWithoutACount,
+                         ::testing::Values(R"(ParticlesCount="0")", R"(ParticlesCount="-7")", ""));
 
 TEST_F(Sparkles, SparksReachTheButtonsBorderTogetherAndAreSeenThere)
 {
