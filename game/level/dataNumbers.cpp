@@ -63,11 +63,14 @@ constexpr sKeyRange kRanges[] = {
     {L"start_time", {Real, -1.0, kLong}},
     {L"delay", {Real, -1.0, kLong}},
     // A level of an upgradable unit ("Upgrades" children) and a mill's cycle.
+    // A work of no time is none: an upgrade would end in its first frame
+    // and a mill's round make one unit whatever its men. A level that is
+    // not worked from (the last, a mill not built) leaves its time out.
     {L"UpgradeNumber", {Whole, 0.0, kCount}},
-    {L"UpgradeTime", {Real, 0.0, kLong}},
+    {L"UpgradeTime", {Real, 0.01, kLong}},
     {L"MenAmount", {Whole, 0.0, kCount}},
     {L"Capacity", {Whole, 0.0, kMany}},
-    {L"MiningTime", {Real, 0.0, kLong}},
+    {L"MiningTime", {Real, 0.01, kLong}},
     // Prices and stocks.
     {L"Money", {Whole, 0.0, kMany}},
     {L"Stone", {Whole, 0.0, kMany}},

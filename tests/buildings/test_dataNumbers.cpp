@@ -13,6 +13,7 @@
 #include "engine/core/xmlNode.h"
 #include "engine/ui/viewManager.h"
 #include "game/buildings/buildingMakers.h"
+#include "game/buildings/mill.h"
 #include "game/buildings/port.h"
 #include "game/level/dataNumbers.h"
 #include "game/level/levelObjectFactory.h"
@@ -29,6 +30,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
@@ -258,6 +260,64 @@ TEST_F(DataNumbersTest, EveryNumberOfTheLevelFileIsClampedAndToldOrKept)
     for (const std::string& failure : failures)
         all += failure + "\n";
     EXPECT_TRUE(failures.empty()) << failures.size() << " failures:\n" << all;
+}
+
+// The type settings as shipped ask nothing of the player: each number
+// stands in its range.
+TEST_F(DataNumbersTest, TheShippedTypeSettingsLoadWithoutAWord)
+{
+    RecordingNotices notices;
+    for (int32_t type = 0; type < kLevelObjectTypeCount; ++type)
+        if (isCreatableLevelObjectType(type))
+            Engine::cViewManager::queueDestroy(createLevelObject(type, &map()));
+    endTick();
+    for (const Engine::sPlayerNotice& notice : notices.notices)
+        ADD_FAILURE() << notice.headline << "\n" << notice.detail;
+}
+
+// A work of no time is no work: an upgrade of 0 s ended in the first frame
+// its man worked, with a bar that had no length, and a mill's round of 0 s
+// made one unit however many men had come and sent them out again at
+// once. Every level's "UpgradeTime" and "MiningTime" set to 0 is told, as
+// every other time of the work is, and the least time is used instead.
+TEST_F(DataNumbersTest, AWorkOfNoTimeIsToldAndTheLeastTimeIsUsed)
+{
+    struct Case {
+        const char* file;
+        eLevelObjectType type;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"GameLogic/StoneMill.xml", eLevelObjectType::StoneMill, "UpgradeTime"},
+        {"GameLogic/StoneMill.xml", eLevelObjectType::StoneMill, "MiningTime"},
+        {"GameLogic/PlayerFence.xml", eLevelObjectType::PlayerFence, "UpgradeTime"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.key);
+        const std::string shipped = readFile(dataDir() / c.file);
+        const std::string key = c.key;
+        replaceFile(c.file, std::regex_replace(shipped, std::regex(" " + key + "=\"[^\"]*\""), " " + key + "=\"0\""));
+        RecordingNotices notices;
+        cLevelObject* object = createLevelObject(static_cast<int32_t>(c.type), &map());
+        auto* unit = dynamic_cast<cUpgradableUnit*>(object);
+        ASSERT_NE(unit, nullptr);
+        // The levels that give the key (those not worked from leave it out).
+        const std::regex given(" " + key + "=");
+        const auto keyed = std::distance(std::sregex_iterator(shipped.begin(), shipped.end(), given), std::sregex_iterator());
+        ASSERT_GT(keyed, 0);
+        std::ptrdiff_t least = 0;
+        for (iUpgrade* level : unit->getLevels()) {
+            const auto* mill = dynamic_cast<const cMill::cMillUpgrade*>(level);
+            const float time = key == "MiningTime" ? (mill ? mill->getMiningTime() : -1.0f) : level->getUpgradeTime();
+            least += time == 0.01f ? 1 : 0;
+        }
+        EXPECT_EQ(least, keyed) << "each level that gives the time takes the least one";
+        EXPECT_FALSE(noticeNaming(notices, c.file, key, "0").empty()) << notices.notices.size() << " notices";
+        Engine::cViewManager::queueDestroy(object);
+        endTick();
+        replaceFile(c.file, shipped);
+        dataNumbers::forgetTold();
+    }
 }
 
 // The sparkle's count of sparks: the effect is made many times a level, so
