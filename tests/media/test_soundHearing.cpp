@@ -93,14 +93,17 @@ struct Heard {
     }
 };
 
+// The deadline only bounds a wait that fails. Between two looks the test
+// leaves the processor to the device's mixer and the stream's feeder: on a
+// loaded machine a test that spun took their time, and the stream ran dry.
 template <class F>
-bool waitUntil(F&& done, double seconds = 20)
+bool waitUntil(F&& done, double seconds = 60)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
 }
@@ -317,7 +320,16 @@ TEST_F(SoundHearingTest, AStreamedLoopJoinsItsStartWithoutAGapOrAClick)
     const Heard heard = hear([&](cSoundManager& sounds) {
         auto channel = sounds.playMusic(Engine::getSound(*m_resources, "Music/long.wav"), true, true);
         ASSERT_TRUE(channel);
-        letPlay(7.5);
+        // Two loops and half a pass more, as the channel counts them: its
+        // place comes back to the start at each loop.
+        int loops = 0;
+        int32_t last = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            const int32_t at = channel->getPlayPosition();
+            loops += at < last ? 1 : 0;
+            last = at;
+            return loops >= 2 && at >= 3 * 96000 / 2;
+        }));
         EXPECT_TRUE(channel->isPlaying());
         channel.reset();
         letPlay(0.1);

@@ -1,8 +1,9 @@
 // A small program that the two-process tests start, in one of three ways:
 //   probe [wait]      takes the instance lock under this program's name and
 //                     prints "first", "another", "busy" or "unavailable";
-//                     with "wait" the first then waits (bounded) for another
-//                     start's request and prints "request".
+//                     with "wait" the first then waits for another start's
+//                     request and prints "request" (or ends with the test
+//                     that started it, should none come).
 //   app single|multi [quit|fork|exec|show]
 //                     runs the real application with single-instance on or
 //                     off; prints "started" when its loop starts and
@@ -33,7 +34,9 @@
 
 namespace {
 
-constexpr int requestWaitMs = 20000;
+// How often a probe that waits for a request looks whether the test that
+// started it is still there.
+constexpr int requestPollMs = 200;
 
 void say(const char* text)
 {
@@ -61,8 +64,12 @@ int probe(bool wait)
     }
     if (!wait)
         return 0;
-    if (!lock.takeActivationRequest(requestWaitMs))
-        return 1;
+    // However long the other start takes to come on a loaded machine: the
+    // test bounds its own wait, and this ends with the test.
+    const pid_t test = ::getppid();
+    while (!lock.takeActivationRequest(requestPollMs))
+        if (::getppid() != test)
+            return 1;
     say("request");
     return 0;
 }
