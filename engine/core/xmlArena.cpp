@@ -2,7 +2,10 @@
 
 #include "engine/core/xmlAllocator.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 namespace Engine {
@@ -21,7 +24,33 @@ constexpr std::size_t roundUp(std::size_t size)
 
 thread_local sXmlArena* t_arena = nullptr;
 
+// A block of kLargeBlock bytes on a kLargeBlock boundary, as a huge page
+// needs; null when the system maps none.
+unsigned char* mapLargeBlock()
+{
+    constexpr std::size_t kBlock = sXmlArena::kLargeBlock;
+    void* mapped = ::mmap(nullptr, 2 * kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    auto* start = static_cast<unsigned char*>(mapped);
+    unsigned char* block = start + (kBlock - reinterpret_cast<std::uintptr_t>(start) % kBlock) % kBlock;
+    if (block != start)
+        ::munmap(start, static_cast<std::size_t>(block - start));
+    unsigned char* end = block + kBlock;
+    if (end != start + 2 * kBlock)
+        ::munmap(end, static_cast<std::size_t>(start + 2 * kBlock - end));
+    // Advice: refused, the block has ordinary pages.
+    ::madvise(block, kBlock, MADV_HUGEPAGE);
+    return block;
+}
+
 } // namespace
+
+sXmlArena::~sXmlArena()
+{
+    for (unsigned char* block : largeBlocks)
+        ::munmap(block, kLargeBlock);
+}
 
 void* sXmlArena::take(std::size_t bytes)
 {
@@ -33,14 +62,22 @@ void* sXmlArena::take(std::size_t bytes)
         return blocks.front().get();
     }
     if (size - used < bytes) {
-        size = size == 0 ? kFirstBlock : std::min(size * 2, kBlock);
-        while (size < bytes)
-            size *= 2;
-        blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(size));
+        unsigned char* large = reserved >= kLargeFrom ? mapLargeBlock() : nullptr;
+        if (large) {
+            largeBlocks.push_back(large);
+            current = large;
+            size = kLargeBlock;
+        } else {
+            size = size == 0 ? kFirstBlock : std::min(size * 2, kBlock);
+            while (size < bytes)
+                size *= 2;
+            blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(size));
+            current = blocks.back().get();
+        }
         reserved += size;
         used = 0;
     }
-    void* storage = blocks.back().get() + used;
+    void* storage = current + used;
     used += bytes;
     return storage;
 }

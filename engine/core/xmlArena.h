@@ -12,12 +12,33 @@ namespace Engine {
 // Blocks grow from kFirstBlock to kBlock, each twice the one before, so
 // that a small document (most layouts and string tables) holds about its
 // own size for as long as it is cached rather than a whole large block.
+//
+// A document whose blocks reach kLargeFrom bytes is a large one (no file
+// of the game's data comes near): its further blocks are kLargeBlock each,
+// mapped apart on a kLargeBlock boundary and offered to the system as huge
+// pages. Every page a tree fills is a page fault in a process that has not
+// held that much memory before, which is every load the game makes at its
+// start and at each level; a 5 MB document's tree fills some 50 MB, whose
+// thirteen thousand faults took several times the parse itself. A huge page
+// takes one fault for 2 MB, and where the system has none the block is
+// still good. The last large block's unused part is at most kLargeBlock.
 struct sXmlArena {
     static constexpr std::size_t kFirstBlock = 4 * 1024;
     static constexpr std::size_t kBlock = 64 * 1024;
+    static constexpr std::size_t kLargeFrom = 2 * 1024 * 1024;
+    static constexpr std::size_t kLargeBlock = 2 * 1024 * 1024;
+
+    sXmlArena() = default;
+    sXmlArena(const sXmlArena&) = delete;
+    sXmlArena& operator=(const sXmlArena&) = delete;
+    ~sXmlArena();
+
     std::vector<std::unique_ptr<unsigned char[]>> blocks;
-    // The size of the block that small pieces are carved from, and how much
-    // of it is taken.
+    // The mapped blocks of a large document, unmapped with the arena.
+    std::vector<unsigned char*> largeBlocks;
+    // The block that small pieces are carved from, its size and how much of
+    // it is taken.
+    unsigned char* current = nullptr;
     std::size_t size = 0;
     std::size_t used = 0;
     // The bytes of every block.

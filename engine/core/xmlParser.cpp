@@ -18,14 +18,20 @@ namespace Engine {
 namespace {
 
 // Appends UTF-8 to wide text without building a temporary for the common
-// all-ASCII piece.
+// all-ASCII piece. (Appending the narrow characters as a range would: the
+// string copies a range of another character type into a string of its
+// own first, which in a document's arena stays taken until the document
+// goes.)
 template <class Text>
 void appendUtf8(Text& out, const char* text, std::size_t length)
 {
     std::size_t ascii = 0;
     while (ascii < length && static_cast<unsigned char>(text[ascii]) < 0x80)
         ++ascii;
-    out.append(text, text + ascii);
+    const std::size_t at = out.size();
+    out.resize(at + ascii);
+    for (std::size_t i = 0; i < ascii; ++i)
+        out[at + i] = static_cast<wchar_t>(text[i]);
     if (ascii < length)
         out += std::wstring_view(wideFromUtf8(std::string_view(text + ascii, length - ascii)));
 }

@@ -21,7 +21,8 @@ TEST(XmlArena, BlocksGrowWithWhatIsTaken)
         std::size_t piece;
         std::size_t count;
     };
-    const Case cases[] = {{24, 10}, {100, 30}, {100, 1000}, {5000, 40}, {20000, 3}, {16, 20000}};
+    const Case cases[] = {{24, 10},    {100, 30},   {100, 1000}, {5000, 40},
+                          {20000, 3},  {16, 20000}, {100, 50000}, {9000, 600}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " pieces of " + std::to_string(c.piece));
         sXmlArena arena;
@@ -39,9 +40,16 @@ TEST(XmlArena, BlocksGrowWithWhatIsTaken)
         const std::size_t asked = c.piece * c.count;
         if (asked <= sXmlArena::kFirstBlock)
             EXPECT_EQ(arena.reserved, sXmlArena::kFirstBlock) << "a small document holds one small block";
-        else
+        else if (asked < sXmlArena::kLargeFrom)
             EXPECT_LE(arena.reserved, 2 * asked + sXmlArena::kFirstBlock);
+        else
+            EXPECT_LE(arena.reserved, 2 * asked + sXmlArena::kLargeBlock);
         EXPECT_GE(arena.reserved, asked);
+        // Only a large document's blocks are mapped apart, in huge-page
+        // sized blocks; a small one keeps to the growing small blocks.
+        EXPECT_EQ(arena.largeBlocks.empty(), asked < sXmlArena::kLargeFrom);
+        for (const unsigned char* block : arena.largeBlocks)
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % sXmlArena::kLargeBlock, 0u);
     }
 }
 
