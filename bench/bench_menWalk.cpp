@@ -207,6 +207,29 @@ int32_t farPoint(cLcg& rng, int32_t from)
     }
 }
 
+void sendOn(cFriendMan* man, cLcg& rng)
+{
+    while (!man->walkTo(farPoint(rng, man->getPointIndex()), false)) {
+    }
+}
+
+// One frame of every man, as timed; apart, so that scripts/bench-men-counts
+// can count its instructions alone. Returns how many men arrived and were
+// sent on.
+[[gnu::noinline]] uint64_t walkFrame(const std::vector<cFriendMan*>& men, cLcg& rng)
+{
+    uint64_t arrivals = 0;
+    for (cFriendMan* man : men) {
+        man->update();
+        man->absoluteUpdate();
+        if (!man->getTask()) {
+            sendOn(man, rng);
+            ++arrivals;
+        }
+    }
+    return arrivals;
+}
+
 void ours(benchmark::State& state)
 {
     sWorld& w = world();
@@ -222,12 +245,8 @@ void ours(benchmark::State& state)
         }
         men.push_back(man);
     }
-    auto sendOn = [&](cFriendMan* man) {
-        while (!man->walkTo(farPoint(rng, man->getPointIndex()), false)) {
-        }
-    };
     for (cFriendMan* man : men)
-        sendOn(man);
+        sendOn(man, rng);
     // Into the steady walk: every man past his first leg's start.
     for (int i = 0; i < 20; ++i)
         for (cFriendMan* man : men)
@@ -237,14 +256,7 @@ void ours(benchmark::State& state)
     uint64_t searches = 0;
     const uint64_t before = rwtest::allocationCount();
     for (auto _ : state) {
-        for (cFriendMan* man : men) {
-            man->update();
-            man->absoluteUpdate();
-            if (!man->getTask()) {
-                sendOn(man);
-                ++searches;
-            }
-        }
+        searches += walkFrame(men, rng);
         ++frames;
     }
     const uint64_t allocations = rwtest::allocationCount() - before;
