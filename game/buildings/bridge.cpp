@@ -211,12 +211,9 @@ void transfer(Engine::iArch& arch, sBridgeRecord& record)
     auto count = static_cast<int32_t>(record.levels.size());
     arch & count;
     if (arch.isReading()) {
-        const int64_t remaining = arch.getRemaining();
-        if (count < 0
-            || (remaining != -1
-                && static_cast<int64_t>(count) * cUpgrade::kRecordSize + (cBridge::kFixedTail - 8) > remaining))
+        if (!savedRecord::countFits(arch, count, cUpgrade::kRecordSize, cBridge::kFixedTail - 8))
             throw "cBridge::restore(): a count of " + std::to_string(count) + " upgrade records cannot fit in the "
-                + std::to_string(remaining) + " bytes left";
+                + std::to_string(arch.getRemaining()) + " bytes left";
         record.levels.assign(static_cast<std::size_t>(count), cUpgrade{});
     }
     for (cUpgrade& level : record.levels)

@@ -10,6 +10,7 @@
 #include "game/level/level.h"
 #include "game/level/levelQueries.h"
 #include "game/level/levelScreen.h"
+#include "game/level/savedRecord.h"
 #include "game/level/target.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
@@ -180,19 +181,14 @@ void transfer(Engine::iArch& arch, sBuildingRecord& record, int32_t tail)
 {
     auto count = static_cast<int32_t>(record.points.size());
     if (arch.isReading()) {
-        int64_t remaining = arch.getRemaining();
+        const int64_t remaining = arch.getRemaining();
         if (remaining != -1 && remaining < 4)
             throw std::string("cBuilding::restore(): the record ends before its count of points");
         arch & count;
-        if (remaining != -1) {
-            remaining -= 4;
-            if (count < 0
-                || static_cast<int64_t>(count) * 4 + (cBuilding::kFixedRecordSize - 4) + tail > remaining)
-                throw "cBuilding::restore(): a count of " + std::to_string(count) + " points cannot fit in the "
-                    + std::to_string(remaining) + " bytes left";
-        } else if (count < 0) {
-            throw "cBuilding::restore(): a count of " + std::to_string(count) + " points";
-        }
+        if (!savedRecord::countFits(arch, count, 4, (cBuilding::kFixedRecordSize - 4) + tail))
+            throw "cBuilding::restore(): a count of " + std::to_string(count) + " points"
+                + (remaining == -1 ? std::string()
+                                   : " cannot fit in the " + std::to_string(arch.getRemaining()) + " bytes left");
         record.points.assign(static_cast<std::size_t>(count), 0);
     } else {
         arch & count;

@@ -1,8 +1,9 @@
 // The goals a building orders for an upgrade (a delivery of one item, a
-// worker's upgrade goal) are classes of the men's layer above the level.
-// The composition root gives the buildings their makers here, at start;
-// an order with no maker for its goal throws and, checked before the
-// order commits, changes nothing.
+// worker's upgrade goal) are classes of the men's layer (game/units). The
+// buildings make them through makers that registerGameMakers
+// (buildingMakers.cpp) sets at start, so that a test can put recording
+// goals in their place; an order with no maker for its goal throws and,
+// checked before the order commits, changes nothing.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +23,8 @@ iGoal* makeUpgradeGoal();
 
 // ---- Mill orders ------------------------------------------------------------
 // A mill calls mining men and carriers with goals of the men's layer, and
-// walks an arrived miner into itself with a task of that layer; the
-// composition root gives it the makers. Without them a click orders
+// walks an arrived miner into itself with a task of that layer;
+// registerGameMakers gives it the makers. Without them a click orders
 // nothing and an arrived miner is counted in where he stands.
 
 class cLevelObject;

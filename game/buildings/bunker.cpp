@@ -115,10 +115,9 @@ void transfer(Engine::iArch& arch, sBunkerRecord& record, const std::function<cE
     auto count = static_cast<int32_t>(record.enemies.size());
     arch & count;
     if (arch.isReading()) {
-        const int64_t remaining = arch.getRemaining();
-        if (count < 0 || (remaining != -1 && static_cast<int64_t>(count) * kTemplateRecordBytes + 2 > remaining))
+        if (!savedRecord::countFits(arch, count, kTemplateRecordBytes, 2))
             throw "cBunker::restore(): a count of " + std::to_string(count) + " enemies cannot fit in the "
-                + std::to_string(remaining) + " bytes left";
+                + std::to_string(arch.getRemaining()) + " bytes left";
         for (int32_t i = 0; i < count; ++i)
             record.enemies.push_back(makeEnemy());
     }

@@ -105,9 +105,7 @@ void transfer(Engine::iArch& arch, sMarketRecord& record, const std::function<cM
     auto count = static_cast<int32_t>(record.tasks.size());
     arch & count;
     if (arch.isReading()) {
-        const int64_t remaining = arch.getRemaining();
-        if (count < 0
-            || (remaining != -1 && static_cast<int64_t>(count) * cUpgradableUnit::kRecordSize > remaining))
+        if (!savedRecord::countFits(arch, count, cUpgradableUnit::kRecordSize))
             throw std::string("cMarket::restore(): the task count is larger than the record");
         for (int32_t i = 0; i < count; ++i) {
             record.made.emplace_back(makeTask());

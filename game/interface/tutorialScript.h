@@ -18,8 +18,6 @@
 #include <cstdint>
 
 constexpr int32_t kTutorialStepTotal = 63;
-// The steps whose progress the save file keeps: 0 to 60.
-constexpr int32_t kTutorialSavedSteps = 61;
 
 
 static_assert(stepId(eTutorialStep::CatapultReminder) == kTutorialStepTotal - 1,

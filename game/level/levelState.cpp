@@ -40,6 +40,7 @@
 #include "game/level/bufferWriter.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
+#include "game/level/savedRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,7 +106,7 @@ void transferList(Engine::iArch& arch, std::vector<tElement>& list, uint32_t min
     tCount count = static_cast<tCount>(list.size());
     arch & count;
     if (arch.isReading()) {
-        if (count < 0 || static_cast<uint64_t>(count) * minBytes > bytesLeft(arch))
+        if (!savedRecord::countFits(arch, static_cast<int64_t>(count), minBytes))
             throw std::string("a count of ") + std::to_string(count) + " " + what + " cannot fit in the "
                 + std::to_string(bytesLeft(arch)) + " bytes left" + atByte(arch);
         list.assign(static_cast<std::size_t>(count), tElement{});
@@ -443,7 +444,7 @@ void cLevel::readState(const std::vector<uint8_t>& bytes, const Engine::iXmlNode
 
         int32_t buildings = 0;
         reader & buildings;
-        if (buildings < 0 || static_cast<uint64_t>(buildings) * kBuildingRecordBytes > bytesLeft(reader))
+        if (!savedRecord::countFits(reader, buildings, kBuildingRecordBytes))
             throw "a count of " + std::to_string(buildings) + " buildings cannot fit in the "
                 + std::to_string(bytesLeft(reader)) + " bytes left" + atByte(reader);
         std::set<std::pair<int32_t, int32_t>> placed;
@@ -472,7 +473,7 @@ void cLevel::readState(const std::vector<uint8_t>& bytes, const Engine::iXmlNode
 
         uint32_t men = 0;
         reader & men;
-        if (static_cast<uint64_t>(men) * kManRecordBytes + kStatisticsBytes > bytesLeft(reader))
+        if (!savedRecord::countFits(reader, men, kManRecordBytes, kStatisticsBytes))
             throw "a count of " + std::to_string(men) + " men cannot fit in the " + std::to_string(bytesLeft(reader))
                 + " bytes left" + atByte(reader);
         for (uint32_t i = 0; i < men; ++i) {

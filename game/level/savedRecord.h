@@ -68,6 +68,17 @@ void transferObject(Engine::iArch& arch, tObject& object)
         object.save(arch);
 }
 
+// A count just read, before anything is sized by it: it can be believed
+// when it is not negative and its elements, `elementBytes` each at the
+// least, with the `after` bytes that must follow them, fit in what the
+// record has left. An archive that cannot tell what it has left believes
+// any count that is not negative.
+inline bool countFits(const Engine::iArch& arch, int64_t count, int64_t elementBytes, int64_t after = 0)
+{
+    const int64_t remaining = arch.getRemaining();
+    return count >= 0 && (remaining == -1 || count * elementBytes + after <= remaining);
+}
+
 // A record shorter than `bytes` is refused before any field is read, as
 // "<who>: the record holds n bytes, fewer than the m of <what>"; an
 // archive that cannot tell its size reads on.

@@ -87,6 +87,12 @@ constexpr int32_t stepId(eTutorialStep step)
     return static_cast<int32_t>(step);
 }
 
+// The steps whose progress the save file keeps: those before the last two,
+// which are never saved (one is never asked, the catapult's reminder shows
+// again each time it is due).
+constexpr int32_t kTutorialSavedSteps = stepId(eTutorialStep::Unrecorded);
+static_assert(kTutorialSavedSteps == 61, "the save file's tutorial block holds 61 steps");
+
 // How a tip points at its target.
 enum class eTutorialTipKind : int32_t {
     Common = 0,

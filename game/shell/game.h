@@ -39,7 +39,7 @@ class cGame : public Engine::cView, public Engine::cSingleton<cGame>, public iGa
 public:
     using tLevelRecords = std::map<int32_t, sLevelRecord>;
     using tAwards = std::map<int32_t, sSavedAward>;
-    using tTutorialBlock = std::array<int32_t, kTutorialStepCount>;
+    using tTutorialBlock = std::array<int32_t, kTutorialSavedSteps>;
 
     // Loads "Game.xml" (the view keys), then, unless started directly, the
     // player's save file, and makes the pause menu of its level screen,

@@ -20,7 +20,7 @@ sGameServices::sGameServices(sGameServices&&) noexcept = default;
 sGameServices& sGameServices::operator=(sGameServices&&) noexcept = default;
 sGameServices::~sGameServices() = default;
 
-sGameServices installGame(eTradeMenus tradeMenus)
+sGameServices installGame(const sGameParts& parts)
 {
     // Before any profile manager exists: making one runs the hook.
     Engine::setNewProfileHook(resetProfileProgress);
@@ -29,16 +29,21 @@ sGameServices installGame(eTradeMenus tradeMenus)
     services.strings = std::make_unique<cGameStrings>();
     // The player's awards, the tutorial and the comics player live for
     // the whole run; the screens' closing at exit takes them.
-    new cAwardManager();
-    new cTutorialManager();
-    new cComicsManager();
+    if (parts.awards)
+        new cAwardManager();
+    if (parts.tutorial)
+        new cTutorialManager();
+    if (parts.comics)
+        new cComicsManager();
     // Before any price list loads its icons.
     useTipIcons();
+    if (!parts.levelParts)
+        return services;
     // Every level screen gets its control panel.
     useControlPanel();
     // The trading places open their menus; the level transitions move
     // the screen's views.
-    if (tradeMenus == eTradeMenus::game)
+    if (parts.tradeMenus == eTradeMenus::game)
         useTradeMenus();
     useViewMovers();
     // The level's objects and the goals they order, by the layers that

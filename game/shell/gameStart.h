@@ -27,9 +27,23 @@ struct sGameServices {
 // A test fixture may bring trade menus of its own.
 enum class eTradeMenus { game, callersOwn };
 
+// What of the game is installed: main installs all of it; a test's program
+// leaves out what it does not play (or brings its own).
+struct sGameParts {
+    eTradeMenus tradeMenus = eTradeMenus::game;
+    // The managers that live for the whole run.
+    bool awards = true;
+    bool tutorial = true;
+    bool comics = true;
+    // What the level screen is built with: its control panel, the view
+    // movers of its transitions and the makers of the level's objects and
+    // of the goals they order.
+    bool levelParts = true;
+};
+
 // Everything but the first screen (Shell::startGame), in the order it must
 // come: the profile hook before any profile manager, the price lists'
 // icons before any of them loads.
-sGameServices installGame(eTradeMenus tradeMenus = eTradeMenus::game);
+sGameServices installGame(const sGameParts& parts = {});
 
 } // namespace Shell

@@ -161,7 +161,7 @@ bool parseSaveFile(std::string_view bytes, sProfileSaveFile& save, std::vector<s
 
     if (in.left() < kTutorialBlockBytes)
         return refuse(why, "the tutorial block is cut off");
-    for (int32_t step = 0; step < kTutorialStepCount; ++step) {
+    for (int32_t step = 0; step < kTutorialSavedSteps; ++step) {
         int32_t& state = save.tutorial[size_t(step)];
         in.i32(state);
         if (state != 0 && state != 2) {

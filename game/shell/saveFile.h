@@ -31,6 +31,7 @@
 #pragma once
 
 #include "game/level/levelRecord.h"
+#include "game/level/tutorialGate.h"
 
 #include <array>
 #include <cstdint>
@@ -39,10 +40,9 @@
 #include <vector>
 
 constexpr int32_t kAwardCount = 16;
-constexpr int32_t kTutorialStepCount = 61;
 // Bytes of one award record and of the tutorial block.
 constexpr uint32_t kAwardRecordBytes = 24;
-constexpr uint32_t kTutorialBlockBytes = kTutorialStepCount * 4;
+constexpr uint32_t kTutorialBlockBytes = kTutorialSavedSteps * 4;
 
 // An award's progress as the file holds it.
 struct sSavedAward {
@@ -58,7 +58,7 @@ struct sSavedAward {
 struct sProfileSaveFile {
     // In file order, ids ascending.
     std::vector<sSavedAward> awards;
-    std::array<int32_t, kTutorialStepCount> tutorial{};
+    std::array<int32_t, kTutorialSavedSteps> tutorial{};
     std::vector<int32_t> products;
     // In file order; a level number may appear more than once.
     std::vector<sLevelRecord> levels;

@@ -76,8 +76,7 @@ void transferText(Engine::iArch& arch, std::string& text)
     auto length = static_cast<int32_t>(text.size());
     arch & length;
     if (arch.isReading()) {
-        const int64_t remaining = arch.getRemaining();
-        if (length < 0 || (remaining != -1 && length > remaining))
+        if (!savedRecord::countFits(arch, length, 1))
             throw std::string("cMarketTask::restoreState(): a text of the record is longer than the record");
         text.assign(static_cast<std::size_t>(length), '\0');
     }

@@ -2,8 +2,9 @@
 // headless on the built data set, played with the mouse beneath the input
 // manager. What a player does on a level (drag a road, click a building or
 // a button, wait for the men) is one call here; each level's way to its
-// golden flag is a script of such calls (levelScripts.h), played alone by
-// the level tests and one after another by the whole play-through.
+// golden flag is a script of such calls (level00.cpp to level09.cpp),
+// played alone by the level tests and one after another by the whole
+// play-through.
 #pragma once
 
 #include "engine/core/profileManager.h"

@@ -13,9 +13,10 @@
 // game's, and, at the next start, the profile and the settings by the
 // engine's.
 //
-// Every level of the level file needs a script (levelScripts.h): a level
-// without one fails the play-through by its number. The first level alone,
-// its exit leading to the closing comics, is a campaign of its own.
+// Every level of the level file needs a script (level00.cpp to
+// level09.cpp, each registered with registerLevelScript): a level without
+// one fails the play-through by its number. The first level alone, its exit
+// leading to the closing comics, is a campaign of its own.
 #include "engine/core/core.h"
 #include "engine/core/profileManager.h"
 #include "engine/core/settings.h"
@@ -95,7 +96,7 @@ protected:
             core->setTickEndCallback(checkRegistriesAtTickEnd);
 #endif
         // The trade menus are the fixture's own (composedProgram.h).
-        Shell::sGameServices services = Shell::installGame(Shell::eTradeMenus::callersOwn);
+        Shell::sGameServices services = Shell::installGame({.tradeMenus = Shell::eTradeMenus::callersOwn});
         m_sounds = std::move(services.sounds);
         m_strings = std::move(services.strings);
         Shell::startGame(L"");
@@ -305,7 +306,7 @@ TEST_P(PlayThrough, FromANewPlayerThroughEveryLevelToTheAwardsScreen)
     // the player did before its tip came stays new.
     EXPECT_EQ(tutorial[0], cTutorialManager::kStateDone) << "the first tip";
     for (const int32_t step : closedTips())
-        if (step < kTutorialStepCount)
+        if (step < kTutorialSavedSteps)
             EXPECT_EQ(tutorial[size_t(step)], cTutorialManager::kStateDone) << "the tip of step " << step << " closed";
 
     // Back to the main menu, and its awards screen shows them.

@@ -17,6 +17,7 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
+#include "game/shell/gameStart.h"
 #include "game/shell/startScreens.h"
 #include "game/tips/tipIcons.h"
 #include "game/widgets/viewMover.h"
@@ -28,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace rwtest {
@@ -87,15 +89,14 @@ protected:
                       const std::function<void()>& more = {})
     {
         startEngine(options);
-        Engine::setNewProfileHook(resetProfileProgress);
-        m_sounds = std::make_unique<cGameSounds>();
-        m_strings = std::make_unique<cGameStrings>();
-        if (withTutorial)
-            new cTutorialManager();
-        useTipIcons();
-        useControlPanel();
-        useViewMovers();
-        registerGameMakers();
+        // The game as main installs it, but for the trade menus, which the
+        // test keeps, and the awards and comics, which no test here plays.
+        Shell::sGameServices services = Shell::installGame({.tradeMenus = Shell::eTradeMenus::callersOwn,
+                                                            .awards = false,
+                                                            .tutorial = withTutorial,
+                                                            .comics = false});
+        m_sounds = std::move(services.sounds);
+        m_strings = std::move(services.strings);
         if (more)
             more();
         Shell::startGame(line);

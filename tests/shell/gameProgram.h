@@ -9,6 +9,7 @@
 #include "game/common/gameStrings.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
+#include "game/shell/gameStart.h"
 #include "game/shell/startScreens.h"
 #include "game/tips/tipIcons.h"
 #include "tests/support/programTest.h"
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace rwtest {
 
@@ -27,10 +29,11 @@ protected:
     void startAsMain(const std::function<void()>& more = {})
     {
         makeApplication();
-        Engine::setNewProfileHook(resetProfileProgress);
-        m_sounds = std::make_unique<cGameSounds>();
-        m_strings = std::make_unique<cGameStrings>();
-        useTipIcons();
+        // Main's game up to its first screens: no level is played here.
+        Shell::sGameServices services = Shell::installGame(
+            {.awards = false, .tutorial = false, .comics = false, .levelParts = false});
+        m_sounds = std::move(services.sounds);
+        m_strings = std::move(services.strings);
         if (more)
             more();
         Shell::startGame(L"");

@@ -29,7 +29,7 @@ inline sProfileSaveFile realSave()
     sProfileSaveFile save;
     for (int32_t id = 0; id < kAwardCount; ++id)
         save.awards.push_back({id, id % 3 == 0, id % 5 == 0, id * 7 - 20, 100 + id});
-    for (int32_t step = 0; step < kTutorialStepCount; ++step)
+    for (int32_t step = 0; step < kTutorialSavedSteps; ++step)
         save.tutorial[size_t(step)] = step % 2 == 0 ? 2 : 0;
     for (int32_t i = 0; i < 34; ++i)
         save.products.push_back(i % 4);
@@ -44,7 +44,7 @@ inline sProfileSaveFile realSave()
 // is what the game must hold after taking the file.
 struct PlainReading {
     std::map<int32_t, sSavedAward> awards;
-    std::array<int32_t, kTutorialStepCount> tutorial{};
+    std::array<int32_t, kTutorialSavedSteps> tutorial{};
     std::map<int32_t, int32_t> products;
     std::map<int32_t, std::vector<uint8_t>> levels;
 };
