@@ -44,7 +44,7 @@ using cRoadObject = cPlainRoad<cObject<Type>>;
 void transferPoint(Engine::iArch& arch, int32_t& point)
 {
     arch & point;
-    if (arch.isReading() && (point < 0 || point >= getTacticMap()->getPointCount()))
+    if (arch.isReading() && (point < 0 || point >= getTacticMap()->getLevel().getPointCount()))
         throw std::string("no point ") + std::to_string(point);
 }
 
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (restored) {
         if (screen->getLevel().writeState() != bytes)
             __builtin_trap();
-    } else if (screen->getPointCount() != 0 || !screen->getLevelObjects().empty()) {
+    } else if (screen->getLevel().getPointCount() != 0 || !screen->getLevel().getLevelObjects().empty()) {
         __builtin_trap();
     }
     screen->clearLevel();

@@ -40,7 +40,7 @@ bool levelTakesTips(const cTacticMap* map)
 {
     if (!map || !map->isEnabled() || map->isLevelEffectRunning())
         return false;
-    const auto* startPoint = dynamic_cast<const iStartPoint*>(map->getStartPoint());
+    const auto* startPoint = dynamic_cast<const iStartPoint*>(map->getLevel().getStartPoint());
     return startPoint && startPoint->areMenCreated();
 }
 

@@ -89,7 +89,7 @@ protected:
     {
         MemoryArch all(false);
         MemoryArch read(false);
-        for (cLevelObject* object : map().getLevelObjects()) {
+        for (cLevelObject* object : map().getLevel().getLevelObjects()) {
             if (!savesItself(object->getTypeId()))
                 continue;
             auto type = static_cast<int32_t>(object->getTypeId());

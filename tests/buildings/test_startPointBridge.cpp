@@ -78,7 +78,7 @@ TEST_F(StartPointBridgeTest, TheQuestionPausesTheLevelAndYesGoesBack)
     ASSERT_EQ(questions.asked.size(), 2u);
     questions.yes();
     EXPECT_EQ(map().getPendingLevel(), 2);
-    EXPECT_FALSE(map().isLevelCompleted()) << "going back completes nothing";
+    EXPECT_FALSE(map().getLevel().isLevelCompleted()) << "going back completes nothing";
 }
 
 // The tiles click through the tutorial's gate: under a tip pointing
@@ -105,10 +105,10 @@ TEST_F(StartPointBridgeTest, ALevelShownAsABareGraphDoesNotAsk)
 {
     RecordingQuestions questions;
     build(R"(PrevLevel="2")");
-    map().setGraphOnly(true);
+    map().getLevel().setGraphOnly(true);
     map().askGoBack(cStartPoint::onGoBackYes, cStartPoint::onGoBackNo);
     EXPECT_TRUE(questions.asked.empty());
-    map().setGraphOnly(false);
+    map().getLevel().setGraphOnly(false);
 }
 
 TEST_F(StartPointBridgeTest, ItAsksForTheScrollingStepFromItsCaravanToTheScreensRightEdge)

@@ -79,7 +79,7 @@ public:
     void restore(Engine::iArch& arch) override
     {
         arch & m_point & m_value;
-        if (m_point < 0 || m_point >= getTacticMap()->getPointCount())
+        if (m_point < 0 || m_point >= getTacticMap()->getLevel().getPointCount())
             throw std::string("a building on point ") + std::to_string(m_point);
     }
     int32_t point() const { return m_point; }
@@ -118,8 +118,8 @@ public:
 private:
     void stand()
     {
-        if (cTacticMap* map = getTacticMap(); map && m_point >= 0 && m_point < map->getPointCount())
-            map->getPoint(m_point).object = this;
+        if (cTacticMap* map = getTacticMap(); map && m_point >= 0 && m_point < map->getLevel().getPointCount())
+            map->getLevel().getPoint(m_point).object = this;
     }
 
     sResources m_cost;
@@ -144,7 +144,7 @@ public:
     void restore(Engine::iArch& arch) override
     {
         arch & m_point;
-        if (m_point < 0 || m_point >= getTacticMap()->getPointCount())
+        if (m_point < 0 || m_point >= getTacticMap()->getLevel().getPointCount())
             throw std::string("a man on point ") + std::to_string(m_point);
     }
     int32_t point() const { return m_point; }
@@ -252,7 +252,7 @@ protected:
     {
         buildLevel(fullLevel());
         parse(fullLevel());
-        map().setLevelCompleted(true);
+        map().getLevel().setLevelCompleted(true);
         tBytes bytes = save();
         clear();
         // The men before the statistics; the level file makes none.
@@ -313,15 +313,15 @@ TEST_F(LevelStateTest, BuildingsAndMenSaveAfterTheirTypeAndRestoreTheSameLevel)
 {
     const tBytes record = realRecord();
     ASSERT_EQ(restore(record), "");
-    EXPECT_TRUE(map().isLevelCompleted());
-    EXPECT_EQ(map().getSize(), (Vector2{1600, 600}));
-    ASSERT_EQ(map().getPointCount(), 3);
-    EXPECT_EQ(map().getPoint(1).opt, 2);
-    const sArcInfo* fence = map().getPoint(2).findArc(1);
+    EXPECT_TRUE(map().getLevel().isLevelCompleted());
+    EXPECT_EQ(map().getLevel().getSize(), (Vector2{1600, 600}));
+    ASSERT_EQ(map().getLevel().getPointCount(), 3);
+    EXPECT_EQ(map().getLevel().getPoint(1).opt, 2);
+    const sArcInfo* fence = map().getLevel().getPoint(2).findArc(1);
     ASSERT_NE(fence, nullptr);
     EXPECT_EQ(fence->type, 5);
     EXPECT_EQ(fence->price.get(eCargoType::Wood), 4);
-    EXPECT_EQ(map().getPoint(0).findArc(1)->price, sResources{});
+    EXPECT_EQ(map().getLevel().getPoint(0).findArc(1)->price, sResources{});
     // The objects of the graph are made again, the buildings and men from
     // their own records.
     EXPECT_EQ(registered<TestWayPoint>().size(), 3u);
@@ -329,10 +329,10 @@ TEST_F(LevelStateTest, BuildingsAndMenSaveAfterTheirTypeAndRestoreTheSameLevel)
     EXPECT_EQ(registered<TestFence<PlayerFence>>()[0]->price().get(eCargoType::Money), 2);
     ASSERT_EQ(registered<SavedBuilding<Warehouse>>().size(), 1u);
     EXPECT_EQ(registered<SavedBuilding<Warehouse>>()[0]->value(), 7);
-    EXPECT_EQ(map().getStartPoint(), registered<SavedStartPoint>()[0]);
+    EXPECT_EQ(map().getLevel().getStartPoint(), registered<SavedStartPoint>()[0]);
     ASSERT_EQ(registered<SavedMan>().size(), 2u);
     EXPECT_EQ(registered<SavedMan>()[0]->point(), 2);
-    EXPECT_EQ(map().getLevelStatistics().counters[8], 81);
+    EXPECT_EQ(map().getLevel().getLevelStatistics().counters[8], 81);
 }
 
 TEST_F(LevelStateTest, ARecordCutShortAnywhereIsRefusedAndLeavesNoLevel)
@@ -341,7 +341,7 @@ TEST_F(LevelStateTest, ARecordCutShortAnywhereIsRefusedAndLeavesNoLevel)
     for (std::size_t n = 0; n < record.size(); ++n) {
         const std::string error = restore(tBytes(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(n)));
         EXPECT_NE(error, "") << "cut at " << n;
-        EXPECT_EQ(map().getPointCount(), 0) << "cut at " << n;
+        EXPECT_EQ(map().getLevel().getPointCount(), 0) << "cut at " << n;
         clear();
         EXPECT_EQ(objectsLeft(), 0u) << "cut at " << n;
     }
@@ -358,7 +358,7 @@ TEST_F(LevelStateTest, EverySingleBitFlipRestoresWhatSavesTheSameBytesOrIsRefuse
             EXPECT_EQ(save(), flipped) << "bit " << bit;
         } else {
             ++refused;
-            EXPECT_EQ(map().getPointCount(), 0) << "bit " << bit;
+            EXPECT_EQ(map().getLevel().getPointCount(), 0) << "bit " << bit;
         }
         clear();
         EXPECT_EQ(objectsLeft(), 0u) << "bit " << bit;
@@ -399,7 +399,7 @@ TEST_F(LevelStateTest, RecordsThatCannotBeOursAreRefusedNamingTheFault)
         c.damage(bad);
         const std::string error = restore(bad);
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
-        EXPECT_EQ(map().getPointCount(), 0) << c.what;
+        EXPECT_EQ(map().getLevel().getPointCount(), 0) << c.what;
         clear();
         EXPECT_EQ(objectsLeft(), 0u) << c.what;
     }
@@ -412,7 +412,7 @@ TEST_F(LevelStateTest, ABuildingTypeTheProgramCannotMakeIsARefusedRecord)
     setLevelObjectMaker(Warehouse, nullptr);
     const std::string error = restore(record);
     EXPECT_NE(error.find("the saved state of level 1: "), std::string::npos) << error;
-    EXPECT_EQ(map().getPointCount(), 0);
+    EXPECT_EQ(map().getLevel().getPointCount(), 0);
     clear();
     EXPECT_EQ(objectsLeft(), 0u);
 }
@@ -488,7 +488,7 @@ TEST_F(LevelStateTest, ARecordOfAnotherLevelIsRefused)
         const std::string error = restore(record);
         EXPECT_NE(error.find("it is the state of another level: "), std::string::npos) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        EXPECT_EQ(map().getPointCount(), 0);
+        EXPECT_EQ(map().getLevel().getPointCount(), 0);
         clear();
         EXPECT_EQ(objectsLeft(), 0u);
     }
@@ -536,14 +536,14 @@ TEST_F(ContinueLevelTest, ALevelWithARecordContinuesFromItUnlessRestarted)
     clear();
 
     map().initialize(false);
-    EXPECT_TRUE(map().isLevelCompleted());
-    EXPECT_EQ(map().getPoint(1).findArc(2)->type, 3);
+    EXPECT_TRUE(map().getLevel().isLevelCompleted());
+    EXPECT_EQ(map().getLevel().getPoint(1).findArc(2)->type, 3);
     EXPECT_TRUE(map().isShowEffectRunning());
     clear();
 
     map().initialize(true);
-    EXPECT_FALSE(map().isLevelCompleted());
-    EXPECT_EQ(map().getPoint(1).findArc(2)->type, 5);
+    EXPECT_FALSE(map().getLevel().isLevelCompleted());
+    EXPECT_EQ(map().getLevel().getPoint(1).findArc(2)->type, 5);
     EXPECT_TRUE(notices.shown.empty());
 }
 
@@ -556,8 +556,8 @@ TEST_F(ContinueLevelTest, ARefusedRecordTellsThePlayerAndTheLevelStartsFromTheFi
     ASSERT_EQ(notices.shown.size(), 1u);
     EXPECT_EQ(notices.shown[0].headline, "The saved state of level 1 cannot be continued.") << "counted as on the map";
     EXPECT_NE(notices.shown[0].detail.find("the saved state of level 1: "), std::string::npos);
-    EXPECT_EQ(map().getPointCount(), 3);
-    EXPECT_FALSE(map().isLevelCompleted());
+    EXPECT_EQ(map().getLevel().getPointCount(), 3);
+    EXPECT_FALSE(map().getLevel().isLevelCompleted());
     EXPECT_EQ(registered<SavedStartPoint>().size(), 1u);
     EXPECT_TRUE(map().isShowEffectRunning());
     // The record is kept: the next save replaces it.
@@ -584,8 +584,8 @@ TEST_F(ContinueLevelTest, AStateOfAnotherLevelIsRefusedAndTheLevelStartsFromItsF
     EXPECT_NE(notices.shown[0].detail.find("it is the state of another level: its map is 1600x600, the level's 1000x600"),
               std::string::npos)
         << notices.shown[0].detail;
-    EXPECT_EQ(map().getSize(), (Vector2{1000, 600}));
-    EXPECT_FALSE(map().isLevelCompleted());
+    EXPECT_EQ(map().getLevel().getSize(), (Vector2{1000, 600}));
+    EXPECT_FALSE(map().getLevel().isLevelCompleted());
     EXPECT_EQ(registered<SavedStartPoint>().size(), 1u);
 }
 

@@ -102,9 +102,9 @@ TEST_F(TutorialConditions, PlacingACatapultLetsOnlyTheCatapultsTipThrough)
 {
     // On its point, as the camp attaches itself: placing a catapult
     // works the roads out again from there.
-    for (cLevelObject* object : map().getLevelObjects())
+    for (cLevelObject* object : map().getLevel().getLevelObjects())
         if (dynamic_cast<rwtest::TestStartPoint*>(object))
-            map().getPoint(0).object = object;
+            map().getLevel().getPoint(0).object = object;
     ASSERT_EQ(rwtest::thrownText([&] { map().setCatapultPlacementMode(true); }), "(nothing thrown)");
     expectOnlyItsOwnTip(eTutorialStep::CatapultBuild);
 }
@@ -137,7 +137,7 @@ TEST_F(TutorialConditions, TheBridgeAsksToSendTheCaravanOnlyWhenLoadedWithTheSho
     ASSERT_NE(send.condition, nullptr);
     ASSERT_NE(send.exclusion, nullptr);
     auto* bridge = made<cBridge>(400.0f, 300.0f);
-    ASSERT_FALSE(map().hasShopPlans());
+    ASSERT_FALSE(map().getLevel().hasShopPlans());
     struct sCase {
         int32_t level;
         bool asked;
@@ -296,7 +296,7 @@ TEST_F(TutorialConditions, TheMillStepsReadTheMillAndItsRowsOfTicks)
 
     // The unload step's target is a view on the mill, its button.
     // The camp has room for what the mill has mined.
-    for (cLevelObject* object : map().getLevelObjects())
+    for (cLevelObject* object : map().getLevel().getLevelObjects())
         if (auto* start = dynamic_cast<rwtest::TestStartPoint*>(object))
             start->place(0, true, rwtest::goods(0, 0, 0, 0, 0));
     auto* button = new Engine::cPicture(mill);
@@ -323,7 +323,7 @@ TEST_F(TutorialConditions, TheMillStepsAreOverOnceItsMinersOrCarriersAreOnTheirW
     mill->setLevel(1);
     mill->setCargo(0, 5, 0, 0, 0);
     // The camp has room for what the mill has mined.
-    for (cLevelObject* object : map().getLevelObjects())
+    for (cLevelObject* object : map().getLevel().getLevelObjects())
         if (auto* start = dynamic_cast<rwtest::TestStartPoint*>(object))
             start->place(0, true, rwtest::goods(0, 0, 0, 0, 0));
     auto* button = new Engine::cPicture(mill);
@@ -347,7 +347,7 @@ TEST_F(TutorialConditions, TheMillStepsAreOverOnceItsMinersOrCarriersAreOnTheirW
                 markDone({11, 12});
             auto* goal = new rwtest::RecordingGoal(journal, "g", -1, c.goal);
             if (goalFirst)
-                map().getTransactionManager()->addGoal(goal);
+                map().getLevel().getTransactionManager()->addGoal(goal);
             request(c.step, eTutorialTipKind::Action, c.target);
             if (goalFirst) {
                 EXPECT_FALSE(tutorial().hasCurrentTip());
@@ -356,11 +356,11 @@ TEST_F(TutorialConditions, TheMillStepsAreOverOnceItsMinersOrCarriersAreOnTheirW
                 ASSERT_TRUE(tutorial().hasCurrentTip());
                 EXPECT_EQ(tutorial().getCurrentStep(), stepId(c.step));
                 letTipAppear();
-                map().getTransactionManager()->addGoal(goal);
+                map().getLevel().getTransactionManager()->addGoal(goal);
                 EXPECT_TRUE(tickUntil([&] { return !tutorial().hasCurrentTip(); }, 100)) << "the tip closes";
                 EXPECT_TRUE(tutorial().isStepDone(c.step));
             }
-            map().getTransactionManager()->removeGoal(goal);
+            map().getLevel().getTransactionManager()->removeGoal(goal);
             delete goal;
         }
     }
@@ -372,7 +372,7 @@ TEST_F(TutorialConditions, TheMillStepsAreOverOnceItsMinersOrCarriersAreOnTheirW
 TEST_F(TutorialConditions, TheFenceWayPointsStepWaitsForARoadTowardItThatThePlayerCanPay)
 {
     setLevelObjectMaker(eLevelObjectType::WayPoint, rwtest::makeTutorialObject<Engine::cStorage<cWayPoint, 0>>);
-    const sResources road = map().getRoadCost();
+    const sResources road = map().getLevel().getRoadCost();
     ASSERT_FALSE(road == sResources{}) << "the level screen prices a road";
     auto times = [&](int32_t n) {
         sResources total = road;
@@ -406,10 +406,10 @@ TEST_F(TutorialConditions, TheFenceWayPointsStepWaitsForARoadTowardItThatThePlay
         buildLevel(levelFile(points + R"(<Buildings><Building Type="8"><Points><Point index="0"/></Points>)"
                                       R"(</Building></Buildings>)"));
         Engine::cProfileManager::setInt("CurrentLevel", c.level);
-        for (int32_t i = 0; i < map().getPointCount(); ++i) {
+        for (int32_t i = 0; i < map().getLevel().getPointCount(); ++i) {
             const bool reached = std::find(c.reached.begin(), c.reached.end(), i) != c.reached.end();
-            map().getPoint(i).isPlayerConnected() = reached;
-            if (auto* wayPoint = dynamic_cast<cWayPoint*>(map().getWayPointObject(i))) {
+            map().getLevel().getPoint(i).isPlayerConnected() = reached;
+            if (auto* wayPoint = dynamic_cast<cWayPoint*>(map().getLevel().getWayPointObject(i))) {
                 wayPoint->setPlayerConnected(reached);
                 wayPoint->updateView(false);
             }
@@ -420,12 +420,12 @@ TEST_F(TutorialConditions, TheFenceWayPointsStepWaitsForARoadTowardItThatThePlay
             for (int32_t& amount : goods.amounts)
                 amount = amount > 0 ? amount - 1 : 0;
         }
-        for (cLevelObject* object : map().getLevelObjects())
+        for (cLevelObject* object : map().getLevel().getLevelObjects())
             if (auto* start = dynamic_cast<rwtest::TestStartPoint*>(object)) {
                 start->place(0, true, goods);
                 start->menCreated = true;
             }
-        map().updateGlobalResources(true);
+        map().getLevel().updateGlobalResources(true);
         map().show();
         map().startPlay();
 
@@ -435,7 +435,7 @@ TEST_F(TutorialConditions, TheFenceWayPointsStepWaitsForARoadTowardItThatThePlay
             state = cTutorialManager::kStateDone;
         block[43] = cTutorialManager::kStateNew;
         tutorial().readState(block);
-        auto* fencePoint = dynamic_cast<cWayPoint*>(map().getWayPointObject(18));
+        auto* fencePoint = dynamic_cast<cWayPoint*>(map().getLevel().getWayPointObject(18));
         ASSERT_NE(fencePoint, nullptr);
         ASSERT_TRUE(fencePoint->isVisible());
         for (int frame = 0; frame < 5 && !tutorial().hasCurrentTip(); ++frame)

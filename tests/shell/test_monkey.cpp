@@ -407,7 +407,7 @@ protected:
         const cTacticMap* map = getTacticMap();
         if (!map)
             return;
-        for (cLevelObject* object : map->getLevelObjects()) {
+        for (cLevelObject* object : map->getLevel().getLevelObjects()) {
             const auto* storage = dynamic_cast<const cCargoStorage*>(object);
             if (!storage)
                 continue;

@@ -148,9 +148,9 @@ public:
 template <class T>
 T* standOn(cTacticMap& map, int32_t point)
 {
-    for (cLevelObject* object : map.getLevelObjects())
+    for (cLevelObject* object : map.getLevel().getLevelObjects())
         if (auto* found = dynamic_cast<T*>(object)) {
-            map.getPoint(point).object = object;
+            map.getLevel().getPoint(point).object = object;
             return found;
         }
     return nullptr;

@@ -113,13 +113,13 @@ TEST_P(ArrangementTest, ARestoredWorkerIsFreeAndAnimated)
     map().clearLevel();
     endTick();
     map().getLevel().readState(bytes);
-    ASSERT_EQ(map().getMen().size(), 1u);
-    auto* restored = dynamic_cast<cFriendMan*>(map().getMen().front());
+    ASSERT_EQ(map().getLevel().getMen().size(), 1u);
+    auto* restored = dynamic_cast<cFriendMan*>(map().getLevel().getMen().front());
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->getPointIndex(), 1);
     EXPECT_TRUE(restored->isIdle());
-    EXPECT_EQ(map().getFreeMen(), (std::vector<iMan*>{restored}));
-    EXPECT_TRUE(map().getBusyMen().empty());
+    EXPECT_EQ(map().getLevel().getFreeMen(), (std::vector<iMan*>{restored}));
+    EXPECT_TRUE(map().getLevel().getBusyMen().empty());
     // Play goes on as after the level's start.
     if (map().isPaused())
         map().startPlay();
