@@ -3,13 +3,16 @@
 #include "game/level/level.h"
 
 #include "engine/ui/viewManager.h"
+#include "game/common/random.h"
 #include "game/level/arrangementUnit.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/registry.h"
 #include "game/level/shellSeam.h"
+#include "game/level/upgradableUnit.h"
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -284,6 +287,30 @@ void cLevel::removeMan(iMan* man)
     std::erase(m_enemies, man);
     m_freeMen.erase(man);
     m_busyMen.erase(man);
+}
+
+void cLevel::removeAllEnemies()
+{
+    const std::vector<iMan*> enemies = m_enemies;
+    // An idol counts the raiders praying at it among its men: none may
+    // stay counted once he is gone.
+    for (cLevelObject* building : getBuildings())
+        if (auto* unit = dynamic_cast<cUpgradableUnit*>(building))
+            for (iMan* man : enemies)
+                unit->removeMan(man);
+    for (iMan* man : enemies)
+        man->removeFromLevel();
+    m_enemies.clear();
+}
+
+iMan* cLevel::drawFreeMan() const
+{
+    const auto count = static_cast<int32_t>(m_freeMen.size());
+    if (count == 0)
+        return nullptr;
+    auto it = m_freeMen.begin();
+    std::advance(it, randInt(0, count, 0));
+    return *it;
 }
 
 std::vector<iMan*> cLevel::getFreeMen() const

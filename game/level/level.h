@@ -5,9 +5,11 @@
 // its storages and the cargo flow, and the statistics.
 //
 // It knows nothing of pixels: no scrolling, no input, no ground, no clouds
-// or birds. The level screen owns one and builds it (from the level file or
-// a saved record) and clears it; the men, buildings and goals reach it
-// through activeLevel, so that they can be played on a level made in code.
+// or birds. It reads itself from its element of the level file or from a
+// saved record; the level screen owns one, shows it and clears it, and
+// exposes it (cTacticMap::getLevel) and nothing else of it. The men,
+// buildings and goals reach it through activeLevel, so that they can be played
+// on a level made in code.
 //
 // Men are held by their seam, not owned: a man joins with addMan or
 // addEnemy and leaves every list and set with removeMan before he goes. The
@@ -143,17 +145,57 @@ public:
     // Hidden, disabled, absolute-disabled and queued for destruction.
     static void dispose(Engine::cView* view);
 
+    // ---- Building the level: from its element of the level file
+    // (levelFile.cpp), or from the state it was saved in (levelState.cpp).
+    // Both start from reset.
+    // A level about to be built: no statistics, no cargo flow, not
+    // completed, no totals, and an empty goal queue (goals are neither in
+    // the level file nor in a saved state).
+    void reset();
+    // The level's element of the level file: its size, the points, the
+    // arcs, a way point per point, the buildings through the object
+    // factory (each checked against the others once all stand), then the
+    // roads, fences and bridge roads of the arcs; in graph-only mode the
+    // points and arcs alone. Every index is checked before it is used; an
+    // error names the element as a path from the level element ("Arcs/Arc
+    // 4") and leaves what was built for the caller to clear.
+    void readFile(const Engine::iXmlNode& levelNode);
+    // What the level file says of a level before anything is made of it,
+    // read and checked as readFile reads and checks it: the size, the
+    // points with their arcs, and the buildings' type ids in file order.
+    struct sFileGraph {
+        Vector2 size{0.0f, 0.0f};
+        std::vector<sPointInfo> points;
+        std::vector<int32_t> buildingTypes;
+    };
+    static sFileGraph readFileGraph(const Engine::iXmlNode& levelNode);
+    // Throws, naming the element and the key, when the level cannot be
+    // played: it has no start point (no building of "Type" 8), or its
+    // start point stands on no point (no entry in its "Points").
+    static void refuseUnplayable(const Engine::iXmlNode& levelNode);
+
     // ---- The level state: the level saved as bytes when the player leaves
     // it, rebuilt from them when the player comes back (levelState.cpp).
     std::vector<uint8_t> writeState();
+    // The head of a state, which the strategic map reads without building
+    // the level: whether the level was completed, the exit bridges' flags
+    // (0 none, 1 silver, 2 gold, 3 blue) by bridge number, and the start
+    // point's previous level. Read and checked as readState reads and
+    // checks it; a head that does not read throws the reason.
+    struct sStateHead {
+        uint16_t completed = 0;
+        std::vector<int32_t> bridgeFlags;
+        int32_t prevLevel = -1;
+    };
+    static sStateHead readStateHead(const std::vector<uint8_t>& bytes);
     // The points, arcs, objects, men and statistics of a record. The whole
     // record is checked against itself and the level before the level is
-    // touched, as far as the objects' own records allow; an object that
-    // refuses its record, or a record that does not end with the state,
-    // clears what was rebuilt (through the host). Errors are texts naming
-    // the byte. With the level's element of the level file, a record of
-    // another level (its size, points, arcs, start point or exit bridges
-    // not the level's) is refused as well.
+    // touched (reset, then rebuilt), as far as the objects' own records allow;
+    // an object that refuses its record, or a record that does not end with
+    // the state, clears what was rebuilt (through the host). Errors are
+    // texts naming the byte. With the level's element of the level file
+    // (read by readFileGraph), a record of another level (its size, points,
+    // arcs, start point or exit bridges not the level's) is refused as well.
     void readState(const std::vector<uint8_t>& bytes, const Engine::iXmlNode* levelNode = nullptr);
     // The goods the storages hold locked go back to their stock: the level
     // goes on without the deliveries that locked them.
@@ -284,6 +326,11 @@ public:
     void removeMan(iMan* man);
     const std::vector<iMan*>& getMen() const { return m_men; }
     const std::vector<iMan*>& getEnemies() const { return m_enemies; }
+    // Every raider leaves the level, and no building counts him among its
+    // men any more.
+    void removeAllEnemies();
+    // A free man, drawn by the level's random generator; null with none.
+    iMan* drawFreeMan() const;
     std::vector<iMan*> getFreeMen() const;
     std::vector<iMan*> getBusyMen() const;
     // A man just became free: he takes over a busy man's goal he is nearer to.
@@ -299,6 +346,12 @@ public:
     void cancelGoalsOfTransaction(int32_t id);
     int32_t getCurrentUpgradeTransaction() const { return m_currentUpgradeTransaction; }
     void setCurrentUpgradeTransaction(int32_t id) { m_currentUpgradeTransaction = id; }
+    // One pass of the goal assignment: the oldest goal of the queue that
+    // may run goes to the free man nearest to it (none without a queue).
+    eAssignmentPass assignGoals();
+    // The player's right click: orders not begun are dropped, goals that
+    // are a whole order are cancelled.
+    void clearTasks();
     // The queue and its goals go, every man leaves the level.
     void clearMenAndGoals();
 
@@ -362,11 +415,7 @@ private:
         bool operator()(const iMan* a, const iMan* b) const { return a->getSerial() < b->getSerial(); }
     };
 
-    // The level screen builds the level in place from its file or record,
-    // clears it, and walks its men in the frame; it reaches these lists
-    // directly.
-    friend class cTacticMap;
-
+    void refuseCrowdedGatePoints() const;
     const iStartPoint* startPointPart() const;
 
     iLevelHost* m_host = nullptr;
@@ -388,9 +437,11 @@ private:
 
     cPathSearch m_pathSearch;
     sConnectionMap m_connections;
-    // The path the man's length is measured over, kept between calls so
-    // that a steady frame allocates nothing.
+    // The path the man's length is measured over, and the free men the
+    // assignment pass offers a goal to, kept between calls so that a steady
+    // frame allocates nothing.
     std::vector<int32_t> m_path;
+    std::vector<iMan*> m_freeCandidates;
 
     std::vector<iMan*> m_men;
     std::vector<iMan*> m_enemies;

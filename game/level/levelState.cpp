@@ -138,11 +138,18 @@ void transfer(Engine::iArch& arch, sSavedPoint& point)
                           [](Engine::iArch& a, sSavedArc& arc) { transfer(a, arc); });
 }
 
-void transfer(Engine::iArch& arch, sSavedGraph& graph)
+// The head, which the strategic map reads alone.
+void transferHead(Engine::iArch& arch, sSavedGraph& graph)
 {
     arch & graph.completed;
     transferList<int32_t>(arch, graph.bridgeFlags, 4, "bridges", [](Engine::iArch& a, int32_t& flag) { a & flag; });
-    arch & graph.prevLevel & graph.size;
+    arch & graph.prevLevel;
+}
+
+void transfer(Engine::iArch& arch, sSavedGraph& graph)
+{
+    transferHead(arch, graph);
+    arch & graph.size;
     transferList<int32_t>(arch, graph.points, kPointRecordBytes, "points",
                           [](Engine::iArch& a, sSavedPoint& point) { transfer(a, point); });
 }
@@ -157,14 +164,19 @@ bool sameBits(float a, float b)
     return std::memcmp(&a, &b, sizeof(float)) == 0;
 }
 
-// The graph part holds together; the errors name the point.
-void checkGraph(const sSavedGraph& graph)
+void checkHead(const sSavedGraph& graph)
 {
     if (graph.completed > 1)
         throw "the completed flag is " + std::to_string(graph.completed);
     for (const int32_t flag : graph.bridgeFlags)
         if (flag < 0 || flag > 3)
             throw "a bridge flag is " + std::to_string(flag);
+}
+
+// The graph part holds together; the errors name the point.
+void checkGraph(const sSavedGraph& graph)
+{
+    checkHead(graph);
     if (!finite(graph.size) || graph.size.x < 0.0f || graph.size.y < 0.0f)
         throw std::string("the level size is not a size");
     const auto count = static_cast<uint32_t>(graph.points.size());
@@ -231,53 +243,21 @@ struct sLevelIdentity {
     int32_t bridges = 0;
 };
 
-int32_t readIntAttribute(const Engine::iXmlNode& node, const wchar_t* name, int32_t fallback)
-{
-    std::wstring text;
-    int32_t value = fallback;
-    Engine::parseInt(value, node.getAttribute(text, name));
-    return value;
-}
-
-// Read as the level file is read when the level is built from it.
+// Read by the level's own reader of its file, as the level is built.
 sLevelIdentity identityOf(const Engine::iXmlNode& levelNode)
 {
+    const cLevel::sFileGraph file = cLevel::readFileGraph(levelNode);
     sLevelIdentity identity;
-    std::wstring text;
-    Engine::parseVector2(identity.size, levelNode.getAttribute(text, L"Size"));
-    Engine::iXmlNode* list = nullptr;
-    if (levelNode.getChild("Points", list) && list) {
-        for (uint32_t i = 0; i < list->getChildCount(); ++i) {
-            Engine::iXmlNode* child = nullptr;
-            std::pair<Vector2, int32_t> point{Vector2{0.0f, 0.0f}, 0};
-            if (list->getChildAt(i, child) && child) {
-                Engine::parseVector2(point.first, child->getAttribute(text, L"Pos"));
-                Engine::parseInt(point.second, child->getAttribute(text, L"Opt"));
-            }
-            identity.points.push_back(point);
-        }
+    identity.size = file.size;
+    for (const sPointInfo& point : file.points) {
+        identity.points.emplace_back(point.position, point.opt);
+        for (const auto& [other, arc] : point.arcs)
+            identity.arcs.emplace(static_cast<uint32_t>(std::min(point.index, other)),
+                                  static_cast<uint32_t>(std::max(point.index, other)));
     }
-    list = nullptr;
-    if (levelNode.getChild("Arcs", list) && list) {
-        for (uint32_t i = 0; i < list->getChildCount(); ++i) {
-            Engine::iXmlNode* child = nullptr;
-            if (!list->getChildAt(i, child) || !child)
-                continue;
-            const auto p1 = static_cast<uint32_t>(readIntAttribute(*child, L"p1", -1));
-            const auto p2 = static_cast<uint32_t>(readIntAttribute(*child, L"p2", -1));
-            identity.arcs.emplace(std::min(p1, p2), std::max(p1, p2));
-        }
-    }
-    list = nullptr;
-    if (levelNode.getChild("Buildings", list) && list) {
-        for (uint32_t i = 0; i < list->getChildCount(); ++i) {
-            Engine::iXmlNode* child = nullptr;
-            if (!list->getChildAt(i, child) || !child)
-                continue;
-            const int32_t type = readIntAttribute(*child, L"Type", -1);
-            identity.startPoints += type == static_cast<int32_t>(eLevelObjectType::StartPoint) ? 1 : 0;
-            identity.bridges += type == static_cast<int32_t>(eLevelObjectType::Bridge) ? 1 : 0;
-        }
+    for (const int32_t type : file.buildingTypes) {
+        identity.startPoints += type == static_cast<int32_t>(eLevelObjectType::StartPoint) ? 1 : 0;
+        identity.bridges += type == static_cast<int32_t>(eLevelObjectType::Bridge) ? 1 : 0;
     }
     return identity;
 }
@@ -408,6 +388,15 @@ std::vector<uint8_t> cLevel::writeState()
     return bytes;
 }
 
+cLevel::sStateHead cLevel::readStateHead(const std::vector<uint8_t>& bytes)
+{
+    cBufferReader reader(bytes);
+    sSavedGraph graph;
+    transferHead(reader, graph);
+    checkHead(graph);
+    return {graph.completed, std::move(graph.bridgeFlags), graph.prevLevel};
+}
+
 void cLevel::readState(const std::vector<uint8_t>& bytes, const Engine::iXmlNode* levelNode)
 {
     cBufferReader reader(bytes);
@@ -426,6 +415,8 @@ void cLevel::readState(const std::vector<uint8_t>& bytes, const Engine::iXmlNode
     // level.
     const auto clearAll = [this] { m_host->clearLevel(); };
     try {
+        // Checked whole: from here on the level is the record's.
+        reset();
         m_levelCompleted = graph.completed != 0;
         m_size = graph.size;
         m_points.assign(graph.points.size(), sPointInfo{});

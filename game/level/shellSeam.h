@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Engine {
 class cView;
@@ -24,8 +25,9 @@ public:
     virtual void loadProfile() = 0;
     // Null when the level has none.
     virtual sLevelRecord* getLevelRecord(int32_t level) = 0;
-    // A new empty record replacing the level's.
-    virtual sLevelRecord* createLevelRecord(int32_t level) = 0;
+    // The level's state as the level screen saved it, whole, in place of
+    // the level's record (a new one when it had none).
+    virtual void storeLevelState(int32_t level, std::vector<uint8_t> bytes) = 0;
     virtual void setFinished() = 0;
     // The level screen refused the level's saved state (damaged, or not
     // this level's) and starts the level anew, which replaces the record:

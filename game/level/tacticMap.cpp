@@ -197,7 +197,7 @@ void cTacticMap::initialize(bool restart)
     const int32_t level = Engine::cProfileManager::getInt(profileKey::currentLevel);
     const Engine::iXmlNode& levelFile = *Engine::getResourceManager()->getXml(kLevelFile);
     iGame* game = iGame::get();
-    const sLevelRecord* record = !restart && !isGraphOnly() && game ? game->getLevelRecord(level) : nullptr;
+    const sLevelRecord* record = !restart && !m_level.isGraphOnly() && game ? game->getLevelRecord(level) : nullptr;
     bool restored = false;
     if (record) {
         try {
@@ -244,7 +244,7 @@ void cTacticMap::connectAtStart()
     // What the roads reach is known from the start: the objects ask it
     // before the entering transition shows their views.
     try {
-        generateConnectionMap();
+        m_level.generateConnectionMap();
     } catch (...) {
         clearLevel();
         throw;
@@ -253,7 +253,6 @@ void cTacticMap::connectAtStart()
 
 void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName)
 {
-    m_level.m_transactionManager = std::make_unique<cTransactionManager>();
     try {
         const dataNumbers::cNumberSource source(fileName + ", level " + std::to_string(level + 1));
         buildLevel(levelFile, level);
@@ -272,9 +271,9 @@ void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level
 
 void cTacticMap::finishInitialize()
 {
-    setMapWidth(m_level.m_size.x);
+    setMapWidth(m_level.getSize().x);
     const Engine::iRenderDevice* device = Engine::getRenderDevice();
-    m_scrollable = device && static_cast<float>(device->getWidth()) < m_level.m_size.x;
+    m_scrollable = device && static_cast<float>(device->getWidth()) < m_level.getSize().x;
 
     // Inert until play starts.
     show();
@@ -298,12 +297,18 @@ void cTacticMap::buildLevel(const Engine::iXmlNode& levelFile, int32_t level)
         throw std::string("root: there is no such level (the file has ") + std::to_string(levels) + ")";
 
     setScrollOffset(0.0f);
-    m_level.m_statistics.reset();
-    m_level.m_cargoFlow.reset();
-    loadLevelMap(*levelNode);
-    m_level.m_levelCompleted = false;
-    m_level.m_globalResources.clear();
+    m_level.readFile(*levelNode);
     loadBackground(*levelNode);
+}
+
+void cTacticMap::refuseUnplayableLevel(const Engine::iXmlNode& levelFile, int32_t level) const
+{
+    Engine::iXmlNode* levelNode = nullptr;
+    // A level the file does not have is the level build's own error.
+    if (m_level.isGraphOnly() || level < 0 || !levelFile.getChildAt(static_cast<uint32_t>(level), levelNode)
+        || !levelNode)
+        return;
+    cLevel::refuseUnplayable(*levelNode);
 }
 
 void cTacticMap::placeCloudsStart()
@@ -319,11 +324,6 @@ void cTacticMap::placeCloudsStart()
         m_cloudsStart = {randFloat(-d, w + d, 0.0f), h / 2.0f + side * (h / 2.0f + d)};
     else
         m_cloudsStart = {w / 2.0f + side * (w / 2.0f + d), randFloat(-d, h + d, 0.0f)};
-}
-
-void cTacticMap::dispose(Engine::cView* view)
-{
-    cLevel::dispose(view);
 }
 
 cLevelObject* cTacticMap::createObject(int32_t type)
@@ -347,12 +347,12 @@ void cTacticMap::clearLevel()
         if (Engine::cView::isAlive(view) && view->getSerial() == serial && !getDecorations().contains(serial))
             scrolled.push_back(view);
     for (Engine::cView* view : scrolled) {
-        dispose(view);
+        cLevel::dispose(view);
         cCenteredScrollBack::removeScrolledView(view);
     }
     for (Engine::cView* picture : m_animatedBackground)
         if (Engine::cView::isAlive(picture))
-            dispose(picture);
+            cLevel::dispose(picture);
     m_animatedBackground.clear();
     m_fadingBackground.clear();
 }
@@ -361,9 +361,4 @@ void cTacticMap::animateBackground(float frameTime)
 {
     for (Engine::cPicture* picture : m_animatedBackground)
         picture->addAnimationTime(frameTime);
-}
-
-cLevelObject* cTacticMap::makeObject(int32_t type)
-{
-    return m_level.makeObject(type);
 }

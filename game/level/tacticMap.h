@@ -1,33 +1,26 @@
 // The level screen: the one full-screen view on which a level is played.
-// It owns the level it shows (cLevel: the graph, objects, men, goals and
-// totals; its operations stay callable here and forward to it), scrolls
-// over the level's ground, owns the objects placed on the level and the
-// picture prototypes the ground is stamped from, and carries the tuning
-// values of the level's game logic ("GameUI/TacticMap.xml").
+// It owns the level it shows (cLevel, reached through getLevel: the graph,
+// objects, men, goals and totals, read from the level file or a saved
+// state), scrolls over the level's ground, puts the level's objects on
+// itself (the level's host), owns the picture prototypes the ground is
+// stamped from, and carries the tuning of what it shows
+// ("GameUI/TacticMap.xml").
 //
 // There is one instance (a second construction throws "Object already
 // exist."), reached through getTacticMap; while it lives it is also the
 // level screen the level objects ask (iLevelScreen, iLevelView) and the
-// source of the level's totals (iLevelTotals). It is made once and every level is built
-// into it by initialize and emptied again by clearLevel.
+// source of the level's totals (iLevelTotals). It is made once and every
+// level is built into it by initialize and emptied again by clearLevel.
 //
-// A level is built from the level file "LevelMap.lvl" (tacticMapLevelFile.cpp):
-// the points, the arcs (a later arc between the same two points replaces
-// the earlier), a way point per point, the buildings through the object
-// factory, the roads, fences and bridge roads of the arcs, then the ground
-// (tacticMapBackground.cpp). In graph-only mode only the points, the arcs
-// and the ground without decorations are built.
-//
-// Every index the file gives is checked before it is used. A file that
-// fails names itself, the level and the element in its error, and leaves
-// no half-built level: initialize clears what it built before the error
-// travels on. After clearLevel, and after the end of the tick that deletes
-// the views it queued, nothing of the level remains: no point, no object
-// in any registry, no scrolled view, no ground picture.
-//
-// The operations are split by topic over tacticMap*.cpp, so that the
-// operations of the level's frame, input, state and transitions join in
-// files of their own.
+// The level builds itself (cLevel::readFile from "LevelMap.lvl", or
+// readState from its record), then the screen lays the ground
+// (tacticMapBackground.cpp; without decorations in graph-only mode). A file
+// or record that fails names itself, the level and the element in its
+// error, and leaves no half-built level. After clearLevel, and after the end
+// of the tick that deletes the views it queued, nothing of the level
+// remains: no point, no object in any registry, no scrolled view, no ground
+// picture. The frame, input, state and transitions have files of their own
+// (tacticMap*.cpp).
 #pragma once
 
 #include "engine/core/mathTypes.h"
@@ -35,46 +28,26 @@
 #include "engine/media/cursor.h"
 #include "game/common/centeredScrollBack.h"
 #include "game/level/buildingsSeam.h"
-#include "game/level/cargoFlow.h"
-#include "game/level/goalAssignment.h"
-#include "game/level/graph/connectionMap.h"
-#include "game/level/graph/levelGraph.h"
-#include "game/level/graph/pathSearch.h"
-#include "game/level/graph/pointObjects.h"
-#include "game/level/graph/resources.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/level.h"
-#include "game/level/levelObject.h"
 #include "game/level/levelScreen.h"
-#include "game/level/levelStatistics.h"
-#include "game/level/roadGesture.h"
 #include "game/level/levelTotals.h"
-#include "game/level/transactionManager.h"
-#include "game/level/viewHandle.h"
+#include "game/level/roadGesture.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace Engine {
-class iArch;
 class cPicture;
 class iXmlNode;
 } // namespace Engine
 
 class aTarget;
-class cArrangementUnit;
 class cLevelBackgroundObject;
 class iMan;
-class iWorkLine;
-class cTransactionManager;
-class iMarketTask;
-class cRoadPlan;
 
 // The single-instance base comes first: a second screen is refused before
 // any of its bases registers itself in place of the living one.
@@ -83,7 +56,6 @@ class cTacticMap final : public Engine::cSingleton<cTacticMap>,
                          public iLevelScreen,
                          public iLevelView,
                          public iLevelTotals,
-                         public iPointObjects,
                          public iLevelHost {
 public:
     // The level file, its layout, and the element names they are read by.
@@ -115,10 +87,8 @@ public:
     // The same from a level file already read (the fuzz target and the
     // tests hand theirs in); `fileName` names it in errors.
     void initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName);
-    // Throws, naming the element and the key, when the level of the file
-    // cannot be played: it has no start point (no building of "Type" 8),
-    // or its start point stands on no point (no entry in its "Points").
-    // Nothing in graph-only mode, which builds no buildings.
+    // cLevel::refuseUnplayable on the level's element of the file; nothing
+    // in graph-only mode, which builds no buildings.
     void refuseUnplayableLevel(const Engine::iXmlNode& levelFile, int32_t level) const;
     // Destroys everything of the current level. The objects and pictures
     // are hidden and queued for destruction at once, so the level is gone
@@ -127,25 +97,16 @@ public:
     // The level's objects are made on this screen and scroll with it.
     cLevelObject* createObject(int32_t type) override;
 
-    // The level file's parts (tacticMapLevelFile.cpp). Each takes the level
-    // element; errors name the element, the caller adds file and level.
-    void loadLevelMap(const Engine::iXmlNode& levelNode);
-    void createWayPoints();
-    // Throws for a point with more than two arcs of one fence or bridge-road
-    // kind: its way point could not carry their gates.
-    void refuseCrowdedGatePoints() const;
-    void createArcObjects();
-    // The ground (tacticMapBackground.cpp).
+    // The ground under the level (tacticMapBackground.cpp), from the level's
+    // element of the level file; errors name the element, the caller adds
+    // file and level.
     void loadBackground(const Engine::iXmlNode& levelNode);
 
-    // ---- The level state and the level transitions ----------------------
-    // (tacticMapState.cpp, tacticMapTransitions.cpp)
-public:
-    // The current level's state into the running game's record of it.
-    void saveLevelState();
-    // The current level rebuilt from its record (the level file supplies
-    // only the ground); a bad record throws and leaves no level.
-    void loadLevelState();
+    // ---- The level state and the transitions (tacticMapState.cpp,
+    // tacticMapTransitions.cpp).
+    // What only lives while playing goes, then the level's state goes to
+    // the running game as the record of level `level`.
+    void saveLevelState(int32_t level);
     // As initializeFrom, with the graph and objects from a record.
     void initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t level, const std::vector<uint8_t>& bytes,
                               const std::string& fileName);
@@ -189,8 +150,6 @@ public:
     void quitToMainMenu();
     void finishLevelChange();
     void resetTransientState();
-    // Every raider leaves the level (as he does when the level is cleared).
-    void removeAllEnemies();
 
 private:
     // The tail of every level start, from the file or from a record.
@@ -219,58 +178,21 @@ private:
     int32_t m_earnedFlagLevel = -1;
 
 public:
-    // ---- end of the level state and the level transitions ---------------
-
-    // The point of that id; the id must be below getPointCount.
-    sPointInfo& getPoint(int32_t id) { return m_level.getPoint(id); }
-    int32_t getPointCount() const { return m_level.getPointCount(); }
-    const std::vector<sPointInfo>& getPoints() const { return m_level.getPoints(); }
-    // The way point made for the point, or null (none made, or gone). The
-    // graph's own way-point field waits for the way point's class.
-    cLevelObject* getWayPointObject(int32_t id) const { return m_level.getWayPointObject(id); }
-
     // The level this screen shows, and plays on.
     cLevel& getLevel() { return m_level; }
     const cLevel& getLevel() const { return m_level; }
 
-    // The property pairs.
+    // The tuning, as the layout gave it.
     const float& getAntiGlueDistance() const { return m_antiGlueDistance; }
-    void setAntiGlueDistance(const float& value) { m_antiGlueDistance = value; }
     const float& getAntiGlueSpeed() const { return m_antiGlueSpeed; }
-    void setAntiGlueSpeed(const float& value) { m_antiGlueSpeed = value; }
-    const Vector2& getSize() const { return m_level.getSize(); }
-    void setSize(const Vector2& value) { m_level.setSize(value); }
-    const bool& isEnemyReleaseBlocked() const { return m_level.isEnemyReleaseBlocked(); }
-    void setEnemyReleaseBlocked(const bool& value) { m_level.setEnemyReleaseBlocked(value); }
-    const bool& getCloudsEnabled() const { return m_cloudsEnabled; }
-    void setCloudsEnabled(const bool& value) { m_cloudsEnabled = value; }
-    const float& getTasksProcessDelay() const { return m_level.getTasksProcessDelay(); }
-    void setTasksProcessDelay(const float& value) { m_level.setTasksProcessDelay(value); }
-    const bool& getBirdsEnabled() const { return m_birdsEnabled; }
-    void setBirdsEnabled(const bool& value) { m_birdsEnabled = value; }
-    const float& getRoadBuildingSpeed() const { return m_level.getRoadBuildingSpeed(); }
-    void setRoadBuildingSpeed(const float& value) { m_level.setRoadBuildingSpeed(value); }
     const bool& isCatapultAiming() const override { return m_catapultAiming; }
     void setCatapultAiming(const bool& value) override { m_catapultAiming = value; }
     const bool& isIdolPlacementMode() const override { return m_idolPlacement; }
     void setIdolPlacementFlag(const bool& value) override { m_idolPlacement = value; }
     const bool& isCatapultPlacementMode() const override { return m_catapultPlacement; }
     void setCatapultPlacementFlag(const bool& value) override { m_catapultPlacement = value; }
-    const bool& isLevelCompleted() const { return m_level.isLevelCompleted(); }
-    void setLevelCompleted(const bool& value) { m_level.setLevelCompleted(value); }
-    const float& getCloudsTimer() const { return m_cloudsTimer; }
-    void setCloudsTimer(const float& value) { m_cloudsTimer = value; }
     const bool& isOutOfPlay() const { return m_outOfPlay; }
-    void setOutOfPlay(const bool& value) { m_outOfPlay = value; }
-    // Squared, as it is compared with squared distances.
-    const float& getPassbyDistance() const { return m_level.getPassbyDistance(); }
-    void setPassbyDistance(const float& value) { m_level.setPassbyDistance(value); }
-    const bool& isGraphOnly() const { return m_level.isGraphOnly(); }
-    void setGraphOnly(const bool& value) { m_level.setGraphOnly(value); }
 
-    // The tuning values the level's operations read.
-    const sResources& getRoadCost() const { return m_level.getRoadCost(); }
-    float getGlobalPitch() const { return m_level.getGlobalPitch(); }
     float getManIdleTime() const { return m_manIdleTime; }
     float getCloudsPeriod() const { return m_cloudsPeriod; }
     float getCloudsPossibility() const { return m_cloudsPossibility; }
@@ -294,7 +216,6 @@ public:
     const std::string& getLandBaseDir() const { return m_landBaseDir; }
     const std::string& getTopTilePrefix() const { return m_topTilePrefix; }
     const std::string& getBottomTilePrefix() const { return m_bottomTilePrefix; }
-    const Vector2& getCloudsStart() const { return m_cloudsStart; }
     bool isScrollable() const { return m_scrollable; }
     bool isPaused() const override { return m_paused; }
     bool isGoalAssignmentOn() const { return m_goalAssignmentOn; }
@@ -314,9 +235,6 @@ public:
     const std::vector<Engine::cPicture*>& getFadingBackground() const { return m_fadingBackground; }
     // Adds the frame time to every animated ground picture.
     void animateBackground(float frameTime);
-    // The objects the level build made, in the order made; those gone are
-    // left out.
-    std::vector<cLevelObject*> getLevelObjects() const { return m_level.getLevelObjects(); }
 
     // iLevelScreen.
     void addScrolledView(Engine::cView* view) override { cCenteredScrollBack::addScrolledView(view); }
@@ -326,27 +244,20 @@ public:
     void toMapPoint(Vector2& point) const override { cCenteredScrollBack::toMapPoint(point); }
     float getScrollOffset() const override { return cCenteredScrollBack::getScrollOffset(); }
     Engine::cView* getScreenView() override { return this; }
+
+private:
+    // What the seams ask of the level while this screen shows it: the
+    // object factory records the start point and counts the statistics
+    // through iLevelScreen, the panels read the totals through
+    // iLevelTotals. Everyone else asks the level itself (getLevel).
     void setStartPoint(cLevelObject* startPoint) override { m_level.setStartPoint(startPoint); }
     cLevelObject* getStartPoint() const override { return m_level.getStartPoint(); }
     sLevelStatistics& getLevelStatistics() override { return m_level.getLevelStatistics(); }
-    // What the level's cargo gained and lost since the level began.
-    cCargoFlow& getCargoFlow() { return m_level.getCargoFlow(); }
-    const cCargoFlow& getCargoFlow() const { return m_level.getCargoFlow(); }
-
-    // iLevelTotals: the totals as last counted. The level has no men until
-    // men are made on it.
     sResources getGlobalResources() const override { return m_level.getGlobalResources(); }
-    // The men of the level once the start point made them, else the
-    // start point's "MenAmount" (tacticMapEconomy.cpp).
     int32_t getMenCount() const override { return m_level.getMenCount(); }
 
-    // ---- The level's frame, its goals and its economy
-    // (tacticMapFrame.cpp, tacticMapGoals.cpp, tacticMapEconomy.cpp) ----
-    //
-    // Men are held by their seam, not owned: a man joins with addMan or
-    // addEnemy and leaves every list and set with removeMan before he goes.
-    // The free and busy sets are ordered by the men's creation serials.
-
+public:
+    // ---- The level's frame (tacticMapFrame.cpp).
     // The view update: scrolling, the idle call, scenery, the ground's
     // animation, pass-by and, every "tasks_process_delay" seconds, the
     // assignment pass.
@@ -354,283 +265,28 @@ public:
     // Steps the level's show or hide transition by the scaled frame time.
     void absoluteUpdate() override;
     void process();
-    void sortMenByPathLength(std::vector<iMan*>& men, int32_t point, bool descending);
-    void processPassBy();
-    // A man just became free: he takes over a busy man's goal he is nearer to.
-    void rearrangeGoals(iMan* man) { m_level.rearrangeGoals(man); }
-    void setManFree(iMan* man) { m_level.setManFree(man); }
-    void setManBusy(iMan* man) { m_level.setManBusy(man); }
-    void addMan(iMan* man) { m_level.addMan(man); }
-    void addEnemy(iMan* man) { m_level.addEnemy(man); }
-    void removeMan(iMan* man) { m_level.removeMan(man); }
-    const std::vector<iMan*>& getMen() const { return m_level.getMen(); }
-    const std::vector<iMan*>& getEnemies() const { return m_level.getEnemies(); }
-    std::vector<iMan*> getFreeMen() const { return m_level.getFreeMen(); }
-    std::vector<iMan*> getBusyMen() const { return m_level.getBusyMen(); }
-    // The length of the man's path (friend side, fences checked; a null
-    // man at speed 1.0), or kNoPathDistance.
-    float getManPathLength(const iMan* man, int32_t from, int32_t to)
-    {
-        return m_level.getManPathLength(man, from, to);
-    }
     void setGoalAssignmentOn(bool on) { m_goalAssignmentOn = on; }
-    int32_t getCurrentUpgradeTransaction() const { return m_level.getCurrentUpgradeTransaction(); }
-    void setCurrentUpgradeTransaction(int32_t id) { m_level.setCurrentUpgradeTransaction(id); }
     float getTaskTimer() const { return m_taskTimer; }
-    void setEdgeScrollSuppressed(bool suppressed) { m_edgeScrollSuppressed = suppressed; }
-    // Where trace lines go; none by default.
-    void setTraceSink(tTraceSink sink) { m_level.setTraceSink(std::move(sink)); }
-    const tTraceSink& getTraceSink() const { return m_level.getTraceSink(); }
 
-    // The goal queue, made when a level is initialised; null without a level.
-    cTransactionManager* getTransactionManager() const { return m_level.getTransactionManager(); }
-    bool hasGoalOfType(int32_t type) const { return m_level.hasGoalOfType(type); }
-    bool hasUpgradeGoalFor(int32_t point) const { return m_level.hasUpgradeGoalFor(point); }
-    void cancelGoalsOfTransaction(int32_t id) { m_level.cancelGoalsOfTransaction(id); }
-    // The player's right click: orders not begun are dropped, goals that are
-    // a whole order are cancelled.
-    void clearTasks();
-
-    // The totals: connected storages and what loading men carry.
-    void getGlobalResources(sResources& totals, bool recompute) { m_level.getGlobalResources(totals, recompute); }
-    sResources& getGlobalResourcesRef() { return m_level.getGlobalResourcesRef(); }
-    void updateGlobalResources(bool recompute) { m_level.updateGlobalResources(recompute); }
-    void updatePlayerObjectViews() { m_level.updatePlayerObjectViews(); }
-    int32_t getStorageCapacity() const { return m_level.getStorageCapacity(); }
-    // Busy men whose load goal has left its source; throws for a busy man
-    // without a goal.
-    void getLoadingMen(std::vector<iMan*>& men) const { m_level.getLoadingMen(men); }
-    // Connected storages with a path from the point, nearest first.
-    void getStoragesByDistance(std::vector<cLevelObject*>& storages, int32_t from)
-    {
-        m_level.getStoragesByDistance(storages, from);
-    }
-    cLevelObject* getNearestStorage(iMan* mover, int32_t from, bool needRoom)
-    {
-        return m_level.getNearestStorage(mover, from, needRoom);
-    }
-    int32_t takeFromLoadingMen(int32_t kind, int32_t amount) { return m_level.takeFromLoadingMen(kind, amount); }
-    // What of the price the storages reachable from the point and the
-    // loading men cannot give; nothing is taken.
-    sResources getMissing(const sResources& price, int32_t from) { return m_level.getMissing(price, from); }
-    // Pays the price, nearest storages first, then the loading men. A price
-    // the level cannot pay throws and takes nothing.
-    bool consumeGlobalResources(const sResources& price, int32_t from)
-    {
-        return m_level.consumeGlobalResources(price, from);
-    }
-    // A new friend man at the point: a view on this screen.
-    iMan* createMan(int32_t point) { return m_level.createMan(point); }
-    bool canAddMan() const { return m_level.canAddMan(); }
-    bool canBuyMan() const { return m_level.canBuyMan(); }
-    void buyMan() { m_level.buyMan(); }
-    void updateBuyManState() { m_level.updateBuyManState(); }
-    int32_t getProductCount(int32_t id) const { return m_level.getProductCount(id); }
-    void setProductCount(int32_t id, int32_t value) { m_level.setProductCount(id, value); }
-    void addProduct(int32_t id, int32_t delta) { m_level.addProduct(id, delta); }
-    void registerMarketTasks(const std::vector<iMarketTask*>& tasks) { m_level.registerMarketTasks(tasks); }
-    void unregisterMarketTask(int32_t id) { m_level.unregisterMarketTask(id); }
-    iMarketTask* getMarketTaskByProduct(int32_t id) const { return m_level.getMarketTaskByProduct(id); }
-    // The level's shop still sells upgrade plans.
-    bool hasShopPlans() const { return m_level.hasShopPlans(); }
-    // The level's award flag (0 none, 1 silver, 2 gold, 3 blue): each
-    // capture of an exit bridge reports its flag, and the greater number
-    // is kept until the level is cleared.
-    void raiseLevelFlag(int32_t flag) { m_level.raiseLevelFlag(flag); }
-    int32_t getLevelFlag() const { return m_level.getLevelFlag(); }
-    // ---- end of the frame, goals and economy ----
-
-    // ---- The control panel, made with the panel maker of the seam and
-    // deleted with the screen ----
-private:
-    cViewHandle<Engine::cView> m_controlPanel;
-
-public:
-
-    // ---- Paths, the connection map, level queries and object lookups
-    // (tacticMapPaths.cpp, tacticMapConnections.cpp, tacticMapQueries.cpp).
-    // The searches are the graph library's, run on this level's points; the
-    // level answers what they ask about the objects on the points. Objects
-    // "of a type" are the level's live objects of that type id, in creation
-    // order: those the level build made and those in any registry.
-    using iBreadthSearchVisitor = ::iBreadthSearchVisitor;
-
-    // iPointObjects.
-    int32_t getObjectType(int32_t point) const override { return m_level.getObjectType(point); }
-    bool hasIdol(int32_t point) const override { return m_level.hasIdol(point); }
-
-    bool findPath(int32_t from, int32_t to, std::vector<int32_t>& path, float speedFactor, bool friendSide,
-                  bool fenceCheck, bool idolCheck)
-    {
-        return m_level.findPath(from, to, path, speedFactor, friendSide, fenceCheck, idolCheck);
-    }
-    // The speed factor is the mover's cross-country speed; 1.0 without one.
-    bool findPathFor(const iMan* mover, int32_t from, int32_t to, std::vector<int32_t>& path, bool friendSide,
-                     bool fenceCheck, bool idolCheck)
-    {
-        return m_level.findPathFor(mover, from, to, path, friendSide, fenceCheck, idolCheck);
-    }
-    bool findRoadPath(int32_t from, int32_t to, std::vector<int32_t>& path)
-    {
-        return m_level.findRoadPath(from, to, path);
-    }
-    bool findRoadPathToConnected(int32_t from, std::vector<int32_t>& path)
-    {
-        return m_level.findRoadPathToConnected(from, path);
-    }
-    // The road the player may build from `from` to `to`, or with -1 to the
-    // nearest point of the player's network: a plan over the shortest
-    // line, new and the caller's, or null when there is none or it has
-    // fewer than two points (a road from a point to itself is no road).
-    // Throws when the program has no road plan maker.
-    cRoadPlan* createRoadPlan(int32_t from, int32_t to);
-    int32_t breadthSearch(int32_t start, iBreadthSearchVisitor& visitor)
-    {
-        return m_level.breadthSearch(start, visitor);
-    }
-    int32_t getNearestFreePoint(int32_t from) { return m_level.getNearestFreePoint(from); }
-    int32_t getNearestConnectedPoint(int32_t from) { return m_level.getNearestConnectedPoint(from); }
-    void floodPlayerConnection(int32_t point) { m_level.floodPlayerConnection(point); }
-    void floodEnemyConnection(int32_t point) { m_level.floodEnemyConnection(point); }
-
-    // Recomputes both flags of every point and object, the shared paths
-    // inside buildings, and the room for waiting men. Throws "...there is
-    // no point under StartPoint" (or "Bunker") for such a building.
-    void generateConnectionMap() { m_level.generateConnectionMap(); }
-    // generateConnectionMap, then the views of the network and of the
-    // friend men are refreshed with `hide`.
-    void updateConnections(bool hide) { m_level.updateConnections(hide); }
-    // A fence or bridge road changed: views refreshed, walking men re-routed;
-    // the flags stay.
-    void onBarriersChanged() { m_level.onBarriersChanged(); }
-    static bool canHoldMen(int32_t type) { return cLevel::canHoldMen(type); }
-    int32_t getPointCapacity(int32_t point) const { return m_level.getPointCapacity(point); }
-    int32_t getMenCountAtPoint(int32_t point) const { return m_level.getMenCountAtPoint(point); }
-    const sConnectionMap& getConnectionMap() const { return m_level.getConnectionMap(); }
-    void updateBuildingViews(bool hide) { m_level.updateBuildingViews(hide); }
-    void updateDamagedRoadViews() { m_level.updateDamagedRoadViews(); }
-    void updateRoadViews(bool hide) { m_level.updateRoadViews(hide); }
-    void updateFenceViews(bool player, bool enemy, bool hide) { m_level.updateFenceViews(player, enemy, hide); }
-    void updateBridgeRoadViews(bool player, bool enemy, bool hide)
-    {
-        m_level.updateBridgeRoadViews(player, enemy, hide);
-    }
-    void updateWayPointViews(bool hide) { m_level.updateWayPointViews(hide); }
-
-    // The level's live objects of one type id, in creation order.
-    std::vector<cLevelObject*> getObjectsOfType(eLevelObjectType type) const { return m_level.getObjectsOfType(type); }
-    // The buildings (idol to shop), in creation order.
-    std::vector<cLevelObject*> getBuildings() const { return m_level.getBuildings(); }
-    // The points a building stands on, ascending.
-    std::vector<int32_t> getBuildingPoints(const cLevelObject* building) const
-    {
-        return m_level.getBuildingPoints(building);
-    }
-    // The friend (or enemy) men, in creation order.
-    std::vector<iMan*> getLevelMen(bool friends) const { return m_level.getLevelMen(friends); }
-
-    // The point's object (null: none); `wayPoint` gets its way point.
-    cLevelObject* getPointObjects(int32_t point, cLevelObject*& wayPoint) const
-    {
-        return m_level.getPointObjects(point, wayPoint);
-    }
-    // The point's object, else a planned catapult, else a planned idol of
-    // its way point.
-    cLevelObject* getObjectAt(int32_t point) const { return m_level.getObjectAt(point); }
-    // Where men wait around the point: the arrangement part of its object,
-    // else of its way point; null for none or a point off the level.
-    cArrangementUnit* getArrangementUnit(int32_t point) const { return m_level.getArrangementUnit(point); }
-    cLevelObject* findBridge() const { return m_level.findBridge(); }
-    // Friend men first, then enemy men, in creation order.
-    void getMenAtPoint(std::vector<iMan*>& men, int32_t point) const { m_level.getMenAtPoint(men, point); }
-    // -1 as p1 matches a road whose second end is p2, -1 as p2 one whose
-    // first end is p1; two points of one object count as joined.
-    bool isRoadBetween(int32_t p1, int32_t p2, bool playerOnly) const
-    {
-        return m_level.isRoadBetween(p1, p2, playerOnly);
-    }
-    bool isFenceBetween(int32_t p1, int32_t p2, bool playerOnly) const
-    {
-        return m_level.isFenceBetween(p1, p2, playerOnly);
-    }
-    cLevelObject* getRoadBetween(int32_t p1, int32_t p2, bool enemy) const
-    {
-        return m_level.getRoadBetween(p1, p2, enemy);
-    }
-    cLevelObject* getDamagedRoadBetween(int32_t p1, int32_t p2) const
-    {
-        return m_level.getDamagedRoadBetween(p1, p2);
-    }
-    // Without enemy, -1 as p2 matches a player fence with p1 at either end.
-    cLevelObject* getFenceBetween(int32_t p1, int32_t p2, bool enemy) const
-    {
-        return m_level.getFenceBetween(p1, p2, enemy);
-    }
-    // Takes the player's (enemy's) road with these ends, by the rule of
-    // isRoadBetween, off the level, then recomputes the connections: with
-    // `fullUpdate` the views follow too. The idol and catapult previews of
-    // placement modes that are on are made anew, road or no road.
-    void destroyRoad(int32_t p1, int32_t p2, bool enemy, bool fullUpdate)
-    {
-        m_level.destroyRoad(p1, p2, enemy, fullUpdate);
-    }
-    // Takes the fence with these ends (the road rule's -1 forms) off the
-    // level: its arcs become road beds, and the connections are recomputed.
-    void removeFence(int32_t p1, int32_t p2, bool enemy) { m_level.removeFence(p1, p2, enemy); }
+    // ---- What the screen adds to the level's queries (tacticMapQueries.cpp).
     // Sorts by the distance of each view (scroll offset added) from
     // `position`; men keep it as their sort distance.
     void sortByDistance(std::vector<cLevelObject*>& objects, const Vector2& position,
                         bool descending) const override;
-
-    void getAllPoints(std::vector<sPointInfo*>& points) { m_level.getAllPoints(points); }
-    void resetPathSearch(int32_t start) { m_level.resetPathSearch(start); }
-    sPointInfo& setPointParent(int32_t point, int32_t parent) { return m_level.setPointParent(point, parent); }
-    bool buildPath(int32_t start, const sPointInfo& end, std::vector<int32_t>& path) const
-    {
-        return m_level.buildPath(start, end, path);
-    }
-    // The search distance of the path's last point; kNoPathDistance for an
-    // empty path.
-    float getPathLength(const std::vector<int32_t>& path) const { return m_level.getPathLength(path); }
-    // The friend side's path length over roads (`roadSpeed`: off road too),
-    // kNoPathDistance when there is none or no level screen.
-    static float measurePath(int32_t from, int32_t to, bool roadSpeed)
-    {
-        return cLevel::measurePath(from, to, roadSpeed);
-    }
-    // The water route from `start`; the last point of it.
-    int32_t getShipRoute(int32_t start, std::vector<int32_t>& route) { return m_level.getShipRoute(start, route); }
-    // Of the points where men work on the fence (bridge road), the one the
-    // mover reaches by the shortest path from `from`, fences respected; the
-    // earlier of equally near ones; -1 when he reaches none. The bridge
-    // road's is always the friend side's.
-    int32_t getNearestFencePoint(const iMan* mover, int32_t from, iWorkLine& fence, bool friendSide)
-    {
-        return m_level.getNearestFencePoint(mover, from, fence, friendSide);
-    }
-    int32_t getNearestBridgeRoadPoint(const iMan* mover, int32_t from, iWorkLine& bridgeRoad)
-    {
-        return m_level.getNearestBridgeRoadPoint(mover, from, bridgeRoad);
-    }
-    bool hasIdolPlace() const { return m_level.hasIdolPlace(); }
-    bool hasCatapultPlace() const { return m_level.hasCatapultPlace(); }
     void cancelRoadPlans();
-
-    // ---- End of paths, connections, queries and lookups.
 
 private:
     void buildLevel(const Engine::iXmlNode& levelFile, int32_t level);
     void placeCloudsStart();
-    // Hidden, disabled, absolute-disabled and queued for destruction.
-    static void dispose(Engine::cView* view);
-    // The same for a ground picture that could not be made, which leaves
-    // the scrolled views at once.
+    void processPassBy();
+    // A ground picture that could not be made: disposed of as the level
+    // disposes of its objects, and out of the scrolled views at once.
     void discard(Engine::cView* view);
-    // A new object of the factory on this screen, kept for clearLevel.
-    cLevelObject* makeObject(int32_t type);
 
     // The level.
     cLevel m_level;
+    // Made with the panel maker of the seam, deleted with the screen.
+    cViewHandle<Engine::cView> m_controlPanel;
     bool m_outOfPlay = true;
     bool m_paused = true;
     bool m_goalAssignmentOn = false;
@@ -682,13 +338,10 @@ private:
     std::vector<Engine::cPicture*> m_animatedBackground;
     std::vector<Engine::cPicture*> m_fadingBackground;
 
-    // ---- The level's frame, its goals and its economy ----
-    void trace(const std::wstring& line) const;
-    // The frame's copies of the men it walks (the pass-by's, the assignment
-    // pass's), kept between frames so that a steady frame allocates nothing.
+    // The men the frame's pass-by walks, kept between frames so that a
+    // steady frame allocates nothing.
     std::vector<iMan*> m_passByMen;
-    std::vector<iMan*> m_candidates;
-    // ---- end of the frame, goals and economy ----
+
     // ---- Player input on the level map (tacticMapInput.cpp) ----
     //
     // Apart from the buttons of its objects the level screen reads the
@@ -787,9 +440,6 @@ private:
     cViewHandle<cLevelObject> m_aimingCatapult;
     // Targets detach themselves when they go (removeCatapultTarget).
     std::vector<aTarget*> m_catapultTargets;
-
-public:
-    // ---- end of the player input ----
 };
 
 // Null while no level screen lives.

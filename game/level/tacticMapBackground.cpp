@@ -31,7 +31,7 @@ enum eGroundType : int32_t {
 void cTacticMap::discard(Engine::cView* view)
 {
     cCenteredScrollBack::removeScrolledView(view);
-    dispose(view);
+    cLevel::dispose(view);
 }
 
 void cTacticMap::loadBackground(const Engine::iXmlNode& levelNode)
@@ -103,7 +103,7 @@ void cTacticMap::loadBackground(const Engine::iXmlNode& levelNode)
             break;
         }
         case kDecoration: {
-            if (isGraphOnly())
+            if (m_level.isGraphOnly())
                 break;
             auto* decoration = new cLevelBackgroundObject(this);
             decoration->load(*item);

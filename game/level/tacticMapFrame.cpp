@@ -1,6 +1,7 @@
 // The level's frame: edge scrolling, the idle man's call, clouds and
-// birds, the ground's animation, pass-by between men, and the assignment
-// of the oldest goal that may run to the nearest free man.
+// birds, the ground's animation, pass-by between men, and, every
+// "tasks_process_delay" seconds, the level's goal assignment
+// (levelGoals.cpp).
 #include "game/level/tacticMap.h"
 
 #include "engine/core/timer.h"
@@ -9,24 +10,8 @@
 #include "game/level/transactionManager.h"
 
 #include <algorithm>
-#include <cassert>
-#include <cwchar>
-#include <iterator>
 
 namespace {
-
-std::wstring format(const wchar_t* pattern, auto... values)
-{
-    wchar_t buffer[256];
-    std::swprintf(buffer, std::size(buffer), pattern, values...);
-    return buffer;
-}
-
-// A man in trace lines: his serial, which means the same in every run.
-unsigned long long traceId(const iMan* man)
-{
-    return man ? static_cast<unsigned long long>(man->getSerial()) : 0ull;
-}
 
 bool isPlain(const iManWalkTask& task)
 {
@@ -41,68 +26,6 @@ float squaredDistance(const Vector2& a, const Vector2& b)
 }
 
 } // namespace
-
-void sortMenByPathLength(std::vector<iMan*>& men, int32_t point, bool descending, const tPathLength& pathLength)
-{
-    for (iMan* man : men)
-        man->setSortDistance(pathLength(*man, point));
-    // Stable: equally near men keep the free set's order, the same in
-    // every run.
-    if (descending)
-        std::stable_sort(men.begin(), men.end(),
-                         [](const iMan* a, const iMan* b) { return a->getSortDistance() > b->getSortDistance(); });
-    else
-        std::stable_sort(men.begin(), men.end(),
-                         [](const iMan* a, const iMan* b) { return a->getSortDistance() < b->getSortDistance(); });
-}
-
-eAssignmentPass assignOldestGoal(cTransactionManager& queue, const std::vector<iMan*>& freeMen,
-                                 int32_t& currentUpgradeTransaction, const tPathLength& pathLength,
-                                 const tTraceSink& trace)
-{
-    if (freeMen.empty() || queue.getGoals().empty())
-        return eAssignmentPass::NothingOffered;
-
-    for (auto it = queue.getGoals().rbegin(); it != queue.getGoals().rend(); ++it) {
-        iGoal* goal = *it;
-        if (goal->checkTransaction(currentUpgradeTransaction))
-            continue;
-        std::vector<iMan*> candidates = freeMen;
-
-        // Only the first goal that does not wait is offered in a pass.
-        const int32_t target = goal->isGoingToSrc() ? goal->getSrcPoint() : goal->getDstPoint();
-        sortMenByPathLength(candidates, target, false, pathLength);
-        for (iMan* man : candidates) {
-            if (man->getSortDistance() >= kNoPathDistance) {
-                if (trace)
-                    trace(format(L"cTacticMap::process(): man %llx hasn't path to destination point %d.",
-                                 traceId(man), target));
-                continue;
-            }
-            if (trace)
-                trace(L"cTacticMap::process(): try to assign goal to man.");
-            // The free set holds the men without a goal: a goal given to a
-            // man who has one would drop that one without its cancel.
-            assert(!man->getGlobalGoal() && "a free man holds no goal");
-            if (!goal->assign(man))
-                continue;
-            man->setGlobalGoal(goal);
-            if (trace)
-                trace(L"cTacticMap::process(): goal was assigned to man.");
-            if (goal->getType() == kUpgradeGoalType)
-                currentUpgradeTransaction = goal->getTransactionId();
-
-            queue.removeGoal(goal);
-            if (!queue.hasTransaction(currentUpgradeTransaction))
-                currentUpgradeTransaction = -1;
-            if (!goal->ownsTransaction())
-                queue.onGoalTaken(goal);
-            return eAssignmentPass::Assigned;
-        }
-        return eAssignmentPass::Refused;
-    }
-    return eAssignmentPass::NothingOffered;
-}
 
 void processPassBy(std::span<iMan* const> men, const sPassByTuning& tuning)
 {
@@ -172,13 +95,8 @@ void cTacticMap::process()
     m_manIdleTimer -= dt;
     if (m_manIdleTimer < 0.0f) {
         m_manIdleTimer = m_manIdleTime;
-        const auto n = static_cast<int32_t>(m_level.m_freeMen.size());
-        if (n > 0) {
-            auto it = m_level.m_freeMen.begin();
-            std::advance(it, randInt(0, n, 0.0f));
-            if ((*it)->isIdle())
-                (*it)->showIAmFree();
-        }
+        if (iMan* man = m_level.drawFreeMan(); man && man->isIdle())
+            man->showIAmFree();
     }
 
     m_cloudsTimer += dt;
@@ -195,13 +113,11 @@ void cTacticMap::process()
     animateBackground(dt);
     processPassBy();
 
-    if (!m_goalAssignmentOn || m_taskTimer > 0.0f || !m_level.m_transactionManager) {
+    if (!m_goalAssignmentOn || m_taskTimer > 0.0f || !m_level.getTransactionManager()) {
         m_taskTimer -= dt;
         return;
     }
-    m_candidates.assign(m_level.m_freeMen.begin(), m_level.m_freeMen.end());
-    auto pathLength = [this](iMan& man, int32_t point) { return getManPathLength(&man, man.getPointIndex(), point); };
-    switch (assignOldestGoal(*m_level.m_transactionManager, m_candidates, m_level.m_currentUpgradeTransaction, pathLength, m_level.getTraceSink())) {
+    switch (m_level.assignGoals()) {
     case eAssignmentPass::NothingOffered:
         break;
     case eAssignmentPass::Refused:
@@ -214,60 +130,9 @@ void cTacticMap::process()
     }
 }
 
-void cTacticMap::sortMenByPathLength(std::vector<iMan*>& men, int32_t point, bool descending)
-{
-    ::sortMenByPathLength(men, point, descending,
-                          [this](iMan& man, int32_t to) { return getManPathLength(&man, man.getPointIndex(), to); });
-}
-
 void cTacticMap::processPassBy()
 {
-    m_passByMen.assign(m_level.m_men.begin(), m_level.m_men.end());
-    m_passByMen.insert(m_passByMen.end(), m_level.m_enemies.begin(), m_level.m_enemies.end());
+    m_passByMen.assign(m_level.getMen().begin(), m_level.getMen().end());
+    m_passByMen.insert(m_passByMen.end(), m_level.getEnemies().begin(), m_level.getEnemies().end());
     ::processPassBy(m_passByMen, {m_level.getPassbyDistance(), m_passbyBufferZone, m_pushOffDistance, m_pushOffTime});
-}
-
-// The level's goal exchange lives beside the frame's goal passes, which
-// share its trace lines.
-void cLevel::rearrangeGoals(iMan* man)
-{
-    trace(format(L"cTacticMap::rearrangeGoals(): man = %llx", traceId(man)));
-    // He takes a busy man's goal over; one of his own would be dropped uncancelled.
-    assert(!man->getGlobalGoal() && "a man takes a goal over only with none of his own");
-    const std::vector<iMan*> candidates(m_busyMen.begin(), m_busyMen.end());
-    for (iMan* candidate : candidates) {
-        if (!candidate->isWalking())
-            continue;
-        iGoal* goal = candidate->getGlobalGoal();
-        if (!goal || !(goal->isGoingToSrc() || (goal->getSrcPoint() == -1 && !goal->isDeliveryGoal())))
-            continue;
-        const int32_t target = goal->getSrcPoint() != -1 ? goal->getSrcPoint() : goal->getDstPoint();
-        const float manDistance = getManPathLength(man, man->getPointIndex(), target);
-        const float candidateDistance = getManPathLength(candidate, candidate->getPointIndex(), target);
-        if (!(manDistance < candidateDistance))
-            continue;
-        trace(format(L"cTacticMap::rearrangeGoals(): man find candidate (%llx) to exchange goals", traceId(candidate)));
-        trace(format(L"cTacticMap::rearrangeGoals(): man's distance = %f", static_cast<double>(manDistance)));
-        trace(format(L"cTacticMap::rearrangeGoals(): candidate's distance = %f",
-                     static_cast<double>(candidateDistance)));
-        trace(format(L"cTacticMap::rearrangeGoals(): man's point = %d", man->getPointIndex()));
-        trace(format(L"cTacticMap::rearrangeGoals(): candidate's point = %d", candidate->getPointIndex()));
-        if (goal->assign(man)) {
-            man->setGlobalGoal(goal);
-            candidate->setGlobalGoal(nullptr);
-            return;
-        }
-    }
-    trace(L"cTacticMap::rearrangeGoals(): nothing to rearrange.");
-}
-
-void cLevel::trace(const std::wstring& line) const
-{
-    if (m_trace)
-        m_trace(line);
-}
-
-void cTacticMap::trace(const std::wstring& line) const
-{
-    m_level.trace(line);
 }

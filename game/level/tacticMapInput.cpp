@@ -128,7 +128,7 @@ void cTacticMap::clearInput()
 void cTacticMap::askGoBack(void (*yes)(), void (*no)())
 {
     const iStartPoint* start = dynamic_cast<const iStartPoint*>(getStartPoint());
-    if (isGraphOnly() || !start || start->getPrevLevel() < 0)
+    if (m_level.isGraphOnly() || !start || start->getPrevLevel() < 0)
         return;
     pause();
     if (iLevelQuestions* questions = iLevelQuestions::get())
@@ -177,7 +177,7 @@ void cTacticMap::hideControlPanel()
 void cTacticMap::setIdolPlacementMode(bool on)
 {
     m_idolPlacement = on;
-    for (cLevelObject* object : getObjectsOfType(eLevelObjectType::WayPoint)) {
+    for (cLevelObject* object : m_level.getObjectsOfType(eLevelObjectType::WayPoint)) {
         iWayPoint* wayPoint = as<iWayPoint>(object);
         if (!wayPoint || !wayPoint->isIdolAllowed())
             continue;
@@ -197,7 +197,7 @@ void cTacticMap::setIdolPlacementMode(bool on)
 void cTacticMap::setCatapultPlacementMode(bool on)
 {
     m_catapultPlacement = on;
-    for (cLevelObject* object : getObjectsOfType(eLevelObjectType::WayPoint)) {
+    for (cLevelObject* object : m_level.getObjectsOfType(eLevelObjectType::WayPoint)) {
         iWayPoint* wayPoint = as<iWayPoint>(object);
         if (!wayPoint || !wayPoint->isCatapultAllowed())
             continue;
@@ -214,7 +214,7 @@ void cTacticMap::setCatapultPlacementMode(bool on)
     } else {
         m_catapultIcon->hide();
     }
-    updateConnections(false);
+    m_level.updateConnections(false);
 }
 
 // ---- The cursor.
@@ -244,19 +244,19 @@ bool cTacticMap::isCursorOutsideWindow() const
 int32_t cTacticMap::getPointUnderCursor(const Vector2& cursor) const
 {
     // Buildings win over the way points beneath them.
-    for (cLevelObject* building : getBuildings()) {
+    for (cLevelObject* building : m_level.getBuildings()) {
         if (!building->hitTest(cursor))
             continue;
         if (const iBuilding* face = as<iBuilding>(building))
             return face->getPoint();
-        const std::vector<int32_t> points = getBuildingPoints(building);
+        const std::vector<int32_t> points = m_level.getBuildingPoints(building);
         if (!points.empty())
             return points.front();
     }
     // The idols and catapults the player places are held by their way
     // points, not by the level's list; a planned one's picture reaches well
     // beyond its way point, and a press on it is a press on its place.
-    const std::vector<cLevelObject*> wayPoints = getObjectsOfType(eLevelObjectType::WayPoint);
+    const std::vector<cLevelObject*> wayPoints = m_level.getObjectsOfType(eLevelObjectType::WayPoint);
     for (cLevelObject* object : wayPoints)
         if (const iWayPoint* wayPoint = as<iWayPoint>(object))
             for (cLevelObject* placed : {wayPoint->getIdol(), wayPoint->getCatapult()})
@@ -282,11 +282,11 @@ Vector2 cTacticMap::screenToLevel(const Vector2& screenPoint) const
 
 cLevelObject* cTacticMap::wayPointAt(int32_t point) const
 {
-    if (point < 0 || point >= getPointCount())
+    if (point < 0 || point >= m_level.getPointCount())
         return nullptr;
-    if (cLevelObject* wayPoint = getWayPointObject(point))
+    if (cLevelObject* wayPoint = m_level.getWayPointObject(point))
         return wayPoint;
-    if (const iBuilding* building = as<iBuilding>(m_level.m_points[static_cast<std::size_t>(point)].getObject()))
+    if (const iBuilding* building = as<iBuilding>(m_level.getPoints()[static_cast<std::size_t>(point)].getObject()))
         return building->getWayPoint();
     return nullptr;
 }
@@ -295,7 +295,7 @@ cLevelObject* cTacticMap::wayPointAt(int32_t point) const
 
 void cTacticMap::buildOrDragAt(int32_t point)
 {
-    if (!getPoint(point).playerConnected) {
+    if (!m_level.getPoint(point).playerConnected) {
         m_roadGesture.press(point);
         return;
     }
@@ -387,7 +387,7 @@ void cTacticMap::onRightButtonDown(void* context)
 {
     auto* map = static_cast<cTacticMap*>(context);
     if (!map->isLevelEffectRunning())
-        map->clearTasks();
+        map->m_level.clearTasks();
 }
 
 // ---- Catapult aiming.
@@ -403,12 +403,12 @@ void cTacticMap::collectCatapultTargets(cLevelObject* catapult, bool enemySide)
     Vector2 centre{0.0f, 0.0f};
     if (const iBuilding* building = as<iBuilding>(catapult)) {
         const int32_t point = building->getPoint();
-        if (point >= 0 && point < getPointCount())
-            centre = getPoint(point).position;
+        if (point >= 0 && point < m_level.getPointCount())
+            centre = m_level.getPoint(point).position;
     }
 
     auto markSegments = [&](eLevelObjectType type) {
-        for (cLevelObject* object : getObjectsOfType(type)) {
+        for (cLevelObject* object : m_level.getObjectsOfType(type)) {
             aTarget* target = as<aTarget>(object);
             if (target && target->isInDamageArea(centre, reach)) {
                 target->showTargetButtonAt(centre, reach, true);
@@ -423,7 +423,7 @@ void cTacticMap::collectCatapultTargets(cLevelObject* catapult, bool enemySide)
     }
     if (level <= 1)
         return;
-    for (cLevelObject* building : getBuildings()) {
+    for (cLevelObject* building : m_level.getBuildings()) {
         const eLevelObjectType type = building->getTypeId();
         if (type == eLevelObjectType::Bridge || type == eLevelObjectType::StartPoint ||
             (type == eLevelObjectType::Bunker && level <= 2))

@@ -198,7 +198,7 @@ void cTacticMap::addViewMover(Engine::cView* view)
 
 void cTacticMap::showLevelBridges(bool show)
 {
-    for (cLevelObject* object : getLevelObjects()) {
+    for (cLevelObject* object : m_level.getLevelObjects()) {
         if (object->getTypeId() == eLevelObjectType::Bridge) {
             if (auto* bridge = dynamic_cast<iExitBridge*>(object))
                 bridge->showBridge(show);
@@ -288,7 +288,7 @@ void cTacticMap::startPlay()
     m_goalAssignmentOn = true;
     m_outOfPlay = false;
     registerInputHandlers();
-    updateBuyManState();
+    m_level.updateBuyManState();
     // The first men of a level arrive by caravan.
     if (auto* start = dynamic_cast<iStartPoint*>(getStartPoint())) {
         if (start->areMenCreated()) {
@@ -408,7 +408,7 @@ void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
         tutorial->closeCurrentTip();
     const int32_t level = currentLevel();
     iStrategicMap* map = iStrategicMap::get();
-    if (m_level.m_levelCompleted) {
+    if (m_level.isLevelCompleted()) {
         if (map)
             map->updateLevelFlags(level);
         if (target >= 0) {
@@ -429,7 +429,7 @@ void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
         m_tutorialWasEnabled = tutorial->isEnabled();
         tutorial->setEnabled(false);
     }
-    saveLevelState();
+    saveLevelState(currentLevel());
     if (iGame* game = iGame::get())
         game->saveProfile();
     startHideEffect();
@@ -442,7 +442,7 @@ void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
     // node as the zoom carries it: otherwise the next level opens before the
     // player has seen what this one was worth. It waits for the level's
     // ground to fade, so that it is never drawn on the level itself.
-    m_earnedFlagPending = m_level.m_levelCompleted;
+    m_earnedFlagPending = m_level.isLevelCompleted();
 }
 
 void cTacticMap::exitToStrategicMap()
@@ -450,7 +450,7 @@ void cTacticMap::exitToStrategicMap()
     if (iStrategicMap* map = iStrategicMap::get())
         map->updateLevelFlags(currentLevel());
     pause();
-    saveLevelState();
+    saveLevelState(currentLevel());
     m_pendingLevel = -2;
     if (iTutorialManager* tutorial = getTutorialManager()) {
         m_tutorialWasEnabled = tutorial->isEnabled();
@@ -482,7 +482,7 @@ void cTacticMap::quitToMainMenu()
     deleteViewMovers();
     m_zoomHiddenTexts.clear();
     disable();
-    saveLevelState();
+    saveLevelState(currentLevel());
     clearLevel();
     hide();
     hideControlPanel();
@@ -507,14 +507,15 @@ void cTacticMap::resetTransientState()
 
     // The stretches of roads being built are made during play, not by the
     // level file: they stand in the registries, not among its objects.
-    for (cLevelObject* object : getObjectsOfType(eLevelObjectType::TransRoad)) {
+    for (cLevelObject* object : m_level.getObjectsOfType(eLevelObjectType::TransRoad)) {
         if (auto* road = dynamic_cast<iRoad*>(object))
             road->clearTiles();
         object->hide();
     }
 
     // Roads under construction go back to road beds, at both ends.
-    for (sPointInfo& point : m_level.m_points) {
+    for (int32_t i = 0; i < m_level.getPointCount(); ++i) {
+        sPointInfo& point = m_level.getPoint(i);
         std::vector<int32_t> building;
         for (const auto& [other, arc] : point.arcs)
             if (arc.type == static_cast<int32_t>(eArcType::RoadInConstruction))
@@ -524,8 +525,8 @@ void cTacticMap::resetTransientState()
     }
 
     // Idols and catapults only planned, not yet built, are taken away.
-    for (int32_t i = 0; i < getPointCount(); ++i) {
-        auto* wayPoint = dynamic_cast<iWayPoint*>(getWayPointObject(i));
+    for (int32_t i = 0; i < m_level.getPointCount(); ++i) {
+        auto* wayPoint = dynamic_cast<iWayPoint*>(m_level.getWayPointObject(i));
         if (!wayPoint)
             continue;
         if (wayPoint->isIdolAllowed() && wayPoint->getIdol() && wayPoint->isIdolPlanned())
@@ -535,22 +536,8 @@ void cTacticMap::resetTransientState()
     }
 
     // The raiders in the field are not part of the level's state.
-    removeAllEnemies();
+    m_level.removeAllEnemies();
 
     if (iScenery* scenery = getScenery())
         scenery->removeClouds();
-}
-
-void cTacticMap::removeAllEnemies()
-{
-    const std::vector<iMan*> enemies = m_level.m_enemies;
-    // An idol counts the raiders praying at it among its men: none may
-    // stay counted once he is gone.
-    for (cLevelObject* building : getBuildings())
-        if (auto* unit = dynamic_cast<cUpgradableUnit*>(building))
-            for (iMan* man : enemies)
-                unit->removeMan(man);
-    for (iMan* man : enemies)
-        man->removeFromLevel();
-    m_level.m_enemies.clear();
 }

@@ -72,9 +72,9 @@ void saveProgressAtExit()
         return;
     // The level in play first, so that the next start continues it.
     cTacticMap* levelScreen = getTacticMap();
-    if (!game->isFinished() && levelScreen && !levelScreen->isOutOfPlay() &&
-        Engine::cProfileManager::getInt(profileKey::currentLevel) >= 0)
-        levelScreen->saveLevelState();
+    const int32_t level = Engine::cProfileManager::getInt(profileKey::currentLevel);
+    if (!game->isFinished() && levelScreen && !levelScreen->isOutOfPlay() && level >= 0)
+        levelScreen->saveLevelState(level);
     game->saveProfile();
 }
 

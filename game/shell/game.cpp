@@ -15,6 +15,7 @@
 #include "game/shell/startScreens.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,6 +92,11 @@ sLevelRecord* cGame::createLevelRecord(int32_t level)
     sLevelRecord& record = m_levels[level];
     record = sLevelRecord{level, {}};
     return &record;
+}
+
+void cGame::storeLevelState(int32_t level, std::vector<uint8_t> bytes)
+{
+    createLevelRecord(level)->bytes = std::move(bytes);
 }
 
 void cGame::setFinished()

@@ -55,7 +55,9 @@ public:
     virtual void setDirectStart(const bool& directStart);
 
     sLevelRecord* getLevelRecord(int32_t level) override;
-    sLevelRecord* createLevelRecord(int32_t level) override;
+    // A new empty record replacing the level's.
+    sLevelRecord* createLevelRecord(int32_t level);
+    void storeLevelState(int32_t level, std::vector<uint8_t> bytes) override;
     void setFinished() override;
     // A copy of the save file as it stands on disk (or, before it was ever
     // written, as the game holds it now, the refused state included) beside

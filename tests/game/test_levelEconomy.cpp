@@ -297,11 +297,11 @@ TEST_F(EconomyTest, ClearingTasksKeepsStartedOrdersAndCancelsWholeOrders)
     EXPECT_EQ(assignOldestGoal(queue, {&worker}, served, [](iMan&, int32_t) { return 1.0f; }, {}),
               eAssignmentPass::Assigned);
     EXPECT_TRUE(queue.isStarted(1));
-    EXPECT_TRUE(map().hasGoalOfType(3));
-    EXPECT_FALSE(map().hasGoalOfType(14));
+    EXPECT_TRUE(map().getLevel().hasGoalOfType(3));
+    EXPECT_FALSE(map().getLevel().hasGoalOfType(14));
     m_journal.clear();
 
-    map().clearTasks();
+    map().getLevel().clearTasks();
     EXPECT_EQ(m_journal, (tJournal{"ownQueued.cancel", "ownQueued.delete", "own.cancel"}));
     EXPECT_EQ(queue.getGoals().size(), 2u);
 }

@@ -420,20 +420,20 @@ TEST_F(LevelStateTest, ABuildingTypeTheProgramCannotMakeIsARefusedRecord)
 TEST_F(LevelStateTest, RoadsUnderConstructionAreSavedAsRoadBeds)
 {
     buildLevel(fullLevel());
-    map().getPoint(0).setArcType(1, 8);
-    map().getPoint(1).setArcType(0, 8);
+    map().getLevel().getPoint(0).setArcType(1, 8);
+    map().getLevel().getPoint(1).setArcType(0, 8);
     TestGame game;
     Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
-    map().saveLevelState();
+    map().saveLevelState(0);
     ASSERT_NE(game.getLevelRecord(0), nullptr);
-    EXPECT_EQ(map().getPoint(0).findArc(1)->type, 0);
-    EXPECT_EQ(map().getPoint(1).findArc(0)->type, 0);
+    EXPECT_EQ(map().getLevel().getPoint(0).findArc(1)->type, 0);
+    EXPECT_EQ(map().getLevel().getPoint(1).findArc(0)->type, 0);
     const tBytes& bytes = game.getLevelRecord(0)->bytes;
     // Point 0's only arc: to point 1, a road bed.
     EXPECT_EQ(intAt(bytes, 26 + 24 + 4), 0);
     // A second save replaces the first whole.
     game.getLevelRecord(0)->bytes.assign(1000, 0xee);
-    map().saveLevelState();
+    map().saveLevelState(0);
     EXPECT_EQ(game.getLevelRecord(0)->bytes, save());
 }
 
@@ -508,9 +508,9 @@ TEST_F(LevelStateTest, SavingSendsTheRaidersAndTheCloudsAway)
     Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
     rwtest::tJournal journal;
     rwtest::RecordingMan raider(journal, "raider", 1000, false, &map());
-    map().addEnemy(&raider);
-    map().saveLevelState();
-    EXPECT_TRUE(map().getEnemies().empty());
+    map().getLevel().addEnemy(&raider);
+    map().saveLevelState(0);
+    EXPECT_TRUE(map().getLevel().getEnemies().empty());
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "raider.removeFromLevel"), 1);
     EXPECT_EQ(scenery.cloudsRemoved, 1);
 }
@@ -529,10 +529,10 @@ TEST_F(ContinueLevelTest, ALevelWithARecordContinuesFromItUnlessRestarted)
     TestGame game;
     TestNotices notices;
     map().initialize(true);
-    map().setLevelCompleted(true);
-    map().getPoint(1).setArcType(2, 3);
-    map().getPoint(2).setArcType(1, 3);
-    map().saveLevelState();
+    map().getLevel().setLevelCompleted(true);
+    map().getLevel().getPoint(1).setArcType(2, 3);
+    map().getLevel().getPoint(2).setArcType(1, 3);
+    map().saveLevelState(0);
     clear();
 
     map().initialize(false);
@@ -571,8 +571,8 @@ TEST_F(ContinueLevelTest, AStateOfAnotherLevelIsRefusedAndTheLevelStartsFromItsF
     TestGame game;
     TestNotices notices;
     map().initialize(true);
-    map().setLevelCompleted(true);
-    map().saveLevelState();
+    map().getLevel().setLevelCompleted(true);
+    map().saveLevelState(0);
     clear();
     game.createLevelRecord(1)->bytes = game.getLevelRecord(0)->bytes;
 

@@ -706,7 +706,7 @@ TEST_F(InputTest, ARoadBeingDraggedIsDroppedWhenTheLevelIsSaved)
     tick();
     ASSERT_TRUE(map().isDraggingRoad());
     journal.clear();
-    map().saveLevelState();
+    map().saveLevelState(0);
     EXPECT_EQ(map().getDraggedRoad(), nullptr);
     EXPECT_FALSE(map().isDraggingRoad());
     EXPECT_EQ(journal, tJournal{"dragged road cleared"});

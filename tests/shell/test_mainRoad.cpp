@@ -124,7 +124,7 @@ TEST_F(MainRoad, ANewPlayerStartsAGamePlaysTheFirstLevelAndContinuesItAtTheNextS
     start();
     playTheFirstLevel();
     EXPECT_EQ(getStrategicMap()->getReplayQuestion(), nullptr);
-    getTacticMap()->saveLevelState();
+    getTacticMap()->saveLevelState(0);
     EXPECT_EQ(getGame()->getLevelRecord(0)->bytes, saved.levels[0].bytes) << "the level as the window left it";
     EXPECT_TRUE(messageBoxes().empty()) << "nothing went wrong to tell: " << messageBoxes().front().text;
 }

@@ -176,13 +176,16 @@ TEST(LevelRecordHead, AHeadIsReadWholeOrRefusedWithItsReason)
     const Row rows[] = {
         {"good", head(1, {2, 1, 0}, 5, {9, 9, 9}), sLevelRecordHead{1, {2, 1, 0}, 5}, ""},
         {"no bridges", head(0, {}, -1), sLevelRecordHead{0, {}, -1}, ""},
-        {"empty", {}, std::nullopt, "the saved level ends within its first 6 bytes"},
-        {"short", {1, 0, 0}, std::nullopt, "the saved level ends within its first 6 bytes"},
-        {"huge count", hugeCount, std::nullopt, "a count of 2147483647 bridges cannot fit in the 4 bytes left"},
-        {"negative count", negativeCount, std::nullopt, "a count of -1 bridges cannot fit in the 4 bytes left"},
+        {"empty", {}, std::nullopt,
+         "cBufferReader::transfer(): the record ends at byte 0, but 2 bytes are read at byte 0"},
+        {"short", {1, 0, 0}, std::nullopt,
+         "cBufferReader::transfer(): the record ends at byte 3, but 4 bytes are read at byte 2"},
+        {"huge count", hugeCount, std::nullopt,
+         "a count of 2147483647 bridges cannot fit in the 4 bytes left at byte 6"},
+        {"negative count", negativeCount, std::nullopt, "a count of -1 bridges cannot fit in the 4 bytes left at byte 6"},
         {"no previous level", noPrevious, std::nullopt,
-         "a count of 1 bridges cannot fit in the 7 bytes left"},
-        {"grade out of range", head(1, {2, 4}, 0), std::nullopt, "a flag grade is 4 at byte 10"},
+         "cBufferReader::transfer(): the record ends at byte 13, but 4 bytes are read at byte 10"},
+        {"grade out of range", head(1, {2, 4}, 0), std::nullopt, "a bridge flag is 4"},
         {"completed out of range", head(2, {}, 0), std::nullopt, "the completed flag is 2"},
     };
     for (const Row& row : rows) {

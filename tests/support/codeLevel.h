@@ -5,8 +5,8 @@
 // and storages reach the level through activeLevel as they reach the screen's.
 //
 // Nothing runs the level's frame but the test: a tick of the engine moves
-// the views (the men walk), and assignGoals is the screen's goal pass,
-// which the test calls where the screen would, once a frame.
+// the views (the men walk), and assignGoals is the level's goal pass, which
+// the test calls where the screen's frame would, once a frame.
 #pragma once
 
 #include "engine/core/mathTypes.h"
@@ -110,20 +110,8 @@ public:
         return made;
     }
 
-    // One pass of the screen's frame over the goal queue: the oldest goal
-    // that may run goes to the free man nearest to it.
-    eAssignmentPass assignGoals()
-    {
-        std::vector<iMan*> free = m_level.getFreeMen();
-        int32_t current = m_level.getCurrentUpgradeTransaction();
-        const tPathLength pathLength = [this](iMan& man, int32_t point) {
-            return m_level.getManPathLength(&man, man.getPointIndex(), point);
-        };
-        const eAssignmentPass pass =
-            assignOldestGoal(*m_level.getTransactionManager(), free, current, pathLength, m_level.getTraceSink());
-        m_level.setCurrentUpgradeTransaction(current);
-        return pass;
-    }
+    // One pass of the level's goal assignment, as the screen's frame runs it.
+    eAssignmentPass assignGoals() { return m_level.assignGoals(); }
 
     // iLevelHost.
     cLevelObject* createObject(int32_t type) override { return createLevelObject(type, m_root); }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace rwtest {
 
@@ -20,10 +22,14 @@ public:
         auto it = records.find(level);
         return it == records.end() ? nullptr : &it->second;
     }
-    sLevelRecord* createLevelRecord(int32_t level) override
+    sLevelRecord* createLevelRecord(int32_t level)
     {
         records[level] = sLevelRecord{level, {}};
         return &records[level];
+    }
+    void storeLevelState(int32_t level, std::vector<uint8_t> bytes) override
+    {
+        createLevelRecord(level)->bytes = std::move(bytes);
     }
     void setFinished() override { finished = true; }
     void closeToMainMenu() override { ++closesToMainMenu; }

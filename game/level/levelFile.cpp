@@ -1,9 +1,9 @@
-// The level's graph and objects from its element of the level file: points,
-// arcs, a way point per point, the buildings, then the objects of the arcs.
-// Every index is checked before it is used; an error names the element as
-// a path from the level element ("Arcs/Arc 4"), child positions counted in
-// the order the list is walked.
-#include "game/level/tacticMap.h"
+// The level from its element of the level file: points, arcs, a way point
+// per point, the buildings, then the objects of the arcs. Every index is
+// checked before it is used; an error names the element as a path from the
+// level element ("Arcs/Arc 4"), child positions counted in the order the
+// list is walked.
+#include "game/level/level.h"
 
 #include "engine/core/converters.h"
 #include "engine/core/xml.h"
@@ -12,7 +12,6 @@
 #include "game/level/levelObject.h"
 #include "game/level/unitsSeam.h"
 
-#include <algorithm>
 #include <array>
 #include <map>
 #include <sstream>
@@ -49,20 +48,29 @@ std::string pointRange(int32_t count)
 
 } // namespace
 
-void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
+void cLevel::reset()
 {
+    m_statistics.reset();
+    m_cargoFlow.reset();
+    m_levelCompleted = false;
+    m_globalResources.clear();
+    startTransactions();
+}
+
+cLevel::sFileGraph cLevel::readFileGraph(const Engine::iXmlNode& levelNode)
+{
+    sFileGraph file;
     std::wstring text;
-    Engine::parseVector2(m_level.m_size, levelNode.getAttribute(text, L"Size"));
+    Engine::parseVector2(file.size, levelNode.getAttribute(text, L"Size"));
 
     Engine::iXmlNode* list = nullptr;
     if (levelNode.getChild("Points", list)) {
-        m_level.m_points.assign(list->getChildCount(), sPointInfo{});
-        m_level.m_wayPoints.assign(m_level.m_points.size(), {});
+        file.points.assign(list->getChildCount(), sPointInfo{});
         for (uint32_t i = 0; i < list->getChildCount(); ++i) {
             Engine::iXmlNode* child = nullptr;
             if (!list->getChildAt(i, child))
                 continue;
-            sPointInfo& point = m_level.m_points[i];
+            sPointInfo& point = file.points[i];
             Engine::parseVector2(point.position, child->getAttribute(text, L"Pos"));
             Engine::parseInt(point.opt, child->getAttribute(text, L"Opt"));
             point.index = static_cast<int32_t>(i);
@@ -71,8 +79,8 @@ void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
         // between them would have no length, and a road on it nothing to
         // show. The file is wrong, not the player's level.
         std::map<std::pair<float, float>, uint32_t> places;
-        for (uint32_t i = 0; i < m_level.m_points.size(); ++i) {
-            const Vector2& at = m_level.m_points[i].position;
+        for (uint32_t i = 0; i < file.points.size(); ++i) {
+            const Vector2& at = file.points[i].position;
             const auto [found, added] = places.emplace(std::pair{at.x, at.y}, i);
             if (!added)
                 throw elementPath("Points", "Point", i) + ": point " + std::to_string(i) + " stands where point "
@@ -80,7 +88,7 @@ void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
         }
     }
 
-    const int32_t count = getPointCount();
+    const auto count = static_cast<int32_t>(file.points.size());
     if (levelNode.getChild("Arcs", list)) {
         for (uint32_t i = 0; i < list->getChildCount(); ++i) {
             Engine::iXmlNode* child = nullptr;
@@ -101,26 +109,48 @@ void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
             const sArcTypeInfo* info = getArcTypeInfo(type);
             if (!info)
                 throw where + ": Wrong arc type " + std::to_string(type);
+            sPointInfo& first = file.points[static_cast<std::size_t>(p1)];
+            sPointInfo& second = file.points[static_cast<std::size_t>(p2)];
             // A second arc between the same points would silently take the
             // place of the first, its kind and its price with it.
-            if (getPoint(p1).findArc(p2))
+            if (first.findArc(p2))
                 throw where + ": points " + std::to_string(p1) + " and " + std::to_string(p2)
                     + " are joined by an arc already";
             sResources price;
             if (info->hasPrice)
                 dataNumbers::readAmounts(*child, price);
-            const float length = getArcLength(getPoint(p1).position, getPoint(p2).position);
-            getPoint(p1).addArc(p2, type, length, price);
-            getPoint(p2).addArc(p1, type, length, price);
+            const float length = getArcLength(first.position, second.position);
+            first.addArc(p2, type, length, price);
+            second.addArc(p1, type, length, price);
         }
     }
 
+    if (levelNode.getChild("Buildings", list)) {
+        for (uint32_t i = 0; i < list->getChildCount(); ++i) {
+            Engine::iXmlNode* child = nullptr;
+            if (list->getChildAt(i, child) && child)
+                file.buildingTypes.push_back(readInt(*child, L"Type", -1));
+        }
+    }
+    return file;
+}
+
+void cLevel::readFile(const Engine::iXmlNode& levelNode)
+{
+    reset();
+    sFileGraph file = readFileGraph(levelNode);
+    m_size = file.size;
+    m_points = std::move(file.points);
+    m_wayPoints.assign(m_points.size(), {});
+
     refuseCrowdedGatePoints();
 
-    if (isGraphOnly())
+    if (m_graphOnly)
         return;
     createWayPoints();
 
+    const int32_t count = getPointCount();
+    Engine::iXmlNode* list = nullptr;
     if (levelNode.getChild("Buildings", list)) {
         for (uint32_t i = 0; i < list->getChildCount(); ++i) {
             Engine::iXmlNode* child = nullptr;
@@ -163,15 +193,11 @@ void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelNode)
     createArcObjects();
 }
 
-void cTacticMap::refuseUnplayableLevel(const Engine::iXmlNode& levelFile, int32_t level) const
+void cLevel::refuseUnplayable(const Engine::iXmlNode& levelNode)
 {
-    Engine::iXmlNode* levelNode = nullptr;
-    // A level the file does not have is the level build's own error.
-    if (isGraphOnly() || level < 0 || !levelFile.getChildAt(static_cast<uint32_t>(level), levelNode) || !levelNode)
-        return;
     // The men come in at the start point and every road grows from it.
     Engine::iXmlNode* list = nullptr;
-    if (levelNode->getChild("Buildings", list) && list) {
+    if (levelNode.getChild("Buildings", list) && list) {
         for (uint32_t i = 0; i < list->getChildCount(); ++i) {
             Engine::iXmlNode* child = nullptr;
             std::string name;
@@ -188,7 +214,7 @@ void cTacticMap::refuseUnplayableLevel(const Engine::iXmlNode& levelFile, int32_
     throw std::string("Buildings: the level has no start point (no building of \"Type\" 8)");
 }
 
-void cTacticMap::refuseCrowdedGatePoints() const
+void cLevel::refuseCrowdedGatePoints() const
 {
     // A way point carries the gates of at most one line of fences (or bridge
     // roads) of each kind, which passes through it with two arcs.
@@ -198,7 +224,7 @@ void cTacticMap::refuseCrowdedGatePoints() const
     for (int32_t i = 0; i < getPointCount(); ++i) {
         for (const eArcType kind : kLineArcs) {
             int32_t count = 0;
-            for (const auto& [other, arc] : m_level.m_points[static_cast<std::size_t>(i)].arcs)
+            for (const auto& [other, arc] : m_points[static_cast<std::size_t>(i)].arcs)
                 if (arc.type == static_cast<int32_t>(kind))
                     ++count;
             if (count > 2)
@@ -207,14 +233,4 @@ void cTacticMap::refuseCrowdedGatePoints() const
                     + " arcs of type " + std::to_string(static_cast<int32_t>(kind)) + ")";
         }
     }
-}
-
-void cTacticMap::createWayPoints()
-{
-    m_level.createWayPoints();
-}
-
-void cTacticMap::createArcObjects()
-{
-    m_level.createArcObjects();
 }

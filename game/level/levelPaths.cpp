@@ -1,6 +1,7 @@
-// The level's searches: the graph library's, run on this level's points,
-// with the level answering what they ask about the objects standing there.
-#include "game/level/tacticMap.h"
+// The plans of the roads the player drags, found by the level's searches
+// and made by the maker the roads' layer sets; and the check that the type
+// ids the graph library's rules name are the level objects' own.
+#include "game/level/level.h"
 
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
@@ -53,9 +54,4 @@ cRoadPlan* cLevel::createRoadPlan(int32_t from, int32_t to)
     if (!found || path.size() < 2)
         return nullptr;
     return maker(path, getRoadCost(), getRoadBuildingSpeed());
-}
-
-cRoadPlan* cTacticMap::createRoadPlan(int32_t from, int32_t to)
-{
-    return m_level.createRoadPlan(from, to);
 }
