@@ -944,6 +944,13 @@ TEST_F(ShopMenu, AFullShopKeepsEveryTradeRowAndPlanInsideItsFrameLine)
         ASSERT_TRUE(drawnWhole(*menu->getPriceLists()[row], price));
         EXPECT_LE(trades.bottom, plan.top) << "the last trade row runs into the plans";
         EXPECT_LE(plan.bottom, price.top) << "a plan's price stands under it";
+        // Under it, not beside it: the price's middle within a few pixels
+        // of the plan's, whether it names one kind or two.
+        const float planMiddle = (plan.left + plan.right) / 2;
+        const float priceMiddle = (price.left + price.right) / 2;
+        EXPECT_NEAR(priceMiddle, planMiddle, 6.0f)
+            << "the price spans " << price.left << " to " << price.right << ", its plan " << plan.left << " to "
+            << plan.right;
     }
 }
 
