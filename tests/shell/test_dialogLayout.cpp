@@ -271,6 +271,65 @@ TEST_F(DialogLayout, EveryComicsPageKeepsItsWordsOffItsPictures)
     close(player);
 }
 
+// Every panel of every comics of the built data, played with the longest
+// frames the timer lets through (a slow machine's, or the first frames
+// while the pictures load): a panel's last growth step may carry it up to
+// one such frame past its place, and from its first frame to the page's
+// end every picture stays inside the line of the page's frame. The intro's
+// left picture stood over the line and the dark edge at its first start.
+TEST_F(DialogLayout, EveryComicsPanelGrowsInsideThePagesFrameLineAtTheLongestFrames)
+{
+    const uint32_t longestFrameMs = 66;
+    auto* player = new cComicsManager();
+    int pictures = 0;
+    for (int32_t comics = 0; comics < static_cast<int32_t>(player->getComicsCount()); ++comics) {
+        player->showComics(comics, nullptr);
+        int page = 0;
+        while (player->isShowing()) {
+            SCOPED_TRACE("comics " + std::to_string(comics) + " page " + std::to_string(page + 1));
+            const auto checkFrame = [&] {
+                const Engine::cControl* paper = nullptr;
+                eachDrawnControl(*player, [&](Engine::cControl& control) {
+                    if (rwtest::frameArt(control))
+                        paper = &control;
+                });
+                ASSERT_NE(paper, nullptr) << "the page is drawn";
+                const sBox inside = rwtest::insideOf(const_cast<Engine::cControl&>(*paper), *rwtest::frameArt(*paper));
+                eachDrawnControl(*player, [&](Engine::cControl& control) {
+                    sBox box{};
+                    if (&control == paper || dynamic_cast<const Engine::cTextLine*>(&control) ||
+                        !drawnBox(control, box))
+                        return;
+                    ++pictures;
+                    EXPECT_TRUE(box.left >= inside.left && box.top >= inside.top && box.right <= inside.right &&
+                                box.bottom <= inside.bottom)
+                        << rwtest::describe(control) << " spans " << box.left << "," << box.top << " to "
+                        << box.right << "," << box.bottom << " across the page's line, inside " << inside.left
+                        << "," << inside.top << " to " << inside.right << "," << inside.bottom;
+                });
+            };
+            bool ended = false;
+            for (int frame = 0; frame < 200 && !ended && !HasFailure(); ++frame) {
+                runTick(longestFrameMs, true);
+                checkFrame();
+                ended = player->getComics(size_t(comics)).pageEnded;
+            }
+            ASSERT_TRUE(ended || HasFailure()) << "the page plays to its end";
+            ++page;
+            if (HasFailure())
+                break;
+            player->continueComics();
+            tick();
+        }
+        player->close();
+        tick();
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(pictures, 100) << "the comics' pictures were drawn";
+    close(player);
+}
+
 // Every page of every comics of the built data plays its panels by itself
 // and waits only at its end, for Continue: a page that stops halfway for a
 // click while the others run on leaves the player waiting on one page and

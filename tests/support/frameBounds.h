@@ -40,6 +40,7 @@ inline const sFrameArt kFrames[] = {
     {"GameUI/Panel/tip.png", 200, 80, {5, 5, 195, 75}},
     {"Tutorial/panel.png", 340, 180, {15, 15, 325, 165}},
     {"Awards/panel.png", 420, 300, {24, 24, 388, 266}},
+    {"Comics/paper.png", 800, 600, {25.5f, 25.5f, 774.5f, 574.5f}},
 };
 
 // Resource names are kept in lower case.
