@@ -503,11 +503,12 @@ TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenWhereverItsPointIs)
 // shows (plain, pointing, waiting) with the script's scale for its text:
 // every glyph lies inside the line of the tip's plate and clear of its OK
 // button, however many lines the text takes ("there." under the button, a
-// first line over the plate's top edge). A first line on the dashed line
-// reads as cut, so the text keeps a few pixels clear of the line.
+// first line over the plate's top edge). A line on or against the dashed
+// line reads as cut, so the text keeps clear of the line above it and on
+// both sides.
 TEST_F(DialogLayout, EveryTutorialTipHoldsItsTextInsideItsPlateAboveItsOkButton)
 {
-    constexpr float kClearOfTheLine = 4.0f;
+    constexpr float kClearOfTheLine = 8.0f;
     auto* tutorial = new cTutorialManager();
     enum class eKind { Plain, Arrow, Action };
     int shown = 0;
@@ -551,7 +552,7 @@ TEST_F(DialogLayout, EveryTutorialTipHoldsItsTextInsideItsPlateAboveItsOkButton)
                     ++glyphs;
                     const sBox glyph = rwtest::spriteBox(g);
                     const float left = glyph.left, right = glyph.right, top = glyph.top, bottom = glyph.bottom;
-                    EXPECT_TRUE(left >= inside.left && right <= inside.right &&
+                    EXPECT_TRUE(left >= inside.left + kClearOfTheLine && right <= inside.right - kClearOfTheLine &&
                                 top >= inside.top + kClearOfTheLine && bottom <= inside.bottom)
                         << rwtest::describe(line) << ": a glyph at " << left << "," << top << " to " << right << ","
                         << bottom << " across or on the plate's line, inside " << inside.left << ","
