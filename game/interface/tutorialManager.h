@@ -31,6 +31,7 @@
 #include "engine/ui/view.h"
 #include "game/interface/tutorialScript.h"
 #include "game/level/tutorialGate.h"
+#include "game/level/tutorialTipArea.h"
 
 #include <array>
 #include <cstdint>
@@ -60,7 +61,8 @@ struct sTutorialStep {
 
 class cTutorialManager final : public Engine::cView,
                                public Engine::cSingleton<cTutorialManager>,
-                               public iTutorialManager {
+                               public iTutorialManager,
+                               public iTutorialTipArea {
 public:
     static constexpr const char* kFile = "Tutorial/Tutorial.xml";
     static constexpr int32_t kStateNew = 0;
@@ -91,6 +93,8 @@ public:
     float getStepDelay(eTutorialStep step) const override;
     bool showArrowTip(eTutorialStep step, Engine::cView* target, const Vector2& point, bool follow) override;
     bool hasCurrentTip() const override { return m_currentTip != nullptr; }
+    // iTutorialTipArea.
+    bool getCurrentTipBox(Engine::sRect& box) const override;
     bool isStepDone(eTutorialStep step) const override;
 
     // The request; true when the step's tip is now shown.

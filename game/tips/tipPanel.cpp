@@ -14,6 +14,7 @@
 #include "game/common/gameStrings.h"
 #include "game/level/levelTotals.h"
 #include "game/level/tutorialGate.h"
+#include "game/level/tutorialTipArea.h"
 #include "game/widgets/extendedInfoTip.h"
 #include "game/widgets/iconText.h"
 #include "game/widgets/priceList.h"
@@ -290,23 +291,44 @@ void cTipPanel::placeTip()
     const Vector2 anchor = m_owner.getPosition() + m_position;
     const bool right = anchor.x > m_screenCentre.x;
     const bool below = anchor.y > m_screenCentre.y;
-    Vector2 offset;
-    if (right && below) {
-        offset = {-m_offset.x, -m_offset.y};
-        m_corner = UpLeft;
-    } else if (below) {
-        offset = {m_offset.x, -m_offset.y};
-        m_corner = UpRight;
-    } else if (right) {
-        offset = {-m_offset.x, m_offset.y};
-        m_corner = DownLeft;
-    } else {
-        offset = {m_offset.x, m_offset.y};
-        m_corner = DownRight;
+    // Toward the screen centre, unless a tutorial tip stands there: then on
+    // another side of the owner, the first whose frame keeps clear of the
+    // tip (a tip over the port's panel hid its words), else the one that
+    // meets it least.
+    Engine::sRect tutorialBox;
+    const iTutorialTipArea* tutorial = iTutorialTipArea::get();
+    const bool avoid = tutorial && tutorial->getCurrentTipBox(tutorialBox);
+    const float sideX = right ? -1.0f : 1.0f;
+    const float sideY = below ? -1.0f : 1.0f;
+    const Vector2 sides[] = {{sideX, sideY}, {sideX, -sideY}, {-sideX, sideY}, {-sideX, -sideY}};
+    Vector2 origin{};
+    float leastMet = -1.0f;
+    eCorner bestCorner = UpLeft;
+    for (const Vector2& side : sides) {
+        const eCorner corner = side.x < 0.0f ? (side.y < 0.0f ? UpLeft : DownLeft) : (side.y < 0.0f ? UpRight : DownRight);
+        m_corner = corner;
+        arrange();
+        const Vector2 offset{side.x * m_offset.x, side.y * m_offset.y};
+        const Vector2 placed = anchor + offset + keepOnScreen(anchor + offset);
+        float met = 0.0f;
+        if (avoid && !m_shownPlaces.empty()) {
+            const Vector2 centre = placed + m_shownPlaces.front();
+            const Vector2 half{m_background->getSize().x / 2.0f, m_background->getSize().y / 2.0f};
+            const float w = std::min(centre.x + half.x, tutorialBox.x1) - std::max(centre.x - half.x, tutorialBox.x0);
+            const float h = std::min(centre.y + half.y, tutorialBox.y1) - std::max(centre.y - half.y, tutorialBox.y0);
+            met = w > 0.0f && h > 0.0f ? w * h : 0.0f;
+        }
+        if (leastMet < 0.0f || met < leastMet) {
+            leastMet = met;
+            origin = placed;
+            bestCorner = corner;
+        }
+        if (met <= 0.0f)
+            break;
     }
+    m_corner = bestCorner;
     static_cast<Engine::cState&>(*m_background) = m_cornerStates[static_cast<std::size_t>(m_corner)];
     arrange();
-    const Vector2 origin = anchor + offset + keepOnScreen(anchor + offset);
     for (std::size_t i = 0; i < m_tipWidgets.size() && i < m_shownPlaces.size(); ++i) {
         m_tipWidgets[i]->setPosition(origin + m_shownPlaces[i]);
         m_tipWidgets[i]->setDeep(m_widgetPlaces[i].z);

@@ -11,6 +11,7 @@
 #include "game/level/fieldObject.h"
 #include "game/level/levelTotals.h"
 #include "game/level/tutorialGate.h"
+#include "game/level/tutorialTipArea.h"
 #include "game/tips/tipIcons.h"
 #include "game/tips/tips.h"
 #include "game/widgets/priceList.h"
@@ -48,6 +49,19 @@ public:
     void setEnabled(bool) override {}
 
     Engine::cView* target = nullptr;
+};
+
+// Where a tutorial tip stands, when one does.
+class FakeTipArea : public iTutorialTipArea {
+public:
+    bool getCurrentTipBox(Engine::sRect& out) const override
+    {
+        out = box;
+        return hasBox;
+    }
+
+    bool hasBox = false;
+    Engine::sRect box;
 };
 
 class FakeTotals : public iLevelTotals {
@@ -288,6 +302,53 @@ TEST_F(Tips, APanelAtAnEdgeOfTheScreenMovesWhollyBackOntoIt)
     inside.placeTip();
     EXPECT_FLOAT_EQ(inside.tipPanel().getBackground()->getPosition().x, 300.0f);
     EXPECT_FLOAT_EQ(inside.tipPanel().getBackground()->getPosition().y, 250.0f);
+}
+
+// A tutorial tip that stands where an owner's panel would open (a tip
+// pointing at the control panel's button over the port's panel hid its
+// words): the panel opens on another side of its owner, the first of the
+// other three whose frame keeps clear of the tip, and takes that side's
+// corner. With the tip gone it opens toward the centre again.
+TEST_F(Tips, APanelOpensOnAnotherSideOfItsOwnerWhereATutorialTipStands)
+{
+    // A frame of 200 x 80 opening 130 right or left of and 80 above or
+    // below its owner.
+    struct Row {
+        const char* name;
+        Vector2 owner;
+        Engine::sRect tip;
+        int32_t corner;
+    };
+    const Row rows[] = {
+        {"below right taken", {300, 200}, {300, 240, 560, 420}, cTipPanel::UpRight},
+        {"below right and above right taken", {300, 300}, {360, 100, 560, 500}, cTipPanel::DownLeft},
+        {"above left taken", {600, 450}, {380, 300, 560, 420}, cTipPanel::DownLeft},
+        {"both sides below taken", {300, 300}, {80, 320, 560, 480}, cTipPanel::UpRight},
+    };
+    FakeTipArea tutorial;
+    for (const Row& row : rows) {
+        auto& owner = make<cTips<Engine::cPicture>>(
+            R"(<p Visible="1" Enable="1" size="10,10"><Tip Offset="130,80"><Image size="200,80"/>)"
+            R"(<Texts><T position="30,10"/></Texts></Tip></p>)");
+        owner.setPosition(row.owner);
+        tutorial.hasBox = true;
+        tutorial.box = row.tip;
+        owner.placeTip();
+        const Engine::cControl* frame = owner.tipPanel().getBackground();
+        const Vector2 at = frame->getPosition();
+        const bool apart = at.x + 100 <= row.tip.x0 || at.x - 100 >= row.tip.x1 || at.y + 40 <= row.tip.y0 ||
+                           at.y - 40 >= row.tip.y1;
+        EXPECT_TRUE(apart) << row.name << ": the frame at " << at.x << "," << at.y << " meets the tip";
+        EXPECT_EQ(owner.tipPanel().getCorner(), row.corner) << row.name;
+        EXPECT_FLOAT_EQ(owner.tipPanel().getWidget(1)->getPosition().x - at.x, 30.0f) << row.name;
+
+        tutorial.hasBox = false;
+        owner.placeTip();
+        const bool right = row.owner.x > 400.0f;
+        const bool below = row.owner.y > 300.0f;
+        EXPECT_FLOAT_EQ(frame->getPosition().x, row.owner.x + (right ? -130.0f : 130.0f)) << row.name;
+        EXPECT_FLOAT_EQ(frame->getPosition().y, row.owner.y + (below ? -80.0f : 80.0f)) << row.name;
+    }
 }
 
 TEST_F(Tips, TheCycleWaitsFadesInFollowsAndFadesOut)
