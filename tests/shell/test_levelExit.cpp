@@ -131,7 +131,7 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
     click(getMainMenu()->getStartButton()->getPosition());
     ASSERT_TRUE(waitUntil([] { return stands(getStrategicMap()); }));
     cStrategicMap& strategic = *getStrategicMap();
-    EXPECT_FALSE(strategic.getLevelNode(1)->isEnabled());
+    EXPECT_TRUE(strategic.getLevelNode(1)->isLevelLocked());
     click(strategic.getLevelNode(0)->getPosition());
     ASSERT_TRUE(waitUntil([] { return inPlay(0); }));
 
