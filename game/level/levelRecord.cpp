@@ -13,3 +13,8 @@ std::unique_ptr<Engine::iArch> sLevelRecord::createReader() const
 {
     return std::make_unique<cBufferReader>(bytes);
 }
+
+std::string levelNumberText(int32_t level)
+{
+    return std::to_string(int64_t{level} + 1);
+}

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct sLevelRecord {
@@ -24,3 +25,8 @@ struct sLevelRecord {
 
     bool operator==(const sLevelRecord& other) const = default;
 };
+
+// The level as the player counts it on the map, from 1. Level numbers come
+// from the player's files, so the largest int32 is one of them: the number
+// is widened before 1 is added.
+std::string levelNumberText(int32_t level);

@@ -217,7 +217,10 @@ void cGame::loadProfile()
     std::string detail = quoted(diskPath) + " does not read (" + why + "). It is kept as it is; the game's next save " +
                          "first sets it aside as " + quoted(Engine::savedDiskPath(nextDamagedName(path))) + ".";
     if (salvaged) {
-        detail += " What read soundly was kept: the awards, the tutorial, the upgrade plans and the saved levels. Left out:";
+        const size_t levels = save.levels.size();
+        detail += " What read soundly was kept: the awards, the tutorial, the upgrade plans and " +
+                  (levels == 1 ? std::string("1 saved level") : std::to_string(levels) + " saved levels") +
+                  ". Left out:";
         for (size_t i = 0; i < dropped.size(); ++i)
             detail += (i == 0 ? " " : "; ") + dropped[i];
         detail += ".";

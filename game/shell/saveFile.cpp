@@ -73,6 +73,17 @@ bool refuse(std::string& why, std::string text)
     return false;
 }
 
+// The level records from the one after the first `kept` on: the file ends
+// inside the next one or, with nothing left, where it should begin.
+std::string cutLevels(int32_t kept, size_t left)
+{
+    const std::string where = left == 0 ? "before" : "inside";
+    if (kept == 0)
+        return "the saved levels (the file ends " + where + " the first level record)";
+    return "the saved levels after the first " + std::to_string(kept) + " (the file ends " + where +
+           " a level record)";
+}
+
 } // namespace
 
 std::string encodeSaveFile(const sProfileSaveFile& save)
@@ -182,24 +193,45 @@ bool parseSaveFile(std::string_view bytes, sProfileSaveFile& save, std::vector<s
         save.products.push_back(product);
     }
 
-    // A level record is at least its number and its length.
+    // The level records come last, and a save cut short (a full disk, a
+    // crash while writing) ends inside them. What came before the damage
+    // reads soundly and is kept; of the records, those read whole, each
+    // with every byte its length names. The rest is named in `faults`:
+    // nothing half-read is ever given back.
+    const size_t faultsBefore = faults.size();
     int32_t levels = 0;
-    if (!in.count(levels, 8))
-        return refuse(why, "the level count is cut off or larger than the file");
-    save.levels.reserve(size_t(levels));
-    for (int32_t i = 0; i < levels; ++i) {
-        sLevelRecord record;
-        uint32_t length = 0;
-        if (!in.i32(record.level) || !in.u32(length))
-            return refuse(why, "a level record is cut off");
-        if (length > in.left())
-            return refuse(why, "the saved state of level " + std::to_string(record.level + 1) +
-                                   " is longer than the rest of the file");
-        in.take(record.bytes, length);
-        save.levels.push_back(std::move(record));
+    const size_t leftForCount = in.left();
+    if (!in.i32(levels)) {
+        faults.push_back(std::string("the saved levels (the file ends ") + (leftForCount == 0 ? "before" : "inside") +
+                         " their count)");
+    } else if (levels < 0) {
+        faults.push_back("the saved levels (their count is " + std::to_string(levels) + ")");
+    } else {
+        // A level record is at least its number and its length: no more
+        // room than the bytes left could fill, whatever the count says.
+        save.levels.reserve(std::min(size_t(levels), in.left() / 8));
+        for (int32_t i = 0; i < levels; ++i) {
+            sLevelRecord record;
+            uint32_t length = 0;
+            const size_t left = in.left();
+            if (!in.i32(record.level) || !in.u32(length)) {
+                faults.push_back(cutLevels(i, left));
+                break;
+            }
+            if (length > in.left()) {
+                faults.push_back("the saved state of level " + levelNumberText(record.level) +
+                                 (i + 1 < levels ? " and the level records after it" : "") +
+                                 " (it is longer than the rest of the file)");
+                break;
+            }
+            in.take(record.bytes, length);
+            save.levels.push_back(std::move(record));
+        }
     }
 
-    if (in.left() != 0)
+    // After damage in the records, what is left is part of it.
+    const bool levelsWhole = faults.size() == faultsBefore;
+    if (levelsWhole && in.left() != 0)
         faults.push_back(std::to_string(in.left()) + " bytes after the last level record");
     if (faults.size() > kMostSalvagedFaults)
         return refuse(why, std::to_string(faults.size()) + " fields hold what the game never writes (" +

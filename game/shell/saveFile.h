@@ -26,8 +26,13 @@
 // record is whole) can still give back what reads soundly:
 // salvageSaveFile leaves out the award records with a bad id or flag (or a
 // second record of an award), takes a tutorial step of a bad state as not
-// done, and ignores bytes after the last record, naming each. More than a
-// few such faults say the layout itself is off, and nothing is given back.
+// done, and ignores bytes after the last record, naming each. A file
+// damaged in its level records (cut short while it was written, or a
+// level count or length beyond its end) gives back everything before the
+// damage: the awards, the tutorial, the products and each level record
+// read whole; the records from the damaged one on are named as left out.
+// More than a few such faults say the layout itself is off, and nothing
+// is given back.
 #pragma once
 
 #include "game/level/levelRecord.h"

@@ -160,7 +160,8 @@ TEST_F(RunningGame, ADamagedSaveIsSetAsideAndToldAndThePlayerGoesOnFromAFreshRec
     const std::string index = readFile(commonDir() / "Roadwright/profiles/profiles.xml");
     const std::string properties = readFile(commonDir() / "Roadwright/profiles/00000001.xml");
     std::string bytes = encodeSaveFile(rwtest::realSave());
-    bytes.resize(bytes.size() - 1);
+    // A product count beyond the file: nothing after it can be placed.
+    bytes.replace(632, 4, rwtest::le32(1000));
     putSave(bytes);
     setProducts(50);
 
@@ -252,6 +253,51 @@ TEST_F(RunningGame, OneBadFieldKeepsTheRestOfTheSaveAndTellsWhatWasLeftOut)
     std::string why;
     ASSERT_TRUE(decodeSaveFile(readFile(saveOnDisk()), written, why)) << why;
     EXPECT_EQ(written.levels, real.levels);
+}
+
+// A save cut short while it was written (a full disk, a crash) loses only
+// what the cut took: the player keeps the awards, the tutorial, the plans
+// and every level saved whole before it, and is told which level's state
+// was dropped; the file stays as it is until the next save sets it aside.
+TEST_F(RunningGame, ASaveCutShortKeepsWhatCameBeforeTheCutAndTellsWhatWasDropped)
+{
+    Shell::cNoticeBox notices;
+    const sProfileSaveFile real = rwtest::realSave();
+    std::string bytes = encodeSaveFile(real);
+    // Into the state of level 4 (index 3), the last record.
+    bytes.resize(bytes.size() - 1);
+    putSave(bytes);
+    setProducts(50);
+
+    new cGame(nullptr, false);
+    const cGame& game = *getGame();
+    EXPECT_EQ(game.getKeptAwards().size(), 16u);
+    EXPECT_EQ(game.getKeptAwards().at(9), real.awards[9]);
+    EXPECT_EQ(game.getKeptTutorial(), real.tutorial);
+    EXPECT_EQ(Engine::cProfileManager::getInt("Product33"), 1);
+    ASSERT_EQ(game.getLevelRecords().size(), 2u);
+    EXPECT_EQ(game.getLevelRecords().at(0), real.levels[0]);
+    EXPECT_EQ(game.getLevelRecords().at(1), real.levels[1]);
+    EXPECT_EQ(game.getLevelRecords().count(3), 0u) << "no level from half a record";
+
+    const fs::path aside = commonDir() / "Roadwright/profiles/00000001.save.damaged";
+    EXPECT_EQ(readFile(saveOnDisk()), bytes) << "the file as it was until the next save";
+    ASSERT_FALSE(messageBoxes().empty());
+    const std::string told = messageBoxes().back().text;
+    EXPECT_EQ(told.rfind("The saved game is damaged.", 0), 0u) << told;
+    EXPECT_NE(told.find("sets it aside as \"" + aside.string() + "\""), std::string::npos) << told;
+    EXPECT_NE(told.find("the upgrade plans and 2 saved levels. Left out: the saved state of level 4 (it is longer "
+                        "than the rest of the file)."),
+              std::string::npos)
+        << told;
+
+    getGame()->saveProfile();
+    EXPECT_EQ(readFile(aside), bytes) << "set aside whole";
+    sProfileSaveFile written;
+    std::string why;
+    ASSERT_TRUE(decodeSaveFile(readFile(saveOnDisk()), written, why)) << why;
+    EXPECT_EQ(written.awards, real.awards);
+    EXPECT_EQ(written.levels, std::vector<sLevelRecord>(real.levels.begin(), real.levels.begin() + 2));
 }
 
 // A damaged save that cannot be set aside stays as it is: no later save of

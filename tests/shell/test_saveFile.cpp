@@ -150,6 +150,8 @@ TEST(SaveFile, AFileTheGameNeverWritesIsRefusedWholeAndNothingIsTaken)
 // heap for no more than the file could fill, by the reader that refuses
 // the file and by the one that gives back what reads soundly. (Without its
 // check each case below asks for gigabytes, or reads past the file's end.)
+// Damage in the level records gives back what came before it, and each
+// level record read whole.
 TEST(SaveFile, ADamagedCountOrLengthAsksForNoMoreRoomThanTheFileCouldFill)
 {
     const std::string tutorial(244, '\0');
@@ -157,12 +159,16 @@ TEST(SaveFile, ADamagedCountOrLengthAsksForNoMoreRoomThanTheFileCouldFill)
     struct Case {
         const char* what;
         std::string bytes;
+        bool givesBack;
+        std::vector<sLevelRecord> levels;
     };
     const Case cases[] = {
-        {"the award count", le32(0x7ffffff0) + award0 + tutorial + le32(0) + le32(0)},
-        {"the product count", le32(1) + award0 + tutorial + le32(0x7ffffff0) + le32(5) + le32(0)},
-        {"the level count", le32(1) + award0 + tutorial + le32(1) + le32(5) + le32(0x7ffffff0) + le32(3) + le32(0)},
-        {"a level's length", le32(1) + award0 + tutorial + le32(0) + le32(1) + le32(3) + le32(0xfffffff0) + "abcd"},
+        {"the award count", le32(0x7ffffff0) + award0 + tutorial + le32(0) + le32(0), false, {}},
+        {"the product count", le32(1) + award0 + tutorial + le32(0x7ffffff0) + le32(5) + le32(0), false, {}},
+        {"the level count", le32(1) + award0 + tutorial + le32(1) + le32(5) + le32(0x7ffffff0) + le32(3) + le32(0),
+         true, {{3, {}}}},
+        {"a level's length", le32(1) + award0 + tutorial + le32(0) + le32(1) + le32(3) + le32(0xfffffff0) + "abcd",
+         true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,7 +181,13 @@ TEST(SaveFile, ADamagedCountOrLengthAsksForNoMoreRoomThanTheFileCouldFill)
             EXPECT_EQ(kept, rwtest::realSave()) << "nothing taken";
             sProfileSaveFile sound;
             std::vector<std::string> dropped;
-            EXPECT_FALSE(salvageSaveFile(c.bytes, sound, dropped)) << "the layout itself does not hold";
+            EXPECT_EQ(salvageSaveFile(c.bytes, sound, dropped), c.givesBack);
+            EXPECT_EQ(sound.levels, c.levels);
+            if (c.givesBack) {
+                ASSERT_EQ(sound.awards.size(), 1u);
+                EXPECT_EQ(sound.awards[0].target, 4);
+                EXPECT_EQ(dropped.size(), 1u) << "the damaged records, named";
+            }
         };
 #ifdef RW_WATCHED_HEAP
         EXPECT_LE(largestAllocation(read), fair);
@@ -250,6 +262,77 @@ TEST(SaveFile, WhatReadsSoundlyOfARefusedFileIsGivenBackAndWhatIsLeftOutIsNamed)
         EXPECT_EQ(save, rwtest::realSave());
         EXPECT_EQ(dropped, std::vector<std::string>{"before"});
     }
+}
+
+// A save cut short (a full disk, a crash while it was written) ends in
+// its level records, which come last: everything before the cut reads
+// soundly and is given back, each level record only when every byte of it
+// is there, and what was dropped is named. The file itself stays refused.
+TEST(SaveFile, ASaveCutShortInItsLevelRecordsGivesBackEverythingBeforeTheCut)
+{
+    const sProfileSaveFile real = rwtest::realSave();
+    const std::string bytes = encodeSaveFile(real);
+    // The level count at 772; level 1's record (10 bytes) from 776, level
+    // 2's (none) from 794, level 4's (3 bytes) from 802 to the end, 813.
+    ASSERT_EQ(bytes.size(), 813u);
+    struct Case {
+        size_t length;
+        size_t levelsKept;
+        const char* dropped;
+    };
+    const Case cases[] = {
+        {772, 0, "the saved levels (the file ends before their count)"},
+        {774, 0, "the saved levels (the file ends inside their count)"},
+        {776, 0, "the saved levels (the file ends before the first level record)"},
+        {779, 0, "the saved levels (the file ends inside the first level record)"},
+        {790, 0, "the saved state of level 1 and the level records after it (it is longer than the rest of the file)"},
+        {794, 1, "the saved levels after the first 1 (the file ends before a level record)"},
+        {800, 1, "the saved levels after the first 1 (the file ends inside a level record)"},
+        {802, 2, "the saved levels after the first 2 (the file ends before a level record)"},
+        {812, 2, "the saved state of level 4 (it is longer than the rest of the file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string cut = bytes.substr(0, c.length);
+        sProfileSaveFile strict;
+        std::string why;
+        EXPECT_FALSE(decodeSaveFile(cut, strict, why));
+        EXPECT_EQ(why, c.dropped);
+        sProfileSaveFile save;
+        std::vector<std::string> dropped;
+        ASSERT_TRUE(salvageSaveFile(cut, save, dropped));
+        EXPECT_EQ(save.awards, real.awards);
+        EXPECT_EQ(save.tutorial, real.tutorial);
+        EXPECT_EQ(save.products, real.products);
+        EXPECT_EQ(save.levels, std::vector<sLevelRecord>(real.levels.begin(), real.levels.begin() + long(c.levelsKept)));
+        EXPECT_EQ(dropped, std::vector<std::string>{c.dropped});
+    }
+    // Every cut among the records: the records before it whole, none
+    // after; never a record of fewer bytes than it had.
+    const size_t recordEnds[] = {794, 802, 813};
+    for (size_t length = 772; length < bytes.size(); ++length) {
+        sProfileSaveFile save;
+        std::vector<std::string> dropped;
+        ASSERT_TRUE(salvageSaveFile(bytes.substr(0, length), save, dropped)) << length;
+        const size_t whole = size_t(std::count_if(std::begin(recordEnds), std::end(recordEnds),
+                                                  [&](size_t end) { return end <= length; }));
+        EXPECT_EQ(save.levels, std::vector<sLevelRecord>(real.levels.begin(), real.levels.begin() + long(whole)))
+            << length;
+        EXPECT_EQ(dropped.size(), 1u) << length;
+    }
+}
+
+// A level number the game never writes still names its level as the player
+// counts them, from 1, with no overflow at the largest.
+TEST(SaveFile, TheLargestLevelNumberIsNamedAsThePlayerCountsIt)
+{
+    const std::string tutorial(244, '\0');
+    const std::string bytes = le32(0) + tutorial + le32(0) + le32(1) + le32(0x7fffffff) + le32(10) + "abc";
+    sProfileSaveFile save;
+    std::vector<std::string> dropped;
+    ASSERT_TRUE(salvageSaveFile(bytes, save, dropped));
+    EXPECT_EQ(dropped, std::vector<std::string>{"the saved state of level 2147483648 (it is longer than the rest of "
+                                                "the file)"});
 }
 
 TEST(SaveFile, WhatTheFormatAllowsIsTakenAsItSays)
