@@ -129,24 +129,33 @@ cAtomicFile::cAtomicFile(const std::string& target, bool create, std::function<v
     int source = -1;
     if (!create) {
         source = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        int error = source < 0 ? errno : 0;
         struct stat info;
-        if (source >= 0 && (::fstat(source, &info) != 0 || !S_ISREG(info.st_mode))) {
+        if (source >= 0) {
+            if (::fstat(source, &info) != 0)
+                error = errno;
+            else if (!S_ISREG(info.st_mode))
+                error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        }
+        if (error != 0 && source >= 0) {
             ::close(source);
             source = -1;
         }
         if (source < 0)
-            throw std::string("Can't open file \"" + target + "\".");
+            throw cFileOpenError("Can't open file \"" + target + "\".", std::strerror(error));
     }
     m_fd = createTemporary(target, m_temporary);
     bool copied = m_fd >= 0;
     if (copied && source >= 0)
         copied = copyInto(source, m_fd) && ::lseek(m_fd, 0, SEEK_SET) == 0;
+    // Taken before the clean-up below can change it.
+    const int failure = copied ? 0 : errno;
     if (source >= 0)
         ::close(source);
     if (!copied) {
         if (m_fd >= 0)
             removeTemporary();
-        throw std::string("Can't open file \"" + target + "\".");
+        throw cFileOpenError("Can't open file \"" + target + "\".", std::strerror(failure));
     }
 }
 

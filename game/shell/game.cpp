@@ -123,16 +123,17 @@ std::string cGame::keepRefusedLevelRecord(int32_t level)
         for (int n = 2; files->exists(name); ++n)
             name = path + ".damaged" + std::to_string(n);
         std::unique_ptr<Engine::iFile> file = files->createFile(name, true);
-        if (file->write(bytes.data(), uint32_t(bytes.size())) != bytes.size())
-            throw "the copy did not take every byte";
+        const uint32_t written = file->write(bytes.data(), uint32_t(bytes.size()));
         file->close();
+        if (written != bytes.size())
+            throw "the copy did not take every byte";
         // A copy made now is news, whatever was told about that name before.
         Engine::noteSaved(name);
         return Engine::savedDiskPath(name);
     } catch (...) {
         // Kept as it is, then: the level's new state is not saved over it.
         m_keepOffFile = true;
-        Engine::logError("The saved game holding the refused state of level " + std::to_string(level + 1) +
+        Engine::logError("The saved game holding the refused state of level " + levelNumberText(level) +
                          " could not be kept aside: " + Engine::currentExceptionText());
         return {};
     }
@@ -284,9 +285,12 @@ void cGame::saveProfile()
         }
         const std::string bytes = saveFileBytes();
         std::unique_ptr<Engine::iFile> file = Engine::getFileSystem()->createFile(path, true);
-        if (file->write(bytes.data(), uint32_t(bytes.size())) != bytes.size())
-            throw "the file did not take every byte";
+        // A short write makes the close throw, naming the file and the
+        // system's reason, and keep the previous file.
+        const uint32_t written = file->write(bytes.data(), uint32_t(bytes.size()));
         file->close();
+        if (written != bytes.size())
+            throw "the file did not take every byte";
         Engine::noteSaved(path);
     } catch (...) {
         Engine::tellSaveFailed(kNotSaved, path);

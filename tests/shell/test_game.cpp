@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -151,6 +153,60 @@ TEST_F(RunningGame, ASaveThatCannotBeWrittenLeavesTheOldFileAndIsToldToThePlayer
         << messageBoxes().back().text;
     getGame()->saveProfile();
     EXPECT_NE(readFile(saveOnDisk()), bytes) << "the next save goes through";
+}
+
+// A save that fails tells the player which file was not written, the
+// system's reason and that the file before it is unchanged: on a full
+// disk, and where the folder cannot take the file at all.
+TEST_F(RunningGame, AFailedSaveNamesTheFileTheSystemsReasonAndThatThePreviousFileIsUnchanged)
+{
+    Shell::cNoticeBox notices;
+    const fs::path profiles = commonDir() / "Roadwright/profiles";
+    struct Case {
+        const char* what;
+        std::function<void()> block;
+        std::function<void()> unblock;
+        const char* reason;
+    };
+    Engine::sAtomicFileCalls before = Engine::systemAtomicFileCalls();
+    const Case cases[] = {
+        {"a full disk",
+         [&] {
+             Engine::sAtomicFileCalls full = Engine::systemAtomicFileCalls();
+             full.write = [](int, const void*, std::size_t) -> ssize_t {
+                 errno = ENOSPC;
+                 return -1;
+             };
+             before = Engine::setAtomicFileCalls(full);
+         },
+         [&] { Engine::setAtomicFileCalls(before); }, "No space left on device"},
+        {"a file where the players' folder should be",
+         [&] {
+             fs::remove_all(profiles);
+             std::ofstream(profiles) << "in the way";
+         },
+         [&] { fs::remove(profiles); }, "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::forgetShownNotices();
+        putSave(encodeSaveFile(rwtest::realSave()));
+        new cGame(nullptr, false);
+        getGame()->createLevelRecord(7)->bytes = {1};
+        const size_t boxes = messageBoxes().size();
+        c.block();
+        getGame()->saveProfile();
+        c.unblock();
+        ASSERT_GT(messageBoxes().size(), boxes);
+        const auto told = std::find_if(messageBoxes().begin() + long(boxes), messageBoxes().end(), [&](const auto& box) {
+            return box.text.find(saveOnDisk().string()) != std::string::npos;
+        });
+        ASSERT_NE(told, messageBoxes().end()) << "the save file named";
+        EXPECT_EQ(told->text.rfind("The player's progress was not saved.", 0), 0u) << told->text;
+        EXPECT_NE(told->text.find(c.reason), std::string::npos) << told->text;
+        EXPECT_NE(told->text.find("previous file is unchanged"), std::string::npos) << told->text;
+        closeGame();
+    }
 }
 
 TEST_F(RunningGame, ADamagedSaveIsSetAsideAndToldAndThePlayerGoesOnFromAFreshRecord)
