@@ -210,7 +210,7 @@ void cTacticMap::initialize(bool restart)
             // saved game that holds it is kept aside before the level's new
             // state replaces it. Levels are counted from 1, as on the map.
             const std::string kept = game->keepRefusedLevelRecord(level);
-            Engine::tellPlayer({"The saved state of level " + std::to_string(level + 1) + " cannot be continued.",
+            Engine::tellPlayer({"The saved state of level " + levelNumberText(level) + " cannot be continued.",
                                 kept,
                                 error + ". The level starts again from the beginning." +
                                     (kept.empty() ? std::string() : " The saved game as it was is kept as \"" + kept + "\".")});
@@ -222,13 +222,13 @@ void cTacticMap::initialize(bool restart)
         try {
             refuseUnplayableLevel(levelFile, level);
         } catch (const std::string& error) {
-            throw std::string(kLevelFile) + ", level " + std::to_string(level + 1) + ", " + error;
+            throw std::string(kLevelFile) + ", level " + levelNumberText(level) + ", " + error;
         }
         initializeFrom(levelFile, level, kLevelFile);
         try {
             connectAtStart();
         } catch (const std::string& error) {
-            throw std::string(kLevelFile) + ", level " + std::to_string(level + 1) + ", " + error;
+            throw std::string(kLevelFile) + ", level " + levelNumberText(level) + ", " + error;
         }
     }
     startShowEffect();
@@ -254,14 +254,14 @@ void cTacticMap::connectAtStart()
 void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName)
 {
     try {
-        const dataNumbers::cNumberSource source(fileName + ", level " + std::to_string(level + 1));
+        const dataNumbers::cNumberSource source(fileName + ", level " + levelNumberText(level));
         buildLevel(levelFile, level);
     } catch (const std::string& error) {
         clearLevel();
-        throw fileName + ", level " + std::to_string(level + 1) + ", " + error;
+        throw fileName + ", level " + levelNumberText(level) + ", " + error;
     } catch (const char* error) {
         clearLevel();
-        throw fileName + ", level " + std::to_string(level + 1) + ", " + error;
+        throw fileName + ", level " + levelNumberText(level) + ", " + error;
     } catch (...) {
         clearLevel();
         throw;

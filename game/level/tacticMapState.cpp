@@ -27,22 +27,22 @@ void cTacticMap::initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t
 {
     Engine::iXmlNode* levelNode = nullptr;
     if (level < 0 || !levelFile.getChildAt(static_cast<uint32_t>(level), levelNode))
-        throw fileName + ", level " + std::to_string(level + 1) + ", root: there is no such level (the file has "
+        throw fileName + ", level " + levelNumberText(level) + ", root: there is no such level (the file has "
             + std::to_string(levelFile.getChildCount()) + ")";
     setScrollOffset(0.0f);
     try {
         m_level.readState(bytes, levelNode);
     } catch (const std::string& error) {
-        throw "the saved state of level " + std::to_string(level + 1) + ": " + error;
+        throw "the saved state of level " + levelNumberText(level) + ": " + error;
     }
     try {
         loadBackground(*levelNode);
     } catch (const std::string& error) {
         clearLevel();
-        throw fileName + ", level " + std::to_string(level + 1) + ", " + error;
+        throw fileName + ", level " + levelNumberText(level) + ", " + error;
     } catch (const char* error) {
         clearLevel();
-        throw fileName + ", level " + std::to_string(level + 1) + ", " + error;
+        throw fileName + ", level " + levelNumberText(level) + ", " + error;
     } catch (...) {
         clearLevel();
         throw;

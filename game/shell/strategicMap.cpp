@@ -77,7 +77,7 @@ bool savedHead(int32_t level, sLevelRecordHead& head)
     std::string why;
     if (readLevelRecordHead(record->bytes, head, why))
         return true;
-    Engine::logError("The saved state of level " + std::to_string(level + 1) + " does not read: " + why);
+    Engine::logError("The saved state of level " + levelNumberText(level) + " does not read: " + why);
     head = sLevelRecordHead{};
     return true;
 }
@@ -415,7 +415,7 @@ void cStrategicMap::enterLevel(bool restart)
     // after the file was mended and damaged again.
     const std::string levelFile = cTacticMap::kLevelFile;
     Engine::noticeResolved(levelFile);
-    Engine::tellPlayer({"Level " + std::to_string(level + 1) + " cannot be opened.", levelFile,
+    Engine::tellPlayer({"Level " + levelNumberText(level) + " cannot be opened.", levelFile,
                         why + (why.empty() || why.back() == '.' ? "" : ".")});
 }
 

@@ -23,6 +23,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -562,6 +563,28 @@ TEST_F(ContinueLevelTest, ARefusedRecordTellsThePlayerAndTheLevelStartsFromTheFi
     EXPECT_TRUE(map().isShowEffectRunning());
     // The record is kept: the next save replaces it.
     EXPECT_EQ(game.getLevelRecord(0)->bytes.size(), 3u);
+}
+
+// A level number at the top of its range, as a hand-edited player file can
+// hold it, is named as the player counts levels, from 1, with no overflow.
+TEST_F(ContinueLevelTest, TheLargestLevelNumberIsNamedAsThePlayerCountsIt)
+{
+    TestGame game;
+    TestNotices notices;
+    constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+    Engine::cProfileManager::setInt(profileKey::currentLevel, kLargest);
+    game.createLevelRecord(kLargest)->bytes = {1, 0, 0};
+    std::string error;
+    try {
+        map().initialize(false);
+    } catch (const std::string& text) {
+        error = text;
+    }
+    ASSERT_EQ(notices.shown.size(), 1u);
+    EXPECT_EQ(notices.shown[0].headline, "The saved state of level 2147483648 cannot be continued.");
+    EXPECT_NE(notices.shown[0].detail.find("level 2147483648, root: there is no such level"), std::string::npos)
+        << notices.shown[0].detail;
+    EXPECT_NE(error.find("level 2147483648, "), std::string::npos) << error;
 }
 
 // The state of level 0 copied into level 1's place: level 1 is played with
