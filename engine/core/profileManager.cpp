@@ -125,6 +125,17 @@ std::wstring cProfileManager::readCurrentUser()
     return user;
 }
 
+void cProfileManager::tellIndexInTheWay()
+{
+    const std::string disk = savedDiskPath(indexPath());
+    std::error_code error;
+    if (!std::filesystem::is_directory(disk, error))
+        return;
+    tellPlayer({kListNotKept, disk,
+                "\"" + disk + "\" is a folder, where the player list should be: the players stored before are not "
+                "offered, and no player list is saved there until the folder is moved away."});
+}
+
 void cProfileManager::getUserNames(std::vector<std::wstring>& out) const
 {
     for (const auto& entry : m_profiles)

@@ -63,6 +63,11 @@ public:
     static bool hasProfileIndex();
     // The index's "CurrentUser"; empty without an index.
     static std::wstring readCurrentUser();
+    // A folder in the index's place hides the players stored before and
+    // keeps any list from being saved: the player is told before being
+    // asked for a name, under the headline a failed save of the list
+    // gives, so that it is told once.
+    static void tellIndexInTheWay();
 
     // Appends every player's name, in name order.
     void getUserNames(std::vector<std::wstring>& out) const;

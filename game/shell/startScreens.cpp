@@ -80,6 +80,7 @@ void showMainMenu()
 
 void showNewUserDialog()
 {
+    Engine::cProfileManager::tellIndexInTheWay();
     showFixedBack();
     auto* screen = new Engine::cNewUserDialog();
     screen->setOnDone(onNewUserCreated);

@@ -257,6 +257,36 @@ TEST_F(ShellScreens, AFirstStartRunsFromTheSplashThroughTheNewPlayerToTheMainMen
 }
 
 
+// A folder where the player list should be hides the players stored
+// before and keeps any list from being saved: the player hears of it
+// before being asked for a name, and not a second time once named.
+TEST_F(ShellScreens, AFolderInPlaceOfThePlayerListIsToldBeforeTheNewPlayerIsAskedForAName)
+{
+    const fs::path list = commonDir() / "Roadwright/profiles/profiles.xml";
+    fs::create_directories(list / "inside");
+    start();
+    Shell::showFirstScreens();
+    const auto toldOfTheList = [&] {
+        std::vector<std::string> texts;
+        for (const auto& box : messageBoxes())
+            if (box.text.find("\"" + list.string() + "\" is a folder") != std::string::npos)
+                texts.push_back(box.text);
+        return texts;
+    };
+    ASSERT_TRUE(tickUntil([] { return stands(Engine::cNewUserDialog::getInstance()); }));
+    EXPECT_EQ(Engine::getProfileManager(), nullptr) << "no name given yet";
+    ASSERT_EQ(toldOfTheList().size(), 1u);
+    EXPECT_EQ(toldOfTheList()[0].rfind("The player list cannot be kept.", 0), 0u) << toldOfTheList()[0];
+    EXPECT_NE(toldOfTheList()[0].find("the players stored before are not offered"), std::string::npos);
+
+    typeText(L"Ada");
+    tick();
+    key(keys::keyReturn);
+    ASSERT_TRUE(tickUntil([] { return stands(getMainMenu()); }));
+    EXPECT_EQ(toldOfTheList().size(), 1u) << "told once";
+    EXPECT_TRUE(fs::is_directory(list / "inside")) << "what was in the way stays";
+}
+
 TEST_F(ShellScreens, AStoredPlayerComesStraightToTheMainMenuAndEscapeLeavesTheChangeOfPlayerOnly)
 {
     writeProfileIndex(u"Ada");
