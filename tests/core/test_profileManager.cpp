@@ -283,6 +283,20 @@ TEST_F(ProfileManager, AfterADeletionTheDeletedPlayersValuesReachNoOtherFile)
     EXPECT_EQ(index(), indexFile(3, L"Ann", true, line(L"Ann", 1)));
 }
 
+// Deleting a player empties the values in memory: none of the deleted
+// player's progress is left for the game to read as the next player's.
+TEST_F(ProfileManager, DeletingAPlayerClearsTheirValues)
+{
+    startServices();
+    play(L"Ann");
+    PM& m = play(L"Bob");
+    PM::setInt("CurrentLevel", 4);
+    PM::setBool("LevelOpen3", true);
+    m.deleteUser(L"Bob");
+    EXPECT_EQ(m.getCurrentUser(), L"Ann");
+    EXPECT_EQ(PM::propertiesText(), std::wstring(kDeclaration) + L"<Props></Props>");
+}
+
 TEST_F(ProfileManager, DeletingTheLastPlayerDeletesTheIndex)
 {
     startServices();

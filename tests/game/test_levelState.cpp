@@ -11,6 +11,7 @@
 #include "game/common/profileVariables.h"
 #include "game/common/vector2.h"
 #include "game/level/bufferWriter.h"
+#include "game/level/idolSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/levelRecord.h"
 #include "game/level/shellSeam.h"
@@ -152,6 +153,65 @@ public:
 
 private:
     int32_t m_point = -1;
+};
+
+// A way point that holds the idol and the catapult placed on it, as the
+// game's does: the level finds what the player placed through it.
+class SlotWayPoint : public TestWayPoint, public iWayPointSlots {
+public:
+    using TestWayPoint::TestWayPoint;
+    cLevelObject* getIdol() const override { return m_placedIdol; }
+    cLevelObject* getCatapult() const override { return m_placedCatapult; }
+    void setIdol(cLevelObject* idol) override { m_placedIdol = idol; }
+    void setCatapult(cLevelObject* catapult) override { m_placedCatapult = catapult; }
+
+private:
+    cLevelObject* m_placedIdol = nullptr;
+    cLevelObject* m_placedCatapult = nullptr;
+};
+
+// An idol or a catapult the player placed: it stands in its way point's
+// slot from the moment it is attached to the point, as the game's do, and
+// again when its record is restored.
+template <eLevelObjectType Type>
+class PlacedBuilding : public SavedBuilding<Type>, public iBuilding {
+public:
+    using SavedBuilding<Type>::SavedBuilding;
+    bool attachToPoint(int32_t point) override
+    {
+        this->m_point = point;
+        fillSlot(this);
+        return true;
+    }
+    int32_t getPoint() const override { return this->m_point; }
+    cLevelObject* getWayPoint() const override
+    {
+        cTacticMap* map = getTacticMap();
+        return map && this->m_point >= 0 && this->m_point < map->getPointCount()
+            ? map->getLevel().getWayPointObject(this->m_point)
+            : nullptr;
+    }
+    void setFloatProperty(float) override {}
+    void restore(Engine::iArch& arch) override
+    {
+        SavedBuilding<Type>::restore(arch);
+        attachToPoint(this->m_point);
+    }
+    void setValue(int32_t value) { this->m_value = value; }
+    // Off its way point while it still exists, as raiders carry an idol.
+    void takeOff() { fillSlot(nullptr); }
+
+private:
+    void fillSlot(cLevelObject* placed)
+    {
+        auto* slots = dynamic_cast<iWayPointSlots*>(getWayPoint());
+        if (!slots)
+            return;
+        if (Type == eLevelObjectType::Idol)
+            slots->setIdol(placed);
+        else
+            slots->setCatapult(placed);
+    }
 };
 
 template <class T>
@@ -514,6 +574,84 @@ TEST_F(LevelStateTest, SavingSendsTheRaidersAndTheCloudsAway)
     EXPECT_TRUE(map().getLevel().getEnemies().empty());
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "raider.removeFromLevel"), 1);
     EXPECT_EQ(scenery.cloudsRemoved, 1);
+}
+
+// The idol and the catapult the player placed are the level's as much as
+// its own buildings: a continued level has them again on their way points,
+// with their own records.
+class PlacedObjectsState : public LevelStateTest {
+protected:
+    void SetUp() override
+    {
+        LevelStateTest::SetUp();
+        setLevelObjectMaker(WayPoint, makeAs<SlotWayPoint>);
+        setLevelObjectMaker(Idol, makeAs<PlacedBuilding<Idol>>);
+        setLevelObjectMaker(PlayerCatapult, makeAs<PlacedBuilding<PlayerCatapult>>);
+        // Point 1 takes an idol, point 2 a catapult.
+        std::string lines = fullLevelLines();
+        const std::string plain = R"(<Point Pos="100,150"/>)";
+        lines.replace(lines.find(plain), plain.size(), R"(<Point Pos="100,150" Opt="1"/>)");
+        const std::string file = levelFile(lines, "1600,600");
+        buildLevel(file);
+        parse(file);
+    }
+
+    template <eLevelObjectType Type>
+    PlacedBuilding<Type>* place(int32_t point, int32_t value)
+    {
+        auto* placed = dynamic_cast<PlacedBuilding<Type>*>(createLevelObject(static_cast<int32_t>(Type), &map()));
+        EXPECT_NE(placed, nullptr);
+        placed->setValue(value);
+        placed->attachToPoint(point);
+        return placed;
+    }
+
+    static cLevelObject* slotOf(int32_t point, bool idol)
+    {
+        const auto* slots = dynamic_cast<const iWayPoint*>(registered<SlotWayPoint>().at(size_t(point)));
+        return idol ? slots->getIdol() : slots->getCatapult();
+    }
+};
+
+TEST_F(PlacedObjectsState, TheIdolAndTheCatapultStandOnTheirWayPointsAgainOnAContinuedLevel)
+{
+    place<Idol>(1, 5);
+    place<PlayerCatapult>(2, 6);
+    const tBytes bytes = save();
+    clear();
+
+    ASSERT_EQ(restore(bytes), "");
+    ASSERT_EQ(registered<PlacedBuilding<Idol>>().size(), 1u);
+    ASSERT_EQ(registered<PlacedBuilding<PlayerCatapult>>().size(), 1u);
+    PlacedBuilding<Idol>* idol = registered<PlacedBuilding<Idol>>()[0];
+    PlacedBuilding<PlayerCatapult>* catapult = registered<PlacedBuilding<PlayerCatapult>>()[0];
+    EXPECT_EQ(idol->point(), 1);
+    EXPECT_EQ(idol->value(), 5);
+    EXPECT_EQ(catapult->point(), 2);
+    EXPECT_EQ(catapult->value(), 6);
+    EXPECT_EQ(slotOf(1, true), idol);
+    EXPECT_EQ(slotOf(2, false), catapult);
+    EXPECT_EQ(save(), bytes) << "continued, it saves as it was";
+}
+
+// An idol the raiders carry off has left its way point and goes with them:
+// a level continued later has no idol, the catapult beside it stays.
+TEST_F(PlacedObjectsState, AnIdolTheRaidersCarryOffIsNotPartOfTheSavedLevel)
+{
+    PlacedBuilding<Idol>* idol = place<Idol>(1, 5);
+    place<PlayerCatapult>(2, 6);
+    const size_t withIdol = save().size();
+    idol->takeOff();
+    ASSERT_TRUE(Engine::cView::isAlive(idol)) << "still carried over the field";
+    const tBytes bytes = save();
+    EXPECT_LT(bytes.size(), withIdol);
+    clear();
+
+    ASSERT_EQ(restore(bytes), "");
+    EXPECT_TRUE(registered<PlacedBuilding<Idol>>().empty());
+    EXPECT_EQ(slotOf(1, true), nullptr);
+    ASSERT_EQ(registered<PlacedBuilding<PlayerCatapult>>().size(), 1u);
+    EXPECT_EQ(slotOf(2, false), registered<PlacedBuilding<PlayerCatapult>>()[0]);
 }
 
 class ContinueLevelTest : public LevelStateTest {

@@ -3,7 +3,10 @@
 // exit bridge, the player's catapult, the catapult's target mark and the
 // wide level, each on the real object in the states a player brings it to.
 #include "engine/core/profileManager.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/xmlNode.h"
 #include "game/buildings/bridge.h"
+#include "game/buildings/buildingGoals.h"
 #include "game/buildings/mills.h"
 #include "game/buildings/playerCatapult.h"
 #include "game/buildings/wayPoint.h"
@@ -364,6 +367,66 @@ TEST_F(TutorialConditions, TheMillStepsAreOverOnceItsMinersOrCarriersAreOnTheirW
             delete goal;
         }
     }
+}
+
+rwtest::tJournal& loadJournal()
+{
+    static rwtest::tJournal journal;
+    return journal;
+}
+
+// A carrier's errand to the mill, of the load kind (9).
+iGoal* makeLoadGoal(int32_t point, int32_t kind)
+{
+    auto* goal = new rwtest::RecordingGoal(loadJournal(), "load", -1, 9);
+    goal->setSrcPoint(point);
+    goal->setCargoType(kind);
+    return goal;
+}
+
+// Step 13 is over for as long as the mill's unload ticks stand: the
+// carriers are on their way also once their goals have left the queue for
+// the men who took them, and only when the last has carried out his unit
+// do the ticks go and the step ask again.
+TEST_F(TutorialConditions, TheUnloadStepIsOverWhileTheMillsUnloadTicksStand)
+{
+    const sStepScript& unload = row(eTutorialStep::MillUnload);
+    setLoadGoalMaker(makeLoadGoal);
+    auto* mill = made<cFoodMill>(400.0f, 300.0f);
+    // The shipped settings: its row of unload ticks among them.
+    Engine::cXmlNode* settings = Engine::getResourceManager()->getXml("GameLogic/FoodMill.xml");
+    mill->load(*settings);
+    settings->release();
+    mill->setPlayerConnected(true);
+    mill->setLevel(1);
+    mill->setCargo(0, 3, 0, 0, 0);
+    for (cLevelObject* object : map().getLevelObjects())
+        if (auto* start = dynamic_cast<rwtest::TestStartPoint*>(object))
+            start->place(0, true, rwtest::goods(0, 0, 0, 0, 0));
+    auto* button = new Engine::cPicture(mill);
+    ASSERT_TRUE(mill->canUnload());
+    EXPECT_FALSE(unload.exclusion(button)) << "nothing ordered";
+
+    mill->unload();
+    ASSERT_EQ(mill->getUnloadTicks(), 1);
+    EXPECT_TRUE(unload.exclusion(button)) << "carriers called";
+    // The carriers took their goals out of the queue.
+    cTransactionManager& queue = *map().getLevel().getTransactionManager();
+    const std::vector<iGoal*> taken(queue.getGoals().begin(), queue.getGoals().end());
+    ASSERT_EQ(taken.size(), 3u);
+    for (iGoal* goal : taken)
+        queue.removeGoal(goal);
+    ASSERT_FALSE(map().getLevel().hasGoalOfType(9));
+    EXPECT_TRUE(unload.exclusion(button)) << "the ticks say the carriers are on their way";
+
+    for (int carrier = 0; carrier < 3; ++carrier)
+        mill->decLoadingMen();
+    mill->updateView(false);
+    ASSERT_EQ(mill->getUnloadTicks(), 0);
+    EXPECT_FALSE(unload.exclusion(button)) << "unloaded: nothing under way";
+    for (iGoal* goal : taken)
+        delete goal;
+    setLoadGoalMaker(nullptr);
 }
 
 // Step 43 on the third level points at the way point on map point 18 once

@@ -303,6 +303,14 @@ TEST_F(StrategicMap, TheIntroWaitsForAPlayerWhoHasPlayedNothingWhateverFilesTheP
              getGame()->createLevelRecord(2)->bytes = head(0, {}, -1);
          },
          false},
+        // The first level is open from the start, so only its saved state
+        // tells that it was played.
+        {"a saved state of the first level and nothing else",
+         [] {
+             new cGame(nullptr, false);
+             getGame()->createLevelRecord(0)->bytes = head(0, {}, -1);
+         },
+         false},
         {"a level opened", [] { Engine::cProfileManager::setInt(profileKey::currentLevel, 0); }, false},
         {"the second level open", [] { Engine::cProfileManager::setBool("LevelOpen1", true); }, false},
         {"the intro seen to its end", [] { Engine::cProfileManager::setInt(profileKey::started, 1); }, false},
