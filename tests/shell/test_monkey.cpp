@@ -374,15 +374,22 @@ protected:
                 keyUp(key);
                 steps();
             } else if (roll < 95) {
-                // A name as a player types one, sometimes confirmed.
+                // A name as a player types one, sometimes confirmed with
+                // Enter, the key the new player's screen answers (a typed
+                // carriage return is only a character, which names refuse).
                 std::wstring text;
                 for (int i = 1 + pick(6); i > 0; --i)
                     text += wchar_t(pick(3) == 0 ? L' ' + pick(95) : L'a' + pick(26));
-                if (pick(2) == 0)
-                    text += L'\r';
-                note("type " + std::to_string(text.size()) + " characters");
+                const bool confirmed = pick(2) == 0;
+                note("type " + std::to_string(text.size()) + " characters" + (confirmed ? " and Enter" : ""));
                 typeText(text);
                 steps();
+                if (confirmed) {
+                    keyDown(keys::keyReturn);
+                    steps();
+                    keyUp(keys::keyReturn);
+                    steps();
+                }
             } else {
                 const int wait = 5 + pick(40);
                 note("wait " + std::to_string(wait));
