@@ -6,6 +6,7 @@
 #include "game/level/tacticMap.h"
 
 #include "engine/core/xml.h"
+#include "game/level/levelRecord.h"
 #include "game/level/shellSeam.h"
 
 #include <string>
