@@ -187,7 +187,7 @@ public:
     cLevelObject* getWayPoint() const override
     {
         cTacticMap* map = getTacticMap();
-        return map && this->m_point >= 0 && this->m_point < map->getPointCount()
+        return map && this->m_point >= 0 && this->m_point < map->getLevel().getPointCount()
             ? map->getLevel().getWayPointObject(this->m_point)
             : nullptr;
     }

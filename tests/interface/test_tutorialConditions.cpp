@@ -400,7 +400,7 @@ TEST_F(TutorialConditions, TheUnloadStepIsOverWhileTheMillsUnloadTicksStand)
     mill->setPlayerConnected(true);
     mill->setLevel(1);
     mill->setCargo(0, 3, 0, 0, 0);
-    for (cLevelObject* object : map().getLevelObjects())
+    for (cLevelObject* object : map().getLevel().getLevelObjects())
         if (auto* start = dynamic_cast<rwtest::TestStartPoint*>(object))
             start->place(0, true, rwtest::goods(0, 0, 0, 0, 0));
     auto* button = new Engine::cPicture(mill);
