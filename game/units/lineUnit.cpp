@@ -15,12 +15,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int32_t kUpgradeWorkType = 14;
-
-} // namespace
-
 cLineUnit::cLineUnit(Engine::cView* parent, int32_t p1, int32_t p2) : cLevelObject(parent), m_p1(p1), m_p2(p2)
 {
     createProgressBar(this);

@@ -83,6 +83,10 @@ public:
     void setArcType(int32_t type);
 
 protected:
+    // The work type whose men count builds a line: the same for a fence and
+    // a bridge road.
+    static constexpr int32_t kUpgradeWorkType = 14;
+
     // With its progress bar.
     cLineUnit(Engine::cView* parent, int32_t p1, int32_t p2);
 

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr const char* kUpAvailEffect = "Effects/UpAvailEffect.xml";
-constexpr int32_t kUpgradeWorkType = 14;
 
 bool pointConnected(const cLevel& map, int32_t point)
 {

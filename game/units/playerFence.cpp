@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int32_t kUpgradeWorkType = 14;
-
 cPlayerFence* ownerOf(Engine::cButtonPrototype* tile)
 {
     return tile ? dynamic_cast<cPlayerFence*>(tile->getParent()) : nullptr;
