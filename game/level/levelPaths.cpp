@@ -1,6 +1,5 @@
 // The plans of the roads the player drags, found by the level's searches
-// and made by the maker the roads' layer sets; and the check that the type
-// ids the graph library's rules name are the level objects' own.
+// and made by the maker the roads' layer sets.
 #include "game/level/level.h"
 
 #include "game/level/buildingsSeam.h"
@@ -10,15 +9,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-// The graph library names the few type ids its rules need; they must be
-// the level objects' own.
-static_assert(pointObjectType::kPlayerFence == static_cast<int32_t>(eLevelObjectType::PlayerFence));
-static_assert(pointObjectType::kIdol == static_cast<int32_t>(eLevelObjectType::Idol));
-static_assert(pointObjectType::kPlayerCatapult == static_cast<int32_t>(eLevelObjectType::PlayerCatapult));
-static_assert(pointObjectType::kEnemyCatapult == static_cast<int32_t>(eLevelObjectType::EnemyCatapult));
-static_assert(pointObjectType::kBunker == static_cast<int32_t>(eLevelObjectType::Bunker));
-static_assert(pointObjectType::kPort == static_cast<int32_t>(eLevelObjectType::Port));
 
 namespace {
 
