@@ -198,8 +198,13 @@ void cPackFile::open(const std::string& archivePath, const std::string& member, 
     m_memberOpen = true;
     uint64_t size = info.uncompressed_size;
     // Without a zip64 field the marker is a true size of 4 GiB less a byte.
-    if (size == kZip64Marker && zip64Size(m_archive, size) == eZip64Size::CutShort)
-        damaged("its size is kept in a zip64 field that is cut short");
+    m_ownCrc = false;
+    if (size == kZip64Marker) {
+        const eZip64Size found = zip64Size(m_archive, size);
+        if (found == eZip64Size::CutShort)
+            damaged("its size is kept in a zip64 field that is cut short");
+        m_ownCrc = found == eZip64Size::Read;
+    }
     if (size > UINT32_MAX)
         damaged("its recorded size is above 4 GiB");
     m_size = static_cast<uint32_t>(size);
@@ -226,17 +231,18 @@ void cPackFile::inflate(unsigned char* buffer, uint32_t count)
             damaged("its compressed data cannot be read");
         if (n == 0)
             damaged("its data ends before its recorded size");
-        m_readCrc = static_cast<uint32_t>(crc32(m_readCrc, buffer + done, static_cast<uInt>(n)));
+        if (m_ownCrc)
+            m_readCrc = static_cast<uint32_t>(crc32(m_readCrc, buffer + done, static_cast<uInt>(n)));
         done += static_cast<uint32_t>(n);
     }
     m_position += count;
     if (m_position == m_size && m_memberOpen) {
         // minizip checks the CRC on closing, but only once it has read the
         // size it knows: for a member whose size it missed (zip64) it
-        // never would, so the bytes read are checked here too.
+        // never would, so those bytes are checked here.
         m_memberOpen = false;
         const int result = unzCloseCurrentFile(m_archive);
-        if (result == UNZ_CRCERROR || m_readCrc != m_crc)
+        if (result == UNZ_CRCERROR || (m_ownCrc && m_readCrc != m_crc))
             damaged("its checksum does not match");
         if (result != UNZ_OK)
             damaged("its compressed data cannot be read");

@@ -77,6 +77,9 @@ private:
     bool m_memberOpen = false; // false once the end was reached and checked
     uint32_t m_size = 0;
     uint32_t m_position = 0;
+    // A member whose size only its zip64 field holds is one minizip never
+    // checks: its checksum is then summed here as it is read.
+    bool m_ownCrc = false;
     uint32_t m_crc = 0;     // the member's recorded checksum
     uint32_t m_readCrc = 0; // the checksum of the bytes read so far
     std::string m_inPack; // "'<member>' in the '<archive>' pack", for errors
