@@ -63,7 +63,7 @@ class cBenchWayPoint final : public cPlainWayPoint<cFieldObject<cLevelObject>>, 
 public:
     using cPlainWayPoint::cPlainWayPoint;
 
-    Vector2 getCenter() override { return getTacticMap()->getLevel().getPoint(m_point).position; }
+    Vector2 getCenter() override { return getTacticMap()->getLevelModel().getPoint(m_point).position; }
     float getRadius() override { return 10.0f; }
     Vector2 getPositionAt(float angle) override
     {
@@ -238,7 +238,7 @@ void ours(benchmark::State& state)
     std::vector<cFriendMan*> men;
     men.reserve(static_cast<std::size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        auto* man = dynamic_cast<cFriendMan*>(w.map->getLevel().createMan(static_cast<int32_t>(rng.below(kPoints))));
+        auto* man = dynamic_cast<cFriendMan*>(w.map->getLevelModel().createMan(static_cast<int32_t>(rng.below(kPoints))));
         if (!man) {
             state.SkipWithError("no friend man was made");
             return;

@@ -146,8 +146,8 @@ bool restoresAsSaved(tObject& object, const std::vector<uint8_t>& bytes)
 template <class tBuilding>
 void expectNothingTaken(cTacticMap& screen, tBuilding& building)
 {
-    for (int32_t i = 0; i < screen.getLevel().getPointCount(); ++i)
-        if (screen.getLevel().getPoint(i).getObject() == &building)
+    for (int32_t i = 0; i < screen.getLevelModel().getPointCount(); ++i)
+        if (screen.getLevelModel().getPoint(i).getObject() == &building)
             __builtin_trap();
     if (building.getLevel() != 0 || building.getCargo().getTotal(true) != 0)
         __builtin_trap();

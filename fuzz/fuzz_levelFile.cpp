@@ -78,14 +78,14 @@ fuzzfiles::sServices& services()
 void checkMadeLevel(cTacticMap& screen)
 {
     std::set<std::pair<float, float>> places;
-    for (int32_t i = 0; i < screen.getLevel().getPointCount(); ++i) {
-        const sPointInfo& point = screen.getLevel().getPoint(i);
+    for (int32_t i = 0; i < screen.getLevelModel().getPointCount(); ++i) {
+        const sPointInfo& point = screen.getLevelModel().getPoint(i);
         if (!places.emplace(point.position.x, point.position.y).second)
             __builtin_trap();
         for (const auto& [other, arc] : point.arcs) {
-            if (other == i || other < 0 || other >= screen.getLevel().getPointCount())
+            if (other == i || other < 0 || other >= screen.getLevelModel().getPointCount())
                 __builtin_trap();
-            const sArcInfo* back = screen.getLevel().getPoint(other).findArc(i);
+            const sArcInfo* back = screen.getLevelModel().getPoint(other).findArc(i);
             if (!back || back->type != arc.type)
                 __builtin_trap();
         }
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     auto* screen = new cTacticMap(nullptr);
     for (const bool graphOnly : {true, false}) {
-        screen->getLevel().setGraphOnly(graphOnly);
+        screen->getLevelModel().setGraphOnly(graphOnly);
         for (const int32_t level : {0, 1, -1}) {
             bool made = false;
             fuzzfiles::expectingEngineErrors([&] {
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 checkMadeLevel(*screen);
             screen->clearLevel();
             Engine::cViewManager::instance().destroyPendingViews();
-            if (screen->getLevel().getPointCount() != 0 || !screen->getLevel().getLevelObjects().empty())
+            if (screen->getLevelModel().getPointCount() != 0 || !screen->getLevelModel().getLevelObjects().empty())
                 __builtin_trap();
         }
     }

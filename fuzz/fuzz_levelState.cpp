@@ -44,7 +44,7 @@ using cRoadObject = cPlainRoad<cObject<Type>>;
 void transferPoint(Engine::iArch& arch, int32_t& point)
 {
     arch & point;
-    if (arch.isReading() && (point < 0 || point >= getTacticMap()->getLevel().getPointCount()))
+    if (arch.isReading() && (point < 0 || point >= getTacticMap()->getLevelModel().getPointCount()))
         throw std::string("no point ") + std::to_string(point);
 }
 
@@ -113,9 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     // A record that restores is the level it makes: saved again, the same bytes.
     if (restored) {
-        if (screen->getLevel().writeState() != bytes)
+        if (screen->getLevelModel().writeState() != bytes)
             __builtin_trap();
-    } else if (screen->getLevel().getPointCount() != 0 || !screen->getLevel().getLevelObjects().empty()) {
+    } else if (screen->getLevelModel().getPointCount() != 0 || !screen->getLevelModel().getLevelObjects().empty()) {
         __builtin_trap();
     }
     screen->clearLevel();

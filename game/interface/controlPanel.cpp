@@ -59,7 +59,7 @@ void closeTipOn(Engine::cView* button)
 // being built.
 bool offersPlace(cTacticMap& level, cLevelObject* (iWayPoint::*placed)() const)
 {
-    for (cLevelObject* object : level.getLevel().getObjectsOfType(eLevelObjectType::WayPoint)) {
+    for (cLevelObject* object : level.getLevelModel().getObjectsOfType(eLevelObjectType::WayPoint)) {
         const auto* wayPoint = dynamic_cast<const iWayPoint*>(object);
         auto* unit = wayPoint ? dynamic_cast<cUpgradableUnit*>((wayPoint->*placed)()) : nullptr;
         if (unit && unit->getLevel() == 0 && unit->isIdle())
@@ -231,7 +231,7 @@ void cControlPanel::refreshBuyButton(tPanelBuyButton& button, bool affordable)
 void cControlPanel::updateCounters()
 {
     refreshBuyButton(*m_buyManButton, m_canBuyMan);
-    const sResources totals = m_level ? m_level->getLevel().getGlobalResources() : sResources{};
+    const sResources totals = m_level ? m_level->getLevelModel().getGlobalResources() : sResources{};
     refreshBuyButton(*m_idolButton, m_idolPriced && m_idolAllowed && covers(totals, m_idolPrice));
     refreshBuyButton(*m_catapultButton, m_catapultPriced && m_catapultAllowed && covers(totals, m_catapultPrice));
 
@@ -309,7 +309,7 @@ void cControlPanel::onBuyManClick(Engine::cView* button)
 {
     closeTipOn(button);
     if (cTacticMap* level = getTacticMap())
-        level->getLevel().buyMan();
+        level->getLevelModel().buyMan();
 }
 
 void cControlPanel::onIdolClick(Engine::cView* button)

@@ -43,7 +43,7 @@ bool levelTakesTips(const cTacticMap* map)
 {
     if (!map || !map->isEnabled() || map->isLevelEffectRunning())
         return false;
-    const auto* startPoint = dynamic_cast<const iStartPoint*>(map->getLevel().getStartPoint());
+    const auto* startPoint = dynamic_cast<const iStartPoint*>(map->getLevelModel().getStartPoint());
     return startPoint && startPoint->areMenCreated();
 }
 

@@ -197,7 +197,7 @@ bool someWayPointTakesCatapult(Engine::cView*)
 bool levelCanBuyMan(Engine::cView*)
 {
     const cTacticMap* map = getTacticMap();
-    return map && map->getLevel().canBuyMan();
+    return map && map->getLevelModel().canBuyMan();
 }
 
 bool levelCannotBuyMan(Engine::cView* target)
@@ -274,12 +274,12 @@ bool roadToFenceAffordable(Engine::cView* target)
     const cTacticMap* map = getTacticMap();
     if (!wayPoint || !map || wayPoint->getPointIndex() != kFencePoint)
         return false;
-    const sResources totals = map->getLevel().getGlobalResources();
+    const sResources totals = map->getLevelModel().getGlobalResources();
     for (const sReach& reach : kReaches) {
         const cWayPoint* from = wayPointOn(reach.point);
         if (!from || !from->isPlayerConnected())
             continue;
-        sResources price = map->getLevel().getRoadCost();
+        sResources price = map->getLevelModel().getRoadCost();
         for (int32_t& amount : price.amounts)
             amount *= reach.roads;
         if (totals >= price)
@@ -436,7 +436,7 @@ bool tutorialShopOffersPlan(Engine::cView* target, int32_t plan)
 bool tutorialHasPlan(int32_t plan)
 {
     const cTacticMap* map = getTacticMap();
-    return !map || map->getLevel().getProductCount(plan) > 0;
+    return !map || map->getLevelModel().getProductCount(plan) > 0;
 }
 
 bool tutorialMarketCanTrade(Engine::cView* target)

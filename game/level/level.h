@@ -7,7 +7,7 @@
 // It knows nothing of pixels: no scrolling, no input, no ground, no clouds
 // or birds. It reads itself from its element of the level file or from a
 // saved record; the level screen owns one, shows it and clears it, and
-// exposes it (cTacticMap::getLevel) and nothing else of it. The men,
+// exposes it (cTacticMap::getLevelModel) and nothing else of it. The men,
 // buildings and goals reach it through activeLevel, so that they can be played
 // on a level made in code.
 //

@@ -1,6 +1,6 @@
 // The level screen: the one full-screen view on which a level is played.
-// It owns the level it shows (cLevel, reached through getLevel: the graph,
-// objects, men, goals and totals, read from the level file or a saved
+// It owns the level it shows (cLevel, reached through getLevelModel: the
+// graph, objects, men, goals and totals, read from the level file or a saved
 // state), scrolls over the level's ground, puts the level's objects on
 // itself (the level's host), owns the picture prototypes the ground is
 // stamped from, and carries the tuning of what it shows
@@ -179,8 +179,8 @@ private:
 
 public:
     // The level this screen shows, and plays on.
-    cLevel& getLevel() { return m_level; }
-    const cLevel& getLevel() const { return m_level; }
+    cLevel& getLevelModel() { return m_level; }
+    const cLevel& getLevelModel() const { return m_level; }
 
     // The tuning, as the layout gave it.
     const float& getAntiGlueDistance() const { return m_antiGlueDistance; }
@@ -249,7 +249,7 @@ private:
     // What the seams ask of the level while this screen shows it: the
     // object factory records the start point and counts the statistics
     // through iLevelScreen, the panels read the totals through
-    // iLevelTotals. Everyone else asks the level itself (getLevel).
+    // iLevelTotals. Everyone else asks the level itself (getLevelModel).
     void setStartPoint(cLevelObject* startPoint) override { m_level.setStartPoint(startPoint); }
     cLevelObject* getStartPoint() const override { return m_level.getStartPoint(); }
     sLevelStatistics& getLevelStatistics() override { return m_level.getLevelStatistics(); }

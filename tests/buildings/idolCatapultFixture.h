@@ -49,7 +49,7 @@ public:
     Vector2 getTargetPosition(bool onScreen) override
     {
         const cTacticMap* map = getTacticMap();
-        return toTargetSpace(map && m_point >= 0 ? map->getLevel().getPoints()[static_cast<std::size_t>(m_point)].position
+        return toTargetSpace(map && m_point >= 0 ? map->getLevelModel().getPoints()[static_cast<std::size_t>(m_point)].position
                                                  : Vector2{0.0f, 0.0f},
                              onScreen);
     }
@@ -151,8 +151,8 @@ public:
         m_p1 = p1;
         m_p2 = p2;
         if (cTacticMap* map = getTacticMap(); map && p1 >= 0 && p2 >= 0) {
-            const Vector2 a = map->getLevel().getPoint(p1).position;
-            const Vector2 b = map->getLevel().getPoint(p2).position;
+            const Vector2 a = map->getLevelModel().getPoint(p1).position;
+            const Vector2 b = map->getLevelModel().getPoint(p2).position;
             at = {(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
         }
     }
@@ -167,12 +167,12 @@ public:
         if (!map)
             return;
         const int32_t bed = static_cast<int32_t>(eArcType::DamagedRoad);
-        map->getLevel().getPoint(m_p1).setArcType(m_p2, bed);
-        map->getLevel().getPoint(m_p2).setArcType(m_p1, bed);
+        map->getLevelModel().getPoint(m_p1).setArcType(m_p2, bed);
+        map->getLevelModel().getPoint(m_p2).setArcType(m_p1, bed);
         map->removeScrolledView(this);
         hide();
         Engine::cViewManager::queueDestroy(this);
-        map->getLevel().onBarriersChanged();
+        map->getLevelModel().onBarriersChanged();
     }
 
 private:
@@ -193,8 +193,8 @@ public:
         m_p1 = p1;
         m_p2 = p2;
         if (cTacticMap* map = getTacticMap(); map && p1 >= 0 && p2 >= 0) {
-            const Vector2 a = map->getLevel().getPoint(p1).position;
-            const Vector2 b = map->getLevel().getPoint(p2).position;
+            const Vector2 a = map->getLevelModel().getPoint(p1).position;
+            const Vector2 b = map->getLevelModel().getPoint(p2).position;
             at = {(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
         }
     }
@@ -254,7 +254,7 @@ public:
     {
         note(name + ".leaves");
         if (cTacticMap* map = getTacticMap())
-            map->getLevel().removeMan(this);
+            map->getLevelModel().removeMan(this);
         this->hide();
         Engine::cViewManager::queueDestroy(this);
     }
@@ -392,7 +392,7 @@ protected:
         text += buildings + "</Buildings>";
         buildLevel(levelFile(text));
         m_built = true;
-        for (cLevelObject* object : map().getLevel().getLevelObjects()) {
+        for (cLevelObject* object : map().getLevelModel().getLevelObjects()) {
             if (auto* start = dynamic_cast<TestStartPoint*>(object))
                 m_start = start;
             else if (auto* warehouse = dynamic_cast<tWarehouse*>(object))
@@ -408,13 +408,13 @@ protected:
     template <class T>
     T* find()
     {
-        for (cLevelObject* object : map().getLevel().getLevelObjects())
+        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
             if (auto* found = dynamic_cast<T*>(object))
                 return found;
         return nullptr;
     }
 
-    SlotWayPoint& slot(int32_t point) { return *dynamic_cast<SlotWayPoint*>(map().getLevel().getWayPointObject(point)); }
+    SlotWayPoint& slot(int32_t point) { return *dynamic_cast<SlotWayPoint*>(map().getLevelModel().getWayPointObject(point)); }
 
     StandInTarget& target(const Vector2& at)
     {

@@ -110,7 +110,7 @@ TEST_F(IdolCatapultDataTest, TheSampleLevelOffersPlacesAndAimsItsEnemyCatapultAt
 
     cEnemyCatapult* enemy = nullptr;
     cWarehouse* warehouse = nullptr;
-    for (cLevelObject* object : map().getLevel().getLevelObjects()) {
+    for (cLevelObject* object : map().getLevelModel().getLevelObjects()) {
         if (auto* e = dynamic_cast<cEnemyCatapult*>(object))
             enemy = e;
         if (auto* w = dynamic_cast<cWarehouse*>(object))
@@ -118,7 +118,7 @@ TEST_F(IdolCatapultDataTest, TheSampleLevelOffersPlacesAndAimsItsEnemyCatapultAt
     }
     ASSERT_NE(enemy, nullptr);
     ASSERT_NE(warehouse, nullptr);
-    EXPECT_EQ(map().getLevel().getPoint(enemy->getSrcPoint()).object, warehouse);
+    EXPECT_EQ(map().getLevelModel().getPoint(enemy->getSrcPoint()).object, warehouse);
     EXPECT_TRUE(enemy->isRepeating());
     EXPECT_GT(enemy->getStartTime(), 0.0f);
     enemy->setEnemyConnected(true);
@@ -126,8 +126,8 @@ TEST_F(IdolCatapultDataTest, TheSampleLevelOffersPlacesAndAimsItsEnemyCatapultAt
 
     int32_t idolPlaces = 0;
     int32_t catapultPlaces = 0;
-    for (int32_t point = 0; point < map().getLevel().getPointCount(); ++point) {
-        const auto* wayPoint = dynamic_cast<const iWayPoint*>(map().getLevel().getWayPointObject(point));
+    for (int32_t point = 0; point < map().getLevelModel().getPointCount(); ++point) {
+        const auto* wayPoint = dynamic_cast<const iWayPoint*>(map().getLevelModel().getWayPointObject(point));
         ASSERT_NE(wayPoint, nullptr);
         idolPlaces += wayPoint->isIdolAllowed() ? 1 : 0;
         catapultPlaces += wayPoint->isCatapultAllowed() ? 1 : 0;

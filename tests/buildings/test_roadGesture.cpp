@@ -146,7 +146,7 @@ TEST_F(RoadGestureTest, ACancelledDragLeavesNothingToConfirm)
     moveTo(onScreen(3));
     release(onScreen(3));
     EXPECT_EQ(arc(2, 3), 0) << "the release after a cancel builds nothing";
-    EXPECT_TRUE(map().getLevel().getTransactionManager()->getGoals().empty());
+    EXPECT_TRUE(map().getLevelModel().getTransactionManager()->getGoals().empty());
 }
 
 TEST_F(RoadGestureTest, ADragFromAPointTheRoadsDoNotReachDrawsNothingAndSaysWhy)
@@ -175,7 +175,7 @@ TEST_F(RoadGestureTest, ADragFromAPointTheRoadsDoNotReachDrawsNothingAndSaysWhy)
             click(onScreen(2));
             ASSERT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::RoadInConstruction));
         }
-        ASSERT_FALSE(map().getLevel().getPoint(2).isPlayerConnected());
+        ASSERT_FALSE(map().getLevelModel().getPoint(2).isPlayerConnected());
         moveTo({400.0f, 560.0f});
         m_calls.clear();
         tutorial.steps.clear();

@@ -50,7 +50,7 @@ protected:
         buildLevel(levelFile(level, size));
         map().show();
         map().startPlay();
-        map().getLevel().updateConnections(false);
+        map().getLevelModel().updateConnections(false);
         tick();
     }
 
@@ -58,7 +58,7 @@ protected:
     tObject* find()
     {
         tObject* last = nullptr;
-        for (cLevelObject* object : map().getLevel().getLevelObjects())
+        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
             if (auto* found = dynamic_cast<tObject*>(object))
                 last = found;
         return last;
@@ -96,7 +96,7 @@ TEST_F(SampleLooksTest, AMillsUnloadBadgeIsBrightOnlyWhileItHasGoodsToCarryOut)
     const auto empty = lookOf(badge);
 
     mill->setCargo(0, 2, 0, 0, 0);
-    map().getLevel().updateGlobalResources(true);
+    map().getLevelModel().updateGlobalResources(true);
     tick();
     const auto holding = lookOf(badge);
     EXPECT_NE(holding, empty) << "two units of food to carry out look as an empty mill does: " << empty.first;
@@ -142,7 +142,7 @@ TEST_F(SampleLooksTest, AnExitBridgesFirstLoadShowsAtTheGateUntilTheSecondClick)
     ASSERT_EQ(bridge->getLevel(), 1) << "the bridge's own coins load it";
     ASSERT_TRUE(tickUntil([bridge] { return !bridge->isClosing(); }, 300));
     // Whatever refreshes the views later (goods moving, roads built).
-    map().getLevel().updateGlobalResources(true);
+    map().getLevelModel().updateGlobalResources(true);
     tick();
     EXPECT_NE(lookOf(*bridge), gate) << "the gate looks as it did before the coins came";
     EXPECT_NE(lookOf(*bridge->getCaravan()), caravan) << "the caravan looks as it did before the coins came";

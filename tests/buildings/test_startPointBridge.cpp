@@ -78,7 +78,7 @@ TEST_F(StartPointBridgeTest, TheQuestionPausesTheLevelAndYesGoesBack)
     ASSERT_EQ(questions.asked.size(), 2u);
     questions.yes();
     EXPECT_EQ(map().getPendingLevel(), 2);
-    EXPECT_FALSE(map().getLevel().isLevelCompleted()) << "going back completes nothing";
+    EXPECT_FALSE(map().getLevelModel().isLevelCompleted()) << "going back completes nothing";
 }
 
 // The tiles click through the tutorial's gate: under a tip pointing
@@ -105,10 +105,10 @@ TEST_F(StartPointBridgeTest, ALevelShownAsABareGraphDoesNotAsk)
 {
     RecordingQuestions questions;
     build(R"(PrevLevel="2")");
-    map().getLevel().setGraphOnly(true);
+    map().getLevelModel().setGraphOnly(true);
     map().askGoBack(cStartPoint::onGoBackYes, cStartPoint::onGoBackNo);
     EXPECT_TRUE(questions.asked.empty());
-    map().getLevel().setGraphOnly(false);
+    map().getLevelModel().setGraphOnly(false);
 }
 
 TEST_F(StartPointBridgeTest, ItAsksForTheScrollingStepFromItsCaravanToTheScreensRightEdge)

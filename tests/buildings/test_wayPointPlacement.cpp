@@ -116,7 +116,7 @@ TEST_F(PlacementTest, EachPlacementRuleMustHold)
         SCOPED_TRACE(c.what);
         buildWayPointLevel(goods(0, 0, 0, 0, 0), c.opt, c.arcs, true);
         cWayPoint& point = wayPoint(2);
-        map().getLevel().getPoint(2).setPlayerConnected(c.connected);
+        map().getLevelModel().getPoint(2).setPlayerConnected(c.connected);
         point.updateConnection();
         point.updateView(false);
         cUpgradableBuilding* building = nullptr;
@@ -137,7 +137,7 @@ TEST_F(PlacementTest, EachPlacementRuleMustHold)
             break;
         case eHere::Building:
             building = new TestIdol(&map());
-            map().getLevel().getPoint(2).object = building;
+            map().getLevelModel().getPoint(2).object = building;
             break;
         case eHere::Nothing:
             break;
@@ -149,7 +149,7 @@ TEST_F(PlacementTest, EachPlacementRuleMustHold)
         point.placeIdol();
         EXPECT_EQ(point.getIdol() != nullptr, hadIdol || c.idol);
         if (building) {
-            map().getLevel().getPoint(2).object = nullptr;
+            map().getLevelModel().getPoint(2).object = nullptr;
             building->removeFromLevel();
         }
         map().clearLevel();
@@ -161,7 +161,7 @@ TEST_F(PlacementTest, APlannedIdolStandsOnItsWayPointWhereTheMapShowsIt)
 {
     buildWayPointLevel(goods(0, 0, 0, 0, 0), 3, "", true);
     map().scroll(-150);
-    map().getLevel().updateConnections(false);
+    map().getLevelModel().updateConnections(false);
     cWayPoint& point = wayPoint(2);
     point.placeIdol();
     auto* idol = dynamic_cast<TestIdol*>(point.getIdol());
@@ -171,7 +171,7 @@ TEST_F(PlacementTest, APlannedIdolStandsOnItsWayPointWhereTheMapShowsIt)
     EXPECT_FLOAT_EQ(idol->getLevelPosition().x, point.getPosition().x + 150.0f);
     EXPECT_TRUE(idol->isVisible());
     EXPECT_FALSE(point.isVisible()) << "the way point hides under the idol";
-    EXPECT_EQ(map().getLevel().getPoint(2).getObject(), nullptr) << "the point itself stays free";
+    EXPECT_EQ(map().getLevelModel().getPoint(2).getObject(), nullptr) << "the point itself stays free";
 
     unit(idol).setLevel(1);
     EXPECT_FALSE(point.isIdolPlanned()) << "built from the first level on";

@@ -108,11 +108,11 @@ TEST_F(WayPointRoadTest, ARoadDraggedOntoAWayPointIsBuiltOnReleaseWhenTheLevelCa
     EXPECT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::RoadInConstruction));
     EXPECT_EQ(start->getLocked(), goods(0, 0, 4, 2, 0));
     int32_t builds = 0;
-    for (const iGoal* goal : map().getLevel().getTransactionManager()->getGoals())
+    for (const iGoal* goal : map().getLevelModel().getTransactionManager()->getGoals())
         builds += goal->getType() == 1 ? 1 : 0;
     EXPECT_EQ(builds, 2) << "a worker's goal for each segment";
     // What each segment takes flies up from it.
-    const auto segments = map().getLevel().getObjectsOfType(eLevelObjectType::TransRoad);
+    const auto segments = map().getLevelModel().getObjectsOfType(eLevelObjectType::TransRoad);
     ASSERT_EQ(segments.size(), 2u);
     for (const cLevelObject* segment : segments) {
         std::vector<std::wstring> spent;
@@ -137,7 +137,7 @@ TEST_F(WayPointRoadTest, AWayPointThatHidesDropsItsPlanAndShowsTheDraggedRoadAga
     ASSERT_FALSE(draggedRoad()->isVisible());
     cUpgradePrice* cursor = wayPoint(3).getRoadCursor();
 
-    map().getLevel().getPoint(3).object = start;
+    map().getLevelModel().getPoint(3).object = start;
     wayPoint(3).updateView(false);
     EXPECT_FALSE(wayPoint(3).isVisible());
     EXPECT_EQ(wayPoint(3).getRoadPlan(), nullptr);
@@ -148,7 +148,7 @@ TEST_F(WayPointRoadTest, AWayPointThatHidesDropsItsPlanAndShowsTheDraggedRoadAga
     const Vector2 before = cursor->getPosition();
     moveTo({onScreen(3).x + 9.0f, onScreen(3).y + 5.0f});
     EXPECT_EQ(cursor->getPosition(), before) << "no longer following the pointer";
-    map().getLevel().getPoint(3).object = nullptr;
+    map().getLevelModel().getPoint(3).object = nullptr;
 }
 
 TEST_F(WayPointRoadTest, AReleaseAwayFromAnotherWayPointBuildsNothing)
@@ -172,7 +172,7 @@ TEST_F(WayPointRoadTest, AReleaseAwayFromAnotherWayPointBuildsNothing)
         EXPECT_TRUE(draggedRoad()->isVisible()) << "and shows the dragged road again";
         release(c.at);
         EXPECT_EQ(map().getDraggedRoad(), nullptr);
-        EXPECT_TRUE(map().getLevel().getTransactionManager()->getGoals().empty());
+        EXPECT_TRUE(map().getLevelModel().getTransactionManager()->getGoals().empty());
         EXPECT_EQ(arc(2, 3), 0);
         EXPECT_EQ(start->getLocked(), goods(0, 0, 0, 0, 0));
         map().clearLevel();
@@ -197,12 +197,12 @@ TEST_F(WayPointRoadTest, AClickOnARoadTheLevelCannotPayShowsTheLackAndBuildsNoth
     EXPECT_TRUE(std::all_of(tutorial.steps.begin(), tutorial.steps.end(), [](const auto& step) { return step.id == 43; }))
         << "no building stands on the point";
     ASSERT_NE(wayPoint(2).getRoadPlan(), nullptr) << "the plan stays shown and can be clicked again";
-    EXPECT_TRUE(map().getLevel().getTransactionManager()->getGoals().empty());
+    EXPECT_TRUE(map().getLevelModel().getTransactionManager()->getGoals().empty());
     EXPECT_EQ(arc(1, 2), 0);
 
     // The wood arrives: the next click builds.
     start->setCargo(0, 0, 5, 5, 0);
-    map().getLevel().updateGlobalResources(true);
+    map().getLevelModel().updateGlobalResources(true);
     EXPECT_TRUE(wayPoint(2).getRoadPlan()->getSegments()[0]->isAffordable());
     click(onScreen(2));
     EXPECT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::RoadInConstruction));
@@ -242,7 +242,7 @@ TEST_F(WayPointRoadTest, FromTheSecondFailedClickUnderABuildingTheTutorialPoints
         if (c.building) {
             building = new PlainBuilding(&map());
             building->addPoint(2);
-            map().getLevel().getPoint(2).object = building;
+            map().getLevelModel().getPoint(2).object = building;
         }
         point.setRoadBuilding(c.roadBuilding);
         ASSERT_TRUE(point.startRoadPlan(-1));
@@ -257,7 +257,7 @@ TEST_F(WayPointRoadTest, FromTheSecondFailedClickUnderABuildingTheTutorialPoints
         }
         point.cancelRoadPlan();
         if (building) {
-            map().getLevel().getPoint(2).object = nullptr;
+            map().getLevelModel().getPoint(2).object = nullptr;
             building->removeFromLevel();
         }
         map().clearLevel();
@@ -273,7 +273,7 @@ TEST_F(WayPointRoadTest, APlanFollowsTheLevelsTotalsAndOneBeingBuiltCountsAsPaid
     EXPECT_TRUE(point.startRoadPlan(4)) << "a plan held stays";
     EXPECT_FALSE(point.getRoadPlan()->isAffordable());
     start->setCargo(0, 0, 2, 1, 0);
-    map().getLevel().updateGlobalResources(true);
+    map().getLevelModel().updateGlobalResources(true);
     EXPECT_TRUE(point.getRoadPlan()->getSegments()[0]->isAffordable());
     EXPECT_EQ(point.getRoadCursor()->getAvailable(2), 2);
     point.cancelRoadPlan();
@@ -293,7 +293,7 @@ TEST_F(WayPointRoadTest, TheDraggedRoadAndItsPriceShowOnTheScrolledMap)
     map().scroll(-200);
     tick();
     ASSERT_FLOAT_EQ(map().getScrollOffset(), 200.0f);
-    map().getLevel().updateConnections(false);
+    map().getLevelModel().updateConnections(false);
     tick();
     ASSERT_FLOAT_EQ(onScreen(1).x, 100.0f);
 

@@ -110,7 +110,7 @@ protected:
 
     void TearDown() override
     {
-        if (engineStarted() && map().getLevel().getPointCount() > 0) {
+        if (engineStarted() && map().getLevelModel().getPointCount() > 0) {
             map().clearLevel();
             endTick();
         }
@@ -137,14 +137,14 @@ protected:
         } catch (const std::string& error) {
             FAIL() << error;
         }
-        for (cLevelObject* object : map().getLevel().getLevelObjects())
+        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
             if (auto* found = dynamic_cast<TestStartPoint*>(object))
                 start = found;
         ASSERT_NE(start, nullptr);
         start->place(0, true, goods);
-        map().getLevel().getPoint(0).object = start;
-        map().getLevel().updateConnections(false);
-        map().getLevel().updateGlobalResources(true);
+        map().getLevelModel().getPoint(0).object = start;
+        map().getLevelModel().updateConnections(false);
+        map().getLevelModel().updateGlobalResources(true);
     }
 
     // Play runs: the level reads the mouse.
@@ -156,9 +156,9 @@ protected:
         tick();
     }
 
-    cWayPoint& wayPoint(int32_t point) { return *dynamic_cast<cWayPoint*>(map().getLevel().getWayPointObject(point)); }
-    int32_t arc(int32_t a, int32_t b) { return map().getLevel().getPoint(a).findArc(b)->type; }
-    Vector2 onScreen(int32_t point) { return map().levelToScreen(map().getLevel().getPoint(point).position); }
+    cWayPoint& wayPoint(int32_t point) { return *dynamic_cast<cWayPoint*>(map().getLevelModel().getWayPointObject(point)); }
+    int32_t arc(int32_t a, int32_t b) { return map().getLevelModel().getPoint(a).findArc(b)->type; }
+    Vector2 onScreen(int32_t point) { return map().levelToScreen(map().getLevelModel().getPoint(point).position); }
     cDraggedRoad* draggedRoad() { return dynamic_cast<cDraggedRoad*>(map().getDraggedRoad()); }
 
     void moveTo(const Vector2& at)

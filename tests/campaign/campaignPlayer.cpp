@@ -277,8 +277,8 @@ Vector2 CampaignPlayer::bringIntoView(int32_t point, int32_t alongWith)
     attend();
     const auto width = static_cast<float>(renderDevice()->getWidth());
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const Vector2 at = level().levelToScreen(level().getLevel().getPoint(point).position);
-        const Vector2 other = level().levelToScreen(level().getLevel().getPoint(alongWith).position);
+        const Vector2 at = level().levelToScreen(level().getLevelModel().getPoint(point).position);
+        const Vector2 other = level().levelToScreen(level().getLevelModel().getPoint(alongWith).position);
         // Both in view, or else their middle in the middle of the screen:
         // however the level was scrolled when the player came to it.
         float shift = 0.0f;
@@ -295,7 +295,7 @@ Vector2 CampaignPlayer::bringIntoView(int32_t point, int32_t alongWith)
         const Vector2 from = openGround(shift > 0 ? 20.0f + kMargin : width - 20.0f - kMargin);
         dragPointer(from, {from.x + shift, from.y}, 12);
     }
-    const Vector2 at = level().levelToScreen(level().getLevel().getPoint(point).position);
+    const Vector2 at = level().levelToScreen(level().getLevelModel().getPoint(point).position);
     EXPECT_TRUE(at.x >= 0 && at.x < width) << "point " << point << " does not scroll into view";
     return at;
 }
@@ -336,8 +336,8 @@ void CampaignPlayer::clickView(Engine::cControl* view)
         const Vector2 onLevel = level().screenToLevel(at);
         int32_t nearest = -1;
         float best = 0.0f;
-        for (int32_t i = 0; i < level().getLevel().getPointCount(); ++i) {
-            const Vector2& p = level().getLevel().getPoint(i).position;
+        for (int32_t i = 0; i < level().getLevelModel().getPointCount(); ++i) {
+            const Vector2& p = level().getLevelModel().getPoint(i).position;
             const float distance = (p.x - onLevel.x) * (p.x - onLevel.x) + (p.y - onLevel.y) * (p.y - onLevel.y);
             if (nearest < 0 || distance < best) {
                 nearest = i;
@@ -363,7 +363,7 @@ void CampaignPlayer::dragRoad(std::initializer_list<int32_t> points)
             for (int attempt = 0; attempt < 3; ++attempt) {
                 attend();
                 const Vector2 from = bringIntoView(*previous, point);
-                const Vector2 to = level().levelToScreen(level().getLevel().getPoint(point).position);
+                const Vector2 to = level().levelToScreen(level().getLevelModel().getPoint(point).position);
                 const auto width = static_cast<float>(renderDevice()->getWidth());
                 EXPECT_TRUE(to.x >= 0 && to.x < width)
                     << "the stretch " << *previous << " to " << point << " is wider than the screen";
@@ -380,7 +380,7 @@ void CampaignPlayer::dragRoad(std::initializer_list<int32_t> points)
 
 void CampaignPlayer::waitForMen()
 {
-    const auto* start = dynamic_cast<const iStartPoint*>(level().getLevel().getStartPoint());
+    const auto* start = dynamic_cast<const iStartPoint*>(level().getLevelModel().getStartPoint());
     ASSERT_NE(start, nullptr) << "the level has no start point";
     waitUntil([start] { return start->areMenCreated(); }, 3000, "the caravan's men");
 }
@@ -389,7 +389,7 @@ int32_t CampaignPlayer::crossExitBridge(int most)
 {
     const int32_t current = Engine::cProfileManager::getInt(profileKey::currentLevel);
     const int32_t flag = loadExitBridge(most);
-    auto* exit = dynamic_cast<cBridge*>(level().getLevel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(level().getLevelModel().findBridge());
     if (flag < 0 || !exit)
         return -1;
     // The level's time against its gold time, for whoever tunes them.
@@ -439,7 +439,7 @@ int32_t CampaignPlayer::crossExitBridge(int most)
 
 bool CampaignPlayer::waitForRoadTo(int32_t point, int most)
 {
-    return waitUntil([point] { return level().getLevel().getPoint(point).playerConnected; }, most,
+    return waitUntil([point] { return level().getLevelModel().getPoint(point).playerConnected; }, most,
                      "the road to point " + std::to_string(point));
 }
 
@@ -447,8 +447,8 @@ void CampaignPlayer::clickArc(int32_t p1, int32_t p2)
 {
     const auto width = static_cast<float>(renderDevice()->getWidth());
     auto middle = [p1, p2] {
-        const Vector2 a = level().levelToScreen(level().getLevel().getPoint(p1).position);
-        const Vector2 b = level().levelToScreen(level().getLevel().getPoint(p2).position);
+        const Vector2 a = level().levelToScreen(level().getLevelModel().getPoint(p1).position);
+        const Vector2 b = level().levelToScreen(level().getLevelModel().getPoint(p2).position);
         return Vector2{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
     };
     bringIntoView(p1);
@@ -465,7 +465,7 @@ int32_t CampaignPlayer::buyMen(int32_t count)
         return 0;
     }
     int32_t bought = 0;
-    for (; bought < count && level().getLevel().canBuyMan(); ++bought)
+    for (; bought < count && level().getLevelModel().canBuyMan(); ++bought)
         clickScreen(panel->getBuyManButton()->getPosition());
     return bought;
 }
@@ -509,7 +509,7 @@ bool CampaignPlayer::chooseFromMenu(Engine::cControl* market, const std::functio
 
 bool CampaignPlayer::waitForPlan(int32_t product, int most)
 {
-    return waitUntil([product] { return level().getLevel().getProductCount(product) >= 1; }, most,
+    return waitUntil([product] { return level().getLevelModel().getProductCount(product) >= 1; }, most,
                      "the plan " + std::to_string(product));
 }
 
@@ -543,7 +543,7 @@ void CampaignPlayer::placeFromPanel(bool idol, int32_t point)
 
 int32_t CampaignPlayer::loadExitBridge(int most)
 {
-    auto* exit = dynamic_cast<cBridge*>(level().getLevel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(level().getLevelModel().findBridge());
     if (!exit) {
         ADD_FAILURE() << "the level has no exit bridge";
         return -1;
@@ -566,7 +566,7 @@ int32_t CampaignPlayer::loadExitBridge(int most)
 
 cLevelObject* CampaignPlayer::placedOn(int32_t point, bool idol)
 {
-    const auto* wayPoint = dynamic_cast<const iWayPoint*>(level().getLevel().getWayPointObject(point));
+    const auto* wayPoint = dynamic_cast<const iWayPoint*>(level().getLevelModel().getWayPointObject(point));
     if (!wayPoint)
         return nullptr;
     return idol ? wayPoint->getIdol() : wayPoint->getCatapult();
@@ -579,7 +579,7 @@ bool CampaignPlayer::buyPlans(cMarket* shop, int most)
         return false;
     }
     for (const cMarketTask* task : shop->getOrder()) {
-        if (!task->hasValidProduct() || level().getLevel().getProductCount(task->getProductId()) >= 1)
+        if (!task->hasValidProduct() || level().getLevelModel().getProductCount(task->getProductId()) >= 1)
             continue;
         // A plan ordered before is on its way: only the plans still on sale
         // are ordered.
@@ -589,7 +589,7 @@ bool CampaignPlayer::buyPlans(cMarket* shop, int most)
     for (const cMarketTask* task : shop->getOrder())
         if (task->hasValidProduct() && !waitForPlan(task->getProductId(), most))
             return false;
-    return waitUntil([] { return !level().getLevel().hasShopPlans(); }, most, "every plan of the shop bought");
+    return waitUntil([] { return !level().getLevelModel().hasShopPlans(); }, most, "every plan of the shop bought");
 }
 
 bool CampaignPlayer::build(cUpgradableBuilding* building, const std::string& what, int most)
@@ -712,7 +712,7 @@ bool CampaignPlayer::buildRoadAlong(std::initializer_list<int32_t> points, int m
     for (const int32_t& point : points) {
         if (previous) {
             const int32_t from = *previous;
-            if (!waitUntil([from] { return level().getLevel().getPoint(from).playerConnected && levelInPlay(); }, most,
+            if (!waitUntil([from] { return level().getLevelModel().getPoint(from).playerConnected && levelInPlay(); }, most,
                            "point " + std::to_string(from) + " to join the roads"))
                 return false;
             // The far end first, so that both ends show when it lies
@@ -758,7 +758,7 @@ void CampaignPlayer::tendMill(cMill* mill, int32_t unloadAt)
 
 sResources CampaignPlayer::stock()
 {
-    return level().getLevel().getGlobalResources();
+    return level().getLevelModel().getGlobalResources();
 }
 
 void CampaignPlayer::keepShot(const std::string& name)

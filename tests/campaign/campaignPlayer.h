@@ -68,7 +68,7 @@ public:
     template <class T>
     static T* find(int32_t point = -1)
     {
-        for (cLevelObject* object : level().getLevel().getLevelObjects())
+        for (cLevelObject* object : level().getLevelModel().getLevelObjects())
             if (auto* found = dynamic_cast<T*>(object))
                 if (const auto* building = dynamic_cast<const iBuilding*>(object);
                     point < 0 || (building && building->getPoint() == point))

@@ -27,7 +27,7 @@ cPlayerFence* fenceThroughGates()
 int32_t playRaidersPass(CampaignPlayer& player)
 {
     player.waitForMen();
-    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().getLevel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().getLevelModel().findBridge());
     cPlayerFence* fence = fenceThroughGates();
     if (!exit || !fence)
         return -1;

@@ -22,7 +22,7 @@ int32_t playValleyJoined(CampaignPlayer& player)
     player.waitForMen();
     // More hands carry more at once: the fence and the exit leave coins for four.
     player.buyMen(4);
-    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().getLevel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().getLevelModel().findBridge());
     auto* shop = CampaignPlayer::find<cShop>(kShop);
     if (!exit || !shop)
         return -1;
@@ -46,7 +46,7 @@ int32_t playValleyJoined(CampaignPlayer& player)
     player.dragRoad({kMiddle, exit->getPoint()});
     // The caravan is sent with the iron: the trade is done before.
     if (!player.waitUntil(
-            [] { return CampaignPlayer::level().getLevel().getGlobalResources().get(eCargoType::Iron) >= kIronToSend; }, 6000,
+            [] { return CampaignPlayer::level().getLevelModel().getGlobalResources().get(eCargoType::Iron) >= kIronToSend; }, 6000,
             "the iron of the trade"))
         return -1;
     return player.crossExitBridge();

@@ -75,9 +75,9 @@ protected:
     {
         // The level's buildings, and what the player placed on way points.
         std::map<uint64_t, cLevelObject*> seen;
-        for (cLevelObject* object : level().getLevel().getBuildings())
+        for (cLevelObject* object : level().getLevelModel().getBuildings())
             seen.emplace(object->getSerial(), object);
-        for (int32_t point = 0; point < level().getLevel().getPointCount(); ++point)
+        for (int32_t point = 0; point < level().getLevelModel().getPointCount(); ++point)
             for (const bool idol : {true, false})
                 if (cLevelObject* placed = placedOn(point, idol))
                     seen.emplace(placed->getSerial(), placed);
@@ -166,7 +166,7 @@ TEST_F(ContinuedLevel, ARoadDraggedOnALevelOpenedAgainFromTheMapIsBuilt)
     ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself again"));
     auto* exit = find<cBridge>();
     ASSERT_NE(exit, nullptr);
-    ASSERT_FALSE(level().getLevel().getPoint(exit->getPoint()).playerConnected);
+    ASSERT_FALSE(level().getLevelModel().getPoint(exit->getPoint()).playerConnected);
 
     dragRoad({2, exit->getPoint()});
     EXPECT_TRUE(waitForRoadTo(exit->getPoint()));
@@ -186,7 +186,7 @@ TEST_F(ContinuedLevel, GoodsLockedForDeliveriesAreTheStoragesOwnAgainOnAContinue
     ASSERT_NE(exit, nullptr);
     const auto lockedNow = [] {
         sResources locked;
-        for (cLevelObject* object : level().getLevel().getBuildings())
+        for (cLevelObject* object : level().getLevelModel().getBuildings())
             if (auto* storage = dynamic_cast<cCargoStorage*>(object))
                 locked = sum(locked, storage->getLocked());
         return locked;
@@ -197,14 +197,14 @@ TEST_F(ContinuedLevel, GoodsLockedForDeliveriesAreTheStoragesOwnAgainOnAContinue
     pause();
     // Each storage by where it stands: what it holds and what it locked.
     std::map<std::vector<int32_t>, sResources> owned;
-    for (cLevelObject* object : level().getLevel().getBuildings())
+    for (cLevelObject* object : level().getLevelModel().getBuildings())
         if (auto* building = dynamic_cast<cBuilding*>(object))
             owned[building->getPoints()] = sum(building->getCargo(), building->getLocked());
     ASSERT_NE(lockedNow(), sResources{});
 
     leaveForTheMapAndComeBack(0);
     EXPECT_EQ(lockedNow(), sResources{});
-    for (cLevelObject* object : level().getLevel().getBuildings())
+    for (cLevelObject* object : level().getLevelModel().getBuildings())
         if (auto* building = dynamic_cast<cBuilding*>(object)) {
             ASSERT_TRUE(owned.contains(building->getPoints()));
             EXPECT_EQ(building->getCargo(), owned[building->getPoints()]) << static_cast<int32_t>(object->getTypeId());
@@ -232,7 +232,7 @@ TEST_F(ContinuedLevel, TheIdolAndBothCatapultsStandAgainOnAContinuedLevel)
     ASSERT_TRUE(orderTrade(shop, "idolPlan"));
     ASSERT_TRUE(waitForPlan(31));
     ASSERT_TRUE(waitForPlan(26));
-    ASSERT_TRUE(waitUntil([] { return level().getLevel().getPoint(kCatapultPlace).playerConnected; }, 3000,
+    ASSERT_TRUE(waitUntil([] { return level().getLevelModel().getPoint(kCatapultPlace).playerConnected; }, 3000,
                           "the road to the catapult's place"));
     placeFromPanel(false, kCatapultPlace);
     placeFromPanel(true, kCrossing);
@@ -242,7 +242,7 @@ TEST_F(ContinuedLevel, TheIdolAndBothCatapultsStandAgainOnAContinuedLevel)
         if (!idol || !catapult || idol->getLevel() < 1 || catapult->getLevel() < 1)
             return false;
         // Nothing under way: what the goods are now is what is saved.
-        for (cLevelObject* object : level().getLevel().getBuildings()) {
+        for (cLevelObject* object : level().getLevelModel().getBuildings()) {
             if (auto* unit = dynamic_cast<cUpgradableUnit*>(object); unit && !unit->isIdle())
                 return false;
             if (auto* storage = dynamic_cast<cCargoStorage*>(object); storage && storage->getLocked() != sResources{})
@@ -255,21 +255,21 @@ TEST_F(ContinuedLevel, TheIdolAndBothCatapultsStandAgainOnAContinuedLevel)
 
     pause();
     const std::vector<StandingBuilding> before = standing();
-    const std::size_t men = level().getLevel().getLevelMen(true).size();
+    const std::size_t men = level().getLevelModel().getLevelMen(true).size();
     ASSERT_EQ(countOf(before, eLevelObjectType::Idol), 1);
     ASSERT_EQ(countOf(before, eLevelObjectType::PlayerCatapult), 1);
     ASSERT_EQ(countOf(before, eLevelObjectType::EnemyCatapult), 1);
 
     leaveForTheMapAndComeBack(kLevel);
     EXPECT_EQ(standing(), before);
-    EXPECT_EQ(level().getLevel().getLevelMen(true).size(), men);
+    EXPECT_EQ(level().getLevelModel().getLevelMen(true).size(), men);
     auto* idol = dynamic_cast<cIdol*>(placedOn(kCrossing, true));
     auto* catapult = dynamic_cast<cPlayerCatapult*>(placedOn(kCatapultPlace, false));
     ASSERT_NE(idol, nullptr);
     ASSERT_NE(catapult, nullptr);
     EXPECT_GE(idol->getLevel(), 1);
     EXPECT_GE(catapult->getLevel(), 1);
-    EXPECT_EQ(level().getLevel().getPoint(kCrossing).getObject(), idol);
+    EXPECT_EQ(level().getLevelModel().getPoint(kCrossing).getObject(), idol);
     EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
 
     // Saved and continued a second time, it is still the same level.
@@ -313,14 +313,14 @@ TEST_F(ContinuedLevel, WhatWasOnlyAboutToBePlacedOrBuiltIsNotKeptWhenALevelIsLef
     const auto placed = [](bool idol) {
         const eLevelObjectType type = idol ? eLevelObjectType::Idol : eLevelObjectType::PlayerCatapult;
         int32_t count = 0;
-        for (int32_t point = 0; point < level().getLevel().getPointCount(); ++point)
+        for (int32_t point = 0; point < level().getLevelModel().getPointCount(); ++point)
             if (const cLevelObject* object = placedOn(point, idol))
                 count += object->getTypeId() == type ? 1 : 0;
         return count;
     };
     const auto roadsBeingBuiltShow = [] {
         int32_t shown = 0;
-        for (cLevelObject* object : level().getLevel().getObjectsOfType(eLevelObjectType::TransRoad))
+        for (cLevelObject* object : level().getLevelModel().getObjectsOfType(eLevelObjectType::TransRoad))
             shown += object->isVisible() ? 1 : 0;
         return shown;
     };
@@ -341,7 +341,7 @@ TEST_F(ContinuedLevel, WhatWasOnlyAboutToBePlacedOrBuiltIsNotKeptWhenALevelIsLef
         dragRoad({kCrossing, kCatapultPlace});
         ASSERT_GT(roadsBeingBuiltShow(), 0) << "the road's stretches show while it is built";
         if (!round.idol)
-            ASSERT_TRUE(waitUntil([] { return level().getLevel().getPoint(kCatapultPlace).playerConnected; }, 3000,
+            ASSERT_TRUE(waitUntil([] { return level().getLevelModel().getPoint(kCatapultPlace).playerConnected; }, 3000,
                                   "the road to the catapult's place"));
         // The panel's button: the one to place shows on the way points.
         auto* panel = dynamic_cast<cControlPanel*>(getControlPanel());
@@ -366,8 +366,8 @@ TEST_F(ContinuedLevel, WhatWasOnlyAboutToBePlacedOrBuiltIsNotKeptWhenALevelIsLef
         EXPECT_FALSE(icon->isVisible());
         EXPECT_EQ(placed(round.idol), 0) << "nothing planned stands on a way point";
         EXPECT_EQ(kinds(), before);
-        EXPECT_EQ(level().getLevel().getProductCount(round.plan), 1) << "the plan is the player's still";
-        EXPECT_EQ(level().getLevel().getPoint(kCrossing).findArc(kCatapultPlace)->type,
+        EXPECT_EQ(level().getLevelModel().getProductCount(round.plan), 1) << "the plan is the player's still";
+        EXPECT_EQ(level().getLevelModel().getPoint(kCrossing).findArc(kCatapultPlace)->type,
                   static_cast<int32_t>(round.idol ? eArcType::DamagedRoad : eArcType::PlayerRoad));
         EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
     }

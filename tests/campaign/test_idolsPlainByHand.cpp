@@ -43,7 +43,7 @@ TEST_F(IdolsPlainByHand, TheIdolIsPlacedByAClickOnItsPictureAfterItsTipIsClosed)
     const Vector2 crossing = bringIntoView(kCrossing);
     clickScreen(panel->getIdolButton()->getPosition());
     ASSERT_TRUE(level().isIdolPlacementMode()) << "the idol button did not start the placement";
-    auto* wayPoint = dynamic_cast<cWayPoint*>(level().getLevel().getWayPointObject(kCrossing));
+    auto* wayPoint = dynamic_cast<cWayPoint*>(level().getLevelModel().getWayPointObject(kCrossing));
     ASSERT_NE(wayPoint, nullptr);
     ASSERT_NE(dynamic_cast<cIdol*>(wayPoint->getIdol()), nullptr) << "no planned idol on the crossing";
 

@@ -58,7 +58,7 @@ protected:
 
     static cBridge& exitBridge()
     {
-        auto* bridge = dynamic_cast<cBridge*>(level().getLevel().findBridge());
+        auto* bridge = dynamic_cast<cBridge*>(level().getLevelModel().findBridge());
         EXPECT_NE(bridge, nullptr);
         return *bridge;
     }
@@ -112,8 +112,8 @@ TEST_F(NewPlayerTips, TheFirstRoadsTipSaysAClickOnThePaleRoadLaysIt)
     startOnLevel(0, true, {RW_GAME_DATA, {}});
     ASSERT_TRUE(tickUntil(levelInPlay, 3000)) << "the level never shows itself";
     cBridge& bridge = exitBridge();
-    ASSERT_TRUE(level().getLevel().getPoint(kEndOfTheRoad).playerConnected);
-    ASSERT_NE(level().getLevel().getDamagedRoadBetween(kEndOfTheRoad, bridge.getPoint()), nullptr)
+    ASSERT_TRUE(level().getLevelModel().getPoint(kEndOfTheRoad).playerConnected);
+    ASSERT_NE(level().getLevelModel().getDamagedRoadBetween(kEndOfTheRoad, bridge.getPoint()), nullptr)
         << "no pale road runs from the end of the player's road to the bridge";
     const std::wstring text = waitForTip(static_cast<int32_t>(eTutorialStep::RoadToBridge), bridge.getPoint());
     ASSERT_FALSE(text.empty()) << "the tip asking for the road never came";
@@ -125,9 +125,9 @@ TEST_F(NewPlayerTips, TheFirstRoadsTipSaysAClickOnThePaleRoadLaysIt)
     // A copy: the button goes with the tip during the click's ticks.
     const Vector2 ok = tip->getOkButton()->getPosition();
     clickScreen(ok);
-    ASSERT_FALSE(level().getLevel().hasGoalOfType(kBuildRoadGoal));
+    ASSERT_FALSE(level().getLevelModel().hasGoalOfType(kBuildRoadGoal));
     clickArc(kEndOfTheRoad, bridge.getPoint());
-    EXPECT_TRUE(level().getLevel().hasGoalOfType(kBuildRoadGoal)) << "the click on the pale road sent nobody to lay it";
+    EXPECT_TRUE(level().getLevelModel().hasGoalOfType(kBuildRoadGoal)) << "the click on the pale road sent nobody to lay it";
     EXPECT_TRUE(waitForRoadTo(bridge.getPoint()));
 }
 
@@ -143,7 +143,7 @@ TEST_P(DragTheGroundTip, ComesWhereTheValleyIsWiderThanTheScreen)
     ASSERT_TRUE(tickUntil(levelInPlay, 3000)) << "the level never shows itself";
     const bool wider = level().getMapWidth() > static_cast<float>(renderDevice()->getWidth());
     EXPECT_EQ(wider, index != 0) << "the first valley is wider than the screen";
-    auto* camp = dynamic_cast<iBuilding*>(level().getLevel().getStartPoint());
+    auto* camp = dynamic_cast<iBuilding*>(level().getLevelModel().getStartPoint());
     ASSERT_NE(camp, nullptr);
     const std::wstring text = waitForTip(static_cast<int32_t>(eTutorialStep::ScrollLevel), camp->getPoint(), 1500);
     if (wider)

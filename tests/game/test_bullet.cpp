@@ -83,7 +83,7 @@ protected:
         installLevelMakers();
         writeFile(dataDir() / "GameLogic/Bullet.xml", R"(<Bullet Visible="1" Enable="1" size="8,8"/>)");
         writeFile(dataDir() / "Effects/ExplosionEffect.xml", R"(<ExplosionEffect size="16,16" time="0.3"/>)");
-        startScreen().getLevel().setGraphOnly(true);
+        startScreen().getLevelModel().setGraphOnly(true);
         buildLevel(levelFile(R"(<Points><Point Pos="100,300" Opt="0"/><Point Pos="400,300" Opt="0"/>)"
                              R"(<Point Pos="700,300" Opt="0"/></Points>)"));
         map().show();
@@ -93,12 +93,12 @@ protected:
         catapult->setPosition({100.0f, 300.0f});
         catapult->launch = {100.0f, 300.0f};
         catapult->height = 60.0f;
-        map().getLevel().getPoint(0).object = catapult;
+        map().getLevelModel().getPoint(0).object = catapult;
         tick();
     }
     void TearDown() override
     {
-        map().getLevel().getPoint(0).object = nullptr;
+        map().getLevelModel().getPoint(0).object = nullptr;
         rwtest::inputJournal() = nullptr;
         TacticMapTest::TearDown();
     }
@@ -199,7 +199,7 @@ TEST_F(BulletTest, ATargetThatGoesInFlightLeavesTheBulletToLandHarmlessWhereItWa
 TEST_F(BulletTest, ACatapultGoneInFlightIsNotDischarged)
 {
     new cBullet(catapult, target(400.0f, 300.0f), 150.0f);
-    map().getLevel().getPoint(0).object = nullptr;
+    map().getLevelModel().getPoint(0).object = nullptr;
     advance(2100);
     EXPECT_EQ(journal, (tJournal{"target destroyed"}));
 }

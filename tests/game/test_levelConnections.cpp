@@ -67,7 +67,7 @@ public:
     {
         if (m_first == -1)
             m_first = point;
-        getTacticMap()->getLevel().getPoint(point).object = this;
+        getTacticMap()->getLevelModel().getPoint(point).object = this;
         return true;
     }
     int32_t getPoint() const override { return m_first; }
@@ -258,7 +258,7 @@ protected:
         }
         buildLevel(levelFile(lines, size));
     }
-    PlanningWayPoint& wayPoint(int point) { return *dynamic_cast<PlanningWayPoint*>(map().getLevel().getWayPointObject(point)); }
+    PlanningWayPoint& wayPoint(int point) { return *dynamic_cast<PlanningWayPoint*>(map().getLevelModel().getWayPointObject(point)); }
     template <class T>
     T& man(int point, int waitPoint = -1)
     {
@@ -274,14 +274,14 @@ protected:
     std::vector<int> playerFlags()
     {
         std::vector<int> flags;
-        for (const sPointInfo& point : map().getLevel().getPoints())
+        for (const sPointInfo& point : map().getLevelModel().getPoints())
             flags.push_back(point.playerConnected);
         return flags;
     }
     std::vector<int> enemyFlags()
     {
         std::vector<int> flags;
-        for (const sPointInfo& point : map().getLevel().getPoints())
+        for (const sPointInfo& point : map().getLevelModel().getPoints())
             flags.push_back(point.enemyConnected);
         return flags;
     }
@@ -304,23 +304,23 @@ TEST_F(LevelPathsTest, TheSearchesGiveTheLibrarysAnswersWithTheLevelsObjects)
     cPathSearch library;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to));
-        std::vector<sPointInfo> copy = map().getLevel().getPoints();
+        std::vector<sPointInfo> copy = map().getLevelModel().getPoints();
         tPath expected;
-        const bool found = library.findPath(copy, map().getLevel(), c.from, c.to, expected, c.speed, c.friendSide, true, true);
+        const bool found = library.findPath(copy, map().getLevelModel(), c.from, c.to, expected, c.speed, c.friendSide, true, true);
         tPath path{99};
-        EXPECT_EQ(map().getLevel().findPath(c.from, c.to, path, c.speed, c.friendSide, true, true), found);
+        EXPECT_EQ(map().getLevelModel().findPath(c.from, c.to, path, c.speed, c.friendSide, true, true), found);
         EXPECT_EQ(path, expected);
         if (found)
-            EXPECT_FLOAT_EQ(map().getLevel().getPathLength(path), copy[size_t(c.to)].distance);
+            EXPECT_FLOAT_EQ(map().getLevelModel().getPathLength(path), copy[size_t(c.to)].distance);
     }
     // The friend side never walks the enemy road nor enters the bunker.
     tPath path;
-    EXPECT_FALSE(map().getLevel().findPath(0, 4, path, 1.0f, true, true, false));
+    EXPECT_FALSE(map().getLevelModel().findPath(0, 4, path, 1.0f, true, true, false));
     EXPECT_TRUE(path.empty());
-    EXPECT_FLOAT_EQ(map().getLevel().getPathLength(path), kNoPathDistance);
-    EXPECT_TRUE(map().getLevel().findPath(0, 4, path, 1.0f, false, true, false));
+    EXPECT_FLOAT_EQ(map().getLevelModel().getPathLength(path), kNoPathDistance);
+    EXPECT_TRUE(map().getLevelModel().findPath(0, 4, path, 1.0f, false, true, false));
     EXPECT_EQ(path, (tPath{0, 1, 2, 3, 4}));
-    EXPECT_FLOAT_EQ(map().getLevel().getPathLength(path), 40.0f);
+    EXPECT_FLOAT_EQ(map().getLevelModel().getPathLength(path), 40.0f);
 }
 
 TEST_F(LevelPathsTest, AMoversCrossCountrySpeedDividesTheOffRoadCost)
@@ -335,8 +335,8 @@ TEST_F(LevelPathsTest, AMoversCrossCountrySpeedDividesTheOffRoadCost)
     };
     for (const Case& c : {Case{nullptr, 20.0f}, Case{&slow, 30.0f}}) {
         tPath path;
-        ASSERT_TRUE(map().getLevel().findPathFor(c.mover, 0, 2, path, true, true, false));
-        EXPECT_FLOAT_EQ(map().getLevel().getPathLength(path), c.length);
+        ASSERT_TRUE(map().getLevelModel().findPathFor(c.mover, 0, 2, path, true, true, false));
+        EXPECT_FLOAT_EQ(map().getLevelModel().getPathLength(path), c.length);
     }
     // Measured at road speed off-road arcs count; without, only roads do.
     EXPECT_FLOAT_EQ(cLevel::measurePath(0, 2, true), 20.0f);
@@ -351,12 +351,12 @@ TEST_F(LevelPathsTest, AnEnemyKeepsOffAnIdolsPointOnlyWithTheIdolCheck)
           + arcs({{0, 1, 2}, {1, 2, 2}, {0, 3, 0}, {3, 2, 0}}));
     auto* idol = new TestFieldObject<Idol>(&map());
     wayPoint(1).idol = idol;
-    EXPECT_TRUE(map().getLevel().hasIdol(1));
-    EXPECT_FALSE(map().getLevel().hasIdol(0));
+    EXPECT_TRUE(map().getLevelModel().hasIdol(1));
+    EXPECT_FALSE(map().getLevelModel().hasIdol(0));
     tPath path;
-    ASSERT_TRUE(map().getLevel().findPath(0, 2, path, 1.0f, false, false, false));
+    ASSERT_TRUE(map().getLevelModel().findPath(0, 2, path, 1.0f, false, false, false));
     EXPECT_EQ(path, (tPath{0, 1, 2}));
-    ASSERT_TRUE(map().getLevel().findPath(0, 2, path, 1.0f, false, false, true));
+    ASSERT_TRUE(map().getLevelModel().findPath(0, 2, path, 1.0f, false, false, true));
     EXPECT_EQ(path, (tPath{0, 3, 2}));
     wayPoint(1).idol = nullptr;
     Engine::cViewManager::queueDestroy(idol);
@@ -367,15 +367,15 @@ TEST_F(LevelPathsTest, RoadPlansAvoidTheBunkerAndReachTheConnectedLand)
     // Start point on 0; 0 -1- 1; 1 -0- 2 -0- 3; 2 -0- 4 (bunker).
     build(pathPoints(5) + arcs({{0, 1, 1}, {1, 2, 0}, {2, 3, 0}, {2, 4, 0}}) + "<Buildings>" + building(8, {0})
           + building(15, {4}) + "</Buildings>");
-    map().getLevel().generateConnectionMap();
+    map().getLevelModel().generateConnectionMap();
     tPath path;
-    ASSERT_TRUE(map().getLevel().findRoadPathToConnected(3, path));
+    ASSERT_TRUE(map().getLevelModel().findRoadPathToConnected(3, path));
     EXPECT_EQ(path, (tPath{3, 2, 1}));
-    ASSERT_TRUE(map().getLevel().findRoadPathToConnected(1, path));
+    ASSERT_TRUE(map().getLevelModel().findRoadPathToConnected(1, path));
     EXPECT_EQ(path, (tPath{1}));
-    EXPECT_FALSE(map().getLevel().findRoadPath(3, 4, path));
-    EXPECT_FALSE(map().getLevel().findRoadPathToConnected(4, path));
-    ASSERT_TRUE(map().getLevel().findRoadPath(3, 0, path));
+    EXPECT_FALSE(map().getLevelModel().findRoadPath(3, 4, path));
+    EXPECT_FALSE(map().getLevelModel().findRoadPathToConnected(4, path));
+    ASSERT_TRUE(map().getLevelModel().findRoadPath(3, 0, path));
     EXPECT_EQ(path, (tPath{3, 2, 1, 0}));
 }
 
@@ -405,13 +405,13 @@ TEST_F(LevelPathsTest, ARoadPlanIsMadeByTheMakerOverTheShortestLineWithTheLevels
     // Start point on 0; 0 -1- 1; 1 -0- 2 -0- 3; 2 -0- 4 (bunker); 5 alone.
     build(pathPoints(6) + arcs({{0, 1, 1}, {1, 2, 0}, {2, 3, 0}, {2, 4, 0}}) + "<Buildings>" + building(8, {0})
           + building(15, {4}) + "</Buildings>");
-    map().getLevel().generateConnectionMap();
+    map().getLevelModel().generateConnectionMap();
     const tRoadPlanMaker before = getRoadPlanMaker();
 
     // A program without road plans says so, whatever the two points.
     setRoadPlanMaker(nullptr);
     for (const std::pair<int, int>& ends : {std::pair{3, 0}, {3, -1}, {3, 3}})
-        EXPECT_EQ(thrownText([&] { map().getLevel().createRoadPlan(ends.first, ends.second); }),
+        EXPECT_EQ(thrownText([&] { map().getLevelModel().createRoadPlan(ends.first, ends.second); }),
                   "cTacticMap::createRoadPlan(): this program has no road plans (no road plan maker is set)");
 
     setRoadPlanMaker(recordPlanRequest);
@@ -430,17 +430,17 @@ TEST_F(LevelPathsTest, ARoadPlanIsMadeByTheMakerOverTheShortestLineWithTheLevels
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to));
         planRequests().clear();
-        EXPECT_EQ(map().getLevel().createRoadPlan(c.from, c.to), nullptr);
+        EXPECT_EQ(map().getLevelModel().createRoadPlan(c.from, c.to), nullptr);
         if (c.asked.empty()) {
             EXPECT_TRUE(planRequests().empty());
             continue;
         }
         ASSERT_EQ(planRequests().size(), 1u);
         EXPECT_EQ(planRequests()[0].points, c.asked);
-        EXPECT_EQ(planRequests()[0].price, map().getLevel().getRoadCost());
+        EXPECT_EQ(planRequests()[0].price, map().getLevelModel().getRoadCost());
         EXPECT_FLOAT_EQ(planRequests()[0].buildingSpeed, 40.0f);
     }
-    EXPECT_EQ(map().getLevel().getRoadCost().getTotal(true), 7);
+    EXPECT_EQ(map().getLevelModel().getRoadCost().getTotal(true), 7);
     setRoadPlanMaker(before);
 }
 
@@ -473,23 +473,23 @@ TEST_F(LevelPathsTest, TheFloodsStopAtFencesAndTheBunkerAndBuildingsJoinTheirPoi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         build(c.lines);
-        ASSERT_EQ(thrownText([&] { map().getLevel().generateConnectionMap(); }), "(nothing thrown)");
+        ASSERT_EQ(thrownText([&] { map().getLevelModel().generateConnectionMap(); }), "(nothing thrown)");
         EXPECT_EQ(playerFlags(), c.player);
         EXPECT_EQ(enemyFlags(), c.enemy);
         // The way points copy their points' flags.
-        for (int i = 0; i < map().getLevel().getPointCount(); ++i) {
-            EXPECT_EQ(map().getLevel().getWayPointObject(i)->isPlayerConnected(), bool(c.player[size_t(i)]));
-            EXPECT_EQ(map().getLevel().getWayPointObject(i)->isEnemyConnected(), bool(c.enemy[size_t(i)]));
+        for (int i = 0; i < map().getLevelModel().getPointCount(); ++i) {
+            EXPECT_EQ(map().getLevelModel().getWayPointObject(i)->isPlayerConnected(), bool(c.player[size_t(i)]));
+            EXPECT_EQ(map().getLevelModel().getWayPointObject(i)->isEnemyConnected(), bool(c.enemy[size_t(i)]));
         }
     }
     // The arc inside the building became the shared path on both sides,
     // the arc leaving it did not.
-    EXPECT_EQ(map().getLevel().getPoint(0).findArc(2)->type, 7);
-    EXPECT_EQ(map().getLevel().getPoint(2).findArc(0)->type, 7);
-    EXPECT_EQ(map().getLevel().getPoint(0).findArc(1)->type, 0);
+    EXPECT_EQ(map().getLevelModel().getPoint(0).findArc(2)->type, 7);
+    EXPECT_EQ(map().getLevelModel().getPoint(2).findArc(0)->type, 7);
+    EXPECT_EQ(map().getLevelModel().getPoint(0).findArc(1)->type, 0);
     // The building takes the flag of its points.
-    EXPECT_TRUE(map().getLevel().getStartPoint() == nullptr || map().getLevel().getStartPoint()->isPlayerConnected());
-    EXPECT_TRUE(map().getLevel().getPoint(0).getObject()->isPlayerConnected());
+    EXPECT_TRUE(map().getLevelModel().getStartPoint() == nullptr || map().getLevelModel().getStartPoint()->isPlayerConnected());
+    EXPECT_TRUE(map().getLevelModel().getPoint(0).getObject()->isPlayerConnected());
 }
 
 TEST_F(LevelPathsTest, AStartPointOrBunkerWithoutPointsThrowsWithTheFlagsCleared)
@@ -506,10 +506,10 @@ TEST_F(LevelPathsTest, AStartPointOrBunkerWithoutPointsThrowsWithTheFlagsCleared
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         build(pathPoints(2) + arcs({{0, 1, 1}}) + "<Buildings>" + c.buildings + "</Buildings>");
-        map().getLevel().getPoint(1).setPlayerConnected(true);
-        map().getLevel().getPoint(1).setEnemyConnected(true);
-        EXPECT_EQ(thrownText([&] { map().getLevel().generateConnectionMap(); }), c.error);
-        EXPECT_FALSE(map().getLevel().getPoint(1).enemyConnected);
+        map().getLevelModel().getPoint(1).setPlayerConnected(true);
+        map().getLevelModel().getPoint(1).setEnemyConnected(true);
+        EXPECT_EQ(thrownText([&] { map().getLevelModel().generateConnectionMap(); }), c.error);
+        EXPECT_FALSE(map().getLevelModel().getPoint(1).enemyConnected);
     }
 }
 
@@ -520,17 +520,17 @@ TEST_F(LevelPathsTest, TheCountsGiveTheRoomForWaitingMen)
     build(pathPoints(8) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 0}, {6, 7, 1}})
           + "<Buildings>" + building(8, {0, 1}) + building(9, {2}) + building(16, {3}) + "</Buildings>");
     // Before the first computation.
-    EXPECT_EQ(map().getLevel().getPointCapacity(4), 1);
-    EXPECT_EQ(map().getLevel().getPointCapacity(2), 2);
-    map().getLevel().generateConnectionMap();
-    const sConnectionMap& counts = map().getLevel().getConnectionMap();
+    EXPECT_EQ(map().getLevelModel().getPointCapacity(4), 1);
+    EXPECT_EQ(map().getLevelModel().getPointCapacity(2), 2);
+    map().getLevelModel().generateConnectionMap();
+    const sConnectionMap& counts = map().getLevelModel().getConnectionMap();
     EXPECT_EQ(counts.connectedPointCount, 6);
     EXPECT_EQ(counts.freePointCount, 2);
     // The level has no men yet: no room anywhere.
     for (int point : {0, 2, 3, 4, 6})
-        EXPECT_EQ(map().getLevel().getPointCapacity(point), 0) << point;
-    EXPECT_EQ(map().getLevel().getPointCapacity(-1), 0);
-    EXPECT_EQ(map().getLevel().getPointCapacity(8), 0);
+        EXPECT_EQ(map().getLevelModel().getPointCapacity(point), 0) << point;
+    EXPECT_EQ(map().getLevelModel().getPointCapacity(-1), 0);
+    EXPECT_EQ(map().getLevelModel().getPointCapacity(8), 0);
 
     // The worked examples, with these counts' kind of level.
     struct Case {
@@ -566,26 +566,26 @@ TEST_F(LevelPathsTest, TheNearestFreePointCountsEveryManTheLevelHas)
     // 0 -1- 1 -1- 2 -1- 3, a warehouse on 3; free points hold one man,
     // the warehouse two (before the first computation).
     build(pathPoints(4) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}) + "<Buildings>" + building(9, {3}) + "</Buildings>");
-    EXPECT_EQ(map().getLevel().getMenCount(), 0);  // the totals know of no man, the level has them
-    EXPECT_EQ(map().getLevel().getNearestFreePoint(0), 0);
+    EXPECT_EQ(map().getLevelModel().getMenCount(), 0);  // the totals know of no man, the level has them
+    EXPECT_EQ(map().getLevelModel().getNearestFreePoint(0), 0);
     man<tFriend>(0, 0);
-    EXPECT_EQ(map().getLevel().getNearestFreePoint(0), 1);
+    EXPECT_EQ(map().getLevelModel().getNearestFreePoint(0), 1);
     // A walking man counts at his route's end, a busy one nowhere.
     man<tFriend>(0, 1);
     man<tFriend>(2, -1);
-    EXPECT_EQ(map().getLevel().getNearestFreePoint(0), 2);
+    EXPECT_EQ(map().getLevelModel().getNearestFreePoint(0), 2);
     man<tFriend>(2, 2);
-    EXPECT_EQ(map().getLevel().getNearestFreePoint(0), 3);
+    EXPECT_EQ(map().getLevelModel().getNearestFreePoint(0), 3);
     man<tFriend>(3, 3);
     man<tFriend>(3, 3);
-    EXPECT_EQ(map().getLevel().getNearestFreePoint(0), -1);
+    EXPECT_EQ(map().getLevelModel().getNearestFreePoint(0), -1);
     // Enemies do not count.
     man<tEnemy>(0, 0);
-    EXPECT_EQ(map().getLevel().getNearestFreePoint(3), -1);
-    EXPECT_EQ(map().getLevel().getMenCountAtPoint(3), 2);
-    EXPECT_EQ(map().getLevel().getMenCountAtPoint(0), 2);
+    EXPECT_EQ(map().getLevelModel().getNearestFreePoint(3), -1);
+    EXPECT_EQ(map().getLevelModel().getMenCountAtPoint(3), 2);
+    EXPECT_EQ(map().getLevelModel().getMenCountAtPoint(0), 2);
     std::vector<iMan*> atZero;
-    map().getLevel().getMenAtPoint(atZero, 0);
+    map().getLevelModel().getMenAtPoint(atZero, 0);
     EXPECT_EQ(atZero.size(), 3u);
 }
 
@@ -594,11 +594,11 @@ TEST_F(LevelPathsTest, TheNearestConnectedPointIsOneWhereMenMayStand)
     // Start on 0; 0 -1- 1 -1- 2 (port); 3 -0- 2 and 3 -0- 4 -8- 1.
     build(pathPoints(5) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 0}, {3, 4, 0}, {4, 1, 8}}) + "<Buildings>"
           + building(8, {0}) + building(16, {2}) + "</Buildings>");
-    map().getLevel().generateConnectionMap();
-    EXPECT_TRUE(map().getLevel().getPoint(2).playerConnected);
-    EXPECT_EQ(map().getLevel().getNearestConnectedPoint(3), 1);
-    EXPECT_EQ(map().getLevel().getNearestConnectedPoint(1), 1);
-    EXPECT_EQ(map().getLevel().getNearestConnectedPoint(-1), -1);
+    map().getLevelModel().generateConnectionMap();
+    EXPECT_TRUE(map().getLevelModel().getPoint(2).playerConnected);
+    EXPECT_EQ(map().getLevelModel().getNearestConnectedPoint(3), 1);
+    EXPECT_EQ(map().getLevelModel().getNearestConnectedPoint(1), 1);
+    EXPECT_EQ(map().getLevelModel().getNearestConnectedPoint(-1), -1);
 }
 
 TEST_F(LevelPathsTest, RoadsAndFencesAreFoundByTheirEnds)
@@ -617,32 +617,32 @@ TEST_F(LevelPathsTest, RoadsAndFencesAreFoundByTheirEnds)
         {-1, 2, false, true}, {4, 5, true, true},   {3, 4, false, false}, {1, 2, false, false},
     };
     for (const Case& c : roads)
-        EXPECT_EQ(map().getLevel().isRoadBetween(c.p1, c.p2, c.playerOnly), c.road) << c.p1 << "," << c.p2;
+        EXPECT_EQ(map().getLevelModel().isRoadBetween(c.p1, c.p2, c.playerOnly), c.road) << c.p1 << "," << c.p2;
 
-    EXPECT_NE(map().getLevel().getRoadBetween(0, 1, false), nullptr);
-    EXPECT_EQ(map().getLevel().getRoadBetween(0, 1, true), nullptr);
-    EXPECT_EQ(map().getLevel().getRoadBetween(-1, 0, false), nullptr);
-    EXPECT_NE(map().getLevel().getRoadBetween(3, 2, true), nullptr);
-    EXPECT_NE(map().getLevel().getDamagedRoadBetween(2, 1), nullptr);
-    EXPECT_EQ(map().getLevel().getDamagedRoadBetween(3, 4), nullptr);
+    EXPECT_NE(map().getLevelModel().getRoadBetween(0, 1, false), nullptr);
+    EXPECT_EQ(map().getLevelModel().getRoadBetween(0, 1, true), nullptr);
+    EXPECT_EQ(map().getLevelModel().getRoadBetween(-1, 0, false), nullptr);
+    EXPECT_NE(map().getLevelModel().getRoadBetween(3, 2, true), nullptr);
+    EXPECT_NE(map().getLevelModel().getDamagedRoadBetween(2, 1), nullptr);
+    EXPECT_EQ(map().getLevelModel().getDamagedRoadBetween(3, 4), nullptr);
 
-    EXPECT_TRUE(map().getLevel().isFenceBetween(3, 4, true));
-    EXPECT_FALSE(map().getLevel().isFenceBetween(4, 5, true));
-    EXPECT_TRUE(map().getLevel().isFenceBetween(5, 4, false));
-    cLevelObject* plan = map().getLevel().getFenceBetween(4, 3, false);
+    EXPECT_TRUE(map().getLevelModel().isFenceBetween(3, 4, true));
+    EXPECT_FALSE(map().getLevelModel().isFenceBetween(4, 5, true));
+    EXPECT_TRUE(map().getLevelModel().isFenceBetween(5, 4, false));
+    cLevelObject* plan = map().getLevelModel().getFenceBetween(4, 3, false);
     ASSERT_NE(plan, nullptr);
     EXPECT_EQ(plan->getTypeId(), PlayerFence);
-    EXPECT_EQ(map().getLevel().getFenceBetween(3, -1, false), plan);
-    EXPECT_EQ(map().getLevel().getFenceBetween(4, -1, false), plan);
-    EXPECT_EQ(map().getLevel().getFenceBetween(5, -1, true), nullptr);
-    EXPECT_EQ(map().getLevel().getFenceBetween(5, 4, true)->getTypeId(), EnemyFence);
+    EXPECT_EQ(map().getLevelModel().getFenceBetween(3, -1, false), plan);
+    EXPECT_EQ(map().getLevelModel().getFenceBetween(4, -1, false), plan);
+    EXPECT_EQ(map().getLevelModel().getFenceBetween(5, -1, true), nullptr);
+    EXPECT_EQ(map().getLevelModel().getFenceBetween(5, 4, true)->getTypeId(), EnemyFence);
 
     EXPECT_TRUE(isPlayerRoadArc(1, 0));
     EXPECT_FALSE(isPlayerRoadArc(2, 3));
     EXPECT_FALSE(isPlayerRoadArc(0, 5));
     EXPECT_TRUE(isEnemyRoadArc(3, 2));
     EXPECT_FALSE(isOffRoadArc(1, 2));
-    map().getLevel().getPoint(1).setArcType(2, 8);
+    map().getLevelModel().getPoint(1).setArcType(2, 8);
     EXPECT_TRUE(isOffRoadArc(2, 1));
 }
 
@@ -666,16 +666,16 @@ TEST_F(LevelPathsTest, ARemovedFenceLeavesARoadBedAndTheConnectionsFollow)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.p1) + "," + std::to_string(c.p2));
         build(level);
-        map().getLevel().generateConnectionMap();
-        map().getLevel().removeFence(c.p1, c.p2, c.enemy);
+        map().getLevelModel().generateConnectionMap();
+        map().getLevelModel().removeFence(c.p1, c.p2, c.enemy);
         EXPECT_EQ(playerFlags(), c.player);
         if (c.removedFrom != -1) {
-            EXPECT_EQ(map().getLevel().getPoint(c.removedFrom).findArc(c.removedTo)->type, 0);
-            EXPECT_EQ(map().getLevel().getPoint(c.removedTo).findArc(c.removedFrom)->type, 0);
-            EXPECT_FALSE(map().getLevel().isFenceBetween(c.removedFrom, c.removedTo, false));
+            EXPECT_EQ(map().getLevelModel().getPoint(c.removedFrom).findArc(c.removedTo)->type, 0);
+            EXPECT_EQ(map().getLevelModel().getPoint(c.removedTo).findArc(c.removedFrom)->type, 0);
+            EXPECT_FALSE(map().getLevelModel().isFenceBetween(c.removedFrom, c.removedTo, false));
         }
-        EXPECT_EQ(map().getLevel().isFenceBetween(1, 2, false), c.removedFrom != 1);
-        EXPECT_EQ(map().getLevel().isFenceBetween(3, 4, true), c.removedFrom != 3);
+        EXPECT_EQ(map().getLevelModel().isFenceBetween(1, 2, false), c.removedFrom != 1);
+        EXPECT_EQ(map().getLevelModel().isFenceBetween(3, 4, true), c.removedFrom != 3);
     }
 }
 
@@ -684,15 +684,15 @@ TEST_F(LevelPathsTest, ObjectsAtPointsAndPlannedPlacements)
     build(pathPoints(3) + arcs({{0, 1, 1}}) + "<Buildings>" + building(9, {0}) + building(14, {2}, R"(BridgeNumber="2")")
           + building(14, {1}, R"(BridgeNumber="1")") + building(14, {1}, R"(BridgeNumber="2")") + "</Buildings>");
     cLevelObject* wayPointOut = nullptr;
-    cLevelObject* warehouse = map().getLevel().getPointObjects(0, wayPointOut);
+    cLevelObject* warehouse = map().getLevelModel().getPointObjects(0, wayPointOut);
     ASSERT_NE(warehouse, nullptr);
     EXPECT_EQ(warehouse->getTypeId(), Warehouse);
-    EXPECT_EQ(wayPointOut, map().getLevel().getWayPointObject(0));
-    EXPECT_EQ(map().getLevel().getObjectAt(0), warehouse);
-    EXPECT_EQ(map().getLevel().getObjectType(0), int32_t(Warehouse));
+    EXPECT_EQ(wayPointOut, map().getLevelModel().getWayPointObject(0));
+    EXPECT_EQ(map().getLevelModel().getObjectAt(0), warehouse);
+    EXPECT_EQ(map().getLevelModel().getObjectType(0), int32_t(Warehouse));
     // The next level's lookups do not see this one's objects on their way out.
     wayPoint(0).setIdolAllowed(true);
-    EXPECT_TRUE(map().getLevel().hasIdolPlace());
+    EXPECT_TRUE(map().getLevelModel().hasIdolPlace());
 
     // A way point of a point without a building: nothing, a planned idol,
     // and a planned catapult that goes before it.
@@ -702,12 +702,12 @@ TEST_F(LevelPathsTest, ObjectsAtPointsAndPlannedPlacements)
     PlanningWayPoint& at = wayPoint(1);
     at.idol = idol;
     at.catapult = catapult;
-    EXPECT_EQ(map().getLevel().getObjectAt(1), nullptr);
+    EXPECT_EQ(map().getLevelModel().getObjectAt(1), nullptr);
     at.idolPlanned = true;
-    EXPECT_EQ(map().getLevel().getObjectAt(1), idol);
+    EXPECT_EQ(map().getLevelModel().getObjectAt(1), idol);
     at.catapultPlanned = true;
-    EXPECT_EQ(map().getLevel().getObjectAt(1), catapult);
-    EXPECT_EQ(map().getLevel().getObjectType(1), kNoPointObject);
+    EXPECT_EQ(map().getLevelModel().getObjectAt(1), catapult);
+    EXPECT_EQ(map().getLevelModel().getObjectType(1), kNoPointObject);
     at.idol = at.catapult = nullptr;
     Engine::cViewManager::queueDestroy(idol);
     Engine::cViewManager::queueDestroy(catapult);
@@ -715,10 +715,10 @@ TEST_F(LevelPathsTest, ObjectsAtPointsAndPlannedPlacements)
     cancelAllRoadPlans();
     EXPECT_EQ(wayPoint(0).cancelledPlans, 1);
     EXPECT_EQ(wayPoint(1).cancelledPlans, 1);
-    EXPECT_FALSE(map().getLevel().hasIdolPlace());
+    EXPECT_FALSE(map().getLevelModel().hasIdolPlace());
     wayPoint(1).setIdolAllowed(true);
-    EXPECT_TRUE(map().getLevel().hasIdolPlace());
-    EXPECT_FALSE(map().getLevel().hasCatapultPlace());
+    EXPECT_TRUE(map().getLevelModel().hasIdolPlace());
+    EXPECT_FALSE(map().getLevelModel().hasCatapultPlace());
 }
 
 TEST_F(LevelPathsTest, BridgesComeByNumberAndTheFirstOfANumberWins)
@@ -727,9 +727,9 @@ TEST_F(LevelPathsTest, BridgesComeByNumberAndTheFirstOfANumberWins)
           + building(14, {1}, R"(BridgeNumber="1")") + building(14, {0}, R"(BridgeNumber="2")") + "</Buildings>");
     const std::vector<cLevelObject*> bridges = getLevelBridges();
     ASSERT_EQ(bridges.size(), 2u);
-    EXPECT_EQ(bridges[0], map().getLevel().getPoint(1).getObject());
-    EXPECT_EQ(bridges[1], map().getLevel().getPoint(2).getObject());
-    EXPECT_EQ(map().getLevel().findBridge(), map().getLevel().getPoint(2).getObject());
+    EXPECT_EQ(bridges[0], map().getLevelModel().getPoint(1).getObject());
+    EXPECT_EQ(bridges[1], map().getLevelModel().getPoint(2).getObject());
+    EXPECT_EQ(map().getLevelModel().findBridge(), map().getLevelModel().getPoint(2).getObject());
 }
 
 TEST_F(LevelPathsTest, TheShipFollowsTheWaterRouteToItsEnd)
@@ -743,7 +743,7 @@ TEST_F(LevelPathsTest, TheShipFollowsTheWaterRouteToItsEnd)
     const Case cases[] = {{0, {0, 1, 2}, 2}, {2, {2, 0, 1}, 1}, {4, {4}, 4}, {7, {}, -1}};
     for (const Case& c : cases) {
         std::vector<int32_t> route;
-        EXPECT_EQ(map().getLevel().getShipRoute(c.start, route), c.last) << c.start;
+        EXPECT_EQ(map().getLevelModel().getShipRoute(c.start, route), c.last) << c.start;
         EXPECT_EQ(route, c.route) << c.start;
     }
 }
@@ -771,21 +771,21 @@ TEST_F(LevelPathsTest, UpdatingTheConnectionsRefreshesTheViewsAndBarriersReRoute
     auto& enemy = man<tEnemy>(2);
     enemy.walking = true;
 
-    map().getLevel().updateConnections(true);
-    EXPECT_TRUE(map().getLevel().getPoint(1).playerConnected);
-    EXPECT_FALSE(map().getLevel().getWayPointObject(0)->isVisible());
+    map().getLevelModel().updateConnections(true);
+    EXPECT_TRUE(map().getLevelModel().getPoint(1).playerConnected);
+    EXPECT_FALSE(map().getLevelModel().getWayPointObject(0)->isVisible());
     for (auto* road : registered<TestRoad<Road>>())
         EXPECT_FALSE(road->isVisible());
     for (auto* fence : registered<TestFence<EnemyFence>>())
         EXPECT_FALSE(fence->isVisible());
     EXPECT_EQ(idle.views, std::vector<bool>{true});
     EXPECT_TRUE(enemy.views.empty());
-    map().getLevel().updateConnections(false);
-    EXPECT_TRUE(map().getLevel().getWayPointObject(0)->isVisible());
+    map().getLevelModel().updateConnections(false);
+    EXPECT_TRUE(map().getLevelModel().getWayPointObject(0)->isVisible());
     for (auto* road : registered<TestRoad<Road>>())
         EXPECT_TRUE(road->isVisible());
 
-    map().getLevel().onBarriersChanged();
+    map().getLevelModel().onBarriersChanged();
     EXPECT_EQ(idle.recalcs, 0);
     EXPECT_EQ(walking.recalcs, 1);
     EXPECT_EQ(enemy.recalcs, 1);
@@ -796,9 +796,9 @@ TEST_F(LevelPathsTest, StoragesWithRoomCountOnlyWhenTheRoadsReachThem)
     // Start on 0, a warehouse on 1 by road, another on 3 without one.
     build(pathPoints(4) + arcs({{0, 1, 1}, {2, 3, 0}}) + "<Buildings>" + building(8, {0}) + building(9, {1})
           + building(9, {3}) + "</Buildings>");
-    map().getLevel().generateConnectionMap();
-    auto& near = dynamic_cast<PathStorage&>(*map().getLevel().getPoint(1).getObject());
-    auto& far = dynamic_cast<PathStorage&>(*map().getLevel().getPoint(3).getObject());
+    map().getLevelModel().generateConnectionMap();
+    auto& near = dynamic_cast<PathStorage&>(*map().getLevelModel().getPoint(1).getObject());
+    auto& far = dynamic_cast<PathStorage&>(*map().getLevelModel().getPoint(3).getObject());
     EXPECT_FALSE(hasFreeStorage(nullptr));
     far.setCapacity(5);
     EXPECT_FALSE(hasFreeStorage(nullptr));
@@ -811,7 +811,7 @@ TEST_F(LevelPathsTest, StoragesWithRoomCountOnlyWhenTheRoadsReachThem)
     pulseStorages();
     EXPECT_TRUE(near.isOscillating());
     EXPECT_TRUE(far.isOscillating());
-    EXPECT_TRUE(dynamic_cast<TestBuilding<StartPoint>&>(*map().getLevel().getPoint(0).getObject()).isOscillating());
+    EXPECT_TRUE(dynamic_cast<TestBuilding<StartPoint>&>(*map().getLevelModel().getPoint(0).getObject()).isOscillating());
 }
 
 TEST_F(LevelPathsTest, ObjectsAreSortedByTheirDistanceWithTheScrollOffset)
@@ -840,20 +840,20 @@ TEST_F(LevelPathsTest, MenWaitAroundThePointsObjectElseAroundItsWayPoint)
     const std::string level = pathPoints(3) + "<Buildings>" + building(9, {0}) + building(16, {1}) + "</Buildings>";
     m_arranging = true;
     build(level);
-    auto* storage = dynamic_cast<ArrangedStorage*>(map().getLevel().getPoint(0).getObject());
+    auto* storage = dynamic_cast<ArrangedStorage*>(map().getLevelModel().getPoint(0).getObject());
     ASSERT_NE(storage, nullptr);
-    EXPECT_EQ(map().getLevel().getArrangementUnit(0), static_cast<cArrangementUnit*>(storage));
+    EXPECT_EQ(map().getLevelModel().getArrangementUnit(0), static_cast<cArrangementUnit*>(storage));
     for (int point : {1, 2})
-        EXPECT_EQ(map().getLevel().getArrangementUnit(point),
-                  static_cast<cArrangementUnit*>(dynamic_cast<ArrangedWayPoint*>(map().getLevel().getWayPointObject(point))))
+        EXPECT_EQ(map().getLevelModel().getArrangementUnit(point),
+                  static_cast<cArrangementUnit*>(dynamic_cast<ArrangedWayPoint*>(map().getLevelModel().getWayPointObject(point))))
             << point;
     for (int point : {-1, 3})
-        EXPECT_EQ(map().getLevel().getArrangementUnit(point), nullptr) << point;
+        EXPECT_EQ(map().getLevelModel().getArrangementUnit(point), nullptr) << point;
     // Neither the objects nor the way points arrange.
     m_arranging = false;
     build(level);
     for (int point : {0, 1, 2})
-        EXPECT_EQ(map().getLevel().getArrangementUnit(point), nullptr) << point;
+        EXPECT_EQ(map().getLevelModel().getArrangementUnit(point), nullptr) << point;
 }
 
 TEST_F(LevelPathsTest, AnIdolAboveLevelZeroOnARoutesWayPointIsFound)
@@ -914,8 +914,8 @@ TEST_F(LevelPathsTest, MenWorkAtTheLinesPointTheyReachByTheShortestPath)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         line->points = c.points;
-        EXPECT_EQ(map().getLevel().getNearestFencePoint(&walker, c.from, *line, c.friendSide), c.fence);
-        EXPECT_EQ(map().getLevel().getNearestBridgeRoadPoint(&walker, c.from, *line), c.bridge);
+        EXPECT_EQ(map().getLevelModel().getNearestFencePoint(&walker, c.from, *line, c.friendSide), c.fence);
+        EXPECT_EQ(map().getLevelModel().getNearestBridgeRoadPoint(&walker, c.from, *line), c.bridge);
     }
     Engine::cViewManager::queueDestroy(line);
 }

@@ -66,14 +66,14 @@ protected:
     void expectNoLevel()
     {
         endTick();
-        EXPECT_EQ(map().getLevel().getPointCount(), 0);
-        EXPECT_EQ(map().getLevel().getLevelObjects().size(), 0u);
+        EXPECT_EQ(map().getLevelModel().getPointCount(), 0);
+        EXPECT_EQ(map().getLevelModel().getLevelObjects().size(), 0u);
         EXPECT_EQ(registeredObjects(), 0u);
         EXPECT_EQ(liveScrolledViews(), 0u);
         EXPECT_TRUE(map().getAnimatedBackground().empty());
         EXPECT_TRUE(map().getFadingBackground().empty());
-        EXPECT_EQ(map().getLevel().getStartPoint(), nullptr);
-        EXPECT_EQ(map().getLevel().getWayPointObject(0), nullptr);
+        EXPECT_EQ(map().getLevelModel().getStartPoint(), nullptr);
+        EXPECT_EQ(map().getLevelModel().getWayPointObject(0), nullptr);
         EXPECT_TRUE(map().isOutOfPlay());
         EXPECT_TRUE(map().isPaused());
     }
@@ -81,19 +81,19 @@ protected:
 
 TEST_F(LevelFileTest, PointsAndArcsMakeTheGraphWithLengthsAndPrices)
 {
-    startScreen().getLevel().setGraphOnly(true);
+    startScreen().getLevelModel().setGraphOnly(true);
     buildLevel(levelFile(points(3, "3") + "<Arcs>" + arc(0, 1, 1) + arc(2, 1, 5, R"(Wood="4" Stone="2" Money="1")")
                              + arc(0, 2, 9, R"(Wood="7")") + "</Arcs>",
                          "1600,600"));
-    ASSERT_EQ(map().getLevel().getPointCount(), 3);
-    EXPECT_EQ(map().getLevel().getSize(), (Vector2{1600, 600}));
-    EXPECT_EQ(map().getLevel().getPoint(2).position, (Vector2{200, 50}));
-    EXPECT_EQ(map().getLevel().getPoint(2).opt, 3);
-    EXPECT_EQ(map().getLevel().getPoint(2).index, 2);
-    EXPECT_EQ(map().getLevel().getPoint(0).reserved, 0);
+    ASSERT_EQ(map().getLevelModel().getPointCount(), 3);
+    EXPECT_EQ(map().getLevelModel().getSize(), (Vector2{1600, 600}));
+    EXPECT_EQ(map().getLevelModel().getPoint(2).position, (Vector2{200, 50}));
+    EXPECT_EQ(map().getLevelModel().getPoint(2).opt, 3);
+    EXPECT_EQ(map().getLevelModel().getPoint(2).index, 2);
+    EXPECT_EQ(map().getLevelModel().getPoint(0).reserved, 0);
     // Both ends hold the arc.
     for (auto [a, b] : {std::pair{1, 2}, std::pair{2, 1}}) {
-        const sArcInfo* fence = map().getLevel().getPoint(a).findArc(b);
+        const sArcInfo* fence = map().getLevelModel().getPoint(a).findArc(b);
         ASSERT_NE(fence, nullptr);
         EXPECT_EQ(fence->type, 5);
         EXPECT_FLOAT_EQ(fence->length, 100.0f);
@@ -102,13 +102,13 @@ TEST_F(LevelFileTest, PointsAndArcsMakeTheGraphWithLengthsAndPrices)
         EXPECT_EQ(fence->price.get(eCargoType::Money), 1);
     }
     // A kind without a price takes none, whatever the element says.
-    EXPECT_EQ(map().getLevel().getPoint(0).findArc(2)->price, sResources{});
-    EXPECT_FLOAT_EQ(map().getLevel().getPoint(0).findArc(2)->length, 200.0f);
-    EXPECT_TRUE(map().getLevel().getPoint(2).hasWaterRoute());
-    EXPECT_FALSE(map().getLevel().getPoint(1).hasWaterRoute());
+    EXPECT_EQ(map().getLevelModel().getPoint(0).findArc(2)->price, sResources{});
+    EXPECT_FLOAT_EQ(map().getLevelModel().getPoint(0).findArc(2)->length, 200.0f);
+    EXPECT_TRUE(map().getLevelModel().getPoint(2).hasWaterRoute());
+    EXPECT_FALSE(map().getLevelModel().getPoint(1).hasWaterRoute());
     // Graph only: no objects at all.
-    EXPECT_EQ(map().getLevel().getLevelObjects().size(), 0u);
-    EXPECT_EQ(map().getLevel().getWayPointObject(0), nullptr);
+    EXPECT_EQ(map().getLevelModel().getLevelObjects().size(), 0u);
+    EXPECT_EQ(map().getLevelModel().getWayPointObject(0), nullptr);
 }
 
 // A second arc between the same points, either way round, would take the
@@ -132,7 +132,7 @@ TEST_F(LevelFileTest, ASecondArcBetweenTheSamePointsIsRefusedAndNothingIsLeft)
                   c.second);
         EXPECT_EQ(registered<TestRoad<Road>>().size(), 0u);
         EXPECT_TRUE(registered<TestFence<PlayerFence>>().empty());
-        EXPECT_EQ(map().getLevel().getPointCount(), 0);
+        EXPECT_EQ(map().getLevelModel().getPointCount(), 0);
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(LevelFileTest, EachPointGetsAWayPointThatTakesItsOptBits)
     ASSERT_EQ(wayPoints.size(), std::size(cases));
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(cases[i].opt);
-        EXPECT_EQ(map().getLevel().getWayPointObject(i), wayPoints[size_t(i)]);
+        EXPECT_EQ(map().getLevelModel().getWayPointObject(i), wayPoints[size_t(i)]);
         EXPECT_EQ(wayPoints[size_t(i)]->getPointIndex(), i);
         EXPECT_EQ(wayPoints[size_t(i)]->inits(), 1);
         EXPECT_EQ(wayPoints[size_t(i)]->isIdolAllowed(), cases[i].idol);
@@ -210,7 +210,7 @@ TEST_F(LevelFileTest, EveryArcKindMakesItsObjectsWithTheLargerPointFirst)
         check(registered<TestFence<PlayerBridgeRoad>>(), c.playerBridge);
         check(registered<TestFence<EnemyBridgeRoad>>(), c.enemyBridge);
         // Every kind is part of the graph.
-        EXPECT_EQ(map().getLevel().getPoint(12).findArc(3)->type, c.type);
+        EXPECT_EQ(map().getLevelModel().getPoint(12).findArc(3)->type, c.type);
         map().clearLevel();
         endTick();
     }
@@ -221,12 +221,12 @@ TEST_F(LevelFileTest, BuildingsAreMadeByTheFactoryOnTheLevel)
     installLevelMakers();
     buildLevel(levelFile(points(2) + R"(<Buildings><Building Type="8"><Points><P index="1"/></Points></Building>)"
                          + R"(<Building Type="9"/></Buildings>)"));
-    const std::vector<cLevelObject*> objects = map().getLevel().getLevelObjects();
+    const std::vector<cLevelObject*> objects = map().getLevelModel().getLevelObjects();
     // Two way points first, then the two buildings.
     ASSERT_EQ(objects.size(), 4u);
     EXPECT_EQ(objects[2]->getTypeId(), StartPoint);
     EXPECT_EQ(objects[3]->getTypeId(), Warehouse);
-    EXPECT_EQ(map().getLevel().getStartPoint(), objects[2]);
+    EXPECT_EQ(map().getLevelModel().getStartPoint(), objects[2]);
     EXPECT_EQ(objects[3]->getParent(), &map());
 }
 
@@ -275,7 +275,7 @@ protected:
 
 TEST_F(GroundTest, EachGroundTypeIsStampedPlacedAndListed)
 {
-    startScreen().getLevel().setGraphOnly(false);
+    startScreen().getLevelModel().setGraphOnly(false);
     buildLevel(levelFile(kGround));
     std::vector<std::string> shown;
     std::vector<Vector2> where;
@@ -306,7 +306,7 @@ TEST_F(GroundTest, EachGroundTypeIsStampedPlacedAndListed)
 
 TEST_F(GroundTest, GraphOnlyLevelsHaveNoDecorations)
 {
-    startScreen().getLevel().setGraphOnly(true);
+    startScreen().getLevelModel().setGraphOnly(true);
     buildLevel(levelFile(kGround));
     for (Engine::cPicture* picture : scrolledPictures())
         EXPECT_NE(picture->getPictureName(), "deco/tree.tga");
@@ -327,7 +327,7 @@ TEST_F(GroundTest, ClearingTheLevelLeavesNothingBehind)
     expectNoLevel();
     // The screen takes the next level as the first.
     buildLevel(levelFile(points(2)));
-    EXPECT_EQ(map().getLevel().getPointCount(), 2);
+    EXPECT_EQ(map().getLevelModel().getPointCount(), 2);
     EXPECT_EQ(registered<TestWayPoint>().size(), 2u);
 }
 
@@ -343,7 +343,7 @@ TEST_F(LevelFileTest, TheLevelIsTheProfilesCurrentLevelOfTheLevelFile)
     startScreen();
     Engine::cProfileManager::setInt(profileKey::currentLevel, 1);
     map().initialize(true);
-    EXPECT_EQ(map().getLevel().getPointCount(), 4);
+    EXPECT_EQ(map().getLevelModel().getPointCount(), 4);
     EXPECT_EQ(map().getMapWidth(), 1200.0f);
     EXPECT_TRUE(map().isScrollable());
     EXPECT_TRUE(map().isVisible());
@@ -352,7 +352,7 @@ TEST_F(LevelFileTest, TheLevelIsTheProfilesCurrentLevelOfTheLevelFile)
     endTick();
     Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
     map().initialize(false);
-    EXPECT_EQ(map().getLevel().getPointCount(), 1);
+    EXPECT_EQ(map().getLevelModel().getPointCount(), 1);
     EXPECT_FALSE(map().isScrollable());
 }
 
@@ -411,7 +411,7 @@ TEST_F(LevelFileTest, EveryBadIndexIsRefusedNamingFileLevelAndElementAndNothingI
     }
     // And a good level builds after them all.
     buildLevel(levelFile(good));
-    EXPECT_EQ(map().getLevel().getPointCount(), 3);
+    EXPECT_EQ(map().getLevelModel().getPointCount(), 3);
 }
 
 TEST_F(LevelFileTest, ALevelWithoutAStartPointToPlayFromIsRefusedWhenItOpens)
@@ -448,9 +448,9 @@ TEST_F(LevelFileTest, ALevelWithoutAStartPointToPlayFromIsRefusedWhenItOpens)
     // to the roads from the start.
     Engine::cProfileManager::setInt(profileKey::currentLevel, 4);
     map().initialize(true);
-    EXPECT_EQ(map().getLevel().getPointCount(), 2);
+    EXPECT_EQ(map().getLevelModel().getPointCount(), 2);
     EXPECT_TRUE(map().isShowEffectRunning());
-    EXPECT_TRUE(map().getLevel().getPoint(0).playerConnected);
+    EXPECT_TRUE(map().getLevelModel().getPoint(0).playerConnected);
     map().clearLevel();
 }
 

@@ -81,7 +81,7 @@ public:
     void restore(Engine::iArch& arch) override
     {
         arch & m_point & m_value;
-        if (m_point < 0 || m_point >= getTacticMap()->getLevel().getPointCount())
+        if (m_point < 0 || m_point >= getTacticMap()->getLevelModel().getPointCount())
             throw std::string("a building on point ") + std::to_string(m_point);
     }
     int32_t point() const { return m_point; }
@@ -120,8 +120,8 @@ public:
 private:
     void stand()
     {
-        if (cTacticMap* map = getTacticMap(); map && m_point >= 0 && m_point < map->getLevel().getPointCount())
-            map->getLevel().getPoint(m_point).object = this;
+        if (cTacticMap* map = getTacticMap(); map && m_point >= 0 && m_point < map->getLevelModel().getPointCount())
+            map->getLevelModel().getPoint(m_point).object = this;
     }
 
     sResources m_cost;
@@ -146,7 +146,7 @@ public:
     void restore(Engine::iArch& arch) override
     {
         arch & m_point;
-        if (m_point < 0 || m_point >= getTacticMap()->getLevel().getPointCount())
+        if (m_point < 0 || m_point >= getTacticMap()->getLevelModel().getPointCount())
             throw std::string("a man on point ") + std::to_string(m_point);
     }
     int32_t point() const { return m_point; }
@@ -187,8 +187,8 @@ public:
     cLevelObject* getWayPoint() const override
     {
         cTacticMap* map = getTacticMap();
-        return map && this->m_point >= 0 && this->m_point < map->getLevel().getPointCount()
-            ? map->getLevel().getWayPointObject(this->m_point)
+        return map && this->m_point >= 0 && this->m_point < map->getLevelModel().getPointCount()
+            ? map->getLevelModel().getWayPointObject(this->m_point)
             : nullptr;
     }
     void setFloatProperty(float) override {}
@@ -273,7 +273,7 @@ protected:
 
     tBytes save()
     {
-        return map().getLevel().writeState();
+        return map().getLevelModel().writeState();
     }
 
     void parse(const std::string& text)
@@ -313,7 +313,7 @@ protected:
     {
         buildLevel(fullLevel());
         parse(fullLevel());
-        map().getLevel().setLevelCompleted(true);
+        map().getLevelModel().setLevelCompleted(true);
         tBytes bytes = save();
         clear();
         // The men before the statistics; the level file makes none.
@@ -374,15 +374,15 @@ TEST_F(LevelStateTest, BuildingsAndMenSaveAfterTheirTypeAndRestoreTheSameLevel)
 {
     const tBytes record = realRecord();
     ASSERT_EQ(restore(record), "");
-    EXPECT_TRUE(map().getLevel().isLevelCompleted());
-    EXPECT_EQ(map().getLevel().getSize(), (Vector2{1600, 600}));
-    ASSERT_EQ(map().getLevel().getPointCount(), 3);
-    EXPECT_EQ(map().getLevel().getPoint(1).opt, 2);
-    const sArcInfo* fence = map().getLevel().getPoint(2).findArc(1);
+    EXPECT_TRUE(map().getLevelModel().isLevelCompleted());
+    EXPECT_EQ(map().getLevelModel().getSize(), (Vector2{1600, 600}));
+    ASSERT_EQ(map().getLevelModel().getPointCount(), 3);
+    EXPECT_EQ(map().getLevelModel().getPoint(1).opt, 2);
+    const sArcInfo* fence = map().getLevelModel().getPoint(2).findArc(1);
     ASSERT_NE(fence, nullptr);
     EXPECT_EQ(fence->type, 5);
     EXPECT_EQ(fence->price.get(eCargoType::Wood), 4);
-    EXPECT_EQ(map().getLevel().getPoint(0).findArc(1)->price, sResources{});
+    EXPECT_EQ(map().getLevelModel().getPoint(0).findArc(1)->price, sResources{});
     // The objects of the graph are made again, the buildings and men from
     // their own records.
     EXPECT_EQ(registered<TestWayPoint>().size(), 3u);
@@ -390,10 +390,10 @@ TEST_F(LevelStateTest, BuildingsAndMenSaveAfterTheirTypeAndRestoreTheSameLevel)
     EXPECT_EQ(registered<TestFence<PlayerFence>>()[0]->price().get(eCargoType::Money), 2);
     ASSERT_EQ(registered<SavedBuilding<Warehouse>>().size(), 1u);
     EXPECT_EQ(registered<SavedBuilding<Warehouse>>()[0]->value(), 7);
-    EXPECT_EQ(map().getLevel().getStartPoint(), registered<SavedStartPoint>()[0]);
+    EXPECT_EQ(map().getLevelModel().getStartPoint(), registered<SavedStartPoint>()[0]);
     ASSERT_EQ(registered<SavedMan>().size(), 2u);
     EXPECT_EQ(registered<SavedMan>()[0]->point(), 2);
-    EXPECT_EQ(map().getLevel().getLevelStatistics().counters[8], 81);
+    EXPECT_EQ(map().getLevelModel().getLevelStatistics().counters[8], 81);
 }
 
 TEST_F(LevelStateTest, ARecordCutShortAnywhereIsRefusedAndLeavesNoLevel)
@@ -402,7 +402,7 @@ TEST_F(LevelStateTest, ARecordCutShortAnywhereIsRefusedAndLeavesNoLevel)
     for (std::size_t n = 0; n < record.size(); ++n) {
         const std::string error = restore(tBytes(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(n)));
         EXPECT_NE(error, "") << "cut at " << n;
-        EXPECT_EQ(map().getLevel().getPointCount(), 0) << "cut at " << n;
+        EXPECT_EQ(map().getLevelModel().getPointCount(), 0) << "cut at " << n;
         clear();
         EXPECT_EQ(objectsLeft(), 0u) << "cut at " << n;
     }
@@ -419,7 +419,7 @@ TEST_F(LevelStateTest, EverySingleBitFlipRestoresWhatSavesTheSameBytesOrIsRefuse
             EXPECT_EQ(save(), flipped) << "bit " << bit;
         } else {
             ++refused;
-            EXPECT_EQ(map().getLevel().getPointCount(), 0) << "bit " << bit;
+            EXPECT_EQ(map().getLevelModel().getPointCount(), 0) << "bit " << bit;
         }
         clear();
         EXPECT_EQ(objectsLeft(), 0u) << "bit " << bit;
@@ -460,7 +460,7 @@ TEST_F(LevelStateTest, RecordsThatCannotBeOursAreRefusedNamingTheFault)
         c.damage(bad);
         const std::string error = restore(bad);
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
-        EXPECT_EQ(map().getLevel().getPointCount(), 0) << c.what;
+        EXPECT_EQ(map().getLevelModel().getPointCount(), 0) << c.what;
         clear();
         EXPECT_EQ(objectsLeft(), 0u) << c.what;
     }
@@ -473,7 +473,7 @@ TEST_F(LevelStateTest, ABuildingTypeTheProgramCannotMakeIsARefusedRecord)
     setLevelObjectMaker(Warehouse, nullptr);
     const std::string error = restore(record);
     EXPECT_NE(error.find("the saved state of level 1: "), std::string::npos) << error;
-    EXPECT_EQ(map().getLevel().getPointCount(), 0);
+    EXPECT_EQ(map().getLevelModel().getPointCount(), 0);
     clear();
     EXPECT_EQ(objectsLeft(), 0u);
 }
@@ -481,14 +481,14 @@ TEST_F(LevelStateTest, ABuildingTypeTheProgramCannotMakeIsARefusedRecord)
 TEST_F(LevelStateTest, RoadsUnderConstructionAreSavedAsRoadBeds)
 {
     buildLevel(fullLevel());
-    map().getLevel().getPoint(0).setArcType(1, 8);
-    map().getLevel().getPoint(1).setArcType(0, 8);
+    map().getLevelModel().getPoint(0).setArcType(1, 8);
+    map().getLevelModel().getPoint(1).setArcType(0, 8);
     TestGame game;
     Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
     map().saveLevelState(0);
     ASSERT_NE(game.getLevelRecord(0), nullptr);
-    EXPECT_EQ(map().getLevel().getPoint(0).findArc(1)->type, 0);
-    EXPECT_EQ(map().getLevel().getPoint(1).findArc(0)->type, 0);
+    EXPECT_EQ(map().getLevelModel().getPoint(0).findArc(1)->type, 0);
+    EXPECT_EQ(map().getLevelModel().getPoint(1).findArc(0)->type, 0);
     const tBytes& bytes = game.getLevelRecord(0)->bytes;
     // Point 0's only arc: to point 1, a road bed.
     EXPECT_EQ(intAt(bytes, 26 + 24 + 4), 0);
@@ -549,7 +549,7 @@ TEST_F(LevelStateTest, ARecordOfAnotherLevelIsRefused)
         const std::string error = restore(record);
         EXPECT_NE(error.find("it is the state of another level: "), std::string::npos) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        EXPECT_EQ(map().getLevel().getPointCount(), 0);
+        EXPECT_EQ(map().getLevelModel().getPointCount(), 0);
         clear();
         EXPECT_EQ(objectsLeft(), 0u);
     }
@@ -569,9 +569,9 @@ TEST_F(LevelStateTest, SavingSendsTheRaidersAndTheCloudsAway)
     Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
     rwtest::tJournal journal;
     rwtest::RecordingMan raider(journal, "raider", 1000, false, &map());
-    map().getLevel().addEnemy(&raider);
+    map().getLevelModel().addEnemy(&raider);
     map().saveLevelState(0);
-    EXPECT_TRUE(map().getLevel().getEnemies().empty());
+    EXPECT_TRUE(map().getLevelModel().getEnemies().empty());
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "raider.removeFromLevel"), 1);
     EXPECT_EQ(scenery.cloudsRemoved, 1);
 }
@@ -668,21 +668,21 @@ TEST_F(ContinueLevelTest, ALevelWithARecordContinuesFromItUnlessRestarted)
     TestGame game;
     TestNotices notices;
     map().initialize(true);
-    map().getLevel().setLevelCompleted(true);
-    map().getLevel().getPoint(1).setArcType(2, 3);
-    map().getLevel().getPoint(2).setArcType(1, 3);
+    map().getLevelModel().setLevelCompleted(true);
+    map().getLevelModel().getPoint(1).setArcType(2, 3);
+    map().getLevelModel().getPoint(2).setArcType(1, 3);
     map().saveLevelState(0);
     clear();
 
     map().initialize(false);
-    EXPECT_TRUE(map().getLevel().isLevelCompleted());
-    EXPECT_EQ(map().getLevel().getPoint(1).findArc(2)->type, 3);
+    EXPECT_TRUE(map().getLevelModel().isLevelCompleted());
+    EXPECT_EQ(map().getLevelModel().getPoint(1).findArc(2)->type, 3);
     EXPECT_TRUE(map().isShowEffectRunning());
     clear();
 
     map().initialize(true);
-    EXPECT_FALSE(map().getLevel().isLevelCompleted());
-    EXPECT_EQ(map().getLevel().getPoint(1).findArc(2)->type, 5);
+    EXPECT_FALSE(map().getLevelModel().isLevelCompleted());
+    EXPECT_EQ(map().getLevelModel().getPoint(1).findArc(2)->type, 5);
     EXPECT_TRUE(notices.shown.empty());
 }
 
@@ -695,8 +695,8 @@ TEST_F(ContinueLevelTest, ARefusedRecordTellsThePlayerAndTheLevelStartsFromTheFi
     ASSERT_EQ(notices.shown.size(), 1u);
     EXPECT_EQ(notices.shown[0].headline, "The saved state of level 1 cannot be continued.") << "counted as on the map";
     EXPECT_NE(notices.shown[0].detail.find("the saved state of level 1: "), std::string::npos);
-    EXPECT_EQ(map().getLevel().getPointCount(), 3);
-    EXPECT_FALSE(map().getLevel().isLevelCompleted());
+    EXPECT_EQ(map().getLevelModel().getPointCount(), 3);
+    EXPECT_FALSE(map().getLevelModel().isLevelCompleted());
     EXPECT_EQ(registered<SavedStartPoint>().size(), 1u);
     EXPECT_TRUE(map().isShowEffectRunning());
     // The record is kept: the next save replaces it.
@@ -732,7 +732,7 @@ TEST_F(ContinueLevelTest, AStateOfAnotherLevelIsRefusedAndTheLevelStartsFromItsF
     TestGame game;
     TestNotices notices;
     map().initialize(true);
-    map().getLevel().setLevelCompleted(true);
+    map().getLevelModel().setLevelCompleted(true);
     map().saveLevelState(0);
     clear();
     game.createLevelRecord(1)->bytes = game.getLevelRecord(0)->bytes;
@@ -745,8 +745,8 @@ TEST_F(ContinueLevelTest, AStateOfAnotherLevelIsRefusedAndTheLevelStartsFromItsF
     EXPECT_NE(notices.shown[0].detail.find("it is the state of another level: its map is 1600x600, the level's 1000x600"),
               std::string::npos)
         << notices.shown[0].detail;
-    EXPECT_EQ(map().getLevel().getSize(), (Vector2{1000, 600}));
-    EXPECT_FALSE(map().getLevel().isLevelCompleted());
+    EXPECT_EQ(map().getLevelModel().getSize(), (Vector2{1000, 600}));
+    EXPECT_FALSE(map().getLevelModel().isLevelCompleted());
     EXPECT_EQ(registered<SavedStartPoint>().size(), 1u);
 }
 

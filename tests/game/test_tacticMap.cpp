@@ -48,7 +48,7 @@ const char* const kLayoutKeys =
     R"(land_base_dir="Level/Land/" top_tile_prefix="top_" bottom_tile_prefix="bottom_")";
 
 const KeyCase kKeys[] = {
-    {"global_pitch", [](const cTacticMap& m) { return m.getLevel().getGlobalPitch(); }, 1.5707963f, 0.0f},
+    {"global_pitch", [](const cTacticMap& m) { return m.getLevelModel().getGlobalPitch(); }, 1.5707963f, 0.0f},
     {"man_idle_time", [](const cTacticMap& m) { return m.getManIdleTime(); }, 7.0f, 0.0f},
     {"CloudsPeriod", [](const cTacticMap& m) { return m.getCloudsPeriod(); }, 30.0f, 60.0f},
     {"CloudsPossibility", [](const cTacticMap& m) { return m.getCloudsPossibility(); }, 0.25f, 0.5f},
@@ -57,11 +57,11 @@ const KeyCase kKeys[] = {
     {"game_speed_period", [](const cTacticMap& m) { return m.getGameSpeedPeriod(); }, 2.0f, 1.0f},
     {"game speed factor", [](const cTacticMap& m) { return m.getGameSpeedFactor(); }, 0.7853982f, 1.5707964f},
     {"max_game_speed", [](const cTacticMap& m) { return m.getMaxGameSpeed(); }, 3.0f, 1.0f},
-    {"road_building_speed", [](const cTacticMap& m) { return m.getLevel().getRoadBuildingSpeed(); }, 40.0f, 0.0f},
+    {"road_building_speed", [](const cTacticMap& m) { return m.getLevelModel().getRoadBuildingSpeed(); }, 40.0f, 0.0f},
     {"anti_glue_distance", [](const cTacticMap& m) { return m.getAntiGlueDistance(); }, 12.0f, 20.0f},
     {"anti_glue_speed", [](const cTacticMap& m) { return m.getAntiGlueSpeed(); }, 0.7f, 0.5f},
-    {"tasks_process_delay", [](const cTacticMap& m) { return m.getLevel().getTasksProcessDelay(); }, 0.5f, 0.25f},
-    {"passby_distance", [](const cTacticMap& m) { return m.getLevel().getPassbyDistance(); }, 36.0f, 100.0f},
+    {"tasks_process_delay", [](const cTacticMap& m) { return m.getLevelModel().getTasksProcessDelay(); }, 0.5f, 0.25f},
+    {"passby_distance", [](const cTacticMap& m) { return m.getLevelModel().getPassbyDistance(); }, 36.0f, 100.0f},
     {"passby_buffer_zone", [](const cTacticMap& m) { return m.getPassbyBufferZone(); }, 0.6f, 0.8f},
     {"push_off_distance", [](const cTacticMap& m) { return m.getPushOffDistance(); }, 16.0f, 100.0f},
     {"push_off_time", [](const cTacticMap& m) { return m.getPushOffTime(); }, 5.0f, 3.0f},
@@ -90,7 +90,7 @@ TEST_F(TacticMapLayoutTest, EveryKeyIsReadWithItsConversion)
     cost.set(eCargoType::Wood, 2);
     cost.set(eCargoType::Stone, 1);
     cost.set(eCargoType::Money, 5);
-    EXPECT_EQ(screen.getLevel().getRoadCost(), cost);
+    EXPECT_EQ(screen.getLevelModel().getRoadCost(), cost);
 }
 
 TEST_F(TacticMapLayoutTest, AMissingKeyKeepsItsDefault)
@@ -100,12 +100,12 @@ TEST_F(TacticMapLayoutTest, AMissingKeyKeepsItsDefault)
     for (const KeyCase& c : kKeys)
         EXPECT_FLOAT_EQ(c.read(screen), c.byDefault) << c.key;
     EXPECT_EQ(screen.getLandBaseDir(), "");
-    EXPECT_EQ(screen.getLevel().getRoadCost(), sResources{});
+    EXPECT_EQ(screen.getLevelModel().getRoadCost(), sResources{});
     // No level yet: out of play, paused, nothing assigned.
     EXPECT_TRUE(screen.isOutOfPlay());
     EXPECT_TRUE(screen.isPaused());
     EXPECT_FALSE(screen.isGoalAssignmentOn());
-    EXPECT_EQ(screen.getLevel().getPointCount(), 0);
+    EXPECT_EQ(screen.getLevelModel().getPointCount(), 0);
 }
 
 TEST_F(TacticMapLayoutTest, AGameSpeedPeriodOfZeroIsReadAsOne)

@@ -94,8 +94,8 @@ protected:
         buildLevel(levelFile(R"(<Points><Point Pos="100,300" Opt="2"/><Point Pos="300,300" Opt="0"/>)"
                              R"(<Point Pos="500,300" Opt="1"/></Points>)",
                              "1600,600"));
-        for (int32_t i = 0; i < map().getLevel().getPointCount(); ++i)
-            map().getLevel().getPoint(i).isPlayerConnected() = true;
+        for (int32_t i = 0; i < map().getLevelModel().getPointCount(); ++i)
+            map().getLevelModel().getPoint(i).isPlayerConnected() = true;
         map().show();
         map().startPlay();
         tick();
@@ -130,7 +130,7 @@ protected:
         return played;
     }
     // The screen point of a level point now.
-    Vector2 onScreen(int32_t point) { return map().levelToScreen(map().getLevel().getPoint(point).position); }
+    Vector2 onScreen(int32_t point) { return map().levelToScreen(map().getLevelModel().getPoint(point).position); }
     // Drags the map by dx with the left button, from empty ground.
     void dragMap(int dx)
     {
@@ -142,7 +142,7 @@ protected:
 
     CursorWayPoint& wayPoint(int32_t point)
     {
-        return *dynamic_cast<CursorWayPoint*>(map().getLevel().getWayPointObject(point));
+        return *dynamic_cast<CursorWayPoint*>(map().getLevelModel().getWayPointObject(point));
     }
     // A press, a release and the ticks between them, at screen points.
     void press(float x, float y)
@@ -371,7 +371,7 @@ TEST_F(InputTest, ARoadDraggedFromAPointBecomesAPlanOnlyWhereAnotherPointTakesIt
 
 TEST_F(InputTest, NoRoadStartsAtAPointNotConnectedOrFencedByTheEnemy)
 {
-    map().getLevel().getPoint(1).isPlayerConnected() = false;
+    map().getLevelModel().getPoint(1).isPlayerConnected() = false;
     map().setIdolPlacementMode(true);
     journal.clear();
     press(300.0f, 300.0f);
@@ -613,7 +613,7 @@ TEST_F(AimingTest, ATargetThatGoesStopsBeingAMarkAndItsButtonGoesWithIt)
 
 TEST_F(InputTest, ARightPressClearsTheQueuedWork)
 {
-    cTransactionManager* queue = map().getLevel().getTransactionManager();
+    cTransactionManager* queue = map().getLevelModel().getTransactionManager();
     ASSERT_NE(queue, nullptr);
     tJournal goals;
     // The queue owns it and deletes it when it is dropped.
@@ -636,30 +636,30 @@ TEST_F(InputTest, ARoadIsDestroyedByItsEndsAndThePlacementPreviewsAreMadeAnew)
     map().setIdolPlacementFlag(true);
     map().setCatapultPlacementFlag(true);
     // No such road: the previews are made anew all the same.
-    map().getLevel().destroyRoad(0, 1, true, false);
-    map().getLevel().destroyRoad(-1, 1, false, true);
-    map().getLevel().destroyRoad(0, -1, false, true);
+    map().getLevelModel().destroyRoad(0, 1, true, false);
+    map().getLevelModel().destroyRoad(-1, 1, false, true);
+    map().getLevelModel().destroyRoad(0, -1, false, true);
     const tJournal anew{"way point 0: remove idol", "way point 0: place idol", "way point 2: place catapult"};
     EXPECT_EQ(journal, (tJournal{anew[0], anew[1], anew[2], anew[0], anew[1], anew[2], anew[0], anew[1], anew[2]}));
-    EXPECT_EQ(map().getLevel().getRoadBetween(0, 1, false), road);
+    EXPECT_EQ(map().getLevelModel().getRoadBetween(0, 1, false), road);
     EXPECT_TRUE(road->isVisible());
 
     // -1 as the first end names the road whose second end is 0.
     journal.clear();
-    map().getLevel().destroyRoad(-1, 0, false, false);
+    map().getLevelModel().destroyRoad(-1, 0, false, false);
     EXPECT_EQ(journal, anew);
-    EXPECT_EQ(map().getLevel().getRoadBetween(0, 1, false), nullptr);
-    EXPECT_FALSE(map().getLevel().isRoadBetween(0, 1, false));
+    EXPECT_EQ(map().getLevelModel().getRoadBetween(0, 1, false), nullptr);
+    EXPECT_FALSE(map().getLevelModel().isRoadBetween(0, 1, false));
     EXPECT_FALSE(road->isVisible());
-    EXPECT_EQ(map().getLevel().getRoadBetween(1, 2, true), enemyRoad);
+    EXPECT_EQ(map().getLevelModel().getRoadBetween(1, 2, true), enemyRoad);
 
     // The enemy's road, by its ends in the other order; the modes off.
     map().setIdolPlacementMode(false);
     map().setCatapultPlacementMode(false);
     journal.clear();
-    map().getLevel().destroyRoad(1, 2, true, true);
+    map().getLevelModel().destroyRoad(1, 2, true, true);
     EXPECT_TRUE(journal.empty());
-    EXPECT_EQ(map().getLevel().getRoadBetween(1, 2, true), nullptr);
+    EXPECT_EQ(map().getLevelModel().getRoadBetween(1, 2, true), nullptr);
     EXPECT_FALSE(enemyRoad->isVisible());
 }
 

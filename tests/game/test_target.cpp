@@ -56,7 +56,7 @@ protected:
         rwtest::inputJournal() = &journal;
         installLevelMakers();
         writeFile(dataDir() / aTarget::kSettingsFile, targetFile);
-        startScreen().getLevel().setGraphOnly(true);
+        startScreen().getLevelModel().setGraphOnly(true);
         buildLevel(levelFile(R"(<Points><Point Pos="100,300" Opt="0"/></Points>)", "1600,600"));
         map().show();
         map().startPlay();

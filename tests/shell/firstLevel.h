@@ -63,7 +63,7 @@ protected:
             return level && !level->isOutOfPlay() && !level->isLevelEffectRunning();
         }));
         cTacticMap& level = map();
-        for (cLevelObject* object : level.getLevel().getLevelObjects()) {
+        for (cLevelObject* object : level.getLevelModel().getLevelObjects()) {
             if (auto* found = dynamic_cast<cStartPoint*>(object))
                 m_camp = found;
             if (auto* found = dynamic_cast<cMill*>(object))
@@ -84,13 +84,13 @@ protected:
     // The arc's kind between two points; -1 without one.
     static int32_t arc(int32_t a, int32_t b)
     {
-        const sArcInfo* info = map().getLevel().getPoint(a).findArc(b);
+        const sArcInfo* info = map().getLevelModel().getPoint(a).findArc(b);
         return info ? info->type : -1;
     }
     static int32_t kind(eArcType type) { return static_cast<int32_t>(type); }
 
     // Where the point shows on the screen.
-    static Vector2 onScreen(int32_t point) { return map().levelToScreen(map().getLevel().getPoint(point).position); }
+    static Vector2 onScreen(int32_t point) { return map().levelToScreen(map().getLevelModel().getPoint(point).position); }
 
     void moveTo(const Vector2& at)
     {
@@ -129,14 +129,14 @@ protected:
         return m_panel->getResourcesList()->getEntry(static_cast<int32_t>(type))->getString();
     }
 
-    static std::size_t freeMen() { return map().getLevel().getFreeMen().size(); }
-    static std::size_t busyMen() { return map().getLevel().getBusyMen().size(); }
+    static std::size_t freeMen() { return map().getLevelModel().getFreeMen().size(); }
+    static std::size_t busyMen() { return map().getLevelModel().getBusyMen().size(); }
 
     // The men of the level carrying something.
     static std::vector<iMan*> carriers()
     {
         std::vector<iMan*> men;
-        for (iMan* man : map().getLevel().getMen())
+        for (iMan* man : map().getLevelModel().getMen())
             if (man->isFriend() && man->getCargo().getTotal(true) > 0)
                 men.push_back(man);
         return men;

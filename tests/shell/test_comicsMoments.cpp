@@ -171,7 +171,7 @@ TEST_F(ComicsMoments, TheClosingComicsPlaysAfterTheLastLevelAndThenTheGameIsFini
     map.openLevel(0, false);
     ASSERT_TRUE(playing(0));
     cTacticMap* screen = getTacticMap();
-    screen->getLevel().setLevelCompleted(true);
+    screen->getLevelModel().setLevelCompleted(true);
     screen->exitLevel(-1, sResources{});
     ASSERT_TRUE(tickUntil([this] { return m_player->isShowing(); })) << "after the way out of the last level";
     EXPECT_EQ(m_player->getCurrentComics(), cComicsManager::comicsClosing);

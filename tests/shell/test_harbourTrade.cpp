@@ -79,7 +79,7 @@ protected:
     template <class T>
     static T* find()
     {
-        for (cLevelObject* object : getTacticMap()->getLevel().getLevelObjects())
+        for (cLevelObject* object : getTacticMap()->getLevelModel().getLevelObjects())
             if (auto* found = dynamic_cast<T*>(object))
                 return found;
         return nullptr;
@@ -87,7 +87,7 @@ protected:
 
     static sResources totals()
     {
-        return getTacticMap()->getLevel().getGlobalResources();
+        return getTacticMap()->getLevelModel().getGlobalResources();
     }
 
     // The player clicks the middle of the road bed between two points and
@@ -95,13 +95,13 @@ protected:
     void buildRoad(int32_t p1, int32_t p2)
     {
         cTacticMap& level = *getTacticMap();
-        Vector2 a = level.getLevel().getPoint(p1).position;
-        Vector2 b = level.getLevel().getPoint(p2).position;
+        Vector2 a = level.getLevelModel().getPoint(p1).position;
+        Vector2 b = level.getLevelModel().getPoint(p2).position;
         level.toScreenPoint(a);
         level.toScreenPoint(b);
-        ASSERT_NE(level.getLevel().getDamagedRoadBetween(p1, p2), nullptr);
+        ASSERT_NE(level.getLevelModel().getDamagedRoadBetween(p1, p2), nullptr);
         clickAt(Vector2{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f});
-        ASSERT_TRUE(waitUntil([&] { return level.getLevel().getRoadBetween(p1, p2, false) != nullptr; }, 6000))
+        ASSERT_TRUE(waitUntil([&] { return level.getLevelModel().getRoadBetween(p1, p2, false) != nullptr; }, 6000))
             << "the road " << p1 << " - " << p2 << " is built";
     }
 

@@ -105,16 +105,16 @@ protected:
     void dragRoad(int32_t from, int32_t to)
     {
         cTacticMap& map = *getTacticMap();
-        movePointer(map.levelToScreen(map.getLevel().getPoint(from).position));
+        movePointer(map.levelToScreen(map.getLevelModel().getPoint(from).position));
         leftButton(true);
-        movePointer(map.levelToScreen(map.getLevel().getPoint(to).position));
+        movePointer(map.levelToScreen(map.getLevelModel().getPoint(to).position));
         leftButton(false);
     }
 
     static cBridge* bridge()
     {
         const cTacticMap* map = getTacticMap();
-        return map ? dynamic_cast<cBridge*>(map->getLevel().findBridge()) : nullptr;
+        return map ? dynamic_cast<cBridge*>(map->getLevelModel().findBridge()) : nullptr;
     }
 
     Shell::cNoticeBox m_notices;
@@ -136,7 +136,7 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
     ASSERT_TRUE(waitUntil([] { return inPlay(0); }));
 
     // The caravan brings the men; the men build the road to the bridge.
-    const auto* start = dynamic_cast<const iStartPoint*>(getTacticMap()->getLevel().getStartPoint());
+    const auto* start = dynamic_cast<const iStartPoint*>(getTacticMap()->getLevelModel().getStartPoint());
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(waitUntil([start] { return start->areMenCreated(); }));
     cBridge* exit = bridge();
@@ -158,7 +158,7 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
 
     // Leaving over a tile of the bridge.
     press(exit->getBridgeTiles()[1]);
-    EXPECT_TRUE(getTacticMap()->getLevel().isLevelCompleted());
+    EXPECT_TRUE(getTacticMap()->getLevelModel().isLevelCompleted());
     // The flag just earned shows on the map while it zooms out, before the
     // next level opens; never over the level's own ground, which it would
     // mark at a place that means nothing there.
@@ -202,7 +202,7 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
     EXPECT_EQ(getGame()->getLevelRecord(0) != nullptr, true);
 
     // The second level's start point leads back, after the question.
-    auto* back = dynamic_cast<cStartPoint*>(getTacticMap()->getLevel().getStartPoint());
+    auto* back = dynamic_cast<cStartPoint*>(getTacticMap()->getLevelModel().getStartPoint());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->getPrevLevel(), 0);
     ASSERT_FALSE(back->getBridgeTiles().empty());

@@ -57,7 +57,7 @@ protected:
             const cTacticMap* level = getTacticMap();
             return level && !level->isOutOfPlay() && !level->isLevelEffectRunning();
         }));
-        for (cLevelObject* object : getTacticMap()->getLevel().getLevelObjects()) {
+        for (cLevelObject* object : getTacticMap()->getLevelModel().getLevelObjects()) {
             if (auto* mill = dynamic_cast<cMill*>(object))
                 m_mill = mill;
             if (auto* bed = dynamic_cast<cDamagedRoad*>(object); bed && bed->getP1() + bed->getP2() == 3)
@@ -70,7 +70,7 @@ protected:
 
     static Vector2 onScreen(int32_t point)
     {
-        return getTacticMap()->levelToScreen(getTacticMap()->getLevel().getPoint(point).position);
+        return getTacticMap()->levelToScreen(getTacticMap()->getLevelModel().getPoint(point).position);
     }
 
     cMill* m_mill = nullptr;
@@ -106,7 +106,7 @@ TEST_F(LevelTips, ABuildingSiteShowsItsPriceWhatIsLackingAndThePlanToBuy)
     const cPriceList& price = *panel.getPriceList();
     ASSERT_TRUE(price.isVisible());
     const sResources& cost = m_mill->getUpgradePrice();
-    const sResources level = getTacticMap()->getLevel().getGlobalResources();
+    const sResources level = getTacticMap()->getLevelModel().getGlobalResources();
     auto drawnLacking = [&](const cIconText& entry, bool lacks) {
         const DXColor& expected = lacks ? price.getDisabledTextColor() : price.getEnabledTextColor();
         return entry.getColor().r == expected.r && entry.getColor().g == expected.g;
@@ -121,7 +121,7 @@ TEST_F(LevelTips, ABuildingSiteShowsItsPriceWhatIsLackingAndThePlanToBuy)
         EXPECT_TRUE(drawnLacking(*entry, asked > level.amounts[static_cast<std::size_t>(kind)])) << "kind " << kind;
     }
     // The workers it takes come last, and the camp has none.
-    ASSERT_EQ(getTacticMap()->getLevel().getMenCount(), 0);
+    ASSERT_EQ(getTacticMap()->getLevelModel().getMenCount(), 0);
     cIconText* men = price.getEntry(kCargoTypeCount);
     ASSERT_NE(men, nullptr);
     EXPECT_TRUE(men->isVisible());
@@ -162,7 +162,7 @@ TEST_F(LevelTips, ARoadBedShowsTheWordToBuildAndTheRepairPrice)
     ASSERT_TRUE(restOn(middle, panel));
     ASSERT_TRUE(panel.getPriceText()->isVisible());
     EXPECT_EQ(panel.getPriceText()->getString(), L"Build");
-    const sResources cost = getTacticMap()->getLevel().getRoadCost();
+    const sResources cost = getTacticMap()->getLevelModel().getRoadCost();
     ASSERT_GT(cost.getTotal(true), 0);
     for (int32_t kind = 0; kind < kCargoTypeCount; ++kind) {
         const int32_t asked = cost.amounts[static_cast<std::size_t>(kind)];

@@ -52,7 +52,7 @@ protected:
     static cBridge* exitBridge()
     {
         const cTacticMap* level = getTacticMap();
-        return level ? dynamic_cast<cBridge*>(level->getLevel().findBridge()) : nullptr;
+        return level ? dynamic_cast<cBridge*>(level->getLevelModel().findBridge()) : nullptr;
     }
 
     // The pause menu's "Play again", answered Yes.

@@ -414,7 +414,7 @@ protected:
         const cTacticMap* map = getTacticMap();
         if (!map)
             return;
-        for (cLevelObject* object : map->getLevel().getLevelObjects()) {
+        for (cLevelObject* object : map->getLevelModel().getLevelObjects()) {
             const auto* storage = dynamic_cast<const cCargoStorage*>(object);
             if (!storage)
                 continue;

@@ -16,7 +16,7 @@ class ProgramEnd : public rwtest::ComposedProgramTest {
 protected:
     cShop* shop()
     {
-        for (cLevelObject* object : getTacticMap()->getLevel().getLevelObjects())
+        for (cLevelObject* object : getTacticMap()->getLevelModel().getLevelObjects())
             if (auto* found = dynamic_cast<cShop*>(object))
                 return found;
         return nullptr;

@@ -688,7 +688,7 @@ TEST_F(StrategicMap, ALevelOpensWithTheZoomInAndLeavingItZoomsOutSavesAndOpensTh
 
     // Completed and left towards level 1: the flags, the next level open,
     // the level's state and the game saved, the zoom out, then level 1.
-    screen->getLevel().setLevelCompleted(true);
+    screen->getLevelModel().setLevelCompleted(true);
     screen->exitLevel(1, sResources{});
     EXPECT_TRUE(Engine::cProfileManager::getBool("LevelOpen1"));
     EXPECT_TRUE(map.isVisible());
@@ -734,7 +734,7 @@ TEST_F(StrategicMap, ACompletedLevelAsksBeforeItIsPlayedAgainAndAnUnfinishedOneC
 
     // Completed: the question first; No continues (the state says it was
     // completed), Yes builds it anew from the level file.
-    screen.getLevel().setLevelCompleted(true);
+    screen.getLevelModel().setLevelCompleted(true);
     screen.exitToStrategicMap();
     ASSERT_TRUE(onTheMap());
     struct Row {
@@ -750,7 +750,7 @@ TEST_F(StrategicMap, ACompletedLevelAsksBeforeItIsPlayedAgainAndAnUnfinishedOneC
         ASSERT_TRUE(tickUntil([&] { return stands(question); }));
         key(row.key);
         ASSERT_TRUE(playing(0));
-        EXPECT_EQ(screen.getLevel().isLevelCompleted(), row.completedAfter) << int(row.key);
+        EXPECT_EQ(screen.getLevelModel().isLevelCompleted(), row.completedAfter) << int(row.key);
         EXPECT_EQ(map.getReplayQuestion(), nullptr);
         screen.exitToStrategicMap();
         ASSERT_TRUE(onTheMap());
@@ -767,7 +767,7 @@ TEST_F(StrategicMap, TheReplayQuestionHoldsTheMapAndGoesWithIt)
     clickAt(map.getLevelNode(0)->getPosition());
     ASSERT_TRUE(playing(0));
     cTacticMap& screen = *getTacticMap();
-    screen.getLevel().setLevelCompleted(true);
+    screen.getLevelModel().setLevelCompleted(true);
     screen.exitToStrategicMap();
     ASSERT_TRUE(onTheMap());
     Engine::cProfileManager::setBool("LevelOpen1", true);
@@ -821,7 +821,7 @@ TEST_F(StrategicMap, TheReplayQuestionHoldsTheMapAndGoesWithIt)
     }
     key(keys::keyEscape);
     ASSERT_TRUE(playing(0));
-    EXPECT_TRUE(screen.getLevel().isLevelCompleted()) << "continued from its saved state";
+    EXPECT_TRUE(screen.getLevelModel().isLevelCompleted()) << "continued from its saved state";
     EXPECT_EQ(map.getReplayQuestion(), nullptr);
     EXPECT_NE(getGame()->getLevelRecord(1), nullptr) << "the level left before is saved";
     EXPECT_EQ(Engine::cProfileManager::getInt(profileKey::currentLevel), 0);
@@ -930,7 +930,7 @@ TEST_F(StrategicMap, ALevelFileThatIsRefusedIsToldAndThePlayerStaysOnTheMap)
         ASSERT_TRUE(tickUntil([&] { return stands(&map); }));
         clickAt(map.getLevelNode(0)->getPosition());
         tickUntil([&] { return messageBoxes().size() > told || (getTacticMap() && getTacticMap()->isVisible()); });
-        ASSERT_EQ(messageBoxes().size(), told + 1) << getTacticMap()->getLevel().getPointCount();
+        ASSERT_EQ(messageBoxes().size(), told + 1) << getTacticMap()->getLevelModel().getPointCount();
         const std::string text = messageBoxes().back().text;
         EXPECT_EQ(text.rfind("Level 1 cannot be opened.\n", 0), 0u) << text;
         EXPECT_NE(text.find(c.told), std::string::npos) << text;
@@ -938,8 +938,8 @@ TEST_F(StrategicMap, ALevelFileThatIsRefusedIsToldAndThePlayerStaysOnTheMap)
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE(screen->isOutOfPlay());
         EXPECT_FALSE(screen->isLevelEffectRunning());
-        EXPECT_EQ(screen->getLevel().getPointCount(), 0) << "nothing of the level is made";
-        EXPECT_TRUE(screen->getLevel().getLevelObjects().empty());
+        EXPECT_EQ(screen->getLevelModel().getPointCount(), 0) << "nothing of the level is made";
+        EXPECT_TRUE(screen->getLevelModel().getLevelObjects().empty());
         EXPECT_TRUE(map.isVisible());
         EXPECT_TRUE(map.isEnabled());
         EXPECT_EQ(Engine::cProfileManager::getInt(profileKey::currentLevel), -1) << "no level is in play";
@@ -1067,7 +1067,7 @@ TEST_F(StrategicMap, TheCommandLinesLevelOpensAtOnceWithoutAPlayer)
     EXPECT_EQ(Engine::cProfileManager::getInt("CurrentLevel"), 1);
     EXPECT_TRUE(Engine::cProfileManager::getBool("LevelOpen1"));
     ASSERT_TRUE(playing(1));
-    getTacticMap()->getLevel().setLevelCompleted(true);
+    getTacticMap()->getLevelModel().setLevelCompleted(true);
     getTacticMap()->exitLevel(0, sResources{});
     ASSERT_TRUE(playing(0));
     EXPECT_FALSE(fs::exists(commonDir() / "Roadwright/profiles")) << "a direct start saves nothing";

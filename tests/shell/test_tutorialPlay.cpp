@@ -40,7 +40,7 @@ protected:
     static cBridge* bridge()
     {
         const cTacticMap* map = getTacticMap();
-        return map ? dynamic_cast<cBridge*>(map->getLevel().findBridge()) : nullptr;
+        return map ? dynamic_cast<cBridge*>(map->getLevelModel().findBridge()) : nullptr;
     }
 
     // Plays until the step's tip shows, then until it has faded in. The
@@ -127,7 +127,7 @@ TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
     start(0);
     ASSERT_TRUE(waitUntil([] {
         const cTacticMap* map = getTacticMap();
-        const auto* start = map ? dynamic_cast<const iStartPoint*>(map->getLevel().getStartPoint()) : nullptr;
+        const auto* start = map ? dynamic_cast<const iStartPoint*>(map->getLevelModel().getStartPoint()) : nullptr;
         return start && start->areMenCreated();
     }, 6000));
     cTacticMap& map = *getTacticMap();
@@ -148,7 +148,7 @@ TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
     ASSERT_TRUE(tipShows(eTutorialStep::RoadToBridge));
     EXPECT_EQ(tutorial().getCurrentTipTarget(), exit);
     EXPECT_FALSE(map.isPaused());
-    dragRoad(map.levelToScreen(map.getLevel().getPoint(2).position), map.levelToScreen(map.getLevel().getPoint(exit->getPoint()).position));
+    dragRoad(map.levelToScreen(map.getLevelModel().getPoint(2).position), map.levelToScreen(map.getLevelModel().getPoint(exit->getPoint()).position));
     ASSERT_TRUE(tipGoes(eTutorialStep::RoadToBridge));
     ASSERT_TRUE(waitUntil([exit] { return exit->isPlayerConnected(); }, 20000)) << "the men build the road";
 
@@ -171,7 +171,7 @@ TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
     EXPECT_EQ(exit->getLevel(), 2);
     clickView(exit);
     ASSERT_TRUE(tipGoes(eTutorialStep::BridgeSendCaravan));
-    EXPECT_TRUE(map.getLevel().isLevelCompleted());
+    EXPECT_TRUE(map.getLevelModel().isLevelCompleted());
     // The caravan rides off under its celebrations; the test plays on until
     // the last has burnt out, as the game does before the next level.
     const cViewHandle<cBridge> riding(exit);

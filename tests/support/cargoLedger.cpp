@@ -38,18 +38,18 @@ sResources sCargoCount::total() const
 sCargoCount countCargo(cTacticMap& map)
 {
     std::set<const cCargoStorage*> storages;
-    for (cLevelObject* object : map.getLevel().getLevelObjects())
+    for (cLevelObject* object : map.getLevelModel().getLevelObjects())
         if (const auto* storage = dynamic_cast<const cCargoStorage*>(object))
             storages.insert(storage);
-    for (int32_t p = 0; p < map.getLevel().getPointCount(); ++p)
-        if (const auto* storage = dynamic_cast<const cCargoStorage*>(map.getLevel().getObjectAt(p)))
+    for (int32_t p = 0; p < map.getLevelModel().getPointCount(); ++p)
+        if (const auto* storage = dynamic_cast<const cCargoStorage*>(map.getLevelModel().getObjectAt(p)))
             storages.insert(storage);
     sCargoCount count;
     for (const cCargoStorage* storage : storages) {
         add(count.stock, storage->getCargo());
         add(count.locked, storage->getLocked());
     }
-    for (const auto* men : {&map.getLevel().getMen(), &map.getLevel().getEnemies()})
+    for (const auto* men : {&map.getLevelModel().getMen(), &map.getLevelModel().getEnemies()})
         for (iMan* man : *men)
             add(count.carried, man->getCargo());
     return count;
@@ -58,10 +58,10 @@ sCargoCount countCargo(cTacticMap& map)
 void CargoLedger::start(cTacticMap& map)
 {
     m_map = &map;
-    m_epoch = map.getLevel().getCargoFlow().getEpoch();
+    m_epoch = map.getLevelModel().getCargoFlow().getEpoch();
     m_total = countCargo(map).total();
-    m_produced = map.getLevel().getCargoFlow().getProduced();
-    m_consumed = map.getLevel().getCargoFlow().getConsumed();
+    m_produced = map.getLevelModel().getCargoFlow().getProduced();
+    m_consumed = map.getLevelModel().getCargoFlow().getConsumed();
     m_takenAway.clear();
 }
 
@@ -72,16 +72,16 @@ void CargoLedger::takenAway(const sResources& cargo)
 
 std::string CargoLedger::check(cTacticMap& map)
 {
-    if (&map != m_map || map.getLevel().getCargoFlow().getEpoch() != m_epoch) {
+    if (&map != m_map || map.getLevelModel().getCargoFlow().getEpoch() != m_epoch) {
         start(map);
         return {};
     }
     const sCargoCount count = countCargo(map);
     const sResources now = count.total();
     sResources expected = m_total;
-    add(expected, map.getLevel().getCargoFlow().getProduced());
+    add(expected, map.getLevelModel().getCargoFlow().getProduced());
     add(expected, m_produced, -1);
-    add(expected, map.getLevel().getCargoFlow().getConsumed(), -1);
+    add(expected, map.getLevelModel().getCargoFlow().getConsumed(), -1);
     add(expected, m_consumed);
     add(expected, m_takenAway, -1);
     std::string failure;
@@ -90,8 +90,8 @@ std::string CargoLedger::check(cTacticMap& map)
         add(gap, expected, -1);
         failure = "cargo " + text(now) + " expected " + text(expected) + " (off by " + text(gap) + "; stock "
                 + text(count.stock) + ", locked " + text(count.locked) + ", carried " + text(count.carried)
-                + ", produced " + text(map.getLevel().getCargoFlow().getProduced()) + ", consumed "
-                + text(map.getLevel().getCargoFlow().getConsumed()) + ")";
+                + ", produced " + text(map.getLevelModel().getCargoFlow().getProduced()) + ", consumed "
+                + text(map.getLevelModel().getCargoFlow().getConsumed()) + ")";
     }
     start(map);
     return failure;

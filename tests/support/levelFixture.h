@@ -83,8 +83,8 @@ public:
             int32_t index = -1;
             if (list->getChildAt(i, entry) && entry)
                 Engine::parseInt(index, entry->getAttribute(text, L"index"));
-            if (index >= 0 && index < map->getLevel().getPointCount())
-                map->getLevel().getPoint(index).object = this;
+            if (index >= 0 && index < map->getLevelModel().getPointCount())
+                map->getLevelModel().getPoint(index).object = this;
         }
     }
     // The points it stands on go with the level's state, as a building's do,
@@ -93,7 +93,7 @@ public:
     {
         std::vector<int32_t> points;
         if (cTacticMap* map = getTacticMap())
-            points = map->getLevel().getBuildingPoints(this);
+            points = map->getLevelModel().getBuildingPoints(this);
         auto count = static_cast<int32_t>(points.size());
         arch & count;
         for (int32_t& point : points)
@@ -107,8 +107,8 @@ public:
         for (int32_t i = 0; i < count; ++i) {
             int32_t point = -1;
             arch & point;
-            if (map && point >= 0 && point < map->getLevel().getPointCount())
-                map->getLevel().getPoint(point).object = this;
+            if (map && point >= 0 && point < map->getLevelModel().getPointCount())
+                map->getLevelModel().getPoint(point).object = this;
         }
     }
 };

@@ -73,7 +73,7 @@ public:
         cPlainWayPoint::setPoint(point);
         setSize({30.0f, 30.0f});
         if (cTacticMap* map = getTacticMap()) {
-            setPosition(map->levelToScreen(map->getLevel().getPoint(point).position));
+            setPosition(map->levelToScreen(map->getLevelModel().getPoint(point).position));
             map->addScrolledView(this);
         }
         show();

@@ -36,7 +36,7 @@ template <class T>
 std::vector<T*> levelObjectsOf(const cTacticMap& map)
 {
     std::vector<T*> found;
-    for (cLevelObject* object : map.getLevel().getLevelObjects())
+    for (cLevelObject* object : map.getLevelModel().getLevelObjects())
         if (auto* wanted = dynamic_cast<T*>(object))
             found.push_back(wanted);
     return found;

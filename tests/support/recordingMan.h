@@ -79,9 +79,9 @@ public:
         m_journal.push_back(m_name + ".goal " + (named ? named->name() : goal ? "?" : "none"));
         if (m_map && m_friend) {
             if (goal)
-                m_map->getLevel().setManBusy(this);
+                m_map->getLevelModel().setManBusy(this);
             else
-                m_map->getLevel().setManFree(this);
+                m_map->getLevelModel().setManFree(this);
         }
     }
     sResources& getCargo() override { return cargo; }
@@ -122,7 +122,7 @@ public:
     void joinFree()
     {
         if (m_map)
-            m_map->getLevel().setManFree(this);
+            m_map->getLevelModel().setManFree(this);
     }
 
     RecordingWalkTask walk;

@@ -77,7 +77,7 @@ protected:
             made->loadLevelNode(*node);
         }
         made->setPointIndex(point);
-        map().getLevel().addEnemy(made);
+        map().getLevelModel().addEnemy(made);
         made->init();
         made->show();
         return *made;
@@ -104,7 +104,7 @@ protected:
 
     bool isEnemy(const cEnemyMan* enemy) const
     {
-        for (const iMan* man : m_map->getLevel().getEnemies())
+        for (const iMan* man : m_map->getLevelModel().getEnemies())
             if (man == enemy)
                 return true;
         return false;

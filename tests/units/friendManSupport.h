@@ -148,9 +148,9 @@ public:
 template <class T>
 T* standOn(cTacticMap& map, int32_t point)
 {
-    for (cLevelObject* object : map.getLevel().getLevelObjects())
+    for (cLevelObject* object : map.getLevelModel().getLevelObjects())
         if (auto* found = dynamic_cast<T*>(object)) {
-            map.getLevel().getPoint(point).object = object;
+            map.getLevelModel().getPoint(point).object = object;
             return found;
         }
     return nullptr;

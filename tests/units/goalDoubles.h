@@ -41,7 +41,7 @@ public:
     Vector2 getCenter() override
     {
         cTacticMap* map = getTacticMap();
-        return map && point >= 0 ? map->getLevel().getPoint(point).position : Vector2{0.0f, 0.0f};
+        return map && point >= 0 ? map->getLevelModel().getPoint(point).position : Vector2{0.0f, 0.0f};
     }
     float getRadius() override { return 10.0f; }
     // As the game's buildings: where the map shows the circle now.
@@ -73,7 +73,7 @@ public:
     void place(cTacticMap& map, int32_t at, const sResources& price, int32_t men = 1)
     {
         point = at;
-        map.getLevel().getPoint(at).object = this;
+        map.getLevelModel().getPoint(at).object = this;
         getLevels().push_back(new TestUpgradeLevel(price, men));
         resetDeliveryCapacity();
     }

@@ -59,12 +59,12 @@ protected:
 
     bool inFree(const iMan* m) const
     {
-        const auto free = m_map->getLevel().getFreeMen();
+        const auto free = m_map->getLevelModel().getFreeMen();
         return std::find(free.begin(), free.end(), m) != free.end();
     }
     bool inBusy(const iMan* m) const
     {
-        const auto busy = m_map->getLevel().getBusyMen();
+        const auto busy = m_map->getLevelModel().getBusyMen();
         return std::find(busy.begin(), busy.end(), m) != busy.end();
     }
     // In exactly one of the sets: the busy one exactly when he holds a goal.
@@ -92,12 +92,12 @@ TEST_F(FriendManTest, TheFreeAndBusySetsFollowTheGoalInCreationOrder)
     auto* g1 = new JournalGoal(m_journal, "g1");
     men[3]->setGlobalGoal(g3);
     men[1]->setGlobalGoal(g1);
-    EXPECT_EQ(m_map->getLevel().getBusyMen(), (std::vector<iMan*>{men[1], men[3]}));
-    EXPECT_EQ(m_map->getLevel().getFreeMen(), (std::vector<iMan*>{men[0], men[2]}));
+    EXPECT_EQ(m_map->getLevelModel().getBusyMen(), (std::vector<iMan*>{men[1], men[3]}));
+    EXPECT_EQ(m_map->getLevelModel().getFreeMen(), (std::vector<iMan*>{men[0], men[2]}));
     men[1]->setGlobalGoal(nullptr);
     men[0]->setGlobalGoal(new JournalGoal(m_journal, "g0"));
-    EXPECT_EQ(m_map->getLevel().getBusyMen(), (std::vector<iMan*>{men[0], men[3]}));
-    EXPECT_EQ(m_map->getLevel().getFreeMen(), (std::vector<iMan*>{men[1], men[2]}));
+    EXPECT_EQ(m_map->getLevelModel().getBusyMen(), (std::vector<iMan*>{men[0], men[3]}));
+    EXPECT_EQ(m_map->getLevelModel().getFreeMen(), (std::vector<iMan*>{men[1], men[2]}));
     for (const cFriendMan* m : men)
         expectInOneSet(*m);
 }
@@ -187,17 +187,17 @@ TEST_P(WaitPlaceTest, TheManWhoStartsWaitingLastChoosesHisPlace)
     buildRow(c.port ? R"(<Building Type="16"><Points><P index="2"/></Points></Building>)" : "",
              c.offNetwork ? kRoadBed : kRoad);
     if (c.port) {
-        const auto ports = map().getLevel().getObjectsOfType(eLevelObjectType::Port);
+        const auto ports = map().getLevelModel().getObjectsOfType(eLevelObjectType::Port);
         ASSERT_EQ(ports.size(), 1u);
-        map().getLevel().getPoint(2).object = ports.front();
+        map().getLevelModel().getPoint(2).object = ports.front();
     }
     for (int i = 0; i < c.othersThere; ++i)
         man(c.at);
     for (int32_t point : c.elsewhere)
         man(point);
     cFriendMan& last = man(c.at);
-    EXPECT_EQ(rwtest::thrownText([&] { map().getLevel().updateConnections(false); }), "(nothing thrown)");
-    EXPECT_EQ(map().getLevel().getPoint(3).isPlayerConnected(), !c.offNetwork);
+    EXPECT_EQ(rwtest::thrownText([&] { map().getLevelModel().updateConnections(false); }), "(nothing thrown)");
+    EXPECT_EQ(map().getLevelModel().getPoint(3).isPlayerConnected(), !c.offNetwork);
     last.setAcceleration(3.0f);
     last.waitTask(true);
     EXPECT_EQ(last.getAcceleration(), 1.0f) << "back to plain speed";
@@ -291,7 +291,7 @@ TEST_F(FriendManTest, ADeliveryOfWhatHeCarriesReplacesHisGoalAndTellsTheQueue)
     cFriendMan& m = man(1);
     auto* old = new JournalGoal(m_journal, "old");
     m.setGlobalGoal(old);
-    cTransactionManager& queue = *map().getLevel().getTransactionManager();
+    cTransactionManager& queue = *map().getLevelModel().getTransactionManager();
     map().setGoalAssignmentOn(false);
     queue.addGoal(new JournalGoal(m_journal, "queued", 7));
     auto* delivery = new JournalGoal(m_journal, "delivery", 7);

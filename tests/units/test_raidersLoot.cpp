@@ -26,7 +26,7 @@ protected:
         auto* made =
             dynamic_cast<cEnemyMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), &map()));
         EXPECT_NE(made, nullptr);
-        map().getLevel().addEnemy(made);
+        map().getLevelModel().addEnemy(made);
         made->setPosition(at);
         made->show();
         made->enable();

@@ -80,13 +80,13 @@ protected:
         } catch (const std::string& error) {
             FAIL() << error;
         }
-        for (cLevelObject* object : map().getLevel().getLevelObjects())
+        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
             if (auto* found = dynamic_cast<TestStartPoint*>(object))
                 start = found;
         ASSERT_NE(start, nullptr);
         start->place(0, true, goods(100, 0, 0, 0, 0));
-        map().getLevel().getPoint(0).object = start;
-        map().getLevel().updateConnections(false);
+        map().getLevelModel().getPoint(0).object = start;
+        map().getLevelModel().updateConnections(false);
     }
 
     void TearDown() override
@@ -99,15 +99,15 @@ protected:
         TacticMapTest::TearDown();
     }
 
-    int32_t arc(int32_t a, int32_t b) { return map().getLevel().getPoint(a).findArc(b)->type; }
-    std::size_t queued() { return map().getLevel().getTransactionManager()->getGoals().size(); }
+    int32_t arc(int32_t a, int32_t b) { return map().getLevelModel().getPoint(a).findArc(b)->type; }
+    std::size_t queued() { return map().getLevelModel().getTransactionManager()->getGoals().size(); }
 
     // A man on his way home from a mill with the goods.
     RecordingMan& loadingMan(const std::string& name, const sResources& cargo)
     {
         m_men.push_back(std::make_unique<RecordingMan>(planJournal(), name, m_men.size() + 1, true, &map()));
         RecordingMan& man = *m_men.back();
-        map().getLevel().addMan(&man);
+        map().getLevelModel().addMan(&man);
         man.cargo = cargo;
         m_goals.push_back(std::make_unique<RecordingGoal>(planJournal(), name + "load", -1, 9));
         m_goals.back()->setGoingToSrc(false);
@@ -174,7 +174,7 @@ TEST_F(RoadPlanTest, TheOrderTakesThePriceAndTheSegmentsAreBuiltFromTheEndBack)
     segments[0]->addDelivered(0, 10);
     segments[0]->onWorkerArrived();
     EXPECT_EQ(arc(3, 4), 1);
-    EXPECT_TRUE(map().getLevel().isRoadBetween(3, 4, true));
+    EXPECT_TRUE(map().getLevelModel().isRoadBetween(3, 4, true));
     EXPECT_TRUE(segments[1]->isFirstSegment());
     EXPECT_EQ(segments[1]->getNext(), nullptr);
     segments[1]->onWorkerArrived();
@@ -182,8 +182,8 @@ TEST_F(RoadPlanTest, TheOrderTakesThePriceAndTheSegmentsAreBuiltFromTheEndBack)
     segments[2]->onWorkerArrived();
     for (const auto& [a, b] : {std::pair{1, 2}, {2, 3}, {3, 4}})
         EXPECT_EQ(arc(a, b), 1);
-    EXPECT_EQ(map().getLevel().getObjectsOfType(eLevelObjectType::Road).size(), 4u);
-    EXPECT_TRUE(map().getLevel().getObjectsOfType(eLevelObjectType::TransRoad).empty());
+    EXPECT_EQ(map().getLevelModel().getObjectsOfType(eLevelObjectType::Road).size(), 4u);
+    EXPECT_TRUE(map().getLevelModel().getObjectsOfType(eLevelObjectType::TransRoad).empty());
     endTick();
 }
 
@@ -255,7 +255,7 @@ TEST_F(RoadPlanTest, AnItemCarriedByAManWhoCannotReachTheRoadDoesNotPayForIt)
             EXPECT_TRUE(planJournal().empty());
             plan.destroyRoads();
         }
-        map().getLevel().getTransactionManager()->deleteAll();
+        map().getLevelModel().getTransactionManager()->deleteAll();
         carrier.reaches = false;
         carrier.cargo = sResources{};
         carrier.setGlobalGoal(nullptr);
@@ -318,17 +318,17 @@ TEST_F(RoadPlanTest, TheLevelPlansRoadsWithTheMakerTheRoadsLayerSets)
     const Case cases[] = {{-1, {{4, 3}, {3, 2}, {2, 1}}}, {0, {{4, 3}, {3, 2}, {2, 1}}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
-        const std::unique_ptr<cRoadPlan> plan(map().getLevel().createRoadPlan(4, c.to));
+        const std::unique_ptr<cRoadPlan> plan(map().getLevelModel().createRoadPlan(4, c.to));
         ASSERT_NE(plan, nullptr);
         std::vector<std::pair<int32_t, int32_t>> made;
         for (const cTransRoad* segment : plan->getSegments()) {
             made.emplace_back(segment->getP1(), segment->getP2());
-            EXPECT_EQ(segment->getPrice(), map().getLevel().getRoadCost());
-            EXPECT_FLOAT_EQ(segment->getBuildingSpeed(), map().getLevel().getRoadBuildingSpeed());
+            EXPECT_EQ(segment->getPrice(), map().getLevelModel().getRoadCost());
+            EXPECT_FLOAT_EQ(segment->getBuildingSpeed(), map().getLevelModel().getRoadBuildingSpeed());
         }
         EXPECT_EQ(made, c.segments);
         plan->destroyRoads();
     }
-    EXPECT_EQ(map().getLevel().createRoadPlan(1, -1), nullptr);
+    EXPECT_EQ(map().getLevelModel().createRoadPlan(1, -1), nullptr);
     endTick();
 }

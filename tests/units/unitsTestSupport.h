@@ -27,7 +27,7 @@ class CircleWayPoint : public TestWayPoint, public cArrangementUnit {
 public:
     explicit CircleWayPoint(Engine::cView* parent) : TestWayPoint(parent) {}
 
-    Vector2 getCenter() override { return getTacticMap()->getLevel().getPoint(getPointIndex()).position; }
+    Vector2 getCenter() override { return getTacticMap()->getLevelModel().getPoint(getPointIndex()).position; }
     float getRadius() override { return radius; }
     // As the game's way point: where the map shows the circle now.
     Vector2 getPositionAt(float angle) override
@@ -41,7 +41,7 @@ public:
     bool hasGates() const override { return gates; }
     bool hasFenceArc(bool player, bool enemy) const override
     {
-        return getTacticMap()->getLevel().getPoint(getPointIndex()).hasBuiltFenceArc(player, enemy);
+        return getTacticMap()->getLevelModel().getPoint(getPointIndex()).hasBuiltFenceArc(player, enemy);
     }
     void openGates() override { journal.push_back("open " + std::to_string(*frame)); }
     void closeGates() override { journal.push_back("close " + std::to_string(*frame)); }
@@ -119,14 +119,14 @@ protected:
 
     cFriendMan& man(int32_t point)
     {
-        auto* made = dynamic_cast<cFriendMan*>(map().getLevel().createMan(point));
+        auto* made = dynamic_cast<cFriendMan*>(map().getLevelModel().createMan(point));
         EXPECT_NE(made, nullptr);
         return *made;
     }
 
     CircleWayPoint* wayPoint(int32_t point) const
     {
-        return dynamic_cast<CircleWayPoint*>(m_map->getLevel().getWayPointObject(point));
+        return dynamic_cast<CircleWayPoint*>(m_map->getLevelModel().getWayPointObject(point));
     }
 
     // The level point as the map shows it now.
