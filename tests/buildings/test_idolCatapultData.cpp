@@ -47,7 +47,7 @@ protected:
 TEST_F(IdolCatapultDataTest, TheSettingsGiveEveryLevelAndLook)
 {
     cIdol& idol = made<cIdol>(eLevelObjectType::Idol);
-    ASSERT_EQ(idol.getLevels().size(), 4u);
+    ASSERT_EQ(idol.getLevels().size(), 6u);
     idol.setLevel(1);
     EXPECT_EQ(idol.getLevelCapacity(), 2);
     EXPECT_FLOAT_EQ(idol.getDamageRadius(), 160.0f);
@@ -56,8 +56,23 @@ TEST_F(IdolCatapultDataTest, TheSettingsGiveEveryLevelAndLook)
     EXPECT_FLOAT_EQ(idol.getPlannedAlpha(), 0.5f);
     EXPECT_FLOAT_EQ(idol.getStartDelay(), 0.6f);
     EXPECT_FLOAT_EQ(idol.getPraySoundTime(), 3.0f);
-    expectLooks(idol, {"wait_state_upgrade_0", "wait_state_upgrade_1", "wait_state_upgrade_3",
-                       "wait_state_upgrade_1_carried", "common_base"});
+    expectLooks(idol, {"wait_state_upgrade_0", "wait_state_upgrade_1", "wait_state_upgrade_3", "wait_state_upgrade_4",
+                       "wait_state_upgrade_5", "wait_state_upgrade_1_carried", "wait_state_upgrade_5_carried",
+                       "common_base"});
+    // Each level draws more raiders from farther and wins more of them
+    // over, always fewer than pray, so that some are left to carry it off.
+    for (int32_t level = 2; level < 6; ++level) {
+        SCOPED_TRACE(level);
+        idol.setLevel(level - 1);
+        const int32_t capacity = idol.getLevelCapacity();
+        const float radius = idol.getDamageRadius();
+        const int32_t prey = idol.getPrey();
+        idol.setLevel(level);
+        EXPECT_GT(idol.getLevelCapacity(), capacity);
+        EXPECT_GT(idol.getDamageRadius(), radius);
+        EXPECT_GE(idol.getPrey(), prey);
+        EXPECT_LT(idol.getPrey(), idol.getLevelCapacity());
+    }
 
     cPlayerCatapult& catapult = made<cPlayerCatapult>(eLevelObjectType::PlayerCatapult);
     ASSERT_EQ(catapult.getLevels().size(), 4u);
