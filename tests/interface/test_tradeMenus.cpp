@@ -34,9 +34,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -619,8 +623,8 @@ TEST_F(ShopMenu, TradesAreRowsInTheirLooksAndPlansOneCentredRowInTheirs)
     EXPECT_EQ(trades[0]->getPictureName(), "gamelogic/menus/buy.png");
     EXPECT_EQ(trades[1]->getPictureName(), "gamelogic/menus/buymany.png");
 
-    // Three plans 96 apart around (400, 350), each in its building's look.
-    const float xs[] = {304.0f, 400.0f, 496.0f};
+    // Three plans 80 apart around (400, 350), each in its building's look.
+    const float xs[] = {320.0f, 400.0f, 480.0f};
     const char* looks[] = {"gamelogic/menus/planfood.png", "gamelogic/menus/planwarehouse.png",
                            "gamelogic/menus/plancatapult.png"};
     for (size_t i = 0; i < plans.size(); ++i) {
@@ -952,6 +956,61 @@ TEST_F(ShopMenu, AFullShopKeepsEveryTradeRowAndPlanInsideItsFrameLine)
             << "the price spans " << price.left << " to " << price.right << ", its plan " << plan.left << " to "
             << plan.right;
     }
+}
+
+// The shops of the sample campaign, each with everything it offers on sale
+// at once: its trades, and its plans in one row whose plans and prices all
+// stand inside the plate's line and apart from each other. The plans a
+// shop sells are those the level's buildings and the levels ahead need, so
+// a row grows with the campaign's plans.
+TEST_F(ShopMenu, EveryShopOfTheCampaignKeepsAllItsOffersInsideItsFrameLine)
+{
+    std::ifstream file(std::string(RW_GAME_DATA) + "/LevelMap.lvl", std::ios::binary);
+    const std::string levels{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(levels.empty());
+    int32_t level = -1;
+    size_t levelAt = levels.find("<Level ");
+    int32_t shops = 0;
+    for (size_t at = levels.find(R"(<Building Type="17")"); at != std::string::npos;
+         at = levels.find(R"(<Building Type="17")", at + 1)) {
+        for (; levelAt < at; levelAt = levels.find("<Level ", levelAt + 1))
+            ++level;
+        SCOPED_TRACE("the shop of the level " + std::to_string(level + 1));
+        const size_t from = levels.find("<Tasks>", at);
+        const size_t to = levels.find("</Tasks>", from);
+        ASSERT_NE(to, std::string::npos);
+        // Every offer on sale from the start, whatever its clock or the
+        // trade it waits for.
+        std::string tasks = levels.substr(from + 7, to - from - 7);
+        tasks = std::regex_replace(tasks, std::regex(R"( start_time="[^"]*")"), R"( start_time="0")");
+        tasks = std::regex_replace(tasks, std::regex(R"( depends="[^"]*")"), "");
+        const std::regex task("<Task ");
+        const auto offers =
+            std::distance(std::sregex_iterator(tasks.begin(), tasks.end(), task), std::sregex_iterator());
+        ++shops;
+        open(eLevelObjectType::Shop, tasks, goods(0, 0, 0, 0, 0));
+        cMarketMenu* menu = clickMarket();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(static_cast<std::ptrdiff_t>(menu->getTaskButtons().size()), offers) << "every offer on sale";
+        rwtest::expectInsideItsFrames(*menu);
+        // Each plan and its price clear of the next plan's.
+        std::vector<size_t> planRows;
+        for (size_t row = 0; row < menu->getTaskButtons().size(); ++row)
+            if (menu->getRowTask(row)->hasValidProduct())
+                planRows.push_back(row);
+        for (size_t i = 1; i < planRows.size(); ++i) {
+            rwtest::sBox left{}, right{}, leftPrice{}, rightPrice{};
+            ASSERT_TRUE(drawnWhole(*menu->getTaskButtons()[planRows[i - 1]], left));
+            ASSERT_TRUE(drawnWhole(*menu->getTaskButtons()[planRows[i]], right));
+            ASSERT_TRUE(drawnWhole(*menu->getPriceLists()[planRows[i - 1]], leftPrice));
+            ASSERT_TRUE(drawnWhole(*menu->getPriceLists()[planRows[i]], rightPrice));
+            EXPECT_LE(left.right, right.left) << "plans " << i - 1 << " and " << i << " overlap";
+            EXPECT_LE(leftPrice.right, rightPrice.left) << "the prices of plans " << i - 1 << " and " << i << " touch";
+        }
+        menu->onContinue();
+        tickUntil([this] { return openMenu() == nullptr; });
+    }
+    EXPECT_GE(shops, 2) << "the campaign's shops";
 }
 
 // Red in a trade menu says that the level lacks something. A price already
