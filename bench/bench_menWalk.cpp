@@ -5,10 +5,19 @@
 //     and road beds: every man's view update (animation, the tool that
 //     follows him) and absolute update (one frame of his walk: turning, a
 //     step along the leg, the arrangement curves, a new leg where one ends).
-//     A man who arrives is sent on to another far point, so the walk stays
-//     steady. Sizes 500 and 5,000: the growth line shows the cost per man.
+//     The start point stands among the largest set of points the roads
+//     join, the player's network: a man who stops on it does what he does
+//     in a game, he counts the men waiting at his point and, where it is
+//     full, walks on to the nearest free one; a man who stops off the
+//     network walks back to it.
+//     A man who arrives and stays is sent on to another far point. Each man
+//     starts a random way into his first walk, so that men arrive in every
+//     frame from the first, as in the steady walk of a long game. Sizes 500
+//     and 5,000: the growth line shows the cost per man.
 //   - frame/N/reference: N plain points stepped along straight segments by
 //     the same frame time, re-aimed each step, a new segment where one ends.
+// With BENCH_MEN_FRAMES set (scripts/bench-men-counts), "ours" runs that
+// many frames once, and not the level frames below, whatever the pace.
 // The counter c_allocs_per_man_frame of "ours" counts every allocation the
 // frames made (new legs included), per man and frame; c_allocs_per_level_frame
 // those of the whole level frame the core ticks, in frames where no man
@@ -57,6 +66,15 @@ namespace {
 
 constexpr int kPoints = 2000;
 constexpr uint32_t kFrameMs = 20;
+// How far into his walks a man may start: about as long as a walk lasts.
+constexpr uint32_t kStartFrames = 1000;
+
+// The frames BENCH_MEN_FRAMES asks for, or 0.
+int countedFrames()
+{
+    const char* frames = std::getenv("BENCH_MEN_FRAMES");
+    return frames ? std::atoi(frames) : 0;
+}
 
 // A way point: a circle of 10 around its point, no gates.
 class cBenchWayPoint final : public cPlainWayPoint<cFieldObject<cLevelObject>>, public cArrangementUnit {
@@ -73,6 +91,22 @@ public:
 
 private:
     int32_t m_point = -1;
+};
+
+// The point the start point stands on: one of the largest set of points
+// the roads join (levelText picks it).
+int32_t g_startPoint = 0;
+
+// The start point: the building the player's network grows from; nothing
+// more.
+class cBenchStartPoint final : public cPlainObject<eLevelObjectType::StartPoint> {
+public:
+    using cPlainObject::cPlainObject;
+
+    void loadLevelNode(const Engine::iXmlNode&) override
+    {
+        getTacticMap()->getLevel().getPoint(g_startPoint).object = this;
+    }
 };
 
 template <eLevelObjectType Type>
@@ -106,11 +140,23 @@ std::string levelText()
         text += "<Point Pos=\"" + std::to_string(x) + "," + std::to_string(y) + "\" Opt=\"0\"/>";
     }
     text += "</Points><Arcs>";
+    // The points the roads join, as sets: each point's way to its set's root.
+    std::vector<int> root(kPoints);
+    for (int i = 0; i < kPoints; ++i)
+        root[static_cast<std::size_t>(i)] = i;
+    auto find = [&](int p) {
+        while (root[static_cast<std::size_t>(p)] != p)
+            p = root[static_cast<std::size_t>(p)] = root[static_cast<std::size_t>(root[static_cast<std::size_t>(p)])];
+        return p;
+    };
     auto join = [&](int a, int b) {
         if (b >= kPoints || rng.below(10) == 0)
             return;
+        const bool road = rng.below(2) != 0;
+        if (road)
+            root[static_cast<std::size_t>(find(a))] = find(b);
         text += "<Arc p1=\"" + std::to_string(a) + "\" p2=\"" + std::to_string(b) + "\" Type=\""
-              + (rng.below(2) ? "1" : "0") + "\"/>";
+              + (road ? "1" : "0") + "\"/>";
     };
     for (int i = 0; i < kPoints; ++i) {
         const bool lastColumn = i % side == side - 1;
@@ -124,7 +170,16 @@ std::string levelText()
                 join(i + 1, i + side);
         }
     }
-    return text + "</Arcs></Level></Levels>";
+    // The start point on the first point of the largest set.
+    std::vector<int> size(kPoints, 0);
+    for (int i = 0; i < kPoints; ++i)
+        ++size[static_cast<std::size_t>(find(i))];
+    g_startPoint = 0;
+    for (int i = 1; i < kPoints; ++i)
+        if (size[static_cast<std::size_t>(find(i))] > size[static_cast<std::size_t>(find(g_startPoint))])
+            g_startPoint = i;
+    return text + "</Arcs><Buildings><Building Type=\"8\"><Points><P index=\"" + std::to_string(g_startPoint)
+         + "\"/></Points></Building></Buildings></Level></Levels>";
 }
 
 // The engine headless, the level screen and a level, made once.
@@ -150,7 +205,7 @@ struct sWorld {
         writeFile(data / "GameLogic/FriendMan.xml",
                   "<FriendMan speed_by_road=\"60\" cross_country_speed=\"0.5\"><States><State id=\"walk_no_cargo\"/>"
                   "<State id=\"wait_no_cargo\"/></States></FriendMan>");
-        for (const char* type : {"WayPoint", "Road", "DamagedRoad"})
+        for (const char* type : {"WayPoint", "Road", "DamagedRoad", "StartPoint"})
             writeFile(data / "GameLogic" / (std::string(type) + ".xml"), "<" + std::string(type) + "/>");
 
         Engine::setServiceFactory(Engine::eServiceSlot::renderDevice, Engine::cRenderDevice::createService);
@@ -167,6 +222,7 @@ struct sWorld {
         setLevelObjectMaker(eLevelObjectType::WayPoint, make<cBenchWayPoint>);
         setLevelObjectMaker(eLevelObjectType::Road, make<cBenchRoad<eLevelObjectType::Road>>);
         setLevelObjectMaker(eLevelObjectType::DamagedRoad, make<cBenchRoad<eLevelObjectType::DamagedRoad>>);
+        setLevelObjectMaker(eLevelObjectType::StartPoint, make<cBenchStartPoint>);
 
         map = new cTacticMap(nullptr);
         const std::string text = levelText();
@@ -245,12 +301,20 @@ void ours(benchmark::State& state)
         }
         men.push_back(man);
     }
+    // The room for waiting men, for this many men.
+    w.map->getLevel().generateConnectionMap();
     for (cFriendMan* man : men)
         sendOn(man, rng);
-    // Into the steady walk: every man past his first leg's start.
-    for (int i = 0; i < 20; ++i)
-        for (cFriendMan* man : men)
+    // Into the steady walk: every man a random way into his walks (a man
+    // who arrives is sent on, as in the frames below).
+    for (cFriendMan* man : men) {
+        const auto frames = static_cast<int>(rng.below(kStartFrames));
+        for (int i = 0; i < frames; ++i) {
             man->absoluteUpdate();
+            if (!man->getTask())
+                sendOn(man, rng);
+        }
+    }
 
     uint64_t frames = 0;
     uint64_t searches = 0;
@@ -264,6 +328,12 @@ void ours(benchmark::State& state)
         static_cast<double>(allocations) / static_cast<double>(frames * static_cast<uint64_t>(count));
     state.counters["c_arrivals_per_man_frame"] =
         static_cast<double>(searches) / static_cast<double>(frames * static_cast<uint64_t>(count));
+    if (countedFrames()) {
+        for (cFriendMan* man : men)
+            man->removeFromLevel();
+        Engine::cViewManager::instance().destroyPendingViews();
+        return;
+    }
     // The whole level frame as the program runs it (the input poll, the
     // level screen's pass-by and assignment pass, every view's update and
     // the drawing), with the men still on their walks: what it asks of the
@@ -341,8 +411,15 @@ void reference(benchmark::State& state)
 
 } // namespace
 
+namespace {
 // "frame/ours/500" and so on: the size is the case's argument.
-BENCHMARK(ours)->Name("frame/ours")->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+[[maybe_unused]] const auto* const oursCases = [] {
+    auto* cases = benchmark::RegisterBenchmark("frame/ours", ours)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+    if (const int frames = countedFrames(); frames > 0)
+        cases->Iterations(frames);
+    return cases;
+}();
+} // namespace
 BENCHMARK(reference)->Name("frame/reference")->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
