@@ -156,8 +156,7 @@ int32_t cLevel::getNearestFreePoint(int32_t from)
 {
     // Every friend man the level has, however many the totals claim.
     std::vector<int32_t> waiting;
-    for (const iMan* man : getLevelMen(true))
-        waiting.push_back(man->getWaitPoint());
+    visitLevelMen(true, [&](const iMan* man) { waiting.push_back(man->getWaitPoint()); });
     return m_pathSearch.getNearestFreePoint(m_points, *this, m_connections, from, waiting);
 }
 
@@ -178,27 +177,89 @@ void cLevel::floodEnemyConnection(int32_t point)
     ::floodEnemyConnection(m_points, point);
 }
 
-std::vector<cLevelObject*> cLevel::getObjectsOfType(eLevelObjectType type) const
+void cLevel::indexLevelObject(cLevelObject* object)
 {
-    // An object may stand in several registries and among the level build's
-    // objects: keyed by serial, each comes once and in creation order.
-    std::map<uint64_t, cLevelObject*> found;
-    // One that is on its way out (a cleared level's) is no longer on the level.
-    auto take = [&](cLevelObject* object) {
-        if (object && object->getTypeId() == type && !Engine::cViewManager::isQueuedForDestroy(object))
-            found.emplace(object->getSerial(), object);
-    };
-    for (const cViewHandle<cLevelObject>& handle : m_levelObjects)
-        take(handle.get());
+    if (!object)
+        return;
+    const auto type = static_cast<int32_t>(object->getTypeId());
+    if (type < 0 || type >= kLevelObjectTypeCount)
+        return;
+    std::vector<sTypedObject>& objects = m_objectsByType[static_cast<std::size_t>(type)];
+    // The men bought and the raiders gone over a long level leave their
+    // entries behind: dropped whenever the list would grow, the dead are
+    // never more than the living.
+    if (objects.size() == objects.capacity())
+        std::erase_if(objects, [](const sTypedObject& entry) { return !entry.object.get(); });
+    objects.push_back({object, dynamic_cast<iMan*>(object)});
+}
+
+namespace {
+
+// One that is on its way out (a cleared level's) is no longer on the level.
+bool isOnLevel(const cLevelObject* object, eLevelObjectType type)
+{
+    return object->getTypeId() == type && !Engine::cViewManager::isQueuedForDestroy(object);
+}
+
+// The registered objects of the type (none, for most types).
+void addRegistered(eLevelObjectType type, std::vector<cLevelObject*>& objects)
+{
     for (const cRegistryBase* registry : getRegistries())
         for (const auto& [serial, view] : registry->getViews())
             if (Engine::cView::isAlive(view) && view->getSerial() == serial)
-                take(dynamic_cast<cLevelObject*>(view));
+                if (auto* object = dynamic_cast<cLevelObject*>(view); object && isOnLevel(object, type))
+                    objects.push_back(object);
+}
+
+} // namespace
+
+std::vector<cLevelObject*> cLevel::getObjectsOfType(eLevelObjectType type) const
+{
     std::vector<cLevelObject*> objects;
-    objects.reserve(found.size());
-    for (const auto& [serial, object] : found)
-        objects.push_back(object);
+    const auto index = static_cast<int32_t>(type);
+    if (index >= 0 && index < kLevelObjectTypeCount) {
+        for (const sTypedObject& entry : m_objectsByType[static_cast<std::size_t>(index)])
+            if (cLevelObject* object = entry.object.get(); object && isOnLevel(object, type))
+                objects.push_back(object);
+    } else {
+        for (const cViewHandle<cLevelObject>& handle : m_levelObjects)
+            if (cLevelObject* object = handle.get(); object && isOnLevel(object, type))
+                objects.push_back(object);
+    }
+    addRegistered(type, objects);
+    // An object may stand in several registries and among the level build's
+    // objects: by serial, each comes once and in creation order.
+    const auto bySerial = [](const cLevelObject* a, const cLevelObject* b) { return a->getSerial() < b->getSerial(); };
+    std::stable_sort(objects.begin(), objects.end(), bySerial);
+    objects.erase(std::unique(objects.begin(), objects.end(),
+                              [](const cLevelObject* a, const cLevelObject* b) { return a->getSerial() == b->getSerial(); }),
+                  objects.end());
     return objects;
+}
+
+template <class tVisit>
+void cLevel::visitLevelMen(bool friends, tVisit&& visit) const
+{
+    const eLevelObjectType type = friends ? eLevelObjectType::FriendMan : eLevelObjectType::EnemyMan;
+    // Men the level did not make are seen through the registries alone (a
+    // man made by the level may be registered too: he is visited once).
+    std::vector<cLevelObject*> registered;
+    addRegistered(type, registered);
+    for (const sTypedObject& entry : m_objectsByType[static_cast<std::size_t>(type)]) {
+        if (!entry.man)
+            continue;
+        const cLevelObject* object = entry.object.get();
+        if (!object || !isOnLevel(object, type)
+            || (!registered.empty() && std::find(registered.begin(), registered.end(), object) != registered.end()))
+            continue;
+        visit(entry.man);
+    }
+    // Of those, each once.
+    std::sort(registered.begin(), registered.end());
+    registered.erase(std::unique(registered.begin(), registered.end()), registered.end());
+    for (cLevelObject* object : registered)
+        if (auto* man = dynamic_cast<iMan*>(object))
+            visit(man);
 }
 
 std::vector<cLevelObject*> cLevel::getBuildings() const
@@ -242,9 +303,10 @@ int32_t cLevel::getPointCapacity(int32_t point) const
 int32_t cLevel::getMenCountAtPoint(int32_t point) const
 {
     int32_t count = 0;
-    for (const iMan* man : getLevelMen(true))
+    visitLevelMen(true, [&](const iMan* man) {
         if (man->getPointIndex() == point && man->isIdle())
             ++count;
+    });
     return count;
 }
 

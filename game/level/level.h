@@ -35,6 +35,7 @@
 #include "game/level/viewHandle.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -204,7 +205,7 @@ public:
     // ---- The objects.
     // An object the level build made; the level keeps it for its lookups
     // until it is cleared (it never owns the view).
-    void addLevelObject(cLevelObject* object) { m_levelObjects.emplace_back(object); }
+    void addLevelObject(cLevelObject* object);
     // The objects the level build made, in the order made; those gone are
     // left out.
     std::vector<cLevelObject*> getLevelObjects() const;
@@ -417,10 +418,26 @@ private:
 
     void refuseCrowdedGatePoints() const;
     const iStartPoint* startPointPart() const;
+    // An object of the level's own, in the list of its type.
+    void indexLevelObject(cLevelObject* object);
+    // Calls visit(man) with every friend (enemy) man of getLevelMen, each
+    // once, in no set order: a pass over the men alone, for the counts a
+    // man asks for whenever he stops.
+    template <class tVisit>
+    void visitLevelMen(bool friends, tVisit&& visit) const;
 
     iLevelHost* m_host = nullptr;
     std::vector<sPointInfo> m_points;
     std::vector<cViewHandle<cLevelObject>> m_levelObjects;
+    // The same objects by type (an object's type is its class's and does
+    // not change), each list in the order made, so that a lookup of one
+    // type, the men's above all, passes over that type's objects only. A
+    // man's list holds him as a man as well.
+    struct sTypedObject {
+        cViewHandle<cLevelObject> object;
+        iMan* man = nullptr;
+    };
+    std::array<std::vector<sTypedObject>, static_cast<std::size_t>(kLevelObjectTypeCount)> m_objectsByType;
     std::vector<cViewHandle<cLevelObject>> m_wayPoints; // by point id
     cViewHandle<cLevelObject> m_startPoint;
     Vector2 m_size{0.0f, 0.0f};

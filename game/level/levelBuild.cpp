@@ -78,8 +78,14 @@ cLevelObject* cLevel::makeObject(int32_t type)
     if (!m_host)
         throw std::string("the level has no view to make its objects on");
     cLevelObject* object = m_host->createObject(type);
-    m_levelObjects.emplace_back(object);
+    addLevelObject(object);
     return object;
+}
+
+void cLevel::addLevelObject(cLevelObject* object)
+{
+    m_levelObjects.emplace_back(object);
+    indexLevelObject(object);
 }
 
 void cLevel::createWayPoints()
@@ -148,6 +154,8 @@ void cLevel::clear()
         }
     }
     m_levelObjects.clear();
+    for (std::vector<sTypedObject>& objects : m_objectsByType)
+        objects.clear();
     m_startPoint.reset();
     m_points.clear();
     m_wayPoints.clear();

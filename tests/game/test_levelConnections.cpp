@@ -3,8 +3,10 @@
 // searches give the graph library's answers with the level's objects; the
 // floods stop at fences and the bunker; buildings join their points; the
 // room for waiting men follows the counts; objects are found by their ends.
+#include "engine/core/arch.h"
 #include "engine/core/converters.h"
 #include "engine/core/xml.h"
+#include "engine/core/xmlNode.h"
 #include "engine/ui/viewManager.h"
 #include "game/level/arrangementUnit.h"
 #include "game/level/buildingsSeam.h"
@@ -587,6 +589,100 @@ TEST_F(LevelPathsTest, TheNearestFreePointCountsEveryManTheLevelHas)
     std::vector<iMan*> atZero;
     map().getLevelModel().getMenAtPoint(atZero, 0);
     EXPECT_EQ(atZero.size(), 3u);
+}
+
+// A friend man whose record is his point and where he waits.
+class SavedMan : public TestMan<FriendMan> {
+public:
+    explicit SavedMan(Engine::cView* parent) : TestMan<FriendMan>(parent) {}
+    void save(Engine::iArch& arch) override { arch & point & waitPoint; }
+    void restore(Engine::iArch& arch) override { arch & point & waitPoint; }
+};
+
+// The men counted at a point and around it are those the level has now:
+// those it made (bought, restored, made workers by an idol) and any
+// registered besides; not one who has left it, nor a cleared level's.
+TEST_F(LevelPathsTest, TheMenCountedAreThoseTheLevelHasNow)
+{
+    // 0 -1- 1 -1- 2 -1- 3, a warehouse on 3: free points hold one man, the
+    // warehouse two.
+    const std::string lines =
+        pathPoints(4) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}) + "<Buildings>" + building(9, {3}) + "</Buildings>";
+    build(lines);
+    setLevelObjectMaker(FriendMan, makePathObject<TestMan<FriendMan>>);
+    setLevelObjectMaker(EnemyMan, makePathObject<TestMan<EnemyMan>>);
+    cLevel& level = map().getLevel();
+    auto made = [&](int point) {
+        auto* man = dynamic_cast<TestMan<FriendMan>*>(level.createMan(point));
+        man->waitPoint = point;
+        return man;
+    };
+    TestMan<FriendMan>* first = made(0);
+    TestMan<FriendMan>* second = made(1);
+    tFriend& registered = man<tFriend>(2, 2);
+    auto* enemy = dynamic_cast<TestMan<EnemyMan>*>(level.makeObject(static_cast<int32_t>(EnemyMan)));
+    ASSERT_NE(enemy, nullptr);
+    enemy->point = 1;
+    EXPECT_EQ(level.getLevelMen(true), (std::vector<iMan*>{first, second, &registered}));
+    EXPECT_EQ(level.getLevelMen(false), (std::vector<iMan*>{enemy}));
+    EXPECT_EQ(level.getMenCountAtPoint(1), 1);
+    EXPECT_EQ(level.getNearestFreePoint(0), 3);
+
+    // He leaves the level as a man does: out of its men, his view on its way out.
+    level.removeMan(second);
+    Engine::cViewManager::queueDestroy(second);
+    EXPECT_EQ(level.getLevelMen(true), (std::vector<iMan*>{first, &registered}));
+    EXPECT_EQ(level.getMenCountAtPoint(1), 0);
+    EXPECT_EQ(level.getNearestFreePoint(0), 1);
+    endTick();
+    EXPECT_EQ(level.getMenCountAtPoint(1), 0) << "gone";
+    EXPECT_EQ(level.getNearestFreePoint(0), 1);
+
+    // Men bought one after another, many more than the level's lists first
+    // held, and most leaving again: the count follows.
+    std::vector<TestMan<FriendMan>*> bought;
+    for (int i = 0; i < 40; ++i)
+        bought.push_back(made(1));
+    for (int i = 0; i < 39; ++i) {
+        level.removeMan(bought[static_cast<std::size_t>(i)]);
+        Engine::cViewManager::queueDestroy(bought[static_cast<std::size_t>(i)]);
+        endTick();
+    }
+    EXPECT_EQ(level.getMenCountAtPoint(1), 1);
+    EXPECT_EQ(level.getLevelMen(true), (std::vector<iMan*>{first, &registered, bought.back()}));
+
+    // The level built again: the men of the one before are not its own.
+    build(lines);
+    EXPECT_EQ(map().getLevel().getLevelMen(true), (std::vector<iMan*>{&registered}));
+    EXPECT_TRUE(map().getLevel().getLevelMen(false).empty());
+    EXPECT_EQ(map().getLevel().getMenCountAtPoint(0), 0);
+    EXPECT_EQ(map().getLevel().getMenCountAtPoint(1), 0);
+    EXPECT_EQ(map().getLevel().getNearestFreePoint(0), 0);
+}
+
+// A level continued from its record counts the men it restored.
+TEST_F(LevelPathsTest, TheMenOfAContinuedLevelAreCounted)
+{
+    const std::string lines =
+        pathPoints(4) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}) + "<Buildings>" + building(8, {0}) + "</Buildings>";
+    build(lines);
+    setLevelObjectMaker(FriendMan, makePathObject<SavedMan>);
+    for (const int point : {1, 1, 2})
+        dynamic_cast<SavedMan*>(map().getLevel().createMan(point))->waitPoint = point;
+    const std::vector<uint8_t> record = map().getLevel().writeState();
+
+    Engine::cXmlNode file;
+    std::string error;
+    const std::string text = levelFile(lines);
+    ASSERT_TRUE(file.parseText(text.data(), text.size(), error)) << error;
+    map().clearLevel();
+    endTick();
+    map().initializeFromRecord(file, 0, record, cTacticMap::kLevelFile);
+    cLevel& level = map().getLevel();
+    ASSERT_EQ(level.getLevelMen(true).size(), 3u);
+    EXPECT_EQ(level.getMenCountAtPoint(1), 2);
+    EXPECT_EQ(level.getMenCountAtPoint(2), 1);
+    EXPECT_EQ(level.getMenCountAtPoint(0), 0);
 }
 
 TEST_F(LevelPathsTest, TheNearestConnectedPointIsOneWhereMenMayStand)
