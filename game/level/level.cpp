@@ -185,11 +185,14 @@ void cLevel::indexLevelObject(cLevelObject* object)
     if (type < 0 || type >= kLevelObjectTypeCount)
         return;
     std::vector<sTypedObject>& objects = m_objectsByType[static_cast<std::size_t>(type)];
-    // The men bought and the raiders gone over a long level leave their
-    // entries behind: dropped whenever the list would grow, the dead are
-    // never more than the living.
-    if (objects.size() == objects.capacity())
+    // The men bought and gone over a long level leave their entries behind:
+    // they are dropped whenever the list is full, and the list then keeps
+    // room for as many again as are left, so that the next such pass comes
+    // only after as many new entries as this one kept.
+    if (objects.size() == objects.capacity()) {
         std::erase_if(objects, [](const sTypedObject& entry) { return !entry.object.get(); });
+        objects.reserve(std::max<std::size_t>(objects.size() * 2, 4));
+    }
     objects.push_back({object, dynamic_cast<iMan*>(object)});
 }
 
