@@ -105,7 +105,7 @@ public:
 
     void loadLevelNode(const Engine::iXmlNode&) override
     {
-        getTacticMap()->getLevel().getPoint(g_startPoint).object = this;
+        getTacticMap()->getLevelModel().getPoint(g_startPoint).object = this;
     }
 };
 
@@ -302,7 +302,7 @@ void ours(benchmark::State& state)
         men.push_back(man);
     }
     // The room for waiting men, for this many men.
-    w.map->getLevel().generateConnectionMap();
+    w.map->getLevelModel().generateConnectionMap();
     for (cFriendMan* man : men)
         sendOn(man, rng);
     // Into the steady walk: every man a random way into his walks (a man

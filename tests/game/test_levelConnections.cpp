@@ -611,7 +611,7 @@ TEST_F(LevelPathsTest, TheMenCountedAreThoseTheLevelHasNow)
     build(lines);
     setLevelObjectMaker(FriendMan, makePathObject<TestMan<FriendMan>>);
     setLevelObjectMaker(EnemyMan, makePathObject<TestMan<EnemyMan>>);
-    cLevel& level = map().getLevel();
+    cLevel& level = map().getLevelModel();
     auto made = [&](int point) {
         auto* man = dynamic_cast<TestMan<FriendMan>*>(level.createMan(point));
         man->waitPoint = point;
@@ -653,11 +653,11 @@ TEST_F(LevelPathsTest, TheMenCountedAreThoseTheLevelHasNow)
 
     // The level built again: the men of the one before are not its own.
     build(lines);
-    EXPECT_EQ(map().getLevel().getLevelMen(true), (std::vector<iMan*>{&registered}));
-    EXPECT_TRUE(map().getLevel().getLevelMen(false).empty());
-    EXPECT_EQ(map().getLevel().getMenCountAtPoint(0), 0);
-    EXPECT_EQ(map().getLevel().getMenCountAtPoint(1), 0);
-    EXPECT_EQ(map().getLevel().getNearestFreePoint(0), 0);
+    EXPECT_EQ(map().getLevelModel().getLevelMen(true), (std::vector<iMan*>{&registered}));
+    EXPECT_TRUE(map().getLevelModel().getLevelMen(false).empty());
+    EXPECT_EQ(map().getLevelModel().getMenCountAtPoint(0), 0);
+    EXPECT_EQ(map().getLevelModel().getMenCountAtPoint(1), 0);
+    EXPECT_EQ(map().getLevelModel().getNearestFreePoint(0), 0);
 }
 
 // A level continued from its record counts the men it restored.
@@ -668,8 +668,8 @@ TEST_F(LevelPathsTest, TheMenOfAContinuedLevelAreCounted)
     build(lines);
     setLevelObjectMaker(FriendMan, makePathObject<SavedMan>);
     for (const int point : {1, 1, 2})
-        dynamic_cast<SavedMan*>(map().getLevel().createMan(point))->waitPoint = point;
-    const std::vector<uint8_t> record = map().getLevel().writeState();
+        dynamic_cast<SavedMan*>(map().getLevelModel().createMan(point))->waitPoint = point;
+    const std::vector<uint8_t> record = map().getLevelModel().writeState();
 
     Engine::cXmlNode file;
     std::string error;
@@ -678,7 +678,7 @@ TEST_F(LevelPathsTest, TheMenOfAContinuedLevelAreCounted)
     map().clearLevel();
     endTick();
     map().initializeFromRecord(file, 0, record, cTacticMap::kLevelFile);
-    cLevel& level = map().getLevel();
+    cLevel& level = map().getLevelModel();
     ASSERT_EQ(level.getLevelMen(true).size(), 3u);
     EXPECT_EQ(level.getMenCountAtPoint(1), 2);
     EXPECT_EQ(level.getMenCountAtPoint(2), 1);
