@@ -17,9 +17,9 @@ struct alignas(std::max_align_t) sTag {
     bool inArena;
 };
 
-constexpr std::size_t roundUp(std::size_t size)
+constexpr std::size_t roundUp(std::size_t size, std::size_t alignment = alignof(std::max_align_t))
 {
-    return (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+    return (size + alignment - 1) & ~(alignment - 1);
 }
 
 thread_local sXmlArena* t_arena = nullptr;
@@ -52,20 +52,24 @@ sXmlArena::~sXmlArena()
         ::munmap(block, kLargeBlock);
 }
 
-void* sXmlArena::take(std::size_t bytes)
+void* sXmlArena::take(std::size_t bytes, std::size_t alignment)
 {
-    bytes = roundUp(bytes);
-    if (bytes > kBlock / 4) {
-        // Large pieces get a block of their own; the current block goes on.
+    // Every block starts aligned for anything and is a multiple of that.
+    used = roundUp(used, alignment);
+    bytes = roundUp(bytes, alignment);
+    const bool largeNext = large || reserved >= kLargeFrom;
+    if (bytes > (largeNext ? kLargeBlock : kBlock) / 4) {
+        // Pieces of more than a quarter of a block get a block of their own
+        // (the current block goes on), so that a block never wastes more.
         blocks.insert(blocks.begin(), std::make_unique_for_overwrite<unsigned char[]>(bytes));
         reserved += bytes;
         return blocks.front().get();
     }
     if (size - used < bytes) {
-        unsigned char* large = reserved >= kLargeFrom ? mapLargeBlock() : nullptr;
-        if (large) {
-            largeBlocks.push_back(large);
-            current = large;
+        unsigned char* mapped = largeNext ? mapLargeBlock() : nullptr;
+        if (mapped) {
+            largeBlocks.push_back(mapped);
+            current = mapped;
             size = kLargeBlock;
         } else {
             size = size == 0 ? kFirstBlock : std::min(size * 2, kBlock);
@@ -99,9 +103,9 @@ void xmlDeallocate(void* storage) noexcept
         ::operator delete(tag);
 }
 
-cXmlArenaScope::cXmlArenaScope(std::unique_ptr<sXmlArena>& owner) : m_previous(t_arena)
+cXmlArenaScope::cXmlArenaScope(std::unique_ptr<sXmlArena>& owner, std::size_t sourceBytes) : m_previous(t_arena)
 {
-    owner = std::make_unique<sXmlArena>();
+    owner = std::make_unique<sXmlArena>(sourceBytes);
     t_arena = owner.get();
 }
 

@@ -22,13 +22,20 @@ namespace Engine {
 // thirteen thousand faults took several times the parse itself. A huge page
 // takes one fault for 2 MB, and where the system has none the block is
 // still good. The last large block's unused part is at most kLargeBlock.
+//
+// A document of kLargeSource bytes or more is known to be a large one
+// before its tree starts (its tree takes several times its bytes), and
+// takes large blocks from its first piece: its first 2 MB would otherwise
+// be faulted in page by page like any small document's.
 struct sXmlArena {
     static constexpr std::size_t kFirstBlock = 4 * 1024;
     static constexpr std::size_t kBlock = 64 * 1024;
     static constexpr std::size_t kLargeFrom = 2 * 1024 * 1024;
     static constexpr std::size_t kLargeBlock = 2 * 1024 * 1024;
+    static constexpr std::size_t kLargeSource = kLargeFrom / 4;
 
-    sXmlArena() = default;
+    // sourceBytes: the size of the document the tree is loaded from.
+    explicit sXmlArena(std::size_t sourceBytes = 0) : large(sourceBytes >= kLargeSource) {}
     sXmlArena(const sXmlArena&) = delete;
     sXmlArena& operator=(const sXmlArena&) = delete;
     ~sXmlArena();
@@ -43,15 +50,19 @@ struct sXmlArena {
     std::size_t used = 0;
     // The bytes of every block.
     std::size_t reserved = 0;
+    // Blocks are large ones from the first.
+    bool large = false;
 
-    void* take(std::size_t bytes);
+    // Pieces are aligned for anything unless a smaller alignment (a power
+    // of two) is asked for.
+    void* take(std::size_t bytes, std::size_t alignment = alignof(std::max_align_t));
 };
 
-// Gives the owner a fresh arena and routes this thread's tree storage into
-// it until the scope ends.
+// Gives the owner a fresh arena, for a document of sourceBytes, and routes
+// this thread's tree storage into it until the scope ends.
 class cXmlArenaScope {
 public:
-    explicit cXmlArenaScope(std::unique_ptr<sXmlArena>& owner);
+    cXmlArenaScope(std::unique_ptr<sXmlArena>& owner, std::size_t sourceBytes);
     ~cXmlArenaScope();
     cXmlArenaScope(const cXmlArenaScope&) = delete;
     cXmlArenaScope& operator=(const cXmlArenaScope&) = delete;

@@ -123,7 +123,7 @@ bool cXmlNode::readBinary(const void* data, std::size_t size, std::string& error
     bool ok = reader.need(1, "lead byte");
     if (ok) {
         ++reader.at;
-        cXmlArenaScope arena(m_arena);
+        cXmlArenaScope arena(m_arena, size);
         try {
             ok = reader.node(*this, 1);
         } catch (const std::bad_alloc&) {
@@ -150,7 +150,7 @@ void cXmlNode::appendBinary(std::string& out) const
         appendNarrow(out, name);
         static_cast<const cXmlNode&>(*child).appendBinary(out);
     }
-    appendWide(out, m_text);
+    appendWide(out, text());
 }
 
 std::string cXmlNode::writeBinary() const

@@ -5,8 +5,10 @@
 #include "engine/core/errors.h"
 #include "engine/core/fileSystem.h"
 #include "engine/core/resource.h"
+#include "engine/core/utf.h"
 #include "engine/core/xmlArena.h"
 
+#include <cstring>
 #include <iterator>
 #include <sstream>
 
@@ -122,6 +124,7 @@ void cXmlNode::clear()
     m_runCount = 0;
     m_attributes.reset();
     m_children.clear();
+    m_pendingText = nullptr;
     m_text.clear();
     m_cursorIndex = kNoCursor;
     m_arena.reset();
@@ -146,18 +149,56 @@ iXmlNode::tAttributes& cXmlNode::ownMap() const
     return *m_attributes;
 }
 
+namespace {
+
+// Replaces `out` with the UTF-8 bytes widened, reusing its storage.
+void assignWide(std::wstring& out, std::string_view bytes)
+{
+    std::size_t ascii = 0;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+        ++ascii;
+    out.resize(ascii);
+    for (std::size_t i = 0; i < ascii; ++i)
+        out[i] = static_cast<wchar_t>(bytes[i]);
+    if (ascii < bytes.size())
+        out += wideFromUtf8(bytes.substr(ascii));
+}
+
+// Whether the wide text and the UTF-8 bytes are the same characters.
+bool sameText(std::wstring_view wide, std::string_view bytes)
+{
+    std::size_t i = 0;
+    for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) {
+        if (i == wide.size() || wide[i] != static_cast<wchar_t>(bytes[i]))
+            return false;
+    }
+    if (i == bytes.size())
+        return wide.size() == i;
+    return wide.substr(i) == wideFromUtf8(bytes.substr(i));
+}
+
+// The next name or value of attribute runs: its bytes, `at` moved past it.
+std::string_view takeRun(const char*& at)
+{
+    uint32_t length;
+    std::memcpy(&length, at, sizeof length);
+    const std::string_view bytes(at + sizeof length, length);
+    at += sizeof length + length;
+    return bytes;
+}
+
+} // namespace
+
 const iXmlNode::tAttributes& cXmlNode::attributeMap() const
 {
     if (m_runCount > 0) {
         tAttributes& map = ownMap();
-        const wchar_t* at = m_attributeRuns.data();
+        const char* at = m_attributeRuns.data();
         for (uint32_t i = 0; i < m_runCount; ++i) {
-            const std::size_t nameLength = static_cast<std::size_t>(*at++);
-            const wchar_t* name = at;
-            at += nameLength;
-            const std::size_t valueLength = static_cast<std::size_t>(*at++);
-            map.insert_or_assign(std::wstring(name, nameLength), std::wstring(at, valueLength));
-            at += valueLength;
+            std::wstring name, value;
+            assignWide(name, takeRun(at));
+            assignWide(value, takeRun(at));
+            map.insert_or_assign(std::move(name), std::move(value));
         }
         m_runCount = 0;
         tRuns().swap(m_attributeRuns);
@@ -166,28 +207,36 @@ const iXmlNode::tAttributes& cXmlNode::attributeMap() const
     return m_attributes ? *m_attributes : kNone;
 }
 
-const wchar_t* cXmlNode::findAttribute(std::wstring_view name, std::size_t& length) const
+bool cXmlNode::findAttribute(std::wstring_view name, std::wstring& value) const
 {
     if (m_runCount == 0) {
         if (!m_attributes)
-            return nullptr;
+            return false;
         const auto it = m_attributes->find(name);
         if (it == m_attributes->end())
-            return nullptr;
-        length = it->second.size();
-        return it->second.data();
+            return false;
+        value = it->second;
+        return true;
     }
-    const wchar_t* at = m_attributeRuns.data();
+    const char* at = m_attributeRuns.data();
     for (uint32_t i = 0; i < m_runCount; ++i) {
-        const std::size_t nameLength = static_cast<std::size_t>(*at++);
-        const bool match = std::wstring_view(at, nameLength) == name;
-        at += nameLength;
-        length = static_cast<std::size_t>(*at++);
-        if (match)
-            return at;
-        at += length;
+        const bool match = sameText(name, takeRun(at));
+        const std::string_view bytes = takeRun(at);
+        if (match) {
+            assignWide(value, bytes);
+            return true;
+        }
     }
-    return nullptr;
+    return false;
+}
+
+void cXmlNode::widenText() const
+{
+    // Widened apart first: a failure leaves the node as it was.
+    std::wstring wide;
+    assignWide(wide, std::string_view(reinterpret_cast<const char*>(m_pendingText + 1), *m_pendingText));
+    m_text = std::move(wide);
+    m_pendingText = nullptr;
 }
 
 iXmlNode* cXmlNode::findChild(std::string_view name) const
@@ -350,67 +399,67 @@ iXmlNode::tChildren::const_iterator cXmlNode::childrenBegin() const
 
 std::string cXmlNode::getTextA() const
 {
-    return cStringW(m_text).toNarrow();
+    return cStringW(text()).toNarrow();
 }
 
 const std::wstring& cXmlNode::getText() const
 {
-    return m_text;
+    return text();
 }
 
 float cXmlNode::getFloat() const
 {
     float value = 0;
-    return parseFloat(value, m_text);
+    return parseFloat(value, text());
 }
 
 double cXmlNode::getDouble() const
 {
     double value = 0;
-    return parseDouble(value, m_text);
+    return parseDouble(value, text());
 }
 
 int32_t cXmlNode::getInt() const
 {
     int32_t value = 0;
-    return parseInt(value, m_text);
+    return parseInt(value, text());
 }
 
 uint32_t cXmlNode::getUInt() const
 {
     uint32_t value = 0;
-    return parseUInt(value, m_text);
+    return parseUInt(value, text());
 }
 
 int32_t cXmlNode::getLong() const
 {
     int32_t value = 0;
-    return parseLong(value, m_text);
+    return parseLong(value, text());
 }
 
 uint32_t cXmlNode::getULong() const
 {
     uint32_t value = 0;
-    return parseULong(value, m_text);
+    return parseULong(value, text());
 }
 
 int64_t cXmlNode::getInt64() const
 {
     int64_t value = 0;
-    return parseInt64(value, m_text);
+    return parseInt64(value, text());
 }
 
 Vector2 cXmlNode::getVector2() const
 {
     Vector2 value;
-    return parseVector2(value, m_text);
+    return parseVector2(value, text());
 }
 
 DXColor cXmlNode::getColor() const
 {
     // Read the way a wide string stream reads a hexadecimal unsigned number:
     // text that does not read gives 0.
-    std::wistringstream stream(m_text);
+    std::wistringstream stream(text());
     uint32_t value = 0;
     stream >> std::hex >> value;
     constexpr float kScale = 1.0f / 255.0f;
@@ -425,7 +474,7 @@ DXColor cXmlNode::getColor() const
 bool cXmlNode::getBool() const
 {
     bool value = false;
-    return parseBool(value, m_text);
+    return parseBool(value, text());
 }
 
 const iXmlNode::tAttributes::const_iterator* cXmlNode::getAttributeAt(uint32_t index) const
@@ -440,22 +489,14 @@ const iXmlNode::tAttributes::const_iterator* cXmlNode::getAttributeAt(uint32_t i
 
 std::wstring& cXmlNode::getAttribute(std::wstring& out, const wchar_t* name) const
 {
-    std::size_t length = 0;
-    const wchar_t* value = name ? findAttribute(name, length) : nullptr;
-    if (value)
-        out.assign(value, length);
-    else
+    if (!name || !findAttribute(name, out))
         out.clear();
     return out;
 }
 
 std::wstring& cXmlNode::getAttributeW(std::wstring& out, const std::wstring& name) const
 {
-    std::size_t length = 0;
-    const wchar_t* value = findAttribute(name, length);
-    if (value)
-        out.assign(value, length);
-    else
+    if (!findAttribute(name, out))
         out.clear();
     return out;
 }

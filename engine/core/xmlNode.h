@@ -149,8 +149,17 @@ private:
     const tAttributes& attributeMap() const;
     // The map for filling, made when missing.
     tAttributes& ownMap() const;
-    // The named attribute's value, or null.
-    const wchar_t* findAttribute(std::wstring_view name, std::size_t& length) const;
+    // Sets `value` to the named attribute's value; false, with `value`
+    // untouched, when there is no such attribute.
+    bool findAttribute(std::wstring_view name, std::wstring& value) const;
+    // The element's own text, widened on first use.
+    const std::wstring& text() const
+    {
+        if (m_pendingText)
+            widenText();
+        return m_text;
+    }
+    void widenText() const;
     void appendBinary(std::string& out) const;
 
     // Where this document's tree was carved from (null in its elements):
@@ -160,16 +169,27 @@ private:
     // The text parser leaves an element's attributes as runs of (name
     // length, name, value length, value) in one string: one allocation per
     // element instead of a map node and two strings per attribute, which is
-    // most of the cost of loading a document. The ordered map is built from
-    // them when something asks for it; getAttribute reads the runs directly.
-    // Not thread-safe, like the rest of the engine's resources.
-    using tRuns = std::basic_string<wchar_t, std::char_traits<wchar_t>, tXmlAllocator<wchar_t>>;
+    // most of the cost of loading a document. The names and values are the
+    // document's UTF-8 bytes, each after its length as 4 bytes in the
+    // machine's order: widening every attribute as it was parsed took a
+    // quarter of a large document's load, and its wide runs most of its
+    // tree. The ordered map is built from them when something asks for it;
+    // getAttribute reads the runs directly and widens the one value it
+    // returns. Not thread-safe, like the rest of the engine's resources.
+    using tRuns = std::basic_string<char, std::char_traits<char>, tXmlAllocator<char>>;
     mutable tRuns m_attributeRuns;
     mutable uint32_t m_runCount = 0;
     // Complete when m_runCount is 0; null while there is nothing in it.
     mutable std::unique_ptr<tAttributes> m_attributes;
     tChildren m_children;
-    std::wstring m_text;
+    // The text parser leaves an element's text as its UTF-8 bytes in the
+    // arena (a length, then the bytes), widened into m_text when something
+    // first reads it: most texts of a document are indentation between
+    // children that no loader reads, and a wide text on the heap for each
+    // was a quarter of a large document's memory and most of the pages its
+    // first load faulted in. Null when m_text is complete.
+    mutable const std::size_t* m_pendingText = nullptr;
+    mutable std::wstring m_text;
 
     // Loaders walk children with getChildAt(0..count-1); remembering the
     // last position keeps that walk linear instead of quadratic.

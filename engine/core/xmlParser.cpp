@@ -1,8 +1,8 @@
 // XML text into a node tree, with Expat. Debian's Expat hands names and
-// text over as UTF-8; names stay UTF-8, values and text become wide.
+// text over as UTF-8; names stay UTF-8, attribute values and texts are
+// kept as UTF-8 too and widened when they are read.
 #include "engine/core/xmlNode.h"
 
-#include "engine/core/utf.h"
 #include "engine/core/xmlArena.h"
 
 #include <expat.h>
@@ -14,39 +14,6 @@
 #include <vector>
 
 namespace Engine {
-
-namespace {
-
-// Appends UTF-8 to wide text without building a temporary for the common
-// all-ASCII piece. (Appending the narrow characters as a range would: the
-// string copies a range of another character type into a string of its
-// own first, which in a document's arena stays taken until the document
-// goes.)
-template <class Text>
-void appendUtf8(Text& out, const char* text, std::size_t length)
-{
-    std::size_t ascii = 0;
-    while (ascii < length && static_cast<unsigned char>(text[ascii]) < 0x80)
-        ++ascii;
-    const std::size_t at = out.size();
-    out.resize(at + ascii);
-    for (std::size_t i = 0; i < ascii; ++i)
-        out[at + i] = static_cast<wchar_t>(text[i]);
-    if (ascii < length)
-        out += std::wstring_view(wideFromUtf8(std::string_view(text + ascii, length - ascii)));
-}
-
-// Appends a length unit and the text, as the attribute runs hold them.
-template <class Text>
-void appendRun(Text& runs, const char* utf8)
-{
-    const std::size_t at = runs.size();
-    runs.push_back(0);
-    appendUtf8(runs, utf8, std::strlen(utf8));
-    runs[at] = static_cast<wchar_t>(runs.size() - at - 1);
-}
-
-} // namespace
 
 // Everything one parse needs lives here and dies with it, so a failed parse
 // leaves nothing behind for the next one.
@@ -61,10 +28,15 @@ struct cXmlNode::sTextParse {
 
     XML_Parser parser = nullptr;
     cXmlNode* root = nullptr;
+    // The document's arena, which the elements' texts are copied into.
+    sXmlArena* arena = nullptr;
     // The open elements, innermost at `depth` - 1. Entries beyond the depth
     // are kept for their text buffers' capacity.
     std::vector<sOpen> open;
     std::size_t depth = 0;
+    // The lengths of the attribute names and values of the element being
+    // started.
+    std::vector<uint32_t> lengths;
     bool rootSeen = false;
     // Set when we stopped Expat ourselves; Expat then only says "aborted".
     std::string stopReason;
@@ -101,17 +73,23 @@ void XMLCALL cXmlNode::sTextParse::onStart(void* self, const XML_Char* name, con
         sOpen& entry = parse.open[parse.depth++];
         entry.node = node;
         entry.text.clear();
-        // One allocation for all runs: a wide text never has more
-        // characters than its UTF-8 has bytes.
-        std::size_t bound = 0;
-        for (const XML_Char** a = attributes; *a; ++a)
-            bound += std::strlen(*a) + 1;
-        node->m_attributeRuns.reserve(bound);
-        // Expat refuses repeated attribute names, so every run is distinct.
-        for (const XML_Char** a = attributes; a[0]; a += 2) {
-            appendRun(node->m_attributeRuns, a[0]);
-            appendRun(node->m_attributeRuns, a[1]);
-            ++node->m_runCount;
+        if (*attributes) {
+            // One allocation for all runs.
+            parse.lengths.clear();
+            std::size_t total = 0;
+            for (const XML_Char** a = attributes; *a; ++a) {
+                parse.lengths.push_back(static_cast<uint32_t>(std::strlen(*a)));
+                total += sizeof(uint32_t) + parse.lengths.back();
+            }
+            tRuns& runs = node->m_attributeRuns;
+            runs.reserve(total);
+            // Expat refuses repeated attribute names, so every run is distinct.
+            for (std::size_t i = 0; attributes[i]; ++i) {
+                const uint32_t length = parse.lengths[i];
+                runs.append(reinterpret_cast<const char*>(&length), sizeof length);
+                runs.append(attributes[i], length);
+            }
+            node->m_runCount = static_cast<uint32_t>(parse.lengths.size() / 2);
         }
     } catch (const std::bad_alloc&) {
         parse.stop("out of memory");
@@ -125,7 +103,13 @@ void XMLCALL cXmlNode::sTextParse::onEnd(void* self, const XML_Char*)
         return;
     try {
         sOpen& entry = parse.open[--parse.depth];
-        appendUtf8(entry.node->m_text, entry.text.data(), entry.text.size());
+        const std::size_t length = entry.text.size();
+        if (length > 0) {
+            void* piece = parse.arena->take(sizeof(std::size_t) + length, alignof(std::size_t));
+            auto* stored = ::new (piece) std::size_t(length);
+            std::memcpy(stored + 1, entry.text.data(), length);
+            entry.node->m_pendingText = stored;
+        }
     } catch (const std::bad_alloc&) {
         parse.stop("out of memory");
     }
@@ -158,9 +142,10 @@ bool cXmlNode::parseText(const char* data, std::size_t size, std::string& error)
 
 bool cXmlNode::parseInto(const char* data, std::size_t size, std::string& error)
 {
-    cXmlArenaScope arena(m_arena);
+    cXmlArenaScope arena(m_arena, size);
     sTextParse parse;
     parse.root = this;
+    parse.arena = m_arena.get();
     // No declared encoding: Expat takes UTF-16 or UTF-8 from the byte-order
     // mark or the declaration.
     parse.parser = XML_ParserCreate(nullptr);

@@ -53,4 +53,47 @@ TEST(XmlArena, BlocksGrowWithWhatIsTaken)
     }
 }
 
+TEST(XmlArena, ALargeDocumentTakesLargeBlocksFromItsFirstPiece)
+{
+    using Engine::sXmlArena;
+    struct Case {
+        std::size_t source;
+        bool large;
+    };
+    const Case cases[] = {{0, false},
+                          {20000, false},
+                          {sXmlArena::kLargeSource - 1, false},
+                          {sXmlArena::kLargeSource, true},
+                          {5 << 20, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.source) + " bytes of document");
+        sXmlArena arena(c.source);
+        for (int i = 0; i < 1000; ++i)
+            std::memset(arena.take(200), 1, 200);
+        EXPECT_EQ(arena.largeBlocks.size(), c.large ? 1u : 0u);
+        EXPECT_EQ(arena.blocks.empty(), c.large) << "a large document holds no small blocks";
+        EXPECT_EQ(arena.reserved, c.large ? sXmlArena::kLargeBlock : std::size_t(256 * 1024 - 4 * 1024));
+    }
+}
+
+TEST(XmlArena, PiecesKeepTheAlignmentAskedFor)
+{
+    using Engine::sXmlArena;
+    sXmlArena arena;
+    std::vector<std::pair<std::uintptr_t, std::size_t>> taken;
+    const std::size_t alignments[] = {1, 8, 1, 4, alignof(std::max_align_t), 1, 1, 8};
+    for (int round = 0; round < 300; ++round) {
+        for (std::size_t alignment : alignments) {
+            const std::size_t bytes = 1 + (round * 7 + alignment) % 23;
+            void* piece = alignment == alignof(std::max_align_t) ? arena.take(bytes) : arena.take(bytes, alignment);
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(piece) % alignment, 0u) << bytes << " bytes";
+            std::memset(piece, round & 0xFF, bytes);
+            taken.emplace_back(reinterpret_cast<std::uintptr_t>(piece), bytes);
+        }
+    }
+    std::sort(taken.begin(), taken.end());
+    for (std::size_t i = 1; i < taken.size(); ++i)
+        ASSERT_LE(taken[i - 1].first + taken[i - 1].second, taken[i].first) << "pieces overlap";
+}
+
 } // namespace

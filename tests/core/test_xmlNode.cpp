@@ -192,6 +192,25 @@ TEST(XmlNode, AttributeLookupsAgreeBeforeAndAfterTheMapIsBuilt)
         EXPECT_EQ(attribute(root.get(), L""), L"") << pass;
         EXPECT_EQ(root->getAttributes().begin()->first, L"a");
     }
+
+    // Names and values beyond ASCII, of two, three and four bytes in UTF-8,
+    // and names alike up to such a character.
+    const auto wide = parse("<r n\xC3\xA9='caf\xC3\xA9' n\xC3\xA8='\xE4\xB8\xAD\xE6\x96\x87' n='plain'"
+                            " \xE4\xB8\xAD='\xF0\x9F\x98\x80!' n\xC3\xA9x='' x='&#xE9;&amp;'/>");
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* value;
+    };
+    const Case cases[] = {{L"n\u00e9", L"caf\u00e9"},    {L"n\u00e8", L"\u4E2D\u6587"}, {L"n", L"plain"},
+                          {L"\u4E2D", L"\U0001F600!"}, {L"n\u00e9x", L""},            {L"x", L"\u00e9&"},
+                          {L"n\u00e9\u00e9", L""},         {L"ne", L""},                   {L"\u00e9", L""}};
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(wide->getAttributeCount(), 6u) << pass;
+        for (const Case& c : cases)
+            EXPECT_EQ(attribute(wide.get(), c.name), c.value) << pass << " " << testing::PrintToString(c.name);
+        EXPECT_EQ(wide->getAttributes().size(), 6u);
+    }
+    EXPECT_EQ(wide->getAttributes().at(L"n\u00e8"), L"\u4E2D\u6587");
 }
 
 TEST(XmlNode, TextIsAllCharacterDataInside)

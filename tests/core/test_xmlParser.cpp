@@ -5,9 +5,26 @@
 #include "engine/core/errors.h"
 #include "tests/support/engineTest.h"
 
+#include "engine/core/xmlArena.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RW_SANITIZED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(RW_SANITIZED_HEAP)
+#define RW_SANITIZED_HEAP 1
+#endif
+#ifdef RW_SANITIZED_HEAP
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -158,6 +175,51 @@ TEST(XmlParser, ExternalEntitiesAreNotFetched)
     std::string error;
     ASSERT_TRUE(root.loadBytes(doc.data(), doc.size(), error)) << error;
     EXPECT_EQ(root.getText(), L"[]");
+}
+
+// The bytes the heap's allocations hold.
+int64_t heapInUse()
+{
+#ifdef RW_SANITIZED_HEAP
+    return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+    return static_cast<int64_t>(mallinfo2().uordblks);
+#endif
+}
+
+TEST(XmlParser, ALargeDocumentsTreeTakesNothingFromTheHeap)
+{
+    // Every page of heap that a process has not held before is faulted in
+    // one by one, which made the first load of a large document several
+    // times as slow as the parse: its tree's elements, attributes and texts
+    // take blocks mapped apart for it instead.
+    std::string doc = "<list>";
+    uint32_t count = 0;
+    while (doc.size() < Engine::sXmlArena::kLargeSource) {
+        doc += "\n  <item id='" + std::to_string(count) + "' name='\xC3\xA9" + std::to_string(count % 97) + "'>"
+               + std::to_string(count * 13 % 1000) + ".5</item>";
+        ++count;
+    }
+    doc += "\n</list>";
+
+    cXmlNode root;
+    std::string error;
+    const int64_t before = heapInUse();
+    ASSERT_TRUE(root.loadBytes(doc.data(), doc.size(), error)) << error;
+    EXPECT_LT(heapInUse() - before, 4096) << "the tree of " << count << " elements";
+
+    ASSERT_EQ(root.getChildCount(), count);
+    for (uint32_t i : {0u, count / 2, count - 1}) {
+        iXmlNode* item = nullptr;
+        ASSERT_TRUE(root.getChildAt(i, item));
+        EXPECT_EQ(attributeOf(*item, L"id"), std::to_wstring(i));
+        EXPECT_EQ(attributeOf(*item, L"name"), L"\u00e9" + std::to_wstring(i % 97));
+        EXPECT_EQ(item->getText(), std::to_wstring(i * 13 % 1000) + L".5");
+    }
+    std::wstring between;
+    for (uint32_t i = 0; i < count; ++i)
+        between += L"\n  ";
+    EXPECT_EQ(root.getText(), between + L"\n");
 }
 
 class XmlLoadTest : public rwtest::EngineTest {
