@@ -39,7 +39,13 @@ const std::string& document()
             s += indent + "<" + name + " id=\"" + std::to_string(serial) + "\" name=\"n" + std::to_string(serial % 97)
                  + "\" pos=\"" + std::to_string(serial % 800) + "," + std::to_string(serial % 600) + "\"";
             if (depth == 0) {
-                s += ">" + std::to_string(serial * 13 % 1000) + ".5</" + name + ">\n";
+                // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) on
+                // a chain of string additions that starts from a literal.
+                s += '>';
+                s += std::to_string(serial * 13 % 1000);
+                s += ".5</";
+                s += name;
+                s += ">\n";
                 return;
             }
             s += ">\n";
