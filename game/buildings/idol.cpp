@@ -489,7 +489,7 @@ void cIdol::updateView(bool hide)
                 price.m_compareWithLevel = true;
             }
             button->setCargoInfo(cargo);
-            button->setPriceInfo(price);
+            setUpgradeButtonPrice(price);
             button->updateTip();
         }
         updateTip();

@@ -535,7 +535,7 @@ void cMill::updateView(bool hide)
                 price.m_compareWithLevel = true;
             }
             button->setCargoInfo(cargo);
-            button->setPriceInfo(price);
+            setUpgradeButtonPrice(price);
         }
     }
 

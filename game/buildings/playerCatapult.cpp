@@ -508,7 +508,7 @@ void cPlayerCatapult::updateView(bool hide)
                 cargo.m_text = strings->getString("in_progress");
             }
             button->setCargoInfo(cargo);
-            button->setPriceInfo(price);
+            setUpgradeButtonPrice(price);
         }
         sResources totals;
         if (map)

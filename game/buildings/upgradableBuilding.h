@@ -121,6 +121,10 @@ public:
     void applyLevelMask();
     // The shop's order that sells the plan for level + 1, or null.
     iMarketTask* getNextPlanTask();
+    // The upgrade button's price record, set by each kind of building: where
+    // no road of the player's reaches the building, its words say so, since
+    // the goods and men at hand would leave the grey arrow unexplained.
+    void setUpgradeButtonPrice(sTipInfo price);
     // The plan for the next level is ordered at the shop and its price is
     // on the way there: bought, but not held yet.
     bool isPlanOnItsWay();

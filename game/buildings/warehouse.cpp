@@ -229,7 +229,7 @@ void cWarehouse::updateView(bool hide)
             cargo.m_extraAmount = 0;
         }
         button->setCargoInfo(cargo);
-        button->setPriceInfo(price);
+        setUpgradeButtonPrice(price);
         button->updateTip();
     }
     if (auto* tips = dynamic_cast<cTipsBase<Engine::cStorage<cWarehouse, 0>>*>(this))

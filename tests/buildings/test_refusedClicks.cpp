@@ -1,0 +1,155 @@
+// What the shipped data shows a player whose click a building's arrow
+// cannot take: the arrow of a mill that cannot be raised now looks grey and
+// its panel names what is missing, the road to it too.
+#include "engine/core/profileManager.h"
+#include "engine/media/soundResource.h"
+#include "engine/ui/multiText.h"
+#include "game/buildings/mills.h"
+#include "game/common/gameSounds.h"
+#include "game/common/gameStrings.h"
+#include "game/level/storage.h"
+#include "game/tips/tips.h"
+#include "game/units/damagedRoad.h"
+#include "game/widgets/buyButton.h"
+#include "tests/buildings/sampleDataLevel.h"
+#include "tests/support/recordingSoundDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace rwtest;
+
+// The iron mill's plan for its second level.
+constexpr int32_t kIronMillPlan2 = 7;
+
+class RefusedClicksTest : public SampleDataLevelTest {
+protected:
+    void SetUp() override
+    {
+        TacticMapTest::SetUp();
+        installLevelMakers();
+        registerUnitMakers();
+        registerBuildingMakers();
+        StackOptions options;
+        options.dataFrom = RW_GAME_DATA;
+        options.soundDevice = recordSoundsInto(m_soundJournal);
+        startScreen(options);
+        m_sounds = std::make_unique<cGameSounds>();
+        m_strings = std::make_unique<cGameStrings>();
+    }
+
+    void TearDown() override
+    {
+        map().clearLevel();
+        m_sounds.reset();
+        m_strings.reset();
+        TacticMapTest::TearDown();
+    }
+
+    void play(const std::string& level, const std::string& size = "800,600")
+    {
+        buildLevel(levelFile(level, size));
+        map().show();
+        map().startPlay();
+        tick();
+    }
+
+    template <class tObject>
+    tObject* find()
+    {
+        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+            if (auto* found = dynamic_cast<tObject*>(object))
+                return found;
+        return nullptr;
+    }
+
+    // Rests the pointer on the screen place until the panel has faded in.
+    bool restOn(const Vector2& at, const cTipPanel& panel)
+    {
+        return tickUntil(
+            [&] {
+                moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+                return panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f;
+            },
+            300);
+    }
+
+    static bool says(const cTipPanel& panel, const std::wstring& words)
+    {
+        for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i)
+            if (auto* text = dynamic_cast<Engine::cMultiText*>(panel.getTipWidget(i)))
+                if (text->isVisible() && text->getString() == words)
+                    return true;
+        return false;
+    }
+
+    // Whether the refusal sounded since the last call.
+    bool refusedAloud()
+    {
+        const Engine::cSoundResource* refusal = m_sounds->find("wrong_action");
+        bool heard = false;
+        for (const std::string& line : m_soundJournal)
+            if (line.rfind("play ", 0) == 0 && refusal && std::stoi(line.substr(5)) == refusal->getSampleId())
+                heard = true;
+        m_soundJournal.clear();
+        return heard;
+    }
+
+    std::vector<std::string> m_soundJournal;
+    std::unique_ptr<cGameSounds> m_sounds;
+    std::unique_ptr<cGameStrings> m_strings;
+};
+
+// A built mill with the next plan in hand shows its arrow; while the mill
+// cannot be raised (here: no road of the player's reaches it, the goods
+// and men at hand) the arrow is drawn grey, as the camp's grey buttons are,
+// and its panel says what is missing. Reached, the arrow is lit again.
+TEST_F(RefusedClicksTest, AMillsArrowIsGreyAndSaysSoWhileNoRoadReachesTheMill)
+{
+    Engine::cProfileManager::setInt("Product" + std::to_string(kIronMillPlan2), 1);
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="500,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(<Building Type="10" Position="500,300" Level="1"><Points><Point index="2"/></Points></Building>)"
+         R"(</Buildings>)");
+    ASSERT_TRUE(tickUntil([&] { return map().getLevelModel().getMenCount() >= 2; }, 3000)) << "the builders arrive";
+    map().getLevelModel().updateGlobalResources(true);
+    auto* mill = find<cIronMill>();
+    ASSERT_NE(mill, nullptr);
+    cTips<cBuyButton>* arrow = mill->getUpgradeButton();
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_FALSE(mill->isPlayerConnected());
+    mill->updateView(false);
+    ASSERT_TRUE(arrow->isVisible()) << "the next plan is held: the arrow shows";
+    EXPECT_FALSE(arrow->isAffordable());
+    const uint32_t grey = arrow->getStateFrame(Engine::eButtonState::Disabled);
+    EXPECT_NE(grey, arrow->getStateFrame(Engine::eButtonState::Normal)) << "the arrow has no grey look";
+    EXPECT_EQ(arrow->getFrame(), grey) << "an arrow that cannot be used is drawn grey";
+    ASSERT_TRUE(restOn(arrow->getPosition(), arrow->tipPanel()));
+    EXPECT_TRUE(says(arrow->tipPanel(), m_strings->getString("upgrade_needs_road")))
+        << "the panel of the grey arrow does not say that the road is missing";
+
+    // The road laid: the arrow is the mill's to use.
+    moveMouse(10, 10);
+    tick();
+    map().getLevelModel().getPoint(1).setArcType(2, 1);
+    map().getLevelModel().getPoint(2).setArcType(1, 1);
+    map().getLevelModel().updateConnections(false);
+    map().getLevelModel().updateGlobalResources(true);
+    ASSERT_TRUE(mill->isPlayerConnected());
+    mill->updateView(false);
+    EXPECT_TRUE(arrow->isAffordable());
+    EXPECT_EQ(arrow->getFrame(), arrow->getStateFrame(Engine::eButtonState::Normal));
+    ASSERT_TRUE(restOn(arrow->getPosition(), arrow->tipPanel()));
+    EXPECT_FALSE(says(arrow->tipPanel(), m_strings->getString("upgrade_needs_road")));
+    Engine::cProfileManager::setInt("Product" + std::to_string(kIronMillPlan2), 0);
+}
+
+} // namespace
