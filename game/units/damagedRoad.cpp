@@ -4,6 +4,7 @@
 #include "engine/core/vectorMath.h"
 #include "engine/ui/progressFloat.h"
 #include "engine/ui/viewManager.h"
+#include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/interfaceSeam.h"
@@ -94,6 +95,15 @@ bool cDamagedRoad::isOutOfReach() const
         && arcType(*map, getP2(), getP1()) == static_cast<int32_t>(eArcType::DamagedRoad);
 }
 
+bool cDamagedRoad::isHeldByRaiders() const
+{
+    const cLevel* map = activeLevel();
+    if (!map || getP1() == -1 || getP2() == -1 || !isBlocked())
+        return false;
+    return arcType(*map, getP1(), getP2()) == static_cast<int32_t>(eArcType::DamagedRoad)
+        && arcType(*map, getP2(), getP1()) == static_cast<int32_t>(eArcType::DamagedRoad);
+}
+
 void cDamagedRoad::refreshRepairStarted()
 {
     const cLevel* map = activeLevel();
@@ -124,7 +134,7 @@ void cDamagedRoad::updateView(bool hide)
     // A bed no road reaches yet looks as disabled as the Part draws it, but
     // keeps the pointer: its panel says what it waits for, and a click on it
     // is refused aloud instead of passing in silence.
-    if (isPlayerConnected() || isOutOfReach())
+    if (isPlayerConnected() || isOutOfReach() || isHeldByRaiders())
         enable();
     else
         disable();
@@ -222,7 +232,7 @@ void cDamagedRoad::onMouseDown()
         return;
     cRoad::onMouseDown();
     // Refused on the release: a press here may start a drag of the map.
-    if (isOutOfReach()) {
+    if (isOutOfReach() || isHeldByRaiders()) {
         if (const Engine::cCore* core = Engine::getCore())
             m_pressedAt = *core->getCursorPosition();
         return;
@@ -271,12 +281,19 @@ void cDamagedRoad::onMouseUp()
     const Engine::cCore* core = Engine::getCore();
     const bool pressedHere = getButtonState() == Engine::eButtonState::Pressed;
     cRoad::onMouseUp();
-    if (!pressedHere || !core || !isOutOfReach() || pointerOnPoint(getLevelView()))
+    const bool held = isHeldByRaiders();
+    if (!pressedHere || !core || !(isOutOfReach() || held) || pointerOnPoint(getLevelView()))
         return;
     // A press that dragged the map was no click on the bed.
     const Vector2 at = *core->getCursorPosition();
     if (std::fabs(at.x - m_pressedAt.x) > kClickSlack || std::fabs(at.y - m_pressedAt.y) > kClickSlack)
         return;
+    // Reaching an end would not help here: the panel says who holds it.
+    if (held) {
+        if (const cGameSounds* sounds = getGameSounds())
+            sounds->play("wrong_action");
+        return;
+    }
     refuseUnreached(this);
 }
 
@@ -288,10 +305,10 @@ void cDamagedRoad::getCargoInfo(sTipInfo& info)
 void cDamagedRoad::getPriceInfo(sTipInfo& info)
 {
     info.m_extraAmount = 0;
-    if (isOutOfReach()) {
+    if (isOutOfReach() || isHeldByRaiders()) {
         info.m_amounts.clear();
         info.m_compareWithLevel = false;
-        info.m_text = gameString(unreachedReason({getP1(), getP2()}));
+        info.m_text = gameString(isHeldByRaiders() ? "road_held_by_raiders" : unreachedReason({getP1(), getP2()}));
         return;
     }
     if (!m_plan) {

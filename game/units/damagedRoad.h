@@ -63,6 +63,9 @@ public:
     // A bare bed neither of whose ends is reached, nor blocked: it can only
     // be ordered once a road reaches one end.
     bool isOutOfReach() const;
+    // A bare bed the raiders block at an end: no road can be laid on it
+    // while they hold it, and the player is told so.
+    bool isHeldByRaiders() const;
     bool isRepairStarted() const { return m_repairStarted; }
     cRoadPlan* getRepairPlan() const { return m_plan.get(); }
 

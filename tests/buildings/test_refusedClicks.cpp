@@ -1,6 +1,7 @@
-// What the shipped data shows a player whose click a building's arrow
-// cannot take: the arrow of a mill that cannot be raised now looks grey and
-// its panel names what is missing, the road to it too.
+// What the shipped data shows a player whose click a building's arrow or a
+// pale road cannot take: the arrow of a mill that cannot be raised now looks
+// grey and its panel names what is missing, the road to it too; a pale road
+// whose end the raiders hold says so and refuses a click aloud.
 #include "engine/core/profileManager.h"
 #include "engine/media/soundResource.h"
 #include "engine/ui/multiText.h"
@@ -150,6 +151,50 @@ TEST_F(RefusedClicksTest, AMillsArrowIsGreyAndSaysSoWhileNoRoadReachesTheMill)
     ASSERT_TRUE(restOn(arrow->getPosition(), arrow->tipPanel()));
     EXPECT_FALSE(says(arrow->tipPanel(), m_strings->getString("upgrade_needs_road")));
     Engine::cProfileManager::setInt("Product" + std::to_string(kIronMillPlan2), 0);
+}
+
+// A pale road whose far end the raiders' fence holds cannot be laid, even
+// once the player's roads reach its near end: it is drawn as out of use,
+// but it answers the pointer with who holds it, and a click on it is
+// refused aloud rather than lost.
+TEST_F(RefusedClicksTest, APaleRoadTheRaidersHoldSaysSoAndRefusesAClickAloud)
+{
+    for (const bool nearEndReached : {false, true}) {
+        SCOPED_TRACE(nearEndReached ? "its near end reached" : "no end reached");
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="500,300"/><Point Pos="700,300"/>)"
+             R"(<Point Pos="700,500"/></Points><Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type=")" +
+                 std::string(nearEndReached ? "1" : "0") +
+                 R"("/><Arc p1="2" p2="3" Type="0"/><Arc p1="3" p2="4" Type="4"/></Arcs><Buildings>)"
+                 R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
+                 R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+                 R"(</Buildings>)",
+             "1600,600");
+        map().getLevelModel().updateConnections(false);
+        map().getLevelModel().updateDamagedRoadViews();
+        ASSERT_TRUE(tickUntil([&] { return map().getLevelModel().getMenCount() >= 2; }, 3000)) << "the builders arrive";
+        map().getLevelModel().updateGlobalResources(true);
+        auto* bed = dynamic_cast<cTips<Engine::cStorage<cDamagedRoad, 0>>*>(map().getLevelModel().getDamagedRoadBetween(2, 3));
+        ASSERT_NE(bed, nullptr);
+        ASSERT_TRUE(bed->isBlocked());
+        ASSERT_FALSE(bed->isPlayerConnected());
+        EXPECT_TRUE(bed->isEnabled()) << "the held road takes no pointer";
+        EXPECT_FALSE(bed->isPlayerUsable()) << "the held road looks usable";
+
+        const Vector2 at = map().levelToScreen(Vector2{600.0f, 300.0f});
+        ASSERT_TRUE(restOn(at, bed->tipPanel())) << "the held road answers the pointer";
+        EXPECT_EQ(bed->tipPanel().getPriceText()->getString(), m_strings->getString("road_held_by_raiders"));
+        refusedAloud();
+        mouseDown();
+        tick();
+        mouseUp();
+        tick();
+        EXPECT_TRUE(refusedAloud()) << "a click on the held road passed in silence";
+        EXPECT_FALSE(bed->isRepairStarted());
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
 }
 
 } // namespace

@@ -269,9 +269,11 @@ TEST_F(RoadWorkTest, ABedIsReachableFromExactlyOneReachedEndOrFromBothWhileItIsB
         {"both ends reached over a bare bed", {0, 1, 2, 3}, eArcType::DamagedRoad, "", true, true, true},
         {"both ends reached while it is built", {0, 1, 2, 3}, eArcType::RoadInConstruction, "", false, false, true},
         {"one end reached while it is built", {0, 1, 2}, eArcType::RoadInConstruction, "", true, false, true},
-        {"an enemy fence at an end", {0, 1, 2}, eArcType::DamagedRoad, "fence", false, false, false},
-        {"an enemy catapult at an end", {0, 1, 2}, eArcType::DamagedRoad, "catapult", false, false, false},
-        {"the bunker at an end", {0, 1, 2}, eArcType::DamagedRoad, "bunker", false, false, false},
+        // Held by the raiders, it answers the pointer to say so, but offers
+        // no road.
+        {"an enemy fence at an end", {0, 1, 2}, eArcType::DamagedRoad, "fence", false, true, false},
+        {"an enemy catapult at an end", {0, 1, 2}, eArcType::DamagedRoad, "catapult", false, true, false},
+        {"the bunker at an end", {0, 1, 2}, eArcType::DamagedRoad, "bunker", false, true, false},
     };
     playing();
     for (const Case& c : cases) {
@@ -289,6 +291,8 @@ TEST_F(RoadWorkTest, ABedIsReachableFromExactlyOneReachedEndOrFromBothWhileItIsB
         road.updateView(false);
         EXPECT_EQ(road.isPlayerConnected(), c.connected);
         EXPECT_EQ(road.isEnabled(), c.enabled);
+        if (!c.connected)
+            EXPECT_FALSE(road.isPlayerUsable()) << "drawn as usable";
         EXPECT_EQ(road.isBlocked(), std::string(c.blocker) != "");
         road.onMouseEnter();
         EXPECT_EQ(road.getRepairPlan() != nullptr, c.plan) << "a blocked bed or one out of reach offers no plan";
