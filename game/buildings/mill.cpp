@@ -225,7 +225,7 @@ void cMill::millClicked(Engine::cButtonPrototype* button)
 
 void cMill::unloadClicked(Engine::cButtonPrototype* button)
 {
-    if (!isTutorialTargetAllowed(button))
+    if (!admitTutorialClick(button))
         return;
     if (auto* mill = dynamic_cast<cMill*>(button->getParent()))
         mill->onUnloadButtonClick();

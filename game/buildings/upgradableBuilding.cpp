@@ -77,7 +77,7 @@ void cUpgradableBuilding::buildingClicked(Engine::cButtonPrototype* button)
 void cUpgradableBuilding::upgradeButtonClicked(Engine::cButtonPrototype* button)
 {
     // Under a tip only the tip's target is clicked.
-    if (!isTutorialTargetAllowed(button))
+    if (!admitTutorialClick(button))
         return;
     if (auto* building = dynamic_cast<cUpgradableBuilding*>(button->getParent()))
         building->upgradeButtonClickAction();

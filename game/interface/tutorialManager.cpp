@@ -14,6 +14,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/picture.h"
 #include "engine/ui/viewManager.h"
+#include "game/common/gameSounds.h"
 #include "game/common/profileVariables.h"
 #include "game/interface/actionTip.h"
 #include "game/interface/arrowHelpTip.h"
@@ -21,11 +22,15 @@
 #include "game/level/levelObject.h"
 #include "game/level/shellSeam.h"
 #include "game/level/tacticMap.h"
+#include "game/widgets/newControlEffect.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// The sparkle on the OK of a tip that a click elsewhere met.
+constexpr const char* kRefusedClickEffect = "Effects/UpAvailEffect.xml";
 
 bool isNoPoint(const Vector2& point)
 {
@@ -466,6 +471,16 @@ bool cTutorialManager::isAllowedTarget(const Engine::cView* view) const
     if (dynamic_cast<const cActionTip*>(m_currentTip) && isAncestorOf(view, target))
         return true;
     return isClickBegunUnseen();
+}
+
+void cTutorialManager::refuseClick(const Engine::cView* /*view*/)
+{
+    if (!m_currentTip || m_currentTip->isClosing() || isPointerOnTip())
+        return;
+    if (const cGameSounds* sounds = getGameSounds())
+        sounds->play("wrong_action");
+    if (Engine::cControl* ok = m_currentTip->getOkButton(); ok && ok->isVisible())
+        new cNewControlEffect(ok, ok->getBoundingRect(), ok->getDeep() + 1.0f, kRefusedClickEffect);
 }
 
 bool cTutorialManager::isTipUnseen() const

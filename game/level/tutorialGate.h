@@ -125,6 +125,10 @@ public:
     // or the click under way was begun before the tip could be seen.
     virtual bool isAllowedTarget(const Engine::cView* view) const = 0;
     virtual bool isCurrentTipTarget(const Engine::cView* view) const = 0;
+    // A button's click that isAllowedTarget refused: the player clicked a
+    // control that looks usable, so the refusal is heard and the tip in the
+    // way calls for attention, rather than the click passing in silence.
+    virtual void refuseClick(const Engine::cView* /*view*/) {}
     // The target of the tip now showing, or null.
     virtual Engine::cView* getCurrentTipTarget() const = 0;
     virtual void closeCurrentTip() = 0;
@@ -180,6 +184,17 @@ inline bool isTutorialTargetAllowed(const Engine::cView* view)
 {
     const iTutorialManager* tutorial = getTutorialManager();
     return !tutorial || tutorial->isAllowedTarget(view);
+}
+
+// The gate of a button's click: whether the click may run; a refused one
+// is answered by the tutorial (refuseClick).
+inline bool admitTutorialClick(const Engine::cView* view)
+{
+    iTutorialManager* tutorial = getTutorialManager();
+    if (!tutorial || tutorial->isAllowedTarget(view))
+        return true;
+    tutorial->refuseClick(view);
+    return false;
 }
 
 // Closes the tutorial's tip when it points at the view.
