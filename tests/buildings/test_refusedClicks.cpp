@@ -153,6 +153,33 @@ TEST_F(RefusedClicksTest, AMillsArrowIsGreyAndSaysSoWhileNoRoadReachesTheMill)
     Engine::cProfileManager::setInt("Product" + std::to_string(kIronMillPlan2), 0);
 }
 
+// The arrow stays after an upgrade while the plan for the level after is
+// held; the mill's own panel then names the level it stands at, which its
+// look and its round's figure alone did not say.
+TEST_F(RefusedClicksTest, AMillsPanelNamesTheLevelItStandsAt)
+{
+    for (const int32_t level : {1, 2, 4}) {
+        SCOPED_TRACE(level);
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
+             R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
+             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
+             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+             R"(<Building Type="11" Position="300,300" Level=")" +
+             std::to_string(level) + R"("><Points><Point index="1"/></Points></Building></Buildings>)");
+        map().getLevelModel().updateConnections(false);
+        auto* mill = dynamic_cast<cTips<cStoneMill>*>(find<cStoneMill>());
+        ASSERT_NE(mill, nullptr);
+        mill->updateView(false);
+        ASSERT_TRUE(restOn(mill->getPosition(), mill->tipPanel()));
+        EXPECT_TRUE(says(mill->tipPanel(), m_strings->getString("mill_level") + L" " + std::to_wstring(level)))
+            << "the mill's panel does not name its level";
+        moveMouse(10, 10);
+        tick();
+        map().clearLevel();
+        endTick();
+    }
+}
+
 // A pale road whose far end the raiders' fence holds cannot be laid, even
 // once the player's roads reach its near end: it is drawn as out of use,
 // but it answers the pointer with who holds it, and a click on it is
