@@ -4,7 +4,6 @@
 // the bridge still needs while the pointer rests on it.
 #include "game/buildings/bridge.h"
 
-#include "game/buildings/wayPoint.h"
 #include "game/common/gameSounds.h"
 #include "game/common/vector2.h"
 #include "game/level/level.h"
@@ -50,7 +49,7 @@ void cBridge::refreshHoverPanel()
 
 bool cBridge::isFollowingMouse() const
 {
-    const cRoadGesture* gesture = getRoadGesture();
+    const cRoadGesture* gesture = roadGestureOf(activeLevel());
     return gesture && gesture->isFollowing(*this);
 }
 
@@ -60,29 +59,29 @@ void cBridge::onMouseEnter()
     // The panel is filled from these once the entry is through.
     m_shownPanel = currentPanel();
     const iLevelView* screen = getLevelView();
+    cRoadGesture* gesture = roadGestureOf(activeLevel());
     if (!activeLevel() || !screen || screen->isCatapultAiming())
         return;
-    const auto* wayPoint = dynamic_cast<const cWayPoint*>(getWayPoint());
-    if (screen->isDraggingRoad() && wayPoint && wayPoint->getRoadPlan())
+    const auto* wayPoint = dynamic_cast<const iWayPoint*>(getWayPoint());
+    if (gesture && gesture->isDraggingRoad() && wayPoint && gesture->showsPlanFrom(wayPoint->getPointIndex()))
         if (const cGameSounds* sounds = getGameSounds())
             sounds->play("btn_hovered");
-    if (isPlayerConnected())
-        followPointerWhile(*this, true);
+    if (isPlayerConnected() && gesture)
+        gesture->follow(*this);
 }
 
 void cBridge::onMouseLeave()
 {
     cUpgradableBuilding::onMouseLeave();
-    followPointerWhile(*this, false);
+    if (cRoadGesture* gesture = roadGestureOf(activeLevel()))
+        gesture->stopFollowing(*this);
 }
 
 void cBridge::followPointer(const Vector2& pointer)
 {
-    const cRoadGesture* gesture = getRoadGesture();
-    auto* wayPoint = dynamic_cast<cWayPoint*>(getWayPoint());
-    if (!gesture || !gesture->isDraggingRoad() || !wayPoint || !wayPoint->getRoadPlan())
+    cRoadGesture* gesture = roadGestureOf(activeLevel());
+    const auto* wayPoint = dynamic_cast<const iWayPoint*>(getWayPoint());
+    if (!gesture || !gesture->isDraggingRoad() || !wayPoint)
         return;
-    wayPoint->refreshRoadPrice();
-    wayPoint->showRoadCursor();
-    wayPoint->moveRoadCursor(pointer);
+    gesture->showPriceAt(wayPoint->getPointIndex(), pointer);
 }

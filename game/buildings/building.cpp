@@ -10,6 +10,7 @@
 #include "game/level/level.h"
 #include "game/level/levelQueries.h"
 #include "game/level/levelScreen.h"
+#include "game/level/roadGesture.h"
 #include "game/level/savedRecord.h"
 #include "game/level/target.h"
 #include "game/level/tutorialGate.h"
@@ -301,10 +302,10 @@ void cBuilding::onMouseEnter()
     if (!map || !screen || screen->isCatapultAiming())
         return;
     auto* planner = dynamic_cast<iRoadPlanner*>(getWayPoint());
-    if (screen->isDraggingRoad()) {
+    if (const cRoadGesture* gesture = map->getRoadGesture(); gesture && gesture->isDraggingRoad()) {
         // A road dragged from elsewhere onto this building: the road
         // between the two, whether the building is on the roads or not.
-        cLevelObject* dragged = screen->getDraggedRoad();
+        cLevelObject* dragged = gesture->getDraggedRoad();
         const auto* road = dynamic_cast<const iRoad*>(dragged);
         if (!road || !planner)
             return;
@@ -325,11 +326,12 @@ void cBuilding::onMouseEnter()
 void cBuilding::onMouseLeave()
 {
     cFieldObject<cLevelObject>::onMouseLeave();
+    const cLevel* map = activeLevel();
     iLevelView* screen = getLevelView();
-    if (!activeLevel() || !screen || screen->isCatapultAiming())
+    if (!map || !screen || screen->isCatapultAiming())
         return;
-    if (screen->isDraggingRoad())
-        if (cLevelObject* dragged = screen->getDraggedRoad())
+    if (const cRoadGesture* gesture = map->getRoadGesture(); gesture && gesture->isDraggingRoad())
+        if (cLevelObject* dragged = gesture->getDraggedRoad())
             dragged->show();
     if (auto* wayPoint = dynamic_cast<iWayPoint*>(getWayPoint()))
         wayPoint->cancelRoadPlan();

@@ -4,17 +4,13 @@
 #include "engine/core/timer.h"
 #include "engine/core/xml.h"
 #include "engine/ui/button.h"
-#include "engine/ui/viewManager.h"
 #include "game/buildings/upgradableBuilding.h"
 #include "game/buildings/xmlValues.h"
 #include "game/level/savedRecord.h"
 #include "game/level/level.h"
-#include "game/level/levelScreen.h"
 #include "game/level/tutorialSteps.h"
 #include "game/units/road.h"
-#include "game/units/roadPlan.h"
 #include "game/widgets/simpleEffect.h"
-#include "game/widgets/upgradePrice.h"
 
 #include <cmath>
 #include <numbers>
@@ -52,23 +48,11 @@ cWayPoint::cWayPoint(Engine::cView* parent)
     m_back->hide();
     m_playerGates->hide();
     m_enemyGates->hide();
-    // The road cursor follows the pointer over the whole screen, so it is
-    // the map's child, not one of the way point's scrolled children.
-    auto* cursor = new cUpgradePrice(parent);
-    cursor->hide();
-    m_roadCursor.reset(cursor);
 }
 
 cWayPoint::~cWayPoint()
 {
     m_point = -1;
-    // The road gesture forgets a follower that is gone by itself.
-    // The segments of a plan still shown are level objects, which the
-    // level's clearing takes; the plan goes with the way point.
-    if (cUpgradePrice* cursor = m_roadCursor.get()) {
-        cursor->hide();
-        Engine::cViewManager::queueDestroy(cursor, "");
-    }
 }
 
 const sPointInfo* cWayPoint::pointInfo() const
@@ -105,11 +89,7 @@ void cWayPoint::load(const Engine::iXmlNode& node)
     if (node.getChild("EnemyGates", child))
         m_enemyGates->load(*child);
     hideWithTiles(*m_enemyGates);
-    if (cUpgradePrice* cursor = m_roadCursor.get()) {
-        if (node.getChild("RoadPrice", child) && child)
-            cursor->load(*child);
-        cursor->hide();
-    }
+    offerRoadCursor(node);
 }
 
 void cWayPoint::setPoint(int32_t point)
@@ -372,8 +352,8 @@ void cWayPoint::updateView(bool hide)
         && (m_fenceArcCount != 1 || hasRoadArc(true));
     if (!shown) {
         // Nothing can be planned from a way point that is not there.
-        if (const iLevelView* screen = activeLevel() ? getLevelView() : nullptr; screen && screen->isDraggingRoad())
-            if (cLevelObject* dragged = screen->getDraggedRoad())
+        if (const cRoadGesture* gesture = roadGestureOf(activeLevel()); gesture && gesture->isDraggingRoad())
+            if (cLevelObject* dragged = gesture->getDraggedRoad())
                 dragged->show();
         cancelRoadPlan();
         this->hide();

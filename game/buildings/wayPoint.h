@@ -15,9 +15,10 @@
 // point of it, with its price in the road cursor beside the pointer; while
 // a road is dragged, entering a way point shows the road from it to the
 // drag's start; a click (or the drag's release) builds the shown road when
-// the level can pay, and otherwise shows what is lacking. Buildings pass
-// their pointer to the way point at their point, so the same works over
-// them.
+// the level can pay, and otherwise shows what is lacking. The plan, the
+// cursor and the failed attempts are the level's road gesture's: the way
+// point reports its point to it. Buildings pass their pointer to the way
+// point at their point, so the same works over them.
 //
 // While the level is in its idol or catapult placement mode, a way point
 // that allows it holds a planned preview of the idol or the player's
@@ -40,17 +41,13 @@
 #include "game/level/levelObject.h"
 #include "game/level/roadGesture.h"
 #include "game/level/target.h"
-#include "game/level/viewHandle.h"
 #include "game/tips/tips.h"
 #include "game/tips/upgradeButton.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 struct sPointInfo;
-class cRoadPlan;
-class cUpgradePrice;
 
 namespace Engine {
 class cButton;
@@ -65,8 +62,7 @@ class cWayPoint : public cFieldObject<cLevelObject>,
                   public iWayPoint,
                   public iRoadPlanner,
                   public iFenceGates,
-                  public iWayPointSlots,
-                  public iPlanFollower {
+                  public iWayPointSlots {
 public:
     static constexpr const char* kBuildFenceEffect = "Effects/BuildFenceEffect.xml";
     // A gate picture of a fence line, with the panel that names it.
@@ -173,26 +169,18 @@ public:
     void buildIdol() override;
     void buildCatapult() override;
 
-    // ---- Road plans (wayPointRoads.cpp).
-    // Makes and shows the plan from here to the point (-1: the nearest
-    // point of the player's network); true when a plan is held after it.
+    // ---- Road plans (wayPointRoads.cpp), reported to the level's road
+    // gesture with this way point's point.
+    // Shows the plan from here to the point (-1: the nearest point of the
+    // player's network); true when a plan from here shows after it.
     bool startRoadPlan(int32_t toPoint) override;
     // Builds the plan when the level can pay it, else shows the lack.
     void buildRoadPlan() override;
     void cancelRoadPlan() override;
     void updateRoadPlan() override;
-    cRoadPlan* getRoadPlan() const { return m_roadPlan.get(); }
+    bool isRoadOrFenceBuilding() const override { return m_roadBuilding || m_fenceBuilding; }
     bool getRoadPlanPrice(sResources& price) const override;
-    void showRoadCursor();
     void hideRoadCursor() override;
-    void refreshRoadPrice();
-    void setRoadPrice(const sResources& price, const sResources& available);
-    void moveRoadCursor(const Vector2& point);
-    cUpgradePrice* getRoadCursor() const;
-    bool isRoadCursorShown() const { return m_roadCursorShown; }
-    int32_t getFailedRoadAttempts() const { return m_failedRoadAttempts; }
-    // While a plan is shown: its price stays beside the pointer.
-    void followPointer(const Vector2& pointer) override;
     void onMouseEnter() override;
     void onMouseLeave() override;
     void onMouseDown() override;
@@ -218,6 +206,9 @@ private:
     // queued for destruction.
     void takeOff(cLevelObject* building);
     cLevelObject* placePreview(eLevelObjectType type);
+    // The first way point made hands the road gesture its road cursor,
+    // loaded from its "RoadPrice".
+    void offerRoadCursor(const Engine::iXmlNode& node);
 
     int32_t m_point = -1;
     Engine::cButton* m_back;
@@ -246,8 +237,4 @@ private:
     float m_gateScale = 1.0f;
     float m_gateBuildHeight = 0.0f;
     float m_gateBuildSpeed = 0.0f;
-    std::unique_ptr<cRoadPlan> m_roadPlan;
-    cViewHandle<cUpgradePrice> m_roadCursor;
-    bool m_roadCursorShown = false;
-    int32_t m_failedRoadAttempts = 0;
 };

@@ -1,14 +1,14 @@
-// The way point's road plans: the road shown while the pointer is over an
-// unconnected way point or while a road is dragged onto one, its price in
-// the road cursor beside the pointer, and the click that builds it.
+// The way point's side of the road plans: it reports its point to the
+// level's road gesture, which shows the one plan for the point under the
+// pointer with its price in the road cursor beside the pointer, and orders
+// it on a click or on the drag's release. Buildings, fences and bridge
+// roads report through the way point at their point.
 #include "game/buildings/wayPoint.h"
 
-#include "game/buildings/building.h"
-#include "game/level/interfaceSeam.h"
+#include "engine/core/xmlNode.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
-#include "game/units/roadPlan.h"
 #include "game/widgets/upgradePrice.h"
 
 namespace {
@@ -18,137 +18,78 @@ bool catapultAiming(const iLevelView* screen)
     return screen && screen->isCatapultAiming();
 }
 
+cRoadGesture* levelRoadGesture()
+{
+    return roadGestureOf(activeLevel());
+}
+
+// The price panel the road gesture shows beside the pointer.
+class cRoadCursor final : public cUpgradePrice, public iRoadCursor {
+public:
+    using cUpgradePrice::cUpgradePrice;
+
+    void setPrice(const sResources& price, const sResources& available) override
+    {
+        for (int32_t k = 0; k < kCargoTypeCount; ++k) {
+            setRequired(k, price.amounts[static_cast<std::size_t>(k)]);
+            setAvailable(k, available.amounts[static_cast<std::size_t>(k)]);
+        }
+        refresh();
+    }
+    void placeNear(const Vector2& pointer) override { placeNearCursor(pointer); }
+};
+
 } // namespace
 
-cUpgradePrice* cWayPoint::getRoadCursor() const
+void cWayPoint::offerRoadCursor(const Engine::iXmlNode& node)
 {
-    return m_roadCursor.get();
+    cRoadGesture* gesture = levelRoadGesture();
+    if (!gesture || gesture->getPriceCursor())
+        return;
+    // The road cursor follows the pointer over the whole screen, so it is
+    // the map's child, not one of the way point's scrolled children.
+    auto* cursor = new cRoadCursor(getParent());
+    Engine::iXmlNode* child = nullptr;
+    if (node.getChild("RoadPrice", child) && child)
+        cursor->load(*child);
+    cursor->hide();
+    gesture->setPriceCursor(cursor);
 }
 
 bool cWayPoint::startRoadPlan(int32_t toPoint)
 {
-    if (m_roadPlan)
-        return true;
-    if (toPoint == m_point)
-        return false;
-    cLevel* map = activeLevel();
-    if (!map || m_point < 0)
-        return false;
-    m_roadPlan.reset(map->createRoadPlan(m_point, toPoint));
-    if (!m_roadPlan)
-        return false;
-    sResources total;
-    m_roadPlan->getTotalPrice(total);
-    m_roadPlan->setAffordable(map->getGlobalResources() >= total);
-    m_roadPlan->show();
-    showRoadCursor();
-    return true;
+    cRoadGesture* gesture = levelRoadGesture();
+    return gesture && gesture->showPlan(m_point, toPoint);
 }
 
 void cWayPoint::buildRoadPlan()
 {
-    if (!m_roadPlan)
-        return;
-    if (m_roadPlan->isAffordable()) {
-        // The storages the segments reach may hold less than the level's
-        // totals: then nothing is ordered, the lack is shown and the plan
-        // stays for another try.
-        if (!m_roadPlan->createBuildGoals())
-            return;
-        m_roadPlan.reset();
-        hideRoadCursor();
-        followPointerWhile(*this, false);
-        return;
-    }
-    if (m_roadBuilding || m_fenceBuilding)
-        return;
-    ++m_failedRoadAttempts;
-    const cLevel* map = activeLevel();
-    if (m_failedRoadAttempts >= 2 && map && m_point >= 0 && m_point < map->getPointCount())
-        if (dynamic_cast<cBuilding*>(map->getPoints()[static_cast<std::size_t>(m_point)].getObject()))
-            if (iTutorialManager* tutorial = getTutorialManager())
-                tutorial->tryStep({.step = eTutorialStep::RoadLacks, .kind = eTutorialTipKind::Arrow, .target = this});
-    sResources total;
-    m_roadPlan->getTotalPrice(total);
-    if (iControlPanel* panel = getControlPanel())
-        panel->showLack(total, 0);
+    if (cRoadGesture* gesture = levelRoadGesture())
+        gesture->orderPlan(m_point);
 }
 
 void cWayPoint::cancelRoadPlan()
 {
-    if (m_roadPlan) {
-        m_roadPlan->destroyRoads();
-        m_roadPlan.reset();
-    }
-    hideRoadCursor();
-    followPointerWhile(*this, false);
+    if (cRoadGesture* gesture = levelRoadGesture())
+        gesture->cancelPlan(m_point);
 }
 
 void cWayPoint::updateRoadPlan()
 {
-    if (!m_roadPlan)
-        return;
-    refreshRoadPrice();
-    m_roadPlan->setAffordable(m_roadPlan->isStarted() ? true : m_roadPlan->isAffordable());
+    if (cRoadGesture* gesture = levelRoadGesture(); gesture && m_point >= 0)
+        gesture->updatePlan(m_point);
 }
 
 bool cWayPoint::getRoadPlanPrice(sResources& price) const
 {
-    if (!m_roadPlan)
-        return false;
-    m_roadPlan->getTotalPrice(price);
-    return true;
-}
-
-void cWayPoint::setRoadPrice(const sResources& price, const sResources& available)
-{
-    cUpgradePrice* cursor = getRoadCursor();
-    if (!cursor)
-        return;
-    for (int32_t k = 0; k < kCargoTypeCount; ++k) {
-        cursor->setRequired(k, price.amounts[static_cast<std::size_t>(k)]);
-        cursor->setAvailable(k, available.amounts[static_cast<std::size_t>(k)]);
-    }
-    cursor->refresh();
-}
-
-void cWayPoint::refreshRoadPrice()
-{
-    const cLevel* map = activeLevel();
-    if (!m_roadPlan || !map)
-        return;
-    sResources total;
-    m_roadPlan->getTotalPrice(total);
-    setRoadPrice(total, map->getGlobalResources());
-}
-
-void cWayPoint::showRoadCursor()
-{
-    refreshRoadPrice();
-    m_roadCursorShown = true;
-    if (cUpgradePrice* cursor = getRoadCursor()) {
-        cursor->placeNearCursor(pointerPosition());
-        cursor->show();
-    }
+    const cRoadGesture* gesture = levelRoadGesture();
+    return gesture && gesture->getPlanPrice(m_point, price);
 }
 
 void cWayPoint::hideRoadCursor()
 {
-    m_roadCursorShown = false;
-    if (cUpgradePrice* cursor = getRoadCursor())
-        cursor->hide();
-}
-
-void cWayPoint::moveRoadCursor(const Vector2& point)
-{
-    if (cUpgradePrice* cursor = getRoadCursor())
-        cursor->placeNearCursor(point);
-}
-
-void cWayPoint::followPointer(const Vector2& pointer)
-{
-    if (m_roadCursorShown)
-        moveRoadCursor(pointer);
+    if (cRoadGesture* gesture = levelRoadGesture())
+        gesture->hidePrice(m_point);
 }
 
 void cWayPoint::onMouseEnter()
@@ -156,19 +97,17 @@ void cWayPoint::onMouseEnter()
     iLevelView* screen = getLevelView();
     if (catapultAiming(screen))
         return;
-    const iRoad* dragged =
-        screen && screen->isDraggingRoad() ? dynamic_cast<const iRoad*>(screen->getDraggedRoad()) : nullptr;
-    if (dragged) {
+    cRoadGesture* gesture = levelRoadGesture();
+    cLevelObject* draggedRoad = gesture && gesture->isDraggingRoad() ? gesture->getDraggedRoad() : nullptr;
+    if (const auto* dragged = dynamic_cast<const iRoad*>(draggedRoad)) {
         if (dragged->getP1() != m_point) {
-            screen->getDraggedRoad()->hide();
+            draggedRoad->hide();
             startRoadPlan(dragged->getP1());
-            followPointerWhile(*this, true);
         }
     } else if (!isPlayerConnected()) {
         // Nothing to offer: no hover either.
         if (!startRoadPlan(-1))
             return;
-        followPointerWhile(*this, true);
     }
     cFieldObject<cLevelObject>::onMouseEnter();
 }
@@ -176,11 +115,10 @@ void cWayPoint::onMouseEnter()
 void cWayPoint::onMouseLeave()
 {
     cFieldObject<cLevelObject>::onMouseLeave();
-    const iLevelView* screen = getLevelView();
-    if (catapultAiming(screen))
+    if (catapultAiming(getLevelView()))
         return;
-    if (screen && screen->isDraggingRoad())
-        if (cLevelObject* dragged = screen->getDraggedRoad())
+    if (const cRoadGesture* gesture = levelRoadGesture(); gesture && gesture->isDraggingRoad())
+        if (cLevelObject* dragged = gesture->getDraggedRoad())
             dragged->show();
     cancelRoadPlan();
     if (m_catapult && m_catapult->getTypeId() == eLevelObjectType::PlayerCatapult)
@@ -190,11 +128,11 @@ void cWayPoint::onMouseLeave()
 
 void cWayPoint::onMouseDown()
 {
-    if (m_roadPlan)
+    const cRoadGesture* gesture = levelRoadGesture();
+    if (gesture && gesture->showsPlanFrom(m_point))
         cFieldObject<cLevelObject>::onMouseDown();
     if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->isCurrentTipTarget(this))
         tutorial->closeCurrentTip();
-    const iLevelView* screen = getLevelView();
-    if (!(screen && screen->isDraggingRoad()))
+    if (!(gesture && gesture->isDraggingRoad()))
         buildRoadPlan();
 }

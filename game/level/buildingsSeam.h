@@ -79,9 +79,14 @@ public:
     virtual bool isCatapultPlanned() const = 0;
     virtual void buildIdol() = 0;
     virtual void buildCatapult() = 0;
+    // The plan shown from the point (the level's road gesture holds it)
+    // is ordered, goes, or follows the level's totals.
     virtual void buildRoadPlan() = 0;
     virtual void cancelRoadPlan() = 0;
     virtual void updateRoadPlan() = 0;
+    // A road or a fence is being built at the point: a click on a plan
+    // the level cannot pay says nothing there.
+    virtual bool isRoadOrFenceBuilding() const = 0;
 
     // ---- The gates of a fence line through the point, which walking men
     // open ahead of them and close behind them.

@@ -49,7 +49,7 @@ class iXmlNode;
 } // namespace Engine
 
 class cArrangementUnit;
-class cRoadPlan;
+class cRoadGesture;
 class iMarketTask;
 class iStartPoint;
 class iWorkLine;
@@ -59,7 +59,7 @@ class iWorkLine;
 // price of one segment and its building speed. Without a maker the level
 // cannot plan roads, and asking it to is an error. The plan is new and
 // the caller's (the level never holds one, nor knows how to delete it).
-using tRoadPlanMaker = cRoadPlan* (*)(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed);
+using tRoadPlanMaker = iRoadPlan* (*)(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed);
 void setRoadPlanMaker(tRoadPlanMaker maker);
 tRoadPlanMaker getRoadPlanMaker();
 
@@ -132,6 +132,12 @@ public:
     // and cleared, but it cannot make objects: making one throws.
     void setHost(iLevelHost* host) { m_host = host; }
     iLevelHost* getHost() const { return m_host; }
+    // The road the player draws with the mouse, held by the screen that
+    // feeds it the pointer; null without one. The way points, buildings,
+    // fences and bridge roads under the pointer report to it, and the
+    // level's clearing and new totals reach the plan it shows.
+    void setRoadGesture(cRoadGesture* gesture) { m_roadGesture = gesture; }
+    cRoadGesture* getRoadGesture() const { return m_roadGesture; }
     // A new object of the factory on the host's view, kept for clear.
     cLevelObject* makeObject(int32_t type);
     // A way point for every point that has none, with the point's idol and
@@ -261,7 +267,7 @@ public:
     // The plan of the road the player would lay from the point to another
     // (-1: to the nearest point the roads reach), priced at the level's road
     // cost; null where there is no way or the points are one.
-    cRoadPlan* createRoadPlan(int32_t from, int32_t to);
+    iRoadPlan* createRoadPlan(int32_t from, int32_t to);
     int32_t breadthSearch(int32_t start, iBreadthSearchVisitor& visitor);
     int32_t getNearestFreePoint(int32_t from);
     int32_t getNearestConnectedPoint(int32_t from);
@@ -427,6 +433,7 @@ private:
     void visitLevelMen(bool friends, tVisit&& visit) const;
 
     iLevelHost* m_host = nullptr;
+    cRoadGesture* m_roadGesture = nullptr;
     std::vector<sPointInfo> m_points;
     std::vector<cViewHandle<cLevelObject>> m_levelObjects;
     // The same objects by type (an object's type is its class's and does

@@ -14,6 +14,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelObjectFactory.h"
+#include "game/level/roadGesture.h"
 
 #include <algorithm>
 #include <string>
@@ -87,9 +88,8 @@ void cLevel::updateGlobalResources(bool recompute)
         panel->showResources(totals, getMenCount(), m_storageCapacity);
     updateBuyManState();
     updatePlayerObjectViews();
-    for (const cViewHandle<cLevelObject>& handle : m_wayPoints)
-        if (auto* wayPoint = dynamic_cast<iWayPoint*>(handle.get()))
-            wayPoint->updateRoadPlan();
+    if (m_roadGesture)
+        m_roadGesture->updatePlan();
 }
 
 void cLevel::updatePlayerObjectViews()

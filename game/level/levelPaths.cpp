@@ -30,7 +30,7 @@ tRoadPlanMaker getRoadPlanMaker()
     return roadPlanMaker();
 }
 
-cRoadPlan* cLevel::createRoadPlan(int32_t from, int32_t to)
+iRoadPlan* cLevel::createRoadPlan(int32_t from, int32_t to)
 {
     // Asked before the search, so that a program without road plans learns
     // it at the first request and not only once a line happens to exist.

@@ -87,9 +87,8 @@ public:
     // ---- The road drag and the map drag.
     virtual void setDragging(bool dragging) = 0;
     virtual bool isDragging() const = 0;
-    // The road preview following the cursor; null when none.
-    virtual cLevelObject* getDraggedRoad() const = 0;
-    virtual bool isDraggingRoad() const = 0;
+    // The road preview following the cursor goes (the level's road
+    // gesture holds it).
     virtual void cancelDraggedRoad() = 0;
 
     // ---- The placement modes and the catapult's aim.

@@ -4,6 +4,7 @@
 #include "engine/ui/viewManager.h"
 #include "game/common/gameSounds.h"
 #include "game/level/buildingsSeam.h"
+#include "game/level/interfaceSeam.h"
 #include "game/level/level.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/tutorialGate.h"
@@ -66,6 +67,9 @@ void cRoadGesture::move(const Vector2& pointer, int32_t point)
         m_refusedPoint = -1;
         refuse(refused);
     }
+    if (m_priceShown)
+        if (iRoadCursor* shown = cursor())
+            shown->placeNear(pointer);
     // A follower may stop following while it follows.
     const std::vector<cViewHandle<cLevelObject>> followers = m_followers;
     for (const cViewHandle<cLevelObject>& handle : followers)
@@ -82,8 +86,8 @@ void cRoadGesture::release(int32_t point)
     const auto* dragged = dynamic_cast<const iRoad*>(road);
     const int32_t start = dragged ? dragged->getP1() : -1;
     if (point != -1 && point != start)
-        if (auto* wayPoint = dynamic_cast<iWayPoint*>(wayPointAt(point)))
-            wayPoint->buildRoadPlan();
+        if (const auto* wayPoint = dynamic_cast<const iWayPoint*>(wayPointAt(point)))
+            orderPlan(wayPoint->getPointIndex());
     cancel();
 }
 
@@ -138,13 +142,175 @@ bool cRoadGesture::isFollowing(const cLevelObject& follower) const
                        [&](const cViewHandle<cLevelObject>& handle) { return handle.get() == &follower; });
 }
 
-void followPointerWhile(cLevelObject& follower, bool on)
+// ---- The plan shown.
+
+bool cRoadGesture::showPlan(int32_t from, int32_t to)
 {
-    cRoadGesture* gesture = getRoadGesture();
-    if (!gesture)
+    if (m_roadPlan && m_planPoint == from)
+        return true;
+    if (to == from || from < 0)
+        return false;
+    std::unique_ptr<iRoadPlan> plan(m_level.createRoadPlan(from, to));
+    if (!plan)
+        return false;
+    // The plan shown for the point the pointer was on before goes.
+    if (m_roadPlan)
+        dropPlan(true);
+    m_roadPlan = std::move(plan);
+    m_planPoint = from;
+    sResources total;
+    m_roadPlan->getTotalPrice(total);
+    m_roadPlan->setAffordable(m_level.getGlobalResources() >= total);
+    m_roadPlan->show();
+    showPrice();
+    return true;
+}
+
+void cRoadGesture::orderPlan(int32_t from)
+{
+    if (!m_roadPlan || m_planPoint != from)
         return;
-    if (on)
-        gesture->follow(follower);
-    else
-        gesture->stopFollowing(follower);
+    if (m_roadPlan->isAffordable()) {
+        // The storages the segments reach may hold less than the level's
+        // totals: then nothing is ordered, the lack is shown and the plan
+        // stays for another try.
+        if (!m_roadPlan->createBuildGoals())
+            return;
+        dropPlan(false);
+        return;
+    }
+    cLevelObject* wayPoint = m_level.getWayPointObject(from);
+    if (const auto* busy = dynamic_cast<const iWayPoint*>(wayPoint); busy && busy->isRoadOrFenceBuilding())
+        return;
+    int32_t failed = 1;
+    if (wayPoint) {
+        std::erase_if(m_failedRoadAttempts, [](const auto& entry) { return !entry.first.get(); });
+        auto counted = std::find_if(m_failedRoadAttempts.begin(), m_failedRoadAttempts.end(),
+                                    [&](const auto& entry) { return entry.first.get() == wayPoint; });
+        if (counted == m_failedRoadAttempts.end())
+            counted = m_failedRoadAttempts.insert(m_failedRoadAttempts.end(), {cViewHandle<cLevelObject>(wayPoint), 0});
+        failed = ++counted->second;
+    }
+    if (failed >= 2 && wayPoint && dynamic_cast<const iBuilding*>(m_level.getPoint(from).getObject()))
+        if (iTutorialManager* tutorial = getTutorialManager())
+            tutorial->tryStep({.step = eTutorialStep::RoadLacks, .kind = eTutorialTipKind::Arrow, .target = wayPoint});
+    sResources total;
+    m_roadPlan->getTotalPrice(total);
+    if (iControlPanel* panel = getControlPanel())
+        panel->showLack(total, 0);
+}
+
+void cRoadGesture::cancelPlan(int32_t from)
+{
+    if (m_roadPlan && m_planPoint != from)
+        return;
+    cancelPlan();
+}
+
+void cRoadGesture::cancelPlan()
+{
+    dropPlan(true);
+}
+
+void cRoadGesture::updatePlan(int32_t from)
+{
+    if (!m_roadPlan || (from != -1 && m_planPoint != from))
+        return;
+    refreshPrice();
+    m_roadPlan->setAffordable(m_roadPlan->isStarted() ? true : m_roadPlan->isAffordable());
+}
+
+bool cRoadGesture::getPlanPrice(int32_t from, sResources& price) const
+{
+    if (!m_roadPlan || m_planPoint != from)
+        return false;
+    m_roadPlan->getTotalPrice(price);
+    return true;
+}
+
+void cRoadGesture::hidePrice(int32_t from)
+{
+    if (!m_roadPlan || m_planPoint == from)
+        hidePrice();
+}
+
+void cRoadGesture::showPriceAt(int32_t from, const Vector2& pointer)
+{
+    if (!m_roadPlan || m_planPoint != from)
+        return;
+    refreshPrice();
+    showPrice();
+    if (iRoadCursor* shown = cursor())
+        shown->placeNear(pointer);
+}
+
+void cRoadGesture::setPriceCursor(Engine::cView* cursor)
+{
+    if (Engine::cView* old = m_roadCursor.get(); old && old != cursor) {
+        old->hide();
+        Engine::cViewManager::queueDestroy(old, "");
+    }
+    m_roadCursor.reset(cursor);
+}
+
+int32_t cRoadGesture::getFailedAttempts(const cLevelObject& wayPoint) const
+{
+    for (const auto& [handle, count] : m_failedRoadAttempts)
+        if (handle.get() == &wayPoint)
+            return count;
+    return 0;
+}
+
+void cRoadGesture::forgetLevel()
+{
+    dropPlan(false);
+    setPriceCursor(nullptr);
+    m_failedRoadAttempts.clear();
+}
+
+iRoadCursor* cRoadGesture::cursor() const
+{
+    return dynamic_cast<iRoadCursor*>(m_roadCursor.get());
+}
+
+void cRoadGesture::refreshPrice()
+{
+    iRoadCursor* shown = cursor();
+    if (!m_roadPlan || !shown)
+        return;
+    sResources total;
+    m_roadPlan->getTotalPrice(total);
+    shown->setPrice(total, m_level.getGlobalResources());
+}
+
+void cRoadGesture::showPrice()
+{
+    refreshPrice();
+    m_priceShown = true;
+    if (Engine::cView* view = m_roadCursor.get()) {
+        if (iRoadCursor* shown = cursor())
+            shown->placeNear(pointerPosition());
+        view->show();
+    }
+}
+
+void cRoadGesture::hidePrice()
+{
+    m_priceShown = false;
+    if (Engine::cView* view = m_roadCursor.get())
+        view->hide();
+}
+
+void cRoadGesture::dropPlan(bool destroyRoads)
+{
+    if (m_roadPlan && destroyRoads)
+        m_roadPlan->destroyRoads();
+    m_roadPlan.reset();
+    m_planPoint = -1;
+    hidePrice();
+}
+
+cRoadGesture* roadGestureOf(const cLevel* level)
+{
+    return level ? level->getRoadGesture() : nullptr;
 }

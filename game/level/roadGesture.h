@@ -1,21 +1,27 @@
 // The road the player draws with the mouse, from the press to the release,
 // in one place: the road that follows the pointer from a point of the
-// player's network, the plans shown on the way to the point it is dropped
-// on (the hovered way points and buildings start them and follow the
-// pointer with their price), the release that confirms the plan there, and
-// the press on a point the roads do not reach yet, which cannot start a
-// road and says so once the pointer moves off it.
+// player's network, the one plan shown for the point under the pointer
+// (the hovered way point, or the building, fence or bridge road standing
+// there, reports the point) with its price in the road cursor beside the
+// pointer, the release or click that orders that plan and the failed
+// attempts to order one, and the press on a point the roads do not reach
+// yet, which cannot start a road and says so once the pointer moves off
+// it.
 //
-// The level screen owns one and feeds it the screen's input (it finds the
-// point under the pointer; the gesture asks the level what that point is).
-// The screen's own road operations (getDraggedRoad, isDraggingRoad,
-// cancelDraggedRoad) answer from it.
+// The level screen owns one, points its level at it (cLevel::getRoadGesture,
+// how the objects under the pointer reach it) and feeds it the screen's
+// input (it finds the point under the pointer; the gesture asks the level
+// what that point is).
 #pragma once
 
 #include "engine/core/mathTypes.h"
+#include "game/level/graph/resources.h"
+#include "game/level/unitsSeam.h"
 #include "game/level/viewHandle.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -32,13 +38,27 @@ Vector2 pointerPosition();
 // is one) the first time.
 void refuseUnreached(Engine::cView* target);
 
-// What shows a road plan's price beside the pointer while the plan shows.
+// What follows the pointer while the plan it offers shows (the exit
+// bridge shows the plan's price beside it while a road is dragged on).
 class iPlanFollower {
 public:
     virtual void followPointer(const Vector2& pointer) = 0;
 
 protected:
     ~iPlanFollower() = default;
+};
+
+// The road cursor: the price panel beside the pointer, a view made above
+// the level.
+class iRoadCursor {
+public:
+    // Each kind's price and what the level holds of it.
+    virtual void setPrice(const sResources& price, const sResources& available) = 0;
+    // Beside the pointer at that screen point.
+    virtual void placeNear(const Vector2& pointer) = 0;
+
+protected:
+    ~iRoadCursor() = default;
 };
 
 class cRoadGesture {
@@ -55,12 +75,13 @@ public:
     // from one they do not reach, the press is remembered as refused.
     void press(int32_t point);
     // The pointer moved to the screen point, over `point` (-1: none). The
-    // dragged road's end follows it; so do the prices of the shown plans.
+    // dragged road's end follows it; so does the shown plan's price.
     // The first move off a refused press's point tells the player why no
     // road follows.
     void move(const Vector2& pointer, int32_t point);
     // The left button came up over `point` (-1: none): a road dropped on
-    // another point builds the plan shown there; the dragged road goes.
+    // another point orders the plan shown from there; the dragged road
+    // goes.
     void release(int32_t point);
 
     // ---- The dragged road.
@@ -71,9 +92,54 @@ public:
     // Drops the dragged road, if any, and a refused press.
     void cancel();
 
-    // ---- The plans that follow the pointer.
-    // A way point or building that shows a plan's price follows the
-    // pointer until it stops; each is added once however often it starts.
+    // ---- The plan shown. One at a time: the road from the point under the
+    // pointer to the dragged road's start or, with -1, to the nearest
+    // point of the player's network (cLevel::createRoadPlan), drawn faintly,
+    // in the disabled colour while the level cannot pay it.
+    // Shows the plan from `from` with its price beside the pointer; a plan
+    // shown from another point goes first. True when a plan from `from`
+    // shows after it: one shown from there already stays as it is.
+    bool showPlan(int32_t from, int32_t to);
+    // The way point at `from` was clicked, or the dragged road dropped on
+    // it: the plan shown from there is ordered when the level can pay it.
+    // Otherwise, unless a road or fence is being built there, the lack is
+    // shown on the control panel, and from the second failed attempt at
+    // that way point under a building on, the tutorial points at it.
+    void orderPlan(int32_t from);
+    // The plan shown from `from` goes, with its price.
+    void cancelPlan(int32_t from);
+    // Whatever plan shows goes.
+    void cancelPlan();
+    // The price and the look of the plan shown from `from` (any, with -1)
+    // follow the level's totals; a plan being built stays drawn as paid.
+    void updatePlan(int32_t from = -1);
+    // Null when none shows.
+    iRoadPlan* getPlan() const { return m_roadPlan.get(); }
+    // The shown plan starts at the point.
+    bool showsPlanFrom(int32_t from) const { return m_roadPlan && m_planPoint == from; }
+    // The price of the plan shown from `from`; false when none shows.
+    bool getPlanPrice(int32_t from, sResources& price) const;
+    // The price of the plan shown from `from` goes out of sight (what is
+    // pointed at shows it in its own panel) or, at the pointer, comes back.
+    void hidePrice(int32_t from);
+    void showPriceAt(int32_t from, const Vector2& pointer);
+    bool isPriceShown() const { return m_priceShown; }
+
+    // ---- The road cursor: made above the level and handed over by the
+    // first way point made (it is loaded from the way point's settings);
+    // it goes with the level.
+    void setPriceCursor(Engine::cView* cursor);
+    Engine::cView* getPriceCursor() const { return m_roadCursor.get(); }
+
+    // The failed attempts to order a plan at the way point.
+    int32_t getFailedAttempts(const cLevelObject& wayPoint) const;
+
+    // The level is cleared: the shown plan goes (the level takes its
+    // segments), with the cursor and the failed attempts.
+    void forgetLevel();
+
+    // ---- What follows the pointer while a plan shows.
+    // Added once however often it starts.
     void follow(cLevelObject& follower);
     void stopFollowing(const cLevelObject& follower);
     bool isFollowing(const cLevelObject& follower) const;
@@ -89,6 +155,14 @@ private:
     // The refused drag: the wrong-action sound and, the first time, the
     // tutorial's tip at what was pressed.
     void refuse(int32_t point);
+    iRoadCursor* cursor() const;
+    // The plan's price and the level's totals into the cursor.
+    void refreshPrice();
+    void showPrice();
+    void hidePrice();
+    // The shown plan goes; its segments leave the map unless the level
+    // takes them itself.
+    void dropPlan(bool destroyRoads);
 
     cLevel& m_level;
     Engine::cView& m_roadParent;
@@ -96,11 +170,13 @@ private:
     bool m_draggingRoad = false;
     int32_t m_refusedPoint = -1;
     std::vector<cViewHandle<cLevelObject>> m_followers;
+    std::unique_ptr<iRoadPlan> m_roadPlan;
+    int32_t m_planPoint = -1;
+    cViewHandle<Engine::cView> m_roadCursor;
+    bool m_priceShown = false;
+    // By way point; a way point that is gone counts no more.
+    std::vector<std::pair<cViewHandle<cLevelObject>, int32_t>> m_failedRoadAttempts;
 };
 
-// The living level screen's gesture; null while no level screen lives.
-cRoadGesture* getRoadGesture();
-
-// A way point or bridge under the pointer starts (`on`) or stops following
-// it through the living gesture; nothing while no level screen lives.
-void followPointerWhile(cLevelObject& follower, bool on);
+// The gesture of the level's screen; null without a level or a screen.
+cRoadGesture* roadGestureOf(const cLevel* level);

@@ -44,6 +44,7 @@ cTacticMap::cTacticMap(Engine::cView* parent) : cCenteredScrollBack(parent)
 {
     setActiveLevel(&m_level);
     m_level.setHost(this);
+    m_level.setRoadGesture(&m_roadGesture);
     m_idolIcon = new Engine::cPicture(this);
     m_catapultIcon = new Engine::cPicture(this);
     // The ground prototypes are stamped, never shown or scrolled themselves.
@@ -68,6 +69,7 @@ cTacticMap::~cTacticMap()
     if (activeLevel() == &m_level)
         setActiveLevel(nullptr);
     m_level.setHost(nullptr);
+    m_level.setRoadGesture(nullptr);
     unregisterInputHandlers();
     if (Engine::cInputManager* input = Engine::getInputManager())
         input->removeEventListener(Engine::kEscapeReleased, onEscape, nullptr);

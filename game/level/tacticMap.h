@@ -396,11 +396,9 @@ public:
     // The point of the first building whose button takes the screen point,
     // else of the first such way point; -1 none.
     int32_t getPointUnderCursor(const Vector2& cursor) const override;
-    // The road the player draws: its preview following the cursor (null
-    // when none), and the plans and release that make it a road.
+    // The road the player draws: its preview following the cursor, the
+    // plan shown under the pointer and the release that orders it.
     cRoadGesture& getRoadGesture() { return m_roadGesture; }
-    cLevelObject* getDraggedRoad() const override { return m_roadGesture.getDraggedRoad(); }
-    bool isDraggingRoad() const override { return m_roadGesture.isDraggingRoad(); }
     void cancelDraggedRoad() override { m_roadGesture.cancel(); }
 
     // Catapult aiming: the marks of the targets within the catapult's reach

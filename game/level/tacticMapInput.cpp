@@ -108,12 +108,6 @@ void cTacticMap::unregisterUpdate()
         input->removeEventListener(Engine::kEscapeReleased, onEscape, nullptr);
 }
 
-cRoadGesture* getRoadGesture()
-{
-    cTacticMap* map = getTacticMap();
-    return map ? &map->getRoadGesture() : nullptr;
-}
-
 void cTacticMap::clearInput()
 {
     unregisterInputHandlers();

@@ -95,9 +95,7 @@ void cTacticMap::sortByDistance(std::vector<cLevelObject*>& objects, const Vecto
 
 void cTacticMap::cancelRoadPlans()
 {
-    for (cLevelObject* object : m_level.getObjectsOfType(eLevelObjectType::WayPoint))
-        if (iWayPoint* wayPoint = as<iWayPoint>(object))
-            wayPoint->cancelRoadPlan();
+    m_roadGesture.cancelPlan();
 }
 
 // ---- Level queries.

@@ -195,3 +195,22 @@ public:
 protected:
     ~iWorkLine() = default;
 };
+
+// A road plan (cRoadPlan): the segments of a road the player may order,
+// shown faintly until it is ordered. The road gesture holds the one shown
+// while the pointer rests on a point, through this.
+class iRoadPlan {
+public:
+    // The segments are level objects: the plan does not delete them.
+    virtual ~iRoadPlan() = default;
+    virtual bool& isStarted() = 0;
+    virtual void show() = 0;
+    // Every segment leaves the map; the plan is empty.
+    virtual void destroyRoads() = 0;
+    virtual void getTotalPrice(sResources& total) const = 0;
+    virtual bool isAffordable() const = 0;
+    virtual void setAffordable(bool affordable) = 0;
+    // The order; false when it made no goal. A plan the level cannot pay
+    // in full changes nothing, shows the lack and answers false.
+    virtual bool createBuildGoals() = 0;
+};

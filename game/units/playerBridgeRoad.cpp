@@ -117,7 +117,8 @@ void cPlayerBridgeRoad::onMouseEnter()
     if (!map || !screen || screen->isCatapultAiming())
         return;
     auto* planner = wayPointAt<iRoadPlanner>(*map, getPoint1());
-    if (!screen->isDraggingRoad()) {
+    const cRoadGesture* gesture = map->getRoadGesture();
+    if (!gesture || !gesture->isDraggingRoad()) {
         if (getLevel() == 0 && isIdle())
             makePlan();
         if (!cBridgeRoad::isPlayerConnected() && planner) {
@@ -126,7 +127,7 @@ void cPlayerBridgeRoad::onMouseEnter()
         }
         return;
     }
-    if (cLevelObject* dragged = screen->getDraggedRoad()) {
+    if (cLevelObject* dragged = gesture->getDraggedRoad()) {
         dragged->hide();
         if (const auto* road = dynamic_cast<const iRoad*>(dragged); road && planner) {
             planner->startRoadPlan(road->getP1());

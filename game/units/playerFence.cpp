@@ -10,6 +10,7 @@
 #include "game/level/progressFloatExt.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
+#include "game/level/roadGesture.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/buildFenceGoal.h"
 #include "game/units/deliveryFenceGoal.h"
@@ -148,7 +149,8 @@ void cPlayerFence::onMouseEnter()
     if (!map || !screen || screen->isCatapultAiming())
         return;
     auto* planner = dynamic_cast<iRoadPlanner*>(map->getWayPointObject(getPoint1()));
-    if (!screen->isDraggingRoad()) {
+    const cRoadGesture* gesture = map->getRoadGesture();
+    if (!gesture || !gesture->isDraggingRoad()) {
         if (getLevel() == 0 && isIdle())
             makePlan();
         if (!isPlayerConnected() && planner) {
@@ -157,7 +159,7 @@ void cPlayerFence::onMouseEnter()
         }
         return;
     }
-    cLevelObject* dragged = screen->getDraggedRoad();
+    cLevelObject* dragged = gesture->getDraggedRoad();
     const auto* road = dynamic_cast<const iRoad*>(dragged);
     if (dragged)
         dragged->hide();

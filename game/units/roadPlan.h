@@ -13,6 +13,7 @@
 #pragma once
 
 #include "game/level/graph/resources.h"
+#include "game/level/unitsSeam.h"
 #include "game/level/upgradableUnit.h"
 #include "game/units/road.h"
 
@@ -97,7 +98,7 @@ private:
     int32_t m_arrived = 0;
 };
 
-class cRoadPlan {
+class cRoadPlan final : public iRoadPlan {
 public:
     static constexpr const char* kNotEnoughResources =
         "cRoadPlan::createBuildGoals(): there are not enough resources on the level to build road";
@@ -105,21 +106,16 @@ public:
     // A segment for each pair of consecutive points that no road, fence or
     // bridge road of either side joins yet.
     cRoadPlan(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed);
-    // The segments are level objects: the plan does not delete them.
-    virtual ~cRoadPlan() = default;
 
-    virtual bool& isStarted() { return m_started; }
-    virtual void setStarted(bool started) { m_started = started; }
+    bool& isStarted() override { return m_started; }
+    void setStarted(bool started) { m_started = started; }
 
-    void show();
-    // Every segment leaves the map; the plan is empty.
-    void destroyRoads();
-    void getTotalPrice(sResources& total) const;
-    bool isAffordable() const;
-    void setAffordable(bool affordable);
-    // The order; false when it made no goal. A plan the level cannot pay
-    // in full changes nothing, shows the lack and answers false.
-    bool createBuildGoals();
+    void show() override;
+    void destroyRoads() override;
+    void getTotalPrice(sResources& total) const override;
+    bool isAffordable() const override;
+    void setAffordable(bool affordable) override;
+    bool createBuildGoals() override;
     const std::vector<cTransRoad*>& getSegments() const { return m_segments; }
 
 private:

@@ -83,7 +83,7 @@ cLevelObject* makeEnemyBridgeRoad(Engine::cView* parent)
     return new cTips<Engine::cStorage<cEnemyBridgeRoad, 0>>(parent);
 }
 
-cRoadPlan* makeRoadPlan(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed)
+iRoadPlan* makeRoadPlan(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed)
 {
     return new cRoadPlan(points, price, buildingSpeed);
 }

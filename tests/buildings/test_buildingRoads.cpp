@@ -87,7 +87,7 @@ protected:
     std::vector<int32_t> planned(int32_t point)
     {
         std::vector<int32_t> points;
-        const cRoadPlan* plan = wayPoint(point).getRoadPlan();
+        const cRoadPlan* plan = planFrom(point);
         if (!plan)
             return points;
         for (const cTransRoad* segment : plan->getSegments()) {
@@ -188,7 +188,7 @@ TEST_F(BridgeHoverTest, ARoadDraggedOntoTheExitBridgeSoundsAndItsPriceFollowsThe
     EXPECT_EQ(plays(hovered), 1);
     EXPECT_TRUE(bridge->isFollowingMouse());
 
-    cUpgradePrice* cursor = wayPoint(3).getRoadCursor();
+    cUpgradePrice* cursor = roadCursor();
     moveTo({onScreen(3).x + 2.0f, onScreen(3).y - 3.0f});
     EXPECT_TRUE(cursor->isVisible()) << "the price shows beside the pointer";
     const Vector2 before = cursor->getPosition();

@@ -174,16 +174,16 @@ TEST_F(CatapultReminderTest, OnlyAReminderThatShowsDropsTheDraggedRoad)
         tick();
     };
     drag();
-    ASSERT_NE(map().getDraggedRoad(), nullptr);
+    ASSERT_NE(map().getRoadGesture().getDraggedRoad(), nullptr);
 
     // Refused (a tip shows): the road stays.
     tutorial->tipShown = true;
     EXPECT_FALSE(subject.remind());
-    EXPECT_NE(map().getDraggedRoad(), nullptr);
+    EXPECT_NE(map().getRoadGesture().getDraggedRoad(), nullptr);
 
     tutorial->tipShown = false;
     EXPECT_TRUE(subject.remind());
-    EXPECT_EQ(map().getDraggedRoad(), nullptr);
+    EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
     mouseUp();
     tick();
 }

@@ -436,9 +436,9 @@ TEST_F(SamplePanelsTest, AWayPointsRoadPriceSaysWhatItIsForInsideItsBox)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* wayPoint = dynamic_cast<cWayPoint*>(map().getLevelModel().getWayPointObject(c.point));
-        ASSERT_TRUE(wayPoint && wayPoint->getRoadCursor());
+        auto* price = dynamic_cast<cUpgradePrice*>(map().getRoadGesture().getPriceCursor());
+        ASSERT_TRUE(wayPoint && price);
         ASSERT_FALSE(wayPoint->isPlayerConnected());
-        cUpgradePrice* price = wayPoint->getRoadCursor();
         const Vector2 at = map().levelToScreen(map().getLevelModel().getPoint(c.point).position);
         ASSERT_TRUE(tickUntil(
             [&] {
@@ -492,10 +492,10 @@ TEST_F(SamplePanelsTest, OverlappingObjectsShowOnePanelAtATime)
              auto* wayPoint = dynamic_cast<cWayPoint*>(map().getLevelModel().getWayPointObject(1));
              auto* bridgeRoad =
                  dynamic_cast<cTips<Engine::cStorage<cPlayerBridgeRoad, 0>>*>(cBridgeRoad::find(1, 2, false));
-             if (!wayPoint || !bridgeRoad || !wayPoint->getRoadCursor())
+             const auto* cursor = dynamic_cast<const cUpgradePrice*>(map().getRoadGesture().getPriceCursor());
+             if (!wayPoint || !bridgeRoad || !cursor)
                  return {};
              const cTipPanel* panel = &bridgeRoad->tipPanel();
-             const cUpgradePrice* cursor = wayPoint->getRoadCursor();
              return {map().getLevelModel().getPoint(1).position,
                      {"the way point's road price", [cursor] { return cursor->isVisible(); }},
                      Vector2{460.0f, 300.0f},

@@ -7,8 +7,11 @@
 #include "game/common/vector2.h"
 #include "engine/core/core.h"
 #include "engine/media/inputManager.h"
+#include "engine/media/soundResource.h"
+#include "engine/ui/progressFloat.h"
 #include "engine/ui/textLine.h"
 #include "game/buildings/building.h"
+#include "game/common/gameSounds.h"
 #include "game/widgets/flyingNumber.h"
 #include "game/widgets/upgradePrice.h"
 #include "tests/buildings/wayPointLevel.h"
@@ -40,10 +43,10 @@ TEST_F(WayPointRoadTest, HoveringAnUnconnectedWayPointShowsTheRoadToTheNetworkWi
     startPlaying();
 
     moveTo(onScreen(1));
-    EXPECT_EQ(wayPoint(1).getRoadPlan(), nullptr) << "a way point on the network plans nothing";
+    EXPECT_EQ(planFrom(1), nullptr) << "a way point on the network plans nothing";
 
     moveTo(onScreen(3));
-    cRoadPlan* plan = wayPoint(3).getRoadPlan();
+    cRoadPlan* plan = planFrom(3);
     ASSERT_NE(plan, nullptr);
     ASSERT_EQ(plan->getSegments().size(), 2u);
     EXPECT_EQ(plan->getSegments()[0]->getP1(), 3);
@@ -52,9 +55,9 @@ TEST_F(WayPointRoadTest, HoveringAnUnconnectedWayPointShowsTheRoadToTheNetworkWi
     EXPECT_FALSE(plan->getSegments()[0]->isAffordable()) << "drawn in the colour of a road the level cannot pay";
 
     // The price beside the pointer: wood is there (3 of 4), stone is not.
-    cUpgradePrice* cursor = wayPoint(3).getRoadCursor();
+    cUpgradePrice* cursor = roadCursor();
     ASSERT_NE(cursor, nullptr);
-    EXPECT_TRUE(wayPoint(3).isRoadCursorShown());
+    EXPECT_TRUE(gesture().isPriceShown());
     EXPECT_TRUE(cursor->isVisible());
     EXPECT_EQ(cursor->getRequired(2), 4);
     EXPECT_EQ(cursor->getRequired(3), 2);
@@ -71,7 +74,7 @@ TEST_F(WayPointRoadTest, HoveringAnUnconnectedWayPointShowsTheRoadToTheNetworkWi
 
     // Leaving takes the plan, its segments and the cursor away.
     moveTo({400.0f, 560.0f});
-    EXPECT_EQ(wayPoint(3).getRoadPlan(), nullptr);
+    EXPECT_EQ(planFrom(3), nullptr);
     EXPECT_FALSE(cursor->isVisible());
     endTick();
     EXPECT_TRUE(registered<cTransRoad>().empty());
@@ -88,22 +91,22 @@ TEST_F(WayPointRoadTest, ARoadDraggedOntoAWayPointIsBuiltOnReleaseWhenTheLevelCa
 
     // Over its own way point the dragged road stays.
     moveTo({onScreen(1).x + 3.0f, onScreen(1).y});
-    EXPECT_TRUE(map().isDraggingRoad());
+    EXPECT_TRUE(map().getRoadGesture().isDraggingRoad());
     EXPECT_TRUE(draggedRoad()->isVisible());
-    EXPECT_EQ(wayPoint(1).getRoadPlan(), nullptr);
+    EXPECT_EQ(planFrom(1), nullptr);
 
     // Over another one the plan from there to the drag's start takes its place.
     moveTo({420.0f, 300.0f});
     moveTo(onScreen(3));
-    ASSERT_NE(wayPoint(3).getRoadPlan(), nullptr);
-    EXPECT_EQ(wayPoint(3).getRoadPlan()->getSegments().size(), 2u);
+    ASSERT_NE(planFrom(3), nullptr);
+    EXPECT_EQ(planFrom(3)->getSegments().size(), 2u);
     EXPECT_FALSE(draggedRoad()->isVisible());
-    EXPECT_TRUE(wayPoint(3).getRoadCursor()->isVisible());
+    EXPECT_TRUE(roadCursor()->isVisible());
 
     release(onScreen(3));
-    EXPECT_EQ(map().getDraggedRoad(), nullptr);
-    EXPECT_EQ(wayPoint(3).getRoadPlan(), nullptr) << "the built plan is gone from the way point";
-    EXPECT_FALSE(wayPoint(3).getRoadCursor()->isVisible());
+    EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
+    EXPECT_EQ(planFrom(3), nullptr) << "the built plan is gone from the way point";
+    EXPECT_FALSE(roadCursor()->isVisible());
     EXPECT_EQ(arc(2, 3), static_cast<int32_t>(eArcType::RoadInConstruction));
     EXPECT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::RoadInConstruction));
     EXPECT_EQ(start->getLocked(), goods(0, 0, 4, 2, 0));
@@ -133,14 +136,14 @@ TEST_F(WayPointRoadTest, AWayPointThatHidesDropsItsPlanAndShowsTheDraggedRoadAga
     press(onScreen(1));
     moveTo({420.0f, 300.0f});
     moveTo(onScreen(3));
-    ASSERT_NE(wayPoint(3).getRoadPlan(), nullptr);
+    ASSERT_NE(planFrom(3), nullptr);
     ASSERT_FALSE(draggedRoad()->isVisible());
-    cUpgradePrice* cursor = wayPoint(3).getRoadCursor();
+    cUpgradePrice* cursor = roadCursor();
 
     map().getLevelModel().getPoint(3).object = start;
     wayPoint(3).updateView(false);
     EXPECT_FALSE(wayPoint(3).isVisible());
-    EXPECT_EQ(wayPoint(3).getRoadPlan(), nullptr);
+    EXPECT_EQ(planFrom(3), nullptr);
     EXPECT_TRUE(draggedRoad()->isVisible());
     EXPECT_FALSE(cursor->isVisible());
     endTick();
@@ -168,10 +171,10 @@ TEST_F(WayPointRoadTest, AReleaseAwayFromAnotherWayPointBuildsNothing)
         press(onScreen(1));
         moveTo(onScreen(3));
         moveTo({420.0f, 520.0f});
-        EXPECT_EQ(wayPoint(3).getRoadPlan(), nullptr) << "leaving the way point drops its plan";
+        EXPECT_EQ(planFrom(3), nullptr) << "leaving the way point drops its plan";
         EXPECT_TRUE(draggedRoad()->isVisible()) << "and shows the dragged road again";
         release(c.at);
-        EXPECT_EQ(map().getDraggedRoad(), nullptr);
+        EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
         EXPECT_TRUE(map().getLevelModel().getTransactionManager()->getGoals().empty());
         EXPECT_EQ(arc(2, 3), 0);
         EXPECT_EQ(start->getLocked(), goods(0, 0, 0, 0, 0));
@@ -191,19 +194,19 @@ TEST_F(WayPointRoadTest, AClickOnARoadTheLevelCannotPayShowsTheLackAndBuildsNoth
     click(onScreen(2));
     ASSERT_EQ(panel.lacks.size(), 2u);
     EXPECT_EQ(panel.lacks[0], goods(0, 0, 2, 1, 0)) << "the plan's whole price";
-    EXPECT_EQ(wayPoint(2).getFailedRoadAttempts(), 2);
+    EXPECT_EQ(gesture().getFailedAttempts(wayPoint(2)), 2);
     // Every way point asks for the road step every frame; the lack asks
     // for nothing here.
     EXPECT_TRUE(std::all_of(tutorial.steps.begin(), tutorial.steps.end(), [](const auto& step) { return step.id == 43; }))
         << "no building stands on the point";
-    ASSERT_NE(wayPoint(2).getRoadPlan(), nullptr) << "the plan stays shown and can be clicked again";
+    ASSERT_NE(planFrom(2), nullptr) << "the plan stays shown and can be clicked again";
     EXPECT_TRUE(map().getLevelModel().getTransactionManager()->getGoals().empty());
     EXPECT_EQ(arc(1, 2), 0);
 
     // The wood arrives: the next click builds.
     start->setCargo(0, 0, 5, 5, 0);
     map().getLevelModel().updateGlobalResources(true);
-    EXPECT_TRUE(wayPoint(2).getRoadPlan()->getSegments()[0]->isAffordable());
+    EXPECT_TRUE(planFrom(2)->getSegments()[0]->isAffordable());
     click(onScreen(2));
     EXPECT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::RoadInConstruction));
     EXPECT_EQ(panel.lacks.size(), 2u);
@@ -271,11 +274,11 @@ TEST_F(WayPointRoadTest, APlanFollowsTheLevelsTotalsAndOneBeingBuiltCountsAsPaid
     cWayPoint& point = wayPoint(2);
     ASSERT_TRUE(point.startRoadPlan(-1));
     EXPECT_TRUE(point.startRoadPlan(4)) << "a plan held stays";
-    EXPECT_FALSE(point.getRoadPlan()->isAffordable());
+    EXPECT_FALSE(planFrom(2)->isAffordable());
     start->setCargo(0, 0, 2, 1, 0);
     map().getLevelModel().updateGlobalResources(true);
-    EXPECT_TRUE(point.getRoadPlan()->getSegments()[0]->isAffordable());
-    EXPECT_EQ(point.getRoadCursor()->getAvailable(2), 2);
+    EXPECT_TRUE(planFrom(2)->getSegments()[0]->isAffordable());
+    EXPECT_EQ(roadCursor()->getAvailable(2), 2);
     point.cancelRoadPlan();
     EXPECT_FALSE(point.startRoadPlan(2)) << "no road from a point to itself";
     EXPECT_FALSE(wayPoint(1).startRoadPlan(-1)) << "no road from the network to itself";
@@ -301,7 +304,7 @@ TEST_F(WayPointRoadTest, TheDraggedRoadAndItsPriceShowOnTheScrolledMap)
     press(onScreen(1));
     moveTo({180.0f, 360.0f});
     moveTo({260.0f, 420.0f});
-    ASSERT_TRUE(map().isDraggingRoad());
+    ASSERT_TRUE(map().getRoadGesture().isDraggingRoad());
     EXPECT_FLOAT_EQ(draggedRoad()->getEndPosition().x, 460.0f) << "kept on the level";
     const rwtest::Picture dragged = screenshot();
     rwtest::keepShot(dragged, "draggedRoad");
@@ -319,7 +322,7 @@ TEST_F(WayPointRoadTest, TheDraggedRoadAndItsPriceShowOnTheScrolledMap)
     // Onto way point 3: its plan to point 1 and the price beside the pointer.
     const Vector2 over = onScreen(3);
     moveTo(over);
-    ASSERT_NE(wayPoint(3).getRoadPlan(), nullptr);
+    ASSERT_NE(planFrom(3), nullptr);
     const rwtest::Picture planned = screenshot();
     rwtest::keepShot(planned, "plannedRoad");
     EXPECT_TRUE(near(planned.at(180, 360), ground, 2)) << "the dragged road is hidden";
@@ -336,6 +339,191 @@ TEST_F(WayPointRoadTest, TheDraggedRoadAndItsPriceShowOnTheScrolledMap)
             lacking = lacking || near(planned.at(x, y), 0xC0392B, 40);
     EXPECT_TRUE(lacking) << "1 wood of 4 shows in the lacking colour";
     release(over);
+}
+
+// The road the player draws through the way points, as the level's road
+// gesture holds it: a press on a point of the network starts the road, the
+// way point it is moved onto shows its plan with the price beside the
+// pointer, the release confirms the plan, a cancel drops the road. A drag
+// from a point the roads do not reach yet (or whose road is still being
+// laid) draws nothing and says why: the wrong-action sound and the
+// tutorial's arrow at what was pressed.
+class WayPointDragTest : public WayPointLevelTest {
+protected:
+    void SetUp() override
+    {
+        m_soundCalls = &m_calls;
+        WayPointLevelTest::SetUp();
+    }
+
+    // While it lives, the level plays its sounds through it.
+    long wrongActions(const cGameSounds& sounds) const
+    {
+        const auto* sample = sounds.find("wrong_action");
+        if (!sample)
+            return -1;
+        const std::string prefix = "play " + std::to_string(sample->getSampleId()) + " ";
+        return std::count_if(m_calls.begin(), m_calls.end(),
+                             [&prefix](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+    }
+
+    static std::vector<StepRecordingTutorial::Step> refusals(const StepRecordingTutorial& tutorial)
+    {
+        std::vector<StepRecordingTutorial::Step> found;
+        for (const auto& step : tutorial.steps)
+            if (step.id == stepId(eTutorialStep::RoadFromUnreachedPoint))
+                found.push_back(step);
+        return found;
+    }
+
+    std::vector<std::string> m_calls;
+};
+
+TEST_F(WayPointDragTest, ADraggedRoadShowsThePlanWhereItGoesAndTheReleaseConfirmsIt)
+{
+    buildWayPointLevel(goods(0, 0, 10, 10, 0));
+    const cGameSounds sounds;
+    startPlaying();
+    ASSERT_EQ(map().getLevelModel().getRoadGesture(), &gesture()) << "the level points at its screen's gesture";
+
+    press(onScreen(1));
+    ASSERT_NE(gesture().getDraggedRoad(), nullptr);
+    EXPECT_FALSE(gesture().isDraggingRoad()) << "not before the first move";
+
+    moveTo({420.0f, 300.0f});
+    EXPECT_TRUE(gesture().isDraggingRoad());
+    moveTo(onScreen(3));
+    ASSERT_NE(planFrom(3), nullptr);
+    EXPECT_TRUE(gesture().isPriceShown()) << "the plan's price follows the pointer";
+    cUpgradePrice* cursor = roadCursor();
+    moveTo({onScreen(3).x + 2.0f, onScreen(3).y - 4.0f});
+    const Vector2 before = cursor->getPosition();
+    moveTo({onScreen(3).x + 6.0f, onScreen(3).y - 2.0f});
+    EXPECT_FLOAT_EQ(cursor->getPosition().x, before.x + 4.0f);
+    EXPECT_FLOAT_EQ(cursor->getPosition().y, before.y + 2.0f);
+
+    release({onScreen(3).x + 6.0f, onScreen(3).y - 2.0f});
+    EXPECT_EQ(gesture().getDraggedRoad(), nullptr);
+    EXPECT_FALSE(gesture().isDraggingRoad());
+    EXPECT_FALSE(gesture().isPriceShown()) << "a built plan no longer follows";
+    EXPECT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::RoadInConstruction));
+    EXPECT_EQ(arc(2, 3), static_cast<int32_t>(eArcType::RoadInConstruction));
+    EXPECT_EQ(wrongActions(sounds), 0);
+}
+
+// While the button is held over empty ground the dragged road is drawn
+// from the pressed point up to the pointer after every move, whether the
+// hand moves in small steps or the pointer jumps there at once.
+TEST_F(WayPointDragTest, TheDraggedRoadIsDrawnFromItsPointUpToThePointerAfterEveryMove)
+{
+    struct sCase {
+        const char* name;
+        int steps;
+    } const cases[] = {{"small steps", 12}, {"one jump", 1}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildWayPointLevel(goods(0, 0, 10, 10, 0));
+        startPlaying();
+        const Vector2 from = onScreen(1);
+        const Vector2 to{from.x + 150.0f, from.y + 90.0f};
+        press(from);
+        for (int step = 1; step <= c.steps; ++step) {
+            const float t = static_cast<float>(step) / static_cast<float>(c.steps);
+            const Vector2 pointer{std::round(from.x + (to.x - from.x) * t), std::round(from.y + (to.y - from.y) * t)};
+            moveTo(pointer);
+            SCOPED_TRACE("at " + std::to_string(pointer.x) + "," + std::to_string(pointer.y));
+            cDraggedRoad* road = draggedRoad();
+            ASSERT_NE(road, nullptr);
+            EXPECT_TRUE(road->isVisible());
+            const std::vector<Engine::cProgressFloat*>& tiles = road->getTiles();
+            const float length = std::hypot(pointer.x - from.x, pointer.y - from.y);
+            if (length < 20.0f)
+                continue;
+            ASSERT_FALSE(tiles.empty()) << "a road " << length << " long has no tile";
+            for (Engine::cProgressFloat* tile : tiles)
+                EXPECT_TRUE(tile->isVisible());
+            const Vector2 first = tiles.front()->getPosition();
+            const Vector2 last = tiles.back()->getPosition();
+            EXPECT_LT(std::hypot(first.x - from.x, first.y - from.y), 20.0f) << "the road starts at its point";
+            EXPECT_LT(std::hypot(last.x - pointer.x, last.y - pointer.y), 20.0f) << "the road reaches the pointer";
+        }
+        release(to);
+        EXPECT_EQ(draggedRoad(), nullptr);
+        map().clearLevel();
+        endTick();
+    }
+}
+
+TEST_F(WayPointDragTest, ACancelledDragLeavesNothingToConfirm)
+{
+    buildWayPointLevel(goods(0, 0, 10, 10, 0));
+    startPlaying();
+    press(onScreen(1));
+    moveTo({420.0f, 300.0f});
+    ASSERT_TRUE(gesture().isDraggingRoad());
+
+    map().cancelDraggedRoad();
+    EXPECT_EQ(gesture().getDraggedRoad(), nullptr);
+    EXPECT_FALSE(gesture().isDraggingRoad());
+    moveTo(onScreen(3));
+    release(onScreen(3));
+    EXPECT_EQ(arc(2, 3), 0) << "the release after a cancel builds nothing";
+    EXPECT_TRUE(map().getLevelModel().getTransactionManager()->getGoals().empty());
+}
+
+TEST_F(WayPointDragTest, ADragFromAPointTheRoadsDoNotReachDrawsNothingAndSaysWhy)
+{
+    struct Case {
+        const char* what;
+        bool roadBeingLaid;
+        // Where the pointer goes with the button held.
+        Vector2 to;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"dragged from a point not reached", false, {420.0f, 520.0f}, true},
+        {"dragged from a point whose road is being laid", true, {420.0f, 520.0f}, true},
+        {"dragged onto another point", false, {700.0f, 300.0f}, true},
+        {"only clicked", false, {500.0f, 300.0f}, false},
+        {"moved on the point itself", false, {503.0f, 302.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        buildWayPointLevel(goods(0, 0, 10, 10, 0));
+        const cGameSounds sounds;
+        StepRecordingTutorial tutorial;
+        startPlaying();
+        if (c.roadBeingLaid) {
+            click(onScreen(2));
+            ASSERT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::RoadInConstruction));
+        }
+        ASSERT_FALSE(map().getLevelModel().getPoint(2).isPlayerConnected());
+        moveTo({400.0f, 560.0f});
+        m_calls.clear();
+        tutorial.steps.clear();
+
+        press(onScreen(2));
+        EXPECT_EQ(gesture().getDraggedRoad(), nullptr) << "no road starts there";
+        moveTo(c.to);
+        EXPECT_EQ(gesture().getDraggedRoad(), nullptr);
+        EXPECT_EQ(wrongActions(sounds), c.refused ? 1 : 0);
+        const auto steps = refusals(tutorial);
+        if (c.refused) {
+            ASSERT_EQ(steps.size(), 1u);
+            EXPECT_EQ(steps[0].kind, eTutorialTipKind::Arrow);
+            EXPECT_EQ(steps[0].target, &wayPoint(2)) << "the tip points at the pressed point";
+        } else {
+            EXPECT_TRUE(steps.empty());
+        }
+        // Further moves say it no more: once per press.
+        moveTo({c.to.x + 10.0f, c.to.y});
+        EXPECT_EQ(wrongActions(sounds), c.refused ? 1 : 0);
+        release({c.to.x + 10.0f, c.to.y});
+        EXPECT_EQ(gesture().getRefusedPoint(), -1);
+        EXPECT_EQ(arc(2, 3), 0) << "nothing is built where a refused drag ends";
+        map().clearLevel();
+        endTick();
+    }
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "game/units/damagedRoad.h"
 #include "game/units/draggedRoad.h"
 #include "game/units/roadPlan.h"
+#include "game/widgets/upgradePrice.h"
 #include "tests/media/test_soundFixtures.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/quietControlPanel.h"
@@ -159,7 +160,14 @@ protected:
     cWayPoint& wayPoint(int32_t point) { return *dynamic_cast<cWayPoint*>(map().getLevelModel().getWayPointObject(point)); }
     int32_t arc(int32_t a, int32_t b) { return map().getLevelModel().getPoint(a).findArc(b)->type; }
     Vector2 onScreen(int32_t point) { return map().levelToScreen(map().getLevelModel().getPoint(point).position); }
-    cDraggedRoad* draggedRoad() { return dynamic_cast<cDraggedRoad*>(map().getDraggedRoad()); }
+    cDraggedRoad* draggedRoad() { return dynamic_cast<cDraggedRoad*>(gesture().getDraggedRoad()); }
+    cRoadGesture& gesture() { return map().getRoadGesture(); }
+    // The plan the road gesture shows from the point; null when none.
+    cRoadPlan* planFrom(int32_t point)
+    {
+        return gesture().showsPlanFrom(point) ? dynamic_cast<cRoadPlan*>(gesture().getPlan()) : nullptr;
+    }
+    cUpgradePrice* roadCursor() { return dynamic_cast<cUpgradePrice*>(gesture().getPriceCursor()); }
 
     void moveTo(const Vector2& at)
     {

@@ -243,12 +243,12 @@ bool CampaignPlayer::dragPointer(const Vector2& from, const Vector2& to, int ste
     mouseDown();
     tick();
     const cTacticMap* map = getTacticMap();
-    const bool road = map && map->getDraggedRoad();
+    const bool road = map && map->getRoadGesture().getDraggedRoad();
     bool dropped = false;
     for (int i = 1; i <= steps; ++i) {
         const float f = static_cast<float>(i) / static_cast<float>(steps);
         pointerTo({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
-        dropped = dropped || (road && !getTacticMap()->getDraggedRoad());
+        dropped = dropped || (road && !getTacticMap()->getRoadGesture().getDraggedRoad());
     }
     mouseUp();
     tick();

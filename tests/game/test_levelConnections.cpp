@@ -395,7 +395,7 @@ std::vector<sPlanRequest>& planRequests()
     return requests;
 }
 
-cRoadPlan* recordPlanRequest(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed)
+iRoadPlan* recordPlanRequest(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed)
 {
     planRequests().push_back({points, price, buildingSpeed});
     return nullptr;

@@ -171,7 +171,7 @@ protected:
         keyUp(Engine::platform::keyEscape);
         tick();
     }
-    RecordingDraggedRoad* draggedRoad() { return dynamic_cast<RecordingDraggedRoad*>(map().getDraggedRoad()); }
+    RecordingDraggedRoad* draggedRoad() { return dynamic_cast<RecordingDraggedRoad*>(map().getRoadGesture().getDraggedRoad()); }
 
     tJournal journal;
     std::vector<std::string> m_soundCalls;
@@ -215,8 +215,6 @@ TEST_F(InputTest, EscapeOpensTheGameMenuOnceAndNotWhilePausedOrATipPoints)
     escape();
     EXPECT_EQ(menu.shown, 1);
     EXPECT_TRUE(map().isPaused());
-    EXPECT_EQ(journal, (tJournal{"way point 0: cancel road plan", "way point 1: cancel road plan",
-                                 "way point 2: cancel road plan"}));
     escape();
     EXPECT_EQ(menu.shown, 1) << "the paused level leaves Escape to the menu";
 
@@ -236,7 +234,7 @@ TEST_F(InputTest, AClearedLevelNoLongerReadsTheMouse)
     press(300.0f, 300.0f);
     ASSERT_NE(draggedRoad(), nullptr);
     map().clearLevel();
-    EXPECT_EQ(map().getDraggedRoad(), nullptr);
+    EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
     release(300.0f, 300.0f);
     press(400.0f, 500.0f);
     EXPECT_FALSE(map().isDragging());
@@ -345,7 +343,8 @@ struct RoadRelease {
 TEST_F(InputTest, ARoadDraggedFromAPointBecomesAPlanOnlyWhereAnotherPointTakesIt)
 {
     const RoadRelease cases[] = {
-        {"on another point", {500.0f, 300.0f}, {"dragged road from 1", "way point 2: build road plan", "dragged road cleared"}},
+        // The plan shown from there is ordered (test_roadGesture.cpp).
+        {"on another point", {500.0f, 300.0f}, {"dragged road from 1", "dragged road cleared"}},
         {"on its own start", {300.0f, 300.0f}, {"dragged road from 1", "dragged road cleared"}},
         {"on empty ground", {400.0f, 500.0f}, {"dragged road from 1", "dragged road cleared"}},
     };
@@ -354,17 +353,17 @@ TEST_F(InputTest, ARoadDraggedFromAPointBecomesAPlanOnlyWhereAnotherPointTakesIt
         journal.clear();
         press(300.0f, 300.0f);
         ASSERT_NE(draggedRoad(), nullptr);
-        EXPECT_FALSE(map().isDraggingRoad()) << "not before the first move";
+        EXPECT_FALSE(map().getRoadGesture().isDraggingRoad()) << "not before the first move";
         EXPECT_FALSE(map().isDragging()) << "a road drag is not a map drag";
         moveMouse(static_cast<int>(c.at.x), static_cast<int>(c.at.y));
         tick();
-        EXPECT_TRUE(map().isDraggingRoad());
+        EXPECT_TRUE(map().getRoadGesture().isDraggingRoad());
         expectAt(draggedRoad()->end, c.at.x, c.at.y);
         mouseUp();
         tick();
         EXPECT_EQ(journal, c.calls);
-        EXPECT_EQ(map().getDraggedRoad(), nullptr);
-        EXPECT_FALSE(map().isDraggingRoad());
+        EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
+        EXPECT_FALSE(map().getRoadGesture().isDraggingRoad());
         EXPECT_FLOAT_EQ(map().getScrollOffset(), 0.0f);
     }
 }
@@ -375,7 +374,7 @@ TEST_F(InputTest, NoRoadStartsAtAPointNotConnectedOrFencedByTheEnemy)
     map().setIdolPlacementMode(true);
     journal.clear();
     press(300.0f, 300.0f);
-    EXPECT_EQ(map().getDraggedRoad(), nullptr);
+    EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
     EXPECT_FALSE(map().isDragging());
     EXPECT_FALSE(map().isIdolPlacementMode()) << "the press still ends the placement";
     EXPECT_EQ(journal, (tJournal{"way point 0: remove idol"}));
@@ -384,7 +383,7 @@ TEST_F(InputTest, NoRoadStartsAtAPointNotConnectedOrFencedByTheEnemy)
     wayPoint(2).enemyFence = true;
     journal.clear();
     press(500.0f, 300.0f);
-    EXPECT_EQ(map().getDraggedRoad(), nullptr);
+    EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
     EXPECT_TRUE(journal.empty());
 }
 
@@ -426,7 +425,7 @@ TEST_F(InputTest, APressOnAPlannedIdolOrCatapultBuildsItOrRefuses)
         click(onScreen(point).x, onScreen(point).y);
         EXPECT_EQ(journal, c.calls);
         EXPECT_EQ(soundsPlayed(), c.sounds);
-        EXPECT_EQ(map().getDraggedRoad(), nullptr) << "a planned unit is built, not dragged from";
+        EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr) << "a planned unit is built, not dragged from";
         wayPoint(0).idol = nullptr;
         wayPoint(2).catapult = nullptr;
     }
@@ -704,11 +703,11 @@ TEST_F(InputTest, ARoadBeingDraggedIsDroppedWhenTheLevelIsSaved)
     press(300.0f, 300.0f);
     moveMouse(500, 300);
     tick();
-    ASSERT_TRUE(map().isDraggingRoad());
+    ASSERT_TRUE(map().getRoadGesture().isDraggingRoad());
     journal.clear();
     map().saveLevelState(0);
-    EXPECT_EQ(map().getDraggedRoad(), nullptr);
-    EXPECT_FALSE(map().isDraggingRoad());
+    EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
+    EXPECT_FALSE(map().getRoadGesture().isDraggingRoad());
     EXPECT_EQ(journal, tJournal{"dragged road cleared"});
     mouseUp();
     tick();

@@ -311,7 +311,7 @@ protected:
         tick();
         mouseDown();
         tick();
-        taken = map().getDraggedRoad() != nullptr;
+        taken = map().getRoadGesture().getDraggedRoad() != nullptr;
         mouseUp();
         tick();
         moveMouse(400, 400);

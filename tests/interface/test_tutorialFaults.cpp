@@ -41,7 +41,7 @@ TEST_F(TutorialTest, ARefusedStepLeavesTheRoadThePlayerDrags)
     tick();
     moveMouse(380, 320);
     tick();
-    ASSERT_NE(map().getDraggedRoad(), nullptr);
+    ASSERT_NE(map().getRoadGesture().getDraggedRoad(), nullptr);
 
     // Due, but its target is off the screen: refused, frame after frame.
     Engine::cPicture* offScreen = targetAt(900.0f, 300.0f);
@@ -50,12 +50,12 @@ TEST_F(TutorialTest, ARefusedStepLeavesTheRoadThePlayerDrags)
         ASSERT_FALSE(tutorial().hasCurrentTip());
         tick();
     }
-    EXPECT_NE(map().getDraggedRoad(), nullptr) << "the road is still in the player's hand";
+    EXPECT_NE(map().getRoadGesture().getDraggedRoad(), nullptr) << "the road is still in the player's hand";
 
     // When the tip does show, the drag ends with it.
     request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(400.0f, 300.0f));
     EXPECT_TRUE(tutorial().hasCurrentTip());
-    EXPECT_EQ(map().getDraggedRoad(), nullptr);
+    EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
     mouseUp();
 }
 

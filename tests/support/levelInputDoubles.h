@@ -103,8 +103,10 @@ public:
     void buildCatapult() override { log("build catapult"); }
     void buildRoadPlan() override { log("build road plan"); }
     void cancelRoadPlan() override { log("cancel road plan"); }
+    bool isRoadOrFenceBuilding() const override { return roadOrFenceBuilding; }
 
     bool idolAllowed = false;
+    bool roadOrFenceBuilding = false;
     bool catapultAllowed = false;
     bool enemyFence = false;
     cLevelObject* idol = nullptr;

@@ -78,6 +78,7 @@ public:
     void buildRoadPlan() override {}
     void cancelRoadPlan() override {}
     void updateRoadPlan() override {}
+    bool isRoadOrFenceBuilding() const override { return false; }
     int32_t getFenceArcCount() const override { return 0; }
     float getDistanceToGates() const override { return 10.0f; }
     bool hasGates() const override { return false; }

@@ -28,7 +28,7 @@ inline void useRealRoads()
     setLevelObjectMaker(eLevelObjectType::DraggedRoad,
                         [](Engine::cView* parent) -> cLevelObject* { return new cDraggedRoad(parent); });
     // The road a way point plans, as the roads' layer makes it.
-    setRoadPlanMaker([](const std::vector<int32_t>& points, const sResources& price, float buildingSpeed) {
+    setRoadPlanMaker([](const std::vector<int32_t>& points, const sResources& price, float buildingSpeed) -> iRoadPlan* {
         return new cRoadPlan(points, price, buildingSpeed);
     });
 }

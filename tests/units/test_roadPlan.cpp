@@ -318,7 +318,8 @@ TEST_F(RoadPlanTest, TheLevelPlansRoadsWithTheMakerTheRoadsLayerSets)
     const Case cases[] = {{-1, {{4, 3}, {3, 2}, {2, 1}}}, {0, {{4, 3}, {3, 2}, {2, 1}}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
-        const std::unique_ptr<cRoadPlan> plan(map().getLevelModel().createRoadPlan(4, c.to));
+        const std::unique_ptr<iRoadPlan> owned(map().getLevelModel().createRoadPlan(4, c.to));
+        auto* plan = dynamic_cast<cRoadPlan*>(owned.get());
         ASSERT_NE(plan, nullptr);
         std::vector<std::pair<int32_t, int32_t>> made;
         for (const cTransRoad* segment : plan->getSegments()) {
