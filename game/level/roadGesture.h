@@ -97,8 +97,9 @@ public:
     // point of the player's network (cLevel::createRoadPlan), drawn faintly,
     // in the disabled colour while the level cannot pay it.
     // Shows the plan from `from` with its price beside the pointer; a plan
-    // shown from another point goes first. True when a plan from `from`
-    // shows after it: one shown from there already stays as it is.
+    // shown from another point goes once this one is made. True when a
+    // plan from `from` shows after it: one shown from there already stays
+    // as it is.
     bool showPlan(int32_t from, int32_t to);
     // The way point at `from` was clicked, or the dragged road dropped on
     // it: the plan shown from there is ordered when the level can pay it.
@@ -125,9 +126,9 @@ public:
     void showPriceAt(int32_t from, const Vector2& pointer);
     bool isPriceShown() const { return m_priceShown; }
 
-    // ---- The road cursor: made above the level and handed over by the
-    // first way point made (it is loaded from the way point's settings);
-    // it goes with the level.
+    // ---- The road cursor: a view that is an iRoadCursor, made above the
+    // level and handed over by the first way point made (it is loaded from
+    // the way point's settings); it goes with the level.
     void setPriceCursor(Engine::cView* cursor);
     Engine::cView* getPriceCursor() const { return m_roadCursor.get(); }
 

@@ -399,6 +399,7 @@ public:
     // The road the player draws: its preview following the cursor, the
     // plan shown under the pointer and the release that orders it.
     cRoadGesture& getRoadGesture() { return m_roadGesture; }
+    const cRoadGesture& getRoadGesture() const { return m_roadGesture; }
     void cancelDraggedRoad() override { m_roadGesture.cancel(); }
 
     // Catapult aiming: the marks of the targets within the catapult's reach

@@ -137,13 +137,9 @@ protected:
     }
     void TearDown() override
     {
-        rwtest::inputJournal() = nullptr;
-        if (engineStarted()) {
-            map().clearLevel();
-            endTick();
-        }
-        setRoadPlanMaker(m_planMaker);
         TacticMapTest::TearDown();
+        setRoadPlanMaker(m_planMaker);
+        rwtest::inputJournal() = nullptr;
     }
 
     // The row of points drawn above, 0 and 1 on the player's network.
