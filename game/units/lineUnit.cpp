@@ -7,6 +7,8 @@
 #include "game/level/cargoStorage.h"
 #include "game/level/level.h"
 #include "game/level/levelQueries.h"
+#include "game/level/levelScreen.h"
+#include "game/level/roadGesture.h"
 #include "game/level/savedRecord.h"
 #include "game/level/transactionManager.h"
 #include "game/units/arcEnds.h"
@@ -273,4 +275,31 @@ bool cLineUnit::orderBuild(const sResources& price)
         queue.addGoal(goal);
     }
     return true;
+}
+
+void cLineUnit::showRoadPlansOnHover()
+{
+    cLevel* map = activeLevel();
+    iLevelView* screen = getLevelView();
+    if (!map || !screen || screen->isCatapultAiming())
+        return;
+    auto* planner = dynamic_cast<iRoadPlanner*>(map->getWayPointObject(m_p1));
+    const cRoadGesture* gesture = map->getRoadGesture();
+    if (!gesture || !gesture->isDraggingRoad()) {
+        if (getLevel() == 0 && isIdle())
+            showOwnPlan();
+        if (!isReachedForPlans() && planner) {
+            planner->startRoadPlan(-1);
+            planner->hideRoadCursor();
+        }
+        return;
+    }
+    cLevelObject* dragged = gesture->getDraggedRoad();
+    if (!dragged)
+        return;
+    dragged->hide();
+    if (const auto* road = dynamic_cast<const iRoad*>(dragged); road && planner) {
+        planner->startRoadPlan(road->getP1());
+        planner->hideRoadCursor();
+    }
 }

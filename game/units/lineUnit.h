@@ -123,6 +123,17 @@ protected:
     // point, storage or goal queue is there; a price the storages cannot
     // cover goes to refuseOrder and changes nothing.
     bool orderBuild(const sResources& price);
+
+    // The pointer came over a line of the player's. With no road dragged,
+    // an unbuilt idle line shows its own plan (showOwnPlan), and while no
+    // road of the player's reaches it (isReachedForPlans), its first end's
+    // way point shows that no road can start there. With a road dragged,
+    // the road hides under the line and that way point plans the road from
+    // the dragged road's start.
+    void showRoadPlansOnHover();
+    virtual void showOwnPlan() {}
+    // Asked after showOwnPlan: a fence with a plan answers for its plan.
+    virtual bool isReachedForPlans() const { return cLineUnit::isPlayerConnected(); }
     // What the player's lines order with: the enemy's are never ordered.
     // A line the level cannot pay: shown (or thrown) as the line's kind says.
     virtual void refuseOrder(const sResources&) {}

@@ -112,28 +112,7 @@ void cPlayerBridgeRoad::onEndTileLeave(Engine::cButtonPrototype* button)
 void cPlayerBridgeRoad::onMouseEnter()
 {
     cBridgeRoad::onMouseEnter();
-    cLevel* map = activeLevel();
-    iLevelView* screen = getLevelView();
-    if (!map || !screen || screen->isCatapultAiming())
-        return;
-    auto* planner = wayPointAt<iRoadPlanner>(*map, getPoint1());
-    const cRoadGesture* gesture = map->getRoadGesture();
-    if (!gesture || !gesture->isDraggingRoad()) {
-        if (getLevel() == 0 && isIdle())
-            makePlan();
-        if (!cBridgeRoad::isPlayerConnected() && planner) {
-            planner->startRoadPlan(-1);
-            planner->hideRoadCursor();
-        }
-        return;
-    }
-    if (cLevelObject* dragged = gesture->getDraggedRoad()) {
-        dragged->hide();
-        if (const auto* road = dynamic_cast<const iRoad*>(dragged); road && planner) {
-            planner->startRoadPlan(road->getP1());
-            planner->hideRoadCursor();
-        }
-    }
+    showRoadPlansOnHover();
 }
 
 void cPlayerBridgeRoad::onMouseLeave()

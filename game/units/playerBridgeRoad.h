@@ -75,6 +75,7 @@ public:
     cBridgeRoadPlan* getPlan() const { return m_plan.get(); }
     // Made when there is none.
     cBridgeRoadPlan& makePlan();
+    void showOwnPlan() override { makePlan(); }
     void dropPlan();
     Engine::cPicture* getUpgradeTick() const { return m_marks.getTick(); }
 

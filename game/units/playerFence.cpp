@@ -10,7 +10,6 @@
 #include "game/level/progressFloatExt.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
-#include "game/level/roadGesture.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/buildFenceGoal.h"
 #include "game/units/deliveryFenceGoal.h"
@@ -144,29 +143,7 @@ void cPlayerFence::setTilesState(int32_t state)
 void cPlayerFence::onMouseEnter()
 {
     cFence::onMouseEnter();
-    cLevel* map = activeLevel();
-    iLevelView* screen = getLevelView();
-    if (!map || !screen || screen->isCatapultAiming())
-        return;
-    auto* planner = dynamic_cast<iRoadPlanner*>(map->getWayPointObject(getPoint1()));
-    const cRoadGesture* gesture = map->getRoadGesture();
-    if (!gesture || !gesture->isDraggingRoad()) {
-        if (getLevel() == 0 && isIdle())
-            makePlan();
-        if (!isPlayerConnected() && planner) {
-            planner->startRoadPlan(-1);
-            planner->hideRoadCursor();
-        }
-        return;
-    }
-    cLevelObject* dragged = gesture->getDraggedRoad();
-    const auto* road = dynamic_cast<const iRoad*>(dragged);
-    if (dragged)
-        dragged->hide();
-    if (planner && road) {
-        planner->startRoadPlan(road->getP1());
-        planner->hideRoadCursor();
-    }
+    showRoadPlansOnHover();
 }
 
 void cPlayerFence::onMouseLeave()

@@ -75,6 +75,8 @@ public:
 
     cFencePlan* getPlan() const { return m_plan.get(); }
     void makePlan();
+    void showOwnPlan() override { makePlan(); }
+    bool isReachedForPlans() const override { return isPlayerConnected(); }
     void dropPlan();
     Engine::cPicture* getUpgradeTick() const { return m_marks.getTick(); }
 

@@ -4,8 +4,10 @@
 // what a hand-written test file does.
 #pragma once
 
+#include "game/buildings/buildingGoals.h"
 #include "game/buildings/buildingMakers.h"
 #include "game/level/levelObjectFactory.h"
+#include "game/units/roadPlan.h"
 #include "game/units/unitMakers.h"
 #include "tests/support/levelFixture.h"
 
@@ -26,6 +28,28 @@ protected:
     {
         map().clearLevel();
         TacticMapTest::TearDown();
+    }
+};
+
+// The same, with the goals the buildings and roads order made as the
+// program makes them (the men's), so that a price is carried and worked.
+class SampleDataGameTest : public SampleDataLevelTest {
+protected:
+    void SetUp() override
+    {
+        SampleDataLevelTest::SetUp();
+        registerGameMakers();
+    }
+
+    void TearDown() override
+    {
+        SampleDataLevelTest::TearDown();
+        setDeliveryGoalMaker(nullptr);
+        setUpgradeGoalMaker(nullptr);
+        setMineGoalMaker(nullptr);
+        setLoadGoalMaker(nullptr);
+        setMoveInsideMillStarter(nullptr);
+        setRoadGoalMakers(nullptr, nullptr);
     }
 };
 

@@ -24,26 +24,8 @@ namespace {
 
 using namespace rwtest;
 
-class SampleLooksTest : public SampleDataLevelTest {
+class SampleLooksTest : public SampleDataGameTest {
 protected:
-    // The goals the buildings order are the men's, as in the program.
-    void SetUp() override
-    {
-        SampleDataLevelTest::SetUp();
-        registerGameMakers();
-    }
-
-    void TearDown() override
-    {
-        SampleDataLevelTest::TearDown();
-        setDeliveryGoalMaker(nullptr);
-        setUpgradeGoalMaker(nullptr);
-        setMineGoalMaker(nullptr);
-        setLoadGoalMaker(nullptr);
-        setMoveInsideMillStarter(nullptr);
-        setRoadGoalMakers(nullptr, nullptr);
-    }
-
     // The level built, shown and taking the player's hand.
     void play(const std::string& level, const std::string& size = "1600,600")
     {

@@ -1399,13 +1399,7 @@ protected:
     // Whether the refusal sounded since the last call.
     bool refusedAloud()
     {
-        const Engine::cSoundResource* refusal = m_sounds->find("wrong_action");
-        bool heard = false;
-        for (const std::string& line : m_soundJournal)
-            if (line.rfind("play ", 0) == 0 && refusal && std::stoi(line.substr(5)) == refusal->getSampleId())
-                heard = true;
-        m_soundJournal.clear();
-        return heard;
+        return rwtest::takePlayed(m_soundJournal, m_sounds->find("wrong_action"));
     }
 
     std::vector<std::string> m_soundJournal;

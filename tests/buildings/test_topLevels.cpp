@@ -64,26 +64,8 @@ const sRaisedKind kKinds[] = {
     {"catapult", eLevelObjectType::PlayerCatapult, 31, 3, "gamelogic/buildings/catapult", catapultReach},
 };
 
-class TopLevelsTest : public SampleDataLevelTest {
+class TopLevelsTest : public SampleDataGameTest {
 protected:
-    // The goals the buildings order are the men's, as in the program.
-    void SetUp() override
-    {
-        SampleDataLevelTest::SetUp();
-        registerGameMakers();
-    }
-
-    void TearDown() override
-    {
-        SampleDataLevelTest::TearDown();
-        setDeliveryGoalMaker(nullptr);
-        setUpgradeGoalMaker(nullptr);
-        setMineGoalMaker(nullptr);
-        setLoadGoalMaker(nullptr);
-        setMoveInsideMillStarter(nullptr);
-        setRoadGoalMakers(nullptr, nullptr);
-    }
-
     // The camp on point 0, with men enough for the largest step and goods
     // for every step of any kind, and a road to point 1, where the kind
     // stands built at its first level.

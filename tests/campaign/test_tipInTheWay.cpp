@@ -34,13 +34,7 @@ protected:
     // Whether the refusal sounded since the last call.
     bool refusedAloud()
     {
-        const Engine::cSoundResource* refusal = m_sounds ? m_sounds->find("wrong_action") : nullptr;
-        bool heard = false;
-        for (const std::string& line : m_journal)
-            if (line.rfind("play ", 0) == 0 && refusal && std::stoi(line.substr(5)) == refusal->getSampleId())
-                heard = true;
-        m_journal.clear();
-        return heard;
+        return rwtest::takePlayed(m_journal, m_sounds ? m_sounds->find("wrong_action") : nullptr);
     }
 
     static int sparkles(const Engine::cView* view)

@@ -3,6 +3,7 @@
 // device would.
 #pragma once
 
+#include "engine/media/soundResource.h"
 #include "engine/platform/audio.h"
 
 #include <cstdint>
@@ -112,6 +113,18 @@ inline std::function<std::unique_ptr<Engine::platform::iSoundDevice>()> recordSo
     std::vector<std::string>& journal)
 {
     return [&journal] { return std::make_unique<RecordingSoundDevice>(journal); };
+}
+
+// Whether the journal shows `sound` played since the last call: the
+// journal is emptied, so each call asks about what came after the last.
+inline bool takePlayed(std::vector<std::string>& journal, const Engine::cSoundResource* sound)
+{
+    bool heard = false;
+    for (const std::string& line : journal)
+        if (line.rfind("play ", 0) == 0 && sound && std::stoi(line.substr(5)) == sound->getSampleId())
+            heard = true;
+    journal.clear();
+    return heard;
 }
 
 } // namespace rwtest
