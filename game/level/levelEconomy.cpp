@@ -94,12 +94,19 @@ void cLevel::updateGlobalResources(bool recompute)
 
 void cLevel::updatePlayerObjectViews()
 {
-    for (cLevelObject* object : getLevelObjects()) {
+    const std::vector<cLevelObject*> built = getLevelObjects();
+    for (cLevelObject* object : built) {
         const eLevelObjectType type = object->getTypeId();
         if (isBuildingType(type) || type == eLevelObjectType::PlayerFence || type == eLevelObjectType::PlayerBridgeRoad
             || type == eLevelObjectType::DamagedRoad)
             object->updateView(false);
     }
+    // An idol or catapult the player placed while playing is not among the
+    // level build's objects, yet its upgrade arrow follows the goods and the
+    // plans bought as every other building's does.
+    for (cLevelObject* building : getBuildings())
+        if (std::find(built.begin(), built.end(), building) == built.end())
+            building->updateView(false);
 }
 
 void cLevel::getLoadingMen(std::vector<iMan*>& men) const

@@ -31,7 +31,11 @@ public:
     explicit PreviewUnit(Engine::cView* parent) : cUpgradableBuilding(parent) {}
     eLevelObjectType getTypeId() const override { return Type; }
     int32_t getUpgradePlanId(int32_t) override { return -1; }
-    void updateView(bool hide) override { cUpgradableBuilding::updateView(hide); }
+    void updateView(bool hide) override
+    {
+        ++viewUpdates;
+        cUpgradableBuilding::updateView(hide);
+    }
     bool canUpgrade() override { return true; }
     bool createUpgradeGoals() override
     {
@@ -58,6 +62,7 @@ public:
     }
 
     static inline bool refuseOrders = false;
+    static inline int viewUpdates = 0;
 
 private:
     static std::string name() { return Type == eLevelObjectType::Idol ? "idol" : "catapult"; }
@@ -175,6 +180,32 @@ TEST_F(PlacementTest, APlannedIdolStandsOnItsWayPointWhereTheMapShowsIt)
 
     unit(idol).setLevel(1);
     EXPECT_FALSE(point.isIdolPlanned()) << "built from the first level on";
+}
+
+// The level refreshes its buildings when goods or plans change (a plan
+// bought lights the upgrade arrow); an idol or a catapult the player
+// placed while playing is refreshed with them, built or planned.
+TEST_F(PlacementTest, ABuildingPlacedInPlayIsRefreshedWhenTheGoodsOrPlansChange)
+{
+    for (const bool idol : {true, false}) {
+        SCOPED_TRACE(idol ? "idol" : "catapult");
+        buildWayPointLevel(goods(0, 0, 0, 0, 0), 3, "", true);
+        map().getLevelModel().updateConnections(false);
+        cWayPoint& point = wayPoint(2);
+        idol ? point.placeIdol() : point.placeCatapult();
+        cLevelObject* placed = idol ? point.getIdol() : point.getCatapult();
+        ASSERT_NE(placed, nullptr);
+        for (const int32_t level : {0, 1}) {
+            unit(placed).setLevel(level);
+            TestIdol::viewUpdates = 0;
+            TestCatapult::viewUpdates = 0;
+            map().getLevelModel().addProduct(27, 1);
+            map().getLevelModel().updateGlobalResources(true);
+            EXPECT_EQ(idol ? TestIdol::viewUpdates : TestCatapult::viewUpdates, 1) << "at level " << level;
+        }
+        map().clearLevel();
+        endTick();
+    }
 }
 
 TEST_F(PlacementTest, TheModesEndTakingOnlyIdlePlannedPreviews)

@@ -26,6 +26,13 @@
 
 namespace rwtest {
 
+// The valleys and plans the campaign's tests name: level indices count
+// from 0, plan ids are the products' numbers.
+inline constexpr int32_t kIdolsPlain = 5;
+inline constexpr int32_t kRaidersPass = 7;
+inline constexpr int32_t kIdolPlan = 26;
+inline constexpr int32_t kCatapultPlan = 31;
+
 class CampaignPlayer : public ComposedProgramTest {
 public:
     // The level in play; the test fails where there is none.

@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr int32_t kIdolsPlain = 5;
+using rwtest::kCatapultPlan;
+using rwtest::kIdolPlan;
+using rwtest::kIdolsPlain;
 constexpr int32_t kCrossing = 3;
-constexpr int32_t kCatapultPlan = 31;
-constexpr int32_t kIdolPlan = 26;
 
 using IdolsPlainByHand = rwtest::CampaignPlayer;
 

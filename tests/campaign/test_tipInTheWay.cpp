@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr int32_t kIdolsPlain = 5;
-constexpr int32_t kRaidersPass = 7;
-constexpr int32_t kCatapultPlan = 31;
-constexpr int32_t kIdolPlan = 26;
+using rwtest::kCatapultPlan;
+using rwtest::kIdolPlan;
+using rwtest::kIdolsPlain;
+using rwtest::kRaidersPass;
 
 class TipInTheWay : public rwtest::CampaignPlayer, public ::testing::WithParamInterface<int32_t> {
 protected:
