@@ -273,11 +273,10 @@ void cStrategicMap::updateLevelNode(int32_t level, bool visible)
     }
     const bool open = isLevelOpen(level);
     node->setOpen(open);
-    node->setLevelLocked(!open);
-    // A closed node takes the pointer too: its panel says how its level
-    // opens. Its click opens nothing.
-    node->enable();
+    // Only an open level's node takes the pointer: a closed one shows no
+    // panel and cannot be clicked. A node is never disabled again.
     if (open) {
+        node->enable();
         node->showFog(false);
         node->showFlags(true);
     } else {
@@ -313,9 +312,6 @@ void cStrategicMap::onLevelNodeClick(Engine::cButtonPrototype* button)
     if (!map || !button)
         return;
     const auto level = int32_t(button->getUserData());
-    // A locked valley's panel says how it opens; a click does not open it.
-    if (!isLevelOpen(level))
-        return;
     if (iTutorialManager* tutorial = getTutorialManager()) {
         tutorial->closeCurrentTip();
         // The player has found the way into a level, with the tip or without.

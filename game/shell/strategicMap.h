@@ -59,9 +59,7 @@ public:
     // One level on the map: a button that looks open or closed, with the
     // fog piece over its level while closed, the flags of the level's exits
     // and a number label (all children of the map, gone with it), and the
-    // zoom's data for its level. Every shown node takes the pointer, so that
-    // a closed one's panel can say how its level opens; only an open node's
-    // click opens its level.
+    // zoom's data for its level. Only open nodes are enabled.
     class cStartPointInfo : public Engine::cAnimButton {
     public:
         explicit cStartPointInfo(Engine::cView* parent);
@@ -85,10 +83,6 @@ public:
         void setUnavailState(Engine::cState state) { m_closedLook = state; }
         // The open or the closed look; the same look again changes nothing.
         void setOpen(bool open);
-        // A locked node's panel ends with how its level opens, and the
-        // tutorial does not point at it.
-        void setLevelLocked(bool locked);
-        bool isLevelLocked() const { return m_levelLocked; }
 
         // A copy of the prototype, whose position is its offset from the node.
         void setFogPiece(const Engine::cPicture& prototype);
@@ -100,8 +94,7 @@ public:
         void showFlags(bool show);
         void clearFlags();
         // The panel's caption ends with the flag won, gold before silver
-        // before blue, or with nothing while none is; then, while the node
-        // is locked, with how its level opens.
+        // before blue, or with nothing while none is.
         void refreshFlagLine();
         const std::vector<sLevelFlag>& getFlags() const { return m_flags; }
 
@@ -121,11 +114,8 @@ public:
         Engine::cPicture* m_fog = nullptr;
         std::vector<sLevelFlag> m_flags;
         Engine::cTextLine* m_number = nullptr;
-        // The lines naming the flag won and how a locked level opens, as
-        // last added under the caption.
+        // The line naming the flag won, as last added under the caption.
         std::wstring m_flagLine;
-        std::wstring m_lockLine;
-        bool m_levelLocked = false;
         Vector2 m_effectCenter{0.0f, 0.0f};
         float m_initialScale = 0.05f;
         Vector2 m_shift{0.0f, 0.0f};

@@ -42,8 +42,6 @@ void tStartPointInfo::load(const Engine::iXmlNode& node)
 
 void tStartPointInfo::update()
 {
-    if (m_levelLocked)
-        return;
     if (iTutorialManager* tutorial = getTutorialManager())
         tutorial->tryStep({.step = eTutorialStep::StrategicMapNode, .kind = eTutorialTipKind::Action, .target = this,
                            .inLevel = false});
@@ -130,31 +128,19 @@ void tStartPointInfo::clearFlags()
     refreshFlagLine();
 }
 
-void tStartPointInfo::setLevelLocked(bool locked)
-{
-    if (locked == m_levelLocked)
-        return;
-    m_levelLocked = locked;
-    refreshFlagLine();
-}
-
 void tStartPointInfo::refreshFlagLine()
 {
     // The flag beside the node says it only to who knows its colours, and
     // the level's end goes on to the next level without showing it: the
-    // panel names it. A locked valley's panel says how it opens: a player
-    // who left a won level by the menu found the next one locked with no
-    // word why.
+    // panel names it.
     auto* tips = dynamic_cast<cStrategicMap::tNode*>(this);
     auto* caption = tips ? dynamic_cast<Engine::cMultiText*>(tips->getTipWidget(0)) : nullptr;
     if (!caption)
         return;
     std::wstring text = caption->getString();
-    for (std::wstring* line : {&m_lockLine, &m_flagLine}) {
-        if (!line->empty() && text.ends_with(*line))
-            text.erase(text.size() - line->size());
-        line->clear();
-    }
+    if (!m_flagLine.empty() && text.ends_with(m_flagLine))
+        text.erase(text.size() - m_flagLine.size());
+    m_flagLine.clear();
     // Grades 2 gold, 1 silver, 3 blue, from best to worst.
     constexpr std::pair<int32_t, const char*> kByRank[] = {{2, "golden_flag"}, {1, "silver_flag"}, {3, "blue_flag"}};
     const cGameStrings* strings = getGameStrings();
@@ -167,11 +153,7 @@ void tStartPointInfo::refreshFlagLine()
             break;
         }
     }
-    if (m_levelLocked && strings) {
-        m_lockLine = L"\n";
-        m_lockLine += strings->getString("level_locked");
-    }
-    caption->setString(text + m_flagLine + m_lockLine, false);
+    caption->setString(text + m_flagLine, false);
 }
 
 void tStartPointInfo::setNumber(const Engine::cTextLine& prototype, int32_t index)

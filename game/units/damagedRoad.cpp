@@ -4,12 +4,10 @@
 #include "engine/core/vectorMath.h"
 #include "engine/ui/progressFloat.h"
 #include "engine/ui/viewManager.h"
-#include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/level.h"
-#include "game/level/levelQueries.h"
 #include "game/level/levelScreen.h"
 #include "game/level/roadGesture.h"
 #include "game/level/tutorialGate.h"
@@ -85,25 +83,6 @@ bool cDamagedRoad::isPlayerConnected() const
     return first || second;
 }
 
-bool cDamagedRoad::isOutOfReach() const
-{
-    const cLevel* map = activeLevel();
-    if (!map || getP1() == -1 || getP2() == -1 || isBlocked() || reached(*map, getP1()) || reached(*map, getP2()))
-        return false;
-    // Only a bare bed: under a road of either side the road takes the pointer.
-    return arcType(*map, getP1(), getP2()) == static_cast<int32_t>(eArcType::DamagedRoad)
-        && arcType(*map, getP2(), getP1()) == static_cast<int32_t>(eArcType::DamagedRoad);
-}
-
-bool cDamagedRoad::isHeldByRaiders() const
-{
-    const cLevel* map = activeLevel();
-    if (!map || getP1() == -1 || getP2() == -1 || !isBlocked())
-        return false;
-    return arcType(*map, getP1(), getP2()) == static_cast<int32_t>(eArcType::DamagedRoad)
-        && arcType(*map, getP2(), getP1()) == static_cast<int32_t>(eArcType::DamagedRoad);
-}
-
 void cDamagedRoad::refreshRepairStarted()
 {
     const cLevel* map = activeLevel();
@@ -131,10 +110,8 @@ void cDamagedRoad::updateView(bool hide)
     cRoad::updateView(hide);
     if (hide || getP1() == -1 || getP2() == -1)
         return;
-    // A bed no road reaches yet looks as disabled as the Part draws it, but
-    // keeps the pointer: its panel says what it waits for, and a click on it
-    // is refused aloud instead of passing in silence.
-    if (isPlayerConnected() || isOutOfReach() || isHeldByRaiders())
+    // Neither end reached, or held by the raiders: the bed takes no pointer.
+    if (isPlayerConnected())
         enable();
     else
         disable();
@@ -211,7 +188,7 @@ void cDamagedRoad::onMouseEnter()
     if (pointerOnPoint(getLevelView()))
         return;
     cRoad::onMouseEnter();
-    if (m_plan || isOutOfReach() || !ensurePlan())
+    if (m_plan || !ensurePlan())
         return;
     markPlanAffordable();
     m_plan->show();
@@ -231,12 +208,6 @@ void cDamagedRoad::onMouseDown()
     if (pointerOnPoint(getLevelView()))
         return;
     cRoad::onMouseDown();
-    // Refused on the release: a press here may start a drag of the map.
-    if (isOutOfReach() || isHeldByRaiders()) {
-        if (const Engine::cCore* core = Engine::getCore())
-            m_pressedAt = *core->getCursorPosition();
-        return;
-    }
     // A press that came with the movement onto the bed is read before the
     // movement's hover: the plan it makes is shown as the hover would have.
     const bool fresh = !m_plan;
@@ -276,27 +247,6 @@ void cDamagedRoad::onMouseDown()
     m_plan.reset();
 }
 
-void cDamagedRoad::onMouseUp()
-{
-    const Engine::cCore* core = Engine::getCore();
-    const bool pressedHere = getButtonState() == Engine::eButtonState::Pressed;
-    cRoad::onMouseUp();
-    const bool held = isHeldByRaiders();
-    if (!pressedHere || !core || !(isOutOfReach() || held) || pointerOnPoint(getLevelView()))
-        return;
-    // A press that dragged the map was no click on the bed.
-    const Vector2 at = *core->getCursorPosition();
-    if (std::fabs(at.x - m_pressedAt.x) > kClickSlack || std::fabs(at.y - m_pressedAt.y) > kClickSlack)
-        return;
-    // Reaching an end would not help here: the panel says who holds it.
-    if (held) {
-        if (const cGameSounds* sounds = getGameSounds())
-            sounds->play("wrong_action");
-        return;
-    }
-    refuseUnreached(this);
-}
-
 void cDamagedRoad::getCargoInfo(sTipInfo& info)
 {
     info.m_text = L" ";
@@ -305,12 +255,6 @@ void cDamagedRoad::getCargoInfo(sTipInfo& info)
 void cDamagedRoad::getPriceInfo(sTipInfo& info)
 {
     info.m_extraAmount = 0;
-    if (isOutOfReach() || isHeldByRaiders()) {
-        info.m_amounts.clear();
-        info.m_compareWithLevel = false;
-        info.m_text = gameString(isHeldByRaiders() ? "road_held_by_raiders" : unreachedReason({getP1(), getP2()}));
-        return;
-    }
     if (!m_plan) {
         info.m_amounts.clear();
         info.m_compareWithLevel = false;

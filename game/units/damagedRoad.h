@@ -28,10 +28,11 @@ public:
 
     eLevelObjectType getTypeId() const override { return eLevelObjectType::DamagedRoad; }
     // Hidden while a road of either side lies on its arc. Otherwise enabled
-    // when one end is reached (isPlayerConnected) or when out of reach (drawn
-    // disabled, but answering the pointer), disabled while its arc
-    // is under construction or an enemy road, clickable until the repair
-    // starts; a shown plan is marked affordable against one road price.
+    // exactly while one end is reached (isPlayerConnected): a bed neither of
+    // whose ends is reached, or one the raiders block, takes no pointer.
+    // Disabled while its arc is under construction or an enemy road,
+    // clickable until the repair starts; a shown plan is marked affordable
+    // against one road price.
     void updateView(bool hide) override;
     // The road's own button over the segment, then the tiles.
     void layTiles(const Vector2& from, const Vector2& to, const DXColor& color, bool reverse) override;
@@ -49,8 +50,6 @@ public:
     void onMouseEnter() override;
     void onMouseLeave() override;
     void onMouseDown() override;
-    // A click on a bed out of reach is refused aloud.
-    void onMouseUp() override;
 
     // iExtendedInfoTip.
     void getCargoInfo(sTipInfo& info) override;
@@ -60,12 +59,6 @@ public:
     // A built enemy fence at an end, or an enemy catapult or the bunker on
     // one.
     bool isBlocked() const;
-    // A bare bed neither of whose ends is reached, nor blocked: it can only
-    // be ordered once a road reaches one end.
-    bool isOutOfReach() const;
-    // A bare bed the raiders block at an end: no road can be laid on it
-    // while they hold it, and the player is told so.
-    bool isHeldByRaiders() const;
     bool isRepairStarted() const { return m_repairStarted; }
     cRoadPlan* getRepairPlan() const { return m_plan.get(); }
 
@@ -77,10 +70,6 @@ private:
     void refreshRepairStarted();
     void markPlanAffordable();
 
-    // How far the pointer may move between press and release for a click.
-    static constexpr float kClickSlack = 4.0f;
-
     std::unique_ptr<cRoadPlan> m_plan;
     bool m_repairStarted = false;
-    Vector2 m_pressedAt{0.0f, 0.0f};
 };

@@ -125,9 +125,7 @@ TEST_F(CatapultScenarioTest, AHitBringsTheGamesEnemyFenceBackToPlannedAndTheConn
     ASSERT_TRUE(map().getLevelModel().getPoint(1).playerConnected);
     ASSERT_TRUE(catapult->isPlayerConnected());
     EXPECT_TRUE(bed->isBlocked());
-    // Held by the raiders' fence: drawn out of use, answering the pointer
-    // only to say so.
-    EXPECT_FALSE(bed->isPlayerUsable());
+    EXPECT_FALSE(bed->isEnabled());
     std::vector<int32_t> path;
     EXPECT_FALSE(map().getLevelModel().findPathFor(nullptr, 1, 4, path, true, true, false)) << "a built fence is no way";
     m_warehouse->setCargo(0, 0, 0, 5, 0);

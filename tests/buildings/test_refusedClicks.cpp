@@ -1,7 +1,7 @@
 // What the shipped data shows a player whose click a building's arrow or a
 // pale road cannot take: the arrow of a mill that cannot be raised now looks
 // grey and its panel names what is missing, the road to it too; a pale road
-// whose end the raiders hold says so and refuses a click aloud.
+// whose end the raiders hold takes no pointer at all.
 #include "engine/core/profileManager.h"
 #include "engine/media/soundResource.h"
 #include "engine/ui/multiText.h"
@@ -9,6 +9,7 @@
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/storage.h"
+#include "game/level/transactionManager.h"
 #include "game/tips/tips.h"
 #include "game/units/damagedRoad.h"
 #include "game/widgets/buyButton.h"
@@ -175,10 +176,9 @@ TEST_F(RefusedClicksTest, AMillsPanelNamesTheLevelItStandsAt)
 }
 
 // A pale road whose far end the raiders' fence holds cannot be laid, even
-// once the player's roads reach its near end: it is drawn as out of use,
-// but it answers the pointer with who holds it, and a click on it is
-// refused aloud rather than lost.
-TEST_F(RefusedClicksTest, APaleRoadTheRaidersHoldSaysSoAndRefusesAClickAloud)
+// once the player's roads reach its near end: it is disabled, so it shows
+// no panel, offers no road, and a click on it does nothing at all.
+TEST_F(RefusedClicksTest, APaleRoadTheRaidersHoldTakesNoPointer)
 {
     for (const bool nearEndReached : {false, true}) {
         SCOPED_TRACE(nearEndReached ? "its near end reached" : "no end reached");
@@ -198,19 +198,20 @@ TEST_F(RefusedClicksTest, APaleRoadTheRaidersHoldSaysSoAndRefusesAClickAloud)
         ASSERT_NE(bed, nullptr);
         ASSERT_TRUE(bed->isBlocked());
         ASSERT_FALSE(bed->isPlayerConnected());
-        EXPECT_TRUE(bed->isEnabled()) << "the held road takes no pointer";
-        EXPECT_FALSE(bed->isPlayerUsable()) << "the held road looks usable";
+        EXPECT_FALSE(bed->isEnabled()) << "the held road takes the pointer";
 
         const Vector2 at = map().levelToScreen(Vector2{600.0f, 300.0f});
-        ASSERT_TRUE(restOn(at, bed->tipPanel())) << "the held road answers the pointer";
-        EXPECT_EQ(bed->tipPanel().getPriceText()->getString(), m_strings->getString("road_held_by_raiders"));
+        EXPECT_FALSE(restOn(at, bed->tipPanel())) << "the held road shows a panel";
+        EXPECT_EQ(bed->getRepairPlan(), nullptr) << "the held road offers a road";
         refusedAloud();
+        const std::size_t queued = map().getLevelModel().getTransactionManager()->getGoals().size();
         mouseDown();
         tick();
         mouseUp();
         tick();
-        EXPECT_TRUE(refusedAloud()) << "a click on the held road passed in silence";
+        EXPECT_FALSE(refusedAloud()) << "a click on the held road did something";
         EXPECT_FALSE(bed->isRepairStarted());
+        EXPECT_EQ(map().getLevelModel().getTransactionManager()->getGoals().size(), queued);
         moveMouse(10, 10);
         tick();
         map().clearLevel();

@@ -1472,21 +1472,21 @@ TEST_F(SampleClicksTest, AFenceOrWaterBridgeNoRoadReachesSaysSoAndRefusesAClickA
     }
 }
 
-// A pale road neither of whose ends a road of the player's reaches is drawn
-// as out of use, but it still answers the pointer: its panel says what it
-// waits for instead of a price, and a click on it is refused aloud. A drag
-// of the map that starts on it is no click. Reached, the same click lays it.
-TEST_F(SampleClicksTest, APaleRoadNoRoadReachesSaysWhyAndRefusesAClickAloud)
+// A pale road neither of whose ends a road of the player's reaches is
+// disabled: it shows no panel and a click on it does nothing, not even a
+// refusal. Once a road reaches one end, its panel offers to build it and
+// the same click lays it.
+TEST_F(SampleClicksTest, APaleRoadNoRoadReachesTakesNoPointerUntilARoadReachesIt)
 {
     const auto strings = std::make_unique<cGameStrings>();
     struct Case {
         const char* what;
         int32_t road;  // the arc type between the camp's road and the bed
-        const char* saying;
+        bool reached;
     } const cases[] = {
-        {"past another pale road", 0, "bridge_not_reached"},
-        {"past a road being built", 8, "road_being_built"},
-        {"at the end of a road", 1, nullptr},
+        {"past another pale road", 0, false},
+        {"past a road being built", 8, false},
+        {"at the end of a road", 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1505,38 +1505,24 @@ TEST_F(SampleClicksTest, APaleRoadNoRoadReachesSaysWhyAndRefusesAClickAloud)
         map().getLevelModel().updateGlobalResources(true);
         auto* bed = dynamic_cast<cTips<Engine::cStorage<cDamagedRoad, 0>>*>(map().getLevelModel().getDamagedRoadBetween(2, 3));
         ASSERT_NE(bed, nullptr);
-        EXPECT_EQ(bed->isOutOfReach(), c.saying != nullptr);
+        EXPECT_EQ(bed->isEnabled(), c.reached) << "a bed no road reaches takes the pointer";
         // The men carry the road's price: the goals are the game's own.
         registerGameMakers();
         const cTipPanel& panel = bed->tipPanel();
-        ASSERT_TRUE(restOn(Vector2{600.0f, 300.0f}, panel)) << "the pale road answers the pointer";
-        ASSERT_NE(panel.getPriceText(), nullptr);
-        if (c.saying) {
-            EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(c.saying));
-            EXPECT_EQ(bed->getRepairPlan(), nullptr) << "no road is offered that cannot be ordered";
-        } else {
+        EXPECT_EQ(restOn(Vector2{600.0f, 300.0f}, panel), c.reached) << "the panel comes up only once reached";
+        if (c.reached) {
+            ASSERT_NE(panel.getPriceText(), nullptr);
             EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("build"));
+        } else {
+            EXPECT_EQ(bed->getRepairPlan(), nullptr) << "a road is offered that cannot be ordered";
         }
-
-        // A drag of the map from the bed says nothing.
-        const Vector2 at = map().levelToScreen(Vector2{600.0f, 300.0f});
         refusedAloud();
-        if (c.saying) {
-            mouseDown();
-            tick();
-            moveMouse(static_cast<int>(std::lround(at.x)) - 40, static_cast<int>(std::lround(at.y)));
-            tick();
-            mouseUp();
-            tick();
-            EXPECT_FALSE(refusedAloud()) << "a drag is no click";
-            ASSERT_TRUE(restOn(Vector2{600.0f, 300.0f}, panel));
-        }
         mouseDown();
         tick();
         mouseUp();
         tick();
-        EXPECT_EQ(refusedAloud(), c.saying != nullptr);
-        EXPECT_EQ(bed->isRepairStarted(), c.saying == nullptr) << "laid only when a road reaches it";
+        EXPECT_FALSE(refusedAloud()) << "a click on a pale road is refused: it is no failure";
+        EXPECT_EQ(bed->isRepairStarted(), c.reached) << "laid only when a road reaches it";
         endCase();
     }
 }

@@ -131,7 +131,7 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
     click(getMainMenu()->getStartButton()->getPosition());
     ASSERT_TRUE(waitUntil([] { return stands(getStrategicMap()); }));
     cStrategicMap& strategic = *getStrategicMap();
-    EXPECT_TRUE(strategic.getLevelNode(1)->isLevelLocked());
+    EXPECT_FALSE(strategic.getLevelNode(1)->isEnabled());
     click(strategic.getLevelNode(0)->getPosition());
     ASSERT_TRUE(waitUntil([] { return inPlay(0); }));
 

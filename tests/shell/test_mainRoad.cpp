@@ -69,7 +69,7 @@ protected:
         EXPECT_EQ(getMainMenu(), nullptr);
         cStrategicMap& map = *getStrategicMap();
         ASSERT_TRUE(map.getLevelNode(0)->isEnabled());
-        EXPECT_TRUE(map.getLevelNode(1)->isLevelLocked());
+        EXPECT_FALSE(map.getLevelNode(1)->isEnabled());
         click(map.getLevelNode(0)->getPosition());
         ASSERT_TRUE(waitUntil([] {
             const cTacticMap* level = getTacticMap();

@@ -31,7 +31,6 @@
 #include "game/shell/screenRef.h"
 #include "game/shell/startScreens.h"
 #include "game/shell/strategicMap.h"
-#include "tests/support/frameBounds.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/recordingTutorial.h"
 #include "tests/support/viewStands.h"
@@ -363,7 +362,7 @@ TEST_F(StrategicMap, NodesAreOpenFoggedAndFlaggedAsTheProfileAndTheSavedLevelsSa
             const cStrategicMap::tNode& node = *map.getLevelNode(level);
             const bool open = level == 0 || row.expectOpen1;
             EXPECT_EQ(node.getPictureName(), open ? kOpenLook : kClosedLook) << row.name << " " << level;
-            EXPECT_EQ(node.isLevelLocked(), !open) << row.name << " " << level;
+            EXPECT_EQ(node.isEnabled(), open) << row.name << " " << level;
             EXPECT_TRUE(node.isVisible()) << row.name << " " << level;
             EXPECT_EQ(node.getFogPiece()->isVisible(), !open) << row.name << " " << level;
             EXPECT_EQ(Engine::cProfileManager::getBool(makeIndexedKey("LevelOpen", level)), open) << row.name;
@@ -380,16 +379,13 @@ TEST_F(StrategicMap, NodesAreOpenFoggedAndFlaggedAsTheProfileAndTheSavedLevelsSa
             EXPECT_EQ(flags[0].picture->getPosition(), (Vector2{206, 450})) << row.name;
             EXPECT_EQ(flags[1].picture->getPosition(), (Vector2{0, 0})) << row.name;
         }
-        // The caption counts from 1, the label from 0; a locked level's
-        // panel ends with how it opens.
+        // The caption counts from 1, the label from 0.
         auto* caption = dynamic_cast<Engine::cMultiText*>(map.getLevelNode(1)->getTipWidget(0));
         ASSERT_NE(caption, nullptr);
-        const std::wstring lockLine = row.expectOpen1 ? L"" : L"\n" + m_strings->getString("level_locked");
-        EXPECT_EQ(caption->getString(), std::wstring(L"The market meadow\nLevel 2") + row.flagLine + lockLine)
-            << row.name;
+        EXPECT_EQ(caption->getString(), std::wstring(L"The market meadow\nLevel 2") + row.flagLine) << row.name;
         // Flags placed again name the flag once, not once more each time.
         map.getLevelNode(1)->clearFlags();
-        EXPECT_EQ(caption->getString(), L"The market meadow\nLevel 2" + lockLine) << row.name;
+        EXPECT_EQ(caption->getString(), L"The market meadow\nLevel 2") << row.name;
         EXPECT_EQ(map.getLevelNode(1)->getNumberLabel()->getString(), L"1");
         EXPECT_FALSE(map.getLevelNode(1)->getNumberLabel()->isVisible());
         closeGame();
@@ -422,11 +418,10 @@ TEST_F(StrategicMap, ANodesPanelNamesItsLevelAsTheMapsDataDoes)
     closeGame();
 }
 
-// A player who won the first valley but left it by the menu finds the next
-// one locked: its panel, brought up by the pointer as every node's is, says
-// how it opens, inside its frame's line; a click on it opens nothing and asks
-// nothing. Once the valley opens, its panel no longer says it is locked.
-TEST_F(StrategicMap, ALockedValleysPanelSaysHowItOpensAndItsClickOpensNothing)
+// A closed valley's node is disabled: the pointer brings up no panel on it,
+// and a click on it opens nothing and asks nothing. Once the valley opens,
+// its node takes the pointer and its panel comes up as every open node's.
+TEST_F(StrategicMap, AClosedValleysNodeTakesNoPointerUntilItOpens)
 {
     start();
     new cGame(nullptr, false);
@@ -434,49 +429,31 @@ TEST_F(StrategicMap, ALockedValleysPanelSaysHowItOpensAndItsClickOpensNothing)
     Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
     cStrategicMap& map = openMap();
     ASSERT_TRUE(tickUntil([&] { return stands(&map); }));
-    cStrategicMap::tNode& locked = *map.getLevelNode(1);
-    ASSERT_TRUE(locked.isLevelLocked());
-    auto* caption = dynamic_cast<Engine::cMultiText*>(locked.getTipWidget(0));
+    cStrategicMap::tNode& closed = *map.getLevelNode(1);
+    EXPECT_FALSE(closed.isEnabled());
+    auto* caption = dynamic_cast<Engine::cMultiText*>(closed.getTipWidget(0));
     ASSERT_NE(caption, nullptr);
-    const std::wstring how = m_strings->getString("level_locked");
-    ASSERT_NE(how.find(L"follow"), std::wstring::npos) << "it names the bridge's way on";
-    EXPECT_EQ(caption->getString(), L"The market meadow\nLevel 2\n" + how);
+    EXPECT_EQ(caption->getString(), L"The market meadow\nLevel 2");
 
-    moveMouse(int(locked.getPosition().x), int(locked.getPosition().y));
-    ASSERT_TRUE(tickUntil([caption] { return caption->isVisible() && caption->getAlpha() > 0.99f; }, 200))
-        << "the locked valley's panel comes up";
-    tick();
-    Engine::cControl* frame = nullptr;
-    rwtest::eachDrawnControl(locked, [&](Engine::cControl& control) {
-        if (rwtest::frameArt(control))
-            frame = &control;
-    });
-    int glyphs = 0;
-    ASSERT_NE(frame, nullptr) << "the panel's frame is drawn";
-    const rwtest::sBox inside = rwtest::insideOf(*frame, *rwtest::frameArt(*frame));
-    rwtest::eachDrawnControl(*caption, [&](Engine::cControl& line) {
-        for (const Engine::sSprite& g : line.getSprites()) {
-            ++glyphs;
-            const rwtest::sBox glyph = rwtest::spriteBox(g);
-            EXPECT_TRUE(glyph.left >= inside.left && glyph.right <= inside.right && glyph.top >= inside.top &&
-                        glyph.bottom <= inside.bottom)
-                << rwtest::describe(line) << ": a glyph at " << glyph.left << "," << glyph.top << " to "
-                << glyph.right << "," << glyph.bottom << " across the panel's line";
-        }
-    });
-    EXPECT_GT(glyphs, 40) << "the panel's words are drawn";
+    moveMouse(int(closed.getPosition().x), int(closed.getPosition().y));
+    EXPECT_FALSE(tickUntil([caption] { return caption->isVisible() && caption->getAlpha() > 0.01f; }, 200))
+        << "a closed valley's panel came up";
 
-    clickAt(locked.getPosition());
+    clickAt(closed.getPosition());
     advance(500);
-    EXPECT_FALSE(getTacticMap()->isShowEffectRunning()) << "a locked valley opened";
+    EXPECT_FALSE(getTacticMap()->isShowEffectRunning()) << "a closed valley opened";
     EXPECT_EQ(map.getReplayQuestion(), nullptr);
     EXPECT_EQ(Engine::cProfileManager::getInt(profileKey::currentLevel), 0);
     EXPECT_FALSE(Engine::cProfileManager::getBool("LevelOpen1"));
 
     Engine::cProfileManager::setBool("LevelOpen1", true);
     map.updateLevelNodes();
-    EXPECT_FALSE(locked.isLevelLocked());
-    EXPECT_EQ(caption->getString(), L"The market meadow\nLevel 2");
+    EXPECT_TRUE(closed.isEnabled());
+    moveMouse(400, 5);
+    tick();
+    moveMouse(int(closed.getPosition().x), int(closed.getPosition().y));
+    EXPECT_TRUE(tickUntil([caption] { return caption->isVisible() && caption->getAlpha() > 0.99f; }, 200))
+        << "the opened valley's panel";
     closeGame();
 }
 
@@ -655,7 +632,7 @@ TEST_F(StrategicMap, ALevelOpensWithTheZoomInAndLeavingItZoomsOutSavesAndOpensTh
     cStrategicMap& map = openMap();
     Engine::cControl& back = *map.getBackgroundViews().front();
     ASSERT_TRUE(stands(&map));
-    ASSERT_TRUE(map.getLevelNode(1)->isLevelLocked());
+    ASSERT_FALSE(map.getLevelNode(1)->isEnabled());
 
     clickAt(map.getLevelNode(0)->getPosition());
     cTacticMap* screen = getTacticMap();
@@ -1085,8 +1062,7 @@ TEST_F(StrategicMap, StartAGameLoadsTheGameAndShowsItsMapAndTheMapsButtonGoesBac
     cStrategicMap& map = *getStrategicMap();
     ASSERT_TRUE(tickUntil([&] { return stands(&map); }));
     EXPECT_TRUE(map.getLevelNode(0)->isEnabled());
-    EXPECT_FALSE(map.getLevelNode(0)->isLevelLocked());
-    EXPECT_TRUE(map.getLevelNode(1)->isLevelLocked());
+    EXPECT_FALSE(map.getLevelNode(1)->isEnabled());
     EXPECT_FALSE(getTacticMap()->isVisible()) << "the level screen waits hidden";
     tick();
     const rwtest::Picture shot = screenshot();

@@ -262,18 +262,18 @@ TEST_F(RoadWorkTest, ABedIsReachableFromExactlyOneReachedEndOrFromBothWhileItIsB
         bool plan;  // whether the hover offers a road
     };
     const Case cases[] = {
-        // Out of reach, it answers the pointer to say so, but offers no road.
-        {"neither end reached", {0, 1}, eArcType::DamagedRoad, "", false, true, false},
+        // Disabled, it takes no pointer; a hover would offer the road from
+        // the end a road reaches first.
+        {"neither end reached", {0, 1}, eArcType::DamagedRoad, "", false, false, true},
         {"the near end reached", {0, 1, 2}, eArcType::DamagedRoad, "", true, true, true},
         {"the far end reached", {0, 1, 3}, eArcType::DamagedRoad, "", true, true, true},
         {"both ends reached over a bare bed", {0, 1, 2, 3}, eArcType::DamagedRoad, "", true, true, true},
         {"both ends reached while it is built", {0, 1, 2, 3}, eArcType::RoadInConstruction, "", false, false, true},
         {"one end reached while it is built", {0, 1, 2}, eArcType::RoadInConstruction, "", true, false, true},
-        // Held by the raiders, it answers the pointer to say so, but offers
-        // no road.
-        {"an enemy fence at an end", {0, 1, 2}, eArcType::DamagedRoad, "fence", false, true, false},
-        {"an enemy catapult at an end", {0, 1, 2}, eArcType::DamagedRoad, "catapult", false, true, false},
-        {"the bunker at an end", {0, 1, 2}, eArcType::DamagedRoad, "bunker", false, true, false},
+        // Held by the raiders: disabled, and no plan even when entered.
+        {"an enemy fence at an end", {0, 1, 2}, eArcType::DamagedRoad, "fence", false, false, false},
+        {"an enemy catapult at an end", {0, 1, 2}, eArcType::DamagedRoad, "catapult", false, false, false},
+        {"the bunker at an end", {0, 1, 2}, eArcType::DamagedRoad, "bunker", false, false, false},
     };
     playing();
     for (const Case& c : cases) {
@@ -291,11 +291,9 @@ TEST_F(RoadWorkTest, ABedIsReachableFromExactlyOneReachedEndOrFromBothWhileItIsB
         road.updateView(false);
         EXPECT_EQ(road.isPlayerConnected(), c.connected);
         EXPECT_EQ(road.isEnabled(), c.enabled);
-        if (!c.connected)
-            EXPECT_FALSE(road.isPlayerUsable()) << "drawn as usable";
         EXPECT_EQ(road.isBlocked(), std::string(c.blocker) != "");
         road.onMouseEnter();
-        EXPECT_EQ(road.getRepairPlan() != nullptr, c.plan) << "a blocked bed or one out of reach offers no plan";
+        EXPECT_EQ(road.getRepairPlan() != nullptr, c.plan) << "a blocked bed offers no plan";
         road.onMouseLeave();
         map().getLevelModel().getPoint(3).object = nullptr;
         if (blocker)
