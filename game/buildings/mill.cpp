@@ -605,10 +605,6 @@ void cMill::getCargoInfo(sTipInfo& info)
             info.m_text = L" ";
         }
     }
-    // The arrow stays while the next plan is held, and the look alone does
-    // not name the level a mill has reached.
-    if (getLevel() > 0)
-        info.m_text = gameString("mill_level") + L" " + std::to_wstring(getLevel());
     if (!isIdle()) {
         info.clear();
         info.m_extraAmount = 0;

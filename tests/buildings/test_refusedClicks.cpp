@@ -5,6 +5,7 @@
 #include "engine/core/profileManager.h"
 #include "engine/media/soundResource.h"
 #include "engine/ui/multiText.h"
+#include "engine/ui/textLine.h"
 #include "game/buildings/mills.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
@@ -13,6 +14,9 @@
 #include "game/tips/tips.h"
 #include "game/units/damagedRoad.h"
 #include "game/widgets/buyButton.h"
+#include "game/widgets/iconText.h"
+#include "game/widgets/priceList.h"
+#include "game/widgets/tipInfo.h"
 #include "tests/buildings/sampleDataLevel.h"
 #include "tests/support/recordingSoundDevice.h"
 
@@ -149,8 +153,9 @@ TEST_F(RefusedClicksTest, AMillsArrowIsGreyAndSaysSoWhileNoRoadReachesTheMill)
 }
 
 // The arrow stays after an upgrade while the plan for the level after is
-// held; the mill's own panel then names the level it stands at, which its
-// look and its round's figure alone did not say.
+// held; the mill's panel then names the level it stands at through its own
+// words: the goods of a round, which are as many as its level, under the
+// word "Level". The panel's own text stays blank.
 TEST_F(RefusedClicksTest, AMillsPanelNamesTheLevelItStandsAt)
 {
     for (const int32_t level : {1, 2, 4}) {
@@ -165,9 +170,21 @@ TEST_F(RefusedClicksTest, AMillsPanelNamesTheLevelItStandsAt)
         auto* mill = dynamic_cast<cTips<cStoneMill>*>(find<cStoneMill>());
         ASSERT_NE(mill, nullptr);
         mill->updateView(false);
-        ASSERT_TRUE(restOn(mill->getPosition(), mill->tipPanel()));
-        EXPECT_TRUE(says(mill->tipPanel(), m_strings->getString("mill_level") + L" " + std::to_wstring(level)))
-            << "the mill's panel does not name its level";
+        sTipInfo record;
+        record.m_text = L"stale";
+        mill->getCargoInfo(record);
+        EXPECT_EQ(record.m_text, L" ") << "the mill's record text is overwritten";
+        const cTipPanel& panel = mill->tipPanel();
+        ASSERT_TRUE(restOn(mill->getPosition(), panel));
+        bool named = false;
+        for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i)
+            if (auto* line = dynamic_cast<Engine::cTextLine*>(panel.getTipWidget(i)))
+                named = named || (line->isVisible() && line->getString().starts_with(L"Level"));
+        EXPECT_TRUE(named) << "no word of the panel names the level";
+        const cIconText* stone = panel.getCargoList()->getEntry(static_cast<int32_t>(eCargoType::Stone));
+        ASSERT_NE(stone, nullptr);
+        EXPECT_TRUE(stone->isVisible());
+        EXPECT_EQ(stone->getString(), std::to_wstring(level)) << "the figure under the word is not the level";
         moveMouse(10, 10);
         tick();
         map().clearLevel();
