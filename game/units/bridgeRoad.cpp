@@ -227,6 +227,16 @@ void cBridgeRoad::setTilesState(Engine::eButtonState state)
     }
 }
 
+bool cBridgeRoad::areEndsReached() const
+{
+    const cLevel* map = activeLevel();
+    const int32_t p1 = getPoint1();
+    const int32_t p2 = getPoint2();
+    if (!map || p1 < 0 || p2 < 0 || p1 >= map->getPointCount() || p2 >= map->getPointCount())
+        return false;
+    return arcEnds::isPlayerConnected(p1, p2);
+}
+
 std::vector<int32_t> cBridgeRoad::getWorkPoints()
 {
     return {std::min(getPoint1(), getPoint2()), std::max(getPoint1(), getPoint2())};

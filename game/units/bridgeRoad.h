@@ -69,6 +69,10 @@ public:
     // cUpgradableUnit.
     int32_t getUpgradeGoalType() override { return 15; }
 
+    // Both ends are points (half a bridge leads nowhere) and the player's
+    // roads reach either.
+    bool areEndsReached() const override;
+
     // iWorkLine: the points where men work on it: its two ends, ascending.
     std::vector<int32_t> getWorkPoints() override;
 

@@ -70,15 +70,18 @@ bool cLineUnit::hasValidEnds() const
 
 void cLineUnit::setArcType(int32_t type)
 {
-    if (hasValidEnds())
-        arcEnds::setArcType(m_p1, m_p2, type);
+    // Only ends outside the level are passed over: there is no arc to set.
+    arcEnds::setArcType(m_p1, m_p2, type);
 }
 
 bool cLineUnit::isPlayerConnected() const
 {
-    const cLevel* map = activeLevel();
-    if (!map || m_p1 < 0 || m_p2 < 0 || m_p1 >= map->getPointCount() || m_p2 >= map->getPointCount())
-        return false;
+    return areEndsReached();
+}
+
+bool cLineUnit::areEndsReached() const
+{
+    // An end outside the level is no point the roads reach.
     return arcEnds::isPlayerConnected(m_p1, m_p2);
 }
 
@@ -182,7 +185,8 @@ void cLineUnit::fillBuildInfo(sTipInfo& info, const sResources& linePrice)
     }
 }
 
-void cLineUnit::fillReachInfo(sTipInfo& info, bool lineReached, const std::set<int32_t>& linePoints)
+void cLineUnit::fillReachInfo(sTipInfo& info, bool lineReached, const std::set<int32_t>& linePoints,
+                              bool roadOnlyAtAPrice)
 {
     info.m_amounts = sResources{};
     info.m_extraAmount = 0;
@@ -196,13 +200,16 @@ void cLineUnit::fillReachInfo(sTipInfo& info, bool lineReached, const std::set<i
     }
     // A built line is reached through its own ends, whatever line it was
     // ordered with.
-    if (getLevel() != 1 || cLineUnit::isPlayerConnected())
+    if (getLevel() != 1 || areEndsReached())
         return;
     const cLevel* map = activeLevel();
     const auto* planner = map ? dynamic_cast<const iRoadPlanner*>(map->getWayPointObject(m_p1)) : nullptr;
     sResources price;
-    // A plan that costs nothing more is a road already ordered: no price.
-    if (!planner || !planner->getRoadPlanPrice(price) || price.getTotal(true) <= 0)
+    if (!planner || !planner->getRoadPlanPrice(price))
+        return;
+    // A plan that costs nothing more is a road already ordered: a fence
+    // then shows no price at all, a bridge road its road with the price.
+    if (roadOnlyAtAPrice && price.getTotal(true) <= 0)
         return;
     info.m_amounts = price;
     info.m_compareWithLevel = true;

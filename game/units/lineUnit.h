@@ -42,8 +42,7 @@ public:
     void restore(Engine::iArch& arch) override;
     // The look by the clickable flag alone.
     void applyButtonState(Engine::eButtonState state) override;
-    // Both ends are points of the level (half a line leads nowhere) and
-    // the player's roads reach either.
+    // The player's roads reach either end (areEndsReached).
     bool isPlayerConnected() const override;
 
     // aTarget: the midpoint of the ends, and where a blast meets the line.
@@ -78,8 +77,8 @@ public:
 
     // Two distinct ends, both points of the level.
     bool hasValidEnds() const;
-    // Both arc directions between the ends become `type`; nothing without
-    // valid ends.
+    // Both arc directions between the ends become `type`; nothing while an
+    // end is no point of the level.
     void setArcType(int32_t type);
 
 protected:
@@ -113,9 +112,11 @@ protected:
     void fillBuildInfo(sTipInfo& info, const sResources& linePrice);
     // The second: why no road reaches the line while it is unbuilt and
     // out of reach, or the road to a built line whose ends the roads do
-    // not reach yet (the plan the way point at point 1 shows, when it
-    // costs anything); blank otherwise.
-    void fillReachInfo(sTipInfo& info, bool lineReached, const std::set<int32_t>& linePoints);
+    // not reach yet (the plan the way point at point 1 shows; with
+    // `roadOnlyAtAPrice`, as a fence's, only when it costs anything, else
+    // whatever it costs); blank otherwise.
+    void fillReachInfo(sTipInfo& info, bool lineReached, const std::set<int32_t>& linePoints,
+                       bool roadOnlyAtAPrice);
     // The order of the line's price from its point of order (getPoint):
     // the storages reached are checked first, then the goods are taken,
     // the spent numbers fly, the deliveries and MenAmount builders are
@@ -133,7 +134,10 @@ protected:
     void showRoadPlansOnHover();
     virtual void showOwnPlan() {}
     // Asked after showOwnPlan: a fence with a plan answers for its plan.
-    virtual bool isReachedForPlans() const { return cLineUnit::isPlayerConnected(); }
+    virtual bool isReachedForPlans() const { return areEndsReached(); }
+    // The line's own ends, whatever plan it is part of: a fence's when the
+    // roads reach either end; a bridge road asks more.
+    virtual bool areEndsReached() const;
     // What the player's lines order with: the enemy's are never ordered.
     // A line the level cannot pay: shown (or thrown) as the line's kind says.
     virtual void refuseOrder(const sResources&) {}

@@ -246,7 +246,8 @@ void cPlayerBridgeRoad::getCargoInfo(sTipInfo& info)
 
 void cPlayerBridgeRoad::getPriceInfo(sTipInfo& info)
 {
-    fillReachInfo(info, isPlanReached(), m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()});
+    fillReachInfo(info, isPlanReached(), m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()},
+                  false);
 }
 
 bool cPlayerBridgeRoad::isPlanReached() const

@@ -193,7 +193,7 @@ void cPlayerFence::getCargoInfo(sTipInfo& info)
 void cPlayerFence::getPriceInfo(sTipInfo& info)
 {
     fillReachInfo(info, isPlayerConnected(),
-                  m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()});
+                  m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()}, true);
 }
 
 // ---- the order -------------------------------------------------------------

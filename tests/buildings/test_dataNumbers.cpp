@@ -341,6 +341,23 @@ TEST_F(DataNumbersTest, TheSparklesCountIsClampedAndToldOrKept)
     for (const std::string& failure : failures)
         all += failure + "\n";
     EXPECT_TRUE(failures.empty()) << failures.size() << " failures:\n" << all;
+
+    // A count below none sparkles the default count, and the player is told
+    // that the file's value was not used.
+    const std::regex count(R"re(ParticlesCount="[^"]*")re");
+    replaceFile(name, std::regex_replace(shipped, count, R"(ParticlesCount="-7")"));
+    dataNumbers::forgetTold();
+    RecordingNotices notices;
+    auto* effect = new cNewControlEffect(&map(), Engine::sRect{0, 0, 40, 20}, 1.0f, name);
+    ASSERT_FALSE(effect->getEmitters().empty());
+    for (const cSprinkleEffect* emitter : effect->getEmitters())
+        EXPECT_EQ(emitter->getEmitCount(), cNewControlEffect::kDefaultParticleCount);
+    Engine::cViewManager::queueDestroy(effect);
+    endTick();
+    EXPECT_FALSE(noticeNaming(notices, name, "ParticlesCount", "-7").empty())
+        << "a negative count was put aside without a word (" << notices.notices.size() << " notices)";
+    replaceFile(name, shipped);
+    dataNumbers::forgetTold();
 }
 
 // A man whose road speed is 0 in the data walks at the least speed the game

@@ -94,6 +94,36 @@ protected:
     }
 };
 
+// Each step of each kind asks for its own plan, and without it the step
+// waits: the plan of level n is the kind's first plan plus n - 1; the
+// level not built asks no plan of its own, nor does a level past the top.
+TEST_F(TopLevelsTest, EachStepAsksForItsOwnPlanAndWaitsWithoutIt)
+{
+    for (const sRaisedKind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        play(kind.type);
+        cUpgradableBuilding* raised = building(kind.type);
+        ASSERT_NE(raised, nullptr);
+        EXPECT_EQ(raised->getUpgradePlanId(0), -1);
+        EXPECT_EQ(raised->getUpgradePlanId(kind.top + 1), -1);
+        for (int32_t level = 1; level <= kind.top; ++level)
+            EXPECT_EQ(raised->getUpgradePlanId(level), kind.firstPlan + level - 1) << "the plan of level " << level;
+        // Every plan of the kind held but that of the next step: the step
+        // waits for it.
+        for (int32_t from = 1; from < kind.top; ++from) {
+            SCOPED_TRACE("from level " + std::to_string(from));
+            raised->setLevel(from);
+            for (int32_t level = 1; level <= kind.top; ++level)
+                map().getLevelModel().setProductCount(kind.firstPlan + level - 1, level == from + 1 ? 0 : 1);
+            EXPECT_FALSE(raised->hasUpgradePlan()) << "a step without its plan";
+            map().getLevelModel().setProductCount(kind.firstPlan + from, 1);
+            EXPECT_TRUE(raised->hasUpgradePlan());
+        }
+        map().clearLevel();
+        endTick();
+    }
+}
+
 TEST_F(TopLevelsTest, EachKindIsRaisedByItsPlansAndItsMenFromItsFirstLevelToItsTop)
 {
     for (const sRaisedKind& kind : kKinds) {

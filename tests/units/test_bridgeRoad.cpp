@@ -11,6 +11,7 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/progressFloatExt.h"
+#include "game/level/roadGesture.h"
 #include "game/level/transactionManager.h"
 #include "game/units/bridgeRoadPlan.h"
 #include "game/units/enemyBridgeRoad.h"
@@ -22,10 +23,12 @@
 #include "tests/support/recordingTutorial.h"
 #include "tests/support/testStorage.h"
 #include "tests/support/thrownText.h"
+#include "tests/units/roadMakers.h"
 #include "tests/units/unitsTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -422,7 +425,11 @@ TEST_F(BridgeRoadTest, AClickOnABridgeNoRoadReachesOrdersNothingAndTheTutorialSa
 class PlanningWayPoint : public rwtest::CircleWayPoint, public iRoadPlanner {
 public:
     explicit PlanningWayPoint(Engine::cView* parent) : CircleWayPoint(parent) {}
-    bool startRoadPlan(int32_t) override { return true; }
+    bool startRoadPlan(int32_t from) override
+    {
+        starts.push_back(from);
+        return true;
+    }
     void hideRoadCursor() override {}
     bool getRoadPlanPrice(sResources& price) const override
     {
@@ -431,6 +438,8 @@ public:
     }
 
     sResources m_planPrice = goods(20, 0, 0, 0, 0);
+    // The points each plan was started from, in order.
+    std::vector<int32_t> starts;
 };
 
 // The tips speak the game's words: a broken bridge offers to "Build" at
@@ -462,9 +471,9 @@ TEST_F(BridgeRoadTest, TheTipsShowTheGamesWordsNotTheirKeys)
 }
 
 // Every road on the way to a built bridge is ordered already, so the plan
-// to it costs nothing more: its panel shows no "Road" over an empty price,
-// as a fence's never did.
-TEST_F(BridgeRoadTest, ABuiltBridgeWhoseRoadIsOrderedShowsNoRoadOverAnEmptyPrice)
+// to it costs nothing more: the bridge's panel still names the road, over
+// its empty price.
+TEST_F(BridgeRoadTest, ABuiltBridgeWhoseRoadIsOrderedStillNamesTheRoad)
 {
     writeFile(dataDir() / "GameStrings.xml",
               R"(<GameStrings><Strings><String id="road" value="Road"/></Strings></GameStrings>)");
@@ -481,9 +490,95 @@ TEST_F(BridgeRoadTest, ABuiltBridgeWhoseRoadIsOrderedShowsNoRoadOverAnEmptyPrice
     ASSERT_FALSE(built->isPlayerConnected());
     sTipInfo price;
     built->getPriceInfo(price);
-    EXPECT_EQ(price.m_text, L" ");
-    EXPECT_FALSE(price.m_compareWithLevel);
+    EXPECT_EQ(price.m_text, L"Road");
+    EXPECT_TRUE(price.m_compareWithLevel);
     EXPECT_EQ(price.m_amounts, sResources{});
+}
+
+// A built bridge idle at its level says nothing of its own: its record's
+// text is blank, whatever it held, and the rest of the record stays.
+TEST_F(BridgeRoadTest, ABuiltBridgesRecordTextIsBlank)
+{
+    buildRow(3, {{0, 1, 1}, {1, 2, kBuilt}}, true, goods(100, 0, 10, 0, 0));
+    cPlayerBridgeRoad* built = bridge(1, 2);
+    ASSERT_NE(built, nullptr);
+    built->updateView(false);
+    ASSERT_TRUE(built->isVisible());
+    ASSERT_TRUE(built->isIdle());
+    sTipInfo cargo;
+    cargo.m_text = L"stale";
+    cargo.m_amounts = goods(1, 2, 3, 4, 5);
+    cargo.m_extraAmount = 7;
+    built->getCargoInfo(cargo);
+    EXPECT_EQ(cargo.m_text, L" ");
+    EXPECT_EQ(cargo.m_amounts, goods(1, 2, 3, 4, 5));
+    EXPECT_EQ(cargo.m_extraAmount, 7);
+}
+
+// Half a bridge leads nowhere: with an end that is no point of the level it
+// is not reached, though the roads reach its other end.
+TEST_F(BridgeRoadTest, ABridgeWithAnEndOffTheLevelIsNotReached)
+{
+    buildRow(3, {{0, 1, 1}, {1, 2, kBroken}}, true, goods(100, 0, 10, 0, 0));
+    cPlayerBridgeRoad* road = bridge(1, 2);
+    ASSERT_NE(road, nullptr);
+    ASSERT_TRUE(map().getLevelModel().getPoint(1).playerConnected);
+    EXPECT_TRUE(road->isPlayerConnected());
+    for (const std::array<int32_t, 2> ends : {std::array<int32_t, 2>{1, -1}, std::array<int32_t, 2>{-1, 1},
+                                              std::array<int32_t, 2>{1, 3}}) {
+        SCOPED_TRACE(std::to_string(ends[0]) + " - " + std::to_string(ends[1]));
+        road->setPoints(ends[0], ends[1]);
+        EXPECT_FALSE(road->isPlayerConnected());
+    }
+    road->setPoints(1, 2);
+}
+
+// A bridge whose two ends are one point sets the arc between its ends, the
+// arc from that point to itself, as any bridge does.
+TEST_F(BridgeRoadTest, ABridgeOnOnePointSetsTheArcOfItsEnds)
+{
+    buildRow(3, {{1, 2, kEnemyBroken}});
+    map().getLevelModel().getPoint(1).addArc(1, kEnemyBroken, 0.0f, sResources{});
+    auto* enemy = dynamic_cast<cEnemyBridgeRoad*>(cBridgeRoad::find(1, 2, true));
+    ASSERT_NE(enemy, nullptr);
+    enemy->setPoints(1, 1);
+    enemy->onWorkerArrived();
+    EXPECT_EQ(enemy->getLevel(), 1);
+    EXPECT_EQ(arc(1, 1), kEnemyBuilt);
+    EXPECT_EQ(arc(1, 2), kEnemyBroken) << "an arc of other ends";
+}
+
+// While a road is dragged over a bridge road of the player's, the road goes
+// out of sight under it and the way point at the bridge's first end plans
+// the road from the dragged road's start.
+TEST_F(BridgeRoadTest, ARoadDraggedOverABridgeIsPlannedFromItsStart)
+{
+    rwtest::useRealRoads();
+    setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
+        return new Engine::cStorage<PlanningWayPoint, 0>(parent);
+    });
+    // A broken bridge 2 - 3 and a built one 4 - 5, neither reached.
+    buildRow(6, {{0, 1, 1}, {2, 3, kBroken}, {4, 5, kBuilt}}, true, goods(100, 0, 10, 0, 0));
+    for (const int32_t first : {2, 4}) {
+        SCOPED_TRACE(first == 2 ? "a broken bridge" : "a built bridge");
+        cPlayerBridgeRoad* road = bridge(first, first + 1);
+        ASSERT_NE(road, nullptr);
+        auto* planner = dynamic_cast<PlanningWayPoint*>(map().getLevelModel().getWayPointObject(road->getPoint1()));
+        ASSERT_NE(planner, nullptr);
+        cRoadGesture& gesture = map().getRoadGesture();
+        gesture.press(1);
+        gesture.move(Vector2{500.0f, 200.0f}, -1);
+        ASSERT_TRUE(gesture.isDraggingRoad());
+        cLevelObject* dragged = gesture.getDraggedRoad();
+        ASSERT_NE(dragged, nullptr);
+        planner->starts.clear();
+        road->onMouseEnter();
+        EXPECT_EQ(planner->starts, std::vector<int32_t>{1}) << "planned from elsewhere than the dragged road's start";
+        EXPECT_FALSE(dragged->isVisible());
+        road->onMouseLeave();
+        gesture.cancel();
+        endTick();
+    }
 }
 
 TEST_F(BridgeRoadTest, AHitBridgeBreaksAndAnEnemyBridgeIsBuiltByItsWorker)

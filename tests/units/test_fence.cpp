@@ -5,15 +5,18 @@
 // roads.
 #include "game/level/fenceGates.h"
 #include "game/level/interfaceSeam.h"
+#include "game/level/roadGesture.h"
 #include "game/level/transactionManager.h"
 #include "game/units/enemyFence.h"
 #include "game/units/fencePlan.h"
 #include "game/units/playerFence.h"
 #include "game/widgets/flyingNumber.h"
+#include "game/widgets/tipInfo.h"
 #include "tests/support/memoryArch.h"
 #include "tests/support/quietControlPanel.h"
 #include "tests/support/testStorage.h"
 #include "tests/units/friendManSupport.h"
+#include "tests/units/roadMakers.h"
 #include "tests/units/unitsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +249,101 @@ TEST_F(FenceTest, AFenceWithoutTwoDistinctEndsIsHiddenAndLaysNothing)
         EXPECT_FALSE(fence->getTilesBuilt());
     }
     endTick();
+}
+
+// A fence is reached when the roads reach either end: an end that is no
+// point of the level does not keep the other from counting.
+TEST_F(FenceTest, AFenceIsReachedThroughEitherEndThatIsAPoint)
+{
+    buildWith({{100, 200}, {200, 200}, {300, 200}}, {{0, 1, 1}, {1, 2, 3}}, true);
+    auto* fence = fenceBetween<cPlayerFence>(1, 2);
+    ASSERT_NE(fence, nullptr);
+    ASSERT_EQ(fence->getLevel(), 1);
+    ASSERT_TRUE(map().getLevelModel().getPoint(1).playerConnected);
+    ASSERT_FALSE(map().getLevelModel().getPoint(2).playerConnected);
+    struct Case {
+        int32_t p1;
+        int32_t p2;
+        bool reached;
+    } const cases[] = {{1, 2, true}, {1, -1, true}, {-1, 1, true}, {1, 7, true}, {2, -1, false}, {-1, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.p1) + " - " + std::to_string(c.p2));
+        fence->setPoints(c.p1, c.p2);
+        EXPECT_EQ(fence->isPlayerConnected(), c.reached);
+    }
+    fence->setPoints(1, 2);
+    endTick();
+}
+
+// A built fence idle at its level says nothing of its own: its record's
+// text is blank, whatever it held, and the rest of the record stays.
+TEST_F(FenceTest, ABuiltFencesRecordTextIsBlank)
+{
+    buildWith({{100, 200}, {200, 200}, {300, 200}}, {{0, 1, 1}, {1, 2, 3}}, true);
+    auto* fence = fenceBetween<cPlayerFence>(1, 2);
+    ASSERT_NE(fence, nullptr);
+    fence->updateView(false);
+    ASSERT_TRUE(fence->isVisible());
+    ASSERT_TRUE(fence->isIdle());
+    ASSERT_EQ(fence->getLevel(), 1);
+    sTipInfo cargo;
+    cargo.m_text = L"stale";
+    cargo.m_amounts = goods(1, 2, 3, 4, 5);
+    cargo.m_extraAmount = 7;
+    fence->getCargoInfo(cargo);
+    EXPECT_EQ(cargo.m_text, L" ");
+    EXPECT_EQ(cargo.m_amounts, goods(1, 2, 3, 4, 5));
+    EXPECT_EQ(cargo.m_extraAmount, 7);
+    endTick();
+}
+
+// A gate way point that records the points its road plans start from.
+class PlanningGateWayPoint : public GateWayPoint, public iRoadPlanner {
+public:
+    explicit PlanningGateWayPoint(Engine::cView* parent) : GateWayPoint(parent) {}
+    bool startRoadPlan(int32_t from) override
+    {
+        starts.push_back(from);
+        return true;
+    }
+    void hideRoadCursor() override {}
+    bool getRoadPlanPrice(sResources&) const override { return false; }
+
+    std::vector<int32_t> starts;
+};
+
+// While a road is dragged over a fence of the player's, planned or built,
+// the road goes out of sight under it and the way point at the fence's
+// first end plans the road from the dragged road's start.
+TEST_F(FenceTest, ARoadDraggedOverAFenceIsPlannedFromItsStart)
+{
+    writeFile(dataDir() / "GameLogic/Road.xml", R"(<Road><TileTemplate size="20,10"/></Road>)");
+    useRealRoads();
+    setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
+        return new Engine::cStorage<PlanningGateWayPoint, 0>(parent);
+    });
+    buildWith({{100, 200}, {200, 200}, {300, 200}, {400, 200}, {500, 300}, {600, 300}},
+              {{0, 1, 1}, {2, 3, 5}, {4, 5, 3}}, true, goods(100, 0, 10, 0, 0));
+    for (const int32_t first : {2, 4}) {
+        SCOPED_TRACE(first == 2 ? "a planned fence" : "a built fence");
+        auto* fence = fenceBetween<cPlayerFence>(first, first + 1);
+        ASSERT_NE(fence, nullptr);
+        auto* planner = dynamic_cast<PlanningGateWayPoint*>(map().getLevelModel().getWayPointObject(fence->getPoint1()));
+        ASSERT_NE(planner, nullptr);
+        cRoadGesture& gesture = map().getRoadGesture();
+        gesture.press(1);
+        gesture.move(Vector2{500.0f, 200.0f}, -1);
+        ASSERT_TRUE(gesture.isDraggingRoad());
+        cLevelObject* dragged = gesture.getDraggedRoad();
+        ASSERT_NE(dragged, nullptr);
+        planner->starts.clear();
+        fence->onMouseEnter();
+        EXPECT_EQ(planner->starts, std::vector<int32_t>{1}) << "planned from elsewhere than the dragged road's start";
+        EXPECT_FALSE(dragged->isVisible());
+        fence->onMouseLeave();
+        gesture.cancel();
+        endTick();
+    }
 }
 
 // Without the men its builders need, a planned fence cannot be ordered:
