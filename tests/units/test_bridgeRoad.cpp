@@ -15,6 +15,8 @@
 #include "game/level/transactionManager.h"
 #include "game/units/bridgeRoadPlan.h"
 #include "game/units/enemyBridgeRoad.h"
+#include "game/units/friendMan.h"
+#include "game/units/loadGoal.h"
 #include "game/units/playerBridgeRoad.h"
 #include "game/units/unitKinds.h"
 #include "game/widgets/flyingNumber.h"
@@ -579,6 +581,53 @@ TEST_F(BridgeRoadTest, ARoadDraggedOverABridgeIsPlannedFromItsStart)
         gesture.cancel();
         endTick();
     }
+}
+
+// A bridge whose price only a man already carrying goods can bring (the
+// storages reached hold none) is ordered as upgrading at once: his goods
+// come to it, and no storage delivery holds the builders back.
+TEST_F(BridgeRoadTest, ABridgeWhoseGoodsComeOnlyFromALoadingManStartsAsUpgrading)
+{
+    using tPort = rwtest::TestStorage<eLevelObjectType::Port>;
+    setLevelObjectMaker(eLevelObjectType::Port, rwtest::makeStorage<tPort>);
+    // The camp on 0, a warehouse on 1, a port on 2 with one wood, and the
+    // broken bridge from 2 to 3.
+    build({{100, 200}, {300, 200}, {500, 200}, {700, 200}}, {{0, 1, 1}, {1, 2, 1}, {2, 3, kBroken}},
+          R"(<Buildings><Building Type="8"/><Building Type="9"/><Building Type="16"/></Buildings>)", "1200,600");
+    tPort* port = nullptr;
+    rwtest::tWarehouse* warehouse = nullptr;
+    for (cLevelObject* object : map().getLevelModel().getLevelObjects()) {
+        if (auto* found = dynamic_cast<TestStartPoint*>(object))
+            start = found;
+        if (auto* found = dynamic_cast<tPort*>(object))
+            port = found;
+        if (auto* found = dynamic_cast<rwtest::tWarehouse*>(object))
+            warehouse = found;
+    }
+    ASSERT_TRUE(start && port && warehouse);
+    start->place(0, true, goods(100, 0, 0, 0, 0));
+    start->menCreated = true;
+    map().getLevelModel().getPoint(0).object = start;
+    warehouse->place(1, true, goods(0, 0, 0, 0, 0));
+    map().getLevelModel().getPoint(1).object = warehouse;
+    port->place(2, true, goods(0, 0, 1, 0, 0));
+    map().getLevelModel().getPoint(2).object = port;
+    map().getLevelModel().updateConnections(false);
+    map().getLevelModel().setTasksProcessDelay(0.0f);
+
+    cFriendMan& m = man(0);
+    auto* load = new cLoadGoal(2, static_cast<int32_t>(eCargoType::Wood));
+    load->setTransactionId(31);
+    map().getLevelModel().getTransactionManager()->addGoal(load);
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == load && !load->isGoingToSrc(); })) << "he carries the wood";
+    ASSERT_EQ(m.getCargo().get(eCargoType::Wood), 1);
+
+    cPlayerBridgeRoad* road = bridge(2, 3);
+    ASSERT_NE(road, nullptr);
+    road->setPlanPrice(goods(0, 0, 1, 0, 0));
+    ASSERT_TRUE(road->createUpgradeGoals());
+    EXPECT_TRUE(road->isUpgrading()) << "waiting for a delivery no storage makes";
+    EXPECT_FALSE(road->isDelivering());
 }
 
 TEST_F(BridgeRoadTest, AHitBridgeBreaksAndAnEnemyBridgeIsBuiltByItsWorker)
