@@ -39,6 +39,7 @@
 #include "engine/core/converters.h"
 #include "engine/core/xml.h"
 #include "engine/ui/viewManager.h"
+#include "game/common/profileVariables.h"
 #include "game/level/bufferReader.h"
 #include "game/level/bufferWriter.h"
 #include "game/level/buildingsSeam.h"
@@ -335,8 +336,9 @@ bool isKept(cLevelObject* building)
 // What was taken from the stores for work the state does not keep: the
 // loads the men carry (a man's record is his point), the goods delivered
 // to the stretches of a road still being built (the road plans go before
-// the state is written) and the charges in the player's catapults (a
-// catapult comes back empty). Nothing paid for is lost with them: they
+// the state is written), the charges in the player's catapults (a
+// catapult comes back empty) and the coins brought to a shop for a plan
+// not yet sold (its order goes with the level). Nothing paid for is lost with them: they
 // are saved as goods the start point has locked, which a continued level
 // gives back to it, as it gives back what the storages locked for
 // deliveries that never came.
@@ -357,6 +359,11 @@ sResources goodsOutsideTheStores(const cLevel& level, const std::vector<cLevelOb
         if (building->getTypeId() == eLevelObjectType::PlayerCatapult)
             if (const auto* catapult = dynamic_cast<const iCatapult*>(building))
                 add(catapult->getChargeHeld());
+    // A plan's order is not kept either: the plan is on sale again, and the
+    // coins brought to the shop for it are the player's again.
+    for (int32_t product = 0; product < kProductCount; ++product)
+        if (const auto* order = dynamic_cast<const cUpgradableUnit*>(level.getMarketTaskByProduct(product)))
+            add(order->getDeliveredCargo());
     return goods;
 }
 

@@ -9,14 +9,15 @@
 #include "game/buildings/idol.h"
 #include "game/buildings/playerCatapult.h"
 #include "game/buildings/shop.h"
-#include "game/interface/controlPanel.h"
 #include "game/common/profileVariables.h"
+#include "game/interface/controlPanel.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
 #include "game/shell/gameMenu.h"
 #include "game/shell/saveFile.h"
 #include "game/shell/strategicMap.h"
 #include "game/shell/yesNoExt.h"
+#include "game/units/marketTask.h"
 #include "tests/campaign/campaignPlayer.h"
 #include "tests/support/viewStands.h"
 
@@ -509,6 +510,50 @@ TEST_F(ContinuedLevel, TheIdolAndCatapultOfAValleyLeftOverItsExitBridgeStandAgai
     ASSERT_TRUE(waitUntil([catapult] { return catapult->canLoad(); }, 3000, "the catapult to be loadable"));
     clickView(catapult);
     EXPECT_TRUE(waitUntil([catapult] { return catapult->isCharged(); }, 3000, "the catapult charged again"));
+}
+
+// A plan's coins brought to the shop, and the level left before the plan
+// is the player's: the order goes with the level, and so the coins come
+// back to the stores; the plan is on sale again and bought once.
+TEST_F(ContinuedLevel, ThePriceOfAPlanNotYetSoldIsThePlayersAgainOnAContinuedLevel)
+{
+    constexpr int32_t kHarbour = 6;
+    startOnLevel(kHarbour, false, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
+    waitForMen();
+    auto* shop = find<cShop>();
+    ASSERT_NE(shop, nullptr);
+    dragRoad({1, shop->getPoint()});
+    ASSERT_TRUE(waitUntil([shop] { return shop->isPlayerConnected(); }, 3000, "the road to the shop"));
+    cMarketTask* plan = nullptr;
+    for (cMarketTask* task : shop->getOrder())
+        if (!plan && task->hasValidProduct())
+            plan = task;
+    ASSERT_NE(plan, nullptr);
+    const std::string id = plan->getId();
+    const int32_t product = plan->getProductId();
+    ASSERT_TRUE(waitUntil([plan] { return plan->isActive(); }, 3000, "the plan on sale"));
+    ASSERT_TRUE(waitUntil([] { return level().getLevelModel().getTransactionManager()->getGoals().empty(); }, 3000,
+                          "the road's work done"));
+    const int32_t coins = stock().get(eCargoType::Money);
+    ASSERT_TRUE(orderTrade(shop, id));
+    ASSERT_TRUE(waitUntil([plan] { return plan->getDeliveredCargo().get(eCargoType::Money) > 0; }, 3000,
+                          "the plan's coins at the shop"));
+    pause();
+    ASSERT_EQ(level().getLevelModel().getProductCount(product), 0) << "not sold yet";
+
+    leaveForTheMapAndComeBack(kHarbour);
+    EXPECT_EQ(stock().get(eCargoType::Money), coins) << "the coins are the player's again";
+    EXPECT_EQ(level().getLevelModel().getProductCount(product), 0);
+    shop = find<cShop>();
+    ASSERT_NE(shop, nullptr);
+    plan = shop->findTask(id);
+    ASSERT_NE(plan, nullptr);
+    ASSERT_TRUE(waitUntil([plan] { return plan->isActive(); }, 3000, "the plan on sale again"));
+    ASSERT_TRUE(orderTrade(shop, id));
+    EXPECT_TRUE(waitForPlan(product));
+    EXPECT_EQ(stock().get(eCargoType::Money), coins - plan->getPrice().get(eCargoType::Money)) << "bought once";
+    EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
 }
 
 // A player's files after the whole campaign, won with golden flags: the
