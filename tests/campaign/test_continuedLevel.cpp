@@ -171,7 +171,7 @@ protected:
     }
 };
 
-std::string readKept(const std::string& path)
+std::string readPlayersFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -567,7 +567,7 @@ TEST_F(ContinuedLevel, AWonValleyOfAPlayersSavedFilesComesBackWithTheCatapultItW
 {
     constexpr int32_t kLevel = rwtest::kIdolsPlain;
     constexpr int32_t kCatapultPlace = 4;
-    const std::string bytes = readKept(RW_KEPT_RECORDS "/wonCampaign/00000001.save");
+    const std::string bytes = readPlayersFile(RW_KEPT_RECORDS "/wonCampaign/00000001.save");
     sProfileSaveFile save;
     std::string why;
     ASSERT_TRUE(decodeSaveFile(bytes, save, why)) << why;
