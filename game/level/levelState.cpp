@@ -26,8 +26,9 @@
 // locked for deliveries are saved as locked, and given back to the storages
 // when the level is continued, since no delivery will collect them. So are
 // the goods already on their way, which no record holds (the men's loads,
-// what was delivered to a road still being built, a catapult's charge):
-// the start point's record holds them as locked, and they come back to it.
+// what was delivered to a road still being built, a catapult's charge, the
+// coins brought to a shop for a plan not yet sold): the start point's
+// record holds them as locked, and they come back to it.
 //
 // The buildings are all of the level's: those of the level file and those
 // the player built during play (idols and catapults), each after its type
@@ -338,17 +339,19 @@ bool isKept(cLevelObject* building)
 // to the stretches of a road still being built (the road plans go before
 // the state is written), the charges in the player's catapults (a
 // catapult comes back empty) and the coins brought to a shop for a plan
-// not yet sold (its order goes with the level). Nothing paid for is lost with them: they
-// are saved as goods the start point has locked, which a continued level
-// gives back to it, as it gives back what the storages locked for
-// deliveries that never came.
+// not yet sold (its order goes with the level). Nothing paid for is lost
+// with them: they are saved as goods the start point has locked, which a
+// continued level gives back to it, as it gives back what the storages
+// locked for deliveries that never came.
 sResources goodsOutsideTheStores(const cLevel& level, const std::vector<cLevelObject*>& buildings)
 {
     sResources goods;
     const auto add = [&goods](const sResources& more) {
-        for (std::size_t kind = 0; kind < goods.amounts.size(); ++kind)
-            if (more.amounts[kind] > 0 && goods.amounts[kind] <= std::numeric_limits<int32_t>::max() - more.amounts[kind])
-                goods.amounts[kind] += more.amounts[kind];
+        for (std::size_t kind = 0; kind < goods.amounts.size(); ++kind) {
+            int32_t& total = goods.amounts[kind];
+            if (more.amounts[kind] > 0 && total <= std::numeric_limits<int32_t>::max() - more.amounts[kind])
+                total += more.amounts[kind];
+        }
     };
     for (iMan* man : level.getLevelMen(true))
         add(man->getCargo());

@@ -492,7 +492,8 @@ TEST_F(ContinuedLevel, TheIdolAndCatapultOfAValleyLeftOverItsExitBridgeStandAgai
         cUpgradableBuilding* building;
         int32_t point;
     };
-    for (const Placed placed : {Placed{"the idol", idol, kCrossing}, Placed{"the catapult", catapult, kCatapultPlace}}) {
+    const Placed both[] = {{"the idol", idol, kCrossing}, {"the catapult", catapult, kCatapultPlace}};
+    for (const Placed& placed : both) {
         SCOPED_TRACE(placed.what);
         EXPECT_EQ(placed.building->getLevel(), 2);
         EXPECT_TRUE(placed.building->isVisible()) << "it is shown";

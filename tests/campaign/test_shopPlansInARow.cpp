@@ -66,9 +66,13 @@ TEST_F(ShopPlansInARow, EveryPlanBoughtInARowComesAndTheTradeThatWaitsForOneCome
         EXPECT_TRUE(plan->isCompleted());
         EXPECT_TRUE(plan->getPendingOrders().empty());
     }
-    EXPECT_TRUE(waitUntil([waiting] { return waiting->isActive(); }, 3000, "the trade " + waiting->getId() + " on offer"));
-
     EXPECT_EQ(stock().get(eCargoType::Money), coins - prices) << "the plans took their prices and no more";
+
+    // The trade stands in the shop's menu, and the player orders it there.
+    ASSERT_TRUE(waitUntil([waiting] { return waiting->isActive() && waiting->canStart(); }, 3000,
+                          "the trade " + waiting->getId() + " on offer"));
+    EXPECT_TRUE(orderTrade(shop, waiting->getId()));
+    EXPECT_EQ(waiting->getPendingOrders().size(), 1u);
     EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
 }
 
