@@ -584,7 +584,23 @@ TEST_F(ContinuedLevel, AWonValleyOfAPlayersSavedFilesComesBackWithTheCatapultItW
     EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
     EXPECT_TRUE(level().getLevelModel().isLevelCompleted());
 
+    // What the record holds: the camp's goods, six men, the warehouse at
+    // its third level and the iron mine at its first, the exit's golden
+    // flag; the raiders' catapult broken and no idol.
     const std::vector<StandingBuilding> buildings = standing();
+    EXPECT_EQ(stock(), (sResources{{30, 0, 1, 11, 1}}));
+    EXPECT_EQ(level().getLevelModel().getLevelMen(true).size(), 6u);
+    const auto levelOn = [&buildings](eLevelObjectType type, int32_t point) {
+        for (const StandingBuilding& building : buildings)
+            if (building.type == type && building.points == std::vector<int32_t>{point})
+                return building.level;
+        return -1;
+    };
+    EXPECT_EQ(levelOn(eLevelObjectType::Warehouse, 2), 3);
+    EXPECT_EQ(levelOn(eLevelObjectType::IronMill, 8), 1);
+    auto* exit = find<cBridge>();
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->getFlag(true), 2);
     EXPECT_EQ(countOf(buildings, eLevelObjectType::EnemyCatapult), 0) << "the raiders' catapult stays broken";
     EXPECT_EQ(countOf(buildings, eLevelObjectType::Idol), 0) << "the record holds no idol";
     ASSERT_EQ(countOf(buildings, eLevelObjectType::PlayerCatapult), 1);
