@@ -63,6 +63,7 @@ public:
     void discharge() override;
     Vector2 getLaunchPosition() const override { return getPosition(); }
     float getLaunchHeight() const override { return m_height; }
+    sResources getChargeHeld() const override { return m_charge; }
 
     virtual void updateChargeView(int32_t) {}
     // The shot look and, when the level has one, the bullet look; the sound.

@@ -134,6 +134,10 @@ public:
     // How high above the ground the bullet starts.
     virtual float getLaunchHeight() const = 0;
 
+    // The goods its bucket holds for the next shot, which the level's
+    // state does not keep: none once the shot is thrown.
+    virtual sResources getChargeHeld() const = 0;
+
 protected:
     ~iCatapult() = default;
 };

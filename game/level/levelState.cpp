@@ -24,7 +24,11 @@
 //
 // A level's goals are not part of its state: the goods the storages had
 // locked for deliveries are saved as locked, and given back to the storages
-// when the level is continued, since no delivery will collect them.
+// when the level is continued, since no delivery will collect them. So are
+// the goods already on their way, which no record holds (the men's loads,
+// what was delivered to a road still being built, a catapult's charge, the
+// coins brought to a shop for a plan not yet sold): the start point's
+// record holds them as locked, and they come back to it.
 //
 // The buildings are all of the level's: those of the level file and those
 // the player built during play (idols and catapults), each after its type
@@ -36,11 +40,14 @@
 #include "engine/core/converters.h"
 #include "engine/core/xml.h"
 #include "engine/ui/viewManager.h"
+#include "game/common/profileVariables.h"
 #include "game/level/bufferReader.h"
 #include "game/level/bufferWriter.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/savedRecord.h"
+#include "game/level/unitsSeam.h"
+#include "game/level/upgradableUnit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -327,6 +334,42 @@ bool isKept(cLevelObject* building)
     return wayPoint && wayPoint->getIdol() == building;
 }
 
+// What was taken from the stores for work the state does not keep: the
+// loads the men carry (a man's record is his point), the goods delivered
+// to the stretches of a road still being built (the road plans go before
+// the state is written), the charges in the player's catapults (a
+// catapult comes back empty) and the coins brought to a shop for a plan
+// not yet sold (its order goes with the level). Nothing paid for is lost
+// with them: they are saved as goods the start point has locked, which a
+// continued level gives back to it, as it gives back what the storages
+// locked for deliveries that never came.
+sResources goodsOutsideTheStores(const cLevel& level, const std::vector<cLevelObject*>& buildings)
+{
+    sResources goods;
+    const auto add = [&goods](const sResources& more) {
+        for (std::size_t kind = 0; kind < goods.amounts.size(); ++kind) {
+            int32_t& total = goods.amounts[kind];
+            if (more.amounts[kind] > 0 && total <= std::numeric_limits<int32_t>::max() - more.amounts[kind])
+                total += more.amounts[kind];
+        }
+    };
+    for (iMan* man : level.getLevelMen(true))
+        add(man->getCargo());
+    for (cLevelObject* object : level.getObjectsOfType(eLevelObjectType::TransRoad))
+        if (const auto* segment = dynamic_cast<const cUpgradableUnit*>(object))
+            add(segment->getDeliveredCargo());
+    for (cLevelObject* building : buildings)
+        if (building->getTypeId() == eLevelObjectType::PlayerCatapult)
+            if (const auto* catapult = dynamic_cast<const iCatapult*>(building))
+                add(catapult->getChargeHeld());
+    // A plan's order is not kept either: the plan is on sale again, and the
+    // coins brought to the shop for it are the player's again.
+    for (int32_t product = 0; product < kProductCount; ++product)
+        if (const auto* order = dynamic_cast<const cUpgradableUnit*>(level.getMarketTaskByProduct(product)))
+            add(order->getDeliveredCargo());
+    return goods;
+}
+
 } // namespace
 
 std::vector<uint8_t> cLevel::writeState()
@@ -373,13 +416,35 @@ std::vector<uint8_t> cLevel::writeState()
     }
     transfer(arch, graph);
 
+    // Locked in the start point's record only, while it is written: the
+    // level in play keeps its goods where they are.
+    const sResources unsaved = goodsOutsideTheStores(*this, buildings);
+    auto* keeper = dynamic_cast<cCargoStorage*>(getStartPoint());
+    const auto lockUnsaved = [&](bool lock) {
+        if (!keeper)
+            return;
+        for (int32_t kind = 0; kind < static_cast<int32_t>(unsaved.amounts.size()); ++kind) {
+            const int32_t amount = unsaved.amounts[static_cast<std::size_t>(kind)];
+            if (lock)
+                keeper->lockCargo(kind, amount);
+            else
+                keeper->unlockCargo(kind, amount);
+        }
+    };
     auto count = static_cast<int32_t>(buildings.size());
     arch & count;
-    for (cLevelObject* building : buildings) {
-        auto type = static_cast<int32_t>(building->getTypeId());
-        arch & type;
-        building->save(arch);
+    lockUnsaved(true);
+    try {
+        for (cLevelObject* building : buildings) {
+            auto type = static_cast<int32_t>(building->getTypeId());
+            arch & type;
+            building->save(arch);
+        }
+    } catch (...) {
+        lockUnsaved(false);
+        throw;
     }
+    lockUnsaved(false);
     auto menCount = static_cast<uint32_t>(men.size());
     arch & menCount;
     for (cLevelObject* man : men)
@@ -455,6 +520,15 @@ void cLevel::readState(const std::vector<uint8_t>& bytes, const Engine::iXmlNode
             object->restore(reader);
             object->init();
             checkPlaced(*this, object, placed);
+            // Nothing of the level's own refreshes what the player placed:
+            // shown and taking clicks again as his placing left it, or it
+            // would stand on its way point unseen, the way point hidden
+            // under it.
+            if (placedByPlayer) {
+                object->updateView(false);
+                object->enable();
+                object->show();
+            }
             startPoints += type == static_cast<int32_t>(eLevelObjectType::StartPoint) ? 1 : 0;
             bridges += type == static_cast<int32_t>(eLevelObjectType::Bridge) ? 1 : 0;
         }

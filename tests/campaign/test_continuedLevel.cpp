@@ -9,17 +9,25 @@
 #include "game/buildings/idol.h"
 #include "game/buildings/playerCatapult.h"
 #include "game/buildings/shop.h"
+#include "game/common/profileVariables.h"
 #include "game/interface/controlPanel.h"
+#include "game/shell/entry.h"
+#include "game/shell/game.h"
 #include "game/shell/gameMenu.h"
+#include "game/shell/saveFile.h"
 #include "game/shell/strategicMap.h"
 #include "game/shell/yesNoExt.h"
+#include "game/units/marketTask.h"
 #include "tests/campaign/campaignPlayer.h"
 #include "tests/support/viewStands.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -130,7 +138,9 @@ protected:
         comeBack(levelIndex);
     }
 
-    // The level opened again from its node once the map offers it.
+    // The level opened again from its node once the map offers it; a
+    // level won before is taken back as it was left: the map's question
+    // whether to play it again from the start is answered No.
     void comeBack(int32_t levelIndex)
     {
         const auto mapOffersTheLevel = [levelIndex] {
@@ -139,9 +149,33 @@ protected:
         };
         ASSERT_TRUE(waitUntil(mapOffersTheLevel, 3000, "the campaign map with the level's node"));
         clickScreen(getStrategicMap()->getLevelNode(levelIndex)->getPosition());
+        if (cYesNoExt* question = getStrategicMap()->getReplayQuestion()) {
+            ASSERT_TRUE(waitUntil([question] { return stands(question); }, 200, "the question to play it again"));
+            key(keys::keyEscape);
+        }
         ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself again"));
     }
+
+    // The running game takes the player's save file as it reads one: the
+    // plans held and every level's record, each level it holds open on the
+    // map.
+    static void takeSaveFile(const sProfileSaveFile& save)
+    {
+        for (std::size_t id = 0; id < save.products.size(); ++id)
+            Engine::cProfileManager::setInt(makeIndexedKey(profileKey::product, static_cast<int32_t>(id)),
+                                            save.products[id]);
+        for (const sLevelRecord& record : save.levels) {
+            getGame()->createLevelRecord(record.level)->bytes = record.bytes;
+            Engine::cProfileManager::setBool(makeIndexedKey(profileKey::levelOpen, record.level), true);
+        }
+    }
 };
+
+std::string readPlayersFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 TEST_F(ContinuedLevel, ARoadDraggedOnALevelOpenedAgainFromTheMapIsBuilt)
 {
@@ -176,7 +210,8 @@ TEST_F(ContinuedLevel, ARoadDraggedOnALevelOpenedAgainFromTheMapIsBuilt)
 // A road ordered and left before its goods were fetched: what the start
 // point had locked for the deliveries is its own again on the continued
 // level, since no delivery of the level left comes back for it, and the
-// player can spend it.
+// player can spend it. The goods already on their way (a man's load, what
+// the road was given) come back to the start point as well.
 TEST_F(ContinuedLevel, GoodsLockedForDeliveriesAreTheStoragesOwnAgainOnAContinuedLevel)
 {
     startOnLevel(0, false, {RW_GAME_DATA, {}});
@@ -201,6 +236,15 @@ TEST_F(ContinuedLevel, GoodsLockedForDeliveriesAreTheStoragesOwnAgainOnAContinue
         if (auto* building = dynamic_cast<cBuilding*>(object))
             owned[building->getPoints()] = sum(building->getCargo(), building->getLocked());
     ASSERT_NE(lockedNow(), sResources{});
+    sResources onTheirWay;
+    for (iMan* man : level().getLevelModel().getLevelMen(true))
+        onTheirWay = sum(onTheirWay, man->getCargo());
+    for (cLevelObject* object : level().getLevelModel().getObjectsOfType(eLevelObjectType::TransRoad))
+        if (auto* segment = dynamic_cast<cUpgradableUnit*>(object))
+            onTheirWay = sum(onTheirWay, segment->getDeliveredCargo());
+    auto* start = dynamic_cast<cBuilding*>(level().getLevelModel().getStartPoint());
+    ASSERT_NE(start, nullptr);
+    owned[start->getPoints()] = sum(owned[start->getPoints()], onTheirWay);
 
     leaveForTheMapAndComeBack(0);
     EXPECT_EQ(lockedNow(), sResources{});
@@ -371,6 +415,299 @@ TEST_F(ContinuedLevel, WhatWasOnlyAboutToBePlacedOrBuiltIsNotKeptWhenALevelIsLef
                   static_cast<int32_t>(round.idol ? eArcType::DamagedRoad : eArcType::PlayerRoad));
         EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
     }
+}
+
+// The idol's plain played to its end as a player plays it: the catapult
+// raised to its second level breaks the raiders' catapult and is loaded
+// again, the idol stands at its second level, and the caravan leaves over
+// the exit bridge. Taken back from the map as it was left, the plain has
+// both where they stood, at their levels, shown and held by their way
+// points, whose circles stay hidden under them; the catapult is the
+// player's to load and fire again, its panel asks no build price, and the
+// stone of its charge, which the level's state does not keep, is back in
+// the stores.
+TEST_F(ContinuedLevel, TheIdolAndCatapultOfAValleyLeftOverItsExitBridgeStandAgainWhenItIsTakenBack)
+{
+    constexpr int32_t kLevel = rwtest::kIdolsPlain;
+    constexpr int32_t kCrossing = 3;
+    constexpr int32_t kCatapultPlace = 4;
+    startOnLevel(kLevel, false, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
+    waitForMen();
+    auto* exit = dynamic_cast<cBridge*>(level().getLevelModel().findBridge());
+    auto* shop = find<cShop>();
+    ASSERT_NE(exit, nullptr);
+    ASSERT_NE(shop, nullptr);
+    dragRoad({kCrossing, kCatapultPlace});
+    dragRoad({kCrossing, exit->getPoint()});
+    ASSERT_TRUE(buyPlans(shop));
+    ASSERT_TRUE(waitUntil([] { return level().getLevelModel().getPoint(kCatapultPlace).playerConnected; }, 3000,
+                          "the road to the catapult's place"));
+    placeFromPanel(false, kCatapultPlace);
+    placeFromPanel(true, kCrossing);
+    cPlayerCatapult* catapult = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&catapult] {
+            catapult = dynamic_cast<cPlayerCatapult*>(placedOn(kCatapultPlace, false));
+            return catapult && catapult->getLevel() >= 1 && catapult->isIdle();
+        },
+        3000, "the catapult to stand"));
+    ASSERT_TRUE(upgradeTo(catapult, 2));
+    auto* raiders = dynamic_cast<aTarget*>(find<cEnemyCatapult>());
+    ASSERT_NE(raiders, nullptr);
+    ASSERT_TRUE(fireCatapult(kCatapultPlace, raiders));
+    ASSERT_TRUE(waitUntil([] { return find<cEnemyCatapult>() == nullptr; }, 600, "the raiders' catapult to break"));
+    cIdol* idol = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&idol] {
+            idol = dynamic_cast<cIdol*>(placedOn(kCrossing, true));
+            return idol && idol->getLevel() >= 1 && idol->isIdle();
+        },
+        3000, "the idol to stand"));
+    ASSERT_TRUE(upgradeTo(idol, 2));
+    // Loaded again: its stone is in the bucket when the caravan leaves.
+    ASSERT_TRUE(waitUntil([catapult] { return catapult->canLoad(); }, 3000, "the catapult to be loadable"));
+    clickView(catapult);
+    ASSERT_TRUE(waitUntil([catapult] { return catapult->isCharged(); }, 3000, "the catapult charged"));
+    const int32_t stone = stock().get(eCargoType::Stone) + catapult->getCharge().get(eCargoType::Stone);
+    ASSERT_GT(catapult->getCharge().get(eCargoType::Stone), 0);
+    for (int attempt = 0; attempt < 5 && exit->isIdle() && exit->getLevel() == 0; ++attempt) {
+        clickView(exit);
+        play(30);
+    }
+    ASSERT_GE(crossExitBridge(), 0);
+    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the next valley to show itself"));
+    ASSERT_NE(Engine::cProfileManager::getInt(profileKey::currentLevel), kLevel) << "the next valley is in play";
+
+    pause();
+    leaveForTheMapAndComeBack(kLevel);
+    EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
+    EXPECT_TRUE(level().getLevelModel().isLevelCompleted());
+    idol = dynamic_cast<cIdol*>(placedOn(kCrossing, true));
+    catapult = dynamic_cast<cPlayerCatapult*>(placedOn(kCatapultPlace, false));
+    ASSERT_NE(idol, nullptr);
+    ASSERT_NE(catapult, nullptr);
+    struct Placed {
+        const char* what;
+        cUpgradableBuilding* building;
+        int32_t point;
+    };
+    const Placed both[] = {{"the idol", idol, kCrossing}, {"the catapult", catapult, kCatapultPlace}};
+    for (const Placed& placed : both) {
+        SCOPED_TRACE(placed.what);
+        EXPECT_EQ(placed.building->getLevel(), 2);
+        EXPECT_TRUE(placed.building->isVisible()) << "it is shown";
+        EXPECT_TRUE(placed.building->isEnabled());
+        EXPECT_EQ(level().getLevelModel().getPoint(placed.point).getObject(), placed.building);
+        EXPECT_FALSE(level().getLevelModel().getWayPointObject(placed.point)->isVisible())
+            << "no way point circle stands under it";
+    }
+    // Empty, as every continued catapult is, and loaded again by a click.
+    EXPECT_FALSE(catapult->isCharged());
+    EXPECT_EQ(stock().get(eCargoType::Stone), stone) << "the charge's stone is back in the stores";
+    sTipInfo price;
+    catapult->getPriceInfo(price);
+    EXPECT_NE(price.m_text, std::wstring(m_strings->getString("build"))) << "its panel asks no build price";
+    ASSERT_TRUE(waitUntil([catapult] { return catapult->canLoad(); }, 3000, "the catapult to be loadable"));
+    clickView(catapult);
+    EXPECT_TRUE(waitUntil([catapult] { return catapult->isCharged(); }, 3000, "the catapult charged again"));
+}
+
+// A plan's coins brought to the shop, and the level left before the plan
+// is the player's: the order goes with the level, and so the coins come
+// back to the stores; the plan is on sale again and bought once.
+TEST_F(ContinuedLevel, ThePriceOfAPlanNotYetSoldIsThePlayersAgainOnAContinuedLevel)
+{
+    constexpr int32_t kHarbour = 6;
+    startOnLevel(kHarbour, false, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
+    waitForMen();
+    auto* shop = find<cShop>();
+    ASSERT_NE(shop, nullptr);
+    dragRoad({1, shop->getPoint()});
+    ASSERT_TRUE(waitUntil([shop] { return shop->isPlayerConnected(); }, 3000, "the road to the shop"));
+    cMarketTask* plan = nullptr;
+    for (cMarketTask* task : shop->getOrder())
+        if (!plan && task->hasValidProduct())
+            plan = task;
+    ASSERT_NE(plan, nullptr);
+    const std::string id = plan->getId();
+    const int32_t product = plan->getProductId();
+    ASSERT_TRUE(waitUntil([plan] { return plan->isActive(); }, 3000, "the plan on sale"));
+    ASSERT_TRUE(waitUntil([] { return level().getLevelModel().getTransactionManager()->getGoals().empty(); }, 3000,
+                          "the road's work done"));
+    const int32_t coins = stock().get(eCargoType::Money);
+    ASSERT_TRUE(orderTrade(shop, id));
+    ASSERT_TRUE(waitUntil([plan] { return plan->getDeliveredCargo().get(eCargoType::Money) > 0; }, 3000,
+                          "the plan's coins at the shop"));
+    pause();
+    ASSERT_EQ(level().getLevelModel().getProductCount(product), 0) << "not sold yet";
+
+    leaveForTheMapAndComeBack(kHarbour);
+    EXPECT_EQ(stock().get(eCargoType::Money), coins) << "the coins are the player's again";
+    EXPECT_EQ(level().getLevelModel().getProductCount(product), 0);
+    shop = find<cShop>();
+    ASSERT_NE(shop, nullptr);
+    plan = shop->findTask(id);
+    ASSERT_NE(plan, nullptr);
+    ASSERT_TRUE(waitUntil([plan] { return plan->isActive(); }, 3000, "the plan on sale again"));
+    ASSERT_TRUE(orderTrade(shop, id));
+    EXPECT_TRUE(waitForPlan(product));
+    EXPECT_EQ(stock().get(eCargoType::Money), coins - plan->getPrice().get(eCargoType::Money)) << "bought once";
+    EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
+}
+
+// A player's files after the whole campaign, won with golden flags: the
+// idol's plain was left over its exit bridge with the player's catapult
+// raised to level 2 on the way point north-east of the crossing, after it
+// had broken the raiders' catapult. Taken back as it was left, the plain
+// has it again where it stood, at its level, held by its way point and
+// reached by the roads, and the catapult button asks no build price for
+// it; the raiders' catapult stays broken.
+TEST_F(ContinuedLevel, AWonValleyOfAPlayersSavedFilesComesBackWithTheCatapultItWasLeftWith)
+{
+    constexpr int32_t kLevel = rwtest::kIdolsPlain;
+    constexpr int32_t kCatapultPlace = 4;
+    const std::string bytes = readPlayersFile(RW_KEPT_RECORDS "/wonCampaign/00000001.save");
+    sProfileSaveFile save;
+    std::string why;
+    ASSERT_TRUE(decodeSaveFile(bytes, save, why)) << why;
+    ASSERT_EQ(save.levels.size(), 10u);
+
+    startOnLevel(0, false, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
+    ASSERT_NE(getGame(), nullptr);
+    takeSaveFile(save);
+    pause();
+    leaveForTheMapAndComeBack(kLevel);
+    ASSERT_EQ(Engine::cProfileManager::getInt(profileKey::currentLevel), kLevel);
+    EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
+    EXPECT_TRUE(level().getLevelModel().isLevelCompleted());
+
+    // What the record holds: the camp's goods, six men, the warehouse at
+    // its third level and the iron mine at its first, the exit's golden
+    // flag; the raiders' catapult broken and no idol.
+    const std::vector<StandingBuilding> buildings = standing();
+    EXPECT_EQ(stock(), (sResources{{30, 0, 1, 11, 1}}));
+    EXPECT_EQ(level().getLevelModel().getLevelMen(true).size(), 6u);
+    const auto levelOn = [&buildings](eLevelObjectType type, int32_t point) {
+        for (const StandingBuilding& building : buildings)
+            if (building.type == type && building.points == std::vector<int32_t>{point})
+                return building.level;
+        return -1;
+    };
+    EXPECT_EQ(levelOn(eLevelObjectType::Warehouse, 2), 3);
+    EXPECT_EQ(levelOn(eLevelObjectType::IronMill, 8), 1);
+    auto* exit = find<cBridge>();
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->getFlag(true), 2);
+    EXPECT_EQ(countOf(buildings, eLevelObjectType::EnemyCatapult), 0) << "the raiders' catapult stays broken";
+    EXPECT_EQ(countOf(buildings, eLevelObjectType::Idol), 0) << "the record holds no idol";
+    ASSERT_EQ(countOf(buildings, eLevelObjectType::PlayerCatapult), 1);
+    auto* catapult = dynamic_cast<cPlayerCatapult*>(placedOn(kCatapultPlace, false));
+    ASSERT_NE(catapult, nullptr) << "the way point holds the catapult";
+    EXPECT_EQ(catapult->getLevel(), 2);
+    EXPECT_TRUE(catapult->isVisible()) << "it is shown";
+    EXPECT_TRUE(catapult->isEnabled());
+    EXPECT_EQ(level().getLevelModel().getPoint(kCatapultPlace).getObject(), catapult);
+    EXPECT_FALSE(level().getLevelModel().getWayPointObject(kCatapultPlace)->isVisible())
+        << "no way point circle stands under it";
+    EXPECT_TRUE(catapult->isPlayerConnected());
+    sTipInfo price;
+    catapult->getPriceInfo(price);
+    EXPECT_NE(price.m_text, std::wstring(m_strings->getString("build"))) << "its panel asks no build price";
+}
+
+// A road left while it was being built, by the map or by closing the
+// window: its stretches go with the level as it is saved, and what was
+// already taken for them, the goods some men carry, those delivered to the
+// first stretch and those the storages still hold for the next, is the
+// player's again on the continued level: the totals are those before the
+// road was ordered, and ordering it again takes its price once.
+class RoadLeftHalfDelivered : public ContinuedLevel {
+protected:
+    enum class Way { Map, WindowClosed };
+
+    void leaveAndComeBack(Way way)
+    {
+        constexpr int32_t kLevel = rwtest::kIdolsPlain;
+        constexpr int32_t kFrom = 1;
+        constexpr int32_t kCrossing = 3;
+        constexpr int32_t kTo = 7;
+        startOnLevel(kLevel, false, {RW_GAME_DATA, {}});
+        ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
+        waitForMen();
+        cLevel& model = level().getLevelModel();
+        const auto locked = [&model] {
+            sResources held;
+            for (cLevelObject* object : model.getLevelObjects())
+                if (auto* storage = dynamic_cast<cCargoStorage*>(object))
+                    held = sum(held, storage->getLocked());
+            return held;
+        };
+        const auto carried = [&model] {
+            sResources held;
+            for (iMan* man : model.getLevelMen(true))
+                held = sum(held, man->getCargo());
+            return held;
+        };
+        const auto delivered = [&model] {
+            sResources held;
+            for (cLevelObject* object : model.getObjectsOfType(eLevelObjectType::TransRoad))
+                if (auto* segment = dynamic_cast<cUpgradableUnit*>(object))
+                    held = sum(held, segment->getDeliveredCargo());
+            return held;
+        };
+        const auto arcType = [&model](int32_t a, int32_t b) { return model.getPoint(a).findArc(b)->type; };
+        const sResources before = stock();
+
+        // Two stretches: the first one's goods are carried and delivered
+        // while the second one's wait in the storages.
+        dragRoad({kFrom, kTo});
+        ASSERT_EQ(arcType(kFrom, kCrossing), static_cast<int32_t>(eArcType::RoadInConstruction));
+        ASSERT_EQ(arcType(kCrossing, kTo), static_cast<int32_t>(eArcType::RoadInConstruction));
+        const sResources nothing;
+        ASSERT_TRUE(waitUntil([&] { return delivered() != nothing && carried() != nothing && locked() != nothing; },
+                              3000, "goods delivered, carried and locked at once"));
+        pause();
+        ASSERT_NE(delivered(), nothing);
+        ASSERT_NE(carried(), nothing);
+        ASSERT_NE(locked(), nothing);
+        ASSERT_EQ(arcType(kFrom, kCrossing), static_cast<int32_t>(eArcType::RoadInConstruction)) << "nothing built yet";
+        ASSERT_NE(stock(), before) << "the road's price was taken";
+
+        if (way == Way::WindowClosed) {
+            // The program's exit save, as a game the player started makes
+            // it; the level is continued from what it wrote.
+            getGame()->setDirectStart(false);
+            Shell::saveProgressAtExit();
+            const std::vector<uint8_t> atExit = getGame()->getLevelRecord(kLevel)->bytes;
+            leaveForTheMap();
+            getGame()->createLevelRecord(kLevel)->bytes = atExit;
+            comeBack(kLevel);
+        } else {
+            leaveForTheMapAndComeBack(kLevel);
+        }
+        EXPECT_EQ(arcType(kFrom, kCrossing), static_cast<int32_t>(eArcType::DamagedRoad));
+        EXPECT_EQ(arcType(kCrossing, kTo), static_cast<int32_t>(eArcType::DamagedRoad));
+        EXPECT_EQ(stock(), before) << "the goods taken for the road are the player's again";
+        EXPECT_EQ(locked(), nothing);
+        EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
+
+        // Ordered again, it takes its price once and is built.
+        dragRoad({kFrom, kTo});
+        EXPECT_TRUE(waitForRoadTo(kTo));
+    }
+};
+
+TEST_F(RoadLeftHalfDelivered, LeftForTheMap)
+{
+    leaveAndComeBack(Way::Map);
+}
+
+TEST_F(RoadLeftHalfDelivered, TheWindowClosed)
+{
+    leaveAndComeBack(Way::WindowClosed);
 }
 
 } // namespace

@@ -201,6 +201,7 @@ public:
     void stopAiming() override { note("catapult stops aiming"); }
     Vector2 getLaunchPosition() const override { return launch; }
     float getLaunchHeight() const override { return height; }
+    sResources getChargeHeld() const override { return {}; }
 
     int32_t point = -1;
     float reach = 0.0f;
