@@ -1328,6 +1328,27 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
          },
          {L"Food mill"},
          {roads}},
+        {"a warehouse's site whose road is ordered",
+         twoPoints + bed + "<Buildings>" + camp + building(eLevelObjectType::Warehouse, 0) + "</Buildings>",
+         [this]() -> Scene {
+             // The pointer on the site plans the road, a click orders it:
+             // the panel says the road is being built, and no "Stored/room:"
+             // heads those words, as if they were the figures it introduces.
+             registerGameMakers();
+             map().getLevelModel().setProductCount(21, 1);
+             map().getLevelModel().updateGlobalResources(true);
+             cWarehouse* warehouse = find<cWarehouse>();
+             auto* wayPoint = warehouse ? dynamic_cast<iWayPoint*>(warehouse->getWayPoint()) : nullptr;
+             const cTipPanel* panel = warehouse ? panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse) : nullptr;
+             if (!wayPoint || !panel || !tickUntil([this] { return map().getLevelModel().getMenCount() > 0; }, 300)
+                 || !restOn(Vector2{400.0f, 310.0f}, *panel))
+                 return {};
+             wayPoint->buildRoadPlan();
+             pointAway();
+             return {warehouse, panel, Vector2{400.0f, 310.0f}};
+         },
+         {L"Warehouse", strings->getString("road_being_built")},
+         {L"Stored/room:"}},
         {"a built warehouse with no plan for its next level",
          twoPoints + road + "<Buildings>" + camp + building(eLevelObjectType::Warehouse, 1) + "</Buildings>",
          [this]() -> Scene {

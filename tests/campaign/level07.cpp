@@ -4,9 +4,11 @@
 // the arc with a fence as soon as the road reaches it, before the raiders
 // come for the road and the warehouse, then lays the road to the exit. The
 // mills' plans are bought at the shop north of the camp on the way (the
-// caravan waits for them).
+// caravan waits for them). Once the flag is earned, roads to the food mill
+// and the sawmill, and both raised to their top with the camp's goods.
 #include "tests/campaign/campaignPlayer.h"
 
+#include "game/buildings/mills.h"
 #include "game/buildings/shop.h"
 #include "game/units/playerFence.h"
 
@@ -19,6 +21,9 @@ constexpr int32_t kFenceEnd = 3;
 constexpr int32_t kOverThePass = 6;
 constexpr int32_t kRaidersGate = 8;
 constexpr int32_t kShop = 14;
+constexpr int32_t kSouthBend = 4;
+constexpr int32_t kFoodMill = 12;
+constexpr int32_t kSawmill = 7;
 
 int32_t playRaidersPass(CampaignPlayer& player)
 {
@@ -43,7 +48,14 @@ int32_t playRaidersPass(CampaignPlayer& player)
     if (!player.waitForRoadTo(kOverThePass))
         return -1;
     player.dragRoad({kOverThePass, exit->getPoint()});
-    return player.crossExitBridge();
+    const int32_t exitPoint = exit->getPoint();
+    return player.crossExitBridge([&player, exitPoint] {
+        if (!player.buildRoadAlong({kCrossroads, kSouthBend, kFoodMill}) || !player.buildRoadAlong({exitPoint, kSawmill})
+            || !player.waitForRoadTo(kFoodMill) || !player.waitForRoadTo(kSawmill))
+            return false;
+        return player.raiseToTop(CampaignPlayer::find<cFoodMill>(kFoodMill))
+            && player.raiseToTop(CampaignPlayer::find<cWoodMill>(kSawmill));
+    });
 }
 
 const bool registered = registerLevelScript(7, &playRaidersPass);

@@ -2,8 +2,8 @@
 // factory makes stands on some level, and the levels are one chain from
 // the first start point to the last exit bridge, whose caravan ends the
 // campaign (the closing comics follow it), and the shops sell every plan
-// that raises a building, so that each kind reaches its top level on some
-// level.
+// a building of the campaign can use, each once and where it is of use,
+// so that each kind reaches its top level on some level.
 //
 // What a level makes of its file: each building its Type; each point no
 // building stands on a way point, a point marked for a catapult or an idol
@@ -19,6 +19,7 @@
 
 #include <cwchar>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -262,31 +263,78 @@ TEST_F(LevelMap, TheLevelsAreOneChainFromTheFirstStartToTheLastExit)
     }
 }
 
-TEST_F(LevelMap, EveryPlanABuildingCanNeedIsSoldOnSomeLevelAndNoOtherPlan)
+// The kind a plan raises and the level it raises it to; false for an id
+// no kind's row holds.
+bool planOf(int32_t plan, sPlanRow& row, int32_t& level)
+{
+    for (const sPlanRow& candidate : kPlanRows) {
+        const int32_t top = topLevelOf(candidate.type);
+        if (plan >= candidate.firstPlan && plan < candidate.firstPlan + top) {
+            row = candidate;
+            level = plan - candidate.firstPlan + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(LevelMap, EveryPlanABuildingOfTheCampaignCanUseIsSoldOnSomeLevel)
 {
     std::set<int32_t> sold;
     for (const sLevelFacts& level : m_levels)
         sold.insert(level.plansSold.begin(), level.plansSold.end());
-    std::set<int32_t> needed;
     for (const sPlanRow& row : kPlanRows) {
         const int32_t top = topLevelOf(row.type);
-        for (int32_t level = 1; level <= top; ++level) {
-            needed.insert(row.firstPlan + level - 1);
-            EXPECT_TRUE(sold.count(row.firstPlan + level - 1))
-                << findLevelObjectType(static_cast<int32_t>(row.type))->name << ": no shop sells the plan of level "
-                << level << " (plan " << row.firstPlan + level - 1 << ")";
-        }
+        for (size_t i = 0; i < m_levels.size(); ++i)
+            for (const sRaisable& building : m_levels[i].raisable) {
+                if (building.type != row.type)
+                    continue;
+                for (int32_t level = building.startLevel + 1; level <= top; ++level)
+                    EXPECT_TRUE(sold.count(row.firstPlan + level - 1))
+                        << findLevelObjectType(static_cast<int32_t>(row.type))->name << " on level " << i
+                        << ": no shop sells the plan of its level " << level << " (plan "
+                        << row.firstPlan + level - 1 << ")";
+            }
     }
-    for (int32_t plan : sold)
-        EXPECT_TRUE(needed.count(plan)) << "plan " << plan << " is sold, but no building of the data can use it";
 }
 
-TEST_F(LevelMap, NoLevelSellsOnePlanTwice)
+// A plan is kept from the level it is bought on: it is of use there or on
+// a later level, where a building of its kind stands below the plan's
+// level (a plan of level 1 needs a site, a mill at level 0, or a place for
+// an idol or a catapult). Bought where no such building follows, it only
+// holds the exit bridge.
+TEST_F(LevelMap, EveryPlanSoldCanRaiseABuildingOnItsLevelOrALaterOne)
 {
-    for (size_t i = 0; i < m_levels.size(); ++i) {
-        const std::vector<int32_t>& plans = m_levels[i].plansSold;
-        EXPECT_EQ(std::set<int32_t>(plans.begin(), plans.end()).size(), plans.size()) << "level " << i;
-    }
+    for (size_t i = 0; i < m_levels.size(); ++i)
+        for (int32_t plan : m_levels[i].plansSold) {
+            sPlanRow row{};
+            int32_t planLevel = 0;
+            if (!planOf(plan, row, planLevel)) {
+                ADD_FAILURE() << "level " << i << " sells plan " << plan << ", which raises no kind";
+                continue;
+            }
+            bool usable = false;
+            for (size_t later = i; later < m_levels.size() && !usable; ++later)
+                for (const sRaisable& building : m_levels[later].raisable)
+                    usable = usable || (building.type == row.type && building.startLevel < planLevel);
+            EXPECT_TRUE(usable) << "level " << i << " sells plan " << plan << " ("
+                                << findLevelObjectType(static_cast<int32_t>(row.type))->name << ", level " << planLevel
+                                << "), but no " << findLevelObjectType(static_cast<int32_t>(row.type))->name
+                                << " below that level stands there or on a later level";
+        }
+}
+
+// A shop takes back the plans it sells when its level starts: a plan sold
+// again on a later level is bought twice, though the plans bought are
+// kept for the levels ahead.
+TEST_F(LevelMap, NoPlanIsSoldTwiceInTheCampaign)
+{
+    std::map<int32_t, size_t> soldOn;
+    for (size_t i = 0; i < m_levels.size(); ++i)
+        for (int32_t plan : m_levels[i].plansSold) {
+            const auto [at, first] = soldOn.emplace(plan, i);
+            EXPECT_TRUE(first) << "plan " << plan << " is sold on level " << at->second << " and again on level " << i;
+        }
 }
 
 // Plans are kept from level to level: what the shops of a level and of
