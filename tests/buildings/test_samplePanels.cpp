@@ -1730,7 +1730,9 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
     EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("road")) << "the roads still to lay stay";
     endCase();
 
-    // With plans on sale at a shop the words say the caravan waits for them.
+    // With plans on sale at a shop the words say the caravan waits for them,
+    // and the sum under them holds the plans' price: the loads' coins alone
+    // read as if they paid for the plans.
     play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
          R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/></Arcs><Buildings>)"
          R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
@@ -1751,6 +1753,10 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
     const cTipPanel& plansPanel = dynamic_cast<cTips<cBridge>*>(withPlans)->tipPanel();
     ASSERT_TRUE(restOn(map().getLevelModel().getPoint(2).position, plansPanel));
     EXPECT_EQ(plansPanel.getCargoText()->getString(), strings->getString("caravan_in_all_plans"));
+    const cPriceList* all = plansPanel.getCargoList();
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->getRequired(0), 10 + 15) << "the first load's coins and the plan's";
+    EXPECT_EQ(all->getRequired(2), 4) << "the second load's wood";
     pointAway();
 }
 
