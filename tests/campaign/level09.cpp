@@ -63,6 +63,12 @@ int32_t playValleyJoined(CampaignPlayer& player)
         player.dragRoad({kMiddle, kIronMine});
         if (!mine || !player.waitForRoadTo(kIronMine) || !player.raiseToTop(mine, {mine}))
             return false;
+        // The idol's place on the roads (the road east may have gone by
+        // the shop instead), then the idol on it.
+        if (!CampaignPlayer::level().getLevelModel().getPoint(kIdolPlace).playerConnected)
+            player.dragRoad({kCrossroads, kIdolPlace});
+        if (!player.waitForRoadTo(kIdolPlace))
+            return false;
         player.placeFromPanel(true, kIdolPlace);
         cIdol* idol = nullptr;
         if (!player.waitUntil(
