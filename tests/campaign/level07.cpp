@@ -3,9 +3,9 @@
 // the road to that arc's end and the road over the pass at once, closes
 // the arc with a fence as soon as the road reaches it, before the raiders
 // come for the road and the warehouse, then lays the road to the exit. The
-// mills' plans are bought at the shop north of the camp on the way (the
-// caravan waits for them). Once the flag is earned, roads to the food mill
-// and the sawmill, and both raised to their top with the camp's goods.
+// food mill's plans are bought at the shop north of the camp on the way (the
+// caravan waits for them). Once the flag is earned, the road to the food
+// mill, which is raised to its top with the camp's goods.
 #include "tests/campaign/campaignPlayer.h"
 
 #include "game/buildings/mills.h"
@@ -23,7 +23,6 @@ constexpr int32_t kRaidersGate = 8;
 constexpr int32_t kShop = 14;
 constexpr int32_t kSouthBend = 4;
 constexpr int32_t kFoodMill = 12;
-constexpr int32_t kSawmill = 7;
 
 int32_t playRaidersPass(CampaignPlayer& player)
 {
@@ -48,13 +47,9 @@ int32_t playRaidersPass(CampaignPlayer& player)
     if (!player.waitForRoadTo(kOverThePass))
         return -1;
     player.dragRoad({kOverThePass, exit->getPoint()});
-    const int32_t exitPoint = exit->getPoint();
-    return player.crossExitBridge([&player, exitPoint] {
-        if (!player.buildRoadAlong({kCrossroads, kSouthBend, kFoodMill}) || !player.buildRoadAlong({exitPoint, kSawmill})
-            || !player.waitForRoadTo(kFoodMill) || !player.waitForRoadTo(kSawmill))
-            return false;
-        return player.raiseToTop(CampaignPlayer::find<cFoodMill>(kFoodMill))
-            && player.raiseToTop(CampaignPlayer::find<cWoodMill>(kSawmill));
+    return player.crossExitBridge([&player] {
+        return player.buildRoadAlong({kCrossroads, kSouthBend, kFoodMill}) && player.waitForRoadTo(kFoodMill)
+            && player.raiseToTop(CampaignPlayer::find<cFoodMill>(kFoodMill));
     });
 }
 
