@@ -1,6 +1,6 @@
-// The strait played as a new player plays it: the quarry by the camp
-// stands at its first level, and the shop behind the headland sells its
-// plans. Once the plan of its next level is held, its upgrade arrow shows
+// The strait played as a new player plays it, the tutorial on: the quarry
+// by the camp stands at its first level, and the shop behind the headland
+// sells its plans. Once the plan of its next level is held, its upgrade arrow shows
 // over it at once, without a click on the quarry first.
 #include "tests/campaign/campaignPlayer.h"
 
@@ -24,7 +24,7 @@ using StraitByHand = rwtest::CampaignPlayer;
 
 TEST_F(StraitByHand, TheQuarrysArrowShowsOnceItsNextPlanIsHeldWithoutAClickOnIt)
 {
-    startOnLevel(kStrait, false, {RW_GAME_DATA, {}});
+    startOnLevel(kStrait, true, {RW_GAME_DATA, {}});
     ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
     waitForMen();
     auto* shop = find<cShop>(kShopPoint);
