@@ -36,7 +36,7 @@ build_game() {
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
   if [ -d "$top/build" ] && [ ! -e "$top/build/game/shell/roadwright" ]; then
     echo "Building the game and its data: $(ninja -C "$top/build" -t commands roadwright | wc -l) steps" \
-      "(a first build takes about 2 minutes on 4 cores)"
+      "(a first build takes about a minute and a half on 4 quiet cores)"
   fi
   build_targets "$top/build" roadwright
 }

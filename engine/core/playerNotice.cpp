@@ -17,11 +17,22 @@ std::set<std::pair<std::string, std::string>>& shown()
     return notices;
 }
 
+bool& programEnding()
+{
+    static bool ending = false;
+    return ending;
+}
+
 } // namespace
 
 std::string sPlayerNotice::text() const
 {
-    return headline + "\n" + detail + "\nThe game goes on.";
+    return headline + "\n" + detail + (programEnding() ? "\nThe game closes all the same." : "\nThe game goes on.");
+}
+
+void setProgramEnding(bool ending) noexcept
+{
+    programEnding() = ending;
 }
 
 void tellPlayer(const sPlayerNotice& notice) noexcept

@@ -28,7 +28,8 @@ struct sPlayerNotice {
     // Why, naming the file.
     std::string detail;
 
-    // The headline, the detail and that the game goes on, one per line.
+    // The headline, the detail and that the game goes on (or, while the
+    // program ends, that it closes all the same), one per line.
     std::string text() const;
 };
 
@@ -51,6 +52,10 @@ void tellPlayer(const sPlayerNotice& notice) noexcept;
 // A write of the file at that disk path succeeded: a later failure there
 // is told again.
 void noticeResolved(const std::string& path) noexcept;
+
+// The program is ending (or, false, a game starts): a notice shown while
+// it ends says that the game closes all the same, not that it goes on.
+void setProgramEnding(bool ending) noexcept;
 
 // Every notice may be shown once more. The program shows each one once in
 // its whole run; a test harness that runs many games in one process starts

@@ -84,6 +84,25 @@ Vector2 normalised(const Vector2& v)
     return l > 0.0f ? Vector2{v.x / l, v.y / l} : Vector2{1.0f, 0.0f};
 }
 
+
+// What the plans the caravan waits for still cost at the shops; a plan
+// paid for is on its way and costs nothing more.
+sResources priceOfPlansToBuy()
+{
+    sResources total;
+    const cLevel* map = activeLevel();
+    if (!map)
+        return total;
+    for (int32_t plan = 0; plan < kPlanCount; ++plan) {
+        const auto* task = dynamic_cast<const cMarketTask*>(map->getMarketTaskByProduct(plan));
+        if (!task || !task->getPendingOrders().empty())
+            continue;
+        for (std::size_t kind = 0; kind < total.amounts.size(); ++kind)
+            total.amounts[kind] += task->getPrice().amounts[kind];
+    }
+    return total;
+}
+
 } // namespace
 
 cBridge::cBridge(Engine::cView* parent)
@@ -874,10 +893,17 @@ void cBridge::getCargoInfo(sTipInfo& info)
                 for (std::size_t kind = 0; kind < info.m_amounts.amounts.size(); ++kind)
                     info.m_amounts.amounts[kind] += later.amounts[kind];
                 // The plans have no room of their own here; the words say
-                // the caravan waits for them too.
+                // the caravan waits for them too, and the sum holds their
+                // price: the loads' alone, under those words, read as if
+                // they paid for the plans.
                 sTipInfo plans;
-                info.m_text = gameString(listShopPlans(plans, ePlanListing::All) > 0 ? "caravan_in_all_plans"
-                                                                                      : "caravan_in_all");
+                const bool withPlans = listShopPlans(plans, ePlanListing::All) > 0;
+                if (withPlans) {
+                    const sResources planPrice = priceOfPlansToBuy();
+                    for (std::size_t kind = 0; kind < info.m_amounts.amounts.size(); ++kind)
+                        info.m_amounts.amounts[kind] += planPrice.amounts[kind];
+                }
+                info.m_text = gameString(withPlans ? "caravan_in_all_plans" : "caravan_in_all");
             }
         }
     } else if (level == 1) {

@@ -131,8 +131,9 @@ void cControlPanel::load(const Engine::iXmlNode& node)
         }
     }
 
-    m_idolPriced = takeObjectPrice(eLevelObjectType::Idol, m_idolPrice, *m_idolButton);
-    m_catapultPriced = takeObjectPrice(eLevelObjectType::PlayerCatapult, m_catapultPrice, *m_catapultButton);
+    m_idolPriced = takeObjectPrice(eLevelObjectType::Idol, m_idolPrice, m_idolMen, *m_idolButton);
+    m_catapultPriced =
+        takeObjectPrice(eLevelObjectType::PlayerCatapult, m_catapultPrice, m_catapultMen, *m_catapultButton);
 
     if (hasChild(node, "WheelCargoIcon")) {
         loadChild(*m_wheelIcon, node, "WheelCargoIcon");
@@ -155,22 +156,20 @@ void cControlPanel::load(const Engine::iXmlNode& node)
     hide();
 }
 
-bool cControlPanel::takeObjectPrice(eLevelObjectType type, sResources& price, tPanelBuyButton& button)
+bool cControlPanel::takeObjectPrice(eLevelObjectType type, sResources& price, int32_t& men, tPanelBuyButton& button)
 {
     price.clear();
+    men = 0;
     // A kind of object the program does not make cannot be bought.
     if (!getLevelObjectMaker(type))
         return false;
     cLevelObject* object = createLevelObject(static_cast<int32_t>(type), nullptr);
-    sTipInfo info;
-    info.m_compareWithLevel = true;
     if (auto* unit = dynamic_cast<cUpgradableUnit*>(object)) {
         unit->setLevel(0);
         price = unit->getUpgradePrice();
-        info.m_extraAmount = unit->getMenNeeded(kUpgradeGoal);
+        men = unit->getMenNeeded(kUpgradeGoal);
     }
-    info.m_amounts = price;
-    button.setPriceInfo(info);
+    showPrice(button, price, men, true);
     // Made only to be asked, and known to no one but its registries and
     // the map's scrolled views: it goes at once, so that no walk over the
     // level's objects meets an idol or catapult that is not on the level.
@@ -178,6 +177,22 @@ bool cControlPanel::takeObjectPrice(eLevelObjectType type, sResources& price, tP
         level->removeScrolledView(object);
     delete object;
     return true;
+}
+
+void cControlPanel::showPrice(tPanelBuyButton& button, const sResources& price, int32_t men, bool planHeld)
+{
+    sTipInfo info;
+    info.m_compareWithLevel = true;
+    info.m_amounts = price;
+    info.m_extraAmount = men;
+    // A plan not held is named by its picture beside the goods, as the exit
+    // bridge names the plans it waits for: the goods alone, none of them
+    // lacking, left a grey button unexplained.
+    if (!planHeld) {
+        info.m_extAmounts.assign(1, 1);
+        info.m_hasExtAmounts = true;
+    }
+    button.setPriceInfo(info);
 }
 
 void cControlPanel::update()
@@ -258,12 +273,16 @@ void cControlPanel::setIdolAllowed(bool allowed)
 {
     m_idolButton->show();
     m_idolAllowed = allowed;
+    if (m_idolPriced)
+        showPrice(*m_idolButton, m_idolPrice, m_idolMen, allowed);
 }
 
 void cControlPanel::setCatapultAllowed(bool allowed)
 {
     m_catapultButton->show();
     m_catapultAllowed = allowed;
+    if (m_catapultPriced)
+        showPrice(*m_catapultButton, m_catapultPrice, m_catapultMen, allowed);
 }
 
 void cControlPanel::hideWheel()

@@ -107,7 +107,10 @@ public:
 private:
     // The price of the first level of a new object of the type, from its
     // settings; false when the program has no class for the type.
-    bool takeObjectPrice(eLevelObjectType type, sResources& price, tPanelBuyButton& button);
+    bool takeObjectPrice(eLevelObjectType type, sResources& price, int32_t& men, tPanelBuyButton& button);
+    // The button's panel: the price, and the plan's picture while the plan
+    // is not held.
+    static void showPrice(tPanelBuyButton& button, const sResources& price, int32_t men, bool planHeld);
     // The flag from the level's totals against the price; the sparkle on
     // the change to affordable.
     void refreshBuyButton(tPanelBuyButton& button, bool affordable);
@@ -124,10 +127,12 @@ private:
     bool m_canBuyMan = false;
     tPanelBuyButton* m_idolButton = nullptr;
     sResources m_idolPrice;
+    int32_t m_idolMen = 0;
     // The program makes idols (catapults), so they have a price.
     bool m_idolPriced = false;
     tPanelBuyButton* m_catapultButton = nullptr;
     sResources m_catapultPrice;
+    int32_t m_catapultMen = 0;
     bool m_catapultPriced = false;
     cTips<Engine::cPicture>* m_wheelIcon = nullptr;
     int32_t m_menAmount = 0;

@@ -1,6 +1,7 @@
 #include "game/shell/entry.h"
 
 #include "engine/core/fileSystem.h"
+#include "engine/core/playerNotice.h"
 #include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/utf.h"
@@ -59,6 +60,7 @@ void startDirectly(int32_t level)
 
 void startGame(const std::wstring& line)
 {
+    Engine::setProgramEnding(false);
     if (line.empty())
         showFirstScreens();
     else
@@ -67,6 +69,9 @@ void startGame(const std::wstring& line)
 
 void saveProgressAtExit()
 {
+    // What fails from here on is told as the program closes: the game does
+    // not go on after the box.
+    Engine::setProgramEnding(true);
     cGame* game = getGame();
     if (!game || game->getDirectStart())
         return;

@@ -14,7 +14,9 @@
 #include "game/shell/mainMenu.h"
 #include "game/shell/startScreens.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -218,15 +220,34 @@ void cGame::loadProfile()
     std::string detail = quoted(diskPath) + " does not read (" + why + "). It is kept as it is; the game's next save " +
                          "first sets it aside as " + quoted(Engine::savedDiskPath(nextDamagedName(path))) + ".";
     if (salvaged) {
-        const size_t levels = save.levels.size();
-        detail += " What read soundly was kept: the awards, the tutorial, the upgrade plans and " +
-                  (levels == 1 ? std::string("1 saved level") : std::to_string(levels) + " saved levels") +
-                  ". Left out:";
-        for (size_t i = 0; i < dropped.size(); ++i)
-            detail += (i == 0 ? " " : "; ") + dropped[i];
-        detail += ".";
+        // Only what the file held is named: a file of zeros reads soundly
+        // and holds nothing.
+        std::vector<std::string> kept;
+        if (!save.awards.empty())
+            kept.emplace_back("the awards");
+        if (std::any_of(save.tutorial.begin(), save.tutorial.end(), [](int32_t step) { return step != 0; }))
+            kept.emplace_back("the tutorial's steps");
+        if (std::any_of(save.products.begin(), save.products.end(), [](int32_t count) { return count != 0; }))
+            kept.emplace_back("the upgrade plans");
+        if (const size_t levels = save.levels.size(); levels > 0)
+            kept.push_back(levels == 1 ? std::string("1 saved level") : std::to_string(levels) + " saved levels");
+        if (kept.empty()) {
+            detail += " Nothing of the game's progress was in what reads soundly: the game starts afresh.";
+        } else {
+            detail += " What read soundly was kept: ";
+            for (size_t i = 0; i < kept.size(); ++i)
+                detail += (i == 0 ? "" : i + 1 == kept.size() ? " and " : ", ") + kept[i];
+            detail += ".";
+        }
+        if (!dropped.empty()) {
+            detail += " Left out:";
+            for (size_t i = 0; i < dropped.size(); ++i)
+                detail += (i == 0 ? " " : "; ") + dropped[i];
+            detail += ".";
+        }
     } else {
-        detail += " The game goes on from the start.";
+        // The notice's last line says that the game goes on.
+        detail += " None of it could be read: the game starts afresh.";
     }
     Engine::tellPlayer({kDamaged, diskPath, detail});
 }

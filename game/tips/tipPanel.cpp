@@ -54,6 +54,14 @@ bool saysSomething(const std::wstring& text)
     return text.find_first_not_of(L" \n") != std::wstring::npos;
 }
 
+// A label shown with a text introduces the figures the text holds
+// ("Stored/room:" before "12/40"): beside words that say something else,
+// as why the building is out of reach, it would be read as their heading.
+bool holdsFigures(const std::wstring& text)
+{
+    return text.find_first_of(L"0123456789") != std::wstring::npos;
+}
+
 // Words that end in a colon introduce the numbers under them: with none to
 // show they would stand alone.
 std::wstring unlessIntroducingNothing(const std::wstring& text, std::initializer_list<const cPriceList*> lists)
@@ -125,7 +133,7 @@ void cTipPanel::refreshRowLabels()
         for (const cPriceList* list : row.lists)
             shown = shown || list->countVisible() > 0;
         if (row.shownText)
-            shown = shown || saysSomething(row.shownText->getString());
+            shown = shown || holdsFigures(row.shownText->getString());
         for (const cPriceList* list : row.hiddenWith)
             shown = shown && list->countVisible() == 0;
         if (row.hiddenText)

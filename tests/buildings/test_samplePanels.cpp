@@ -1328,6 +1328,27 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
          },
          {L"Food mill"},
          {roads}},
+        {"a warehouse's site whose road is ordered",
+         twoPoints + bed + "<Buildings>" + camp + building(eLevelObjectType::Warehouse, 0) + "</Buildings>",
+         [this]() -> Scene {
+             // The pointer on the site plans the road, a click orders it:
+             // the panel says the road is being built, and no "Stored/room:"
+             // heads those words, as if they were the figures it introduces.
+             registerGameMakers();
+             map().getLevelModel().setProductCount(21, 1);
+             map().getLevelModel().updateGlobalResources(true);
+             cWarehouse* warehouse = find<cWarehouse>();
+             auto* wayPoint = warehouse ? dynamic_cast<iWayPoint*>(warehouse->getWayPoint()) : nullptr;
+             const cTipPanel* panel = warehouse ? panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse) : nullptr;
+             if (!wayPoint || !panel || !tickUntil([this] { return map().getLevelModel().getMenCount() > 0; }, 300)
+                 || !restOn(Vector2{400.0f, 310.0f}, *panel))
+                 return {};
+             wayPoint->buildRoadPlan();
+             pointAway();
+             return {warehouse, panel, Vector2{400.0f, 310.0f}};
+         },
+         {L"Warehouse", strings->getString("road_being_built")},
+         {L"Stored/room:"}},
         {"a built warehouse with no plan for its next level",
          twoPoints + road + "<Buildings>" + camp + building(eLevelObjectType::Warehouse, 1) + "</Buildings>",
          [this]() -> Scene {
@@ -1695,7 +1716,9 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
     EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("road")) << "the roads still to lay stay";
     endCase();
 
-    // With plans on sale at a shop the words say the caravan waits for them.
+    // With plans on sale at a shop the words say the caravan waits for them,
+    // and the sum under them holds the plans' price: the loads' coins alone
+    // read as if they paid for the plans.
     play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
          R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/></Arcs><Buildings>)"
          R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
@@ -1716,6 +1739,10 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
     const cTipPanel& plansPanel = dynamic_cast<cTips<cBridge>*>(withPlans)->tipPanel();
     ASSERT_TRUE(restOn(map().getLevelModel().getPoint(2).position, plansPanel));
     EXPECT_EQ(plansPanel.getCargoText()->getString(), strings->getString("caravan_in_all_plans"));
+    const cPriceList* all = plansPanel.getCargoList();
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->getRequired(0), 10 + 15) << "the first load's coins and the plan's";
+    EXPECT_EQ(all->getRequired(2), 4) << "the second load's wood";
     pointAway();
 }
 

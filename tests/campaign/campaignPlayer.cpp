@@ -1,6 +1,8 @@
 #include "tests/campaign/campaignPlayer.h"
 
 #include "engine/core/profileManager.h"
+#include "engine/core/resourceManager.h"
+#include "engine/core/xmlNode.h"
 #include "engine/ui/multiText.h"
 #include "engine/ui/textAnimButton.h"
 #include "game/common/profileVariables.h"
@@ -41,6 +43,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <map>
 
@@ -387,10 +390,17 @@ void CampaignPlayer::waitForMen()
 
 int32_t CampaignPlayer::crossExitBridge(int most)
 {
+    return crossExitBridge({}, most);
+}
+
+int32_t CampaignPlayer::crossExitBridge(const std::function<bool()>& beforeLeaving, int most)
+{
     const int32_t current = Engine::cProfileManager::getInt(profileKey::currentLevel);
     const int32_t flag = loadExitBridge(most);
     auto* exit = dynamic_cast<cBridge*>(level().getLevelModel().findBridge());
     if (flag < 0 || !exit)
+        return -1;
+    if (beforeLeaving && !beforeLeaving())
         return -1;
     // The level's time against its gold time, for whoever tunes them.
     std::printf("level %d: the flag decided after %.1f s of play (gold time %.0f s, silver %.0f s more)\n",
@@ -646,6 +656,71 @@ bool CampaignPlayer::upgradeTo(cUpgradableBuilding* building, int32_t target, in
             return false;
     }
     return true;
+}
+
+bool CampaignPlayer::raiseToTop(cUpgradableBuilding* building, const std::vector<cMill*>& tended, int most)
+{
+    if (!building) {
+        ADD_FAILURE() << "no building to raise";
+        return false;
+    }
+    const auto top = static_cast<int32_t>(building->getLevels().size()) - 1;
+    const auto ready = [building] {
+        cTips<cBuyButton>* button = building->getUpgradeButton();
+        return building->isIdle() && building->canUpgrade() && button && button->isVisible() && levelInPlay()
+            && !level().isPaused();
+    };
+    for (int32_t next = building->getLevel() + 1; next <= top; ++next) {
+        const std::string step = "level " + std::to_string(next) + " of " + std::to_string(top);
+        if (!waitUntil(
+                [&] {
+                    if (ready())
+                        return true;
+                    for (cMill* mill : tended)
+                        tendMill(mill, 4);
+                    return false;
+                },
+                most, "the upgrade to " + step + " to be affordable")) {
+            std::printf("the level holds %d coins, %d wood, %d stone, %d iron\n", stock().get(eCargoType::Money),
+                        stock().get(eCargoType::Wood), stock().get(eCargoType::Stone), stock().get(eCargoType::Iron));
+            return false;
+        }
+        if (!upgradeTo(building, next, most))
+            return false;
+    }
+    return building->getLevel() == top;
+}
+
+void CampaignPlayer::holdPlansSoldBefore(int32_t levelIndex)
+{
+    Engine::cXmlNode* levels = Engine::getResourceManager()->getXml("LevelMap.lvl");
+    ASSERT_NE(levels, nullptr);
+    const auto child = [](const Engine::iXmlNode* node, const char* name) {
+        Engine::iXmlNode* found = nullptr;
+        return node && node->getChild(name, found) ? found : nullptr;
+    };
+    const auto at = [](const Engine::iXmlNode* node, uint32_t i) {
+        Engine::iXmlNode* found = nullptr;
+        return node && node->getChildAt(i, found) ? found : nullptr;
+    };
+    cLevel& model = level().getLevelModel();
+    for (uint32_t i = 0; i < levels->getChildCount() && static_cast<int32_t>(i) < levelIndex; ++i) {
+        const Engine::iXmlNode* buildings = child(at(levels, i), "Buildings");
+        for (uint32_t b = 0; buildings && b < buildings->getChildCount(); ++b) {
+            const Engine::iXmlNode* building = at(buildings, b);
+            std::wstring type;
+            if (!building || building->getAttribute(type, L"Type") != L"17")
+                continue;
+            const Engine::iXmlNode* tasks = child(building, "Tasks");
+            for (uint32_t t = 0; tasks && t < tasks->getChildCount(); ++t) {
+                std::wstring product;
+                if (const Engine::iXmlNode* task = at(tasks, t); task && !task->getAttribute(product, L"product_id").empty())
+                    model.setProductCount(static_cast<int32_t>(std::wcstol(product.c_str(), nullptr, 10)), 1);
+            }
+        }
+    }
+    levels->release();
+    model.updateGlobalResources(true);
 }
 
 bool CampaignPlayer::fireCatapult(int32_t point, aTarget* target, int most)

@@ -90,6 +90,11 @@ public:
     // tiles; until the next level or the closing comics shows. The flag:
     // 2 golden, 1 silver, 0 blue; -1 where the script failed.
     int32_t crossExitBridge(int most = 20000);
+    // As crossExitBridge, with the player's work between the flag and the
+    // crossing: once the flag is earned the level's clock no longer
+    // matters, and what the valley still holds raises its buildings. -1
+    // where the work fails.
+    int32_t crossExitBridge(const std::function<bool()>& beforeLeaving, int most = 20000);
 
     // What comes over the screen unasked and waits for the player: the
     // tutorial's tips and the presentation of a newly won award. Every
@@ -153,6 +158,14 @@ public:
     // a time, each once the building is idle and the level can pay it;
     // until it stands at the level. False where a step did not come.
     bool upgradeTo(cUpgradableBuilding* building, int32_t target, int most = 3000);
+    // As upgradeTo, up to the building's top level, with the mills kept at
+    // work (tendMill) while the next level waits for their goods. False
+    // where a step did not come.
+    bool raiseToTop(cUpgradableBuilding* building, const std::vector<cMill*>& tended = {}, int most = 6000);
+    // The plans the shops of the levels before this one sell, held as a
+    // player who came through them holds them, and the level's buildings
+    // told: a level started alone finds only its own shops' plans.
+    void holdPlansSoldBefore(int32_t level);
     // The built catapult on the point: charged by a click (the men bring
     // its stone), then aimed by a click and fired by a click on the
     // target's mark; until the bullet has flown. False where a step did

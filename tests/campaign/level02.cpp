@@ -1,7 +1,8 @@
 // The mill valley: the shop's plans raise a food mill and a warehouse, the
-// wood mill on the hill stands already; their food and wood send the
-// caravan on. The shop's other plans are bought too (the caravan waits for
-// them), and the food mill is raised to its second level with its own.
+// sawmill on the hill stands already; their food and wood send the caravan
+// on. The shop's other plans, the sawmill's, are bought too (the caravan
+// waits for them), and once the flag is earned the sawmill is raised to its
+// top with the camp's stone and iron and its own wood.
 #include "tests/campaign/campaignPlayer.h"
 
 #include "game/buildings/mills.h"
@@ -45,10 +46,9 @@ int32_t playMillValley(CampaignPlayer& player)
     player.tendMill(foodMill, kFood);
     if (!player.build(warehouse, "warehouse") || !player.buildRoadAlong({kWarehousePoint, kWoodMillPoint}))
         return -1;
-    // The mills' second plans, then the food mill's second level.
-    if (!player.buyPlans(shop) || !player.upgradeTo(foodMill, 2))
+    // The sawmill's plans.
+    if (!player.buyPlans(shop))
         return -1;
-    EXPECT_EQ(foodMill->getLevel(), 2) << "the food mill stands at its second level";
     // The caravan is loaded with the camp's coins while the mills work.
     if (!player.waitUntil([exit] { return exit->isPlayerConnected() && exit->canUpgrade(); }, 2000,
                           "the road to the exit bridge"))
@@ -72,7 +72,7 @@ int32_t playMillValley(CampaignPlayer& player)
             },
             3000, "the mills' food and wood"))
         return -1;
-    return player.crossExitBridge();
+    return player.crossExitBridge([&player, woodMill] { return player.raiseToTop(woodMill, {woodMill}); });
 }
 
 const bool registered = registerLevelScript(2, &playMillValley);

@@ -2,7 +2,8 @@
 // plans bought at the trader's shop (the caravan waits for them), the
 // catapult built and raised to its second level, charged and fired at the
 // raiders' catapult, which breaks; the idol set up on the crossing and
-// raised to its second level; then the exit.
+// raised to its second level; then the exit, and once the flag is earned
+// the catapult raised to its top with the camp's iron and wood.
 #include "game/buildings/enemyCatapult.h"
 #include "game/buildings/idol.h"
 #include "game/buildings/playerCatapult.h"
@@ -66,7 +67,7 @@ int32_t playIdolsPlain(CampaignPlayer& player)
         player.clickView(exit);
         player.play(30);
     }
-    return player.crossExitBridge();
+    return player.crossExitBridge([&player, catapult] { return player.raiseToTop(catapult); });
 }
 
 const bool registered = registerLevelScript(5, &playIdolsPlain);

@@ -1,7 +1,8 @@
 // The harbour town: the roads to the shop and on to the exit, the
-// warehouse's plans bought with the shop's others (the caravan waits for
-// them), then the stone traded for the iron that sends the caravan; the
-// warehouse by the camp built and raised to its second level meanwhile.
+// warehouse's second plan bought with the shop's others (the caravan waits
+// for them), then the stone traded for the iron that sends the caravan;
+// the warehouse by the camp built with the plan of the mill valley and
+// raised to its second level meanwhile.
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "game/buildings/shop.h"
@@ -12,7 +13,7 @@
 namespace rwtest::level06 {
 namespace {
 
-constexpr int32_t kWarehousePlan = 21;
+constexpr int32_t kWarehouseSecondPlan = 22;
 constexpr int32_t kWarehousePoint = 7;
 
 bool levelExists(int32_t level)
@@ -40,11 +41,12 @@ int32_t playHarbour(CampaignPlayer& player)
             return shop->isPlayerConnected() && found != shop->getTasks().end() && found->second->isActive();
         };
     };
-    if (!player.waitUntil(onSale("warehousePlan"), 3000, "the warehouse's plan on sale"))
+    if (!player.waitUntil(onSale("warehousePlan2"), 3000, "the warehouse's second plan on sale"))
         return -1;
-    if (!player.orderTrade(shop, "warehousePlan") || !player.waitForPlan(kWarehousePlan))
+    if (!player.orderTrade(shop, "warehousePlan2") || !player.waitForPlan(kWarehouseSecondPlan))
         return -1;
-    // The warehouse by the camp: its road, then built with the first plan.
+    // The warehouse by the camp: its road, then built with the first plan,
+    // bought in the mill valley.
     auto* warehouse = CampaignPlayer::find<cWarehouse>(kWarehousePoint);
     if (!warehouse)
         return -1;

@@ -3,10 +3,12 @@
 // the road to that arc's end and the road over the pass at once, closes
 // the arc with a fence as soon as the road reaches it, before the raiders
 // come for the road and the warehouse, then lays the road to the exit. The
-// mills' plans are bought at the shop north of the camp on the way (the
-// caravan waits for them).
+// food mill's plans are bought at the shop north of the camp on the way (the
+// caravan waits for them). Once the flag is earned, the road to the food
+// mill, which is raised to its top with the camp's goods.
 #include "tests/campaign/campaignPlayer.h"
 
+#include "game/buildings/mills.h"
 #include "game/buildings/shop.h"
 #include "game/units/playerFence.h"
 
@@ -19,6 +21,8 @@ constexpr int32_t kFenceEnd = 3;
 constexpr int32_t kOverThePass = 6;
 constexpr int32_t kRaidersGate = 8;
 constexpr int32_t kShop = 14;
+constexpr int32_t kSouthBend = 4;
+constexpr int32_t kFoodMill = 12;
 
 int32_t playRaidersPass(CampaignPlayer& player)
 {
@@ -43,7 +47,10 @@ int32_t playRaidersPass(CampaignPlayer& player)
     if (!player.waitForRoadTo(kOverThePass))
         return -1;
     player.dragRoad({kOverThePass, exit->getPoint()});
-    return player.crossExitBridge();
+    return player.crossExitBridge([&player] {
+        return player.buildRoadAlong({kCrossroads, kSouthBend, kFoodMill}) && player.waitForRoadTo(kFoodMill)
+            && player.raiseToTop(CampaignPlayer::find<cFoodMill>(kFoodMill));
+    });
 }
 
 const bool registered = registerLevelScript(7, &playRaidersPass);

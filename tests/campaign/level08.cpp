@@ -3,9 +3,11 @@
 // the exit; the stone mill's plans bought at the shop behind the headland
 // meanwhile (the caravan waits for them). The raiders' own bridge and
 // catapult are left to a player who wants them; the careful one is away
-// before they matter.
+// before they matter, once the quarry is raised to its top with the camp's
+// goods after the flag is earned.
 #include "tests/campaign/campaignPlayer.h"
 
+#include "game/buildings/mills.h"
 #include "game/buildings/shop.h"
 
 namespace rwtest::level08 {
@@ -17,6 +19,7 @@ constexpr int32_t kWestHead = 4;
 constexpr int32_t kEastHead = 5;
 constexpr int32_t kHeadland = 3;
 constexpr int32_t kShop = 12;
+constexpr int32_t kQuarry = 2;
 
 int32_t playStrait(CampaignPlayer& player)
 {
@@ -36,7 +39,7 @@ int32_t playStrait(CampaignPlayer& player)
     if (!player.waitForRoadTo(kEastHead))
         return -1;
     player.dragRoad({kEastHead, exit->getPoint()});
-    return player.crossExitBridge();
+    return player.crossExitBridge([&player] { return player.raiseToTop(CampaignPlayer::find<cStoneMill>(kQuarry)); });
 }
 
 const bool registered = registerLevelScript(8, &playStrait);

@@ -2,8 +2,8 @@
 // factory makes stands on some level, and the levels are one chain from
 // the first start point to the last exit bridge, whose caravan ends the
 // campaign (the closing comics follow it), and the shops sell every plan
-// that raises a building, so that each kind reaches its top level on some
-// level.
+// a building of the campaign can use, each once and where it is of use,
+// so that each kind reaches its top level on some level.
 //
 // What a level makes of its file: each building its Type; each point no
 // building stands on a way point, a point marked for a catapult or an idol
@@ -19,6 +19,7 @@
 
 #include <cwchar>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,10 +37,12 @@ struct sExit {
 
 // A building the player can raise: its type and the level it starts at
 // (0 for a site, and for a place where the player builds a catapult or an
-// idol).
+// idol), and whether the raiders' fence stands on its point: no road
+// reaches it there unless a catapult of the level breaks the fence.
 struct sRaisable {
     eLevelObjectType type;
     int32_t startLevel = 0;
+    bool fencedOff = false;
 };
 
 struct sLevelFacts {
@@ -48,6 +51,16 @@ struct sLevelFacts {
     std::vector<sExit> exits;
     std::vector<sRaisable> raisable;
     std::vector<int32_t> plansSold;  // the product ids of its shops' plans
+
+    // The buildings the player's roads can reach.
+    std::vector<sRaisable> reachable() const
+    {
+        std::vector<sRaisable> out;
+        for (const sRaisable& building : raisable)
+            if (!building.fencedOff || types.count(eLevelObjectType::PlayerCatapult))
+                out.push_back(building);
+        return out;
+    }
 };
 
 std::wstring attribute(const Engine::iXmlNode& node, const wchar_t* name)
@@ -114,13 +127,23 @@ sLevelFacts factsOf(const Engine::iXmlNode& level)
 {
     sLevelFacts facts;
     const std::vector<const Engine::iXmlNode*> points = children(level, "Points");
+    // The ends of the raiders' built fences.
+    std::set<int32_t> fenced;
+    for (const Engine::iXmlNode* arc : children(level, "Arcs"))
+        if (intAttribute(*arc, L"Type", -1) == 4) {
+            fenced.insert(intAttribute(*arc, L"p1", -1));
+            fenced.insert(intAttribute(*arc, L"p2", -1));
+        }
     std::set<int32_t> built;
     for (const Engine::iXmlNode* building : children(level, "Buildings")) {
         const int32_t type = intAttribute(*building, L"Type", -1);
         if (isCreatableLevelObjectType(type))
             facts.types.insert(static_cast<eLevelObjectType>(type));
-        for (const Engine::iXmlNode* point : children(*building, "Points"))
+        bool fencedOff = false;
+        for (const Engine::iXmlNode* point : children(*building, "Points")) {
             built.insert(intAttribute(*point, L"index", -1));
+            fencedOff = fencedOff || fenced.count(intAttribute(*point, L"index", -1));
+        }
         if (type == static_cast<int32_t>(StartPoint)) {
             facts.previousLevels.push_back(intAttribute(*building, L"PrevLevel", -2));
             if (intAttribute(*building, L"MenAmount", 0) > 0)
@@ -132,7 +155,8 @@ sLevelFacts factsOf(const Engine::iXmlNode& level)
             facts.exits.push_back({intAttribute(*building, L"NextLevel", -2), floatAttribute(*building, L"GoldTime"),
                                    floatAttribute(*building, L"SilverTime")});
         if (type >= static_cast<int32_t>(Warehouse) && type <= static_cast<int32_t>(FoodMill))
-            facts.raisable.push_back({static_cast<eLevelObjectType>(type), intAttribute(*building, L"Level", 0)});
+            facts.raisable.push_back(
+                {static_cast<eLevelObjectType>(type), intAttribute(*building, L"Level", 0), fencedOff});
         if (type == static_cast<int32_t>(Shop))
             for (const Engine::iXmlNode* task : children(*building, "Tasks"))
                 if (const int32_t plan = intAttribute(*task, L"product_id", -1); plan > 0)
@@ -262,35 +286,84 @@ TEST_F(LevelMap, TheLevelsAreOneChainFromTheFirstStartToTheLastExit)
     }
 }
 
-TEST_F(LevelMap, EveryPlanABuildingCanNeedIsSoldOnSomeLevelAndNoOtherPlan)
+// The kind a plan raises and the level it raises it to; false for an id
+// no kind's row holds.
+bool planOf(int32_t plan, sPlanRow& row, int32_t& level)
+{
+    for (const sPlanRow& candidate : kPlanRows) {
+        const int32_t top = topLevelOf(candidate.type);
+        if (plan >= candidate.firstPlan && plan < candidate.firstPlan + top) {
+            row = candidate;
+            level = plan - candidate.firstPlan + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(LevelMap, EveryPlanABuildingOfTheCampaignCanUseIsSoldOnSomeLevel)
 {
     std::set<int32_t> sold;
     for (const sLevelFacts& level : m_levels)
         sold.insert(level.plansSold.begin(), level.plansSold.end());
-    std::set<int32_t> needed;
     for (const sPlanRow& row : kPlanRows) {
         const int32_t top = topLevelOf(row.type);
-        for (int32_t level = 1; level <= top; ++level) {
-            needed.insert(row.firstPlan + level - 1);
-            EXPECT_TRUE(sold.count(row.firstPlan + level - 1))
-                << findLevelObjectType(static_cast<int32_t>(row.type))->name << ": no shop sells the plan of level "
-                << level << " (plan " << row.firstPlan + level - 1 << ")";
-        }
+        for (size_t i = 0; i < m_levels.size(); ++i)
+            for (const sRaisable& building : m_levels[i].raisable) {
+                if (building.type != row.type)
+                    continue;
+                for (int32_t level = building.startLevel + 1; level <= top; ++level)
+                    EXPECT_TRUE(sold.count(row.firstPlan + level - 1))
+                        << findLevelObjectType(static_cast<int32_t>(row.type))->name << " on level " << i
+                        << ": no shop sells the plan of its level " << level << " (plan "
+                        << row.firstPlan + level - 1 << ")";
+            }
     }
-    for (int32_t plan : sold)
-        EXPECT_TRUE(needed.count(plan)) << "plan " << plan << " is sold, but no building of the data can use it";
 }
 
-TEST_F(LevelMap, NoLevelSellsOnePlanTwice)
+// A plan is kept from the level it is bought on: it is of use there or on
+// a later level, where a building of its kind stands below the plan's
+// level (a plan of level 1 needs a site, a mill at level 0, or a place for
+// an idol or a catapult) and roads can reach it (not behind the raiders'
+// fence where no catapult can break it). Bought where no such building
+// follows, it only holds the exit bridge.
+TEST_F(LevelMap, EveryPlanSoldCanRaiseABuildingOnItsLevelOrALaterOne)
 {
-    for (size_t i = 0; i < m_levels.size(); ++i) {
-        const std::vector<int32_t>& plans = m_levels[i].plansSold;
-        EXPECT_EQ(std::set<int32_t>(plans.begin(), plans.end()).size(), plans.size()) << "level " << i;
-    }
+    for (size_t i = 0; i < m_levels.size(); ++i)
+        for (int32_t plan : m_levels[i].plansSold) {
+            sPlanRow row{};
+            int32_t planLevel = 0;
+            if (!planOf(plan, row, planLevel)) {
+                ADD_FAILURE() << "level " << i << " sells plan " << plan << ", which raises no kind";
+                continue;
+            }
+            bool usable = false;
+            for (size_t later = i; later < m_levels.size() && !usable; ++later)
+                for (const sRaisable& building : m_levels[later].reachable())
+                    usable = usable || (building.type == row.type && building.startLevel < planLevel);
+            EXPECT_TRUE(usable) << "level " << i << " sells plan " << plan << " ("
+                                << findLevelObjectType(static_cast<int32_t>(row.type))->name << ", level " << planLevel
+                                << "), but no " << findLevelObjectType(static_cast<int32_t>(row.type))->name
+                                << " below that level that roads can reach stands there or on a later level";
+        }
+}
+
+// A shop takes back the plans it sells when its level starts: a plan sold
+// again on a later level is bought twice, though the plans bought are
+// kept for the levels ahead.
+TEST_F(LevelMap, NoPlanIsSoldTwiceInTheCampaign)
+{
+    std::map<int32_t, size_t> soldOn;
+    for (size_t i = 0; i < m_levels.size(); ++i)
+        for (int32_t plan : m_levels[i].plansSold) {
+            const auto [at, first] = soldOn.emplace(plan, i);
+            EXPECT_TRUE(first) << "plan " << plan << " is sold on level " << at->second << " and again on level " << i;
+        }
 }
 
 // Plans are kept from level to level: what the shops of a level and of
-// the levels before it sold, the player holds there.
+// the levels before it sold, the player holds there, and raises a building
+// the roads can reach.
 TEST_F(LevelMap, EveryKindCanBeRaisedToItsTopLevelOnSomeLevel)
 {
     for (const sPlanRow& row : kPlanRows) {
@@ -299,7 +372,7 @@ TEST_F(LevelMap, EveryKindCanBeRaisedToItsTopLevelOnSomeLevel)
         int32_t raisedOn = -1;
         for (size_t i = 0; i < m_levels.size() && raisedOn < 0; ++i) {
             held.insert(m_levels[i].plansSold.begin(), m_levels[i].plansSold.end());
-            for (const sRaisable& building : m_levels[i].raisable) {
+            for (const sRaisable& building : m_levels[i].reachable()) {
                 if (building.type != row.type)
                     continue;
                 bool all = true;

@@ -458,6 +458,30 @@ TEST_F(ControlPanelTest, AGreyIdolOrCatapultButtonWithTheGoodsAtHandSaysItWantsI
     }
 }
 
+// A plan not held is named on the button's panel by its picture beside the
+// goods, as the exit bridge names the plans it waits for: the goods in red
+// alone said nothing of the plan. Held, the picture goes.
+TEST_F(ControlPanelTest, AnIdolOrCatapultButtonShowsItsPlansPictureUntilThePlanIsHeld)
+{
+    m_warehouse->setCargo(200, 0, 50, 50, 50);
+    for (const int held : {0, 1}) {
+        setPlans(held, held);
+        map().getLevelModel().updateGlobalResources(true);
+        tick();
+        for (const int x : {kIdolX, kCatapultX}) {
+            SCOPED_TRACE(std::string(x == kIdolX ? "idol" : "catapult") + (held ? ", plan held" : ", no plan"));
+            tPanelBuyButton* button = x == kIdolX ? m_panel->getIdolButton() : m_panel->getCatapultButton();
+            moveMouse(400, 300);
+            tick();
+            moveMouse(x, kButtonsY);
+            advance(1500);
+            const cPriceList* plans = button->tipPanel().getPriceListExt();
+            ASSERT_NE(plans, nullptr);
+            EXPECT_EQ(plans->countVisible(), held ? 0 : 1);
+        }
+    }
+}
+
 TEST_F(ControlPanelTest, TheTipsAndHelpPutThePanelWhereItStands)
 {
     // A tip that sends the player to look for the panel at the wrong edge
@@ -564,8 +588,8 @@ TEST_F(ControlPanelTest, WithNowhereToStandTheButtonsPanelSaysWhyUntilAPlaceIsOf
         std::wstring reason;
     };
     const Row rows[] = {
-        {"idol", kIdolX, 1, 0, L"No free way point your roads reach can take an idol yet."},
-        {"catapult", kCatapultX, 0, 1, L"No free way point your roads reach can take a catapult yet."},
+        {"idol", kIdolX, 1, 0, L"No way point your roads reach is both free and marked for an idol."},
+        {"catapult", kCatapultX, 0, 1, L"No way point your roads reach is both free and marked for a catapult."},
     };
     auto* wayPoint = dynamic_cast<iWayPoint*>(map().getLevelModel().getWayPointObject(5));
     ASSERT_NE(wayPoint, nullptr);

@@ -6,9 +6,11 @@
 // profile is taken or touched.
 #include "engine/core/atomicFile.h"
 #include "engine/core/fileSystem.h"
+#include "engine/core/playerNotice.h"
 #include "engine/core/profileManager.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/profileVariables.h"
+#include "game/shell/entry.h"
 #include "game/shell/game.h"
 #include "game/shell/noticeBox.h"
 #include "game/shell/saveFile.h"
@@ -155,6 +157,28 @@ TEST_F(RunningGame, ASaveThatCannotBeWrittenLeavesTheOldFileAndIsToldToThePlayer
     EXPECT_NE(readFile(saveOnDisk()), bytes) << "the next save goes through";
 }
 
+// The boxes shown as the program ends say that the game closes all the
+// same: it does not go on after them, as every other box says it does.
+TEST_F(RunningGame, ASaveThatFailsAsTheProgramEndsIsToldAsTheGameClosing)
+{
+    Shell::cNoticeBox notices;
+    new cGame(nullptr, false);
+    Engine::sAtomicFileCalls failing = Engine::systemAtomicFileCalls();
+    failing.rename = [](const char*, const char*) {
+        errno = ENOSPC;
+        return -1;
+    };
+    const Engine::sAtomicFileCalls before = Engine::setAtomicFileCalls(failing);
+    Shell::saveProgressAtExit();
+    Engine::setAtomicFileCalls(before);
+    Engine::setProgramEnding(false);
+    ASSERT_FALSE(messageBoxes().empty());
+    const std::string told = messageBoxes().back().text;
+    EXPECT_EQ(told.rfind("The player's progress was not saved.", 0), 0u) << told;
+    EXPECT_EQ(told.find("The game goes on."), std::string::npos) << told;
+    EXPECT_TRUE(told.ends_with("\nThe game closes all the same.")) << told;
+}
+
 // A save that fails tells the player which file was not written, the
 // system's reason and that the file before it is unchanged: on a full
 // disk, and where the folder cannot take the file at all.
@@ -232,7 +256,8 @@ TEST_F(RunningGame, ADamagedSaveIsSetAsideAndToldAndThePlayerGoesOnFromAFreshRec
     const std::string told = messageBoxes().back().text;
     EXPECT_EQ(told.rfind("The saved game is damaged.", 0), 0u) << told;
     EXPECT_NE(told.find("sets it aside as \"" + aside.string() + "\""), std::string::npos) << told;
-    EXPECT_NE(told.find("The game goes on from the start."), std::string::npos) << told;
+    EXPECT_NE(told.find("None of it could be read: the game starts afresh."), std::string::npos) << told;
+    EXPECT_EQ(told.find("The game goes on."), told.rfind("The game goes on.")) << "said once: " << told;
     EXPECT_EQ(readFile(commonDir() / "Roadwright/profiles/profiles.xml"), index) << "the rest of the profile untouched";
     EXPECT_EQ(readFile(commonDir() / "Roadwright/profiles/00000001.xml"), properties);
 
@@ -244,6 +269,25 @@ TEST_F(RunningGame, ADamagedSaveIsSetAsideAndToldAndThePlayerGoesOnFromAFreshRec
     sProfileSaveFile fresh;
     std::string why;
     EXPECT_TRUE(decodeSaveFile(readFile(saveOnDisk()), fresh, why)) << why;
+}
+
+// A file of zeros reads as a save that holds nothing: the player is told
+// so, and not that awards, tutorial steps, plans and levels were kept from
+// it.
+TEST_F(RunningGame, ASaveOfZerosIsToldAsHoldingNothingToKeep)
+{
+    Shell::cNoticeBox notices;
+    putSave(std::string(4096, '\0'));
+    new cGame(nullptr, false);
+    EXPECT_TRUE(getGame()->getLevelRecords().empty());
+    ASSERT_FALSE(messageBoxes().empty());
+    const std::string told = messageBoxes().back().text;
+    EXPECT_EQ(told.rfind("The saved game is damaged.", 0), 0u) << told;
+    EXPECT_EQ(told.find("was kept"), std::string::npos) << told;
+    for (const char* kept : {"the awards", "the tutorial", "the upgrade plans", "saved level"})
+        EXPECT_EQ(told.find(kept), std::string::npos) << kept << " named in: " << told;
+    EXPECT_NE(told.find("Nothing of the game's progress was in what reads soundly"), std::string::npos) << told;
+    EXPECT_EQ(told.find("The game goes on."), told.rfind("The game goes on.")) << "said once: " << told;
 }
 
 // A folder where one of the player's files should be keeps the progress

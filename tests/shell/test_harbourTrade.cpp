@@ -257,12 +257,13 @@ TEST_F(HarbourTrade, TheShopAndAShipShowTheirMenusAsThePlayerSeesThem)
     ASSERT_NE(shop, nullptr);
     buildRoad(1, 2);
     // The plans come on sale after five seconds of the shop's clock: the
-    // warehouse's three and four for the valleys ahead, below the trade.
-    ASSERT_TRUE(waitUntil([shop] { return shop->getActiveTasks().size() >= 7; }, 400));
+    // warehouse's second and third and the iron mine's third, below the
+    // trade.
+    ASSERT_TRUE(waitUntil([shop] { return shop->getActiveTasks().size() >= 4; }, 400));
     clickAt(shop->getPosition());
     cMarketMenu* menu = standingMenu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->getTaskButtons().size(), 7u);
+    ASSERT_EQ(menu->getTaskButtons().size(), 4u);
     EXPECT_TRUE(menu->getTaskButtons()[0]->isAffordable()) << "wood for money: the level has 20 wood";
     expectMenuSeen(*menu, "shopMenu");
     key(Engine::platform::keyEscape);
