@@ -291,8 +291,9 @@ TEST_F(RoadWorkTest, ABedIsReachableFromExactlyOneReachedEndOrFromBothWhileItIsB
         road.updateView(false);
         EXPECT_EQ(road.isPlayerConnected(), c.connected);
         EXPECT_EQ(road.isEnabled(), c.enabled);
-        if (!c.connected)
+        if (!c.connected) {
             EXPECT_FALSE(road.isPlayerUsable()) << "drawn as usable";
+        }
         EXPECT_EQ(road.isBlocked(), std::string(c.blocker) != "");
         road.onMouseEnter();
         EXPECT_EQ(road.getRepairPlan() != nullptr, c.plan) << "a blocked bed or one out of reach offers no plan";
