@@ -1736,8 +1736,6 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
     pointAway();
 }
 
-} // namespace
-
 // A built warehouse grows only through its upgrade badge. A click on the
 // building itself did nothing and said nothing, and its panel gave no
 // reason: now the panel says what stands in the way of its next level, or
@@ -1940,3 +1938,5 @@ TEST_F(SampleClicksTest, AClickAFewPixelsBesideAPaleRoadOrAFenceLineOrdersIt)
         endCase();
     }
 }
+
+} // namespace
