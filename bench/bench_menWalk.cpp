@@ -206,7 +206,7 @@ struct sWorld {
                   "<FriendMan speed_by_road=\"60\" cross_country_speed=\"0.5\"><States><State id=\"walk_no_cargo\"/>"
                   "<State id=\"wait_no_cargo\"/></States></FriendMan>");
         for (const char* type : {"WayPoint", "Road", "DamagedRoad", "StartPoint"})
-            writeFile(data / "GameLogic" / (std::string(type) + ".xml"), "<" + std::string(type) + "/>");
+            writeFile(data / "GameLogic" / (std::string(type) + ".xml"), std::string("<").append(type).append("/>"));
 
         Engine::setServiceFactory(Engine::eServiceSlot::renderDevice, Engine::cRenderDevice::createService);
         Engine::setServiceFactory(Engine::eServiceSlot::inputManager, Engine::cInputManager::createService);

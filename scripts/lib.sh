@@ -31,9 +31,10 @@ build_targets() {
 # still shows where the program is, and the objects are a fifth of the size
 # with full debug information and compile in less time. A first build says
 # how many steps it has; ninja then shows each finished step as [done/all].
+play_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 build_game() {
-  configure "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+  configure "$top/build" "${play_options[@]}"
   if [ -d "$top/build" ] && [ ! -e "$top/build/game/shell/roadwright" ]; then
     echo "Building the game and its data: $(ninja -C "$top/build" -t commands roadwright | wc -l) steps" \
       "(a first build takes about a minute and a half on 4 quiet cores)"
@@ -48,11 +49,22 @@ build_game() {
 # and stack traces while the long runs (the monkey's seeds, a frame drawn
 # each tick) no longer spend most of their time in unoptimised containers.
 # A compiler warning fails this build (and so CI); the play build only
-# prints it.
+# prints it, and CI checks it in a build of its own (build_game_checked).
 build_sanitized() {
   CC=clang CXX=clang++ build "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug \
     "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
     -DROADWRIGHT_SANITIZE=ON -DROADWRIGHT_FUZZ=ON -DROADWRIGHT_BENCH=OFF -DROADWRIGHT_WERROR=ON
+}
+
+# The play configuration as CI builds it, in build-play/: the program and
+# its data, as build_game builds them with the compiler a player's build
+# uses, but stopping at a compiler warning. The optimiser's own warnings
+# (bounds, overlapping copies) come from this build alone, which the
+# sanitized build, at -O1 and with clang, never sees. A folder of its own:
+# build/ keeps warnings as warnings.
+build_game_checked() {
+  configure "$top/build-play" "${play_options[@]}" -DROADWRIGHT_WERROR=ON -DROADWRIGHT_TESTS=OFF -DROADWRIGHT_BENCH=OFF
+  build_targets "$top/build-play" roadwright
 }
 
 # What the sanitizers need at run time (the build runs the data tools too).

@@ -47,7 +47,7 @@ void showWindowIcon(cFileSystem& files, platform::tWindowHandle window)
     const std::string reason = error.empty() ? "the window refused it" : error;
     if (cLogManager* logs = getLogManager())
         logs->getLog(L"error", false)
-            .write("%s", std::string("The window icon \"") + windowIconPath + "\" cannot be shown: " + reason + ".");
+            .write("The window icon \"%s\" cannot be shown: %s.", windowIconPath, reason);
 }
 
 } // namespace

@@ -9,6 +9,24 @@
 
 namespace Engine::platform {
 
+// The bytes a sound file is read from, and what closes it. cSoundStream's
+// state holds both; as a member class of cSoundStream it is one class in
+// the whole program, which a member whose type belongs to this file alone
+// (its anonymous namespace) would break.
+namespace detail {
+
+struct sSoundBytes {
+    const unsigned char* data;
+    sf_count_t size;
+    sf_count_t position;
+};
+
+struct sSoundFileCloser {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+
+} // namespace detail
+
 namespace {
 
 // Ten minutes at 48 kHz: more than any sound of the game, little enough
@@ -16,20 +34,14 @@ namespace {
 constexpr sf_count_t maxFrames = 48000 * 60 * 10;
 constexpr sf_count_t chunkFrames = 4096;
 
-struct sMemory {
-    const unsigned char* data;
-    sf_count_t size;
-    sf_count_t position;
-};
-
 sf_count_t memoryLength(void* user)
 {
-    return static_cast<sMemory*>(user)->size;
+    return static_cast<detail::sSoundBytes*>(user)->size;
 }
 
 sf_count_t memorySeek(sf_count_t offset, int whence, void* user)
 {
-    sMemory& m = *static_cast<sMemory*>(user);
+    detail::sSoundBytes& m = *static_cast<detail::sSoundBytes*>(user);
     sf_count_t base = 0;
     if (whence == SEEK_CUR)
         base = m.position;
@@ -46,7 +58,7 @@ sf_count_t memorySeek(sf_count_t offset, int whence, void* user)
 
 sf_count_t memoryRead(void* buffer, sf_count_t count, void* user)
 {
-    sMemory& m = *static_cast<sMemory*>(user);
+    detail::sSoundBytes& m = *static_cast<detail::sSoundBytes*>(user);
     const sf_count_t n = std::clamp<sf_count_t>(m.size - m.position, 0, std::max<sf_count_t>(count, 0));
     if (n > 0)
         std::memcpy(buffer, m.data + m.position, static_cast<std::size_t>(n));
@@ -61,7 +73,7 @@ sf_count_t memoryWrite(const void*, sf_count_t, void*)
 
 sf_count_t memoryTell(void* user)
 {
-    return static_cast<sMemory*>(user)->position;
+    return static_cast<detail::sSoundBytes*>(user)->position;
 }
 
 bool knownFormat(int format)
@@ -91,27 +103,24 @@ bool looksLikeWaveOrVorbis(const unsigned char* data, std::size_t size)
     return size >= packet + 7 && std::memcmp(data + packet, "\x01vorbis", 7) == 0;
 }
 
-struct sCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-
 } // namespace
 
 namespace {
 
+using tSoundFile = std::unique_ptr<SNDFILE, detail::sSoundFileCloser>;
+
 // Opens the bytes as a WAV or Ogg Vorbis file of one or two channels at a
 // sane rate; null with the reason otherwise.
-std::unique_ptr<SNDFILE, sCloser> openSound(const void* data, std::size_t size, sMemory& memory, SF_INFO& info,
-                                            std::string& error)
+tSoundFile openSound(const void* data, std::size_t size, detail::sSoundBytes& memory, SF_INFO& info, std::string& error)
 {
     if (!data || !looksLikeWaveOrVorbis(static_cast<const unsigned char*>(data), size)) {
         error = "neither a WAV nor an Ogg Vorbis file by its header";
         return nullptr;
     }
-    memory = sMemory{static_cast<const unsigned char*>(data), static_cast<sf_count_t>(size), 0};
+    memory = detail::sSoundBytes{static_cast<const unsigned char*>(data), static_cast<sf_count_t>(size), 0};
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
     info = SF_INFO{};
-    std::unique_ptr<SNDFILE, sCloser> file(sf_open_virtual(&io, SFM_READ, &info, &memory));
+    tSoundFile file(sf_open_virtual(&io, SFM_READ, &info, &memory));
     if (!file) {
         error = std::string("not a sound file that can be read: ") + sf_strerror(nullptr);
         return nullptr;
@@ -166,9 +175,9 @@ sf_count_t readAll(SNDFILE* file, int channels, std::string& error, tTake take)
 bool decodeSound(const void* data, std::size_t size, sDecodedSound& out, std::string& error)
 {
     out = sDecodedSound();
-    sMemory memory{};
+    detail::sSoundBytes memory{};
     SF_INFO info{};
-    std::unique_ptr<SNDFILE, sCloser> file = openSound(data, size, memory, info, error);
+    tSoundFile file = openSound(data, size, memory, info, error);
     if (!file)
         return false;
     const sf_count_t frames = readAll(file.get(), info.channels, error, [&](const int16_t* samples, std::size_t count) {
@@ -185,8 +194,8 @@ bool decodeSound(const void* data, std::size_t size, sDecodedSound& out, std::st
 
 struct cSoundStream::sState {
     std::shared_ptr<const std::vector<unsigned char>> bytes;
-    sMemory memory{};
-    std::unique_ptr<SNDFILE, sCloser> file;
+    detail::sSoundBytes memory{};
+    tSoundFile file;
 };
 
 cSoundStream::cSoundStream() : m_state(std::make_unique<sState>()) {}
@@ -238,7 +247,7 @@ std::size_t cSoundStream::read(int16_t* out, std::size_t frames)
 
 std::size_t decodedSizeClaim(const void* data, std::size_t size)
 {
-    sMemory memory{};
+    detail::sSoundBytes memory{};
     SF_INFO info{};
     std::string error;
     if (!openSound(data, size, memory, info, error) || info.frames <= 0)

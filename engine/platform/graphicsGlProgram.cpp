@@ -195,7 +195,8 @@ void storeBinary(const sGlFunctions& gl, GLuint program, const std::filesystem::
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     std::filesystem::path part = file;
-    part += "." + std::to_string(::getpid());
+    part += ".";
+    part += std::to_string(::getpid());
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         const uint32_t format32 = format;

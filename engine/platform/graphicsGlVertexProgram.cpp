@@ -44,9 +44,10 @@ void main()
 tProgramId cGlGraphics::createVertexProgram(const std::string& source, std::string& reason)
 {
     static constexpr const char* attributes[] = {"aPosition", "aColor", "aTexCoord"};
-    std::string head = vertexProgramHead;
-    head.replace(head.find("VERTEX_CONSTANTS"), 16, std::to_string(vertexConstantCount));
-    const std::string whole = head + source + vertexProgramMain;
+    std::string whole = vertexProgramHead;
+    whole.replace(whole.find("VERTEX_CONSTANTS"), 16, std::to_string(vertexConstantCount));
+    whole += source;
+    whole += vertexProgramMain;
     const GLuint program =
         linkProgram(whole.c_str(), false, attributes, std::size(attributes), "a vertex shader", reason);
     // Linking leaves the program in use as it was, but a binary loaded or a

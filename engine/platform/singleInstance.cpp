@@ -26,7 +26,8 @@ sAddress addressFor(const std::string& name)
 {
     sAddress a;
     a.address.sun_family = AF_UNIX;
-    const std::string user = "/" + std::to_string(::getuid());
+    std::string user = "/";
+    user += std::to_string(::getuid());
     const std::size_t room = sizeof(a.address.sun_path) - 1;
     std::string text = name.substr(0, room - user.size()) + user;
     std::memcpy(a.address.sun_path + 1, text.data(), text.size());

@@ -26,7 +26,9 @@ std::string listed(std::initializer_list<const char*> names)
     for (const char* name : names) {
         if (i > 0)
             text += i + 1 == names.size() ? " and " : ", ";
-        text += "\"" + std::string(name) + "\"";
+        text += '"';
+        text += name;
+        text += '"';
         ++i;
     }
     return text;

@@ -208,8 +208,13 @@ void cEnemyCatapult::checkLevelDesign() const
     if (!object || isUpgradableBuildingType(object->getTypeId()))
         return;
     const sLevelObjectTypeInfo* info = findLevelObjectType(static_cast<int32_t>(object->getTypeId()));
-    throw std::string(kNotUpgradable) + " The enemy catapult aims at its point " + std::to_string(m_srcPoint)
-        + ", where the " + (info ? info->name : "object") + " stands.";
+    std::string text = kNotUpgradable;
+    text += " The enemy catapult aims at its point ";
+    text += std::to_string(m_srcPoint);
+    text += ", where the ";
+    text += info ? info->name : "object";
+    text += " stands.";
+    throw text;
 }
 
 void cEnemyCatapult::updateView(bool hide)

@@ -134,7 +134,10 @@ void cWarehouse::loadLevelNode(const Engine::iXmlNode& node)
     cUpgradableBuilding::loadLevelNode(node);
     setCapacity(getCapacity());
     if (cCargoStorage::getCapacity() < storedGoods()) {
-        diagnostic(std::string(kCapacityErrorCaption) + ": " + kCapacityError);
+        std::string line = kCapacityErrorCaption;
+        line += ": ";
+        line += kCapacityError;
+        diagnostic(line);
         // Told as every other fault of the data is, and the level plays on
         // with the goods it was given.
         Engine::tellPlayer({kCapacityErrorCaption, dataNumbers::currentSource(), kCapacityError});

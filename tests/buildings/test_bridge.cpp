@@ -64,8 +64,9 @@ TEST(BridgeLayout, TilesRunFromTheFirstPieceToBeyondTheEdgeAndTheLastPieceTouche
         // Touching: the last piece's near edge is the far edge of what is
         // before it.
         const float before = c.tiles.empty() ? c.entrance.x + 20.0f : c.tiles.back() + c.tileLength * 0.5f;
-        if (c.tileLength > 0.0f)
+        if (c.tileLength > 0.0f) {
             EXPECT_FLOAT_EQ(last.x - 30.0f, before);
+        }
         EXPECT_FLOAT_EQ(bridgeCaravanStart(layout, east, c.tileLength).x, c.caravan);
     }
 }

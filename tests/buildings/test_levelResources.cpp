@@ -87,8 +87,9 @@ TEST_F(LevelResourcesTest, ALevelEnteredAgainAfterOthersHoldsWhatItHeldTheFirstT
     // What the levels between held alone is gone; a part of the screen that
     // one of them made may still be going with its last frame.
     for (const std::string& name : again)
-        if (!first.contains(name))
+        if (!first.contains(name)) {
             EXPECT_FALSE(m_unheld.contains(name)) << name << " stayed from the levels played between, held by nothing";
+        }
     for (const std::string& name : first)
         EXPECT_TRUE(again.contains(name)) << name << " is shown by the level again";
 }

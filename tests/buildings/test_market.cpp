@@ -244,9 +244,11 @@ TEST_F(MarketTest, ARepeatingTaskOrderedTwiceDeliversAgainAfterTheFirstIsPerform
     a.onWorkerArrived();
     EXPECT_TRUE(a.isDelivering());
     EXPECT_EQ(a.getFirstTransaction(), second);
-    for (cGoal* goal : queuedOfType(4))
-        if (goal->getTransactionId() == second)
+    for (cGoal* goal : queuedOfType(4)) {
+        if (goal->getTransactionId() == second) {
             EXPECT_FALSE(goal->checkTransaction(0));
+        }
+    }
     EXPECT_TRUE(a.isActive());
 }
 

@@ -702,8 +702,9 @@ TEST_F(SamplePanelsTest, EveryNumberOnAMillsPanelHasWordsBesideIt)
                 if (!entry || !entry->isVisible())
                     continue;
                 ++numbers;
-                if (list == panel.getCargoList())
+                if (list == panel.getCargoList()) {
                     EXPECT_EQ(entry->getString(), c.made);
+                }
                 EXPECT_NE(labelOf(panel, *entry), L"") << "the number \"" << std::string(entry->getString().begin(),
                                                                                            entry->getString().end())
                                                        << "\" stands alone";
@@ -776,8 +777,9 @@ TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
             for (int32_t i = 0; i < list->getCount(); ++i)
                 if (cIconText* entry = list->getEntry(i); entry && entry->isVisible())
                     ++numbers;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_GE(numbers, 1);
+        }
         endCase();
     }
 }
@@ -1577,8 +1579,9 @@ TEST_F(SamplePanelsTest, TheExitBridgesClockStaysWhollyOnTheScreen)
         sBox clock{};
         ASSERT_TRUE(drawnExtent(*bridge->getClock(), clock));
         EXPECT_LE(clock.right, 800.0f) << "the clock's last figure past the screen's edge";
-        if (x < 500.0f)
+        if (x < 500.0f) {
             EXPECT_GT(clock.left, bridge->getPosition().x) << "away from the edge it stands right of the bridge";
+        }
         map().clearLevel();
         endTick();
     }
@@ -1746,8 +1749,6 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
     pointAway();
 }
 
-} // namespace
-
 // A built warehouse grows only through its upgrade badge. A click on the
 // building itself did nothing and said nothing, and its panel gave no
 // reason: now the panel says what stands in the way of its next level, or
@@ -1815,8 +1816,9 @@ TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesT
         EXPECT_TRUE(refusedAloud()) << "a click that raises nothing is heard";
         EXPECT_EQ(warehouse->getLevel(), c.level);
         EXPECT_TRUE(warehouse->isIdle());
-        if (theShop)
+        if (theShop) {
             EXPECT_TRUE(theShop->isOscillating()) << "the shop that sells the plan is shown";
+        }
         pointAway();
         map().getLevelModel().setProductCount(22, 0);
         map().clearLevel();
@@ -1949,3 +1951,5 @@ TEST_F(SampleClicksTest, AClickAFewPixelsBesideAPaleRoadOrAFenceLineOrdersIt)
         endCase();
     }
 }
+
+} // namespace

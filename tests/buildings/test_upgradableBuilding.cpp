@@ -83,8 +83,9 @@ TEST_F(UpgradableBuildingTest, TheOrderTakesOwnStockThenTheNearestStoragesThenCa
         EXPECT_EQ(m_building->getCargo(), c.ownAfter);
         EXPECT_EQ(m_building->getDeliveredCargo(), c.delivered);
         EXPECT_TRUE(m_building->getUpgradeTick()->isVisible());
-        if (!m_men.empty())
+        if (!m_men.empty()) {
             EXPECT_EQ(m_men.front()->cargo, goods(0, 0, 0, 0, 0));
+        }
         TearDown();
         SetUp();
     }

@@ -74,8 +74,9 @@ TEST_F(WarehouseTest, TheGoodsPictureGrowsInStepsOfTheCapacity)
         store.updateGoods();
         Engine::cPicture* picture = store.getGoodsPicture();
         EXPECT_EQ(picture->isVisible(), c.look != nullptr) << c.stored;
-        if (c.look)
+        if (c.look) {
             EXPECT_NE(picture->getPictureName().find(c.look), std::string::npos) << c.stored;
+        }
     }
 }
 

@@ -43,7 +43,7 @@ public:
         // in, whatever the level's totals promised: nothing taken.
         if (refuseOrders)
             throw std::string(kNotEnoughResources);
-        placementJournal().push_back(name() + " ordered");
+        placementJournal().push_back(name().append(" ordered"));
         setDelivering();
         return true;
     }
@@ -52,12 +52,12 @@ public:
     // A hit, as on the real building: it costs a level.
     void destroy() override
     {
-        placementJournal().push_back(name() + " hit");
+        placementJournal().push_back(name().append(" hit"));
         cUpgradableBuilding::destroy();
     }
     void removeFromLevel() override
     {
-        placementJournal().push_back(name() + " removed");
+        placementJournal().push_back(name().append(" removed"));
         cUpgradableBuilding::removeFromLevel();
     }
 

@@ -384,9 +384,10 @@ TEST_F(ContinuedLevel, WhatWasOnlyAboutToBePlacedOrBuiltIsNotKeptWhenALevelIsLef
         // where the roads reach, so for it the road is built.
         dragRoad({kCrossing, kCatapultPlace});
         ASSERT_GT(roadsBeingBuiltShow(), 0) << "the road's stretches show while it is built";
-        if (!round.idol)
+        if (!round.idol) {
             ASSERT_TRUE(waitUntil([] { return level().getLevelModel().getPoint(kCatapultPlace).playerConnected; }, 3000,
                                   "the road to the catapult's place"));
+        }
         // The panel's button: the one to place shows on the way points.
         auto* panel = dynamic_cast<cControlPanel*>(getControlPanel());
         ASSERT_NE(panel, nullptr);

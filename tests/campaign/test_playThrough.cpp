@@ -306,8 +306,9 @@ TEST_P(PlayThrough, FromANewPlayerThroughEveryLevelToTheAwardsScreen)
     // the player did before its tip came stays new.
     EXPECT_EQ(tutorial[0], cTutorialManager::kStateDone) << "the first tip";
     for (const int32_t step : closedTips())
-        if (step < kTutorialSavedSteps)
+        if (step < kTutorialSavedSteps) {
             EXPECT_EQ(tutorial[size_t(step)], cTutorialManager::kStateDone) << "the tip of step " << step << " closed";
+        }
 
     // Back to the main menu, and its awards screen shows them.
     clickScreen(getStrategicMap()->getMainMenuButton()->getPosition());

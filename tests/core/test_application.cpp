@@ -571,8 +571,9 @@ TEST_F(ApplicationTest, WithoutADisplayTheProgramSaysSoAndEndsWithAnError)
         rwtest::ChildProcess game(program.string(), {}, {{"DBUS_SESSION_BUS_ADDRESS", noBus}});
         EXPECT_EQ(game.waitForExit(60000), c.code) << game.output();
         EXPECT_NE(game.output().find(c.output), std::string::npos) << game.output();
-        if (c.code != 0)
+        if (c.code != 0) {
             EXPECT_FALSE(fs::exists(commonDir() / "Roadwright")) << "it ends before anything is made";
+        }
         ::unsetenv("DISPLAY");
     }
     for (const Saved& v : saved)

@@ -312,8 +312,9 @@ TEST_F(LevelPathsTest, TheSearchesGiveTheLibrarysAnswersWithTheLevelsObjects)
         tPath path{99};
         EXPECT_EQ(map().getLevelModel().findPath(c.from, c.to, path, c.speed, c.friendSide, true, true), found);
         EXPECT_EQ(path, expected);
-        if (found)
+        if (found) {
             EXPECT_FLOAT_EQ(map().getLevelModel().getPathLength(path), copy[size_t(c.to)].distance);
+        }
     }
     // The friend side never walks the enemy road nor enters the bunker.
     tPath path;

@@ -32,9 +32,11 @@ bool sameColor(const DXColor& a, const DXColor& b)
 // disabled look, and it pulses when told to.
 std::string entryXml(const std::string& attributes = "")
 {
-    return R"(<P Enable="1" )" + attributes
-           + R"(><Icon Visible="1" Enable="1" position="-20,0" anim_columns="2" frames_count="2" frame_disabled="1" )"
-             R"(osc_scale_min_value="1" osc_scale_max_value="2" osc_scale_period="1" osc_scale_time="1"/></P>)";
+    std::string xml = R"(<P Enable="1" )";
+    xml += attributes;
+    xml += R"(><Icon Visible="1" Enable="1" position="-20,0" anim_columns="2" frames_count="2" frame_disabled="1" )"
+           R"(osc_scale_min_value="1" osc_scale_max_value="2" osc_scale_period="1" osc_scale_time="1"/></P>)";
+    return xml;
 }
 
 std::string listXml(const std::string& attributes, int entries = 5)
@@ -42,7 +44,12 @@ std::string listXml(const std::string& attributes, int entries = 5)
     std::string prices;
     for (int i = 0; i < entries; ++i)
         prices += entryXml();
-    return R"(<L Visible="1" Enable="1" position="200,100" )" + attributes + "><Prices>" + prices + "</Prices></L>";
+    std::string xml = R"(<L Visible="1" Enable="1" position="200,100" )";
+    xml += attributes;
+    xml += "><Prices>";
+    xml += prices;
+    xml += "</Prices></L>";
+    return xml;
 }
 
 class PriceList : public rwtest::WidgetTest {

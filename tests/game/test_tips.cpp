@@ -390,8 +390,9 @@ TEST_F(Tips, TheCycleWaitsFadesInFollowsAndFadesOut)
         EXPECT_EQ(panel.getTipState(), row.state) << row.step;
         EXPECT_NEAR(panel.getAlpha(), row.alpha, 1e-4) << row.step;
         EXPECT_EQ(text->isVisible(), row.shown) << row.step;
-        if (row.shown)
+        if (row.shown) {
             EXPECT_NEAR(text->getAlpha(), row.alpha, 1e-4) << row.step;
+        }
     }
 }
 

@@ -306,8 +306,9 @@ TEST(FindRoadPath, OnlyPlannedFencesAndUnbuiltPlayerBridgesAreRefused)
         Path path;
         const bool refused = type == 5 || type == 6 || type == 10;
         EXPECT_EQ(plan(g, 0, 1, path), !refused) << type;
-        if (!refused)
+        if (!refused) {
             EXPECT_FLOAT_EQ(g[1].distance, 7.0f) << type;
+        }
     }
 }
 

@@ -155,8 +155,9 @@ TEST(SearchAgreement, MensPathsAreAsLongAsTheResortingSearchFindsThem)
             ASSERT_GE(cost, 0.0f) << label;
             walked += cost;
         }
-        if (from != to)
+        if (from != to) {
             EXPECT_EQ(walked, expectLength) << label;
+        }
     }
 }
 
@@ -198,8 +199,9 @@ TEST(SearchAgreement, RoadPlansAgreeWithTheResortingSearch)
             }
         }
         ASSERT_EQ(search.findRoadPath(g.points, g.objects, from, to, path), expectFound) << label;
-        if (expectFound)
+        if (expectFound) {
             EXPECT_EQ(g[to].distance, expectLength) << label;
+        }
 
         // To the nearest connected point: the whole graph relaxed, then the
         // connected point of the least distance.

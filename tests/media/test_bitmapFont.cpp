@@ -35,8 +35,9 @@ TEST_F(BitmapFontTest, FindsTheGlyphOfEveryCharacterInItsRangesAndNoOther)
         sGlyph glyph;
         const bool found = font->findGlyph(uint16_t(c.character), glyph);
         EXPECT_EQ(found, c.glyph >= 0) << c.character;
-        if (found && c.glyph >= 0)
+        if (found && c.glyph >= 0) {
             EXPECT_EQ(glyph.uLeft, float(c.glyph)) << c.character;
+        }
     }
     sGlyph glyph;
     ASSERT_TRUE(font->findGlyph('A', glyph));

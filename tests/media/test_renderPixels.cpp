@@ -162,8 +162,9 @@ TEST_F(RenderPixelsTest, TexturesWithSmallerLevelsAverageWhatTheyAreMinifiedOver
     for (bool levels : {false, true}) {
         SCOPED_TRACE(levels ? "with smaller levels" : "one level");
         Engine::sSpriteTexture t = texture(64, 8, stripes);
-        if (levels)
+        if (levels) {
             EXPECT_TRUE(t.deviceTexture->buildMipmaps());
+        }
         const Picture small = frame([&] { m_device->drawSprite(rect(0, 0, 16, 2), &t, 0); }, 32, 32);
         for (int x = 2; x < 14; ++x)
             EXPECT_EQ(mixed(small.at(x, 1)), levels) << x;
@@ -179,8 +180,9 @@ TEST_F(RenderPixelsTest, TexturesWithSmallerLevelsAverageWhatTheyAreMinifiedOver
                 // the picture.
                 const uint32_t c = large.at(x, 4);
                 EXPECT_EQ((c >> 16 & 0xFF) > (c >> 8 & 0xFF), x % 4 < 2) << x;
-                if (x > 0 && x < 31)
+                if (x > 0 && x < 31) {
                     EXPECT_TRUE(near(c, x % 4 < 2 ? 0xBF4000u : 0x40BF00u)) << x;
+                }
             }
 
         std::vector<uint8_t> blue;
@@ -208,8 +210,9 @@ TEST_F(RenderPixelsTest, WhiteTexturesShowTheirAlphaAndLaterColours)
     for (bool levels : {false, true}) {
         SCOPED_TRACE(levels ? "with smaller levels" : "one level");
         Engine::sSpriteTexture t = texture(64, 8, stripes);
-        if (levels)
+        if (levels) {
             ASSERT_TRUE(t.deviceTexture->buildMipmaps());
+        }
 
         // At its own size, tinted red.
         Engine::sSprite own = rect(0, 0, 32, 8, 0xFFFF0000);

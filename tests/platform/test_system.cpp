@@ -228,8 +228,9 @@ TEST_F(SystemTest, TheErrorBoxAppearsOnABareXServer)
             shown = !closed && screenShowsSomething(display, workDir() / "screen.xwd");
         }
         lastOutput = box.output();
-        if (shown)
+        if (shown) {
             EXPECT_EQ(lastOutput, "") << "nothing on stderr while the box is up";
+        }
     }
     EXPECT_TRUE(shown) << "no box: " << lastOutput;
 }

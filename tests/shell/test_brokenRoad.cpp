@@ -100,9 +100,11 @@ TEST_F(BrokenRoad, ARoadARaiderBrokeLeavesABedThePlayerSeesHoversAndClicksToLayI
     ASSERT_TRUE(panel.getPriceText()->isVisible());
     EXPECT_EQ(panel.getPriceText()->getString(), L"Build");
     const sResources cost = level.getLevelModel().getRoadCost();
-    for (int32_t kind = 0; kind < kCargoTypeCount; ++kind)
-        if (const int32_t asked = cost.amounts[static_cast<std::size_t>(kind)]; asked > 0)
+    for (int32_t kind = 0; kind < kCargoTypeCount; ++kind) {
+        if (const int32_t asked = cost.amounts[static_cast<std::size_t>(kind)]; asked > 0) {
             EXPECT_EQ(panel.getPriceList()->getEntry(kind)->getString(), std::to_wstring(asked)) << "kind " << kind;
+        }
+    }
     EXPECT_NE(shownTexts(panel).find(L"broke"), std::wstring::npos)
         << "the panel says a broken road is laid again with a click";
 

@@ -185,8 +185,9 @@ TEST_F(LevelZoom, PlayAgainFadesTheOldGroundAndDrawsNothingOfTheOldLevelOnceTheN
         if (level->isShowEffectRunning()) {
             ++newFrames;
             for (const auto& old : oldViews)
-                if (const Engine::cView* view = old.get())
+                if (const Engine::cView* view = old.get()) {
                     ASSERT_FALSE(view->isVisible()) << "frame " << i << ": a view of the old level is drawn";
+                }
         }
     }
     ASSERT_TRUE(inPlay());

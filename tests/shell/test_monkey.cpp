@@ -515,9 +515,10 @@ TEST_F(MonkeyFromTheStart, ReachesEveryScreenWithoutCrashOrThrow)
     // A few short seeds (the test command's) cannot be expected to reach
     // every screen; the scripts' runs ask for it.
     const char* everyScreen = std::getenv("ROADWRIGHT_MONKEY_EVERY_SCREEN");
-    if (everyScreen && std::string(everyScreen) == "1")
+    if (everyScreen && std::string(everyScreen) == "1") {
         for (const sScreen& screen : kScreens)
             EXPECT_TRUE(seenBy.count(screen.name)) << "no seed reached the screen: " << screen.name;
+    }
     for (const auto& [name, seeds] : seenBy) {
         std::string list;
         for (const uint32_t seed : seeds)

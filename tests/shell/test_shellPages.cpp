@@ -305,8 +305,9 @@ TEST_F(ShellPages, TheHelpTurnsItsPagesWithoutLeadingOffEitherEnd)
             if (step.press == '<')
                 click(*help->getPrevButton());
             const std::string where = std::to_string(c.pages) + " pages, after " + step.press;
-            if (step.page >= 0)
+            if (step.page >= 0) {
                 EXPECT_EQ(help->getCurrentPage(), step.page) << where;
+            }
             for (int i = 0; i < c.pages; ++i)
                 EXPECT_EQ(help->getPages()[i]->isVisible(), i == step.page) << where << ", page " << i;
             EXPECT_EQ(help->getPrevButton()->isVisible(), step.prev) << where;

@@ -371,8 +371,9 @@ TEST_F(StrategicMap, NodesAreOpenFoggedAndFlaggedAsTheProfileAndTheSavedLevelsSa
         ASSERT_EQ(flags.size(), row.flagLooks.size()) << row.name;
         for (size_t j = 0; j < flags.size(); ++j) {
             EXPECT_EQ(flags[j].picture->isVisible(), !row.flagLooks[j].empty()) << row.name << " " << j;
-            if (!row.flagLooks[j].empty())
+            if (!row.flagLooks[j].empty()) {
                 EXPECT_EQ(flags[j].picture->getPictureName(), row.flagLooks[j]) << row.name << " " << j;
+            }
         }
         if (flags.size() >= 2) {
             // The layout places the first flag of level 1 and no second.
@@ -787,8 +788,9 @@ TEST_F(StrategicMap, TheReplayQuestionHoldsTheMapAndGoesWithIt)
     held.set(map.getReplayQuestion());
     ASSERT_NE(held.get(), nullptr);
     for (const bool standing : {false, true}) {
-        if (standing)
+        if (standing) {
             ASSERT_TRUE(tickUntil([&] { return stands(held.get()); }));
+        }
         for (const uint8_t other : {keys::key2, keys::keyTab, keys::keyM, keys::keyF1, keys::keyBack}) {
             key(other);
             EXPECT_FALSE(screen.isLevelEffectRunning()) << int(other);

@@ -44,10 +44,10 @@ struct StackOptions {
     // A folder to copy into the data folder first (the built sample data,
     // RW_GAME_DATA); empty: the data folder as the test wrote it, with a
     // plain constants and settings file added where the test wrote none.
-    std::filesystem::path dataFrom;
+    std::filesystem::path dataFrom{};
     // The sound manager's device; null: the real one on OpenAL's null
     // driver. Tests that must know what was played give a recording one.
-    std::function<std::unique_ptr<Engine::platform::iSoundDevice>()> soundDevice;
+    std::function<std::unique_ptr<Engine::platform::iSoundDevice>()> soundDevice{};
 };
 
 class EngineStack : public EngineTest {

@@ -43,7 +43,7 @@ std::string noise(size_t size)
 TEST_F(FileWriters, ZipMembersReadBackThroughThePackStreams)
 {
     const std::vector<rwtest::ZipMember> members = {
-        {"sys/text.xml", std::string(5000, 'a') + "<end/>", rwtools::zipDeflated, {}},
+        {"sys/text.xml", std::string(5000, 'a').append("<end/>"), rwtools::zipDeflated, {}},
         {"Art/Noise.bin", noise(3000), rwtools::zipStored, {}},
         {"empty.txt", "", rwtools::zipDeflated, {}},
     };

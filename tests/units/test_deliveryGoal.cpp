@@ -223,8 +223,9 @@ TEST_F(DeliveryTest, ACancelWhoseProviderOrManIsGoneEndsQuietly)
         order(kWood, 1);
         auto* goal = dynamic_cast<cDeliveryGoal*>(map().getLevelModel().getTransactionManager()->getGoals().front());
         ASSERT_TRUE(runUntil([&] { return m->getGlobalGoal() == goal; }));
-        if (c.afterPickUp)
+        if (c.afterPickUp) {
             ASSERT_TRUE(runUntil([&] { return !goal->isGoingToSrc(); }));
+        }
         if (c.removeMan) {
             // The goal outlives him until the end of the frame.
             m->setGlobalGoal(nullptr);

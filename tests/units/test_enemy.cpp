@@ -96,8 +96,9 @@ TEST_F(EnemyManTest, EachGoalTypeMakesItsGoalAndOthersMakeNone)
         const iGoal* goal = e.getGlobalGoal();
         EXPECT_EQ(goal ? goal->getType() : -1, row.expected) << row.goalType;
         EXPECT_EQ(e.isWalking(), made) << row.goalType;
-        if (row.goalType == 2)
+        if (row.goalType == 2) {
             EXPECT_EQ(dynamic_cast<const cGoal*>(goal)->getIndex(), 4);
+        }
     }
 }
 

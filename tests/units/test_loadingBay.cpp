@@ -132,8 +132,9 @@ TEST_P(LoadingBayTest, AtTheBayTheGoalDecides)
         EXPECT_FALSE(m.isWalking());
         EXPECT_EQ(mill->getCargo(), goods(0, 0, 0, 0, c.millIron)) << "nothing taken";
     }
-    if (c.type == eGoalType::Upgrade)
+    if (c.type == eGoalType::Upgrade) {
         EXPECT_EQ(m.getGlobalGoal(), goal) << "he keeps it, without a task";
+    }
 }
 
 TEST_F(UnitsTest, AManWithoutAGoalWaitsAtTheBay)

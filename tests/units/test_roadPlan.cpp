@@ -302,8 +302,6 @@ TEST_F(RoadPlanTest, ACancelledSegmentGivesItsArcBackAndNoLinkPointsAtIt)
     endTick();
 }
 
-} // namespace
-
 TEST_F(RoadPlanTest, TheLevelPlansRoadsWithTheMakerTheRoadsLayerSets)
 {
     setRoadPlanMaker(nullptr);
@@ -333,3 +331,5 @@ TEST_F(RoadPlanTest, TheLevelPlansRoadsWithTheMakerTheRoadsLayerSets)
     EXPECT_EQ(map().getLevelModel().createRoadPlan(1, -1), nullptr);
     endTick();
 }
+
+} // namespace

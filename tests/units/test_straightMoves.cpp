@@ -123,8 +123,9 @@ TEST_P(StraightMoveTest, EachFlagsRunEndsAsItsFlagSays)
         carrier.setTask(
             std::make_unique<cEnemyBringsFlag>(&bridge, &carrier.getMover(), start, end, c.kind, c.lastRun));
         EXPECT_EQ(carrier.getTool()->isVisible(), c.tool != nullptr);
-        if (c.tool)
+        if (c.tool) {
             EXPECT_FALSE(*carrier.findState(c.tool) != *carrier.getTool()) << "the flag in his hand";
+        }
         for (int i = 0; i < 500 && carrier.getTask(); ++i)
             frame();
         EXPECT_EQ(carrier.getTask(), nullptr);

@@ -99,8 +99,9 @@ TEST_F(UpgradeTaskTest, ThreeWaitersAreHiredTogetherAndEachWorksTheWholeTime)
     while (works(a) && frames < 100) {
         frame();
         ++frames;
-        if (works(c))
+        if (works(c)) {
             EXPECT_NEAR(unit.barValue, 0.02f * static_cast<float>(frames + 1), 0.001f);
+        }
     }
     EXPECT_GE(frames, 25);
     EXPECT_LE(frames, 26);

@@ -73,8 +73,9 @@ TEST_F(TimedEffects, PhasesRunOnePerFrameAndTheEffectEndsInTheFrameAfterTheLast)
         start(c.timing);
         tick(50);
         cTimedEffect* effect = play();
-        if (std::string(c.timing).find("show_alpha_time") != std::string::npos)
+        if (std::string(c.timing).find("show_alpha_time") != std::string::npos) {
             EXPECT_FLOAT_EQ(effect->getAlpha(), 0.0f) << "a fade-in starts transparent";
+        }
         for (int frame = 1; frame <= c.endFrame; ++frame) {
             tick(50);
             ASSERT_FLOAT_EQ(frameTime(), 0.05f);
