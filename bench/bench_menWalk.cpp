@@ -17,7 +17,10 @@
 //   - frame/N/reference: N plain points stepped along straight segments by
 //     the same frame time, re-aimed each step, a new segment where one ends.
 // With BENCH_MEN_FRAMES set (scripts/bench-men-counts), "ours" runs that
-// many frames once, and not the level frames below, whatever the pace.
+// many frames once, whatever the pace, and then as many whole level frames
+// (levelFrame: the core's tick, with the level screen's pass-by between
+// all men and its goal work, every view's update and the drawing), each
+// apart so that the script can count them apart.
 // The counter c_allocs_per_man_frame of "ours" counts every allocation the
 // frames made (new legs included), per man and frame; c_allocs_per_level_frame
 // those of the whole level frame the core ticks, in frames where no man
@@ -81,16 +84,14 @@ class cBenchWayPoint final : public cPlainWayPoint<cFieldObject<cLevelObject>>, 
 public:
     using cPlainWayPoint::cPlainWayPoint;
 
-    Vector2 getCenter() override { return getTacticMap()->getLevelModel().getPoint(m_point).position; }
+    // The point setPoint gave it (the plain way point's own).
+    Vector2 getCenter() override { return getTacticMap()->getLevelModel().getPoint(getPointIndex()).position; }
     float getRadius() override { return 10.0f; }
     Vector2 getPositionAt(float angle) override
     {
         const Vector2 c = getCenter();
         return {c.x + 10.0f * std::cos(angle), c.y + 10.0f * std::sin(angle)};
     }
-
-private:
-    int32_t m_point = -1;
 };
 
 // The point the start point stands on: one of the largest set of points
@@ -286,6 +287,22 @@ void sendOn(cFriendMan* man, cLcg& rng)
     return arrivals;
 }
 
+// One whole level frame as the program runs it, then a new walk for every
+// man who arrived in it; apart, for scripts/bench-men-counts. Returns how
+// many men arrived.
+[[gnu::noinline]] uint64_t levelFrame(sWorld& w, const std::vector<cFriendMan*>& men, cLcg& rng)
+{
+    w.clock.now += kFrameMs;
+    Engine::getCore()->tick();
+    uint64_t arrivals = 0;
+    for (cFriendMan* man : men)
+        if (!man->getTask()) {
+            sendOn(man, rng);
+            ++arrivals;
+        }
+    return arrivals;
+}
+
 void ours(benchmark::State& state)
 {
     sWorld& w = world();
@@ -328,7 +345,12 @@ void ours(benchmark::State& state)
         static_cast<double>(allocations) / static_cast<double>(frames * static_cast<uint64_t>(count));
     state.counters["c_arrivals_per_man_frame"] =
         static_cast<double>(searches) / static_cast<double>(frames * static_cast<uint64_t>(count));
-    if (countedFrames()) {
+    if (const int counted = countedFrames()) {
+        uint64_t levelArrivals = 0;
+        for (int i = 0; i < counted; ++i)
+            levelArrivals += levelFrame(w, men, rng);
+        state.counters["c_level_arrivals_per_man_frame"] =
+            static_cast<double>(levelArrivals) / static_cast<double>(static_cast<uint64_t>(counted) * static_cast<uint64_t>(count));
         for (cFriendMan* man : men)
             man->removeFromLevel();
         Engine::cViewManager::instance().destroyPendingViews();

@@ -18,6 +18,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class cTransactionManager;
@@ -58,9 +59,30 @@ struct sPassByTuning {
     float pushOffTime = 3.0f;
 };
 
+// What the pass-by keeps between frames, so that a steady frame asks the
+// heap for nothing: where each man stands, the men sorted by the square of
+// the map they stand in, and the pairs near enough to be tested.
+struct sPassByGrid {
+    std::vector<Vector2> positions;
+    // (square, index in the pass's list), ordered by square (row, then
+    // column), then index.
+    std::vector<std::pair<uint64_t, uint32_t>> squares;
+    // (first, second) by their indices in the list, in the order they are
+    // tested.
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+};
+
 // One pass over every pair of men (the friends in creation order, then the
 // enemies): a friend and an enemy who can collide closer than the push-off
 // distance both fall; two friends walking inside the pass-by band, head-on
 // or from one place to two, swap their goals; two enemies meeting head-on
 // there step round their meeting point.
+//
+// The pairs are taken in the list's order, the first man's place first,
+// then the second's, as a walk over every pair would take them; but only
+// the pairs near enough for either test are visited: the map is cut into
+// squares as wide as the larger distance, and a man is compared only with
+// the men of his own square and the eight around it.
+void processPassBy(std::span<iMan* const> men, const sPassByTuning& tuning, sPassByGrid& grid);
+// The same with a grid of its own, for a single pass.
 void processPassBy(std::span<iMan* const> men, const sPassByTuning& tuning);

@@ -13,6 +13,7 @@
 #include <cwchar>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,9 +120,24 @@ void cLevel::clearTasks()
 
 void cLevel::rearrangeGoals(iMan* man)
 {
-    trace(format(L"cTacticMap::rearrangeGoals(): man = %llx", traceId(man)));
+    // The trace lines are made only while someone reads them: a man stops
+    // every few frames, and each busy man would cost seven lines.
+    if (m_trace)
+        trace(format(L"cTacticMap::rearrangeGoals(): man = %llx", traceId(man)));
     // He takes a busy man's goal over; one of his own would be dropped uncancelled.
     assert(!man->getGlobalGoal() && "a man takes a goal over only with none of his own");
+    // His own way to a target is searched once per target (and point he
+    // stands on): the busy men walk to a few places, most to the same.
+    std::vector<std::pair<std::pair<int32_t, int32_t>, float>> searched;
+    const auto manPathLength = [&](int32_t target) {
+        const std::pair<int32_t, int32_t> way{man->getPointIndex(), target};
+        for (const auto& [known, distance] : searched)
+            if (known == way)
+                return distance;
+        const float distance = getManPathLength(man, way.first, way.second);
+        searched.emplace_back(way, distance);
+        return distance;
+    };
     const std::vector<iMan*> candidates(m_busyMen.begin(), m_busyMen.end());
     for (iMan* candidate : candidates) {
         if (!candidate->isWalking())
@@ -130,23 +146,27 @@ void cLevel::rearrangeGoals(iMan* man)
         if (!goal || !(goal->isGoingToSrc() || (goal->getSrcPoint() == -1 && !goal->isDeliveryGoal())))
             continue;
         const int32_t target = goal->getSrcPoint() != -1 ? goal->getSrcPoint() : goal->getDstPoint();
-        const float manDistance = getManPathLength(man, man->getPointIndex(), target);
+        const float manDistance = manPathLength(target);
         const float candidateDistance = getManPathLength(candidate, candidate->getPointIndex(), target);
         if (!(manDistance < candidateDistance))
             continue;
-        trace(format(L"cTacticMap::rearrangeGoals(): man find candidate (%llx) to exchange goals", traceId(candidate)));
-        trace(format(L"cTacticMap::rearrangeGoals(): man's distance = %f", static_cast<double>(manDistance)));
-        trace(format(L"cTacticMap::rearrangeGoals(): candidate's distance = %f",
-                     static_cast<double>(candidateDistance)));
-        trace(format(L"cTacticMap::rearrangeGoals(): man's point = %d", man->getPointIndex()));
-        trace(format(L"cTacticMap::rearrangeGoals(): candidate's point = %d", candidate->getPointIndex()));
+        if (m_trace) {
+            trace(format(L"cTacticMap::rearrangeGoals(): man find candidate (%llx) to exchange goals",
+                         traceId(candidate)));
+            trace(format(L"cTacticMap::rearrangeGoals(): man's distance = %f", static_cast<double>(manDistance)));
+            trace(format(L"cTacticMap::rearrangeGoals(): candidate's distance = %f",
+                         static_cast<double>(candidateDistance)));
+            trace(format(L"cTacticMap::rearrangeGoals(): man's point = %d", man->getPointIndex()));
+            trace(format(L"cTacticMap::rearrangeGoals(): candidate's point = %d", candidate->getPointIndex()));
+        }
         if (goal->assign(man)) {
             man->setGlobalGoal(goal);
             candidate->setGlobalGoal(nullptr);
             return;
         }
     }
-    trace(L"cTacticMap::rearrangeGoals(): nothing to rearrange.");
+    if (m_trace)
+        trace(L"cTacticMap::rearrangeGoals(): nothing to rearrange.");
 }
 
 void cLevel::trace(const std::wstring& line) const

@@ -28,6 +28,7 @@
 #include "engine/media/cursor.h"
 #include "game/common/centeredScrollBack.h"
 #include "game/level/buildingsSeam.h"
+#include "game/level/goalAssignment.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
@@ -341,6 +342,7 @@ private:
     // The men the frame's pass-by walks, kept between frames so that a
     // steady frame allocates nothing.
     std::vector<iMan*> m_passByMen;
+    sPassByGrid m_passByGrid;
 
     // ---- Player input on the level map (tacticMapInput.cpp) ----
     //

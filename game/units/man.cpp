@@ -26,6 +26,7 @@
 #include "game/level/savedRecord.h"
 
 #include <algorithm>
+#include <cassert>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -248,12 +249,19 @@ void cMan::setPosition(const Vector2& position)
 
 iManWalkTask* cMan::getWalkTask()
 {
-    return isWalking() ? dynamic_cast<cManWalkTask*>(getTask()) : nullptr;
+    return isWalking() ? getManWalkTask() : nullptr;
 }
 
 cManWalkTask* cMan::getManWalkTask() const
 {
-    return dynamic_cast<cManWalkTask*>(getTask());
+    // The pass-by asks this of every near pair each frame: the task's kind
+    // says what it is, as each kind belongs to one class (unitKinds.h),
+    // and the walks are the two kinds a cManWalkTask is made with.
+    cTask* task = getTask();
+    const eTaskKind kind = task ? task->getKind() : eTaskKind::Other;
+    auto* walk = kind == eTaskKind::ManWalk || kind == eTaskKind::EnemyWalk ? static_cast<cManWalkTask*>(task) : nullptr;
+    assert(walk == dynamic_cast<cManWalkTask*>(task) && "a task is a walk exactly when its kind is a walk's");
+    return walk;
 }
 
 int32_t cMan::getWaitPoint() const

@@ -14,6 +14,7 @@
 #include "game/units/man.h"
 #include "game/units/unitLevel.h"
 
+#include <cassert>
 #include <cmath>
 #include <memory>
 
@@ -38,6 +39,8 @@ iWayPoint* asWayPoint(cLevelObject* object)
 cManWalkTask::cManWalkTask(cMan* man, int32_t routeIndex, bool flag, eTaskKind kind)
     : cMoveTask(&man->getMover(), routeIndex, flag, kind), m_man(man)
 {
+    // The man finds his walk by its kind (cMan::getManWalkTask).
+    assert((kind == eTaskKind::ManWalk || kind == eTaskKind::EnemyWalk) && "a walk is made with a walk's kind");
 }
 
 cManWalkTask::~cManWalkTask()
@@ -238,7 +241,16 @@ bool cManWalkTask::update()
             startObject = m_startObject.get();
             wayPoint = m_startWayPoint.get();
         }
-        auto* circle = dynamic_cast<cArrangementUnit*>(wayPoint);
+        const uint64_t objectSerial = startObject ? startObject->getSerial() : 0;
+        const uint64_t wayPointSerial = wayPoint ? wayPoint->getSerial() : 0;
+        if (!m_curvesHeld || objectSerial != m_curvesObjectSerial || wayPointSerial != m_curvesWayPointSerial) {
+            m_startWayPointCurve = dynamic_cast<cArrangementUnit*>(wayPoint);
+            m_startCurve = curveOf(m_legStart, startObject, wayPoint);
+            m_curvesObjectSerial = objectSerial;
+            m_curvesWayPointSerial = wayPointSerial;
+            m_curvesHeld = true;
+        }
+        cArrangementUnit* circle = m_startWayPointCurve;
         if (!startObject && (!circle || !circle->isArrangementOn())) {
             m_onCurve = false;
             if (auto* control = dynamic_cast<Engine::cControl*>(wayPoint))
@@ -247,7 +259,8 @@ bool cManWalkTask::update()
             return false;
         }
         m_curveAngle += m_curveRate * dt;
-        m_man->setPosition(curvePoint(m_legStart, startObject, wayPoint, m_curveAngle));
+        // The curve already stands where the map shows it now.
+        m_man->setPosition(m_startCurve ? m_startCurve->getPositionAt(m_curveAngle) : pointCentre(m_legStart, nullptr));
         m_man->setAngleRadians(m_curveAngle + sign(m_curveRate) * kQuarterTurn);
         if (m_curveTime <= 0.0f) {
             m_onCurve = false;

@@ -132,6 +132,14 @@ private:
     float m_curveRate = 0.01f;
     float m_curveAngle = 0.0f;
     bool m_fromWhereManStands = false;
+    // The start point's curves as the casts found them for the objects
+    // standing there (known by serial, never by address alone): a man on
+    // the curve asks for them every frame, and they rarely change.
+    uint64_t m_curvesObjectSerial = 0;
+    uint64_t m_curvesWayPointSerial = 0;
+    bool m_curvesHeld = false;
+    cArrangementUnit* m_startCurve = nullptr;
+    cArrangementUnit* m_startWayPointCurve = nullptr;
     // Checked: a building or way point may go while the man walks.
     cViewHandle<cLevelObject> m_startObject;
     cViewHandle<cLevelObject> m_endObject;
