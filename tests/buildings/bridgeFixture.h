@@ -54,7 +54,7 @@ protected:
         text += R"(<Building Type="14" Position="0,50" Angle="180" )" + attributes
               + R"(><Points><Point index="0"/></Points>)" + children + "</Building></Buildings>";
         buildLevel(levelFile(text));
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects()) {
+        for (cLevelObject* object : level().getLevelObjects()) {
             if (auto* start = dynamic_cast<TestStartPoint*>(object))
                 m_start = start;
             else if (auto* warehouse = dynamic_cast<tWarehouse*>(object))

@@ -154,7 +154,7 @@ protected:
         text += R"(<Building Type="5" )" + nodeAttributes + "><Points>" + points + "</Points></Building>";
         text += "</Buildings>";
         buildLevel(levelFile(text));
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects()) {
+        for (cLevelObject* object : level().getLevelObjects()) {
             if (auto* start = dynamic_cast<TestStartPoint*>(object))
                 m_start = start;
             else if (auto* warehouse = dynamic_cast<tWarehouse*>(object))
@@ -172,7 +172,7 @@ protected:
     {
         m_men.push_back(std::make_unique<RecordingMan>(goalJournal(), name, m_men.size() + 1, true, &map()));
         RecordingMan& man = *m_men.back();
-        map().getLevelModel().addMan(&man);
+        level().addMan(&man);
         man.cargo = cargo;
         m_goals.push_back(std::make_unique<RecordingGoal>(goalJournal(), name + "load", -1, 9));
         m_goals.back()->setGoingToSrc(false);
@@ -216,7 +216,7 @@ protected:
     std::vector<std::string> queued()
     {
         std::vector<std::string> out;
-        const auto& goals = map().getLevelModel().getTransactionManager()->getGoals();
+        const auto& goals = level().getTransactionManager()->getGoals();
         for (auto it = goals.rbegin(); it != goals.rend(); ++it) {
             auto* goal = static_cast<RecordingGoal*>(*it);
             out.push_back(goal->name() + " " + std::to_string(goal->getSrcPoint()) + ">"

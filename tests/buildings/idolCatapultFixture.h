@@ -392,7 +392,7 @@ protected:
         text += buildings + "</Buildings>";
         buildLevel(levelFile(text));
         m_built = true;
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects()) {
+        for (cLevelObject* object : level().getLevelObjects()) {
             if (auto* start = dynamic_cast<TestStartPoint*>(object))
                 m_start = start;
             else if (auto* warehouse = dynamic_cast<tWarehouse*>(object))
@@ -408,13 +408,13 @@ protected:
     template <class T>
     T* find()
     {
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+        for (cLevelObject* object : level().getLevelObjects())
             if (auto* found = dynamic_cast<T*>(object))
                 return found;
         return nullptr;
     }
 
-    SlotWayPoint& slot(int32_t point) { return *dynamic_cast<SlotWayPoint*>(map().getLevelModel().getWayPointObject(point)); }
+    SlotWayPoint& slot(int32_t point) { return *dynamic_cast<SlotWayPoint*>(level().getWayPointObject(point)); }
 
     StandInTarget& target(const Vector2& at)
     {

@@ -98,7 +98,7 @@ protected:
         text += "</Buildings>";
         startScreen(m_stackOptions);
         buildLevel(levelFile(text));
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects()) {
+        for (cLevelObject* object : level().getLevelObjects()) {
             if (auto* start = dynamic_cast<TestStartPoint*>(object))
                 m_start = start;
             else if (auto* warehouse = dynamic_cast<tWarehouse*>(object))
@@ -118,7 +118,7 @@ protected:
     {
         m_men.push_back(std::make_unique<RecordingMan>(goalJournal(), name, m_men.size() + 1, true, &map()));
         RecordingMan& man = *m_men.back();
-        map().getLevelModel().addMan(&man);
+        level().addMan(&man);
         m_goals.push_back(std::make_unique<RecordingGoal>(goalJournal(), name + "goal", -1, goalType));
         man.setGlobalGoal(m_goals.back().get());
         return man;

@@ -43,7 +43,7 @@ protected:
                 R"(<Building Type="8" Position="100,50" Angle="180" )"
               + attributes + R"(><Points><Point index="0"/></Points>)" + children + "</Building></Buildings>";
         buildLevel(levelFile(text));
-        m_start = dynamic_cast<cStartPoint*>(map().getLevelModel().getStartPoint());
+        m_start = dynamic_cast<cStartPoint*>(level().getStartPoint());
         return *m_start;
     }
 

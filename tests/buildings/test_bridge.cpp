@@ -121,7 +121,7 @@ TEST_F(BridgeTest, StepsWithDeliveriesCompleteWhenTheLastGoodsArrive)
 {
     cBridge& bridge = buildBridge(R"(GoldTime="100" SilverTime="50")");
     m_start->place(1, true, goods(10, 0, 4, 0, 0));
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     bridge.onClickToLoad();
     EXPECT_EQ(bridge.getLevel(), 0);
     EXPECT_TRUE(bridge.isDelivering());
@@ -148,7 +148,7 @@ TEST_F(BridgeTest, TheDiagnosticLineOfANewDeliveryGoalEndsInTheGoal)
 {
     cBridge& bridge = buildBridge(R"(GoldTime="100" SilverTime="50")");
     m_start->place(1, true, goods(10, 0, 4, 0, 0));
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     bridge.onClickToLoad();
     ASSERT_TRUE(bridge.isDelivering());
     const std::string log = readFile(commonDir() / "Roadwright/diagnostic.log");
@@ -238,25 +238,25 @@ TEST_F(BridgeTest, TheExitStaysShutWhileTheShopSellsPlansOrTheWayToLevel12LacksP
         SCOPED_TRACE(c.what);
         cBridge& bridge = buildBridge(R"(NextLevel=")" + std::to_string(c.nextLevel) + "\"");
         Engine::cProfileManager::setInt(profileKey::currentLevel, c.currentLevel);
-        map().getLevelModel().setProductCount(32, c.plan32);
+        level().setProductCount(32, c.plan32);
         PlanOrder order;
         if (c.shopPlans)
-            map().getLevelModel().registerMarketTasks({&order});
+            level().registerMarketTasks({&order});
         EXPECT_EQ(bridge.isExitBlocked(), c.blocked);
         if (c.blocked) {
             EXPECT_EQ(rwtest::thrownText([&] { bridge.goNextLevel(); }), cBridge::kPlansInShop);
             // The player's ways out refuse quietly.
             bridge.tryGoNextLevel();
-            EXPECT_FALSE(map().getLevelModel().isLevelCompleted());
+            EXPECT_FALSE(level().isLevelCompleted());
         } else {
             bridge.goNextLevel();
-            EXPECT_TRUE(map().getLevelModel().isLevelCompleted());
+            EXPECT_TRUE(level().isLevelCompleted());
             EXPECT_EQ(map().getPendingLevel(), c.nextLevel);
         }
-        map().getLevelModel().unregisterMarketTask(5);
+        level().unregisterMarketTask(5);
         map().clearLevel();
         m_bridge = nullptr;
-        map().getLevelModel().setLevelCompleted(false);
+        level().setLevelCompleted(false);
     }
 }
 
@@ -264,12 +264,12 @@ TEST_F(BridgeTest, ALeaveClickOnATileOfAShutBridgeIsRefusedWithoutEndingTheGame)
 {
     cBridge& bridge = buildBridge(R"(Money="10" Wood="4")");
     PlanOrder order;
-    map().getLevelModel().registerMarketTasks({&order});
+    level().registerMarketTasks({&order});
     auto* tile = bridge.getBridgeTiles()[1];
     ASSERT_NE(tile->getOnClick(), nullptr);
     EXPECT_NO_THROW(tile->getOnClick()(tile));
-    EXPECT_FALSE(map().getLevelModel().isLevelCompleted());
-    map().getLevelModel().unregisterMarketTask(5);
+    EXPECT_FALSE(level().isLevelCompleted());
+    level().unregisterMarketTask(5);
 }
 
 // A leave click goes through the tutorial's gate: under a tip pointing
@@ -284,10 +284,10 @@ TEST_F(BridgeTest, UnderATipOnlyTheTipsTargetLeavesTheLevel)
     rwtest::RecordingTutorial tutorial;
     tutorial.tipTarget = &bridge;
     tile->getOnClick()(tile);
-    EXPECT_FALSE(map().getLevelModel().isLevelCompleted());
+    EXPECT_FALSE(level().isLevelCompleted());
     tutorial.tipTarget = tile;
     tile->getOnClick()(tile);
-    EXPECT_TRUE(map().getLevelModel().isLevelCompleted());
+    EXPECT_TRUE(level().isLevelCompleted());
     tick();
     tick();
 }

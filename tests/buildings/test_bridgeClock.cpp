@@ -156,7 +156,7 @@ TEST_F(BridgeTest, ThePhasesRunOutOneAfterTheOtherAndTheClockStandsOnceTheCarava
     bridge.startUpgrade();
     ASSERT_TRUE(bridge.isCaptured());
     EXPECT_EQ(bridge.getFlag(true), 1);
-    EXPECT_EQ(map().getLevelModel().getLevelFlag(), 1) << "the capture reports its flag to the level";
+    EXPECT_EQ(level().getLevelFlag(), 1) << "the capture reports its flag to the level";
     EXPECT_FALSE(bridge.getTimeBar()->isVisible());
     const float stopped = bridge.getElapsed();
     for (int i = 0; i < 10; ++i)
@@ -229,7 +229,7 @@ TEST_F(BridgeTest, TheEndOfLevelAwards)
         cBridge& bridge =
             buildBridge(R"(GoldTime="100" SilverTime="50" NextLevel=")" + std::to_string(c.nextLevel) + "\"");
         Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
-        sLevelStatistics& s = map().getLevelModel().getLevelStatistics();
+        sLevelStatistics& s = level().getLevelStatistics();
         for (std::size_t i = 0; i < c.statistics.size(); ++i)
             s.counters[i] = c.statistics[i];
         bridge.setElapsed(c.elapsed);
@@ -254,12 +254,12 @@ TEST_F(BridgeTest, TheLevelKeepsTheGreaterFlagReported)
         int32_t kept;
     } steps[] = {{0, 0}, {2, 2}, {1, 2}, {3, 3}, {2, 3}};
     for (const auto& step : steps) {
-        map().getLevelModel().raiseLevelFlag(step.reported);
-        EXPECT_EQ(map().getLevelModel().getLevelFlag(), step.kept) << "after " << step.reported;
+        level().raiseLevelFlag(step.reported);
+        EXPECT_EQ(level().getLevelFlag(), step.kept) << "after " << step.reported;
     }
     map().clearLevel();
     m_bridge = nullptr;
-    EXPECT_EQ(map().getLevelModel().getLevelFlag(), 0);
+    EXPECT_EQ(level().getLevelFlag(), 0);
 }
 
 } // namespace

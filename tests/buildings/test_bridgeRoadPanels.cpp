@@ -49,7 +49,7 @@ TEST_F(BridgeRoadPanelTest, RestingOnABridgeRoadShowsTheGamesWordsForWhatItNeeds
                              "1600,600"));
         map().show();
         map().startPlay();
-        map().getLevelModel().updateConnections(false);
+        level().updateConnections(false);
         tick();
         auto* bridge = dynamic_cast<cTips<Engine::cStorage<cPlayerBridgeRoad, 0>>*>(cBridgeRoad::find(1, 2, false));
         ASSERT_NE(bridge, nullptr);

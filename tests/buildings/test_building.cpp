@@ -46,13 +46,13 @@ TEST_F(BuildingBaseTest, AWaterRoutePointIsMarkedButIsNotOneOfTheBuildingsPoints
           R"(<Point index="4"/><Point index="0"/>)");
     EXPECT_EQ(m_building->getPoints(), std::vector<int32_t>{0});
     EXPECT_EQ(m_building->getPoint(), 0);
-    EXPECT_EQ(map().getLevelModel().getPoint(0).getObject(), m_building);
-    EXPECT_EQ(map().getLevelModel().getPoint(4).getObject(), m_building);
+    EXPECT_EQ(level().getPoint(0).getObject(), m_building);
+    EXPECT_EQ(level().getPoint(4).getObject(), m_building);
     EXPECT_FALSE(m_building->attachToPoint(4));
     EXPECT_TRUE(m_building->attachToPoint(2));
     // The way point under the building hides; the others stay.
-    EXPECT_FALSE(map().getLevelModel().getWayPointObject(0)->isVisible());
-    EXPECT_EQ(m_building->getWayPoint(), map().getLevelModel().getWayPointObject(0));
+    EXPECT_FALSE(level().getWayPointObject(0)->isVisible());
+    EXPECT_EQ(m_building->getWayPoint(), level().getWayPointObject(0));
 
     EXPECT_EQ(m_building->getLevelPosition().x, 200.0f);
     EXPECT_EQ(m_building->getLevelPosition().y, 300.0f);
@@ -64,11 +64,11 @@ TEST_F(BuildingBaseTest, AWaterRoutePointIsMarkedButIsNotOneOfTheBuildingsPoints
 TEST_F(BuildingBaseTest, TheBuildingLeavesItsPointsAndTheSetOfBuildings)
 {
     build("", kThreeLevels, R"(Position="200,300")");
-    map().getLevelModel().getWayPointObject(0)->hide();
+    level().getWayPointObject(0)->hide();
     const uint64_t serial = m_building->getSerial();
     m_building->removeFromLevel();
-    EXPECT_EQ(map().getLevelModel().getPoint(0).getObject(), nullptr);
-    EXPECT_TRUE(map().getLevelModel().getWayPointObject(0)->isVisible());
+    EXPECT_EQ(level().getPoint(0).getObject(), nullptr);
+    EXPECT_TRUE(level().getWayPointObject(0)->isVisible());
     EXPECT_EQ(cBuilding::getAllBuildings().count(serial), 0u);
     EXPECT_FALSE(m_building->isVisible());
     endTick();
@@ -191,7 +191,7 @@ TEST_F(BuildingBaseTest, TheSavedRecordIsPointsCargoPositionThenTheUpgradePart)
     restored->restore(reader);
     EXPECT_TRUE(reader.isEnd());
     EXPECT_EQ(restored->getPoints(), std::vector<int32_t>{0});
-    EXPECT_EQ(map().getLevelModel().getPoint(0).getObject(), restored);
+    EXPECT_EQ(level().getPoint(0).getObject(), restored);
     EXPECT_EQ(restored->getCargo(), m_building->getCargo());
     EXPECT_EQ(restored->getLocked(), m_building->getLocked());
     EXPECT_EQ(restored->getCapacity(), 50);
@@ -256,7 +256,7 @@ TEST_F(BuildingBaseTest, ABadRecordIsRefusedBeforeTheBuildingChanges)
         EXPECT_TRUE(fresh->getPoints().empty());
         EXPECT_EQ(fresh->getCargo(), goods(7, 0, 0, 0, 0));
         EXPECT_EQ(fresh->getLevel(), 0);
-        EXPECT_EQ(map().getLevelModel().getPoint(0).getObject(), m_building);
+        EXPECT_EQ(level().getPoint(0).getObject(), m_building);
     }
 }
 

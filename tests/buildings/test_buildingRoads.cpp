@@ -62,7 +62,7 @@ protected:
         } catch (const std::string& error) {
             FAIL() << error;
         }
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects()) {
+        for (cLevelObject* object : level().getLevelObjects()) {
             if (auto* found = dynamic_cast<TestStartPoint*>(object))
                 start = found;
             else if (auto* found = dynamic_cast<TestStorage<eLevelObjectType::Warehouse>*>(object))
@@ -76,11 +76,11 @@ protected:
         ASSERT_NE(warehouse, nullptr);
         ASSERT_TRUE(mill || bridge);
         start->place(0, true, goods(0, 0, 20, 20, 0));
-        map().getLevelModel().getPoint(0).object = start;
+        level().getPoint(0).object = start;
         warehouse->place(4, true, goods(0, 0, 0, 0, 0));
-        map().getLevelModel().getPoint(4).object = warehouse;
-        map().getLevelModel().updateConnections(false);
-        map().getLevelModel().updateGlobalResources(true);
+        level().getPoint(4).object = warehouse;
+        level().updateConnections(false);
+        level().updateGlobalResources(true);
     }
 
     // The points of the plan at the way point, from its start.

@@ -62,16 +62,16 @@ protected:
                   + (money >= 0 ? R"(<Building Type="8"><Points><Point index="0"/></Points></Building>)" : "")
                   + "</Buildings>");
         if (money >= 0)
-            for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+            for (cLevelObject* object : level().getLevelObjects())
                 if (auto* start = dynamic_cast<TestStartPoint*>(object)) {
                     start->place(0, true, goods(money, 0, 0, 0, 0));
                     start->menCreated = true;
-                    map().getLevelModel().getPoint(0).object = start;
+                    level().getPoint(0).object = start;
                     m_start = start;
                 }
         // As the start point does when the caravan's men arrive.
-        map().getLevelModel().updateConnections(false);
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+        level().updateConnections(false);
+        for (cLevelObject* object : level().getLevelObjects())
             if (auto* bunker = dynamic_cast<cBunker*>(object))
                 return *bunker;
         ADD_FAILURE() << "no bunker";
@@ -139,7 +139,7 @@ TEST_F(BunkerTest, TheTasksBecomeHiddenTemplatesAndReleasesCloseTogetherAreSprea
         EXPECT_EQ(enemy->getPointIndex(), 4) << id;
         EXPECT_EQ(enemy->getBunker(), static_cast<iEnemyHome*>(&bunker)) << id;
     }
-    EXPECT_TRUE(map().getLevelModel().getEnemies().empty());
+    EXPECT_TRUE(level().getEnemies().empty());
     // The level's goal pass runs every 0.25 s.
     const std::vector<float> expected{10.0f, 10.25f, 10.5f, 30.0f};
     const std::vector<float> got = times(bunker);
@@ -178,7 +178,7 @@ TEST_F(BunkerTest, EnemiesLeaveOnTimeOneAfterAnother)
     EXPECT_EQ(out(), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(bunker.getSchedule().empty());
     EXPECT_FALSE(bunker.getProgress()->isVisible());
-    for (iMan* man : map().getLevelModel().getEnemies()) {
+    for (iMan* man : level().getEnemies()) {
         EXPECT_TRUE(dynamic_cast<cEnemyMan*>(man)->isVisible());
         EXPECT_TRUE(man->isWalking());
     }
@@ -303,34 +303,34 @@ TEST_F(BunkerTest, AnEnemyBreaksTheNorthRoadAndTheWorkersGoSouth)
     cBunker& bunker = buildWith(R"(<Task id="breaker" goal_type="0" goal_src="1" goal_dst="3" start_time="1"/>)", "", 100);
     cFriendMan& worker = man(0);
     std::vector<int32_t> path;
-    ASSERT_TRUE(map().getLevelModel().findPathFor(&worker, 0, 3, path, true, true, false));
+    ASSERT_TRUE(level().findPathFor(&worker, 0, 3, path, true, true, false));
     EXPECT_EQ(path, (std::vector<int32_t>{0, 1, 3}));
     // The road shows its attack icon while the breaker is scheduled.
-    auto* road = dynamic_cast<aTarget*>(map().getLevelModel().getRoadBetween(1, 3, false));
+    auto* road = dynamic_cast<aTarget*>(level().getRoadBetween(1, 3, false));
     ASSERT_NE(road, nullptr);
     frame();
     EXPECT_TRUE(road->getAttackIcon() && road->getAttackIcon()->isVisible());
 
     runTo(bunker, 1.1f);
     ASSERT_EQ(out(), (std::vector<std::string>{"breaker"}));
-    auto* breaker = dynamic_cast<cEnemyMan*>(map().getLevelModel().getEnemies().front());
+    auto* breaker = dynamic_cast<cEnemyMan*>(level().getEnemies().front());
     // He reaches the road's end at 3 first and breaks it towards 1.
     EXPECT_EQ(breaker->getGlobalGoal()->getSrcPoint(), 3);
     ASSERT_TRUE(runUntil([&] { return breaker->isDestroyingRoad(); }, 2000));
-    ASSERT_TRUE(runUntil([&] { return map().getLevelModel().getRoadBetween(1, 3, false) == nullptr; }, 2000));
-    EXPECT_EQ(arcTypeBetween(map().getLevelModel(), 1, 3), 0);
-    EXPECT_EQ(map().getLevelModel().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 1);
+    ASSERT_TRUE(runUntil([&] { return level().getRoadBetween(1, 3, false) == nullptr; }, 2000));
+    EXPECT_EQ(arcTypeBetween(level(), 1, 3), 0);
+    EXPECT_EQ(level().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 1);
     frame();
     // The road's bed is what the player sees of it now.
     bool bedShown = false;
-    for (cLevelObject* object : map().getLevelModel().getObjectsOfType(eLevelObjectType::DamagedRoad))
+    for (cLevelObject* object : level().getObjectsOfType(eLevelObjectType::DamagedRoad))
         if (const auto* bed = dynamic_cast<const iRoad*>(object))
             if ((bed->getP1() == 3 && bed->getP2() == 1) || (bed->getP1() == 1 && bed->getP2() == 3))
                 bedShown = object->isVisible();
     EXPECT_TRUE(bedShown);
 
     path.clear();
-    ASSERT_TRUE(map().getLevelModel().findPathFor(&worker, 0, 3, path, true, true, false));
+    ASSERT_TRUE(level().findPathFor(&worker, 0, 3, path, true, true, false));
     EXPECT_EQ(path, (std::vector<int32_t>{0, 2, 3}));
     // A worker sent there goes by the south road.
     EXPECT_TRUE(worker.walkTo(3, false));
@@ -338,21 +338,21 @@ TEST_F(BunkerTest, AnEnemyBreaksTheNorthRoadAndTheWorkersGoSouth)
     EXPECT_EQ(worker.getManWalkTask()->getRoute(), (std::vector<int32_t>{0, 2, 3}));
 
     // The breaker is taken back in, his definition done.
-    ASSERT_TRUE(runUntil([&] { return map().getLevelModel().getEnemies().empty(); }, 3000));
+    ASSERT_TRUE(runUntil([&] { return level().getEnemies().empty(); }, 3000));
     EXPECT_TRUE(bunker.getRegistry().at("breaker")->getGoalDone());
     ASSERT_TRUE(runUntil([&] { return worker.isIdle() && !worker.isWalking(); }, 3000));
 
     // The player clicks the middle of the bed: the repair is ordered and
     // its price locked in the start point.
-    auto* bed = dynamic_cast<cDamagedRoad*>(map().getLevelModel().getDamagedRoadBetween(1, 3));
+    auto* bed = dynamic_cast<cDamagedRoad*>(level().getDamagedRoadBetween(1, 3));
     ASSERT_NE(bed, nullptr);
     ASSERT_TRUE(bed->isEnabled());
     ASSERT_NE(m_start, nullptr);
-    const Vector2 a = map().getLevelModel().getPoint(1).position;
-    const Vector2 b = map().getLevelModel().getPoint(3).position;
+    const Vector2 a = level().getPoint(1).position;
+    const Vector2 b = level().getPoint(3).position;
     clickOn({(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f});
     EXPECT_TRUE(bed->isRepairStarted());
-    EXPECT_EQ(arcTypeBetween(map().getLevelModel(), 1, 3), static_cast<int32_t>(eArcType::RoadInConstruction));
+    EXPECT_EQ(arcTypeBetween(level(), 1, 3), static_cast<int32_t>(eArcType::RoadInConstruction));
     EXPECT_EQ(m_start->getLocked(), goods(10, 0, 0, 0, 0));
 
     // The worker brings the money and builds the segment: a road joins 1
@@ -361,11 +361,11 @@ TEST_F(BunkerTest, AnEnemyBreaksTheNorthRoadAndTheWorkersGoSouth)
     ASSERT_TRUE(runUntil(
         [&] {
             carried = carried || worker.getCargo().get(eCargoType::Money) > 0;
-            return arcTypeBetween(map().getLevelModel(), 1, 3) == static_cast<int32_t>(eArcType::PlayerRoad);
+            return arcTypeBetween(level(), 1, 3) == static_cast<int32_t>(eArcType::PlayerRoad);
         },
         6000));
     EXPECT_TRUE(carried);
-    EXPECT_NE(map().getLevelModel().getRoadBetween(1, 3, false), nullptr);
+    EXPECT_NE(level().getRoadBetween(1, 3, false), nullptr);
     EXPECT_EQ(m_start->getCargo().get(eCargoType::Money), 90);
     EXPECT_EQ(m_start->getLocked(), goods(0, 0, 0, 0, 0));
     ASSERT_TRUE(runUntil([&] { return worker.isIdle() && !worker.isWalking(); }, 3000));
@@ -374,7 +374,7 @@ TEST_F(BunkerTest, AnEnemyBreaksTheNorthRoadAndTheWorkersGoSouth)
 
     // The way to 3 goes north again, and a worker sent there takes it.
     path.clear();
-    ASSERT_TRUE(map().getLevelModel().findPathFor(&worker, 0, 3, path, true, true, false));
+    ASSERT_TRUE(level().findPathFor(&worker, 0, 3, path, true, true, false));
     EXPECT_EQ(path, (std::vector<int32_t>{0, 1, 3}));
     cFriendMan& other = man(0);
     EXPECT_TRUE(other.walkTo(3, false));

@@ -162,13 +162,13 @@ TEST_F(CatapultTest, AClickOrdersTheMissingChargeItemByItemAndTheDeliveriesCharg
 {
     cPlayerCatapult& subject = catapult(1);
     m_warehouse->setCargo(20, 0, 0, 6, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     subject.onClick();
     EXPECT_EQ(subject.getCatapultState(), eCatapultState::Loading);
     EXPECT_EQ(queued(), (std::vector<std::string>{"d1 3>0 kind 0 x5", "d2 3>0 kind 3 x0", "d3 3>0 kind 3 x0"}));
     // Each goal is an order of its own.
     std::vector<int32_t> ids;
-    for (iGoal* goal : map().getLevelModel().getTransactionManager()->getGoals())
+    for (iGoal* goal : level().getTransactionManager()->getGoals())
         ids.push_back(goal->getTransactionId());
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
@@ -195,7 +195,7 @@ TEST_F(CatapultTest, APartlyDeliveredChargeOrdersOnlyWhatIsMissing)
 {
     cPlayerCatapult& subject = catapult(2);
     m_warehouse->setCargo(0, 0, 0, 6, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     subject.setStoneCharge(1);
     subject.onClick();
     EXPECT_EQ(queued(), (std::vector<std::string>{"d1 3>0 kind 3 x0"}));
@@ -206,7 +206,7 @@ TEST_F(CatapultTest, ALevelThatCannotPayTheChargeShowsTheLackAndStartsNothing)
     cPlayerCatapult& subject = catapult(1);
     RecordingPanel panel;
     m_warehouse->setCargo(5, 0, 0, 1, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     subject.onClick();
     EXPECT_EQ(subject.getCatapultState(), eCatapultState::Empty);
     EXPECT_TRUE(queued().empty());
@@ -225,7 +225,7 @@ TEST_F(CatapultTest, GoodsThatNoPathBringsToTheCatapultDoNotStartALoadThatCannot
     subject.setPlayerConnected(true);
     RecordingPanel panel;
     m_warehouse->setCargo(10, 0, 0, 5, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     ASSERT_TRUE(subject.canLoad());
     subject.onClick();
     EXPECT_EQ(subject.getCatapultState(), eCatapultState::Empty);

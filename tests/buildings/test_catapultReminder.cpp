@@ -165,7 +165,7 @@ TEST_F(CatapultReminderTest, OnlyAReminderThatShowsDropsTheDraggedRoad)
     // A road dragged from the start point, on the player's roads.
     m_start->setSize(Vector2{40.0f, 40.0f});
     m_start->setPosition(Vector2{100.0f, 100.0f});
-    map().getLevelModel().getPoint(1).playerConnected = true;
+    level().getPoint(1).playerConnected = true;
     const Vector2 at = m_start->getPosition();
     auto drag = [&] {
         moveMouse(static_cast<int>(at.x), static_cast<int>(at.y));

@@ -75,7 +75,7 @@ TEST_F(CatapultScenarioTest, ThePlayerChargesAimsAndDestroysAnEnemyFence)
     catapult->setPlayerConnected(true);
     catapult->updateView(false);
     m_warehouse->setCargo(0, 0, 0, 5, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
 
     // Loading, then aiming: the fence in reach is marked; the player clicks
     // its mark.
@@ -88,14 +88,14 @@ TEST_F(CatapultScenarioTest, ThePlayerChargesAimsAndDestroysAnEnemyFence)
     EXPECT_EQ(std::count(goalJournal().begin(), goalJournal().end(), "fence 4-2 hit"), 1);
     endTick();
     EXPECT_EQ(find<StandInEnemyFence>(), nullptr);
-    ASSERT_NE(map().getLevelModel().getPoint(2).findArc(4), nullptr);
-    EXPECT_EQ(map().getLevelModel().getPoint(2).findArc(4)->type, static_cast<int32_t>(eArcType::DamagedRoad));
+    ASSERT_NE(level().getPoint(2).findArc(4), nullptr);
+    EXPECT_EQ(level().getPoint(2).findArc(4)->type, static_cast<int32_t>(eArcType::DamagedRoad));
     EXPECT_EQ(catapult->getCatapultState(), eCatapultState::Empty);
     EXPECT_EQ(catapult->getStoneCharge(), 0);
     EXPECT_FALSE(catapult->getBulletView()->isVisible());
 
     // It may be loaded again.
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     EXPECT_TRUE(catapult->canLoad());
 }
 
@@ -114,32 +114,32 @@ TEST_F(CatapultScenarioTest, AHitBringsTheGamesEnemyFenceBackToPlannedAndTheConn
     buildWith(R"(<Building Type="6" Position="0,50" Level="2"><Points><Point index="0"/></Points></Building>)",
               R"(<Arc p1="0" p2="1" Type="1"/><Arc p1="0" p2="3" Type="1"/><Arc p1="1" p2="2" Type="0"/>)"
               R"(<Arc p1="2" p2="4" Type="4"/>)");
-    map().getLevelModel().getPoint(1).object = m_start;
-    map().getLevelModel().getPoint(3).object = m_warehouse;
-    map().getLevelModel().updateConnections(false);
+    level().getPoint(1).object = m_start;
+    level().getPoint(3).object = m_warehouse;
+    level().updateConnections(false);
     auto* catapult = find<cPlayerCatapult>();
-    auto* fence = dynamic_cast<cEnemyFence*>(map().getLevelModel().getFenceBetween(2, 4, true));
-    auto* bed = dynamic_cast<cDamagedRoad*>(map().getLevelModel().getDamagedRoadBetween(1, 2));
+    auto* fence = dynamic_cast<cEnemyFence*>(level().getFenceBetween(2, 4, true));
+    auto* bed = dynamic_cast<cDamagedRoad*>(level().getDamagedRoadBetween(1, 2));
     ASSERT_TRUE(catapult && fence && bed);
     ASSERT_EQ(fence->getLevel(), 1);
-    ASSERT_TRUE(map().getLevelModel().getPoint(1).playerConnected);
+    ASSERT_TRUE(level().getPoint(1).playerConnected);
     ASSERT_TRUE(catapult->isPlayerConnected());
     EXPECT_TRUE(bed->isBlocked());
     EXPECT_FALSE(bed->isEnabled());
     std::vector<int32_t> path;
-    EXPECT_FALSE(map().getLevelModel().findPathFor(nullptr, 1, 4, path, true, true, false)) << "a built fence is no way";
+    EXPECT_FALSE(level().findPathFor(nullptr, 1, 4, path, true, true, false)) << "a built fence is no way";
     m_warehouse->setCargo(0, 0, 0, 5, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
 
     chargeAndAim(*catapult, *fence);
     advance(4000);
     endTick();
 
     // Planned again, on the level.
-    EXPECT_EQ(map().getLevelModel().getFenceBetween(2, 4, true), fence);
+    EXPECT_EQ(level().getFenceBetween(2, 4, true), fence);
     EXPECT_EQ(fence->getLevel(), 0);
-    EXPECT_EQ(map().getLevelModel().getPoint(2).findArc(4)->type, static_cast<int32_t>(eArcType::EnemyFenceOpen));
-    EXPECT_EQ(map().getLevelModel().getPoint(4).findArc(2)->type, static_cast<int32_t>(eArcType::EnemyFenceOpen));
+    EXPECT_EQ(level().getPoint(2).findArc(4)->type, static_cast<int32_t>(eArcType::EnemyFenceOpen));
+    EXPECT_EQ(level().getPoint(4).findArc(2)->type, static_cast<int32_t>(eArcType::EnemyFenceOpen));
     EXPECT_FALSE(fence->isInDamageArea(fence->getTargetPosition(false), 500.0f)) << "nothing left to hit";
     EXPECT_EQ(catapult->getCatapultState(), eCatapultState::Empty);
     // The connections followed without the test's help: the bed shows
@@ -148,10 +148,10 @@ TEST_F(CatapultScenarioTest, AHitBringsTheGamesEnemyFenceBackToPlannedAndTheConn
     EXPECT_TRUE(bed->isEnabled());
     EXPECT_TRUE(bed->isClickable());
     path.clear();
-    ASSERT_TRUE(map().getLevelModel().findPathFor(nullptr, 1, 4, path, true, true, false));
+    ASSERT_TRUE(level().findPathFor(nullptr, 1, 4, path, true, true, false));
     EXPECT_EQ(path, (std::vector<int32_t>{1, 2, 4}));
-    EXPECT_TRUE(map().getLevelModel().getPoint(1).playerConnected);
-    EXPECT_FALSE(map().getLevelModel().getPoint(4).playerConnected) << "a planned fence carries no road";
+    EXPECT_TRUE(level().getPoint(1).playerConnected);
+    EXPECT_FALSE(level().getPoint(4).playerConnected) << "a planned fence carries no road";
 }
 
 TEST_F(CatapultScenarioTest, AnEnemyCatapultHitsTheWarehouseAndTheLevelGoesOn)
@@ -184,8 +184,8 @@ TEST_F(CatapultScenarioTest, AnEnemyCatapultHitsTheWarehouseAndTheLevelGoesOn)
     // The goods above the smaller capacity leave; what stays is still the
     // level's.
     EXPECT_EQ(warehouse->getCargo().get(eCargoType::Stone), 10);
-    map().getLevelModel().updateGlobalResources(true);
-    EXPECT_EQ(map().getLevelModel().getGlobalResourcesRef().get(eCargoType::Stone), 10);
+    level().updateGlobalResources(true);
+    EXPECT_EQ(level().getGlobalResourcesRef().get(eCargoType::Stone), 10);
 
     advance(10000);
     EXPECT_EQ(warehouse->getLevel(), 0);

@@ -102,7 +102,7 @@ TEST_F(EffectsReachedTest, AFenceBuiltThroughAWayPointShowsTheBuildFenceEffect)
 {
     buildLevel(levelFile(R"(<Points><Point Pos="100,200"/><Point Pos="200,200"/><Point Pos="300,200"/></Points>)"
                          R"(<Arcs><Arc p1="0" p2="1" Type="5"/><Arc p1="1" p2="2" Type="5"/></Arcs>)"));
-    auto* point = dynamic_cast<cWayPoint*>(map().getLevelModel().getWayPointObject(1));
+    auto* point = dynamic_cast<cWayPoint*>(level().getWayPointObject(1));
     ASSERT_NE(point, nullptr);
     auto* effect = dynamic_cast<Engine::cControl*>(point->getBuildFenceEffect());
     ASSERT_NE(effect, nullptr);
@@ -127,7 +127,7 @@ TEST_F(EffectsReachedTest, TheSampleExitBridgeShowsItsTimeBarWhileTheClockRuns)
                          R"(</Buildings>)",
                          "1600,600"));
     cBridge* bridge = nullptr;
-    for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+    for (cLevelObject* object : level().getLevelObjects())
         if (auto* found = dynamic_cast<cBridge*>(object))
             bridge = found;
     ASSERT_NE(bridge, nullptr);
@@ -152,7 +152,7 @@ TEST_F(EffectsReachedTest, AWorkerOnATradeShowsTheUpgradeEffectOverItsMarket)
                          R"(<dst_cargo Money="20"/></Task></Tasks></Building></Buildings>)"));
     map().show();
     cMarket* market = nullptr;
-    for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+    for (cLevelObject* object : level().getLevelObjects())
         if (auto* found = dynamic_cast<cMarket*>(object))
             market = found;
     ASSERT_NE(market, nullptr);
@@ -211,13 +211,13 @@ TEST_F(EffectsReachedTest, EachHappeningOfTheLevelDrawsItsEffect)
         {"Effects/BuildRoadEffect.xml", "effects/work.png", {20.0f, 20.0f},
          [&] {
              auto* man = dynamic_cast<cFriendMan*>(make(eLevelObjectType::FriendMan));
-             man->setPosition(map().getLevelModel().getPoint(0).position);
+             man->setPosition(level().getPoint(0).position);
              runUntilShown(new RoadWork(man, 0, 1), man->getBuildRoadEffect());
          }},
         {"Effects/DestroyRoadEffect.xml", "effects/destroyroad.png", {24.0f, 24.0f},
          [&] {
              auto* enemy = dynamic_cast<cEnemyMan*>(make(eLevelObjectType::EnemyMan));
-             enemy->setPosition(map().getLevelModel().getPoint(0).position);
+             enemy->setPosition(level().getPoint(0).position);
              runUntilShown(new cEnemyDestroyRoad(enemy, 0, 1), enemy->getDestroyRoadEffect());
          }},
         {"Effects/KillEnemyEffect.xml", "effects/killenemy.png", {40.0f, 40.0f},

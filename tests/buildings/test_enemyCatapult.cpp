@@ -80,7 +80,7 @@ TEST_F(EnemyCatapultTest, ItChoosesItsTargetFromWhatStandsOnItsPoints)
         cEnemyCatapult& subject = enemy(c.node, c.others, c.arcs);
         if (c.fencePoint >= 0)
             slot(c.fencePoint).playerFence = true;
-        map().getLevelModel().getWayPointObject(2)->setPlayerConnected(c.connected);
+        level().getWayPointObject(2)->setPlayerConnected(c.connected);
         EXPECT_EQ(subject.isTargetValid(), c.valid) << c.name;
         aTarget* chosen = subject.getTarget();
         const std::string expected = c.target;
@@ -89,7 +89,7 @@ TEST_F(EnemyCatapultTest, ItChoosesItsTargetFromWhatStandsOnItsPoints)
         } else if (expected == "catapult") {
             EXPECT_EQ(chosen, dynamic_cast<aTarget*>(find<cPlayerCatapult>())) << c.name;
         } else if (expected == "road") {
-            EXPECT_EQ(chosen, dynamic_cast<aTarget*>(map().getLevelModel().getRoadBetween(1, 2, false))) << c.name;
+            EXPECT_EQ(chosen, dynamic_cast<aTarget*>(level().getRoadBetween(1, 2, false))) << c.name;
         } else {
             EXPECT_EQ(chosen, dynamic_cast<aTarget*>(&slot(expected[2] - '0'))) << c.name;
         }
@@ -108,7 +108,7 @@ TEST_F(EnemyCatapultTest, ItChoosesItsTargetFromWhatStandsOnItsPoints)
 TEST_F(EnemyCatapultTest, ABuildingThatCannotLoseLevelsOnItsPointInPlayIsNoTargetAndItHoldsItsFire)
 {
     cEnemyCatapult& subject = enemy(R"(start_time="1" repeat="1" delay="1" src_point="1")");
-    map().getLevelModel().getPoint(1).object = m_start;
+    level().getPoint(1).object = m_start;
     EXPECT_EQ(thrownText([&] { EXPECT_FALSE(subject.isTargetValid()); }), "(nothing thrown)");
     EXPECT_EQ(subject.getTarget(), nullptr);
     EXPECT_EQ(thrownText([&] { advance(4000); }), "(nothing thrown)") << "frames of play go on";

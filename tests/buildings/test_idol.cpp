@@ -53,7 +53,7 @@ protected:
         made->setPosition(map().levelToScreen(at));
         made->point = point;
         made->home = 3;
-        map().getLevelModel().addEnemy(made);
+        level().addEnemy(made);
         m_enemies.push_back(made);
         return *made;
     }
@@ -140,7 +140,7 @@ TEST_F(IdolTest, TheCompletePrayerMakesItsPreyWorkersAndTheOthersCarryItHomeOneD
     EXPECT_FALSE(subject.hasEnoughMen(e2.getGlobalGoal()));
     pray(subject, {&e3});
     ASSERT_TRUE(subject.hasEnoughMen(e3.getGlobalGoal()));
-    const std::size_t menBefore = map().getLevelModel().getLevelMen(true).size();
+    const std::size_t menBefore = level().getLevelMen(true).size();
 
     goalJournal().clear();
     subject.hireMen(e3.getGlobalGoal());
@@ -148,14 +148,14 @@ TEST_F(IdolTest, TheCompletePrayerMakesItsPreyWorkersAndTheOthersCarryItHomeOneD
                                  e1.name + ".stopPraying", e1.name + ".leaves", e2.name + ".stopPraying",
                                  e3.name + ".stopPraying", e2.name + ".carries", e2.name + ".procession 0.5 #0",
                                  e3.name + ".procession 1 #1"}));
-    const std::vector<iMan*> workers = map().getLevelModel().getLevelMen(true);
+    const std::vector<iMan*> workers = level().getLevelMen(true);
     ASSERT_EQ(workers.size(), menBefore + 1);
     EXPECT_EQ(workers.back()->getPointIndex(), 0);
     EXPECT_EQ(subject.getCarriers(), (std::vector<iIdolEnemy*>{&e2, &e3}));
     EXPECT_TRUE(subject.isCarried());
     EXPECT_FALSE(subject.isAttracting());
     EXPECT_EQ(slot(0).getIdol(), nullptr);
-    EXPECT_EQ(map().getLevelModel().getPoint(0).object, nullptr);
+    EXPECT_EQ(level().getPoint(0).object, nullptr);
     EXPECT_EQ(subject.getStateImageName(), "wait_state_upgrade_1_carried");
 
     // The idol follows its lead carrier.
@@ -203,11 +203,11 @@ TEST_F(IdolTest, WhenEveryPrayingEnemyBecomesAWorkerTheIdolLeavesTheLevel)
     tick();
     pray(subject, {&e1, &e2});
     ASSERT_TRUE(subject.hasEnoughMen(e2.getGlobalGoal()));
-    const std::size_t menBefore = map().getLevelModel().getLevelMen(true).size();
+    const std::size_t menBefore = level().getLevelMen(true).size();
 
     goalJournal().clear();
     EXPECT_EQ(thrownText([&] { subject.hireMen(e2.getGlobalGoal()); }), "(nothing thrown)");
-    EXPECT_EQ(map().getLevelModel().getLevelMen(true).size(), menBefore + 2) << "both became workers";
+    EXPECT_EQ(level().getLevelMen(true).size(), menBefore + 2) << "both became workers";
     EXPECT_TRUE(subject.getCarriers().empty());
     EXPECT_FALSE(subject.isCarried());
     EXPECT_FALSE(subject.isVisible());
@@ -264,7 +264,7 @@ TEST_F(IdolTest, ACarrierAlreadyGoneIsReportedWhenTheIdolIsLetGo)
     pray(subject, {&f1, &f2, &f3});
     subject.hireMen(f1.getGlobalGoal());
     ASSERT_EQ(subject.getCarriers().size(), 3u);
-    map().getLevelModel().removeMan(&f2);
+    level().removeMan(&f2);
     f2.hide();
     Engine::cViewManager::queueDestroy(&f2);
     endTick();
@@ -306,18 +306,18 @@ TEST_F(IdolTest, ABombOnAnIdolUnderUpgradeNeitherCostsALevelNorEndsTheUpgrade)
 TEST_F(IdolTest, APlannedIdolIsFaintAndTintedByWhetherItCanBeBuilt)
 {
     cIdol& subject = idol(0);
-    map().getLevelModel().createMan(1);
-    map().getLevelModel().setProductCount(26, 1);
+    level().createMan(1);
+    level().setProductCount(26, 1);
     subject.setLevelPosition({0.0f, 50.0f});
     m_warehouse->setCargo(0, 0, 1, 0, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     subject.updateView(false);
     EXPECT_FLOAT_EQ(subject.getColor().a, 0.4f);
     EXPECT_FLOAT_EQ(subject.getColor().r, subject.getNormalColor().r);
     EXPECT_FALSE(subject.isAttracting());
 
     m_warehouse->setCargo(0, 0, 0, 0, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     subject.updateView(false);
     EXPECT_FLOAT_EQ(subject.getColor().a, 0.4f);
     EXPECT_FLOAT_EQ(subject.getColor().r, subject.getDisabledColor().r);
@@ -332,7 +332,7 @@ TEST_F(IdolTest, BuildingItStartsTheAttractionAndItsHighestLevelGrantsItsAward)
     subject.onWorkerArrived();
     EXPECT_EQ(subject.getLevel(), 1);
     EXPECT_TRUE(subject.isAttracting());
-    EXPECT_EQ(map().getLevelModel().getPoint(0).object, &subject);
+    EXPECT_EQ(level().getPoint(0).object, &subject);
     EXPECT_TRUE(awards.given.empty());
     subject.setUpgrading();
     subject.onWorkerArrived();

@@ -125,7 +125,7 @@ TEST_F(IdolCatapultDataTest, TheSampleLevelOffersPlacesAndAimsItsEnemyCatapultAt
 
     cEnemyCatapult* enemy = nullptr;
     cWarehouse* warehouse = nullptr;
-    for (cLevelObject* object : map().getLevelModel().getLevelObjects()) {
+    for (cLevelObject* object : level().getLevelObjects()) {
         if (auto* e = dynamic_cast<cEnemyCatapult*>(object))
             enemy = e;
         if (auto* w = dynamic_cast<cWarehouse*>(object))
@@ -133,7 +133,7 @@ TEST_F(IdolCatapultDataTest, TheSampleLevelOffersPlacesAndAimsItsEnemyCatapultAt
     }
     ASSERT_NE(enemy, nullptr);
     ASSERT_NE(warehouse, nullptr);
-    EXPECT_EQ(map().getLevelModel().getPoint(enemy->getSrcPoint()).object, warehouse);
+    EXPECT_EQ(level().getPoint(enemy->getSrcPoint()).object, warehouse);
     EXPECT_TRUE(enemy->isRepeating());
     EXPECT_GT(enemy->getStartTime(), 0.0f);
     enemy->setEnemyConnected(true);
@@ -141,8 +141,8 @@ TEST_F(IdolCatapultDataTest, TheSampleLevelOffersPlacesAndAimsItsEnemyCatapultAt
 
     int32_t idolPlaces = 0;
     int32_t catapultPlaces = 0;
-    for (int32_t point = 0; point < map().getLevelModel().getPointCount(); ++point) {
-        const auto* wayPoint = dynamic_cast<const iWayPoint*>(map().getLevelModel().getWayPointObject(point));
+    for (int32_t point = 0; point < level().getPointCount(); ++point) {
+        const auto* wayPoint = dynamic_cast<const iWayPoint*>(level().getWayPointObject(point));
         ASSERT_NE(wayPoint, nullptr);
         idolPlaces += wayPoint->isIdolAllowed() ? 1 : 0;
         catapultPlaces += wayPoint->isCatapultAllowed() ? 1 : 0;

@@ -62,7 +62,7 @@ protected:
     // there is none.
     cEnemyMan* out(const std::string& id)
     {
-        for (iMan* man : map().getLevelModel().getEnemies())
+        for (iMan* man : level().getEnemies())
             if (auto* enemy = dynamic_cast<cEnemyMan*>(man); enemy && enemy->getId() == id)
                 return enemy;
         return nullptr;
@@ -143,7 +143,7 @@ TEST_F(IdolEnemiesTest, ADrawnEnemyWalksToTheIdolBeforeHePrays)
     // On the level, where the idol stands on point 0.
     const auto awayFromIdol = [&] {
         const Vector2 at = map().screenToLevel(first.getPosition());
-        const Vector2 idol = map().getLevelModel().getPoint(0).position;
+        const Vector2 idol = level().getPoint(0).position;
         return std::hypot(at.x - idol.x, at.y - idol.y);
     };
     const float radius = dynamic_cast<cArrangementUnit&>(*m_idol).getRadius();
@@ -166,7 +166,7 @@ TEST_F(IdolEnemiesTest, TheCompletePrayerSendsTheCarriersHomeOneDelayApartAndThe
     EXPECT_EQ(m_second->getCarriedIdol(), nullptr);
     EXPECT_FALSE(m_idol->isAttracting());
     EXPECT_EQ(slot(0).getIdol(), nullptr);
-    EXPECT_EQ(map().getLevelModel().getPoint(0).object, nullptr);
+    EXPECT_EQ(level().getPoint(0).object, nullptr);
     EXPECT_NE(dynamic_cast<const cPrayAndWaitToReturn*>(m_first->getTask()), nullptr);
     EXPECT_NE(dynamic_cast<const cPrayAndWaitToReturn*>(m_second->getTask()), nullptr);
 
@@ -205,7 +205,7 @@ TEST_F(IdolEnemiesTest, TheLeadersDeathOnTheWayDestroysTheIdolAndLeavesItsWayPoi
     endTick();
     // The way point is free for another idol.
     EXPECT_EQ(slot(0).getIdol(), nullptr);
-    EXPECT_EQ(map().getLevelModel().getPoint(0).object, nullptr);
+    EXPECT_EQ(level().getPoint(0).object, nullptr);
 }
 
 } // namespace

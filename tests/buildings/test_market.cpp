@@ -36,7 +36,7 @@ protected:
     // Orders the task with the level's goods counted anew.
     void order(cMarketTask& t)
     {
-        map().getLevelModel().updateGlobalResources(true);
+        level().updateGlobalResources(true);
         t.createUpgradeGoals();
     }
 };
@@ -146,7 +146,7 @@ TEST_F(MarketTest, AnOrderQueuesItsDeliveriesOneWorkerAndTheYieldsLoads)
     m_warehouse->place(0, true, goods(0, 0, 2, 0, 0));
     m_market->runSchedule(1.0f);
     cMarketTask& a = task("a");
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     ASSERT_TRUE(a.canStart());
     order(a);
 
@@ -176,10 +176,10 @@ TEST_F(MarketTest, AnOrderTheLevelCannotPayTakesNothing)
     m_start->place(1, true, goods(10, 0, 1, 0, 0));
     m_market->runSchedule(1.0f);
     cMarketTask& a = task("a");
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     EXPECT_FALSE(a.canStart());
     EXPECT_THROW(order(a), std::string);
-    EXPECT_TRUE(map().getLevelModel().getTransactionManager()->getGoals().empty());
+    EXPECT_TRUE(level().getTransactionManager()->getGoals().empty());
     EXPECT_EQ(m_start->getCargo(), goods(10, 0, 1, 0, 0));
     EXPECT_TRUE(a.isIdle());
     EXPECT_TRUE(a.getPendingOrders().empty());
@@ -219,7 +219,7 @@ TEST_F(MarketTest, APerformedOperationAddsTheYieldCountsTheDealAndEndsTheOrder)
     EXPECT_TRUE(a.isIdle());
     EXPECT_FALSE(a.hasTransaction(transaction));
     EXPECT_EQ(m_market->getCargo(), goods(7, 0, 3, 0, 0));
-    EXPECT_EQ(map().getLevelModel().getLevelStatistics()[eLevelStatistic::ShopDeals], 1);
+    EXPECT_EQ(level().getLevelStatistics()[eLevelStatistic::ShopDeals], 1);
     // The loads may go now.
     for (cGoal* goal : queuedOfType(9))
         EXPECT_FALSE(goal->checkTransaction(0));
@@ -307,8 +307,8 @@ TEST_F(MarketTest, APlanOnSaleStartsAtNoneAndIsKeptInTheProfileOnceBought)
     buildMarket(eLevelObjectType::Shop,
                 R"(<T id="p" length="0" product_id="21"><src_cargo Money="5"/></T>)");
     // Bought in an earlier level, on sale again here: to be bought again.
-    EXPECT_EQ(map().getLevelModel().getProductCount(21), 0);
-    EXPECT_NE(map().getLevelModel().getMarketTaskByProduct(21), nullptr);
+    EXPECT_EQ(level().getProductCount(21), 0);
+    EXPECT_NE(level().getMarketTaskByProduct(21), nullptr);
     m_start->place(1, true, goods(5, 0, 0, 0, 0));
     m_market->runSchedule(1.0f);
     cMarketTask& p = task("p");
@@ -316,9 +316,9 @@ TEST_F(MarketTest, APlanOnSaleStartsAtNoneAndIsKeptInTheProfileOnceBought)
     p.addDelivered(0, 5);
     p.setUpgrading();
     p.onWorkerArrived();
-    EXPECT_EQ(map().getLevelModel().getProductCount(21), 1);
+    EXPECT_EQ(level().getProductCount(21), 1);
     EXPECT_EQ(Engine::cProfileManager::getInt(makeIndexedKey(profileKey::product, 21)), 1);
-    EXPECT_EQ(map().getLevelModel().getMarketTaskByProduct(21), nullptr);
+    EXPECT_EQ(level().getMarketTaskByProduct(21), nullptr);
     // Repeating by default, it stays on offer.
     EXPECT_TRUE(p.isActive());
 
@@ -330,7 +330,7 @@ TEST_F(MarketTest, APlanOnSaleStartsAtNoneAndIsKeptInTheProfileOnceBought)
     m_market->init();
     EXPECT_TRUE(task("p").isCompleted());
     EXPECT_FALSE(task("p").isActive());
-    EXPECT_EQ(map().getLevelModel().getProductCount(21), 1);
+    EXPECT_EQ(level().getProductCount(21), 1);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ TEST_F(MenOnTheRoadsTest, AWorkerWalksOnTheDrawnRoadAndWaitsBesideHisPointWherev
         ASSERT_EQ(map().getScrollOffset(), scroll);
 
         cWarehouse* warehouse = nullptr;
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+        for (cLevelObject* object : level().getLevelObjects())
             if (auto* found = dynamic_cast<cWarehouse*>(object))
                 warehouse = found;
         ASSERT_NE(warehouse, nullptr);
@@ -58,7 +58,7 @@ TEST_F(MenOnTheRoadsTest, AWorkerWalksOnTheDrawnRoadAndWaitsBesideHisPointWherev
         auto curveAt = [&](int32_t point) -> cArrangementUnit* {
             if (point == kWarehouse)
                 return warehouse;
-            return dynamic_cast<cWayPoint*>(map().getLevelModel().getWayPointObject(point));
+            return dynamic_cast<cWayPoint*>(level().getWayPointObject(point));
         };
         auto shownCentre = [&](int32_t point) {
             Vector2 centre = curveAt(point)->getCenter();
@@ -87,7 +87,7 @@ TEST_F(MenOnTheRoadsTest, AWorkerWalksOnTheDrawnRoadAndWaitsBesideHisPointWherev
                  + std::to_string(distanceBetween(at, centre)) + " from the centre of point " + std::to_string(point);
         };
 
-        auto* man = dynamic_cast<cFriendMan*>(map().getLevelModel().createMan(kStart));
+        auto* man = dynamic_cast<cFriendMan*>(level().createMan(kStart));
         ASSERT_NE(man, nullptr);
         tick();
         EXPECT_EQ(placeOf(*man), "") << "waiting at the start";

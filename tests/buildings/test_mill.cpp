@@ -81,7 +81,7 @@ protected:
     std::vector<std::pair<std::string, int32_t>> queuedGoals()
     {
         std::vector<std::pair<std::string, int32_t>> out;
-        const auto& goals = map().getLevelModel().getTransactionManager()->getGoals();
+        const auto& goals = level().getTransactionManager()->getGoals();
         for (auto it = goals.rbegin(); it != goals.rend(); ++it) {
             auto* goal = static_cast<rwtest::RecordingGoal*>(*it);
             out.emplace_back(goal->name(), goal->getTransactionId());

@@ -57,7 +57,7 @@ TEST_F(MillScenarioTest, AMillsProductReachesTheWarehouseAndTheLevelsWealthShows
     buildLevel(levelFile(text));
     cWarehouse* warehouse = nullptr;
     cMill* mill = nullptr;
-    for (cLevelObject* object : map().getLevelModel().getLevelObjects()) {
+    for (cLevelObject* object : level().getLevelObjects()) {
         if (auto* start = dynamic_cast<rwtest::TestStartPoint*>(object))
             m_start = start;
         if (auto* found = dynamic_cast<cWarehouse*>(object))
@@ -74,8 +74,8 @@ TEST_F(MillScenarioTest, AMillsProductReachesTheWarehouseAndTheLevelsWealthShows
         building->init();
     }
     EXPECT_EQ((Engine::cStorage<cWarehouse, 0>::getInstances().size()), 1u);
-    map().getLevelModel().updateGlobalResources(true);
-    EXPECT_EQ(map().getLevelModel().getGlobalResources().get(eCargoType::Stone), 0);
+    level().updateGlobalResources(true);
+    EXPECT_EQ(level().getGlobalResources().get(eCargoType::Stone), 0);
 
     // Two men mine two stones; the mill keeps them.
     mill->onClick();
@@ -90,13 +90,13 @@ TEST_F(MillScenarioTest, AMillsProductReachesTheWarehouseAndTheLevelsWealthShows
         mill->update();
     EXPECT_EQ(mill->getProductAmount(), 2);
     // The mill's stones are the level's as soon as they are made.
-    EXPECT_EQ(map().getLevelModel().getGlobalResources().get(eCargoType::Stone), 2);
+    EXPECT_EQ(level().getGlobalResources().get(eCargoType::Stone), 2);
 
     // The unload sends one carrier per stone; each takes his stone at the
     // loading bay and hands it to the warehouse.
     mill->onUnloadButtonClick();
     std::vector<iGoal*> loads;
-    for (iGoal* goal : map().getLevelModel().getTransactionManager()->getGoals())
+    for (iGoal* goal : level().getTransactionManager()->getGoals())
         if (goal->getType() == 9)
             loads.push_back(goal);
     ASSERT_EQ(loads.size(), 2u);
@@ -107,12 +107,12 @@ TEST_F(MillScenarioTest, AMillsProductReachesTheWarehouseAndTheLevelsWealthShows
         mill->decLoadingMen();
         ASSERT_TRUE(warehouse->hasFreeSpace());
         EXPECT_EQ(warehouse->addCargo(static_cast<int32_t>(eCargoType::Stone), 1), 1);
-        map().getLevelModel().updateGlobalResources(true);
+        level().updateGlobalResources(true);
     }
     EXPECT_EQ(mill->getProductAmount(), 0);
     EXPECT_EQ(mill->getLoadingMen(), 0);
     EXPECT_EQ(warehouse->getCargo().get(eCargoType::Stone), 2);
-    EXPECT_EQ(map().getLevelModel().getGlobalResources().get(eCargoType::Stone), 2);
+    EXPECT_EQ(level().getGlobalResources().get(eCargoType::Stone), 2);
     sTipInfo price;
     warehouse->getPriceInfo(price);
     EXPECT_EQ(price.m_text, L"2/50");

@@ -58,7 +58,7 @@ protected:
 
     Vector2 mapPoint(int32_t point)
     {
-        Vector2 at = map().getLevelModel().getPoint(point).position;
+        Vector2 at = level().getPoint(point).position;
         map().toMapPoint(at);
         return at;
     }
@@ -98,7 +98,7 @@ TEST_F(PortTest, AShipDocksItsTradeIsOrderedPaidPerformedAndTheYieldIsCarriedAwa
     EXPECT_NEAR(s.getView()->getPosition().y, mapPoint(3).y, 1.0f);
 
     // Ordered: the price's delivery may go, the worker waits for it.
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     ASSERT_TRUE(s.canStart());
     s.createUpgradeGoals();
     EXPECT_FALSE(s.canStart());
@@ -122,7 +122,7 @@ TEST_F(PortTest, AShipDocksItsTradeIsOrderedPaidPerformedAndTheYieldIsCarriedAwa
     // leaves at once.
     s.onWorkerArrived();
     EXPECT_EQ(m_port->getCargo(), goods(0, 0, 2, 0, 0));
-    EXPECT_EQ(map().getLevelModel().getLevelStatistics()[eLevelStatistic::PortDeals], 1);
+    EXPECT_EQ(level().getLevelStatistics()[eLevelStatistic::PortDeals], 1);
     for (cGoal* load : loads)
         EXPECT_FALSE(load->checkTransaction(0));
     EXPECT_FALSE(s.isDocked());
@@ -188,7 +188,7 @@ TEST_F(PortTest, AShipWhoseTradeIsStillDeliveredWaitsAtItsDockThenLeavesOnceItIs
     m_start->place(1, true, goods(5, 0, 0, 0, 0));
     step();
     ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     s.createUpgradeGoals();
     for (int i = 0; i < 30; ++i)
         step();
@@ -270,7 +270,7 @@ TEST_F(PortTest, ServedShipsCountTowardsTheirAwardsAndAShipLeftUnservedStartsThe
     m_start->place(1, true, goods(10, 0, 0, 0, 0));
     for (int visit = 0; visit < 2; ++visit) {
         ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));
-        map().getLevelModel().updateGlobalResources(true);
+        level().updateGlobalResources(true);
         s.createUpgradeGoals();
         deliverPrice(s, 0, 5);
         s.onWorkerArrived();

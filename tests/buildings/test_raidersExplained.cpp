@@ -46,7 +46,7 @@ TEST_F(RaidersExplainedTest, TheBunkerAndTheRaidersCatapultSayWhatTheirRedBarCou
                          R"(</Buildings>)"));
     cBunker* bunker = nullptr;
     cEnemyCatapult* catapult = nullptr;
-    for (cLevelObject* object : map().getLevelModel().getLevelObjects()) {
+    for (cLevelObject* object : level().getLevelObjects()) {
         if (auto* found = dynamic_cast<cBunker*>(object))
             bunker = found;
         if (auto* found = dynamic_cast<cEnemyCatapult*>(object))

@@ -58,7 +58,7 @@ protected:
             endTick();
             Engine::cProfileManager::setInt(profileKey::currentLevel, static_cast<int32_t>(level));
             map().initialize(true);
-            for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+            for (cLevelObject* object : this->level().getLevelObjects())
                 if (object->getTypeId() == type)
                     return object;
         }
@@ -132,8 +132,8 @@ TEST_F(RecordChecksTest, ARecordWithABadFieldIsRefusedAndTheObjectStaysFresh)
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_EQ(recordOf(*reader), pristine);
         // No point of the level holds the refused object.
-        for (int32_t point = 0; point < map().getLevelModel().getPointCount(); ++point)
-            EXPECT_NE(map().getLevelModel().getPoint(point).getObject(), reader) << "point " << point;
+        for (int32_t point = 0; point < level().getPointCount(); ++point)
+            EXPECT_NE(level().getPoint(point).getObject(), reader) << "point " << point;
     }
 }
 

@@ -69,7 +69,7 @@ protected:
     template <class tObject>
     tObject* find()
     {
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+        for (cLevelObject* object : level().getLevelObjects())
             if (auto* found = dynamic_cast<tObject*>(object))
                 return found;
         return nullptr;
@@ -119,8 +119,8 @@ TEST_F(RefusedClicksTest, AMillsArrowIsGreyAndSaysSoWhileNoRoadReachesTheMill)
          R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
          R"(<Building Type="10" Position="500,300" Level="1"><Points><Point index="2"/></Points></Building>)"
          R"(</Buildings>)");
-    ASSERT_TRUE(tickUntil([&] { return map().getLevelModel().getMenCount() >= 2; }, 3000)) << "the builders arrive";
-    map().getLevelModel().updateGlobalResources(true);
+    ASSERT_TRUE(tickUntil([&] { return level().getMenCount() >= 2; }, 3000)) << "the builders arrive";
+    level().updateGlobalResources(true);
     auto* mill = find<cIronMill>();
     ASSERT_NE(mill, nullptr);
     cTips<cBuyButton>* arrow = mill->getUpgradeButton();
@@ -139,10 +139,10 @@ TEST_F(RefusedClicksTest, AMillsArrowIsGreyAndSaysSoWhileNoRoadReachesTheMill)
     // The road laid: the arrow is the mill's to use.
     moveMouse(10, 10);
     tick();
-    map().getLevelModel().getPoint(1).setArcType(2, 1);
-    map().getLevelModel().getPoint(2).setArcType(1, 1);
-    map().getLevelModel().updateConnections(false);
-    map().getLevelModel().updateGlobalResources(true);
+    level().getPoint(1).setArcType(2, 1);
+    level().getPoint(2).setArcType(1, 1);
+    level().updateConnections(false);
+    level().updateGlobalResources(true);
     ASSERT_TRUE(mill->isPlayerConnected());
     mill->updateView(false);
     EXPECT_TRUE(arrow->isAffordable());
@@ -166,7 +166,7 @@ TEST_F(RefusedClicksTest, AMillsPanelNamesTheLevelItStandsAt)
              R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
              R"(<Building Type="11" Position="300,300" Level=")" +
              std::to_string(level) + R"("><Points><Point index="1"/></Points></Building></Buildings>)");
-        map().getLevelModel().updateConnections(false);
+        this->level().updateConnections(false);
         auto* mill = dynamic_cast<cTips<cStoneMill>*>(find<cStoneMill>());
         ASSERT_NE(mill, nullptr);
         mill->updateView(false);
@@ -207,11 +207,11 @@ TEST_F(RefusedClicksTest, APaleRoadTheRaidersHoldTakesNoPointer)
                  R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
                  R"(</Buildings>)",
              "1600,600");
-        map().getLevelModel().updateConnections(false);
-        map().getLevelModel().updateDamagedRoadViews();
-        ASSERT_TRUE(tickUntil([&] { return map().getLevelModel().getMenCount() >= 2; }, 3000)) << "the builders arrive";
-        map().getLevelModel().updateGlobalResources(true);
-        auto* bed = dynamic_cast<cTips<Engine::cStorage<cDamagedRoad, 0>>*>(map().getLevelModel().getDamagedRoadBetween(2, 3));
+        level().updateConnections(false);
+        level().updateDamagedRoadViews();
+        ASSERT_TRUE(tickUntil([&] { return level().getMenCount() >= 2; }, 3000)) << "the builders arrive";
+        level().updateGlobalResources(true);
+        auto* bed = dynamic_cast<cTips<Engine::cStorage<cDamagedRoad, 0>>*>(level().getDamagedRoadBetween(2, 3));
         ASSERT_NE(bed, nullptr);
         ASSERT_TRUE(bed->isBlocked());
         ASSERT_FALSE(bed->isPlayerConnected());

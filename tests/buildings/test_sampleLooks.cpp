@@ -27,12 +27,12 @@ using namespace rwtest;
 class SampleLooksTest : public SampleDataGameTest {
 protected:
     // The level built, shown and taking the player's hand.
-    void play(const std::string& level, const std::string& size = "1600,600")
+    void play(const std::string& lines, const std::string& size = "1600,600")
     {
-        buildLevel(levelFile(level, size));
+        buildLevel(levelFile(lines, size));
         map().show();
         map().startPlay();
-        map().getLevelModel().updateConnections(false);
+        level().updateConnections(false);
         tick();
     }
 
@@ -40,7 +40,7 @@ protected:
     tObject* find()
     {
         tObject* last = nullptr;
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+        for (cLevelObject* object : level().getLevelObjects())
             if (auto* found = dynamic_cast<tObject*>(object))
                 last = found;
         return last;
@@ -78,7 +78,7 @@ TEST_F(SampleLooksTest, AMillsUnloadBadgeIsBrightOnlyWhileItHasGoodsToCarryOut)
     const auto empty = lookOf(badge);
 
     mill->setCargo(0, 2, 0, 0, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     tick();
     const auto holding = lookOf(badge);
     EXPECT_NE(holding, empty) << "two units of food to carry out look as an empty mill does: " << empty.first;
@@ -124,7 +124,7 @@ TEST_F(SampleLooksTest, AnExitBridgesFirstLoadShowsAtTheGateUntilTheSecondClick)
     ASSERT_EQ(bridge->getLevel(), 1) << "the bridge's own coins load it";
     ASSERT_TRUE(tickUntil([bridge] { return !bridge->isClosing(); }, 300));
     // Whatever refreshes the views later (goods moving, roads built).
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     tick();
     EXPECT_NE(lookOf(*bridge), gate) << "the gate looks as it did before the coins came";
     EXPECT_NE(lookOf(*bridge->getCaravan()), caravan) << "the caravan looks as it did before the coins came";

@@ -93,7 +93,7 @@ protected:
     tObject* find()
     {
         tObject* last = nullptr;
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+        for (cLevelObject* object : level().getLevelObjects())
             if (auto* found = dynamic_cast<tObject*>(object))
                 last = found;
         return last;
@@ -124,7 +124,7 @@ TEST_F(SamplePanelsTest, RestingOnTheGatesOfAFenceLineShowsTheirPanel)
         play(R"(<Points><Point Pos="200,300"/><Point Pos="400,300"/><Point Pos="600,300"/></Points>)"
              R"(<Arcs><Arc p1="0" p2="1" Type=")" +
              type + R"("/><Arc p1="1" p2="2" Type=")" + type + R"("/></Arcs>)");
-        auto* point = dynamic_cast<cWayPoint*>(map().getLevelModel().getWayPointObject(1));
+        auto* point = dynamic_cast<cWayPoint*>(level().getWayPointObject(1));
         ASSERT_NE(point, nullptr);
         point->setFenced(c.enemy);
         point->updateView(false);
@@ -199,7 +199,7 @@ TEST_F(SamplePanelsTest, AFinishedExitBridgeSaysWhichFlagTheLevelEarned)
         bridge->finishUpgradeNow();
         ASSERT_EQ(bridge->getLevel(), 2);
         const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
-        ASSERT_TRUE(restOn(map().getLevelModel().getPoint(1).position, panel));
+        ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
         EXPECT_EQ(panel.getCargoText()->getString(),
                   strings->getString(c.earned) + L"\n" + strings->getString("caravan_ready"));
         moveMouse(10, 10);
@@ -230,7 +230,7 @@ TEST_F(SamplePanelsTest, AClickToSendWhileTheCaravanClosesIsCarriedOutOnceItIsCl
     bridge->show();
     bridge->enable();
     bridge->setPlayerConnected(true);
-    ASSERT_TRUE(tickUntil([&] { return map().getLevelModel().getMenCount() > 0; }, 300));
+    ASSERT_TRUE(tickUntil([&] { return level().getMenCount() > 0; }, 300));
     registerGameMakers();
     bridge->finishUpgradeNow();
     ASSERT_EQ(bridge->getLevel(), 1);
@@ -281,7 +281,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansNamesThemAndAClickPoints
     auto* withTip = dynamic_cast<cTips<cBridge>*>(bridge);
     ASSERT_NE(withTip, nullptr);
     const cTipPanel& panel = withTip->tipPanel();
-    ASSERT_TRUE(restOn(map().getLevelModel().getPoint(1).position, panel));
+    ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
     ASSERT_NE(panel.getPriceText(), nullptr);
     EXPECT_TRUE(panel.getPriceText()->isVisible());
     EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("plans_in_shop"));
@@ -324,13 +324,13 @@ TEST_F(SamplePanelsTest, AnExitBridgeOutOfTheRoadsReachGivesTheRoadsPriceOrSaysN
              R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
              R"(</Buildings>)",
              "1600,600");
-        map().getLevelModel().getPoint(0).isPlayerConnected() = true;
+        level().getPoint(0).isPlayerConnected() = true;
         cBridge* bridge = find<cBridge>();
         ASSERT_NE(bridge, nullptr);
         bridge->show();
         bridge->enable();
         const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
-        ASSERT_TRUE(restOn(map().getLevelModel().getPoint(1).position, panel));
+        ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
         ASSERT_NE(panel.getPriceText(), nullptr);
         EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(c.saying));
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
@@ -357,24 +357,24 @@ TEST_F(SamplePanelsTest, AnExitBridgeCutOffByABrokenRoadSaysWhatItsMendCostsThen
     ASSERT_NE(bridge, nullptr);
     bridge->show();
     bridge->enable();
-    map().getLevelModel().generateConnectionMap();
+    level().generateConnectionMap();
     ASSERT_TRUE(bridge->isPlayerConnected());
     const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
     auto look = [&](const char* saying, bool priced) {
-        ASSERT_TRUE(restOn(map().getLevelModel().getPoint(2).position, panel));
+        ASSERT_TRUE(restOn(level().getPoint(2).position, panel));
         EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(saying));
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, priced);
         pointAway();
     };
 
-    map().getLevelModel().destroyRoad(0, 1, false, true);
+    level().destroyRoad(0, 1, false, true);
     ASSERT_FALSE(bridge->isPlayerConnected());
     look("road", true);
     // The mend ordered, as a click on the broken road orders it.
     const int32_t building = static_cast<int32_t>(eArcType::RoadInConstruction);
-    map().getLevelModel().getPoint(0).setArcType(1, building);
-    map().getLevelModel().getPoint(1).setArcType(0, building);
-    map().getLevelModel().generateConnectionMap();
+    level().getPoint(0).setArcType(1, building);
+    level().getPoint(1).setArcType(0, building);
+    level().generateConnectionMap();
     look("road_being_built", false);
 }
 
@@ -400,13 +400,13 @@ TEST_F(SamplePanelsTest, AShopOutOfReachGivesTheRoadsPriceOrSaysItsRoadIsBeingBu
              R"(<src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)"
              R"(</Buildings>)",
              "1600,600");
-        map().getLevelModel().getPoint(0).isPlayerConnected() = true;
+        level().getPoint(0).isPlayerConnected() = true;
         cShop* shop = find<cShop>();
         ASSERT_NE(shop, nullptr);
         shop->show();
         shop->enable();
         const cTipPanel& panel = dynamic_cast<cTips<cShop>*>(shop)->tipPanel();
-        ASSERT_TRUE(restOn(map().getLevelModel().getPoint(1).position, panel));
+        ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
         ASSERT_NE(panel.getPriceText(), nullptr);
         EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(c.saying));
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
@@ -427,7 +427,7 @@ TEST_F(SamplePanelsTest, AWayPointsRoadPriceSaysWhatItIsForInsideItsBox)
          R"(<Buildings><Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" )"
          R"(Money="60" Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
          R"(</Buildings>)");
-    map().getLevelModel().updateConnections(false);
+    level().updateConnections(false);
     tick();
     struct Case {
         const char* what;
@@ -435,11 +435,11 @@ TEST_F(SamplePanelsTest, AWayPointsRoadPriceSaysWhatItIsForInsideItsBox)
     } const cases[] = {{"a way point above and left of the middle", 2}, {"one below and right of it", 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* wayPoint = dynamic_cast<cWayPoint*>(map().getLevelModel().getWayPointObject(c.point));
+        auto* wayPoint = dynamic_cast<cWayPoint*>(level().getWayPointObject(c.point));
         auto* price = dynamic_cast<cUpgradePrice*>(map().getRoadGesture().getPriceCursor());
         ASSERT_TRUE(wayPoint && price);
         ASSERT_FALSE(wayPoint->isPlayerConnected());
-        const Vector2 at = map().levelToScreen(map().getLevelModel().getPoint(c.point).position);
+        const Vector2 at = map().levelToScreen(level().getPoint(c.point).position);
         ASSERT_TRUE(tickUntil(
             [&] {
                 moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
@@ -489,14 +489,14 @@ TEST_F(SamplePanelsTest, OverlappingObjectsShowOnePanelAtATime)
          R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
          R"(</Buildings>)",
          [&]() -> Scene {
-             auto* wayPoint = dynamic_cast<cWayPoint*>(map().getLevelModel().getWayPointObject(1));
+             auto* wayPoint = dynamic_cast<cWayPoint*>(level().getWayPointObject(1));
              auto* bridgeRoad =
                  dynamic_cast<cTips<Engine::cStorage<cPlayerBridgeRoad, 0>>*>(cBridgeRoad::find(1, 2, false));
              const auto* cursor = dynamic_cast<const cUpgradePrice*>(map().getRoadGesture().getPriceCursor());
              if (!wayPoint || !bridgeRoad || !cursor)
                  return {};
              const cTipPanel* panel = &bridgeRoad->tipPanel();
-             return {map().getLevelModel().getPoint(1).position,
+             return {level().getPoint(1).position,
                      {"the way point's road price", [cursor] { return cursor->isVisible(); }},
                      Vector2{460.0f, 300.0f},
                      {"the bridge road's panel", [=] { return panelShown(*panel); }}};
@@ -510,11 +510,11 @@ TEST_F(SamplePanelsTest, OverlappingObjectsShowOnePanelAtATime)
          R"(</Buildings>)",
          [&]() -> Scene {
              // The badge shows while the plan for the next level is held.
-             map().getLevelModel().addProduct(22, 1);
-             map().getLevelModel().updateConnections(false);
+             level().addProduct(22, 1);
+             level().updateConnections(false);
              tick();
              cUpgradableBuilding* warehouse = nullptr;
-             for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+             for (cLevelObject* object : level().getLevelObjects())
                  if (auto* found = dynamic_cast<cWarehouse*>(object))
                      warehouse = found;
              if (!warehouse || !warehouse->getUpgradeButton())
@@ -533,7 +533,7 @@ TEST_F(SamplePanelsTest, OverlappingObjectsShowOnePanelAtATime)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         play(c.level, "1600,600");
-        map().getLevelModel().updateConnections(false);
+        level().updateConnections(false);
         tick();
         const Scene scene = c.scene();
         ASSERT_TRUE(scene.top.showing && scene.beneath.showing) << "the level has both objects, shown";
@@ -574,22 +574,22 @@ TEST_F(SamplePanelsTest, AnExitBridgesPanelKeepsUpWhileThePointerRestsOnIt)
          R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
          R"(</Buildings>)",
          "1600,600");
-    map().getLevelModel().updateConnections(false);
+    level().updateConnections(false);
     cBridge* bridge = find<cBridge>();
     ASSERT_NE(bridge, nullptr);
     bridge->show();
     bridge->enable();
     ASSERT_FALSE(bridge->isPlayerConnected());
     const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
-    ASSERT_TRUE(restOn(map().getLevelModel().getPoint(2).position, panel));
+    ASSERT_TRUE(restOn(level().getPoint(2).position, panel));
     ASSERT_NE(panel.getPriceText(), nullptr);
     EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("road"));
     EXPECT_GT(panel.getPriceList()->countVisible(), 0) << "the road's price";
 
     // The last road is laid while the pointer stays where it is.
-    map().getLevelModel().getPoint(1).setArcType(2, static_cast<int32_t>(eArcType::PlayerRoad));
-    map().getLevelModel().getPoint(2).setArcType(1, static_cast<int32_t>(eArcType::PlayerRoad));
-    map().getLevelModel().updateConnections(false);
+    level().getPoint(1).setArcType(2, static_cast<int32_t>(eArcType::PlayerRoad));
+    level().getPoint(2).setArcType(1, static_cast<int32_t>(eArcType::PlayerRoad));
+    level().updateConnections(false);
     ASSERT_TRUE(bridge->isPlayerConnected());
     // The road's price gives way to what the caravan's second load asks.
     EXPECT_TRUE(tickUntil(
@@ -684,8 +684,8 @@ TEST_F(SamplePanelsTest, EveryNumberOnAMillsPanelHasWordsBesideIt)
              R"(</Buildings>)",
              "1600,600");
         if (c.plan >= 0)
-            map().getLevelModel().addProduct(c.plan, 1);
-        map().getLevelModel().updateConnections(false);
+            level().addProduct(c.plan, 1);
+        level().updateConnections(false);
         cMill* mill = find<cMill>();
         ASSERT_NE(mill, nullptr);
         ASSERT_TRUE(mill->isPlayerConnected());
@@ -753,8 +753,8 @@ TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
              R"(</Buildings>)",
              "1600,600");
         if (c.plan >= 0)
-            map().getLevelModel().addProduct(c.plan, 1);
-        map().getLevelModel().updateConnections(false);
+            level().addProduct(c.plan, 1);
+        level().updateConnections(false);
         cMill* mill = find<cMill>();
         ASSERT_NE(mill, nullptr);
         ASSERT_EQ(mill->isPlayerConnected(), c.connected);
@@ -810,7 +810,7 @@ TEST_F(SamplePanelsTest, TheWarehousesPanelShowsStoredOverRoomOnlyWithTheNumbers
                  (c.level > 0 ? R"( Wood="4" Stone="3")" : "") + R"(><Points><Point index="1"/></Points></Building>)"
              R"(</Buildings>)",
              "1600,600");
-        map().getLevelModel().updateConnections(false);
+        level().updateConnections(false);
         cWarehouse* warehouse = find<cWarehouse>();
         ASSERT_NE(warehouse, nullptr);
         ASSERT_EQ(warehouse->isPlayerConnected(), c.connected);
@@ -866,7 +866,7 @@ TEST_F(SamplePanelsTest, AWarehouseOutOfReachNamesItsGoodsAsItsOwnAndSaysBelowWh
                  R"(" Position="400,300" Level="1" Wood="4" Stone="3"><Points><Point index="1"/></Points></Building>)"
              R"(</Buildings>)",
              "1600,600");
-        map().getLevelModel().updateConnections(false);
+        level().updateConnections(false);
         cWarehouse* warehouse = find<cWarehouse>();
         ASSERT_NE(warehouse, nullptr);
         ASSERT_FALSE(warehouse->isPlayerConnected());
@@ -894,7 +894,7 @@ TEST_F(SamplePanelsTest, TheExitBridgeAnswersThePointerOnItsWholeGate)
          R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
          R"(</Buildings>)",
          "1600,600");
-    map().getLevelModel().updateConnections(false);
+    level().updateConnections(false);
     cBridge* bridge = find<cBridge>();
     ASSERT_NE(bridge, nullptr);
     bridge->show();
@@ -957,7 +957,7 @@ TEST_F(SamplePanelsTest, ABoughtPlanOnItsWayIsNotAskedForAgain)
          R"(<Building Type="9" Position="560,300" Level="0"><Points><Point index="2"/></Points></Building>)"
          R"(</Buildings>)",
          "1600,600");
-    map().getLevelModel().updateConnections(false);
+    level().updateConnections(false);
     cShop* shop = find<cShop>();
     cWarehouse* site = find<cWarehouse>();
     ASSERT_TRUE(shop && site);
@@ -977,11 +977,11 @@ TEST_F(SamplePanelsTest, ABoughtPlanOnItsWayIsNotAskedForAgain)
 
     // Bought: the price is on its way to the shop.
     ASSERT_TRUE(plan->createUpgradeGoals());
-    ASSERT_EQ(map().getLevelModel().getProductCount(21), 0) << "a plan counts once its price has reached the shop";
+    ASSERT_EQ(level().getProductCount(21), 0) << "a plan counts once its price has reached the shop";
     ASSERT_EQ(plan->getPendingOrders().size(), 1u);
     EXPECT_EQ(sayingOnEntry(), strings->getString("plan_on_its_way"));
 
-    ASSERT_TRUE(tickUntil([&] { return map().getLevelModel().getProductCount(21) > 0; }, 6000));
+    ASSERT_TRUE(tickUntil([&] { return level().getProductCount(21) > 0; }, 6000));
     const std::wstring held = sayingOnEntry();
     EXPECT_NE(held, strings->getString("buy_plan"));
     EXPECT_NE(held, strings->getString("plan_on_its_way"));
@@ -1063,7 +1063,7 @@ TEST_F(SamplePanelsTest, APanelSaysMoreThanItsPiecesNameOnTheFirstRest)
              R"(<Building Type="17" Position="400,300"><Points><Point index="1"/></Points></Building></Buildings>)",
          L"Shop", Vector2{400.0f, 310.0f},
          [this]() -> std::pair<Engine::cView*, const cTipPanel*> {
-             for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+             for (cLevelObject* object : level().getLevelObjects())
                  if (auto* shop = dynamic_cast<cTips<cShop>*>(object))
                      return {shop, &shop->tipPanel()};
              return {};
@@ -1074,7 +1074,7 @@ TEST_F(SamplePanelsTest, APanelSaysMoreThanItsPiecesNameOnTheFirstRest)
              "</Buildings>",
          L"Raiders' fence", Vector2{450.0f, 300.0f},
          [this]() -> std::pair<Engine::cView*, const cTipPanel*> {
-             auto* fence = dynamic_cast<cTips<Engine::cStorage<cEnemyFence, 0>>*>(map().getLevelModel().getFenceBetween(1, 2, true));
+             auto* fence = dynamic_cast<cTips<Engine::cStorage<cEnemyFence, 0>>*>(level().getFenceBetween(1, 2, true));
              return {fence, fence ? &fence->tipPanel() : nullptr};
          }},
         {"a fence place between two way points",
@@ -1084,14 +1084,14 @@ TEST_F(SamplePanelsTest, APanelSaysMoreThanItsPiecesNameOnTheFirstRest)
          L"Fence", Vector2{450.0f, 300.0f},
          [this]() -> std::pair<Engine::cView*, const cTipPanel*> {
              auto* fence =
-                 dynamic_cast<cTips<Engine::cStorage<cPlayerFence, 0>>*>(map().getLevelModel().getFenceBetween(1, 2, false));
+                 dynamic_cast<cTips<Engine::cStorage<cPlayerFence, 0>>*>(level().getFenceBetween(1, 2, false));
              return {fence, fence ? &fence->tipPanel() : nullptr};
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         play(c.level);
-        map().getLevelModel().updateConnections(false);
+        level().updateConnections(false);
         tick();
         const auto [piece, panel] = c.find();
         ASSERT_TRUE(piece && panel);
@@ -1242,7 +1242,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
         {"a road bed",
          twoPoints + bed + "<Buildings>" + camp + "</Buildings>",
          [this]() -> Scene {
-             auto* bedOf = dynamic_cast<cTips<Engine::cStorage<cDamagedRoad, 0>>*>(map().getLevelModel().getDamagedRoadBetween(0, 1));
+             auto* bedOf = dynamic_cast<cTips<Engine::cStorage<cDamagedRoad, 0>>*>(level().getDamagedRoadBetween(0, 1));
              return {bedOf, bedOf ? &bedOf->tipPanel() : nullptr, Vector2{250.0f, 300.0f}};
          },
          {L"Road", L"Laid with a click"},
@@ -1259,7 +1259,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
          twoPoints + road + "<Buildings>" + camp + bridge + "</Buildings>",
          [this]() -> Scene {
              cBridge* exit = find<cBridge>();
-             if (!exit || !tickUntil([this] { return map().getLevelModel().getMenCount() > 0; }, 300))
+             if (!exit || !tickUntil([this] { return level().getMenCount() > 0; }, 300))
                  return {};
              // The men carry the load: the goals are the game's own.
              registerGameMakers();
@@ -1317,7 +1317,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              cMill* mill = find<cMill>();
              auto* wayPoint = mill ? dynamic_cast<iWayPoint*>(mill->getWayPoint()) : nullptr;
              const cTipPanel* panel = mill ? panelOf<cFoodMill>(*mill) : nullptr;
-             if (!wayPoint || !panel || !tickUntil([this] { return map().getLevelModel().getMenCount() > 0; }, 300)
+             if (!wayPoint || !panel || !tickUntil([this] { return level().getMenCount() > 0; }, 300)
                  || !restOn(Vector2{400.0f, 310.0f}, *panel))
                  return {};
              sResources price;
@@ -1355,8 +1355,8 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
          twoPoints + road + "<Buildings>" + camp + building(eLevelObjectType::Warehouse, 1) + "</Buildings>",
          [this]() -> Scene {
              // Plans held carry over from valley to valley: none here.
-             map().getLevelModel().setProductCount(22, 0);
-             map().getLevelModel().updateGlobalResources(true);
+             level().setProductCount(22, 0);
+             level().updateGlobalResources(true);
              cWarehouse* warehouse = find<cWarehouse>();
              const cTipPanel* panel = warehouse ? panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse) : nullptr;
              return {warehouse, panel, Vector2{400.0f, 310.0f}};
@@ -1376,8 +1376,8 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         play(c.level, "1600,600");
-        map().getLevelModel().updateConnections(false);
-        map().getLevelModel().updateDamagedRoadViews();
+        level().updateConnections(false);
+        level().updateDamagedRoadViews();
         tick();
         const Scene scene = c.scene();
         ASSERT_TRUE(scene.owner && scene.panel) << "the level has the piece, with its panel";
@@ -1458,11 +1458,11 @@ TEST_F(SampleClicksTest, AFenceOrWaterBridgeNoRoadReachesSaysSoAndRefusesAClickA
              R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
              R"(</Buildings>)",
              "1600,600");
-        map().getLevelModel().getPoint(1).setArcType(2, c.road);
-        map().getLevelModel().getPoint(2).setArcType(1, c.road);
-        map().getLevelModel().updateConnections(false);
-        ASSERT_TRUE(tickUntil([&] { return map().getLevelModel().getMenCount() >= 2; }, 3000)) << "the builders arrive";
-        map().getLevelModel().updateGlobalResources(true);
+        level().getPoint(1).setArcType(2, c.road);
+        level().getPoint(2).setArcType(1, c.road);
+        level().updateConnections(false);
+        ASSERT_TRUE(tickUntil([&] { return level().getMenCount() >= 2; }, 3000)) << "the builders arrive";
+        level().updateGlobalResources(true);
         cLevelObject* piece = c.barrier == 5 ? static_cast<cLevelObject*>(find<cPlayerFence>())
                                              : static_cast<cLevelObject*>(find<cPlayerBridgeRoad>());
         ASSERT_NE(piece, nullptr);
@@ -1520,13 +1520,13 @@ TEST_F(SampleClicksTest, APaleRoadNoRoadReachesTakesNoPointerUntilARoadReachesIt
              R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
              R"(</Buildings>)",
              "1600,600");
-        map().getLevelModel().getPoint(1).setArcType(2, c.road);
-        map().getLevelModel().getPoint(2).setArcType(1, c.road);
-        map().getLevelModel().updateConnections(false);
-        map().getLevelModel().updateDamagedRoadViews();
-        ASSERT_TRUE(tickUntil([&] { return map().getLevelModel().getMenCount() >= 2; }, 3000)) << "the builders arrive";
-        map().getLevelModel().updateGlobalResources(true);
-        auto* bed = dynamic_cast<cTips<Engine::cStorage<cDamagedRoad, 0>>*>(map().getLevelModel().getDamagedRoadBetween(2, 3));
+        level().getPoint(1).setArcType(2, c.road);
+        level().getPoint(2).setArcType(1, c.road);
+        level().updateConnections(false);
+        level().updateDamagedRoadViews();
+        ASSERT_TRUE(tickUntil([&] { return level().getMenCount() >= 2; }, 3000)) << "the builders arrive";
+        level().updateGlobalResources(true);
+        auto* bed = dynamic_cast<cTips<Engine::cStorage<cDamagedRoad, 0>>*>(level().getDamagedRoadBetween(2, 3));
         ASSERT_NE(bed, nullptr);
         EXPECT_EQ(bed->isEnabled(), c.reached) << "a bed no road reaches takes the pointer";
         // The men carry the road's price: the goals are the game's own.
@@ -1601,14 +1601,14 @@ TEST_F(SamplePanelsTest, AnExitBridgesLaterLoadShowsWhatTheLevelLacksOfIt)
          R"(<Points><Point index="1"/></Points>)"
          R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4" Stone="4"/><Upgrade/></Upgrades></Building>)"
          R"(</Buildings>)");
-    map().getLevelModel().updateConnections(false);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateConnections(false);
+    level().updateGlobalResources(true);
     cBridge* bridge = find<cBridge>();
     ASSERT_NE(bridge, nullptr);
     bridge->show();
     bridge->enable();
     const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
-    ASSERT_TRUE(restOn(map().getLevelModel().getPoint(1).position, panel));
+    ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
     EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("bridge_then"));
     const cPriceList* goods = panel.getPriceList();
     ASSERT_NE(goods, nullptr);
@@ -1635,7 +1635,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeTellsWhatItsLaterStepsNeedAndAPlanPaidForIs
          R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
          R"(</Buildings>)",
          "1600,600");
-    map().getLevelModel().updateConnections(false);
+    level().updateConnections(false);
     cBridge* bridge = find<cBridge>();
     cShop* shop = find<cShop>();
     ASSERT_TRUE(bridge && shop);
@@ -1645,7 +1645,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeTellsWhatItsLaterStepsNeedAndAPlanPaidForIs
     const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
     const auto rest = [&] {
         pointAway();
-        return restOn(map().getLevelModel().getPoint(2).position, panel);
+        return restOn(level().getPoint(2).position, panel);
     };
 
     ASSERT_TRUE(rest());
@@ -1679,7 +1679,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeTellsWhatItsLaterStepsNeedAndAPlanPaidForIs
     ASSERT_NE(plan, nullptr);
     ASSERT_TRUE(tickUntil([plan] { return plan->canStart(); }, 300));
     ASSERT_TRUE(plan->createUpgradeGoals());
-    ASSERT_EQ(map().getLevelModel().getProductCount(26), 0) << "a plan counts once its price has reached the shop";
+    ASSERT_EQ(level().getProductCount(26), 0) << "a plan counts once its price has reached the shop";
     ASSERT_TRUE(rest());
     EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("plans_on_their_way"));
     EXPECT_EQ(plans->countVisible(), 1) << "the plan on its way";
@@ -1702,14 +1702,14 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
          R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4" Iron="2"/><Upgrade/></Upgrades></Building>)"
          R"(</Buildings>)",
          "1600,600");
-    map().getLevelModel().updateConnections(false);
+    level().updateConnections(false);
     cBridge* bridge = find<cBridge>();
     ASSERT_TRUE(bridge);
     bridge->show();
     bridge->enable();
     ASSERT_FALSE(bridge->isPlayerConnected());
     const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
-    ASSERT_TRUE(restOn(map().getLevelModel().getPoint(2).position, panel));
+    ASSERT_TRUE(restOn(level().getPoint(2).position, panel));
     EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("caravan_in_all"));
     const cPriceList* cargo = panel.getCargoList();
     ASSERT_TRUE(cargo);
@@ -1734,13 +1734,13 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
          R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
          R"(</Buildings>)",
          "1600,600");
-    map().getLevelModel().updateConnections(false);
+    level().updateConnections(false);
     cBridge* withPlans = find<cBridge>();
     ASSERT_TRUE(withPlans);
     withPlans->show();
     withPlans->enable();
     const cTipPanel& plansPanel = dynamic_cast<cTips<cBridge>*>(withPlans)->tipPanel();
-    ASSERT_TRUE(restOn(map().getLevelModel().getPoint(2).position, plansPanel));
+    ASSERT_TRUE(restOn(level().getPoint(2).position, plansPanel));
     EXPECT_EQ(plansPanel.getCargoText()->getString(), strings->getString("caravan_in_all_plans"));
     const cPriceList* all = plansPanel.getCargoList();
     ASSERT_TRUE(all);
@@ -1786,9 +1786,9 @@ TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesT
                  R"(</Buildings>)",
              "1600,600");
         // Plans held carry over from valley to valley: this case holds its own.
-        map().getLevelModel().setProductCount(22, c.planHeld ? 1 : 0);
-        map().getLevelModel().updateConnections(false);
-        map().getLevelModel().updateGlobalResources(true);
+        level().setProductCount(22, c.planHeld ? 1 : 0);
+        level().updateConnections(false);
+        level().updateGlobalResources(true);
         cWarehouse* warehouse = find<cWarehouse>();
         ASSERT_NE(warehouse, nullptr);
         ASSERT_TRUE(warehouse->isPlayerConnected());
@@ -1820,7 +1820,7 @@ TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesT
             EXPECT_TRUE(theShop->isOscillating()) << "the shop that sells the plan is shown";
         }
         pointAway();
-        map().getLevelModel().setProductCount(22, 0);
+        level().setProductCount(22, 0);
         map().clearLevel();
         endTick();
     }
@@ -1852,8 +1852,8 @@ TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAim
              R"(src_point="2" dst_point="3"><Points><Point index="2"/></Points></Building>)"
              R"(</Buildings>)",
              "1600,600");
-        map().getLevelModel().updateConnections(false);
-        map().getLevelModel().updateGlobalResources(true);
+        level().updateConnections(false);
+        level().updateGlobalResources(true);
         auto* catapult = find<cPlayerCatapult>();
         auto* raiders = find<cEnemyCatapult>();
         ASSERT_TRUE(catapult && raiders);
@@ -1880,7 +1880,7 @@ TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAim
         tick();
         ASSERT_TRUE(map().isCatapultAiming());
         aTarget* road = nullptr;
-        for (cLevelObject* object : map().getLevelModel().getObjectsOfType(eLevelObjectType::RoadEnemy))
+        for (cLevelObject* object : level().getObjectsOfType(eLevelObjectType::RoadEnemy))
             if (auto* target = dynamic_cast<aTarget*>(object); target && target->getTargetButton()->isVisible())
                 road = target;
         ASSERT_NE(road, nullptr) << "the raiders' road is marked";
@@ -1925,10 +1925,10 @@ TEST_F(SampleClicksTest, AClickAFewPixelsBesideAPaleRoadOrAFenceLineOrdersIt)
              R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
              R"(</Buildings>)",
              "1600,600");
-        map().getLevelModel().updateConnections(false);
-        map().getLevelModel().updateDamagedRoadViews();
-        ASSERT_TRUE(tickUntil([&] { return map().getLevelModel().getMenCount() >= 2; }, 3000)) << "the builders arrive";
-        map().getLevelModel().updateGlobalResources(true);
+        level().updateConnections(false);
+        level().updateDamagedRoadViews();
+        ASSERT_TRUE(tickUntil([&] { return level().getMenCount() >= 2; }, 3000)) << "the builders arrive";
+        level().updateGlobalResources(true);
         registerGameMakers();
         // Across the line from its middle: the line runs (160, -96).
         const float across = std::hypot(160.0f, 96.0f);
@@ -1940,7 +1940,7 @@ TEST_F(SampleClicksTest, AClickAFewPixelsBesideAPaleRoadOrAFenceLineOrdersIt)
         tick();
         tick();
         if (c.arc == 0) {
-            auto* bed = dynamic_cast<cDamagedRoad*>(map().getLevelModel().getDamagedRoadBetween(2, 3));
+            auto* bed = dynamic_cast<cDamagedRoad*>(level().getDamagedRoadBetween(2, 3));
             ASSERT_NE(bed, nullptr);
             EXPECT_TRUE(bed->isRepairStarted());
         } else {

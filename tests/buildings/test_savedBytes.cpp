@@ -79,7 +79,7 @@ class SavedBytesTest : public SampleDataLevelTest {
 protected:
     std::string levelState()
     {
-        const std::vector<uint8_t> bytes = map().getLevelModel().writeState();
+        const std::vector<uint8_t> bytes = level().writeState();
         return {bytes.begin(), bytes.end()};
     }
 
@@ -89,7 +89,7 @@ protected:
     {
         MemoryArch all(false);
         MemoryArch read(false);
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects()) {
+        for (cLevelObject* object : level().getLevelObjects()) {
             if (!savesItself(object->getTypeId()))
                 continue;
             auto type = static_cast<int32_t>(object->getTypeId());

@@ -55,7 +55,7 @@ TEST_F(StartPointRecordTest, TheRecordRestoresTheSameStartPointAndSavesTheSameBy
     restored->restore(reader);
     EXPECT_EQ(reader.getPosition(), reader.getSize());
     EXPECT_EQ(restored->getPoints(), std::vector<int32_t>{0});
-    EXPECT_EQ(map().getLevelModel().getPoint(0).getObject(), restored);
+    EXPECT_EQ(level().getPoint(0).getObject(), restored);
     EXPECT_EQ(restored->getPrevLevel(), 2);
     EXPECT_EQ(restored->getMenAmount(), 3);
     EXPECT_EQ(restored->getMaxAmount(), 9);
@@ -116,7 +116,7 @@ TEST_F(StartPointRecordTest, ADamagedRecordIsRefusedAndTheStartPointStandsNowher
         const std::string error = thrownText([&] { fresh->restore(reader); });
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
         EXPECT_TRUE(fresh->getPoints().empty());
-        EXPECT_NE(map().getLevelModel().getPoint(0).getObject(), fresh);
+        EXPECT_NE(level().getPoint(0).getObject(), fresh);
         EXPECT_EQ(fresh->getPrevLevel(), 0);
         EXPECT_EQ(fresh->getManCost(), sResources{});
     }
@@ -167,7 +167,7 @@ TEST_F(BridgeTest, ARestoredBridgeWithFewerThanThreeUpgradeRecordsIsRefused)
         EXPECT_EQ(thrownText([&] { fresh->restore(reader); }), c.error);
         EXPECT_TRUE(fresh->getLevels().empty());
         EXPECT_TRUE(fresh->getPoints().empty());
-        EXPECT_NE(map().getLevelModel().getPoint(0).getObject(), fresh);
+        EXPECT_NE(level().getPoint(0).getObject(), fresh);
     }
 
     // The whole record restores.

@@ -78,7 +78,7 @@ TEST_F(StartPointBridgeTest, TheQuestionPausesTheLevelAndYesGoesBack)
     ASSERT_EQ(questions.asked.size(), 2u);
     questions.yes();
     EXPECT_EQ(map().getPendingLevel(), 2);
-    EXPECT_FALSE(map().getLevelModel().isLevelCompleted()) << "going back completes nothing";
+    EXPECT_FALSE(level().isLevelCompleted()) << "going back completes nothing";
 }
 
 // The tiles click through the tutorial's gate: under a tip pointing
@@ -105,10 +105,10 @@ TEST_F(StartPointBridgeTest, ALevelShownAsABareGraphDoesNotAsk)
 {
     RecordingQuestions questions;
     build(R"(PrevLevel="2")");
-    map().getLevelModel().setGraphOnly(true);
+    level().setGraphOnly(true);
     map().askGoBack(cStartPoint::onGoBackYes, cStartPoint::onGoBackNo);
     EXPECT_TRUE(questions.asked.empty());
-    map().getLevelModel().setGraphOnly(false);
+    level().setGraphOnly(false);
 }
 
 TEST_F(StartPointBridgeTest, ItAsksForTheScrollingStepFromItsCaravanToTheScreensRightEdge)

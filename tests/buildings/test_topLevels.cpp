@@ -81,13 +81,13 @@ protected:
             + R"(" Position="450,300" Level="1"><Points><Point index="1"/></Points></Building></Buildings>)"));
         map().show();
         map().startPlay();
-        map().getLevelModel().updateConnections(false);
+        level().updateConnections(false);
         tick();
     }
 
     cUpgradableBuilding* building(eLevelObjectType type)
     {
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+        for (cLevelObject* object : level().getLevelObjects())
             if (object->getTypeId() == type)
                 return dynamic_cast<cUpgradableBuilding*>(object);
         return nullptr;
@@ -133,12 +133,12 @@ TEST_F(TopLevelsTest, EachKindIsRaisedByItsPlansAndItsMenFromItsFirstLevelToItsT
         ASSERT_NE(raised, nullptr);
         ASSERT_EQ(raised->getLevel(), 1);
         EXPECT_EQ(static_cast<int32_t>(raised->getLevels().size()) - 1, kind.top) << "the kind's top level";
-        ASSERT_TRUE(tickUntil([&] { return map().getLevelModel().getMenCount() >= 6; }, 3000)) << "the camp's men";
+        ASSERT_TRUE(tickUntil([&] { return level().getMenCount() >= 6; }, 3000)) << "the camp's men";
         // Held as a deal of the shop leaves them: counted, and the level's
         // buildings told.
         for (int32_t level = 2; level <= kind.top; ++level)
-            map().getLevelModel().setProductCount(kind.firstPlan + level - 1, 1);
-        map().getLevelModel().updateGlobalResources(true);
+            this->level().setProductCount(kind.firstPlan + level - 1, 1);
+        level().updateGlobalResources(true);
 
         float given = kind.gives(*raised);
         for (int32_t next = 2; next <= kind.top; ++next) {
@@ -149,9 +149,9 @@ TEST_F(TopLevelsTest, EachKindIsRaisedByItsPlansAndItsMenFromItsFirstLevelToItsT
                                   300))
                 << "the badge offers the next level: idle " << raised->isIdle() << ", shown " << badge->isVisible()
                 << ", affordable " << badge->isAffordable() << ", raisable " << raised->canUpgrade() << ", reached "
-                << raised->isPlayerConnected() << ", men " << map().getLevelModel().getMenCount();
-            map().getLevelModel().updateGlobalResources(true);
-            const sResources before = map().getLevelModel().getGlobalResources();
+                << raised->isPlayerConnected() << ", men " << level().getMenCount();
+            level().updateGlobalResources(true);
+            const sResources before = level().getGlobalResources();
             const sResources price = raised->getUpgradePrice();
             clickAt(badge->getPosition());
             ASSERT_TRUE(tickUntil([&] { return !raised->isIdle(); }, 10)) << "the click ordered the next level";
@@ -162,8 +162,8 @@ TEST_F(TopLevelsTest, EachKindIsRaisedByItsPlansAndItsMenFromItsFirstLevelToItsT
             const float now = kind.gives(*raised);
             EXPECT_GT(now, given) << "the new level gives more than the one before";
             given = now;
-            map().getLevelModel().updateGlobalResources(true);
-            const sResources after = map().getLevelModel().getGlobalResources();
+            level().updateGlobalResources(true);
+            const sResources after = level().getGlobalResources();
             for (int32_t cargo = 0; cargo < kCargoTypeCount; ++cargo)
                 EXPECT_EQ(after.get(static_cast<eCargoType>(cargo)),
                           before.get(static_cast<eCargoType>(cargo)) - price.get(static_cast<eCargoType>(cargo)))

@@ -37,7 +37,7 @@ TEST_F(WayPointStepTest, EveryWayPointAsksForTheRoadStepEveryFrame)
     std::set<const Engine::cView*> wayPoints;
     // The way point under the start point is hidden, and a hidden view
     // is not updated.
-    for (cLevelObject* object : map().getLevelModel().getObjectsOfType(eLevelObjectType::WayPoint))
+    for (cLevelObject* object : level().getObjectsOfType(eLevelObjectType::WayPoint))
         if (object->isVisible())
             wayPoints.insert(object);
     ASSERT_FALSE(wayPoints.empty());

@@ -75,7 +75,7 @@ TEST_F(UpgradableBuildingTest, TheOrderTakesOwnStockThenTheNearestStoragesThenCa
         m_warehouse->place(3, true, c.warehouse);
         if (c.carried.getTotal(true) > 0)
             loadingMan("carrier", c.carried);
-        map().getLevelModel().updateGlobalResources(true);
+        level().updateGlobalResources(true);
 
         EXPECT_TRUE(m_building->startUpgrade());
         EXPECT_EQ(queued(), c.queued);
@@ -99,7 +99,7 @@ TEST_F(UpgradableBuildingTest, AnOrderTheLevelCannotPayChangesNothingAndShowsThe
     buildAt(0, R"(Money="10")");
     m_start->place(1, true, goods(0, 0, 0, 1, 0));
     m_warehouse->place(3, true, goods(0, 0, 0, 1, 0));
-    map().getLevelModel().getGlobalResourcesRef() = goods(100, 0, 0, 100, 0);
+    level().getGlobalResourcesRef() = goods(100, 0, 0, 100, 0);
     ASSERT_TRUE(m_building->canUpgrade());
     RecordingPanel panel;
 
@@ -123,7 +123,7 @@ TEST_F(UpgradableBuildingTest, SpentAmountsFlyUpLeftAndRightInTurnSkippingZeroKi
     build("", R"(<Upgrades><Upgrade MenAmount="1" Money="1" Food="2" Wood="3" Iron="5"/><Upgrade/></Upgrades>)",
           R"(Position="200,300" Money="1" Food="2" Wood="3" Iron="5")");
     m_start->menAmount = 1;
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     const Vector2 at = m_building->getPosition();
     ASSERT_TRUE(m_building->startUpgrade());
     std::vector<float> offsets;
@@ -137,7 +137,7 @@ TEST_F(UpgradableBuildingTest, DeliveredCargoAndTheLastWorkerRaiseTheLevelByOne)
 {
     buildAt(0);
     m_start->place(1, true, goods(10, 0, 0, 3, 0));
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     ASSERT_TRUE(m_building->startUpgrade());
     EXPECT_TRUE(m_building->isDelivering());
 
@@ -165,7 +165,7 @@ TEST_F(UpgradableBuildingTest, TheHighestLevelOffersNoUpgrade)
 {
     buildAt(2);
     m_start->place(1, true, goods(100, 100, 100, 100, 100));
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     EXPECT_FALSE(m_building->canUpgrade());
     m_building->updateView(false);
     EXPECT_FALSE(m_building->getUpgradeButton()->isVisible());
@@ -188,7 +188,7 @@ TEST_F(UpgradableBuildingTest, UnderATipOnlyTheTipsTargetUpgrades)
 {
     buildAt(1);
     m_start->place(1, true, goods(100, 100, 100, 100, 100));
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     m_building->updateView(false);
     cTips<cBuyButton>* button = m_building->getUpgradeButton();
     ASSERT_NE(button->getOnClick(), nullptr);
@@ -237,7 +237,7 @@ TEST_F(UpgradableBuildingTest, AMissingPlanOrALackStopsTheBuildClick)
     new TestShop(&map());
     m_building->plans = {-1, 21};
     m_start->place(1, true, goods(100, 0, 0, 100, 0));
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     RecordingPanel panel;
     UpgradeStepTutorial tutorial;
     for (int i = 0; i < 3; ++i) {
@@ -250,7 +250,7 @@ TEST_F(UpgradableBuildingTest, AMissingPlanOrALackStopsTheBuildClick)
     EXPECT_TRUE(panel.lacks.empty());
     tutorial.steps.clear();
 
-    map().getLevelModel().setProductCount(21, 1);
+    level().setProductCount(21, 1);
     m_start->menAmount = 1;
     m_building->onBuildClick();
     EXPECT_TRUE(queued().empty());
@@ -305,7 +305,7 @@ TEST_F(UpgradableBuildingTest, ABombCountsDownAndExplodesOnlyBelowZero)
     tick();
     const float frame = Engine::getTimer()->getFrameTime();
     ASSERT_GT(frame, 0.0f);
-    const int32_t before = map().getLevelModel().getLevelStatistics()[eLevelStatistic::EnemySuccesses];
+    const int32_t before = level().getLevelStatistics()[eLevelStatistic::EnemySuccesses];
 
     m_building->plantBomb(Vector2{210.0f, 280.0f}, frame);
     EXPECT_TRUE(m_building->getBomb()->isVisible());
@@ -317,7 +317,7 @@ TEST_F(UpgradableBuildingTest, ABombCountsDownAndExplodesOnlyBelowZero)
     m_building->update();
     EXPECT_FALSE(m_building->isBombActive());
     EXPECT_EQ(m_building->getLevel(), 1);
-    EXPECT_EQ(map().getLevelModel().getLevelStatistics()[eLevelStatistic::EnemySuccesses], before + 1);
+    EXPECT_EQ(level().getLevelStatistics()[eLevelStatistic::EnemySuccesses], before + 1);
     EXPECT_FALSE(m_building->getBomb()->isVisible());
     EXPECT_FALSE(m_building->getBomb()->isOscillating());
     EXPECT_FALSE(m_building->getBombProgress()->isVisible());
@@ -328,7 +328,7 @@ TEST_F(UpgradableBuildingTest, ABombCountsDownAndExplodesOnlyBelowZero)
     m_building->update();
     EXPECT_FALSE(m_building->isBombActive());
     EXPECT_EQ(m_building->getLevel(), 1);
-    EXPECT_EQ(map().getLevelModel().getLevelStatistics()[eLevelStatistic::EnemySuccesses], before + 1);
+    EXPECT_EQ(level().getLevelStatistics()[eLevelStatistic::EnemySuccesses], before + 1);
     EXPECT_FALSE(m_building->getBomb()->isVisible());
 }
 

@@ -85,9 +85,9 @@ TEST_F(WarehouseTest, AnUnbuiltEmptyWarehouseHidesItsGoodsAndIsClickableWhenBuil
     cWarehouse& store = warehouse({100, 100}, R"(Level="0")", 3);
     store.updateView(false);
     EXPECT_FALSE(store.isClickable());
-    map().getLevelModel().setProductCount(21, 1);
+    level().setProductCount(21, 1);
     m_start->menAmount = 1;
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     store.updateView(false);
     EXPECT_FALSE(store.getGoodsPicture()->isVisible());
     EXPECT_EQ(store.isClickable(), store.canUpgrade());

@@ -52,7 +52,7 @@ protected:
 
     cWayPoint& wayPoint(int32_t point)
     {
-        auto* found = dynamic_cast<cWayPoint*>(map().getLevelModel().getWayPointObject(point));
+        auto* found = dynamic_cast<cWayPoint*>(level().getWayPointObject(point));
         EXPECT_NE(found, nullptr);
         return *found;
     }
@@ -81,8 +81,8 @@ TEST_F(WayPointTest, ItStandsOnItsPointAndArrangesOnACircleOnlyWhileNoOneHoldsIt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        map().getLevelModel().getPoint(1).setPlayerConnected(c.player);
-        map().getLevelModel().getPoint(1).setEnemyConnected(c.enemy);
+        level().getPoint(1).setPlayerConnected(c.player);
+        level().getPoint(1).setEnemyConnected(c.enemy);
         point.updateConnection();
         EXPECT_EQ(point.updateOwnerState(), c.name);
         const Vector2 at = point.getPositionAt(0.0f);
@@ -142,7 +142,7 @@ TEST_F(WayPointTest, AnUnreachedEndOfAPlannedFenceLooksPlannedAndAReachedOneTheP
     cWayPoint& end = wayPoint(0);
     end.updateView(false);
     EXPECT_EQ(end.updateOwnerState(), "wp_planned");
-    map().getLevelModel().getPoint(0).setPlayerConnected(true);
+    level().getPoint(0).setPlayerConnected(true);
     end.updateConnection();
     EXPECT_EQ(end.updateOwnerState(), "wp_player");
 }
@@ -169,7 +169,7 @@ TEST_F(WayPointTest, TheBuildFenceEffectShowsWhileAFenceIsBuiltThroughTheWayPoin
 
     // Built: the places are fences now and the building is over.
     for (const auto& [a, b] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 2}, std::pair{2, 1}})
-        map().getLevelModel().getPoint(a).setArcType(b, 3);
+        level().getPoint(a).setArcType(b, 3);
     point.setFenced(false);
     point.updateView(false);
     EXPECT_TRUE(point.getGatesView(false)->isVisible());
@@ -188,7 +188,7 @@ TEST_F(WayPointTest, GatesGoWhenTheirFenceLineGoes)
         point.updateView(false);
         EXPECT_TRUE(point.hasGates() || point.hasEnemyGates());
         for (const auto& [a, b] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 2}, std::pair{2, 1}})
-            map().getLevelModel().getPoint(a).setArcType(b, 0);
+            level().getPoint(a).setArcType(b, 0);
         point.updateView(false);
         EXPECT_FALSE(point.hasGates());
         EXPECT_FALSE(point.hasEnemyGates());
@@ -224,11 +224,11 @@ TEST_F(WayPointTest, TheGatesOpenCloseAndReopenFromWhereTheyAre)
 TEST_F(WayPointTest, AWayPointStandingInAPlainFieldIsShownAndAWaterRouteHidesIt)
 {
     build(R"(<Arc p1="0" p2="1" Type="1"/><Arc p1="2" p2="3" Type="9"/>)");
-    map().getLevelModel().updateConnections(false);
+    level().updateConnections(false);
     EXPECT_TRUE(wayPoint(0).isVisible());
     EXPECT_TRUE(wayPoint(0).getBackPicture()->isVisible());
     EXPECT_FALSE(wayPoint(2).isVisible());
-    map().getLevelModel().updateConnections(true);
+    level().updateConnections(true);
     EXPECT_FALSE(wayPoint(0).isVisible());
 }
 
@@ -236,16 +236,16 @@ TEST_F(WayPointTest, DestroyedItTakesThePlayersRoadsAtItsPointAlong)
 {
     build(R"(<Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/><Arc p1="2" p2="3" Type="1"/>)"
           R"(<Arc p1="1" p2="4" Type="2"/>)");
-    map().getLevelModel().updateConnections(false);
+    level().updateConnections(false);
     wayPoint(1).destroy();
-    EXPECT_FALSE(map().getLevelModel().isRoadBetween(0, 1, true));
-    EXPECT_FALSE(map().getLevelModel().isRoadBetween(1, 2, true));
-    EXPECT_TRUE(map().getLevelModel().isRoadBetween(2, 3, true));
-    EXPECT_EQ(map().getLevelModel().getPoint(1).findArc(0)->type, 0);
-    EXPECT_EQ(map().getLevelModel().getPoint(2).findArc(1)->type, 0);
+    EXPECT_FALSE(level().isRoadBetween(0, 1, true));
+    EXPECT_FALSE(level().isRoadBetween(1, 2, true));
+    EXPECT_TRUE(level().isRoadBetween(2, 3, true));
+    EXPECT_EQ(level().getPoint(1).findArc(0)->type, 0);
+    EXPECT_EQ(level().getPoint(2).findArc(1)->type, 0);
     // The enemy's road is not the player's to lose.
-    EXPECT_EQ(map().getLevelModel().getPoint(1).findArc(4)->type, 2);
-    EXPECT_EQ(map().getLevelModel().getObjectsOfType(eLevelObjectType::Road).size(), 1u);
+    EXPECT_EQ(level().getPoint(1).findArc(4)->type, 2);
+    EXPECT_EQ(level().getObjectsOfType(eLevelObjectType::Road).size(), 1u);
     endTick();
 }
 
@@ -272,7 +272,7 @@ TEST_F(WayPointTest, ALevelWithMoreThanTwoArcsOfOneFenceLineAtAPointIsRefused)
             EXPECT_NE(error.find("Points/Point 1: error in level design: there are more then two fence arcs in way point"),
                       std::string::npos)
                 << error;
-            EXPECT_TRUE(map().getLevelModel().getObjectsOfType(eLevelObjectType::WayPoint).empty());
+            EXPECT_TRUE(level().getObjectsOfType(eLevelObjectType::WayPoint).empty());
         } else {
             EXPECT_EQ(error, "");
         }

@@ -121,7 +121,7 @@ TEST_F(PlacementTest, EachPlacementRuleMustHold)
         SCOPED_TRACE(c.what);
         buildWayPointLevel(goods(0, 0, 0, 0, 0), c.opt, c.arcs, true);
         cWayPoint& point = wayPoint(2);
-        map().getLevelModel().getPoint(2).setPlayerConnected(c.connected);
+        level().getPoint(2).setPlayerConnected(c.connected);
         point.updateConnection();
         point.updateView(false);
         cUpgradableBuilding* building = nullptr;
@@ -142,7 +142,7 @@ TEST_F(PlacementTest, EachPlacementRuleMustHold)
             break;
         case eHere::Building:
             building = new TestIdol(&map());
-            map().getLevelModel().getPoint(2).object = building;
+            level().getPoint(2).object = building;
             break;
         case eHere::Nothing:
             break;
@@ -154,7 +154,7 @@ TEST_F(PlacementTest, EachPlacementRuleMustHold)
         point.placeIdol();
         EXPECT_EQ(point.getIdol() != nullptr, hadIdol || c.idol);
         if (building) {
-            map().getLevelModel().getPoint(2).object = nullptr;
+            level().getPoint(2).object = nullptr;
             building->removeFromLevel();
         }
         map().clearLevel();
@@ -166,7 +166,7 @@ TEST_F(PlacementTest, APlannedIdolStandsOnItsWayPointWhereTheMapShowsIt)
 {
     buildWayPointLevel(goods(0, 0, 0, 0, 0), 3, "", true);
     map().scroll(-150);
-    map().getLevelModel().updateConnections(false);
+    level().updateConnections(false);
     cWayPoint& point = wayPoint(2);
     point.placeIdol();
     auto* idol = dynamic_cast<TestIdol*>(point.getIdol());
@@ -176,7 +176,7 @@ TEST_F(PlacementTest, APlannedIdolStandsOnItsWayPointWhereTheMapShowsIt)
     EXPECT_FLOAT_EQ(idol->getLevelPosition().x, point.getPosition().x + 150.0f);
     EXPECT_TRUE(idol->isVisible());
     EXPECT_FALSE(point.isVisible()) << "the way point hides under the idol";
-    EXPECT_EQ(map().getLevelModel().getPoint(2).getObject(), nullptr) << "the point itself stays free";
+    EXPECT_EQ(level().getPoint(2).getObject(), nullptr) << "the point itself stays free";
 
     unit(idol).setLevel(1);
     EXPECT_FALSE(point.isIdolPlanned()) << "built from the first level on";
@@ -190,7 +190,7 @@ TEST_F(PlacementTest, ABuildingPlacedInPlayIsRefreshedWhenTheGoodsOrPlansChange)
     for (const bool idol : {true, false}) {
         SCOPED_TRACE(idol ? "idol" : "catapult");
         buildWayPointLevel(goods(0, 0, 0, 0, 0), 3, "", true);
-        map().getLevelModel().updateConnections(false);
+        level().updateConnections(false);
         cWayPoint& point = wayPoint(2);
         idol ? point.placeIdol() : point.placeCatapult();
         cLevelObject* placed = idol ? point.getIdol() : point.getCatapult();
@@ -199,8 +199,8 @@ TEST_F(PlacementTest, ABuildingPlacedInPlayIsRefreshedWhenTheGoodsOrPlansChange)
             unit(placed).setLevel(level);
             TestIdol::viewUpdates = 0;
             TestCatapult::viewUpdates = 0;
-            map().getLevelModel().addProduct(27, 1);
-            map().getLevelModel().updateGlobalResources(true);
+            this->level().addProduct(27, 1);
+            this->level().updateGlobalResources(true);
             EXPECT_EQ(idol ? TestIdol::viewUpdates : TestCatapult::viewUpdates, 1) << "at level " << level;
         }
         map().clearLevel();

@@ -111,11 +111,11 @@ TEST_F(WayPointRoadTest, ARoadDraggedOntoAWayPointIsBuiltOnReleaseWhenTheLevelCa
     EXPECT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::RoadInConstruction));
     EXPECT_EQ(start->getLocked(), goods(0, 0, 4, 2, 0));
     int32_t builds = 0;
-    for (const iGoal* goal : map().getLevelModel().getTransactionManager()->getGoals())
+    for (const iGoal* goal : level().getTransactionManager()->getGoals())
         builds += goal->getType() == 1 ? 1 : 0;
     EXPECT_EQ(builds, 2) << "a worker's goal for each segment";
     // What each segment takes flies up from it.
-    const auto segments = map().getLevelModel().getObjectsOfType(eLevelObjectType::TransRoad);
+    const auto segments = level().getObjectsOfType(eLevelObjectType::TransRoad);
     ASSERT_EQ(segments.size(), 2u);
     for (const cLevelObject* segment : segments) {
         std::vector<std::wstring> spent;
@@ -140,7 +140,7 @@ TEST_F(WayPointRoadTest, AWayPointThatHidesDropsItsPlanAndShowsTheDraggedRoadAga
     ASSERT_FALSE(draggedRoad()->isVisible());
     cUpgradePrice* cursor = roadCursor();
 
-    map().getLevelModel().getPoint(3).object = start;
+    level().getPoint(3).object = start;
     wayPoint(3).updateView(false);
     EXPECT_FALSE(wayPoint(3).isVisible());
     EXPECT_EQ(planFrom(3), nullptr);
@@ -151,7 +151,7 @@ TEST_F(WayPointRoadTest, AWayPointThatHidesDropsItsPlanAndShowsTheDraggedRoadAga
     const Vector2 before = cursor->getPosition();
     moveTo({onScreen(3).x + 9.0f, onScreen(3).y + 5.0f});
     EXPECT_EQ(cursor->getPosition(), before) << "no longer following the pointer";
-    map().getLevelModel().getPoint(3).object = nullptr;
+    level().getPoint(3).object = nullptr;
 }
 
 TEST_F(WayPointRoadTest, AReleaseAwayFromAnotherWayPointBuildsNothing)
@@ -175,7 +175,7 @@ TEST_F(WayPointRoadTest, AReleaseAwayFromAnotherWayPointBuildsNothing)
         EXPECT_TRUE(draggedRoad()->isVisible()) << "and shows the dragged road again";
         release(c.at);
         EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
-        EXPECT_TRUE(map().getLevelModel().getTransactionManager()->getGoals().empty());
+        EXPECT_TRUE(level().getTransactionManager()->getGoals().empty());
         EXPECT_EQ(arc(2, 3), 0);
         EXPECT_EQ(start->getLocked(), goods(0, 0, 0, 0, 0));
         map().clearLevel();
@@ -200,12 +200,12 @@ TEST_F(WayPointRoadTest, AClickOnARoadTheLevelCannotPayShowsTheLackAndBuildsNoth
     EXPECT_TRUE(std::all_of(tutorial.steps.begin(), tutorial.steps.end(), [](const auto& step) { return step.id == 43; }))
         << "no building stands on the point";
     ASSERT_NE(planFrom(2), nullptr) << "the plan stays shown and can be clicked again";
-    EXPECT_TRUE(map().getLevelModel().getTransactionManager()->getGoals().empty());
+    EXPECT_TRUE(level().getTransactionManager()->getGoals().empty());
     EXPECT_EQ(arc(1, 2), 0);
 
     // The wood arrives: the next click builds.
     start->setCargo(0, 0, 5, 5, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     EXPECT_TRUE(planFrom(2)->getSegments()[0]->isAffordable());
     click(onScreen(2));
     EXPECT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::RoadInConstruction));
@@ -245,7 +245,7 @@ TEST_F(WayPointRoadTest, FromTheSecondFailedClickUnderABuildingTheTutorialPoints
         if (c.building) {
             building = new PlainBuilding(&map());
             building->addPoint(2);
-            map().getLevelModel().getPoint(2).object = building;
+            level().getPoint(2).object = building;
         }
         point.setRoadBuilding(c.roadBuilding);
         ASSERT_TRUE(point.startRoadPlan(-1));
@@ -260,7 +260,7 @@ TEST_F(WayPointRoadTest, FromTheSecondFailedClickUnderABuildingTheTutorialPoints
         }
         point.cancelRoadPlan();
         if (building) {
-            map().getLevelModel().getPoint(2).object = nullptr;
+            level().getPoint(2).object = nullptr;
             building->removeFromLevel();
         }
         map().clearLevel();
@@ -276,7 +276,7 @@ TEST_F(WayPointRoadTest, APlanFollowsTheLevelsTotalsAndOneBeingBuiltCountsAsPaid
     EXPECT_TRUE(point.startRoadPlan(4)) << "a plan held stays";
     EXPECT_FALSE(planFrom(2)->isAffordable());
     start->setCargo(0, 0, 2, 1, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     EXPECT_TRUE(planFrom(2)->getSegments()[0]->isAffordable());
     EXPECT_EQ(roadCursor()->getAvailable(2), 2);
     point.cancelRoadPlan();
@@ -296,7 +296,7 @@ TEST_F(WayPointRoadTest, TheDraggedRoadAndItsPriceShowOnTheScrolledMap)
     map().scroll(-200);
     tick();
     ASSERT_FLOAT_EQ(map().getScrollOffset(), 200.0f);
-    map().getLevelModel().updateConnections(false);
+    level().updateConnections(false);
     tick();
     ASSERT_FLOAT_EQ(onScreen(1).x, 100.0f);
 
@@ -384,7 +384,7 @@ TEST_F(WayPointDragTest, ADraggedRoadShowsThePlanWhereItGoesAndTheReleaseConfirm
     buildWayPointLevel(goods(0, 0, 10, 10, 0));
     const cGameSounds sounds;
     startPlaying();
-    ASSERT_EQ(map().getLevelModel().getRoadGesture(), &gesture()) << "the level points at its screen's gesture";
+    ASSERT_EQ(level().getRoadGesture(), &gesture()) << "the level points at its screen's gesture";
 
     press(onScreen(1));
     ASSERT_NE(gesture().getDraggedRoad(), nullptr);
@@ -468,7 +468,7 @@ TEST_F(WayPointDragTest, ACancelledDragLeavesNothingToConfirm)
     moveTo(onScreen(3));
     release(onScreen(3));
     EXPECT_EQ(arc(2, 3), 0) << "the release after a cancel builds nothing";
-    EXPECT_TRUE(map().getLevelModel().getTransactionManager()->getGoals().empty());
+    EXPECT_TRUE(level().getTransactionManager()->getGoals().empty());
 }
 
 TEST_F(WayPointDragTest, ADragFromAPointTheRoadsDoNotReachDrawsNothingAndSaysWhy)
@@ -497,7 +497,7 @@ TEST_F(WayPointDragTest, ADragFromAPointTheRoadsDoNotReachDrawsNothingAndSaysWhy
             click(onScreen(2));
             ASSERT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::RoadInConstruction));
         }
-        ASSERT_FALSE(map().getLevelModel().getPoint(2).isPlayerConnected());
+        ASSERT_FALSE(level().getPoint(2).isPlayerConnected());
         moveTo({400.0f, 560.0f});
         m_calls.clear();
         tutorial.steps.clear();

@@ -67,7 +67,7 @@ protected:
               + attributes + R"(><Points><Point index="2"/></Points><Tasks>)" + tasks + "</Tasks></Building>";
         text += "</Buildings>";
         buildLevel(levelFile(text));
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects()) {
+        for (cLevelObject* object : level().getLevelObjects()) {
             if (auto* start = dynamic_cast<TestStartPoint*>(object))
                 m_start = start;
             else if (auto* warehouse = dynamic_cast<tWarehouse*>(object))
@@ -102,7 +102,7 @@ protected:
     std::vector<cGoal*> queuedOfType(int32_t type)
     {
         std::vector<cGoal*> out;
-        const auto& goals = map().getLevelModel().getTransactionManager()->getGoals();
+        const auto& goals = level().getTransactionManager()->getGoals();
         for (auto it = goals.rbegin(); it != goals.rend(); ++it)
             if ((*it)->getType() == type)
                 out.push_back(static_cast<cGoal*>(*it));

@@ -111,7 +111,7 @@ protected:
 
     void TearDown() override
     {
-        if (engineStarted() && map().getLevelModel().getPointCount() > 0) {
+        if (engineStarted() && level().getPointCount() > 0) {
             map().clearLevel();
             endTick();
         }
@@ -138,14 +138,14 @@ protected:
         } catch (const std::string& error) {
             FAIL() << error;
         }
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+        for (cLevelObject* object : level().getLevelObjects())
             if (auto* found = dynamic_cast<TestStartPoint*>(object))
                 start = found;
         ASSERT_NE(start, nullptr);
         start->place(0, true, goods);
-        map().getLevelModel().getPoint(0).object = start;
-        map().getLevelModel().updateConnections(false);
-        map().getLevelModel().updateGlobalResources(true);
+        level().getPoint(0).object = start;
+        level().updateConnections(false);
+        level().updateGlobalResources(true);
     }
 
     // Play runs: the level reads the mouse.
@@ -157,9 +157,9 @@ protected:
         tick();
     }
 
-    cWayPoint& wayPoint(int32_t point) { return *dynamic_cast<cWayPoint*>(map().getLevelModel().getWayPointObject(point)); }
-    int32_t arc(int32_t a, int32_t b) { return map().getLevelModel().getPoint(a).findArc(b)->type; }
-    Vector2 onScreen(int32_t point) { return map().levelToScreen(map().getLevelModel().getPoint(point).position); }
+    cWayPoint& wayPoint(int32_t point) { return *dynamic_cast<cWayPoint*>(level().getWayPointObject(point)); }
+    int32_t arc(int32_t a, int32_t b) { return level().getPoint(a).findArc(b)->type; }
+    Vector2 onScreen(int32_t point) { return map().levelToScreen(level().getPoint(point).position); }
     cDraggedRoad* draggedRoad() { return dynamic_cast<cDraggedRoad*>(gesture().getDraggedRoad()); }
     cRoadGesture& gesture() { return map().getRoadGesture(); }
     // The plan the road gesture shows from the point; null when none.

@@ -93,12 +93,12 @@ protected:
         catapult->setPosition({100.0f, 300.0f});
         catapult->launch = {100.0f, 300.0f};
         catapult->height = 60.0f;
-        map().getLevelModel().getPoint(0).object = catapult;
+        level().getPoint(0).object = catapult;
         tick();
     }
     void TearDown() override
     {
-        map().getLevelModel().getPoint(0).object = nullptr;
+        level().getPoint(0).object = nullptr;
         rwtest::inputJournal() = nullptr;
         TacticMapTest::TearDown();
     }
@@ -199,7 +199,7 @@ TEST_F(BulletTest, ATargetThatGoesInFlightLeavesTheBulletToLandHarmlessWhereItWa
 TEST_F(BulletTest, ACatapultGoneInFlightIsNotDischarged)
 {
     new cBullet(catapult, target(400.0f, 300.0f), 150.0f);
-    map().getLevelModel().getPoint(0).object = nullptr;
+    level().getPoint(0).object = nullptr;
     advance(2100);
     EXPECT_EQ(journal, (tJournal{"target destroyed"}));
 }

@@ -30,6 +30,7 @@
 namespace {
 
 using enum eLevelObjectType;
+using rwtest::LevelModelTest;
 using rwtest::TacticMapTest;
 using rwtest::TestFence;
 using rwtest::TestFieldObject;
@@ -69,7 +70,7 @@ public:
     {
         if (m_first == -1)
             m_first = point;
-        getTacticMap()->getLevelModel().getPoint(point).object = this;
+        activeLevel()->getPoint(point).object = this;
         return true;
     }
     int32_t getPoint() const override { return m_first; }
@@ -228,14 +229,14 @@ std::string building(int type, std::initializer_list<int> at, const std::string&
     return text + "</Points></Building>";
 }
 
-class LevelPathsTest : public TacticMapTest {
+class LevelPathsTest : public LevelModelTest {
 protected:
     // A level of its own: the one built before is cleared first, in the
     // same tick, so its objects are still alive while the new one is used.
     void build(const std::string& lines, const std::string& size = "800,600")
     {
         if (m_built)
-            map().clearLevel();
+            level().clear();
         else
             // The storages and the shop pulse when asked.
             for (const eLevelObjectType type : {StartPoint, Warehouse, Shop}) {
@@ -260,11 +261,11 @@ protected:
         }
         buildLevel(levelFile(lines, size));
     }
-    PlanningWayPoint& wayPoint(int point) { return *dynamic_cast<PlanningWayPoint*>(map().getLevelModel().getWayPointObject(point)); }
+    PlanningWayPoint& wayPoint(int point) { return *dynamic_cast<PlanningWayPoint*>(level().getWayPointObject(point)); }
     template <class T>
     T& man(int point, int waitPoint = -1)
     {
-        auto* made = new T(&map());
+        auto* made = new T(&root());
         made->point = point;
         made->waitPoint = waitPoint;
         return *made;
@@ -276,14 +277,14 @@ protected:
     std::vector<int> playerFlags()
     {
         std::vector<int> flags;
-        for (const sPointInfo& point : map().getLevelModel().getPoints())
+        for (const sPointInfo& point : level().getPoints())
             flags.push_back(point.playerConnected);
         return flags;
     }
     std::vector<int> enemyFlags()
     {
         std::vector<int> flags;
-        for (const sPointInfo& point : map().getLevelModel().getPoints())
+        for (const sPointInfo& point : level().getPoints())
             flags.push_back(point.enemyConnected);
         return flags;
     }
@@ -306,24 +307,24 @@ TEST_F(LevelPathsTest, TheSearchesGiveTheLibrarysAnswersWithTheLevelsObjects)
     cPathSearch library;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to));
-        std::vector<sPointInfo> copy = map().getLevelModel().getPoints();
+        std::vector<sPointInfo> copy = level().getPoints();
         tPath expected;
-        const bool found = library.findPath(copy, map().getLevelModel(), c.from, c.to, expected, c.speed, c.friendSide, true, true);
+        const bool found = library.findPath(copy, level(), c.from, c.to, expected, c.speed, c.friendSide, true, true);
         tPath path{99};
-        EXPECT_EQ(map().getLevelModel().findPath(c.from, c.to, path, c.speed, c.friendSide, true, true), found);
+        EXPECT_EQ(level().findPath(c.from, c.to, path, c.speed, c.friendSide, true, true), found);
         EXPECT_EQ(path, expected);
         if (found) {
-            EXPECT_FLOAT_EQ(map().getLevelModel().getPathLength(path), copy[size_t(c.to)].distance);
+            EXPECT_FLOAT_EQ(level().getPathLength(path), copy[size_t(c.to)].distance);
         }
     }
     // The friend side never walks the enemy road nor enters the bunker.
     tPath path;
-    EXPECT_FALSE(map().getLevelModel().findPath(0, 4, path, 1.0f, true, true, false));
+    EXPECT_FALSE(level().findPath(0, 4, path, 1.0f, true, true, false));
     EXPECT_TRUE(path.empty());
-    EXPECT_FLOAT_EQ(map().getLevelModel().getPathLength(path), kNoPathDistance);
-    EXPECT_TRUE(map().getLevelModel().findPath(0, 4, path, 1.0f, false, true, false));
+    EXPECT_FLOAT_EQ(level().getPathLength(path), kNoPathDistance);
+    EXPECT_TRUE(level().findPath(0, 4, path, 1.0f, false, true, false));
     EXPECT_EQ(path, (tPath{0, 1, 2, 3, 4}));
-    EXPECT_FLOAT_EQ(map().getLevelModel().getPathLength(path), 40.0f);
+    EXPECT_FLOAT_EQ(level().getPathLength(path), 40.0f);
 }
 
 TEST_F(LevelPathsTest, AMoversCrossCountrySpeedDividesTheOffRoadCost)
@@ -338,8 +339,8 @@ TEST_F(LevelPathsTest, AMoversCrossCountrySpeedDividesTheOffRoadCost)
     };
     for (const Case& c : {Case{nullptr, 20.0f}, Case{&slow, 30.0f}}) {
         tPath path;
-        ASSERT_TRUE(map().getLevelModel().findPathFor(c.mover, 0, 2, path, true, true, false));
-        EXPECT_FLOAT_EQ(map().getLevelModel().getPathLength(path), c.length);
+        ASSERT_TRUE(level().findPathFor(c.mover, 0, 2, path, true, true, false));
+        EXPECT_FLOAT_EQ(level().getPathLength(path), c.length);
     }
     // Measured at road speed off-road arcs count; without, only roads do.
     EXPECT_FLOAT_EQ(cLevel::measurePath(0, 2, true), 20.0f);
@@ -352,14 +353,14 @@ TEST_F(LevelPathsTest, AnEnemyKeepsOffAnIdolsPointOnlyWithTheIdolCheck)
     // 0 -2- 1 -2- 2 and 0 -0- 3 -0- 2 (longer); the idol stands on 1's way point.
     build(R"(<Points><Point Pos="0,0"/><Point Pos="10,0"/><Point Pos="20,0"/><Point Pos="10,30"/></Points>)"
           + arcs({{0, 1, 2}, {1, 2, 2}, {0, 3, 0}, {3, 2, 0}}));
-    auto* idol = new TestFieldObject<Idol>(&map());
+    auto* idol = new TestFieldObject<Idol>(&root());
     wayPoint(1).idol = idol;
-    EXPECT_TRUE(map().getLevelModel().hasIdol(1));
-    EXPECT_FALSE(map().getLevelModel().hasIdol(0));
+    EXPECT_TRUE(level().hasIdol(1));
+    EXPECT_FALSE(level().hasIdol(0));
     tPath path;
-    ASSERT_TRUE(map().getLevelModel().findPath(0, 2, path, 1.0f, false, false, false));
+    ASSERT_TRUE(level().findPath(0, 2, path, 1.0f, false, false, false));
     EXPECT_EQ(path, (tPath{0, 1, 2}));
-    ASSERT_TRUE(map().getLevelModel().findPath(0, 2, path, 1.0f, false, false, true));
+    ASSERT_TRUE(level().findPath(0, 2, path, 1.0f, false, false, true));
     EXPECT_EQ(path, (tPath{0, 3, 2}));
     wayPoint(1).idol = nullptr;
     Engine::cViewManager::queueDestroy(idol);
@@ -370,15 +371,15 @@ TEST_F(LevelPathsTest, RoadPlansAvoidTheBunkerAndReachTheConnectedLand)
     // Start point on 0; 0 -1- 1; 1 -0- 2 -0- 3; 2 -0- 4 (bunker).
     build(pathPoints(5) + arcs({{0, 1, 1}, {1, 2, 0}, {2, 3, 0}, {2, 4, 0}}) + "<Buildings>" + building(8, {0})
           + building(15, {4}) + "</Buildings>");
-    map().getLevelModel().generateConnectionMap();
+    level().generateConnectionMap();
     tPath path;
-    ASSERT_TRUE(map().getLevelModel().findRoadPathToConnected(3, path));
+    ASSERT_TRUE(level().findRoadPathToConnected(3, path));
     EXPECT_EQ(path, (tPath{3, 2, 1}));
-    ASSERT_TRUE(map().getLevelModel().findRoadPathToConnected(1, path));
+    ASSERT_TRUE(level().findRoadPathToConnected(1, path));
     EXPECT_EQ(path, (tPath{1}));
-    EXPECT_FALSE(map().getLevelModel().findRoadPath(3, 4, path));
-    EXPECT_FALSE(map().getLevelModel().findRoadPathToConnected(4, path));
-    ASSERT_TRUE(map().getLevelModel().findRoadPath(3, 0, path));
+    EXPECT_FALSE(level().findRoadPath(3, 4, path));
+    EXPECT_FALSE(level().findRoadPathToConnected(4, path));
+    ASSERT_TRUE(level().findRoadPath(3, 0, path));
     EXPECT_EQ(path, (tPath{3, 2, 1, 0}));
 }
 
@@ -404,17 +405,20 @@ iRoadPlan* recordPlanRequest(const std::vector<int32_t>& points, const sResource
 
 TEST_F(LevelPathsTest, ARoadPlanIsMadeByTheMakerOverTheShortestLineWithTheLevelsPriceAndSpeed)
 {
-    writeLayout(R"(road_building_speed="40")", R"(<RoadCost Wood="2" Money="5"/>)");
     // Start point on 0; 0 -1- 1; 1 -0- 2 -0- 3; 2 -0- 4 (bunker); 5 alone.
     build(pathPoints(6) + arcs({{0, 1, 1}, {1, 2, 0}, {2, 3, 0}, {2, 4, 0}}) + "<Buildings>" + building(8, {0})
           + building(15, {4}) + "</Buildings>");
-    map().getLevelModel().generateConnectionMap();
+    // The tuning the screen's layout gives the level.
+    level().setRoadBuildingSpeed(40.0f);
+    level().getRoadCostRef().set(eCargoType::Wood, 2);
+    level().getRoadCostRef().set(eCargoType::Money, 5);
+    level().generateConnectionMap();
     const tRoadPlanMaker before = getRoadPlanMaker();
 
     // A program without road plans says so, whatever the two points.
     setRoadPlanMaker(nullptr);
     for (const std::pair<int, int>& ends : {std::pair{3, 0}, {3, -1}, {3, 3}})
-        EXPECT_EQ(thrownText([&] { map().getLevelModel().createRoadPlan(ends.first, ends.second); }),
+        EXPECT_EQ(thrownText([&] { level().createRoadPlan(ends.first, ends.second); }),
                   "cTacticMap::createRoadPlan(): this program has no road plans (no road plan maker is set)");
 
     setRoadPlanMaker(recordPlanRequest);
@@ -433,17 +437,17 @@ TEST_F(LevelPathsTest, ARoadPlanIsMadeByTheMakerOverTheShortestLineWithTheLevels
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to));
         planRequests().clear();
-        EXPECT_EQ(map().getLevelModel().createRoadPlan(c.from, c.to), nullptr);
+        EXPECT_EQ(level().createRoadPlan(c.from, c.to), nullptr);
         if (c.asked.empty()) {
             EXPECT_TRUE(planRequests().empty());
             continue;
         }
         ASSERT_EQ(planRequests().size(), 1u);
         EXPECT_EQ(planRequests()[0].points, c.asked);
-        EXPECT_EQ(planRequests()[0].price, map().getLevelModel().getRoadCost());
+        EXPECT_EQ(planRequests()[0].price, level().getRoadCost());
         EXPECT_FLOAT_EQ(planRequests()[0].buildingSpeed, 40.0f);
     }
-    EXPECT_EQ(map().getLevelModel().getRoadCost().getTotal(true), 7);
+    EXPECT_EQ(level().getRoadCost().getTotal(true), 7);
     setRoadPlanMaker(before);
 }
 
@@ -476,23 +480,23 @@ TEST_F(LevelPathsTest, TheFloodsStopAtFencesAndTheBunkerAndBuildingsJoinTheirPoi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         build(c.lines);
-        ASSERT_EQ(thrownText([&] { map().getLevelModel().generateConnectionMap(); }), "(nothing thrown)");
+        ASSERT_EQ(thrownText([&] { level().generateConnectionMap(); }), "(nothing thrown)");
         EXPECT_EQ(playerFlags(), c.player);
         EXPECT_EQ(enemyFlags(), c.enemy);
         // The way points copy their points' flags.
-        for (int i = 0; i < map().getLevelModel().getPointCount(); ++i) {
-            EXPECT_EQ(map().getLevelModel().getWayPointObject(i)->isPlayerConnected(), bool(c.player[size_t(i)]));
-            EXPECT_EQ(map().getLevelModel().getWayPointObject(i)->isEnemyConnected(), bool(c.enemy[size_t(i)]));
+        for (int i = 0; i < level().getPointCount(); ++i) {
+            EXPECT_EQ(level().getWayPointObject(i)->isPlayerConnected(), bool(c.player[size_t(i)]));
+            EXPECT_EQ(level().getWayPointObject(i)->isEnemyConnected(), bool(c.enemy[size_t(i)]));
         }
     }
     // The arc inside the building became the shared path on both sides,
     // the arc leaving it did not.
-    EXPECT_EQ(map().getLevelModel().getPoint(0).findArc(2)->type, 7);
-    EXPECT_EQ(map().getLevelModel().getPoint(2).findArc(0)->type, 7);
-    EXPECT_EQ(map().getLevelModel().getPoint(0).findArc(1)->type, 0);
+    EXPECT_EQ(level().getPoint(0).findArc(2)->type, 7);
+    EXPECT_EQ(level().getPoint(2).findArc(0)->type, 7);
+    EXPECT_EQ(level().getPoint(0).findArc(1)->type, 0);
     // The building takes the flag of its points.
-    EXPECT_TRUE(map().getLevelModel().getStartPoint() == nullptr || map().getLevelModel().getStartPoint()->isPlayerConnected());
-    EXPECT_TRUE(map().getLevelModel().getPoint(0).getObject()->isPlayerConnected());
+    EXPECT_TRUE(level().getStartPoint() == nullptr || level().getStartPoint()->isPlayerConnected());
+    EXPECT_TRUE(level().getPoint(0).getObject()->isPlayerConnected());
 }
 
 TEST_F(LevelPathsTest, AStartPointOrBunkerWithoutPointsThrowsWithTheFlagsCleared)
@@ -509,10 +513,10 @@ TEST_F(LevelPathsTest, AStartPointOrBunkerWithoutPointsThrowsWithTheFlagsCleared
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         build(pathPoints(2) + arcs({{0, 1, 1}}) + "<Buildings>" + c.buildings + "</Buildings>");
-        map().getLevelModel().getPoint(1).setPlayerConnected(true);
-        map().getLevelModel().getPoint(1).setEnemyConnected(true);
-        EXPECT_EQ(thrownText([&] { map().getLevelModel().generateConnectionMap(); }), c.error);
-        EXPECT_FALSE(map().getLevelModel().getPoint(1).enemyConnected);
+        level().getPoint(1).setPlayerConnected(true);
+        level().getPoint(1).setEnemyConnected(true);
+        EXPECT_EQ(thrownText([&] { level().generateConnectionMap(); }), c.error);
+        EXPECT_FALSE(level().getPoint(1).enemyConnected);
     }
 }
 
@@ -523,17 +527,17 @@ TEST_F(LevelPathsTest, TheCountsGiveTheRoomForWaitingMen)
     build(pathPoints(8) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 0}, {6, 7, 1}})
           + "<Buildings>" + building(8, {0, 1}) + building(9, {2}) + building(16, {3}) + "</Buildings>");
     // Before the first computation.
-    EXPECT_EQ(map().getLevelModel().getPointCapacity(4), 1);
-    EXPECT_EQ(map().getLevelModel().getPointCapacity(2), 2);
-    map().getLevelModel().generateConnectionMap();
-    const sConnectionMap& counts = map().getLevelModel().getConnectionMap();
+    EXPECT_EQ(level().getPointCapacity(4), 1);
+    EXPECT_EQ(level().getPointCapacity(2), 2);
+    level().generateConnectionMap();
+    const sConnectionMap& counts = level().getConnectionMap();
     EXPECT_EQ(counts.connectedPointCount, 6);
     EXPECT_EQ(counts.freePointCount, 2);
     // The level has no men yet: no room anywhere.
     for (int point : {0, 2, 3, 4, 6})
-        EXPECT_EQ(map().getLevelModel().getPointCapacity(point), 0) << point;
-    EXPECT_EQ(map().getLevelModel().getPointCapacity(-1), 0);
-    EXPECT_EQ(map().getLevelModel().getPointCapacity(8), 0);
+        EXPECT_EQ(level().getPointCapacity(point), 0) << point;
+    EXPECT_EQ(level().getPointCapacity(-1), 0);
+    EXPECT_EQ(level().getPointCapacity(8), 0);
 
     // The worked examples, with these counts' kind of level.
     struct Case {
@@ -569,26 +573,26 @@ TEST_F(LevelPathsTest, TheNearestFreePointCountsEveryManTheLevelHas)
     // 0 -1- 1 -1- 2 -1- 3, a warehouse on 3; free points hold one man,
     // the warehouse two (before the first computation).
     build(pathPoints(4) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}) + "<Buildings>" + building(9, {3}) + "</Buildings>");
-    EXPECT_EQ(map().getLevelModel().getMenCount(), 0);  // the totals know of no man, the level has them
-    EXPECT_EQ(map().getLevelModel().getNearestFreePoint(0), 0);
+    EXPECT_EQ(level().getMenCount(), 0);  // the totals know of no man, the level has them
+    EXPECT_EQ(level().getNearestFreePoint(0), 0);
     man<tFriend>(0, 0);
-    EXPECT_EQ(map().getLevelModel().getNearestFreePoint(0), 1);
+    EXPECT_EQ(level().getNearestFreePoint(0), 1);
     // A walking man counts at his route's end, a busy one nowhere.
     man<tFriend>(0, 1);
     man<tFriend>(2, -1);
-    EXPECT_EQ(map().getLevelModel().getNearestFreePoint(0), 2);
+    EXPECT_EQ(level().getNearestFreePoint(0), 2);
     man<tFriend>(2, 2);
-    EXPECT_EQ(map().getLevelModel().getNearestFreePoint(0), 3);
+    EXPECT_EQ(level().getNearestFreePoint(0), 3);
     man<tFriend>(3, 3);
     man<tFriend>(3, 3);
-    EXPECT_EQ(map().getLevelModel().getNearestFreePoint(0), -1);
+    EXPECT_EQ(level().getNearestFreePoint(0), -1);
     // Enemies do not count.
     man<tEnemy>(0, 0);
-    EXPECT_EQ(map().getLevelModel().getNearestFreePoint(3), -1);
-    EXPECT_EQ(map().getLevelModel().getMenCountAtPoint(3), 2);
-    EXPECT_EQ(map().getLevelModel().getMenCountAtPoint(0), 2);
+    EXPECT_EQ(level().getNearestFreePoint(3), -1);
+    EXPECT_EQ(level().getMenCountAtPoint(3), 2);
+    EXPECT_EQ(level().getMenCountAtPoint(0), 2);
     std::vector<iMan*> atZero;
-    map().getLevelModel().getMenAtPoint(atZero, 0);
+    level().getMenAtPoint(atZero, 0);
     EXPECT_EQ(atZero.size(), 3u);
 }
 
@@ -612,7 +616,7 @@ TEST_F(LevelPathsTest, TheMenCountedAreThoseTheLevelHasNow)
     build(lines);
     setLevelObjectMaker(FriendMan, makePathObject<TestMan<FriendMan>>);
     setLevelObjectMaker(EnemyMan, makePathObject<TestMan<EnemyMan>>);
-    cLevel& level = map().getLevelModel();
+    cLevel& level = this->level();
     auto made = [&](int point) {
         auto* man = dynamic_cast<TestMan<FriendMan>*>(level.createMan(point));
         man->waitPoint = point;
@@ -654,11 +658,11 @@ TEST_F(LevelPathsTest, TheMenCountedAreThoseTheLevelHasNow)
 
     // The level built again: the men of the one before are not its own.
     build(lines);
-    EXPECT_EQ(map().getLevelModel().getLevelMen(true), (std::vector<iMan*>{&registered}));
-    EXPECT_TRUE(map().getLevelModel().getLevelMen(false).empty());
-    EXPECT_EQ(map().getLevelModel().getMenCountAtPoint(0), 0);
-    EXPECT_EQ(map().getLevelModel().getMenCountAtPoint(1), 0);
-    EXPECT_EQ(map().getLevelModel().getNearestFreePoint(0), 0);
+    EXPECT_EQ(this->level().getLevelMen(true), (std::vector<iMan*>{&registered}));
+    EXPECT_TRUE(this->level().getLevelMen(false).empty());
+    EXPECT_EQ(this->level().getMenCountAtPoint(0), 0);
+    EXPECT_EQ(this->level().getMenCountAtPoint(1), 0);
+    EXPECT_EQ(this->level().getNearestFreePoint(0), 0);
 }
 
 // A level continued from its record counts the men it restored.
@@ -669,17 +673,13 @@ TEST_F(LevelPathsTest, TheMenOfAContinuedLevelAreCounted)
     build(lines);
     setLevelObjectMaker(FriendMan, makePathObject<SavedMan>);
     for (const int point : {1, 1, 2})
-        dynamic_cast<SavedMan*>(map().getLevelModel().createMan(point))->waitPoint = point;
-    const std::vector<uint8_t> record = map().getLevelModel().writeState();
+        dynamic_cast<SavedMan*>(level().createMan(point))->waitPoint = point;
+    const std::vector<uint8_t> record = level().writeState();
 
-    Engine::cXmlNode file;
-    std::string error;
-    const std::string text = levelFile(lines);
-    ASSERT_TRUE(file.parseText(text.data(), text.size(), error)) << error;
-    map().clearLevel();
+    level().clear();
     endTick();
-    map().initializeFromRecord(file, 0, record, cTacticMap::kLevelFile);
-    cLevel& level = map().getLevelModel();
+    restoreLevel(record, levelFile(lines));
+    cLevel& level = this->level();
     ASSERT_EQ(level.getLevelMen(true).size(), 3u);
     EXPECT_EQ(level.getMenCountAtPoint(1), 2);
     EXPECT_EQ(level.getMenCountAtPoint(2), 1);
@@ -691,11 +691,11 @@ TEST_F(LevelPathsTest, TheNearestConnectedPointIsOneWhereMenMayStand)
     // Start on 0; 0 -1- 1 -1- 2 (port); 3 -0- 2 and 3 -0- 4 -8- 1.
     build(pathPoints(5) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 0}, {3, 4, 0}, {4, 1, 8}}) + "<Buildings>"
           + building(8, {0}) + building(16, {2}) + "</Buildings>");
-    map().getLevelModel().generateConnectionMap();
-    EXPECT_TRUE(map().getLevelModel().getPoint(2).playerConnected);
-    EXPECT_EQ(map().getLevelModel().getNearestConnectedPoint(3), 1);
-    EXPECT_EQ(map().getLevelModel().getNearestConnectedPoint(1), 1);
-    EXPECT_EQ(map().getLevelModel().getNearestConnectedPoint(-1), -1);
+    level().generateConnectionMap();
+    EXPECT_TRUE(level().getPoint(2).playerConnected);
+    EXPECT_EQ(level().getNearestConnectedPoint(3), 1);
+    EXPECT_EQ(level().getNearestConnectedPoint(1), 1);
+    EXPECT_EQ(level().getNearestConnectedPoint(-1), -1);
 }
 
 TEST_F(LevelPathsTest, RoadsAndFencesAreFoundByTheirEnds)
@@ -714,32 +714,32 @@ TEST_F(LevelPathsTest, RoadsAndFencesAreFoundByTheirEnds)
         {-1, 2, false, true}, {4, 5, true, true},   {3, 4, false, false}, {1, 2, false, false},
     };
     for (const Case& c : roads)
-        EXPECT_EQ(map().getLevelModel().isRoadBetween(c.p1, c.p2, c.playerOnly), c.road) << c.p1 << "," << c.p2;
+        EXPECT_EQ(level().isRoadBetween(c.p1, c.p2, c.playerOnly), c.road) << c.p1 << "," << c.p2;
 
-    EXPECT_NE(map().getLevelModel().getRoadBetween(0, 1, false), nullptr);
-    EXPECT_EQ(map().getLevelModel().getRoadBetween(0, 1, true), nullptr);
-    EXPECT_EQ(map().getLevelModel().getRoadBetween(-1, 0, false), nullptr);
-    EXPECT_NE(map().getLevelModel().getRoadBetween(3, 2, true), nullptr);
-    EXPECT_NE(map().getLevelModel().getDamagedRoadBetween(2, 1), nullptr);
-    EXPECT_EQ(map().getLevelModel().getDamagedRoadBetween(3, 4), nullptr);
+    EXPECT_NE(level().getRoadBetween(0, 1, false), nullptr);
+    EXPECT_EQ(level().getRoadBetween(0, 1, true), nullptr);
+    EXPECT_EQ(level().getRoadBetween(-1, 0, false), nullptr);
+    EXPECT_NE(level().getRoadBetween(3, 2, true), nullptr);
+    EXPECT_NE(level().getDamagedRoadBetween(2, 1), nullptr);
+    EXPECT_EQ(level().getDamagedRoadBetween(3, 4), nullptr);
 
-    EXPECT_TRUE(map().getLevelModel().isFenceBetween(3, 4, true));
-    EXPECT_FALSE(map().getLevelModel().isFenceBetween(4, 5, true));
-    EXPECT_TRUE(map().getLevelModel().isFenceBetween(5, 4, false));
-    cLevelObject* plan = map().getLevelModel().getFenceBetween(4, 3, false);
+    EXPECT_TRUE(level().isFenceBetween(3, 4, true));
+    EXPECT_FALSE(level().isFenceBetween(4, 5, true));
+    EXPECT_TRUE(level().isFenceBetween(5, 4, false));
+    cLevelObject* plan = level().getFenceBetween(4, 3, false);
     ASSERT_NE(plan, nullptr);
     EXPECT_EQ(plan->getTypeId(), PlayerFence);
-    EXPECT_EQ(map().getLevelModel().getFenceBetween(3, -1, false), plan);
-    EXPECT_EQ(map().getLevelModel().getFenceBetween(4, -1, false), plan);
-    EXPECT_EQ(map().getLevelModel().getFenceBetween(5, -1, true), nullptr);
-    EXPECT_EQ(map().getLevelModel().getFenceBetween(5, 4, true)->getTypeId(), EnemyFence);
+    EXPECT_EQ(level().getFenceBetween(3, -1, false), plan);
+    EXPECT_EQ(level().getFenceBetween(4, -1, false), plan);
+    EXPECT_EQ(level().getFenceBetween(5, -1, true), nullptr);
+    EXPECT_EQ(level().getFenceBetween(5, 4, true)->getTypeId(), EnemyFence);
 
     EXPECT_TRUE(isPlayerRoadArc(1, 0));
     EXPECT_FALSE(isPlayerRoadArc(2, 3));
     EXPECT_FALSE(isPlayerRoadArc(0, 5));
     EXPECT_TRUE(isEnemyRoadArc(3, 2));
     EXPECT_FALSE(isOffRoadArc(1, 2));
-    map().getLevelModel().getPoint(1).setArcType(2, 8);
+    level().getPoint(1).setArcType(2, 8);
     EXPECT_TRUE(isOffRoadArc(2, 1));
 }
 
@@ -747,7 +747,7 @@ TEST_F(LevelPathsTest, ARemovedFenceLeavesARoadBedAndTheConnectionsFollow)
 {
     // Start on 0; 0 -1- 1 -1- 3, the enemy fence 1 -4- 2 stored as (2, 1)
     // stops the player at 1; the player's fence 3 -5- 4 stored as (4, 3).
-    const std::string level = pathPoints(5) + arcs({{0, 1, 1}, {1, 2, 4}, {1, 3, 1}, {3, 4, 5}}) + "<Buildings>"
+    const std::string lines = pathPoints(5) + arcs({{0, 1, 1}, {1, 2, 4}, {1, 3, 1}, {3, 4, 5}}) + "<Buildings>"
         + building(8, {0}) + "</Buildings>";
     struct Case {
         int p1, p2;
@@ -762,17 +762,17 @@ TEST_F(LevelPathsTest, ARemovedFenceLeavesARoadBedAndTheConnectionsFollow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.p1) + "," + std::to_string(c.p2));
-        build(level);
-        map().getLevelModel().generateConnectionMap();
-        map().getLevelModel().removeFence(c.p1, c.p2, c.enemy);
+        build(lines);
+        level().generateConnectionMap();
+        level().removeFence(c.p1, c.p2, c.enemy);
         EXPECT_EQ(playerFlags(), c.player);
         if (c.removedFrom != -1) {
-            EXPECT_EQ(map().getLevelModel().getPoint(c.removedFrom).findArc(c.removedTo)->type, 0);
-            EXPECT_EQ(map().getLevelModel().getPoint(c.removedTo).findArc(c.removedFrom)->type, 0);
-            EXPECT_FALSE(map().getLevelModel().isFenceBetween(c.removedFrom, c.removedTo, false));
+            EXPECT_EQ(level().getPoint(c.removedFrom).findArc(c.removedTo)->type, 0);
+            EXPECT_EQ(level().getPoint(c.removedTo).findArc(c.removedFrom)->type, 0);
+            EXPECT_FALSE(level().isFenceBetween(c.removedFrom, c.removedTo, false));
         }
-        EXPECT_EQ(map().getLevelModel().isFenceBetween(1, 2, false), c.removedFrom != 1);
-        EXPECT_EQ(map().getLevelModel().isFenceBetween(3, 4, true), c.removedFrom != 3);
+        EXPECT_EQ(level().isFenceBetween(1, 2, false), c.removedFrom != 1);
+        EXPECT_EQ(level().isFenceBetween(3, 4, true), c.removedFrom != 3);
     }
 }
 
@@ -781,30 +781,30 @@ TEST_F(LevelPathsTest, ObjectsAtPointsAndPlannedPlacements)
     build(pathPoints(3) + arcs({{0, 1, 1}}) + "<Buildings>" + building(9, {0}) + building(14, {2}, R"(BridgeNumber="2")")
           + building(14, {1}, R"(BridgeNumber="1")") + building(14, {1}, R"(BridgeNumber="2")") + "</Buildings>");
     cLevelObject* wayPointOut = nullptr;
-    cLevelObject* warehouse = map().getLevelModel().getPointObjects(0, wayPointOut);
+    cLevelObject* warehouse = level().getPointObjects(0, wayPointOut);
     ASSERT_NE(warehouse, nullptr);
     EXPECT_EQ(warehouse->getTypeId(), Warehouse);
-    EXPECT_EQ(wayPointOut, map().getLevelModel().getWayPointObject(0));
-    EXPECT_EQ(map().getLevelModel().getObjectAt(0), warehouse);
-    EXPECT_EQ(map().getLevelModel().getObjectType(0), int32_t(Warehouse));
+    EXPECT_EQ(wayPointOut, level().getWayPointObject(0));
+    EXPECT_EQ(level().getObjectAt(0), warehouse);
+    EXPECT_EQ(level().getObjectType(0), int32_t(Warehouse));
     // The next level's lookups do not see this one's objects on their way out.
     wayPoint(0).setIdolAllowed(true);
-    EXPECT_TRUE(map().getLevelModel().hasIdolPlace());
+    EXPECT_TRUE(level().hasIdolPlace());
 
     // A way point of a point without a building: nothing, a planned idol,
     // and a planned catapult that goes before it.
     build(pathPoints(2));
-    auto* idol = new TestFieldObject<Idol>(&map());
-    auto* catapult = new TestFieldObject<PlayerCatapult>(&map());
+    auto* idol = new TestFieldObject<Idol>(&root());
+    auto* catapult = new TestFieldObject<PlayerCatapult>(&root());
     PlanningWayPoint& at = wayPoint(1);
     at.idol = idol;
     at.catapult = catapult;
-    EXPECT_EQ(map().getLevelModel().getObjectAt(1), nullptr);
+    EXPECT_EQ(level().getObjectAt(1), nullptr);
     at.idolPlanned = true;
-    EXPECT_EQ(map().getLevelModel().getObjectAt(1), idol);
+    EXPECT_EQ(level().getObjectAt(1), idol);
     at.catapultPlanned = true;
-    EXPECT_EQ(map().getLevelModel().getObjectAt(1), catapult);
-    EXPECT_EQ(map().getLevelModel().getObjectType(1), kNoPointObject);
+    EXPECT_EQ(level().getObjectAt(1), catapult);
+    EXPECT_EQ(level().getObjectType(1), kNoPointObject);
     at.idol = at.catapult = nullptr;
     Engine::cViewManager::queueDestroy(idol);
     Engine::cViewManager::queueDestroy(catapult);
@@ -812,10 +812,10 @@ TEST_F(LevelPathsTest, ObjectsAtPointsAndPlannedPlacements)
     cancelAllRoadPlans();
     EXPECT_EQ(wayPoint(0).cancelledPlans, 1);
     EXPECT_EQ(wayPoint(1).cancelledPlans, 1);
-    EXPECT_FALSE(map().getLevelModel().hasIdolPlace());
+    EXPECT_FALSE(level().hasIdolPlace());
     wayPoint(1).setIdolAllowed(true);
-    EXPECT_TRUE(map().getLevelModel().hasIdolPlace());
-    EXPECT_FALSE(map().getLevelModel().hasCatapultPlace());
+    EXPECT_TRUE(level().hasIdolPlace());
+    EXPECT_FALSE(level().hasCatapultPlace());
 }
 
 TEST_F(LevelPathsTest, BridgesComeByNumberAndTheFirstOfANumberWins)
@@ -824,9 +824,9 @@ TEST_F(LevelPathsTest, BridgesComeByNumberAndTheFirstOfANumberWins)
           + building(14, {1}, R"(BridgeNumber="1")") + building(14, {0}, R"(BridgeNumber="2")") + "</Buildings>");
     const std::vector<cLevelObject*> bridges = getLevelBridges();
     ASSERT_EQ(bridges.size(), 2u);
-    EXPECT_EQ(bridges[0], map().getLevelModel().getPoint(1).getObject());
-    EXPECT_EQ(bridges[1], map().getLevelModel().getPoint(2).getObject());
-    EXPECT_EQ(map().getLevelModel().findBridge(), map().getLevelModel().getPoint(2).getObject());
+    EXPECT_EQ(bridges[0], level().getPoint(1).getObject());
+    EXPECT_EQ(bridges[1], level().getPoint(2).getObject());
+    EXPECT_EQ(level().findBridge(), level().getPoint(2).getObject());
 }
 
 TEST_F(LevelPathsTest, TheShipFollowsTheWaterRouteToItsEnd)
@@ -840,7 +840,7 @@ TEST_F(LevelPathsTest, TheShipFollowsTheWaterRouteToItsEnd)
     const Case cases[] = {{0, {0, 1, 2}, 2}, {2, {2, 0, 1}, 1}, {4, {4}, 4}, {7, {}, -1}};
     for (const Case& c : cases) {
         std::vector<int32_t> route;
-        EXPECT_EQ(map().getLevelModel().getShipRoute(c.start, route), c.last) << c.start;
+        EXPECT_EQ(level().getShipRoute(c.start, route), c.last) << c.start;
         EXPECT_EQ(route, c.route) << c.start;
     }
 }
@@ -868,21 +868,21 @@ TEST_F(LevelPathsTest, UpdatingTheConnectionsRefreshesTheViewsAndBarriersReRoute
     auto& enemy = man<tEnemy>(2);
     enemy.walking = true;
 
-    map().getLevelModel().updateConnections(true);
-    EXPECT_TRUE(map().getLevelModel().getPoint(1).playerConnected);
-    EXPECT_FALSE(map().getLevelModel().getWayPointObject(0)->isVisible());
+    level().updateConnections(true);
+    EXPECT_TRUE(level().getPoint(1).playerConnected);
+    EXPECT_FALSE(level().getWayPointObject(0)->isVisible());
     for (auto* road : registered<TestRoad<Road>>())
         EXPECT_FALSE(road->isVisible());
     for (auto* fence : registered<TestFence<EnemyFence>>())
         EXPECT_FALSE(fence->isVisible());
     EXPECT_EQ(idle.views, std::vector<bool>{true});
     EXPECT_TRUE(enemy.views.empty());
-    map().getLevelModel().updateConnections(false);
-    EXPECT_TRUE(map().getLevelModel().getWayPointObject(0)->isVisible());
+    level().updateConnections(false);
+    EXPECT_TRUE(level().getWayPointObject(0)->isVisible());
     for (auto* road : registered<TestRoad<Road>>())
         EXPECT_TRUE(road->isVisible());
 
-    map().getLevelModel().onBarriersChanged();
+    level().onBarriersChanged();
     EXPECT_EQ(idle.recalcs, 0);
     EXPECT_EQ(walking.recalcs, 1);
     EXPECT_EQ(enemy.recalcs, 1);
@@ -893,9 +893,9 @@ TEST_F(LevelPathsTest, StoragesWithRoomCountOnlyWhenTheRoadsReachThem)
     // Start on 0, a warehouse on 1 by road, another on 3 without one.
     build(pathPoints(4) + arcs({{0, 1, 1}, {2, 3, 0}}) + "<Buildings>" + building(8, {0}) + building(9, {1})
           + building(9, {3}) + "</Buildings>");
-    map().getLevelModel().generateConnectionMap();
-    auto& near = dynamic_cast<PathStorage&>(*map().getLevelModel().getPoint(1).getObject());
-    auto& far = dynamic_cast<PathStorage&>(*map().getLevelModel().getPoint(3).getObject());
+    level().generateConnectionMap();
+    auto& near = dynamic_cast<PathStorage&>(*level().getPoint(1).getObject());
+    auto& far = dynamic_cast<PathStorage&>(*level().getPoint(3).getObject());
     EXPECT_FALSE(hasFreeStorage(nullptr));
     far.setCapacity(5);
     EXPECT_FALSE(hasFreeStorage(nullptr));
@@ -908,17 +908,30 @@ TEST_F(LevelPathsTest, StoragesWithRoomCountOnlyWhenTheRoadsReachThem)
     pulseStorages();
     EXPECT_TRUE(near.isOscillating());
     EXPECT_TRUE(far.isOscillating());
-    EXPECT_TRUE(dynamic_cast<TestBuilding<StartPoint>&>(*map().getLevelModel().getPoint(0).getObject()).isOscillating());
+    EXPECT_TRUE(dynamic_cast<TestBuilding<StartPoint>&>(*level().getPoint(0).getObject()).isOscillating());
 }
 
-TEST_F(LevelPathsTest, ObjectsAreSortedByTheirDistanceWithTheScrollOffset)
+// The screen's part of the queries: distances on the map it scrolls.
+class LevelPathsOnScreenTest : public TacticMapTest {
+protected:
+    // A friend man at the point, on the level screen.
+    tFriend& man(int point)
+    {
+        auto* made = new tFriend(&map());
+        made->point = point;
+        return *made;
+    }
+};
+
+TEST_F(LevelPathsOnScreenTest, ObjectsAreSortedByTheirDistanceWithTheScrollOffset)
 {
-    build(pathPoints(1), "4000,600");
+    installLevelMakers();
+    buildLevel(levelFile(pathPoints(1), "4000,600"));
     map().scroll(-100);
     ASSERT_FLOAT_EQ(map().getScrollOffset(), 100.0f);
-    auto& a = man<tFriend>(0);
-    auto& b = man<tFriend>(0);
-    auto& c = man<tFriend>(0);
+    auto& a = man(0);
+    auto& b = man(0);
+    auto& c = man(0);
     a.setPosition({-70.0f, 0.0f});  // 30 away once scrolled
     b.setPosition({-100.0f, 40.0f});  // 40
     c.setPosition({-90.0f, 0.0f});  // 10
@@ -934,29 +947,29 @@ TEST_F(LevelPathsTest, ObjectsAreSortedByTheirDistanceWithTheScrollOffset)
 TEST_F(LevelPathsTest, MenWaitAroundThePointsObjectElseAroundItsWayPoint)
 {
     // A warehouse that arranges on 0, a port that does not on 1, nothing on 2.
-    const std::string level = pathPoints(3) + "<Buildings>" + building(9, {0}) + building(16, {1}) + "</Buildings>";
+    const std::string lines = pathPoints(3) + "<Buildings>" + building(9, {0}) + building(16, {1}) + "</Buildings>";
     m_arranging = true;
-    build(level);
-    auto* storage = dynamic_cast<ArrangedStorage*>(map().getLevelModel().getPoint(0).getObject());
+    build(lines);
+    auto* storage = dynamic_cast<ArrangedStorage*>(level().getPoint(0).getObject());
     ASSERT_NE(storage, nullptr);
-    EXPECT_EQ(map().getLevelModel().getArrangementUnit(0), static_cast<cArrangementUnit*>(storage));
+    EXPECT_EQ(level().getArrangementUnit(0), static_cast<cArrangementUnit*>(storage));
     for (int point : {1, 2})
-        EXPECT_EQ(map().getLevelModel().getArrangementUnit(point),
-                  static_cast<cArrangementUnit*>(dynamic_cast<ArrangedWayPoint*>(map().getLevelModel().getWayPointObject(point))))
+        EXPECT_EQ(level().getArrangementUnit(point),
+                  static_cast<cArrangementUnit*>(dynamic_cast<ArrangedWayPoint*>(level().getWayPointObject(point))))
             << point;
     for (int point : {-1, 3})
-        EXPECT_EQ(map().getLevelModel().getArrangementUnit(point), nullptr) << point;
+        EXPECT_EQ(level().getArrangementUnit(point), nullptr) << point;
     // Neither the objects nor the way points arrange.
     m_arranging = false;
-    build(level);
+    build(lines);
     for (int point : {0, 1, 2})
-        EXPECT_EQ(map().getLevelModel().getArrangementUnit(point), nullptr) << point;
+        EXPECT_EQ(level().getArrangementUnit(point), nullptr) << point;
 }
 
 TEST_F(LevelPathsTest, AnIdolAboveLevelZeroOnARoutesWayPointIsFound)
 {
     build(pathPoints(4));
-    auto* idol = new LevelledIdol(&map());
+    auto* idol = new LevelledIdol(&root());
     wayPoint(2).idol = idol;
     struct Case {
         int32_t level;
@@ -984,7 +997,7 @@ TEST_F(LevelPathsTest, MenWorkAtTheLinesPointTheyReachByTheShortestPath)
     build(pathPoints(8)
           + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {3, 6, 3}, {6, 4, 1}, {5, 7, 4}, {2, 7, 1}}));
     auto& walker = man<tFriend>(0);
-    auto* line = new WorkLine(&map());
+    auto* line = new WorkLine(&root());
     struct Case {
         const char* what;
         std::vector<int32_t> points;
@@ -1011,8 +1024,8 @@ TEST_F(LevelPathsTest, MenWorkAtTheLinesPointTheyReachByTheShortestPath)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         line->points = c.points;
-        EXPECT_EQ(map().getLevelModel().getNearestFencePoint(&walker, c.from, *line, c.friendSide), c.fence);
-        EXPECT_EQ(map().getLevelModel().getNearestBridgeRoadPoint(&walker, c.from, *line), c.bridge);
+        EXPECT_EQ(level().getNearestFencePoint(&walker, c.from, *line, c.friendSide), c.fence);
+        EXPECT_EQ(level().getNearestBridgeRoadPoint(&walker, c.from, *line), c.bridge);
     }
     Engine::cViewManager::queueDestroy(line);
 }

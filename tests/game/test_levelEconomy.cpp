@@ -3,7 +3,7 @@
 // price the level cannot pay refused with nothing taken, the men count and
 // the plan stock; and the player's order over the goal queue.
 #include "engine/core/profileManager.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
 #include "game/level/transactionManager.h"
 #include "game/level/levelObjectFactory.h"
 #include "tests/support/boughtMan.h"
@@ -26,7 +26,7 @@ namespace {
 using rwtest::goods;
 using rwtest::RecordingGoal;
 using rwtest::RecordingMan;
-using rwtest::TacticMapTest;
+using rwtest::LevelModelTest;
 using rwtest::TestStartPoint;
 using rwtest::TestStorage;
 using rwtest::tJournal;
@@ -38,19 +38,19 @@ constexpr int32_t kLoadGoal = 9;
 
 // Six points on a player road line, 100 apart; the start point on point 0,
 // warehouses on points 2 and 5 and one more cut off from the roads.
-class EconomyTest : public TacticMapTest {
+class EconomyTest : public LevelModelTest {
 protected:
     void SetUp() override
     {
-        TacticMapTest::SetUp();
+        LevelModelTest::SetUp();
         installLevelMakers();
         rwtest::installStorageMakers();
         std::string text = rwtest::pointsInARow(6) + "<Arcs>" + rwtest::arcsAlong(0, 5);
         text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/><Building Type="9"/>)"
                 R"(<Building Type="9"/></Buildings>)";
         buildLevel(levelFile(text));
-        m_start = rwtest::levelObjectOf<TestStartPoint>(map());
-        const std::vector<tWarehouse*> warehouses = rwtest::levelObjectsOf<tWarehouse>(map());
+        m_start = rwtest::levelObjectOf<TestStartPoint>(level());
+        const std::vector<tWarehouse*> warehouses = rwtest::levelObjectsOf<tWarehouse>(level());
         ASSERT_TRUE(m_start);
         ASSERT_EQ(warehouses.size(), 3u);
         m_near = warehouses[0];
@@ -64,20 +64,20 @@ protected:
 
     void TearDown() override
     {
-        if (cTransactionManager* queue = map().getLevelModel().getTransactionManager())
+        if (cTransactionManager* queue = level().getTransactionManager())
             for (const auto& kept : m_goals)
                 queue->removeGoal(kept.get());
-        map().clearLevel();
+        level().clear();
         m_men.clear();
-        TacticMapTest::TearDown();
+        LevelModelTest::TearDown();
     }
 
     // A busy man on a load goal, carrying these goods.
     RecordingMan& loadingMan(const std::string& name, const sResources& cargo, bool leftSource = true)
     {
-        m_men.push_back(std::make_unique<RecordingMan>(m_journal, name, m_men.size() + 1, true, &map()));
+        m_men.push_back(std::make_unique<RecordingMan>(m_journal, name, m_men.size() + 1, true, &level()));
         RecordingMan& man = *m_men.back();
-        map().getLevelModel().addMan(&man);
+        level().addMan(&man);
         man.cargo = cargo;
         m_goals.push_back(std::make_unique<RecordingGoal>(m_journal, name + "load", -1, kLoadGoal));
         m_goals.back()->setGoingToSrc(!leftSource);
@@ -101,7 +101,7 @@ protected:
         }
         for (const auto& man : m_men)
             s.carried.push_back(man->cargo);
-        s.queued = map().getLevelModel().getTransactionManager()->getGoals().size();
+        s.queued = level().getTransactionManager()->getGoals().size();
         return s;
     }
 
@@ -119,23 +119,23 @@ TEST_F(EconomyTest, TotalsCountConnectedStoragesAndMenWhoLeftTheSource)
     loadingMan("carrier", goods(0, 0, 3, 0, 0));
     loadingMan("fetcher", goods(0, 0, 7, 0, 0), false);
     sResources totals;
-    map().getLevelModel().getGlobalResources(totals, true);
+    level().getGlobalResources(totals, true);
     EXPECT_EQ(totals, goods(20, 0, 7, 0, 0));
-    EXPECT_EQ(map().getLevelModel().getStorageCapacity(), 300);
+    EXPECT_EQ(level().getStorageCapacity(), 300);
     // Without a recount the cached totals come back as they were.
     m_near->setCargo(0, 0, 0, 0, 0);
-    map().getLevelModel().getGlobalResources(totals, false);
+    level().getGlobalResources(totals, false);
     EXPECT_EQ(totals, goods(20, 0, 7, 0, 0));
 }
 
 TEST_F(EconomyTest, StoragesByDistanceAreTheConnectedOnesNearestFirst)
 {
     std::vector<cLevelObject*> storages;
-    map().getLevelModel().getStoragesByDistance(storages, 4);
+    level().getStoragesByDistance(storages, 4);
     EXPECT_EQ(storages, (std::vector<cLevelObject*>{m_near, m_far, m_start}));
     EXPECT_FLOAT_EQ(m_near->floatProperty, 100.0f);
     EXPECT_FLOAT_EQ(m_start->floatProperty, 400.0f);
-    EXPECT_EQ(map().getLevelModel().getNearestStorage(nullptr, 1, false), m_start);
+    EXPECT_EQ(level().getNearestStorage(nullptr, 1, false), m_start);
 }
 
 TEST_F(EconomyTest, APriceIsPaidNearestStorageFirstThenFromTheLoads)
@@ -145,7 +145,7 @@ TEST_F(EconomyTest, APriceIsPaidNearestStorageFirstThenFromTheLoads)
     emptied.cargo = goods(5, 0, 0, 0, 0);
     m_journal.clear();
 
-    EXPECT_TRUE(map().getLevelModel().consumeGlobalResources(goods(23, 0, 5, 0, 0), 4));
+    EXPECT_TRUE(level().consumeGlobalResources(goods(23, 0, 5, 0, 0), 4));
     // Money: 10 from the near warehouse, 10 from the far one, 3 from the
     // men's loads; wood: 2, 2, then 1 from the carrier.
     EXPECT_EQ(m_near->getCargo(), goods(0, 0, 0, 0, 0));
@@ -156,9 +156,9 @@ TEST_F(EconomyTest, APriceIsPaidNearestStorageFirstThenFromTheLoads)
     EXPECT_TRUE(m_journal.empty());
 
     // A man whose whole load is taken leaves his job.
-    map().getLevelModel().consumeGlobalResources(goods(2, 0, 0, 0, 0), 4);
+    level().consumeGlobalResources(goods(2, 0, 0, 0, 0), 4);
     EXPECT_EQ(m_journal, (tJournal{"emptied.wait"}));
-    EXPECT_EQ(map().getLevelModel().getGlobalResourcesRef(), goods(0, 0, 2, 0, 0));
+    EXPECT_EQ(level().getGlobalResourcesRef(), goods(0, 0, 2, 0, 0));
 }
 
 TEST_F(EconomyTest, APriceTheLevelCannotPayTakesNothing)
@@ -167,7 +167,7 @@ TEST_F(EconomyTest, APriceTheLevelCannotPayTakesNothing)
     const sSnapshot before = snapshot();
     // Money and wood could be paid; stone cannot (the cut-off warehouse
     // does not count).
-    EXPECT_EQ(thrownText([&] { map().getLevelModel().consumeGlobalResources(goods(5, 0, 5, 1, 0), 4); }),
+    EXPECT_EQ(thrownText([&] { level().consumeGlobalResources(goods(5, 0, 5, 1, 0), 4); }),
               "cTacticMap::consumeGlobalResources(): there is not enough global resources on the level");
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(m_journal.size() == 1);  // only the load goal taken at the start
@@ -176,8 +176,8 @@ TEST_F(EconomyTest, APriceTheLevelCannotPayTakesNothing)
 TEST_F(EconomyTest, AZeroPriceTakesNothingAndStillRecounts)
 {
     m_far->setCargo(0, 4, 0, 0, 0);
-    EXPECT_TRUE(map().getLevelModel().consumeGlobalResources(goods(0, 0, 0, 0, 0), 0));
-    EXPECT_EQ(map().getLevelModel().getGlobalResourcesRef(), goods(10, 4, 2, 0, 0));
+    EXPECT_TRUE(level().consumeGlobalResources(goods(0, 0, 0, 0, 0), 0));
+    EXPECT_EQ(level().getGlobalResourcesRef(), goods(10, 4, 2, 0, 0));
 }
 
 TEST_F(EconomyTest, MenAreCountedAndLimitedByTheStartPoint)
@@ -185,25 +185,25 @@ TEST_F(EconomyTest, MenAreCountedAndLimitedByTheStartPoint)
     m_start->menAmount = 4;
     m_start->maxAmount = 0;
     m_start->manCost = goods(5, 0, 0, 0, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     // Before the start point made its men.
-    EXPECT_EQ(map().getLevelModel().getMenCount(), 4);
-    EXPECT_FALSE(map().getLevelModel().canAddMan());
-    EXPECT_FALSE(map().getLevelModel().canBuyMan());
+    EXPECT_EQ(level().getMenCount(), 4);
+    EXPECT_FALSE(level().canAddMan());
+    EXPECT_FALSE(level().canBuyMan());
 
     m_start->menCreated = true;
     loadingMan("m1", goods(0, 0, 0, 0, 0));
-    EXPECT_EQ(map().getLevelModel().getMenCount(), 1);
-    EXPECT_TRUE(map().getLevelModel().canAddMan());  // no limit
-    EXPECT_TRUE(map().getLevelModel().canBuyMan());
+    EXPECT_EQ(level().getMenCount(), 1);
+    EXPECT_TRUE(level().canAddMan());  // no limit
+    EXPECT_TRUE(level().canBuyMan());
     m_start->maxAmount = 1;
-    EXPECT_FALSE(map().getLevelModel().canAddMan());
+    EXPECT_FALSE(level().canAddMan());
     m_start->maxAmount = 0;
     m_start->manCost = goods(21, 0, 0, 0, 0);
-    EXPECT_FALSE(map().getLevelModel().canBuyMan());
-    map().getLevelModel().setGraphOnly(true);
+    EXPECT_FALSE(level().canBuyMan());
+    level().setGraphOnly(true);
     m_start->manCost = goods(0, 0, 0, 0, 0);
-    EXPECT_FALSE(map().getLevelModel().canBuyMan());
+    EXPECT_FALSE(level().canBuyMan());
 }
 
 TEST_F(EconomyTest, ABoughtManIsPaidFromTheStoresAndThePriceIsInTheLevelsLedger)
@@ -211,34 +211,34 @@ TEST_F(EconomyTest, ABoughtManIsPaidFromTheStoresAndThePriceIsInTheLevelsLedger)
     setLevelObjectMaker(eLevelObjectType::FriendMan, rwtest::BoughtMan::make);
     m_start->menCreated = true;
     m_start->manCost = goods(15, 0, 3, 0, 0);
-    map().getLevelModel().updateGlobalResources(true);
-    ASSERT_TRUE(map().getLevelModel().canBuyMan());
+    level().updateGlobalResources(true);
+    ASSERT_TRUE(level().canBuyMan());
     rwtest::CargoLedger ledger;
-    ledger.start(map());
-    const sResources consumed = map().getLevelModel().getCargoFlow().getConsumed();
+    ledger.start(level());
+    const sResources consumed = level().getCargoFlow().getConsumed();
 
-    map().getLevelModel().buyMan();
-    ASSERT_EQ(map().getLevelModel().getMen().size(), 1u);
-    EXPECT_EQ(map().getLevelModel().getMen()[0]->getPointIndex(), 0) << "he comes in at the start point";
-    EXPECT_EQ(map().getLevelModel().getLevelStatistics()[eLevelStatistic::MenBought], 1);
+    level().buyMan();
+    ASSERT_EQ(level().getMen().size(), 1u);
+    EXPECT_EQ(level().getMen()[0]->getPointIndex(), 0) << "he comes in at the start point";
+    EXPECT_EQ(level().getLevelStatistics()[eLevelStatistic::MenBought], 1);
     // Nearest the start point first: the warehouse on point 2 gives its 10
     // money and 2 wood, the one on point 5 the other 5 money and 1 wood;
     // the one cut off from the roads pays nothing.
     EXPECT_EQ(m_far->getCargo(), goods(0, 0, 0, 0, 0));
     EXPECT_EQ(m_near->getCargo(), goods(5, 0, 1, 0, 0));
     EXPECT_EQ(m_cutOff->getCargo(), goods(50, 50, 50, 50, 50));
-    EXPECT_EQ(map().getLevelModel().getGlobalResourcesRef(), goods(5, 0, 1, 0, 0));
-    sResources spent = map().getLevelModel().getCargoFlow().getConsumed();
+    EXPECT_EQ(level().getGlobalResourcesRef(), goods(5, 0, 1, 0, 0));
+    sResources spent = level().getCargoFlow().getConsumed();
     for (int32_t k = 0; k < kCargoTypeCount; ++k)
         spent.amounts[static_cast<size_t>(k)] -= consumed.amounts[static_cast<size_t>(k)];
     EXPECT_EQ(spent, goods(15, 0, 3, 0, 0)) << "the level reports the price consumed";
-    EXPECT_EQ(ledger.check(map()), "");
+    EXPECT_EQ(ledger.check(level()), "");
 
     // One the level can no longer pay is not made, and nothing is taken.
-    map().getLevelModel().buyMan();
-    EXPECT_EQ(map().getLevelModel().getMen().size(), 1u);
-    EXPECT_EQ(map().getLevelModel().getGlobalResourcesRef(), goods(5, 0, 1, 0, 0));
-    EXPECT_EQ(ledger.check(map()), "");
+    level().buyMan();
+    EXPECT_EQ(level().getMen().size(), 1u);
+    EXPECT_EQ(level().getGlobalResourcesRef(), goods(5, 0, 1, 0, 0));
+    EXPECT_EQ(ledger.check(level()), "");
 }
 
 TEST_F(EconomyTest, MarketTasksResetTheStockOfThePlansTheySell)
@@ -253,23 +253,23 @@ TEST_F(EconomyTest, MarketTasksResetTheStockOfThePlansTheySell)
     };
     Task sells(7, false), done(8, false), invalid(40, false);
     done.completed = true;
-    map().getLevelModel().setProductCount(7, 3);
-    map().getLevelModel().setProductCount(8, 2);
-    map().getLevelModel().registerMarketTasks({&sells, &done, &invalid});
-    EXPECT_EQ(map().getLevelModel().getProductCount(7), 0);
-    EXPECT_EQ(map().getLevelModel().getProductCount(8), 2);
-    EXPECT_EQ(map().getLevelModel().getProductCount(-1), 0);
-    EXPECT_EQ(map().getLevelModel().getMarketTaskByProduct(7), &sells);
-    EXPECT_EQ(map().getLevelModel().getMarketTaskByProduct(40), nullptr);
-    map().getLevelModel().addProduct(7, 2);
-    EXPECT_EQ(map().getLevelModel().getProductCount(7), 2);
-    EXPECT_EQ(map().getLevelModel().getMarketTaskByProduct(7), nullptr);
+    level().setProductCount(7, 3);
+    level().setProductCount(8, 2);
+    level().registerMarketTasks({&sells, &done, &invalid});
+    EXPECT_EQ(level().getProductCount(7), 0);
+    EXPECT_EQ(level().getProductCount(8), 2);
+    EXPECT_EQ(level().getProductCount(-1), 0);
+    EXPECT_EQ(level().getMarketTaskByProduct(7), &sells);
+    EXPECT_EQ(level().getMarketTaskByProduct(40), nullptr);
+    level().addProduct(7, 2);
+    EXPECT_EQ(level().getProductCount(7), 2);
+    EXPECT_EQ(level().getMarketTaskByProduct(7), nullptr);
 }
 
-// The level screen over its goal queue.
+// The player's right click over the goal queue.
 TEST_F(EconomyTest, ClearingTasksKeepsStartedOrdersAndCancelsWholeOrders)
 {
-    cTransactionManager& queue = *map().getLevelModel().getTransactionManager();
+    cTransactionManager& queue = *level().getTransactionManager();
     auto add = [&](const std::string& name, int32_t transaction, bool owns) -> RecordingGoal& {
         m_goals.push_back(std::make_unique<RecordingGoal>(m_journal, name, transaction, 3));
         m_goals.back()->m_ownsTransaction = owns;
@@ -297,43 +297,43 @@ TEST_F(EconomyTest, ClearingTasksKeepsStartedOrdersAndCancelsWholeOrders)
     EXPECT_EQ(assignOldestGoal(queue, {&worker}, served, [](iMan&, int32_t) { return 1.0f; }, {}),
               eAssignmentPass::Assigned);
     EXPECT_TRUE(queue.isStarted(1));
-    EXPECT_TRUE(map().getLevelModel().hasGoalOfType(3));
-    EXPECT_FALSE(map().getLevelModel().hasGoalOfType(14));
+    EXPECT_TRUE(level().hasGoalOfType(3));
+    EXPECT_FALSE(level().hasGoalOfType(14));
     m_journal.clear();
 
-    map().getLevelModel().clearTasks();
+    level().clearTasks();
     EXPECT_EQ(m_journal, (tJournal{"ownQueued.cancel", "ownQueued.delete", "own.cancel"}));
     EXPECT_EQ(queue.getGoals().size(), 2u);
 }
 
 TEST_F(EconomyTest, UpgradeGoalsAreFoundQueuedOrHeldAndCancelledByTransaction)
 {
-    cTransactionManager& queue = *map().getLevelModel().getTransactionManager();
+    cTransactionManager& queue = *level().getTransactionManager();
     m_goals.push_back(std::make_unique<RecordingGoal>(m_journal, "up", 4, kUpgradeGoalType));
     RecordingGoal* up = m_goals.back().get();
     up->setDstPoint(2);
     queue.addGoal(up);
-    EXPECT_TRUE(map().getLevelModel().hasUpgradeGoalFor(2));
-    EXPECT_FALSE(map().getLevelModel().hasUpgradeGoalFor(3));
+    EXPECT_TRUE(level().hasUpgradeGoalFor(2));
+    EXPECT_FALSE(level().hasUpgradeGoalFor(3));
     queue.removeGoal(up);
-    EXPECT_FALSE(map().getLevelModel().hasUpgradeGoalFor(2));
+    EXPECT_FALSE(level().hasUpgradeGoalFor(2));
     RecordingMan& worker = loadingMan("w", goods(0, 0, 0, 0, 0));
     worker.setGlobalGoal(up);
-    EXPECT_TRUE(map().getLevelModel().hasUpgradeGoalFor(2));
+    EXPECT_TRUE(level().hasUpgradeGoalFor(2));
     m_journal.clear();
-    map().getLevelModel().cancelGoalsOfTransaction(5);
-    map().getLevelModel().cancelGoalsOfTransaction(4);
+    level().cancelGoalsOfTransaction(5);
+    level().cancelGoalsOfTransaction(4);
     EXPECT_EQ(m_journal, (tJournal{"up.cancel"}));
 }
 
 TEST_F(EconomyTest, TheQueueGoesWithTheLevel)
 {
     auto* queued = new RecordingGoal(m_journal, "q", 1);
-    map().getLevelModel().getTransactionManager()->addGoal(queued);
-    map().clearLevel();
-    EXPECT_EQ(map().getLevelModel().getTransactionManager(), nullptr);
+    level().getTransactionManager()->addGoal(queued);
+    level().clear();
+    EXPECT_EQ(level().getTransactionManager(), nullptr);
     EXPECT_EQ(m_journal, (tJournal{"q.delete"}));
-    EXPECT_FALSE(map().getLevelModel().hasGoalOfType(0));
+    EXPECT_FALSE(level().hasGoalOfType(0));
 }
 
 } // namespace

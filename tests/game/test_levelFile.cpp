@@ -20,6 +20,7 @@
 namespace {
 
 using enum eLevelObjectType;
+using rwtest::LevelModelTest;
 using rwtest::TacticMapTest;
 using rwtest::TestFence;
 using rwtest::TestLevelObject;
@@ -43,7 +44,12 @@ std::string arc(int p1, int p2, int type, const std::string& more = "")
         + std::to_string(type) + R"(" )" + more + "/>";
 }
 
-class LevelFileTest : public TacticMapTest {
+// The level reads its element of the level file alone.
+class LevelFileTest : public LevelModelTest {};
+
+// The level screen reads the level of the profile from its file, names
+// the file and the level in every error, and puts the ground under it.
+class LevelFileOnScreenTest : public TacticMapTest {
 protected:
     // Everything a level leaves in the registries of the test classes.
     size_t registeredObjects()
@@ -66,14 +72,14 @@ protected:
     void expectNoLevel()
     {
         endTick();
-        EXPECT_EQ(map().getLevelModel().getPointCount(), 0);
-        EXPECT_EQ(map().getLevelModel().getLevelObjects().size(), 0u);
+        EXPECT_EQ(level().getPointCount(), 0);
+        EXPECT_EQ(level().getLevelObjects().size(), 0u);
         EXPECT_EQ(registeredObjects(), 0u);
         EXPECT_EQ(liveScrolledViews(), 0u);
         EXPECT_TRUE(map().getAnimatedBackground().empty());
         EXPECT_TRUE(map().getFadingBackground().empty());
-        EXPECT_EQ(map().getLevelModel().getStartPoint(), nullptr);
-        EXPECT_EQ(map().getLevelModel().getWayPointObject(0), nullptr);
+        EXPECT_EQ(level().getStartPoint(), nullptr);
+        EXPECT_EQ(level().getWayPointObject(0), nullptr);
         EXPECT_TRUE(map().isOutOfPlay());
         EXPECT_TRUE(map().isPaused());
     }
@@ -81,19 +87,19 @@ protected:
 
 TEST_F(LevelFileTest, PointsAndArcsMakeTheGraphWithLengthsAndPrices)
 {
-    startScreen().getLevelModel().setGraphOnly(true);
+    startLevel().level().setGraphOnly(true);
     buildLevel(levelFile(points(3, "3") + "<Arcs>" + arc(0, 1, 1) + arc(2, 1, 5, R"(Wood="4" Stone="2" Money="1")")
                              + arc(0, 2, 9, R"(Wood="7")") + "</Arcs>",
                          "1600,600"));
-    ASSERT_EQ(map().getLevelModel().getPointCount(), 3);
-    EXPECT_EQ(map().getLevelModel().getSize(), (Vector2{1600, 600}));
-    EXPECT_EQ(map().getLevelModel().getPoint(2).position, (Vector2{200, 50}));
-    EXPECT_EQ(map().getLevelModel().getPoint(2).opt, 3);
-    EXPECT_EQ(map().getLevelModel().getPoint(2).index, 2);
-    EXPECT_EQ(map().getLevelModel().getPoint(0).reserved, 0);
+    ASSERT_EQ(level().getPointCount(), 3);
+    EXPECT_EQ(level().getSize(), (Vector2{1600, 600}));
+    EXPECT_EQ(level().getPoint(2).position, (Vector2{200, 50}));
+    EXPECT_EQ(level().getPoint(2).opt, 3);
+    EXPECT_EQ(level().getPoint(2).index, 2);
+    EXPECT_EQ(level().getPoint(0).reserved, 0);
     // Both ends hold the arc.
     for (auto [a, b] : {std::pair{1, 2}, std::pair{2, 1}}) {
-        const sArcInfo* fence = map().getLevelModel().getPoint(a).findArc(b);
+        const sArcInfo* fence = level().getPoint(a).findArc(b);
         ASSERT_NE(fence, nullptr);
         EXPECT_EQ(fence->type, 5);
         EXPECT_FLOAT_EQ(fence->length, 100.0f);
@@ -102,19 +108,19 @@ TEST_F(LevelFileTest, PointsAndArcsMakeTheGraphWithLengthsAndPrices)
         EXPECT_EQ(fence->price.get(eCargoType::Money), 1);
     }
     // A kind without a price takes none, whatever the element says.
-    EXPECT_EQ(map().getLevelModel().getPoint(0).findArc(2)->price, sResources{});
-    EXPECT_FLOAT_EQ(map().getLevelModel().getPoint(0).findArc(2)->length, 200.0f);
-    EXPECT_TRUE(map().getLevelModel().getPoint(2).hasWaterRoute());
-    EXPECT_FALSE(map().getLevelModel().getPoint(1).hasWaterRoute());
+    EXPECT_EQ(level().getPoint(0).findArc(2)->price, sResources{});
+    EXPECT_FLOAT_EQ(level().getPoint(0).findArc(2)->length, 200.0f);
+    EXPECT_TRUE(level().getPoint(2).hasWaterRoute());
+    EXPECT_FALSE(level().getPoint(1).hasWaterRoute());
     // Graph only: no objects at all.
-    EXPECT_EQ(map().getLevelModel().getLevelObjects().size(), 0u);
-    EXPECT_EQ(map().getLevelModel().getWayPointObject(0), nullptr);
+    EXPECT_EQ(level().getLevelObjects().size(), 0u);
+    EXPECT_EQ(level().getWayPointObject(0), nullptr);
 }
 
 // A second arc between the same points, either way round, would take the
 // first's place, kind and price: the file is refused instead, and the
 // level is not half made.
-TEST_F(LevelFileTest, ASecondArcBetweenTheSamePointsIsRefusedAndNothingIsLeft)
+TEST_F(LevelFileOnScreenTest, ASecondArcBetweenTheSamePointsIsRefusedAndNothingIsLeft)
 {
     installLevelMakers();
     startScreen();
@@ -132,7 +138,7 @@ TEST_F(LevelFileTest, ASecondArcBetweenTheSamePointsIsRefusedAndNothingIsLeft)
                   c.second);
         EXPECT_EQ(registered<TestRoad<Road>>().size(), 0u);
         EXPECT_TRUE(registered<TestFence<PlayerFence>>().empty());
-        EXPECT_EQ(map().getLevelModel().getPointCount(), 0);
+        EXPECT_EQ(level().getPointCount(), 0);
     }
 }
 
@@ -153,7 +159,7 @@ TEST_F(LevelFileTest, EachPointGetsAWayPointThatTakesItsOptBits)
     ASSERT_EQ(wayPoints.size(), std::size(cases));
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(cases[i].opt);
-        EXPECT_EQ(map().getLevelModel().getWayPointObject(i), wayPoints[size_t(i)]);
+        EXPECT_EQ(level().getWayPointObject(i), wayPoints[size_t(i)]);
         EXPECT_EQ(wayPoints[size_t(i)]->getPointIndex(), i);
         EXPECT_EQ(wayPoints[size_t(i)]->inits(), 1);
         EXPECT_EQ(wayPoints[size_t(i)]->isIdolAllowed(), cases[i].idol);
@@ -210,8 +216,8 @@ TEST_F(LevelFileTest, EveryArcKindMakesItsObjectsWithTheLargerPointFirst)
         check(registered<TestFence<PlayerBridgeRoad>>(), c.playerBridge);
         check(registered<TestFence<EnemyBridgeRoad>>(), c.enemyBridge);
         // Every kind is part of the graph.
-        EXPECT_EQ(map().getLevelModel().getPoint(12).findArc(3)->type, c.type);
-        map().clearLevel();
+        EXPECT_EQ(level().getPoint(12).findArc(3)->type, c.type);
+        level().clear();
         endTick();
     }
 }
@@ -221,20 +227,20 @@ TEST_F(LevelFileTest, BuildingsAreMadeByTheFactoryOnTheLevel)
     installLevelMakers();
     buildLevel(levelFile(points(2) + R"(<Buildings><Building Type="8"><Points><P index="1"/></Points></Building>)"
                          + R"(<Building Type="9"/></Buildings>)"));
-    const std::vector<cLevelObject*> objects = map().getLevelModel().getLevelObjects();
+    const std::vector<cLevelObject*> objects = level().getLevelObjects();
     // Two way points first, then the two buildings.
     ASSERT_EQ(objects.size(), 4u);
     EXPECT_EQ(objects[2]->getTypeId(), StartPoint);
     EXPECT_EQ(objects[3]->getTypeId(), Warehouse);
-    EXPECT_EQ(map().getLevelModel().getStartPoint(), objects[2]);
-    EXPECT_EQ(objects[3]->getParent(), &map());
+    EXPECT_EQ(level().getStartPoint(), objects[2]);
+    EXPECT_EQ(objects[3]->getParent(), &root());
 }
 
-class GroundTest : public LevelFileTest {
+class GroundTest : public LevelFileOnScreenTest {
 protected:
     void SetUp() override
     {
-        LevelFileTest::SetUp();
+        LevelFileOnScreenTest::SetUp();
         for (const char* name : {"ground/deep.tga", "ground/near.tga", "land/bottom_a.tga", "land/top_a.tga",
                                  "land/bottom_b.tga", "land/b.tga", "land/top_c.tga", "deco/tree.tga",
                                  "deco/plain.tga"})
@@ -327,14 +333,14 @@ TEST_F(GroundTest, ClearingTheLevelLeavesNothingBehind)
     expectNoLevel();
     // The screen takes the next level as the first.
     buildLevel(levelFile(points(2)));
-    EXPECT_EQ(map().getLevelModel().getPointCount(), 2);
+    EXPECT_EQ(level().getPointCount(), 2);
     EXPECT_EQ(registered<TestWayPoint>().size(), 2u);
 }
 
 // The start point standing on point 0, as the program's levels have it.
 const std::string kStartPoint = R"(<Buildings><Building Type="8"><Points><Point index="0"/></Points></Building></Buildings>)";
 
-TEST_F(LevelFileTest, TheLevelIsTheProfilesCurrentLevelOfTheLevelFile)
+TEST_F(LevelFileOnScreenTest, TheLevelIsTheProfilesCurrentLevelOfTheLevelFile)
 {
     installLevelMakers();
     writeFile(dataDir() / "LevelMap.lvl", "<Levels><Level Size=\"800,600\">" + points(1) + kStartPoint
@@ -343,7 +349,7 @@ TEST_F(LevelFileTest, TheLevelIsTheProfilesCurrentLevelOfTheLevelFile)
     startScreen();
     Engine::cProfileManager::setInt(profileKey::currentLevel, 1);
     map().initialize(true);
-    EXPECT_EQ(map().getLevelModel().getPointCount(), 4);
+    EXPECT_EQ(level().getPointCount(), 4);
     EXPECT_EQ(map().getMapWidth(), 1200.0f);
     EXPECT_TRUE(map().isScrollable());
     EXPECT_TRUE(map().isVisible());
@@ -352,7 +358,7 @@ TEST_F(LevelFileTest, TheLevelIsTheProfilesCurrentLevelOfTheLevelFile)
     endTick();
     Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
     map().initialize(false);
-    EXPECT_EQ(map().getLevelModel().getPointCount(), 1);
+    EXPECT_EQ(level().getPointCount(), 1);
     EXPECT_FALSE(map().isScrollable());
 }
 
@@ -363,7 +369,7 @@ struct BadCase {
     std::string error;
 };
 
-TEST_F(LevelFileTest, EveryBadIndexIsRefusedNamingFileLevelAndElementAndNothingIsLeft)
+TEST_F(LevelFileOnScreenTest, EveryBadIndexIsRefusedNamingFileLevelAndElementAndNothingIsLeft)
 {
     installLevelMakers();
     writeLayout(R"(land_base_dir="land/")");
@@ -411,10 +417,10 @@ TEST_F(LevelFileTest, EveryBadIndexIsRefusedNamingFileLevelAndElementAndNothingI
     }
     // And a good level builds after them all.
     buildLevel(levelFile(good));
-    EXPECT_EQ(map().getLevelModel().getPointCount(), 3);
+    EXPECT_EQ(level().getPointCount(), 3);
 }
 
-TEST_F(LevelFileTest, ALevelWithoutAStartPointToPlayFromIsRefusedWhenItOpens)
+TEST_F(LevelFileOnScreenTest, ALevelWithoutAStartPointToPlayFromIsRefusedWhenItOpens)
 {
     installLevelMakers();
     // One level of the file for each case, the good one last.
@@ -448,13 +454,13 @@ TEST_F(LevelFileTest, ALevelWithoutAStartPointToPlayFromIsRefusedWhenItOpens)
     // to the roads from the start.
     Engine::cProfileManager::setInt(profileKey::currentLevel, 4);
     map().initialize(true);
-    EXPECT_EQ(map().getLevelModel().getPointCount(), 2);
+    EXPECT_EQ(level().getPointCount(), 2);
     EXPECT_TRUE(map().isShowEffectRunning());
-    EXPECT_TRUE(map().getLevelModel().getPoint(0).playerConnected);
+    EXPECT_TRUE(level().getPoint(0).playerConnected);
     map().clearLevel();
 }
 
-TEST_F(LevelFileTest, ATypeWhoseClassIsNotInTheProgramIsRefused)
+TEST_F(LevelFileOnScreenTest, ATypeWhoseClassIsNotInTheProgramIsRefused)
 {
     // The program's own table: no maker for any type yet.
     startScreen();

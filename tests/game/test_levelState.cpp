@@ -26,12 +26,14 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <type_traits>
 #include <string>
 #include <vector>
 
 namespace {
 
 using enum eLevelObjectType;
+using rwtest::LevelModelTest;
 using rwtest::TacticMapTest;
 using rwtest::TestFence;
 using rwtest::TestRoad;
@@ -81,7 +83,7 @@ public:
     void restore(Engine::iArch& arch) override
     {
         arch & m_point & m_value;
-        if (m_point < 0 || m_point >= getTacticMap()->getLevelModel().getPointCount())
+        if (m_point < 0 || m_point >= activeLevel()->getPointCount())
             throw std::string("a building on point ") + std::to_string(m_point);
     }
     int32_t point() const { return m_point; }
@@ -120,8 +122,8 @@ public:
 private:
     void stand()
     {
-        if (cTacticMap* map = getTacticMap(); map && m_point >= 0 && m_point < map->getLevelModel().getPointCount())
-            map->getLevelModel().getPoint(m_point).object = this;
+        if (cLevel* level = activeLevel(); level && m_point >= 0 && m_point < level->getPointCount())
+            level->getPoint(m_point).object = this;
     }
 
     sResources m_cost;
@@ -146,7 +148,7 @@ public:
     void restore(Engine::iArch& arch) override
     {
         arch & m_point;
-        if (m_point < 0 || m_point >= getTacticMap()->getLevelModel().getPointCount())
+        if (m_point < 0 || m_point >= activeLevel()->getPointCount())
             throw std::string("a man on point ") + std::to_string(m_point);
     }
     int32_t point() const { return m_point; }
@@ -186,9 +188,9 @@ public:
     int32_t getPoint() const override { return this->m_point; }
     cLevelObject* getWayPoint() const override
     {
-        cTacticMap* map = getTacticMap();
-        return map && this->m_point >= 0 && this->m_point < map->getLevelModel().getPointCount()
-            ? map->getLevelModel().getWayPointObject(this->m_point)
+        const cLevel* level = activeLevel();
+        return level && this->m_point >= 0 && this->m_point < level->getPointCount()
+            ? level->getWayPointObject(this->m_point)
             : nullptr;
     }
     void setFloatProperty(float) override {}
@@ -239,8 +241,14 @@ public:
 
 const char* const kPoints = R"(<Points><Point Pos="0,50"/><Point Pos="100,50" Opt="2"/><Point Pos="100,150"/></Points>)";
 
-class LevelStateTest : public TacticMapTest {
+// The level state over a level alone (the model's own reading and writing),
+// or over the level screen (what the screen adds: the level's number in its
+// errors, the running game's record, what it drops before saving).
+template <class tStack>
+class StateFixture : public tStack {
 protected:
+    static constexpr bool kOnScreen = std::is_base_of_v<TacticMapTest, tStack>;
+
     // Three points, a road and a priced fence plan; a start point, a
     // warehouse and the exit bridge.
     static std::string fullLevelLines()
@@ -250,7 +258,7 @@ protected:
               R"(<Buildings><Building Type="8" Point="0" Value="-1"><Points><Point index="0"/></Points></Building><Building Type="9" Point="1" Value="7"/>)"
               R"(<Building Type="14" Point="2" Value="0"/></Buildings>)";
     }
-    static std::string fullLevel() { return levelFile(fullLevelLines(), "1600,600"); }
+    static std::string fullLevel() { return tStack::levelFile(fullLevelLines(), "1600,600"); }
     // Level 0 as above; level 1 the same ground on a map of another size.
     static std::string twoLevels()
     {
@@ -260,20 +268,23 @@ protected:
 
     void SetUp() override
     {
-        TacticMapTest::SetUp();
-        installLevelMakers();
+        tStack::SetUp();
+        this->installLevelMakers();
         setLevelObjectMaker(StartPoint, makeAs<SavedStartPoint>);
         setLevelObjectMaker(Warehouse, makeAs<SavedBuilding<Warehouse>>);
         setLevelObjectMaker(Bridge, makeAs<SavedBridge>);
         setLevelObjectMaker(FriendMan, makeAs<SavedMan>);
         // The data folder is indexed when the engine starts.
-        writeFile(dataDir() / "LevelMap.lvl", twoLevels());
-        startScreen();
+        tStack::writeFile(this->dataDir() / "LevelMap.lvl", twoLevels());
+        if constexpr (kOnScreen)
+            this->startScreen();
+        else
+            this->startLevel();
     }
 
     tBytes save()
     {
-        return map().getLevelModel().writeState();
+        return this->level().writeState();
     }
 
     void parse(const std::string& text)
@@ -282,11 +293,19 @@ protected:
         ASSERT_TRUE(m_file.parseText(text.data(), text.size(), error)) << error;
     }
 
-    // Restored from the bytes, or the refusal's text ("" when restored).
+    // Restored from the bytes, or the refusal's text ("" when restored):
+    // by the level, checked against the first level of the parsed file,
+    // or by the screen, which names the level.
     std::string restore(const tBytes& bytes)
     {
         try {
-            map().initializeFromRecord(m_file, 0, bytes, cTacticMap::kLevelFile);
+            if constexpr (kOnScreen) {
+                this->map().initializeFromRecord(m_file, 0, bytes, cTacticMap::kLevelFile);
+            } else {
+                Engine::iXmlNode* levelNode = nullptr;
+                m_file.getChildAt(0, levelNode);
+                this->level().readState(bytes, levelNode);
+            }
         } catch (const std::string& error) {
             return error.empty() ? "(empty error)" : error;
         }
@@ -295,25 +314,29 @@ protected:
 
     void clear()
     {
-        map().clearLevel();
-        endTick();
+        if constexpr (kOnScreen)
+            this->map().clearLevel();
+        else
+            this->level().clear();
+        this->endTick();
     }
 
     size_t objectsLeft()
     {
-        return registered<TestWayPoint>().size() + registered<TestRoad<Road>>().size()
-            + registered<TestRoad<DamagedRoad>>().size() + registered<TestFence<PlayerFence>>().size()
-            + registered<SavedStartPoint>().size() + registered<SavedBuilding<Warehouse>>().size()
-            + registered<SavedBridge>().size() + registered<SavedMan>().size();
+        using rwtest::registeredObjects;
+        return registeredObjects<TestWayPoint>().size() + registeredObjects<TestRoad<Road>>().size()
+            + registeredObjects<TestRoad<DamagedRoad>>().size() + registeredObjects<TestFence<PlayerFence>>().size()
+            + registeredObjects<SavedStartPoint>().size() + registeredObjects<SavedBuilding<Warehouse>>().size()
+            + registeredObjects<SavedBridge>().size() + registeredObjects<SavedMan>().size();
     }
 
     // The full level, completed, with two men who stand at points 2 and 0
     // and some statistics: the bytes it saves.
     tBytes realRecord()
     {
-        buildLevel(fullLevel());
+        this->buildLevel(fullLevel());
         parse(fullLevel());
-        map().getLevelModel().setLevelCompleted(true);
+        this->level().setLevelCompleted(true);
         tBytes bytes = save();
         clear();
         // The men before the statistics; the level file makes none.
@@ -334,6 +357,9 @@ protected:
 
     Engine::cXmlNode m_file;
 };
+
+using LevelStateTest = StateFixture<LevelModelTest>;
+using LevelStateOnScreenTest = StateFixture<TacticMapTest>;
 
 TEST_F(LevelStateTest, ATinyLevelSavesExactlyTheLayout)
 {
@@ -374,15 +400,15 @@ TEST_F(LevelStateTest, BuildingsAndMenSaveAfterTheirTypeAndRestoreTheSameLevel)
 {
     const tBytes record = realRecord();
     ASSERT_EQ(restore(record), "");
-    EXPECT_TRUE(map().getLevelModel().isLevelCompleted());
-    EXPECT_EQ(map().getLevelModel().getSize(), (Vector2{1600, 600}));
-    ASSERT_EQ(map().getLevelModel().getPointCount(), 3);
-    EXPECT_EQ(map().getLevelModel().getPoint(1).opt, 2);
-    const sArcInfo* fence = map().getLevelModel().getPoint(2).findArc(1);
+    EXPECT_TRUE(level().isLevelCompleted());
+    EXPECT_EQ(level().getSize(), (Vector2{1600, 600}));
+    ASSERT_EQ(level().getPointCount(), 3);
+    EXPECT_EQ(level().getPoint(1).opt, 2);
+    const sArcInfo* fence = level().getPoint(2).findArc(1);
     ASSERT_NE(fence, nullptr);
     EXPECT_EQ(fence->type, 5);
     EXPECT_EQ(fence->price.get(eCargoType::Wood), 4);
-    EXPECT_EQ(map().getLevelModel().getPoint(0).findArc(1)->price, sResources{});
+    EXPECT_EQ(level().getPoint(0).findArc(1)->price, sResources{});
     // The objects of the graph are made again, the buildings and men from
     // their own records.
     EXPECT_EQ(registered<TestWayPoint>().size(), 3u);
@@ -390,10 +416,10 @@ TEST_F(LevelStateTest, BuildingsAndMenSaveAfterTheirTypeAndRestoreTheSameLevel)
     EXPECT_EQ(registered<TestFence<PlayerFence>>()[0]->price().get(eCargoType::Money), 2);
     ASSERT_EQ(registered<SavedBuilding<Warehouse>>().size(), 1u);
     EXPECT_EQ(registered<SavedBuilding<Warehouse>>()[0]->value(), 7);
-    EXPECT_EQ(map().getLevelModel().getStartPoint(), registered<SavedStartPoint>()[0]);
+    EXPECT_EQ(level().getStartPoint(), registered<SavedStartPoint>()[0]);
     ASSERT_EQ(registered<SavedMan>().size(), 2u);
     EXPECT_EQ(registered<SavedMan>()[0]->point(), 2);
-    EXPECT_EQ(map().getLevelModel().getLevelStatistics().counters[8], 81);
+    EXPECT_EQ(level().getLevelStatistics().counters[8], 81);
 }
 
 TEST_F(LevelStateTest, ARecordCutShortAnywhereIsRefusedAndLeavesNoLevel)
@@ -402,7 +428,7 @@ TEST_F(LevelStateTest, ARecordCutShortAnywhereIsRefusedAndLeavesNoLevel)
     for (std::size_t n = 0; n < record.size(); ++n) {
         const std::string error = restore(tBytes(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(n)));
         EXPECT_NE(error, "") << "cut at " << n;
-        EXPECT_EQ(map().getLevelModel().getPointCount(), 0) << "cut at " << n;
+        EXPECT_EQ(level().getPointCount(), 0) << "cut at " << n;
         clear();
         EXPECT_EQ(objectsLeft(), 0u) << "cut at " << n;
     }
@@ -419,7 +445,7 @@ TEST_F(LevelStateTest, EverySingleBitFlipRestoresWhatSavesTheSameBytesOrIsRefuse
             EXPECT_EQ(save(), flipped) << "bit " << bit;
         } else {
             ++refused;
-            EXPECT_EQ(map().getLevelModel().getPointCount(), 0) << "bit " << bit;
+            EXPECT_EQ(level().getPointCount(), 0) << "bit " << bit;
         }
         clear();
         EXPECT_EQ(objectsLeft(), 0u) << "bit " << bit;
@@ -460,42 +486,10 @@ TEST_F(LevelStateTest, RecordsThatCannotBeOursAreRefusedNamingTheFault)
         c.damage(bad);
         const std::string error = restore(bad);
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
-        EXPECT_EQ(map().getLevelModel().getPointCount(), 0) << c.what;
+        EXPECT_EQ(level().getPointCount(), 0) << c.what;
         clear();
         EXPECT_EQ(objectsLeft(), 0u) << c.what;
     }
-}
-
-TEST_F(LevelStateTest, ABuildingTypeTheProgramCannotMakeIsARefusedRecord)
-{
-    const tBytes record = realRecord();
-    // The shipped factory without the warehouse's class.
-    setLevelObjectMaker(Warehouse, nullptr);
-    const std::string error = restore(record);
-    EXPECT_NE(error.find("the saved state of level 1: "), std::string::npos) << error;
-    EXPECT_EQ(map().getLevelModel().getPointCount(), 0);
-    clear();
-    EXPECT_EQ(objectsLeft(), 0u);
-}
-
-TEST_F(LevelStateTest, RoadsUnderConstructionAreSavedAsRoadBeds)
-{
-    buildLevel(fullLevel());
-    map().getLevelModel().getPoint(0).setArcType(1, 8);
-    map().getLevelModel().getPoint(1).setArcType(0, 8);
-    TestGame game;
-    Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
-    map().saveLevelState(0);
-    ASSERT_NE(game.getLevelRecord(0), nullptr);
-    EXPECT_EQ(map().getLevelModel().getPoint(0).findArc(1)->type, 0);
-    EXPECT_EQ(map().getLevelModel().getPoint(1).findArc(0)->type, 0);
-    const tBytes& bytes = game.getLevelRecord(0)->bytes;
-    // Point 0's only arc: to point 1, a road bed.
-    EXPECT_EQ(intAt(bytes, 26 + 24 + 4), 0);
-    // A second save replaces the first whole.
-    game.getLevelRecord(0)->bytes.assign(1000, 0xee);
-    map().saveLevelState(0);
-    EXPECT_EQ(game.getLevelRecord(0)->bytes, save());
 }
 
 TEST_F(LevelStateTest, TheBridgeFlagsAreSavedInTheOrderOfTheBridgesNumbers)
@@ -549,31 +543,13 @@ TEST_F(LevelStateTest, ARecordOfAnotherLevelIsRefused)
         const std::string error = restore(record);
         EXPECT_NE(error.find("it is the state of another level: "), std::string::npos) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        EXPECT_EQ(map().getLevelModel().getPointCount(), 0);
+        EXPECT_EQ(level().getPointCount(), 0);
         clear();
         EXPECT_EQ(objectsLeft(), 0u);
     }
     // Its own level takes it.
     parse(fullLevel());
     EXPECT_EQ(restore(record), "");
-}
-
-// What belongs to the moment goes before the level is saved: the raiders
-// in the field (an idol no longer counts those praying at it), the clouds
-// passing over.
-TEST_F(LevelStateTest, SavingSendsTheRaidersAndTheCloudsAway)
-{
-    buildLevel(fullLevel());
-    TestGame game;
-    CountingScenery scenery;
-    Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
-    rwtest::tJournal journal;
-    rwtest::RecordingMan raider(journal, "raider", 1000, false, &map());
-    map().getLevelModel().addEnemy(&raider);
-    map().saveLevelState(0);
-    EXPECT_TRUE(map().getLevelModel().getEnemies().empty());
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "raider.removeFromLevel"), 1);
-    EXPECT_EQ(scenery.cloudsRemoved, 1);
 }
 
 // The idol and the catapult the player placed are the level's as much as
@@ -599,7 +575,7 @@ protected:
     template <eLevelObjectType Type>
     PlacedBuilding<Type>* place(int32_t point, int32_t value)
     {
-        auto* placed = dynamic_cast<PlacedBuilding<Type>*>(createLevelObject(static_cast<int32_t>(Type), &map()));
+        auto* placed = dynamic_cast<PlacedBuilding<Type>*>(level().makeObject(static_cast<int32_t>(Type)));
         EXPECT_NE(placed, nullptr);
         placed->setValue(value);
         placed->attachToPoint(point);
@@ -654,11 +630,64 @@ TEST_F(PlacedObjectsState, AnIdolTheRaidersCarryOffIsNotPartOfTheSavedLevel)
     EXPECT_EQ(slotOf(2, false), registered<PlacedBuilding<PlayerCatapult>>()[0]);
 }
 
-class ContinueLevelTest : public LevelStateTest {
+// What the screen adds to the level's state: the level's number in a refusal,
+// the running game's record, what goes before the level is saved, and
+// continuing a level when it opens.
+TEST_F(LevelStateOnScreenTest, ABuildingTypeTheProgramCannotMakeIsARefusedRecord)
+{
+    const tBytes record = realRecord();
+    // The shipped factory without the warehouse's class.
+    setLevelObjectMaker(Warehouse, nullptr);
+    const std::string error = restore(record);
+    EXPECT_NE(error.find("the saved state of level 1: "), std::string::npos) << error;
+    EXPECT_EQ(level().getPointCount(), 0);
+    clear();
+    EXPECT_EQ(objectsLeft(), 0u);
+}
+
+TEST_F(LevelStateOnScreenTest, RoadsUnderConstructionAreSavedAsRoadBeds)
+{
+    buildLevel(fullLevel());
+    level().getPoint(0).setArcType(1, 8);
+    level().getPoint(1).setArcType(0, 8);
+    TestGame game;
+    Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
+    map().saveLevelState(0);
+    ASSERT_NE(game.getLevelRecord(0), nullptr);
+    EXPECT_EQ(level().getPoint(0).findArc(1)->type, 0);
+    EXPECT_EQ(level().getPoint(1).findArc(0)->type, 0);
+    const tBytes& bytes = game.getLevelRecord(0)->bytes;
+    // Point 0's only arc: to point 1, a road bed.
+    EXPECT_EQ(intAt(bytes, 26 + 24 + 4), 0);
+    // A second save replaces the first whole.
+    game.getLevelRecord(0)->bytes.assign(1000, 0xee);
+    map().saveLevelState(0);
+    EXPECT_EQ(game.getLevelRecord(0)->bytes, save());
+}
+
+// What belongs to the moment goes before the level is saved: the raiders
+// in the field (an idol no longer counts those praying at it), the clouds
+// passing over.
+TEST_F(LevelStateOnScreenTest, SavingSendsTheRaidersAndTheCloudsAway)
+{
+    buildLevel(fullLevel());
+    TestGame game;
+    CountingScenery scenery;
+    Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
+    rwtest::tJournal journal;
+    rwtest::RecordingMan raider(journal, "raider", 1000, false, &map());
+    level().addEnemy(&raider);
+    map().saveLevelState(0);
+    EXPECT_TRUE(level().getEnemies().empty());
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "raider.removeFromLevel"), 1);
+    EXPECT_EQ(scenery.cloudsRemoved, 1);
+}
+
+class ContinueLevelTest : public LevelStateOnScreenTest {
 protected:
     void SetUp() override
     {
-        LevelStateTest::SetUp();
+        LevelStateOnScreenTest::SetUp();
         Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
     }
 };
@@ -668,21 +697,21 @@ TEST_F(ContinueLevelTest, ALevelWithARecordContinuesFromItUnlessRestarted)
     TestGame game;
     TestNotices notices;
     map().initialize(true);
-    map().getLevelModel().setLevelCompleted(true);
-    map().getLevelModel().getPoint(1).setArcType(2, 3);
-    map().getLevelModel().getPoint(2).setArcType(1, 3);
+    level().setLevelCompleted(true);
+    level().getPoint(1).setArcType(2, 3);
+    level().getPoint(2).setArcType(1, 3);
     map().saveLevelState(0);
     clear();
 
     map().initialize(false);
-    EXPECT_TRUE(map().getLevelModel().isLevelCompleted());
-    EXPECT_EQ(map().getLevelModel().getPoint(1).findArc(2)->type, 3);
+    EXPECT_TRUE(level().isLevelCompleted());
+    EXPECT_EQ(level().getPoint(1).findArc(2)->type, 3);
     EXPECT_TRUE(map().isShowEffectRunning());
     clear();
 
     map().initialize(true);
-    EXPECT_FALSE(map().getLevelModel().isLevelCompleted());
-    EXPECT_EQ(map().getLevelModel().getPoint(1).findArc(2)->type, 5);
+    EXPECT_FALSE(level().isLevelCompleted());
+    EXPECT_EQ(level().getPoint(1).findArc(2)->type, 5);
     EXPECT_TRUE(notices.shown.empty());
 }
 
@@ -695,8 +724,8 @@ TEST_F(ContinueLevelTest, ARefusedRecordTellsThePlayerAndTheLevelStartsFromTheFi
     ASSERT_EQ(notices.shown.size(), 1u);
     EXPECT_EQ(notices.shown[0].headline, "The saved state of level 1 cannot be continued.") << "counted as on the map";
     EXPECT_NE(notices.shown[0].detail.find("the saved state of level 1: "), std::string::npos);
-    EXPECT_EQ(map().getLevelModel().getPointCount(), 3);
-    EXPECT_FALSE(map().getLevelModel().isLevelCompleted());
+    EXPECT_EQ(level().getPointCount(), 3);
+    EXPECT_FALSE(level().isLevelCompleted());
     EXPECT_EQ(registered<SavedStartPoint>().size(), 1u);
     EXPECT_TRUE(map().isShowEffectRunning());
     // The record is kept: the next save replaces it.
@@ -732,7 +761,7 @@ TEST_F(ContinueLevelTest, AStateOfAnotherLevelIsRefusedAndTheLevelStartsFromItsF
     TestGame game;
     TestNotices notices;
     map().initialize(true);
-    map().getLevelModel().setLevelCompleted(true);
+    level().setLevelCompleted(true);
     map().saveLevelState(0);
     clear();
     game.createLevelRecord(1)->bytes = game.getLevelRecord(0)->bytes;
@@ -745,8 +774,8 @@ TEST_F(ContinueLevelTest, AStateOfAnotherLevelIsRefusedAndTheLevelStartsFromItsF
     EXPECT_NE(notices.shown[0].detail.find("it is the state of another level: its map is 1600x600, the level's 1000x600"),
               std::string::npos)
         << notices.shown[0].detail;
-    EXPECT_EQ(map().getLevelModel().getSize(), (Vector2{1000, 600}));
-    EXPECT_FALSE(map().getLevelModel().isLevelCompleted());
+    EXPECT_EQ(level().getSize(), (Vector2{1000, 600}));
+    EXPECT_FALSE(level().isLevelCompleted());
     EXPECT_EQ(registered<SavedStartPoint>().size(), 1u);
 }
 

@@ -149,14 +149,14 @@ protected:
                              R"(<Point Pos="700,300"/></Points><Arcs><Arc p1="0" p2="1" Type="1"/>)"
                              R"(<Arc p1="1" p2="2" Type="0"/><Arc p1="2" p2="3" Type="0"/></Arcs>)",
                              "1600,600"));
-        map().getLevelModel().getPoint(0).isPlayerConnected() = true;
-        map().getLevelModel().getPoint(1).isPlayerConnected() = true;
+        level().getPoint(0).isPlayerConnected() = true;
+        level().getPoint(1).isPlayerConnected() = true;
     }
     cRoadGesture& gesture() { return map().getRoadGesture(); }
-    Vector2 onScreen(int32_t point) { return map().levelToScreen(map().getLevelModel().getPoint(point).position); }
+    Vector2 onScreen(int32_t point) { return map().levelToScreen(level().getPoint(point).position); }
     CursorWayPoint& wayPoint(int32_t point)
     {
-        return *dynamic_cast<CursorWayPoint*>(map().getLevelModel().getWayPointObject(point));
+        return *dynamic_cast<CursorWayPoint*>(level().getWayPointObject(point));
     }
     void moveTo(const Vector2& at)
     {
@@ -176,7 +176,7 @@ TEST_F(RoadGestureTest, AReportedPointShowsItsPlanWithThePriceBesideThePointerAn
     tick();
     moveTo(onScreen(3));
     ASSERT_TRUE(gesture().isDraggingRoad());
-    map().getLevelModel().getGlobalResourcesRef() = wood(5);
+    level().getGlobalResourcesRef() = wood(5);
     // What the way point at 3 does as the dragged road comes onto it.
     ASSERT_TRUE(gesture().showPlan(3, 1));
     EXPECT_EQ(journal, (tJournal{"dragged road from 1", "plan 3-1 shown as paid"}));
@@ -251,7 +251,7 @@ TEST_F(RoadGestureTest, AClickOnAPlanTheLevelCannotPayShowsTheLackAndTheTutorial
         LackRecordingPanel panel;
         rwtest::RecordingTutorial tutorial;
         StandingBuilding building(&map());
-        map().getLevelModel().getPoint(2).object = c.building ? &building : nullptr;
+        level().getPoint(2).object = c.building ? &building : nullptr;
         wayPoint(2).roadOrFenceBuilding = c.busy;
         ASSERT_TRUE(gesture().showPlan(2, -1));
         for (int i = 0; i < 3; ++i)
@@ -268,7 +268,7 @@ TEST_F(RoadGestureTest, AClickOnAPlanTheLevelCannotPayShowsTheLackAndTheTutorial
         }
         EXPECT_TRUE(gesture().showsPlanFrom(2)) << "the plan stays for another try";
         gesture().cancelPlan(2);
-        map().getLevelModel().getPoint(2).object = nullptr;
+        level().getPoint(2).object = nullptr;
         wayPoint(2).roadOrFenceBuilding = false;
         map().clearLevel();
         endTick();
@@ -282,7 +282,7 @@ TEST_F(RoadGestureTest, TheShownPlanFollowsTheLevelsTotalsAndOneBeingBuiltCounts
 {
     ASSERT_TRUE(gesture().showPlan(2, -1));
     EXPECT_FALSE(gesture().getPlan()->isAffordable());
-    map().getLevelModel().getGlobalResourcesRef() = wood(3);
+    level().getGlobalResourcesRef() = wood(3);
     gesture().updatePlan();
     EXPECT_EQ(m_cursor->m_available, wood(3));
     gesture().getPlan()->isStarted() = true;

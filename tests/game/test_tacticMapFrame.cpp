@@ -49,7 +49,7 @@ protected:
     {
         // The goals the test keeps are its own, queued or not; the level
         // lets its men go before they are deleted.
-        if (cTransactionManager* queue = map().getLevelModel().getTransactionManager())
+        if (cTransactionManager* queue = level().getTransactionManager())
             for (const auto& kept : m_taken)
                 queue->removeGoal(kept.get());
         map().clearLevel();
@@ -73,10 +73,10 @@ protected:
         RecordingMan& added = *m_men.back();
         added.point = point;
         if (isFriend) {
-            map().getLevelModel().addMan(&added);
+            level().addMan(&added);
             added.joinFree();
         } else {
-            map().getLevelModel().addEnemy(&added);
+            level().addEnemy(&added);
         }
         return added;
     }
@@ -87,7 +87,7 @@ protected:
         auto* added = new RecordingGoal(m_journal, name, transaction, type);
         added->setDstPoint(dst);
         added->setGoingToSrc(false);
-        map().getLevelModel().getTransactionManager()->addGoal(added);
+        level().getTransactionManager()->addGoal(added);
         return *added;
     }
 
@@ -123,9 +123,9 @@ TEST_F(FrameTest, TheOldestGoalGoesToTheNearestFreeManEveryDelay)
     EXPECT_EQ(m_journal, (tJournal{"tick 1", "tick 2", "tick 3", "tick 4", "tick 5", "tick 6", "tick 7", "tick 8",
                                    "g1.assign", "m2.goal g1", "tick 9", "tick 10", "tick 11", "tick 12", "tick 13",
                                    "tick 14", "tick 15", "tick 16", "g2.assign", "m1.goal g2"}));
-    EXPECT_TRUE(map().getLevelModel().getTransactionManager()->getGoals().empty());
-    EXPECT_TRUE(map().getLevelModel().getFreeMen().empty());
-    EXPECT_EQ(map().getLevelModel().getBusyMen().size(), 2u);
+    EXPECT_TRUE(level().getTransactionManager()->getGoals().empty());
+    EXPECT_TRUE(level().getFreeMen().empty());
+    EXPECT_EQ(level().getBusyMen().size(), 2u);
 }
 
 TEST_F(FrameTest, AGoalNobodyTakesHoldsBackTheNewerOnes)
@@ -157,7 +157,7 @@ TEST_F(FrameTest, AManWithoutPathIsSkippedAndWaitingGoalsAreNotOffered)
 {
     play(5, {4});
     std::vector<std::wstring> traces;
-    map().getLevelModel().setTraceSink([&](const std::wstring& line) { traces.push_back(line); });
+    level().setTraceSink([&](const std::wstring& line) { traces.push_back(line); });
     RecordingMan& cutOff = man("m1", 4);
     man("m2", 0);
     RecordingGoal& waiting = goal("g1", 1);
@@ -209,10 +209,10 @@ TEST_F(FrameTest, TheWorkersOfOneUpgradeAreSentBeforeThoseOfTheNext)
     }
 
     ticks(8);
-    EXPECT_EQ(map().getLevelModel().getCurrentUpgradeTransaction(), 5);
+    EXPECT_EQ(level().getCurrentUpgradeTransaction(), 5);
     // b1 is older than a2 but waits while upgrade 5 is served.
     ticks(8);
-    EXPECT_EQ(map().getLevelModel().getCurrentUpgradeTransaction(), -1);
+    EXPECT_EQ(level().getCurrentUpgradeTransaction(), -1);
     ticks(8);
     const tJournal assigned = [&] {
         tJournal out;
@@ -300,7 +300,7 @@ TEST_F(FrameTest, AFreeManTakesOverAGoalHeIsNearerTo)
 {
     play(5);
     std::vector<std::wstring> traces;
-    map().getLevelModel().setTraceSink([&](const std::wstring& line) { traces.push_back(line); });
+    level().setTraceSink([&](const std::wstring& line) { traces.push_back(line); });
     RecordingMan& far = man("m1", 4);
     RecordingMan& near = man("m2", 1);
     auto* job = new RecordingGoal(m_journal, "g1", -1);
@@ -317,7 +317,7 @@ TEST_F(FrameTest, AFreeManTakesOverAGoalHeIsNearerTo)
     standing.setGlobalGoal(other);
     m_journal.clear();
 
-    map().getLevelModel().rearrangeGoals(&near);
+    level().rearrangeGoals(&near);
     EXPECT_EQ(m_journal, (tJournal{"g1.assign", "m2.goal g1", "m1.goal none"}));
     EXPECT_EQ(traces.front(), L"cTacticMap::rearrangeGoals(): man = 2");
     EXPECT_EQ(traces[2], L"cTacticMap::rearrangeGoals(): man's distance = 100.000000");
@@ -327,7 +327,7 @@ TEST_F(FrameTest, AFreeManTakesOverAGoalHeIsNearerTo)
     traces.clear();
     m_journal.clear();
     near.walking = true;
-    map().getLevelModel().rearrangeGoals(&far);
+    level().rearrangeGoals(&far);
     EXPECT_TRUE(m_journal.empty());
     EXPECT_EQ(traces.back(), L"cTacticMap::rearrangeGoals(): nothing to rearrange.");
 }

@@ -94,8 +94,8 @@ protected:
         buildLevel(levelFile(R"(<Points><Point Pos="100,300" Opt="2"/><Point Pos="300,300" Opt="0"/>)"
                              R"(<Point Pos="500,300" Opt="1"/></Points>)",
                              "1600,600"));
-        for (int32_t i = 0; i < map().getLevelModel().getPointCount(); ++i)
-            map().getLevelModel().getPoint(i).isPlayerConnected() = true;
+        for (int32_t i = 0; i < level().getPointCount(); ++i)
+            level().getPoint(i).isPlayerConnected() = true;
         map().show();
         map().startPlay();
         tick();
@@ -130,7 +130,7 @@ protected:
         return played;
     }
     // The screen point of a level point now.
-    Vector2 onScreen(int32_t point) { return map().levelToScreen(map().getLevelModel().getPoint(point).position); }
+    Vector2 onScreen(int32_t point) { return map().levelToScreen(level().getPoint(point).position); }
     // Drags the map by dx with the left button, from empty ground.
     void dragMap(int dx)
     {
@@ -142,7 +142,7 @@ protected:
 
     CursorWayPoint& wayPoint(int32_t point)
     {
-        return *dynamic_cast<CursorWayPoint*>(map().getLevelModel().getWayPointObject(point));
+        return *dynamic_cast<CursorWayPoint*>(level().getWayPointObject(point));
     }
     // A press, a release and the ticks between them, at screen points.
     void press(float x, float y)
@@ -370,7 +370,7 @@ TEST_F(InputTest, ARoadDraggedFromAPointBecomesAPlanOnlyWhereAnotherPointTakesIt
 
 TEST_F(InputTest, NoRoadStartsAtAPointNotConnectedOrFencedByTheEnemy)
 {
-    map().getLevelModel().getPoint(1).isPlayerConnected() = false;
+    level().getPoint(1).isPlayerConnected() = false;
     map().setIdolPlacementMode(true);
     journal.clear();
     press(300.0f, 300.0f);
@@ -612,7 +612,7 @@ TEST_F(AimingTest, ATargetThatGoesStopsBeingAMarkAndItsButtonGoesWithIt)
 
 TEST_F(InputTest, ARightPressClearsTheQueuedWork)
 {
-    cTransactionManager* queue = map().getLevelModel().getTransactionManager();
+    cTransactionManager* queue = level().getTransactionManager();
     ASSERT_NE(queue, nullptr);
     tJournal goals;
     // The queue owns it and deletes it when it is dropped.
@@ -635,30 +635,30 @@ TEST_F(InputTest, ARoadIsDestroyedByItsEndsAndThePlacementPreviewsAreMadeAnew)
     map().setIdolPlacementFlag(true);
     map().setCatapultPlacementFlag(true);
     // No such road: the previews are made anew all the same.
-    map().getLevelModel().destroyRoad(0, 1, true, false);
-    map().getLevelModel().destroyRoad(-1, 1, false, true);
-    map().getLevelModel().destroyRoad(0, -1, false, true);
+    level().destroyRoad(0, 1, true, false);
+    level().destroyRoad(-1, 1, false, true);
+    level().destroyRoad(0, -1, false, true);
     const tJournal anew{"way point 0: remove idol", "way point 0: place idol", "way point 2: place catapult"};
     EXPECT_EQ(journal, (tJournal{anew[0], anew[1], anew[2], anew[0], anew[1], anew[2], anew[0], anew[1], anew[2]}));
-    EXPECT_EQ(map().getLevelModel().getRoadBetween(0, 1, false), road);
+    EXPECT_EQ(level().getRoadBetween(0, 1, false), road);
     EXPECT_TRUE(road->isVisible());
 
     // -1 as the first end names the road whose second end is 0.
     journal.clear();
-    map().getLevelModel().destroyRoad(-1, 0, false, false);
+    level().destroyRoad(-1, 0, false, false);
     EXPECT_EQ(journal, anew);
-    EXPECT_EQ(map().getLevelModel().getRoadBetween(0, 1, false), nullptr);
-    EXPECT_FALSE(map().getLevelModel().isRoadBetween(0, 1, false));
+    EXPECT_EQ(level().getRoadBetween(0, 1, false), nullptr);
+    EXPECT_FALSE(level().isRoadBetween(0, 1, false));
     EXPECT_FALSE(road->isVisible());
-    EXPECT_EQ(map().getLevelModel().getRoadBetween(1, 2, true), enemyRoad);
+    EXPECT_EQ(level().getRoadBetween(1, 2, true), enemyRoad);
 
     // The enemy's road, by its ends in the other order; the modes off.
     map().setIdolPlacementMode(false);
     map().setCatapultPlacementMode(false);
     journal.clear();
-    map().getLevelModel().destroyRoad(1, 2, true, true);
+    level().destroyRoad(1, 2, true, true);
     EXPECT_TRUE(journal.empty());
-    EXPECT_EQ(map().getLevelModel().getRoadBetween(1, 2, true), nullptr);
+    EXPECT_EQ(level().getRoadBetween(1, 2, true), nullptr);
     EXPECT_FALSE(enemyRoad->isVisible());
 }
 

@@ -71,9 +71,9 @@ protected:
 
 TEST_F(FirstLevelTest, TheGraphIsTheFilesWithItsStartPointAndItFitsTheScreen)
 {
-    ASSERT_EQ(map().getLevelModel().getPointCount(), 7);
+    ASSERT_EQ(level().getPointCount(), 7);
     // The first valley shows whole: nothing of it lies beyond the screen.
-    EXPECT_EQ(map().getLevelModel().getSize(), (Vector2{800, 600}));
+    EXPECT_EQ(level().getSize(), (Vector2{800, 600}));
     EXPECT_FALSE(map().isScrollable());
     EXPECT_EQ(registered<TestWayPoint>().size(), 7u);
     EXPECT_EQ(registered<TestRoad<DamagedRoad>>().size(), 7u);
@@ -85,8 +85,8 @@ TEST_F(FirstLevelTest, TheGraphIsTheFilesWithItsStartPointAndItFitsTheScreen)
     // and its exit bridge.
     EXPECT_TRUE(registered<TestFence<PlayerFence>>().empty());
     EXPECT_TRUE(registered<TestFence<PlayerBridgeRoad>>().empty());
-    EXPECT_NE(map().getLevelModel().getStartPoint(), nullptr);
-    EXPECT_NE(map().getLevelModel().findBridge(), nullptr);
+    EXPECT_NE(level().getStartPoint(), nullptr);
+    EXPECT_NE(level().findBridge(), nullptr);
 }
 
 TEST_F(FirstLevelTest, GroundWaterAndDecorationsStandWhereTheFilePutsThem)
@@ -115,7 +115,7 @@ TEST_F(FirstLevelTest, TheLevelClearsToAnEmptyScreen)
 {
     map().clearLevel();
     tick();
-    EXPECT_EQ(map().getLevelModel().getPointCount(), 0);
+    EXPECT_EQ(level().getPointCount(), 0);
     EXPECT_TRUE(registered<TestWayPoint>().empty());
     const rwtest::Picture shot = screenshot();
     EXPECT_FALSE(near(shot.at(100, 300), kGrass, 6));

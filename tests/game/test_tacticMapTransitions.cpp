@@ -304,8 +304,8 @@ protected:
     // whether the level took either as play.
     bool levelTakesTheMouse()
     {
-        for (int32_t i = 0; i < map().getLevelModel().getPointCount(); ++i)
-            map().getLevelModel().getPoint(i).setPlayerConnected(true);
+        for (int32_t i = 0; i < level().getPointCount(); ++i)
+            level().getPoint(i).setPlayerConnected(true);
         bool taken = false;
         moveMouse(100, 50);
         tick();
@@ -421,7 +421,7 @@ TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
         Engine::cProfileManager::setBool("LevelOpen5", false);
         enterLevel();
         runTransition();
-        map().getLevelModel().setLevelCompleted(c.completed);
+        level().setLevelCompleted(c.completed);
 
         // Play reads the mouse until the level is left.
         ASSERT_TRUE(levelTakesTheMouse());
@@ -444,7 +444,7 @@ TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
         ASSERT_TRUE(map().isHideEffectRunning());
         runTransition();
 
-        EXPECT_EQ(map().getLevelModel().getPointCount(), 0);
+        EXPECT_EQ(level().getPointCount(), 0);
         EXPECT_FALSE(map().isVisible());
         for (const std::string& line : c.said)
             EXPECT_TRUE(strategicMap.said(line)) << line;
@@ -569,7 +569,7 @@ TEST_F(TransitionTest, AClickOnTwoOverlappingPiecesOfAnExitLeavesTheLevelOnce)
     enterLevel();
     runTransition();
     ASSERT_TRUE(tutorial.isEnabled());
-    map().getLevelModel().setLevelCompleted(true);
+    level().setLevelCompleted(true);
     auto* west = new LeavingPiece(&map(), Vector2{600.0f, 400.0f});
     auto* east = new LeavingPiece(&map(), Vector2{640.0f, 400.0f});
     ASSERT_TRUE(west->hitTest(Vector2{620.0f, 400.0f}) && east->hitTest(Vector2{620.0f, 400.0f}));
@@ -591,7 +591,7 @@ TEST_F(TransitionTest, AnExitSavesTheStateBeforeLeaving)
 {
     enterLevel();
     runTransition();
-    map().getLevelModel().setLevelCompleted(true);
+    level().setLevelCompleted(true);
     map().exitLevel(5, sResources{}.fill(7));
     ASSERT_NE(game.getLevelRecord(4), nullptr);
     // The record is the level as it was: completed, its two points.
@@ -612,7 +612,7 @@ TEST_F(TransitionTest, TheMainMenuWaySavesAndClearsAtOnce)
     EXPECT_NE(game.getLevelRecord(4), nullptr);
     EXPECT_EQ(game.profileSaves, 1);
     EXPECT_EQ(game.closesToMainMenu, 1) << "then the game goes for the main menu";
-    EXPECT_EQ(map().getLevelModel().getPointCount(), 0);
+    EXPECT_EQ(level().getPointCount(), 0);
     EXPECT_FALSE(map().isVisible());
 }
 

@@ -100,7 +100,7 @@ protected:
     {
         m_men.push_back(std::make_unique<RecordingMan>(m_journal, name, m_men.size() + 1, true, &map()));
         RecordingMan& man = *m_men.back();
-        map().getLevelModel().addMan(&man);
+        level().addMan(&man);
         man.cargo = cargo;
         m_goals.push_back(std::make_unique<RecordingGoal>(m_journal, name + "load", -1, 9));
         m_goals.back()->setGoingToSrc(false);
@@ -118,7 +118,7 @@ protected:
     std::vector<std::string> queued()
     {
         std::vector<std::string> out;
-        const auto& goals = map().getLevelModel().getTransactionManager()->getGoals();
+        const auto& goals = level().getTransactionManager()->getGoals();
         for (auto it = goals.rbegin(); it != goals.rend(); ++it) {
             auto* goal = static_cast<RecordingGoal*>(*it);
             out.push_back(goal->name() + " " + std::to_string(goal->getSrcPoint()) + ">"
@@ -140,16 +140,16 @@ TEST_F(UpgradableUnitTest, ALevelCanBeUpgradedWhileAFurtherOneExistsAndIsAfforda
 {
     levels({{goods(10, 0, 0, 0, 0), 2}, {goods(10, 0, 0, 0, 0), 2}, {goods(0, 0, 0, 0, 0), 0}});
     m_start->menAmount = 2;
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     EXPECT_TRUE(m_unit->canUpgrade());
     m_start->menAmount = 1;
     EXPECT_FALSE(m_unit->canUpgrade());
     m_start->menAmount = 2;
     m_warehouse->setCargo(9, 0, 0, 0, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     EXPECT_FALSE(m_unit->canUpgrade());
     m_warehouse->setCargo(1000, 0, 0, 0, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     m_unit->setLevel(2);
     EXPECT_FALSE(m_unit->canUpgrade());
     EXPECT_EQ(m_unit->getMenNeeded(14), 0);
@@ -201,7 +201,7 @@ TEST_F(UpgradableUnitTest, LoadingMenGiveTheirLoadAtOnceOrTakeTheGoalForOneItem)
     ASSERT_TRUE(one.delivery);
     EXPECT_FALSE(one.delivery->isGoingToSrc());
     EXPECT_EQ(one.delivery->getTransactionId(), 7);
-    EXPECT_TRUE(map().getLevelModel().getTransactionManager()->getGoals().empty());
+    EXPECT_TRUE(level().getTransactionManager()->getGoals().empty());
 }
 
 TEST_F(UpgradableUnitTest, AnOrderTheLevelCannotPayChangesNothing)
@@ -209,7 +209,7 @@ TEST_F(UpgradableUnitTest, AnOrderTheLevelCannotPayChangesNothing)
     // Wood 3 and money are there; iron is not.
     levels({{goods(40, 0, 3, 0, 1), 2}, {goods(0, 0, 0, 0, 0), 0}});
     RecordingMan& carrier = loadingMan("carrier", goods(0, 0, 2, 0, 0));
-    cTransactionManager& queue = *map().getLevelModel().getTransactionManager();
+    cTransactionManager& queue = *level().getTransactionManager();
     const sResources cargo = m_warehouse->getCargo();
     const sResources locked = m_warehouse->getLocked();
     auto makeWork = [&] { return new RecordingGoal(m_journal, "work", -1, kUpgradeGoalType); };
@@ -231,7 +231,7 @@ TEST_F(UpgradableUnitTest, AnItemCarriedByAManWhoCannotReachTheUnitDoesNotPayFor
     levels({{goods(0, 0, 4, 0, 0), 1}, {goods(0, 0, 0, 0, 0), 0}});
     RecordingMan& carrier = loadingMan("carrier", goods(0, 0, 1, 0, 0));
     carrier.reaches = false;
-    cTransactionManager& queue = *map().getLevelModel().getTransactionManager();
+    cTransactionManager& queue = *level().getTransactionManager();
     auto makeWork = [&] { return new RecordingGoal(m_journal, "work", -1, kUpgradeGoalType); };
     m_journal.clear();
     EXPECT_EQ(thrownText([&] { m_unit->placeUpgradeOrder(nullptr, makeWork, kRefused); }), kRefused);

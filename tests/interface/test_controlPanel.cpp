@@ -229,8 +229,8 @@ protected:
         m_start->place(0, true, goods(40, 10, 0, 0, 0));
         m_warehouse->place(3, true, goods(20, 0, 6, 3, 0));
         // On their points, as the buildings attach themselves.
-        map().getLevelModel().getPoint(0).object = m_start;
-        map().getLevelModel().getPoint(3).object = m_warehouse;
+        level().getPoint(0).object = m_start;
+        level().getPoint(3).object = m_warehouse;
         m_start->menCreated = true;
         m_start->maxAmount = 0;
         m_start->manCost = goods(25, 0, 0, 0, 0);
@@ -243,7 +243,7 @@ protected:
         map().startShowEffect();
         tickUntil([this] { return !map().isLevelEffectRunning(); }, 1000);
         ASSERT_FALSE(map().isLevelEffectRunning());
-        map().getLevelModel().updateGlobalResources(true);
+        level().updateGlobalResources(true);
         tick();
         m_soundJournal.clear();
     }
@@ -377,7 +377,7 @@ TEST_F(ControlPanelTest, ADeliveryShowsInTheTotalTheSameTickTheStorageChanges)
 {
     // A delivery puts its load into the storage and has the level recount.
     m_warehouse->addCargo(2, 4);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     EXPECT_EQ(shownTotals()[2], L"10");
     EXPECT_EQ(m_panel->getCapacityText()->getString(), L"23/200");
 }
@@ -386,9 +386,9 @@ TEST_F(ControlPanelTest, BuyingAManBringsOneThroughTheStartPointAndPaysForHim)
 {
     ASSERT_TRUE(m_panel->getBuyManButton()->isAffordable());
     click(kBuyManX, kButtonsY);
-    ASSERT_EQ(map().getLevelModel().getMen().size(), 1u);
-    EXPECT_EQ(map().getLevelModel().getMen()[0]->getPointIndex(), 0);
-    EXPECT_EQ(map().getLevelModel().getGlobalResourcesRef(), goods(35, 10, 6, 3, 0));
+    ASSERT_EQ(level().getMen().size(), 1u);
+    EXPECT_EQ(level().getMen()[0]->getPointIndex(), 0);
+    EXPECT_EQ(level().getGlobalResourcesRef(), goods(35, 10, 6, 3, 0));
     EXPECT_EQ(shownTotals()[0], L"35");
     EXPECT_EQ(m_panel->getMenText()->getString(), L"1");
     EXPECT_EQ(playedSounds(), (std::vector<std::string>{"market_action"}));
@@ -398,10 +398,10 @@ TEST_F(ControlPanelTest, BuyingAManBringsOneThroughTheStartPointAndPaysForHim)
 TEST_F(ControlPanelTest, AManTheLevelCannotPayIsRefusedWithWhatIsLacking)
 {
     m_start->manCost = goods(100, 5, 7, 0, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     EXPECT_FALSE(m_panel->getBuyManButton()->isAffordable());
     click(kBuyManX, kButtonsY);
-    EXPECT_TRUE(map().getLevelModel().getMen().empty());
+    EXPECT_TRUE(level().getMen().empty());
     EXPECT_EQ(m_start->getCargo(), goods(40, 10, 0, 0, 0));
     EXPECT_EQ(m_warehouse->getCargo(), goods(20, 0, 6, 3, 0));
     EXPECT_EQ(playedSounds(), (std::vector<std::string>{"wrong_action"}));
@@ -416,11 +416,11 @@ TEST_F(ControlPanelTest, AGreyBuyManButtonWithThePriceAtHandSaysTheCampIsFull)
     // is grey, and its panel tells why.
     m_start->maxAmount = 1;
     click(kBuyManX, kButtonsY);
-    ASSERT_EQ(map().getLevelModel().getMen().size(), 1u);
-    map().getLevelModel().updateGlobalResources(true);
+    ASSERT_EQ(level().getMen().size(), 1u);
+    level().updateGlobalResources(true);
     tick();
     EXPECT_FALSE(m_panel->getBuyManButton()->isAffordable());
-    EXPECT_TRUE(map().getLevelModel().getGlobalResourcesRef() >= m_start->manCost);
+    EXPECT_TRUE(level().getGlobalResourcesRef() >= m_start->manCost);
     moveMouse(400, 300);
     tick();
     moveMouse(kBuyManX, kButtonsY);
@@ -440,7 +440,7 @@ TEST_F(ControlPanelTest, AGreyIdolOrCatapultButtonWithTheGoodsAtHandSaysItWantsI
 {
     setPlans(0, 0);
     m_warehouse->setCargo(200, 0, 50, 50, 50);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     tick();
     for (const int x : {kIdolX, kCatapultX}) {
         SCOPED_TRACE(x == kIdolX ? "idol" : "catapult");
@@ -540,7 +540,7 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
         {"idol with no place for it", kIdolX, 1, 0, goods(0, 0, 10, 0, 0), false, false, {false, false, false, false, false}, false},
         {"catapult with no place for it", kCatapultX, 0, 1, goods(20, 0, 0, 10, 5), false, false, {false, false, false, false, false}, false},
     };
-    auto* wayPoint = dynamic_cast<iWayPoint*>(map().getLevelModel().getWayPointObject(5));
+    auto* wayPoint = dynamic_cast<iWayPoint*>(level().getWayPointObject(5));
     ASSERT_NE(wayPoint, nullptr);
     PanelTutorial tutorial;
     for (const Row& row : rows) {
@@ -553,18 +553,18 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
         setPlans(row.idolPlans, row.catapultPlans);
         const auto& w = row.warehouse.amounts;
         m_warehouse->setCargo(w[0], w[1], w[2], w[3], w[4]);
-        map().getLevelModel().updateGlobalResources(true);
+        level().updateGlobalResources(true);
         for (int32_t k = 0; k < kCargoTypeCount; ++k)
             if (auto* icon = dynamic_cast<tTipIcon*>(m_panel->getResourcesList()->getEntry(k)->getIcon()))
                 icon->stopOscillation();
-        const sResources before = map().getLevelModel().getGlobalResourcesRef();
+        const sResources before = level().getGlobalResourcesRef();
         playedSounds();
 
         EXPECT_EQ(rwtest::thrownText([&] { click(row.x, kButtonsY); }), "(nothing thrown)");
         EXPECT_EQ(map().isIdolPlacementMode(), row.idolMode);
         EXPECT_EQ(map().isCatapultPlacementMode(), row.catapultMode);
         // Ordering takes nothing yet: the building pays when it is placed.
-        EXPECT_EQ(map().getLevelModel().getGlobalResourcesRef(), before);
+        EXPECT_EQ(level().getGlobalResourcesRef(), before);
         const bool ordered = row.idolMode || row.catapultMode;
         EXPECT_EQ(playedSounds(), ordered ? std::vector<std::string>{} : std::vector<std::string>{"wrong_action"});
         EXPECT_EQ(pulsingKinds(), row.lacking);
@@ -591,7 +591,7 @@ TEST_F(ControlPanelTest, WithNowhereToStandTheButtonsPanelSaysWhyUntilAPlaceIsOf
         {"idol", kIdolX, 1, 0, L"No way point your roads reach is both free and marked for an idol."},
         {"catapult", kCatapultX, 0, 1, L"No way point your roads reach is both free and marked for a catapult."},
     };
-    auto* wayPoint = dynamic_cast<iWayPoint*>(map().getLevelModel().getWayPointObject(5));
+    auto* wayPoint = dynamic_cast<iWayPoint*>(level().getWayPointObject(5));
     ASSERT_NE(wayPoint, nullptr);
     PanelTutorial tutorial;
     for (const Row& row : rows) {
@@ -600,7 +600,7 @@ TEST_F(ControlPanelTest, WithNowhereToStandTheButtonsPanelSaysWhyUntilAPlaceIsOf
         const auto placing = [&] { return row.x == kIdolX ? map().isIdolPlacementMode() : map().isCatapultPlacementMode(); };
         setPlans(row.idolPlans, row.catapultPlans);
         m_warehouse->setCargo(60, 0, 20, 20, 10);
-        map().getLevelModel().updateGlobalResources(true);
+        level().updateGlobalResources(true);
         wayPoint->setIdolAllowed(false);
         wayPoint->setCatapultAllowed(false);
         tutorial.arrows.clear();
@@ -721,7 +721,7 @@ TEST_F(ControlPanelTest, ThePanelShowsOnTheLevel)
 {
     setPlans(1, 0);
     m_warehouse->setCargo(20, 0, 10, 3, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     // Past the sparkles of the two buttons that became affordable.
     advance(3000);
     const rwtest::Picture shot = screenshot();
@@ -754,18 +754,18 @@ TEST_F(ControlPanelTest, WhileATipPointsAtAButtonOnlyThatButtonBuys)
 {
     setPlans(1, 0);
     m_warehouse->setCargo(20, 0, 10, 0, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     ASSERT_TRUE(m_panel->getIdolButton()->isAffordable());
     ASSERT_TRUE(m_panel->getBuyManButton()->isAffordable());
     // A way point the player's roads reach takes the idol.
-    auto* wayPoint = dynamic_cast<iWayPoint*>(map().getLevelModel().getWayPointObject(5));
+    auto* wayPoint = dynamic_cast<iWayPoint*>(level().getWayPointObject(5));
     ASSERT_NE(wayPoint, nullptr);
     wayPoint->setIdolAllowed(true);
 
     PanelTutorial tutorial;
     tutorial.tipTarget = m_panel->getIdolButton();
     click(kBuyManX, kButtonsY);
-    EXPECT_TRUE(map().getLevelModel().getMen().empty());
+    EXPECT_TRUE(level().getMen().empty());
     EXPECT_EQ(tutorial.closedTips, 0);
     click(kIdolX, kButtonsY);
     EXPECT_TRUE(map().isIdolPlacementMode());
@@ -775,7 +775,7 @@ TEST_F(ControlPanelTest, WhileATipPointsAtAButtonOnlyThatButtonBuys)
 
     tutorial.tipTarget = m_panel->getBuyManButton();
     click(kBuyManX, kButtonsY);
-    EXPECT_EQ(map().getLevelModel().getMen().size(), 1u);
+    EXPECT_EQ(level().getMen().size(), 1u);
     EXPECT_EQ(tutorial.closedTips, 2);
 }
 
@@ -793,7 +793,7 @@ TEST_F(ControlPanelTest, TheTutorialPointsAtTheCatapultWhileItCannotBeAfforded)
 
     setPlans(0, 1);
     m_warehouse->setCargo(20, 0, 0, 10, 5);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     ASSERT_TRUE(m_panel->getCatapultButton()->isAffordable());
     tutorial.steps.clear();
     tick();

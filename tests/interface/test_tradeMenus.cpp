@@ -124,7 +124,7 @@ protected:
         m_start->place(1, true, stock);
         m_market->runSchedule(1.0f);
         map().resume();
-        map().getLevelModel().updateGlobalResources(true);
+        level().updateGlobalResources(true);
     }
 
     // The player's click on the market, and the menu standing.
@@ -229,7 +229,7 @@ TEST_F(TradeMenus, AnUnaffordableRowRefusesShowsTheLackAndTheMenuStays)
     EXPECT_EQ(m_panel.lacks[0].first, goods(15, 0, 4, 0, 0));
     EXPECT_EQ(m_panel.lacks[0].second, 1);
     EXPECT_EQ(task("a").getTickCount(), 0);
-    EXPECT_TRUE(map().getLevelModel().getTransactionManager()->getGoals().empty()) << "nothing ordered";
+    EXPECT_TRUE(level().getTransactionManager()->getGoals().empty()) << "nothing ordered";
 }
 
 TEST_F(TradeMenus, ARowWhoseGoodsWentSinceTheTotalsWereCountedRefusesInsteadOfEndingTheGame)
@@ -245,7 +245,7 @@ TEST_F(TradeMenus, ARowWhoseGoodsWentSinceTheTotalsWereCountedRefusesInsteadOfEn
     EXPECT_FALSE(menu->isClosing());
     EXPECT_EQ(m_panel.lacks.size(), 1u);
     EXPECT_EQ(task("a").getTickCount(), 0);
-    EXPECT_TRUE(map().getLevelModel().getTransactionManager()->getGoals().empty());
+    EXPECT_TRUE(level().getTransactionManager()->getGoals().empty());
 }
 
 TEST_F(TradeMenus, WhileATipPointsSomewhereContinueAndEscapeLeaveTheMenuOpen)
@@ -747,7 +747,7 @@ TEST_F(ShopMenu, APlanIsBoughtThroughItsButtonAndCountsOnceItIsPaid)
     p.addDelivered(0, 40);
     p.setUpgrading();
     p.onWorkerArrived();
-    EXPECT_EQ(map().getLevelModel().getProductCount(21), 1);
+    EXPECT_EQ(level().getProductCount(21), 1);
     EXPECT_EQ(p.getTickCount(), 0) << "the order's tick goes with the order";
 }
 
@@ -789,7 +789,7 @@ TEST_F(ShopMenu, APlanPaidForSaysItsPriceIsOnItsWayUntilItArrives)
     click(*menu->getTaskButtons()[1]);
     ASSERT_TRUE(menu->isClosing());
     cMarketTask& p21 = task("p21");
-    ASSERT_EQ(map().getLevelModel().getProductCount(21), 0);
+    ASSERT_EQ(level().getProductCount(21), 0);
 
     // Opened again while the coins walk: the same every time it is opened.
     for (int opening = 0; opening < 2; ++opening) {
@@ -1066,7 +1066,7 @@ TEST_F(TradeMenus, APricePaidIsDrawnPlainAndRedSaysOnlyThatTheLevelLacks)
         tickUntil([this] { return openMenu() == nullptr; });
         // The men have carried the 30 coins out of the storages.
         m_start->getCargo() = goods(10, 0, 0, 0, 0);
-        map().getLevelModel().updateGlobalResources(true);
+        level().updateGlobalResources(true);
 
         menu = clickMarket();
         ASSERT_NE(menu, nullptr);

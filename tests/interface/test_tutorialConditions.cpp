@@ -105,9 +105,9 @@ TEST_F(TutorialConditions, PlacingACatapultLetsOnlyTheCatapultsTipThrough)
 {
     // On its point, as the camp attaches itself: placing a catapult
     // works the roads out again from there.
-    for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+    for (cLevelObject* object : level().getLevelObjects())
         if (dynamic_cast<rwtest::TestStartPoint*>(object))
-            map().getLevelModel().getPoint(0).object = object;
+            level().getPoint(0).object = object;
     ASSERT_EQ(rwtest::thrownText([&] { map().setCatapultPlacementMode(true); }), "(nothing thrown)");
     expectOnlyItsOwnTip(eTutorialStep::CatapultBuild);
 }
@@ -140,7 +140,7 @@ TEST_F(TutorialConditions, TheBridgeAsksToSendTheCaravanOnlyWhenLoadedWithTheSho
     ASSERT_NE(send.condition, nullptr);
     ASSERT_NE(send.exclusion, nullptr);
     auto* bridge = made<cBridge>(400.0f, 300.0f);
-    ASSERT_FALSE(map().getLevelModel().hasShopPlans());
+    ASSERT_FALSE(level().hasShopPlans());
     struct sCase {
         int32_t level;
         bool asked;
@@ -299,7 +299,7 @@ TEST_F(TutorialConditions, TheMillStepsReadTheMillAndItsRowsOfTicks)
 
     // The unload step's target is a view on the mill, its button.
     // The camp has room for what the mill has mined.
-    for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+    for (cLevelObject* object : level().getLevelObjects())
         if (auto* start = dynamic_cast<rwtest::TestStartPoint*>(object))
             start->place(0, true, rwtest::goods(0, 0, 0, 0, 0));
     auto* button = new Engine::cPicture(mill);
@@ -326,7 +326,7 @@ TEST_F(TutorialConditions, TheMillStepsAreOverOnceItsMinersOrCarriersAreOnTheirW
     mill->setLevel(1);
     mill->setCargo(0, 5, 0, 0, 0);
     // The camp has room for what the mill has mined.
-    for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+    for (cLevelObject* object : level().getLevelObjects())
         if (auto* start = dynamic_cast<rwtest::TestStartPoint*>(object))
             start->place(0, true, rwtest::goods(0, 0, 0, 0, 0));
     auto* button = new Engine::cPicture(mill);
@@ -350,7 +350,7 @@ TEST_F(TutorialConditions, TheMillStepsAreOverOnceItsMinersOrCarriersAreOnTheirW
                 markDone({11, 12});
             auto* goal = new rwtest::RecordingGoal(journal, "g", -1, c.goal);
             if (goalFirst)
-                map().getLevelModel().getTransactionManager()->addGoal(goal);
+                level().getTransactionManager()->addGoal(goal);
             request(c.step, eTutorialTipKind::Action, c.target);
             if (goalFirst) {
                 EXPECT_FALSE(tutorial().hasCurrentTip());
@@ -359,11 +359,11 @@ TEST_F(TutorialConditions, TheMillStepsAreOverOnceItsMinersOrCarriersAreOnTheirW
                 ASSERT_TRUE(tutorial().hasCurrentTip());
                 EXPECT_EQ(tutorial().getCurrentStep(), stepId(c.step));
                 letTipAppear();
-                map().getLevelModel().getTransactionManager()->addGoal(goal);
+                level().getTransactionManager()->addGoal(goal);
                 EXPECT_TRUE(tickUntil([&] { return !tutorial().hasCurrentTip(); }, 100)) << "the tip closes";
                 EXPECT_TRUE(tutorial().isStepDone(c.step));
             }
-            map().getLevelModel().getTransactionManager()->removeGoal(goal);
+            level().getTransactionManager()->removeGoal(goal);
             delete goal;
         }
     }
@@ -400,7 +400,7 @@ TEST_F(TutorialConditions, TheUnloadStepIsOverWhileTheMillsUnloadTicksStand)
     mill->setPlayerConnected(true);
     mill->setLevel(1);
     mill->setCargo(0, 3, 0, 0, 0);
-    for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+    for (cLevelObject* object : level().getLevelObjects())
         if (auto* start = dynamic_cast<rwtest::TestStartPoint*>(object))
             start->place(0, true, rwtest::goods(0, 0, 0, 0, 0));
     auto* button = new Engine::cPicture(mill);
@@ -411,12 +411,12 @@ TEST_F(TutorialConditions, TheUnloadStepIsOverWhileTheMillsUnloadTicksStand)
     ASSERT_EQ(mill->getUnloadTicks(), 1);
     EXPECT_TRUE(unload.exclusion(button)) << "carriers called";
     // The carriers took their goals out of the queue.
-    cTransactionManager& queue = *map().getLevelModel().getTransactionManager();
+    cTransactionManager& queue = *level().getTransactionManager();
     const std::vector<iGoal*> taken(queue.getGoals().begin(), queue.getGoals().end());
     ASSERT_EQ(taken.size(), 3u);
     for (iGoal* goal : taken)
         queue.removeGoal(goal);
-    ASSERT_FALSE(map().getLevelModel().hasGoalOfType(9));
+    ASSERT_FALSE(level().hasGoalOfType(9));
     EXPECT_TRUE(unload.exclusion(button)) << "the ticks say the carriers are on their way";
 
     for (int carrier = 0; carrier < 3; ++carrier)
@@ -435,7 +435,7 @@ TEST_F(TutorialConditions, TheUnloadStepIsOverWhileTheMillsUnloadTicksStand)
 TEST_F(TutorialConditions, TheFenceWayPointsStepWaitsForARoadTowardItThatThePlayerCanPay)
 {
     setLevelObjectMaker(eLevelObjectType::WayPoint, rwtest::makeTutorialObject<Engine::cStorage<cWayPoint, 0>>);
-    const sResources road = map().getLevelModel().getRoadCost();
+    const sResources road = level().getRoadCost();
     ASSERT_FALSE(road == sResources{}) << "the level screen prices a road";
     auto times = [&](int32_t n) {
         sResources total = road;
@@ -469,10 +469,10 @@ TEST_F(TutorialConditions, TheFenceWayPointsStepWaitsForARoadTowardItThatThePlay
         buildLevel(levelFile(points + R"(<Buildings><Building Type="8"><Points><Point index="0"/></Points>)"
                                       R"(</Building></Buildings>)"));
         Engine::cProfileManager::setInt("CurrentLevel", c.level);
-        for (int32_t i = 0; i < map().getLevelModel().getPointCount(); ++i) {
+        for (int32_t i = 0; i < level().getPointCount(); ++i) {
             const bool reached = std::find(c.reached.begin(), c.reached.end(), i) != c.reached.end();
-            map().getLevelModel().getPoint(i).isPlayerConnected() = reached;
-            if (auto* wayPoint = dynamic_cast<cWayPoint*>(map().getLevelModel().getWayPointObject(i))) {
+            level().getPoint(i).isPlayerConnected() = reached;
+            if (auto* wayPoint = dynamic_cast<cWayPoint*>(level().getWayPointObject(i))) {
                 wayPoint->setPlayerConnected(reached);
                 wayPoint->updateView(false);
             }
@@ -483,12 +483,12 @@ TEST_F(TutorialConditions, TheFenceWayPointsStepWaitsForARoadTowardItThatThePlay
             for (int32_t& amount : goods.amounts)
                 amount = amount > 0 ? amount - 1 : 0;
         }
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+        for (cLevelObject* object : level().getLevelObjects())
             if (auto* start = dynamic_cast<rwtest::TestStartPoint*>(object)) {
                 start->place(0, true, goods);
                 start->menCreated = true;
             }
-        map().getLevelModel().updateGlobalResources(true);
+        level().updateGlobalResources(true);
         map().show();
         map().startPlay();
 
@@ -498,7 +498,7 @@ TEST_F(TutorialConditions, TheFenceWayPointsStepWaitsForARoadTowardItThatThePlay
             state = cTutorialManager::kStateDone;
         block[43] = cTutorialManager::kStateNew;
         tutorial().readState(block);
-        auto* fencePoint = dynamic_cast<cWayPoint*>(map().getLevelModel().getWayPointObject(18));
+        auto* fencePoint = dynamic_cast<cWayPoint*>(level().getWayPointObject(18));
         ASSERT_NE(fencePoint, nullptr);
         ASSERT_TRUE(fencePoint->isVisible());
         for (int frame = 0; frame < 5 && !tutorial().hasCurrentTip(); ++frame)

@@ -99,9 +99,9 @@ protected:
                              R"(<Buildings><Building Type="8"><Points><Point index="0"/></Points></Building>)"
                              R"(</Buildings>)",
                              "1600,600"));
-        for (int32_t i = 0; i < map().getLevelModel().getPointCount(); ++i)
-            map().getLevelModel().getPoint(i).isPlayerConnected() = true;
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+        for (int32_t i = 0; i < level().getPointCount(); ++i)
+            level().getPoint(i).isPlayerConnected() = true;
+        for (cLevelObject* object : level().getLevelObjects())
             if (auto* start = dynamic_cast<TestStartPoint*>(object))
                 start->menCreated = true;
         Engine::cProfileManager::setInt("CurrentLevel", 0);

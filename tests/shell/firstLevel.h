@@ -80,17 +80,19 @@ protected:
     }
 
     static cTacticMap& map() { return *getTacticMap(); }
+    // The screen's level.
+    static cLevel& level() { return map().getLevelModel(); }
 
     // The arc's kind between two points; -1 without one.
     static int32_t arc(int32_t a, int32_t b)
     {
-        const sArcInfo* info = map().getLevelModel().getPoint(a).findArc(b);
+        const sArcInfo* info = level().getPoint(a).findArc(b);
         return info ? info->type : -1;
     }
     static int32_t kind(eArcType type) { return static_cast<int32_t>(type); }
 
     // Where the point shows on the screen.
-    static Vector2 onScreen(int32_t point) { return map().levelToScreen(map().getLevelModel().getPoint(point).position); }
+    static Vector2 onScreen(int32_t point) { return map().levelToScreen(level().getPoint(point).position); }
 
     void moveTo(const Vector2& at)
     {
@@ -129,14 +131,14 @@ protected:
         return m_panel->getResourcesList()->getEntry(static_cast<int32_t>(type))->getString();
     }
 
-    static std::size_t freeMen() { return map().getLevelModel().getFreeMen().size(); }
-    static std::size_t busyMen() { return map().getLevelModel().getBusyMen().size(); }
+    static std::size_t freeMen() { return level().getFreeMen().size(); }
+    static std::size_t busyMen() { return level().getBusyMen().size(); }
 
     // The men of the level carrying something.
     static std::vector<iMan*> carriers()
     {
         std::vector<iMan*> men;
-        for (iMan* man : map().getLevelModel().getMen())
+        for (iMan* man : level().getMen())
             if (man->isFriend() && man->getCargo().getTotal(true) > 0)
                 men.push_back(man);
         return men;

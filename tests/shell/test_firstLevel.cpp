@@ -30,8 +30,8 @@ TEST_F(FirstLevelTest, TheCaravansMenBuildTheDraggedRoadToTheMillAndItsStonesRea
     EXPECT_EQ(m_panel->getMenText()->getString(), L"3/8");
     EXPECT_EQ(shown(eCargoType::Wood), L"10");
     EXPECT_EQ(shown(eCargoType::Stone), L"6");
-    EXPECT_FALSE(map().getLevelModel().getPoint(kMill).playerConnected);
-    EXPECT_FALSE(map().getLevelModel().getPoint(kWarehouse).playerConnected);
+    EXPECT_FALSE(level().getPoint(kMill).playerConnected);
+    EXPECT_FALSE(level().getPoint(kWarehouse).playerConnected);
 
     // The road from the camp to the mill, dragged as a player drags it; two
     // segments of two planks and a stone each.
@@ -59,8 +59,8 @@ TEST_F(FirstLevelTest, TheCaravansMenBuildTheDraggedRoadToTheMillAndItsStonesRea
     EXPECT_TRUE(campSideFirst);
     EXPECT_TRUE(priceCarried);
     // The road reaches the mill, and over the crossing the warehouse.
-    EXPECT_TRUE(map().getLevelModel().getPoint(kMill).playerConnected);
-    EXPECT_TRUE(map().getLevelModel().getPoint(kWarehouse).playerConnected);
+    EXPECT_TRUE(level().getPoint(kMill).playerConnected);
+    EXPECT_TRUE(level().getPoint(kWarehouse).playerConnected);
     // The men are back to waiting; the price left the camp.
     ASSERT_TRUE(tickUntil([&] { return busyMen() == 0 && freeMen() == 3; }, 3000));
     EXPECT_EQ(m_camp->getCargo().get(eCargoType::Wood), 6);

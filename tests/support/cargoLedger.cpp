@@ -35,33 +35,33 @@ sResources sCargoCount::total() const
     return sum;
 }
 
-sCargoCount countCargo(cTacticMap& map)
+sCargoCount countCargo(cLevel& level)
 {
     std::set<const cCargoStorage*> storages;
-    for (cLevelObject* object : map.getLevelModel().getLevelObjects())
+    for (cLevelObject* object : level.getLevelObjects())
         if (const auto* storage = dynamic_cast<const cCargoStorage*>(object))
             storages.insert(storage);
-    for (int32_t p = 0; p < map.getLevelModel().getPointCount(); ++p)
-        if (const auto* storage = dynamic_cast<const cCargoStorage*>(map.getLevelModel().getObjectAt(p)))
+    for (int32_t p = 0; p < level.getPointCount(); ++p)
+        if (const auto* storage = dynamic_cast<const cCargoStorage*>(level.getObjectAt(p)))
             storages.insert(storage);
     sCargoCount count;
     for (const cCargoStorage* storage : storages) {
         add(count.stock, storage->getCargo());
         add(count.locked, storage->getLocked());
     }
-    for (const auto* men : {&map.getLevelModel().getMen(), &map.getLevelModel().getEnemies()})
+    for (const auto* men : {&level.getMen(), &level.getEnemies()})
         for (iMan* man : *men)
             add(count.carried, man->getCargo());
     return count;
 }
 
-void CargoLedger::start(cTacticMap& map)
+void CargoLedger::start(cLevel& level)
 {
-    m_map = &map;
-    m_epoch = map.getLevelModel().getCargoFlow().getEpoch();
-    m_total = countCargo(map).total();
-    m_produced = map.getLevelModel().getCargoFlow().getProduced();
-    m_consumed = map.getLevelModel().getCargoFlow().getConsumed();
+    m_level = &level;
+    m_epoch = level.getCargoFlow().getEpoch();
+    m_total = countCargo(level).total();
+    m_produced = level.getCargoFlow().getProduced();
+    m_consumed = level.getCargoFlow().getConsumed();
     m_takenAway.clear();
 }
 
@@ -70,18 +70,18 @@ void CargoLedger::takenAway(const sResources& cargo)
     add(m_takenAway, cargo);
 }
 
-std::string CargoLedger::check(cTacticMap& map)
+std::string CargoLedger::check(cLevel& level)
 {
-    if (&map != m_map || map.getLevelModel().getCargoFlow().getEpoch() != m_epoch) {
-        start(map);
+    if (&level != m_level || level.getCargoFlow().getEpoch() != m_epoch) {
+        start(level);
         return {};
     }
-    const sCargoCount count = countCargo(map);
+    const sCargoCount count = countCargo(level);
     const sResources now = count.total();
     sResources expected = m_total;
-    add(expected, map.getLevelModel().getCargoFlow().getProduced());
+    add(expected, level.getCargoFlow().getProduced());
     add(expected, m_produced, -1);
-    add(expected, map.getLevelModel().getCargoFlow().getConsumed(), -1);
+    add(expected, level.getCargoFlow().getConsumed(), -1);
     add(expected, m_consumed);
     add(expected, m_takenAway, -1);
     std::string failure;
@@ -90,11 +90,26 @@ std::string CargoLedger::check(cTacticMap& map)
         add(gap, expected, -1);
         failure = "cargo " + text(now) + " expected " + text(expected) + " (off by " + text(gap) + "; stock "
                 + text(count.stock) + ", locked " + text(count.locked) + ", carried " + text(count.carried)
-                + ", produced " + text(map.getLevelModel().getCargoFlow().getProduced()) + ", consumed "
-                + text(map.getLevelModel().getCargoFlow().getConsumed()) + ")";
+                + ", produced " + text(level.getCargoFlow().getProduced()) + ", consumed "
+                + text(level.getCargoFlow().getConsumed()) + ")";
     }
-    start(map);
+    start(level);
     return failure;
+}
+
+sCargoCount countCargo(cTacticMap& map)
+{
+    return countCargo(map.getLevelModel());
+}
+
+void CargoLedger::start(cTacticMap& map)
+{
+    start(map.getLevelModel());
+}
+
+std::string CargoLedger::check(cTacticMap& map)
+{
+    return check(map.getLevelModel());
 }
 
 } // namespace rwtest

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+class cLevel;
 class cTacticMap;
 
 namespace rwtest {
@@ -23,11 +24,14 @@ struct sCargoCount {
     sResources total() const;
 };
 
+sCargoCount countCargo(cLevel& level);
+// The level of the screen.
 sCargoCount countCargo(cTacticMap& map);
 
 class CargoLedger {
 public:
-    // From the level as it is now.
+    // From the level as it is now (the screen's level).
+    void start(cLevel& level);
     void start(cTacticMap& map);
     // The test takes cargo off the level itself (a storage it deletes, a
     // man it removes by hand): expected from the next check on.
@@ -35,10 +39,11 @@ public:
     // Empty when the count moved by what the level reports, else what
     // differs, kind by kind. Either way the next check starts from here. A
     // new level (another map, or its counts started again) starts afresh.
+    std::string check(cLevel& level);
     std::string check(cTacticMap& map);
 
 private:
-    const cTacticMap* m_map = nullptr;
+    const cLevel* m_level = nullptr;
     uint32_t m_epoch = 0;
     sResources m_total;
     sResources m_produced;

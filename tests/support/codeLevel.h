@@ -1,8 +1,10 @@
 // A level made in code, without its screen: no level screen, no scrolling,
-// no clouds or birds, no level file. The points and arcs are written by the
-// test; the level's objects come from the object factory (whatever makers
-// the test installed) on a root view the builder owns, and the men, goals
-// and storages reach the level through activeLevel as they reach the screen's.
+// no clouds or birds. The points and arcs are written by the test, or read
+// from a level file's text by the level itself (cLevel::readFile, as the
+// screen has it read); the level's objects come from the object factory
+// (whatever makers the test installed) on a root view the builder owns, and
+// the men, goals and storages reach the level through activeLevel as they
+// reach the screen's.
 //
 // Nothing runs the level's frame but the test: a tick of the engine moves
 // the views (the men walk), and assignGoals is the level's goal pass, which
@@ -10,6 +12,7 @@
 #pragma once
 
 #include "engine/core/mathTypes.h"
+#include "engine/core/xmlNode.h"
 #include "engine/ui/view.h"
 #include "engine/ui/viewManager.h"
 #include "game/level/goalAssignment.h"
@@ -23,6 +26,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rwtest {
@@ -84,6 +88,41 @@ public:
                 arc(*previous, point, type);
             previous = &point;
         }
+    }
+
+    // The level of that index (counted from 0) of a level file's text, read
+    // by the level from its element. What the level reads in the file is
+    // its own; its errors pass on, as does one for a text that does not
+    // parse or has no such level, and what a refused level built is
+    // cleared first, as the screen clears it.
+    void read(const std::string& fileText, int32_t index = 0)
+    {
+        Engine::cXmlNode file;
+        const Engine::iXmlNode& node = levelElement(file, fileText, index);
+        try {
+            m_level.readFile(node);
+        } catch (...) {
+            m_level.clear();
+            throw;
+        }
+    }
+    // The level rebuilt from its saved state, checked against the level of
+    // that index of a level file's text; the state's errors pass on.
+    void restore(const std::vector<uint8_t>& bytes, const std::string& fileText, int32_t index = 0)
+    {
+        Engine::cXmlNode file;
+        m_level.readState(bytes, &levelElement(file, fileText, index));
+    }
+    // The element of the level of that index in the file parsed from the text.
+    static const Engine::iXmlNode& levelElement(Engine::cXmlNode& file, const std::string& fileText, int32_t index)
+    {
+        std::string error;
+        if (!file.parseText(fileText.data(), fileText.size(), error))
+            throw "the test's level file does not parse: " + error;
+        Engine::iXmlNode* node = nullptr;
+        if (index < 0 || !file.getChildAt(static_cast<uint32_t>(index), node) || !node)
+            throw "root: there is no such level (the file has " + std::to_string(file.getChildCount()) + ")";
+        return *node;
     }
 
     // A level object of the type from the factory, kept by the level.

@@ -195,4 +195,48 @@ void TacticMapTest::endTick()
     LevelTest::endTick();
 }
 
+void LevelModelTest::TearDown()
+{
+    if (m_code) {
+        m_code->level().clear();
+        endTick();
+        m_records.reset();
+        m_code.reset();
+        endTick();
+    }
+    clearLevelObjectMakers();
+    EngineStack::TearDown();
+}
+
+void LevelModelTest::installLevelMakers()
+{
+    TacticMapTest::installLevelMakers(dataDir());
+}
+
+CodeLevel& LevelModelTest::startLevel(const StackOptions& options)
+{
+    if (!engineStarted())
+        startEngine(options);
+    if (!m_code) {
+        m_code = std::make_unique<CodeLevel>();
+        m_records = std::make_unique<LevelRecordsSeam>(m_code->level());
+    }
+    return *m_code;
+}
+
+void LevelModelTest::buildLevel(const std::string& fileText, int32_t index)
+{
+    startLevel().read(fileText, index);
+}
+
+void LevelModelTest::restoreLevel(const std::vector<uint8_t>& bytes, const std::string& fileText, int32_t index)
+{
+    startLevel().restore(bytes, fileText, index);
+}
+
+void LevelModelTest::endTick()
+{
+    LevelTest::endTick();
+}
+
 } // namespace rwtest

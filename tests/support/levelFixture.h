@@ -8,7 +8,12 @@
 //
 // TacticMapTest builds one with the real level screen from a few lines of
 // level file, over the whole engine stack (tests/support/engineStack.h:
-// the offscreen device draws, so a screenshot shows the level).
+// the offscreen device draws, so a screenshot shows the level): for what
+// the screen adds, its scrolling, input, ground and transitions.
+//
+// LevelModelTest has the level read the same lines without a screen (a code
+// level, tests/support/codeLevel.h), over the same stack: for what the
+// level itself does with its graph, objects, men, goods and state.
 //
 // The classes of the object types do not exist in the level layer itself;
 // the fixture's makers stand in for the layers that build them, with
@@ -32,6 +37,7 @@
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/viewHandle.h"
+#include "tests/support/codeLevel.h"
 #include "tests/support/gameTest.h"
 #include "tests/support/engineStack.h"
 #include "tests/support/memoryArch.h"
@@ -39,6 +45,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,9 +80,9 @@ public:
     explicit TestPointBuilding(Engine::cView* parent) : TestFieldObject<Type>(parent) {}
     void loadLevelNode(const Engine::iXmlNode& node) override
     {
-        cTacticMap* map = getTacticMap();
+        cLevel* level = activeLevel();
         Engine::iXmlNode* list = nullptr;
-        if (!map || !node.getChild("Points", list) || !list)
+        if (!level || !node.getChild("Points", list) || !list)
             return;
         for (uint32_t i = 0; i < list->getChildCount(); ++i) {
             Engine::iXmlNode* entry = nullptr;
@@ -83,8 +90,8 @@ public:
             int32_t index = -1;
             if (list->getChildAt(i, entry) && entry)
                 Engine::parseInt(index, entry->getAttribute(text, L"index"));
-            if (index >= 0 && index < map->getLevelModel().getPointCount())
-                map->getLevelModel().getPoint(index).object = this;
+            if (index >= 0 && index < level->getPointCount())
+                level->getPoint(index).object = this;
         }
     }
     // The points it stands on go with the level's state, as a building's do,
@@ -92,8 +99,8 @@ public:
     void save(Engine::iArch& arch) override
     {
         std::vector<int32_t> points;
-        if (cTacticMap* map = getTacticMap())
-            points = map->getLevelModel().getBuildingPoints(this);
+        if (const cLevel* level = activeLevel())
+            points = level->getBuildingPoints(this);
         auto count = static_cast<int32_t>(points.size());
         arch & count;
         for (int32_t& point : points)
@@ -103,12 +110,12 @@ public:
     {
         int32_t count = 0;
         arch & count;
-        cTacticMap* map = getTacticMap();
+        cLevel* level = activeLevel();
         for (int32_t i = 0; i < count; ++i) {
             int32_t point = -1;
             arch & point;
-            if (map && point >= 0 && point < map->getLevelModel().getPointCount())
-                map->getLevelModel().getPoint(point).object = this;
+            if (level && point >= 0 && point < level->getPointCount())
+                level->getPoint(point).object = this;
         }
     }
 };
@@ -242,6 +249,16 @@ private:
     TestLevelScreen* m_level = nullptr;
 };
 
+// The live objects of a registered test class, in creation order.
+template <class T>
+std::vector<T*> registeredObjects()
+{
+    std::vector<T*> objects;
+    for (const auto& [serial, object] : Engine::cStorage<T, 0>::getInstances())
+        objects.push_back(object);
+    return objects;
+}
+
 // The real level screen over the whole engine.
 class TacticMapTest : public EngineStack {
 protected:
@@ -272,19 +289,83 @@ protected:
     static void endTick();
 
     cTacticMap& map() { return *m_map; }
+    // The screen's level.
+    cLevel& level() { return m_map->getLevelModel(); }
 
     // The live objects of a registered test class, in creation order.
     template <class T>
     static std::vector<T*> registered()
     {
-        std::vector<T*> objects;
-        for (const auto& [serial, object] : Engine::cStorage<T, 0>::getInstances())
-            objects.push_back(object);
-        return objects;
+        return registeredObjects<T>();
     }
 
 private:
     cTacticMap* m_map = nullptr;
+};
+
+// The object factory records the start point it makes, and counts the
+// shops, ports and bunkers, through the level screen's seam, which the
+// screen passes on to its level. Without a screen this stand-in passes them
+// on instead; nothing else of the screen is there (nothing scrolls).
+class LevelRecordsSeam final : public iLevelScreen {
+public:
+    explicit LevelRecordsSeam(cLevel& level) : m_level(level) {}
+
+    void addScrolledView(Engine::cView*) override {}
+    void removeScrolledView(Engine::cView*) override {}
+    void setStartPoint(cLevelObject* startPoint) override { m_level.setStartPoint(startPoint); }
+    cLevelObject* getStartPoint() const override { return m_level.getStartPoint(); }
+    sLevelStatistics& getLevelStatistics() override { return m_level.getLevelStatistics(); }
+
+private:
+    cLevel& m_level;
+};
+
+// The level alone over the whole engine: read from a few lines of level
+// file by the level itself, its objects made by the fixture's makers (as
+// TacticMapTest installs them) on the code level's root view. Without a
+// screen there is no layout: the level's tuning (road price and speed, the
+// pass-by distance...) is the level's own unless the test sets it.
+class LevelModelTest : public EngineStack {
+protected:
+    void TearDown() override;
+
+    // A settings file for every type that objects are made of, and the
+    // fixture's maker for every type, as TacticMapTest::installLevelMakers.
+    void installLevelMakers();
+    // The engine (unless it runs) and the code level (unless there is one).
+    CodeLevel& startLevel(const StackOptions& options = {});
+
+    // A level file of one level: its "Size" and the lines inside it.
+    static std::string levelFile(const std::string& lines, const std::string& size = "800,600")
+    {
+        return "<Levels><Level Size=\"" + size + "\">" + lines + "</Level></Levels>";
+    }
+    // The level of that index read from a level file's text (the engine
+    // and the code level are started first when they are not); its errors
+    // pass on, nothing of the refused level left (CodeLevel::read).
+    void buildLevel(const std::string& fileText, int32_t index = 0);
+    // The level rebuilt from a saved state, checked against the level of
+    // that index of a level file's text; its errors pass on.
+    void restoreLevel(const std::vector<uint8_t>& bytes, const std::string& fileText, int32_t index = 0);
+    // Deletes the views queued for destruction, as the end of a tick does,
+    // and expects no registry to hold a view that is gone or queued.
+    static void endTick();
+
+    CodeLevel& codeLevel() { return *m_code; }
+    cLevel& level() { return m_code->level(); }
+    // The view the level's objects are made on, where the screen would be.
+    Engine::cView& root() { return m_code->root(); }
+
+    template <class T>
+    static std::vector<T*> registered()
+    {
+        return registeredObjects<T>();
+    }
+
+private:
+    std::unique_ptr<CodeLevel> m_code;
+    std::unique_ptr<LevelRecordsSeam> m_records;
 };
 
 } // namespace rwtest

@@ -33,22 +33,32 @@ inline std::string arcsAlong(int first, int last, int type = 1)
 
 // The level's objects of a class, in the level's order.
 template <class T>
-std::vector<T*> levelObjectsOf(const cTacticMap& map)
+std::vector<T*> levelObjectsOf(const cLevel& level)
 {
     std::vector<T*> found;
-    for (cLevelObject* object : map.getLevelModel().getLevelObjects())
+    for (cLevelObject* object : level.getLevelObjects())
         if (auto* wanted = dynamic_cast<T*>(object))
             found.push_back(wanted);
     return found;
+}
+template <class T>
+std::vector<T*> levelObjectsOf(const cTacticMap& map)
+{
+    return levelObjectsOf<T>(map.getLevelModel());
 }
 
 // The level's object of a class (the last, where there are more); null
 // where there is none.
 template <class T>
+T* levelObjectOf(const cLevel& level)
+{
+    const std::vector<T*> found = levelObjectsOf<T>(level);
+    return found.empty() ? nullptr : found.back();
+}
+template <class T>
 T* levelObjectOf(const cTacticMap& map)
 {
-    const std::vector<T*> found = levelObjectsOf<T>(map);
-    return found.empty() ? nullptr : found.back();
+    return levelObjectOf<T>(map.getLevelModel());
 }
 
 } // namespace rwtest

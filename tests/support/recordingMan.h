@@ -3,7 +3,7 @@
 // the order of events ("m1.goal g2", "m1.fall 3", "m1.exchange m2 same")
 // into the journal the test owns (the same one as the goals'). Like a
 // friend man, a man given the level screen moves between its free and
-// busy sets as he gets or drops a goal.
+// busy sets as he gets or drops a goal (a man given a level alone, its).
 #pragma once
 
 #include "game/level/tacticMap.h"
@@ -53,8 +53,12 @@ public:
     // Serials order the level's sets of men: give them in creation order.
     RecordingMan(tJournal& journal, std::string name, uint64_t serial, bool isFriend = true,
                  cTacticMap* map = nullptr)
+        : RecordingMan(journal, std::move(name), serial, isFriend, map ? &map->getLevelModel() : nullptr)
+    {
+    }
+    RecordingMan(tJournal& journal, std::string name, uint64_t serial, bool isFriend, cLevel* level)
         : walk(journal, name), m_journal(journal), m_name(std::move(name)), m_serial(serial), m_friend(isFriend),
-          m_map(map)
+          m_level(level)
     {
     }
 
@@ -77,11 +81,11 @@ public:
         m_goal = goal;
         auto* named = dynamic_cast<RecordingGoal*>(goal);
         m_journal.push_back(m_name + ".goal " + (named ? named->name() : goal ? "?" : "none"));
-        if (m_map && m_friend) {
+        if (m_level && m_friend) {
             if (goal)
-                m_map->getLevelModel().setManBusy(this);
+                m_level->setManBusy(this);
             else
-                m_map->getLevelModel().setManFree(this);
+                m_level->setManFree(this);
         }
     }
     sResources& getCargo() override { return cargo; }
@@ -121,8 +125,8 @@ public:
     // Makes him free on the level, as a friend without a goal is.
     void joinFree()
     {
-        if (m_map)
-            m_map->getLevelModel().setManFree(this);
+        if (m_level)
+            m_level->setManFree(this);
     }
 
     RecordingWalkTask walk;
@@ -143,7 +147,7 @@ private:
     std::string m_name;
     uint64_t m_serial;
     bool m_friend;
-    cTacticMap* m_map;
+    cLevel* m_level;
     iGoal* m_goal = nullptr;
     float m_sortDistance = 0.0f;
 };

@@ -77,7 +77,7 @@ protected:
             made->loadLevelNode(*node);
         }
         made->setPointIndex(point);
-        map().getLevelModel().addEnemy(made);
+        level().addEnemy(made);
         made->init();
         made->show();
         return *made;

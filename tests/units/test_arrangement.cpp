@@ -109,17 +109,17 @@ TEST_P(ArrangementTest, ARestoredWorkerIsFreeAndAnimated)
     buildLine();
     cFriendMan& m = man(1);
     m.setGlobalGoal(new rwtest::TripGoal(m_journal, 0, 1));
-    const std::vector<uint8_t> bytes = map().getLevelModel().writeState();
+    const std::vector<uint8_t> bytes = level().writeState();
     map().clearLevel();
     endTick();
-    map().getLevelModel().readState(bytes);
-    ASSERT_EQ(map().getLevelModel().getMen().size(), 1u);
-    auto* restored = dynamic_cast<cFriendMan*>(map().getLevelModel().getMen().front());
+    level().readState(bytes);
+    ASSERT_EQ(level().getMen().size(), 1u);
+    auto* restored = dynamic_cast<cFriendMan*>(level().getMen().front());
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->getPointIndex(), 1);
     EXPECT_TRUE(restored->isIdle());
-    EXPECT_EQ(map().getLevelModel().getFreeMen(), (std::vector<iMan*>{restored}));
-    EXPECT_TRUE(map().getLevelModel().getBusyMen().empty());
+    EXPECT_EQ(level().getFreeMen(), (std::vector<iMan*>{restored}));
+    EXPECT_TRUE(level().getBusyMen().empty());
     // Play goes on as after the level's start.
     if (map().isPaused())
         map().startPlay();

@@ -157,23 +157,23 @@ protected:
               size);
         if (!withStart)
             return;
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+        for (cLevelObject* object : level().getLevelObjects())
             if (auto* found = dynamic_cast<TestStartPoint*>(object))
                 start = found;
         ASSERT_NE(start, nullptr);
         start->place(0, true, stock);
         // Its caravan has come: the level counts the men on it.
         start->menCreated = true;
-        map().getLevelModel().getPoint(0).object = start;
-        map().getLevelModel().updateConnections(false);
-        map().getLevelModel().onBarriersChanged();
+        level().getPoint(0).object = start;
+        level().updateConnections(false);
+        level().onBarriersChanged();
     }
 
     cPlayerBridgeRoad* bridge(int32_t a, int32_t b) { return dynamic_cast<cPlayerBridgeRoad*>(cBridgeRoad::find(a, b, false)); }
-    int32_t arc(int32_t a, int32_t b) { return map().getLevelModel().getPoint(a).findArc(b)->type; }
+    int32_t arc(int32_t a, int32_t b) { return level().getPoint(a).findArc(b)->type; }
     std::vector<iGoal*> goals()
     {
-        const auto& queued = map().getLevelModel().getTransactionManager()->getGoals();
+        const auto& queued = level().getTransactionManager()->getGoals();
         return {queued.begin(), queued.end()};
     }
 
@@ -210,7 +210,7 @@ TEST_F(BridgeRoadTest, TheLevelMakesBridgesOfTheirArcsAndLaysThePiecesOfTheirLev
     EXPECT_EQ(broken->getPoint1(), 1) << "the larger point id first";
     EXPECT_EQ(broken->getLevel(), 0);
     EXPECT_EQ(built->getLevel(), 1);
-    map().getLevelModel().onBarriersChanged();
+    level().onBarriersChanged();
 
     // Broken: the two damaged pieces only, on the ends of the gap (the
     // damaged length is 0), from point 1 at x 300 to point 0 at x 100.
@@ -252,10 +252,10 @@ TEST_F(BridgeRoadTest, APlanGathersTheBrokenBridgesJoinedThroughSharedPointsAndL
 {
     // 0 -10- 1 -10- 2 -11- 3 -10- 4: a built bridge ends a group.
     buildRow(5, {{0, 1, kBroken}, {1, 2, kBroken}, {2, 3, kBuilt}, {3, 4, kBroken}});
-    map().getLevelModel().resetPathSearch(3);
+    level().resetPathSearch(3);
     std::vector<int32_t> parents;
-    for (int32_t i = 0; i < map().getLevelModel().getPointCount(); ++i)
-        parents.push_back(map().getLevelModel().getPoint(i).parent);
+    for (int32_t i = 0; i < level().getPointCount(); ++i)
+        parents.push_back(level().getPoint(i).parent);
 
     const cBridgeRoadPlan plan(*bridge(0, 1));
     ASSERT_EQ(plan.getSegments().size(), 2u);
@@ -269,8 +269,8 @@ TEST_F(BridgeRoadTest, APlanGathersTheBrokenBridgesJoinedThroughSharedPointsAndL
     ASSERT_EQ(alone.getSegments().size(), 1u);
     EXPECT_EQ(alone.getPoints(), (std::set<int32_t>{3, 4}));
 
-    for (int32_t i = 0; i < map().getLevelModel().getPointCount(); ++i)
-        EXPECT_EQ(map().getLevelModel().getPoint(i).parent, parents[static_cast<std::size_t>(i)]) << "point " << i;
+    for (int32_t i = 0; i < level().getPointCount(); ++i)
+        EXPECT_EQ(level().getPoint(i).parent, parents[static_cast<std::size_t>(i)]) << "point " << i;
 
     // A free end finds a player bridge, never an enemy one.
     EXPECT_EQ(cBridgeRoad::find(4, -1, false), bridge(3, 4));
@@ -286,7 +286,7 @@ TEST_F(BridgeRoadTest, AnOrderIsPlacedFromTheSecondEndWhenOnlyThatOneIsReached)
     ASSERT_NE(road, nullptr);
     road->setPlanPrice(goods(0, 0, 2, 0, 1));
     ASSERT_EQ(road->getPoint1(), 2);
-    EXPECT_FALSE(map().getLevelModel().getPoint(2).playerConnected);
+    EXPECT_FALSE(level().getPoint(2).playerConnected);
     EXPECT_EQ(road->getPoint(), 1);
 
     cBridgeRoadPlan& plan = road->makePlan();
@@ -349,7 +349,7 @@ TEST_F(BridgeRoadTest, TwoBrokenBridgesAreOrderedThroughTheFirstAndBuiltTogether
     EXPECT_EQ(first->getLevel(), 1);
     EXPECT_EQ(second->getLevel(), 1);
     EXPECT_TRUE(ordered->isIdle());
-    EXPECT_TRUE(map().getLevelModel().getPoint(3).playerConnected);
+    EXPECT_TRUE(level().getPoint(3).playerConnected);
 }
 
 TEST_F(BridgeRoadTest, AnOrderWithNoReachedEndMakesNothing)
@@ -484,7 +484,7 @@ TEST_F(BridgeRoadTest, ABuiltBridgeWhoseRoadIsOrderedStillNamesTheRoad)
         return new Engine::cStorage<PlanningWayPoint, 0>(parent);
     });
     buildRow(4, {{0, 1, 1}, {1, 2, kBroken}, {2, 3, kBuilt}}, true, goods(100, 0, 10, 0, 0));
-    for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+    for (cLevelObject* object : level().getLevelObjects())
         if (auto* wayPoint = dynamic_cast<PlanningWayPoint*>(object))
             wayPoint->m_planPrice = sResources{};
     cGameStrings strings;
@@ -634,7 +634,7 @@ TEST_F(BridgeRoadTest, AHitBridgeBreaksAndAnEnemyBridgeIsBuiltByItsWorker)
 {
     buildRow(4, {{0, 1, kBuilt}, {2, 3, kEnemyBroken}});
     cPlayerBridgeRoad* road = bridge(0, 1);
-    map().getLevelModel().onBarriersChanged();
+    level().onBarriersChanged();
     ASSERT_EQ(road->getTiles().size(), 8u);
     road->setDelivering();
     EXPECT_FALSE(road->damage(1)) << "busy";
@@ -667,15 +667,15 @@ TEST_F(BridgeRoadTest, WorkersBuildABridgeAndThePlayersLandReachesAcrossTheWater
     // The camp on 0, a road to the shore at 1, the strait to 2 and a road
     // on the far isle to 3.
     buildRow(4, {{0, 1, 1}, {1, 2, kBroken}, {2, 3, 1}}, true, goods(100, 0, 10, 0, 0));
-    map().getLevelModel().setTasksProcessDelay(0.0f);
+    level().setTasksProcessDelay(0.0f);
     cPlayerBridgeRoad* road = bridge(1, 2);
     road->setPlanPrice(goods(0, 0, 2, 0, 0));
     man(1);
     man(1);
-    map().getLevelModel().onBarriersChanged();
+    level().onBarriersChanged();
     ASSERT_TRUE(road->isClickable()) << "reached, affordable, enough men";
-    EXPECT_FALSE(map().getLevelModel().getPoint(2).playerConnected);
-    EXPECT_FALSE(map().getLevelModel().getPoint(3).playerConnected);
+    EXPECT_FALSE(level().getPoint(2).playerConnected);
+    EXPECT_FALSE(level().getPoint(3).playerConnected);
 
     road->onMouseDown();
     ASSERT_FALSE(goals().empty());
@@ -684,8 +684,8 @@ TEST_F(BridgeRoadTest, WorkersBuildABridgeAndThePlayersLandReachesAcrossTheWater
     EXPECT_EQ(road->getLevel(), 1);
     EXPECT_TRUE(road->isIdle());
     EXPECT_EQ(start->getCargo(), goods(100, 0, 8, 0, 0));
-    EXPECT_TRUE(map().getLevelModel().getPoint(2).playerConnected) << "the connection map crosses the water";
-    EXPECT_TRUE(map().getLevelModel().getPoint(3).playerConnected);
+    EXPECT_TRUE(level().getPoint(2).playerConnected) << "the connection map crosses the water";
+    EXPECT_TRUE(level().getPoint(3).playerConnected);
     frame();
     EXPECT_EQ(road->getTiles().size(), 8u) << "a built bridge over 200 units";
     EXPECT_FALSE(road->getUpgradeTick()->isVisible());

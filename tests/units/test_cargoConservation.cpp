@@ -42,23 +42,23 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
         build({{100, 100}, {200, 100}, {300, 100}, {400, 100}, {300, 200}, {200, 200}},
               {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {2, 4, 1}, {4, 5, 1}},
               R"(<Buildings><Building Type="9"/><Building Type="9"/></Buildings>)");
-        map().getLevelModel().setTasksProcessDelay(0.0f);
+        level().setTasksProcessDelay(0.0f);
         providers.clear();
         men.clear();
         // The level's warehouses, on points 1 and 3: where a load whose
         // provider is gone can go.
         int32_t point = 1;
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+        for (cLevelObject* object : level().getLevelObjects())
             if (auto* w = dynamic_cast<tWarehouse*>(object)) {
                 w->place(point, true, goods(500, 0, 12, 9, 0));
-                map().getLevelModel().getPoint(point).object = w;
+                level().getPoint(point).object = w;
                 providers.emplace_back(w);
                 point += 2;
             }
         ASSERT_EQ(providers.size(), 2u);
         auto* mill = new TestMill(&map());
         mill->place(5, true, goods(0, 0, 8, 0, 0));
-        map().getLevelModel().getPoint(5).object = mill;
+        level().getPoint(5).object = mill;
         providers.emplace_back(mill);
         unit = new TestUnit(&map());
         unit->place(map(), 2, goods(100000, 0, 1000, 1000, 0));
@@ -68,7 +68,7 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
 
         rwtest::CargoLedger ledger;
         ledger.start(map());
-        const sResources consumedBefore = map().getLevelModel().getCargoFlow().getConsumed();
+        const sResources consumedBefore = level().getCargoFlow().getConsumed();
         int32_t transaction = 100;
         std::vector<int32_t> transactions;
         bool providerDestroyed = false;
@@ -99,7 +99,7 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
                     break;
                 case 4:
                     if (!transactions.empty())
-                        map().getLevelModel().getTransactionManager()->removeTransaction(
+                        level().getTransactionManager()->removeTransaction(
                             transactions[static_cast<std::size_t>(pick(static_cast<int>(transactions.size())))]);
                     break;
                 case 5:
@@ -108,7 +108,7 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
                         auto* w = dynamic_cast<tWarehouse*>(providers[static_cast<std::size_t>(pick(2))].get());
                         ledger.takenAway(w->getCargo());
                         ledger.takenAway(w->getLocked());
-                        map().getLevelModel().getPoint(w->getPoint()).object = nullptr;
+                        level().getPoint(w->getPoint()).object = nullptr;
                         delete w;
                     }
                     break;
@@ -131,11 +131,11 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
             const std::string failure = ledger.check(map());
             ASSERT_TRUE(failure.empty()) << "frame " << f << ": " << failure;
         }
-        EXPECT_GT(map().getLevelModel().getCargoFlow().getConsumed().getTotal(true), consumedBefore.getTotal(true))
+        EXPECT_GT(level().getCargoFlow().getConsumed().getTotal(true), consumedBefore.getTotal(true))
             << "deliveries arrived";
         EXPECT_TRUE(providerDestroyed && manRemoved);
         // The orders are over: nothing is held back for them any more.
-        EXPECT_TRUE(map().getLevelModel().getTransactionManager()->getGoals().empty());
+        EXPECT_TRUE(level().getTransactionManager()->getGoals().empty());
         for (std::size_t i = 0; i < providers.size(); ++i) {
             if (cCargoStorage* storage = provider(i)) {
                 EXPECT_EQ(storage->getLocked().getTotal(true), 0) << "provider " << i;

@@ -35,10 +35,10 @@ protected:
     void buildLevel(const sResources& price)
     {
         build({{100, 100}, {200, 100}, {300, 100}, {400, 300}}, {{0, 1, 1}, {1, 2, 1}});
-        map().getLevelModel().setTasksProcessDelay(0.0f);
+        level().setTasksProcessDelay(0.0f);
         warehouse = new tWarehouse(&map());
         warehouse->place(1, true, goods(300, 0, 5, 0, 0));
-        map().getLevelModel().getPoint(1).object = warehouse;
+        level().getPoint(1).object = warehouse;
         unit = new TestUnit(&map());
         unit->place(map(), 2, price);
     }
@@ -76,8 +76,8 @@ TEST_F(DeliveryTest, ADeliveryRunsFromTheLockToTheUnitWhichThenUpgrades)
     order(kWood, 1);
     EXPECT_EQ(stock(kWood), 4);
     EXPECT_EQ(locked(kWood), 1);
-    ASSERT_EQ(map().getLevelModel().getTransactionManager()->getGoals().size(), 1u);
-    auto* goal = dynamic_cast<cDeliveryGoal*>(map().getLevelModel().getTransactionManager()->getGoals().front());
+    ASSERT_EQ(level().getTransactionManager()->getGoals().size(), 1u);
+    auto* goal = dynamic_cast<cDeliveryGoal*>(level().getTransactionManager()->getGoals().front());
     ASSERT_NE(goal, nullptr);
 
     ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal; })) << "given to the man";
@@ -93,7 +93,7 @@ TEST_F(DeliveryTest, ADeliveryRunsFromTheLockToTheUnitWhichThenUpgrades)
     EXPECT_EQ(m.getCargo().getTotal(true), 0);
     EXPECT_TRUE(unit->isUpgrading());
     EXPECT_EQ(m.getPointIndex(), 2);
-    EXPECT_EQ(map().getLevelModel().getFreeMen().size(), 1u);
+    EXPECT_EQ(level().getFreeMen().size(), 1u);
 }
 
 TEST_F(DeliveryTest, ACancelGivesTheCargoBackBeforeAndAfterThePickUp)
@@ -113,7 +113,7 @@ TEST_F(DeliveryTest, ACancelGivesTheCargoBackBeforeAndAfterThePickUp)
         order(c.kind, c.needed);
         ASSERT_EQ(stock(c.kind), before - c.returned);
         ASSERT_EQ(locked(c.kind), c.returned);
-        auto* goal = dynamic_cast<cDeliveryGoal*>(map().getLevelModel().getTransactionManager()->getGoals().front());
+        auto* goal = dynamic_cast<cDeliveryGoal*>(level().getTransactionManager()->getGoals().front());
         ASSERT_NE(goal, nullptr);
         EXPECT_EQ(goal->getCount(), c.returned);
         ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal; }));
@@ -141,7 +141,7 @@ TEST_F(DeliveryTest, ARefusedGoalWaitsAndLeavesEveryStockAsItWas)
     // The unit stands where no road leads: every man refuses, pass after
     // pass.
     unit->place(map(), 3, goods(0, 0, 1, 0, 0));
-    map().getLevelModel().getPoint(2).object = nullptr;
+    level().getPoint(2).object = nullptr;
     order(kWood, 1);
     const sResources stockBefore = warehouse->getCargo();
     const sResources lockedBefore = warehouse->getLocked();
@@ -149,11 +149,11 @@ TEST_F(DeliveryTest, ARefusedGoalWaitsAndLeavesEveryStockAsItWas)
         frame();
     EXPECT_EQ(warehouse->getCargo(), stockBefore);
     EXPECT_EQ(warehouse->getLocked(), lockedBefore);
-    EXPECT_EQ(map().getLevelModel().getTransactionManager()->getGoals().size(), 1u) << "still offered";
-    EXPECT_EQ(map().getLevelModel().getFreeMen().size(), 2u);
+    EXPECT_EQ(level().getTransactionManager()->getGoals().size(), 1u) << "still offered";
+    EXPECT_EQ(level().getFreeMen().size(), 2u);
 
     // However often it is cancelled, it gives back once.
-    iGoal* goal = map().getLevelModel().getTransactionManager()->getGoals().front();
+    iGoal* goal = level().getTransactionManager()->getGoals().front();
     goal->cancel();
     goal->cancel();
     EXPECT_EQ(stock(kWood), 5);
@@ -170,11 +170,11 @@ TEST_F(DeliveryTest, ACancelledDeliveryGivesBackOnceWhileAnotherHoldsTheSameGood
     order(kWood, 2);
     ASSERT_EQ(stock(kWood), 3);
     ASSERT_EQ(locked(kWood), 2);
-    const auto& queued = map().getLevelModel().getTransactionManager()->getGoals();
+    const auto& queued = level().getTransactionManager()->getGoals();
     ASSERT_EQ(queued.size(), 2u);
     iGoal* first = queued.front();
     iGoal* second = queued.back();
-    map().getLevelModel().getTransactionManager()->removeGoal(first);
+    level().getTransactionManager()->removeGoal(first);
     first->cancel();
     first->cancel();
     delete first;
@@ -195,12 +195,12 @@ TEST_F(DeliveryTest, AManNeverLeavesWithCargoNobodyLockedForHim)
     buildLevel(goods(0, 0, 1, 0, 0));
     cFriendMan& m = man(0);
     order(kWood, 1);
-    auto* goal = dynamic_cast<cDeliveryGoal*>(map().getLevelModel().getTransactionManager()->getGoals().front());
+    auto* goal = dynamic_cast<cDeliveryGoal*>(level().getTransactionManager()->getGoals().front());
     ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal; }));
     // The lock goes before he arrives.
     warehouse->unlockCargo(kWood, 1);
     std::vector<std::wstring> trace;
-    map().getLevelModel().setTraceSink([&](const std::wstring& line) { trace.push_back(line); });
+    level().setTraceSink([&](const std::wstring& line) { trace.push_back(line); });
     ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == nullptr; }));
     EXPECT_EQ(m.getCargo().getTotal(true), 0) << "nothing from nothing";
     EXPECT_EQ(stock(kWood), 4) << "and nothing given back";
@@ -221,7 +221,7 @@ TEST_F(DeliveryTest, ACancelWhoseProviderOrManIsGoneEndsQuietly)
         buildLevel(goods(0, 0, 1, 0, 0));
         cFriendMan* m = &man(0);
         order(kWood, 1);
-        auto* goal = dynamic_cast<cDeliveryGoal*>(map().getLevelModel().getTransactionManager()->getGoals().front());
+        auto* goal = dynamic_cast<cDeliveryGoal*>(level().getTransactionManager()->getGoals().front());
         ASSERT_TRUE(runUntil([&] { return m->getGlobalGoal() == goal; }));
         if (c.afterPickUp) {
             ASSERT_TRUE(runUntil([&] { return !goal->isGoingToSrc(); }));
@@ -236,7 +236,7 @@ TEST_F(DeliveryTest, ACancelWhoseProviderOrManIsGoneEndsQuietly)
             EXPECT_NO_THROW(goal->cancel());
             EXPECT_EQ(stock(kWood), 4) << "his load went with him";
         } else {
-            map().getLevelModel().getPoint(1).object = nullptr;
+            level().getPoint(1).object = nullptr;
             delete warehouse;
             warehouse = nullptr;
             EXPECT_NO_THROW(goal->cancel());
@@ -262,8 +262,8 @@ TEST_F(DeliveryTest, ASegmentRemovedWhileItsCargoIsCarriedIsNeverTouched)
     auto* first = new cDeliveryRoadGoal(1, 2, kWood, segment);
     auto* second = new cDeliveryRoadGoal(1, 2, kWood, segment);
     EXPECT_EQ(segment->getDeliveryGoal(), second);
-    map().getLevelModel().getTransactionManager()->addGoal(first);
-    map().getLevelModel().getTransactionManager()->addGoal(second);
+    level().getTransactionManager()->addGoal(first);
+    level().getTransactionManager()->addGoal(second);
     EXPECT_FALSE(first->checkTransaction(-1));
     segment->first = false;
     EXPECT_TRUE(first->checkTransaction(-1)) << "waits while another segment is first";
@@ -295,8 +295,8 @@ TEST_F(DeliveryTest, AFenceDeliveryGoesToTheFencesNearestWorkPoint)
     auto* goal = new cDeliveryFenceGoal(1, 2, kWood, fence);
     goal->setTransactionId(30);
     std::vector<std::wstring> trace;
-    map().getLevelModel().setTraceSink([&](const std::wstring& line) { trace.push_back(line); });
-    map().getLevelModel().getTransactionManager()->addGoal(goal);
+    level().setTraceSink([&](const std::wstring& line) { trace.push_back(line); });
+    level().getTransactionManager()->addGoal(goal);
     ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal; }));
     const std::vector<std::wstring> chain{L"cDeliveryFenceGoal::assign()", L"cDeliveryRoadGoal::assign()",
                                           L"cDeliveryGoal::assign()"};
@@ -314,16 +314,16 @@ TEST_F(DeliveryTest, ADeliveryFromAMillTakesItsCargoAtTheLoadingBay)
 {
     buildLevel(goods(0, 0, 1, 0, 0));
     // The mill stands where the warehouse stood.
-    map().getLevelModel().getPoint(1).object = nullptr;
+    level().getPoint(1).object = nullptr;
     delete warehouse;
     warehouse = nullptr;
     auto* mill = new TestMill(&map());
     mill->place(1, true, goods(0, 0, 3, 0, 0));
-    map().getLevelModel().getPoint(1).object = mill;
+    level().getPoint(1).object = mill;
     cFriendMan& m = man(0);
     unit->setDelivering();
     unit->createDeliveryGoalForBuilding(mill, kWood, 1, 7);
-    auto* goal = dynamic_cast<cDeliveryGoal*>(map().getLevelModel().getTransactionManager()->getGoals().front());
+    auto* goal = dynamic_cast<cDeliveryGoal*>(level().getTransactionManager()->getGoals().front());
     ASSERT_NE(goal, nullptr);
 
     ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal && m.getPointIndex() == 1 && !m.isWalking(); }));
@@ -349,7 +349,7 @@ TEST_F(DeliveryTest, WhatTheUnitHasNoRoomForGoesBackToTheProvider)
     buildLevel(goods(0, 0, 1, 0, 0));
     cFriendMan& m = man(0);
     order(kWood, 1);
-    auto* goal = dynamic_cast<cDeliveryGoal*>(map().getLevelModel().getTransactionManager()->getGoals().front());
+    auto* goal = dynamic_cast<cDeliveryGoal*>(level().getTransactionManager()->getGoals().front());
     ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal && !goal->isGoingToSrc(); }));
     // Meanwhile the unit's one place for wood was filled another way.
     unit->addDelivered(kWood, 1);
@@ -370,7 +370,7 @@ TEST_F(DeliveryTest, AManRemovedOnTheWayLeavesHisDeliveryToTheNextMan)
         buildLevel(goods(0, 0, 1, 0, 0));
         cFriendMan* first = &man(0);
         order(kWood, 1);
-        auto* goal = dynamic_cast<cDeliveryGoal*>(map().getLevelModel().getTransactionManager()->getGoals().front());
+        auto* goal = dynamic_cast<cDeliveryGoal*>(level().getTransactionManager()->getGoals().front());
         ASSERT_TRUE(runUntil([&] { return first->getGlobalGoal() == goal; }));
         if (afterPickUp) {
             ASSERT_TRUE(runUntil([&] { return !goal->isGoingToSrc(); }));

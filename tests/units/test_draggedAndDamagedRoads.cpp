@@ -103,13 +103,13 @@ protected:
         } catch (const std::string& error) {
             FAIL() << error;
         }
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+        for (cLevelObject* object : level().getLevelObjects())
             if (auto* found = dynamic_cast<TestStartPoint*>(object))
                 start = found;
         ASSERT_NE(start, nullptr);
         start->place(0, true, goods(100, 0, 0, 0, 0));
-        map().getLevelModel().getPoint(0).object = start;
-        map().getLevelModel().updateConnections(false);
+        level().getPoint(0).object = start;
+        level().updateConnections(false);
     }
 
     // Five points in a row, 0 - 1 the player's road and the rest beds; the
@@ -134,23 +134,23 @@ protected:
         TacticMapTest::TearDown();
     }
 
-    cDamagedRoad& bed(int32_t a, int32_t b) { return *dynamic_cast<cDamagedRoad*>(map().getLevelModel().getDamagedRoadBetween(a, b)); }
-    int32_t arc(int32_t a, int32_t b) { return map().getLevelModel().getPoint(a).findArc(b)->type; }
+    cDamagedRoad& bed(int32_t a, int32_t b) { return *dynamic_cast<cDamagedRoad*>(level().getDamagedRoadBetween(a, b)); }
+    int32_t arc(int32_t a, int32_t b) { return level().getPoint(a).findArc(b)->type; }
     void setArc(int32_t a, int32_t b, eArcType type)
     {
-        map().getLevelModel().getPoint(a).setArcType(b, static_cast<int32_t>(type));
-        map().getLevelModel().getPoint(b).setArcType(a, static_cast<int32_t>(type));
+        level().getPoint(a).setArcType(b, static_cast<int32_t>(type));
+        level().getPoint(b).setArcType(a, static_cast<int32_t>(type));
     }
     void reach(std::initializer_list<int32_t> points)
     {
-        for (int32_t i = 0; i < map().getLevelModel().getPointCount(); ++i)
-            map().getLevelModel().getPoint(i).setPlayerConnected(std::find(points.begin(), points.end(), i) != points.end());
+        for (int32_t i = 0; i < level().getPointCount(); ++i)
+            level().getPoint(i).setPlayerConnected(std::find(points.begin(), points.end(), i) != points.end());
     }
     // The points of the queued build goals.
     std::vector<int32_t> builds()
     {
         std::vector<int32_t> points;
-        for (const iGoal* goal : map().getLevelModel().getTransactionManager()->getGoals())
+        for (const iGoal* goal : level().getTransactionManager()->getGoals())
             if (goal->getType() == 1)
                 points.push_back(goal->getDstPoint());
         return points;
@@ -237,7 +237,7 @@ TEST_F(RoadWorkTest, TheDraggedRoadRunsFromItsPointToThePointerAndIsLaidAgainAtE
 
 TEST_F(RoadWorkTest, APlannedSegmentIsDrawnAsFaintAsItsSettingsSay)
 {
-    cRoadPlan plan({1, 2}, map().getLevelModel().getRoadCost(), 40.0f);
+    cRoadPlan plan({1, 2}, level().getRoadCost(), 40.0f);
     ASSERT_EQ(plan.getSegments().size(), 1u);
     DXColor color;
     plan.getSegments()[0]->getTileColor(color);
@@ -286,7 +286,7 @@ TEST_F(RoadWorkTest, ABedIsReachableFromExactlyOneReachedEndOrFromBothWhileItIsB
             blocker = new TestLevelObject<eLevelObjectType::EnemyCatapult>(&map());
         if (std::string(c.blocker) == "bunker")
             blocker = new TestLevelObject<eLevelObjectType::Bunker>(&map());
-        map().getLevelModel().getPoint(3).object = blocker;
+        level().getPoint(3).object = blocker;
         cDamagedRoad& road = bed(2, 3);
         road.updateView(false);
         EXPECT_EQ(road.isPlayerConnected(), c.connected);
@@ -295,7 +295,7 @@ TEST_F(RoadWorkTest, ABedIsReachableFromExactlyOneReachedEndOrFromBothWhileItIsB
         road.onMouseEnter();
         EXPECT_EQ(road.getRepairPlan() != nullptr, c.plan) << "a blocked bed offers no plan";
         road.onMouseLeave();
-        map().getLevelModel().getPoint(3).object = nullptr;
+        level().getPoint(3).object = nullptr;
         if (blocker)
             Engine::cViewManager::queueDestroy(blocker, "");
         endTick();
@@ -390,7 +390,7 @@ TEST_F(RoadWorkTest, AClickRepairsTheBedThroughAOneSegmentPlanThatOutlivesTheHov
     again->onWorkerArrived();
     endTick();
     EXPECT_EQ(arc(1, 2), 1);
-    map().getLevelModel().updateConnections(false);
+    level().updateConnections(false);
     EXPECT_TRUE(road.isVisible());
     EXPECT_FALSE(road.isEnabled());
 }
@@ -431,7 +431,7 @@ TEST_F(RoadWorkTest, APressThatComesWithTheMoveOntoABedOrdersARepairShownAliveWi
 TEST_F(RoadWorkTest, ABedTheLevelCannotRepairShowsTheLackAndTheTutorialPointsTheWay)
 {
     start->setCargo(5, 0, 0, 0, 0);
-    map().getLevelModel().updateGlobalResources(true);
+    level().updateGlobalResources(true);
     RoadLackPanel panel;
     StepTutorial tutorial;
     tutorial.map = &map();

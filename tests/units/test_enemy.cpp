@@ -110,7 +110,7 @@ TEST_F(EnemyManTest, AnEnemyNearerTheDestinationSwapsTheEndsAndTurnsTheRoad)
     const iGoal* goal = e.getGlobalGoal();
     EXPECT_EQ(goal->getSrcPoint(), 2);
     EXPECT_EQ(goal->getDstPoint(), 1);
-    const auto* road = dynamic_cast<const cRoad*>(map().getLevelModel().getRoadBetween(1, 2, false));
+    const auto* road = dynamic_cast<const cRoad*>(level().getRoadBetween(1, 2, false));
     ASSERT_NE(road, nullptr);
     EXPECT_EQ(road->getP1(), 1);
     EXPECT_EQ(road->getP2(), 2);
@@ -129,9 +129,9 @@ TEST_F(EnemyManTest, AnEnemyBreaksTheRoadCountsASuccessAndComesHomeWithHisGoalDo
         return !isEnemy(&e);
     }));
     EXPECT_TRUE(broke);
-    EXPECT_EQ(map().getLevelModel().getRoadBetween(2, 3, false), nullptr);
-    EXPECT_EQ(arcTypeBetween(map().getLevelModel(), 2, 3), 0);
-    EXPECT_EQ(map().getLevelModel().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 1);
+    EXPECT_EQ(level().getRoadBetween(2, 3, false), nullptr);
+    EXPECT_EQ(arcTypeBetween(level(), 2, 3), 0);
+    EXPECT_EQ(level().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 1);
     ASSERT_FALSE(bunker.journal.empty());
     EXPECT_EQ(bunker.journal.back(), "back breaker done");
 }
@@ -143,9 +143,9 @@ TEST_F(EnemyManTest, AnEnemyFindingTheRoadGoneGoesHomeWithoutASuccess)
     cEnemyMan& e = enemy(0, R"(id="late" goal_type="0" goal_src="2" goal_dst="3")");
     e.setBunker(&bunker);
     ASSERT_TRUE(e.createGoal());
-    map().getLevelModel().destroyRoad(2, 3, false, true);
+    level().destroyRoad(2, 3, false, true);
     ASSERT_TRUE(runUntil([&] { return !isEnemy(&e); }));
-    EXPECT_EQ(map().getLevelModel().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 0);
+    EXPECT_EQ(level().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 0);
     EXPECT_EQ(bunker.journal.back(), "back late");
 }
 
@@ -175,7 +175,7 @@ TEST_F(StealTest, AThiefTakesMoneyFirstShowsTheAmountsAndWalksHomeCarryingThem)
     EXPECT_EQ(thief.getCargo().get(eCargoType::Money), 1);
     EXPECT_EQ(thief.getCargo().get(eCargoType::Wood), 2);
     EXPECT_EQ(store->getCargo().getTotal(true), 0);
-    EXPECT_EQ(map().getLevelModel().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 1);
+    EXPECT_EQ(level().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 1);
     std::vector<float> offsets;
     for (const auto& [serial, child] : store->getChildren())
         if (auto* number = dynamic_cast<cFlyingNumber*>(child))
@@ -198,7 +198,7 @@ TEST_F(StealTest, AThiefWhoFindsNothingCountsNothingAndStillGoesHome)
     thief.setBunker(&bunker);
     ASSERT_TRUE(thief.createGoal());
     ASSERT_TRUE(runUntil([&] { return !isEnemy(&thief); }));
-    EXPECT_EQ(map().getLevelModel().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 0);
+    EXPECT_EQ(level().getLevelStatistics()[eLevelStatistic::EnemySuccesses], 0);
     EXPECT_EQ(bunker.journal.back(), "back thief");
 }
 
@@ -217,7 +217,7 @@ TEST_F(EnemyManTest, AnEnemyStandsStillWhileTheLevelIsPausedOrLeft)
             map().exitLevel(1, sResources{});
             for (int i = 0; i < 40; ++i)
                 frame();
-            EXPECT_TRUE(map().getLevelModel().getLevelMen(false).empty());
+            EXPECT_TRUE(level().getLevelMen(false).empty());
             map().clearLevel();
             endTick();
             continue;

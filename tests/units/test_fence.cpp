@@ -121,18 +121,18 @@ protected:
             startPoint->place(0, true, stock);
         }
         map().startPlay();
-        map().getLevelModel().updateConnections(false);
+        level().updateConnections(false);
     }
 
     template <class T>
     T* fenceBetween(int32_t a, int32_t b, bool enemy = false)
     {
-        return dynamic_cast<T*>(map().getLevelModel().getFenceBetween(a, b, enemy));
+        return dynamic_cast<T*>(level().getFenceBetween(a, b, enemy));
     }
 
-    int32_t arc(int32_t a, int32_t b) { return map().getLevelModel().getPoint(a).findArc(b)->type; }
-    std::size_t queued() { return map().getLevelModel().getTransactionManager()->getGoals().size(); }
-    GateWayPoint* gates(int32_t point) { return dynamic_cast<GateWayPoint*>(map().getLevelModel().getWayPointObject(point)); }
+    int32_t arc(int32_t a, int32_t b) { return level().getPoint(a).findArc(b)->type; }
+    std::size_t queued() { return level().getTransactionManager()->getGoals().size(); }
+    GateWayPoint* gates(int32_t point) { return dynamic_cast<GateWayPoint*>(level().getWayPointObject(point)); }
 
     TestStartPoint* startPoint = nullptr;
 };
@@ -510,16 +510,16 @@ TEST_F(FenceLineTest, MenWorkAtThePointOfTheLineNearestToThem)
 {
     buildLine(goods(100, 0, 0, 0, 0));
     cFriendMan& worker = man(0);
-    EXPECT_EQ(map().getLevelModel().getNearestFencePoint(&worker, 0, *first, true), 1);
-    EXPECT_EQ(map().getLevelModel().getNearestFencePoint(&worker, 2, *first, true), 2);
+    EXPECT_EQ(level().getNearestFencePoint(&worker, 0, *first, true), 1);
+    EXPECT_EQ(level().getNearestFencePoint(&worker, 2, *first, true), 2);
     endTick();
 }
 
 TEST_F(FenceLineTest, ABuiltNeighbourEndsTheLine)
 {
     buildLine(goods(100, 0, 0, 0, 0));
-    map().getLevelModel().getPoint(10).setArcType(11, 3);
-    map().getLevelModel().getPoint(11).setArcType(10, 3);
+    level().getPoint(10).setArcType(11, 3);
+    level().getPoint(11).setArcType(10, 3);
     cFencePlan plan(*second);
     EXPECT_EQ(plan.getKeys(), (std::vector<std::string>{"key_1_10"}));
     endTick();
@@ -647,7 +647,7 @@ TEST_P(FenceDamageTest, AHitBringsABuiltFenceBackToPlannedAndItsSideIsLaidAgain)
     cFence* other = c.enemy ? static_cast<cFence*>(fenceBetween<cEnemyFence>(1, 2, true))
                             : static_cast<cFence*>(fenceBetween<cPlayerFence>(1, 2));
     ASSERT_TRUE(hit && other);
-    map().getLevelModel().updateFenceViews(true, true, false);
+    level().updateFenceViews(true, true, false);
     ASSERT_TRUE(hit->getTilesBuilt() && other->getTilesBuilt());
     EXPECT_TRUE(hit->isInDamageArea(hit->getTargetPosition(false), 5.0f));
     EXPECT_EQ(hit->isHostile(), c.enemy);
@@ -666,7 +666,7 @@ TEST_P(FenceDamageTest, AHitBringsABuiltFenceBackToPlannedAndItsSideIsLaidAgain)
     EXPECT_FALSE(hit->isInDamageArea(hit->getTargetPosition(false), 500.0f));
     // The whole side is laid again at the next view update: place tiles
     // for the planned one.
-    map().getLevelModel().updateFenceViews(true, true, false);
+    level().updateFenceViews(true, true, false);
     EXPECT_TRUE(hit->getTilesBuilt());
     EXPECT_EQ(hit->getTiles().size(), 5u) << c.name;
     EXPECT_EQ(hit->getTiles().front()->getSize().y, 10.0f);
@@ -684,10 +684,10 @@ TEST_F(FenceTest, AFinishedEnemyFenceCutsThePlayersRoadsAndTheConnectionsFollow)
     // segment under construction; 3 - 5 a road beyond.
     buildWith({{100, 200}, {200, 200}, {300, 200}, {400, 200}, {300, 300}, {500, 200}},
               {{0, 1, 1}, {1, 2, 1}, {2, 3, 6}, {2, 4, 0}, {3, 5, 1}}, true);
-    map().getLevelModel().getPoint(2).setArcType(4, 8);
-    map().getLevelModel().getPoint(4).setArcType(2, 8);
-    map().getLevelModel().updateConnections(false);
-    ASSERT_TRUE(map().getLevelModel().getPoint(2).playerConnected);
+    level().getPoint(2).setArcType(4, 8);
+    level().getPoint(4).setArcType(2, 8);
+    level().updateConnections(false);
+    ASSERT_TRUE(level().getPoint(2).playerConnected);
     auto* fence = fenceBetween<cEnemyFence>(2, 3, true);
     ASSERT_NE(fence, nullptr);
     EXPECT_TRUE(fence->canUpgrade());
@@ -706,15 +706,15 @@ TEST_F(FenceTest, AFinishedEnemyFenceCutsThePlayersRoadsAndTheConnectionsFollow)
     // construction is a road bed again; the road away from the ends stays.
     EXPECT_EQ(arc(1, 2), 0);
     EXPECT_EQ(arc(2, 1), 0);
-    EXPECT_FALSE(map().getLevelModel().isRoadBetween(1, 2, true));
+    EXPECT_FALSE(level().isRoadBetween(1, 2, true));
     EXPECT_EQ(arc(3, 5), 0);
     EXPECT_EQ(arc(2, 4), 0);
     EXPECT_EQ(arc(4, 2), 0);
     EXPECT_EQ(arc(0, 1), 1);
-    EXPECT_TRUE(map().getLevelModel().isRoadBetween(0, 1, true));
+    EXPECT_TRUE(level().isRoadBetween(0, 1, true));
     // The connection map follows: 2 is no longer reached.
-    EXPECT_TRUE(map().getLevelModel().getPoint(1).playerConnected);
-    EXPECT_FALSE(map().getLevelModel().getPoint(2).playerConnected);
+    EXPECT_TRUE(level().getPoint(1).playerConnected);
+    EXPECT_FALSE(level().getPoint(2).playerConnected);
     EXPECT_FALSE(fence->isBuilding());
     endTick();
 }

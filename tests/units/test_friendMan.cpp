@@ -187,17 +187,17 @@ TEST_P(WaitPlaceTest, TheManWhoStartsWaitingLastChoosesHisPlace)
     buildRow(c.port ? R"(<Building Type="16"><Points><P index="2"/></Points></Building>)" : "",
              c.offNetwork ? kRoadBed : kRoad);
     if (c.port) {
-        const auto ports = map().getLevelModel().getObjectsOfType(eLevelObjectType::Port);
+        const auto ports = level().getObjectsOfType(eLevelObjectType::Port);
         ASSERT_EQ(ports.size(), 1u);
-        map().getLevelModel().getPoint(2).object = ports.front();
+        level().getPoint(2).object = ports.front();
     }
     for (int i = 0; i < c.othersThere; ++i)
         man(c.at);
     for (int32_t point : c.elsewhere)
         man(point);
     cFriendMan& last = man(c.at);
-    EXPECT_EQ(rwtest::thrownText([&] { map().getLevelModel().updateConnections(false); }), "(nothing thrown)");
-    EXPECT_EQ(map().getLevelModel().getPoint(3).isPlayerConnected(), !c.offNetwork);
+    EXPECT_EQ(rwtest::thrownText([&] { level().updateConnections(false); }), "(nothing thrown)");
+    EXPECT_EQ(level().getPoint(3).isPlayerConnected(), !c.offNetwork);
     last.setAcceleration(3.0f);
     last.waitTask(true);
     EXPECT_EQ(last.getAcceleration(), 1.0f) << "back to plain speed";
@@ -291,7 +291,7 @@ TEST_F(FriendManTest, ADeliveryOfWhatHeCarriesReplacesHisGoalAndTellsTheQueue)
     cFriendMan& m = man(1);
     auto* old = new JournalGoal(m_journal, "old");
     m.setGlobalGoal(old);
-    cTransactionManager& queue = *map().getLevelModel().getTransactionManager();
+    cTransactionManager& queue = *level().getTransactionManager();
     map().setGoalAssignmentOn(false);
     queue.addGoal(new JournalGoal(m_journal, "queued", 7));
     auto* delivery = new JournalGoal(m_journal, "delivery", 7);

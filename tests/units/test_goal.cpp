@@ -64,9 +64,9 @@ TEST_F(UnitsTest, ACancelWithoutAManOnlyTracesAndOneWithAManFreesHimAndDropsHisO
 {
     build({{100, 100}, {200, 100}}, {{0, 1, 1}});
     std::vector<std::wstring> trace;
-    map().getLevelModel().setTraceSink([&](const std::wstring& line) { trace.push_back(line); });
+    level().setTraceSink([&](const std::wstring& line) { trace.push_back(line); });
     tUnitJournal& journal = m_journal;
-    cTransactionManager& queue = *map().getLevelModel().getTransactionManager();
+    cTransactionManager& queue = *level().getTransactionManager();
     auto* waiting = new JournalGoal(journal, "w", 5);
     queue.addGoal(waiting);
 
@@ -84,12 +84,12 @@ TEST_F(UnitsTest, ACancelWithoutAManOnlyTracesAndOneWithAManFreesHimAndDropsHisO
     mine->owns = true;
     m.setGlobalGoal(mine);
     m.setCargo(rwtest::goods(0, 0, 2, 0, 0));
-    ASSERT_EQ(map().getLevelModel().getBusyMen().size(), 1u);
+    ASSERT_EQ(level().getBusyMen().size(), 1u);
     mine->cancel();
     EXPECT_FALSE(queue.hasTransaction(5)) << "its order went with it";
     EXPECT_EQ(m.getGlobalGoal(), nullptr);
     EXPECT_EQ(m.getCargo().getTotal(true), 0);
-    EXPECT_EQ(map().getLevelModel().getFreeMen().size(), 1u);
+    EXPECT_EQ(level().getFreeMen().size(), 1u);
     endTick();
     EXPECT_EQ(journal, (tUnitJournal{"alone.cancel", "mine.cancel", "w.cancel", "w.delete", "mine.delete"}));
 }
@@ -98,7 +98,7 @@ TEST_F(UnitsTest, TheDumpWritesSevenLinesTheIndexLast)
 {
     build({{100, 100}}, {});
     std::vector<std::wstring> trace;
-    map().getLevelModel().setTraceSink([&](const std::wstring& line) { trace.push_back(line); });
+    level().setTraceSink([&](const std::wstring& line) { trace.push_back(line); });
     tUnitJournal& journal = m_journal;
     JournalGoal goal(journal, "g", 12);
     goal.setSrcPoint(4);

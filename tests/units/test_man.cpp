@@ -176,8 +176,8 @@ TEST_F(ExchangeTest, TwoMenWhoMeetSwapTheirJobsOnceAndTurnBack)
     EXPECT_EQ(a->getAcceleration(), 1.0f);
     // The level counts the man with the goal as busy and the other as free,
     // as it does whenever a man takes or drops a goal.
-    const std::vector<iMan*> busy = map().getLevelModel().getBusyMen();
-    const std::vector<iMan*> idle = map().getLevelModel().getFreeMen();
+    const std::vector<iMan*> busy = level().getBusyMen();
+    const std::vector<iMan*> idle = level().getFreeMen();
     EXPECT_NE(std::find(busy.begin(), busy.end(), b), busy.end());
     EXPECT_EQ(std::find(busy.begin(), busy.end(), a), busy.end());
     EXPECT_NE(std::find(idle.begin(), idle.end(), a), idle.end());
@@ -294,7 +294,7 @@ TEST_F(ManTest, ACancelledOrderReplacesTheTasksOfTheOtherMenOnIt)
     EXPECT_EQ(b.getTask(), nullptr) << "b's walk was replaced without its end";
     EXPECT_EQ(b.getGlobalGoal(), nullptr);
     EXPECT_EQ(b.getPointIndex(), 2);
-    const std::vector<iMan*> free = map().getLevelModel().getFreeMen();
+    const std::vector<iMan*> free = level().getFreeMen();
     EXPECT_EQ(free.size(), 2u);
     endTick();
     std::sort(journal.begin(), journal.end());
@@ -316,17 +316,17 @@ TEST_F(ManTest, AWalkingManIsSavedAsHisPointAndRestoredIdleThere)
     m.save(single);
     EXPECT_EQ(single.bytes(), std::string("\x01\x00\x00\x00", 4)) << "his point, 32-bit";
 
-    const std::vector<uint8_t> bytes = map().getLevelModel().writeState();
+    const std::vector<uint8_t> bytes = level().writeState();
     map().clearLevel();
     endTick();
-    map().getLevelModel().readState(bytes);
-    ASSERT_EQ(map().getLevelModel().getMen().size(), 1u);
-    auto* restored = dynamic_cast<cFriendMan*>(map().getLevelModel().getMen().front());
+    level().readState(bytes);
+    ASSERT_EQ(level().getMen().size(), 1u);
+    auto* restored = dynamic_cast<cFriendMan*>(level().getMen().front());
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->getPointIndex(), point);
     EXPECT_TRUE(restored->isIdle());
-    EXPECT_EQ(map().getLevelModel().getFreeMen().size(), 1u);
-    EXPECT_EQ(map().getLevelModel().writeState(), bytes) << "the same bytes again";
+    EXPECT_EQ(level().getFreeMen().size(), 1u);
+    EXPECT_EQ(level().writeState(), bytes) << "the same bytes again";
 }
 
 TEST_F(UnitsTest, AManBoughtAtTheStartPointIsARealFreeMan)
@@ -334,23 +334,23 @@ TEST_F(UnitsTest, AManBoughtAtTheStartPointIsARealFreeMan)
     rwtest::installStorageMakers();
     build({{100, 100}, {200, 100}}, {{0, 1, 1}}, R"(<Buildings><Building Type="8"/></Buildings>)");
     rwtest::TestStartPoint* start = nullptr;
-    for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+    for (cLevelObject* object : level().getLevelObjects())
         if (auto* found = dynamic_cast<rwtest::TestStartPoint*>(object))
             start = found;
     ASSERT_NE(start, nullptr);
     start->place(1, true, goods(10, 0, 0, 0, 0));
     start->menCreated = true;
     start->manCost = goods(4, 0, 0, 0, 0);
-    map().getLevelModel().updateGlobalResources(true);
-    ASSERT_TRUE(map().getLevelModel().canBuyMan());
-    EXPECT_EQ(map().getLevelModel().getMenCount(), 0);
-    map().getLevelModel().buyMan();
-    EXPECT_EQ(map().getLevelModel().getMenCount(), 1);
-    auto* bought = dynamic_cast<cFriendMan*>(map().getLevelModel().getMen().front());
+    level().updateGlobalResources(true);
+    ASSERT_TRUE(level().canBuyMan());
+    EXPECT_EQ(level().getMenCount(), 0);
+    level().buyMan();
+    EXPECT_EQ(level().getMenCount(), 1);
+    auto* bought = dynamic_cast<cFriendMan*>(level().getMen().front());
     ASSERT_NE(bought, nullptr);
     EXPECT_EQ(bought->getPointIndex(), 1);
     EXPECT_TRUE(bought->isIdle());
-    EXPECT_EQ(map().getLevelModel().getFreeMen().size(), 1u);
+    EXPECT_EQ(level().getFreeMen().size(), 1u);
     EXPECT_EQ(start->getCargo(), goods(6, 0, 0, 0, 0)) << "he was paid for";
     EXPECT_TRUE(bought->walkTo(0, false)) << "and he walks";
 }

@@ -26,7 +26,7 @@ protected:
         auto* made =
             dynamic_cast<cEnemyMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), &map()));
         EXPECT_NE(made, nullptr);
-        map().getLevelModel().addEnemy(made);
+        level().addEnemy(made);
         made->setPosition(at);
         made->show();
         made->enable();

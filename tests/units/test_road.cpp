@@ -141,7 +141,7 @@ protected:
         } catch (const std::string& error) {
             FAIL() << error;
         }
-        for (cLevelObject* object : map().getLevelModel().getObjectsOfType(eLevelObjectType::Road))
+        for (cLevelObject* object : level().getObjectsOfType(eLevelObjectType::Road))
             road = dynamic_cast<cRoad*>(object);
         ASSERT_NE(road, nullptr);
     }
@@ -211,9 +211,9 @@ TEST_F(RoadTest, ARoadThatLeavesTheMapLetsGoOfTheBulletAtItAndClearsItsArcs)
     ASSERT_EQ(bullet.targets.size(), 1u);
     EXPECT_EQ(bullet.targets[0], nullptr);
     EXPECT_EQ(road->getIncomingBullet(), nullptr);
-    EXPECT_EQ(map().getLevelModel().getPoint(0).findArc(1)->type, 0);
-    EXPECT_EQ(map().getLevelModel().getPoint(1).findArc(0)->type, 0);
-    EXPECT_TRUE(map().getLevelModel().getObjectsOfType(eLevelObjectType::Road).empty());
+    EXPECT_EQ(level().getPoint(0).findArc(1)->type, 0);
+    EXPECT_EQ(level().getPoint(1).findArc(0)->type, 0);
+    EXPECT_TRUE(level().getObjectsOfType(eLevelObjectType::Road).empty());
     endTick();
     // The bullet was let go once, not again by the road's end.
     EXPECT_EQ(bullet.targets.size(), 1u);
@@ -221,10 +221,10 @@ TEST_F(RoadTest, ARoadThatLeavesTheMapLetsGoOfTheBulletAtItAndClearsItsArcs)
 
 TEST_F(RoadTest, ADestroyedRoadLeavesTheMapAndTheConnectionsFollow)
 {
-    map().getLevelModel().updateConnections(false);
+    level().updateConnections(false);
     road->destroy();
-    EXPECT_EQ(map().getLevelModel().getPoint(0).findArc(1)->type, 0);
-    EXPECT_FALSE(map().getLevelModel().isRoadBetween(0, 1, true));
+    EXPECT_EQ(level().getPoint(0).findArc(1)->type, 0);
+    EXPECT_FALSE(level().isRoadBetween(0, 1, true));
     endTick();
 }
 
@@ -232,20 +232,20 @@ TEST_F(RoadTest, TheLevelDestroysTheRoadOfASideByItsEndsAndTheBulletAtItIsLetGo)
 {
     RecordingBullet bullet;
     road->setIncomingBullet(&bullet);
-    map().getLevelModel().updateConnections(false);
+    level().updateConnections(false);
     // No enemy road joins them, and 2 is no end of the road.
-    map().getLevelModel().destroyRoad(0, 1, true, true);
-    map().getLevelModel().destroyRoad(2, -1, false, true);
-    EXPECT_TRUE(map().getLevelModel().isRoadBetween(0, 1, true));
+    level().destroyRoad(0, 1, true, true);
+    level().destroyRoad(2, -1, false, true);
+    EXPECT_TRUE(level().isRoadBetween(0, 1, true));
     EXPECT_TRUE(bullet.targets.empty());
-    EXPECT_EQ(map().getLevelModel().getPoint(0).findArc(1)->type, 1);
+    EXPECT_EQ(level().getPoint(0).findArc(1)->type, 1);
 
-    map().getLevelModel().destroyRoad(0, 1, false, false);
+    level().destroyRoad(0, 1, false, false);
     EXPECT_EQ(bullet.targets, std::vector<aTarget*>{nullptr});
-    EXPECT_EQ(map().getLevelModel().getPoint(0).findArc(1)->type, 0);
-    EXPECT_EQ(map().getLevelModel().getPoint(1).findArc(0)->type, 0);
-    EXPECT_FALSE(map().getLevelModel().isRoadBetween(0, 1, false));
-    EXPECT_TRUE(map().getLevelModel().getObjectsOfType(eLevelObjectType::Road).empty());
+    EXPECT_EQ(level().getPoint(0).findArc(1)->type, 0);
+    EXPECT_EQ(level().getPoint(1).findArc(0)->type, 0);
+    EXPECT_FALSE(level().isRoadBetween(0, 1, false));
+    EXPECT_TRUE(level().getObjectsOfType(eLevelObjectType::Road).empty());
     endTick();
 }
 

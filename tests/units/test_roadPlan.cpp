@@ -80,13 +80,13 @@ protected:
         } catch (const std::string& error) {
             FAIL() << error;
         }
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects())
+        for (cLevelObject* object : level().getLevelObjects())
             if (auto* found = dynamic_cast<TestStartPoint*>(object))
                 start = found;
         ASSERT_NE(start, nullptr);
         start->place(0, true, goods(100, 0, 0, 0, 0));
-        map().getLevelModel().getPoint(0).object = start;
-        map().getLevelModel().updateConnections(false);
+        level().getPoint(0).object = start;
+        level().updateConnections(false);
     }
 
     void TearDown() override
@@ -99,15 +99,15 @@ protected:
         TacticMapTest::TearDown();
     }
 
-    int32_t arc(int32_t a, int32_t b) { return map().getLevelModel().getPoint(a).findArc(b)->type; }
-    std::size_t queued() { return map().getLevelModel().getTransactionManager()->getGoals().size(); }
+    int32_t arc(int32_t a, int32_t b) { return level().getPoint(a).findArc(b)->type; }
+    std::size_t queued() { return level().getTransactionManager()->getGoals().size(); }
 
     // A man on his way home from a mill with the goods.
     RecordingMan& loadingMan(const std::string& name, const sResources& cargo)
     {
         m_men.push_back(std::make_unique<RecordingMan>(planJournal(), name, m_men.size() + 1, true, &map()));
         RecordingMan& man = *m_men.back();
-        map().getLevelModel().addMan(&man);
+        level().addMan(&man);
         man.cargo = cargo;
         m_goals.push_back(std::make_unique<RecordingGoal>(planJournal(), name + "load", -1, 9));
         m_goals.back()->setGoingToSrc(false);
@@ -174,7 +174,7 @@ TEST_F(RoadPlanTest, TheOrderTakesThePriceAndTheSegmentsAreBuiltFromTheEndBack)
     segments[0]->addDelivered(0, 10);
     segments[0]->onWorkerArrived();
     EXPECT_EQ(arc(3, 4), 1);
-    EXPECT_TRUE(map().getLevelModel().isRoadBetween(3, 4, true));
+    EXPECT_TRUE(level().isRoadBetween(3, 4, true));
     EXPECT_TRUE(segments[1]->isFirstSegment());
     EXPECT_EQ(segments[1]->getNext(), nullptr);
     segments[1]->onWorkerArrived();
@@ -182,8 +182,8 @@ TEST_F(RoadPlanTest, TheOrderTakesThePriceAndTheSegmentsAreBuiltFromTheEndBack)
     segments[2]->onWorkerArrived();
     for (const auto& [a, b] : {std::pair{1, 2}, {2, 3}, {3, 4}})
         EXPECT_EQ(arc(a, b), 1);
-    EXPECT_EQ(map().getLevelModel().getObjectsOfType(eLevelObjectType::Road).size(), 4u);
-    EXPECT_TRUE(map().getLevelModel().getObjectsOfType(eLevelObjectType::TransRoad).empty());
+    EXPECT_EQ(level().getObjectsOfType(eLevelObjectType::Road).size(), 4u);
+    EXPECT_TRUE(level().getObjectsOfType(eLevelObjectType::TransRoad).empty());
     endTick();
 }
 
@@ -255,7 +255,7 @@ TEST_F(RoadPlanTest, AnItemCarriedByAManWhoCannotReachTheRoadDoesNotPayForIt)
             EXPECT_TRUE(planJournal().empty());
             plan.destroyRoads();
         }
-        map().getLevelModel().getTransactionManager()->deleteAll();
+        level().getTransactionManager()->deleteAll();
         carrier.reaches = false;
         carrier.cargo = sResources{};
         carrier.setGlobalGoal(nullptr);
@@ -316,19 +316,19 @@ TEST_F(RoadPlanTest, TheLevelPlansRoadsWithTheMakerTheRoadsLayerSets)
     const Case cases[] = {{-1, {{4, 3}, {3, 2}, {2, 1}}}, {0, {{4, 3}, {3, 2}, {2, 1}}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
-        const std::unique_ptr<iRoadPlan> owned(map().getLevelModel().createRoadPlan(4, c.to));
+        const std::unique_ptr<iRoadPlan> owned(level().createRoadPlan(4, c.to));
         auto* plan = dynamic_cast<cRoadPlan*>(owned.get());
         ASSERT_NE(plan, nullptr);
         std::vector<std::pair<int32_t, int32_t>> made;
         for (const cTransRoad* segment : plan->getSegments()) {
             made.emplace_back(segment->getP1(), segment->getP2());
-            EXPECT_EQ(segment->getPrice(), map().getLevelModel().getRoadCost());
-            EXPECT_FLOAT_EQ(segment->getBuildingSpeed(), map().getLevelModel().getRoadBuildingSpeed());
+            EXPECT_EQ(segment->getPrice(), level().getRoadCost());
+            EXPECT_FLOAT_EQ(segment->getBuildingSpeed(), level().getRoadBuildingSpeed());
         }
         EXPECT_EQ(made, c.segments);
         plan->destroyRoads();
     }
-    EXPECT_EQ(map().getLevelModel().createRoadPlan(1, -1), nullptr);
+    EXPECT_EQ(level().createRoadPlan(1, -1), nullptr);
     endTick();
 }
 

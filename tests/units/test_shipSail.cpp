@@ -88,7 +88,7 @@ protected:
 
     Vector2 mapPoint(int32_t point)
     {
-        Vector2 at = map().getLevelModel().getPoint(point).position;
+        Vector2 at = level().getPoint(point).position;
         map().toMapPoint(at);
         return at;
     }

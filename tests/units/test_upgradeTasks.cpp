@@ -152,7 +152,7 @@ TEST_F(UpgradeTaskTest, AUnitRemovedUnderAWorkingManIsNotTouchedAgain)
     ASSERT_TRUE(works(m));
     frame();
     // The level takes the unit off its point and deletes it.
-    map().getLevelModel().getPoint(1).object = nullptr;
+    level().getPoint(1).object = nullptr;
     Engine::cViewManager::queueDestroy(&unit);
     endTick();
     frame();

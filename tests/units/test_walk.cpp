@@ -112,9 +112,9 @@ TEST_P(WalkTest, AFenceAcrossHisWayMakesHimSearchAgainAndTurnBackToThePointHeLef
     EXPECT_GT(midLeg.y, 120.0f);
 
     // A fence on the arc 2-3 leaves the way through 4: he turns back to 1.
-    map().getLevelModel().getPoint(2).setArcType(3, kPlayerFence);
-    map().getLevelModel().getPoint(3).setArcType(2, kPlayerFence);
-    map().getLevelModel().onBarriersChanged();
+    level().getPoint(2).setArcType(3, kPlayerFence);
+    level().getPoint(3).setArcType(2, kPlayerFence);
+    level().onBarriersChanged();
     walk = walker.getManWalkTask();
     ASSERT_NE(walk, nullptr);
     EXPECT_EQ(walk->getRoute(), (std::vector<int32_t>{-1, 1, 4, 3}));
@@ -142,9 +142,9 @@ TEST_P(WalkTest, AFenceElsewhereLeavesTheLegAsItIs)
     for (int i = 0; i < 10; ++i)
         frame();
     const float left = walker.getManWalkTask()->getRemainingTime();
-    map().getLevelModel().getPoint(1).setArcType(4, kPlayerFence);
-    map().getLevelModel().getPoint(4).setArcType(1, kPlayerFence);
-    map().getLevelModel().onBarriersChanged();
+    level().getPoint(1).setArcType(4, kPlayerFence);
+    level().getPoint(4).setArcType(1, kPlayerFence);
+    level().onBarriersChanged();
     auto* walk = walker.getManWalkTask();
     EXPECT_EQ(walk->getRoute(), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(walk->getTargetPoint(), 2);
@@ -159,9 +159,9 @@ TEST_P(WalkTest, AFenceThatLeavesNoWayCancelsHisGoalAtTheEndOfTheLeg)
     walker.setGlobalGoal(new rwtest::JournalGoal(journal, "g", 7));
     ASSERT_TRUE(walker.walkTo(3, false));
     frame();
-    map().getLevelModel().getPoint(2).setArcType(3, kPlayerFence);
-    map().getLevelModel().getPoint(3).setArcType(2, kPlayerFence);
-    map().getLevelModel().onBarriersChanged();
+    level().getPoint(2).setArcType(3, kPlayerFence);
+    level().getPoint(3).setArcType(2, kPlayerFence);
+    level().onBarriersChanged();
     ASSERT_TRUE(walker.isWalking()) << "he walks on to the end of his leg";
     frame();
     EXPECT_FALSE(walker.isWalking());

@@ -35,7 +35,7 @@ protected:
     void buildRow(int32_t lastArc = 1)
     {
         build({{100, 100}, {200, 100}, {300, 100}, {400, 100}}, {{0, 1, 1}, {1, 2, 1}, {2, 3, lastArc}});
-        map().getLevelModel().setTasksProcessDelay(0.0f);
+        level().setTasksProcessDelay(0.0f);
     }
 
     bool runUntil(const std::function<bool()>& condition, int frames = 1500)
@@ -63,7 +63,7 @@ TEST_F(WorkGoalTest, AnUpgradeWorkerWaitsForTheDeliveriesThenJoinsTheWork)
     EXPECT_TRUE(goal->checkTransaction(4)) << "another upgrade is served";
     EXPECT_FALSE(goal->checkTransaction(9));
     EXPECT_FALSE(goal->checkTransaction(-1));
-    map().getLevelModel().getTransactionManager()->addGoal(goal);
+    level().getTransactionManager()->addGoal(goal);
 
     ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal; }));
     EXPECT_FALSE(goal->isGoingToSrc());
@@ -88,7 +88,7 @@ TEST_F(WorkGoalTest, TheFirstUpgradeWorkerWaitsAtTheUnitUntilTheSecondComes)
     for (int i = 0; i < 2; ++i) {
         auto* goal = new cUpgradeGoal(2);
         goal->setTransactionId(9);
-        map().getLevelModel().getTransactionManager()->addGoal(goal);
+        level().getTransactionManager()->addGoal(goal);
     }
     ASSERT_TRUE(runUntil([&] { return dynamic_cast<cManWaitForUpgrade*>(a.getTask()) != nullptr; }))
         << "he waits at the unit";
@@ -113,7 +113,7 @@ TEST_F(WorkGoalTest, AWaitingWorkerWhoseUnitWentIdleGivesUp)
     cFriendMan& a = man(0);
     auto* goal = new cUpgradeGoal(2);
     goal->setTransactionId(9);
-    map().getLevelModel().getTransactionManager()->addGoal(goal);
+    level().getTransactionManager()->addGoal(goal);
     ASSERT_TRUE(runUntil([&] { return dynamic_cast<cManWaitForUpgrade*>(a.getTask()) != nullptr; }));
     unit->cUpgradableUnit::finishUpgrade();
     ASSERT_TRUE(runUntil([&] { return a.getGlobalGoal() == nullptr; })) << "his goal is cancelled";
@@ -130,7 +130,7 @@ TEST_F(WorkGoalTest, AnUpgradeWorkerNoManReachesIsRefusedAndTheUpgradeGoesOn)
     cFriendMan& b = man(2);
     auto* goal = new cUpgradeGoal(3);
     goal->setTransactionId(9);
-    map().getLevelModel().getTransactionManager()->addGoal(goal);
+    level().getTransactionManager()->addGoal(goal);
     // Each candidate of each pass refuses it.
     for (int pass = 0; pass < 2; ++pass) {
         EXPECT_FALSE(goal->assign(&a));
@@ -139,7 +139,7 @@ TEST_F(WorkGoalTest, AnUpgradeWorkerNoManReachesIsRefusedAndTheUpgradeGoesOn)
     EXPECT_EQ(unit->finished, 0) << "refusing does not wind the upgrade up";
     EXPECT_TRUE(unit->isUpgrading());
     EXPECT_EQ(goal->getMan(), nullptr);
-    EXPECT_EQ(map().getLevelModel().getTransactionManager()->getGoals().size(), 1u);
+    EXPECT_EQ(level().getTransactionManager()->getGoals().size(), 1u);
 }
 
 TEST_F(WorkGoalTest, ARoadSegmentIsBuiltFromTheNearerEndToTheOther)
@@ -154,7 +154,7 @@ TEST_F(WorkGoalTest, ARoadSegmentIsBuiltFromTheNearerEndToTheOther)
     EXPECT_EQ(goal->getSrcPoint(), 2);
     EXPECT_EQ(goal->getDstPoint(), 3);
     goal->setTransactionId(3);
-    map().getLevelModel().getTransactionManager()->addGoal(goal);
+    level().getTransactionManager()->addGoal(goal);
 
     ASSERT_TRUE(runUntil([&] { return m.isBuildingRoad(); }));
     EXPECT_EQ(m.getPointIndex(), 2);
@@ -199,7 +199,7 @@ TEST_F(WorkGoalTest, ASegmentRemovedUnderTheBuilderEndsHisWorkWithoutTouchingIt)
     segment->setUpgrading();
     auto* goal = new cBuildRoadGoal(3, segment);
     goal->setTransactionId(3);
-    map().getLevelModel().getTransactionManager()->addGoal(goal);
+    level().getTransactionManager()->addGoal(goal);
     auto* waiting = new cBuildRoadGoal(3, segment);
     ASSERT_TRUE(runUntil([&] { return m.isBuildingRoad(); }));
     for (int i = 0; i < 10; ++i)
@@ -210,7 +210,7 @@ TEST_F(WorkGoalTest, ASegmentRemovedUnderTheBuilderEndsHisWorkWithoutTouchingIt)
     delete waiting;
     EXPECT_TRUE(runUntil([&] { return !m.isBuildingRoad(); }, 200));
     EXPECT_EQ(m.getGlobalGoal(), nullptr);
-    EXPECT_EQ(map().getLevelModel().getFreeMen().size(), 1u);
+    EXPECT_EQ(level().getFreeMen().size(), 1u);
 }
 
 TEST_F(WorkGoalTest, MiningMenArriveAndAreCalledOffTogether)
@@ -218,14 +218,14 @@ TEST_F(WorkGoalTest, MiningMenArriveAndAreCalledOffTogether)
     buildRow();
     auto* mill = new TestMill(&map());
     mill->place(2, true, goods(0, 0, 0, 0, 0));
-    map().getLevelModel().getPoint(2).object = mill;
+    level().getPoint(2).object = mill;
     cFriendMan& m = man(0);
     auto* first = new cMineGoal(2, kWorkWood);
     auto* second = new cMineGoal(2, kWorkWood);
     first->setTransactionId(11);
     second->setTransactionId(11);
-    map().getLevelModel().getTransactionManager()->addGoal(first);
-    map().getLevelModel().getTransactionManager()->addGoal(second);
+    level().getTransactionManager()->addGoal(first);
+    level().getTransactionManager()->addGoal(second);
     mill->setCapacity(0);
     EXPECT_TRUE(first->checkTransaction(-1)) << "no room in the mill";
     mill->setCapacity(100);
@@ -233,9 +233,9 @@ TEST_F(WorkGoalTest, MiningMenArriveAndAreCalledOffTogether)
     ASSERT_TRUE(runUntil([&] { return mill->miningMen == 1; }));
     EXPECT_EQ(m.getGlobalGoal(), first);
     EXPECT_EQ(m.getPointIndex(), 2);
-    EXPECT_TRUE(map().getLevelModel().getTransactionManager()->hasTransaction(11));
+    EXPECT_TRUE(level().getTransactionManager()->hasTransaction(11));
     first->cancel();
-    EXPECT_FALSE(map().getLevelModel().getTransactionManager()->hasTransaction(11)) << "the other mining man is called off too";
+    EXPECT_FALSE(level().getTransactionManager()->hasTransaction(11)) << "the other mining man is called off too";
     EXPECT_GE(mill->stops, 1);
     EXPECT_EQ(m.getGlobalGoal(), nullptr);
 }
@@ -245,13 +245,13 @@ TEST_F(WorkGoalTest, AMineGoalWhoseMillIsGoneEndsQuietly)
     buildRow();
     auto* mill = new TestMill(&map());
     mill->place(2, true, goods(0, 0, 0, 0, 0));
-    map().getLevelModel().getPoint(2).object = mill;
+    level().getPoint(2).object = mill;
     cFriendMan& m = man(0);
     auto* goal = new cMineGoal(2, kWorkWood);
     goal->setTransactionId(12);
-    map().getLevelModel().getTransactionManager()->addGoal(goal);
+    level().getTransactionManager()->addGoal(goal);
     ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal; }));
-    map().getLevelModel().getPoint(2).object = nullptr;
+    level().getPoint(2).object = nullptr;
     delete mill;
     EXPECT_NO_THROW(goal->cancel());
     EXPECT_EQ(m.getGlobalGoal(), nullptr);
@@ -270,8 +270,8 @@ protected:
         setLevelObjectMaker(eLevelObjectType::Port, rwtest::makeStorage<rwtest::TestStorage<eLevelObjectType::Port>>);
         build({{100, 100}, {200, 100}, {300, 100}, {400, 100}}, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}},
               R"(<Buildings><Building Type="16"/><Building Type="9"/></Buildings>)");
-        map().getLevelModel().setTasksProcessDelay(0.0f);
-        for (cLevelObject* object : map().getLevelModel().getLevelObjects()) {
+        level().setTasksProcessDelay(0.0f);
+        for (cLevelObject* object : level().getLevelObjects()) {
             if (auto* p = dynamic_cast<rwtest::TestStorage<eLevelObjectType::Port>*>(object))
                 port = p;
             else if (auto* w = dynamic_cast<rwtest::TestStorage<eLevelObjectType::Warehouse>*>(object))
@@ -280,9 +280,9 @@ protected:
         ASSERT_NE(port, nullptr);
         ASSERT_NE(warehouse, nullptr);
         port->place(1, true, goods(0, 0, 3, 0, 0));
-        map().getLevelModel().getPoint(1).object = port;
+        level().getPoint(1).object = port;
         warehouse->place(2, true, goods(0, 0, 0, 0, 0));
-        map().getLevelModel().getPoint(2).object = warehouse;
+        level().getPoint(2).object = warehouse;
     }
 
     rwtest::TestStorage<eLevelObjectType::Port>* port = nullptr;
@@ -295,7 +295,7 @@ TEST_F(LoadGoalTest, ALoadIsCarriedFromItsSourceToTheNearestStorageWithRoom)
     cFriendMan& m = man(0);
     auto* goal = new cLoadGoal(1, kWorkWood);
     goal->setTransactionId(21);
-    map().getLevelModel().getTransactionManager()->addGoal(goal);
+    level().getTransactionManager()->addGoal(goal);
     ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal; }));
     EXPECT_TRUE(goal->isGoingToSrc());
     ASSERT_TRUE(runUntil([&] { return !goal->isGoingToSrc(); }));
@@ -314,11 +314,11 @@ TEST_F(LoadGoalTest, AMillsProductIsTakenAtItsLoadingBay)
     auto* mill = new TestMill(&map());
     mill->place(3, true, goods(0, 0, 4, 0, 0));
     mill->loadingMen = 1;
-    map().getLevelModel().getPoint(3).object = mill;
+    level().getPoint(3).object = mill;
     cFriendMan& m = man(0);
     auto* goal = new cLoadGoal(3, kWorkWood);
     goal->setTransactionId(22);
-    map().getLevelModel().getTransactionManager()->addGoal(goal);
+    level().getTransactionManager()->addGoal(goal);
     ASSERT_TRUE(runUntil([&] { return dynamic_cast<cManWalkToLoadingBay*>(m.getTask()) != nullptr; }))
         << "he walks round the mill to its bay";
     EXPECT_EQ(m.getPointIndex(), 3);
@@ -343,7 +343,7 @@ TEST_F(LoadGoalTest, ACancelledLoadGoesBackIntoItsSourceWhateverItsRoom)
             auto* mill = new TestMill(&map());
             mill->place(3, true, goods(0, 0, 4, 0, 0));
             mill->loadingMen = 1;
-            map().getLevelModel().getPoint(3).object = mill;
+            level().getPoint(3).object = mill;
             source = mill;
             at = 3;
         }
@@ -351,7 +351,7 @@ TEST_F(LoadGoalTest, ACancelledLoadGoesBackIntoItsSourceWhateverItsRoom)
         cFriendMan& m = man(0);
         auto* goal = new cLoadGoal(at, kWorkWood);
         goal->setTransactionId(23);
-        map().getLevelModel().getTransactionManager()->addGoal(goal);
+        level().getTransactionManager()->addGoal(goal);
         ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal && !goal->isGoingToSrc(); }));
         EXPECT_EQ(m.getCargo().get(eCargoType::Wood), 1);
         if (fromMill) {
@@ -378,11 +378,11 @@ TEST_F(LoadGoalTest, ALoadTakenFromAMillGoesBackIntoItWhenCancelled)
     auto* mill = new TestMill(&map());
     mill->place(3, true, goods(0, 0, 4, 0, 0));
     mill->loadingMen = 1;
-    map().getLevelModel().getPoint(3).object = mill;
+    level().getPoint(3).object = mill;
     cFriendMan& m = man(0);
     auto* goal = new cLoadGoal(3, kWorkWood);
     goal->setTransactionId(22);
-    map().getLevelModel().getTransactionManager()->addGoal(goal);
+    level().getTransactionManager()->addGoal(goal);
     ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal && !goal->isGoingToSrc(); }));
     EXPECT_EQ(mill->loadingMen, 0) << "he answered the mill's call";
     EXPECT_EQ(mill->getCargo().get(eCargoType::Wood), 3);

@@ -119,7 +119,7 @@ protected:
 
     cFriendMan& man(int32_t point)
     {
-        auto* made = dynamic_cast<cFriendMan*>(map().getLevelModel().createMan(point));
+        auto* made = dynamic_cast<cFriendMan*>(level().createMan(point));
         EXPECT_NE(made, nullptr);
         return *made;
     }
