@@ -159,8 +159,9 @@ INSTANTIATE_TEST_SUITE_P(Sample, DragTheGroundTip, ::testing::Values(0, 2),
                          });
 
 // On the harbour level the caravan goes on with iron, which the ships bring
-// and the shop trades for stone once its warehouse plan is bought: the
-// port's first tip says so at the start, before the gold is spent.
+// and the shop trades for stone once the warehouse's second plan is bought
+// there: the port's first tip says so at the start, before the gold is
+// spent.
 TEST_F(NewPlayerTips, ThePortsTipSaysTheCaravanNeedsTheIronTheShipsBring)
 {
     constexpr int32_t kHarbour = 6;
@@ -177,10 +178,10 @@ TEST_F(NewPlayerTips, ThePortsTipSaysTheCaravanNeedsTheIronTheShipsBring)
     EXPECT_EQ(bridge.getLevel(), 0);
     EXPECT_NE(text.find(L"iron"), std::wstring::npos) << std::string(text.begin(), text.end());
     EXPECT_NE(text.find(L"caravan"), std::wstring::npos) << std::string(text.begin(), text.end());
-    // The shop's stone-for-iron trade waits for the warehouse's plan, which
-    // nothing on the shop itself shows.
+    // The shop's stone-for-iron trade waits for the warehouse's second plan,
+    // which nothing on the shop itself shows.
     EXPECT_NE(text.find(L"stone for iron"), std::wstring::npos) << std::string(text.begin(), text.end());
-    EXPECT_NE(text.find(L"warehouse's plan"), std::wstring::npos) << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(L"warehouse's second plan"), std::wstring::npos) << std::string(text.begin(), text.end());
     // Said of the port, "it trades" was read as the port's trade: the shop
     // is named as the one that trades.
     EXPECT_NE(text.find(L"The shop trades stone for iron"), std::wstring::npos) << std::string(text.begin(), text.end());
