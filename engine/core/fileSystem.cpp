@@ -94,21 +94,45 @@ std::wstring cFileSystem::getCommonPath() const
     return wideFromUtf8(m_commonFolder);
 }
 
-std::string_view cFileSystem::cTextStore::keep(std::string_view text)
+char* cFileSystem::cTextStore::take(std::size_t size)
 {
     constexpr std::size_t kBlock = 64 * 1024;
+    if (size > m_left) {
+        const std::size_t block = std::max(kBlock, size);
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
+        m_free = m_blocks.back().get();
+        m_left = block;
+    }
+    char* const taken = m_free;
+    m_free += size;
+    m_left -= size;
+    return taken;
+}
+
+std::string_view cFileSystem::cTextStore::keep(std::string_view text)
+{
     if (text.empty())
         return {};
-    if (text.size() > m_left) {
-        const std::size_t size = std::max(kBlock, text.size());
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        m_free = m_blocks.back().get();
-        m_left = size;
-    }
-    char* const kept = m_free;
+    char* const kept = take(text.size());
     std::memcpy(kept, text.data(), text.size());
-    m_free += text.size();
-    m_left -= text.size();
+    return {kept, text.size()};
+}
+
+std::string_view cFileSystem::cTextStore::keepLowered(std::string_view text, bool& changed)
+{
+    changed = false;
+    if (text.empty())
+        return {};
+    char* const kept = take(text.size());
+    // Branch-free, so that the compiler may do it many bytes at a time.
+    unsigned upper = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const unsigned isUpper = static_cast<unsigned char>(c - 'A') < 26u;
+        kept[i] = static_cast<char>(c + (isUpper << 5));
+        upper |= isUpper;
+    }
+    changed = upper != 0;
     return {kept, text.size()};
 }
 

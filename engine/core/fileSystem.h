@@ -40,6 +40,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <string>
 #include <string_view>
@@ -139,17 +140,22 @@ public:
 
 private:
     // The index's texts (keys, real names, archive names) packed into large
-    // blocks, kept until the file system ends: a file costs the index one
-    // block of its own, its hash node, where three strings and a node cost
-    // four, each built and freed by itself. A replaced entry's texts stay,
-    // a few bytes for each write of the program's own.
+    // blocks, kept until the file system ends. With the hash nodes taken
+    // from large blocks too, a file costs the index no heap block of its
+    // own, where its three strings and its node were each built and freed
+    // by themselves. A replaced entry's texts and node stay, a few bytes for
+    // each write of the program's own.
     class cTextStore {
     public:
         std::string_view keep(std::string_view text);
+        // The text lower-cased; `changed` tells whether that changed it.
+        std::string_view keepLowered(std::string_view text, bool& changed);
         // Takes back the text kept last, which nothing holds.
         void giveBack(std::string_view kept);
 
     private:
+        char* take(std::size_t size);
+
         std::vector<std::unique_ptr<char[]>> m_blocks;
         char* m_free = nullptr;
         std::size_t m_left = 0;
@@ -186,14 +192,16 @@ private:
     std::string m_applicationFolder;
     std::string m_dataFolder;
     std::string m_commonFolder;
-    // Before both maps, which hold views of its texts.
+    // Before both maps, which hold views of its texts and live in its
+    // blocks.
     cTextStore m_texts;
+    std::pmr::monotonic_buffer_resource m_nodes{64 * 1024};
     // Keys are views of texts in m_texts.
-    std::unordered_map<std::string_view, sEntry> m_index;
+    std::pmr::unordered_map<std::string_view, sEntry> m_index{&m_nodes};
     // What the common folder hides: the entries its files replaced, and
     // the members of its archives. Kept only for the keys that the common
     // folder serves or may serve, which is all that deleting needs.
-    std::unordered_map<std::string_view, sEntry> m_shadow;
+    std::pmr::unordered_map<std::string_view, sEntry> m_shadow{&m_nodes};
     std::set<std::string> m_archiveNames;
     std::string m_archiveExtension;
     cApplicationDesc::tFileFilter m_filter = nullptr;

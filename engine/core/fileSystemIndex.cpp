@@ -160,12 +160,11 @@ void cFileSystem::addListed(std::string_view relative, std::string_view source)
         m_archiveNames.emplace(relative);
         return;
     }
-    m_key.assign(relative);
-    lowerInPlace(m_key);
-    const bool realIsKey = m_key == relative;
     // Kept before the look-up, so that a new file costs one look-up; most
     // files are new.
-    const std::string_view key = m_texts.keep(m_key);
+    bool mixedCase = false;
+    const std::string_view key = m_texts.keepLowered(relative, mixedCase);
+    const bool realIsKey = !mixedCase;
     const auto [found, inserted] = m_index.try_emplace(key);
     if (inserted) {
         found->second = sEntry{source, kindOf(source), realIsKey ? std::string_view() : m_texts.keep(relative), {}};
