@@ -81,6 +81,10 @@ struct sScene {
         constants = std::make_unique<Engine::cConstants>("sys/constants.xml");
         settings = std::make_unique<Engine::cSettings>("sys/settings.xml");
         std::string error;
+        // As the program does: the driver stays loaded until the process
+        // ends, so that the leak check of the sanitizer build can name the
+        // blocks it keeps.
+        Engine::platform::keepVideoForProcess();
         window = Engine::platform::cWindow::create("bench", error);
         if (!window)
             std::abort();

@@ -9,6 +9,12 @@
 //     which isolates what the walks themselves cost.
 // Nothing moves between ticks, as on a screen waiting for the player, so the
 // sprites are built once and every later draw reuses them.
+//   - views_chain_show_hide_delete/<depth>: chains of controls nested that
+//     deep, each built under its hidden root, shown, hidden and deleted,
+//     against as many controls each a root of its own, built, shown, hidden
+//     and deleted one by one. Each control of a chain hears each change
+//     once, so a chain costs what its controls cost alone: the ratio stays
+//     the same at every depth and the time grows as the depth does.
 #include "engine/ui/control.h"
 #include "engine/ui/viewManager.h"
 
@@ -121,11 +127,64 @@ void tickFlat(benchmark::State& state)
     }
 }
 
+// Chains a pass; a few hundred controls, enough to time at the least depth.
+constexpr int kChains = 64;
+
+void chainOurs(benchmark::State& state)
+{
+    const auto depth = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        for (int c = 0; c < kChains; ++c) {
+            auto* root = new cControl(nullptr);
+            root->enable();
+            cView* parent = root;
+            for (int i = 1; i < depth; ++i) {
+                auto* control = new cControl(parent);
+                control->show();
+                control->enable();
+                parent = control;
+            }
+            root->show();
+            benchmark::DoNotOptimize(parent->isVisible());
+            root->hide();
+            delete root;
+        }
+    }
+}
+
+void chainReference(benchmark::State& state)
+{
+    const auto depth = static_cast<int>(state.range(0));
+    std::vector<cControl*> roots(static_cast<std::size_t>(depth));
+    for (auto _ : state) {
+        for (int c = 0; c < kChains; ++c) {
+            for (cControl*& root : roots) {
+                root = new cControl(nullptr);
+                root->enable();
+            }
+            for (cControl* root : roots)
+                root->show();
+            benchmark::DoNotOptimize(roots.back()->isVisible());
+            for (cControl* root : roots)
+                root->hide();
+            for (cControl* root : roots)
+                delete root;
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(tickOurs)->Name("views_tick_5000_controls/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(tickStraight)->Name("views_tick_5000_controls/reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(tickOurs)->Name("views_tick_flat_5000_controls/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(tickFlat)->Name("views_tick_flat_5000_controls/reference")->Unit(benchmark::kMicrosecond);
+// Each depth's pair side by side, as the run goes.
+#define RW_CHAIN_PAIR(depth)                                                                                  \
+    BENCHMARK(chainOurs)->Name("views_chain_show_hide_delete/ours")->Arg(depth)->Unit(benchmark::kMicrosecond); \
+    BENCHMARK(chainReference)->Name("views_chain_show_hide_delete/reference")->Arg(depth)->Unit(benchmark::kMicrosecond)
+RW_CHAIN_PAIR(8);
+RW_CHAIN_PAIR(16);
+RW_CHAIN_PAIR(24);
 
 BENCHMARK_MAIN();

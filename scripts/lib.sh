@@ -44,7 +44,8 @@ build_game() {
 
 # The test configuration, in build-asan/: clang with AddressSanitizer,
 # UndefinedBehaviorSanitizer and libFuzzer's coverage, so that the tests,
-# the fuzz targets' replays and the fuzzing runs share one build. Debug
+# the fuzz targets' replays, the fuzzing runs and a short run of every
+# benchmark program (scripts/bench-sanitized) share one build. Debug
 # keeps the assertions; -O1, as the sanitizers advise, keeps their checks
 # and stack traces while the long runs (the monkey's seeds, a frame drawn
 # each tick) no longer spend most of their time in unoptimised containers.
@@ -53,7 +54,7 @@ build_game() {
 build_sanitized() {
   CC=clang CXX=clang++ build "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug \
     "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-    -DROADWRIGHT_SANITIZE=ON -DROADWRIGHT_FUZZ=ON -DROADWRIGHT_BENCH=OFF -DROADWRIGHT_WERROR=ON
+    -DROADWRIGHT_SANITIZE=ON -DROADWRIGHT_FUZZ=ON -DROADWRIGHT_BENCH=ON -DROADWRIGHT_WERROR=ON
 }
 
 # The play configuration as CI builds it, in build-play/: the program and

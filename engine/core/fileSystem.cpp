@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,9 +39,17 @@ std::string withSlashes(std::string path)
     return path;
 }
 
-const std::string& realName(const cFileSystem::sEntry& entry, const std::string& key)
+std::string_view realName(const cFileSystem::sEntry& entry, std::string_view key)
 {
     return entry.real.empty() ? key : entry.real;
+}
+
+std::string joined(const std::string& folder, std::string_view name)
+{
+    std::string path;
+    path.reserve(folder.size() + name.size());
+    path.append(folder).append(name);
+    return path;
 }
 
 bool opensForReading(const std::string& path)
@@ -85,6 +94,65 @@ std::wstring cFileSystem::getCommonPath() const
     return wideFromUtf8(m_commonFolder);
 }
 
+char* cFileSystem::cTextStore::take(std::size_t size)
+{
+    constexpr std::size_t kBlock = 64 * 1024;
+    if (size > m_left) {
+        const std::size_t block = std::max(kBlock, size);
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
+        m_free = m_blocks.back().get();
+        m_left = block;
+    }
+    char* const taken = m_free;
+    m_free += size;
+    m_left -= size;
+    return taken;
+}
+
+std::string_view cFileSystem::cTextStore::keep(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    char* const kept = take(text.size());
+    std::memcpy(kept, text.data(), text.size());
+    return {kept, text.size()};
+}
+
+std::string_view cFileSystem::cTextStore::keepLowered(std::string_view text, bool& changed)
+{
+    changed = false;
+    if (text.empty())
+        return {};
+    char* const kept = take(text.size());
+    // Branch-free, so that the compiler may do it many bytes at a time.
+    unsigned upper = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const unsigned isUpper = static_cast<unsigned char>(c - 'A') < 26u;
+        kept[i] = static_cast<char>(c + (isUpper << 5));
+        upper |= isUpper;
+    }
+    changed = upper != 0;
+    return {kept, text.size()};
+}
+
+void cFileSystem::cTextStore::giveBack(std::string_view kept)
+{
+    if (!kept.empty() && kept.data() + kept.size() == m_free) {
+        m_free -= kept.size();
+        m_left += kept.size();
+    }
+}
+
+void cFileSystem::setEntry(std::string_view key, const sEntry& entry)
+{
+    const auto found = m_index.find(key);
+    if (found != m_index.end())
+        found->second = entry;
+    else
+        m_index.emplace(m_texts.keep(key), entry);
+}
+
 const cFileSystem::sEntry* cFileSystem::findEntry(std::string_view path) const
 {
     lowerAsciiInto(path, m_key);
@@ -95,19 +163,19 @@ const cFileSystem::sEntry* cFileSystem::findEntry(std::string_view path) const
 std::string cFileSystem::diskName(std::string_view path) const
 {
     const sEntry* entry = findEntry(path);
-    return entry ? realName(*entry, m_key) : std::string(path);
+    return std::string(entry ? realName(*entry, m_key) : path);
 }
 
 std::string cFileSystem::locate(const sEntry& entry, const std::string& key) const
 {
     if (entry.source.empty())
-        return m_dataFolder + realName(entry, key);
+        return joined(m_dataFolder, realName(entry, key));
     if (entry.source == kCommon)
-        return m_commonFolder + realName(entry, key);
+        return joined(m_commonFolder, realName(entry, key));
     if (entry.kind >= 2)
-        return m_extraFolders[static_cast<std::size_t>(entry.kind - 2)] + realName(entry, key);
+        return joined(m_extraFolders[static_cast<std::size_t>(entry.kind - 2)], realName(entry, key));
     // An archive: its path.
-    return (entry.kind == 1 ? m_dataFolder : m_commonFolder) + entry.source;
+    return joined(entry.kind == 1 ? m_dataFolder : m_commonFolder, entry.source);
 }
 
 std::unique_ptr<iFile> cFileSystem::openEntry(const std::string& path)
@@ -119,7 +187,7 @@ std::unique_ptr<iFile> cFileSystem::openEntry(const std::string& path)
     }
     const std::string location = locate(*entry, m_key);
     if (entry->kind <= 1 && !entry->source.empty() && entry->source != kCommon)
-        return std::make_unique<cPackFile>(location, realName(*entry, m_key), entry->member);
+        return std::make_unique<cPackFile>(location, std::string(realName(*entry, m_key)), entry->member);
     return std::make_unique<cDiskFile>(location, cDiskFile::GenericRead, cDiskFile::OpenExisting);
 }
 
@@ -160,7 +228,7 @@ std::string cFileSystem::commonDiskPath(const std::string& key, const std::strin
 {
     const auto found = m_index.find(key);
     if (found != m_index.end() && found->second.source == kCommon)
-        return realName(found->second, key);
+        return std::string(realName(found->second, found->first));
     return asGiven;
 }
 
@@ -186,8 +254,8 @@ void cFileSystem::noteWritten(const std::string& key, const std::string& real)
 {
     const auto found = m_index.find(key);
     if (found != m_index.end() && found->second.source != kCommon)
-        m_shadow.try_emplace(key, found->second);
-    m_index.insert_or_assign(key, sEntry{kCommon, 0, real == key ? std::string() : real, {}});
+        m_shadow.try_emplace(found->first, found->second);
+    setEntry(key, sEntry{kCommon, 0, real == key ? std::string_view() : m_texts.keep(real), {}});
     evict(key);
 }
 
@@ -195,7 +263,7 @@ void cFileSystem::forgetCommon(const std::string& key)
 {
     const auto shadowed = m_shadow.find(key);
     if (shadowed != m_shadow.end())
-        m_index.insert_or_assign(key, shadowed->second);
+        setEntry(shadowed->first, shadowed->second);
     else
         m_index.erase(key);
 }
@@ -271,7 +339,7 @@ void cFileSystem::listFiles(const std::string& folder, std::vector<std::string>&
     std::vector<std::string> keys;
     for (const auto& [key, entry] : m_index)
         if (all ? key.starts_with(prefix) : key == prefix)
-            keys.push_back(key);
+            keys.emplace_back(key);
     std::sort(keys.begin(), keys.end());
     out.insert(out.end(), keys.begin(), keys.end());
 }

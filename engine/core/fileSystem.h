@@ -40,6 +40,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <string>
 #include <string_view>
@@ -50,17 +51,18 @@ namespace Engine {
 
 class cFileSystem : public cSingleton<cFileSystem> {
 public:
-    // Where an indexed file is.
+    // Where an indexed file is. Its texts lie in the file system's own
+    // store and live as long as the file system.
     struct sEntry {
         // "#common#", "" (the data folder), an archive's name, or the
         // letter "a".."p" of an extra folder.
-        std::string source;
+        std::string_view source;
         // 0 common folder (its file or its archive's member), 1 data folder
         // (its file or its archive's member), 2 + n extra folder n.
         int32_t kind = 0;
         // The file's real relative path on disk, or the member's name as
         // the archive stores it; empty when it equals the key.
-        std::string real;
+        std::string_view real;
         // For an archive member, where its record lies in the archive.
         sPackMemberAt member;
     };
@@ -137,9 +139,34 @@ public:
     std::string diskName(std::string_view path) const;
 
 private:
+    // The index's texts (keys, real names, archive names) packed into large
+    // blocks, kept until the file system ends. With the hash nodes taken
+    // from large blocks too, a file costs the index no heap block of its
+    // own, where its three strings and its node were each built and freed
+    // by themselves. A replaced entry's texts and node stay, a few bytes for
+    // each write of the program's own.
+    class cTextStore {
+    public:
+        std::string_view keep(std::string_view text);
+        // The text lower-cased; `changed` tells whether that changed it.
+        std::string_view keepLowered(std::string_view text, bool& changed);
+        // Takes back the text kept last, which nothing holds.
+        void giveBack(std::string_view kept);
+
+    private:
+        char* take(std::size_t size);
+
+        std::vector<std::unique_ptr<char[]>> m_blocks;
+        char* m_free = nullptr;
+        std::size_t m_left = 0;
+    };
+    // Keys not in the store yet are copied into it.
+    void setEntry(std::string_view key, const sEntry& entry);
+
     // Building the index (fileSystemIndex.cpp).
-    void indexDisk(const std::string& folder, const std::string& source);
-    void addListed(std::string_view relative, const std::string& source);
+    // `source` is a text of static storage ("", "#common#", a letter).
+    void indexDisk(const std::string& folder, std::string_view source);
+    void addListed(std::string_view relative, std::string_view source);
     void indexArchives(const std::string& folder, int32_t kind);
     std::wstring readAppDirectory();
     void setUpCommonFolder(const std::wstring& appDirectory);
@@ -165,11 +192,16 @@ private:
     std::string m_applicationFolder;
     std::string m_dataFolder;
     std::string m_commonFolder;
-    std::unordered_map<std::string, sEntry> m_index;
+    // Before both maps, which hold views of its texts and live in its
+    // blocks.
+    cTextStore m_texts;
+    std::pmr::monotonic_buffer_resource m_nodes{64 * 1024};
+    // Keys are views of texts in m_texts.
+    std::pmr::unordered_map<std::string_view, sEntry> m_index{&m_nodes};
     // What the common folder hides: the entries its files replaced, and
     // the members of its archives. Kept only for the keys that the common
     // folder serves or may serve, which is all that deleting needs.
-    std::unordered_map<std::string, sEntry> m_shadow;
+    std::pmr::unordered_map<std::string_view, sEntry> m_shadow{&m_nodes};
     std::set<std::string> m_archiveNames;
     std::string m_archiveExtension;
     cApplicationDesc::tFileFilter m_filter = nullptr;

@@ -24,7 +24,7 @@ constexpr const char* kFolderLetters[] = {"a", "b", "c", "d", "e", "f", "g", "h"
                                           "i", "j", "k", "l", "m", "n", "o", "p"};
 constexpr std::size_t kMaxExtraFolders = std::size(kFolderLetters);
 
-int32_t kindOf(const std::string& source)
+int32_t kindOf(std::string_view source)
 {
     if (source == kCommon)
         return 0;
@@ -85,7 +85,7 @@ sPackMemberAt memberPosition(unzFile archive)
 
 struct sListing {
     cFileSystem* fileSystem;
-    const std::string* source;
+    std::string_view source;
 };
 
 } // namespace
@@ -139,49 +139,51 @@ cFileSystem::cFileSystem(const cApplicationDesc& desc, const std::wstring& appli
 
 cFileSystem::~cFileSystem() = default;
 
-void cFileSystem::indexDisk(const std::string& folder, const std::string& source)
+void cFileSystem::indexDisk(const std::string& folder, std::string_view source)
 {
     const std::string boundary = source.empty() ? m_dataCanonical
                                  : source == kCommon ? m_commonCanonical
                                                      : disk::canonicalPath(folder);
-    sListing listing{this, &source};
+    sListing listing{this, source};
     disk::walkFiles(folder, boundary, true,
                     [](void* context, std::string_view relative) {
                         auto& l = *static_cast<sListing*>(context);
-                        l.fileSystem->addListed(relative, *l.source);
+                        l.fileSystem->addListed(relative, l.source);
                     },
                     &listing);
 }
 
-void cFileSystem::addListed(std::string_view relative, const std::string& source)
+void cFileSystem::addListed(std::string_view relative, std::string_view source)
 {
     const auto dot = relative.rfind('.');
     if (dot != std::string_view::npos && equalsIgnoringCase(relative.substr(dot + 1), m_archiveExtension)) {
         m_archiveNames.emplace(relative);
         return;
     }
-    std::string key(relative);
-    lowerInPlace(key);
-    const bool realIsKey = key == relative;
-    auto [it, inserted] = m_index.try_emplace(std::move(key));
-    sEntry& entry = it->second;
-    if (!inserted) {
-        if (entry.source == source) {
-            // Two names that differ in case only, in one tree: the first in
-            // byte order wins, whatever order the folder lists them in.
-            const std::string_view held = entry.real.empty() ? std::string_view(it->first) : entry.real;
-            if (held < relative)
-                return;
-        } else if (source == kCommon && entry.source != kCommon) {
-            m_shadow.try_emplace(it->first, entry);
-        }
+    // Kept before the look-up, so that a new file costs one look-up; most
+    // files are new.
+    bool mixedCase = false;
+    const std::string_view key = m_texts.keepLowered(relative, mixedCase);
+    const bool realIsKey = !mixedCase;
+    const auto [found, inserted] = m_index.try_emplace(key);
+    if (inserted) {
+        found->second = sEntry{source, kindOf(source), realIsKey ? std::string_view() : m_texts.keep(relative), {}};
+        return;
+    }
+    m_texts.giveBack(key);
+    sEntry& entry = found->second;
+    if (entry.source == source) {
+        // Two names that differ in case only, in one tree: the first in
+        // byte order wins, whatever order the folder lists them in.
+        const std::string_view held = entry.real.empty() ? found->first : entry.real;
+        if (held < relative)
+            return;
+    } else if (source == kCommon && entry.source != kCommon) {
+        m_shadow.try_emplace(found->first, entry);
     }
     entry.source = source;
     entry.kind = kindOf(source);
-    if (realIsKey)
-        entry.real.clear();
-    else
-        entry.real.assign(relative);
+    entry.real = realIsKey ? std::string_view() : m_texts.keep(relative);
 }
 
 void cFileSystem::indexArchives(const std::string& folder, int32_t kind)
@@ -189,6 +191,8 @@ void cFileSystem::indexArchives(const std::string& folder, int32_t kind)
     for (const std::string& name : m_archiveNames) {
         if (m_filter && !m_filter(name.c_str()))
             continue;
+        // The names are forgotten once the folders are indexed.
+        const std::string_view packName = m_texts.keep(name);
         sArchiveGuard guard{packFinderOpen(wideFromUtf8(folder + name))};
         std::string member;
         for (bool more = packFinderFirst(guard.archive, member); more; more = packFinderNext(guard.archive, member)) {
@@ -204,24 +208,28 @@ void cFileSystem::indexArchives(const std::string& folder, int32_t kind)
                                          "; rebuild the archive without it.");
                 continue;
             }
-            std::string key = member;
-            lowerInPlace(key);
-            sEntry entry{name, kind, key == member ? std::string() : member, memberPosition(guard.archive)};
+            m_key.assign(member);
+            lowerInPlace(m_key);
+            const bool realIsKey = m_key == member;
+            const sPackMemberAt at = memberPosition(guard.archive);
+            const auto entry = [&] {
+                return sEntry{packName, kind, realIsKey ? std::string_view() : m_texts.keep(member), at};
+            };
             if (kind == 1) {
-                m_index.insert_or_assign(std::move(key), std::move(entry));
+                setEntry(m_key, entry());
                 continue;
             }
             // A common archive's member never hides a shipped file, not
             // even after the common file that hid both is deleted; among
             // the common archives a later name wins.
-            const auto held = m_index.find(key);
+            const auto held = m_index.find(m_key);
             if (held != m_index.end() && held->second.source != kCommon)
                 continue;
-            const auto shadowed = m_shadow.find(key);
+            const auto shadowed = m_shadow.find(m_key);
             if (shadowed == m_shadow.end())
-                m_shadow.emplace(std::move(key), std::move(entry));
+                m_shadow.emplace(held != m_index.end() ? held->first : m_texts.keep(m_key), entry());
             else if (shadowed->second.kind == 0)
-                shadowed->second = std::move(entry);
+                shadowed->second = entry();
         }
         unzFile archive = guard.archive;
         guard.archive = nullptr;

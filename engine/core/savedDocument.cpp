@@ -32,7 +32,7 @@ std::string savedDiskPath(const std::string& path)
         return path;
     const cFileSystem::sEntry* entry = fileSystem->findEntry(path);
     const bool served = entry && entry->source == "#common#" && !entry->real.empty();
-    return utf8FromWide(fileSystem->getCommonPath()) + (served ? entry->real : lowerAscii(path));
+    return utf8FromWide(fileSystem->getCommonPath()) + (served ? std::string(entry->real) : lowerAscii(path));
 }
 
 namespace {

@@ -52,7 +52,7 @@ cControl::cControl(const cControl& source)
 cControl::~cControl()
 {
     cViewManager::eraseFromDrawOrder(this);
-    cView::onHide();
+    hideForDestruction();
     cViewManager::eraseFromDrawOrder(this);
 }
 

@@ -21,8 +21,10 @@ bool canFade(const cView& view)
 void cView::fadeIn()
 {
     m_visible = true;
-    if (m_inheritedVisible)
+    if (m_inheritedVisible) {
+        m_childWalk = eChildWalk::Due;
         onShow();
+    }
     m_fadeState = eFadeState::FadingIn;
     if (canFade(*this))
         cViewManager::addToFading(this);

@@ -103,7 +103,7 @@ protected:
     std::string sourceOf(const std::string& path)
     {
         const Engine::cFileSystem::sEntry* entry = m_files->findEntry(path);
-        return entry ? entry->source : "-";
+        return entry ? std::string(entry->source) : "-";
     }
 
     // Writes a file the way the program does, through createFile.

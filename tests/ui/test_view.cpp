@@ -6,6 +6,7 @@ namespace {
 
 using Engine::cView;
 using rwtest::parseXml;
+using rwtest::SpyControl;
 using rwtest::SpyView;
 using rwtest::tJournal;
 
@@ -254,6 +255,126 @@ TEST_F(View, ShowSetsTheAlphaAndTellsTheSubtreeOnlyWhenItChanges)
     root.hide();
     EXPECT_FLOAT_EQ(root.getViewAlpha(), 0.0f);
     EXPECT_EQ(child->changes, 2);
+}
+
+// A chain of views nested as deep as a panel's data may nest them, plain
+// views and controls in turn, each shown and enabled under an enabled root
+// that starts hidden, as a loaded panel is. Each view hears each change
+// once, in the propagators' order: the view switched first, then the
+// subtree from the deepest view up.
+class ViewChain : public View {
+protected:
+    static constexpr int kDepth = 16;
+
+    void SetUp() override
+    {
+        View::SetUp();
+        build();
+    }
+    void TearDown() override
+    {
+        delete m_root;
+        View::TearDown();
+    }
+
+    void build()
+    {
+        m_views.clear();
+        m_root = new SpyControl(nullptr, "0", &journal);
+        m_root->enable();
+        cView* parent = m_root;
+        for (int i = 1; i < kDepth; ++i) {
+            const std::string name = std::to_string(i);
+            cView* view = i % 2 ? static_cast<cView*>(new SpyView(parent, name, &journal))
+                                : static_cast<cView*>(new SpyControl(parent, name, &journal));
+            view->show();
+            view->enable();
+            m_views.push_back(view);
+            parent = view;
+        }
+        take();
+    }
+
+    // Every view's update, in the walk's order (oldest first).
+    static tJournal everyUpdate()
+    {
+        tJournal updates;
+        for (int i = 0; i < kDepth; ++i)
+            updates.push_back(std::to_string(i) + ".update");
+        return updates;
+    }
+
+    // "<root>.<event>", then "<view>.<event>" from the deepest view up.
+    static tJournal rootThenDeepestFirst(const std::string& event)
+    {
+        tJournal heard{"0." + event};
+        for (int i = kDepth - 1; i >= 1; --i)
+            heard.push_back(std::to_string(i) + "." + event);
+        return heard;
+    }
+
+    SpyControl* m_root = nullptr;
+    std::vector<cView*> m_views;
+};
+
+TEST_F(ViewChain, ShowingAndHidingTheRootTellsEachViewOnce)
+{
+    // The first showing finds the chain's Enable inherited; the hide clears
+    // it, so the second carries it down again.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        m_root->show();
+        EXPECT_EQ(take(), rootThenDeepestFirst("onShow"));
+        EXPECT_TRUE(m_views.back()->isVisible());
+        EXPECT_TRUE(m_views.back()->isEnabled());
+        EXPECT_EQ(walked(), everyUpdate());
+        m_root->hide();
+        EXPECT_EQ(take(), rootThenDeepestFirst("onHide"));
+        EXPECT_FALSE(m_views.back()->isVisible());
+        EXPECT_FALSE(m_views.back()->isEnabled());
+        EXPECT_EQ(walked(), tJournal{});
+    }
+    // A hidden root hides again, the whole chain hearing it once more.
+    m_root->hide();
+    EXPECT_EQ(take(), rootThenDeepestFirst("onHide"));
+    m_root->fadeIn();
+    EXPECT_EQ(take(), rootThenDeepestFirst("onShow"));
+}
+
+TEST_F(ViewChain, MovingTheChainUnderAHiddenParentAndBackTellsEachViewOnce)
+{
+    m_root->show();
+    SpyView hidden(nullptr, "hidden", &journal);
+    take();
+    m_root->setParent(&hidden);
+    tJournal heard = rootThenDeepestFirst("onHide");
+    std::rotate(heard.begin(), heard.begin() + 1, heard.end());
+    EXPECT_EQ(take(), heard) << "the moved view last, after its subtree";
+    m_root->setParent(nullptr);
+    heard = rootThenDeepestFirst("onShow");
+    std::rotate(heard.begin(), heard.begin() + 1, heard.end());
+    EXPECT_EQ(take(), heard);
+}
+
+TEST_F(ViewChain, DeletingTheRootTellsEachDescendantOnceBeforeAnyGoes)
+{
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        if (shown)
+            m_root->show();
+        take();
+        delete m_root;
+        m_root = nullptr;
+        // The root's own part ends first; the control's end then tells
+        // the subtree, and the views go parent first.
+        tJournal heard = rootThenDeepestFirst("onHide");
+        heard.front() = "0.deleted";
+        for (int i = 1; i < kDepth; ++i)
+            heard.push_back(std::to_string(i) + ".deleted");
+        EXPECT_EQ(take(), heard);
+        // Again, for a chain that was never shown.
+        build();
+    }
 }
 
 } // namespace
