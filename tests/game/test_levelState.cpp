@@ -599,7 +599,8 @@ protected:
     template <eLevelObjectType Type>
     PlacedBuilding<Type>* place(int32_t point, int32_t value)
     {
-        auto* placed = dynamic_cast<PlacedBuilding<Type>*>(createLevelObject(static_cast<int32_t>(Type), &map()));
+        auto* placed =
+            dynamic_cast<PlacedBuilding<Type>*>(map().getLevelModel().makeObject(static_cast<int32_t>(Type)));
         EXPECT_NE(placed, nullptr);
         placed->setValue(value);
         placed->attachToPoint(point);

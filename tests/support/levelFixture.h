@@ -2,9 +2,9 @@
 //
 // LevelTest builds one by code over the engine stack as the game helpers'
 // tests use it (tests/support/gameTest.h: a recording sound device, frames
-// that step the timer alone): a level screen that scrolls and keeps the level's
-// statistics and start point, level objects of every type made by the real
-// object factory, and a tutorial to gate clicks with.
+// that step the timer alone): a level screen that scrolls, level objects of
+// every type made by the real object factory, and a tutorial to gate clicks
+// with.
 //
 // TacticMapTest builds one with the real level screen from a few lines of
 // level file, over the whole engine stack (tests/support/engineStack.h:
@@ -180,13 +180,6 @@ public:
 
     void addScrolledView(Engine::cView* view) override { cCenteredScrollBack::addScrolledView(view); }
     void removeScrolledView(Engine::cView* view) override { cCenteredScrollBack::removeScrolledView(view); }
-    void setStartPoint(cLevelObject* startPoint) override { m_startPoint.reset(startPoint); }
-    cLevelObject* getStartPoint() const override { return m_startPoint.get(); }
-    sLevelStatistics& getLevelStatistics() override { return m_statistics; }
-
-private:
-    cViewHandle<cLevelObject> m_startPoint;
-    sLevelStatistics m_statistics;
 };
 
 // A tutorial whose tip points at one view (or none).
