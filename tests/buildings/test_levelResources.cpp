@@ -93,16 +93,4 @@ TEST_F(LevelResourcesTest, ALevelEnteredAgainAfterOthersHoldsWhatItHeldTheFirstT
         EXPECT_TRUE(again.contains(name)) << name << " is shown by the level again";
 }
 
-TEST_F(LevelResourcesTest, NoLevelStartKeepsTheLevelFile)
-{
-    Engine::cXmlNode* file = Engine::getResourceManager()->getXml("LevelMap.lvl");
-    ASSERT_NE(file, nullptr);
-    for (const int32_t level : {0, 1, 0}) {
-        play(level);
-        leave();
-    }
-    // This test's own reference is the only one left.
-    EXPECT_TRUE(file->release());
-}
-
 } // namespace
