@@ -122,8 +122,8 @@ cBridge::cBridge(Engine::cView* parent)
     m_timeBar->setMaxValue(0.0f);
     m_timeBar->setValue(0.0f);
     // The enemy who brings a worse flag, when the program has enemies.
-    if (getLevelObjectMaker(eLevelObjectType::EnemyMan))
-        m_carrier = createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), this);
+    if (cLevel* map = activeLevel(); map && getLevelObjectMaker(eLevelObjectType::EnemyMan))
+        m_carrier = map->makePart(static_cast<int32_t>(eLevelObjectType::EnemyMan), *this);
     setOnClick(&cBridge::clickToLoad);
     m_leftPiece->setOnClick(&cBridge::leaveClick);
     for (tTile* piece : {m_leftPiece, m_rightPiece}) {
@@ -193,10 +193,10 @@ void cBridge::loadLevelNode(const Engine::iXmlNode& node)
     buildingXml::readFloat(node, L"SilverTime", m_silverTime);
     Engine::iXmlNode* list = nullptr;
     if (node.getChild("Upgrades", list) && list) {
-        std::vector<iUpgrade*> added;
+        tUpgradeLevels added;
         loadUpgrades<cUpgrade>(node, added);
-        for (iUpgrade* upgrade : added)
-            getLevels().push_back(upgrade);
+        for (std::unique_ptr<iUpgrade>& upgrade : added)
+            getLevels().push_back(std::move(upgrade));
     }
     // Leaving reads the second record: a bridge without both steps could
     // never be left, so the level refuses it now.
@@ -263,7 +263,7 @@ void cBridge::save(Engine::iArch& arch)
     cUpgradableBuilding::save(arch);
     sBridgeRecord record{m_bridgeNumber, {},        m_nextLevel, m_angle, int16_t(m_captured ? 1 : 0),
                          m_goldTime,     m_silverTime, m_elapsed};
-    for (iUpgrade* upgrade : getLevels())
+    for (const std::unique_ptr<iUpgrade>& upgrade : getLevels())
         record.levels.push_back(dynamic_cast<cUpgrade&>(*upgrade));
     transfer(arch, record);
 }
@@ -286,7 +286,7 @@ void cBridge::restoreOwnPart(Engine::iArch& arch)
     check(record, getLevel());
     m_bridgeNumber = record.number;
     for (cUpgrade& level : record.levels)
-        getLevels().push_back(new cUpgrade(std::move(level)));
+        getLevels().push_back(std::make_unique<cUpgrade>(std::move(level)));
     m_nextLevel = record.next;
     m_angle = record.angle;
     m_captured = record.captured != 0;

@@ -9,7 +9,6 @@
 #include "game/common/random.h"
 #include "game/common/vector2.h"
 #include "game/level/arrangementUnit.h"
-#include "game/level/levelObjectFactory.h"
 #include "game/level/levelQueries.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/savedRecord.h"
@@ -80,6 +79,13 @@ void cBunker::registerTemplate(cEnemyMan* enemy)
     m_registry[enemy->getId()] = enemy;
 }
 
+cEnemyMan* cBunker::makeTemplate()
+{
+    cLevel* map = activeLevel();
+    return map ? dynamic_cast<cEnemyMan*>(map->makePart(static_cast<int32_t>(eLevelObjectType::EnemyMan), *this))
+               : nullptr;
+}
+
 void cBunker::loadLevelNode(const Engine::iXmlNode& node)
 {
     cBuilding::loadLevelNode(node);
@@ -92,7 +98,7 @@ void cBunker::loadLevelNode(const Engine::iXmlNode& node)
         Engine::iXmlNode* definition = nullptr;
         if (!tasks->getChildAt(i, definition) || !definition)
             continue;
-        auto* enemy = dynamic_cast<cEnemyMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), this));
+        cEnemyMan* enemy = makeTemplate();
         if (!enemy)
             continue;
         enemy->loadLevelNode(*definition);
@@ -149,8 +155,7 @@ void cBunker::restore(Engine::iArch& arch)
         if (getPoints().empty())
             throw std::string("cBunker::restore(): there is no point under the bunker");
         transfer(arch, record, [this] {
-            auto* enemy =
-                dynamic_cast<cEnemyMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), this));
+            cEnemyMan* enemy = makeTemplate();
             if (!enemy)
                 throw std::string("cBunker::restore(): the enemy man is not part of the program");
             return enemy;

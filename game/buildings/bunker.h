@@ -103,9 +103,12 @@ public:
     bool isRunSoundPlaying() const { return m_runSound != nullptr; }
 
 private:
-    // A template made by the factory as a hidden child: home, placed at
+    // A template made by the level as a hidden part (makeTemplate): home, placed at
     // the bunker's point, initialised and registered.
     void registerTemplate(cEnemyMan* enemy);
+    // A raider held ready, made by the level as a part of this bunker; null
+    // without a level or without raiders in the program.
+    cEnemyMan* makeTemplate();
 
     std::map<std::string, cEnemyMan*> m_registry;
     std::list<sRelease> m_schedule;

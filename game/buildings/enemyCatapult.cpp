@@ -63,17 +63,6 @@ private:
     cLevel& m_map;
 };
 
-void placementModesAgain()
-{
-    iLevelView* screen = activeLevel() ? getLevelView() : nullptr;
-    if (!screen)
-        return;
-    if (screen->isIdolPlacementMode())
-        screen->setIdolPlacementMode(true);
-    if (screen->isCatapultPlacementMode())
-        screen->setCatapultPlacementMode(true);
-}
-
 } // namespace
 
 cEnemyCatapult::cEnemyCatapult(Engine::cView* parent) : cCatapult(parent)
@@ -415,5 +404,5 @@ void cEnemyCatapult::destroy()
         target->showAttackIcon(false);
     if (auto* wayPoint = dynamic_cast<iWayPoint*>(getWayPoint()))
         wayPoint->removeCatapult(true, true);
-    placementModesAgain();
+    placePreviewsAgain();
 }

@@ -75,7 +75,7 @@ const cIdol::cIdolUpgrade* cIdol::levelRecord()
     const int32_t level = getLevel();
     if (level < 0 || level >= static_cast<int32_t>(levels.size()))
         return nullptr;
-    return dynamic_cast<const cIdolUpgrade*>(levels[static_cast<std::size_t>(level)]);
+    return dynamic_cast<const cIdolUpgrade*>(levels[static_cast<std::size_t>(level)].get());
 }
 
 int32_t cIdol::getLevelCapacity()
@@ -226,17 +226,6 @@ std::vector<iIdolEnemy*> cIdol::getCarriers() const
     return out;
 }
 
-void cIdol::placementModesAgain()
-{
-    iLevelView* screen = activeLevel() ? getLevelView() : nullptr;
-    if (!screen)
-        return;
-    if (screen->isIdolPlacementMode())
-        screen->setIdolPlacementMode(true);
-    if (screen->isCatapultPlacementMode())
-        screen->setCatapultPlacementMode(true);
-}
-
 void cIdol::takeIdol()
 {
     m_attracting = false;
@@ -307,7 +296,7 @@ void cIdol::takeIdol()
         lead->goHome();
     }
     updateStateImage();
-    placementModesAgain();
+    placePreviewsAgain();
 }
 
 void cIdol::followCarrier()
@@ -348,7 +337,7 @@ void cIdol::destroyCarried()
     releaseCarriers();
     m_carried = false;
     leaveLevel();
-    placementModesAgain();
+    placePreviewsAgain();
 }
 
 void cIdol::removeQuietly()
@@ -370,7 +359,7 @@ void cIdol::removeFromLevel()
     m_attracting = false;
     sendPrayersHome();
     cUpgradableBuilding::removeFromLevel();
-    placementModesAgain();
+    placePreviewsAgain();
 }
 
 void cIdol::onWorkerArrived()
@@ -409,7 +398,7 @@ bool cIdol::damage(int32_t amount)
     if (hit && getLevel() == 0) {
         if (auto* place = dynamic_cast<iWayPoint*>(wayPoint()))
             place->removeIdol(true, true);
-        placementModesAgain();
+        placePreviewsAgain();
     }
     return hit;
 }

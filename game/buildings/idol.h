@@ -127,7 +127,6 @@ private:
     // The way point on the idol's point.
     cLevelObject* wayPoint() const;
     iIdolEnemy* leadCarrier() const;
-    void placementModesAgain();
     void leaveLevel();
 
     float m_plannedAlpha = 0.0f;

@@ -115,7 +115,7 @@ const cMill::cMillUpgrade* cMill::currentRecord() const
     const auto& levels = self.getLevels();
     if (level < 0 || level >= static_cast<int32_t>(levels.size()))
         return nullptr;
-    return dynamic_cast<const cMillUpgrade*>(levels[static_cast<std::size_t>(level)]);
+    return dynamic_cast<const cMillUpgrade*>(levels[static_cast<std::size_t>(level)].get());
 }
 
 float cMill::getMiningTime() const

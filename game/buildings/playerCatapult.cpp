@@ -124,7 +124,7 @@ const cPlayerCatapult::cCatapultUpgrade* cPlayerCatapult::levelRecord(int32_t le
     const auto& levels = getLevels();
     if (level < 0 || level >= static_cast<int32_t>(levels.size()))
         return nullptr;
-    return dynamic_cast<const cCatapultUpgrade*>(levels[static_cast<std::size_t>(level)]);
+    return dynamic_cast<const cCatapultUpgrade*>(levels[static_cast<std::size_t>(level)].get());
 }
 
 float cPlayerCatapult::getDamageRadius() const
@@ -397,17 +397,6 @@ bool cPlayerCatapult::canUpgrade()
     return cCatapult::canUpgrade();
 }
 
-void cPlayerCatapult::placementModesAgain()
-{
-    iLevelView* screen = activeLevel() ? getLevelView() : nullptr;
-    if (!screen)
-        return;
-    if (screen->isIdolPlacementMode())
-        screen->setIdolPlacementMode(true);
-    if (screen->isCatapultPlacementMode())
-        screen->setCatapultPlacementMode(true);
-}
-
 void cPlayerCatapult::onWorkerArrived()
 {
     cCatapult::onWorkerArrived();
@@ -462,7 +451,7 @@ bool cPlayerCatapult::damage(int32_t amount)
     if (getLevel() == 0) {
         if (auto* wayPoint = dynamic_cast<iWayPoint*>(getWayPoint()))
             wayPoint->removeCatapult(true, true);
-        placementModesAgain();
+        placePreviewsAgain();
         return true;
     }
     setStoneCharge(std::min(getStoneCharge(), getLevel()));

@@ -116,7 +116,6 @@ public:
 private:
     static void clicked(Engine::cButtonPrototype* button);
     const cCatapultUpgrade* levelRecord(int32_t level);
-    void placementModesAgain();
 
     float m_previewAlpha = 1.0f;
     DXColor m_disabledColor;

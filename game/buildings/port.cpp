@@ -197,7 +197,7 @@ void cPort::activateTask(cMarketTask* task)
 void cPort::countDeal()
 {
     if (cLevel* map = activeLevel())
-        ++map->getLevelStatistics()[eLevelStatistic::PortDeals];
+        map->countStatistic(eLevelStatistic::PortDeals);
     if (iAwardManager* awards = iAwardManager::get()) {
         awards->addAwardValue(cShip::kServedShipsAward, 1);
         awards->addAwardValue(cShip::kServedShipsLongAward, 1);

@@ -40,7 +40,7 @@ void cShop::loadLevelNode(const Engine::iXmlNode& node)
 void cShop::countDeal()
 {
     if (cLevel* map = activeLevel())
-        ++map->getLevelStatistics()[eLevelStatistic::ShopDeals];
+        map->countStatistic(eLevelStatistic::ShopDeals);
 }
 
 bool cShop::openMenu()

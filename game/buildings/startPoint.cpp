@@ -405,7 +405,7 @@ void cStartPoint::updateView(bool hide)
 
 int32_t cStartPoint::addCargo(int32_t kind, int32_t n)
 {
-    if (Engine::cView* screen = activeLevel() ? levelScreenParent() : nullptr) {
+    if (Engine::cView* screen = activeLevel() ? levelEffectParent() : nullptr) {
         auto* effect = new cTimedEffect(screen, "Effects/NewProductEffect.xml");
         effect->setPosition(getPosition());
         effect->show();

@@ -477,9 +477,9 @@ void cUpgradableBuilding::explodeBomb()
     if (damage(1)) {
         finishUpgrade();
         if (cLevel* map = activeLevel()) {
-            ++map->getLevelStatistics()[eLevelStatistic::EnemySuccesses];
+            map->countStatistic(eLevelStatistic::EnemySuccesses);
             if (Engine::getResourceManager()) {
-                auto* effect = new cTimedEffect(levelScreenParent(), kExplosionEffect);
+                auto* effect = new cTimedEffect(levelEffectParent(), kExplosionEffect);
                 effect->setPosition(getPosition());
                 effect->show();
             }
@@ -497,7 +497,7 @@ void cUpgradableBuilding::applyLevelMask()
     const int32_t level = getLevel();
     const auto& levels = getLevels();
     const auto* record = level >= 0 && level < static_cast<int32_t>(levels.size())
-        ? dynamic_cast<const cUpgrade*>(levels[static_cast<std::size_t>(level)])
+        ? dynamic_cast<const cUpgrade*>(levels[static_cast<std::size_t>(level)].get())
         : nullptr;
     if (!record || record->getTextureMask().empty()) {
         m_maskActive = false;

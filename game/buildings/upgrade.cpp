@@ -6,7 +6,6 @@
 #include "game/buildings/xmlValues.h"
 #include "game/level/savedRecord.h"
 
-#include <memory>
 
 void cUpgrade::load(const Engine::iXmlNode& node)
 {
@@ -57,25 +56,4 @@ void cUpgrade::restore(Engine::iArch& arch)
     m_menAmount = record.men;
     m_capacity = record.capacity;
     m_price = record.price;
-}
-
-void loadUpgradeList(const Engine::iXmlNode& node, std::vector<iUpgrade*>& levels, cUpgrade* (*make)())
-{
-    Engine::iXmlNode* list = nullptr;
-    if (!node.getChild("Upgrades", list) || !list)
-        return;
-    std::vector<std::unique_ptr<iUpgrade>> loaded;
-    for (uint32_t i = 0; i < list->getChildCount(); ++i) {
-        Engine::iXmlNode* child = nullptr;
-        if (!list->getChildAt(i, child) || !child)
-            continue;
-        std::unique_ptr<cUpgrade> record(make());
-        record->load(*child);
-        loaded.push_back(std::move(record));
-    }
-    for (iUpgrade* old : levels)
-        delete old;
-    levels.clear();
-    for (auto& record : loaded)
-        levels.push_back(record.release());
 }

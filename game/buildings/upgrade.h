@@ -3,7 +3,8 @@
 // time). The list of an owner is read from its "Upgrades" element, one
 // record per child in the order the children come, so that the first
 // child is level 0 and the last the highest level; the record at index
-// = level is the current one. Nothing sorts or checks the list.
+// = level is the current one (loadUpgrades<T>, upgradableUnit.h, reads it
+// for every kind of record). Nothing sorts or checks the list.
 //
 // The saved record: upgrade number (int32), upgrade time (float), men
 // amount (int32), capacity (int32), then the price as five int32 in cargo
@@ -14,6 +15,7 @@
 #include "engine/core/mathTypes.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/graph/resources.h"
+#include "game/level/upgradableUnit.h"
 
 #include <cstdint>
 #include <string>
@@ -60,17 +62,3 @@ private:
     Vector2 m_maskOffset{0.0f, 0.0f};
     sResources m_price;
 };
-
-// The records of the "Upgrades" child of `node` in place of `levels`' (the
-// old ones are deleted); made by `make`, loaded from each child in turn.
-// Without an "Upgrades" child the list is left as it was.
-template <class T = cUpgrade>
-void loadUpgrades(const Engine::iXmlNode& node, std::vector<iUpgrade*>& levels);
-
-void loadUpgradeList(const Engine::iXmlNode& node, std::vector<iUpgrade*>& levels, cUpgrade* (*make)());
-
-template <class T>
-void loadUpgrades(const Engine::iXmlNode& node, std::vector<iUpgrade*>& levels)
-{
-    loadUpgradeList(node, levels, [] { return static_cast<cUpgrade*>(new T); });
-}

@@ -149,7 +149,7 @@ int32_t cWarehouse::addCargo(int32_t kind, int32_t n)
     const int32_t added = cUpgradableBuilding::addCargo(kind, n);
     updateGoods();
     if (Engine::getResourceManager()) {
-        auto* effect = new cTimedEffect(activeLevel() ? levelScreenParent() : nullptr, kNewProductEffect);
+        auto* effect = new cTimedEffect(activeLevel() ? levelEffectParent() : nullptr, kNewProductEffect);
         effect->setPosition(getPosition());
         effect->show();
     }

@@ -6,7 +6,6 @@
 #include "engine/ui/viewManager.h"
 #include "game/buildings/building.h"
 #include "game/buildings/upgradableBuilding.h"
-#include "game/level/levelObjectFactory.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
 #include "game/level/upgradableUnit.h"
@@ -62,10 +61,9 @@ bool cWayPoint::canPlaceCatapult() const
 cLevelObject* cWayPoint::placePreview(eLevelObjectType type)
 {
     cLevel* map = activeLevel();
-    Engine::cView* screen = levelScreenParent();
-    if (!map || !screen)
+    if (!map)
         return nullptr;
-    cLevelObject* object = createLevelObject(static_cast<int32_t>(type), screen);
+    cLevelObject* object = map->makeObject(static_cast<int32_t>(type));
     if (auto* building = dynamic_cast<cBuilding*>(object)) {
         building->addPoint(m_point);
         // The way point stands where the map shows it; the building keeps

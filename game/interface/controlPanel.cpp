@@ -102,7 +102,7 @@ cControlPanel::~cControlPanel() = default;
 
 void cControlPanel::load(const Engine::iXmlNode& node)
 {
-    m_level = getTacticMap();
+    m_screen = getTacticMap();
     Engine::cBack::load(node);
 
     if (hasChild(node, "GlobalResources")) {
@@ -246,7 +246,7 @@ void cControlPanel::refreshBuyButton(tPanelBuyButton& button, bool affordable)
 void cControlPanel::updateCounters()
 {
     refreshBuyButton(*m_buyManButton, m_canBuyMan);
-    const sResources totals = m_level ? m_level->getLevelModel().getGlobalResources() : sResources{};
+    const sResources totals = m_screen ? m_screen->getLevelModel().getGlobalResources() : sResources{};
     refreshBuyButton(*m_idolButton, m_idolPriced && m_idolAllowed && covers(totals, m_idolPrice));
     refreshBuyButton(*m_catapultButton, m_catapultPriced && m_catapultAllowed && covers(totals, m_catapultPrice));
 

@@ -117,7 +117,7 @@ private:
     static void sparkle(tPanelBuyButton& button);
     static cControlPanel* panelOf(Engine::cView* button);
 
-    cTacticMap* m_level = nullptr;
+    cTacticMap* m_screen = nullptr;
     cPriceList* m_resources = nullptr;
     cIconText* m_menText = nullptr;
     cIconText* m_capacityText = nullptr;

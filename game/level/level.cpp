@@ -18,7 +18,7 @@
 
 namespace {
 
-cLevel*& currentLevel()
+cLevel*& activeLevelSlot()
 {
     static cLevel* level = nullptr;
     return level;
@@ -90,12 +90,12 @@ int32_t nearestWorkPoint(cLevel& level, const iMan* mover, int32_t from, const s
 
 cLevel* activeLevel()
 {
-    return currentLevel();
+    return activeLevelSlot();
 }
 
 void setActiveLevel(cLevel* level)
 {
-    currentLevel() = level;
+    activeLevelSlot() = level;
 }
 
 int32_t cLevel::addPoint(const Vector2& position, int32_t opt)
@@ -177,23 +177,27 @@ void cLevel::floodEnemyConnection(int32_t point)
     ::floodEnemyConnection(m_points, point);
 }
 
-void cLevel::indexLevelObject(cLevelObject* object)
+void cLevel::keepLevelObject(cLevelObject* object)
 {
-    if (!object)
-        return;
+    // The objects gone over a long level (men bought and lost, road plans
+    // shown and dropped, raiders) leave their entries behind: a list drops
+    // them whenever it is full, and then keeps room for as many again as
+    // are left, so that the next such pass comes only after as many new
+    // entries as this one kept.
+    const auto append = [](auto& list, auto&& entry, auto isGone) {
+        if (list.size() == list.capacity()) {
+            std::erase_if(list, isGone);
+            list.reserve(std::max<std::size_t>(list.size() * 2, 4));
+        }
+        list.push_back(std::forward<decltype(entry)>(entry));
+    };
+    append(m_levelObjects, cViewHandle<cLevelObject>(object),
+           [](const cViewHandle<cLevelObject>& handle) { return !handle.get(); });
     const auto type = static_cast<int32_t>(object->getTypeId());
     if (type < 0 || type >= kLevelObjectTypeCount)
         return;
-    std::vector<sTypedObject>& objects = m_objectsByType[static_cast<std::size_t>(type)];
-    // The men bought and gone over a long level leave their entries behind:
-    // they are dropped whenever the list is full, and the list then keeps
-    // room for as many again as are left, so that the next such pass comes
-    // only after as many new entries as this one kept.
-    if (objects.size() == objects.capacity()) {
-        std::erase_if(objects, [](const sTypedObject& entry) { return !entry.object.get(); });
-        objects.reserve(std::max<std::size_t>(objects.size() * 2, 4));
-    }
-    objects.push_back({object, dynamic_cast<iMan*>(object)});
+    append(m_objectsByType[static_cast<std::size_t>(type)], sTypedObject{object, dynamic_cast<iMan*>(object)},
+           [](const sTypedObject& entry) { return !entry.object.get(); });
 }
 
 namespace {
@@ -204,7 +208,9 @@ bool isOnLevel(const cLevelObject* object, eLevelObjectType type)
     return object->getTypeId() == type && !Engine::cViewManager::isQueuedForDestroy(object);
 }
 
-// The registered objects of the type (none, for most types).
+// The registered objects of the type that the level did not make: the
+// tests' stand-ins made beside a level (the game makes every object of a
+// level through it).
 void addRegistered(eLevelObjectType type, std::vector<cLevelObject*>& objects)
 {
     for (const cRegistryBase* registry : getRegistries())
@@ -230,8 +236,8 @@ std::vector<cLevelObject*> cLevel::getObjectsOfType(eLevelObjectType type) const
                 objects.push_back(object);
     }
     addRegistered(type, objects);
-    // An object may stand in several registries and among the level build's
-    // objects: by serial, each comes once and in creation order.
+    // An object may stand in several registries and among the level's own:
+    // by serial, each comes once and in creation order.
     const auto bySerial = [](const cLevelObject* a, const cLevelObject* b) { return a->getSerial() < b->getSerial(); };
     std::stable_sort(objects.begin(), objects.end(), bySerial);
     objects.erase(std::unique(objects.begin(), objects.end(),

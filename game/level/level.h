@@ -14,9 +14,11 @@
 // Men are held by their seam, not owned: a man joins with addMan or
 // addEnemy and leaves every list and set with removeMan before he goes. The
 // free and busy sets are ordered by the men's creation serials, so that
-// every run walks them alike. An object is "of a type" when it is live, not
-// queued for destruction, and either made by the level build or in a
-// registry; each comes once, in creation order.
+// every run walks them alike. Every object the game puts on the level is
+// made by the level (makeObject), which indexes it by type. An object is
+// "of a type" when it is live, not queued for destruction, and either made
+// by the level or in a registry (the tests' stand-ins made beside it);
+// each comes once, in creation order.
 #pragma once
 
 #include "engine/core/mathTypes.h"
@@ -30,6 +32,7 @@
 #include "game/level/levelObject.h"
 #include "game/level/levelObjectType.h"
 #include "game/level/levelStatistics.h"
+#include "game/level/levelTotals.h"
 #include "game/level/transactionManager.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/viewHandle.h"
@@ -80,7 +83,7 @@ protected:
     virtual ~iLevelHost() = default;
 };
 
-class cLevel final : public iPointObjects {
+class cLevel final : public iPointObjects, public iLevelTotals {
 public:
     cLevel() = default;
     cLevel(const cLevel&) = delete;
@@ -138,8 +141,19 @@ public:
     // level's clearing and new totals reach the plan it shows.
     void setRoadGesture(cRoadGesture* gesture) { m_roadGesture = gesture; }
     cRoadGesture* getRoadGesture() const { return m_roadGesture; }
-    // A new object of the factory on the host's view, kept for clear.
+    // A new object of the factory on the host's view: on the level from
+    // now on, found by its type, and told and disposed of when the level
+    // is cleared. A start point made becomes the level's start point, and a
+    // bunker, port or shop is counted in the statistics. Every object the
+    // level holds comes from here: its file and state, the roads and
+    // segments the player orders, the raiders a bunker sends, the idols and
+    // catapults the player places.
     cLevelObject* makeObject(int32_t type);
+    // A new object of the factory that is part of another one (the raiders
+    // a bunker holds ready, the exit bridge's flag carrier): made on the
+    // owner's view and gone with it, and not on the level: no lookup finds
+    // it, and clearing leaves it to its owner.
+    cLevelObject* makePart(int32_t type, Engine::cView& owner);
     // A way point for every point that has none, with the point's idol and
     // catapult options.
     void createWayPoints();
@@ -209,12 +223,10 @@ public:
     void releaseLockedGoods();
 
     // ---- The objects.
-    // An object the level build made; the level keeps it for its lookups
-    // until it is cleared (it never owns the view).
-    void addLevelObject(cLevelObject* object);
-    // The objects the level build made, in the order made; those gone are
-    // left out.
+    // The objects the level made, in the order made; those gone are left
+    // out.
     std::vector<cLevelObject*> getLevelObjects() const;
+    // Those of the type, in the order made.
     std::vector<cLevelObject*> getObjectsOfType(eLevelObjectType type) const;
     // The buildings (idol to shop), in creation order.
     std::vector<cLevelObject*> getBuildings() const;
@@ -364,7 +376,7 @@ public:
 
     // ---- Storages, cargo and statistics.
     // The totals as last counted.
-    sResources getGlobalResources() const { return m_globalResources; }
+    sResources getGlobalResources() const override { return m_globalResources; }
     sResources& getGlobalResourcesRef() { return m_globalResources; }
     int32_t getStorageCapacity() const { return m_storageCapacity; }
     void setStorageCapacity(int32_t capacity) { m_storageCapacity = capacity; }
@@ -387,7 +399,7 @@ public:
     bool consumeGlobalResources(const sResources& price, int32_t from);
     // The men of the level once the start point made them, else the
     // start point's "MenAmount".
-    int32_t getMenCount() const;
+    int32_t getMenCount() const override;
     bool canAddMan() const;
     bool canBuyMan() const;
     // A new friend man at the point, made through the host (none without
@@ -403,6 +415,10 @@ public:
     void addProduct(int32_t id, int32_t delta);
     void registerMarketTasks(const std::vector<iMarketTask*>& tasks);
     sLevelStatistics& getLevelStatistics() { return m_statistics; }
+    // One more of the entry: every count of the statistics, the objects the
+    // level makes as well as the deals and the enemy's successes, is made
+    // here.
+    void countStatistic(eLevelStatistic entry) { ++m_statistics[entry]; }
     // What the level's cargo gained and lost since the level began.
     cCargoFlow& getCargoFlow() { return m_cargoFlow; }
     const cCargoFlow& getCargoFlow() const { return m_cargoFlow; }
@@ -424,8 +440,12 @@ private:
 
     void refuseCrowdedGatePoints() const;
     const iStartPoint* startPointPart() const;
-    // An object of the level's own, in the list of its type.
-    void indexLevelObject(cLevelObject* object);
+    // A new object of the level's: kept for clearing and, unless its type
+    // is out of the table, in the list of its type.
+    void keepLevelObject(cLevelObject* object);
+    // What the level records of any object it made: its start point, and
+    // the statistics of the objects counted.
+    void recordMade(cLevelObject* object);
     // Calls visit(man) with every friend (enemy) man of getLevelMen, each
     // once, in no set order: a pass over the men alone, for the counts a
     // man asks for whenever he stops.

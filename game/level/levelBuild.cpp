@@ -6,6 +6,7 @@
 
 #include "engine/ui/viewManager.h"
 #include "game/level/buildingsSeam.h"
+#include "game/level/levelObjectFactory.h"
 #include "game/level/roadGesture.h"
 #include "game/level/unitsSeam.h"
 
@@ -79,14 +80,37 @@ cLevelObject* cLevel::makeObject(int32_t type)
     if (!m_host)
         throw std::string("the level has no view to make its objects on");
     cLevelObject* object = m_host->createObject(type);
-    addLevelObject(object);
+    keepLevelObject(object);
+    recordMade(object);
     return object;
 }
 
-void cLevel::addLevelObject(cLevelObject* object)
+cLevelObject* cLevel::makePart(int32_t type, Engine::cView& owner)
 {
-    m_levelObjects.emplace_back(object);
-    indexLevelObject(object);
+    cLevelObject* object = createLevelObject(type, &owner);
+    recordMade(object);
+    return object;
+}
+
+void cLevel::recordMade(cLevelObject* object)
+{
+    switch (object->getTypeId()) {
+    case StartPoint:
+        // The newest start point made replaces the last.
+        m_startPoint.reset(object);
+        break;
+    case Bunker:
+        countStatistic(eLevelStatistic::Bunkers);
+        break;
+    case Port:
+        countStatistic(eLevelStatistic::Ports);
+        break;
+    case Shop:
+        countStatistic(eLevelStatistic::Shops);
+        break;
+    default:
+        break;
+    }
 }
 
 void cLevel::createWayPoints()

@@ -92,9 +92,8 @@ void cLevel::generateConnectionMap()
         building->setEnemyConnected(enemy);
         building->updateConnection();
     }
-    // An idol or a catapult the player placed on a way point is in no
-    // registry of the level's buildings; once built it is its point's
-    // object, and is reached as its point is.
+    // A building standing on a point that the level did not make (a
+    // test's stand-in) is reached as its point is.
     for (int32_t i = 0; i < getPointCount(); ++i) {
         cLevelObject* object = getPoint(i).getObject();
         if (!object || !Engine::cView::isAlive(object) || Engine::cViewManager::isQueuedForDestroy(object)

@@ -101,9 +101,8 @@ void cLevel::updatePlayerObjectViews()
             || type == eLevelObjectType::DamagedRoad)
             object->updateView(false);
     }
-    // An idol or catapult the player placed while playing is not among the
-    // level build's objects, yet its upgrade arrow follows the goods and the
-    // plans bought as every other building's does.
+    // A building the level did not make (a test's stand-in, registered)
+    // follows the goods and the plans bought as the level's own do.
     for (cLevelObject* building : getBuildings())
         if (std::find(built.begin(), built.end(), building) == built.end())
             building->updateView(false);
@@ -260,7 +259,7 @@ iMan* cLevel::createMan(int32_t point)
         panel->setMenAmount(static_cast<int32_t>(m_men.size()));
         panel->updateCounters();
     }
-    ++m_statistics[eLevelStatistic::MenCreated];
+    countStatistic(eLevelStatistic::MenCreated);
     return man;
 }
 
@@ -277,7 +276,7 @@ void cLevel::buyMan()
         // not made.
         if (getMissing(start->getManCost(), point).getTotal(true) == 0) {
             createMan(point);
-            ++m_statistics[eLevelStatistic::MenBought];
+            countStatistic(eLevelStatistic::MenBought);
             consumeGlobalResources(start->getManCost(), point);
             if (const cGameSounds* sounds = getGameSounds())
                 sounds->play("market_action");

@@ -17,21 +17,6 @@ namespace {
 // Zero until the composition root fills it.
 std::array<tLevelObjectMaker, kLevelObjectTypeCount> g_makers{};
 
-// The statistics entry that counts objects of the type, or -1.
-int32_t countedStatistic(eLevelObjectType type)
-{
-    switch (type) {
-    case eLevelObjectType::Bunker:
-        return static_cast<int32_t>(eLevelStatistic::Bunkers);
-    case eLevelObjectType::Port:
-        return static_cast<int32_t>(eLevelStatistic::Ports);
-    case eLevelObjectType::Shop:
-        return static_cast<int32_t>(eLevelStatistic::Shops);
-    default:
-        return -1;
-    }
-}
-
 } // namespace
 
 void setLevelObjectMaker(eLevelObjectType type, tLevelObjectMaker maker)
@@ -77,14 +62,8 @@ cLevelObject* createLevelObject(int32_t type, Engine::cView* parent)
         object->load(*settings);
     }
 
-    if (iLevelScreen* level = getLevelScreen()) {
-        if (info.type == eLevelObjectType::StartPoint)
-            level->setStartPoint(object.get());
-        // The road being dragged follows the cursor, not the map.
-        if (info.type != eLevelObjectType::DraggedRoad)
-            level->addScrolledView(object.get());
-        if (const int32_t entry = countedStatistic(info.type); entry >= 0)
-            ++level->getLevelStatistics().counters[static_cast<size_t>(entry)];
-    }
+    // The road being dragged follows the cursor, not the map.
+    if (iLevelScreen* screen = getLevelScreen(); screen && info.type != eLevelObjectType::DraggedRoad)
+        screen->addScrolledView(object.get());
     return object.release();
 }

@@ -12,13 +12,18 @@
 //
 // What the factory does with a new object, in order: the type's settings
 // ("GameLogic/<Type>.xml", cached by the resource manager) are fetched,
-// the object is made and loads them; only then, for a start point, the
-// level screen takes it as its start point, the level screen scrolls it
-// with the map (every type but the dragged road), and a bunker, port or
-// shop is counted in the level's statistics. A settings file that is
-// missing or fails to load throws before the object is made, or deletes
-// the half-made object before the error travels on: nothing of it stays
-// in a registry, in the level screen or in its parent.
+// the object is made and loads them; only then the level screen, if one
+// lives, scrolls it with the map (every type but the dragged road). A
+// settings file that is missing or fails to load throws before the object
+// is made, or deletes the half-made object before the error travels on:
+// nothing of it stays in a registry, in the level screen or in its parent.
+//
+// The objects on a level are made through the level (cLevel::makeObject,
+// and makePart for the parts of one), which finds them by type afterwards
+// and records the start point and the statistics; only what is no part of
+// a level calls the factory itself: the road the player drags, which the
+// road gesture owns, and the control panel's model of a building, made to
+// be priced and deleted.
 //
 // Errors are plain texts: "undefined object type" for 18, 21 and ids
 // outside 0 to 26, and a text naming the type for one whose class is not

@@ -1,17 +1,13 @@
 // What the level's objects ask of the level screen, which is built on top
 // of them: the screen registers itself while it lives (getLevelScreen) and
 // callers skip the call when there is none, so objects can be made, loaded
-// and tested without a level screen.
-//
-// The level screen owns the level's statistics record; the object factory
-// counts the shops, ports and bunkers it makes into it, and records the
-// newest start point there.
+// and tested without a level screen. The level itself (its start point,
+// statistics and objects) is the level's, asked through activeLevel.
 #pragma once
 
 #include "engine/core/mathTypes.h"
 #include "engine/core/serviceHooks.h"
 #include "game/level/graph/resources.h"
-#include "game/level/levelStatistics.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,11 +25,6 @@ public:
     // The views that move with the scrolled map.
     virtual void addScrolledView(Engine::cView* view) = 0;
     virtual void removeScrolledView(Engine::cView* view) = 0;
-    // The level's start point: the newest one made replaces the last.
-    virtual void setStartPoint(cLevelObject* startPoint) = 0;
-    // Null when the level has none, or it is gone.
-    virtual cLevelObject* getStartPoint() const = 0;
-    virtual sLevelStatistics& getLevelStatistics() = 0;
 
 protected:
     virtual ~iLevelScreen() = default;
@@ -101,6 +92,10 @@ public:
     // The previews of the placement modes that are on, made anew after the
     // network changed.
     virtual void renewPlacementPreviews() = 0;
+    // The placement modes that are on place their previews on the way points
+    // that allow one now (those shown stay): after an idol or catapult came
+    // or went.
+    virtual void placePreviewsAgain() = 0;
     virtual const bool& isCatapultAiming() const = 0;
     virtual void setCatapultAiming(const bool& value) = 0;
     virtual cLevelObject* getAimingCatapult() const = 0;
@@ -142,11 +137,20 @@ inline bool isLevelChanging()
     const iLevelView* view = getLevelView();
     return view && view->isLevelEffectRunning();
 }
-// The view effects and men are made on; null without a level screen.
-inline Engine::cView* levelScreenParent()
+// The view the effects that follow the level are made on (the level's own
+// objects are the level's to make: cLevel::makeObject); null without a
+// level screen.
+inline Engine::cView* levelEffectParent()
 {
     iLevelView* view = getLevelView();
     return view ? view->getScreenView() : nullptr;
+}
+// The placement modes that are on place their previews again; nothing
+// without a level screen.
+inline void placePreviewsAgain()
+{
+    if (iLevelView* view = getLevelView())
+        view->placePreviewsAgain();
 }
 inline bool isLevelDragging()
 {

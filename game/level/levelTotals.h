@@ -1,7 +1,7 @@
 // What the information panels ask of the level: the player's resource
 // totals as last counted and the number of the player's men. The level
-// screen registers itself while it lives; with no level a panel compares
-// its records with themselves, so nothing shows as lacking.
+// (cLevel) answers while it lives, the one made last; with no level a
+// panel compares its records with themselves, so nothing shows as lacking.
 #pragma once
 
 #include "engine/core/serviceHooks.h"

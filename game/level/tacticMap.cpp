@@ -197,7 +197,12 @@ void cTacticMap::load(const Engine::iXmlNode& node)
 void cTacticMap::initialize(bool restart)
 {
     const int32_t level = Engine::cProfileManager::getInt(profileKey::currentLevel);
-    const Engine::iXmlNode& levelFile = *Engine::getResourceManager()->getXml(kLevelFile);
+    // Held while the level is built and given back however its start ends:
+    // the level keeps nothing of the file.
+    const auto giveBack = [](Engine::cXmlNode* file) { file->release(); };
+    const std::unique_ptr<Engine::cXmlNode, decltype(giveBack)> held(Engine::getResourceManager()->getXml(kLevelFile),
+                                                                     giveBack);
+    const Engine::iXmlNode& levelFile = *held;
     iGame* game = iGame::get();
     const sLevelRecord* record = !restart && !m_level.isGraphOnly() && game ? game->getLevelRecord(level) : nullptr;
     bool restored = false;
@@ -255,20 +260,28 @@ void cTacticMap::connectAtStart()
 
 void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName)
 {
-    try {
+    buildOrClear(fileName, level, [&] {
         const dataNumbers::cNumberSource source(fileName + ", level " + levelNumberText(level));
         buildLevel(levelFile, level);
+    });
+    finishInitialize();
+}
+
+void cTacticMap::buildOrClear(const std::string& fileName, int32_t level, const std::function<void()>& build)
+{
+    const std::string where = fileName + ", level " + levelNumberText(level) + ", ";
+    try {
+        build();
     } catch (const std::string& error) {
         clearLevel();
-        throw fileName + ", level " + levelNumberText(level) + ", " + error;
+        throw where + error;
     } catch (const char* error) {
         clearLevel();
-        throw fileName + ", level " + levelNumberText(level) + ", " + error;
+        throw where + error;
     } catch (...) {
         clearLevel();
         throw;
     }
-    finishInitialize();
 }
 
 void cTacticMap::finishInitialize()

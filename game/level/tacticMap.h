@@ -8,8 +8,8 @@
 //
 // There is one instance (a second construction throws "Object already
 // exist."), reached through getTacticMap; while it lives it is also the
-// level screen the level objects ask (iLevelScreen, iLevelView) and the
-// source of the level's totals (iLevelTotals). It is made once and every
+// level screen the level objects ask (iLevelScreen, iLevelView). It is
+// made once and every
 // level is built into it by initialize and emptied again by clearLevel.
 //
 // The level builds itself (cLevel::readFile from "LevelMap.lvl", or
@@ -32,10 +32,10 @@
 #include "game/level/interfaceSeam.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
-#include "game/level/levelTotals.h"
 #include "game/level/roadGesture.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,7 +56,6 @@ class cTacticMap final : public Engine::cSingleton<cTacticMap>,
                          public cCenteredScrollBack,
                          public iLevelScreen,
                          public iLevelView,
-                         public iLevelTotals,
                          public iLevelHost {
 public:
     // The level file, its layout, and the element names they are read by.
@@ -125,6 +124,9 @@ public:
     void stepHideEffect(float dt);
     // The running transition, if any, by the scaled frame time.
     void stepTransition(float dt);
+    // The steps both transitions take: the clock, the view movers, the
+    // zoomed texts, the ground's alpha (returned) and the map's flags.
+    float stepTransitionViews(float dt, bool showing);
     bool isShowEffectRunning() const { return m_showEffectRunning; }
     bool isHideEffectRunning() const { return m_hideEffectRunning; }
     bool isLevelEffectRunning() const override { return m_showEffectRunning || m_hideEffectRunning; }
@@ -155,6 +157,9 @@ public:
 private:
     // The tail of every level start, from the file or from a record.
     void finishInitialize();
+    // A step of a level start: on an error the level is cleared again, and
+    // the error passes on with the file and the level before it.
+    void buildOrClear(const std::string& fileName, int32_t level, const std::function<void()>& build);
     // The connection map of the level just built; on an error the level
     // is cleared again and the error passes on.
     void connectAtStart();
@@ -246,18 +251,6 @@ public:
     float getScrollOffset() const override { return cCenteredScrollBack::getScrollOffset(); }
     Engine::cView* getScreenView() override { return this; }
 
-private:
-    // What the seams ask of the level while this screen shows it: the
-    // object factory records the start point and counts the statistics
-    // through iLevelScreen, the panels read the totals through
-    // iLevelTotals. Everyone else asks the level itself (getLevelModel).
-    void setStartPoint(cLevelObject* startPoint) override { m_level.setStartPoint(startPoint); }
-    cLevelObject* getStartPoint() const override { return m_level.getStartPoint(); }
-    sLevelStatistics& getLevelStatistics() override { return m_level.getLevelStatistics(); }
-    sResources getGlobalResources() const override { return m_level.getGlobalResources(); }
-    int32_t getMenCount() const override { return m_level.getMenCount(); }
-
-public:
     // ---- The level's frame (tacticMapFrame.cpp).
     // The view update: scrolling, the idle call, scenery, the ground's
     // animation, pass-by and, every "tasks_process_delay" seconds, the
@@ -269,11 +262,13 @@ public:
     void setGoalAssignmentOn(bool on) { m_goalAssignmentOn = on; }
     float getTaskTimer() const { return m_taskTimer; }
 
-    // ---- What the screen adds to the level's queries (tacticMapQueries.cpp).
+    // ---- What the screen adds to the level's queries (tacticMapQueries.cpp;
+    // the queries the objects share are levelQueries.h's).
     // Sorts by the distance of each view (scroll offset added) from
     // `position`; men keep it as their sort distance.
     void sortByDistance(std::vector<cLevelObject*>& objects, const Vector2& position,
                         bool descending) const override;
+    // The road plan shown under the pointer goes.
     void cancelRoadPlans();
 
 private:
@@ -377,6 +372,7 @@ public:
     void setIdolPlacementMode(bool on) override;
     void setCatapultPlacementMode(bool on) override;
     void renewPlacementPreviews() override;
+    void placePreviewsAgain() override;
 
     // The input manager's listeners.
     static void onEscape(void* context);

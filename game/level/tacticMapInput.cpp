@@ -121,7 +121,7 @@ void cTacticMap::clearInput()
 
 void cTacticMap::askGoBack(void (*yes)(), void (*no)())
 {
-    const iStartPoint* start = dynamic_cast<const iStartPoint*>(getStartPoint());
+    const iStartPoint* start = dynamic_cast<const iStartPoint*>(m_level.getStartPoint());
     if (m_level.isGraphOnly() || !start || start->getPrevLevel() < 0)
         return;
     pause();

@@ -36,17 +36,6 @@ void cTacticMap::initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t
     } catch (const std::string& error) {
         throw "the saved state of level " + levelNumberText(level) + ": " + error;
     }
-    try {
-        loadBackground(*levelNode);
-    } catch (const std::string& error) {
-        clearLevel();
-        throw fileName + ", level " + levelNumberText(level) + ", " + error;
-    } catch (const char* error) {
-        clearLevel();
-        throw fileName + ", level " + levelNumberText(level) + ", " + error;
-    } catch (...) {
-        clearLevel();
-        throw;
-    }
+    buildOrClear(fileName, level, [&] { loadBackground(*levelNode); });
     finishInitialize();
 }

@@ -41,7 +41,9 @@ tViewMoverMaker& viewMoverMaker()
     return maker;
 }
 
-int32_t currentLevel()
+// The number of the level the screen shows (or is leaving), as the
+// strategic map opened it.
+int32_t shownLevelNumber()
 {
     return Engine::cProfileManager::getInt(profileKey::currentLevel);
 }
@@ -50,7 +52,7 @@ int32_t currentLevel()
 std::pair<Vector2, float> levelFocus()
 {
     if (const iStrategicMap* map = iStrategicMap::get()) {
-        const int32_t level = currentLevel();
+        const int32_t level = shownLevelNumber();
         return {map->getLevelNodePosition(level), map->getLevelNodeScale(level)};
     }
     return {Vector2{0.0f, 0.0f}, 1.0f};
@@ -235,19 +237,10 @@ void cTacticMap::stepShowEffect(float dt)
 {
     if (!m_showEffectRunning)
         return;
-    const float step = transitionStep(m_effectTimeLeft, m_newLevelEffectTime, m_newLevelStartupDelta, dt);
-    m_effectTimeLeft -= step;
-    for (const auto& mover : m_viewMovers)
-        mover->update(step);
-    clearZoomTexts(*this);
-    const float groundAlpha = showAlpha(m_effectTimeLeft, m_newLevelEffectTime);
-    fadeGround(m_fadingBackground, groundAlpha);
-    if (iStrategicMap* map = iStrategicMap::get()) {
-        map->animateFlags(step, true);
-        // The flag just won leaves the map as this level's ground comes.
-        if (m_earnedFlagLevel >= 0 && groundAlpha > 0.0f)
-            hideEarnedFlag();
-    }
+    const float groundAlpha = stepTransitionViews(dt, true);
+    // The flag just won leaves the map as this level's ground comes.
+    if (iStrategicMap::get() && m_earnedFlagLevel >= 0 && groundAlpha > 0.0f)
+        hideEarnedFlag();
     if (m_effectTimeLeft < m_newLevelShowBridges && !m_bridgesSwitched) {
         showLevelBridges(true);
         m_bridgesSwitched = true;
@@ -261,6 +254,21 @@ void cTacticMap::stepShowEffect(float dt)
         fadeGround(m_fadingBackground, 1.0f);
         startPlay();
     }
+}
+
+float cTacticMap::stepTransitionViews(float dt, bool showing)
+{
+    const float step = transitionStep(m_effectTimeLeft, m_newLevelEffectTime, m_newLevelStartupDelta, dt);
+    m_effectTimeLeft -= step;
+    for (const auto& mover : m_viewMovers)
+        mover->update(step);
+    clearZoomTexts(*this);
+    const float groundAlpha =
+        showing ? showAlpha(m_effectTimeLeft, m_newLevelEffectTime) : hideAlpha(m_effectTimeLeft, m_newLevelEffectTime);
+    fadeGround(m_fadingBackground, groundAlpha);
+    if (iStrategicMap* map = iStrategicMap::get())
+        map->animateFlags(step, showing);
+    return groundAlpha;
 }
 
 void cTacticMap::hideEarnedFlag()
@@ -290,7 +298,7 @@ void cTacticMap::startPlay()
     registerInputHandlers();
     m_level.updateBuyManState();
     // The first men of a level arrive by caravan.
-    if (auto* start = dynamic_cast<iStartPoint*>(getStartPoint())) {
+    if (auto* start = dynamic_cast<iStartPoint*>(m_level.getStartPoint())) {
         if (start->areMenCreated()) {
             start->hideCaravan();
             showControlPanel();
@@ -333,20 +341,11 @@ void cTacticMap::stepHideEffect(float dt)
 {
     if (!m_hideEffectRunning)
         return;
-    const float step = transitionStep(m_effectTimeLeft, m_newLevelEffectTime, m_newLevelStartupDelta, dt);
-    m_effectTimeLeft -= step;
-    for (const auto& mover : m_viewMovers)
-        mover->update(step);
-    clearZoomTexts(*this);
-    const float groundAlpha = hideAlpha(m_effectTimeLeft, m_newLevelEffectTime);
-    fadeGround(m_fadingBackground, groundAlpha);
-    if (iStrategicMap* map = iStrategicMap::get()) {
-        map->animateFlags(step, false);
-        if (m_earnedFlagPending && groundAlpha <= 0.0f) {
-            m_earnedFlagPending = false;
-            map->updateLevelFlags(currentLevel());
-            m_earnedFlagLevel = currentLevel();
-        }
+    const float groundAlpha = stepTransitionViews(dt, false);
+    if (iStrategicMap* map = iStrategicMap::get(); map && m_earnedFlagPending && groundAlpha <= 0.0f) {
+        m_earnedFlagPending = false;
+        map->updateLevelFlags(shownLevelNumber());
+        m_earnedFlagLevel = shownLevelNumber();
     }
     if (m_effectTimeLeft < m_newLevelHideBridges && !m_bridgesSwitched) {
         showLevelBridges(false);
@@ -406,7 +405,7 @@ void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
 {
     if (iTutorialManager* tutorial = getTutorialManager())
         tutorial->closeCurrentTip();
-    const int32_t level = currentLevel();
+    const int32_t level = shownLevelNumber();
     iStrategicMap* map = iStrategicMap::get();
     if (m_level.isLevelCompleted()) {
         if (map)
@@ -429,7 +428,7 @@ void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
         m_tutorialWasEnabled = tutorial->isEnabled();
         tutorial->setEnabled(false);
     }
-    saveLevelState(currentLevel());
+    saveLevelState(shownLevelNumber());
     if (iGame* game = iGame::get())
         game->saveProfile();
     startHideEffect();
@@ -448,9 +447,9 @@ void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
 void cTacticMap::exitToStrategicMap()
 {
     if (iStrategicMap* map = iStrategicMap::get())
-        map->updateLevelFlags(currentLevel());
+        map->updateLevelFlags(shownLevelNumber());
     pause();
-    saveLevelState(currentLevel());
+    saveLevelState(shownLevelNumber());
     m_pendingLevel = -2;
     if (iTutorialManager* tutorial = getTutorialManager()) {
         m_tutorialWasEnabled = tutorial->isEnabled();
@@ -470,7 +469,7 @@ void cTacticMap::replayLevel()
     hideControlPanel();
     startHideEffect();
     showStrategicMap();
-    m_pendingLevel = currentLevel();
+    m_pendingLevel = shownLevelNumber();
 }
 
 void cTacticMap::quitToMainMenu()
@@ -482,7 +481,7 @@ void cTacticMap::quitToMainMenu()
     deleteViewMovers();
     m_zoomHiddenTexts.clear();
     disable();
-    saveLevelState(currentLevel());
+    saveLevelState(shownLevelNumber());
     clearLevel();
     hide();
     hideControlPanel();

@@ -42,11 +42,23 @@ int32_t nextTransactionId()
     return ++g_transactionCounter;
 }
 
-cUpgradableUnit::~cUpgradableUnit()
+void loadUpgradeList(const Engine::iXmlNode& node, tUpgradeLevels& levels,
+                     const std::function<std::unique_ptr<iUpgrade>(const Engine::iXmlNode& child)>& load)
 {
-    for (iUpgrade* upgrade : m_levels)
-        delete upgrade;
+    Engine::iXmlNode* list = nullptr;
+    if (!node.getChild("Upgrades", list) || !list)
+        return;
+    // Read whole before the old levels go: a record that throws leaves them.
+    tUpgradeLevels loaded;
+    for (uint32_t i = 0; i < list->getChildCount(); ++i) {
+        Engine::iXmlNode* child = nullptr;
+        if (list->getChildAt(i, child) && child)
+            loaded.push_back(load(*child));
+    }
+    levels = std::move(loaded);
 }
+
+cUpgradableUnit::~cUpgradableUnit() = default;
 
 bool cUpgradableUnit::canUpgrade()
 {

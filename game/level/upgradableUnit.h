@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,25 @@ class cProgressFloatExt;
 class iGoal;
 class iMan;
 class iUpgrade;
+
+// A unit's upgrade levels, owned.
+using tUpgradeLevels = std::vector<std::unique_ptr<iUpgrade>>;
+
+// The records of the "Upgrades" child of `node` in place of `levels` (the
+// old ones go), one made by `make` and loaded by `load` from each child in
+// turn. Without an "Upgrades" child the list is left as it was.
+void loadUpgradeList(const Engine::iXmlNode& node, tUpgradeLevels& levels,
+                     const std::function<std::unique_ptr<iUpgrade>(const Engine::iXmlNode& child)>& load);
+// The same with records of the class T, each read by its load.
+template <class T>
+void loadUpgrades(const Engine::iXmlNode& node, tUpgradeLevels& levels)
+{
+    loadUpgradeList(node, levels, [](const Engine::iXmlNode& child) {
+        auto record = std::make_unique<T>();
+        record->load(child);
+        return std::unique_ptr<iUpgrade>(std::move(record));
+    });
+}
 
 enum class eUpgradeState : int32_t {
     Idle = 0,
@@ -142,7 +162,7 @@ public:
     void resetDeliveryCapacity();
 
     // The levels, owned; filled by the owner's load.
-    std::vector<iUpgrade*>& getLevels() { return m_levels; }
+    tUpgradeLevels& getLevels() { return m_levels; }
     std::vector<iMan*>& getWorkingMen() { return m_workingMen; }
     int32_t& getWorkCount() { return m_workCount; }
     void removeMan(iMan* man);
@@ -189,7 +209,7 @@ private:
     eUpgradeState m_state = eUpgradeState::Idle;
     int32_t m_level = 0;
     int32_t m_plannedLevel = 0;
-    std::vector<iUpgrade*> m_levels;
+    tUpgradeLevels m_levels;
     std::vector<iMan*> m_workingMen;
     int32_t m_workCount = 0;
     cCargoStorage m_delivered;

@@ -25,11 +25,6 @@
 
 namespace {
 
-void countEnemySuccess(cLevel& map)
-{
-    map.getLevelStatistics()[eLevelStatistic::EnemySuccesses] += 1;
-}
-
 bool sameEnds(const iFence& fence, int32_t a, int32_t b)
 {
     return (fence.getPoint1() == a && fence.getPoint2() == b) || (fence.getPoint1() == b && fence.getPoint2() == a);
@@ -143,7 +138,7 @@ void cDestroyRoadGoal::doFinalWork()
     }
     enemy->setTask(std::make_unique<cEnemyDestroyRoad>(enemy, getSrcPoint(), getDstPoint()));
     enemy->setGoalDone(true);
-    countEnemySuccess(*map);
+    map->countStatistic(eLevelStatistic::EnemySuccesses);
 }
 
 // ---- build an enemy fence ------------------------------------------------------
@@ -224,7 +219,7 @@ void cStealResourcesGoal::doFinalWork()
     cLevel* map = activeLevel();
     if (stolen.getTotal(true) > 0) {
         if (map)
-            countEnemySuccess(*map);
+            map->countStatistic(eLevelStatistic::EnemySuccesses);
         Vector2 offset{1.0f, 0.0f};
         for (int32_t kind = 0; kind < kCargoTypeCount; ++kind) {
             const int32_t n = stolen.get(static_cast<eCargoType>(kind));

@@ -8,7 +8,6 @@
 #include "game/common/random.h"
 #include "game/common/vector2.h"
 #include "game/level/arrangementUnit.h"
-#include "game/level/levelObjectFactory.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
@@ -496,8 +495,8 @@ void cEnemyMan::plantBomb()
 
 cEnemyMan* cEnemyMan::clone() const
 {
-    auto* copy = dynamic_cast<cEnemyMan*>(
-        createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), getMap() ? levelScreenParent() : nullptr));
+    cLevel* map = getMap();
+    auto* copy = map ? dynamic_cast<cEnemyMan*>(map->makeObject(static_cast<int32_t>(eLevelObjectType::EnemyMan))) : nullptr;
     if (!copy)
         return nullptr;
     copy->m_id = m_id;
@@ -613,7 +612,7 @@ void cEnemyMan::kill()
     setTask(nullptr);
     removeFromLevel();
     if (map) {
-        auto* effect = new cTimedEffect(levelScreenParent(), "Effects/KillEnemyEffect.xml");
+        auto* effect = new cTimedEffect(levelEffectParent(), "Effects/KillEnemyEffect.xml");
         effect->setPosition(at);
         effect->show();
     }

@@ -32,7 +32,7 @@ void cLineUnit::load(const Engine::iXmlNode& node)
     cLevelObject::load(node);
     loadProgress(node);
     aTarget::load();
-    loadLineUpgrades(node, getLevels());
+    loadUpgrades<cLineUpgrade>(node, getLevels());
 }
 
 void cLineUnit::save(Engine::iArch& arch)

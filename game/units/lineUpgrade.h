@@ -1,7 +1,7 @@
 // One upgrade level of a line that men build on the map (a fence, a bridge
 // road): its price, the work time and the number of builders. The list of
-// a line's type is read from its "Upgrades" element, one record per child
-// in document order, so that the first child is level 0.
+// a line's type is read from its "Upgrades" element (loadUpgrades), one
+// record per child in document order, so that the first child is level 0.
 #pragma once
 
 #include "game/level/buildingsSeam.h"
@@ -32,6 +32,3 @@ private:
     int32_t m_capacity = 0;
 };
 
-// The "Upgrades" children of the node replace the levels (none present:
-// the levels stay).
-void loadLineUpgrades(const Engine::iXmlNode& node, std::vector<iUpgrade*>& levels);

@@ -7,7 +7,6 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/interfaceSeam.h"
-#include "game/level/levelObjectFactory.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
 #include "game/level/transactionManager.h"
@@ -157,7 +156,7 @@ void cTransRoad::onWorkerArrived()
     if (map) {
         const int32_t a = getP1();
         const int32_t b = getP2();
-        if (auto* road = dynamic_cast<iRoad*>(createLevelObject(kPlayerRoad, levelScreenParent()))) {
+        if (auto* road = dynamic_cast<iRoad*>(map->makeObject(static_cast<int32_t>(eLevelObjectType::Road)))) {
             road->setPoints(a, b);
             if (auto* object = dynamic_cast<cLevelObject*>(road))
                 object->updateView(false);
@@ -211,8 +210,7 @@ cRoadPlan::cRoadPlan(const std::vector<int32_t>& points, const sResources& price
         if (arc == static_cast<int32_t>(eArcType::PlayerBridgePlan) || arc == static_cast<int32_t>(eArcType::PlayerBridge)
             || arc == static_cast<int32_t>(eArcType::EnemyBridgeOpen) || arc == static_cast<int32_t>(eArcType::EnemyBridge))
             continue;
-        auto* segment = dynamic_cast<cTransRoad*>(
-            createLevelObject(static_cast<int32_t>(eLevelObjectType::TransRoad), levelScreenParent()));
+        auto* segment = dynamic_cast<cTransRoad*>(map->makeObject(static_cast<int32_t>(eLevelObjectType::TransRoad)));
         if (!segment)
             throw std::string("cRoadPlan::cRoadPlan(): the class made for a planned road is no road segment");
         segment->setPoints(a, b);

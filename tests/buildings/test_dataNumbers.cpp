@@ -306,8 +306,8 @@ TEST_F(DataNumbersTest, AWorkOfNoTimeIsToldAndTheLeastTimeIsUsed)
         const auto keyed = std::distance(std::sregex_iterator(shipped.begin(), shipped.end(), given), std::sregex_iterator());
         ASSERT_GT(keyed, 0);
         std::ptrdiff_t least = 0;
-        for (iUpgrade* level : unit->getLevels()) {
-            const auto* mill = dynamic_cast<const cMill::cMillUpgrade*>(level);
+        for (const std::unique_ptr<iUpgrade>& level : unit->getLevels()) {
+            const auto* mill = dynamic_cast<const cMill::cMillUpgrade*>(level.get());
             const float time = key == "MiningTime" ? (mill ? mill->getMiningTime() : -1.0f) : level->getUpgradeTime();
             least += time == 0.01f ? 1 : 0;
         }

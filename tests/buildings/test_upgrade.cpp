@@ -26,13 +26,8 @@ std::unique_ptr<Engine::cXmlNode> parse(const std::string& text)
 }
 
 struct sLevels {
-    std::vector<iUpgrade*> levels;
-    ~sLevels()
-    {
-        for (iUpgrade* level : levels)
-            delete level;
-    }
-    const cUpgrade& at(std::size_t i) const { return *dynamic_cast<const cUpgrade*>(levels.at(i)); }
+    tUpgradeLevels levels;
+    const cUpgrade& at(std::size_t i) const { return *dynamic_cast<const cUpgrade*>(levels.at(i).get()); }
 };
 
 TEST(Upgrade, TheListsChildrenAreTheLevelsInOrder)

@@ -99,13 +99,12 @@ public:
     cLevelObject* getCatapult() const override { return catapult; }
     bool isIdolPlanned() const override { return idolPlanned; }
     bool isCatapultPlanned() const override { return catapultPlanned; }
-    void cancelRoadPlan() override { ++cancelledPlans; }
+    void cancelRoadPlan() override {}
 
     cLevelObject* idol = nullptr;
     cLevelObject* catapult = nullptr;
     bool idolPlanned = false;
     bool catapultPlanned = false;
-    int cancelledPlans = 0;
 };
 
 // A way point that places its waiting men around it.
@@ -809,9 +808,6 @@ TEST_F(LevelPathsTest, ObjectsAtPointsAndPlannedPlacements)
     Engine::cViewManager::queueDestroy(idol);
     Engine::cViewManager::queueDestroy(catapult);
 
-    cancelAllRoadPlans();
-    EXPECT_EQ(wayPoint(0).cancelledPlans, 1);
-    EXPECT_EQ(wayPoint(1).cancelledPlans, 1);
     EXPECT_FALSE(level().hasIdolPlace());
     wayPoint(1).setIdolAllowed(true);
     EXPECT_TRUE(level().hasIdolPlace());

@@ -2,6 +2,7 @@
 // a new object, and a settings file that fails.
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
+#include "tests/support/codeLevel.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/thrownText.h"
 
@@ -85,21 +86,26 @@ TEST_F(FactoryTest, EveryTypeIsMadeAnswersItsIdAndScrollsExceptTheDraggedRoad)
     EXPECT_TRUE((Engine::cStorage<TestFieldObject<Idol>, 0>::getInstances().empty()));
 }
 
-TEST_F(FactoryTest, ShopsPortsAndBunkersAreCountedAndTheNewestStartPointIsTheLevels)
+TEST_F(FactoryTest, TheLevelCountsShopsPortsAndBunkersAndTakesTheNewestStartPoint)
 {
     installTestMakers();
-    make(Bunker);
-    make(Bunker);
-    make(Port);
-    make(Shop);
-    make(Warehouse);
-    EXPECT_EQ(level().getLevelStatistics().counters, (std::array<int32_t, 9>{0, 0, 0, 0, 1, 1, 2, 0, 0}));
-    cLevelObject* first = make(StartPoint);
-    EXPECT_EQ(level().getStartPoint(), first);
-    cLevelObject* second = make(StartPoint);
-    EXPECT_EQ(level().getStartPoint(), second);
+    rwtest::CodeLevel code;
+    cLevel& made = code.level();
+    const auto makeOne = [&made](eLevelObjectType type) { return made.makeObject(static_cast<int32_t>(type)); };
+    for (const eLevelObjectType type : {Bunker, Bunker, Port, Shop, Warehouse})
+        makeOne(type);
+    // A part of another object is counted as well.
+    made.makePart(static_cast<int32_t>(Bunker), code.root());
+    EXPECT_EQ(made.getLevelStatistics().counters, (std::array<int32_t, 9>{0, 0, 0, 0, 1, 1, 3, 0, 0}));
+    // The factory alone records nothing of a level.
+    delete make(Shop);
+    EXPECT_EQ(made.getLevelStatistics()[eLevelStatistic::Shops], 1);
+    cLevelObject* first = makeOne(StartPoint);
+    EXPECT_EQ(made.getStartPoint(), first);
+    cLevelObject* second = makeOne(StartPoint);
+    EXPECT_EQ(made.getStartPoint(), second);
     delete second;
-    EXPECT_EQ(level().getStartPoint(), nullptr);
+    EXPECT_EQ(made.getStartPoint(), nullptr);
 }
 
 TEST_F(FactoryTest, RoadsOfEveryKindReadTheRoadSettings)
@@ -122,23 +128,26 @@ TEST_F(FactoryTest, SettingsThatFailLeaveNothingOfTheObject)
     const Case cases[] = {{WayPoint, false}, {StartPoint, false}, {Bunker, false}, {Shop, true}, {Road, true}};
     // The level's start point so far, made before its settings break (the
     // resource manager keeps a document it has read).
+    rwtest::CodeLevel code;
     auto* start = new TestFieldObject<StartPoint>(&level());
-    level().setStartPoint(start);
+    code.level().setStartPoint(start);
     const size_t children = level().getChildCount();
     const size_t scrolled = scrolledViews().size();
-    const sLevelStatistics statistics = level().getLevelStatistics();
+    const sLevelStatistics statistics = code.level().getLevelStatistics();
     for (const Case& c : cases) {
         const std::string file = findLevelObjectType(static_cast<int32_t>(c.type))->settingsFile;
         if (c.fileMissing)
             std::filesystem::remove(dataDir() / file);
         else
             writeTypeSettings(c.type, R"(Picture="GameLogic/missing.png")");
-        const std::string error = lower(thrownText([&] { make(c.type); }));
+        const std::string error = lower(thrownText([&] { code.level().makeObject(static_cast<int32_t>(c.type)); }));
         EXPECT_NE(error.find(lower(c.fileMissing ? file : "missing.png")), std::string::npos) << file << ": " << error;
         EXPECT_EQ(level().getChildCount(), children) << file;
+        EXPECT_EQ(code.root().getChildCount(), 0u) << file;
         EXPECT_EQ(scrolledViews().size(), scrolled) << file;
-        EXPECT_EQ(level().getLevelStatistics(), statistics) << file;
-        EXPECT_EQ(level().getStartPoint(), static_cast<cLevelObject*>(start)) << file;
+        EXPECT_EQ(code.level().getLevelStatistics(), statistics) << file;
+        EXPECT_EQ(code.level().getStartPoint(), static_cast<cLevelObject*>(start)) << file;
+        EXPECT_TRUE(code.level().getLevelObjects().empty()) << file;
     }
     EXPECT_TRUE((Engine::cStorage<TestFieldObject<WayPoint>, 0>::getInstances().empty()));
     EXPECT_TRUE((Engine::cStorage<TestLevelObject<Road>, 0>::getInstances().empty()));

@@ -315,12 +315,13 @@ TEST_F(DragCursorTest, DataWithoutAHandPictureStillLetsTheMapBeDragged)
     dragWithHandPicture("");
 }
 
-TEST_F(TacticMapLayoutTest, ThereIsOneLevelScreenWhichIsTheLevelAndTheTotalsWhileItLives)
+TEST_F(TacticMapLayoutTest, ThereIsOneLevelScreenWhichIsTheLevelScreenWhileItLivesAndItsLevelTheTotals)
 {
     cTacticMap& screen = startScreen();
     EXPECT_EQ(getTacticMap(), &screen);
     EXPECT_EQ(getLevelScreen(), &screen);
-    EXPECT_EQ(getLevelTotals(), &screen);
+    EXPECT_EQ(getLevelTotals(), static_cast<iLevelTotals*>(&screen.getLevelModel()));
+    EXPECT_EQ(activeLevel(), &screen.getLevelModel());
     EXPECT_EQ(getLevelScrollBack(), &screen);
     try {
         cTacticMap second(nullptr);

@@ -111,7 +111,7 @@ protected:
     void levels(std::initializer_list<std::pair<sResources, int32_t>> list)
     {
         for (const auto& [price, men] : list)
-            m_unit->getLevels().push_back(new TestUpgrade(price, men));
+            m_unit->getLevels().emplace_back(new TestUpgrade(price, men));
     }
 
     // The queued goals, oldest first: name, source, destination, amount.
@@ -315,7 +315,7 @@ TEST_F(UpgradableUnitTest, TheRecordKeepsLevelsAndDeliveredGoods)
 
     TestUnit restored(m_journal);
     for (auto level : {0, 1, 2})
-        restored.getLevels().push_back(new TestUpgrade(goods(level, 1, 1, 1, 1), 1));
+        restored.getLevels().emplace_back(new TestUpgrade(goods(level, 1, 1, 1, 1), 1));
     rwtest::MemoryArch in(true, out.bytes());
     restored.restore(in);
     EXPECT_EQ(restored.getLevel(), 1);

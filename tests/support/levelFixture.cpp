@@ -217,10 +217,8 @@ CodeLevel& LevelModelTest::startLevel(const StackOptions& options)
 {
     if (!engineStarted())
         startEngine(options);
-    if (!m_code) {
+    if (!m_code)
         m_code = std::make_unique<CodeLevel>();
-        m_records = std::make_unique<LevelRecordsSeam>(m_code->level());
-    }
     return *m_code;
 }
 

@@ -2,9 +2,9 @@
 //
 // LevelTest builds one by code over the engine stack as the game helpers'
 // tests use it (tests/support/gameTest.h: a recording sound device, frames
-// that step the timer alone): a level screen that scrolls and keeps the level's
-// statistics and start point, level objects of every type made by the real
-// object factory, and a tutorial to gate clicks with.
+// that step the timer alone): a level screen that scrolls, level objects of
+// every type made by the real object factory, and a tutorial to gate clicks
+// with.
 //
 // TacticMapTest builds one with the real level screen from a few lines of
 // level file, over the whole engine stack (tests/support/engineStack.h:
@@ -187,13 +187,6 @@ public:
 
     void addScrolledView(Engine::cView* view) override { cCenteredScrollBack::addScrolledView(view); }
     void removeScrolledView(Engine::cView* view) override { cCenteredScrollBack::removeScrolledView(view); }
-    void setStartPoint(cLevelObject* startPoint) override { m_startPoint.reset(startPoint); }
-    cLevelObject* getStartPoint() const override { return m_startPoint.get(); }
-    sLevelStatistics& getLevelStatistics() override { return m_statistics; }
-
-private:
-    cViewHandle<cLevelObject> m_startPoint;
-    sLevelStatistics m_statistics;
 };
 
 // A tutorial whose tip points at one view (or none).
@@ -303,24 +296,6 @@ private:
     cTacticMap* m_map = nullptr;
 };
 
-// The object factory records the start point it makes, and counts the
-// shops, ports and bunkers, through the level screen's seam, which the
-// screen passes on to its level. Without a screen this stand-in passes them
-// on instead; nothing else of the screen is there (nothing scrolls).
-class LevelRecordsSeam final : public iLevelScreen {
-public:
-    explicit LevelRecordsSeam(cLevel& level) : m_level(level) {}
-
-    void addScrolledView(Engine::cView*) override {}
-    void removeScrolledView(Engine::cView*) override {}
-    void setStartPoint(cLevelObject* startPoint) override { m_level.setStartPoint(startPoint); }
-    cLevelObject* getStartPoint() const override { return m_level.getStartPoint(); }
-    sLevelStatistics& getLevelStatistics() override { return m_level.getLevelStatistics(); }
-
-private:
-    cLevel& m_level;
-};
-
 // The level alone over the whole engine: read from a few lines of level
 // file by the level itself, its objects made by the fixture's makers (as
 // TacticMapTest installs them) on the code level's root view. Without a
@@ -365,7 +340,6 @@ protected:
 
 private:
     std::unique_ptr<CodeLevel> m_code;
-    std::unique_ptr<LevelRecordsSeam> m_records;
 };
 
 } // namespace rwtest

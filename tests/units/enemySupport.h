@@ -4,7 +4,6 @@
 #pragma once
 
 #include "engine/core/xmlNode.h"
-#include "game/level/levelObjectFactory.h"
 #include "game/units/enemyMan.h"
 #include "game/units/enemySeam.h"
 #include "tests/units/unitsTestSupport.h"
@@ -65,7 +64,8 @@ protected:
     // the definition's attributes.
     cEnemyMan& enemy(int32_t point, const std::string& definition = "")
     {
-        auto* made = dynamic_cast<cEnemyMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), &map()));
+        auto* made = dynamic_cast<cEnemyMan*>(
+            map().getLevelModel().makeObject(static_cast<int32_t>(eLevelObjectType::EnemyMan)));
         EXPECT_NE(made, nullptr);
         if (!definition.empty()) {
             const std::string text = "<Task " + definition + "/>";

@@ -74,7 +74,7 @@ public:
     {
         point = at;
         map.getLevelModel().getPoint(at).object = this;
-        getLevels().push_back(new TestUpgradeLevel(price, men));
+        getLevels().emplace_back(new TestUpgradeLevel(price, men));
         resetDeliveryCapacity();
     }
     int32_t workersDone = 0;

@@ -287,7 +287,7 @@ TEST_F(DeliveryTest, AFenceDeliveryGoesToTheFencesNearestWorkPoint)
     // From the warehouse on 1 both are one road away, and the first wins;
     // from the man's own point 0 the other would be nearer.
     fence->workPoints = {2, 0};
-    fence->getLevels().push_back(new rwtest::TestUpgradeLevel(goods(0, 0, 1, 0, 0), 1));
+    fence->getLevels().emplace_back(new rwtest::TestUpgradeLevel(goods(0, 0, 1, 0, 0), 1));
     fence->resetDeliveryCapacity();
     fence->setDelivering();
     warehouse->takeCargo(kWood, 1);

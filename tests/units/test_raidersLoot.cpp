@@ -2,7 +2,6 @@
 // raider: raiders who walk together show each load readable, one above the
 // other, each over its own raider; a raider alone shows his where the
 // layout puts it, and when his company leaves him his numbers come down.
-#include "game/level/levelObjectFactory.h"
 #include "game/units/enemyMan.h"
 #include "game/widgets/priceList.h"
 #include "tests/support/frameBounds.h"
@@ -23,8 +22,8 @@ protected:
 
     cEnemyMan& raider(const Vector2& at, int32_t wood, int32_t stone)
     {
-        auto* made =
-            dynamic_cast<cEnemyMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::EnemyMan), &map()));
+        auto* made = dynamic_cast<cEnemyMan*>(
+            map().getLevelModel().makeObject(static_cast<int32_t>(eLevelObjectType::EnemyMan)));
         EXPECT_NE(made, nullptr);
         level().addEnemy(made);
         made->setPosition(at);

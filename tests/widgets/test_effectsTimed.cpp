@@ -21,12 +21,8 @@ public:
     {
         scrolled.erase(std::remove(scrolled.begin(), scrolled.end(), view), scrolled.end());
     }
-    void setStartPoint(cLevelObject*) override {}
-    cLevelObject* getStartPoint() const override { return nullptr; }
-    sLevelStatistics& getLevelStatistics() override { return statistics; }
 
     std::vector<Engine::cView*> scrolled;
-    sLevelStatistics statistics;
 };
 
 class TimedEffects : public rwtest::EffectsTest {
