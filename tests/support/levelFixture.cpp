@@ -200,7 +200,6 @@ void LevelModelTest::TearDown()
     if (m_code) {
         m_code->level().clear();
         endTick();
-        m_records.reset();
         m_code.reset();
         endTick();
     }
