@@ -40,6 +40,7 @@
 #include "engine/media/renderDevice.h"
 #include "engine/media/soundManager.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/window.h"
 #include "engine/ui/viewManager.h"
 #include "game/level/arrangementUnit.h"
 #include "game/level/buildingsSeam.h"
@@ -213,6 +214,10 @@ struct sWorld {
         Engine::setServiceFactory(Engine::eServiceSlot::inputManager, Engine::cInputManager::createService);
         Engine::setServiceFactory(Engine::eServiceSlot::soundManager, Engine::cSoundManager::createService);
         desc.m_singleInstance = false;
+        // As the program does: the driver stays loaded until the process
+        // ends, so that the leak check of the sanitizer build can name the
+        // blocks it keeps.
+        Engine::platform::keepVideoForProcess();
         Engine::sApplicationHost host;
         host.executablePath = (root / "roadwright").string();
         host.clock = &clock;

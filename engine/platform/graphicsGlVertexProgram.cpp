@@ -17,8 +17,9 @@ namespace {
 // What turns the given stage into one that OpenGL runs: Direct3D's depth
 // 0..w into OpenGL's -w..w, as the sprite program does it, and the
 // Direct3D clamp of the colour.
-constexpr const char* vertexProgramHead = R"(#version 330 core
-uniform vec4 uConstants[VERTEX_CONSTANTS];
+constexpr const char* vertexProgramHeadStart = R"(#version 330 core
+uniform vec4 uConstants[)";
+constexpr const char* vertexProgramHeadEnd = R"(];
 in vec4 aPosition;
 in vec4 aColor;
 in vec4 aTexCoord;
@@ -44,8 +45,12 @@ void main()
 tProgramId cGlGraphics::createVertexProgram(const std::string& source, std::string& reason)
 {
     static constexpr const char* attributes[] = {"aPosition", "aColor", "aTexCoord"};
-    std::string whole = vertexProgramHead;
-    whole.replace(whole.find("VERTEX_CONSTANTS"), 16, std::to_string(vertexConstantCount));
+    // The head's array size is the device's count of constants. Built in
+    // pieces: gcc 12 sees a replace at a found position as a copy of up to
+    // SIZE_MAX bytes.
+    std::string whole = vertexProgramHeadStart;
+    whole += std::to_string(vertexConstantCount);
+    whole += vertexProgramHeadEnd;
     whole += source;
     whole += vertexProgramMain;
     const GLuint program =
