@@ -247,8 +247,9 @@ TEST(PassBy, DoesWhatEveryPairDoesInTheSameOrder)
             everyPair(referenceList, c.tuning);
             processPassBy(list, c.tuning, grid);
             EXPECT_EQ(actual, expected);
-            if (c.tuning.passbyDistance > 0.0f)
+            if (c.tuning.passbyDistance > 0.0f) {
                 EXPECT_FALSE(expected.empty()) << "a crowd where nobody passes by shows nothing";
+            }
         }
 }
 
