@@ -84,25 +84,6 @@ Vector2 normalised(const Vector2& v)
     return l > 0.0f ? Vector2{v.x / l, v.y / l} : Vector2{1.0f, 0.0f};
 }
 
-
-// What the plans the caravan waits for still cost at the shops; a plan
-// paid for is on its way and costs nothing more.
-sResources priceOfPlansToBuy()
-{
-    sResources total;
-    const cLevel* map = activeLevel();
-    if (!map)
-        return total;
-    for (int32_t plan = 0; plan < kPlanCount; ++plan) {
-        const auto* task = dynamic_cast<const cMarketTask*>(map->getMarketTaskByProduct(plan));
-        if (!task || !task->getPendingOrders().empty())
-            continue;
-        for (std::size_t kind = 0; kind < total.amounts.size(); ++kind)
-            total.amounts[kind] += task->getPrice().amounts[kind];
-    }
-    return total;
-}
-
 } // namespace
 
 cBridge::cBridge(Engine::cView* parent)
@@ -897,12 +878,10 @@ void cBridge::getCargoInfo(sTipInfo& info)
                 // price: the loads' alone, under those words, read as if
                 // they paid for the plans.
                 sTipInfo plans;
-                const bool withPlans = listShopPlans(plans, ePlanListing::All) > 0;
-                if (withPlans) {
-                    const sResources planPrice = priceOfPlansToBuy();
-                    for (std::size_t kind = 0; kind < info.m_amounts.amounts.size(); ++kind)
-                        info.m_amounts.amounts[kind] += planPrice.amounts[kind];
-                }
+                sResources planPrice;
+                const bool withPlans = listShopPlans(plans, ePlanListing::All, &planPrice) > 0;
+                for (std::size_t kind = 0; kind < info.m_amounts.amounts.size(); ++kind)
+                    info.m_amounts.amounts[kind] += planPrice.amounts[kind];
                 info.m_text = gameString(withPlans ? "caravan_in_all_plans" : "caravan_in_all");
             }
         }
@@ -926,7 +905,7 @@ void cBridge::getCargoInfo(sTipInfo& info)
     info.m_compareWithLevel = true;
 }
 
-int32_t cBridge::listShopPlans(sTipInfo& info, ePlanListing listing) const
+int32_t cBridge::listShopPlans(sTipInfo& info, ePlanListing listing, sResources* unpaidPrice) const
 {
     info.m_extAmounts.assign(kPlanCount, 0);
     int32_t listed = 0;
@@ -938,6 +917,10 @@ int32_t cBridge::listShopPlans(sTipInfo& info, ePlanListing listing) const
                 continue;
             // A plan counts as bought once its price has reached the shop.
             const bool paid = task && !task->getPendingOrders().empty();
+            // A plan paid for is on its way and costs nothing more.
+            if (unpaidPrice && task && !paid)
+                for (std::size_t kind = 0; kind < unpaidPrice->amounts.size(); ++kind)
+                    unpaidPrice->amounts[kind] += task->getPrice().amounts[kind];
             if (listing == ePlanListing::All || paid == (listing == ePlanListing::OnTheirWay)) {
                 info.m_extAmounts[static_cast<std::size_t>(plan)] = 1;
                 ++listed;

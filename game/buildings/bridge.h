@@ -210,7 +210,8 @@ private:
     // or those paid for whose price is on its way to the shop.
     enum class ePlanListing { All, ToBuy, OnTheirWay };
     // Lists them in the record's pictures; how many.
-    int32_t listShopPlans(sTipInfo& info, ePlanListing listing) const;
+    // `unpaidPrice`, when given, gains the price of each plan not yet paid for.
+    int32_t listShopPlans(sTipInfo& info, ePlanListing listing, sResources* unpaidPrice = nullptr) const;
 
     tTile* createBridgeTile();
     void dropBridgeTiles();
