@@ -3,6 +3,7 @@
 #include "engine/platform/sdlWindow.h"
 
 #include "engine/platform/system.h"
+#include "engine/platform/windowLoss.h"
 
 #include <array>
 #include <cstdlib>
@@ -375,6 +376,7 @@ std::unique_ptr<cWindow> cWindow::create(const std::string& title, std::string& 
         g_pointer.inside = false;
     }
     SDL_AddEventWatch(watchPointer, nullptr);
+    watchWindowLoss(window);
     return std::unique_ptr<cWindow>(new cWindow(handleOf(SDL_GetWindowID(window))));
 }
 
@@ -382,8 +384,10 @@ cWindow::~cWindow()
 {
     g_icons.erase(static_cast<Uint32>(reinterpret_cast<uintptr_t>(m_handle)));
     SDL_DelEventWatch(watchPointer, nullptr);
-    if (SDL_Window* window = windowOf(m_handle))
+    if (SDL_Window* window = windowOf(m_handle)) {
+        forgetWindowLoss(window);
         SDL_DestroyWindow(window);
+    }
     // Messages of a window that is gone are nobody's.
     g_pending.clear();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -7,6 +7,7 @@
 #include "engine/core/application.h"
 #include "engine/core/utf.h"
 #include "engine/platform/singleInstance.h"
+#include "tests/support/bareXServer.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/engineTest.h"
 
@@ -59,7 +60,8 @@ protected:
     fs::path profiles() const { return commonDir() / "Roadwright/profiles"; }
     fs::path opened() const { return workDir() / "opened.txt"; }
 
-    rwtest::ChildProcess start(const std::vector<std::string>& args)
+    // On SDL's offscreen driver, or on the X server named.
+    rwtest::ChildProcess start(const std::vector<std::string>& args, const std::string& display = {})
     {
         const char* path = std::getenv("PATH");
         // The whole program on SDL's offscreen driver leaves, at exit, two
@@ -69,9 +71,9 @@ protected:
         const char* sanitizer = std::getenv("ASAN_OPTIONS");
         const std::string noLeakCheck = std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
         return rwtest::ChildProcess(m_program.string(), args,
-                                    {{"SDL_VIDEODRIVER", "offscreen"},
+                                    {{"SDL_VIDEODRIVER", display.empty() ? "offscreen" : ""},
                                      {"ASAN_OPTIONS", noLeakCheck},
-                                     {"DISPLAY", ""},
+                                     {"DISPLAY", display},
                                      {"WAYLAND_DISPLAY", ""},
                                      {"PATH", (workDir() / "bin").string() + ":" + (path ? path : "")},
                                      {"RW_COMMON", commonDir().string()},
@@ -114,6 +116,36 @@ TEST_F(ProgramEntry, TheHookComesBeforeThePlayerAndThePlayersFilesBeforeTheHandO
     const std::string log = readFile(commonDir() / "Roadwright/error.log");
     EXPECT_NE(log.find("fscommand/wgame.exe\" is a program for another system; it was not run"), std::string::npos)
         << log;
+}
+
+// Another program may destroy the game's window (a close by force): the
+// next request on it failed, and Xlib's handler of the failure ended the
+// game at once, before the player's files were written; the level the
+// player was on came back from its start. The game ends as after the
+// desktop's close instead, through every exit step.
+TEST_F(ProgramEntry, AWindowDestroyedByAnotherProgramEndsTheGameThroughItsExitSteps)
+{
+    if (!rwtest::BareXServer::isInstalled())
+        GTEST_SKIP() << "no X server to show the window on: " << rwtest::BareXServer::kProgram << " is not installed";
+    rwtest::BareXServer server;
+    ASSERT_FALSE(server.display().empty()) << server.output();
+    rwtest::ChildProcess game = start({}, server.display());
+    ASSERT_TRUE(waitForFile(profiles() / "profiles.xml", rwtest::utf16le(u"NowPlaying=\"1\"", false)))
+        << game.output();
+    std::vector<unsigned long> shown;
+    for (int i = 0; i < waitMs / 20 && shown.empty(); ++i) {
+        shown = rwtest::shownWindows(server.display());
+        if (shown.empty())
+            ::usleep(20000);
+    }
+    ASSERT_EQ(shown.size(), 1u) << "the game's window";
+
+    ASSERT_TRUE(rwtest::destroyWindow(server.display(), shown[0]));
+    EXPECT_EQ(game.waitForExit(waitMs), 0) << game.output();
+    EXPECT_EQ(game.output().find("X Error"), std::string::npos) << game.output();
+    EXPECT_EQ(readFile(opened()), "open https://example.org/play\nNowPlaying=\"0\"\n")
+        << "the player's files are written, then the hand-off";
+    EXPECT_TRUE(fs::exists(commonDir() / "Roadwright/sys/settings.xml"));
 }
 
 TEST_F(ProgramEntry, AnErrorIsLoggedShownAndEndsTheProgramWithZeroAfterTheExitSteps)

@@ -70,6 +70,17 @@ std::vector<unsigned long> shownWindows(const std::string& display)
     return shown;
 }
 
+bool destroyWindow(const std::string& display, unsigned long window)
+{
+    Display* server = XOpenDisplay(display.c_str());
+    if (!server)
+        return false;
+    XDestroyWindow(server, window);
+    XSync(server, False);
+    XCloseDisplay(server);
+    return true;
+}
+
 CoverWindow::CoverWindow(const std::string& display)
 {
     Display* server = XOpenDisplay(display.c_str());

@@ -35,6 +35,10 @@ private:
 // reached.
 std::vector<unsigned long> shownWindows(const std::string& display);
 
+// Destroys a window of another client, as a task manager's close by force
+// (xdotool's windowclose) does; false when the server cannot be reached.
+bool destroyWindow(const std::string& display, unsigned long window);
+
 // A plain window of the test's own, shown over every window of the screen;
 // it goes with the object.
 class CoverWindow {
