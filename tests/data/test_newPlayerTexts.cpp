@@ -49,6 +49,7 @@ TEST(NewPlayerTexts, EachQuestionOfANewPlayerHasATextThatAnswersIt)
     } const cases[] = {
         {"how is a catapult or an idol raised?", "UI/Help.xml", {"catapult", "idol", "build", "way point"}},
         {"how is a catapult fired?", "UI/Help.xml", {"catapult", "load", "aim", "target"}},
+        {"what does the yellow ! over a building say?", "UI/Help.xml", {"yellow !", "raiders are after"}},
         {"what is the yellow number over a raider?", "Tutorial/Tutorial.xml", {"stealing", "number over him"}},
         {"can the raiders' fence be broken?", "Tutorial/Tutorial.xml", {"fenced", "cannot pass", "catapult"}},
         {"is raising the idol building it?", "Tutorial/Tutorial.xml", {"click a dashed place", "build the idol there"}},
