@@ -7,6 +7,7 @@
 #include "game/buildings/xmlValues.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
+#include "game/level/idolSeam.h"
 #include "game/level/level.h"
 #include "game/level/levelQueries.h"
 #include "game/level/levelScreen.h"
@@ -77,6 +78,17 @@ bool cBuilding::attachToPoint(int32_t point)
     if (cLevelObject* wayPoint = map->getWayPointObject(point))
         wayPoint->hide();
     return !info.hasWaterRoute();
+}
+
+bool cBuilding::attachToPointInSlot(int32_t point, void (iWayPointSlots::*slot)(cLevelObject*))
+{
+    if (!cBuilding::attachToPoint(point))
+        return false;
+    // The point is not yet one of the building's points here.
+    if (cLevel* map = activeLevel())
+        if (auto* slots = dynamic_cast<iWayPointSlots*>(map->getWayPointObject(point)))
+            (slots->*slot)(this);
+    return true;
 }
 
 int32_t cBuilding::getPoint() const
