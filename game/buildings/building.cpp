@@ -314,7 +314,7 @@ void cBuilding::onMouseEnter()
     if (!map || !screen || screen->isCatapultAiming())
         return;
     auto* planner = dynamic_cast<iRoadPlanner*>(getWayPoint());
-    if (const cRoadGesture* gesture = map->getRoadGesture(); gesture && gesture->isDraggingRoad()) {
+    if (const cRoadGesture* gesture = levelRoadGesture(); gesture && gesture->isDraggingRoad()) {
         // A road dragged from elsewhere onto this building: the road
         // between the two, whether the building is on the roads or not.
         cLevelObject* dragged = gesture->getDraggedRoad();
@@ -342,7 +342,7 @@ void cBuilding::onMouseLeave()
     iLevelView* screen = getLevelView();
     if (!map || !screen || screen->isCatapultAiming())
         return;
-    if (const cRoadGesture* gesture = map->getRoadGesture(); gesture && gesture->isDraggingRoad())
+    if (const cRoadGesture* gesture = levelRoadGesture(); gesture && gesture->isDraggingRoad())
         if (cLevelObject* dragged = gesture->getDraggedRoad())
             dragged->show();
     if (auto* wayPoint = dynamic_cast<iWayPoint*>(getWayPoint()))
