@@ -155,7 +155,7 @@ protected:
     {
         installStorageMakers();
         buildRow(R"(<Buildings><Building Type="9"/></Buildings>)");
-        auto* store = standOn<TestStorage<eLevelObjectType::Warehouse>>(map(), 3);
+        auto* store = standOn<TestStorage<eLevelObjectType::Warehouse>>(level(), 3);
         EXPECT_NE(store, nullptr);
         return store;
     }

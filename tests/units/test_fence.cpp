@@ -116,7 +116,7 @@ protected:
         m_map = &map();
         moveMouse(400, 300);
         if (start) {
-            startPoint = standOn<TestStartPoint>(map(), 0);
+            startPoint = standOn<TestStartPoint>(level(), 0);
             ASSERT_NE(startPoint, nullptr);
             startPoint->place(0, true, stock);
         }

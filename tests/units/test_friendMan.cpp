@@ -50,7 +50,7 @@ protected:
         build({{100, 100}, {200, 100}, {300, 100}, {400, 100}}, {{0, 1, kRoad}, {1, 2, kRoad}, {2, 3, arc23}},
               R"(<Buildings><Building Type="8"><Points><P index="0"/></Points></Building>)" + more + "</Buildings>",
               "1600,600");
-        auto* start = rwtest::standOn<rwtest::TestStartPoint>(map(), 0);
+        auto* start = rwtest::standOn<rwtest::TestStartPoint>(level(), 0);
         ASSERT_NE(start, nullptr);
         start->place(0, true, rwtest::goods(0, 0, 0, 0, 0));
         // The room for waiting men follows the men there are.
@@ -248,7 +248,7 @@ TEST_F(FriendManTest, AWalkingManFallsOnceAndAWorkingManStands)
     walker.fall(2.0f);
     EXPECT_FLOAT_EQ(walker.getFallTime(), 0.3f) << "a fallen man does not fall again";
 
-    auto* unit = rwtest::standOn<RecordingUnit>(map(), 2);
+    auto* unit = rwtest::standOn<RecordingUnit>(level(), 2);
     ASSERT_NE(unit, nullptr);
     cFriendMan& worker = man(2);
     worker.startUpgradeTask(unit);
