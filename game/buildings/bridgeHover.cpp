@@ -49,7 +49,7 @@ void cBridge::refreshHoverPanel()
 
 bool cBridge::isFollowingMouse() const
 {
-    const cRoadGesture* gesture = roadGestureOf(activeLevel());
+    const cRoadGesture* gesture = levelRoadGesture();
     return gesture && gesture->isFollowing(*this);
 }
 
@@ -59,7 +59,7 @@ void cBridge::onMouseEnter()
     // The panel is filled from these once the entry is through.
     m_shownPanel = currentPanel();
     const iLevelView* screen = getLevelView();
-    cRoadGesture* gesture = roadGestureOf(activeLevel());
+    cRoadGesture* gesture = levelRoadGesture();
     if (!activeLevel() || !screen || screen->isCatapultAiming())
         return;
     const auto* wayPoint = dynamic_cast<const iWayPoint*>(getWayPoint());
@@ -73,13 +73,13 @@ void cBridge::onMouseEnter()
 void cBridge::onMouseLeave()
 {
     cUpgradableBuilding::onMouseLeave();
-    if (cRoadGesture* gesture = roadGestureOf(activeLevel()))
+    if (cRoadGesture* gesture = levelRoadGesture())
         gesture->stopFollowing(*this);
 }
 
 void cBridge::followPointer(const Vector2& pointer)
 {
-    cRoadGesture* gesture = roadGestureOf(activeLevel());
+    cRoadGesture* gesture = levelRoadGesture();
     const auto* wayPoint = dynamic_cast<const iWayPoint*>(getWayPoint());
     if (!gesture || !gesture->isDraggingRoad() || !wayPoint)
         return;

@@ -7,6 +7,7 @@
 #include "game/buildings/xmlValues.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
+#include "game/level/idolSeam.h"
 #include "game/level/level.h"
 #include "game/level/levelQueries.h"
 #include "game/level/levelScreen.h"
@@ -77,6 +78,17 @@ bool cBuilding::attachToPoint(int32_t point)
     if (cLevelObject* wayPoint = map->getWayPointObject(point))
         wayPoint->hide();
     return !info.hasWaterRoute();
+}
+
+bool cBuilding::attachToPointInSlot(int32_t point, void (iWayPointSlots::*slot)(cLevelObject*))
+{
+    if (!cBuilding::attachToPoint(point))
+        return false;
+    // The point is not yet one of the building's points here.
+    if (cLevel* map = activeLevel())
+        if (auto* slots = dynamic_cast<iWayPointSlots*>(map->getWayPointObject(point)))
+            (slots->*slot)(this);
+    return true;
 }
 
 int32_t cBuilding::getPoint() const
@@ -302,7 +314,7 @@ void cBuilding::onMouseEnter()
     if (!map || !screen || screen->isCatapultAiming())
         return;
     auto* planner = dynamic_cast<iRoadPlanner*>(getWayPoint());
-    if (const cRoadGesture* gesture = map->getRoadGesture(); gesture && gesture->isDraggingRoad()) {
+    if (const cRoadGesture* gesture = levelRoadGesture(); gesture && gesture->isDraggingRoad()) {
         // A road dragged from elsewhere onto this building: the road
         // between the two, whether the building is on the roads or not.
         cLevelObject* dragged = gesture->getDraggedRoad();
@@ -330,7 +342,7 @@ void cBuilding::onMouseLeave()
     iLevelView* screen = getLevelView();
     if (!map || !screen || screen->isCatapultAiming())
         return;
-    if (const cRoadGesture* gesture = map->getRoadGesture(); gesture && gesture->isDraggingRoad())
+    if (const cRoadGesture* gesture = levelRoadGesture(); gesture && gesture->isDraggingRoad())
         if (cLevelObject* dragged = gesture->getDraggedRoad())
             dragged->show();
     if (auto* wayPoint = dynamic_cast<iWayPoint*>(getWayPoint()))

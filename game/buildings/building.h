@@ -46,6 +46,7 @@
 namespace Engine {
 class cPicture;
 }
+class iWayPointSlots;
 
 class cBuilding : public cFieldObject<cLevelObject>,
                   public cArrangementUnit,
@@ -154,6 +155,10 @@ public:
     static void unregisterBuilding(cBuilding* building);
 
 protected:
+    // attachToPoint for a building its way point keeps in a slot of its
+    // own (the idol, a catapult): once the building stands on the point,
+    // the way point there is handed the building through `slot`.
+    bool attachToPointInSlot(int32_t point, void (iWayPointSlots::*slot)(cLevelObject*));
     // The bytes of a subclass's record that follow the building's: restore
     // refuses a record that cannot hold them before it changes anything.
     void setRecordTail(int32_t bytes) { m_recordTail = bytes; }

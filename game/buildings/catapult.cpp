@@ -65,13 +65,7 @@ void cCatapult::init()
 
 bool cCatapult::attachToPoint(int32_t point)
 {
-    if (!cBuilding::attachToPoint(point))
-        return false;
-    // The point is not yet one of the building's points here.
-    if (cLevel* map = activeLevel())
-        if (auto* slots = dynamic_cast<iWayPointSlots*>(map->getWayPointObject(point)))
-            slots->setCatapult(this);
-    return true;
+    return attachToPointInSlot(point, &iWayPointSlots::setCatapult);
 }
 
 void cCatapult::removeFromLevel()

@@ -103,13 +103,7 @@ cLevelObject* cIdol::wayPoint() const
 
 bool cIdol::attachToPoint(int32_t point)
 {
-    if (!cBuilding::attachToPoint(point))
-        return false;
-    // The point is not yet one of the building's points here.
-    if (cLevel* map = activeLevel())
-        if (auto* slots = dynamic_cast<iWayPointSlots*>(map->getWayPointObject(point)))
-            slots->setIdol(this);
-    return true;
+    return attachToPointInSlot(point, &iWayPointSlots::setIdol);
 }
 
 bool cIdol::canBuild()

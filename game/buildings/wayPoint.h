@@ -16,8 +16,8 @@
 // a road is dragged, entering a way point shows the road from it to the
 // drag's start; a click (or the drag's release) builds the shown road when
 // the level can pay, and otherwise shows what is lacking. The plan, the
-// cursor and the failed attempts are the level's road gesture's: the way
-// point reports its point to it. Buildings pass their pointer to the way
+// cursor and the failed attempts are the level screen's road gesture's: the
+// way point reports its point to it. Buildings pass their pointer to the way
 // point at their point, so the same works over them.
 //
 // While the level is in its idol or catapult placement mode, a way point

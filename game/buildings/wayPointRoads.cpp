@@ -1,6 +1,6 @@
 // The way point's side of the road plans: it reports its point to the
-// level's road gesture, which shows the one plan for the point under the
-// pointer with its price in the road cursor beside the pointer, and orders
+// level screen's road gesture, which shows the one plan for the point under
+// the pointer with its price in the road cursor beside the pointer, and orders
 // it on a click or on the drag's release. Buildings, fences and bridge
 // roads report through the way point at their point.
 #include "game/buildings/wayPoint.h"
@@ -16,11 +16,6 @@ namespace {
 bool catapultAiming(const iLevelView* screen)
 {
     return screen && screen->isCatapultAiming();
-}
-
-cRoadGesture* levelRoadGesture()
-{
-    return roadGestureOf(activeLevel());
 }
 
 // The price panel the road gesture shows beside the pointer.

@@ -79,8 +79,8 @@ public:
     virtual bool isCatapultPlanned() const = 0;
     virtual void buildIdol() = 0;
     virtual void buildCatapult() = 0;
-    // The plan shown from the point (the level's road gesture holds it)
-    // is ordered, goes, or follows the level's totals.
+    // The plan shown from the point (the level screen's road gesture holds
+    // it) is ordered, goes, or follows the level's totals.
     virtual void buildRoadPlan() = 0;
     virtual void cancelRoadPlan() = 0;
     virtual void updateRoadPlan() = 0;

@@ -52,7 +52,6 @@ class iXmlNode;
 } // namespace Engine
 
 class cArrangementUnit;
-class cRoadGesture;
 class iMarketTask;
 class iStartPoint;
 class iWorkLine;
@@ -78,6 +77,9 @@ public:
     // Everything of the level goes: the level's own part (cLevel::clear)
     // and whatever shows it.
     virtual void clearLevel() = 0;
+    // The level's totals were counted anew: what shows them follows (the
+    // price of the road plan the screen shows).
+    virtual void totalsChanged() = 0;
 
 protected:
     virtual ~iLevelHost() = default;
@@ -135,12 +137,6 @@ public:
     // and cleared, but it cannot make objects: making one throws.
     void setHost(iLevelHost* host) { m_host = host; }
     iLevelHost* getHost() const { return m_host; }
-    // The road the player draws with the mouse, held by the screen that
-    // feeds it the pointer; null without one. The way points, buildings,
-    // fences and bridge roads under the pointer report to it, and the
-    // level's clearing and new totals reach the plan it shows.
-    void setRoadGesture(cRoadGesture* gesture) { m_roadGesture = gesture; }
-    cRoadGesture* getRoadGesture() const { return m_roadGesture; }
     // A new object of the factory on the host's view: on the level from
     // now on, found by its type, and told and disposed of when the level
     // is cleared. A start point made becomes the level's start point, and a
@@ -453,7 +449,6 @@ private:
     void visitLevelMen(bool friends, tVisit&& visit) const;
 
     iLevelHost* m_host = nullptr;
-    cRoadGesture* m_roadGesture = nullptr;
     std::vector<sPointInfo> m_points;
     std::vector<cViewHandle<cLevelObject>> m_levelObjects;
     // The same objects by type (an object's type is its class's and does

@@ -7,7 +7,6 @@
 #include "engine/ui/viewManager.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
-#include "game/level/roadGesture.h"
 #include "game/level/unitsSeam.h"
 
 #include <algorithm>
@@ -171,9 +170,6 @@ void cLevel::dispose(Engine::cView* view)
 void cLevel::clear()
 {
     m_levelFlag = 0;
-    // The plan shown goes with the way point it was shown from.
-    if (m_roadGesture)
-        m_roadGesture->forgetLevel();
     // The objects first: each is told before it goes.
     for (const cViewHandle<cLevelObject>& handle : m_levelObjects) {
         if (cLevelObject* object = handle.get()) {

@@ -14,7 +14,6 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelObjectFactory.h"
-#include "game/level/roadGesture.h"
 
 #include <algorithm>
 #include <string>
@@ -88,8 +87,8 @@ void cLevel::updateGlobalResources(bool recompute)
         panel->showResources(totals, getMenCount(), m_storageCapacity);
     updateBuyManState();
     updatePlayerObjectViews();
-    if (m_roadGesture)
-        m_roadGesture->updatePlan();
+    if (m_host)
+        m_host->totalsChanged();
 }
 
 void cLevel::updatePlayerObjectViews()

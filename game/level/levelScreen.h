@@ -18,6 +18,7 @@ class cView;
 
 class aTarget;
 class cLevelObject;
+class cRoadGesture;
 class iMan;
 
 class iLevelScreen : public Engine::cServiceHook<iLevelScreen> {
@@ -43,8 +44,8 @@ bool isLevelScreenClosing();
 // What the men and buildings ask of the screen that shows the level, beyond
 // its scrolled views: where the level shows (the scroll offset), the pointer,
 // the view new men and effects are made on, and the play the player's input
-// steers (pause, the road drag, the placement modes, the catapult's aim, the
-// level's exits). Everything else they reach through the level (activeLevel).
+// steers (pause, the road gesture, the placement modes, the catapult's aim,
+// the level's exits). Everything else they reach through the level (activeLevel).
 // The level screen registers itself while it lives; without one, callers
 // skip the call.
 class iLevelView : public Engine::cServiceHook<iLevelView> {
@@ -78,8 +79,12 @@ public:
     // ---- The road drag and the map drag.
     virtual void setDragging(bool dragging) = 0;
     virtual bool isDragging() const = 0;
-    // The road preview following the cursor goes (the level's road
-    // gesture holds it).
+    // The road the player draws with the mouse, which the screen feeds
+    // with its pointer: the way points, buildings, fences and bridge roads
+    // under the pointer report their point to it (levelRoadGesture).
+    virtual cRoadGesture& getRoadGesture() = 0;
+    // The road preview following the cursor goes (the road gesture holds
+    // it).
     virtual void cancelDraggedRoad() = 0;
 
     // ---- The placement modes and the catapult's aim.

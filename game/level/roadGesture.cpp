@@ -7,6 +7,7 @@
 #include "game/level/interfaceSeam.h"
 #include "game/level/level.h"
 #include "game/level/levelObjectFactory.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
 
@@ -310,7 +311,8 @@ void cRoadGesture::dropPlan(bool destroyRoads)
     hidePrice();
 }
 
-cRoadGesture* roadGestureOf(const cLevel* level)
+cRoadGesture* levelRoadGesture()
 {
-    return level ? level->getRoadGesture() : nullptr;
+    iLevelView* screen = getLevelView();
+    return screen ? &screen->getRoadGesture() : nullptr;
 }

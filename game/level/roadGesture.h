@@ -8,10 +8,11 @@
 // yet, which cannot start a road and says so once the pointer moves off
 // it.
 //
-// The level screen owns one, points its level at it (cLevel::getRoadGesture,
-// how the objects under the pointer reach it) and feeds it the screen's
-// input (it finds the point under the pointer; the gesture asks the level
-// what that point is).
+// The level screen owns one and feeds it the screen's input (it finds the
+// point under the pointer; the gesture asks the level what that point is).
+// The objects under the pointer reach it through the screen's seam
+// (iLevelView::getRoadGesture, levelRoadGesture); the screen drops what it
+// shows when it clears the level and has it follow the level's new totals.
 #pragma once
 
 #include "engine/core/mathTypes.h"
@@ -179,5 +180,5 @@ private:
     std::vector<std::pair<cViewHandle<cLevelObject>, int32_t>> m_failedRoadAttempts;
 };
 
-// The gesture of the level's screen; null without a level or a screen.
-cRoadGesture* roadGestureOf(const cLevel* level);
+// The gesture of the level screen; null while none lives.
+cRoadGesture* levelRoadGesture();

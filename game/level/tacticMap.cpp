@@ -44,7 +44,6 @@ cTacticMap::cTacticMap(Engine::cView* parent) : cCenteredScrollBack(parent)
 {
     setActiveLevel(&m_level);
     m_level.setHost(this);
-    m_level.setRoadGesture(&m_roadGesture);
     m_idolIcon = new Engine::cPicture(this);
     m_catapultIcon = new Engine::cPicture(this);
     // The ground prototypes are stamped, never shown or scrolled themselves.
@@ -69,7 +68,6 @@ cTacticMap::~cTacticMap()
     if (activeLevel() == &m_level)
         setActiveLevel(nullptr);
     m_level.setHost(nullptr);
-    m_level.setRoadGesture(nullptr);
     unregisterInputHandlers();
     if (Engine::cInputManager* input = Engine::getInputManager())
         input->removeEventListener(Engine::kEscapeReleased, onEscape, nullptr);
@@ -353,6 +351,9 @@ void cTacticMap::clearLevel()
     m_paused = true;
     m_catapultAiming = false;
     clearInput();
+    // The plan shown goes with the way point it was shown from; the level
+    // takes its segments with its other objects.
+    m_roadGesture.forgetLevel();
     m_level.clear();
 
     // What scrolls with the map: ground, decorations and any object made

@@ -96,6 +96,8 @@ public:
     void clearLevel() override;
     // The level's objects are made on this screen and scroll with it.
     cLevelObject* createObject(int32_t type) override;
+    // The road plan shown follows the level's totals.
+    void totalsChanged() override { m_roadGesture.updatePlan(); }
 
     // The ground under the level (tacticMapBackground.cpp), from the level's
     // element of the level file; errors name the element, the caller adds
@@ -396,7 +398,7 @@ public:
     int32_t getPointUnderCursor(const Vector2& cursor) const override;
     // The road the player draws: its preview following the cursor, the
     // plan shown under the pointer and the release that orders it.
-    cRoadGesture& getRoadGesture() { return m_roadGesture; }
+    cRoadGesture& getRoadGesture() override { return m_roadGesture; }
     const cRoadGesture& getRoadGesture() const { return m_roadGesture; }
     void cancelDraggedRoad() override { m_roadGesture.cancel(); }
 

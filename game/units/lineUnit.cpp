@@ -291,7 +291,7 @@ void cLineUnit::showRoadPlansOnHover()
     if (!map || !screen || screen->isCatapultAiming())
         return;
     auto* planner = dynamic_cast<iRoadPlanner*>(map->getWayPointObject(m_p1));
-    const cRoadGesture* gesture = map->getRoadGesture();
+    const cRoadGesture* gesture = levelRoadGesture();
     if (!gesture || !gesture->isDraggingRoad()) {
         if (getLevel() == 0 && isIdle())
             showOwnPlan();

@@ -48,9 +48,9 @@ public:
     Vector2 getTargetPoint(const Vector2&, float, bool onScreen) override { return getTargetPosition(onScreen); }
     Vector2 getTargetPosition(bool onScreen) override
     {
-        const cTacticMap* map = getTacticMap();
-        return toTargetSpace(map && m_point >= 0 ? map->getLevelModel().getPoints()[static_cast<std::size_t>(m_point)].position
-                                                 : Vector2{0.0f, 0.0f},
+        const cLevel* level = activeLevel();
+        return toTargetSpace(level && m_point >= 0 ? level->getPoints()[static_cast<std::size_t>(m_point)].position
+                                                   : Vector2{0.0f, 0.0f},
                              onScreen);
     }
     bool isHostile() const override { return false; }
@@ -150,9 +150,9 @@ public:
     {
         m_p1 = p1;
         m_p2 = p2;
-        if (cTacticMap* map = getTacticMap(); map && p1 >= 0 && p2 >= 0) {
-            const Vector2 a = map->getLevelModel().getPoint(p1).position;
-            const Vector2 b = map->getLevelModel().getPoint(p2).position;
+        if (cLevel* level = activeLevel(); level && p1 >= 0 && p2 >= 0) {
+            const Vector2 a = level->getPoint(p1).position;
+            const Vector2 b = level->getPoint(p2).position;
             at = {(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
         }
     }
@@ -167,12 +167,13 @@ public:
         if (!map)
             return;
         const int32_t bed = static_cast<int32_t>(eArcType::DamagedRoad);
-        map->getLevelModel().getPoint(m_p1).setArcType(m_p2, bed);
-        map->getLevelModel().getPoint(m_p2).setArcType(m_p1, bed);
+        cLevel& level = map->getLevelModel();
+        level.getPoint(m_p1).setArcType(m_p2, bed);
+        level.getPoint(m_p2).setArcType(m_p1, bed);
         map->removeScrolledView(this);
         hide();
         Engine::cViewManager::queueDestroy(this);
-        map->getLevelModel().onBarriersChanged();
+        level.onBarriersChanged();
     }
 
 private:
@@ -192,9 +193,9 @@ public:
     {
         m_p1 = p1;
         m_p2 = p2;
-        if (cTacticMap* map = getTacticMap(); map && p1 >= 0 && p2 >= 0) {
-            const Vector2 a = map->getLevelModel().getPoint(p1).position;
-            const Vector2 b = map->getLevelModel().getPoint(p2).position;
+        if (cLevel* level = activeLevel(); level && p1 >= 0 && p2 >= 0) {
+            const Vector2 a = level->getPoint(p1).position;
+            const Vector2 b = level->getPoint(p2).position;
             at = {(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
         }
     }
@@ -253,8 +254,8 @@ public:
     void removeFromLevel() override
     {
         note(name + ".leaves");
-        if (cTacticMap* map = getTacticMap())
-            map->getLevelModel().removeMan(this);
+        if (cLevel* level = activeLevel())
+            level->removeMan(this);
         this->hide();
         Engine::cViewManager::queueDestroy(this);
     }

@@ -98,7 +98,7 @@ protected:
     std::vector<std::string> out() const
     {
         std::vector<std::string> ids;
-        for (iMan* man : m_map->getLevelModel().getEnemies())
+        for (iMan* man : level().getEnemies())
             ids.push_back(dynamic_cast<cEnemyMan*>(man)->getId());
         return ids;
     }

@@ -221,14 +221,14 @@ TEST_F(RefusedClicksTest, APaleRoadTheRaidersHoldTakesNoPointer)
         EXPECT_FALSE(restOn(at, bed->tipPanel())) << "the held road shows a panel";
         EXPECT_EQ(bed->getRepairPlan(), nullptr) << "the held road offers a road";
         refusedAloud();
-        const std::size_t queued = map().getLevelModel().getTransactionManager()->getGoals().size();
+        const std::size_t queued = level().getTransactionManager()->getGoals().size();
         mouseDown();
         tick();
         mouseUp();
         tick();
         EXPECT_FALSE(refusedAloud()) << "a click on the held road did something";
         EXPECT_FALSE(bed->isRepairStarted());
-        EXPECT_EQ(map().getLevelModel().getTransactionManager()->getGoals().size(), queued);
+        EXPECT_EQ(level().getTransactionManager()->getGoals().size(), queued);
         moveMouse(10, 10);
         tick();
         map().clearLevel();

@@ -1337,12 +1337,12 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              // the panel says the road is being built, and no "Stored/room:"
              // heads those words, as if they were the figures it introduces.
              registerGameMakers();
-             map().getLevelModel().setProductCount(21, 1);
-             map().getLevelModel().updateGlobalResources(true);
+             level().setProductCount(21, 1);
+             level().updateGlobalResources(true);
              cWarehouse* warehouse = find<cWarehouse>();
              auto* wayPoint = warehouse ? dynamic_cast<iWayPoint*>(warehouse->getWayPoint()) : nullptr;
              const cTipPanel* panel = warehouse ? panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse) : nullptr;
-             if (!wayPoint || !panel || !tickUntil([this] { return map().getLevelModel().getMenCount() > 0; }, 300)
+             if (!wayPoint || !panel || !tickUntil([this] { return level().getMenCount() > 0; }, 300)
                  || !restOn(Vector2{400.0f, 310.0f}, *panel))
                  return {};
              wayPoint->buildRoadPlan();

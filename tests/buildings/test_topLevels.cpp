@@ -113,10 +113,10 @@ TEST_F(TopLevelsTest, EachStepAsksForItsOwnPlanAndWaitsWithoutIt)
         for (int32_t from = 1; from < kind.top; ++from) {
             SCOPED_TRACE("from level " + std::to_string(from));
             raised->setLevel(from);
-            for (int32_t level = 1; level <= kind.top; ++level)
-                map().getLevelModel().setProductCount(kind.firstPlan + level - 1, level == from + 1 ? 0 : 1);
+            for (int32_t step = 1; step <= kind.top; ++step)
+                level().setProductCount(kind.firstPlan + step - 1, step == from + 1 ? 0 : 1);
             EXPECT_FALSE(raised->hasUpgradePlan()) << "a step without its plan";
-            map().getLevelModel().setProductCount(kind.firstPlan + from, 1);
+            level().setProductCount(kind.firstPlan + from, 1);
             EXPECT_TRUE(raised->hasUpgradePlan());
         }
         map().clearLevel();

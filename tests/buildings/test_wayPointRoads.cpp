@@ -384,7 +384,7 @@ TEST_F(WayPointDragTest, ADraggedRoadShowsThePlanWhereItGoesAndTheReleaseConfirm
     buildWayPointLevel(goods(0, 0, 10, 10, 0));
     const cGameSounds sounds;
     startPlaying();
-    ASSERT_EQ(level().getRoadGesture(), &gesture()) << "the level points at its screen's gesture";
+    ASSERT_EQ(levelRoadGesture(), &gesture()) << "the objects reach the screen's gesture";
 
     press(onScreen(1));
     ASSERT_NE(gesture().getDraggedRoad(), nullptr);

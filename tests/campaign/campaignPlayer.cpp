@@ -74,11 +74,16 @@ LevelScript levelScript(int32_t level)
     return found == scripts().end() ? nullptr : found->second;
 }
 
-cTacticMap& CampaignPlayer::level()
+cTacticMap& CampaignPlayer::screen()
 {
     cTacticMap* map = getTacticMap();
     EXPECT_NE(map, nullptr) << "no level is played";
     return *map;
+}
+
+cLevel& CampaignPlayer::level()
+{
+    return screen().getLevelModel();
 }
 
 bool CampaignPlayer::levelInPlay()
@@ -264,7 +269,7 @@ Vector2 CampaignPlayer::openGround(float nearX) const
     // Rows from the top of the level down to above the control panel.
     for (float y = 30.0f; y < height - 120.0f; y += 15.0f)
         for (float dx : {0.0f, 40.0f, -40.0f, 80.0f, -80.0f})
-            if (level().getPointUnderCursor({nearX + dx, y}) == -1)
+            if (screen().getPointUnderCursor({nearX + dx, y}) == -1)
                 return {nearX + dx, y};
     ADD_FAILURE() << "no open ground to drag the level by near x " << nearX;
     return {nearX, 30.0f};
@@ -280,8 +285,8 @@ Vector2 CampaignPlayer::bringIntoView(int32_t point, int32_t alongWith)
     attend();
     const auto width = static_cast<float>(renderDevice()->getWidth());
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const Vector2 at = level().levelToScreen(level().getLevelModel().getPoint(point).position);
-        const Vector2 other = level().levelToScreen(level().getLevelModel().getPoint(alongWith).position);
+        const Vector2 at = screen().levelToScreen(level().getPoint(point).position);
+        const Vector2 other = screen().levelToScreen(level().getPoint(alongWith).position);
         // Both in view, or else their middle in the middle of the screen:
         // however the level was scrolled when the player came to it.
         float shift = 0.0f;
@@ -294,11 +299,11 @@ Vector2 CampaignPlayer::bringIntoView(int32_t point, int32_t alongWith)
         // A tip that holds the level's presses for a target elsewhere keeps
         // the ground from being dragged: read, and closed.
         attend();
-        makeWayFor(&level());
+        makeWayFor(&screen());
         const Vector2 from = openGround(shift > 0 ? 20.0f + kMargin : width - 20.0f - kMargin);
         dragPointer(from, {from.x + shift, from.y}, 12);
     }
-    const Vector2 at = level().levelToScreen(level().getLevelModel().getPoint(point).position);
+    const Vector2 at = screen().levelToScreen(level().getPoint(point).position);
     EXPECT_TRUE(at.x >= 0 && at.x < width) << "point " << point << " does not scroll into view";
     return at;
 }
@@ -324,7 +329,7 @@ void CampaignPlayer::clickPoint(int32_t point)
     attend();
     const Vector2 at = bringIntoView(point);
     const cLevelObject* standing = find<cLevelObject>(point);
-    makeWayFor(standing ? static_cast<const Engine::cView*>(standing) : &level());
+    makeWayFor(standing ? static_cast<const Engine::cView*>(standing) : &screen());
     press(at);
 }
 
@@ -336,11 +341,11 @@ void CampaignPlayer::clickView(Engine::cControl* view)
     Vector2 at = view->getPosition();
     if (at.x < kMargin || at.x > width - kMargin) {
         // Scroll by the nearest level point's way.
-        const Vector2 onLevel = level().screenToLevel(at);
+        const Vector2 onLevel = screen().screenToLevel(at);
         int32_t nearest = -1;
         float best = 0.0f;
-        for (int32_t i = 0; i < level().getLevelModel().getPointCount(); ++i) {
-            const Vector2& p = level().getLevelModel().getPoint(i).position;
+        for (int32_t i = 0; i < level().getPointCount(); ++i) {
+            const Vector2& p = level().getPoint(i).position;
             const float distance = (p.x - onLevel.x) * (p.x - onLevel.x) + (p.y - onLevel.y) * (p.y - onLevel.y);
             if (nearest < 0 || distance < best) {
                 nearest = i;
@@ -366,13 +371,13 @@ void CampaignPlayer::dragRoad(std::initializer_list<int32_t> points)
             for (int attempt = 0; attempt < 3; ++attempt) {
                 attend();
                 const Vector2 from = bringIntoView(*previous, point);
-                const Vector2 to = level().levelToScreen(level().getLevelModel().getPoint(point).position);
+                const Vector2 to = screen().levelToScreen(level().getPoint(point).position);
                 const auto width = static_cast<float>(renderDevice()->getWidth());
                 EXPECT_TRUE(to.x >= 0 && to.x < width)
                     << "the stretch " << *previous << " to " << point << " is wider than the screen";
                 // A tip that holds the level's clicks for a target elsewhere
                 // would keep the road from being dragged: read, and closed.
-                makeWayFor(&level());
+                makeWayFor(&screen());
                 if (dragPointer(from, to, 24))
                     break;
             }
@@ -383,7 +388,7 @@ void CampaignPlayer::dragRoad(std::initializer_list<int32_t> points)
 
 void CampaignPlayer::waitForMen()
 {
-    const auto* start = dynamic_cast<const iStartPoint*>(level().getLevelModel().getStartPoint());
+    const auto* start = dynamic_cast<const iStartPoint*>(level().getStartPoint());
     ASSERT_NE(start, nullptr) << "the level has no start point";
     waitUntil([start] { return start->areMenCreated(); }, 3000, "the caravan's men");
 }
@@ -397,7 +402,7 @@ int32_t CampaignPlayer::crossExitBridge(const std::function<bool()>& beforeLeavi
 {
     const int32_t current = Engine::cProfileManager::getInt(profileKey::currentLevel);
     const int32_t flag = loadExitBridge(most);
-    auto* exit = dynamic_cast<cBridge*>(level().getLevelModel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(level().findBridge());
     if (flag < 0 || !exit)
         return -1;
     if (beforeLeaving && !beforeLeaving())
@@ -449,7 +454,7 @@ int32_t CampaignPlayer::crossExitBridge(const std::function<bool()>& beforeLeavi
 
 bool CampaignPlayer::waitForRoadTo(int32_t point, int most)
 {
-    return waitUntil([point] { return level().getLevelModel().getPoint(point).playerConnected; }, most,
+    return waitUntil([point] { return level().getPoint(point).playerConnected; }, most,
                      "the road to point " + std::to_string(point));
 }
 
@@ -457,8 +462,8 @@ void CampaignPlayer::clickArc(int32_t p1, int32_t p2)
 {
     const auto width = static_cast<float>(renderDevice()->getWidth());
     auto middle = [p1, p2] {
-        const Vector2 a = level().levelToScreen(level().getLevelModel().getPoint(p1).position);
-        const Vector2 b = level().levelToScreen(level().getLevelModel().getPoint(p2).position);
+        const Vector2 a = screen().levelToScreen(level().getPoint(p1).position);
+        const Vector2 b = screen().levelToScreen(level().getPoint(p2).position);
         return Vector2{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
     };
     bringIntoView(p1);
@@ -475,7 +480,7 @@ int32_t CampaignPlayer::buyMen(int32_t count)
         return 0;
     }
     int32_t bought = 0;
-    for (; bought < count && level().getLevelModel().canBuyMan(); ++bought)
+    for (; bought < count && level().canBuyMan(); ++bought)
         clickScreen(panel->getBuyManButton()->getPosition());
     return bought;
 }
@@ -519,7 +524,7 @@ bool CampaignPlayer::chooseFromMenu(Engine::cControl* market, const std::functio
 
 bool CampaignPlayer::waitForPlan(int32_t product, int most)
 {
-    return waitUntil([product] { return level().getLevelModel().getProductCount(product) >= 1; }, most,
+    return waitUntil([product] { return level().getProductCount(product) >= 1; }, most,
                      "the plan " + std::to_string(product));
 }
 
@@ -553,7 +558,7 @@ void CampaignPlayer::placeFromPanel(bool idol, int32_t point)
 
 int32_t CampaignPlayer::loadExitBridge(int most)
 {
-    auto* exit = dynamic_cast<cBridge*>(level().getLevelModel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(level().findBridge());
     if (!exit) {
         ADD_FAILURE() << "the level has no exit bridge";
         return -1;
@@ -576,7 +581,7 @@ int32_t CampaignPlayer::loadExitBridge(int most)
 
 cLevelObject* CampaignPlayer::placedOn(int32_t point, bool idol)
 {
-    const auto* wayPoint = dynamic_cast<const iWayPoint*>(level().getLevelModel().getWayPointObject(point));
+    const auto* wayPoint = dynamic_cast<const iWayPoint*>(level().getWayPointObject(point));
     if (!wayPoint)
         return nullptr;
     return idol ? wayPoint->getIdol() : wayPoint->getCatapult();
@@ -589,7 +594,7 @@ bool CampaignPlayer::buyPlans(cMarket* shop, int most)
         return false;
     }
     for (const cMarketTask* task : shop->getOrder()) {
-        if (!task->hasValidProduct() || level().getLevelModel().getProductCount(task->getProductId()) >= 1)
+        if (!task->hasValidProduct() || level().getProductCount(task->getProductId()) >= 1)
             continue;
         // A plan ordered before is on its way: only the plans still on sale
         // are ordered.
@@ -599,7 +604,7 @@ bool CampaignPlayer::buyPlans(cMarket* shop, int most)
     for (const cMarketTask* task : shop->getOrder())
         if (task->hasValidProduct() && !waitForPlan(task->getProductId(), most))
             return false;
-    return waitUntil([] { return !level().getLevelModel().hasShopPlans(); }, most, "every plan of the shop bought");
+    return waitUntil([] { return !level().hasShopPlans(); }, most, "every plan of the shop bought");
 }
 
 bool CampaignPlayer::build(cUpgradableBuilding* building, const std::string& what, int most)
@@ -619,7 +624,7 @@ bool CampaignPlayer::build(cUpgradableBuilding* building, const std::string& wha
             if (building->getLevel() >= 1 && building->isIdle())
                 return true;
             if (building->getLevel() == 0 && building->isIdle() && building->canUpgrade() && levelInPlay()
-                && !level().isPaused())
+                && !screen().isPaused())
                 clickView(building);
             return false;
         },
@@ -635,7 +640,7 @@ bool CampaignPlayer::upgradeTo(cUpgradableBuilding* building, int32_t target, in
     const auto ready = [building] {
         cTips<cBuyButton>* button = building->getUpgradeButton();
         return building->isIdle() && building->canUpgrade() && button && button->isVisible() && levelInPlay()
-            && !level().isPaused();
+            && !screen().isPaused();
     };
     for (int32_t next = building->getLevel() + 1; next <= target; ++next) {
         const std::string step = "level " + std::to_string(next);
@@ -668,7 +673,7 @@ bool CampaignPlayer::raiseToTop(cUpgradableBuilding* building, const std::vector
     const auto ready = [building] {
         cTips<cBuyButton>* button = building->getUpgradeButton();
         return building->isIdle() && building->canUpgrade() && button && button->isVisible() && levelInPlay()
-            && !level().isPaused();
+            && !screen().isPaused();
     };
     for (int32_t next = building->getLevel() + 1; next <= top; ++next) {
         const std::string step = "level " + std::to_string(next) + " of " + std::to_string(top);
@@ -703,7 +708,7 @@ void CampaignPlayer::holdPlansSoldBefore(int32_t levelIndex)
         Engine::iXmlNode* found = nullptr;
         return node && node->getChildAt(i, found) ? found : nullptr;
     };
-    cLevel& model = level().getLevelModel();
+    cLevel& model = level();
     for (uint32_t i = 0; i < levels->getChildCount() && static_cast<int32_t>(i) < levelIndex; ++i) {
         const Engine::iXmlNode* buildings = child(at(levels, i), "Buildings");
         for (uint32_t b = 0; buildings && b < buildings->getChildCount(); ++b) {
@@ -787,7 +792,7 @@ bool CampaignPlayer::buildRoadAlong(std::initializer_list<int32_t> points, int m
     for (const int32_t& point : points) {
         if (previous) {
             const int32_t from = *previous;
-            if (!waitUntil([from] { return level().getLevelModel().getPoint(from).playerConnected && levelInPlay(); }, most,
+            if (!waitUntil([from] { return level().getPoint(from).playerConnected && levelInPlay(); }, most,
                            "point " + std::to_string(from) + " to join the roads"))
                 return false;
             // The far end first, so that both ends show when it lies
@@ -833,7 +838,7 @@ void CampaignPlayer::tendMill(cMill* mill, int32_t unloadAt)
 
 sResources CampaignPlayer::stock()
 {
-    return level().getLevelModel().getGlobalResources();
+    return level().getGlobalResources();
 }
 
 void CampaignPlayer::keepShot(const std::string& name)

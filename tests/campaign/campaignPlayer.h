@@ -35,8 +35,10 @@ inline constexpr int32_t kCatapultPlan = 31;
 
 class CampaignPlayer : public ComposedProgramTest {
 public:
-    // The level in play; the test fails where there is none.
-    static cTacticMap& level();
+    // The level screen in play, and its level; the test fails where there
+    // is none.
+    static cTacticMap& screen();
+    static cLevel& level();
     // The level is shown and takes the player's input.
     static bool levelInPlay();
 
@@ -75,7 +77,7 @@ public:
     template <class T>
     static T* find(int32_t point = -1)
     {
-        for (cLevelObject* object : level().getLevelModel().getLevelObjects())
+        for (cLevelObject* object : level().getLevelObjects())
             if (auto* found = dynamic_cast<T*>(object))
                 if (const auto* building = dynamic_cast<const iBuilding*>(object);
                     point < 0 || (building && building->getPoint() == point))

@@ -8,7 +8,7 @@ namespace {
 int32_t playRiver(CampaignPlayer& player)
 {
     player.waitForMen();
-    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().getLevelModel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
     if (!exit)
         return -1;
     player.dragRoad({2, exit->getPoint()});

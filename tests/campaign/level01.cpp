@@ -14,7 +14,7 @@ constexpr int32_t kPlanks = 8;
 int32_t playMarketMeadow(CampaignPlayer& player)
 {
     player.waitForMen();
-    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().getLevelModel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
     auto* shop = CampaignPlayer::find<cShop>(kShopPoint);
     if (!exit || !shop)
         return -1;

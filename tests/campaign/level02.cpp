@@ -25,7 +25,7 @@ constexpr int32_t kWood = 4;
 int32_t playMillValley(CampaignPlayer& player)
 {
     player.waitForMen();
-    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().getLevelModel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
     auto* shop = CampaignPlayer::find<cShop>(kShopPoint);
     auto* foodMill = CampaignPlayer::find<cFoodMill>(kFoodMillPoint);
     auto* woodMill = CampaignPlayer::find<cWoodMill>(kWoodMillPoint);

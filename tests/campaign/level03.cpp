@@ -27,7 +27,7 @@ cPlayerFence* fenceThroughGates()
 int32_t playRaidersPass(CampaignPlayer& player)
 {
     player.waitForMen();
-    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().getLevelModel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
     cPlayerFence* fence = fenceThroughGates();
     if (!exit || !fence)
         return -1;
@@ -44,7 +44,7 @@ int32_t playRaidersPass(CampaignPlayer& player)
             [&player, fence] {
                 if (!fence->canBuild())
                     return true;
-                if (CampaignPlayer::levelInPlay() && !CampaignPlayer::level().isPaused())
+                if (CampaignPlayer::levelInPlay() && !CampaignPlayer::screen().isPaused())
                     player.clickView(fence->getTiles()[fence->getTiles().size() / 2]);
                 return false;
             },

@@ -9,19 +9,19 @@ namespace {
 int32_t playTwoIsles(CampaignPlayer& player)
 {
     player.waitForMen();
-    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().getLevelModel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
     if (!exit)
         return -1;
     // The west shore's landing, where the bridge road begins.
     player.dragRoad({2, 3});
-    if (!player.waitUntil([] { return CampaignPlayer::level().getLevelModel().getPoint(3).playerConnected; }, 3000,
+    if (!player.waitUntil([] { return CampaignPlayer::level().getPoint(3).playerConnected; }, 3000,
                           "the road to the west shore"))
         return -1;
     if (!player.buildBridgeRoad(3, 4))
         return -1;
     // On by the far isle's store, whose goods send the caravan.
     player.dragRoad({4, 5});
-    if (!player.waitUntil([] { return CampaignPlayer::level().getLevelModel().getPoint(5).playerConnected; }, 3000,
+    if (!player.waitUntil([] { return CampaignPlayer::level().getPoint(5).playerConnected; }, 3000,
                           "the road to the store"))
         return -1;
     player.dragRoad({5, exit->getPoint()});

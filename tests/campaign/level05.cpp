@@ -19,7 +19,7 @@ constexpr int32_t kCatapultPlace = 4;
 int32_t playIdolsPlain(CampaignPlayer& player)
 {
     player.waitForMen();
-    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().getLevelModel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
     auto* shop = CampaignPlayer::find<cShop>();
     if (!exit || !shop || !CampaignPlayer::find<cEnemyCatapult>())
         return -1;
@@ -27,7 +27,7 @@ int32_t playIdolsPlain(CampaignPlayer& player)
     player.dragRoad({kCrossing, exit->getPoint()});
     if (!player.buyPlans(shop))
         return -1;
-    if (!player.waitUntil([] { return CampaignPlayer::level().getLevelModel().getPoint(kCatapultPlace).playerConnected; }, 3000,
+    if (!player.waitUntil([] { return CampaignPlayer::level().getPoint(kCatapultPlace).playerConnected; }, 3000,
                           "the road to the catapult's place"))
         return -1;
     player.placeFromPanel(false, kCatapultPlace);

@@ -27,7 +27,7 @@ bool levelExists(int32_t level)
 int32_t playHarbour(CampaignPlayer& player)
 {
     player.waitForMen();
-    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().getLevelModel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
     auto* shop = CampaignPlayer::find<cShop>();
     if (!exit || !shop)
         return -1;
@@ -64,7 +64,7 @@ int32_t playHarbour(CampaignPlayer& player)
     if (!player.upgradeTo(warehouse, 2))
         return -1;
     EXPECT_EQ(warehouse->getLevel(), 2) << "the warehouse stands at its second level";
-    if (!player.waitUntil([] { return CampaignPlayer::level().getLevelModel().getGlobalResources().get(eCargoType::Iron) >= 2; },
+    if (!player.waitUntil([] { return CampaignPlayer::level().getGlobalResources().get(eCargoType::Iron) >= 2; },
                           3000, "the traded iron"))
         return -1;
     // The way on leads to the next level; while the level file ends here

@@ -29,7 +29,7 @@ int32_t playRaidersPass(CampaignPlayer& player)
     player.waitForMen();
     // More hands carry more at once: the fence and the exit leave coins for three.
     player.buyMen(3);
-    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().getLevelModel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
     if (!exit || !CampaignPlayer::find<cPlayerFence>())
         return -1;
     // Both roads from the crossroads at once: to the raiders' arc and over

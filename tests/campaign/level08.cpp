@@ -26,7 +26,7 @@ int32_t playStrait(CampaignPlayer& player)
     player.waitForMen();
     // More hands carry more at once: the bridge road and the exit leave coins for three.
     player.buyMen(3);
-    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().getLevelModel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
     if (!exit)
         return -1;
     player.dragRoad({kCrossroads, kWestHead});

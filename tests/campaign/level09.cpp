@@ -31,7 +31,7 @@ int32_t playValleyJoined(CampaignPlayer& player)
     player.waitForMen();
     // More hands carry more at once: the fence and the exit leave coins for four.
     player.buyMen(4);
-    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().getLevelModel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(CampaignPlayer::level().findBridge());
     auto* shop = CampaignPlayer::find<cShop>(kShop);
     if (!exit || !shop)
         return -1;
@@ -55,7 +55,7 @@ int32_t playValleyJoined(CampaignPlayer& player)
     player.dragRoad({kMiddle, exit->getPoint()});
     // The caravan is sent with the iron: the trade is done before.
     if (!player.waitUntil(
-            [] { return CampaignPlayer::level().getLevelModel().getGlobalResources().get(eCargoType::Iron) >= kIronToSend; }, 6000,
+            [] { return CampaignPlayer::level().getGlobalResources().get(eCargoType::Iron) >= kIronToSend; }, 6000,
             "the iron of the trade"))
         return -1;
     return player.crossExitBridge([&player] {
@@ -65,7 +65,7 @@ int32_t playValleyJoined(CampaignPlayer& player)
             return false;
         // The idol's place on the roads (the road east may have gone by
         // the shop instead), then the idol on it.
-        if (!CampaignPlayer::level().getLevelModel().getPoint(kIdolPlace).playerConnected)
+        if (!CampaignPlayer::level().getPoint(kIdolPlace).playerConnected)
             player.dragRoad({kCrossroads, kIdolPlace});
         if (!player.waitForRoadTo(kIdolPlace))
             return false;

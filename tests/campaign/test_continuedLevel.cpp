@@ -83,9 +83,9 @@ protected:
     {
         // The level's buildings, and what the player placed on way points.
         std::map<uint64_t, cLevelObject*> seen;
-        for (cLevelObject* object : level().getLevelModel().getBuildings())
+        for (cLevelObject* object : level().getBuildings())
             seen.emplace(object->getSerial(), object);
-        for (int32_t point = 0; point < level().getLevelModel().getPointCount(); ++point)
+        for (int32_t point = 0; point < level().getPointCount(); ++point)
             for (const bool idol : {true, false})
                 if (cLevelObject* placed = placedOn(point, idol))
                     seen.emplace(placed->getSerial(), placed);
@@ -200,7 +200,7 @@ TEST_F(ContinuedLevel, ARoadDraggedOnALevelOpenedAgainFromTheMapIsBuilt)
     ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself again"));
     auto* exit = find<cBridge>();
     ASSERT_NE(exit, nullptr);
-    ASSERT_FALSE(level().getLevelModel().getPoint(exit->getPoint()).playerConnected);
+    ASSERT_FALSE(level().getPoint(exit->getPoint()).playerConnected);
 
     dragRoad({2, exit->getPoint()});
     EXPECT_TRUE(waitForRoadTo(exit->getPoint()));
@@ -221,7 +221,7 @@ TEST_F(ContinuedLevel, GoodsLockedForDeliveriesAreTheStoragesOwnAgainOnAContinue
     ASSERT_NE(exit, nullptr);
     const auto lockedNow = [] {
         sResources locked;
-        for (cLevelObject* object : level().getLevelModel().getBuildings())
+        for (cLevelObject* object : level().getBuildings())
             if (auto* storage = dynamic_cast<cCargoStorage*>(object))
                 locked = sum(locked, storage->getLocked());
         return locked;
@@ -232,23 +232,23 @@ TEST_F(ContinuedLevel, GoodsLockedForDeliveriesAreTheStoragesOwnAgainOnAContinue
     pause();
     // Each storage by where it stands: what it holds and what it locked.
     std::map<std::vector<int32_t>, sResources> owned;
-    for (cLevelObject* object : level().getLevelModel().getBuildings())
+    for (cLevelObject* object : level().getBuildings())
         if (auto* building = dynamic_cast<cBuilding*>(object))
             owned[building->getPoints()] = sum(building->getCargo(), building->getLocked());
     ASSERT_NE(lockedNow(), sResources{});
     sResources onTheirWay;
-    for (iMan* man : level().getLevelModel().getLevelMen(true))
+    for (iMan* man : level().getLevelMen(true))
         onTheirWay = sum(onTheirWay, man->getCargo());
-    for (cLevelObject* object : level().getLevelModel().getObjectsOfType(eLevelObjectType::TransRoad))
+    for (cLevelObject* object : level().getObjectsOfType(eLevelObjectType::TransRoad))
         if (auto* segment = dynamic_cast<cUpgradableUnit*>(object))
             onTheirWay = sum(onTheirWay, segment->getDeliveredCargo());
-    auto* start = dynamic_cast<cBuilding*>(level().getLevelModel().getStartPoint());
+    auto* start = dynamic_cast<cBuilding*>(level().getStartPoint());
     ASSERT_NE(start, nullptr);
     owned[start->getPoints()] = sum(owned[start->getPoints()], onTheirWay);
 
     leaveForTheMapAndComeBack(0);
     EXPECT_EQ(lockedNow(), sResources{});
-    for (cLevelObject* object : level().getLevelModel().getBuildings())
+    for (cLevelObject* object : level().getBuildings())
         if (auto* building = dynamic_cast<cBuilding*>(object)) {
             ASSERT_TRUE(owned.contains(building->getPoints()));
             EXPECT_EQ(building->getCargo(), owned[building->getPoints()]) << static_cast<int32_t>(object->getTypeId());
@@ -276,7 +276,7 @@ TEST_F(ContinuedLevel, TheIdolAndBothCatapultsStandAgainOnAContinuedLevel)
     ASSERT_TRUE(orderTrade(shop, "idolPlan"));
     ASSERT_TRUE(waitForPlan(31));
     ASSERT_TRUE(waitForPlan(26));
-    ASSERT_TRUE(waitUntil([] { return level().getLevelModel().getPoint(kCatapultPlace).playerConnected; }, 3000,
+    ASSERT_TRUE(waitUntil([] { return level().getPoint(kCatapultPlace).playerConnected; }, 3000,
                           "the road to the catapult's place"));
     placeFromPanel(false, kCatapultPlace);
     placeFromPanel(true, kCrossing);
@@ -286,7 +286,7 @@ TEST_F(ContinuedLevel, TheIdolAndBothCatapultsStandAgainOnAContinuedLevel)
         if (!idol || !catapult || idol->getLevel() < 1 || catapult->getLevel() < 1)
             return false;
         // Nothing under way: what the goods are now is what is saved.
-        for (cLevelObject* object : level().getLevelModel().getBuildings()) {
+        for (cLevelObject* object : level().getBuildings()) {
             if (auto* unit = dynamic_cast<cUpgradableUnit*>(object); unit && !unit->isIdle())
                 return false;
             if (auto* storage = dynamic_cast<cCargoStorage*>(object); storage && storage->getLocked() != sResources{})
@@ -299,21 +299,21 @@ TEST_F(ContinuedLevel, TheIdolAndBothCatapultsStandAgainOnAContinuedLevel)
 
     pause();
     const std::vector<StandingBuilding> before = standing();
-    const std::size_t men = level().getLevelModel().getLevelMen(true).size();
+    const std::size_t men = level().getLevelMen(true).size();
     ASSERT_EQ(countOf(before, eLevelObjectType::Idol), 1);
     ASSERT_EQ(countOf(before, eLevelObjectType::PlayerCatapult), 1);
     ASSERT_EQ(countOf(before, eLevelObjectType::EnemyCatapult), 1);
 
     leaveForTheMapAndComeBack(kLevel);
     EXPECT_EQ(standing(), before);
-    EXPECT_EQ(level().getLevelModel().getLevelMen(true).size(), men);
+    EXPECT_EQ(level().getLevelMen(true).size(), men);
     auto* idol = dynamic_cast<cIdol*>(placedOn(kCrossing, true));
     auto* catapult = dynamic_cast<cPlayerCatapult*>(placedOn(kCatapultPlace, false));
     ASSERT_NE(idol, nullptr);
     ASSERT_NE(catapult, nullptr);
     EXPECT_GE(idol->getLevel(), 1);
     EXPECT_GE(catapult->getLevel(), 1);
-    EXPECT_EQ(level().getLevelModel().getPoint(kCrossing).getObject(), idol);
+    EXPECT_EQ(level().getPoint(kCrossing).getObject(), idol);
     EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
 
     // Saved and continued a second time, it is still the same level.
@@ -357,14 +357,14 @@ TEST_F(ContinuedLevel, WhatWasOnlyAboutToBePlacedOrBuiltIsNotKeptWhenALevelIsLef
     const auto placed = [](bool idol) {
         const eLevelObjectType type = idol ? eLevelObjectType::Idol : eLevelObjectType::PlayerCatapult;
         int32_t count = 0;
-        for (int32_t point = 0; point < level().getLevelModel().getPointCount(); ++point)
+        for (int32_t point = 0; point < level().getPointCount(); ++point)
             if (const cLevelObject* object = placedOn(point, idol))
                 count += object->getTypeId() == type ? 1 : 0;
         return count;
     };
     const auto roadsBeingBuiltShow = [] {
         int32_t shown = 0;
-        for (cLevelObject* object : level().getLevelModel().getObjectsOfType(eLevelObjectType::TransRoad))
+        for (cLevelObject* object : level().getObjectsOfType(eLevelObjectType::TransRoad))
             shown += object->isVisible() ? 1 : 0;
         return shown;
     };
@@ -375,9 +375,9 @@ TEST_F(ContinuedLevel, WhatWasOnlyAboutToBePlacedOrBuiltIsNotKeptWhenALevelIsLef
     };
     for (const Round round : {Round{"the idol", true, kIdolPlan}, Round{"the catapult", false, kCatapultPlan}}) {
         SCOPED_TRACE(round.what);
-        Engine::cPicture* icon = round.idol ? level().getIdolIcon() : level().getCatapultIcon();
+        Engine::cPicture* icon = round.idol ? screen().getIdolIcon() : screen().getCatapultIcon();
         const auto placing = [&round] {
-            return round.idol ? level().isIdolPlacementMode() : level().isCatapultPlacementMode();
+            return round.idol ? screen().isIdolPlacementMode() : screen().isCatapultPlacementMode();
         };
         // A road ordered to the catapult's place, its first stretches
         // shown while the men bring the goods; the catapult is placed only
@@ -385,7 +385,7 @@ TEST_F(ContinuedLevel, WhatWasOnlyAboutToBePlacedOrBuiltIsNotKeptWhenALevelIsLef
         dragRoad({kCrossing, kCatapultPlace});
         ASSERT_GT(roadsBeingBuiltShow(), 0) << "the road's stretches show while it is built";
         if (!round.idol) {
-            ASSERT_TRUE(waitUntil([] { return level().getLevelModel().getPoint(kCatapultPlace).playerConnected; }, 3000,
+            ASSERT_TRUE(waitUntil([] { return level().getPoint(kCatapultPlace).playerConnected; }, 3000,
                                   "the road to the catapult's place"));
         }
         // The panel's button: the one to place shows on the way points.
@@ -400,7 +400,7 @@ TEST_F(ContinuedLevel, WhatWasOnlyAboutToBePlacedOrBuiltIsNotKeptWhenALevelIsLef
         leaveForTheMap();
         // As the level goes: the pointer's icon, the ones shown for placing
         // and the road's stretches are gone.
-        ASSERT_TRUE(level().isHideEffectRunning());
+        ASSERT_TRUE(screen().isHideEffectRunning());
         EXPECT_FALSE(placing());
         EXPECT_FALSE(icon->isVisible());
         EXPECT_EQ(placed(round.idol), 0);
@@ -411,8 +411,8 @@ TEST_F(ContinuedLevel, WhatWasOnlyAboutToBePlacedOrBuiltIsNotKeptWhenALevelIsLef
         EXPECT_FALSE(icon->isVisible());
         EXPECT_EQ(placed(round.idol), 0) << "nothing planned stands on a way point";
         EXPECT_EQ(kinds(), before);
-        EXPECT_EQ(level().getLevelModel().getProductCount(round.plan), 1) << "the plan is the player's still";
-        EXPECT_EQ(level().getLevelModel().getPoint(kCrossing).findArc(kCatapultPlace)->type,
+        EXPECT_EQ(level().getProductCount(round.plan), 1) << "the plan is the player's still";
+        EXPECT_EQ(level().getPoint(kCrossing).findArc(kCatapultPlace)->type,
                   static_cast<int32_t>(round.idol ? eArcType::DamagedRoad : eArcType::PlayerRoad));
         EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
     }
@@ -435,14 +435,14 @@ TEST_F(ContinuedLevel, TheIdolAndCatapultOfAValleyLeftOverItsExitBridgeStandAgai
     startOnLevel(kLevel, false, {RW_GAME_DATA, {}});
     ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
     waitForMen();
-    auto* exit = dynamic_cast<cBridge*>(level().getLevelModel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(level().findBridge());
     auto* shop = find<cShop>();
     ASSERT_NE(exit, nullptr);
     ASSERT_NE(shop, nullptr);
     dragRoad({kCrossing, kCatapultPlace});
     dragRoad({kCrossing, exit->getPoint()});
     ASSERT_TRUE(buyPlans(shop));
-    ASSERT_TRUE(waitUntil([] { return level().getLevelModel().getPoint(kCatapultPlace).playerConnected; }, 3000,
+    ASSERT_TRUE(waitUntil([] { return level().getPoint(kCatapultPlace).playerConnected; }, 3000,
                           "the road to the catapult's place"));
     placeFromPanel(false, kCatapultPlace);
     placeFromPanel(true, kCrossing);
@@ -483,7 +483,7 @@ TEST_F(ContinuedLevel, TheIdolAndCatapultOfAValleyLeftOverItsExitBridgeStandAgai
     pause();
     leaveForTheMapAndComeBack(kLevel);
     EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
-    EXPECT_TRUE(level().getLevelModel().isLevelCompleted());
+    EXPECT_TRUE(level().isLevelCompleted());
     idol = dynamic_cast<cIdol*>(placedOn(kCrossing, true));
     catapult = dynamic_cast<cPlayerCatapult*>(placedOn(kCatapultPlace, false));
     ASSERT_NE(idol, nullptr);
@@ -499,8 +499,8 @@ TEST_F(ContinuedLevel, TheIdolAndCatapultOfAValleyLeftOverItsExitBridgeStandAgai
         EXPECT_EQ(placed.building->getLevel(), 2);
         EXPECT_TRUE(placed.building->isVisible()) << "it is shown";
         EXPECT_TRUE(placed.building->isEnabled());
-        EXPECT_EQ(level().getLevelModel().getPoint(placed.point).getObject(), placed.building);
-        EXPECT_FALSE(level().getLevelModel().getWayPointObject(placed.point)->isVisible())
+        EXPECT_EQ(level().getPoint(placed.point).getObject(), placed.building);
+        EXPECT_FALSE(level().getWayPointObject(placed.point)->isVisible())
             << "no way point circle stands under it";
     }
     // Empty, as every continued catapult is, and loaded again by a click.
@@ -535,18 +535,18 @@ TEST_F(ContinuedLevel, ThePriceOfAPlanNotYetSoldIsThePlayersAgainOnAContinuedLev
     const std::string id = plan->getId();
     const int32_t product = plan->getProductId();
     ASSERT_TRUE(waitUntil([plan] { return plan->isActive(); }, 3000, "the plan on sale"));
-    ASSERT_TRUE(waitUntil([] { return level().getLevelModel().getTransactionManager()->getGoals().empty(); }, 3000,
+    ASSERT_TRUE(waitUntil([] { return level().getTransactionManager()->getGoals().empty(); }, 3000,
                           "the road's work done"));
     const int32_t coins = stock().get(eCargoType::Money);
     ASSERT_TRUE(orderTrade(shop, id));
     ASSERT_TRUE(waitUntil([plan] { return plan->getDeliveredCargo().get(eCargoType::Money) > 0; }, 3000,
                           "the plan's coins at the shop"));
     pause();
-    ASSERT_EQ(level().getLevelModel().getProductCount(product), 0) << "not sold yet";
+    ASSERT_EQ(level().getProductCount(product), 0) << "not sold yet";
 
     leaveForTheMapAndComeBack(kHarbour);
     EXPECT_EQ(stock().get(eCargoType::Money), coins) << "the coins are the player's again";
-    EXPECT_EQ(level().getLevelModel().getProductCount(product), 0);
+    EXPECT_EQ(level().getProductCount(product), 0);
     shop = find<cShop>();
     ASSERT_NE(shop, nullptr);
     plan = shop->findTask(id);
@@ -583,14 +583,14 @@ TEST_F(ContinuedLevel, AWonValleyOfAPlayersSavedFilesComesBackWithTheCatapultItW
     leaveForTheMapAndComeBack(kLevel);
     ASSERT_EQ(Engine::cProfileManager::getInt(profileKey::currentLevel), kLevel);
     EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
-    EXPECT_TRUE(level().getLevelModel().isLevelCompleted());
+    EXPECT_TRUE(level().isLevelCompleted());
 
     // What the record holds: the camp's goods, six men, the warehouse at
     // its third level and the iron mine at its first, the exit's golden
     // flag; the raiders' catapult broken and no idol.
     const std::vector<StandingBuilding> buildings = standing();
     EXPECT_EQ(stock(), (sResources{{30, 0, 1, 11, 1}}));
-    EXPECT_EQ(level().getLevelModel().getLevelMen(true).size(), 6u);
+    EXPECT_EQ(level().getLevelMen(true).size(), 6u);
     const auto levelOn = [&buildings](eLevelObjectType type, int32_t point) {
         for (const StandingBuilding& building : buildings)
             if (building.type == type && building.points == std::vector<int32_t>{point})
@@ -610,8 +610,8 @@ TEST_F(ContinuedLevel, AWonValleyOfAPlayersSavedFilesComesBackWithTheCatapultItW
     EXPECT_EQ(catapult->getLevel(), 2);
     EXPECT_TRUE(catapult->isVisible()) << "it is shown";
     EXPECT_TRUE(catapult->isEnabled());
-    EXPECT_EQ(level().getLevelModel().getPoint(kCatapultPlace).getObject(), catapult);
-    EXPECT_FALSE(level().getLevelModel().getWayPointObject(kCatapultPlace)->isVisible())
+    EXPECT_EQ(level().getPoint(kCatapultPlace).getObject(), catapult);
+    EXPECT_FALSE(level().getWayPointObject(kCatapultPlace)->isVisible())
         << "no way point circle stands under it";
     EXPECT_TRUE(catapult->isPlayerConnected());
     sTipInfo price;
@@ -638,7 +638,7 @@ protected:
         startOnLevel(kLevel, false, {RW_GAME_DATA, {}});
         ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
         waitForMen();
-        cLevel& model = level().getLevelModel();
+        cLevel& model = level();
         const auto locked = [&model] {
             sResources held;
             for (cLevelObject* object : model.getLevelObjects())

@@ -42,8 +42,8 @@ TEST_F(IdolsPlainByHand, TheIdolIsPlacedByAClickOnItsPictureAfterItsTipIsClosed)
     ASSERT_NE(panel, nullptr);
     const Vector2 crossing = bringIntoView(kCrossing);
     clickScreen(panel->getIdolButton()->getPosition());
-    ASSERT_TRUE(level().isIdolPlacementMode()) << "the idol button did not start the placement";
-    auto* wayPoint = dynamic_cast<cWayPoint*>(level().getLevelModel().getWayPointObject(kCrossing));
+    ASSERT_TRUE(screen().isIdolPlacementMode()) << "the idol button did not start the placement";
+    auto* wayPoint = dynamic_cast<cWayPoint*>(level().getWayPointObject(kCrossing));
     ASSERT_NE(wayPoint, nullptr);
     ASSERT_NE(dynamic_cast<cIdol*>(wayPoint->getIdol()), nullptr) << "no planned idol on the crossing";
 
@@ -59,8 +59,8 @@ TEST_F(IdolsPlainByHand, TheIdolIsPlacedByAClickOnItsPictureAfterItsTipIsClosed)
     mouseUp();
     tick();
     ASSERT_FALSE(tutorial->hasCurrentTip());
-    EXPECT_TRUE(level().isIdolPlacementMode()) << "the OK's press reached the level beneath the tip";
-    EXPECT_FALSE(level().isPaused()) << "the OK's press opened the shop beneath the tip";
+    EXPECT_TRUE(screen().isIdolPlacementMode()) << "the OK's press reached the level beneath the tip";
+    EXPECT_FALSE(screen().isPaused()) << "the OK's press opened the shop beneath the tip";
 
     // The foot of the planned idol, where its picture marks the place.
     pointerTo({crossing.x, crossing.y + 28.0f});

@@ -79,7 +79,7 @@ TEST_F(MillValleyByHand, APlanBoughtIsNoLongerOnSale)
                              [](const cMarketTask* task) { return task->getId() == "foodMillPlan"; }))
         << "the plan the player holds is still on sale";
     EXPECT_EQ(stock().amounts[0], money - 30);
-    EXPECT_EQ(level().getLevelModel().getProductCount(kFoodMillPlan), 1);
+    EXPECT_EQ(level().getProductCount(kFoodMillPlan), 1);
 }
 
 // The food the camp holds: what the carriers have brought home.

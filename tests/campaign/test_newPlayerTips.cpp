@@ -58,7 +58,7 @@ protected:
 
     static cBridge& exitBridge()
     {
-        auto* bridge = dynamic_cast<cBridge*>(level().getLevelModel().findBridge());
+        auto* bridge = dynamic_cast<cBridge*>(level().findBridge());
         EXPECT_NE(bridge, nullptr);
         return *bridge;
     }
@@ -112,8 +112,8 @@ TEST_F(NewPlayerTips, TheFirstRoadsTipSaysAClickOnThePaleRoadLaysIt)
     startOnLevel(0, true, {RW_GAME_DATA, {}});
     ASSERT_TRUE(tickUntil(levelInPlay, 3000)) << "the level never shows itself";
     cBridge& bridge = exitBridge();
-    ASSERT_TRUE(level().getLevelModel().getPoint(kEndOfTheRoad).playerConnected);
-    ASSERT_NE(level().getLevelModel().getDamagedRoadBetween(kEndOfTheRoad, bridge.getPoint()), nullptr)
+    ASSERT_TRUE(level().getPoint(kEndOfTheRoad).playerConnected);
+    ASSERT_NE(level().getDamagedRoadBetween(kEndOfTheRoad, bridge.getPoint()), nullptr)
         << "no pale road runs from the end of the player's road to the bridge";
     const std::wstring text = waitForTip(static_cast<int32_t>(eTutorialStep::RoadToBridge), bridge.getPoint());
     ASSERT_FALSE(text.empty()) << "the tip asking for the road never came";
@@ -125,9 +125,9 @@ TEST_F(NewPlayerTips, TheFirstRoadsTipSaysAClickOnThePaleRoadLaysIt)
     // A copy: the button goes with the tip during the click's ticks.
     const Vector2 ok = tip->getOkButton()->getPosition();
     clickScreen(ok);
-    ASSERT_FALSE(level().getLevelModel().hasGoalOfType(kBuildRoadGoal));
+    ASSERT_FALSE(level().hasGoalOfType(kBuildRoadGoal));
     clickArc(kEndOfTheRoad, bridge.getPoint());
-    EXPECT_TRUE(level().getLevelModel().hasGoalOfType(kBuildRoadGoal)) << "the click on the pale road sent nobody to lay it";
+    EXPECT_TRUE(level().hasGoalOfType(kBuildRoadGoal)) << "the click on the pale road sent nobody to lay it";
     EXPECT_TRUE(waitForRoadTo(bridge.getPoint()));
 }
 
@@ -141,9 +141,9 @@ TEST_P(DragTheGroundTip, ComesWhereTheValleyIsWiderThanTheScreen)
     const int32_t index = GetParam();
     startOnLevel(index, true, {RW_GAME_DATA, {}});
     ASSERT_TRUE(tickUntil(levelInPlay, 3000)) << "the level never shows itself";
-    const bool wider = level().getMapWidth() > static_cast<float>(renderDevice()->getWidth());
+    const bool wider = screen().getMapWidth() > static_cast<float>(renderDevice()->getWidth());
     EXPECT_EQ(wider, index != 0) << "the first valley is wider than the screen";
-    auto* camp = dynamic_cast<iBuilding*>(level().getLevelModel().getStartPoint());
+    auto* camp = dynamic_cast<iBuilding*>(level().getStartPoint());
     ASSERT_NE(camp, nullptr);
     const std::wstring text = waitForTip(static_cast<int32_t>(eTutorialStep::ScrollLevel), camp->getPoint(), 1500);
     if (wider)
@@ -240,9 +240,9 @@ TEST_F(NewPlayerTips, TheMillsRoundsTipComesOnItsOwnOnceTheMillStands)
     // for it comes: that tip waits until the valley shows its start again.
     ASSERT_TRUE(waitUntil(
         [&] {
-            if (level().getScrollOffset() == 0.0f)
+            if (screen().getScrollOffset() == 0.0f)
                 dragGround(-120.0f);
-            return level().getScrollOffset() != 0.0f;
+            return screen().getScrollOffset() != 0.0f;
         },
         100, "the valley to be looked along"));
 
@@ -255,7 +255,7 @@ TEST_F(NewPlayerTips, TheMillsRoundsTipComesOnItsOwnOnceTheMillStands)
     ASSERT_TRUE(tradeAt(shop, "foodMillPlan") && waitForPlan(kFoodMillPlan) && waitForRoadTo(kFoodMillPoint));
     ASSERT_TRUE(waitUntil(
         [&] {
-            if (mill->getLevel() == 0 && mill->isIdle() && mill->canUpgrade() && !level().isPaused())
+            if (mill->getLevel() == 0 && mill->isIdle() && mill->canUpgrade() && !screen().isPaused())
                 clickView(mill);
             return mill->getLevel() == 0 && !mill->isIdle();
         },
@@ -266,7 +266,7 @@ TEST_F(NewPlayerTips, TheMillsRoundsTipComesOnItsOwnOnceTheMillStands)
     // comes and waits for the player, who waits for the mill.
     ASSERT_TRUE(waitUntil(
         [&] {
-            if (level().getScrollOffset() != 0.0f && currentStep() == -1)
+            if (screen().getScrollOffset() != 0.0f && currentStep() == -1)
                 dragGround(300.0f);
             return currentStep() == kScrollTip;
         },

@@ -44,7 +44,7 @@ TEST_F(SavedBytes, APlayedRiverLevelSavesTheKeptBytes)
     ASSERT_TRUE(waitForRoadTo(exit->getPoint()));
     play(40);
 
-    level().saveLevelState(0);
+    screen().saveLevelState(0);
     ASSERT_NE(getGame(), nullptr);
     const std::string bytes = getGame()->saveFileBytes();
     const std::string kept = readKept(RW_KEPT_RECORDS "/river.save");

@@ -49,7 +49,7 @@ TEST_F(ShopPlansInARow, EveryPlanBoughtInARowComesAndTheTradeThatWaitsForOneCome
     ASSERT_TRUE(waitUntil(allOnSale, 3000, "every plan on sale"));
     // The men meanwhile build the road on to the exit, as a player has
     // them do: the coins are what the plans take, and nothing else.
-    auto* exit = dynamic_cast<cBridge*>(level().getLevelModel().findBridge());
+    auto* exit = dynamic_cast<cBridge*>(level().findBridge());
     ASSERT_NE(exit, nullptr);
     dragRoad({shop->getPoint(), exit->getPoint()});
     const int32_t coins = stock().get(eCargoType::Money);

@@ -64,7 +64,7 @@ TEST_P(TipInTheWay, APanelButtonClickedPastTheTipIsRefusedAloudAndTheTipCallsFor
         ASSERT_TRUE(waitForPlan(kCatapultPlan));
     } else {
         Engine::cProfileManager::setInt("Product" + std::to_string(kIdolPlan), 1);
-        level().getLevelModel().updateGlobalResources(true);
+        level().updateGlobalResources(true);
     }
     auto* panel = dynamic_cast<cControlPanel*>(getControlPanel());
     ASSERT_NE(panel, nullptr);
@@ -75,7 +75,7 @@ TEST_P(TipInTheWay, APanelButtonClickedPastTheTipIsRefusedAloudAndTheTipCallsFor
     // that leaves the level running points elsewhere.
     const auto tipElsewhere = [&] {
         const cCommonHelpTip* tip = tutorial->getCurrentTip();
-        return tip && !tip->isClosing() && tip->getFadeState() == Engine::eFadeState::None && !level().isPaused()
+        return tip && !tip->isClosing() && tip->getFadeState() == Engine::eFadeState::None && !screen().isPaused()
             && tutorial->getCurrentTipTarget() && tutorial->getCurrentTipTarget() != button && button->isAffordable();
     };
     ASSERT_TRUE(waitUntil(tipElsewhere, 3000, "a tip pointing elsewhere while the button is lit"));
@@ -90,7 +90,7 @@ TEST_P(TipInTheWay, APanelButtonClickedPastTheTipIsRefusedAloudAndTheTipCallsFor
     mouseUp();
     tick();
     ASSERT_EQ(tutorial->getCurrentTip(), tip) << "the click closed the tip";
-    EXPECT_FALSE(catapult ? level().isCatapultPlacementMode() : level().isIdolPlacementMode())
+    EXPECT_FALSE(catapult ? screen().isCatapultPlacementMode() : screen().isIdolPlacementMode())
         << "only the tip's target takes a click";
     EXPECT_TRUE(refusedAloud()) << "the click on the lit button passed in silence";
     EXPECT_EQ(sparkles(tip->getOkButton()), 1) << "the tip in the way gave no sign";

@@ -83,7 +83,8 @@ protected:
         installLevelMakers();
         writeFile(dataDir() / "GameLogic/Bullet.xml", R"(<Bullet Visible="1" Enable="1" size="8,8"/>)");
         writeFile(dataDir() / "Effects/ExplosionEffect.xml", R"(<ExplosionEffect size="16,16" time="0.3"/>)");
-        startScreen().getLevelModel().setGraphOnly(true);
+        startScreen();
+        level().setGraphOnly(true);
         buildLevel(levelFile(R"(<Points><Point Pos="100,300" Opt="0"/><Point Pos="400,300" Opt="0"/>)"
                              R"(<Point Pos="700,300" Opt="0"/></Points>)"));
         map().show();

@@ -281,7 +281,8 @@ protected:
 
 TEST_F(GroundTest, EachGroundTypeIsStampedPlacedAndListed)
 {
-    startScreen().getLevelModel().setGraphOnly(false);
+    startScreen();
+    level().setGraphOnly(false);
     buildLevel(levelFile(kGround));
     std::vector<std::string> shown;
     std::vector<Vector2> where;
@@ -312,7 +313,8 @@ TEST_F(GroundTest, EachGroundTypeIsStampedPlacedAndListed)
 
 TEST_F(GroundTest, GraphOnlyLevelsHaveNoDecorations)
 {
-    startScreen().getLevelModel().setGraphOnly(true);
+    startScreen();
+    level().setGraphOnly(true);
     buildLevel(levelFile(kGround));
     for (Engine::cPicture* picture : scrolledPictures())
         EXPECT_NE(picture->getPictureName(), "deco/tree.tga");

@@ -61,7 +61,8 @@ protected:
     // and assigns goals.
     void play(int points, const std::vector<int>& cut = {})
     {
-        startScreen().getLevelModel().setGraphOnly(true);
+        startScreen();
+        level().setGraphOnly(true);
         buildLevel(levelFile(roadLine(points, cut)));
         map().enable();
         map().setGoalAssignmentOn(true);

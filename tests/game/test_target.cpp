@@ -56,7 +56,8 @@ protected:
         rwtest::inputJournal() = &journal;
         installLevelMakers();
         writeFile(dataDir() / aTarget::kSettingsFile, targetFile);
-        startScreen().getLevelModel().setGraphOnly(true);
+        startScreen();
+        level().setGraphOnly(true);
         buildLevel(levelFile(R"(<Points><Point Pos="100,300" Opt="0"/></Points>)", "1600,600"));
         map().show();
         map().startPlay();

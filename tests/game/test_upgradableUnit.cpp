@@ -252,8 +252,7 @@ TEST_F(UpgradableUnitTest, AnItemCarriedByAManWhoCannotReachTheUnitDoesNotPayFor
 TEST_F(UpgradableUnitTest, AnOrderTiesItsDeliveriesAndWorkersToOneTransaction)
 {
     levels({{goods(40, 0, 4, 0, 0), 2}, {goods(0, 0, 0, 0, 0), 0}});
-    cTacticMap& level = map();
-    tWarehouse own(&level);
+    tWarehouse own(&map());
     own.setCargo(0, 0, 1, 0, 0);
     auto makeWork = [&] { return new RecordingGoal(m_journal, "work", -1, kUpgradeGoalType); };
     m_unit->placeUpgradeOrder(&own, makeWork, kRefused);
@@ -270,7 +269,7 @@ TEST_F(UpgradableUnitTest, AnOrderTiesItsDeliveriesAndWorkersToOneTransaction)
     EXPECT_EQ(m_unit->getNeededAmount(2), 3);
     EXPECT_EQ(m_unit->getDeliveredStorage().getCapacity(), 44);
     EXPECT_TRUE(m_unit->isDelivering());
-    level.getLevelModel().getTransactionManager()->deleteAll();
+    level().getTransactionManager()->deleteAll();
 }
 
 TEST_F(UpgradableUnitTest, EnoughMenAreThoseOnTheSameGoalTypeAndTransaction)

@@ -466,7 +466,7 @@ TEST_F(ControlPanelTest, AnIdolOrCatapultButtonShowsItsPlansPictureUntilThePlanI
     m_warehouse->setCargo(200, 0, 50, 50, 50);
     for (const int held : {0, 1}) {
         setPlans(held, held);
-        map().getLevelModel().updateGlobalResources(true);
+        level().updateGlobalResources(true);
         tick();
         for (const int x : {kIdolX, kCatapultX}) {
             SCOPED_TRACE(std::string(x == kIdolX ? "idol" : "catapult") + (held ? ", plan held" : ", no plan"));

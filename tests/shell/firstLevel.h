@@ -62,8 +62,7 @@ protected:
             const cTacticMap* level = getTacticMap();
             return level && !level->isOutOfPlay() && !level->isLevelEffectRunning();
         }));
-        cTacticMap& level = map();
-        for (cLevelObject* object : level.getLevelModel().getLevelObjects()) {
+        for (cLevelObject* object : level().getLevelObjects()) {
             if (auto* found = dynamic_cast<cStartPoint*>(object))
                 m_camp = found;
             if (auto* found = dynamic_cast<cMill*>(object))

@@ -155,6 +155,8 @@ public:
     // iLevelHost.
     cLevelObject* createObject(int32_t type) override { return createLevelObject(type, m_root); }
     void clearLevel() override { m_level.clear(); }
+    // No screen shows a road plan's price.
+    void totalsChanged() override {}
 
 private:
     cLevel m_level;

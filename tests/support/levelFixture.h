@@ -283,7 +283,7 @@ protected:
 
     cTacticMap& map() { return *m_map; }
     // The screen's level.
-    cLevel& level() { return m_map->getLevelModel(); }
+    cLevel& level() const { return m_map->getLevelModel(); }
 
     // The live objects of a registered test class, in creation order.
     template <class T>

@@ -65,7 +65,7 @@ protected:
     cEnemyMan& enemy(int32_t point, const std::string& definition = "")
     {
         auto* made = dynamic_cast<cEnemyMan*>(
-            map().getLevelModel().makeObject(static_cast<int32_t>(eLevelObjectType::EnemyMan)));
+            level().makeObject(static_cast<int32_t>(eLevelObjectType::EnemyMan)));
         EXPECT_NE(made, nullptr);
         if (!definition.empty()) {
             const std::string text = "<Task " + definition + "/>";
@@ -104,7 +104,7 @@ protected:
 
     bool isEnemy(const cEnemyMan* enemy) const
     {
-        for (const iMan* man : m_map->getLevelModel().getEnemies())
+        for (const iMan* man : level().getEnemies())
             if (man == enemy)
                 return true;
         return false;

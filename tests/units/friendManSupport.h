@@ -146,11 +146,11 @@ public:
 // The level's first object of the class, made stand on the point as a
 // building does.
 template <class T>
-T* standOn(cTacticMap& map, int32_t point)
+T* standOn(cLevel& level, int32_t point)
 {
-    for (cLevelObject* object : map.getLevelModel().getLevelObjects())
+    for (cLevelObject* object : level.getLevelObjects())
         if (auto* found = dynamic_cast<T*>(object)) {
-            map.getLevelModel().getPoint(point).object = object;
+            level.getPoint(point).object = object;
             return found;
         }
     return nullptr;

@@ -8,7 +8,8 @@
 #include "game/level/arrangementUnit.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
-#include "game/level/tacticMap.h"
+#include "game/level/level.h"
+#include "game/level/levelScreen.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/upgradableUnit.h"
 #include "game/units/deliveryGoal.h"
@@ -40,16 +41,16 @@ class TestCircle : public cArrangementUnit {
 public:
     Vector2 getCenter() override
     {
-        cTacticMap* map = getTacticMap();
-        return map && point >= 0 ? map->getLevelModel().getPoint(point).position : Vector2{0.0f, 0.0f};
+        const cLevel* level = activeLevel();
+        return level && point >= 0 ? level->getPoints()[static_cast<std::size_t>(point)].position
+                                   : Vector2{0.0f, 0.0f};
     }
     float getRadius() override { return 10.0f; }
     // As the game's buildings: where the map shows the circle now.
     Vector2 getPositionAt(float angle) override
     {
         Vector2 c = getCenter();
-        if (cTacticMap* map = getTacticMap())
-            map->toMapPoint(c);
+        mapPointOnScreen(c);
         return {c.x + 10.0f * std::cos(angle), c.y + 10.0f * std::sin(angle)};
     }
     int32_t point = -1;
@@ -70,10 +71,10 @@ public:
         cUpgradableUnit::finishUpgrade();
     }
     // On the map point, with one level of this price and men.
-    void place(cTacticMap& map, int32_t at, const sResources& price, int32_t men = 1)
+    void place(cLevel& level, int32_t at, const sResources& price, int32_t men = 1)
     {
         point = at;
-        map.getLevelModel().getPoint(at).object = this;
+        level.getPoint(at).object = this;
         getLevels().emplace_back(new TestUpgradeLevel(price, men));
         resetDeliveryCapacity();
     }

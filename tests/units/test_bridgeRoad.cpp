@@ -524,7 +524,7 @@ TEST_F(BridgeRoadTest, ABridgeWithAnEndOffTheLevelIsNotReached)
     buildRow(3, {{0, 1, 1}, {1, 2, kBroken}}, true, goods(100, 0, 10, 0, 0));
     cPlayerBridgeRoad* road = bridge(1, 2);
     ASSERT_NE(road, nullptr);
-    ASSERT_TRUE(map().getLevelModel().getPoint(1).playerConnected);
+    ASSERT_TRUE(level().getPoint(1).playerConnected);
     EXPECT_TRUE(road->isPlayerConnected());
     for (const std::array<int32_t, 2> ends : {std::array<int32_t, 2>{1, -1}, std::array<int32_t, 2>{-1, 1},
                                               std::array<int32_t, 2>{1, 3}}) {
@@ -540,7 +540,7 @@ TEST_F(BridgeRoadTest, ABridgeWithAnEndOffTheLevelIsNotReached)
 TEST_F(BridgeRoadTest, ABridgeOnOnePointSetsTheArcOfItsEnds)
 {
     buildRow(3, {{1, 2, kEnemyBroken}});
-    map().getLevelModel().getPoint(1).addArc(1, kEnemyBroken, 0.0f, sResources{});
+    level().getPoint(1).addArc(1, kEnemyBroken, 0.0f, sResources{});
     auto* enemy = dynamic_cast<cEnemyBridgeRoad*>(cBridgeRoad::find(1, 2, true));
     ASSERT_NE(enemy, nullptr);
     enemy->setPoints(1, 1);
@@ -565,7 +565,7 @@ TEST_F(BridgeRoadTest, ARoadDraggedOverABridgeIsPlannedFromItsStart)
         SCOPED_TRACE(first == 2 ? "a broken bridge" : "a built bridge");
         cPlayerBridgeRoad* road = bridge(first, first + 1);
         ASSERT_NE(road, nullptr);
-        auto* planner = dynamic_cast<PlanningWayPoint*>(map().getLevelModel().getWayPointObject(road->getPoint1()));
+        auto* planner = dynamic_cast<PlanningWayPoint*>(level().getWayPointObject(road->getPoint1()));
         ASSERT_NE(planner, nullptr);
         cRoadGesture& gesture = map().getRoadGesture();
         gesture.press(1);
@@ -596,7 +596,7 @@ TEST_F(BridgeRoadTest, ABridgeWhoseGoodsComeOnlyFromALoadingManStartsAsUpgrading
           R"(<Buildings><Building Type="8"/><Building Type="9"/><Building Type="16"/></Buildings>)", "1200,600");
     tPort* port = nullptr;
     rwtest::tWarehouse* warehouse = nullptr;
-    for (cLevelObject* object : map().getLevelModel().getLevelObjects()) {
+    for (cLevelObject* object : level().getLevelObjects()) {
         if (auto* found = dynamic_cast<TestStartPoint*>(object))
             start = found;
         if (auto* found = dynamic_cast<tPort*>(object))
@@ -607,18 +607,18 @@ TEST_F(BridgeRoadTest, ABridgeWhoseGoodsComeOnlyFromALoadingManStartsAsUpgrading
     ASSERT_TRUE(start && port && warehouse);
     start->place(0, true, goods(100, 0, 0, 0, 0));
     start->menCreated = true;
-    map().getLevelModel().getPoint(0).object = start;
+    level().getPoint(0).object = start;
     warehouse->place(1, true, goods(0, 0, 0, 0, 0));
-    map().getLevelModel().getPoint(1).object = warehouse;
+    level().getPoint(1).object = warehouse;
     port->place(2, true, goods(0, 0, 1, 0, 0));
-    map().getLevelModel().getPoint(2).object = port;
-    map().getLevelModel().updateConnections(false);
-    map().getLevelModel().setTasksProcessDelay(0.0f);
+    level().getPoint(2).object = port;
+    level().updateConnections(false);
+    level().setTasksProcessDelay(0.0f);
 
     cFriendMan& m = man(0);
     auto* load = new cLoadGoal(2, static_cast<int32_t>(eCargoType::Wood));
     load->setTransactionId(31);
-    map().getLevelModel().getTransactionManager()->addGoal(load);
+    level().getTransactionManager()->addGoal(load);
     ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == load && !load->isGoingToSrc(); })) << "he carries the wood";
     ASSERT_EQ(m.getCargo().get(eCargoType::Wood), 1);
 

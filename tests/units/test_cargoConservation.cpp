@@ -61,7 +61,7 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
         level().getPoint(5).object = mill;
         providers.emplace_back(mill);
         unit = new TestUnit(&map());
-        unit->place(map(), 2, goods(100000, 0, 1000, 1000, 0));
+        unit->place(level(), 2, goods(100000, 0, 1000, 1000, 0));
         unit->setDelivering();
         for (int i = 0; i < 3; ++i)
             men.emplace_back(&man(i % 2 == 0 ? 0 : 4));

@@ -27,7 +27,7 @@ using rwtest::tWarehouse;
 constexpr int32_t kWood = static_cast<int32_t>(eCargoType::Wood);
 constexpr int32_t kMoney = static_cast<int32_t>(eCargoType::Money);
 
-class DeliveryTest : public rwtest::UnitsTest {
+class DeliveryTest : public rwtest::UnitsModelTest {
 protected:
     // Points 0 to 3 in a row, roads 0-1 and 1-2; 3 stands alone. The
     // warehouse on 1 holds 5 wood and 300 coins, the unit on 2 wants
@@ -36,11 +36,11 @@ protected:
     {
         build({{100, 100}, {200, 100}, {300, 100}, {400, 300}}, {{0, 1, 1}, {1, 2, 1}});
         level().setTasksProcessDelay(0.0f);
-        warehouse = new tWarehouse(&map());
+        warehouse = new tWarehouse(&root());
         warehouse->place(1, true, goods(300, 0, 5, 0, 0));
         level().getPoint(1).object = warehouse;
-        unit = new TestUnit(&map());
-        unit->place(map(), 2, price);
+        unit = new TestUnit(&root());
+        unit->place(level(), 2, price);
     }
 
     // Frames until the condition holds; false when it never did.
@@ -127,9 +127,8 @@ TEST_F(DeliveryTest, ACancelGivesTheCargoBackBeforeAndAfterThePickUp)
         EXPECT_EQ(locked(c.kind), 0);
         EXPECT_EQ(m.getCargo().getTotal(true), 0);
         EXPECT_EQ(m.getGlobalGoal(), nullptr);
-        map().clearLevel();
+        codeLevel().clearLevel();
         endTick();
-        m_map = nullptr;
     }
 }
 
@@ -140,7 +139,7 @@ TEST_F(DeliveryTest, ARefusedGoalWaitsAndLeavesEveryStockAsItWas)
     man(0);
     // The unit stands where no road leads: every man refuses, pass after
     // pass.
-    unit->place(map(), 3, goods(0, 0, 1, 0, 0));
+    unit->place(level(), 3, goods(0, 0, 1, 0, 0));
     level().getPoint(2).object = nullptr;
     order(kWood, 1);
     const sResources stockBefore = warehouse->getCargo();
@@ -243,9 +242,8 @@ TEST_F(DeliveryTest, ACancelWhoseProviderOrManIsGoneEndsQuietly)
             EXPECT_EQ(m->getGlobalGoal(), nullptr);
             EXPECT_EQ(m->getCargo().getTotal(true), 0);
         }
-        map().clearLevel();
+        codeLevel().clearLevel();
         endTick();
-        m_map = nullptr;
     }
 }
 
@@ -253,7 +251,7 @@ TEST_F(DeliveryTest, ASegmentRemovedWhileItsCargoIsCarriedIsNeverTouched)
 {
     buildLevel(goods(0, 0, 1, 0, 0));
     cFriendMan& m = man(0);
-    auto* segment = new TestSegment(&map());
+    auto* segment = new TestSegment(&root());
     segment->setPoints(2, 3);
     // Two deliveries for one segment: the segment's reference names the
     // last; both hold it as a checked handle.
@@ -283,7 +281,7 @@ TEST_F(DeliveryTest, AFenceDeliveryGoesToTheFencesNearestWorkPoint)
 {
     buildLevel(goods(0, 0, 0, 0, 0));
     cFriendMan& m = man(0);
-    auto* fence = new rwtest::TestFenceLine(&map());
+    auto* fence = new rwtest::TestFenceLine(&root());
     // From the warehouse on 1 both are one road away, and the first wins;
     // from the man's own point 0 the other would be nearer.
     fence->workPoints = {2, 0};
@@ -317,7 +315,7 @@ TEST_F(DeliveryTest, ADeliveryFromAMillTakesItsCargoAtTheLoadingBay)
     level().getPoint(1).object = nullptr;
     delete warehouse;
     warehouse = nullptr;
-    auto* mill = new TestMill(&map());
+    auto* mill = new TestMill(&root());
     mill->place(1, true, goods(0, 0, 3, 0, 0));
     level().getPoint(1).object = mill;
     cFriendMan& m = man(0);
@@ -388,9 +386,8 @@ TEST_F(DeliveryTest, AManRemovedOnTheWayLeavesHisDeliveryToTheNextMan)
         EXPECT_TRUE(unit->isUpgrading());
         ASSERT_TRUE(runUntil([&] { return next.getGlobalGoal() == nullptr; }));
         EXPECT_EQ(next.getCargo().getTotal(true), 0);
-        map().clearLevel();
+        codeLevel().clearLevel();
         endTick();
-        m_map = nullptr;
     }
 }
 

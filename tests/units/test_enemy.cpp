@@ -155,7 +155,7 @@ protected:
     {
         installStorageMakers();
         buildRow(R"(<Buildings><Building Type="9"/></Buildings>)");
-        auto* store = standOn<TestStorage<eLevelObjectType::Warehouse>>(map(), 3);
+        auto* store = standOn<TestStorage<eLevelObjectType::Warehouse>>(level(), 3);
         EXPECT_NE(store, nullptr);
         return store;
     }
@@ -358,13 +358,13 @@ protected:
     // 2, its arc to 2 of the type given.
     cEnemyMan& walker(int32_t arc23 = 1, int32_t arc24 = 0)
     {
-        level(arc23, arc24);
+        buildWalk(arc23, arc24);
         cEnemyMan& e = enemy(0, R"(id="raider" goal_type="1" goal_dst="3")");
         e.setBunker(bunker);
         return e;
     }
 
-    void level(int32_t arc23 = 1, int32_t arc24 = 0)
+    void buildWalk(int32_t arc23 = 1, int32_t arc24 = 0)
     {
         build({{100, 300}, {200, 300}, {300, 300}, {400, 300}, {300, 450}},
               {{0, 1, 1}, {1, 2, 1}, {2, 3, arc23}, {2, 4, arc24}});
@@ -373,8 +373,8 @@ protected:
 
     void setArc(int32_t a, int32_t b, int32_t type)
     {
-        map().getLevelModel().getPoint(a).setArcType(b, type);
-        map().getLevelModel().getPoint(b).setArcType(a, type);
+        level().getPoint(a).setArcType(b, type);
+        level().getPoint(b).setArcType(a, type);
     }
 
     // The point of the leg he walks to now; -1 when he is not walking.
@@ -474,7 +474,7 @@ TEST_F(EnemyWalkTest, AClickOnAWalkingManPushesHimOnAndNotTheIdolsCarrier)
             ASSERT_TRUE(e.walkTo(3, false));
             walking = &e;
         } else {
-            level();
+            buildWalk();
             cFriendMan& worker = man(0);
             ASSERT_TRUE(worker.walkTo(3, false));
             walking = &worker;

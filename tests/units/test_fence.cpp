@@ -45,7 +45,7 @@ public:
     int32_t getFenceArcCount() const override
     {
         int32_t n = 0;
-        for (const auto& [other, arc] : getTacticMap()->getLevelModel().getPoint(getPointIndex()).arcs)
+        for (const auto& [other, arc] : activeLevel()->getPoint(getPointIndex()).arcs)
             n += arc.type >= 3 && arc.type <= 6 ? 1 : 0;
         return n;
     }
@@ -116,7 +116,7 @@ protected:
         m_map = &map();
         moveMouse(400, 300);
         if (start) {
-            startPoint = standOn<TestStartPoint>(map(), 0);
+            startPoint = standOn<TestStartPoint>(level(), 0);
             ASSERT_NE(startPoint, nullptr);
             startPoint->place(0, true, stock);
         }
@@ -259,8 +259,8 @@ TEST_F(FenceTest, AFenceIsReachedThroughEitherEndThatIsAPoint)
     auto* fence = fenceBetween<cPlayerFence>(1, 2);
     ASSERT_NE(fence, nullptr);
     ASSERT_EQ(fence->getLevel(), 1);
-    ASSERT_TRUE(map().getLevelModel().getPoint(1).playerConnected);
-    ASSERT_FALSE(map().getLevelModel().getPoint(2).playerConnected);
+    ASSERT_TRUE(level().getPoint(1).playerConnected);
+    ASSERT_FALSE(level().getPoint(2).playerConnected);
     struct Case {
         int32_t p1;
         int32_t p2;
@@ -328,7 +328,7 @@ TEST_F(FenceTest, ARoadDraggedOverAFenceIsPlannedFromItsStart)
         SCOPED_TRACE(first == 2 ? "a planned fence" : "a built fence");
         auto* fence = fenceBetween<cPlayerFence>(first, first + 1);
         ASSERT_NE(fence, nullptr);
-        auto* planner = dynamic_cast<PlanningGateWayPoint*>(map().getLevelModel().getWayPointObject(fence->getPoint1()));
+        auto* planner = dynamic_cast<PlanningGateWayPoint*>(level().getWayPointObject(fence->getPoint1()));
         ASSERT_NE(planner, nullptr);
         cRoadGesture& gesture = map().getRoadGesture();
         gesture.press(1);

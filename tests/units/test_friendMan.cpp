@@ -50,7 +50,7 @@ protected:
         build({{100, 100}, {200, 100}, {300, 100}, {400, 100}}, {{0, 1, kRoad}, {1, 2, kRoad}, {2, 3, arc23}},
               R"(<Buildings><Building Type="8"><Points><P index="0"/></Points></Building>)" + more + "</Buildings>",
               "1600,600");
-        auto* start = rwtest::standOn<rwtest::TestStartPoint>(map(), 0);
+        auto* start = rwtest::standOn<rwtest::TestStartPoint>(level(), 0);
         ASSERT_NE(start, nullptr);
         start->place(0, true, rwtest::goods(0, 0, 0, 0, 0));
         // The room for waiting men follows the men there are.
@@ -59,12 +59,12 @@ protected:
 
     bool inFree(const iMan* m) const
     {
-        const auto free = m_map->getLevelModel().getFreeMen();
+        const auto free = level().getFreeMen();
         return std::find(free.begin(), free.end(), m) != free.end();
     }
     bool inBusy(const iMan* m) const
     {
-        const auto busy = m_map->getLevelModel().getBusyMen();
+        const auto busy = level().getBusyMen();
         return std::find(busy.begin(), busy.end(), m) != busy.end();
     }
     // In exactly one of the sets: the busy one exactly when he holds a goal.
@@ -92,12 +92,12 @@ TEST_F(FriendManTest, TheFreeAndBusySetsFollowTheGoalInCreationOrder)
     auto* g1 = new JournalGoal(m_journal, "g1");
     men[3]->setGlobalGoal(g3);
     men[1]->setGlobalGoal(g1);
-    EXPECT_EQ(m_map->getLevelModel().getBusyMen(), (std::vector<iMan*>{men[1], men[3]}));
-    EXPECT_EQ(m_map->getLevelModel().getFreeMen(), (std::vector<iMan*>{men[0], men[2]}));
+    EXPECT_EQ(level().getBusyMen(), (std::vector<iMan*>{men[1], men[3]}));
+    EXPECT_EQ(level().getFreeMen(), (std::vector<iMan*>{men[0], men[2]}));
     men[1]->setGlobalGoal(nullptr);
     men[0]->setGlobalGoal(new JournalGoal(m_journal, "g0"));
-    EXPECT_EQ(m_map->getLevelModel().getBusyMen(), (std::vector<iMan*>{men[0], men[3]}));
-    EXPECT_EQ(m_map->getLevelModel().getFreeMen(), (std::vector<iMan*>{men[1], men[2]}));
+    EXPECT_EQ(level().getBusyMen(), (std::vector<iMan*>{men[0], men[3]}));
+    EXPECT_EQ(level().getFreeMen(), (std::vector<iMan*>{men[1], men[2]}));
     for (const cFriendMan* m : men)
         expectInOneSet(*m);
 }
@@ -248,7 +248,7 @@ TEST_F(FriendManTest, AWalkingManFallsOnceAndAWorkingManStands)
     walker.fall(2.0f);
     EXPECT_FLOAT_EQ(walker.getFallTime(), 0.3f) << "a fallen man does not fall again";
 
-    auto* unit = rwtest::standOn<RecordingUnit>(map(), 2);
+    auto* unit = rwtest::standOn<RecordingUnit>(level(), 2);
     ASSERT_NE(unit, nullptr);
     cFriendMan& worker = man(2);
     worker.startUpgradeTask(unit);

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         UnitsTest::SetUp();
-        // Plain way points: the circles of the units' tests ask the screen.
+        // Plain way points: the test needs no circle of men.
         setLevelObjectMaker(eLevelObjectType::WayPoint, rwtest::makeStorage<Engine::cStorage<rwtest::TestWayPoint, 0>>);
         setLevelObjectMaker(eLevelObjectType::Port, rwtest::makeStorage<tPort>);
         setLevelObjectMaker(eLevelObjectType::Warehouse, rwtest::makeStorage<tWarehouse>);

@@ -100,8 +100,8 @@ TEST_P(LoadingBayTest, AtTheBayTheGoalDecides)
     build({{100, 100}, {200, 100}}, {{0, 1, 1}},
           R"(<Buildings><Building Type="9"><Points><P index="0"/></Points></Building>)"
           R"(<Building Type="10"><Points><P index="1"/></Points></Building></Buildings>)");
-    auto* warehouse = rwtest::standOn<rwtest::TestStorage<eLevelObjectType::Warehouse>>(map(), 0);
-    auto* mill = rwtest::standOn<BayMill>(map(), 1);
+    auto* warehouse = rwtest::standOn<rwtest::TestStorage<eLevelObjectType::Warehouse>>(level(), 0);
+    auto* mill = rwtest::standOn<BayMill>(level(), 1);
     ASSERT_NE(warehouse, nullptr);
     ASSERT_NE(mill, nullptr);
     warehouse->place(0, true, goods(0, 0, 0, 0, c.storageFull ? 100 : 0));

@@ -23,7 +23,7 @@ protected:
     cEnemyMan& raider(const Vector2& at, int32_t wood, int32_t stone)
     {
         auto* made = dynamic_cast<cEnemyMan*>(
-            map().getLevelModel().makeObject(static_cast<int32_t>(eLevelObjectType::EnemyMan)));
+            level().makeObject(static_cast<int32_t>(eLevelObjectType::EnemyMan)));
         EXPECT_NE(made, nullptr);
         level().addEnemy(made);
         made->setPosition(at);

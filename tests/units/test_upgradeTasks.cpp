@@ -38,7 +38,7 @@ protected:
     {
         build({{100, 100}, {200, 100}, {300, 100}}, {{0, 1, 1}, {1, 2, 1}},
               R"(<Buildings><Building Type="17"><Points><P index="1"/></Points></Building></Buildings>)");
-        auto* unit = rwtest::standOn<RecordingUnit>(map(), 1);
+        auto* unit = rwtest::standOn<RecordingUnit>(level(), 1);
         EXPECT_NE(unit, nullptr);
         unit->point = 1;
         unit->menNeeded = menNeeded;

@@ -28,7 +28,7 @@ using rwtest::TestUnit;
 
 constexpr int32_t kWorkWood = static_cast<int32_t>(eCargoType::Wood);
 
-class WorkGoalTest : public rwtest::UnitsTest {
+class WorkGoalTest : public rwtest::UnitsModelTest {
 protected:
     // Points 0 to 3 in a row, 100 apart; roads 0-1 and 1-2, and the arc
     // 2-3 of the given type.
@@ -52,8 +52,8 @@ protected:
 TEST_F(WorkGoalTest, AnUpgradeWorkerWaitsForTheDeliveriesThenJoinsTheWork)
 {
     buildRow();
-    auto* unit = new TestUnit(&map());
-    unit->place(map(), 2, goods(0, 0, 0, 0, 0));
+    auto* unit = new TestUnit(&root());
+    unit->place(level(), 2, goods(0, 0, 0, 0, 0));
     cFriendMan& m = man(0);
     auto* goal = new cUpgradeGoal(2);
     goal->setTransactionId(9);
@@ -81,8 +81,8 @@ TEST_F(WorkGoalTest, AnUpgradeWorkerWaitsForTheDeliveriesThenJoinsTheWork)
 TEST_F(WorkGoalTest, TheFirstUpgradeWorkerWaitsAtTheUnitUntilTheSecondComes)
 {
     buildRow();
-    auto* unit = new TestUnit(&map());
-    unit->place(map(), 2, goods(0, 0, 0, 0, 0), 2);
+    auto* unit = new TestUnit(&root());
+    unit->place(level(), 2, goods(0, 0, 0, 0, 0), 2);
     unit->setUpgrading();
     cFriendMan& a = man(0);
     for (int i = 0; i < 2; ++i) {
@@ -107,8 +107,8 @@ TEST_F(WorkGoalTest, TheFirstUpgradeWorkerWaitsAtTheUnitUntilTheSecondComes)
 TEST_F(WorkGoalTest, AWaitingWorkerWhoseUnitWentIdleGivesUp)
 {
     buildRow();
-    auto* unit = new TestUnit(&map());
-    unit->place(map(), 2, goods(0, 0, 0, 0, 0), 2);
+    auto* unit = new TestUnit(&root());
+    unit->place(level(), 2, goods(0, 0, 0, 0, 0), 2);
     unit->setUpgrading();
     cFriendMan& a = man(0);
     auto* goal = new cUpgradeGoal(2);
@@ -123,8 +123,8 @@ TEST_F(WorkGoalTest, AWaitingWorkerWhoseUnitWentIdleGivesUp)
 TEST_F(WorkGoalTest, AnUpgradeWorkerNoManReachesIsRefusedAndTheUpgradeGoesOn)
 {
     build({{100, 100}, {200, 100}, {300, 100}, {400, 300}}, {{0, 1, 1}, {1, 2, 1}});
-    auto* unit = new TestUnit(&map());
-    unit->place(map(), 3, goods(0, 0, 0, 0, 0));
+    auto* unit = new TestUnit(&root());
+    unit->place(level(), 3, goods(0, 0, 0, 0, 0));
     unit->setUpgrading();
     cFriendMan& a = man(0);
     cFriendMan& b = man(2);
@@ -146,7 +146,7 @@ TEST_F(WorkGoalTest, ARoadSegmentIsBuiltFromTheNearerEndToTheOther)
 {
     buildRow(8);
     cFriendMan& m = man(0);
-    auto* segment = new TestSegment(&map());
+    auto* segment = new TestSegment(&root());
     segment->setPoints(2, 3);
     segment->setUpgrading();
     auto* goal = new cBuildRoadGoal(3, segment);
@@ -178,7 +178,7 @@ TEST_F(WorkGoalTest, ASegmentWhoseEndsAreEquallyFarIsStartedFromItsSecondEnd)
 {
     buildRow(8);
     cFriendMan& m = man(1);
-    auto* segment = new TestSegment(&map());
+    auto* segment = new TestSegment(&root());
     segment->setPoints(0, 2);
     cBuildRoadGoal goal(2, segment);
     ASSERT_TRUE(goal.assign(&m));
@@ -194,7 +194,7 @@ TEST_F(WorkGoalTest, ASegmentRemovedUnderTheBuilderEndsHisWorkWithoutTouchingIt)
 {
     buildRow(8);
     cFriendMan& m = man(0);
-    auto* segment = new TestSegment(&map());
+    auto* segment = new TestSegment(&root());
     segment->setPoints(2, 3);
     segment->setUpgrading();
     auto* goal = new cBuildRoadGoal(3, segment);
@@ -216,7 +216,7 @@ TEST_F(WorkGoalTest, ASegmentRemovedUnderTheBuilderEndsHisWorkWithoutTouchingIt)
 TEST_F(WorkGoalTest, MiningMenArriveAndAreCalledOffTogether)
 {
     buildRow();
-    auto* mill = new TestMill(&map());
+    auto* mill = new TestMill(&root());
     mill->place(2, true, goods(0, 0, 0, 0, 0));
     level().getPoint(2).object = mill;
     cFriendMan& m = man(0);
@@ -243,7 +243,7 @@ TEST_F(WorkGoalTest, MiningMenArriveAndAreCalledOffTogether)
 TEST_F(WorkGoalTest, AMineGoalWhoseMillIsGoneEndsQuietly)
 {
     buildRow();
-    auto* mill = new TestMill(&map());
+    auto* mill = new TestMill(&root());
     mill->place(2, true, goods(0, 0, 0, 0, 0));
     level().getPoint(2).object = mill;
     cFriendMan& m = man(0);
@@ -311,7 +311,7 @@ TEST_F(LoadGoalTest, ALoadIsCarriedFromItsSourceToTheNearestStorageWithRoom)
 TEST_F(LoadGoalTest, AMillsProductIsTakenAtItsLoadingBay)
 {
     buildStorages();
-    auto* mill = new TestMill(&map());
+    auto* mill = new TestMill(&root());
     mill->place(3, true, goods(0, 0, 4, 0, 0));
     mill->loadingMen = 1;
     level().getPoint(3).object = mill;
@@ -340,7 +340,7 @@ TEST_F(LoadGoalTest, ACancelledLoadGoesBackIntoItsSourceWhateverItsRoom)
         cCargoStorage* source = port;
         int32_t at = 1;
         if (fromMill) {
-            auto* mill = new TestMill(&map());
+            auto* mill = new TestMill(&root());
             mill->place(3, true, goods(0, 0, 4, 0, 0));
             mill->loadingMen = 1;
             level().getPoint(3).object = mill;
@@ -366,16 +366,15 @@ TEST_F(LoadGoalTest, ACancelledLoadGoesBackIntoItsSourceWhateverItsRoom)
         if (!fromMill) {
             EXPECT_EQ(source->getCargo().get(eCargoType::Wood), before);
         }
-        map().clearLevel();
+        codeLevel().clearLevel();
         endTick();
-        m_map = nullptr;
     }
 }
 
 TEST_F(LoadGoalTest, ALoadTakenFromAMillGoesBackIntoItWhenCancelled)
 {
     buildStorages();
-    auto* mill = new TestMill(&map());
+    auto* mill = new TestMill(&root());
     mill->place(3, true, goods(0, 0, 4, 0, 0));
     mill->loadingMen = 1;
     level().getPoint(3).object = mill;
