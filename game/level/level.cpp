@@ -6,7 +6,6 @@
 #include "game/common/random.h"
 #include "game/level/arrangementUnit.h"
 #include "game/level/buildingsSeam.h"
-#include "game/level/registry.h"
 #include "game/level/shellSeam.h"
 #include "game/level/upgradableUnit.h"
 
@@ -208,16 +207,11 @@ bool isOnLevel(const cLevelObject* object, eLevelObjectType type)
     return object->getTypeId() == type && !Engine::cViewManager::isQueuedForDestroy(object);
 }
 
-// The registered objects of the type that the level did not make: the
-// tests' stand-ins made beside a level (the game makes every object of a
-// level through it).
-void addRegistered(eLevelObjectType type, std::vector<cLevelObject*>& objects)
+// Idol to shop: those of the level file and those the player places.
+bool isBuilding(eLevelObjectType type)
 {
-    for (const cRegistryBase* registry : getRegistries())
-        for (const auto& [serial, view] : registry->getViews())
-            if (Engine::cView::isAlive(view) && view->getSerial() == serial)
-                if (auto* object = dynamic_cast<cLevelObject*>(view); object && isOnLevel(object, type))
-                    objects.push_back(object);
+    const auto id = static_cast<int32_t>(type);
+    return id >= static_cast<int32_t>(eLevelObjectType::Idol) && id <= static_cast<int32_t>(eLevelObjectType::Shop);
 }
 
 } // namespace
@@ -235,14 +229,6 @@ std::vector<cLevelObject*> cLevel::getObjectsOfType(eLevelObjectType type) const
             if (cLevelObject* object = handle.get(); object && isOnLevel(object, type))
                 objects.push_back(object);
     }
-    addRegistered(type, objects);
-    // An object may stand in several registries and among the level's own:
-    // by serial, each comes once and in creation order.
-    const auto bySerial = [](const cLevelObject* a, const cLevelObject* b) { return a->getSerial() < b->getSerial(); };
-    std::stable_sort(objects.begin(), objects.end(), bySerial);
-    objects.erase(std::unique(objects.begin(), objects.end(),
-                              [](const cLevelObject* a, const cLevelObject* b) { return a->getSerial() == b->getSerial(); }),
-                  objects.end());
     return objects;
 }
 
@@ -250,37 +236,20 @@ template <class tVisit>
 void cLevel::visitLevelMen(bool friends, tVisit&& visit) const
 {
     const eLevelObjectType type = friends ? eLevelObjectType::FriendMan : eLevelObjectType::EnemyMan;
-    // Men the level did not make are seen through the registries alone (a
-    // man made by the level may be registered too: he is visited once).
-    std::vector<cLevelObject*> registered;
-    addRegistered(type, registered);
-    for (const sTypedObject& entry : m_objectsByType[static_cast<std::size_t>(type)]) {
-        if (!entry.man)
-            continue;
-        const cLevelObject* object = entry.object.get();
-        if (!object || !isOnLevel(object, type)
-            || (!registered.empty() && std::find(registered.begin(), registered.end(), object) != registered.end()))
-            continue;
-        visit(entry.man);
-    }
-    // Of those, each once.
-    std::sort(registered.begin(), registered.end());
-    registered.erase(std::unique(registered.begin(), registered.end()), registered.end());
-    for (cLevelObject* object : registered)
-        if (auto* man = dynamic_cast<iMan*>(object))
-            visit(man);
+    for (const sTypedObject& entry : m_objectsByType[static_cast<std::size_t>(type)])
+        if (const cLevelObject* object = entry.object.get(); entry.man && object && isOnLevel(object, type))
+            visit(entry.man);
 }
 
 std::vector<cLevelObject*> cLevel::getBuildings() const
 {
-    std::map<uint64_t, cLevelObject*> found;
-    for (int32_t type = static_cast<int32_t>(eLevelObjectType::Idol); type <= static_cast<int32_t>(eLevelObjectType::Shop);
-         ++type)
-        for (cLevelObject* object : getObjectsOfType(static_cast<eLevelObjectType>(type)))
-            found.emplace(object->getSerial(), object);
+    // The level's objects are in the order made: those of the building
+    // types among them are the buildings in creation order.
     std::vector<cLevelObject*> buildings;
-    for (const auto& [serial, object] : found)
-        buildings.push_back(object);
+    for (const cViewHandle<cLevelObject>& handle : m_levelObjects)
+        if (cLevelObject* object = handle.get(); object && isBuilding(object->getTypeId())
+            && !Engine::cViewManager::isQueuedForDestroy(object))
+            buildings.push_back(object);
     return buildings;
 }
 

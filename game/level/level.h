@@ -1,7 +1,6 @@
 // The level as the game plays it, apart from the screen that shows it: the
 // points and arcs of its graph, the objects it holds (those its build made,
-// its way points by point and, through the registries, every object of a
-// type), the men by side and by what they do, the goal queue, the totals of
+// its way points by point and every object of a type), the men by side and by what they do, the goal queue, the totals of
 // its storages and the cargo flow, and the statistics.
 //
 // It knows nothing of pixels: no scrolling, no input, no ground, no clouds
@@ -16,9 +15,9 @@
 // free and busy sets are ordered by the men's creation serials, so that
 // every run walks them alike. Every object the game puts on the level is
 // made by the level (makeObject), which indexes it by type. An object is
-// "of a type" when it is live, not queued for destruction, and either made
-// by the level or in a registry (the tests' stand-ins made beside it);
-// each comes once, in creation order.
+// "of a type" when the level made it and it is live and not queued for
+// destruction; each comes once, in creation order. What the level did not
+// make (the parts of an object, the road the player drags) no lookup finds.
 #pragma once
 
 #include "engine/core/mathTypes.h"
@@ -442,9 +441,9 @@ private:
     // What the level records of any object it made: its start point, and
     // the statistics of the objects counted.
     void recordMade(cLevelObject* object);
-    // Calls visit(man) with every friend (enemy) man of getLevelMen, each
-    // once, in no set order: a pass over the men alone, for the counts a
-    // man asks for whenever he stops.
+    // Calls visit(man) with every friend (enemy) man of getLevelMen, in
+    // the same order, without a list made: a pass over the men alone, for
+    // the counts a man asks for whenever he stops.
     template <class tVisit>
     void visitLevelMen(bool friends, tVisit&& visit) const;
 

@@ -11,7 +11,6 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelScreen.h"
 #include "game/level/levelObject.h"
-#include "game/level/registry.h"
 #include "game/level/unitsSeam.h"
 
 #include <algorithm>
@@ -80,8 +79,7 @@ void cLevel::generateConnectionMap()
     m_connections.countPoints(m_points, *this);
     m_connections.computeRatios(getMenCount());
 
-    const std::vector<cLevelObject*> built = getBuildings();
-    for (cLevelObject* building : built) {
+    for (cLevelObject* building : getBuildings()) {
         bool player = false;
         bool enemy = false;
         for (const int32_t point : getBuildingPoints(building)) {
@@ -91,17 +89,6 @@ void cLevel::generateConnectionMap()
         building->setPlayerConnected(player);
         building->setEnemyConnected(enemy);
         building->updateConnection();
-    }
-    // A building standing on a point that the level did not make (a
-    // test's stand-in) is reached as its point is.
-    for (int32_t i = 0; i < getPointCount(); ++i) {
-        cLevelObject* object = getPoint(i).getObject();
-        if (!object || !Engine::cView::isAlive(object) || Engine::cViewManager::isQueuedForDestroy(object)
-            || std::find(built.begin(), built.end(), object) != built.end())
-            continue;
-        object->setPlayerConnected(getPoint(i).playerConnected);
-        object->setEnemyConnected(getPoint(i).enemyConnected);
-        object->updateConnection();
     }
 }
 

@@ -383,18 +383,10 @@ std::vector<uint8_t> cLevel::writeState()
         const auto* bridge = dynamic_cast<const iExitBridge*>(object);
         graph.bridgeFlags.push_back(bridge ? bridge->getFlag(true) : 0);
     }
-    // The level's buildings, and the idols and catapults the player placed,
-    // which only their way points hold: in the order they were made.
-    std::map<uint64_t, cLevelObject*> found;
-    for (cLevelObject* building : getBuildings())
-        found.emplace(building->getSerial(), building);
-    for (int32_t i = 0; i < getPointCount(); ++i)
-        if (const auto* wayPoint = dynamic_cast<const iWayPoint*>(getWayPointObject(i)))
-            for (cLevelObject* placed : {wayPoint->getIdol(), wayPoint->getCatapult()})
-                if (placed && Engine::cView::isAlive(placed) && !Engine::cViewManager::isQueuedForDestroy(placed))
-                    found.emplace(placed->getSerial(), placed);
+    // The level's buildings, the idols and catapults the player placed
+    // among them: in the order they were made.
     std::vector<cLevelObject*> buildings;
-    for (const auto& [serial, building] : found)
+    for (cLevelObject* building : getBuildings())
         if (isKept(building))
             buildings.push_back(building);
     std::vector<cLevelObject*> men;
@@ -512,11 +504,11 @@ void cLevel::readState(const std::vector<uint8_t>& bytes, const Engine::iXmlNode
             if (!isBuildingType(type))
                 throw "building " + std::to_string(i) + " is of type " + std::to_string(type)
                     + ", which is no building" + atByte(reader);
-            // Made as the player's placing makes them: their way points
-            // hold them, the level's list of buildings does not.
+            // The idols and catapults the player placed are the level's, as
+            // his placing made them, and found by their type as he left them.
             const bool placedByPlayer = type == static_cast<int32_t>(eLevelObjectType::Idol)
                 || type == static_cast<int32_t>(eLevelObjectType::PlayerCatapult);
-            cLevelObject* object = placedByPlayer ? m_host->createObject(type) : makeObject(type);
+            cLevelObject* object = makeObject(type);
             object->restore(reader);
             object->init();
             checkPlaced(*this, object, placed);

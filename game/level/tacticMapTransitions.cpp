@@ -505,7 +505,7 @@ void cTacticMap::resetTransientState()
     cancelDraggedRoad();
 
     // The stretches of roads being built are made during play, not by the
-    // level file: they stand in the registries, not among its objects.
+    // level file: the level made them as the player ordered them.
     for (cLevelObject* object : m_level.getObjectsOfType(eLevelObjectType::TransRoad)) {
         if (auto* road = dynamic_cast<iRoad*>(object))
             road->clearTiles();

@@ -171,11 +171,18 @@ TEST_F(BunkerTest, EnemiesLeaveOnTimeOneAfterAnother)
                                 R"(<Task id="b" goal_type="1" goal_dst="3" start_time="1"/>)");
     runTo(bunker, 0.9f);
     EXPECT_TRUE(out().empty());
+    // The raiders the bunker holds ready are its own, not yet the level's.
+    EXPECT_TRUE(level().getLevelMen(false).empty());
     runTo(bunker, 1.1f);
     EXPECT_EQ(out(), (std::vector<std::string>{"a"}));
     runTo(bunker, 1.4f);
     EXPECT_NEAR(bunker.getClock(), 1.26f, 0.03f);
     EXPECT_EQ(out(), (std::vector<std::string>{"a", "b"}));
+    // Those it sent are the level's men of the enemy side, found as its
+    // lookups find men, and counted among the enemies.
+    EXPECT_EQ(level().getLevelMen(false), level().getEnemies());
+    EXPECT_EQ(level().getLevelMen(false).size(), 2u);
+    EXPECT_TRUE(level().getLevelMen(true).empty());
     EXPECT_TRUE(bunker.getSchedule().empty());
     EXPECT_FALSE(bunker.getProgress()->isVisible());
     for (iMan* man : level().getEnemies()) {

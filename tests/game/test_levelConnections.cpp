@@ -134,6 +134,7 @@ public:
 template <eLevelObjectType Type>
 class TestMan : public TestLevelObject<Type>, public iMan {
 public:
+    static constexpr eLevelObjectType kType = Type;
     explicit TestMan(Engine::cView* parent) : TestLevelObject<Type>(parent) {}
     uint64_t getSerial() const override { return TestLevelObject<Type>::getSerial(); }
     Vector2 getPosition() const override { return TestLevelObject<Type>::getPosition(); }
@@ -261,13 +262,15 @@ protected:
         buildLevel(levelFile(lines, size));
     }
     PlanningWayPoint& wayPoint(int point) { return *dynamic_cast<PlanningWayPoint*>(level().getWayPointObject(point)); }
+    // A man on the level, made by it as the game makes its men, but not
+    // among the men it was given (addMan).
     template <class T>
     T& man(int point, int waitPoint = -1)
     {
-        auto* made = new T(&root());
-        made->point = point;
-        made->waitPoint = waitPoint;
-        return *made;
+        T& made = rwtest::makeOnLevel<T>(level(), T::kType);
+        made.point = point;
+        made.waitPoint = waitPoint;
+        return made;
     }
     bool m_built = false;
     // Way points and warehouses that place the men waiting at them.
@@ -604,8 +607,9 @@ public:
 };
 
 // The men counted at a point and around it are those the level has now:
-// those it made (bought, restored, made workers by an idol) and any
-// registered besides; not one who has left it, nor a cleared level's.
+// those it made (bought, restored, made workers by an idol), whether it
+// was given them as its men or not; not one who has left it, nor a cleared
+// level's.
 TEST_F(LevelPathsTest, TheMenCountedAreThoseTheLevelHasNow)
 {
     // 0 -1- 1 -1- 2 -1- 3, a warehouse on 3: free points hold one man, the
@@ -623,11 +627,11 @@ TEST_F(LevelPathsTest, TheMenCountedAreThoseTheLevelHasNow)
     };
     TestMan<FriendMan>* first = made(0);
     TestMan<FriendMan>* second = made(1);
-    tFriend& registered = man<tFriend>(2, 2);
+    tFriend& unlisted = man<tFriend>(2, 2);
     auto* enemy = dynamic_cast<TestMan<EnemyMan>*>(level.makeObject(static_cast<int32_t>(EnemyMan)));
     ASSERT_NE(enemy, nullptr);
     enemy->point = 1;
-    EXPECT_EQ(level.getLevelMen(true), (std::vector<iMan*>{first, second, &registered}));
+    EXPECT_EQ(level.getLevelMen(true), (std::vector<iMan*>{first, second, &unlisted}));
     EXPECT_EQ(level.getLevelMen(false), (std::vector<iMan*>{enemy}));
     EXPECT_EQ(level.getMenCountAtPoint(1), 1);
     EXPECT_EQ(level.getNearestFreePoint(0), 3);
@@ -635,7 +639,7 @@ TEST_F(LevelPathsTest, TheMenCountedAreThoseTheLevelHasNow)
     // He leaves the level as a man does: out of its men, his view on its way out.
     level.removeMan(second);
     Engine::cViewManager::queueDestroy(second);
-    EXPECT_EQ(level.getLevelMen(true), (std::vector<iMan*>{first, &registered}));
+    EXPECT_EQ(level.getLevelMen(true), (std::vector<iMan*>{first, &unlisted}));
     EXPECT_EQ(level.getMenCountAtPoint(1), 0);
     EXPECT_EQ(level.getNearestFreePoint(0), 1);
     endTick();
@@ -653,11 +657,11 @@ TEST_F(LevelPathsTest, TheMenCountedAreThoseTheLevelHasNow)
         endTick();
     }
     EXPECT_EQ(level.getMenCountAtPoint(1), 1);
-    EXPECT_EQ(level.getLevelMen(true), (std::vector<iMan*>{first, &registered, bought.back()}));
+    EXPECT_EQ(level.getLevelMen(true), (std::vector<iMan*>{first, &unlisted, bought.back()}));
 
     // The level built again: the men of the one before are not its own.
     build(lines);
-    EXPECT_EQ(this->level().getLevelMen(true), (std::vector<iMan*>{&registered}));
+    EXPECT_TRUE(this->level().getLevelMen(true).empty());
     EXPECT_TRUE(this->level().getLevelMen(false).empty());
     EXPECT_EQ(this->level().getMenCountAtPoint(0), 0);
     EXPECT_EQ(this->level().getMenCountAtPoint(1), 0);

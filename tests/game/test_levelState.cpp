@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -607,6 +608,12 @@ TEST_F(PlacedObjectsState, TheIdolAndTheCatapultStandOnTheirWayPointsAgainOnACon
     EXPECT_EQ(catapult->value(), 6);
     EXPECT_EQ(slotOf(1, true), idol);
     EXPECT_EQ(slotOf(2, false), catapult);
+    // The level's again, found by their types as the player left them.
+    EXPECT_EQ(level().getObjectsOfType(Idol), (std::vector<cLevelObject*>{idol}));
+    EXPECT_EQ(level().getObjectsOfType(PlayerCatapult), (std::vector<cLevelObject*>{catapult}));
+    const std::vector<cLevelObject*> buildings = level().getBuildings();
+    EXPECT_EQ(std::count(buildings.begin(), buildings.end(), idol), 1);
+    EXPECT_EQ(std::count(buildings.begin(), buildings.end(), catapult), 1);
     EXPECT_EQ(save(), bytes) << "continued, it saves as it was";
 }
 

@@ -496,7 +496,7 @@ protected:
     template <eLevelObjectType Type>
     rwtest::PointTarget<Type>* target(float x, float y, bool hostile = false)
     {
-        auto* made = new Engine::cStorage<rwtest::PointTarget<Type>, 0>(&map());
+        auto* made = &rwtest::makeOnLevel<Engine::cStorage<rwtest::PointTarget<Type>, 0>>(level(), Type);
         made->levelPosition = {x, y};
         made->hostile = hostile;
         made->getTargetButton()->setSize({40.0f, 40.0f});
@@ -628,9 +628,11 @@ TEST_F(InputTest, ARightPressClearsTheQueuedWork)
 TEST_F(InputTest, ARoadIsDestroyedByItsEndsAndThePlacementPreviewsAreMadeAnew)
 {
     // The road between 0 and 1, stored with the larger point first.
-    auto* road = new Engine::cStorage<rwtest::TestRoad<eLevelObjectType::Road>, 0>(&map());
+    auto* road = &rwtest::makeOnLevel<Engine::cStorage<rwtest::TestRoad<eLevelObjectType::Road>, 0>>(
+        level(), eLevelObjectType::Road);
     road->setPoints(1, 0);
-    auto* enemyRoad = new Engine::cStorage<rwtest::TestRoad<eLevelObjectType::RoadEnemy>, 0>(&map());
+    auto* enemyRoad = &rwtest::makeOnLevel<Engine::cStorage<rwtest::TestRoad<eLevelObjectType::RoadEnemy>, 0>>(
+        level(), eLevelObjectType::RoadEnemy);
     enemyRoad->setPoints(2, 1);
     map().setIdolPlacementFlag(true);
     map().setCatapultPlacementFlag(true);

@@ -19,7 +19,8 @@ namespace {
 
 using rwtest::TacticMapTest;
 using rwtest::tJournal;
-// Registered, as the level finds its buildings.
+// Registered, as the game's buildings are; made by the level, which finds
+// them by their type.
 using WarehouseTarget = Engine::cStorage<rwtest::PointTarget<eLevelObjectType::Warehouse>, 0>;
 
 // A tutorial that notes the steps offered to it.
@@ -70,7 +71,7 @@ protected:
     }
     WarehouseTarget* target(float x, float y)
     {
-        auto* made = new WarehouseTarget(&map());
+        auto* made = &rwtest::makeOnLevel<WarehouseTarget>(level(), eLevelObjectType::Warehouse);
         made->levelPosition = {x, y};
         made->aTarget::load();
         return made;

@@ -31,6 +31,26 @@
 
 namespace rwtest {
 
+// An object of the test's own class made by the level as the game makes
+// its objects (cLevel::makeObject): on the level and found by its type.
+// The class is the type's maker for this one object; the maker installed
+// before is the type's again afterwards, however the making ends.
+template <class T>
+T& makeOnLevel(cLevel& level, eLevelObjectType type)
+{
+    struct sMakerBack {
+        eLevelObjectType type;
+        tLevelObjectMaker maker;
+        ~sMakerBack() { setLevelObjectMaker(type, maker); }
+    } back{type, getLevelObjectMaker(type)};
+    setLevelObjectMaker(type, [](Engine::cView* parent) -> cLevelObject* { return new T(parent); });
+    auto* made = dynamic_cast<T*>(level.makeObject(static_cast<int32_t>(type)));
+    if (!made)
+        throw std::string("the level made no object of the test's class for type ")
+            + std::to_string(static_cast<int32_t>(type));
+    return *made;
+}
+
 class CodeLevel final : public iLevelHost {
 public:
     // An empty level, the current one while the builder lives, with an
