@@ -47,6 +47,9 @@ public:
     // The map point he stands at or last left; -1 none.
     virtual int32_t getPointIndex() const = 0;
     virtual void setPointIndex(int32_t point) = 0;
+    // Whether he tells the level of every change of his point
+    // (cLevel::onManMoved), so that it may look for him by his point.
+    virtual bool tellsPointChanges() const { return false; }
     // Where he waits or is about to: his point while he has no task, the
     // last point of his route while he walks one; -1 otherwise.
     virtual int32_t getWaitPoint() const = 0;
