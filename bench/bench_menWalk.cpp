@@ -19,9 +19,9 @@
 // With BENCH_MEN_FRAMES set (scripts/bench-men-counts), "ours" runs that
 // many frames once, whatever the pace, then as many whole level frames
 // (levelFrame: the core's tick, with the level screen's pass-by between
-// all men and its goal work, every view's update and the drawing), and as
-// many frames in which a tenth of the men stop where they stand
-// (stopFrame), each apart so that the script can count them apart.
+// all men and its goal work, every view's update and the drawing), and ten
+// frames in which a tenth of the men stop where they stand (stopFrame),
+// each apart so that the script can count them apart.
 // The counter c_allocs_per_man_frame of "ours" counts every allocation the
 // frames made (new legs included), per man and frame; c_allocs_per_level_frame
 // those of the whole level frame the core ticks, in frames where no man
@@ -370,9 +370,9 @@ void ours(benchmark::State& state)
             static_cast<double>(levelArrivals) / static_cast<double>(static_cast<uint64_t>(counted) * static_cast<uint64_t>(count));
         // The men who stopped and stood are sent on before the next tenth
         // stops, so that each frame's stopping men meet as many waiting
-        // men as the one before.
-        for (int i = 0; i < counted; ++i) {
-            stopFrame(men, static_cast<std::size_t>(i % 10));
+        // men as the one before. Ten such frames stop every man once.
+        for (int i = 0; i < 10; ++i) {
+            stopFrame(men, static_cast<std::size_t>(i));
             for (cFriendMan* man : men)
                 if (!man->getTask())
                     sendOn(man, rng);
