@@ -359,6 +359,10 @@ public:
     std::vector<iMan*> getBusyMen() const;
     // A man just became free: he takes over a busy man's goal he is nearer to.
     void rearrangeGoals(iMan* man);
+    // What is left of the man's route when it ends at the target, as
+    // getManPathLength counts it (never less than what it finds from his
+    // point); kNoPathDistance when he walks no such route.
+    float routeAheadLength(iMan& man, int32_t target);
 
     // ---- The goals.
     // The goal queue, made when a level is started; null without a level.

@@ -8,6 +8,7 @@
 #include "game/level/graph/resources.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class iGoal;
@@ -25,6 +26,9 @@ public:
     virtual bool isOnEllipse() const = 0;
     // Leaves the straight line round the meeting point on a half circle.
     virtual void startDetour(const Vector2& meetingPoint) = 0;
+    // The points of the route still ahead, from the one the man stands at or
+    // last left; empty when the walk does not tell.
+    virtual std::span<const int32_t> getRouteAhead() const { return {}; }
 
 protected:
     ~iManWalkTask() = default;
