@@ -17,10 +17,11 @@
 //   - frame/N/reference: N plain points stepped along straight segments by
 //     the same frame time, re-aimed each step, a new segment where one ends.
 // With BENCH_MEN_FRAMES set (scripts/bench-men-counts), "ours" runs that
-// many frames once, whatever the pace, and then as many whole level frames
+// many frames once, whatever the pace, then as many whole level frames
 // (levelFrame: the core's tick, with the level screen's pass-by between
-// all men and its goal work, every view's update and the drawing), each
-// apart so that the script can count them apart.
+// all men and its goal work, every view's update and the drawing), and ten
+// frames in which a tenth of the men stop where they stand (stopFrame),
+// each apart so that the script can count them apart.
 // The counter c_allocs_per_man_frame of "ours" counts every allocation the
 // frames made (new legs included), per man and frame; c_allocs_per_level_frame
 // those of the whole level frame the core ticks, in frames where no man
@@ -308,6 +309,17 @@ void sendOn(cFriendMan* man, cLcg& rng)
     return arrivals;
 }
 
+// A tenth of the men, every tenth from `first`, stop where they stand, as
+// a man does at the end of his walk: the busy men's goals are offered to
+// him, then he counts the men waiting at his point and stays, walks on to
+// the nearest point with room, or walks back to the network; apart, for
+// scripts/bench-men-counts. The men then stand or walk as each chose.
+[[gnu::noinline]] void stopFrame(const std::vector<cFriendMan*>& men, std::size_t first)
+{
+    for (std::size_t i = first; i < men.size(); i += 10)
+        men[i]->waitTask(true);
+}
+
 void ours(benchmark::State& state)
 {
     sWorld& w = world();
@@ -356,6 +368,15 @@ void ours(benchmark::State& state)
             levelArrivals += levelFrame(w, men, rng);
         state.counters["c_level_arrivals_per_man_frame"] =
             static_cast<double>(levelArrivals) / static_cast<double>(static_cast<uint64_t>(counted) * static_cast<uint64_t>(count));
+        // The men who stopped and stood are sent on before the next tenth
+        // stops, so that each frame's stopping men meet as many waiting
+        // men as the one before. Ten such frames stop every man once.
+        for (int i = 0; i < 10; ++i) {
+            stopFrame(men, static_cast<std::size_t>(i));
+            for (cFriendMan* man : men)
+                if (!man->getTask())
+                    sendOn(man, rng);
+        }
         for (cFriendMan* man : men)
             man->removeFromLevel();
         Engine::cViewManager::instance().destroyPendingViews();

@@ -124,13 +124,31 @@ std::string_view cFileSystem::cTextStore::keepLowered(std::string_view text, boo
     if (text.empty())
         return {};
     char* const kept = take(text.size());
-    // Branch-free, so that the compiler may do it many bytes at a time.
-    unsigned upper = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const unsigned isUpper = static_cast<unsigned char>(c - 'A') < 26u;
-        kept[i] = static_cast<char>(c + (isUpper << 5));
+    // Eight bytes at a time: in each byte, below its top bit, adding
+    // 0x80 - 'A' sets the top bit from 'A' on and adding 0x80 - 'Z' - 1
+    // from past 'Z' on; a byte whose own top bit is set (UTF-8) is never a
+    // letter. An upper-case letter gains 0x20.
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kTops = 0x8080808080808080ull;
+    const auto lower = [](uint64_t word, uint64_t& upper) {
+        const uint64_t low = word & ~kTops;
+        const uint64_t isUpper = (low + (0x80 - 'A') * kOnes) & ~(low + (0x80 - 'Z' - 1) * kOnes) & ~word & kTops;
         upper |= isUpper;
+        return word | (isUpper >> 2);
+    };
+    uint64_t upper = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        word = lower(word, upper);
+        std::memcpy(kept + i, &word, 8);
+    }
+    if (i < text.size()) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, text.size() - i);
+        word = lower(word, upper);
+        std::memcpy(kept + i, &word, text.size() - i);
     }
     changed = upper != 0;
     return {kept, text.size()};
@@ -146,18 +164,17 @@ void cFileSystem::cTextStore::giveBack(std::string_view kept)
 
 void cFileSystem::setEntry(std::string_view key, const sEntry& entry)
 {
-    const auto found = m_index.find(key);
-    if (found != m_index.end())
-        found->second = entry;
+    if (auto* found = m_index.find(key))
+        found->value = entry;
     else
-        m_index.emplace(m_texts.keep(key), entry);
+        m_index.tryEmplace(m_texts.keep(key), entry);
 }
 
 const cFileSystem::sEntry* cFileSystem::findEntry(std::string_view path) const
 {
     lowerAsciiInto(path, m_key);
-    const auto found = m_index.find(m_key);
-    return found == m_index.end() ? nullptr : &found->second;
+    const auto* found = m_index.find(m_key);
+    return found ? &found->value : nullptr;
 }
 
 std::string cFileSystem::diskName(std::string_view path) const
@@ -226,9 +243,9 @@ bool cFileSystem::isInCommonFolder(const std::string& path)
 
 std::string cFileSystem::commonDiskPath(const std::string& key, const std::string& asGiven) const
 {
-    const auto found = m_index.find(key);
-    if (found != m_index.end() && found->second.source == kCommon)
-        return std::string(realName(found->second, found->first));
+    const auto* found = m_index.find(key);
+    if (found && found->value.source == kCommon)
+        return std::string(realName(found->value, found->key));
     return asGiven;
 }
 
@@ -252,18 +269,16 @@ std::unique_ptr<iFile> cFileSystem::createFile(const std::string& path, bool cre
 
 void cFileSystem::noteWritten(const std::string& key, const std::string& real)
 {
-    const auto found = m_index.find(key);
-    if (found != m_index.end() && found->second.source != kCommon)
-        m_shadow.try_emplace(found->first, found->second);
+    if (const auto* found = m_index.find(key); found && found->value.source != kCommon)
+        m_shadow.tryEmplace(found->key, found->value);
     setEntry(key, sEntry{kCommon, 0, real == key ? std::string_view() : m_texts.keep(real), {}});
     evict(key);
 }
 
 void cFileSystem::forgetCommon(const std::string& key)
 {
-    const auto shadowed = m_shadow.find(key);
-    if (shadowed != m_shadow.end())
-        setEntry(shadowed->first, shadowed->second);
+    if (const auto* shadowed = m_shadow.find(key))
+        setEntry(shadowed->key, shadowed->value);
     else
         m_index.erase(key);
 }
@@ -278,8 +293,8 @@ bool cFileSystem::deleteFile(const std::string& path)
 {
     checkSafe(path);
     const std::string key = lowered(path);
-    const auto found = m_index.find(key);
-    const bool common = found != m_index.end() && found->second.source == kCommon;
+    const auto* found = m_index.find(key);
+    const bool common = found && found->value.source == kCommon;
     const std::string relative = commonDiskPath(key, path);
     checkCommonFolders(path, relative, false);
     if (::unlink((m_commonFolder + relative).c_str()) != 0)
@@ -337,9 +352,10 @@ void cFileSystem::listFiles(const std::string& folder, std::vector<std::string>&
 {
     const std::string prefix = lowered(folder);
     std::vector<std::string> keys;
-    for (const auto& [key, entry] : m_index)
-        if (all ? key.starts_with(prefix) : key == prefix)
-            keys.emplace_back(key);
+    m_index.forEach([&](const auto& item) {
+        if (all ? item.key.starts_with(prefix) : item.key == prefix)
+            keys.emplace_back(item.key);
+    });
     std::sort(keys.begin(), keys.end());
     out.insert(out.end(), keys.begin(), keys.end());
 }
@@ -381,8 +397,8 @@ std::string cFileSystem::moveInto(const std::string& source, const std::string& 
         // A common file moved away no longer serves its path.
         if (source.starts_with(m_commonFolder)) {
             const std::string moved = lowered(source.substr(m_commonFolder.size()));
-            const auto found = m_index.find(moved);
-            if (found != m_index.end() && found->second.source == kCommon && moved != key) {
+            const auto* found = m_index.find(moved);
+            if (found && found->value.source == kCommon && moved != key) {
                 forgetCommon(moved);
                 evict(moved);
             }

@@ -35,16 +35,15 @@
 #include "engine/core/applicationDesc.h"
 #include "engine/core/file.h"
 #include "engine/core/packFile.h"
+#include "engine/core/pathIndex.h"
 #include "engine/core/resource.h"
 #include "engine/core/singleton.h"
 
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace Engine {
@@ -140,11 +139,11 @@ public:
 
 private:
     // The index's texts (keys, real names, archive names) packed into large
-    // blocks, kept until the file system ends. With the hash nodes taken
-    // from large blocks too, a file costs the index no heap block of its
-    // own, where its three strings and its node were each built and freed
-    // by themselves. A replaced entry's texts and node stay, a few bytes for
-    // each write of the program's own.
+    // blocks, kept until the file system ends. With the entries in the
+    // index's one array (pathIndex.h), a file costs the index no heap block
+    // of its own, where its three strings and its hash node were each built
+    // and freed by themselves. A replaced entry's texts stay, a few bytes
+    // for each write of the program's own.
     class cTextStore {
     public:
         std::string_view keep(std::string_view text);
@@ -195,13 +194,12 @@ private:
     // Before both maps, which hold views of its texts and live in its
     // blocks.
     cTextStore m_texts;
-    std::pmr::monotonic_buffer_resource m_nodes{64 * 1024};
     // Keys are views of texts in m_texts.
-    std::pmr::unordered_map<std::string_view, sEntry> m_index{&m_nodes};
+    cPathIndex<sEntry> m_index;
     // What the common folder hides: the entries its files replaced, and
     // the members of its archives. Kept only for the keys that the common
     // folder serves or may serve, which is all that deleting needs.
-    std::pmr::unordered_map<std::string_view, sEntry> m_shadow{&m_nodes};
+    cPathIndex<sEntry> m_shadow;
     std::set<std::string> m_archiveNames;
     std::string m_archiveExtension;
     cApplicationDesc::tFileFilter m_filter = nullptr;

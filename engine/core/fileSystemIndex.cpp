@@ -133,8 +133,7 @@ cFileSystem::cFileSystem(const cApplicationDesc& desc, const std::wstring& appli
     indexDisk(m_commonFolder, kCommon);
     indexArchives(m_commonFolder, 0);
     // Members of the common folder's archives serve what nothing else does.
-    for (const auto& [key, entry] : m_shadow)
-        m_index.try_emplace(key, entry);
+    m_shadow.forEach([&](const auto& item) { m_index.tryEmplace(item.key, item.value); });
 }
 
 cFileSystem::~cFileSystem() = default;
@@ -165,21 +164,21 @@ void cFileSystem::addListed(std::string_view relative, std::string_view source)
     bool mixedCase = false;
     const std::string_view key = m_texts.keepLowered(relative, mixedCase);
     const bool realIsKey = !mixedCase;
-    const auto [found, inserted] = m_index.try_emplace(key);
+    const auto [found, inserted] = m_index.tryEmplace(key);
     if (inserted) {
-        found->second = sEntry{source, kindOf(source), realIsKey ? std::string_view() : m_texts.keep(relative), {}};
+        found->value = sEntry{source, kindOf(source), realIsKey ? std::string_view() : m_texts.keep(relative), {}};
         return;
     }
     m_texts.giveBack(key);
-    sEntry& entry = found->second;
+    sEntry& entry = found->value;
     if (entry.source == source) {
         // Two names that differ in case only, in one tree: the first in
         // byte order wins, whatever order the folder lists them in.
-        const std::string_view held = entry.real.empty() ? found->first : entry.real;
+        const std::string_view held = entry.real.empty() ? found->key : entry.real;
         if (held < relative)
             return;
     } else if (source == kCommon && entry.source != kCommon) {
-        m_shadow.try_emplace(found->first, entry);
+        m_shadow.tryEmplace(found->key, entry);
     }
     entry.source = source;
     entry.kind = kindOf(source);
@@ -222,14 +221,15 @@ void cFileSystem::indexArchives(const std::string& folder, int32_t kind)
             // A common archive's member never hides a shipped file, not
             // even after the common file that hid both is deleted; among
             // the common archives a later name wins.
-            const auto held = m_index.find(m_key);
-            if (held != m_index.end() && held->second.source != kCommon)
+            const auto* held = m_index.find(m_key);
+            if (held && held->value.source != kCommon)
                 continue;
-            const auto shadowed = m_shadow.find(m_key);
-            if (shadowed == m_shadow.end())
-                m_shadow.emplace(held != m_index.end() ? held->first : m_texts.keep(m_key), entry());
-            else if (shadowed->second.kind == 0)
-                shadowed->second = entry();
+            if (auto* shadowed = m_shadow.find(m_key)) {
+                if (shadowed->value.kind == 0)
+                    shadowed->value = entry();
+            } else {
+                m_shadow.tryEmplace(held ? held->key : m_texts.keep(m_key), entry());
+            }
         }
         unzFile archive = guard.archive;
         guard.archive = nullptr;

@@ -195,8 +195,11 @@ void cLevel::keepLevelObject(cLevelObject* object)
     const auto type = static_cast<int32_t>(object->getTypeId());
     if (type < 0 || type >= kLevelObjectTypeCount)
         return;
-    append(m_objectsByType[static_cast<std::size_t>(type)], sTypedObject{object, dynamic_cast<iMan*>(object)},
-           [](const sTypedObject& entry) { return !entry.object.get(); });
+    const sTypedObject entry{object, dynamic_cast<iMan*>(object)};
+    append(m_objectsByType[static_cast<std::size_t>(type)], entry,
+           [](const sTypedObject& kept) { return !kept.object.get(); });
+    if (entry.man && m_menByPoint.made && object->getTypeId() == eLevelObjectType::FriendMan)
+        listMan(entry);
 }
 
 namespace {
@@ -278,13 +281,103 @@ int32_t cLevel::getPointCapacity(int32_t point) const
     return m_connections.getPointCapacity(getObjectType(point));
 }
 
-int32_t cLevel::getMenCountAtPoint(int32_t point) const
+int32_t cLevel::countIdleMenByWalk(int32_t point) const
 {
     int32_t count = 0;
     visitLevelMen(true, [&](const iMan* man) {
         if (man->getPointIndex() == point && man->isIdle())
             ++count;
     });
+    return count;
+}
+
+void cLevel::listMan(const sTypedObject& entry) const
+{
+    sMenByPoint& lists = m_menByPoint;
+    if (!entry.man->tellsPointChanges()) {
+        lists.untold.push_back(entry);
+        return;
+    }
+    const auto [listed, added] = lists.listedAt.try_emplace(entry.man->getSerial(), sMenByPoint::sListed{-1, entry});
+    if (added)
+        moveListedMan(listed->second, entry.man->getPointIndex());
+}
+
+void cLevel::moveListedMan(sMenByPoint::sListed& listed, int32_t to) const
+{
+    std::vector<std::vector<sTypedObject>>& at = m_menByPoint.at;
+    if (listed.point >= 0) {
+        std::vector<sTypedObject>& list = at[static_cast<std::size_t>(listed.point)];
+        const auto held = std::find_if(list.begin(), list.end(),
+                                       [&](const sTypedObject& entry) { return entry.man == listed.entry.man; });
+        assert(held != list.end() && "a listed man lies in the list of the point he is listed at");
+        *held = list.back();
+        list.pop_back();
+    }
+    listed.point = to < 0 ? -1 : to;
+    if (to < 0)
+        return;
+    if (static_cast<std::size_t>(to) >= at.size())
+        at.resize(static_cast<std::size_t>(to) + 1);
+    at[static_cast<std::size_t>(to)].push_back(listed.entry);
+}
+
+void cLevel::onManMoved(const iMan& man)
+{
+    if (!m_menByPoint.made)
+        return;
+    const auto listed = m_menByPoint.listedAt.find(man.getSerial());
+    if (listed != m_menByPoint.listedAt.end() && listed->second.point != man.getPointIndex())
+        moveListedMan(listed->second, man.getPointIndex());
+}
+
+int32_t cLevel::getMenCountAtPoint(int32_t point) const
+{
+    if (point < 0 || point >= getPointCount())
+        return countIdleMenByWalk(point);
+    constexpr auto kFriendMan = static_cast<std::size_t>(eLevelObjectType::FriendMan);
+    sMenByPoint& lists = m_menByPoint;
+    if (!lists.made) {
+        lists = sMenByPoint{};
+        lists.made = true;
+        for (const sTypedObject& entry : m_objectsByType[kFriendMan])
+            if (entry.man && entry.object.get())
+                listMan(entry);
+    }
+    // As getLevelMen: the level's own men unless registered, then the
+    // registered ones, each once.
+    std::vector<cLevelObject*> registered;
+    addRegistered(eLevelObjectType::FriendMan, registered);
+    const auto counts = [&](const sTypedObject& entry) {
+        const cLevelObject* object = entry.object.get();
+        return object && isOnLevel(object, eLevelObjectType::FriendMan)
+            && (registered.empty() || std::find(registered.begin(), registered.end(), object) == registered.end())
+            && entry.man->getPointIndex() == point && entry.man->isIdle();
+    };
+    int32_t count = 0;
+    if (static_cast<std::size_t>(point) < lists.at.size()) {
+        std::vector<sTypedObject>& here = lists.at[static_cast<std::size_t>(point)];
+        // A man who has gone (or is going) never comes back: his entry goes.
+        for (std::size_t i = 0; i < here.size();) {
+            const cLevelObject* object = here[i].object.get();
+            if (!object || Engine::cViewManager::isQueuedForDestroy(object)) {
+                lists.listedAt.erase(here[i].object.getSerial());
+                here[i] = here.back();
+                here.pop_back();
+                continue;
+            }
+            count += counts(here[i]) ? 1 : 0;
+            ++i;
+        }
+    }
+    for (const sTypedObject& entry : lists.untold)
+        count += counts(entry) ? 1 : 0;
+    std::sort(registered.begin(), registered.end());
+    registered.erase(std::unique(registered.begin(), registered.end()), registered.end());
+    for (cLevelObject* object : registered)
+        if (const auto* man = dynamic_cast<const iMan*>(object); man && man->getPointIndex() == point && man->isIdle())
+            ++count;
+    assert(count == countIdleMenByWalk(point) && "the men listed by point are the men standing there");
     return count;
 }
 

@@ -43,6 +43,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Engine {
@@ -301,7 +302,11 @@ public:
     const sConnectionMap& getConnectionMap() const { return m_connections; }
     sConnectionMap& getConnectionMap() { return m_connections; }
     int32_t getPointCapacity(int32_t point) const;
+    // The friend men of getLevelMen who are idle at the point.
     int32_t getMenCountAtPoint(int32_t point) const;
+    // A man who tells of his moves (iMan::tellsPointChanges) calls this
+    // after every change of his point, whichever level he is on.
+    void onManMoved(const iMan& man);
     // The friend side's path length over roads (`roadSpeed`: off road too),
     // kNoPathDistance when there is none or no level.
     static float measurePath(int32_t from, int32_t to, bool roadSpeed);
@@ -349,6 +354,10 @@ public:
     std::vector<iMan*> getBusyMen() const;
     // A man just became free: he takes over a busy man's goal he is nearer to.
     void rearrangeGoals(iMan* man);
+    // What is left of the man's route when it ends at the target, as
+    // getManPathLength counts it (never less than what it finds from his
+    // point); kNoPathDistance when he walks no such route.
+    float routeAheadLength(iMan& man, int32_t target);
 
     // ---- The goals.
     // The goal queue, made when a level is started; null without a level.
@@ -459,6 +468,30 @@ private:
         iMan* man = nullptr;
     };
     std::array<std::vector<sTypedObject>, static_cast<std::size_t>(kLevelObjectTypeCount)> m_objectsByType;
+    // The level's own friend men by the point they stand at, for the count
+    // of the men waiting at a point, which every man asks for when he
+    // stops: it looks at the men standing there, not at every man. Made on
+    // the first count after the level's objects were cleared, then kept by
+    // keepLevelObject and onManMoved. A man who does not tell of his moves
+    // (a test's stand-in) is looked at on every count instead; one who has
+    // gone is dropped where a count meets him.
+    struct sMenByPoint {
+        bool made = false;
+        std::vector<std::vector<sTypedObject>> at;
+        // Each man who tells of his moves, by serial, with the point whose
+        // list holds him (-1: none).
+        struct sListed {
+            int32_t point = -1;
+            sTypedObject entry;
+        };
+        std::unordered_map<uint64_t, sListed> listedAt;
+        std::vector<sTypedObject> untold;
+    };
+    mutable sMenByPoint m_menByPoint;
+    void listMan(const sTypedObject& entry) const;
+    void moveListedMan(sMenByPoint::sListed& listed, int32_t to) const;
+    // The count as a walk over every man, which the lists must agree with.
+    int32_t countIdleMenByWalk(int32_t point) const;
     std::vector<cViewHandle<cLevelObject>> m_wayPoints; // by point id
     cViewHandle<cLevelObject> m_startPoint;
     Vector2 m_size{0.0f, 0.0f};

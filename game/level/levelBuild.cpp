@@ -180,6 +180,7 @@ void cLevel::clear()
     m_levelObjects.clear();
     for (std::vector<sTypedObject>& objects : m_objectsByType)
         objects.clear();
+    m_menByPoint = {};
     m_startPoint.reset();
     m_points.clear();
     m_wayPoints.clear();

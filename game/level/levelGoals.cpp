@@ -118,6 +118,17 @@ void cLevel::clearTasks()
     updateGlobalResources(true);
 }
 
+float cLevel::routeAheadLength(iMan& man, int32_t target)
+{
+    const iManWalkTask* walk = man.getWalkTask();
+    const std::span<const int32_t> ahead = walk ? walk->getRouteAhead() : std::span<const int32_t>();
+    const int32_t count = getPointCount();
+    if (ahead.empty() || ahead.front() != man.getPointIndex() || ahead.back() != target || target < 0 || target >= count)
+        return kNoPathDistance;
+    // As getManPathLength searches: friend side, fences checked, idols not.
+    return m_pathSearch.walkedLength(m_points, *this, ahead, man.getCrossCountrySpeed(), true, true, false);
+}
+
 void cLevel::rearrangeGoals(iMan* man)
 {
     // The trace lines are made only while someone reads them: a man stops
@@ -147,6 +158,17 @@ void cLevel::rearrangeGoals(iMan* man)
             continue;
         const int32_t target = goal->getSrcPoint() != -1 ? goal->getSrcPoint() : goal->getDstPoint();
         const float manDistance = manPathLength(target);
+        // A man who has no way there, or whose way is no shorter than what
+        // is left of the candidate's route (which the candidate's search
+        // would never find longer), is not nearer: no search for the
+        // candidate.
+        if (!(manDistance < kNoPathDistance))
+            continue;
+        if (!(manDistance < routeAheadLength(*candidate, target))) {
+            assert(!(manDistance < getManPathLength(candidate, candidate->getPointIndex(), target))
+                   && "the search finds no way longer than a route the man walks");
+            continue;
+        }
         const float candidateDistance = getManPathLength(candidate, candidate->getPointIndex(), target);
         if (!(manDistance < candidateDistance))
             continue;

@@ -8,6 +8,7 @@
 #include "game/level/graph/resources.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class iGoal;
@@ -25,6 +26,9 @@ public:
     virtual bool isOnEllipse() const = 0;
     // Leaves the straight line round the meeting point on a half circle.
     virtual void startDetour(const Vector2& meetingPoint) = 0;
+    // The points of the route still ahead, from the one the man stands at or
+    // last left; empty when the walk does not tell.
+    virtual std::span<const int32_t> getRouteAhead() const { return {}; }
 
 protected:
     ~iManWalkTask() = default;
@@ -47,6 +51,9 @@ public:
     // The map point he stands at or last left; -1 none.
     virtual int32_t getPointIndex() const = 0;
     virtual void setPointIndex(int32_t point) = 0;
+    // Whether he tells the level of every change of his point
+    // (cLevel::onManMoved), so that it may look for him by his point.
+    virtual bool tellsPointChanges() const { return false; }
     // Where he waits or is about to: his point while he has no task, the
     // last point of his route while he walks one; -1 otherwise.
     virtual int32_t getWaitPoint() const = 0;

@@ -26,6 +26,8 @@ public:
         return Engine::cView::isAlive(view) && view->getSerial() == m_serial ? m_view : nullptr;
     }
     explicit operator bool() const { return get() != nullptr; }
+    // The serial of the view it was given, whether or not that still lives.
+    uint64_t getSerial() const { return m_serial; }
 
 private:
     T* m_view = nullptr;

@@ -130,6 +130,15 @@ cLevel* cMan::getMap() const
     return activeLevel();
 }
 
+void cMan::setPointIndex(int32_t point)
+{
+    if (point == m_point)
+        return;
+    m_point = point;
+    if (cLevel* map = getMap())
+        map->onManMoved(*this);
+}
+
 void cMan::load(const Engine::iXmlNode& node)
 {
     cFieldObject<cLevelObject>::load(node);
@@ -172,7 +181,7 @@ void cMan::restore(Engine::iArch& arch)
 {
     savedRecord::sPointRecord record;
     savedRecord::transfer(arch, record);
-    m_point = record.point;
+    setPointIndex(record.point);
 }
 
 void cMan::updateView(bool hide)
@@ -577,8 +586,11 @@ void cMan::exchangeGoals(iMan* otherMan, bool keepPoints)
 
     std::swap(m_cargo, other->m_cargo);
     std::swap(m_capacity, other->m_capacity);
-    if (!keepPoints)
-        std::swap(m_point, other->m_point);
+    if (!keepPoints) {
+        const int32_t point = m_point;
+        setPointIndex(other->m_point);
+        other->setPointIndex(point);
+    }
 
     const int32_t start1 = walk1->getArrangePoint();
     const int32_t end1 = walk1->getTargetPoint();

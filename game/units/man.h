@@ -71,7 +71,10 @@ public:
     iManWalkTask* getWalkTask() override;
     bool isIdle() const override { return !m_goal && !getTask(); }
     int32_t getPointIndex() const override { return m_point; }
-    void setPointIndex(int32_t point) override { m_point = point; }
+    // The level he is on hears of it (every change of his point goes
+    // through here).
+    void setPointIndex(int32_t point) override;
+    bool tellsPointChanges() const override { return true; }
     int32_t getWaitPoint() const override;
     float getCrossCountrySpeed() const override { return m_crossCountry; }
     float getSortDistance() const override { return m_sortDistance; }

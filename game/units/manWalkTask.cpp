@@ -312,6 +312,15 @@ void cManWalkTask::updateGates()
         gate->openGates();
 }
 
+std::span<const int32_t> cManWalkTask::getRouteAhead() const
+{
+    const std::vector<int32_t>& route = getRoute();
+    const int32_t index = getPointIndex();
+    if (index < 0 || index >= static_cast<int32_t>(route.size()))
+        return {};
+    return std::span<const int32_t>(route).subspan(static_cast<std::size_t>(index));
+}
+
 void cManWalkTask::advance()
 {
     const auto& route = getRoute();

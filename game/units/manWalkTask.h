@@ -57,6 +57,7 @@ public:
     bool isKnockedDown() const override;
     bool isOnEllipse() const override { return m_onCurve; }
     void startDetour(const Vector2& centre) override;
+    std::span<const int32_t> getRouteAhead() const override;
 
     // iListener: the end object goes; the leg ends at its point's way point.
     int32_t getEventType() const override { return 0; }

@@ -161,6 +161,67 @@ TEST(SearchAgreement, MensPathsAreAsLongAsTheResortingSearchFindsThem)
     }
 }
 
+// What a route walked from a start costs a man (the bound the goal
+// exchange uses to skip a search): the path the search finds costs exactly
+// its length, and any other route the man may walk never less than the
+// length the search finds to its end; a route with a step he may not take
+// has no length.
+TEST(SearchAgreement, AWalkedRouteCostsNoLessThanTheMansPathToItsEnd)
+{
+    std::mt19937 rng(20261216);
+    const float speeds[] = {1.0f, 0.5f, 0.8f, 2.0f};
+    for (int round = 0; round < 300; ++round) {
+        sTestGraph g = randomGraph(rng);
+        const int32_t count = static_cast<int32_t>(g.points.size());
+        const int32_t from = static_cast<int32_t>(rng() % static_cast<uint32_t>(count));
+        const bool friendSide = rng() % 2 == 0;
+        const bool fenceCheck = rng() % 2 == 0;
+        const bool idolCheck = rng() % 2 == 0;
+        const float speed = speeds[rng() % 4];
+        const tRule rule = [&](const sPointInfo& next, int32_t id, const sArcInfo& arc) {
+            const int32_t t = arc.type;
+            if (fenceCheck && hasFence(next, friendSide ? 4 : 3))
+                return -1.0f;
+            if (idolCheck && !friendSide && g.objects.hasIdol(id))
+                return -1.0f;
+            if (friendSide && isEnemyBuildingType(g.objects.getObjectType(id)))
+                return -1.0f;
+            if (t == 10 || t == 12 || t == 3 || t == 4 || (friendSide && t == 2))
+                return -1.0f;
+            return (t == 1 || t == 11 || t == 2 || t == 7) ? arc.length : arc.length / speed;
+        };
+        const bool stuck = friendSide && isEnemyBuildingType(g.objects.getObjectType(from));
+        cPathSearch search;
+        // A random walk along any arcs, refused or not.
+        Path walk{from};
+        float expected = stuck ? kNoPathDistance : 0.0f;
+        for (int step = 0; step < 12; ++step) {
+            const sPointInfo& here = g[walk.back()];
+            if (here.arcs.empty())
+                break;
+            auto arc = here.arcs.begin();
+            std::advance(arc, static_cast<long>(rng() % here.arcs.size()));
+            const int32_t next = arc->first;
+            walk.push_back(next);
+            const float cost = rule(g[next], next, arc->second);
+            if (expected < kNoPathDistance)
+                expected = cost >= 0.0f && next != from ? expected + cost : kNoPathDistance;
+            const auto label = testing::Message() << "round " << round << " walk of " << walk.size();
+            const float walked = search.walkedLength(g.points, g.objects, walk, speed, friendSide, fenceCheck, idolCheck);
+            EXPECT_EQ(walked, expected) << label;
+            if (!(walked < kNoPathDistance))
+                continue;
+            Path path;
+            ASSERT_TRUE(search.findPath(g.points, g.objects, from, next, path, speed, friendSide, fenceCheck, idolCheck))
+                << label;
+            EXPECT_LE(g[next].distance, walked) << label;
+            const float length = g[next].distance;
+            EXPECT_EQ(search.walkedLength(g.points, g.objects, path, speed, friendSide, fenceCheck, idolCheck), length)
+                << label;
+        }
+    }
+}
+
 TEST(SearchAgreement, RoadPlansAgreeWithTheResortingSearch)
 {
     std::mt19937 rng(1225);

@@ -208,6 +208,34 @@ TEST_P(WaitPlaceTest, TheManWhoStartsWaitingLastChoosesHisPlace)
     }
 }
 
+// The table's last man, many times in one frame: men who walk together to a
+// point with room for one stop there one after another, each counting those
+// who stopped before him; the first stays and each other walks on to the
+// nearest point with room.
+TEST_F(FriendManTest, MenWhoStopTogetherAtAPointWithRoomForOneSpreadOverTheNearestFreePoints)
+{
+    buildRow();
+    std::vector<cFriendMan*> men;
+    for (int i = 0; i < 3; ++i)
+        men.push_back(&man(0));
+    // Three men, four points: room for one man at each.
+    level().updateConnections(false);
+    ASSERT_EQ(level().getPointCapacity(3), 1);
+    for (cFriendMan* m : men)
+        ASSERT_TRUE(m->walkTo(3, false));
+    for (int i = 0; i < 1000 && std::any_of(men.begin(), men.end(), [](const cFriendMan* m) { return !m->isIdle(); });
+         ++i)
+        frame();
+    std::vector<int32_t> points;
+    for (const cFriendMan* m : men) {
+        EXPECT_TRUE(m->isIdle());
+        points.push_back(m->getPointIndex());
+    }
+    EXPECT_EQ(points, (std::vector<int32_t>{3, 2, 1}));
+    for (const int32_t point : {0, 1, 2, 3})
+        EXPECT_EQ(level().getMenCountAtPoint(point), point == 0 ? 0 : 1) << point;
+}
+
 TEST_F(FriendManTest, TheIdleDisplayRunsItsLengthStandsStillInAPauseAndEndsWithAGoal)
 {
     buildRow();

@@ -330,6 +330,70 @@ bool cPathSearch::buildPath(std::span<const sPointInfo> points, int32_t from, in
     return true;
 }
 
+cPathSearch::tDivisors cPathSearch::menDivisors(float speedFactor, bool friendSide)
+{
+    // Off-road at no positive speed is not walked at all.
+    const float offRoad = speedFactor > 0.0f ? speedFactor : kRefusedDivisor;
+    tDivisors divisors{};
+    for (const sArcTypeInfo& kind : kArcTypes) {
+        const eArcCost price = friendSide ? kind.friendCost : kind.enemyCost;
+        divisors[static_cast<std::size_t>(kind.type)] =
+            price == eArcCost::Road ? 1.0f : price == eArcCost::OffRoad ? offRoad : kRefusedDivisor;
+    }
+    return divisors;
+}
+
+auto cPathSearch::menRefusal(const iPointObjects& objects, bool friendSide, bool fenceCheck, bool idolCheck)
+{
+    // A fence of the other side: for the friend side the enemy's.
+    const uint8_t otherSidesFence = friendSide ? kEnemyFence : kPlayerFence;
+    return [&objects, friendSide, fenceCheck, idolCheck, otherSidesFence](int32_t point, uint8_t fences) {
+        return (fenceCheck && (fences & otherSidesFence) != 0) ||
+               (idolCheck && !friendSide && objects.hasIdol(point)) ||
+               (friendSide && isEnemyBuildingType(objects.getObjectType(point)));
+    };
+}
+
+float cPathSearch::walkedLength(std::span<sPointInfo> points, const iPointObjects& objects,
+                                std::span<const int32_t> path, float speedFactor, bool friendSide, bool fenceCheck,
+                                bool idolCheck)
+{
+    if (path.empty() || !validPoint(points, path.front()))
+        return kNoPathDistance;
+    if (friendSide && isEnemyBuildingType(objects.getObjectType(path.front())))
+        return kNoPathDistance;
+    prepareArcs(points);
+    const tDivisors divisors = menDivisors(speedFactor, friendSide);
+    const auto refuses = menRefusal(objects, friendSide, fenceCheck, idolCheck);
+    // The sum as the search makes it: each step adds its arc's cost to the
+    // distance of the point before. The search's distances never exceed
+    // such a sum (a point's distance is at most its neighbour's plus the
+    // arc, and adding rounds alike for the larger of two sums), so neither
+    // does the length it finds.
+    float length = 0.0f;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        if (!validPoint(points, path[i]))
+            return kNoPathDistance;
+        const uint32_t from = m_place[static_cast<std::size_t>(path[i - 1])];
+        const uint32_t to = m_place[static_cast<std::size_t>(path[i])];
+        if (path[i] == path.front() || refuses(path[i], m_fences[to]))
+            return kNoPathDistance;
+        const sArc* arc = m_arcs.data() + m_firstArc[from];
+        const sArc* const end = m_arcs.data() + m_firstArc[from + 1];
+        while (arc != end && (arc->end & kEndMask) != to)
+            ++arc;
+        if (arc == end)
+            return kNoPathDistance;
+        const float reached = length + arc->length / divisors[arc->end >> kKindShift];
+        // A refused kind costs not a number; past the unreached distance
+        // the search reaches nothing.
+        if (!(reached < kNoPathDistance))
+            return kNoPathDistance;
+        length = reached;
+    }
+    return length;
+}
+
 bool cPathSearch::findPath(std::span<sPointInfo> points, const iPointObjects& objects, int32_t from, int32_t to,
                            std::vector<int32_t>& path, float speedFactor, bool friendSide, bool fenceCheck,
                            bool idolCheck)
@@ -344,23 +408,8 @@ bool cPathSearch::findPath(std::span<sPointInfo> points, const iPointObjects& ob
         at(points, to).distance = 0.0f;
         return true;
     }
-    // Off-road at no positive speed is not walked at all.
-    const float offRoad = speedFactor > 0.0f ? speedFactor : kRefusedDivisor;
-    tDivisors divisors{};
-    for (const sArcTypeInfo& kind : kArcTypes) {
-        const eArcCost price = friendSide ? kind.friendCost : kind.enemyCost;
-        divisors[static_cast<std::size_t>(kind.type)] =
-            price == eArcCost::Road ? 1.0f : price == eArcCost::OffRoad ? offRoad : kRefusedDivisor;
-    }
-    // A fence of the other side: for the friend side the enemy's.
-    const bool playerFence = !friendSide;
-    const bool enemyFence = friendSide;
-    const uint8_t otherSidesFence = (playerFence ? kPlayerFence : 0) | (enemyFence ? kEnemyFence : 0);
-    const auto refuses = [&](int32_t point, uint8_t fences) {
-        return (fenceCheck && (fences & otherSidesFence) != 0) ||
-               (idolCheck && !friendSide && objects.hasIdol(point)) ||
-               (friendSide && isEnemyBuildingType(objects.getObjectType(point)));
-    };
+    const tDivisors divisors = menDivisors(speedFactor, friendSide);
+    const auto refuses = menRefusal(objects, friendSide, fenceCheck, idolCheck);
     // A goal the search never sees ends unreached all the same.
     unreach(at(points, to));
     [[maybe_unused]] const bool reached = run(points, from, divisors, refuses, [to](int32_t point) { return point == to; }) == to;

@@ -50,6 +50,14 @@ public:
     // from = to gives the path (from, to) of length 0.
     bool findPath(std::span<sPointInfo> points, const iPointObjects& objects, int32_t from, int32_t to,
                   std::vector<int32_t>& path, float speedFactor, bool friendSide, bool fenceCheck, bool idolCheck);
+    // What the path costs the man as findPath counts a path (each arc's
+    // cost added to the sum so far, from the start), when findPath could
+    // walk it as it is, with the same arguments; kNoPathDistance when it
+    // could not (an arc missing or of a refused kind, a point after the
+    // start refused, the start one the side may not leave), or when it has
+    // no point. findPath's length between the path's ends is never more.
+    float walkedLength(std::span<sPointInfo> points, const iPointObjects& objects, std::span<const int32_t> path,
+                       float speedFactor, bool friendSide, bool fenceCheck, bool idolCheck);
     // The shortest line for a planned road: every arc costs its length;
     // planned fences and unbuilt player bridge roads are refused, and so are
     // points where a built enemy fence ends or an enemy building stands
@@ -91,6 +99,10 @@ private:
     // What an arc kind costs to cross: its length divided by the kind's
     // divisor; not a number refuses the kind.
     using tDivisors = std::array<float, kArcTypeCount>;
+    // A man's costs: roads 1, off-road arcs the speed factor.
+    static tDivisors menDivisors(float speedFactor, bool friendSide);
+    // Whether such a man may not enter a point: (point, its fences) -> bool.
+    static auto menRefusal(const iPointObjects& objects, bool friendSide, bool fenceCheck, bool idolCheck);
     // Shortest distances from `from` until `isGoal` accepts a point taken
     // out (that point) or nothing is left (-1). `refuses` tells whether a
     // point may not be entered; it is asked once per point and search.
