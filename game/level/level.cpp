@@ -344,15 +344,11 @@ int32_t cLevel::getMenCountAtPoint(int32_t point) const
             if (entry.man && entry.object.get())
                 listMan(entry);
     }
-    // As getLevelMen: the level's own men unless registered, then the
-    // registered ones, each once.
-    std::vector<cLevelObject*> registered;
-    addRegistered(eLevelObjectType::FriendMan, registered);
+    // As getLevelMen: the level's own men.
     const auto counts = [&](const sTypedObject& entry) {
         const cLevelObject* object = entry.object.get();
-        return object && isOnLevel(object, eLevelObjectType::FriendMan)
-            && (registered.empty() || std::find(registered.begin(), registered.end(), object) == registered.end())
-            && entry.man->getPointIndex() == point && entry.man->isIdle();
+        return object && isOnLevel(object, eLevelObjectType::FriendMan) && entry.man->getPointIndex() == point
+            && entry.man->isIdle();
     };
     int32_t count = 0;
     if (static_cast<std::size_t>(point) < lists.at.size()) {
@@ -372,11 +368,6 @@ int32_t cLevel::getMenCountAtPoint(int32_t point) const
     }
     for (const sTypedObject& entry : lists.untold)
         count += counts(entry) ? 1 : 0;
-    std::sort(registered.begin(), registered.end());
-    registered.erase(std::unique(registered.begin(), registered.end()), registered.end());
-    for (cLevelObject* object : registered)
-        if (const auto* man = dynamic_cast<const iMan*>(object); man && man->getPointIndex() == point && man->isIdle())
-            ++count;
     assert(count == countIdleMenByWalk(point) && "the men listed by point are the men standing there");
     return count;
 }
