@@ -567,6 +567,11 @@ struct UnfinishedTrade {
     const char* trade;
 };
 
+void PrintTo(const UnfinishedTrade& unfinished, std::ostream* out)
+{
+    *out << "level " << unfinished.level << ", " << unfinished.trade;
+}
+
 class ContinuedLevelTrade : public ContinuedLevel, public ::testing::WithParamInterface<UnfinishedTrade> {};
 
 TEST_P(ContinuedLevelTrade, ThePriceOfATradeNotYetDoneIsThePlayersAgainOnAContinuedLevel)
