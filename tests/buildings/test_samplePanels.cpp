@@ -732,11 +732,11 @@ TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
         const wchar_t* label;
         bool shown;
     } const cases[] = {
-        {"a site out of reach makes nothing yet", 0, false, -1, L"Makes a round:", false},
+        {"a site out of reach makes nothing yet", 0, false, -1, L"Level:", false},
         // The roads' price has words of its own above it: "Needs:" beside
         // it would read as the mill's price.
         {"a site out of reach says the roads need its numbers, not the mill", 0, false, -1, L"Needs:", false},
-        {"a mill at work makes its round", 1, true, -1, L"Makes a round:", true},
+        {"a mill at work makes its round", 1, true, -1, L"Level:", true},
         {"a mill at work asks for nothing", 1, true, -1, L"Needs:", false},
         {"a site in reach with its plan needs its price", 0, true, 16, L"Needs:", true},
     };
