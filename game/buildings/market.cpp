@@ -15,6 +15,8 @@
 #include "game/widgets/newControlEffect.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -170,6 +172,18 @@ void cMarket::restoreTasks(Engine::iArch& arch)
         addTask(std::move(task));
     }
     m_ordered = record.ordered != 0;
+}
+
+sResources cMarket::getGoodsDeliveredForOrders() const
+{
+    sResources goods;
+    for (const cMarketTask* task : m_order)
+        for (std::size_t kind = 0; kind < goods.amounts.size(); ++kind) {
+            // Each order's share is within its price; the sum stays in range.
+            const int64_t total = int64_t{goods.amounts[kind]} + task->getDeliveredCargo().amounts[kind];
+            goods.amounts[kind] = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+        }
+    return goods;
 }
 
 float cMarket::resolveDelay(float delay) const

@@ -82,6 +82,10 @@ public:
     float getClock() const override { return m_clock; }
     float drawLength(float length) const override { return resolveLength(length); }
 
+    // iBuilding: the price delivered to its trades' orders not yet
+    // performed, which a restored trade starts without.
+    sResources getGoodsDeliveredForOrders() const override;
+
     // One step of the schedule over dt seconds of the market's clock (the
     // per-frame update without the pause test and the timer).
     virtual void runSchedule(float dt);

@@ -369,6 +369,9 @@ void cUpgradableBuilding::getPriceInfo(sTipInfo& info)
     cBuilding::getPriceInfo(info);
     if (!isIdle()) {
         info.clear();
+        // Blanked, not left empty: an empty text keeps the words of an
+        // earlier fill, and the roads' words would stand over no price.
+        info.m_text = L" ";
         return;
     }
     if (getLevel() != 0 || !isPlayerConnected())

@@ -22,6 +22,11 @@ public:
     // Once every building of the level file stands: throws the level's
     // design error when what the building needs of another is not there.
     virtual void checkLevelDesign() const {}
+    // The goods brought to it for orders not yet carried out (a trade's
+    // price delivered to a shop or port), which its record keeps but a
+    // restored building starts without, since the orders are not kept:
+    // the level's state gives them back to the player.
+    virtual sResources getGoodsDeliveredForOrders() const { return {}; }
 
 protected:
     ~iBuilding() = default;

@@ -25,10 +25,11 @@
 // A level's goals are not part of its state: the goods the storages had
 // locked for deliveries are saved as locked, and given back to the storages
 // when the level is continued, since no delivery will collect them. So are
-// the goods already on their way, which no record holds (the men's loads,
-// what was delivered to a road still being built, a catapult's charge, the
-// coins brought to a shop for a plan not yet sold): the start point's
-// record holds them as locked, and they come back to it.
+// the goods already on their way, which no record gives back (the men's
+// loads, what was delivered to a road still being built, a catapult's
+// charge, the goods brought to a shop or port for a trade not yet carried
+// out): the start point's record holds them as locked, and they come back
+// to it.
 //
 // The buildings are all of the level's: those of the level file and those
 // the player built during play (idols and catapults), each after its type
@@ -338,8 +339,8 @@ bool isKept(cLevelObject* building)
 // loads the men carry (a man's record is his point), the goods delivered
 // to the stretches of a road still being built (the road plans go before
 // the state is written), the charges in the player's catapults (a
-// catapult comes back empty) and the coins brought to a shop for a plan
-// not yet sold (its order goes with the level). Nothing paid for is lost
+// catapult comes back empty) and the goods brought to a shop or port for
+// a trade or plan not yet carried out (its order goes with the level). Nothing paid for is lost
 // with them: they are saved as goods the start point has locked, which a
 // continued level gives back to it, as it gives back what the storages
 // locked for deliveries that never came.
@@ -362,11 +363,12 @@ sResources goodsOutsideTheStores(const cLevel& level, const std::vector<cLevelOb
         if (building->getTypeId() == eLevelObjectType::PlayerCatapult)
             if (const auto* catapult = dynamic_cast<const iCatapult*>(building))
                 add(catapult->getChargeHeld());
-    // A plan's order is not kept either: the plan is on sale again, and the
-    // coins brought to the shop for it are the player's again.
-    for (int32_t product = 0; product < kProductCount; ++product)
-        if (const auto* order = dynamic_cast<const cUpgradableUnit*>(level.getMarketTaskByProduct(product)))
-            add(order->getDeliveredCargo());
+    // A trade's order is not kept either: the trade (or the plan) is on
+    // offer again, and what was brought to the shop or port for it is the
+    // player's again.
+    for (cLevelObject* building : buildings)
+        if (const auto* orders = dynamic_cast<const iBuilding*>(building))
+            add(orders->getGoodsDeliveredForOrders());
     return goods;
 }
 

@@ -20,6 +20,7 @@
 #include "game/widgets/priceList.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -301,11 +302,24 @@ void cTipPanel::placeTip()
     const bool below = anchor.y > m_screenCentre.y;
     // Toward the screen centre, unless a tutorial tip stands there: then on
     // another side of the owner, the first whose frame keeps clear of the
-    // tip (a tip over the port's panel hid its words), else the one that
-    // meets it least.
+    // tip (a tip over the port's panel hid its words). Where every side
+    // meets it (a plate in the middle of the screen, an owner beside it),
+    // the panel goes beside the tip instead, wherever it is nearest and
+    // whole on the screen (the water bridge's price was half under a
+    // plate); only where no such place is left does it meet the tip, as
+    // little as it can.
     Engine::sRect tutorialBox;
     const iTutorialTipArea* tutorial = iTutorialTipArea::get();
     const bool avoid = tutorial && tutorial->getCurrentTipBox(tutorialBox);
+    const auto meets = [&](const Vector2& placed) {
+        if (!avoid || m_shownPlaces.empty())
+            return 0.0f;
+        const Vector2 centre = placed + m_shownPlaces.front();
+        const Vector2 half{m_background->getSize().x / 2.0f, m_background->getSize().y / 2.0f};
+        const float w = std::min(centre.x + half.x, tutorialBox.x1) - std::max(centre.x - half.x, tutorialBox.x0);
+        const float h = std::min(centre.y + half.y, tutorialBox.y1) - std::max(centre.y - half.y, tutorialBox.y0);
+        return w > 0.0f && h > 0.0f ? w * h : 0.0f;
+    };
     const float sideX = right ? -1.0f : 1.0f;
     const float sideY = below ? -1.0f : 1.0f;
     const Vector2 sides[] = {{sideX, sideY}, {sideX, -sideY}, {-sideX, sideY}, {-sideX, -sideY}};
@@ -318,14 +332,7 @@ void cTipPanel::placeTip()
         arrange();
         const Vector2 offset{side.x * m_offset.x, side.y * m_offset.y};
         const Vector2 placed = anchor + offset + keepOnScreen(anchor + offset);
-        float met = 0.0f;
-        if (avoid && !m_shownPlaces.empty()) {
-            const Vector2 centre = placed + m_shownPlaces.front();
-            const Vector2 half{m_background->getSize().x / 2.0f, m_background->getSize().y / 2.0f};
-            const float w = std::min(centre.x + half.x, tutorialBox.x1) - std::max(centre.x - half.x, tutorialBox.x0);
-            const float h = std::min(centre.y + half.y, tutorialBox.y1) - std::max(centre.y - half.y, tutorialBox.y0);
-            met = w > 0.0f && h > 0.0f ? w * h : 0.0f;
-        }
+        const float met = meets(placed);
         if (leastMet < 0.0f || met < leastMet) {
             leastMet = met;
             origin = placed;
@@ -337,10 +344,43 @@ void cTipPanel::placeTip()
     m_corner = bestCorner;
     static_cast<Engine::cState&>(*m_background) = m_cornerStates[static_cast<std::size_t>(m_corner)];
     arrange();
+    if (leastMet > 0.0f && !m_shownPlaces.empty())
+        origin = besideTutorialTip(origin, tutorialBox, meets);
     for (std::size_t i = 0; i < m_tipWidgets.size() && i < m_shownPlaces.size(); ++i) {
         m_tipWidgets[i]->setPosition(origin + m_shownPlaces[i]);
         m_tipWidgets[i]->setDeep(m_widgetPlaces[i].z);
     }
+}
+
+Vector2 cTipPanel::besideTutorialTip(const Vector2& origin, const Engine::sRect& tip,
+                                     const std::function<float(const Vector2&)>& meets) const
+{
+    // The frame moved straight off each edge of the tip, a few pixels
+    // apart from it, then kept on the screen; the shortest move that
+    // clears the tip wins.
+    constexpr float kGap = 4.0f;
+    const Vector2 centre = origin + m_shownPlaces.front();
+    const Vector2 half{m_background->getSize().x / 2.0f, m_background->getSize().y / 2.0f};
+    const Vector2 moves[] = {{0.0f, tip.y0 - kGap - half.y - centre.y},
+                             {0.0f, tip.y1 + kGap + half.y - centre.y},
+                             {tip.x0 - kGap - half.x - centre.x, 0.0f},
+                             {tip.x1 + kGap + half.x - centre.x, 0.0f}};
+    Vector2 best = origin;
+    float shortest = -1.0f;
+    for (const Vector2& move : moves) {
+        Vector2 moved = origin + move;
+        moved = moved + keepOnScreen(moved);
+        if (meets(moved) > 0.0f)
+            continue;
+        const float dx = moved.x - origin.x;
+        const float dy = moved.y - origin.y;
+        const float distance = dx * dx + dy * dy;
+        if (shortest < 0.0f || distance < shortest) {
+            shortest = distance;
+            best = moved;
+        }
+    }
+    return best;
 }
 
 bool cTipPanel::contentSpan(Engine::cControl& widget, float& top, float& bottom)

@@ -18,11 +18,13 @@
 #pragma once
 
 #include "engine/core/mathTypes.h"
+#include "engine/ui/rect.h"
 #include "engine/ui/state.h"
 #include "game/widgets/tipInfo.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -138,6 +140,11 @@ private:
     // lies inside the screen; a frame larger than the screen keeps its left
     // and top edges on it.
     Vector2 keepOnScreen(const Vector2& origin) const;
+    // Where the panel placed from `origin` stands clear of the tutorial's
+    // tip `tip` (whose overlap with a placing `meets` measures) and whole
+    // on the screen, moved the least; `origin` itself where no place is.
+    Vector2 besideTutorialTip(const Vector2& origin, const Engine::sRect& tip,
+                              const std::function<float(const Vector2&)>& meets) const;
     // A panel's texts are of any length and its lists come and go, so the
     // loaded places only give the order of its rows: what draws something
     // is stacked from the frame's top, each row clear of the one above it

@@ -732,11 +732,11 @@ TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
         const wchar_t* label;
         bool shown;
     } const cases[] = {
-        {"a site out of reach makes nothing yet", 0, false, -1, L"Level, a round:", false},
+        {"a site out of reach makes nothing yet", 0, false, -1, L"Level:", false},
         // The roads' price has words of its own above it: "Needs:" beside
         // it would read as the mill's price.
         {"a site out of reach says the roads need its numbers, not the mill", 0, false, -1, L"Needs:", false},
-        {"a mill at work makes its round", 1, true, -1, L"Level, a round:", true},
+        {"a mill at work makes its round", 1, true, -1, L"Level:", true},
         {"a mill at work asks for nothing", 1, true, -1, L"Needs:", false},
         {"a site in reach with its plan needs its price", 0, true, 16, L"Needs:", true},
     };
@@ -782,6 +782,56 @@ TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
         }
         endCase();
     }
+}
+
+// A site out of the roads' reach gives the roads' price under their words;
+// reached and being built, it asks for nothing more, and the roads' words
+// do not stay on its panel over no price.
+TEST_F(SamplePanelsTest, AMillBeingBuiltKeepsNoRoadsWordsFromBeforeItWasReached)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="0"/></Arcs><Buildings>)"
+         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="200" )"
+         R"(Food="50" Wood="50" Stone="50" Iron="20"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+         R"(<Building Type=")" + std::to_string(static_cast<int32_t>(eLevelObjectType::WoodMill)) +
+             R"(" Position="400,300" Level="0"><Points><Point index="1"/></Points></Building>)"
+         R"(</Buildings>)",
+         "1600,600");
+    auto* mill = find<cMill>();
+    ASSERT_NE(mill, nullptr);
+    level().addProduct(mill->getUpgradePlanId(1), 1);
+    level().updateConnections(false);
+    ASSERT_FALSE(mill->isPlayerConnected());
+    const cTipPanel* found = panelOf<cWoodMill>(*mill);
+    ASSERT_NE(found, nullptr);
+    const cTipPanel& panel = *found;
+    ASSERT_TRUE(restOn(mill->getPosition() + Vector2{0.0f, 10.0f}, panel));
+    tick();
+    ASSERT_NE(panel.getPriceText(), nullptr);
+    ASSERT_EQ(panel.getPriceText()->getString(), strings->getString("road")) << "out of reach: the roads' price";
+    pointAway();
+
+    level().getPoint(0).setArcType(1, static_cast<int32_t>(eArcType::PlayerRoad));
+    level().getPoint(1).setArcType(0, static_cast<int32_t>(eArcType::PlayerRoad));
+    level().updateConnections(false);
+    ASSERT_TRUE(mill->isPlayerConnected());
+    // The men carry its price: the goals are the game's own.
+    registerGameMakers();
+    ASSERT_TRUE(mill->startUpgrade());
+    ASSERT_FALSE(mill->isIdle());
+    ASSERT_TRUE(restOn(mill->getPosition() + Vector2{0.0f, 10.0f}, panel));
+    tick();
+    const Engine::cMultiText* price = panel.getPriceText();
+    const bool wordsShown =
+        price && price->isVisible() && price->getString().find_first_not_of(L' ') != std::wstring::npos;
+    int32_t numbers = 0;
+    for (int32_t i = 0; i < panel.getPriceList()->getCount(); ++i)
+        if (cIconText* entry = panel.getPriceList()->getEntry(i); entry && entry->isVisible())
+            ++numbers;
+    EXPECT_FALSE(wordsShown && numbers == 0)
+        << "\"" << std::string(price->getString().begin(), price->getString().end()) << "\" over no price";
+    endCase();
 }
 
 // The warehouse's panel promises no numbers it does not show: out of the

@@ -558,6 +558,70 @@ TEST_F(ContinuedLevel, ThePriceOfAPlanNotYetSoldIsThePlayersAgainOnAContinuedLev
     EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
 }
 
+// A trade's price brought to the shop, and the level left before the
+// trade is done: the order goes with the level, so what was brought comes
+// back to the stores; the trade is on offer again and paid once. Coins
+// for goods on the meadow, planks for coins in the harbour.
+struct UnfinishedTrade {
+    int32_t level;
+    const char* trade;
+};
+
+void PrintTo(const UnfinishedTrade& unfinished, std::ostream* out)
+{
+    *out << "level " << unfinished.level << ", " << unfinished.trade;
+}
+
+class ContinuedLevelTrade : public ContinuedLevel, public ::testing::WithParamInterface<UnfinishedTrade> {};
+
+TEST_P(ContinuedLevelTrade, ThePriceOfATradeNotYetDoneIsThePlayersAgainOnAContinuedLevel)
+{
+    const UnfinishedTrade& unfinished = GetParam();
+    startOnLevel(unfinished.level, false, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
+    waitForMen();
+    auto* shop = find<cShop>();
+    ASSERT_NE(shop, nullptr);
+    dragRoad({1, shop->getPoint()});
+    ASSERT_TRUE(waitUntil([shop] { return shop->isPlayerConnected(); }, 3000, "the road to the shop"));
+    cMarketTask* trade = shop->findTask(unfinished.trade);
+    ASSERT_NE(trade, nullptr);
+    ASSERT_FALSE(trade->hasValidProduct()) << "a trade, not a plan";
+    ASSERT_TRUE(waitUntil([trade] { return trade->isActive(); }, 3000, "the trade on offer"));
+    ASSERT_TRUE(waitUntil([] { return level().getLevelModel().getTransactionManager()->getGoals().empty(); }, 3000,
+                          "the road's work done"));
+    const sResources before = stock();
+    ASSERT_TRUE(orderTrade(shop, unfinished.trade));
+    ASSERT_TRUE(waitUntil([trade] { return trade->getDeliveredCargo().getTotal(true) > 0; }, 3000,
+                          "part of the price at the shop"));
+    pause();
+    ASSERT_FALSE(trade->getPendingOrders().empty()) << "not done yet";
+
+    leaveForTheMapAndComeBack(unfinished.level);
+    EXPECT_EQ(stock(), before) << "what was brought is the player's again";
+    shop = find<cShop>();
+    ASSERT_NE(shop, nullptr);
+    trade = shop->findTask(unfinished.trade);
+    ASSERT_NE(trade, nullptr);
+    ASSERT_TRUE(waitUntil([trade] { return trade->isActive(); }, 3000, "the trade on offer again"));
+    const sResources paidOnce = sum(before, [&] {
+        sResources change = trade->getDstCargo();
+        for (std::size_t kind = 0; kind < change.amounts.size(); ++kind)
+            change.amounts[kind] -= trade->getPrice().amounts[kind];
+        return change;
+    }());
+    ASSERT_TRUE(orderTrade(shop, unfinished.trade));
+    waitUntil([&] { return stock() == paidOnce; }, 3000, "the trade done, paid once");
+    EXPECT_EQ(stock(), paidOnce);
+    EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shops, ContinuedLevelTrade,
+                         ::testing::Values(UnfinishedTrade{1, "woodForMoney"}, UnfinishedTrade{6, "woodForMoney"}),
+                         [](const ::testing::TestParamInfo<UnfinishedTrade>& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
+
 // A player's files after the whole campaign, won with golden flags: the
 // idol's plain was left over its exit bridge with the player's catapult
 // raised to level 2 on the way point north-east of the crossing, after it

@@ -1,11 +1,16 @@
 // The strait played as a new player plays it, the tutorial on: the quarry
 // by the camp stands at its first level, and the shop behind the headland
 // sells its plans. Once the plan of its next level is held, its upgrade arrow shows
-// over it at once, without a click on the quarry first.
+// over it at once, without a click on the quarry first. The tutorial's
+// plates leave the panels of what the player points at in sight.
 #include "tests/campaign/campaignPlayer.h"
 
+#include "game/buildings/bridge.h"
 #include "game/buildings/mills.h"
 #include "game/buildings/shop.h"
+#include "game/interface/tutorialManager.h"
+#include "game/level/tacticMap.h"
+#include "game/tips/tips.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +47,40 @@ TEST_F(StraitByHand, TheQuarrysArrowShowsOnceItsNextPlanIsHeldWithoutAClickOnIt)
     bringIntoView(kQuarryPoint);
     play(2);
     EXPECT_TRUE(arrow->isVisible()) << "the arrow over the quarry in view";
+}
+
+// The tutorial's plate over the control panel's buy-a-man button waits
+// for the player, the level running under it. The quarry by the camp,
+// pointed at meanwhile, stands by the plate on every side it could open
+// to: its panel goes beside the plate, whole in sight, not under it.
+TEST_F(StraitByHand, TheQuarrysPanelStandsClearOfTheTipThatWaitsBesideIt)
+{
+    startOnLevel(kStrait, true, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
+    const cTutorialManager* tutorial = cTutorialManager::getInstance();
+    ASSERT_NE(tutorial, nullptr);
+    const auto tipStands = [tutorial] {
+        return tutorial->getCurrentStep() == stepId(eTutorialStep::BuyMan) &&
+               tutorial->getCurrentTip()->getFadeState() != Engine::eFadeState::FadingIn;
+    };
+    ASSERT_TRUE(tickUntil(tipStands, 3000)) << "the plate at the buy-a-man button";
+    auto* quarry = find<cStoneMill>(kQuarryPoint);
+    ASSERT_NE(quarry, nullptr);
+    const cTipPanel* panel = &dynamic_cast<cTips<cStoneMill>&>(*quarry).tipPanel();
+    ASSERT_TRUE(restOn(quarry->getPosition(), *panel));
+    for (int frame = 0; frame < 10; ++frame) {
+        tick();
+        Engine::sRect tip{};
+        ASSERT_TRUE(tutorial->getCurrentTipBox(tip)) << "the plate still waits";
+        ASSERT_TRUE(panel->getBackground()->isVisible()) << "the quarry's panel still shows";
+        const Engine::sRect frameBox = panel->getBackground()->getBoundingRect();
+        const bool apart =
+            frameBox.x1 <= tip.x0 || frameBox.x0 >= tip.x1 || frameBox.y1 <= tip.y0 || frameBox.y0 >= tip.y1;
+        ASSERT_TRUE(apart) << "the panel " << frameBox.x0 << "," << frameBox.y0 << " to " << frameBox.x1 << ","
+                           << frameBox.y1 << " under the plate " << tip.x0 << "," << tip.y0 << " to " << tip.x1 << ","
+                           << tip.y1;
+    }
+    keepShot("straitQuarryPanelBesideTheTip");
 }
 
 } // namespace

@@ -351,6 +351,47 @@ TEST_F(Tips, APanelOpensOnAnotherSideOfItsOwnerWhereATutorialTipStands)
     }
 }
 
+// Where every side of its owner meets the tutorial's tip (a plate in the
+// middle of the screen with the owner beside or under it, as the strait's
+// water bridge stood by one), the panel stands beside the tip, whole on
+// the screen, wherever its owner is: nothing of it is hidden.
+TEST_F(Tips, APanelWhoseOwnerStandsByATutorialTipGoesBesideTheTip)
+{
+    struct Tip {
+        const char* name;
+        Engine::sRect box;
+    };
+    const Tip tips[] = {
+        {"a plate in the middle", {230, 210, 570, 390}},
+        {"a plate over the control panel's buttons", {208, 338, 600, 572}},
+        {"a band across the screen", {0, 250, 800, 350}},
+        {"a column down the screen", {300, 0, 500, 600}},
+    };
+    FakeTipArea tutorial;
+    auto& owner = make<cTips<Engine::cPicture>>(
+        R"(<p Visible="1" Enable="1" size="10,10"><Tip Offset="130,80"><Image size="200,80"/>)"
+        R"(<Texts><T position="30,10"/></Texts></Tip></p>)");
+    const Engine::cControl* frame = owner.tipPanel().getBackground();
+    for (const Tip& tip : tips) {
+        tutorial.hasBox = true;
+        tutorial.box = tip.box;
+        for (float x = 10.0f; x < 800.0f; x += 40.0f)
+            for (float y = 10.0f; y < 600.0f; y += 40.0f) {
+                owner.setPosition({x, y});
+                owner.placeTip();
+                const Vector2 at = frame->getPosition();
+                const bool apart = at.x + 100 <= tip.box.x0 || at.x - 100 >= tip.box.x1 || at.y + 40 <= tip.box.y0 ||
+                                   at.y - 40 >= tip.box.y1;
+                EXPECT_TRUE(apart) << tip.name << ", owner at " << x << "," << y << ": the frame at " << at.x << ","
+                                   << at.y << " meets the tip";
+                EXPECT_TRUE(at.x - 100 >= 0 && at.x + 100 <= 800 && at.y - 40 >= 0 && at.y + 40 <= 600)
+                    << tip.name << ", owner at " << x << "," << y << ": the frame at " << at.x << "," << at.y
+                    << " leaves the screen";
+                EXPECT_FLOAT_EQ(owner.tipPanel().getWidget(1)->getPosition().x - at.x, 30.0f);
+            }
+    }
+}
+
 TEST_F(Tips, TheCycleWaitsFadesInFollowsAndFadesOut)
 {
     // Frames of 30 ms: a fade step of 0.03 / 0.08 = 0.375, a wait of two
