@@ -588,7 +588,7 @@ TEST_P(ContinuedLevelTrade, ThePriceOfATradeNotYetDoneIsThePlayersAgainOnAContin
     ASSERT_NE(trade, nullptr);
     ASSERT_FALSE(trade->hasValidProduct()) << "a trade, not a plan";
     ASSERT_TRUE(waitUntil([trade] { return trade->isActive(); }, 3000, "the trade on offer"));
-    ASSERT_TRUE(waitUntil([] { return level().getLevelModel().getTransactionManager()->getGoals().empty(); }, 3000,
+    ASSERT_TRUE(waitUntil([] { return level().getTransactionManager()->getGoals().empty(); }, 3000,
                           "the road's work done"));
     const sResources before = stock();
     ASSERT_TRUE(orderTrade(shop, unfinished.trade));
