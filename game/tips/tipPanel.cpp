@@ -88,6 +88,8 @@ constexpr float kMaxRowGap = 10.0f;
 // art).
 constexpr float kFrameMargin = 8.0f;
 constexpr float kFrameLine = 1.0f / 16.0f;
+// Between a row's words and its first icon.
+constexpr float kLabelGap = 6.0f;
 
 } // namespace
 
@@ -423,11 +425,44 @@ bool cTipPanel::contentSpan(Engine::cControl& widget, float& top, float& bottom)
     return any;
 }
 
+void cTipPanel::placeRowLabels()
+{
+    auto indexOf = [this](const Engine::cControl* widget) {
+        return static_cast<std::size_t>(std::find(m_tipWidgets.begin(), m_tipWidgets.end(), widget) - m_tipWidgets.begin());
+    };
+    for (const sRowLabel& row : m_rowLabels) {
+        const std::size_t label = indexOf(row.label);
+        if (row.lists.empty() || row.label->getAlign() != 2 || label >= m_shownPlaces.size())
+            continue;
+        bool any = false;
+        float left = 0.0f;
+        for (cPriceList* list : row.lists) {
+            const std::size_t at = indexOf(list);
+            if (at >= m_widgetPlaces.size() || std::find(m_putAway.begin(), m_putAway.end(), list) != m_putAway.end())
+                continue;
+            for (int32_t i = 0; i < list->getCount(); ++i) {
+                const cIconText* entry = list->getEntry(i);
+                if (!entry || !list->isEntryShown(i))
+                    continue;
+                float edge = entry->getPosition().x;
+                if (const cBuyButton* icon = entry->getIcon())
+                    edge = std::min(edge, icon->getPosition().x - std::abs(icon->getSize().x) / 2.0f);
+                const float x = m_widgetPlaces[at].x + edge - list->getPosition().x;
+                left = any ? std::min(left, x) : x;
+                any = true;
+            }
+        }
+        if (any)
+            m_shownPlaces[label].x = left - kLabelGap;
+    }
+}
+
 void cTipPanel::arrange()
 {
     m_shownPlaces.clear();
     for (const Vector3& place : m_widgetPlaces)
         m_shownPlaces.push_back(Vector2{place.x, place.y});
+    placeRowLabels();
     if (m_tipWidgets.empty() || m_tipWidgets.front() != m_background || m_widgetPlaces.empty()
         || m_frameSize.x <= 0.0f || m_frameSize.y <= 0.0f)
         return;

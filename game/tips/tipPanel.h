@@ -153,6 +153,11 @@ private:
     // staying where it was loaded. A panel without a sized frame keeps its
     // loaded places.
     void arrange();
+    // A row is laid out around its place, so its left end moves with the
+    // number of its entries: words that end where the row begins (a
+    // right-aligned "Texts" line that names the row's lists) stand that
+    // far left of its first icon, whatever the row shows.
+    void placeRowLabels();
     // Where the widget draws, above and below its position; false when it
     // draws nothing now.
     bool contentSpan(Engine::cControl& widget, float& top, float& bottom);

@@ -2002,4 +2002,58 @@ TEST_F(SampleClicksTest, AClickAFewPixelsBesideAPaleRoadOrAFenceLineOrdersIt)
     }
 }
 
+// While an upgrade that the arrow started runs, the arrow's panel says so
+// under its caption: its price is on its way or spent, and a panel of the
+// caption alone would read as if the arrow offered nothing.
+TEST_F(SamplePanelsTest, AnArrowsPanelSaysTheUpgradeIsUnderWayWhileItRuns)
+{
+    const auto strings = std::make_unique<cGameStrings>();
+    struct Case {
+        const char* what;
+        eLevelObjectType type;
+        int32_t plan;
+    } const cases[] = {
+        {"a warehouse", eLevelObjectType::Warehouse, 22},
+        {"an iron mill", eLevelObjectType::IronMill, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
+             R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
+             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
+             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+             R"(<Building Type=")" + std::to_string(static_cast<int32_t>(c.type)) +
+             R"(" Position="400,300" Level="1"><Points><Point index="1"/></Points></Building></Buildings>)");
+        // The men carry the price: the goals are the game's own.
+        registerGameMakers();
+        level().addProduct(c.plan, 1);
+        level().updateConnections(false);
+        level().updateGlobalResources(true);
+        ASSERT_TRUE(tickUntil([this] { return level().getMenCount() >= 2; }, 3000)) << "the builders arrive";
+        cUpgradableBuilding* building = nullptr;
+        for (cLevelObject* object : level().getLevelObjects())
+            if (auto* found = dynamic_cast<cUpgradableBuilding*>(object);
+                found && found->getTypeId() == c.type)
+                building = found;
+        ASSERT_NE(building, nullptr);
+        building->updateView(false);
+        cTips<cBuyButton>* arrow = building->getUpgradeButton();
+        ASSERT_TRUE(arrow && arrow->isVisible()) << "the plan is held: the arrow shows";
+        const cTipPanel& panel = arrow->tipPanel();
+        ASSERT_TRUE(restOn(arrow->getPosition(), panel));
+        EXPECT_EQ(wordsOf(panel).find(strings->getString("in_progress")), std::wstring::npos)
+            << "an idle arrow's panel says the upgrade runs";
+
+        building->upgradeButtonClickAction();
+        ASSERT_TRUE(building->isDelivering() || building->isUpgrading()) << "the upgrade starts";
+        pointAway();
+        ASSERT_TRUE(restOn(arrow->getPosition(), panel)) << "no panel while the upgrade runs";
+        tick();
+        const std::wstring said = wordsOf(panel);
+        EXPECT_NE(said.find(strings->getString("in_progress")), std::wstring::npos)
+            << "the panel says only: " << std::string(said.begin(), said.end());
+        endCase();
+    }
+}
+
 } // namespace
