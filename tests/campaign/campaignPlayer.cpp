@@ -1,5 +1,7 @@
 #include "tests/campaign/campaignPlayer.h"
 
+#include "game/buildings/shop.h"
+
 #include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
@@ -391,6 +393,18 @@ void CampaignPlayer::waitForMen()
     const auto* start = dynamic_cast<const iStartPoint*>(level().getStartPoint());
     ASSERT_NE(start, nullptr) << "the level has no start point";
     waitUntil([start] { return start->areMenCreated(); }, 3000, "the caravan's men");
+}
+
+void CampaignPlayer::startWithRoadToTheShop(int32_t levelNumber, cShop*& shop)
+{
+    startOnLevel(levelNumber, false, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
+    waitForMen();
+    shop = find<cShop>();
+    ASSERT_NE(shop, nullptr);
+    dragRoad({1, shop->getPoint()});
+    cShop* reached = shop;
+    ASSERT_TRUE(waitUntil([reached] { return reached->isPlayerConnected(); }, 3000, "the road to the shop"));
 }
 
 int32_t CampaignPlayer::crossExitBridge(int most)

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+class cShop;
+
 namespace rwtest {
 
 // The valleys and plans the campaign's tests name: level indices count
@@ -87,6 +89,10 @@ public:
 
     // Until the start point's caravan has brought the level's first men.
     void waitForMen();
+    // The level started from the sample data without the tutorial, its
+    // first men come and a road dragged from the camp's next point to the
+    // level's first shop, until the shop is reached; the shop is given.
+    void startWithRoadToTheShop(int32_t level, cShop*& shop);
     // The exit bridge, once the player's roads reach it: loaded in its
     // two steps by clicks, its flag decided, then left over one of its
     // tiles; until the next level or the closing comics shows. The flag:

@@ -520,13 +520,8 @@ TEST_F(ContinuedLevel, TheIdolAndCatapultOfAValleyLeftOverItsExitBridgeStandAgai
 TEST_F(ContinuedLevel, ThePriceOfAPlanNotYetSoldIsThePlayersAgainOnAContinuedLevel)
 {
     constexpr int32_t kHarbour = 6;
-    startOnLevel(kHarbour, false, {RW_GAME_DATA, {}});
-    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
-    waitForMen();
-    auto* shop = find<cShop>();
-    ASSERT_NE(shop, nullptr);
-    dragRoad({1, shop->getPoint()});
-    ASSERT_TRUE(waitUntil([shop] { return shop->isPlayerConnected(); }, 3000, "the road to the shop"));
+    cShop* shop = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startWithRoadToTheShop(kHarbour, shop));
     cMarketTask* plan = nullptr;
     for (cMarketTask* task : shop->getOrder())
         if (!plan && task->hasValidProduct())
@@ -577,13 +572,8 @@ class ContinuedLevelTrade : public ContinuedLevel, public ::testing::WithParamIn
 TEST_P(ContinuedLevelTrade, ThePriceOfATradeNotYetDoneIsThePlayersAgainOnAContinuedLevel)
 {
     const UnfinishedTrade& unfinished = GetParam();
-    startOnLevel(unfinished.level, false, {RW_GAME_DATA, {}});
-    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
-    waitForMen();
-    auto* shop = find<cShop>();
-    ASSERT_NE(shop, nullptr);
-    dragRoad({1, shop->getPoint()});
-    ASSERT_TRUE(waitUntil([shop] { return shop->isPlayerConnected(); }, 3000, "the road to the shop"));
+    cShop* shop = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startWithRoadToTheShop(unfinished.level, shop));
     cMarketTask* trade = shop->findTask(unfinished.trade);
     ASSERT_NE(trade, nullptr);
     ASSERT_FALSE(trade->hasValidProduct()) << "a trade, not a plan";

@@ -21,13 +21,8 @@ class ShopPlansInARow : public CampaignPlayer {};
 
 TEST_F(ShopPlansInARow, EveryPlanBoughtInARowComesAndTheTradeThatWaitsForOneComesOnOffer)
 {
-    startOnLevel(kHarbour, false, {RW_GAME_DATA, {}});
-    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
-    waitForMen();
-    auto* shop = find<cShop>();
-    ASSERT_NE(shop, nullptr);
-    dragRoad({1, shop->getPoint()});
-    ASSERT_TRUE(waitUntil([shop] { return shop->isPlayerConnected(); }, 3000, "the road to the shop"));
+    cShop* shop = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startWithRoadToTheShop(kHarbour, shop));
 
     // The plans, and the trade that one of them opens.
     std::vector<cMarketTask*> plans;

@@ -94,6 +94,23 @@ bool hasFence(const sPointInfo& point, int32_t type)
     return false;
 }
 
+// A man's step rule as the level gives it, for one side and speed.
+tRule mansRule(const sTestGraph& g, bool friendSide, bool fenceCheck, bool idolCheck, float speed)
+{
+    return [&g, friendSide, fenceCheck, idolCheck, speed](const sPointInfo& next, int32_t id, const sArcInfo& arc) {
+        const int32_t t = arc.type;
+        if (fenceCheck && hasFence(next, friendSide ? 4 : 3))
+            return -1.0f;
+        if (idolCheck && !friendSide && g.objects.hasIdol(id))
+            return -1.0f;
+        if (friendSide && isEnemyBuildingType(g.objects.getObjectType(id)))
+            return -1.0f;
+        if (t == 10 || t == 12 || t == 3 || t == 4 || (friendSide && t == 2))
+            return -1.0f;
+        return (t == 1 || t == 11 || t == 2 || t == 7) ? arc.length : arc.length / speed;
+    };
+}
+
 TEST(SearchAgreement, MensPathsAreAsLongAsTheResortingSearchFindsThem)
 {
     std::mt19937 rng(20261212);
@@ -107,18 +124,7 @@ TEST(SearchAgreement, MensPathsAreAsLongAsTheResortingSearchFindsThem)
         const bool fenceCheck = rng() % 2 == 0;
         const bool idolCheck = rng() % 2 == 0;
         const float speed = speeds[rng() % 4];
-        const tRule rule = [&](const sPointInfo& next, int32_t id, const sArcInfo& arc) {
-            const int32_t t = arc.type;
-            if (fenceCheck && hasFence(next, friendSide ? 4 : 3))
-                return -1.0f;
-            if (idolCheck && !friendSide && g.objects.hasIdol(id))
-                return -1.0f;
-            if (friendSide && isEnemyBuildingType(g.objects.getObjectType(id)))
-                return -1.0f;
-            if (t == 10 || t == 12 || t == 3 || t == 4 || (friendSide && t == 2))
-                return -1.0f;
-            return (t == 1 || t == 11 || t == 2 || t == 7) ? arc.length : arc.length / speed;
-        };
+        const tRule rule = mansRule(g, friendSide, fenceCheck, idolCheck, speed);
         std::vector<sPointInfo> reference = g.points;
         bool expectFound = false;
         float expectLength = kNoPathDistance;
@@ -178,18 +184,7 @@ TEST(SearchAgreement, AWalkedRouteCostsNoLessThanTheMansPathToItsEnd)
         const bool fenceCheck = rng() % 2 == 0;
         const bool idolCheck = rng() % 2 == 0;
         const float speed = speeds[rng() % 4];
-        const tRule rule = [&](const sPointInfo& next, int32_t id, const sArcInfo& arc) {
-            const int32_t t = arc.type;
-            if (fenceCheck && hasFence(next, friendSide ? 4 : 3))
-                return -1.0f;
-            if (idolCheck && !friendSide && g.objects.hasIdol(id))
-                return -1.0f;
-            if (friendSide && isEnemyBuildingType(g.objects.getObjectType(id)))
-                return -1.0f;
-            if (t == 10 || t == 12 || t == 3 || t == 4 || (friendSide && t == 2))
-                return -1.0f;
-            return (t == 1 || t == 11 || t == 2 || t == 7) ? arc.length : arc.length / speed;
-        };
+        const tRule rule = mansRule(g, friendSide, fenceCheck, idolCheck, speed);
         const bool stuck = friendSide && isEnemyBuildingType(g.objects.getObjectType(from));
         cPathSearch search;
         // A random walk along any arcs, refused or not.

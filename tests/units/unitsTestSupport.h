@@ -96,6 +96,16 @@ inline std::string unitsLevelLines(const std::vector<Vector2>& points, const std
     return text + "</Arcs>" + more;
 }
 
+// The makers of the men and their way points, as both units fixtures start
+// them after the level's own; the way points' circles count the fixture's
+// frames.
+inline void installUnitMakers(int& frame)
+{
+    setLevelObjectMaker(eLevelObjectType::WayPoint, makeCircle);
+    registerUnitMakers();
+    CircleWayPoint::frame = &frame;
+}
+
 class UnitsTest : public TacticMapTest {
 protected:
     static constexpr const char* kManSettings = kFriendManSettings;
@@ -106,9 +116,7 @@ protected:
         for (const sUnitDataFile& file : kUnitDataFiles)
             writeFile(dataDir() / file.path, file.text);
         installLevelMakers();
-        setLevelObjectMaker(eLevelObjectType::WayPoint, makeCircle);
-        registerUnitMakers();
-        CircleWayPoint::frame = &m_frame;
+        installUnitMakers(m_frame);
     }
 
     void TearDown() override
@@ -183,9 +191,7 @@ protected:
         for (const sUnitDataFile& file : kUnitDataFiles)
             writeFile(dataDir() / file.path, file.text);
         installLevelMakers();
-        setLevelObjectMaker(eLevelObjectType::WayPoint, makeCircle);
-        registerUnitMakers();
-        CircleWayPoint::frame = &m_frame;
+        installUnitMakers(m_frame);
     }
 
     // Points at the positions, with arcs "p1-p2:type"; the level read by
