@@ -1,7 +1,8 @@
 // The level as the game plays it, apart from the screen that shows it: the
 // points and arcs of its graph, the objects it holds (those its build made,
-// its way points by point and every object of a type), the men by side and by what they do, the goal queue, the totals of
-// its storages and the cargo flow, and the statistics.
+// its way points by point and every object of a type), the men by side and
+// by what they do, the goal queue, the totals of its storages and the cargo
+// flow, and the statistics.
 //
 // It knows nothing of pixels: no scrolling, no input, no ground, no clouds
 // or birds. It reads itself from its element of the level file or from a

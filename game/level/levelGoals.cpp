@@ -123,7 +123,8 @@ float cLevel::routeAheadLength(iMan& man, int32_t target)
     const iManWalkTask* walk = man.getWalkTask();
     const std::span<const int32_t> ahead = walk ? walk->getRouteAhead() : std::span<const int32_t>();
     const int32_t count = getPointCount();
-    if (ahead.empty() || ahead.front() != man.getPointIndex() || ahead.back() != target || target < 0 || target >= count)
+    if (ahead.empty() || ahead.front() != man.getPointIndex() || ahead.back() != target || target < 0
+        || target >= count)
         return kNoPathDistance;
     // As getManPathLength searches: friend side, fences checked, idols not.
     return m_pathSearch.walkedLength(m_points, *this, ahead, man.getCrossCountrySpeed(), true, true, false);

@@ -428,7 +428,8 @@ bool cTipPanel::contentSpan(Engine::cControl& widget, float& top, float& bottom)
 void cTipPanel::placeRowLabels()
 {
     auto indexOf = [this](const Engine::cControl* widget) {
-        return static_cast<std::size_t>(std::find(m_tipWidgets.begin(), m_tipWidgets.end(), widget) - m_tipWidgets.begin());
+        const auto found = std::find(m_tipWidgets.begin(), m_tipWidgets.end(), widget);
+        return static_cast<std::size_t>(found - m_tipWidgets.begin());
     };
     for (const sRowLabel& row : m_rowLabels) {
         const std::size_t label = indexOf(row.label);
