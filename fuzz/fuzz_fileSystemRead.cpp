@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         services.files->listFiles("", paths, true);
         size_t reads = 0;
         for (const std::string& path : paths) {
-            const Engine::cFileSystem::sEntry* entry = services.files->findEntry(path);
+            const auto entry = services.files->findEntry(path);
             if (!entry || entry->source != "fuzz.pack" || reads++ == kMaxReads)
                 continue;
             fuzzfiles::expectingEngineErrors([&] {

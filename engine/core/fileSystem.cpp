@@ -22,7 +22,6 @@ namespace Engine {
 
 namespace {
 
-constexpr const char* kCommon = "#common#";
 // Copies between file systems move this much at a time.
 constexpr uint32_t kCopyChunk = 0x20000;
 
@@ -37,11 +36,6 @@ std::string withSlashes(std::string path)
 {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
-}
-
-std::string_view realName(const cFileSystem::sEntry& entry, std::string_view key)
-{
-    return entry.real.empty() ? key : entry.real;
 }
 
 std::string joined(const std::string& folder, std::string_view name)
@@ -162,6 +156,33 @@ void cFileSystem::cTextStore::giveBack(std::string_view kept)
     }
 }
 
+const unsigned char* cFileSystem::cTextStore::keepCapitals(std::string_view text)
+{
+    const std::size_t bytes = (text.size() + 7) / 8;
+    unsigned char* const kept = reinterpret_cast<unsigned char*>(take(bytes));
+    std::memset(kept, 0, bytes);
+    bool any = false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] >= 'A' && text[i] <= 'Z') {
+            kept[i / 8] = static_cast<unsigned char>(kept[i / 8] | (1u << (i % 8)));
+            any = true;
+        }
+    if (any)
+        return kept;
+    giveBack({reinterpret_cast<const char*>(kept), bytes});
+    return nullptr;
+}
+
+std::string cFileSystem::realName(const sEntry& entry, std::string_view key)
+{
+    std::string real(key);
+    if (entry.capitals)
+        for (std::size_t i = 0; i < real.size(); ++i)
+            if (entry.capitals[i / 8] & (1u << (i % 8)))
+                real[i] = static_cast<char>(real[i] - 'a' + 'A');
+    return real;
+}
+
 void cFileSystem::setEntry(std::string_view key, const sEntry& entry)
 {
     if (auto* found = m_index.find(key))
@@ -170,41 +191,52 @@ void cFileSystem::setEntry(std::string_view key, const sEntry& entry)
         m_index.tryEmplace(m_texts.keep(key), entry);
 }
 
-const cFileSystem::sEntry* cFileSystem::findEntry(std::string_view path) const
+const cFileSystem::sEntry* cFileSystem::findIndexed(std::string_view path) const
 {
     lowerAsciiInto(path, m_key);
     const auto* found = m_index.find(m_key);
     return found ? &found->value : nullptr;
 }
 
+std::optional<cFileSystem::sServed> cFileSystem::findEntry(std::string_view path) const
+{
+    const sEntry* entry = findIndexed(path);
+    if (!entry)
+        return std::nullopt;
+    const sSource& source = sourceOf(*entry);
+    return sServed{source.name, source.kind, realName(*entry, m_key)};
+}
+
 std::string cFileSystem::diskName(std::string_view path) const
 {
-    const sEntry* entry = findEntry(path);
-    return std::string(entry ? realName(*entry, m_key) : path);
+    const sEntry* entry = findIndexed(path);
+    return entry ? realName(*entry, m_key) : std::string(path);
 }
 
 std::string cFileSystem::locate(const sEntry& entry, const std::string& key) const
 {
-    if (entry.source.empty())
+    if (entry.source == kDataSource)
         return joined(m_dataFolder, realName(entry, key));
-    if (entry.source == kCommon)
+    if (entry.source == kCommonSource)
         return joined(m_commonFolder, realName(entry, key));
-    if (entry.kind >= 2)
-        return joined(m_extraFolders[static_cast<std::size_t>(entry.kind - 2)], realName(entry, key));
+    const sSource& source = sourceOf(entry);
+    if (source.kind >= 2)
+        return joined(m_extraFolders[static_cast<std::size_t>(source.kind - 2)], realName(entry, key));
     // An archive: its path.
-    return joined(entry.kind == 1 ? m_dataFolder : m_commonFolder, entry.source);
+    return joined(source.kind == 1 ? m_dataFolder : m_commonFolder, source.name);
 }
 
 std::unique_ptr<iFile> cFileSystem::openEntry(const std::string& path)
 {
-    const sEntry* entry = findEntry(path);
+    const sEntry* entry = findIndexed(path);
     if (!entry) {
         checkSafe(path);
         throw std::string("File \"" + path + "\" not found.");
     }
     const std::string location = locate(*entry, m_key);
-    if (entry->kind <= 1 && !entry->source.empty() && entry->source != kCommon)
-        return std::make_unique<cPackFile>(location, std::string(realName(*entry, m_key)), entry->member);
+    if (entry->source != kDataSource && entry->source != kCommonSource && sourceOf(*entry).kind <= 1)
+        return std::make_unique<cPackFile>(location, realName(*entry, m_key),
+                                           entry->member != 0 ? m_members[entry->member - 1] : sPackMemberAt{});
     return std::make_unique<cDiskFile>(location, cDiskFile::GenericRead, cDiskFile::OpenExisting);
 }
 
@@ -232,20 +264,20 @@ uint32_t cFileSystem::readFile(const std::string& path, std::vector<uint8_t>& by
 
 bool cFileSystem::exists(const std::string& path)
 {
-    return findEntry(path) != nullptr;
+    return findIndexed(path) != nullptr;
 }
 
 bool cFileSystem::isInCommonFolder(const std::string& path)
 {
-    const sEntry* entry = findEntry(path);
-    return entry && entry->source == kCommon;
+    const sEntry* entry = findIndexed(path);
+    return entry && entry->source == kCommonSource;
 }
 
 std::string cFileSystem::commonDiskPath(const std::string& key, const std::string& asGiven) const
 {
     const auto* found = m_index.find(key);
-    if (found && found->value.source == kCommon)
-        return std::string(realName(found->value, found->key));
+    if (found && found->value.source == kCommonSource)
+        return realName(found->value, found->key);
     return asGiven;
 }
 
@@ -269,9 +301,9 @@ std::unique_ptr<iFile> cFileSystem::createFile(const std::string& path, bool cre
 
 void cFileSystem::noteWritten(const std::string& key, const std::string& real)
 {
-    if (const auto* found = m_index.find(key); found && found->value.source != kCommon)
+    if (const auto* found = m_index.find(key); found && found->value.source != kCommonSource)
         m_shadow.tryEmplace(found->key, found->value);
-    setEntry(key, sEntry{kCommon, 0, real == key ? std::string_view() : m_texts.keep(real), {}});
+    setEntry(key, sEntry{m_texts.keepCapitals(real), 0, kCommonSource});
     evict(key);
 }
 
@@ -294,7 +326,7 @@ bool cFileSystem::deleteFile(const std::string& path)
     checkSafe(path);
     const std::string key = lowered(path);
     const auto* found = m_index.find(key);
-    const bool common = found && found->value.source == kCommon;
+    const bool common = found && found->value.source == kCommonSource;
     const std::string relative = commonDiskPath(key, path);
     checkCommonFolders(path, relative, false);
     if (::unlink((m_commonFolder + relative).c_str()) != 0)
@@ -398,7 +430,7 @@ std::string cFileSystem::moveInto(const std::string& source, const std::string& 
         if (source.starts_with(m_commonFolder)) {
             const std::string moved = lowered(source.substr(m_commonFolder.size()));
             const auto* found = m_index.find(moved);
-            if (found && found->value.source == kCommon && moved != key) {
+            if (found && found->value.source == kCommonSource && moved != key) {
                 forgetCommon(moved);
                 evict(moved);
             }

@@ -41,6 +41,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -50,20 +51,16 @@ namespace Engine {
 
 class cFileSystem : public cSingleton<cFileSystem> {
 public:
-    // Where an indexed file is. Its texts lie in the file system's own
-    // store and live as long as the file system.
-    struct sEntry {
-        // "#common#", "" (the data folder), an archive's name, or the
-        // letter "a".."p" of an extra folder.
+    // What serves an indexed path: "#common#", "" (the data folder), an
+    // archive's name, or the letter "a".."p" of an extra folder; the kind
+    // (0 common folder, its file or its archive's member; 1 data folder,
+    // its file or its archive's member; 2 + n extra folder n); and the
+    // file's real relative path on disk, or the member's name as the
+    // archive stores it.
+    struct sServed {
         std::string_view source;
-        // 0 common folder (its file or its archive's member), 1 data folder
-        // (its file or its archive's member), 2 + n extra folder n.
         int32_t kind = 0;
-        // The file's real relative path on disk, or the member's name as
-        // the archive stores it; empty when it equals the key.
-        std::string_view real;
-        // For an archive member, where its record lies in the archive.
-        sPackMemberAt member;
+        std::string real;
     };
 
     // Builds the index; see the source for the steps. Fails with
@@ -130,15 +127,39 @@ public:
     virtual uint32_t readFile(const std::string& path, std::vector<uint8_t>& bytes,
                               eResourceType kind = eResourceType::Unknown);
 
-    // The entry serving a path, or null.
-    const sEntry* findEntry(std::string_view path) const;
+    // What serves a path, or nothing.
+    std::optional<sServed> findEntry(std::string_view path) const;
     // For messages: the name of the file serving a path as it is on disk
     // (or as its archive stores it), "UI/Back/menuBack.png" rather than
     // the key; the path as given when nothing serves it.
     std::string diskName(std::string_view path) const;
 
 private:
-    // The index's texts (keys, real names, archive names) packed into large
+    // An indexed file, small, so that a large data set costs the index
+    // little memory to build: its source and its archive position are
+    // places in lists that every file of a source shares, and its real
+    // name, which differs from its key in the case of ASCII letters only,
+    // is kept as the key's capitals, a bit a byte.
+    struct sEntry {
+        // Bit i % 8 of byte i / 8 is set where the real name has a capital
+        // at the key's byte i; null where it has none.
+        const unsigned char* capitals = nullptr;
+        // For an archive member, its place + 1 in m_members; 0 otherwise.
+        uint32_t member = 0;
+        // Its place in m_sources.
+        uint32_t source = 0;
+    };
+    struct sSource {
+        std::string_view name;
+        int32_t kind = 0;
+    };
+    // The sources every file system has, at these places in m_sources;
+    // the extra folders and the archives follow as they are indexed, an
+    // archive once for each folder it is indexed in.
+    static constexpr uint32_t kDataSource = 0;
+    static constexpr uint32_t kCommonSource = 1;
+
+    // The index's texts (keys, capitals, archive names) packed into large
     // blocks, kept until the file system ends. With the entries in the
     // index's one array (pathIndex.h), a file costs the index no heap block
     // of its own, where its three strings and its hash node were each built
@@ -149,6 +170,9 @@ private:
         std::string_view keep(std::string_view text);
         // The text lower-cased; `changed` tells whether that changed it.
         std::string_view keepLowered(std::string_view text, bool& changed);
+        // The text's capitals (sEntry::capitals), or null where it has
+        // none.
+        const unsigned char* keepCapitals(std::string_view text);
         // Takes back the text kept last, which nothing holds.
         void giveBack(std::string_view kept);
 
@@ -159,13 +183,18 @@ private:
         char* m_free = nullptr;
         std::size_t m_left = 0;
     };
+    // The real name of the entry of `key`.
+    static std::string realName(const sEntry& entry, std::string_view key);
+    const sSource& sourceOf(const sEntry& entry) const { return m_sources[entry.source]; }
+    // The entry serving a path, or null; its key is left in m_key.
+    const sEntry* findIndexed(std::string_view path) const;
     // Keys not in the store yet are copied into it.
     void setEntry(std::string_view key, const sEntry& entry);
 
     // Building the index (fileSystemIndex.cpp).
-    // `source` is a text of static storage ("", "#common#", a letter).
-    void indexDisk(const std::string& folder, std::string_view source);
-    void addListed(std::string_view relative, std::string_view source);
+    // `source`: kDataSource, kCommonSource or an extra folder's.
+    void indexDisk(const std::string& folder, uint32_t source);
+    void addListed(std::string_view relative, uint32_t source);
     void indexArchives(const std::string& folder, int32_t kind);
     std::wstring readAppDirectory();
     void setUpCommonFolder(const std::wstring& appDirectory);
@@ -191,8 +220,7 @@ private:
     std::string m_applicationFolder;
     std::string m_dataFolder;
     std::string m_commonFolder;
-    // Before both maps, which hold views of its texts and live in its
-    // blocks.
+    // Before both maps and the sources, which hold views of its texts.
     cTextStore m_texts;
     // Keys are views of texts in m_texts.
     cPathIndex<sEntry> m_index;
@@ -200,6 +228,9 @@ private:
     // the members of its archives. Kept only for the keys that the common
     // folder serves or may serve, which is all that deleting needs.
     cPathIndex<sEntry> m_shadow;
+    std::vector<sSource> m_sources;
+    // Where each indexed archive member's record lies in its archive.
+    std::vector<sPackMemberAt> m_members;
     std::set<std::string> m_archiveNames;
     std::string m_archiveExtension;
     cApplicationDesc::tFileFilter m_filter = nullptr;

@@ -24,15 +24,6 @@ constexpr const char* kFolderLetters[] = {"a", "b", "c", "d", "e", "f", "g", "h"
                                           "i", "j", "k", "l", "m", "n", "o", "p"};
 constexpr std::size_t kMaxExtraFolders = std::size(kFolderLetters);
 
-int32_t kindOf(std::string_view source)
-{
-    if (source == kCommon)
-        return 0;
-    if (source.empty())
-        return 1;
-    return static_cast<unsigned char>(source[0]) - 0x5F;
-}
-
 void lowerInPlace(std::string& text)
 {
     for (char& c : text)
@@ -85,7 +76,7 @@ sPackMemberAt memberPosition(unzFile archive)
 
 struct sListing {
     cFileSystem* fileSystem;
-    std::string_view source;
+    uint32_t source;
 };
 
 } // namespace
@@ -95,6 +86,7 @@ cFileSystem::cFileSystem(const cApplicationDesc& desc, const std::wstring& appli
     : m_archiveExtension(archiveExtension), m_filter(filter)
 {
     lowerInPlace(m_archiveExtension);
+    m_sources = {sSource{"", 1}, sSource{kCommon, 0}};
     m_applicationFolder = withSlashes(utf8FromWide(applicationFolder));
     endWithSlash(m_applicationFolder);
 
@@ -104,7 +96,7 @@ cFileSystem::cFileSystem(const cApplicationDesc& desc, const std::wstring& appli
     m_dataFolder = m_applicationFolder + disk::findNameIgnoringCase(m_applicationFolder, dataName);
     endWithSlash(m_dataFolder);
     m_dataCanonical = disk::canonicalPath(m_dataFolder);
-    indexDisk(m_dataFolder, "");
+    indexDisk(m_dataFolder, kDataSource);
     indexArchives(m_dataFolder, 1);
 
     std::size_t count = 0;
@@ -119,7 +111,9 @@ cFileSystem::cFileSystem(const cApplicationDesc& desc, const std::wstring& appli
         std::string folder = m_applicationFolder + disk::findNameIgnoringCase(m_applicationFolder, name);
         endWithSlash(folder);
         m_extraFolders.push_back(folder);
-        indexDisk(folder, kFolderLetters[i]);
+        const auto source = static_cast<uint32_t>(m_sources.size());
+        m_sources.push_back(sSource{kFolderLetters[i], static_cast<int32_t>(2 + i)});
+        indexDisk(folder, source);
     }
 
     setUpCommonFolder(readAppDirectory());
@@ -130,7 +124,7 @@ cFileSystem::cFileSystem(const cApplicationDesc& desc, const std::wstring& appli
     // The common folder's files replace what the index held; the entries
     // they replace go to the shadow index (addListed). Listing the folder
     // a second time, as the original start-up did, finds the same files.
-    indexDisk(m_commonFolder, kCommon);
+    indexDisk(m_commonFolder, kCommonSource);
     indexArchives(m_commonFolder, 0);
     // Members of the common folder's archives serve what nothing else does.
     m_shadow.forEach([&](const auto& item) { m_index.tryEmplace(item.key, item.value); });
@@ -138,11 +132,11 @@ cFileSystem::cFileSystem(const cApplicationDesc& desc, const std::wstring& appli
 
 cFileSystem::~cFileSystem() = default;
 
-void cFileSystem::indexDisk(const std::string& folder, std::string_view source)
+void cFileSystem::indexDisk(const std::string& folder, uint32_t source)
 {
-    const std::string boundary = source.empty() ? m_dataCanonical
-                                 : source == kCommon ? m_commonCanonical
-                                                     : disk::canonicalPath(folder);
+    const std::string boundary = source == kDataSource     ? m_dataCanonical
+                                 : source == kCommonSource ? m_commonCanonical
+                                                           : disk::canonicalPath(folder);
     sListing listing{this, source};
     disk::walkFiles(folder, boundary, true,
                     [](void* context, std::string_view relative) {
@@ -152,7 +146,7 @@ void cFileSystem::indexDisk(const std::string& folder, std::string_view source)
                     &listing);
 }
 
-void cFileSystem::addListed(std::string_view relative, std::string_view source)
+void cFileSystem::addListed(std::string_view relative, uint32_t source)
 {
     const auto dot = relative.rfind('.');
     if (dot != std::string_view::npos && equalsIgnoringCase(relative.substr(dot + 1), m_archiveExtension)) {
@@ -163,10 +157,9 @@ void cFileSystem::addListed(std::string_view relative, std::string_view source)
     // files are new.
     bool mixedCase = false;
     const std::string_view key = m_texts.keepLowered(relative, mixedCase);
-    const bool realIsKey = !mixedCase;
     const auto [found, inserted] = m_index.tryEmplace(key);
     if (inserted) {
-        found->value = sEntry{source, kindOf(source), realIsKey ? std::string_view() : m_texts.keep(relative), {}};
+        found->value = sEntry{mixedCase ? m_texts.keepCapitals(relative) : nullptr, 0, source};
         return;
     }
     m_texts.giveBack(key);
@@ -174,15 +167,12 @@ void cFileSystem::addListed(std::string_view relative, std::string_view source)
     if (entry.source == source) {
         // Two names that differ in case only, in one tree: the first in
         // byte order wins, whatever order the folder lists them in.
-        const std::string_view held = entry.real.empty() ? found->key : entry.real;
-        if (held < relative)
+        if (realName(entry, found->key) < relative)
             return;
-    } else if (source == kCommon && entry.source != kCommon) {
+    } else if (source == kCommonSource && entry.source != kCommonSource) {
         m_shadow.tryEmplace(found->key, entry);
     }
-    entry.source = source;
-    entry.kind = kindOf(source);
-    entry.real = realIsKey ? std::string_view() : m_texts.keep(relative);
+    entry = sEntry{mixedCase ? m_texts.keepCapitals(relative) : nullptr, 0, source};
 }
 
 void cFileSystem::indexArchives(const std::string& folder, int32_t kind)
@@ -191,7 +181,8 @@ void cFileSystem::indexArchives(const std::string& folder, int32_t kind)
         if (m_filter && !m_filter(name.c_str()))
             continue;
         // The names are forgotten once the folders are indexed.
-        const std::string_view packName = m_texts.keep(name);
+        const uint32_t pack = static_cast<uint32_t>(m_sources.size());
+        m_sources.push_back(sSource{m_texts.keep(name), kind});
         sArchiveGuard guard{packFinderOpen(wideFromUtf8(folder + name))};
         std::string member;
         for (bool more = packFinderFirst(guard.archive, member); more; more = packFinderNext(guard.archive, member)) {
@@ -212,7 +203,9 @@ void cFileSystem::indexArchives(const std::string& folder, int32_t kind)
             const bool realIsKey = m_key == member;
             const sPackMemberAt at = memberPosition(guard.archive);
             const auto entry = [&] {
-                return sEntry{packName, kind, realIsKey ? std::string_view() : m_texts.keep(member), at};
+                m_members.push_back(at);
+                return sEntry{realIsKey ? nullptr : m_texts.keepCapitals(member),
+                              static_cast<uint32_t>(m_members.size()), pack};
             };
             if (kind == 1) {
                 setEntry(m_key, entry());
@@ -222,10 +215,10 @@ void cFileSystem::indexArchives(const std::string& folder, int32_t kind)
             // even after the common file that hid both is deleted; among
             // the common archives a later name wins.
             const auto* held = m_index.find(m_key);
-            if (held && held->value.source != kCommon)
+            if (held && held->value.source != kCommonSource)
                 continue;
             if (auto* shadowed = m_shadow.find(m_key)) {
-                if (shadowed->value.kind == 0)
+                if (sourceOf(shadowed->value).kind == 0)
                     shadowed->value = entry();
             } else {
                 m_shadow.tryEmplace(held ? held->key : m_texts.keep(m_key), entry());

@@ -30,9 +30,8 @@ std::string savedDiskPath(const std::string& path)
     cFileSystem* fileSystem = getFileSystem();
     if (!fileSystem)
         return path;
-    const cFileSystem::sEntry* entry = fileSystem->findEntry(path);
-    const bool served = entry && entry->source == "#common#" && !entry->real.empty();
-    return utf8FromWide(fileSystem->getCommonPath()) + (served ? std::string(entry->real) : lowerAscii(path));
+    const bool served = fileSystem->isInCommonFolder(path);
+    return utf8FromWide(fileSystem->getCommonPath()) + (served ? fileSystem->diskName(path) : lowerAscii(path));
 }
 
 namespace {

@@ -131,8 +131,8 @@ TEST_F(FileSystem, PrecedenceOfTheSources)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(served(c.path), c.content);
-        const cFileSystem::sEntry* entry = m_files->findEntry(c.path);
-        ASSERT_NE(entry, nullptr);
+        const auto entry = m_files->findEntry(c.path);
+        ASSERT_TRUE(entry);
         EXPECT_EQ(entry->source, c.source);
         EXPECT_EQ(entry->kind, c.kind);
     }
@@ -173,6 +173,45 @@ TEST_F(FileSystem, AnyLetterCaseFindsTheRealName)
     EXPECT_FALSE(m_files->exists("art/"));
     EXPECT_EQ(errorOf([&] { m_files->openFile("UI\\MainMenu.xml"); }), "File \"UI\\MainMenu.xml\" not found.");
     EXPECT_EQ(errorOf([&] { m_files->openFile("ui/missing.xml"); }), "File \"ui/missing.xml\" not found.");
+}
+
+// The index keeps a real name as its key's capitals: names whose capitals
+// lie on either side of every eighth byte, in every kind of source, come
+// back as the disk or the archive holds them.
+TEST_F(FileSystem, TheRealNameComesBackWhereverItsCapitalsLie)
+{
+    const char* const names[] = {
+        "A.xml", "abcdefG.xml", "abcdefgH.xml", "abcdefghI.xml", "sub/Folder/abcdefghijklmnO.xml",
+        "sub/abcdefghijklmnoP.xml", "sub/abcdefghijklmnopQ.XML", "ALLCAPSLONGERTHANEIGHT.XML",
+        "\xc3\x84pfel/Birne.xml", "plain/lower.xml"};
+    for (const char* name : names) {
+        writeData(std::string("data/") + name, std::string("data ") + name);
+        writeFile(appDir() / "fsdata" / (std::string("extra/") + name), std::string("extra ") + name);
+        writeCommon(std::string("common/") + name, std::string("common ") + name);
+    }
+    std::vector<rwtools::sZipMember> members;
+    for (const char* name : names)
+        members.emplace_back(std::string("Packed/") + name, std::string("packed ") + name);
+    writeZip(dataDir() / "p.pack", members);
+    start({"fsdata"});
+    for (const char* name : names) {
+        for (const char* folder : {"data/", "extra/", "common/", "Packed/"}) {
+            const std::string real = std::string(folder) + name;
+            SCOPED_TRACE(real);
+            EXPECT_EQ(m_files->diskName(Engine::lowerAscii(real)), real);
+            const auto entry = m_files->findEntry(real);
+            ASSERT_TRUE(entry);
+            EXPECT_EQ(entry->real, real);
+        }
+        EXPECT_EQ(served(std::string("DATA/") + name), std::string("data ") + name);
+        EXPECT_EQ(served(std::string("extra/") + name), std::string("extra ") + name);
+        EXPECT_EQ(served(std::string("Common/") + name), std::string("common ") + name);
+        EXPECT_EQ(served(Engine::lowerAscii(std::string("packed/") + name)), std::string("packed ") + name);
+    }
+    // A rewrite keeps the long name's capitals past its eighth byte.
+    writeThrough("common/sub/folder/abcdefghijklmno.xml", "new");
+    EXPECT_EQ(folderNames(commonFolder() / "common/sub/Folder"), (std::vector<std::string>{"abcdefghijklmnO.xml"}));
+    EXPECT_EQ(served("COMMON/SUB/FOLDER/ABCDEFGHIJKLMNO.XML"), "new");
 }
 
 TEST_F(FileSystem, DataAndExtraFoldersAreFoundWhateverTheirCase)

@@ -102,7 +102,7 @@ protected:
     // not indexed.
     std::string sourceOf(const std::string& path)
     {
-        const Engine::cFileSystem::sEntry* entry = m_files->findEntry(path);
+        const auto entry = m_files->findEntry(path);
         return entry ? std::string(entry->source) : "-";
     }
 

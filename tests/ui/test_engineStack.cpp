@@ -247,7 +247,7 @@ TEST_F(EngineStackOnSampleData, TheBuiltDataIsServedAsItIs)
     std::wstring profiles;
     EXPECT_TRUE(Engine::getConstants()->getWString("game", "profiles", profiles));
     EXPECT_EQ(profiles, L"profiles");
-    EXPECT_NE(Engine::getFileSystem()->findEntry("fonts/main.fnt"), nullptr);
+    EXPECT_TRUE(Engine::getFileSystem()->findEntry("fonts/main.fnt"));
     advance(100);
     EXPECT_EQ(screenshot().width, 800);
 }
