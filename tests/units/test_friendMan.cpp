@@ -3,6 +3,7 @@
 // idle display, his fall, his walking looks and a delivery of what he
 // carries.
 #include "engine/core/timer.h"
+#include "engine/ui/viewManager.h"
 #include "game/level/transactionManager.h"
 #include "game/units/goal.h"
 #include "game/units/manUpgradeTask.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -234,6 +236,84 @@ TEST_F(FriendManTest, MenWhoStopTogetherAtAPointWithRoomForOneSpreadOverTheNeare
     EXPECT_EQ(points, (std::vector<int32_t>{3, 2, 1}));
     for (const int32_t point : {0, 1, 2, 3})
         EXPECT_EQ(level().getMenCountAtPoint(point), point == 0 ? 0 : 1) << point;
+}
+
+// Where a man who stops at a full point goes, as another man's wait
+// changes after the level last looked for a free point: each row what
+// happens to the other man, and where the stopping man walks. The row holds
+// one more man idle at 3, so that 3 is full; every point has room for one.
+// A man waits at his point while he has no task, at his route's end while
+// he walks, nowhere once he has gone.
+class StopBesideTest;
+
+struct sStopCase {
+    const char* name;
+    // Where the other man stands, idle, when the level first looks.
+    int32_t otherAt;
+    // Where the stopping man would walk then.
+    int32_t before;
+    std::function<void(cFriendMan& other, StopBesideTest& test)> change;
+    int32_t expected;
+};
+
+class StopBesideTest : public FriendManTest, public ::testing::WithParamInterface<sStopCase> {
+public:
+    // Frames until the man's walk brings him to the point, or ends.
+    void walkUntilAt(cFriendMan& m, int32_t point)
+    {
+        for (int i = 0; i < 1000 && m.getTask() && m.getPointIndex() != point; ++i)
+            frame();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StopBesideTest,
+    ::testing::Values(
+        sStopCase{"AManSentToAPointCountsThereAtOnce", 0, 2,
+                  [](cFriendMan& other, StopBesideTest&) { ASSERT_TRUE(other.walkTo(2, false)); }, 1},
+        sStopCase{"AManHalfWayCountsAtHisRoutesEndNotWhereHeIs", 0, 2,
+                  [](cFriendMan& other, StopBesideTest& test) {
+                      ASSERT_TRUE(other.walkTo(2, false));
+                      test.walkUntilAt(other, 1);
+                      ASSERT_EQ(other.getPointIndex(), 1);
+                      ASSERT_NE(other.getTask(), nullptr);
+                  },
+                  1},
+        // His task changes, his point does not.
+        sStopCase{"AManWhoWalksAwayNoLongerCountsWhereHeStands", 2, 1,
+                  [](cFriendMan& other, StopBesideTest&) { ASSERT_TRUE(other.walkTo(0, false)); }, 2},
+        sStopCase{"AManWhoseWalkIsCutShortCountsWhereHeStands", 2, 1,
+                  [](cFriendMan& other, StopBesideTest&) {
+                      ASSERT_TRUE(other.walkTo(1, false));
+                      other.setTask(nullptr);
+                  },
+                  1},
+        sStopCase{"AManWhoLeftTheLevelCountsNowhere", 2, 1,
+                  [](cFriendMan& other, StopBesideTest&) { other.removeFromLevel(); }, 2},
+        sStopCase{"AManWhoLeftTheLevelAndIsDestroyedCountsNowhere", 2, 1,
+                  [](cFriendMan& other, StopBesideTest&) {
+                      other.removeFromLevel();
+                      Engine::cViewManager::instance().destroyPendingViews();
+                  },
+                  2}),
+    [](const ::testing::TestParamInfo<sStopCase>& info) { return std::string(info.param.name); });
+
+TEST_P(StopBesideTest, TheManWhoStopsAtAFullPointCountsWhereEachOtherManWaitsNow)
+{
+    const sStopCase& c = GetParam();
+    buildRow();
+    man(3);
+    cFriendMan& other = man(c.otherAt);
+    cFriendMan& last = man(3);
+    level().updateConnections(false);
+    ASSERT_EQ(level().getPointCapacity(2), 1);
+    // The level looks once before the change: what it keeps must follow.
+    EXPECT_EQ(level().getNearestFreePoint(3), c.before);
+    c.change(other, *this);
+    if (HasFatalFailure())
+        return;
+    last.waitTask(true);
+    EXPECT_EQ(walkingTo(last), c.expected);
 }
 
 TEST_F(FriendManTest, TheIdleDisplayRunsItsLengthStandsStillInAPauseAndEndsWithAGoal)
