@@ -316,6 +316,59 @@ TEST_P(StopBesideTest, TheManWhoStopsAtAFullPointCountsWhereEachOtherManWaitsNow
     EXPECT_EQ(walkingTo(last), c.expected);
 }
 
+// Two men who meet swap their walks: each then waits where the other's
+// walk ends, and a man who stops beside them counts them there.
+TEST_F(FriendManTest, AfterASwapOfWalksEachCountsWhereHisNewWalkEnds)
+{
+    buildRow();
+    cFriendMan& a = man(0);
+    cFriendMan& b = man(2);
+    level().updateConnections(false);
+    ASSERT_EQ(level().getPointCapacity(2), 1);
+    ASSERT_TRUE(a.walkTo(2, false));
+    ASSERT_TRUE(b.walkTo(0, false));
+    EXPECT_EQ(level().getNearestFreePoint(2), 1) << "a waits at 2";
+    for (int i = 0; i < 20; ++i)
+        frame();
+    a.exchangeGoals(&b, false);
+    ASSERT_EQ(walkingTo(a), 0);
+    ASSERT_EQ(walkingTo(b), 2);
+    // b, stopped where he stands now (0), waits there beside a: 2 has room.
+    b.setTask(nullptr);
+    ASSERT_EQ(b.getPointIndex(), 0);
+    EXPECT_EQ(level().getNearestFreePoint(2), 2);
+}
+
+// A level continued from its record counts its men where they wait now,
+// not where the men of the level before it waited.
+TEST_F(FriendManTest, AContinuedLevelCountsItsRestoredMenWhereTheyWait)
+{
+    buildRow();
+    cFriendMan& m = man(0);
+    level().updateConnections(false);
+    ASSERT_EQ(level().getPointCapacity(3), 1);
+    ASSERT_TRUE(m.walkTo(3, false));
+    for (int i = 0; i < 1000 && m.getPointIndex() != 1; ++i)
+        frame();
+    ASSERT_EQ(m.getPointIndex(), 1);
+    EXPECT_EQ(level().getNearestFreePoint(3), 2) << "he waits at his walk's end";
+    EXPECT_EQ(level().getNearestFreePoint(1), 1);
+
+    const std::vector<uint8_t> bytes = level().writeState();
+    map().clearLevel();
+    endTick();
+    level().readState(bytes);
+    // The stand-in start point stands on its point again, as buildRow put it.
+    auto* start = rwtest::standOn<rwtest::TestStartPoint>(level(), 0);
+    ASSERT_NE(start, nullptr);
+    start->menCreated = true;
+    EXPECT_EQ(rwtest::thrownText([&] { level().updateConnections(false); }), "(nothing thrown)");
+    ASSERT_EQ(level().getMen().size(), 1u);
+    ASSERT_EQ(level().getPointCapacity(3), 1);
+    EXPECT_EQ(level().getNearestFreePoint(3), 3);
+    EXPECT_NE(level().getNearestFreePoint(1), 1) << "restored idle at 1";
+}
+
 TEST_F(FriendManTest, TheIdleDisplayRunsItsLengthStandsStillInAPauseAndEndsWithAGoal)
 {
     buildRow();
