@@ -153,9 +153,15 @@ int32_t cLevel::breadthSearch(int32_t start, iBreadthSearchVisitor& visitor)
 
 int32_t cLevel::getNearestFreePoint(int32_t from)
 {
-    // Every friend man the level has, however many the totals claim.
-    std::vector<int32_t> waiting;
-    visitLevelMen(true, [&](const iMan* man) { waiting.push_back(man->getWaitPoint()); });
+    // Every friend man the level has, however many the totals claim, by
+    // the lists of those waiting at each point the search visits.
+    listMenByPoint();
+    assert(waitingMenAgreeWithWalk() && "the men listed as waiting at a point are the men waiting there");
+    struct sListedWaiting final : iWaitingMen {
+        explicit sListedWaiting(const cLevel& level) : level(level) {}
+        int32_t countAt(int32_t point) override { return level.countWaitingMen(point); }
+        const cLevel& level;
+    } waiting(*this);
     return m_pathSearch.getNearestFreePoint(m_points, *this, m_connections, from, waiting);
 }
 
@@ -208,6 +214,12 @@ namespace {
 bool isOnLevel(const cLevelObject* object, eLevelObjectType type)
 {
     return object->getTypeId() == type && !Engine::cViewManager::isQueuedForDestroy(object);
+}
+
+// A man who has gone (or is going) never comes back.
+bool isGone(const cLevelObject* object)
+{
+    return !object || Engine::cViewManager::isQueuedForDestroy(object);
 }
 
 // Idol to shop: those of the level file and those the player places.
@@ -291,6 +303,19 @@ int32_t cLevel::countIdleMenByWalk(int32_t point) const
     return count;
 }
 
+void cLevel::listMenByPoint() const
+{
+    sMenByPoint& lists = m_menByPoint;
+    if (lists.made)
+        return;
+    constexpr auto kFriendMan = static_cast<std::size_t>(eLevelObjectType::FriendMan);
+    lists = sMenByPoint{};
+    lists.made = true;
+    for (const sTypedObject& entry : m_objectsByType[kFriendMan])
+        if (entry.man && entry.object.get())
+            listMan(entry);
+}
+
 void cLevel::listMan(const sTypedObject& entry) const
 {
     sMenByPoint& lists = m_menByPoint;
@@ -298,52 +323,65 @@ void cLevel::listMan(const sTypedObject& entry) const
         lists.untold.push_back(entry);
         return;
     }
-    const auto [listed, added] = lists.listedAt.try_emplace(entry.man->getSerial(), sMenByPoint::sListed{-1, entry});
-    if (added)
-        moveListedMan(listed->second, entry.man->getPointIndex());
+    const auto [listed, added] = lists.listedAt.try_emplace(entry.man->getSerial(), sMenByPoint::sListed{-1, -1, entry});
+    if (!added)
+        return;
+    moveListedEntry(lists.at, listed->second.point, entry.man->getPointIndex(), entry);
+    moveListedEntry(lists.waitingAt, listed->second.waitPoint, entry.man->getWaitPoint(), entry);
 }
 
-void cLevel::moveListedMan(sMenByPoint::sListed& listed, int32_t to) const
+void cLevel::moveListedEntry(std::vector<std::vector<sTypedObject>>& table, int32_t& from, int32_t to,
+                             const sTypedObject& entry)
 {
-    std::vector<std::vector<sTypedObject>>& at = m_menByPoint.at;
-    if (listed.point >= 0) {
-        std::vector<sTypedObject>& list = at[static_cast<std::size_t>(listed.point)];
+    if (from >= 0) {
+        std::vector<sTypedObject>& list = table[static_cast<std::size_t>(from)];
+        // By serial: a gone man's place in memory may hold a new man.
+        const uint64_t serial = entry.object.getSerial();
         const auto held = std::find_if(list.begin(), list.end(),
-                                       [&](const sTypedObject& entry) { return entry.man == listed.entry.man; });
+                                       [&](const sTypedObject& kept) { return kept.object.getSerial() == serial; });
         assert(held != list.end() && "a listed man lies in the list of the point he is listed at");
         *held = list.back();
         list.pop_back();
     }
-    listed.point = to < 0 ? -1 : to;
+    from = to < 0 ? -1 : to;
     if (to < 0)
         return;
-    if (static_cast<std::size_t>(to) >= at.size())
-        at.resize(static_cast<std::size_t>(to) + 1);
-    at[static_cast<std::size_t>(to)].push_back(listed.entry);
+    if (static_cast<std::size_t>(to) >= table.size())
+        table.resize(static_cast<std::size_t>(to) + 1);
+    table[static_cast<std::size_t>(to)].push_back(entry);
+}
+
+void cLevel::dropListedMan(uint64_t serial) const
+{
+    sMenByPoint& lists = m_menByPoint;
+    const auto listed = lists.listedAt.find(serial);
+    assert(listed != lists.listedAt.end() && "a man in the lists is listed");
+    sMenByPoint::sListed& man = listed->second;
+    moveListedEntry(lists.at, man.point, -1, man.entry);
+    moveListedEntry(lists.waitingAt, man.waitPoint, -1, man.entry);
+    lists.listedAt.erase(listed);
 }
 
 void cLevel::onManMoved(const iMan& man)
 {
     if (!m_menByPoint.made)
         return;
-    const auto listed = m_menByPoint.listedAt.find(man.getSerial());
-    if (listed != m_menByPoint.listedAt.end() && listed->second.point != man.getPointIndex())
-        moveListedMan(listed->second, man.getPointIndex());
+    const auto found = m_menByPoint.listedAt.find(man.getSerial());
+    if (found == m_menByPoint.listedAt.end())
+        return;
+    sMenByPoint::sListed& listed = found->second;
+    if (listed.point != man.getPointIndex())
+        moveListedEntry(m_menByPoint.at, listed.point, man.getPointIndex(), listed.entry);
+    if (const int32_t waitPoint = man.getWaitPoint(); listed.waitPoint != waitPoint)
+        moveListedEntry(m_menByPoint.waitingAt, listed.waitPoint, waitPoint, listed.entry);
 }
 
 int32_t cLevel::getMenCountAtPoint(int32_t point) const
 {
     if (point < 0 || point >= getPointCount())
         return countIdleMenByWalk(point);
-    constexpr auto kFriendMan = static_cast<std::size_t>(eLevelObjectType::FriendMan);
-    sMenByPoint& lists = m_menByPoint;
-    if (!lists.made) {
-        lists = sMenByPoint{};
-        lists.made = true;
-        for (const sTypedObject& entry : m_objectsByType[kFriendMan])
-            if (entry.man && entry.object.get())
-                listMan(entry);
-    }
+    listMenByPoint();
+    const sMenByPoint& lists = m_menByPoint;
     // As getLevelMen: the level's own men.
     const auto counts = [&](const sTypedObject& entry) {
         const cLevelObject* object = entry.object.get();
@@ -352,14 +390,11 @@ int32_t cLevel::getMenCountAtPoint(int32_t point) const
     };
     int32_t count = 0;
     if (static_cast<std::size_t>(point) < lists.at.size()) {
-        std::vector<sTypedObject>& here = lists.at[static_cast<std::size_t>(point)];
-        // A man who has gone (or is going) never comes back: his entry goes.
+        const std::vector<sTypedObject>& here = lists.at[static_cast<std::size_t>(point)];
         for (std::size_t i = 0; i < here.size();) {
-            const cLevelObject* object = here[i].object.get();
-            if (!object || Engine::cViewManager::isQueuedForDestroy(object)) {
-                lists.listedAt.erase(here[i].object.getSerial());
-                here[i] = here.back();
-                here.pop_back();
+            if (isGone(here[i].object.get())) {
+                // Out of this list as well: the next entry takes his place.
+                dropListedMan(here[i].object.getSerial());
                 continue;
             }
             count += counts(here[i]) ? 1 : 0;
@@ -370,6 +405,41 @@ int32_t cLevel::getMenCountAtPoint(int32_t point) const
         count += counts(entry) ? 1 : 0;
     assert(count == countIdleMenByWalk(point) && "the men listed by point are the men standing there");
     return count;
+}
+
+int32_t cLevel::countWaitingMen(int32_t point) const
+{
+    const sMenByPoint& lists = m_menByPoint;
+    int32_t count = 0;
+    if (point >= 0 && static_cast<std::size_t>(point) < lists.waitingAt.size()) {
+        const std::vector<sTypedObject>& here = lists.waitingAt[static_cast<std::size_t>(point)];
+        for (std::size_t i = 0; i < here.size();) {
+            if (isGone(here[i].object.get())) {
+                dropListedMan(here[i].object.getSerial());
+                continue;
+            }
+            ++count;
+            ++i;
+        }
+    }
+    for (const sTypedObject& entry : lists.untold)
+        if (const cLevelObject* object = entry.object.get();
+            object && isOnLevel(object, eLevelObjectType::FriendMan) && entry.man->getWaitPoint() == point)
+            ++count;
+    return count;
+}
+
+bool cLevel::waitingMenAgreeWithWalk() const
+{
+    std::vector<int32_t> walked(static_cast<std::size_t>(getPointCount()), 0);
+    visitLevelMen(true, [&](const iMan* man) {
+        if (const int32_t point = man->getWaitPoint(); point >= 0 && point < getPointCount())
+            ++walked[static_cast<std::size_t>(point)];
+    });
+    for (int32_t point = 0; point < getPointCount(); ++point)
+        if (countWaitingMen(point) != walked[static_cast<std::size_t>(point)])
+            return false;
+    return true;
 }
 
 void cLevel::setManFree(iMan* man)

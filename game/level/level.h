@@ -306,7 +306,8 @@ public:
     // The friend men of getLevelMen who are idle at the point.
     int32_t getMenCountAtPoint(int32_t point) const;
     // A man who tells of his moves (iMan::tellsPointChanges) calls this
-    // after every change of his point, whichever level he is on.
+    // after every change of his point and of where he waits (his task set
+    // or ended, his route changed), whichever level he is on.
     void onManMoved(const iMan& man);
     // The friend side's path length over roads (`roadSpeed`: off road too),
     // kNoPathDistance when there is none or no level.
@@ -471,28 +472,46 @@ private:
     std::array<std::vector<sTypedObject>, static_cast<std::size_t>(kLevelObjectTypeCount)> m_objectsByType;
     // The level's own friend men by the point they stand at, for the count
     // of the men waiting at a point, which every man asks for when he
-    // stops: it looks at the men standing there, not at every man. Made on
-    // the first count after the level's objects were cleared, then kept by
-    // keepLevelObject and onManMoved. A man who does not tell of his moves
-    // (a test's stand-in) is looked at on every count instead; one who has
-    // gone is dropped where a count meets him.
+    // stops, and by the point where they wait (iMan::getWaitPoint), for the
+    // search of the nearest free point that a man at a full point makes:
+    // each looks at the men listed at the points it visits, not at every
+    // man. Made on the first count or search after the level's objects were
+    // cleared, then kept by keepLevelObject and onManMoved. A man who does
+    // not tell of his moves (a test's stand-in) is looked at on every count
+    // and search instead; one who has gone is dropped where a count or a
+    // search meets him.
     struct sMenByPoint {
         bool made = false;
         std::vector<std::vector<sTypedObject>> at;
-        // Each man who tells of his moves, by serial, with the point whose
-        // list holds him (-1: none).
+        std::vector<std::vector<sTypedObject>> waitingAt;
+        // Each man who tells of his moves, by serial, with the points whose
+        // lists hold him (-1: none).
         struct sListed {
             int32_t point = -1;
+            int32_t waitPoint = -1;
             sTypedObject entry;
         };
         std::unordered_map<uint64_t, sListed> listedAt;
         std::vector<sTypedObject> untold;
     };
     mutable sMenByPoint m_menByPoint;
+    // The lists made, if they were not.
+    void listMenByPoint() const;
     void listMan(const sTypedObject& entry) const;
-    void moveListedMan(sMenByPoint::sListed& listed, int32_t to) const;
+    // Moves the entry from the list of point `from` of the table to that of
+    // `to` (-1: into none); `from` becomes `to`.
+    static void moveListedEntry(std::vector<std::vector<sTypedObject>>& table, int32_t& from, int32_t to,
+                                const sTypedObject& entry);
+    // A man gone from the level out of every list.
+    void dropListedMan(uint64_t serial) const;
+    // The men who wait at the point: those listed there still on the level,
+    // and the stand-ins who do not tell of their moves.
+    int32_t countWaitingMen(int32_t point) const;
     // The count as a walk over every man, which the lists must agree with.
     int32_t countIdleMenByWalk(int32_t point) const;
+    // Whether the men listed as waiting at each point are those a walk over
+    // every man finds there.
+    bool waitingMenAgreeWithWalk() const;
     std::vector<cViewHandle<cLevelObject>> m_wayPoints; // by point id
     cViewHandle<cLevelObject> m_startPoint;
     Vector2 m_size{0.0f, 0.0f};

@@ -94,6 +94,7 @@ void cTaskDealer::setTask(std::unique_ptr<cTask> task)
         m_replaced = std::move(old);
     old.reset();
     m_task = std::move(task);
+    onTaskChanged();
     if (m_task)
         m_task->onStart();
 }
@@ -114,5 +115,6 @@ void cTaskDealer::update()
     if (!finished)
         return;
     const std::unique_ptr<cTask> ended = std::move(m_task);
+    onTaskChanged();
     ended->onEnd();
 }

@@ -88,6 +88,12 @@ public:
     // One frame of the current task; see the header's comment for the end.
     void update();
 
+protected:
+    // After the current task changed: another made current, or none left
+    // (replaced by null, or finished and detached before its onEnd). Not
+    // while the holder is destroyed.
+    virtual void onTaskChanged() {}
+
 private:
     std::unique_ptr<cTask> m_task;
     // The task whose update runs now, and the tasks replaced meanwhile.

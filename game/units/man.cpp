@@ -113,6 +113,7 @@ cMan::cMan(Engine::cView* parent) : cFieldObject<cLevelObject>(parent)
 
 cMan::~cMan()
 {
+    m_going = true;
     setTask(nullptr);
     releaseGoalOnRemoval();
     if (m_goal) {
@@ -135,8 +136,20 @@ void cMan::setPointIndex(int32_t point)
     if (point == m_point)
         return;
     m_point = point;
+    tellMoved();
+}
+
+void cMan::tellMoved()
+{
+    if (m_going)
+        return;
     if (cLevel* map = getMap())
         map->onManMoved(*this);
+}
+
+void cMan::onTaskChanged()
+{
+    tellMoved();
 }
 
 void cMan::load(const Engine::iXmlNode& node)
@@ -600,6 +613,9 @@ void cMan::exchangeGoals(iMan* otherMan, bool keepPoints)
     walk2->forgetEndObject();
 
     walk1->exchangeRoute(*walk2);
+    // Each now walks to the other's route's end.
+    tellMoved();
+    other->tellMoved();
     walk1->calcStartConditions(start2, end2);
     walk2->calcStartConditions(start1, end1);
     if (!keepPoints) {

@@ -75,6 +75,8 @@ public:
     // through here).
     void setPointIndex(int32_t point) override;
     bool tellsPointChanges() const override { return true; }
+    // Depends on his point, his task and his walk's route: the level hears
+    // of every change of each (setPointIndex, onTaskChanged, tellMoved).
     int32_t getWaitPoint() const override;
     float getCrossCountrySpeed() const override { return m_crossCountry; }
     float getSortDistance() const override { return m_sortDistance; }
@@ -158,6 +160,9 @@ public:
     void onClick();
     // The current task when it is a walk (an enemy's too), else null.
     cManWalkTask* getManWalkTask() const;
+    // Tells the level he is on of his point and where he waits: after his
+    // walk's route changed under it.
+    void tellMoved();
 
     iMovable& getMover() { return m_mover; }
     // The man whose mover part it is; null for any other mover.
@@ -199,6 +204,8 @@ public:
 
 protected:
     cLevel* getMap() const;
+    // His task changed: where he waits may have.
+    void onTaskChanged() override;
     // The tool takes his yaw, animation time and position.
     void toolFollows();
     // The look of that name when he has it; the name is remembered.
@@ -258,6 +265,8 @@ private:
     float m_kickDelta = 40.0f;
     cPriceList* m_stolenCargo = nullptr;
     bool m_carriesIdol = false;
+    // In his destructor: the level no longer hears of him (he has gone).
+    bool m_going = false;
     float m_fallTime = 0.0f;
     cSimpleEffect* m_buildRoadEffect = nullptr;
     float m_exchangeBufferTime = 0.5f;

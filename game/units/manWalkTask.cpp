@@ -390,6 +390,9 @@ void cManWalkTask::recalcPath()
         route.insert(route.begin(), -1);
     setRoute(route);
     setPointIndex(0);
+    // Its end is the old one's; still, every route a man's walk is given
+    // is told, so that the level's lists never rest on what a search found.
+    m_man->tellMoved();
     if (changed && route.size() > 1) {
         // The leg now ends where the new route goes on: he turns back to
         // it, and is at that point when the leg ends.

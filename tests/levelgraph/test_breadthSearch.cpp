@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -115,11 +116,28 @@ struct sWaitingPlace : sTestGraph {
         connections.freePointRatio = 1.0f;
         connections.objectPointRatio = 2.0f;
     }
+    // `men`: the point where each man waits (-1: nowhere).
     int32_t nearestFree(int32_t from, const std::vector<int32_t>& men)
     {
-        return cPathSearch().getNearestFreePoint(points, objects, connections, from, men);
+        sWaiting waiting(men);
+        const int32_t found = cPathSearch().getNearestFreePoint(points, objects, connections, from, waiting);
+        asked = waiting.asked;
+        return found;
     }
+    // The men at a point from a list of where each waits; the points asked
+    // about, in order.
+    struct sWaiting final : iWaitingMen {
+        explicit sWaiting(const std::vector<int32_t>& men) : men(men) {}
+        int32_t countAt(int32_t point) override
+        {
+            asked.push_back(point);
+            return static_cast<int32_t>(std::count(men.begin(), men.end(), point));
+        }
+        const std::vector<int32_t>& men;
+        std::vector<int32_t> asked;
+    };
     sConnectionMap connections;
+    std::vector<int32_t> asked;
 };
 
 TEST(NearestFreePoint, FindsTheNearestPointWithRoomOverPlayerWaysOnly)
@@ -145,15 +163,27 @@ TEST(NearestFreePoint, FindsTheNearestPointWithRoomOverPlayerWaysOnly)
     }
 }
 
-TEST(NearestFreePoint, CountsMenInTheDistanceFields)
+TEST(NearestFreePoint, AsksForTheMenOnlyAtThePointsItVisits)
 {
-    sWaitingPlace g;
-    g[3].distance = 55.0f;
-    g.nearestFree(0, {1, 1, 2});
-    EXPECT_EQ(g[0].distance, 0.0f);
-    EXPECT_EQ(g[1].distance, 2.0f);
-    EXPECT_EQ(g[2].distance, 1.0f);
-    EXPECT_EQ(g[3].distance, 0.0f);
+    // What a search near a free point costs must not grow with the men
+    // elsewhere: it asks about the points it takes out, and leaves the
+    // points' distances to the path searches.
+    struct sCase {
+        const char* name;
+        std::vector<int32_t> men;
+        std::vector<int32_t> asked;
+    };
+    const sCase cases[] = {
+        {"the start has room", {1, 1, 2, 3}, {0}},
+        {"two full points on the way", {0, 1, 3, 3}, {0, 1, 2}},
+    };
+    for (const sCase& c : cases) {
+        sWaitingPlace g;
+        g[3].distance = 55.0f;
+        g.nearestFree(0, c.men);
+        EXPECT_EQ(g.asked, c.asked) << c.name;
+        EXPECT_EQ(g[3].distance, 55.0f) << c.name;
+    }
 }
 
 TEST(NearestFreePoint, WhenNoneHasRoomTheLeastCrowdedObjectTakesAMuchFullerStart)

@@ -3,6 +3,7 @@
 // idle display, his fall, his walking looks and a delivery of what he
 // carries.
 #include "engine/core/timer.h"
+#include "engine/ui/viewManager.h"
 #include "game/level/transactionManager.h"
 #include "game/units/goal.h"
 #include "game/units/manUpgradeTask.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -234,6 +236,137 @@ TEST_F(FriendManTest, MenWhoStopTogetherAtAPointWithRoomForOneSpreadOverTheNeare
     EXPECT_EQ(points, (std::vector<int32_t>{3, 2, 1}));
     for (const int32_t point : {0, 1, 2, 3})
         EXPECT_EQ(level().getMenCountAtPoint(point), point == 0 ? 0 : 1) << point;
+}
+
+// Where a man who stops at a full point goes, as another man's wait
+// changes after the level last looked for a free point: each row what
+// happens to the other man, and where the stopping man walks. The row holds
+// one more man idle at 3, so that 3 is full; every point has room for one.
+// A man waits at his point while he has no task, at his route's end while
+// he walks, nowhere once he has gone.
+class StopBesideTest;
+
+struct sStopCase {
+    const char* name;
+    // Where the other man stands, idle, when the level first looks.
+    int32_t otherAt;
+    // Where the stopping man would walk then.
+    int32_t before;
+    std::function<void(cFriendMan& other, StopBesideTest& test)> change;
+    int32_t expected;
+};
+
+class StopBesideTest : public FriendManTest, public ::testing::WithParamInterface<sStopCase> {
+public:
+    // Frames until the man's walk brings him to the point, or ends.
+    void walkUntilAt(cFriendMan& m, int32_t point)
+    {
+        for (int i = 0; i < 1000 && m.getTask() && m.getPointIndex() != point; ++i)
+            frame();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StopBesideTest,
+    ::testing::Values(
+        sStopCase{"AManSentToAPointCountsThereAtOnce", 0, 2,
+                  [](cFriendMan& other, StopBesideTest&) { ASSERT_TRUE(other.walkTo(2, false)); }, 1},
+        sStopCase{"AManHalfWayCountsAtHisRoutesEndNotWhereHeIs", 0, 2,
+                  [](cFriendMan& other, StopBesideTest& test) {
+                      ASSERT_TRUE(other.walkTo(2, false));
+                      test.walkUntilAt(other, 1);
+                      ASSERT_EQ(other.getPointIndex(), 1);
+                      ASSERT_NE(other.getTask(), nullptr);
+                  },
+                  1},
+        // His task changes, his point does not.
+        sStopCase{"AManWhoWalksAwayNoLongerCountsWhereHeStands", 2, 1,
+                  [](cFriendMan& other, StopBesideTest&) { ASSERT_TRUE(other.walkTo(0, false)); }, 2},
+        sStopCase{"AManWhoseWalkIsCutShortCountsWhereHeStands", 2, 1,
+                  [](cFriendMan& other, StopBesideTest&) {
+                      ASSERT_TRUE(other.walkTo(1, false));
+                      other.setTask(nullptr);
+                  },
+                  1},
+        sStopCase{"AManWhoLeftTheLevelCountsNowhere", 2, 1,
+                  [](cFriendMan& other, StopBesideTest&) { other.removeFromLevel(); }, 2},
+        sStopCase{"AManWhoLeftTheLevelAndIsDestroyedCountsNowhere", 2, 1,
+                  [](cFriendMan& other, StopBesideTest&) {
+                      other.removeFromLevel();
+                      Engine::cViewManager::instance().destroyPendingViews();
+                  },
+                  2}),
+    [](const ::testing::TestParamInfo<sStopCase>& info) { return std::string(info.param.name); });
+
+TEST_P(StopBesideTest, TheManWhoStopsAtAFullPointCountsWhereEachOtherManWaitsNow)
+{
+    const sStopCase& c = GetParam();
+    buildRow();
+    man(3);
+    cFriendMan& other = man(c.otherAt);
+    cFriendMan& last = man(3);
+    level().updateConnections(false);
+    ASSERT_EQ(level().getPointCapacity(2), 1);
+    // The level looks once before the change: what it keeps must follow.
+    EXPECT_EQ(level().getNearestFreePoint(3), c.before);
+    c.change(other, *this);
+    if (HasFatalFailure())
+        return;
+    last.waitTask(true);
+    EXPECT_EQ(walkingTo(last), c.expected);
+}
+
+// Two men who meet swap their walks: each then waits where the other's
+// walk ends, and a man who stops beside them counts them there.
+TEST_F(FriendManTest, AfterASwapOfWalksEachCountsWhereHisNewWalkEnds)
+{
+    buildRow();
+    cFriendMan& a = man(0);
+    cFriendMan& b = man(2);
+    level().updateConnections(false);
+    ASSERT_EQ(level().getPointCapacity(2), 1);
+    ASSERT_TRUE(a.walkTo(2, false));
+    ASSERT_TRUE(b.walkTo(0, false));
+    EXPECT_EQ(level().getNearestFreePoint(2), 1) << "a waits at 2";
+    for (int i = 0; i < 20; ++i)
+        frame();
+    a.exchangeGoals(&b, false);
+    ASSERT_EQ(walkingTo(a), 0);
+    ASSERT_EQ(walkingTo(b), 2);
+    // b, stopped where he stands now (0), waits there beside a: 2 has room.
+    b.setTask(nullptr);
+    ASSERT_EQ(b.getPointIndex(), 0);
+    EXPECT_EQ(level().getNearestFreePoint(2), 2);
+}
+
+// A level continued from its record counts its men where they wait now,
+// not where the men of the level before it waited.
+TEST_F(FriendManTest, AContinuedLevelCountsItsRestoredMenWhereTheyWait)
+{
+    buildRow();
+    cFriendMan& m = man(0);
+    level().updateConnections(false);
+    ASSERT_EQ(level().getPointCapacity(3), 1);
+    ASSERT_TRUE(m.walkTo(3, false));
+    for (int i = 0; i < 1000 && m.getPointIndex() != 1; ++i)
+        frame();
+    ASSERT_EQ(m.getPointIndex(), 1);
+    EXPECT_EQ(level().getNearestFreePoint(3), 2) << "he waits at his walk's end";
+    EXPECT_EQ(level().getNearestFreePoint(1), 1);
+
+    const std::vector<uint8_t> bytes = level().writeState();
+    map().clearLevel();
+    endTick();
+    level().readState(bytes);
+    // The stand-in start point stands on its point again, as buildRow put it.
+    auto* start = rwtest::standOn<rwtest::TestStartPoint>(level(), 0);
+    ASSERT_NE(start, nullptr);
+    start->menCreated = true;
+    EXPECT_EQ(rwtest::thrownText([&] { level().updateConnections(false); }), "(nothing thrown)");
+    ASSERT_EQ(level().getMen().size(), 1u);
+    ASSERT_EQ(level().getPointCapacity(3), 1);
+    EXPECT_EQ(level().getNearestFreePoint(3), 3);
+    EXPECT_NE(level().getNearestFreePoint(1), 1) << "restored idle at 1";
 }
 
 TEST_F(FriendManTest, TheIdleDisplayRunsItsLengthStandsStillInAPauseAndEndsWithAGoal)

@@ -522,13 +522,13 @@ int32_t cPathSearch::walkBreadth(std::span<sPointInfo> points, iBreadthSearchVis
 
 namespace {
 
-// The nearest point with room for one more waiting man, counting men in
-// the points' distance fields; remembers the least crowded point with an
-// object that has any room, for when none has room for one more.
+// The nearest point with room for one more waiting man; remembers the
+// least crowded point with an object that has any room, for when none has
+// room for one more.
 class cFreePointVisitor : public iBreadthSearchVisitor {
 public:
-    cFreePointVisitor(std::span<sPointInfo> points, const iPointObjects& objects, const sConnectionMap& connections)
-        : m_points(points), m_objects(objects), m_connections(connections)
+    cFreePointVisitor(const iPointObjects& objects, const sConnectionMap& connections, iWaitingMen& waiting)
+        : m_objects(objects), m_connections(connections), m_waiting(waiting)
     {
     }
 
@@ -539,24 +539,24 @@ public:
     }
     bool isTarget(int32_t point) override
     {
-        const float count = at(m_points, point).distance;
+        const int32_t count = m_waiting.countAt(point);
         const int32_t type = m_objects.getObjectType(point);
         const int32_t capacity = m_connections.getPointCapacity(type);
         if (capacity != 0 && type != kNoPointObject && (m_best == -1 || count < m_bestCount)) {
             m_best = point;
             m_bestCount = count;
         }
-        return static_cast<float>(capacity) >= count + 1.0f;
+        return capacity > count;
     }
 
     int32_t best() const { return m_best; }
-    float bestCount() const { return m_bestCount; }
+    int32_t bestCount() const { return m_bestCount; }
 
 private:
-    std::span<sPointInfo> m_points;
     const iPointObjects& m_objects;
     const sConnectionMap& m_connections;
-    float m_bestCount = 0.0f;
+    iWaitingMen& m_waiting;
+    int32_t m_bestCount = 0;
     int32_t m_best = -1;
 };
 
@@ -591,21 +591,15 @@ private:
 }  // namespace
 
 int32_t cPathSearch::getNearestFreePoint(std::span<sPointInfo> points, const iPointObjects& objects,
-                                         const sConnectionMap& connections, int32_t from,
-                                         std::span<const int32_t> menPoints)
+                                         const sConnectionMap& connections, int32_t from, iWaitingMen& waiting)
 {
-    for (sPointInfo& point : points)
-        point.distance = 0.0f;
-    for (int32_t point : menPoints)
-        if (validPoint(points, point))
-            at(points, point).distance += 1.0f;
     if (!validPoint(points, from))
         return -1;
-    cFreePointVisitor visitor(points, objects, connections);
+    cFreePointVisitor visitor(objects, connections, waiting);
     const int32_t found = breadthSearch(points, from, visitor);
     if (found != -1)
         return found;
-    if (visitor.best() != -1 && at(points, from).distance > visitor.bestCount() + 1.0f)
+    if (visitor.best() != -1 && waiting.countAt(from) > visitor.bestCount() + 1)
         return visitor.best();
     return -1;
 }

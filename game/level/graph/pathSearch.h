@@ -38,6 +38,16 @@ public:
     virtual bool isTarget(int32_t point) = 0;
 };
 
+// The men waiting, or about to wait, at a point, for the search of a free
+// point.
+class iWaitingMen {
+public:
+    virtual int32_t countAt(int32_t point) = 0;
+
+protected:
+    ~iWaitingMen() = default;
+};
+
 class cPathSearch {
 public:
     // The shortest path for a man from `from` to `to`. Off-road arcs cost
@@ -74,14 +84,16 @@ public:
     // takes as its target; -1 when there is none.
     int32_t breadthSearch(std::span<sPointInfo> points, int32_t start, iBreadthSearchVisitor& visitor);
     // The nearest point, over player roads, shared paths and built player
-    // bridge roads, where one more man may wait. `menPoints` holds the
-    // point of each man that counts as waiting or about to wait there (a
-    // man without a task: his point; a man walking: his route's end); -1
-    // entries count nowhere. When no point has room and the start holds
-    // more than one man more than the least crowded point with an object
-    // that has any room, that point; else -1.
+    // bridge roads, where one more man may wait. `waiting` tells how many
+    // men count as waiting or about to wait at a point (a man without a
+    // task: at his point; a man walking: at his route's end); it is asked
+    // only of the points the search visits, so that a search near a free
+    // point costs as little on a crowded level as on an empty one. When no
+    // point has room and the start holds more than one man more than the
+    // least crowded point with an object that has any room, that point;
+    // else -1.
     int32_t getNearestFreePoint(std::span<sPointInfo> points, const iPointObjects& objects,
-                                const sConnectionMap& connections, int32_t from, std::span<const int32_t> menPoints);
+                                const sConnectionMap& connections, int32_t from, iWaitingMen& waiting);
     // The nearest point connected to the start point where men may stand,
     // over roads, road beds, shared paths and roads being built; -1 when
     // there is none.
