@@ -56,6 +56,8 @@ TEST(NewPlayerTexts, EachQuestionOfANewPlayerHasATextThatAnswersIt)
         {"is the first road to the bridge dragged or clicked?", "Tutorial/Tutorial.xml",
          {"road to the bridge", "click the pale road"}},
         {"how is a pale road laid?", "UI/Help.xml", {"click a pale road", "drag"}},
+        {"is the number on a mill's panel its level or what a round makes?", "UI/Help.xml",
+         {"point at a mill", "its level", "how many goods one round makes"}},
         {"where does a building's next level come from?", "UI/Help.xml",
          {"shop", "plans", "each level of a building", "upgrade button", "kept"}},
         {"is a plan needed again for the next level?", "Tutorial/Tutorial.xml",
