@@ -63,6 +63,8 @@ TEST(NewPlayerTexts, EachQuestionOfANewPlayerHasATextThatAnswersIt)
         {"is a plan needed again for the next level?", "Tutorial/Tutorial.xml",
          {"each higher level", "plan of its own", "kept for the valleys ahead"}},
         {"why did the shop close after one trade?", "GameLogic/ShopMenu.xml", {"one trade a click", "open the shop again"}},
+        {"why was the caravan's load I had ordered gone when I came back to the level?", "YesNoStrings.xml",
+         {"leave this level", "work under way stops", "go back to your stores"}},
         {"does playing a finished level again keep its best flag?", "YesNoStrings.xml",
          {"again from the start", "flag", "new play earns"}},
     };
