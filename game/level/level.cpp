@@ -376,6 +376,25 @@ void cLevel::onManMoved(const iMan& man)
         moveListedEntry(m_menByPoint.waitingAt, listed.waitPoint, waitPoint, listed.entry);
 }
 
+template <class tCounts>
+int32_t cLevel::countListedAt(std::vector<std::vector<sTypedObject>>& table, int32_t point, tCounts&& counts) const
+{
+    if (point < 0 || static_cast<std::size_t>(point) >= table.size())
+        return 0;
+    std::vector<sTypedObject>& here = table[static_cast<std::size_t>(point)];
+    int32_t count = 0;
+    for (std::size_t i = 0; i < here.size();) {
+        if (isGone(here[i].object.get())) {
+            // Out of this list as well: the next entry takes his place.
+            dropListedMan(here[i].object.getSerial());
+            continue;
+        }
+        count += counts(here[i]) ? 1 : 0;
+        ++i;
+    }
+    return count;
+}
+
 int32_t cLevel::getMenCountAtPoint(int32_t point) const
 {
     if (point < 0 || point >= getPointCount())
@@ -388,19 +407,7 @@ int32_t cLevel::getMenCountAtPoint(int32_t point) const
         return object && isOnLevel(object, eLevelObjectType::FriendMan) && entry.man->getPointIndex() == point
             && entry.man->isIdle();
     };
-    int32_t count = 0;
-    if (static_cast<std::size_t>(point) < lists.at.size()) {
-        const std::vector<sTypedObject>& here = lists.at[static_cast<std::size_t>(point)];
-        for (std::size_t i = 0; i < here.size();) {
-            if (isGone(here[i].object.get())) {
-                // Out of this list as well: the next entry takes his place.
-                dropListedMan(here[i].object.getSerial());
-                continue;
-            }
-            count += counts(here[i]) ? 1 : 0;
-            ++i;
-        }
-    }
+    int32_t count = countListedAt(m_menByPoint.at, point, counts);
     for (const sTypedObject& entry : lists.untold)
         count += counts(entry) ? 1 : 0;
     assert(count == countIdleMenByWalk(point) && "the men listed by point are the men standing there");
@@ -410,18 +417,8 @@ int32_t cLevel::getMenCountAtPoint(int32_t point) const
 int32_t cLevel::countWaitingMen(int32_t point) const
 {
     const sMenByPoint& lists = m_menByPoint;
-    int32_t count = 0;
-    if (point >= 0 && static_cast<std::size_t>(point) < lists.waitingAt.size()) {
-        const std::vector<sTypedObject>& here = lists.waitingAt[static_cast<std::size_t>(point)];
-        for (std::size_t i = 0; i < here.size();) {
-            if (isGone(here[i].object.get())) {
-                dropListedMan(here[i].object.getSerial());
-                continue;
-            }
-            ++count;
-            ++i;
-        }
-    }
+    // Those listed there wait there.
+    int32_t count = countListedAt(m_menByPoint.waitingAt, point, [](const sTypedObject&) { return true; });
     for (const sTypedObject& entry : lists.untold)
         if (const cLevelObject* object = entry.object.get();
             object && isOnLevel(object, eLevelObjectType::FriendMan) && entry.man->getWaitPoint() == point)

@@ -504,6 +504,11 @@ private:
                                 const sTypedObject& entry);
     // A man gone from the level out of every list.
     void dropListedMan(uint64_t serial) const;
+    // The entries of the point's list in the table (a table of
+    // m_menByPoint) that `counts` accepts; a man who has gone is dropped
+    // from the lists on the way.
+    template <class tCounts>
+    int32_t countListedAt(std::vector<std::vector<sTypedObject>>& table, int32_t point, tCounts&& counts) const;
     // The men who wait at the point: those listed there still on the level,
     // and the stand-ins who do not tell of their moves.
     int32_t countWaitingMen(int32_t point) const;
