@@ -1,4 +1,4 @@
-// A socket handle and the Winsock error code of its last call.
+// A socket handle and the socket error number of its last call.
 //
 // Every operation stores the error code of its own call (0 when it
 // succeeded), so getError() always explains the operation just made. The
@@ -87,7 +87,8 @@ public:
 
     tHandle getHandle() const { return m_handle; }
     bool isOpen() const { return m_handle != InvalidHandle; }
-    // The Winsock code of the last call; 0 after a success.
+    // The socket error number of the last call (platform/socket.h); 0 after
+    // a success.
     int32_t getError() const { return m_error; }
 
 private:

@@ -60,7 +60,7 @@ class cInputManager : public cSingleton<cInputManager>, public iCoreInput {
 public:
     // Called with (UTF-16 unit, context).
     using tCharListener = void (*)(uint32_t character, void* context);
-    // Called with (Windows virtual-key code, context).
+    // Called with (virtual-key code, as platform/window.h names it, context).
     using tKeyDownListener = void (*)(uint32_t virtualKey, void* context);
     // Mouse-move and joystick listeners: (event code, value, context).
     using tValueListener = void (*)(uint32_t code, int32_t value, void* context);

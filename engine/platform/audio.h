@@ -1,16 +1,16 @@
-// Stands in for the sound library: a started output device with samples and
-// the channels that play them, in groups, with volume, pan, pause, status
-// and position; and the decoding of sample files.
+// The sound output: a started output device with samples and the channels
+// that play them, in groups, with volume, pan, pause, status and position;
+// and the decoding of sample files.
 //
-// Volumes and pans are the library's 0 to 100 (pan 50 is the centre). A
-// channel's volume is its own; setting a group's volume sets that of every
-// live channel of the group, and new channels take the volume they are
-// played with. Pausing everything holds the channels that play and lets
-// them go on when it ends; it is not a channel's own pause, which only the
-// channel's calls change. Sample and channel ids are positive, never reused
-// within the process, and an id that names nothing (a channel that was
-// stopped, or that finished and gave its voice to a newer one) makes the
-// call do nothing and answer 0.
+// Volumes and pans run from 0 to 100 (pan 50 is the centre). A channel's
+// volume is its own; setting a group's volume sets that of every live channel
+// of the group, and new channels take the volume they are played with.
+// Pausing everything holds the channels that play and lets them go on when it
+// ends; it is not a channel's own pause, which only the channel's calls
+// change. Sample and channel ids are positive, never reused within the
+// process, and an id that names nothing (a channel that was stopped, or that
+// finished and gave its voice to a newer one) makes the call do nothing and
+// answer 0.
 #pragma once
 
 #include <cstddef>

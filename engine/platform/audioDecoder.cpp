@@ -1,5 +1,5 @@
-// Stands in for the sound library's file decoding (WAV and Ogg Vorbis), over
-// libsndfile reading from memory.
+// The decoding of sound files (WAV and Ogg Vorbis), over libsndfile reading
+// from memory.
 #include "engine/platform/audio.h"
 
 #include <sndfile.h>

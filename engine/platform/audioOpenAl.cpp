@@ -1,5 +1,5 @@
-// Stands in for the sound library's device, samples and channels, over
-// OpenAL Soft: a sample is a buffer, a channel a source from a small pool.
+// The sound output's device, samples and channels over OpenAL Soft: a
+// sample is a buffer, a channel a source from a small pool.
 //
 // A channel that finished keeps its source until a new channel needs one
 // and none is free, so that a finished channel can still be started again;
@@ -7,11 +7,11 @@
 //
 // A long sound (music) is kept as its file and played as a stream: each
 // channel decodes it a piece at a time into a few buffers queued on its
-// source, and a feeder thread refills the ones played, as the sound
-// library's own thread did. A looping stream reads on from its start within
-// the same buffer, so the loop has no seam; the thread, not the frame loop,
-// keeps the queue full, so a long frame (a level being built) does not
-// starve it. Every call and the thread take the device's lock.
+// source, and a feeder thread refills the ones played. A looping stream reads
+// on from its start within the same buffer, so the loop has no seam; the
+// thread, not the frame loop, keeps the queue full, so a long frame (a level
+// being built) does not starve it. Every call and the thread take the
+// device's lock.
 #include "engine/platform/audio.h"
 
 #include <AL/al.h>

@@ -1,4 +1,4 @@
-// Stands in for winmm's timeGetTime, SleepEx and SwitchToThread.
+// The steady clock, the sleep and the yield of the running program.
 #include "engine/platform/clock.h"
 
 #include <chrono>
@@ -16,8 +16,8 @@ public:
         const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
         return static_cast<uint32_t>(ms);
     }
-    // nanosleep already has the 1 ms resolution the engine asks the
-    // Windows timer for, so no period needs to be requested.
+    // nanosleep already sleeps to the millisecond that the frame timer
+    // needs, so no timer period needs to be requested.
     void sleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     void yield() override { std::this_thread::yield(); }
 };

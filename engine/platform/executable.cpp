@@ -1,4 +1,4 @@
-// Stands in for GetModuleFileNameExW and GetLongPathNameW: /proc/self/exe.
+// The running program's file from /proc/self/exe.
 #include "engine/platform/executable.h"
 
 #include <filesystem>

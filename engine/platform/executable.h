@@ -1,5 +1,4 @@
-// Stands in for the module-path calls (psapi's GetModuleFileNameExW and
-// shlwapi's GetLongPathNameW): where the running program's file is.
+// Where the running program's file is.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// Stands in for GDI text rasterising with fontconfig and FreeType.
+// Text rasterising with fontconfig and FreeType.
 #include "engine/platform/glyphRaster.h"
 
 #include <fontconfig/fontconfig.h>
@@ -138,7 +138,8 @@ bool rasterGlyph(const sFontRequest& request, char32_t character, sGlyphImage& g
     const FT_Int32 loadFlags = FT_LOAD_DEFAULT | (request.monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
     if (FT_Load_Glyph(face, index, loadFlags) != 0)
         return true;
-    // A regular face asked for bold is emboldened, as GDI does.
+    // A regular face asked for bold is emboldened, so that a font without a
+    // bold style still draws bold.
     if (request.weight >= 600 && !(face->style_flags & FT_STYLE_FLAG_BOLD))
         FT_GlyphSlot_Embolden(face->glyph);
     if (FT_Render_Glyph(face->glyph, request.monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)

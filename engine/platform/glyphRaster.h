@@ -1,7 +1,7 @@
-// Stands in for GDI text rasterising (CreateFont, GetTextExtentPoint32 and
-// DrawText into a bitmap) with fontconfig and FreeType: a face found by
-// name (fontconfig substitutes a real face for one that does not exist), at
-// a pixel height and a weight, drawn white on black into 8-bit coverage.
+// Text rasterising (a font made, a text measured and drawn into a bitmap)
+// with fontconfig and FreeType: a face found by name (fontconfig substitutes
+// a real face for one that does not exist), at a pixel height and a weight,
+// drawn white on black into 8-bit coverage.
 //
 // The build's bitmap-font generator uses the same glyph function, so that
 // the glyphs of the data set and the texts rendered at run time come out of
@@ -19,8 +19,8 @@ struct sFontRequest {
     std::string face;
     // The em height in pixels.
     uint32_t pixelHeight = 13;
-    // 400 normal, 700 bold (the GDI scale). A face without a bold style is
-    // emboldened when 600 or more is asked for.
+    // 400 normal, 700 bold (the usual font-weight scale). A face without a
+    // bold style is emboldened when 600 or more is asked for.
     uint32_t weight = 400;
     // Hard edges, as a monochrome bitmap gives them: every pixel is 0 or 255.
     bool monochrome = true;

@@ -1,14 +1,14 @@
-// Stands in for the Direct3D 8 object and device, and for the user32 calls
-// that the render device makes on its window (display mode, work area,
-// window frame, placement, full screen, showing).
+// The graphics device, and the calls that the render device makes on its
+// window (display mode, work area, window frame, placement, full screen,
+// showing).
 //
 // The engine's render device decides everything (modes, transforms, which
 // state each draw needs, when to present); this layer only carries it out,
 // so a recording implementation can stand beneath the device in tests. One
 // implementation draws with OpenGL 3.3 core (graphicsGl.cpp).
 //
-// What the layer keeps of the fixed-function pipeline that the engine was
-// written for:
+// The drawing model that the render device and the data's pictures,
+// meshes and vertex shaders are made for:
 //   - one vertex format: position (x, y, z), a colour word 0xAARRGGBB, one
 //     texture coordinate (24 bytes);
 //   - colour and alpha = texel x vertex colour; with no texture the texel is
@@ -74,11 +74,12 @@ enum class eFilter : uint32_t { point, linear, anisotropic };
 enum class eAddress : uint32_t { clamp, mirror };
 
 // Meshes: static vertex and index stores, and one lit, optionally skinned,
-// indexed draw of them (what Direct3D's fixed-function lighting, materials
-// and indexed vertex blending did).
+// indexed draw of them (per-vertex lights, a material, and vertex blending
+// by bone indices).
 using tBufferId = uint32_t;
 
-// The flexible vertex format codes that meshes come in.
+// The vertex format codes that mesh files give (bit flags of the parts a
+// vertex has, as the files store them).
 enum eMeshVertexFormat : uint32_t {
     meshPosNormTex = 0x112,
     meshPosTex = 0x102,
@@ -87,7 +88,8 @@ enum eMeshVertexFormat : uint32_t {
     meshSkinned = 0x111C,
 };
 
-// A Direct3D 8 light record. Type 1 point, 2 spot, 3 directional.
+// A light, with the fields of the light tables (meshLights.h). Type 1
+// point, 2 spot, 3 directional.
 struct sMeshLight {
     uint32_t type = 0;
     float diffuse[4] = {};
@@ -104,7 +106,7 @@ struct sMeshLight {
     float phi = 0;
 };
 
-// A Direct3D 8 material; colours red, green, blue, alpha.
+// A mesh material; colours red, green, blue, alpha.
 struct sMeshMaterial {
     float diffuse[4] = {1, 1, 1, 1};
     float ambient[4] = {1, 1, 1, 1};
@@ -149,14 +151,15 @@ public:
     virtual void drawMesh(const sMeshDraw& draw) = 0;
 };
 
-// Vertex programs: what Direct3D 8's vertex shaders are on this layer. A
-// program is a sprite vertex stage in GLSL 3.30 that defines
+// Vertex programs: the data's vertex shaders, translated by the media
+// layer, on this layer. A program is a sprite vertex stage in GLSL 3.30
+// that defines
 //   void vertexStage(vec4 position, vec4 color, vec4 texCoord,
 //                    out vec4 clipPosition, out vec4 diffuse, out vec4 texCoord0)
 // and may read `uniform vec4 uConstants[vertexConstantCount]`. It is given
 // the sprite vertex's position (x, y, z, 1), colour (red, green, blue,
 // alpha in 0..1) and texture coordinate (u, v, 0, 1); it gives the position
-// in Direct3D's clip space (depth 0..w, as the projection maps it), the
+// in the engine's clip space (depth 0..w, as the projection maps it), the
 // colour (clamped to 0..1) that multiplies the texel as the vertex colour
 // does, and the texture coordinate in its x and y. The texture stage, the
 // alpha test, blending and stencil are those of every sprite.
@@ -251,10 +254,11 @@ public:
     // The program that drawIndexed and drawTriangles draw with from now on;
     // 0 (or one that does not exist) for the fixed vertex stage.
     virtual void useVertexProgram(tProgramId program) {}
-    // The constant registers are the device's, as Direct3D's were: they keep
-    // their values from program to program, start at 0, and take `count`
-    // registers of four floats from `first` on; those past the last
-    // register are dropped.
+    // The constant registers are the device's, not a program's, so that a
+    // draw that sets some of them finds the others as earlier draws left
+    // them: they keep their values from program to program, start at 0, and
+    // take `count` registers of four floats from `first` on; those past the
+    // last register are dropped.
     virtual void setVertexConstants(uint32_t first, const float* registers, uint32_t count) {}
 
     // The mesh drawing of the device; null for a device that draws no
@@ -265,7 +269,7 @@ public:
 // Why no graphics device could be made.
 enum class eGraphicsFailure {
     none,
-    // No window to draw on, or no OpenGL at all (Direct3DCreate8).
+    // No window to draw on, or no OpenGL at all.
     noApi,
     // The window's pixel format has no stencil buffer.
     noStencil,

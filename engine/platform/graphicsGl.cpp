@@ -1,6 +1,6 @@
-// Stands in for Direct3DCreate8, CreateDevice, Present, Clear and the
-// back-buffer read-back (GetBackBuffer with GDI's GetDIBits), and for the
-// user32 calls on the device's window, over SDL2 and OpenGL 3.3 core.
+// The graphics device's life over SDL2 and OpenGL 3.3 core: making it,
+// presenting, clearing and reading the back buffer back, and the calls on
+// the device's window.
 #include "engine/platform/graphicsGl.h"
 
 #include "engine/platform/sdlWindow.h"

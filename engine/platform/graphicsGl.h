@@ -1,8 +1,8 @@
-// Stands in for the Direct3D 8 device: the OpenGL 3.3 core implementation
-// of the graphics layer (graphics.h), private to the platform folder.
+// The graphics device over OpenGL 3.3 core: the implementation of the
+// graphics layer (graphics.h), private to the platform folder.
 //
-// One context on the engine's window, one small program that does what the
-// fixed-function stage did (texel x vertex colour, the alpha test by
+// One context on the engine's window, one small program that draws sprites
+// by the layer's drawing model (texel x vertex colour, the alpha test by
 // discard), one sampler object that carries the filters and addressing of
 // the current draw (so they belong to the draw, not to the texture, except
 // that a texture with smaller levels is minified through them), a 1x1

@@ -1,6 +1,6 @@
-// Stands in for the Direct3D 8 device's render and texture-stage states,
-// SetTexture, the dynamic sprite buffers with SetIndices and
-// SetStreamSource, DrawIndexedPrimitive and DrawPrimitive.
+// The graphics device's draws: the render and texture states, the bound
+// texture, the dynamic sprite buffers, and the indexed and plain triangle
+// draws.
 #include "engine/platform/graphicsGl.h"
 
 #include <algorithm>
@@ -30,9 +30,8 @@ GLenum blendFactor(uint32_t value)
     return GL_ONE;
 }
 
-// Direct3D's anisotropic filter samples with the device's maximum
-// anisotropy, which nothing raises from its default of 1: it filters as
-// linear does.
+// The anisotropic filter samples with the device's maximum anisotropy,
+// which the render device never raises from 1: it filters as linear does.
 GLint filterMode(uint32_t value)
 {
     return value == static_cast<uint32_t>(eFilter::point) ? GL_NEAREST : GL_LINEAR;
@@ -48,7 +47,8 @@ GLint addressMode(uint32_t value)
 void cGlGraphics::setProjection(const float matrix[16])
 {
     // The row-major matrix read as column-major is its transpose, and
-    // transpose(M) x p is p x M: the shader multiplies as Direct3D did.
+    // transpose(M) x p is p x M: the shader multiplies row vectors, as the
+    // render device's matrices are written.
     std::copy_n(matrix, 16, m_projection.begin());
     applySpriteUniforms();
 }
@@ -165,8 +165,7 @@ void cGlGraphics::bindArray(GLuint array)
 }
 
 // Each upload replaces the whole store, which lets the driver hand out fresh
-// memory instead of waiting for draws that still read the old one (what
-// Direct3D's discarding lock did).
+// memory instead of waiting for draws that still read the old one.
 void cGlGraphics::setSpriteGeometry(const sGraphicsVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
                                    uint32_t indexCount)
 {
@@ -178,9 +177,9 @@ void cGlGraphics::setSpriteGeometry(const sGraphicsVertex* vertices, uint32_t ve
                   GL_STREAM_DRAW);
 }
 
-// Indices count from the frame's first vertex, as Direct3D's did; only a
-// frame past the 16-bit range has a second base, which is applied by
-// pointing the attributes further into the buffer.
+// Indices count from the frame's first vertex, as the sprite batch numbers
+// them; only a frame past the 16-bit range has a second base, which is
+// applied by pointing the attributes further into the buffer.
 void cGlGraphics::drawIndexed(uint32_t indexBase, uint32_t startIndex, uint32_t triangleCount)
 {
     if (triangleCount == 0)

@@ -1,4 +1,4 @@
-// Stands in for the Direct3D 8 runtime's entry points (see the header).
+// The OpenGL functions, looked up once a context is current (see the header).
 #include "engine/platform/graphicsGlFunctions.h"
 
 #include <SDL.h>

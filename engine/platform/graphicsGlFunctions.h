@@ -1,6 +1,6 @@
-// Stands in for the Direct3D 8 runtime's entry points: the OpenGL 3.3 core
-// functions the graphics layer calls, looked up through SDL once a context
-// is current, so that nothing links against a loader library.
+// The OpenGL 3.3 core functions the graphics layer calls, looked up through
+// SDL once a context is current, so that nothing links against a loader
+// library.
 #pragma once
 
 #include <GL/glcorearb.h>

@@ -1,8 +1,8 @@
-// Stands in for Direct3D 8's fixed-function mesh drawing: static vertex and
-// index buffers in the mesh vertex formats, per-vertex lighting with a
-// material and up to eight lights, indexed vertex blending over three
-// weights, counter-clockwise culling and the less-or-equal depth test, as
-// one program beside the sprite program.
+// The graphics device's mesh drawing: static vertex and index buffers in
+// the mesh vertex formats, per-vertex lighting with a material and up to
+// eight lights, indexed vertex blending over three weights,
+// counter-clockwise culling and the less-or-equal depth test, as one
+// program beside the sprite program.
 #include "engine/platform/graphicsGl.h"
 
 #include <algorithm>
@@ -18,15 +18,15 @@ enum eMeshAttribute : GLuint { meshPosition, meshWeights, meshIndices, meshNorma
 constexpr uint32_t lightSlots = 8;
 
 // The bone palette takes what the vertex stage's uniform space leaves after
-// the other uniforms (about 220 components), up to the 256 matrices that
-// Direct3D 8's software vertex processing offered.
+// the other uniforms (about 220 components), up to 256 matrices: a bone
+// index is one byte.
 constexpr GLint reservedComponents = 256;
 constexpr uint32_t paletteLimit = 256;
 
-// Direct3D lit in the space after the world transform with normals that
-// the world's inverse transpose carries; it left them unnormalised unless
-// asked, which darkens any scaled mesh to nearly black. Meshes are always
-// scaled into design units here, so the normals are normalised.
+// Lighting works in the space after the world transform, with normals that
+// the world's inverse transpose carries. Meshes are always scaled into
+// design units, and a normal left unnormalised after that darkens the mesh
+// to nearly black, so the normals are normalised.
 constexpr const char* meshVertexSource = R"(
 const int lightSlots = 8;
 uniform mat4 uProjection;
@@ -322,8 +322,9 @@ void cGlGraphics::drawMesh(const sMeshDraw& draw)
                                    static_cast<GLsizei>(layout->stride), offset);
     }
 
-    // Direct3D culls triangles that run counter-clockwise as seen; the
-    // picture is the same in OpenGL's window space, so clockwise is front.
+    // Mesh files wind their front faces clockwise as seen, so triangles that
+    // run counter-clockwise are culled; the picture is the same in OpenGL's
+    // window space, so clockwise is front.
     gl.Enable(GL_CULL_FACE);
     gl.FrontFace(GL_CW);
     gl.CullFace(GL_BACK);

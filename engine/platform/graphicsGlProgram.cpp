@@ -1,7 +1,6 @@
-// Stands in for the Direct3D 8 fixed-function pipeline that sprites were
-// drawn with: the vertex format D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1,
-// stage 0 modulating texture and diffuse colour and alpha, and the alpha
-// test with D3DCMP_GREATER, as one small program.
+// The sprite program: the sprite vertex (position, colour word, one texture
+// coordinate), texture times vertex colour in colour and alpha, and the
+// alpha test that passes a greater alpha, as one small program.
 #include "engine/platform/graphicsGl.h"
 
 #include "engine/platform/system.h"
@@ -26,8 +25,8 @@ namespace {
 
 enum eAttribute : GLuint { attributePosition, attributeColor, attributeTexCoord };
 
-// The projection maps depth into 0..1 as Direct3D's does; OpenGL's clip
-// space wants -w..w.
+// The render device's projections map depth into 0..1; OpenGL's clip space
+// wants -w..w.
 constexpr const char* vertexSource = R"(#version 330 core
 uniform mat4 uProjection;
 in vec3 aPosition;
@@ -119,9 +118,9 @@ GLuint compileShader(const sGlFunctions& gl, GLenum kind, std::initializer_list<
 }
 
 // Compiling GLSL sets the driver's compiler up for the rest of the process
-// (Mesa's built-in functions alone hold about 6 MB, and the original's
-// fixed-function stage needed no compiler at all); a program loaded from
-// the binary the driver gave for it before needs none of that. The binaries
+// (Mesa's built-in functions alone hold about 6 MB, which the game's
+// memory carries to the end); a program loaded from the binary the driver
+// gave for it before needs none of that. The binaries
 // lie in the user's cache folder, one file per program and driver, named by
 // a hash of both. A file the driver refuses (another version, a damaged
 // file: drivers check what they are given) is compiled from source again

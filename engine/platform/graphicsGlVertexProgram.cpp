@@ -1,6 +1,6 @@
-// Stands in for Direct3D 8's CreateVertexShader, SetVertexShader,
-// SetVertexShaderConstant and DeleteVertexShader on sprites: the given
-// vertex stage linked with the texture stage that every sprite shares.
+// The vertex programs of sprites: made, used, given constants and deleted;
+// each is the given vertex stage linked with the texture stage that every
+// sprite shares.
 //
 // Such a program reads textures once, also those with smaller levels that
 // the sprite program reads in quarters (graphicsGlProgram.cpp): the
@@ -14,9 +14,9 @@ namespace Engine::platform {
 
 namespace {
 
-// What turns the given stage into one that OpenGL runs: Direct3D's depth
-// 0..w into OpenGL's -w..w, as the sprite program does it, and the
-// Direct3D clamp of the colour.
+// What turns the given stage into one that OpenGL runs: the engine's depth
+// 0..w into OpenGL's -w..w, as the sprite program does it, and the clamp
+// of the colour to 0..1 that graphics.h promises.
 constexpr const char* vertexProgramHeadStart = R"(#version 330 core
 uniform vec4 uConstants[)";
 constexpr const char* vertexProgramHeadEnd = R"(];

@@ -1,5 +1,5 @@
-// Stands in for D3DX's image loading from memory: the format by signature,
-// the size limits and the power-of-two canvas.
+// Image loading from memory: the format by signature, the size limits and
+// the power-of-two canvas.
 #include "engine/platform/image.h"
 
 #include "engine/platform/imageDecoders.h"

@@ -1,9 +1,9 @@
-// Stands in for D3DX's image loading from memory and for the closed JNG
-// library: image file bytes to 32-bit pixels.
+// Image loading from memory: image file bytes (PNG, JPEG, BMP, TGA, JNG) to
+// 32-bit pixels.
 //
 // Pixels are rows from the top, each width × 4 bytes in the order blue,
-// green, red, alpha: Direct3D's A8R8G8B8 as it lies in memory. Formats
-// without alpha give alpha 255.
+// green, red, alpha: the colour word 0xAARRGGBB as it lies in memory.
+// Formats without alpha give alpha 255.
 //
 // The bytes come from data files, so every decoder checks sizes, counts and
 // lengths against what is there before it allocates or copies. An image
@@ -43,9 +43,10 @@ const char* imageFormatName(eImageFormat format);
 // "the PNG data ends early") and leaves `image` empty.
 bool decodeImage(const uint8_t* data, size_t size, sImage& image, std::string& error);
 
-// D3DX's texture from a file in memory with the size taken from the file
-// and no filtering: the image unscaled at the top left of a canvas whose
-// sides are the next powers of two, the rest transparent black.
+// A texture's pixels from a file in memory, at the size the file gives and
+// without filtering: the image unscaled at the top left of a canvas whose
+// sides are the next powers of two, the rest transparent black. The
+// texture is the canvas; sprites draw the image's part of it.
 // `imageWidth` and `imageHeight` receive the image's own size.
 bool decodeTextureImage(const uint8_t* data, size_t size, sImage& canvas, uint32_t& imageWidth,
                         uint32_t& imageHeight, std::string& error);

@@ -1,8 +1,7 @@
-// Stands in for D3DX's BMP loading: uncompressed Windows and OS/2 bitmaps
-// of 1, 4 and 8 bits with a palette, and of 16, 24 and 32 bits, with the
-// BI_BITFIELDS masks of 16 and 32-bit images (an alpha mask gives alpha;
-// otherwise alpha is 255). Bottom-up and top-down rows. RLE-compressed
-// bitmaps are refused.
+// BMP images: uncompressed Windows and OS/2 bitmaps of 1, 4 and 8 bits with a
+// palette, and of 16, 24 and 32 bits, with the BI_BITFIELDS masks of 16 and
+// 32-bit images (an alpha mask gives alpha; otherwise alpha is 255).
+// Bottom-up and top-down rows. RLE-compressed bitmaps are refused.
 #include "engine/platform/imageDecoders.h"
 
 #include <bit>

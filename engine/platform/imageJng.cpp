@@ -1,7 +1,6 @@
-// Stands in for the closed JNG library: a single JNG image (a JPEG picture
-// with an optional alpha channel, in PNG-style chunks) to BGRA pixels.
-// There are no animation frames: the engine only ever shows single JNG
-// images.
+// JNG images: a single JNG image (a JPEG picture with an optional alpha
+// channel, in PNG-style chunks) to BGRA pixels. There are no animation
+// frames: the engine only ever shows single JNG images.
 //
 // Written over libjpeg and zlib, which the engine links already, rather
 // than on libmng: only this small part of the MNG family is needed, and

@@ -1,6 +1,5 @@
-// Stands in for D3DX's JPEG loading: libjpeg reading from memory straight
-// into BGRA rows (alpha 255); grey, YCbCr and RGB streams. CMYK streams are
-// refused.
+// JPEG images: libjpeg reading from memory straight into BGRA rows (alpha
+// 255); grey, YCbCr and RGB streams. CMYK streams are refused.
 //
 // libjpeg's warnings (data ending early, corrupt entropy data) are errors
 // here: libjpeg would otherwise fill the rest of the picture with grey and
@@ -92,8 +91,8 @@ bool run(sJpegJob& job)
     // must code DC values (libjpeg only warns about an AC scan first, once
     // the pixels are allocated), so data too short for the first scan's
     // blocks cannot make the picture: refused before anything is
-    // allocated for it. Arithmetic coding has no such floor; D3DX did not
-    // read it either.
+    // allocated for it. Arithmetic coding has no such floor, and is
+    // refused.
     if (!checkImageSize(cinfo.image_width, cinfo.image_height, job.ownError))
         return false;
     if (cinfo.arith_code) {

@@ -1,6 +1,7 @@
-// Stands in for D3DX's PNG loading: libpng reading from memory, every
-// colour type expanded to 8-bit BGRA (palettes, grey, 16-bit samples and
-// tRNS transparency included). Gamma is not applied, as D3DX did not.
+// PNG images: libpng reading from memory, every colour type expanded to
+// 8-bit BGRA (palettes, grey, 16-bit samples and tRNS transparency
+// included). Gamma is not applied: a picture draws with the values it
+// stores, whatever gamma its file declares.
 //
 // libpng reports errors by longjmp, which must not cross a C++ frame that
 // owns objects: the jump lands in run(), whose only state is the job it is

@@ -1,8 +1,8 @@
-// Stands in for D3DX's TGA loading: true-colour (15, 16, 24 and 32 bits),
-// grey (8 bits) and colour-mapped (8-bit indices into 15 to 32-bit maps)
-// images, plain or run-length encoded, in any of the four row and column
-// orders. Alpha comes from the pixels only when the header declares alpha
-// bits; otherwise it is 255.
+// TGA images: true-colour (15, 16, 24 and 32 bits), grey (8 bits) and
+// colour-mapped (8-bit indices into 15 to 32-bit maps) images, plain or
+// run-length encoded, in any of the four row and column orders. Alpha comes
+// from the pixels only when the header declares alpha bits; otherwise it is
+// 255.
 #include "engine/platform/imageDecoders.h"
 
 #include <algorithm>

@@ -1,12 +1,11 @@
-// Stands in for DirectInput 8 (keyboard, mouse and joystick devices with
-// their buffered and state reads), the registry's mouse-button swap setting
-// and the Win32 cursor calls.
+// The input devices: keyboard, mouse and joystick with their buffered and
+// state reads, the system's mouse-button setting and the cursor.
 //
 // A device buffers what happens to it only while it is acquired, and it can
-// be acquired only while its window is in the foreground (DirectInput's
-// foreground cooperative level): losing the foreground unacquires every
-// device, and the read that finds a device not acquired says so and delivers
-// nothing. Records and states are DirectInput's: keys by their scan code
+// be acquired only while its window is in the foreground, so that keys
+// pressed for another program never reach the game: losing the foreground
+// unacquires every device, and the read that finds a device not acquired
+// says so and delivers nothing. Records and states: keys by their scan code
 // (inputKeys.h), bit 0x80 of a record's data or a state byte meaning down,
 // mouse axes relative (the wheel in 120 units a notch), joystick axes
 // absolute in -32768..32767, point-of-view hats in hundredths of a degree.
@@ -118,11 +117,11 @@ public:
     virtual eInputRead getState(sJoystickState& state) = 0;
 };
 
-// A cursor (HCURSOR); null is none.
+// A cursor; null is none.
 using tCursorHandle = void*;
 
-// DirectInput8Create with the devices it creates for a window, the mouse
-// settings of the system and its cursor.
+// The input system: the devices it creates for a window, the mouse settings
+// of the system and its cursor.
 class iInputSystem {
 public:
     virtual ~iInputSystem() = default;
@@ -131,11 +130,11 @@ public:
     virtual std::unique_ptr<iKeyboardDevice> createKeyboard(tWindowHandle window) = 0;
     virtual std::unique_ptr<iMouseDevice> createMouse(tWindowHandle window) = 0;
     virtual std::unique_ptr<iJoystickDevice> createJoystick(tWindowHandle window) = 0;
-    // The system's "SwapMouseButtons" setting.
+    // Whether the system swaps the left and right mouse buttons.
     virtual bool mouseButtonsSwapped() = 0;
     virtual tCursorHandle getCursor() = 0;
     virtual void setCursor(tCursorHandle cursor) = 0;
-    // Where the cursor is, in screen coordinates (GetCursorPos).
+    // Where the cursor is, in screen coordinates.
     virtual void getCursorScreenPos(int& x, int& y) = 0;
 };
 

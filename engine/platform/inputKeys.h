@@ -1,7 +1,7 @@
-// Stands in for the DirectInput 8 key codes (the DIK_ constants): the scan
-// codes of a PC keyboard, by which the engine names keys in its input events
-// and key names. Keys that a PC keyboard reports with an extended prefix are
-// their scan code + 0x80, as DirectInput numbers them.
+// The key codes: the scan codes of a PC keyboard (set 1), by which the
+// engine names keys in its input events and key names. Keys that a PC
+// keyboard reports with an extended prefix (0xE0) are their scan code +
+// 0x80, so that every key fits one byte and a key state is one byte a key.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,9 @@
-// Stands in for DirectInput 8 (DirectInput8Create, the keyboard, mouse and
-// joystick devices), the registry's mouse-button swap setting and the Win32
-// cursor calls, over SDL2.
+// The input system over SDL2: the keyboard, mouse and joystick devices, the
+// mouse-button setting and the cursor.
 //
 // SDL has no buffered device reads. Each device watches SDL's events as they
 // are queued (SDL_AddEventWatch, which leaves them in the queue for the
-// window layer's pump) and keeps what DirectInput would have buffered. The
+// window layer's pump) and keeps the records of input.h in its buffer. The
 // watch may run on whichever thread queues an event, so a device's state is
 // guarded by its mutex, and no SDL call is made while holding it (SDL may
 // queue an event from inside the call, which would re-enter the watch).
@@ -24,8 +23,8 @@ namespace {
 constexpr int32_t wheelNotch = 120;
 
 // SDL's mouse buttons (1 left, 2 middle, 3 right, 4 and 5 the side
-// buttons, more on mice that have them) to DirectInput's (0 left, 1 right,
-// 2 middle, then the others in order); -1 for none.
+// buttons, more on mice that have them) to the mouse records' (0 left,
+// 1 right, 2 middle, then the others in order); -1 for none.
 int mouseButton(Uint8 sdlButton)
 {
     switch (sdlButton) {
@@ -40,7 +39,7 @@ int mouseButton(Uint8 sdlButton)
     }
 }
 
-// SDL's hat positions to DirectInput's point-of-view angles.
+// SDL's hat positions to point-of-view angles in hundredths of a degree.
 uint32_t povFromHat(Uint8 hat)
 {
     struct sHatRow {
@@ -171,9 +170,8 @@ private:
     {
         std::lock_guard lock(m_mutex);
         if (event.type == SDL_WINDOWEVENT && (m_windowId == 0 || event.window.windowID == m_windowId)) {
-            // DirectInput takes a foreground device away when its window
-            // loses the foreground; acquiring it again must wait for the
-            // window to come back.
+            // A device is taken away when its window loses the foreground;
+            // acquiring it again must wait for the window to come back.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 m_foreground = true;
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -213,8 +211,9 @@ private:
     {
         if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
             return;
-        // DirectInput reports a key going down once; the repeats that the
-        // system makes of a held key are characters and key-down messages only.
+        // A key going down is one record, however long it is held; the
+        // repeats that the system makes of a held key are characters and
+        // key-down messages only.
         if (event.key.repeat)
             return;
         const uint8_t key = keyCodeFromScancode(event.key.keysym.scancode);
@@ -292,8 +291,8 @@ private:
 
     void onUnacquire() override { m_state.x = m_state.y = m_state.z = 0; }
 
-    // An exclusive mouse is DirectInput's captured one: the cursor goes and
-    // the movement is the program's alone.
+    // An exclusive mouse is a captured one: the cursor goes and the movement
+    // is the program's alone.
     void afterAcquire() override
     {
         bool exclusive = false;

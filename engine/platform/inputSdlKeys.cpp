@@ -1,6 +1,6 @@
-// Stands in for the keyboard layer of DirectInput 8: SDL's scan codes (USB
-// usages, by position on the keyboard) to the PC scan codes that DirectInput
-// reports for the same keys.
+// The keyboard's key codes: SDL's scan codes (USB usages, by position on the
+// keyboard) to the PC scan codes by which the engine names the same keys
+// (inputKeys.h).
 #include "engine/platform/input.h"
 #include "engine/platform/inputKeys.h"
 
@@ -17,8 +17,8 @@ struct sKeyRow {
     eKeyCode key;
 };
 
-// Keys that DirectInput names and no SDL scan code stands for (the NEC
-// PC-98 keys, Wake) are left out; so are SDL keys that a PC keyboard lacks.
+// Keys that have a code and a name but no SDL scan code (the NEC PC-98 keys,
+// Wake) are left out; so are SDL keys that a PC keyboard lacks.
 constexpr sKeyRow keyTable[] = {
     {SDL_SCANCODE_ESCAPE, keyEscape},
     {SDL_SCANCODE_1, key1},

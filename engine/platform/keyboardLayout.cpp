@@ -1,4 +1,4 @@
-// Stands in for GetKeyboardLayout with the locale's language.
+// The keyboard layout's language, from the locale's.
 #include "engine/platform/keyboardLayout.h"
 
 #include <cstdlib>

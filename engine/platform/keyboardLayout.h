@@ -1,8 +1,8 @@
-// Stands in for GetKeyboardLayout: the language id of the keyboard layout in
-// use (its low word: 0x409 US English, 0x40D Hebrew, ...).
+// The language id of the keyboard layout in use (0x409 US English, 0x40D
+// Hebrew, ...).
 //
 // SDL does not tell which layout is active, so the language of the user's
-// locale (LC_ALL, then LC_MESSAGES, then LANG) stands in for it, read once;
+// locale (LC_ALL, then LC_MESSAGES, then LANG) is taken for it, read once;
 // setKeyboardLayout replaces it for the rest of the run.
 #pragma once
 

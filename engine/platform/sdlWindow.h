@@ -1,5 +1,5 @@
-// Stands in for the window handle that Direct3D was given: for the graphics
-// layer only, the SDL window behind an engine window handle.
+// For the graphics layer only: the SDL window behind an engine window
+// handle.
 //
 // The main window is created with SDL_WINDOW_OPENGL after asking for a
 // 24-bit depth buffer, an 8-bit stencil buffer and double buffering, because

@@ -1,4 +1,4 @@
-// Stands in for FindWindowW by class name: an abstract unix socket per user.
+// The single-instance lock: an abstract unix socket per user.
 #include "engine/platform/singleInstance.h"
 
 #include <cerrno>

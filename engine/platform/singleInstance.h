@@ -1,5 +1,5 @@
-// Stands in for the single-instance lookup by window class (FindWindowW and
-// the SC_RESTORE / SetForegroundWindow sent to the window found).
+// One running program per user: a later start finds the first and asks it
+// to restore and raise its window.
 //
 // One running instance per user and name: the first start holds an abstract
 // unix socket named after the name and the user id for as long as it lives

@@ -1,4 +1,4 @@
-// Stands in for Windows Sockets 2 and the registry's proxy settings.
+// The sockets over POSIX, and the proxy from the environment.
 #include "engine/platform/socket.h"
 
 #include <arpa/inet.h>
@@ -23,7 +23,7 @@ struct sErrnoCode {
 
 const sErrnoCode errnoCodes[] = {
     {EINTR, WsaInterrupted},
-    // Winsock reports a handle that is no socket as WSAENOTSOCK.
+    // A handle that is no socket is WsaNotSocket, whatever made it bad.
     {EBADF, WsaNotSocket},
     {EACCES, WsaAccessDenied},
     {EFAULT, WsaFault},

@@ -1,11 +1,12 @@
-// Stands in for Windows Sockets 2 and for the registry's Internet proxy
-// settings: IPv4 sockets over POSIX, with errno translated into the Winsock
-// error codes that the network client classifies.
+// The sockets and the user's proxy setting: IPv4 sockets over POSIX, with
+// errno translated into the socket error numbers (from 10000 on) that the
+// network client classifies and prints in its error texts.
 //
-// Every socket call returns what its Winsock counterpart returns (-1 for
-// SOCKET_ERROR and INVALID_SOCKET) and stores the call's Winsock error code
-// in `error`: 0 when it succeeded. Linux needs no start-up call, and sends
-// never raise SIGPIPE: a vanished peer is an error code, as on Windows.
+// Every socket call returns -1 when it fails (an invalid handle for the
+// calls that make a socket) and stores the call's socket error number in
+// `error`: 0 when it succeeded. Linux needs no start-up call, and sends
+// never raise SIGPIPE: a vanished peer is an error number that the client
+// reports, not a signal that ends the program.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,8 @@ namespace Engine::platform {
 using tSocketHandle = int;
 inline constexpr tSocketHandle InvalidSocketHandle = -1;
 
-// The Winsock codes that errno values become; an errno without a Winsock
-// counterpart is passed on unchanged (all of them are below 10000).
+// The socket error numbers that errno values become; an errno without one
+// is passed on unchanged (all of them are below 10000).
 enum : int32_t {
     WsaInterrupted = 10004,
     WsaAccessDenied = 10013,
@@ -52,12 +53,13 @@ enum : int32_t {
     WsaHostUnreachable = 10065,
 };
 
-// The Winsock code for an errno value. EINPROGRESS stays WsaInProgress here;
-// only socketConnect reports it as WsaWouldBlock, as Winsock's connect does.
+// The socket error number for an errno value. EINPROGRESS stays
+// WsaInProgress here; only socketConnect reports it as WsaWouldBlock, the
+// number by which the network client knows a connection under way.
 // EPIPE (sending on a connection that is shut down) becomes WsaShutdown.
 int32_t socketErrorFromErrno(int err);
 
-// Winsock's sockaddr_in: family 2 (AF_INET), the port and the address in
+// An IPv4 socket address: family 2 (AF_INET), the port and the address in
 // network byte order, then 8 unused bytes.
 struct sInetAddress {
     uint16_t family = 2;
@@ -73,11 +75,12 @@ uint16_t fromNetworkOrder(uint16_t value);
 uint32_t fromNetworkOrder(uint32_t value);
 
 enum class eSocketType { Stream, Datagram };
-// Integer options at level SOL_SOCKET. Error is SO_ERROR, read as a Winsock code.
+// Integer options at level SOL_SOCKET. Error is SO_ERROR, read as a socket
+// error number.
 enum class eSocketOption { ReuseAddress, SendBuffer, ReceiveBuffer, Error };
-// ioctlsocket's FIONBIO (argument non-zero = non-blocking) and FIONREAD.
+// The FIONBIO (argument non-zero = non-blocking) and FIONREAD controls.
 enum class eSocketControl { NonBlocking, BytesReadable };
-// SD_RECEIVE, SD_SEND, SD_BOTH.
+// Which directions a shutdown closes.
 enum class eShutdown { Receive, Send, Both };
 // The conditions socketWait tests, as select's read, write and except sets.
 enum : uint32_t { SocketReadable = 1, SocketWritable = 2, SocketFailed = 4 };
@@ -121,12 +124,11 @@ bool resolveHostAddress(const std::string& name, uint32_t& address);
 // getservbyname for TCP: the port of a service name, in network order.
 bool resolveServicePort(const std::string& name, uint16_t& port);
 
-// The user's proxy as the registry's Internet settings give it: the
-// "ProxyServer" text ("host:port") and the "ProxyEnable" number. Linux keeps
-// no such setting; the user's HTTP proxy is the http_proxy environment
-// variable ("http://user:password@host:port/"), of which the scheme, the
-// credentials and the path are dropped. The proxy is enabled when the
-// variable is set and something is left of it.
+// The user's proxy: the server text ("host:port") and whether it is
+// enabled (1). It is the http_proxy environment variable
+// ("http://user:password@host:port/"), of which the scheme, the credentials
+// and the path are dropped. The proxy is enabled when the variable is set
+// and something is left of it.
 struct sProxySettings {
     std::string server;
     uint32_t enable = 0;

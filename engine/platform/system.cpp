@@ -1,4 +1,4 @@
-// Stands in for FormatMessage, SHGetFolderPath, MessageBox and PostQuitMessage.
+// The system's small services over libc, XDG folders and SDL's message box.
 #include "engine/platform/system.h"
 
 #include <SDL.h>

@@ -1,5 +1,5 @@
-// Stands in for the shell, the message box and the error-text calls of the
-// original platform: small services that the core asks of the system.
+// Small services that the core asks of the system: the text of a failed
+// call, the user's folders, the message box and the quit request.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-// Stands in for CreateWindowExW, the window calls on an HWND, PeekMessageW
-// with TranslateMessage, and the cursor calls, over SDL2.
+// The windows, their message pump with key translation, and the cursor,
+// over SDL2.
 #include "engine/platform/sdlWindow.h"
 
 #include "engine/platform/system.h"
@@ -54,15 +54,15 @@ int SDLCALL watchPointer(void*, SDL_Event* event)
 // The icons the windows carry, by window id, as they were given.
 std::map<Uint32, sImage> g_icons;
 
-// Messages that one event produced and that wait for their turn, as
-// TranslateMessage posts WM_CHAR behind the WM_KEYDOWN it came from.
+// Messages that one event produced and that wait for their turn: a key's
+// character comes behind the key-down message it came from.
 std::deque<sWindowMessage> g_pending;
 
 // Whether the video and its GL driver stay started once a window started
 // them (keepVideoForProcess).
 bool g_keepVideo = false;
 
-// CW_USEDEFAULT: the render device gives the real size.
+// The size a window opens at; the render device gives the real size.
 constexpr int defaultWidth = 800;
 constexpr int defaultHeight = 600;
 
@@ -107,8 +107,8 @@ constexpr std::array windowEventTable{
     sWindowEventRow{SDL_WINDOWEVENT_RESTORED, eWindowMessage::sysCommand, sysCommandRestore},
 };
 
-// Keys by position and the virtual-key codes that Windows gives them on a
-// US layout; letters follow the layout instead (see virtualKey).
+// Keys by position and their virtual-key codes (those of a US layout);
+// letters follow the layout instead (see virtualKey).
 struct sKeyRow {
     SDL_Scancode scancode;
     uint32_t vk;
@@ -198,7 +198,8 @@ constexpr std::array keyTable{
 
 uint32_t virtualKey(const SDL_Keysym& key)
 {
-    // Letters are named by what the layout prints on the key, as Windows does.
+    // Letters are named by what the layout prints on the key, so that a
+    // letter the game asks for is the one the player sees on his keyboard.
     if (key.sym >= SDLK_a && key.sym <= SDLK_z)
         return static_cast<uint32_t>('A' + (key.sym - SDLK_a));
     if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
@@ -209,8 +210,8 @@ uint32_t virtualKey(const SDL_Keysym& key)
     return 0;
 }
 
-// The keys that TranslateMessage turns into characters besides the printed
-// ones, which come as text input.
+// The keys that the pump turns into characters besides the printed ones,
+// which come as text input.
 uint32_t controlCharacter(uint32_t vk)
 {
     switch (vk) {
@@ -225,8 +226,8 @@ uint32_t controlCharacter(uint32_t vk)
     }
 }
 
-// Alt held without Ctrl (AltGr is Ctrl+Alt on Windows) makes keys and their
-// characters the system's.
+// Alt held without Ctrl makes keys and their characters the system's;
+// Ctrl+Alt, which some keyboards send for AltGr, stays the game's.
 bool systemKeys(uint16_t mod)
 {
     return (mod & KMOD_ALT) && !(mod & KMOD_CTRL);

@@ -1,4 +1,4 @@
-// Stands in for the Win32 main window, its message pump and the cursor calls.
+// The main window, its message pump and the cursor.
 //
 // A window is named by an opaque handle (null = none), as the engine's start
 // parameters pass it around. The engine
@@ -108,7 +108,8 @@ enum class eWindowMessage {
     close,
     // param: eActivation.
     activate,
-    // param: the Windows virtual-key code of a key that went down.
+    // param: the virtual-key code (eVirtualKey; letters and digits as their
+    // upper-case character) of a key that went down.
     keyDown,
     // param: a typed character (a Unicode code point). Backspace, Tab,
     // Return and Escape come as characters 8, 9, 13 and 27 as well.
@@ -135,7 +136,7 @@ enum eSysCommand : uint32_t {
     sysCommandRestore,
 };
 
-// The Windows virtual-key codes that the engine names.
+// The virtual-key codes that the engine names.
 enum eVirtualKey : uint32_t {
     vkBack = 0x08,
     vkTab = 0x09,
