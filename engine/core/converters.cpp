@@ -15,8 +15,7 @@ namespace {
 
 // The classic locale's number grammar, applied by hand: the attribute texts
 // of every layout go through here, and a string stream per call costs a
-// locale copy and several allocations. The grammar is libstdc++'s num_get
-// (which the original runtime's agrees with on every text that matters):
+// locale copy and several allocations. The grammar is libstdc++'s num_get:
 // what it accepts reads here, what it rejects fails here.
 
 enum class eRead { Ok, NoNumber, OutOfRange };

@@ -36,7 +36,8 @@ int32_t& parseInt(int32_t& out, std::wstring_view text);
 int32_t& parseIntA(int32_t& out, std::string_view text);
 uint32_t& parseUInt(uint32_t& out, std::wstring_view text);
 uint32_t& parseUIntA(uint32_t& out, std::string_view text);
-// The original's `long`: signed 32-bit, the same as parseInt.
+// A "Long" of the data and the property files: signed 32-bit, the same as
+// parseInt.
 int32_t& parseLong(int32_t& out, std::wstring_view text);
 int32_t& parseLongA(int32_t& out, std::string_view text);
 int64_t& parseInt64(int64_t& out, std::wstring_view text);

@@ -1,11 +1,10 @@
 // The engine's string class over the narrow and the wide standard string.
 // It adds no data. The narrow form is also what engine code throws.
 //
-// On this platform narrow text is UTF-8 everywhere: where the engine was
-// written against a system "ANSI code page", UTF-8 stands in for it, so a
-// narrow text never loses characters that a wide text held. toWide() keeps
-// its byte-to-unit widening (no decoding) because callers rely on it for
-// plain ASCII names; use fromUtf8() to decode real UTF-8 text.
+// On this platform narrow text is UTF-8 everywhere, with no code page of the
+// system's, so a narrow text never loses characters that a wide text held.
+// toWide() keeps its byte-to-unit widening (no decoding) because callers rely
+// on it for plain ASCII names; use fromUtf8() to decode real UTF-8 text.
 #pragma once
 
 #include "engine/core/paths.h"

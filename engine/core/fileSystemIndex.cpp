@@ -122,8 +122,8 @@ cFileSystem::cFileSystem(const cApplicationDesc& desc, const std::wstring& appli
     // indexed; the common folder's are, below.
     m_archiveNames.clear();
     // The common folder's files replace what the index held; the entries
-    // they replace go to the shadow index (addListed). Listing the folder
-    // a second time, as the original start-up did, finds the same files.
+    // they replace go to the shadow index (addListed). The folder is listed
+    // once: a second listing would find the same files.
     indexDisk(m_commonFolder, kCommonSource);
     indexArchives(m_commonFolder, 0);
     // Members of the common folder's archives serve what nothing else does.

@@ -41,8 +41,8 @@ enum class eProperty : int {
 };
 inline constexpr std::size_t kPropertyTypeCount = 13;
 
-// The value type of each kind ("Long" and "ULong" are 32-bit, as the
-// original's long).
+// The value type of each kind ("Long" and "ULong" are 32-bit, the range
+// their values in property files have; "LongLong" is the 64-bit one).
 template <eProperty K> struct sPropertyValue;
 template <> struct sPropertyValue<eProperty::Float> { using type = float; };
 template <> struct sPropertyValue<eProperty::Double> { using type = double; };

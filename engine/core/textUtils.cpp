@@ -49,8 +49,9 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to)
 
 std::wstring formatMinutesSeconds(float seconds)
 {
-    // Converting a float outside int's range is undefined in C++; x86's
-    // cvttss2si gives INT_MIN there, which is what the original printed.
+    // Converting a float outside int's range is undefined in C++, so such a
+    // time is taken as INT_MIN by hand (the value x86's cvttss2si gives),
+    // and its text is the same whatever the compiler makes of it.
     const int s = (seconds > -2147483648.0f && seconds < 2147483648.0f) ? static_cast<int>(seconds) : INT_MIN;
     std::wstring out;
     appendTwoDigits(out, s / 60);

@@ -21,8 +21,9 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to);
 // "MM:SS" of the seconds truncated to an integer: minutes = s / 60 and
 // seconds = s % 60, each with a leading "0" only when below 10, so 75.9 gives
 // "01:15" and 6000 gives "100:00". Negative times keep C++'s truncating
-// division ("-75" gives "0-1:0-15"), as the original did; a time that does
-// not fit an int (or NaN) is taken as INT_MIN, the x86 conversion's value.
+// division ("-75" gives "0-1:0-15"), each part with its own sign; a time
+// that does not fit an int (or NaN) is taken as INT_MIN, the x86
+// conversion's value, so that its text does not depend on the compiler.
 std::wstring formatMinutesSeconds(float seconds);
 
 std::wstring copyWString(std::wstring_view text);

@@ -7,9 +7,9 @@
 //   - the memory-pool fallback: a texture that the default pool refuses for
 //     lack of video memory is asked for once more in the managed pool;
 //   - textures from image file bytes: JNG data (recognised by its
-//     signature) and the formats of D3DX's file loader (PNG, JPEG, BMP,
-//     TGA), placed as D3DX places them;
-//   - vertex shaders from Direct3D 8 vertex-shader code, translated for the
+//     signature) and PNG, JPEG, BMP and TGA files, each at the top left of
+//     a power-of-two canvas where the device needs one;
+//   - vertex shaders from the data's vertex-shader code, translated for the
 //     device (vertexShaderCode.h); code that cannot run is refused with a
 //     line in the "error" log, and what names it draws with the fixed
 //     vertex format;
@@ -39,7 +39,8 @@ namespace Engine {
 
 class cMeshBuffer;
 
-// Direct3D result codes (HRESULT): 0 or positive is success.
+// Result codes: 0 or positive is success. A failure's name is what the
+// error texts print (getD3DErrorText).
 using tResult = int32_t;
 inline constexpr tResult D3D_OK = 0;
 inline constexpr tResult D3DERR_OUTOFVIDEOMEMORY = tResult(0x8876017Cu);
@@ -47,10 +48,10 @@ inline constexpr tResult D3DERR_INVALIDCALL = tResult(0x8876086Cu);
 inline constexpr tResult D3DXERR_INVALIDDATA = tResult(0x88760B59u);
 inline constexpr tResult E_OUTOFMEMORY = tResult(0x8007000Eu);
 
-// Direct3D memory pools.
+// Where a resource asks to live; the device decides where it does.
 enum ePool : uint32_t { PoolDefault = 0, PoolManaged = 1, PoolSystemMem = 2 };
 
-// What D3DXIMAGE_INFO tells of the source image; nobody reads more.
+// What a texture's file tells of its image; nobody reads more.
 struct sImageInfo {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -67,11 +68,12 @@ public:
     // size in the managed pool, or, when the device refuses that size, at
     // the next powers of two with the image at the top left; pool, width
     // and height are not used.
-    // With other data: the image decoded as D3DX decodes files without
-    // scaling, on a texture of the image's own size where the device takes
-    // any size (takesAnyTextureSize), else on one whose sides are the next
-    // powers of two with the image at the top left, in the pool; the size
-    // always comes from the file (every caller passes width and height 0). A failure is reported with the call text
+    // With other data: the image decoded without scaling, on a texture of
+    // the image's own size where the device takes any size
+    // (takesAnyTextureSize), else on one whose sides are the next powers of
+    // two with the image at the top left, in the pool; the size always
+    // comes from the file (every caller passes width and height 0). A
+    // failure is reported with the call text
     // "D3DXCreateTextureFromFileInMemoryEx(...)".
     // `info` (may be null) receives the image's own size. `name` names the
     // file in the text of a decoding failure. Returns D3D_OK; failures
@@ -80,13 +82,12 @@ public:
                                   uint32_t pool, sImageInfo* info, uint32_t width, uint32_t height,
                                   const std::string& name = {});
 
-    // Direct3D 8 vertex-shader code (vs.1.0 or vs.1.1 function tokens,
-    // `*size` bytes of them) made into a program of the device
-    // (vertexShaderCode.h): the handle is the program's, never 0. Code that
-    // is refused, or that the device cannot build, leaves the handle 0,
-    // writes a line naming `name` and the reason to the "error" log, and
-    // returns D3DERR_INVALIDCALL: sprites that name the shader draw with the
-    // fixed vertex format.
+    // Vertex-shader code (vs.1.0 or vs.1.1 function tokens, `*size` bytes of
+    // them) made into a program of the device (vertexShaderCode.h): the
+    // handle is the program's, never 0. Code that is refused, or that the
+    // device cannot build, leaves the handle 0, writes a line naming `name`
+    // and the reason to the "error" log, and returns D3DERR_INVALIDCALL:
+    // sprites that name the shader draw with the fixed vertex format.
     virtual tResult createVertexShader(const void* code, const uint32_t* size, uint32_t* shader,
                                        const std::string& name = {});
     // Frees the program and sets the handle to 0.
@@ -143,7 +144,7 @@ tResult createWithPoolFallback(uint32_t pool, F&& create)
     return result;
 }
 
-// The name of a result code, as DXGetErrorString8A gives it.
+// The name of a result code, as the error texts print it.
 const char* getD3DErrorText(tResult code);
 
 // Stores "Direct3D function call failed\n" + call text + "\n" + the code's
@@ -158,7 +159,7 @@ std::string describeImageFailure(const std::string& name, const std::string& rea
 
 // The failure of decoding image bytes, as textures and masks report it:
 // for JNG data an engine error of that line alone (the JNG decoder is no
-// Direct3D call), otherwise reportD3DError with D3DXERR_INVALIDDATA, the
+// device call), otherwise reportD3DError with D3DXERR_INVALIDDATA, the
 // call text "D3DXCreateTextureFromFileInMemoryEx(...)" and that line.
 [[noreturn]] void reportImageFailure(bool jng, const std::string& name, const std::string& reason);
 

@@ -16,7 +16,7 @@ using tHitMask = std::vector<std::vector<bool>>;
 void hitMaskFromImage(const platform::sImage& image, tHitMask& mask);
 
 // The render device's loadMask: the image file of that path through the
-// file system, decoded as textures are (JNG or D3DX's formats). A missing
+// file system, decoded as textures are (JNG, PNG, JPEG, BMP, TGA). A missing
 // file raises the file system's error; an image that cannot be decoded
 // raises the error that a texture of it would (deviceFactory.h), and the
 // mask is then left as it was.

@@ -28,7 +28,7 @@ public:
     void unload() override;
     // Makes both device stores from the kept bytes. Needs the render
     // device (an engine error without one); a store the device refuses is
-    // reported as the Direct3D call's failure.
+    // reported as the failure of the call that made it.
     void load() override;
 
     virtual const uint32_t& getVertexFormat() const { return m_data.format; }

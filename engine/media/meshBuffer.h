@@ -15,7 +15,8 @@ class cMeshBuffer {
 public:
     // A store filled with the bytes on that graphics device, asked for in
     // the pool and, when that pool is out of memory, once more in the
-    // managed pool (pools are a Direct3D notion; the request is the same).
+    // managed pool (the graphics layer keeps no pools; the request is the
+    // same for every device).
     // D3DERR_OUTOFVIDEOMEMORY when the device has no room for it, or
     // D3DERR_INVALIDCALL when there is no device or it draws no meshes.
     static tResult create(const std::shared_ptr<platform::iGraphics>& graphics, const void* data, uint32_t bytes,

@@ -25,7 +25,7 @@ namespace Engine {
 
 inline constexpr uint32_t meshSignature = 0x6D656C61;
 
-// The four vertex formats (Direct3D flexible vertex format codes).
+// The four vertex formats, by the codes that mesh files give.
 inline constexpr uint32_t formatPosNormTex = platform::meshPosNormTex;
 inline constexpr uint32_t formatPosTex = platform::meshPosTex;
 inline constexpr uint32_t formatPosNorm = platform::meshPosNorm;

@@ -21,8 +21,8 @@ struct sLightTable {
     DXColor ambient;
 };
 
-// Lights a device lights a mesh with at once (Direct3D's usual
-// MaxActiveLights); a table's lights past it are not read.
+// Lights a device lights a mesh with at once (the mesh program's light
+// slots); a table's lights past it are not read.
 inline constexpr uint32_t maxTableLights = 8;
 
 std::vector<sLightTable> readLightTables(cKeyValueStore& constants);

@@ -104,8 +104,8 @@ sDisplayArea fitDisplayArea(int32_t displayWidth, int32_t displayHeight);
 // The two black bars around the area, two triangles each.
 std::array<platform::sGraphicsVertex, 12> buildLetterbox(const sDisplayArea& area, int32_t displayWidth,
                                                          int32_t displayHeight);
-// D3DXMatrixOrthoOffCenterLH: x from left to right and y from bottom to top
-// onto -1..1, z from zNear to zFar onto 0..1.
+// The left-handed off-centre orthographic projection: x from left to right
+// and y from bottom to top onto -1..1, z from zNear to zFar onto 0..1.
 Matrix4 orthoOffCenter(float left, float right, float bottom, float top, float zNear, float zFar);
 
 // Pixels read back from the back buffer: height rows of width pixels, three
@@ -189,9 +189,9 @@ public:
     const std::shared_ptr<platform::iGraphics>& getGraphicsHandle() const { return m_graphics; }
 
 protected:
-    // Pools are a Direct3D notion; every texture lives where the driver
-    // puts it. A texture the device refuses is out of video memory, or an
-    // invalid call for an empty size.
+    // The pool is not used: every texture lives where the driver puts it. A
+    // texture the device refuses is out of video memory, or an invalid call
+    // for an empty size.
     tResult makeTexture(uint32_t width, uint32_t height, uint32_t pool, const uint8_t* pixels,
                         std::unique_ptr<cDeviceTexture>& texture) override;
     uint32_t makeVertexProgram(const std::string& source, std::string& reason) override

@@ -1,8 +1,8 @@
-// The instructions follow the pseudocode of the Direct3D 8 reference for
-// vs.1.1: scalar instructions (rcp, rsq, exp, log, expp, logp) read the w
-// of the swizzled source, so that a replicate swizzle picks the component;
-// the matrix instructions read consecutive registers from their second
-// source; mov to a0.x rounds down.
+// The instructions do what vs.1.1 defines, which the data's shaders count on:
+// scalar instructions (rcp, rsq, exp, log, expp, logp) read the w of the
+// swizzled source, so that a replicate swizzle picks the component; the
+// matrix instructions read consecutive registers from their second source;
+// mov to a0.x rounds down.
 #include "engine/media/vertexShaderCode.h"
 
 #include "engine/platform/graphics.h"

@@ -1,6 +1,6 @@
-// Direct3D 8 vertex-shader code (the function tokens of vs.1.0 and vs.1.1)
-// turned into the graphics layer's vertex stage (graphics.h,
-// createVertexProgram), so that a sprite that names a shader runs it.
+// Vertex-shader code (the function tokens of vs.1.0 and vs.1.1) turned into
+// the graphics layer's vertex stage (graphics.h, createVertexProgram), so
+// that a sprite that names a shader runs it.
 //
 // The code is a stream of little-endian 32-bit tokens: the version token
 // 0xFFFE0100 or 0xFFFE0101, instructions (the opcode in the low 16 bits,

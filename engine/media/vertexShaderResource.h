@@ -1,7 +1,7 @@
 // Vertex-shader resources (kind 3, extension "vsh"): the bytes of a
-// Direct3D 8 vertex-shader file, kept in memory and handed to the device
-// factory, which turns them into a device shader. Unload drops the device
-// shader and keeps the bytes; load makes it again from them, without
+// vertex-shader file (vs.1.0 or vs.1.1 tokens), kept in memory and handed to
+// the device factory, which turns them into a device shader. Unload drops the
+// device shader and keeps the bytes; load makes it again from them, without
 // reading the file.
 //
 // Code the factory refuses (deviceFactory.h) leaves the handle 0, and

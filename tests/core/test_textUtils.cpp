@@ -67,7 +67,7 @@ TEST(TextUtils, FormatMinutesSeconds)
         {60.0f, L"01:00"},
         {600.0f, L"10:00"},
         {599.0f, L"09:59"},
-        {-75.0f, L"0-1:0-15"},             // truncating division, as the original
+        {-75.0f, L"0-1:0-15"},             // truncating division, each part signed
         {std::numeric_limits<float>::quiet_NaN(), L"0-35791394:0-8"},
         {1e20f, L"0-35791394:0-8"},
     };
