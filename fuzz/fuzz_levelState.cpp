@@ -3,10 +3,10 @@
 // record either restores a level or is refused; either way clearing leaves
 // nothing behind and the screen takes the next record.
 //
-// The level layer has no classes of its own for the objects; the makers
-// here stand in for the layers that build them, with records of their own
-// (a building's point and value, a man's point) that check what they read
-// as the real ones do.
+// The level layer has no classes of its own for the objects; the makers here
+// take the place of the layers that build them, with records of their own (a
+// building's point and value, a man's point) that check what they read as the
+// real ones do.
 #include "engine/core/arch.h"
 #include "engine/core/xmlNode.h"
 #include "engine/ui/viewManager.h"

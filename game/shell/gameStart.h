@@ -1,8 +1,8 @@
 // The game installed into a created application, before its first screen:
 // the profile hook, the game's sounds and strings, the managers that live
 // for the whole run, and the tables and makers the lower layers are given
-// (design.md, section 9). One list, so that main, the composed-program
-// tests and the benchmarks start the same game.
+// (docs/architecture.md, "The layers"). One list, so that main, the
+// composed-program tests and the benchmarks start the same game.
 #pragma once
 
 #include <memory>

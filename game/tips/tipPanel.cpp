@@ -882,7 +882,7 @@ void cTipPanel::showRequirementHint()
     if (!priceMissing)
         convertToMissing(*m_cargoList);
     // Only a section that this panel loaded is shown: the other section
-    // stands in for a missing one, and with neither the panel goes.
+    // takes the place of a missing one, and with neither the panel goes.
     const bool hasPrice = hasWidget(m_priceList);
     const bool hasCargo = hasWidget(m_cargoList);
     const bool usePrice = priceMissing ? hasPrice || !hasCargo : !hasCargo && hasPrice;

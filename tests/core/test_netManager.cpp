@@ -94,8 +94,8 @@ protected:
 
     // Ticks until `done`, between ticks waiting on the client's socket for
     // what it waits for; bounded.
-    // `step` stands in for the manager's own tick where the test drives it
-    // some other way.
+    // `step` takes the place of the manager's own tick where the test
+    // drives it some other way.
     bool tickUntil(const std::function<bool()>& done, const std::function<void()>& step = {})
     {
         for (int i = 0; i < 100; ++i) {

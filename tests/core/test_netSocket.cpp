@@ -34,7 +34,7 @@ TEST(NetSocketErrors, ErrnoBecomesWinsockCodesThatTheClientClassifies)
         {EINPROGRESS, 10036, eSocketErrorKind::Failure},
         {EBADF, 10038, eSocketErrorKind::Failure},
         {EINVAL, 10022, eSocketErrorKind::Failure},
-        {ENOMEM, ENOMEM, eSocketErrorKind::Failure}, // no Winsock counterpart
+        {ENOMEM, ENOMEM, eSocketErrorKind::Failure}, // no socket error number of its own
     };
     for (const Case& c : cases) {
         EXPECT_EQ(p::socketErrorFromErrno(c.err), c.code) << "errno " << c.err;

@@ -20,7 +20,7 @@ constexpr const wchar_t* kDeclaration = L"<?xml version=\"1.0\" encoding=\"UTF-1
 
 int g_hookCalls = 0;
 
-// Stands in for the game's reset of the progress.
+// Takes the place of the game's reset of the progress.
 void newGameDefaults()
 {
     ++g_hookCalls;

@@ -1,6 +1,6 @@
 // The input manager over SDL under the offscreen driver: real SDL events
-// pushed into SDL's queue reach the listeners as DirectInput would have
-// delivered them, only while the devices are acquired, and the characters
+// pushed into SDL's queue reach the listeners as the input records say
+// (platform/input.h), only while the devices are acquired, and the characters
 // come through the window procedure.
 #include "engine/media/inputManager.h"
 
@@ -207,7 +207,7 @@ TEST_F(InputSdlTest, TheMenuKeysAreReleasedUnderTheirOldScanCodes)
     }
 }
 
-TEST_F(InputSdlTest, MouseButtonsWheelAndMovementInTheOriginalsUnits)
+TEST_F(InputSdlTest, MouseButtonsWheelAndMovementInTheRecordsUnits)
 {
     cInputManager& input = make();
     listenToAllButtons();

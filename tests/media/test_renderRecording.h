@@ -161,7 +161,8 @@ public:
     int workHeight = 740;
     int frame[4] = {0, 0, 0, 0};
     float windowRect[4] = {0, 0, 800, 600};
-    // As Direct3D: pixel centres on whole coordinates.
+    // Pixel centres on whole coordinates, so that a test sees the shift
+    // applied (the OpenGL device's is 0).
     float pixelShift = -0.5f;
     bool fullscreenWorks = true;
     bool windowWorks = true;

@@ -1,7 +1,7 @@
-// Vertex shaders of Direct3D 8 (vs.1.0 and vs.1.1 function tokens) on the
-// real OpenGL layer: hand-assembled shaders drawn through the render device
-// and read back, the streams the factory refuses and why, and a shader
-// resource that is unloaded and loaded again.
+// Vertex shaders (vs.1.0 and vs.1.1 function tokens) on the real OpenGL
+// layer: hand-assembled shaders drawn through the render device and read
+// back, the streams the factory refuses and why, and a shader resource that
+// is unloaded and loaded again.
 #include "engine/core/utf.h"
 #include "engine/media/vertexShaderCode.h"
 #include "engine/media/vertexShaderResource.h"

@@ -15,11 +15,11 @@
 // level, tests/support/codeLevel.h), over the same stack: for what the
 // level itself does with its graph, objects, men, goods and state.
 //
-// The classes of the object types do not exist in the level layer itself;
-// the fixture's makers stand in for the layers that build them, with
-// classes that answer their type id and record what the level screen gave
-// them, made in the form the factory's table names (registered through
-// Engine::cStorage or not).
+// The classes of the object types do not exist in the level layer itself; the
+// fixture's makers take the place of the layers that build them, with classes
+// that answer their type id and record what the level screen gave them, made
+// in the form the factory's table names (registered through Engine::cStorage
+// or not).
 #pragma once
 
 #include "engine/core/arch.h"
