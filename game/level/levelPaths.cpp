@@ -36,7 +36,7 @@ iRoadPlan* cLevel::createRoadPlan(int32_t from, int32_t to)
     // it at the first request and not only once a line happens to exist.
     const tRoadPlanMaker maker = roadPlanMaker();
     if (!maker)
-        throw std::string("cTacticMap::createRoadPlan(): this program has no road plans (no road plan maker is set)");
+        throw std::string("cLevel::createRoadPlan(): this program has no road plans (no road plan maker is set)");
     if (from == to)
         return nullptr;
     std::vector<int32_t> path;

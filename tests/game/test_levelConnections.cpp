@@ -421,7 +421,7 @@ TEST_F(LevelPathsTest, ARoadPlanIsMadeByTheMakerOverTheShortestLineWithTheLevels
     setRoadPlanMaker(nullptr);
     for (const std::pair<int, int>& ends : {std::pair{3, 0}, {3, -1}, {3, 3}})
         EXPECT_EQ(thrownText([&] { level().createRoadPlan(ends.first, ends.second); }),
-                  "cTacticMap::createRoadPlan(): this program has no road plans (no road plan maker is set)");
+                  "cLevel::createRoadPlan(): this program has no road plans (no road plan maker is set)");
 
     setRoadPlanMaker(recordPlanRequest);
     struct Case {
