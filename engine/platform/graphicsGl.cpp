@@ -179,9 +179,9 @@ void cGlGraphics::getWindowFrame(int frame[4])
     frame[3] = bottom;
 }
 
-// The window is first laid over the whole display, as SetWindowPos did:
-// without a window manager (a bare X server) asking for full screen changes
-// nothing else.
+// The window is first laid over the whole display by hand: without a
+// window manager (a bare X server) asking for full screen changes nothing
+// else.
 bool cGlGraphics::enterFullscreen()
 {
     int width = 0, height = 0;

@@ -45,7 +45,8 @@ void main()
 )";
 
 // The texture stage and the alpha test that sprites and meshes share. The
-// alpha test compares bytes, as the fixed-function stage did.
+// alpha test compares alpha as a byte with the reference (graphics.h), so
+// that a reference from 0 to 255 cuts where the pictures' alpha bytes do.
 //
 // A texture with smaller levels that is drawn smaller than it is (glyphs of
 // small text) is read as the four quarters of the pixel, each through the

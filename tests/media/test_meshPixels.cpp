@@ -1,8 +1,7 @@
 // Meshes on a real OpenGL context: they show in front of the cleared depth,
 // counter-clockwise faces are culled, the nearer of two meshes hides the
 // farther whatever the order, lights and the ambient colour give the
-// colours the fixed-function lighting gave, and skinned meshes bend with
-// their pose.
+// colours of per-vertex lighting, and skinned meshes bend with their pose.
 #include "engine/media/animation.h"
 #include "engine/media/mesh.h"
 #include "engine/media/meshRecord.h"
