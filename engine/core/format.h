@@ -1,9 +1,9 @@
 // printf-style formatting that means the same on every platform and cannot
 // read an argument that was not passed.
 //
-// The engine's log callers were written against a runtime where "%s" in a
-// wide format takes wide text and "%S" takes the other width; glibc reads the
-// two the other way round, and a mismatch there is undefined behaviour. So
+// In the engine's formats "%s" in a wide format takes wide text and "%S"
+// takes the other width, as the log callers write them; glibc reads the two
+// the other way round, and a mismatch there is undefined behaviour. So
 // formats are interpreted here, with the arguments captured by type:
 //   %s  text of the format's own width (either width is accepted)
 //   %S  text of the other width (either width is accepted)

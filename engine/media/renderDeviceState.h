@@ -1,7 +1,6 @@
 // The render device's record of the states it has set on the graphics
-// device, so that a state is sent only when its value changes, as the
-// engine's drawing was written to do (it read each state back before
-// setting it).
+// device, so that a state is sent only when its value changes: a frame sets
+// the same states for run after run, and each change costs the driver.
 #pragma once
 
 #include "engine/platform/graphics.h"

@@ -23,8 +23,7 @@ cGameSounds::cGameSounds(const std::string& path)
     readGameTable(root, "Sounds", [this](const std::string& key, const Engine::iXmlNode& entry) {
         std::wstring file;
         entry.getAttribute(file, L"path");
-        // The path as UTF-8, the file system's narrow form on this platform
-        // (where the game was written against a code page).
+        // The path as UTF-8, the file system's narrow form on this platform.
         const std::string narrowPath = Engine::cStringW(file).toNarrow();
         m_sounds[key] = tHeldSound(Engine::getSound(*Engine::getResourceManager(), narrowPath));
     });

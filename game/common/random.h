@@ -1,12 +1,12 @@
 // The game's one random generator and the range functions over it.
 //
 // Every random draw of the game goes through nextRandom(): a 15-bit linear
-// congruential sequence, values 0 to 32767, with the seeding of the C
-// runtime the game was designed against (srand/rand): the sequence starts as
-// if seeded with 1, and seeding with s makes the following values those
-// that follow s. glibc's rand() is never used: its values run to 2^31 - 1
-// and its sequence differs, so every range below would break. One sequence
-// means a level plays the same way for the same seed and the same input.
+// congruential sequence (x = x * 214013 + 2531011, the value bits 16 to 30
+// of x), values 0 to 32767: the sequence starts as if seeded with 1, and
+// seeding with s makes the following values those that follow s. glibc's
+// rand() is never used: its values run to 2^31 - 1, and every range below
+// counts on 32767 as the largest value. One sequence means a level plays
+// the same way for the same seed and the same input.
 //
 // The range functions take a seed that restarts the sequence first when it
 // is above 0; callers pass 0 to go on with the current sequence.

@@ -1,6 +1,6 @@
-// The one random generator: its sequence after a seed is the C runtime's
-// the game was designed against, the seeds apply only when above 0, and
-// every range function stays in its range, ends included where promised.
+// The one random generator: its sequence after a seed is the 15-bit one that
+// random.h gives, the seeds apply only when above 0, and every range function
+// stays in its range, ends included where promised.
 #include "game/common/random.h"
 #include "game/level/randomSigned.h"
 
