@@ -39,6 +39,7 @@ CASES = [
     ("scripts/tool.py", '"""Reads the files\nas the original did."""\nx = 1\n', 2),
     ("scripts/tool", "#!/usr/bin/env python3\nx = 1  # stands in for y\n", 2),
     ("game/a/CMakeLists.txt", "add_library(a STATIC a.cpp)  # stands in for b\n", 1),
+    ("tests/lsan.supp", "leak:libGLX\n# Known, as the original did.\n", 2),
     (".ci/run", "#!/usr/bin/env bash\n# Runs what the original ran, as the original did.\n", 2),
     # What passes: the phrases in literals, in data, and the words in
     # another sense.
