@@ -4,6 +4,10 @@ the file and the line the phrase starts on) and let the rest pass, the
 same phrase in a literal or a data file among them, so that neither a
 check that refuses everything nor one that refuses nothing gets through;
 and it passes on the repository."""
+import contextlib
+import importlib.machinery
+import importlib.util
+import io
 import os
 import subprocess
 import sys
@@ -60,10 +64,28 @@ CASES = [
 ]
 
 
+def load_check():
+    """The check as a module, so that the planted cases need no interpreter
+    of their own each; the repository's run below starts it as a program."""
+    loader = importlib.machinery.SourceFileLoader("check_comments", SCRIPT)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+    loader.exec_module(module)
+    return module
+
+
 class CheckComments(unittest.TestCase):
-    def check(self, root):
-        done = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
-        return done.returncode, done.stderr
+    check = load_check()
+
+    def run_check(self, root):
+        report = io.StringIO()
+        argv = sys.argv
+        sys.argv = [SCRIPT, root]
+        try:
+            with contextlib.redirect_stderr(report):
+                code = self.check.main()
+        finally:
+            sys.argv = argv
+        return code, report.getvalue()
 
     def test_each_case_is_refused_at_its_line_or_passes(self):
         for path, text, line in CASES:
@@ -71,7 +93,7 @@ class CheckComments(unittest.TestCase):
                 os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
                 with open(os.path.join(root, path), "w", encoding="utf-8") as planted:
                     planted.write(text)
-                code, report = self.check(root)
+                code, report = self.run_check(root)
                 if line is None:
                     self.assertEqual((code, report), (0, ""))
                 else:
@@ -79,8 +101,8 @@ class CheckComments(unittest.TestCase):
                     self.assertRegex(report, rf"(?m)^{path}:{line}: ")
 
     def test_the_repository_passes(self):
-        code, report = self.check(REPOSITORY)
-        self.assertEqual(code, 0, report)
+        done = subprocess.run([sys.executable, SCRIPT, REPOSITORY], capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
 
 
 if __name__ == "__main__":
