@@ -261,7 +261,12 @@ void cPrayGoal::doFinalWork()
         return;
     cLevelObject* idol = getLevelObject(getDstPoint());
     auto* unit = dynamic_cast<cUpgradableUnit*>(idol);
-    if (!unit) {
+    // Only a standing idol takes a prayer. One that is planned or still
+    // being built has no place for him: his prayer there would never end
+    // while its builders work (he would stand among them, knocking them
+    // down, until it stood), and an idle one would be carried off at once.
+    // He goes home as from an empty place.
+    if (!unit || unit->getLevel() < 1) {
         cancel();
         return;
     }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,18 @@ protected:
     // bunker at 4 sends two men, some seconds apart, to plant a bomb at 1,
     // which takes them past the idol.
     void start(const std::string& secondStart = "4")
+    {
+        writeSettings();
+        buildWith(R"(<Building Type="5" Position="0,50" Level="1"><Points><Point index="0"/></Points></Building>)"
+                  R"(<Building Type="15" Position="400,50"><Points><Point index="4"/></Points><Tasks>)"
+                  R"(<Task id="first" goal_type="1" goal_dst="1" start_time="0.1"/>)"
+                  R"(<Task id="second" goal_type="1" goal_dst="1" start_time=")"
+                  + secondStart + R"("/></Tasks></Building>)");
+        findIdolAndBunker();
+    }
+
+    // The type settings of the idol, the game's enemy men and the bunker.
+    void writeSettings()
     {
         settings(eLevelObjectType::Idol, R"(alfa_param="0.4" delta_start="0.5" pray_sound_time="2")",
                  R"(<Upgrades><Upgrade MenAmount="1" Wood="1"/>)"
@@ -41,11 +54,10 @@ protected:
         writeFile(dataDir() / "Effects/KillEnemyEffect.xml", "<KillEnemyEffect/>");
         writeFile(dataDir() / "Effects/BuildRoadEffect.xml", "<BuildRoadEffect/>");
         m_realEnemies = true;
-        buildWith(R"(<Building Type="5" Position="0,50" Level="1"><Points><Point index="0"/></Points></Building>)"
-                  R"(<Building Type="15" Position="400,50"><Points><Point index="4"/></Points><Tasks>)"
-                  R"(<Task id="first" goal_type="1" goal_dst="1" start_time="0.1"/>)"
-                  R"(<Task id="second" goal_type="1" goal_dst="1" start_time=")"
-                  + secondStart + R"("/></Tasks></Building>)");
+    }
+
+    void findIdolAndBunker()
+    {
         m_idol = find<cIdol>();
         m_bunker = find<cBunker>();
         ASSERT_NE(m_idol, nullptr);
@@ -207,5 +219,62 @@ TEST_F(IdolEnemiesTest, TheLeadersDeathOnTheWayDestroysTheIdolAndLeavesItsWayPoi
     EXPECT_EQ(slot(0).getIdol(), nullptr);
     EXPECT_EQ(level().getPoint(0).object, nullptr);
 }
+
+// How the idol on the pilgrim's place stands when he comes to pray there.
+struct sPilgrimCase {
+    const char* name;
+    const char* idol;
+    int32_t level;
+    bool ordered;
+    // He prays; otherwise he goes home and leaves the idol as it was.
+    bool prays;
+};
+
+void PrintTo(const sPilgrimCase& c, std::ostream* out)
+{
+    *out << c.idol;
+}
+
+class PilgrimAtTheIdol : public IdolEnemiesTest, public testing::WithParamInterface<sPilgrimCase> {};
+
+// Only a standing idol takes a prayer. At one shown where it may stand, a
+// pilgrim would carry it off at once; at one whose goods are on their way
+// he would pray, knocking down its builders, until it stood.
+TEST_P(PilgrimAtTheIdol, PraysOnlyAtAStandingIdolAndGoesHomeFromOneStillToBeBuilt)
+{
+    const sPilgrimCase& c = GetParam();
+    writeSettings();
+    buildWith(R"(<Building Type="5" Position="0,50" Level=")" + std::to_string(c.level)
+              + R"("><Points><Point index="0"/></Points></Building>)"
+                R"(<Building Type="15" Position="400,50"><Points><Point index="4"/></Points><Tasks>)"
+                R"(<Task id="pilgrim" goal_type="4" goal_dst="0" start_time="0.1"/></Tasks></Building>)");
+    findIdolAndBunker();
+    if (c.ordered)
+        m_idol->setDelivering();
+    ASSERT_TRUE(runUntil([&] { return out("pilgrim") != nullptr; }));
+    cEnemyMan& pilgrim = *out("pilgrim");
+    ASSERT_EQ(pilgrim.getGlobalGoal()->getType(), cIdol::kPrayGoalType);
+    ASSERT_TRUE(runUntil([&] { return praying(&pilgrim) || pilgrim.isGoingToSrc() || m_idol->isCarried(); }));
+    EXPECT_EQ(praying(&pilgrim), c.prays);
+    if (c.prays)
+        return;
+    EXPECT_TRUE(pilgrim.isGoingToSrc()) << "he goes home";
+    EXPECT_EQ(pilgrim.getPointIndex(), 0) << "from the idol's place";
+    ASSERT_FALSE(m_idol->isCarried());
+    EXPECT_TRUE(m_idol->getWorkingMen().empty()) << "he is not one of its men";
+    ASSERT_TRUE(runUntil([&] { return out("pilgrim") == nullptr; })) << "his bunker takes him back";
+    ASSERT_EQ(slot(0).getIdol(), m_idol) << "the idol stays on its place";
+    EXPECT_EQ(m_idol->getLevel(), c.level);
+    EXPECT_EQ(m_idol->isIdle(), !c.ordered);
+}
+
+const sPilgrimCase kPilgrimCases[] = {
+    {"Shown", "shown where it may stand", 0, false, false},
+    {"Ordered", "ordered, its goods on their way", 0, true, false},
+    {"Standing", "standing", 1, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(IdolStates, PilgrimAtTheIdol, testing::ValuesIn(kPilgrimCases),
+                         [](const testing::TestParamInfo<sPilgrimCase>& info) { return std::string(info.param.name); });
 
 } // namespace
