@@ -1,0 +1,551 @@
+// Work the player paid for and left while it was under way: a road, a
+// fence, a bridge road, an idol or a catapult being built, a building
+// being raised, the caravan being loaded, a catapult being charged, a
+// trade or a plan whose price is on its way to the shop. Whichever way the
+// valley is left (the map button, the main menu, the window closed or the
+// program ended, the exit bridge) and then taken back, nothing taken for
+// the work is lost: the stores hold what they held before the order, and
+// nothing is locked, carried or delivered any more.
+#include "engine/platform/inputKeys.h"
+#include "engine/ui/textAnimButton.h"
+#include "game/common/profileVariables.h"
+#include "game/buildings/idol.h"
+#include "game/buildings/mills.h"
+#include "game/buildings/playerCatapult.h"
+#include "game/buildings/shop.h"
+#include "game/buildings/warehouse.h"
+#include "game/interface/controlPanel.h"
+#include "game/level/storage.h"
+#include "game/shell/entry.h"
+#include "game/shell/game.h"
+#include "game/shell/gameMenu.h"
+#include "game/shell/mainMenu.h"
+#include "game/shell/strategicMap.h"
+#include "game/shell/yesNoExt.h"
+#include "game/units/marketTask.h"
+#include "game/units/playerFence.h"
+#include "tests/campaign/campaignPlayer.h"
+#include "tests/support/viewStands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// A namespace of its own: the campaign's tests compile in one batch, where
+// file-local names would meet.
+namespace rwtest::workLeftBehind {
+namespace {
+
+namespace keys = Engine::platform;
+using rwtest::CampaignPlayer;
+using rwtest::kCatapultPlan;
+using rwtest::kIdolPlan;
+using rwtest::kIdolsPlain;
+using rwtest::stands;
+
+sResources sum(const sResources& a, const sResources& b)
+{
+    sResources total;
+    for (std::size_t kind = 0; kind < total.amounts.size(); ++kind)
+        total.amounts[kind] = a.amounts[kind] + b.amounts[kind];
+    return total;
+}
+
+// Where a level's goods are, beside the stock the panel shows.
+struct GoodsAside {
+    sResources locked;
+    sResources carried;
+    sResources delivered;
+};
+
+// The ways out of a valley, each as the player takes it.
+enum class Way { Map, MainMenu, WindowClosed, ExitBridge };
+
+const char* wayName(Way way)
+{
+    switch (way) {
+    case Way::Map:
+        return "Map";
+    case Way::MainMenu:
+        return "MainMenu";
+    case Way::WindowClosed:
+        return "WindowClosed";
+    case Way::ExitBridge:
+        return "ExitBridge";
+    }
+    return "?";
+}
+
+class WorkLeftBehind;
+// A step of a case: false where the player could not take it.
+using tStep = bool (*)(WorkLeftBehind&);
+
+struct LeftWork {
+    const char* kind;
+    int32_t level;
+    // The valley made ready for the order (roads, plans, what the work
+    // stands on), as a player does it.
+    tStep prepare;
+    // The order itself, as the player gives it.
+    tStep order;
+    Way way;
+};
+
+void PrintTo(const LeftWork& work, std::ostream* out)
+{
+    *out << work.kind << " left by " << wayName(work.way);
+}
+
+class WorkLeftBehind : public CampaignPlayer, public ::testing::WithParamInterface<LeftWork> {
+public:
+    static sResources locked()
+    {
+        sResources held;
+        for (cLevelObject* object : level().getLevelObjects())
+            if (auto* storage = dynamic_cast<cCargoStorage*>(object))
+                held = sum(held, storage->getLocked());
+        return held;
+    }
+
+    static GoodsAside aside()
+    {
+        GoodsAside goods;
+        goods.locked = locked();
+        for (iMan* man : level().getLevelMen(true))
+            goods.carried = sum(goods.carried, man->getCargo());
+        for (cLevelObject* object : level().getLevelObjects()) {
+            if (auto* unit = dynamic_cast<cUpgradableUnit*>(object))
+                goods.delivered = sum(goods.delivered, unit->getDeliveredCargo());
+            if (auto* building = dynamic_cast<iBuilding*>(object))
+                goods.delivered = sum(goods.delivered, building->getGoodsDeliveredForOrders());
+            if (auto* catapult = dynamic_cast<cPlayerCatapult*>(object))
+                goods.delivered = sum(goods.delivered, catapult->getChargeHeld());
+        }
+        return goods;
+    }
+
+    // Nothing under way: what the stores hold now is what they hold.
+    static bool quiet()
+    {
+        const GoodsAside goods = aside();
+        const sResources nothing;
+        return level().getTransactionManager()->getGoals().empty() && goods.locked == nothing
+            && goods.carried == nothing && goods.delivered == nothing;
+    }
+
+    // Some of what the order took is delivered to the work.
+    static bool underWay() { return aside().delivered != sResources{}; }
+
+    // ---- What the cases stand on.
+    static constexpr int32_t kCrossing = 3;
+    static constexpr int32_t kCatapultPlace = 4;
+
+    template <class T>
+    T* placed(bool idol)
+    {
+        return dynamic_cast<T*>(placedOn(idol ? kCrossing : kCatapultPlace, idol));
+    }
+
+    bool plan(const char* id, int32_t product)
+    {
+        auto* shop = find<cShop>();
+        return shop && tradeAt(shop, id) && waitForPlan(product);
+    }
+
+    bool catapultPlace()
+    {
+        dragRoad({kCrossing, kCatapultPlace});
+        return waitUntil([] { return level().getPoint(kCatapultPlace).playerConnected; }, 3000,
+                         "the road to the catapult's place");
+    }
+
+    // The idol or the catapult placed and built at its first level.
+    bool standing(bool idol)
+    {
+        if (!(idol ? plan("idolPlan", kIdolPlan) : plan("catapultPlan", kCatapultPlan) && catapultPlace()))
+            return false;
+        placeFromPanel(idol, idol ? kCrossing : kCatapultPlace);
+        return waitUntil(
+            [this, idol] {
+                auto* building = placed<cUpgradableBuilding>(idol);
+                return building && building->getLevel() >= 1 && building->isIdle();
+            },
+            3000, idol ? "the idol to stand" : "the catapult to stand");
+    }
+
+    // The upgrade button of an idle building, once the level can pay it.
+    bool raise(cUpgradableBuilding* building)
+    {
+        if (!building)
+            return false;
+        const auto ready = [building] {
+            cTips<cBuyButton>* button = building->getUpgradeButton();
+            return building->isIdle() && building->canUpgrade() && button && button->isVisible() && levelInPlay()
+                && !screen().isPaused();
+        };
+        if (!waitUntil(ready, 3000, "the raise to be affordable"))
+            return false;
+        const int32_t from = building->getLevel();
+        clickView(building->getUpgradeButton());
+        // A tip that comes up with the click stops the level, and the click
+        // with it: once the tip is seen to, the button is clicked again.
+        return waitUntil(
+            [&] {
+                if (!building->isIdle() || building->getLevel() > from)
+                    return true;
+                if (ready())
+                    clickView(building->getUpgradeButton());
+                return false;
+            },
+            300, "the raise to be ordered");
+    }
+
+    // ---- The ways out, and back.
+    void pauseMenu()
+    {
+        key(keys::keyEscape);
+        ASSERT_TRUE(waitUntil([] { return stands(getGameMenu()); }, 200, "the pause menu"));
+    }
+
+    void answerYes()
+    {
+        ASSERT_TRUE(waitUntil([] { return stands(getGameMenuQuestion()); }, 200, "the question before leaving"));
+        key(keys::keySpace);
+    }
+
+    void comeBack(int32_t levelIndex)
+    {
+        const auto mapOffersTheLevel = [levelIndex] {
+            const cStrategicMap* map = getStrategicMap();
+            return stands(map) && map->getLevelNode(levelIndex) && stands(map->getLevelNode(levelIndex));
+        };
+        ASSERT_TRUE(waitUntil(mapOffersTheLevel, 3000, "the campaign map with the level's node"));
+        clickScreen(getStrategicMap()->getLevelNode(levelIndex)->getPosition());
+        if (cYesNoExt* question = getStrategicMap()->getReplayQuestion()) {
+            ASSERT_TRUE(waitUntil([question] { return stands(question); }, 200, "the question to play it again"));
+            key(keys::keyEscape);
+        }
+        ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself again"));
+    }
+
+    void leaveAndComeBack(Way way, int32_t levelIndex)
+    {
+        switch (way) {
+        case Way::Map:
+            ASSERT_NO_FATAL_FAILURE(pauseMenu());
+            clickScreen(getGameMenu()->getMapButton()->getPosition());
+            ASSERT_NO_FATAL_FAILURE(answerYes());
+            break;
+        case Way::MainMenu:
+            // The player's game, not a start on one level, so that the
+            // main menu's start reads back what it saved.
+            getGame()->setDirectStart(false);
+            ASSERT_NO_FATAL_FAILURE(pauseMenu());
+            clickScreen(getGameMenu()->getMainMenuButton()->getPosition());
+            ASSERT_NO_FATAL_FAILURE(answerYes());
+            ASSERT_TRUE(waitUntil([] { return stands(getMainMenu()) && !getGame(); }, 3000, "the main menu"));
+            clickScreen(getMainMenu()->getStartButton()->getPosition());
+            break;
+        case Way::WindowClosed: {
+            // The program's exit save, which the window's close and the
+            // desktop's SIGTERM both end in; the next start reads what it
+            // wrote.
+            getGame()->setDirectStart(false);
+            Shell::saveProgressAtExit();
+            const std::vector<uint8_t> atExit = getGame()->getLevelRecord(levelIndex)->bytes;
+            ASSERT_NO_FATAL_FAILURE(pauseMenu());
+            clickScreen(getGameMenu()->getMapButton()->getPosition());
+            ASSERT_NO_FATAL_FAILURE(answerYes());
+            getGame()->createLevelRecord(levelIndex)->bytes = atExit;
+            break;
+        }
+        case Way::ExitBridge:
+            // The work was ordered as the caravan rode off and the valley
+            // left over the bridge: the next valley, and back from it by
+            // the map.
+            ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the next valley to show itself"));
+            ASSERT_NO_FATAL_FAILURE(pauseMenu());
+            clickScreen(getGameMenu()->getMapButton()->getPosition());
+            ASSERT_NO_FATAL_FAILURE(answerYes());
+            break;
+        }
+        ASSERT_NO_FATAL_FAILURE(comeBack(levelIndex));
+    }
+
+    // The work ordered once nothing else is under way, until some of its
+    // goods are delivered; what the stores held before the order.
+    bool orderUnderWay(const LeftWork& work, sResources& before)
+    {
+        if (!waitUntil(quiet, 6000, "nothing under way before the order"))
+            return false;
+        before = stock();
+        if (!work.order(*this)) {
+            ADD_FAILURE() << "the order";
+            return false;
+        }
+        if (!waitUntil(underWay, 3000, "some of the work's goods delivered"))
+            return false;
+        EXPECT_NE(stock(), before) << "the order took its price";
+        return true;
+    }
+};
+
+// ---- The cases' steps.
+
+bool nothingMore(WorkLeftBehind&)
+{
+    return true;
+}
+
+bool roadOrdered(WorkLeftBehind& player)
+{
+    player.dragRoad({1, WorkLeftBehind::kCrossing, 7});
+    return true;
+}
+
+bool riverRoadOrdered(WorkLeftBehind& player)
+{
+    player.dragRoad({2, 3, 4});
+    return true;
+}
+
+bool riverExitReached(WorkLeftBehind& player)
+{
+    auto* exit = CampaignPlayer::find<cBridge>();
+    if (!exit)
+        return false;
+    player.dragRoad({2, exit->getPoint()});
+    return player.waitForRoadTo(exit->getPoint());
+}
+
+bool caravanOrdered(WorkLeftBehind& player)
+{
+    auto* exit = CampaignPlayer::find<cBridge>();
+    if (!exit)
+        return false;
+    player.clickView(exit);
+    return true;
+}
+
+constexpr int32_t kFenceGates = 18;
+
+cPlayerFence* fenceThroughGates()
+{
+    for (const auto& [serial, fence] : Engine::cStorage<cPlayerFence, 0>::getInstances())
+        if (fence->getPoint1() == kFenceGates || fence->getPoint2() == kFenceGates)
+            return fence;
+    return nullptr;
+}
+
+bool fenceReached(WorkLeftBehind& player)
+{
+    cPlayerFence* fence = fenceThroughGates();
+    return fence && player.buildRoadAlong({3, 4, 11, kFenceGates})
+        && player.waitUntil([fence] { return fence->canBuild(); }, 2000, "the fence to be buildable");
+}
+
+bool fenceOrdered(WorkLeftBehind& player)
+{
+    cPlayerFence* fence = fenceThroughGates();
+    if (!fence)
+        return false;
+    const auto click = [&player, fence] { player.clickView(fence->getTiles()[fence->getTiles().size() / 2]); };
+    click();
+    return player.waitUntil(
+        [&] {
+            if (!fence->canBuild())
+                return true;
+            if (CampaignPlayer::levelInPlay() && !CampaignPlayer::screen().isPaused())
+                click();
+            return false;
+        },
+        300, "the fence to be ordered");
+}
+
+bool shoreReached(WorkLeftBehind& player)
+{
+    player.dragRoad({2, 3});
+    return player.waitUntil([] { return CampaignPlayer::level().getPoint(3).playerConnected; }, 3000,
+                            "the road to the west shore");
+}
+
+bool bridgeRoadOrdered(WorkLeftBehind& player)
+{
+    player.clickArc(3, 4);
+    return true;
+}
+
+bool idolPlanHeld(WorkLeftBehind& player)
+{
+    return player.plan("idolPlan", kIdolPlan);
+}
+
+bool idolPlaced(WorkLeftBehind& player)
+{
+    player.placeFromPanel(true, WorkLeftBehind::kCrossing);
+    return true;
+}
+
+bool catapultPlanHeld(WorkLeftBehind& player)
+{
+    return player.plan("catapultPlan", kCatapultPlan) && player.catapultPlace();
+}
+
+bool catapultPlaced(WorkLeftBehind& player)
+{
+    player.placeFromPanel(false, WorkLeftBehind::kCatapultPlace);
+    return true;
+}
+
+bool catapultStanding(WorkLeftBehind& player)
+{
+    return player.standing(false);
+}
+
+bool catapultLoadable(WorkLeftBehind& player)
+{
+    if (!player.standing(false))
+        return false;
+    auto* catapult = player.placed<cPlayerCatapult>(false);
+    return catapult && player.waitUntil([catapult] { return catapult->canLoad(); }, 3000, "the catapult loadable");
+}
+
+bool catapultCharged(WorkLeftBehind& player)
+{
+    auto* catapult = player.placed<cPlayerCatapult>(false);
+    if (!catapult)
+        return false;
+    player.clickView(catapult);
+    return true;
+}
+
+bool catapultRaised(WorkLeftBehind& player)
+{
+    return player.raise(player.placed<cUpgradableBuilding>(false));
+}
+
+bool idolStanding(WorkLeftBehind& player)
+{
+    // Its second level needs the plans the shop sells.
+    auto* shop = CampaignPlayer::find<cShop>();
+    return player.standing(true) && shop && player.buyPlans(shop);
+}
+
+bool idolRaised(WorkLeftBehind& player)
+{
+    return player.raise(player.placed<cUpgradableBuilding>(true));
+}
+
+// The plans of the valleys before, as a player who came through them
+// holds them.
+bool plansOfTheValleysBefore(WorkLeftBehind& player)
+{
+    player.holdPlansSoldBefore(Engine::cProfileManager::getInt(profileKey::currentLevel));
+    return true;
+}
+
+bool warehouseRaised(WorkLeftBehind& player)
+{
+    return player.raise(CampaignPlayer::find<cWarehouse>());
+}
+
+constexpr int32_t kIronMine = 8;
+
+bool ironMineReached(WorkLeftBehind& player)
+{
+    plansOfTheValleysBefore(player);
+    player.dragRoad({WorkLeftBehind::kCrossing, kIronMine});
+    return player.waitForRoadTo(kIronMine);
+}
+
+bool ironMineRaised(WorkLeftBehind& player)
+{
+    return player.raise(CampaignPlayer::find<cIronMill>(kIronMine));
+}
+
+bool tradeOrdered(WorkLeftBehind& player)
+{
+    auto* shop = CampaignPlayer::find<cShop>();
+    return shop && player.tradeAt(shop, "woodForMoney");
+}
+
+bool planOrdered(WorkLeftBehind& player)
+{
+    auto* shop = CampaignPlayer::find<cShop>();
+    if (!shop)
+        return false;
+    for (cMarketTask* task : shop->getOrder())
+        if (task->hasValidProduct())
+            return player.tradeAt(shop, task->getId());
+    return false;
+}
+
+TEST_P(WorkLeftBehind, NothingTakenForItIsLostWhenTheValleyIsTakenBack)
+{
+    const LeftWork& work = GetParam();
+    if (work.level == 1 || work.level == 6) {
+        cShop* shop = nullptr;
+        ASSERT_NO_FATAL_FAILURE(startWithRoadToTheShop(work.level, shop));
+    } else {
+        startOnLevel(work.level, false, {RW_GAME_DATA, {}});
+        ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
+        waitForMen();
+    }
+    ASSERT_TRUE(work.prepare(*this)) << "the valley made ready for the order";
+    sResources before;
+    if (work.way == Way::ExitBridge) {
+        // Ordered once the caravan is sent and the flag decided, as the
+        // caravan rides off; then the valley is left over the bridge.
+        ASSERT_GE(crossExitBridge([&] { return orderUnderWay(work, before); }), 0);
+    } else {
+        ASSERT_TRUE(orderUnderWay(work, before));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(leaveAndComeBack(work.way, work.level));
+    EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
+    const GoodsAside goods = aside();
+    EXPECT_EQ(stock(), before) << "the stores hold what they held before the order";
+    EXPECT_EQ(goods.locked, sResources{}) << "nothing is locked";
+    EXPECT_EQ(goods.carried, sResources{}) << "nothing is carried";
+    EXPECT_EQ(goods.delivered, sResources{}) << "nothing is delivered";
+}
+
+// Every kind of work left by the map; the losses the players met (the idol
+// and the raise) and a sample of the others by every way out.
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, WorkLeftBehind,
+    ::testing::Values(
+        LeftWork{"road", kIdolsPlain, nothingMore, roadOrdered, Way::Map},
+        LeftWork{"road", 0, riverExitReached, riverRoadOrdered, Way::ExitBridge},
+        LeftWork{"fence", 3, fenceReached, fenceOrdered, Way::Map},
+        LeftWork{"fence", 3, fenceReached, fenceOrdered, Way::WindowClosed},
+        LeftWork{"bridgeRoad", 4, shoreReached, bridgeRoadOrdered, Way::Map},
+        LeftWork{"bridgeRoad", 4, shoreReached, bridgeRoadOrdered, Way::MainMenu},
+        LeftWork{"idol", kIdolsPlain, idolPlanHeld, idolPlaced, Way::Map},
+        LeftWork{"idol", kIdolsPlain, idolPlanHeld, idolPlaced, Way::MainMenu},
+        LeftWork{"idol", kIdolsPlain, idolPlanHeld, idolPlaced, Way::WindowClosed},
+        LeftWork{"catapult", kIdolsPlain, catapultPlanHeld, catapultPlaced, Way::Map},
+        LeftWork{"catapult", kIdolsPlain, catapultPlanHeld, catapultPlaced, Way::WindowClosed},
+        LeftWork{"catapultCharge", kIdolsPlain, catapultLoadable, catapultCharged, Way::Map},
+        LeftWork{"catapultCharge", kIdolsPlain, catapultLoadable, catapultCharged, Way::MainMenu},
+        LeftWork{"catapultRaise", kIdolsPlain, catapultStanding, catapultRaised, Way::Map},
+        LeftWork{"idolRaise", kIdolsPlain, idolStanding, idolRaised, Way::Map},
+        LeftWork{"warehouseRaise", kIdolsPlain, plansOfTheValleysBefore, warehouseRaised, Way::Map},
+        LeftWork{"warehouseRaise", kIdolsPlain, plansOfTheValleysBefore, warehouseRaised, Way::MainMenu},
+        LeftWork{"warehouseRaise", kIdolsPlain, plansOfTheValleysBefore, warehouseRaised, Way::WindowClosed},
+        LeftWork{"millRaise", kIdolsPlain, ironMineReached, ironMineRaised, Way::Map},
+        LeftWork{"caravan", 0, riverExitReached, caravanOrdered, Way::Map},
+        LeftWork{"caravan", 0, riverExitReached, caravanOrdered, Way::WindowClosed},
+        LeftWork{"trade", 1, nothingMore, tradeOrdered, Way::Map},
+        LeftWork{"trade", 1, nothingMore, tradeOrdered, Way::MainMenu},
+        LeftWork{"plan", 6, nothingMore, planOrdered, Way::Map},
+        LeftWork{"plan", 6, nothingMore, planOrdered, Way::WindowClosed}),
+    [](const ::testing::TestParamInfo<LeftWork>& info) {
+        return std::string(info.param.kind) + "_" + wayName(info.param.way);
+    });
+
+} // namespace
+} // namespace rwtest::workLeftBehind
