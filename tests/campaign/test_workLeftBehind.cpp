@@ -8,7 +8,7 @@
 // nothing is locked, carried or delivered any more.
 #include "engine/platform/inputKeys.h"
 #include "engine/ui/textAnimButton.h"
-#include "game/common/profileVariables.h"
+#include "engine/ui/userScreen.h"
 #include "game/buildings/idol.h"
 #include "game/buildings/mills.h"
 #include "game/buildings/playerCatapult.h"
@@ -83,6 +83,11 @@ class WorkLeftBehind;
 // A step of a case: false where the player could not take it.
 using tStep = bool (*)(WorkLeftBehind&);
 
+// How far the work has come when the valley is left: some of its goods
+// delivered, or, where the work takes them in at once (the caravan's load
+// is done the moment its coins are in), carried to it.
+enum class Stage { Delivered, Carried };
+
 struct LeftWork {
     const char* kind;
     int32_t level;
@@ -92,6 +97,7 @@ struct LeftWork {
     // The order itself, as the player gives it.
     tStep order;
     Way way;
+    Stage stage = Stage::Delivered;
 };
 
 void PrintTo(const LeftWork& work, std::ostream* out)
@@ -136,8 +142,13 @@ public:
             && goods.carried == nothing && goods.delivered == nothing;
     }
 
-    // Some of what the order took is delivered to the work.
-    static bool underWay() { return aside().delivered != sResources{}; }
+    // Some of what the order took is delivered to the work (or carried to
+    // it).
+    static bool underWay(Stage stage)
+    {
+        const GoodsAside goods = aside();
+        return goods.delivered != sResources{} || (stage == Stage::Carried && goods.carried != sResources{});
+    }
 
     // ---- What the cases stand on.
     static constexpr int32_t kCrossing = 3;
@@ -165,7 +176,10 @@ public:
     // The idol or the catapult placed and built at its first level.
     bool standing(bool idol)
     {
-        if (!(idol ? plan("idolPlan", kIdolPlan) : plan("catapultPlan", kCatapultPlan) && catapultPlace()))
+        const bool held = level().getProductCount(idol ? kIdolPlan : kCatapultPlan) >= 1;
+        if (!held && !(idol ? plan("idolPlan", kIdolPlan) : plan("catapultPlan", kCatapultPlan)))
+            return false;
+        if (!idol && !catapultPlace())
             return false;
         placeFromPanel(idol, idol ? kCrossing : kCatapultPlace);
         return waitUntil(
@@ -286,7 +300,7 @@ public:
             ADD_FAILURE() << "the order";
             return false;
         }
-        if (!waitUntil(underWay, 3000, "some of the work's goods delivered"))
+        if (!waitUntil([&work] { return underWay(work.stage); }, 3000, "some of the work's goods on their way"))
             return false;
         EXPECT_NE(stock(), before) << "the order took its price";
         return true;
@@ -331,6 +345,8 @@ bool caravanOrdered(WorkLeftBehind& player)
 }
 
 constexpr int32_t kFenceGates = 18;
+// More than the campaign's valleys.
+constexpr int32_t kLevels = 100;
 
 cPlayerFence* fenceThroughGates()
 {
@@ -394,6 +410,14 @@ bool catapultPlanHeld(WorkLeftBehind& player)
     return player.plan("catapultPlan", kCatapultPlan) && player.catapultPlace();
 }
 
+// Every plan of the campaign's shops, as a player who came through the
+// valleys holds them: a raise needs the plan of its next level.
+bool everyPlanHeld(WorkLeftBehind& player)
+{
+    player.holdPlansSoldBefore(kLevels);
+    return true;
+}
+
 bool catapultPlaced(WorkLeftBehind& player)
 {
     player.placeFromPanel(false, WorkLeftBehind::kCatapultPlace);
@@ -402,7 +426,7 @@ bool catapultPlaced(WorkLeftBehind& player)
 
 bool catapultStanding(WorkLeftBehind& player)
 {
-    return player.standing(false);
+    return everyPlanHeld(player) && player.standing(false);
 }
 
 bool catapultLoadable(WorkLeftBehind& player)
@@ -429,22 +453,12 @@ bool catapultRaised(WorkLeftBehind& player)
 
 bool idolStanding(WorkLeftBehind& player)
 {
-    // Its second level needs the plans the shop sells.
-    auto* shop = CampaignPlayer::find<cShop>();
-    return player.standing(true) && shop && player.buyPlans(shop);
+    return everyPlanHeld(player) && player.standing(true);
 }
 
 bool idolRaised(WorkLeftBehind& player)
 {
     return player.raise(player.placed<cUpgradableBuilding>(true));
-}
-
-// The plans of the valleys before, as a player who came through them
-// holds them.
-bool plansOfTheValleysBefore(WorkLeftBehind& player)
-{
-    player.holdPlansSoldBefore(Engine::cProfileManager::getInt(profileKey::currentLevel));
-    return true;
 }
 
 bool warehouseRaised(WorkLeftBehind& player)
@@ -456,7 +470,7 @@ constexpr int32_t kIronMine = 8;
 
 bool ironMineReached(WorkLeftBehind& player)
 {
-    plansOfTheValleysBefore(player);
+    everyPlanHeld(player);
     player.dragRoad({WorkLeftBehind::kCrossing, kIronMine});
     return player.waitForRoadTo(kIronMine);
 }
@@ -464,6 +478,15 @@ bool ironMineReached(WorkLeftBehind& player)
 bool ironMineRaised(WorkLeftBehind& player)
 {
     return player.raise(CampaignPlayer::find<cIronMill>(kIronMine));
+}
+
+bool shopReached(WorkLeftBehind& player)
+{
+    auto* shop = CampaignPlayer::find<cShop>();
+    if (!shop)
+        return false;
+    player.dragRoad({1, shop->getPoint()});
+    return player.waitUntil([shop] { return shop->isPlayerConnected(); }, 3000, "the road to the shop");
 }
 
 bool tradeOrdered(WorkLeftBehind& player)
@@ -486,14 +509,11 @@ bool planOrdered(WorkLeftBehind& player)
 TEST_P(WorkLeftBehind, NothingTakenForItIsLostWhenTheValleyIsTakenBack)
 {
     const LeftWork& work = GetParam();
-    if (work.level == 1 || work.level == 6) {
-        cShop* shop = nullptr;
-        ASSERT_NO_FATAL_FAILURE(startWithRoadToTheShop(work.level, shop));
-    } else {
-        startOnLevel(work.level, false, {RW_GAME_DATA, {}});
-        ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
-        waitForMen();
-    }
+    // A player of his own, as the first screens name one, so that the main
+    // menu's start reads back the game the way out saved.
+    startProgram(std::to_wstring(work.level), false, {RW_GAME_DATA, {}}, [] { Engine::switchPlayer(L"Tester"); });
+    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
+    waitForMen();
     ASSERT_TRUE(work.prepare(*this)) << "the valley made ready for the order";
     sResources before;
     if (work.way == Way::ExitBridge) {
@@ -504,8 +524,17 @@ TEST_P(WorkLeftBehind, NothingTakenForItIsLostWhenTheValleyIsTakenBack)
         ASSERT_TRUE(orderUnderWay(work, before));
     }
 
+    // The valley's clock, which its record keeps: taken back, it goes on
+    // from there rather than from the valley's start.
+    const auto clock = [] {
+        const auto* exit = dynamic_cast<const cBridge*>(level().findBridge());
+        return exit ? exit->getElapsed() : -1.0f;
+    };
+    const float leftAt = clock();
+
     ASSERT_NO_FATAL_FAILURE(leaveAndComeBack(work.way, work.level));
     EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
+    ASSERT_GE(clock(), leftAt) << "the valley is taken back as it was left";
     const GoodsAside goods = aside();
     EXPECT_EQ(stock(), before) << "the stores hold what they held before the order";
     EXPECT_EQ(goods.locked, sResources{}) << "nothing is locked";
@@ -533,16 +562,16 @@ INSTANTIATE_TEST_SUITE_P(
         LeftWork{"catapultCharge", kIdolsPlain, catapultLoadable, catapultCharged, Way::MainMenu},
         LeftWork{"catapultRaise", kIdolsPlain, catapultStanding, catapultRaised, Way::Map},
         LeftWork{"idolRaise", kIdolsPlain, idolStanding, idolRaised, Way::Map},
-        LeftWork{"warehouseRaise", kIdolsPlain, plansOfTheValleysBefore, warehouseRaised, Way::Map},
-        LeftWork{"warehouseRaise", kIdolsPlain, plansOfTheValleysBefore, warehouseRaised, Way::MainMenu},
-        LeftWork{"warehouseRaise", kIdolsPlain, plansOfTheValleysBefore, warehouseRaised, Way::WindowClosed},
+        LeftWork{"warehouseRaise", kIdolsPlain, everyPlanHeld, warehouseRaised, Way::Map},
+        LeftWork{"warehouseRaise", kIdolsPlain, everyPlanHeld, warehouseRaised, Way::MainMenu},
+        LeftWork{"warehouseRaise", kIdolsPlain, everyPlanHeld, warehouseRaised, Way::WindowClosed},
         LeftWork{"millRaise", kIdolsPlain, ironMineReached, ironMineRaised, Way::Map},
-        LeftWork{"caravan", 0, riverExitReached, caravanOrdered, Way::Map},
-        LeftWork{"caravan", 0, riverExitReached, caravanOrdered, Way::WindowClosed},
-        LeftWork{"trade", 1, nothingMore, tradeOrdered, Way::Map},
-        LeftWork{"trade", 1, nothingMore, tradeOrdered, Way::MainMenu},
-        LeftWork{"plan", 6, nothingMore, planOrdered, Way::Map},
-        LeftWork{"plan", 6, nothingMore, planOrdered, Way::WindowClosed}),
+        LeftWork{"caravan", 0, riverExitReached, caravanOrdered, Way::Map, Stage::Carried},
+        LeftWork{"caravan", 0, riverExitReached, caravanOrdered, Way::WindowClosed, Stage::Carried},
+        LeftWork{"trade", 1, shopReached, tradeOrdered, Way::Map},
+        LeftWork{"trade", 1, shopReached, tradeOrdered, Way::MainMenu},
+        LeftWork{"plan", 6, shopReached, planOrdered, Way::Map},
+        LeftWork{"plan", 6, shopReached, planOrdered, Way::WindowClosed}),
     [](const ::testing::TestParamInfo<LeftWork>& info) {
         return std::string(info.param.kind) + "_" + wayName(info.param.way);
     });
