@@ -335,6 +335,17 @@ bool riverExitReached(WorkLeftBehind& player)
     return player.waitForRoadTo(exit->getPoint());
 }
 
+// The caravan's first step done: its coins are in and it has closed.
+bool caravanClosed(WorkLeftBehind& player)
+{
+    auto* exit = CampaignPlayer::find<cBridge>();
+    if (!exit || !riverExitReached(player))
+        return false;
+    player.clickView(exit);
+    return player.waitUntil([exit] { return exit->getLevel() == 1 && exit->isIdle(); }, 3000,
+                            "the caravan's first step");
+}
+
 bool caravanOrdered(WorkLeftBehind& player)
 {
     auto* exit = CampaignPlayer::find<cBridge>();
@@ -566,8 +577,9 @@ INSTANTIATE_TEST_SUITE_P(
         LeftWork{"warehouseRaise", kIdolsPlain, everyPlanHeld, warehouseRaised, Way::MainMenu},
         LeftWork{"warehouseRaise", kIdolsPlain, everyPlanHeld, warehouseRaised, Way::WindowClosed},
         LeftWork{"millRaise", kIdolsPlain, ironMineReached, ironMineRaised, Way::Map},
-        LeftWork{"caravan", 0, riverExitReached, caravanOrdered, Way::Map, Stage::Carried},
-        LeftWork{"caravan", 0, riverExitReached, caravanOrdered, Way::WindowClosed, Stage::Carried},
+        LeftWork{"caravanCoins", 0, riverExitReached, caravanOrdered, Way::Map, Stage::Carried},
+        LeftWork{"caravanLoad", 0, caravanClosed, caravanOrdered, Way::Map},
+        LeftWork{"caravanLoad", 0, caravanClosed, caravanOrdered, Way::WindowClosed},
         LeftWork{"trade", 1, shopReached, tradeOrdered, Way::Map},
         LeftWork{"trade", 1, shopReached, tradeOrdered, Way::MainMenu},
         LeftWork{"plan", 6, shopReached, planOrdered, Way::Map},
