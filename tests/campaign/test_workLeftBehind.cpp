@@ -9,6 +9,7 @@
 #include "engine/platform/inputKeys.h"
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/userScreen.h"
+#include "game/common/profileVariables.h"
 #include "game/buildings/idol.h"
 #include "game/buildings/mills.h"
 #include "game/buildings/playerCatapult.h"
@@ -20,6 +21,7 @@
 #include "game/shell/game.h"
 #include "game/shell/gameMenu.h"
 #include "game/shell/mainMenu.h"
+#include "game/shell/saveFile.h"
 #include "game/shell/strategicMap.h"
 #include "game/shell/yesNoExt.h"
 #include "game/units/marketTask.h"
@@ -30,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -587,6 +591,50 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LeftWork>& info) {
         return std::string(info.param.kind) + "_" + wayName(info.param.way);
     });
+
+// A save file of a build that kept the goods delivered for a raise under
+// way in the building's record and continued the building idle, so that
+// its next raise emptied them: read now, the warehouse stands idle at its
+// level as then, the goods are back in the stores, and raising it again
+// takes its price once.
+TEST_F(WorkLeftBehind, AnOlderRecordOfARaiseUnderWayGivesItsDeliveredGoodsBack)
+{
+    std::ifstream in(RW_KEPT_RECORDS "/raiseUnderWay/00000001.save", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    sProfileSaveFile save;
+    std::string why;
+    ASSERT_TRUE(decodeSaveFile(bytes, save, why)) << why;
+
+    // Taken as the running game takes the player's file, on another valley
+    // first, then the idol's plain from the map.
+    startOnLevel(0, false, {RW_GAME_DATA, {}});
+    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
+    for (std::size_t id = 0; id < save.products.size(); ++id)
+        Engine::cProfileManager::setInt(makeIndexedKey(profileKey::product, static_cast<int32_t>(id)),
+                                        save.products[id]);
+    for (const sLevelRecord& record : save.levels) {
+        getGame()->createLevelRecord(record.level)->bytes = record.bytes;
+        Engine::cProfileManager::setBool(makeIndexedKey(profileKey::levelOpen, record.level), true);
+    }
+    ASSERT_NO_FATAL_FAILURE(pauseMenu());
+    clickScreen(getGameMenu()->getMapButton()->getPosition());
+    ASSERT_NO_FATAL_FAILURE(answerYes());
+    ASSERT_NO_FATAL_FAILURE(comeBack(kIdolsPlain));
+    EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
+
+    auto* warehouse = find<cWarehouse>();
+    ASSERT_NE(warehouse, nullptr);
+    EXPECT_EQ(warehouse->getLevel(), 2);
+    EXPECT_TRUE(warehouse->isIdle());
+    EXPECT_EQ(warehouse->getDeliveredCargo(), sResources{});
+    const sResources before{{140, 0, 65, 30, 20}};
+    EXPECT_EQ(stock(), before) << "the 10 wood and 5 stone delivered are back in the stores";
+
+    ASSERT_TRUE(raise(warehouse));
+    ASSERT_TRUE(waitUntil([warehouse] { return warehouse->getLevel() == 3 && warehouse->isIdle(); }, 3000,
+                          "the warehouse at its third level"));
+    EXPECT_EQ(stock(), (sResources{{140, 0, 55, 25, 20}})) << "the raise took its price once";
+}
 
 } // namespace
 } // namespace rwtest::workLeftBehind
