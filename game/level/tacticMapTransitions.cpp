@@ -24,8 +24,6 @@
 #include "game/level/shellSeam.h"
 #include "game/level/target.h"
 #include "game/level/tutorialGate.h"
-#include "game/level/unitsSeam.h"
-#include "game/level/upgradableUnit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -504,6 +504,36 @@ bool shopReached(WorkLeftBehind& player)
     return player.waitUntil([shop] { return shop->isPlayerConnected(); }, 3000, "the road to the shop");
 }
 
+// The mills of the other kinds, each on a valley where it stands built.
+constexpr int32_t kQuarry = 2;       // the stone mill of valley 9
+constexpr int32_t kFoodFarm = 12;    // the food mill of valley 8
+constexpr int32_t kSawmill = 5;      // the wood mill of valley 3
+
+bool foodMillReached(WorkLeftBehind& player)
+{
+    return everyPlanHeld(player) && player.buildRoadAlong({1, 4, kFoodFarm}) && player.waitForRoadTo(kFoodFarm);
+}
+
+bool sawmillReached(WorkLeftBehind& player)
+{
+    return everyPlanHeld(player) && player.buildRoadAlong({1, 3, 4, kSawmill}) && player.waitForRoadTo(kSawmill);
+}
+
+bool stoneMillRaised(WorkLeftBehind& player)
+{
+    return player.raise(CampaignPlayer::find<cStoneMill>(kQuarry));
+}
+
+bool foodMillRaised(WorkLeftBehind& player)
+{
+    return player.raise(CampaignPlayer::find<cFoodMill>(kFoodFarm));
+}
+
+bool woodMillRaised(WorkLeftBehind& player)
+{
+    return player.raise(CampaignPlayer::find<cWoodMill>(kSawmill));
+}
+
 bool tradeOrdered(WorkLeftBehind& player)
 {
     auto* shop = CampaignPlayer::find<cShop>();
@@ -580,7 +610,10 @@ INSTANTIATE_TEST_SUITE_P(
         LeftWork{"warehouseRaise", kIdolsPlain, everyPlanHeld, warehouseRaised, Way::Map},
         LeftWork{"warehouseRaise", kIdolsPlain, everyPlanHeld, warehouseRaised, Way::MainMenu},
         LeftWork{"warehouseRaise", kIdolsPlain, everyPlanHeld, warehouseRaised, Way::WindowClosed},
-        LeftWork{"millRaise", kIdolsPlain, ironMineReached, ironMineRaised, Way::Map},
+        LeftWork{"ironMillRaise", kIdolsPlain, ironMineReached, ironMineRaised, Way::Map},
+        LeftWork{"stoneMillRaise", 8, everyPlanHeld, stoneMillRaised, Way::Map},
+        LeftWork{"foodMillRaise", 7, foodMillReached, foodMillRaised, Way::Map},
+        LeftWork{"woodMillRaise", 2, sawmillReached, woodMillRaised, Way::MainMenu},
         LeftWork{"caravanCoins", 0, riverExitReached, caravanOrdered, Way::Map, Stage::Carried},
         LeftWork{"caravanLoad", 0, caravanClosed, caravanOrdered, Way::Map},
         LeftWork{"caravanLoad", 0, caravanClosed, caravanOrdered, Way::WindowClosed},
