@@ -194,6 +194,14 @@ public:
 
     // ---- The level state: the level saved as bytes when the player leaves
     // it, rebuilt from them when the player comes back (levelState.cpp).
+    // What belongs to the moment and not to the level, dropped before it is
+    // saved: the stretches of roads being built (their arcs are road beds
+    // again), the idols and catapults placed but not built yet, and the
+    // raiders in the field. What was delivered to a placed one that goes is
+    // back in the start point's stock: nothing the player paid for is lost
+    // with it. The level is not played on afterwards; the screen drops its
+    // own part (placement icons, the dragged road, clouds) around it.
+    void dropMomentaryState();
     std::vector<uint8_t> writeState();
     // The head of a state, which the strategic map reads without building
     // the level: whether the level was completed, the exit bridges' flags

@@ -26,10 +26,14 @@
 // locked for deliveries are saved as locked, and given back to the storages
 // when the level is continued, since no delivery will collect them. So are
 // the goods already on their way, which no record gives back (the men's
-// loads, what was delivered to a road still being built, a catapult's
-// charge, the goods brought to a shop or port for a trade not yet carried
-// out): the start point's record holds them as locked, and they come back
-// to it.
+// loads, what was delivered to a road, fence or bridge road still being
+// built, a catapult's charge, the goods brought to a shop or port for a
+// trade not yet carried out): the start point's record holds them as
+// locked, and they come back to it. A building's record keeps the goods
+// delivered for its next level, but not that the raise was under way: a
+// continued building is idle, and its next raise starts with nothing
+// delivered. Those goods, in the records of every build, go back to the
+// start point as the level is continued.
 //
 // The buildings are all of the level's: those of the level file and those
 // the player built during play (idols and catapults), each after its type
@@ -335,30 +339,51 @@ bool isKept(cLevelObject* building)
     return wayPoint && wayPoint->getIdol() == building;
 }
 
+// More goods in a sum, as far as an amount can count them.
+void addGoods(sResources& goods, const sResources& more)
+{
+    for (std::size_t kind = 0; kind < goods.amounts.size(); ++kind) {
+        int32_t& total = goods.amounts[kind];
+        if (more.amounts[kind] > 0 && total <= std::numeric_limits<int32_t>::max() - more.amounts[kind])
+            total += more.amounts[kind];
+    }
+}
+
+// Goods back in a storage's stock whatever its room, as a cancelled
+// delivery gives them back: the player paid for them.
+void giveBack(cCargoStorage* storage, const sResources& goods)
+{
+    if (!storage || goods == sResources{})
+        return;
+    addGoods(storage->getCargo(), goods);
+    storage->updateProgress();
+}
+
+// The player's work on an arc whose object the state does not keep: made
+// again from the arc's kind, it starts with nothing delivered.
+constexpr eLevelObjectType kArcWork[] = {eLevelObjectType::TransRoad, eLevelObjectType::PlayerFence,
+                                         eLevelObjectType::PlayerBridgeRoad};
+
 // What was taken from the stores for work the state does not keep: the
 // loads the men carry (a man's record is his point), the goods delivered
-// to the stretches of a road still being built (the road plans go before
-// the state is written), the charges in the player's catapults (a
-// catapult comes back empty) and the goods brought to a shop or port for
-// a trade or plan not yet carried out (its order goes with the level). Nothing paid for is lost
-// with them: they are saved as goods the start point has locked, which a
-// continued level gives back to it, as it gives back what the storages
-// locked for deliveries that never came.
+// to the stretches of a road, a fence or a bridge road still being built
+// (their objects are made again from the arcs, with nothing delivered), the
+// charges in the player's catapults (a catapult comes back empty) and the
+// goods brought to a shop or port for a trade or plan not yet carried out
+// (its order goes with the level). Nothing paid for is lost with them: they
+// are saved as goods the start point has locked, which a continued level
+// gives back to it, as it gives back what the storages locked for
+// deliveries that never came.
 sResources goodsOutsideTheStores(const cLevel& level, const std::vector<cLevelObject*>& buildings)
 {
     sResources goods;
-    const auto add = [&goods](const sResources& more) {
-        for (std::size_t kind = 0; kind < goods.amounts.size(); ++kind) {
-            int32_t& total = goods.amounts[kind];
-            if (more.amounts[kind] > 0 && total <= std::numeric_limits<int32_t>::max() - more.amounts[kind])
-                total += more.amounts[kind];
-        }
-    };
+    const auto add = [&goods](const sResources& more) { addGoods(goods, more); };
     for (iMan* man : level.getLevelMen(true))
         add(man->getCargo());
-    for (cLevelObject* object : level.getObjectsOfType(eLevelObjectType::TransRoad))
-        if (const auto* segment = dynamic_cast<const cUpgradableUnit*>(object))
-            add(segment->getDeliveredCargo());
+    for (const eLevelObjectType type : kArcWork)
+        for (cLevelObject* object : level.getObjectsOfType(type))
+            if (const auto* segment = dynamic_cast<const cUpgradableUnit*>(object))
+                add(segment->getDeliveredCargo());
     for (cLevelObject* building : buildings)
         if (building->getTypeId() == eLevelObjectType::PlayerCatapult)
             if (const auto* catapult = dynamic_cast<const iCatapult*>(building))
@@ -373,6 +398,53 @@ sResources goodsOutsideTheStores(const cLevel& level, const std::vector<cLevelOb
 }
 
 } // namespace
+
+void cLevel::dropMomentaryState()
+{
+    // The stretches of roads being built are made during play, not by the
+    // level file: the level made them as the player ordered them.
+    for (cLevelObject* object : getObjectsOfType(eLevelObjectType::TransRoad)) {
+        if (auto* road = dynamic_cast<iRoad*>(object))
+            road->clearTiles();
+        object->hide();
+    }
+
+    // Roads under construction go back to road beds, at both ends.
+    for (sPointInfo& point : m_points) {
+        std::vector<int32_t> building;
+        for (const auto& [other, arc] : point.arcs)
+            if (arc.type == static_cast<int32_t>(eArcType::RoadInConstruction))
+                building.push_back(other);
+        for (const int32_t other : building)
+            point.setArcType(other, static_cast<int32_t>(eArcType::DamagedRoad));
+    }
+
+    // Idols and catapults only planned, not yet built, are taken away, and
+    // what was delivered to them is the player's again. The goods on their
+    // way to them and those locked for them come back as the state's own do.
+    sResources delivered;
+    const auto takeAway = [&delivered](cLevelObject* placed) {
+        if (const auto* unit = dynamic_cast<const cUpgradableUnit*>(placed))
+            addGoods(delivered, unit->getDeliveredCargo());
+    };
+    for (int32_t i = 0; i < getPointCount(); ++i) {
+        auto* wayPoint = dynamic_cast<iWayPoint*>(getWayPointObject(i));
+        if (!wayPoint)
+            continue;
+        if (wayPoint->isIdolAllowed() && wayPoint->getIdol() && wayPoint->isIdolPlanned()) {
+            takeAway(wayPoint->getIdol());
+            wayPoint->removeIdol(false, true);
+        }
+        if (wayPoint->isCatapultAllowed() && wayPoint->getCatapult() && wayPoint->isCatapultPlanned()) {
+            takeAway(wayPoint->getCatapult());
+            wayPoint->removeCatapult(false, true);
+        }
+    }
+    giveBack(dynamic_cast<cCargoStorage*>(getStartPoint()), delivered);
+
+    // The raiders in the field are not part of the level's state.
+    removeAllEnemies();
+}
 
 std::vector<uint8_t> cLevel::writeState()
 {
@@ -500,6 +572,7 @@ void cLevel::readState(const std::vector<uint8_t>& bytes, const Engine::iXmlNode
         std::set<std::pair<int32_t, int32_t>> placed;
         int32_t startPoints = 0;
         int32_t bridges = 0;
+        sResources deliveredForRaises;
         for (int32_t i = 0; i < buildings; ++i) {
             int32_t type = 0;
             reader & type;
@@ -512,6 +585,12 @@ void cLevel::readState(const std::vector<uint8_t>& bytes, const Engine::iXmlNode
                 || type == static_cast<int32_t>(eLevelObjectType::PlayerCatapult);
             cLevelObject* object = makeObject(type);
             object->restore(reader);
+            // A raise under way is not continued: the next one would start
+            // by emptying what was delivered for it.
+            if (auto* unit = dynamic_cast<cUpgradableUnit*>(object)) {
+                addGoods(deliveredForRaises, unit->getDeliveredCargo());
+                unit->clearDelivered();
+            }
             object->init();
             checkPlaced(*this, object, placed);
             // Nothing of the level's own refreshes what the player placed:
@@ -528,6 +607,7 @@ void cLevel::readState(const std::vector<uint8_t>& bytes, const Engine::iXmlNode
         }
         if (levelNode)
             checkObjectsAreOfLevel(startPoints, bridges, identity);
+        giveBack(dynamic_cast<cCargoStorage*>(getStartPoint()), deliveredForRaises);
         createArcObjects();
 
         uint32_t men = 0;

@@ -24,8 +24,6 @@
 #include "game/level/shellSeam.h"
 #include "game/level/target.h"
 #include "game/level/tutorialGate.h"
-#include "game/level/unitsSeam.h"
-#include "game/level/upgradableUnit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -504,38 +502,9 @@ void cTacticMap::resetTransientState()
 
     cancelDraggedRoad();
 
-    // The stretches of roads being built are made during play, not by the
-    // level file: the level made them as the player ordered them.
-    for (cLevelObject* object : m_level.getObjectsOfType(eLevelObjectType::TransRoad)) {
-        if (auto* road = dynamic_cast<iRoad*>(object))
-            road->clearTiles();
-        object->hide();
-    }
-
-    // Roads under construction go back to road beds, at both ends.
-    for (int32_t i = 0; i < m_level.getPointCount(); ++i) {
-        sPointInfo& point = m_level.getPoint(i);
-        std::vector<int32_t> building;
-        for (const auto& [other, arc] : point.arcs)
-            if (arc.type == static_cast<int32_t>(eArcType::RoadInConstruction))
-                building.push_back(other);
-        for (const int32_t other : building)
-            point.setArcType(other, static_cast<int32_t>(eArcType::DamagedRoad));
-    }
-
-    // Idols and catapults only planned, not yet built, are taken away.
-    for (int32_t i = 0; i < m_level.getPointCount(); ++i) {
-        auto* wayPoint = dynamic_cast<iWayPoint*>(m_level.getWayPointObject(i));
-        if (!wayPoint)
-            continue;
-        if (wayPoint->isIdolAllowed() && wayPoint->getIdol() && wayPoint->isIdolPlanned())
-            wayPoint->removeIdol(false, true);
-        if (wayPoint->isCatapultAllowed() && wayPoint->getCatapult() && wayPoint->isCatapultPlanned())
-            wayPoint->removeCatapult(false, true);
-    }
-
-    // The raiders in the field are not part of the level's state.
-    m_level.removeAllEnemies();
+    // The level's own part: roads being built, what was only placed, the
+    // raiders, with what the player paid for them back in the stores.
+    m_level.dropMomentaryState();
 
     if (iScenery* scenery = getScenery())
         scenery->removeClouds();

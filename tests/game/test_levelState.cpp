@@ -553,6 +553,26 @@ TEST_F(LevelStateTest, ARecordOfAnotherLevelIsRefused)
     EXPECT_EQ(restore(record), "");
 }
 
+// Roads under construction are dropped with the moment before the level is
+// saved: their arcs are road beds again, at both ends, and the record holds
+// them so.
+TEST_F(LevelStateTest, RoadsUnderConstructionAreSavedAsRoadBeds)
+{
+    buildLevel(fullLevel());
+    level().getPoint(0).setArcType(1, 8);
+    level().getPoint(1).setArcType(0, 8);
+    level().dropMomentaryState();
+    const tBytes bytes = save();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(level().getPoint(0).findArc(1)->type, 0);
+    EXPECT_EQ(level().getPoint(1).findArc(0)->type, 0);
+    // Point 0's only arc: to point 1, a road bed.
+    EXPECT_EQ(intAt(bytes, 26 + 24 + 4), 0);
+    // A second drop and save writes the same record whole.
+    level().dropMomentaryState();
+    EXPECT_EQ(save(), bytes);
+}
+
 // The idol and the catapult the player placed are the level's as much as
 // its own buildings: a continued level has them again on their way points,
 // with their own records.
@@ -650,26 +670,6 @@ TEST_F(LevelStateOnScreenTest, ABuildingTypeTheProgramCannotMakeIsARefusedRecord
     EXPECT_EQ(level().getPointCount(), 0);
     clear();
     EXPECT_EQ(objectsLeft(), 0u);
-}
-
-TEST_F(LevelStateOnScreenTest, RoadsUnderConstructionAreSavedAsRoadBeds)
-{
-    buildLevel(fullLevel());
-    level().getPoint(0).setArcType(1, 8);
-    level().getPoint(1).setArcType(0, 8);
-    TestGame game;
-    Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
-    map().saveLevelState(0);
-    ASSERT_NE(game.getLevelRecord(0), nullptr);
-    EXPECT_EQ(level().getPoint(0).findArc(1)->type, 0);
-    EXPECT_EQ(level().getPoint(1).findArc(0)->type, 0);
-    const tBytes& bytes = game.getLevelRecord(0)->bytes;
-    // Point 0's only arc: to point 1, a road bed.
-    EXPECT_EQ(intAt(bytes, 26 + 24 + 4), 0);
-    // A second save replaces the first whole.
-    game.getLevelRecord(0)->bytes.assign(1000, 0xee);
-    map().saveLevelState(0);
-    EXPECT_EQ(game.getLevelRecord(0)->bytes, save());
 }
 
 // What belongs to the moment goes before the level is saved: the raiders
