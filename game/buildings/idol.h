@@ -85,6 +85,9 @@ public:
     void hireMen(iGoal* goal) override;
     void getCargoInfo(sTipInfo& info) override;
     void getPriceInfo(sTipInfo& info) override;
+    // Its level once built, as the mills' panels give theirs; a site names
+    // none.
+    int32_t getShownLevel() override { return getLevel() >= 1 ? getLevel() : -1; }
 
     // iIdol.
     bool startUpgrade() override { return cUpgradableBuilding::startUpgrade(); }

@@ -216,9 +216,20 @@ private:
     // Blanks each row label whose lists show nothing and gives the others
     // their loaded words back.
     void refreshRowLabels();
+    // The "MultiTexts" line of the element name among the widgets made
+    // from `from` on; null when there is none.
+    Engine::cMultiText* findMultiText(const Engine::iXmlNode* group, std::size_t from, const char* name) const;
     // Picks the "Reason" line among the "MultiTexts" widgets made from
     // `from` on, keeps its words and blanks it.
     void findReason(const Engine::iXmlNode* group, std::size_t from);
+    // The same for the "Level" line, which says the owner's level after
+    // its own words ("Level 3") while the owner tells one
+    // (iExtendedInfoTip::getShownLevel), and draws nothing while it does
+    // not (a site not yet built).
+    void findLevelLine(const Engine::iXmlNode* group, std::size_t from);
+    void showLevel();
+    Engine::cMultiText* m_levelLine = nullptr;
+    std::wstring m_levelWords;
     float m_waitTime = 0.5f;
     float m_waitLeft = 0.0f;
     float m_alphaChangeTime = 0.1f;
