@@ -373,8 +373,8 @@ TEST_F(FriendManTest, AContinuedLevelCountsItsRestoredMenWhereTheyWait)
 
 // What the level answers from its lists of men by point, against what the
 // men themselves say, in every build: at each point of the row the idle
-// men standing there, and whether a man who stops there finds room (a man
-// waiting there fills it). A man waits at his point while he has no task,
+// men standing there, and whether a man who stops there finds room (the
+// men waiting there fill it). A man waits at his point while he has no task,
 // at his route's end while he walks, nowhere once he has gone.
 class MenListsTest : public FriendManTest {
 protected:
@@ -389,8 +389,8 @@ protected:
                 waiting += m->getWaitPoint() == point ? 1 : 0;
             }
             EXPECT_EQ(level().getMenCountAtPoint(point), idle) << "idle at " << point;
-            if (level().getPointCapacity(point) == 1) {
-                EXPECT_EQ(level().getNearestFreePoint(point) == point, waiting == 0) << "room at " << point;
+            if (const int32_t capacity = level().getPointCapacity(point); capacity > 0) {
+                EXPECT_EQ(level().getNearestFreePoint(point) == point, waiting < capacity) << "room at " << point;
             }
         }
         EXPECT_EQ(diagnosticLines("men listed by point"), 0) << "the lists never disagree with the men";
@@ -470,8 +470,11 @@ TEST_F(MenListsTest, TheCountsFollowEveryChangeOfTheMen)
     expectCountsAsTheMenStand("d left the level");
     Engine::cViewManager::instance().destroyPendingViews();
     expectCountsAsTheMenStand("d destroyed");
-    man(3);
+    cFriendMan& last = man(3);
     expectCountsAsTheMenStand("a new man at 3");
+    for (int i = 0; i < 1000 && last.getTask(); ++i)
+        frame();
+    expectCountsAsTheMenStand("the new man where he stopped");
 }
 
 // A man made where a gone man lay, listed after him at the same point: the
