@@ -1,7 +1,7 @@
 // The worker: the free and busy sets in creation order through a whole
-// goal (and a cancel at each of its steps), where he chooses to wait, his
-// idle display, his fall, his walking looks and a delivery of what he
-// carries.
+// goal (and a cancel at each of its steps), where he chooses to wait, the
+// level's lists of men by point that his choice asks, his idle display,
+// his fall, his walking looks and a delivery of what he carries.
 #include "engine/core/timer.h"
 #include "engine/ui/viewManager.h"
 #include "game/level/transactionManager.h"
