@@ -2,6 +2,7 @@
 // screen that shows the level.
 #include "game/level/level.h"
 
+#include "engine/core/log.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/random.h"
 #include "game/level/arrangementUnit.h"
@@ -330,36 +331,58 @@ void cLevel::listMan(const sTypedObject& entry) const
     moveListedEntry(lists.waitingAt, listed->second.waitPoint, entry.man->getWaitPoint(), entry);
 }
 
-void cLevel::moveListedEntry(std::vector<std::vector<sTypedObject>>& table, int32_t& from, int32_t to,
+bool cLevel::moveListedEntry(std::vector<std::vector<sTypedObject>>& table, int32_t& from, int32_t to,
                              const sTypedObject& entry)
 {
+    bool held = true;
     if (from >= 0) {
-        std::vector<sTypedObject>& list = table[static_cast<std::size_t>(from)];
-        // By serial: a gone man's place in memory may hold a new man.
-        const uint64_t serial = entry.object.getSerial();
-        const auto held = std::find_if(list.begin(), list.end(),
-                                       [&](const sTypedObject& kept) { return kept.object.getSerial() == serial; });
-        assert(held != list.end() && "a listed man lies in the list of the point he is listed at");
-        *held = list.back();
-        list.pop_back();
+        held = false;
+        if (static_cast<std::size_t>(from) < table.size()) {
+            std::vector<sTypedObject>& list = table[static_cast<std::size_t>(from)];
+            // By serial: a gone man's place in memory may hold a new man.
+            const uint64_t serial = entry.object.getSerial();
+            const auto found = std::find_if(
+                list.begin(), list.end(), [&](const sTypedObject& kept) { return kept.object.getSerial() == serial; });
+            if (found != list.end()) {
+                *found = list.back();
+                list.pop_back();
+                held = true;
+            }
+        }
     }
     from = to < 0 ? -1 : to;
     if (to < 0)
-        return;
+        return held;
     if (static_cast<std::size_t>(to) >= table.size())
         table.resize(static_cast<std::size_t>(to) + 1);
     table[static_cast<std::size_t>(to)].push_back(entry);
+    return held;
 }
 
 void cLevel::dropListedMan(uint64_t serial) const
 {
     sMenByPoint& lists = m_menByPoint;
     const auto listed = lists.listedAt.find(serial);
-    assert(listed != lists.listedAt.end() && "a man in the lists is listed");
+    if (listed == lists.listedAt.end()) {
+        reportMenListsDisagree(serial);
+        return;
+    }
     sMenByPoint::sListed& man = listed->second;
-    moveListedEntry(lists.at, man.point, -1, man.entry);
-    moveListedEntry(lists.waitingAt, man.waitPoint, -1, man.entry);
+    const bool heldAt = moveListedEntry(lists.at, man.point, -1, man.entry);
+    const bool heldWaiting = moveListedEntry(lists.waitingAt, man.waitPoint, -1, man.entry);
     lists.listedAt.erase(listed);
+    if (!heldAt || !heldWaiting)
+        reportMenListsDisagree(serial);
+}
+
+void cLevel::reportMenListsDisagree(uint64_t serial) const
+{
+    if (Engine::cLogManager* logs = Engine::getLogManager())
+        logs->getLog(L"diagnostic", true)
+            .write("cLevel: the men listed by point disagree on man %llu; the lists are made again", serial);
+    // Dropped, not mended in place: what else they hold is in doubt. The
+    // next question makes them again from the level's men.
+    m_menByPoint.made = false;
 }
 
 void cLevel::onManMoved(const iMan& man)
@@ -370,29 +393,51 @@ void cLevel::onManMoved(const iMan& man)
     if (found == m_menByPoint.listedAt.end())
         return;
     sMenByPoint::sListed& listed = found->second;
+    bool held = true;
     if (listed.point != man.getPointIndex())
-        moveListedEntry(m_menByPoint.at, listed.point, man.getPointIndex(), listed.entry);
+        held = moveListedEntry(m_menByPoint.at, listed.point, man.getPointIndex(), listed.entry);
     if (const int32_t waitPoint = man.getWaitPoint(); listed.waitPoint != waitPoint)
-        moveListedEntry(m_menByPoint.waitingAt, listed.waitPoint, waitPoint, listed.entry);
+        held = moveListedEntry(m_menByPoint.waitingAt, listed.waitPoint, waitPoint, listed.entry) && held;
+    if (!held)
+        reportMenListsDisagree(man.getSerial());
 }
 
 template <class tCounts>
 int32_t cLevel::countListedAt(std::vector<std::vector<sTypedObject>>& table, int32_t point, tCounts&& counts) const
 {
-    if (point < 0 || static_cast<std::size_t>(point) >= table.size())
-        return 0;
-    std::vector<sTypedObject>& here = table[static_cast<std::size_t>(point)];
-    int32_t count = 0;
-    for (std::size_t i = 0; i < here.size();) {
-        if (isGone(here[i].object.get())) {
-            // Out of this list as well: the next entry takes his place.
-            dropListedMan(here[i].object.getSerial());
-            continue;
+    const auto walk = [&] {
+        if (point < 0 || static_cast<std::size_t>(point) >= table.size())
+            return 0;
+        std::vector<sTypedObject>& here = table[static_cast<std::size_t>(point)];
+        int32_t count = 0;
+        for (std::size_t i = 0; i < here.size();) {
+            if (isGone(here[i].object.get())) {
+                // Out of every list: the next entry takes his place.
+                const std::size_t before = here.size();
+                const uint64_t serial = here[i].object.getSerial();
+                dropListedMan(serial);
+                if (here.size() == before) {
+                    // His listing did not name this list: out of it all
+                    // the same, so that the walk goes on.
+                    reportMenListsDisagree(serial);
+                    here[i] = here.back();
+                    here.pop_back();
+                }
+                continue;
+            }
+            count += counts(here[i]) ? 1 : 0;
+            ++i;
         }
-        count += counts(here[i]) ? 1 : 0;
-        ++i;
-    }
-    return count;
+        return count;
+    };
+    listMenByPoint();
+    const int32_t count = walk();
+    if (m_menByPoint.made)
+        return count;
+    // They disagreed on the way: counted again on lists made afresh (the
+    // table is theirs, and stays where it is).
+    listMenByPoint();
+    return walk();
 }
 
 int32_t cLevel::getMenCountAtPoint(int32_t point) const

@@ -487,7 +487,9 @@ private:
     // cleared, then kept by keepLevelObject and onManMoved. A man who does
     // not tell of his moves (a test's stand-in) is looked at on every count
     // and search instead; one who has gone is dropped where a count or a
-    // search meets him.
+    // search meets him. Should the lists ever disagree with the listings,
+    // nothing is written through the missing entry: the question is
+    // answered on lists made again (reportMenListsDisagree).
     struct sMenByPoint {
         bool made = false;
         std::vector<std::vector<sTypedObject>> at;
@@ -507,14 +509,19 @@ private:
     void listMenByPoint() const;
     void listMan(const sTypedObject& entry) const;
     // Moves the entry from the list of point `from` of the table to that of
-    // `to` (-1: into none); `from` becomes `to`.
-    static void moveListedEntry(std::vector<std::vector<sTypedObject>>& table, int32_t& from, int32_t to,
+    // `to` (-1: into none); `from` becomes `to`. False when the list of
+    // `from` did not hold him: nothing was taken out of it.
+    static bool moveListedEntry(std::vector<std::vector<sTypedObject>>& table, int32_t& from, int32_t to,
                                 const sTypedObject& entry);
     // A man gone from the level out of every list.
     void dropListedMan(uint64_t serial) const;
+    // A list without the man his listing names, or a man in a list with no
+    // listing: written to the "diagnostic" log, and the lists dropped, to
+    // be made again by the next question.
+    void reportMenListsDisagree(uint64_t serial) const;
     // The entries of the point's list in the table (a table of
-    // m_menByPoint) that `counts` accepts; a man who has gone is dropped
-    // from the lists on the way.
+    // m_menByPoint) that `counts` accepts, the lists made first if they
+    // were not; a man who has gone is dropped from the lists on the way.
     template <class tCounts>
     int32_t countListedAt(std::vector<std::vector<sTypedObject>>& table, int32_t point, tCounts&& counts) const;
     // The men who wait at the point: those listed there still on the level,

@@ -1805,7 +1805,9 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
          R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
          R"(<Building Type="17" Position="300,300" Ordered="0"><Points><Point index="1"/></Points><Tasks>)"
          R"(<Task index="0" id="idolPlan" start_time="0" length="0" repeat="0" product_id="26">)"
-         R"(<src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)"
+         R"(<src_cargo Money="15"/><dst_cargo/></Task>)"
+         R"(<Task index="1" id="catapultPlan" start_time="0" length="0" repeat="0" product_id="31">)"
+         R"(<src_cargo Money="6" Wood="3"/><dst_cargo/></Task></Tasks></Building>)"
          R"(<Building Type="14" Position="560,300" Angle="0" GoldTime="600" SilverTime="300">)"
          R"(<Points><Point index="2"/></Points>)"
          R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
@@ -1813,7 +1815,8 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
          "1600,600");
     level().updateConnections(false);
     cBridge* withPlans = find<cBridge>();
-    ASSERT_TRUE(withPlans);
+    cShop* shop = find<cShop>();
+    ASSERT_TRUE(withPlans && shop);
     withPlans->show();
     withPlans->enable();
     const cTipPanel& plansPanel = dynamic_cast<cTips<cBridge>*>(withPlans)->tipPanel();
@@ -1821,8 +1824,20 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
     EXPECT_EQ(plansPanel.getCargoText()->getString(), strings->getString("caravan_in_all_plans"));
     const cPriceList* all = plansPanel.getCargoList();
     ASSERT_TRUE(all);
-    EXPECT_EQ(all->getRequired(0), 10 + 15) << "the first load's coins and the plan's";
-    EXPECT_EQ(all->getRequired(2), 4) << "the second load's wood";
+    EXPECT_EQ(all->getRequired(0), 10 + 15 + 6) << "the first load's coins and the plans'";
+    EXPECT_EQ(all->getRequired(2), 4 + 3) << "the second load's wood and the catapult plan's";
+    pointAway();
+
+    // A plan paid for is on its way: the sum holds only the plans still to
+    // buy, or it would ask for the idol plan's coins a second time.
+    cMarketTask* idolPlan = shop->getTasks().count("idolPlan") ? shop->getTasks().at("idolPlan") : nullptr;
+    ASSERT_NE(idolPlan, nullptr);
+    ASSERT_TRUE(tickUntil([idolPlan] { return idolPlan->canStart(); }, 300));
+    ASSERT_TRUE(idolPlan->createUpgradeGoals());
+    ASSERT_TRUE(restOn(level().getPoint(2).position, plansPanel));
+    EXPECT_EQ(plansPanel.getCargoText()->getString(), strings->getString("caravan_in_all_plans"));
+    EXPECT_EQ(all->getRequired(0), 10 + 6) << "the first load's coins and the catapult plan's";
+    EXPECT_EQ(all->getRequired(2), 4 + 3);
     pointAway();
 }
 

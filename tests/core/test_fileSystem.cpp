@@ -214,6 +214,50 @@ TEST_F(FileSystem, TheRealNameComesBackWhereverItsCapitalsLie)
     EXPECT_EQ(served("COMMON/SUB/FOLDER/ABCDEFGHIJKLMNO.XML"), "new");
 }
 
+// Every capital from A to Z folds to its small letter, in a name's last
+// bytes and in a whole word of eight, and comes back as the real name; the
+// characters just outside the letters stay as they are: '@' and '`' differ
+// only in the bit that tells 'A' from 'a', '[' and '{' in the one that
+// tells 'Z' from 'z', so folded, one file would hide the other.
+TEST_F(FileSystem, EveryLetterFoldsAndTheCharactersBesideTheLettersStay)
+{
+    std::vector<std::string> names;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        names.push_back(std::string("letters/") + letter + ".xml");
+        names.push_back(std::string("letters/long/abcdefgh") + letter + "x.xml");
+    }
+    for (const char* beside : {"signs/x@.xml", "signs/x`.xml", "signs/x[.xml", "signs/x{.xml", "signs/@[`{.xml"})
+        names.push_back(beside);
+    std::vector<rwtools::sZipMember> members;
+    for (const std::string& name : names) {
+        writeData("data/" + name, "data " + name);
+        members.emplace_back("Packed/" + name, "packed " + name);
+    }
+    writeZip(dataDir() / "p.pack", members);
+    start();
+    const auto upper = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        return text;
+    };
+    for (const std::string& name : names) {
+        for (const std::string folder : {"data/", "Packed/"}) {
+            const std::string real = folder + name;
+            SCOPED_TRACE(real);
+            const auto entry = m_files->findEntry(real);
+            ASSERT_TRUE(entry);
+            EXPECT_EQ(entry->real, real);
+            EXPECT_EQ(m_files->diskName(Engine::lowerAscii(real)), real);
+        }
+        for (const std::string& spelling : {Engine::lowerAscii(name), upper(name), name}) {
+            SCOPED_TRACE(spelling);
+            EXPECT_EQ(served("data/" + spelling), "data " + name);
+            EXPECT_EQ(served("packed/" + spelling), "packed " + name);
+        }
+    }
+}
+
 TEST_F(FileSystem, DataAndExtraFoldersAreFoundWhateverTheirCase)
 {
     fs::remove_all(dataDir());

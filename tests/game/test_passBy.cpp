@@ -253,4 +253,51 @@ TEST(PassBy, DoesWhatEveryPairDoesInTheSameOrder)
         }
 }
 
+// Pairs just inside the reach, across a border of the pass's squares
+// wherever the borders lie: each pair alone on a row or a column of its
+// own, the first man anywhere along two reaches in steps of a two-hundredth
+// of the reach, the second a little less than the reach beyond him. Each
+// is a pair of friends walking head on, so each swaps its walks, as a walk
+// over every pair finds.
+TEST(PassBy, PairsJustInsideTheReachAcrossABorderPass)
+{
+    const sPassByTuning tuning{100.0f, 0.8f, 64.0f, 3.0f};
+    const float reach = std::sqrt(tuning.passbyDistance);
+    constexpr int kSteps = 400;
+    tJournal expected;
+    tJournal actual;
+    std::vector<std::unique_ptr<cCrowdMan>> men;
+    for (tJournal* journal : {&expected, &actual}) {
+        const std::size_t first = men.size();
+        int lane = 0;
+        for (const bool rows : {true, false})
+            for (const float apart : {0.998f, 0.9995f})
+                for (int step = 0; step < kSteps; ++step, ++lane) {
+                    // The rows lie below the columns' ends, the columns
+                    // right of the rows' ends, three reaches apart.
+                    const float across = reach * 3.0f * static_cast<float>(lane + 2);
+                    const float along = reach * 2.0f * static_cast<float>(step) / kSteps;
+                    for (int side = 0; side < 2; ++side) {
+                        auto man = std::make_unique<cCrowdMan>(men.size() - first + 1, *journal);
+                        const float at = along + (side == 0 ? 0.0f : reach * apart);
+                        man->position = rows ? Vector2{at, across} : Vector2{across, at};
+                        man->walk.arrange = side;
+                        man->walk.target = 1 - side;
+                        men.push_back(std::move(man));
+                    }
+                }
+    }
+    const std::size_t half = men.size() / 2;
+    std::vector<iMan*> reference;
+    std::vector<iMan*> list;
+    for (std::size_t i = 0; i < half; ++i) {
+        reference.push_back(men[i].get());
+        list.push_back(men[half + i].get());
+    }
+    everyPair(reference, tuning);
+    ASSERT_EQ(expected.size(), half / 2) << "every pair swaps";
+    processPassBy(list, tuning);
+    EXPECT_EQ(actual, expected);
+}
+
 } // namespace

@@ -333,4 +333,27 @@ TEST_F(FrameTest, AFreeManTakesOverAGoalHeIsNearerTo)
     EXPECT_EQ(traces.back(), L"cTacticMap::rearrangeGoals(): nothing to rearrange.");
 }
 
+// A busy man's route ahead bounds his way to his goal's point only when it
+// ends there: one who walks on to another point first (here 3, short of
+// his goal's 0) is as far from the goal as his search finds him, and a
+// free man nearer to it takes the goal over.
+TEST_F(FrameTest, AFreeManTakesOverTheGoalOfAManWhoseRouteEndsElsewhere)
+{
+    play(5);
+    RecordingMan& far = man("m1", 4);
+    RecordingMan& near = man("m2", 1);
+    auto* job = new RecordingGoal(m_journal, "g1", -1);
+    keep(*job);
+    job->setSrcPoint(0);
+    job->setDstPoint(3);
+    far.setGlobalGoal(job);
+    far.walking = true;
+    far.walk.routeAhead = {4, 3};
+    m_journal.clear();
+
+    level().rearrangeGoals(&near);
+    EXPECT_EQ(m_journal, (tJournal{"g1.assign", "m2.goal g1", "m1.goal none"}))
+        << "his 100 to the goal against the other's 400, not the 100 left of his route";
+}
+
 } // namespace

@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace rwtest {
 
@@ -29,6 +31,7 @@ public:
     bool isFalling() const override { return falling; }
     bool isKnockedDown() const override { return knockedDown; }
     bool isOnEllipse() const override { return onEllipse; }
+    std::span<const int32_t> getRouteAhead() const override { return routeAhead; }
     void startDetour(const Vector2& meetingPoint) override
     {
         char text[64];
@@ -42,6 +45,8 @@ public:
     bool falling = false;
     bool knockedDown = false;
     bool onEllipse = false;
+    // His point, then the points he walks on to.
+    std::vector<int32_t> routeAhead;
 
 private:
     tJournal& m_journal;

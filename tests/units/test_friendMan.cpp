@@ -1,7 +1,7 @@
 // The worker: the free and busy sets in creation order through a whole
-// goal (and a cancel at each of its steps), where he chooses to wait, his
-// idle display, his fall, his walking looks and a delivery of what he
-// carries.
+// goal (and a cancel at each of its steps), where he chooses to wait, the
+// level's lists of men by point that his choice asks, his idle display,
+// his fall, his walking looks and a delivery of what he carries.
 #include "engine/core/timer.h"
 #include "engine/ui/viewManager.h"
 #include "game/level/transactionManager.h"
@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -367,6 +369,137 @@ TEST_F(FriendManTest, AContinuedLevelCountsItsRestoredMenWhereTheyWait)
     ASSERT_EQ(level().getPointCapacity(3), 1);
     EXPECT_EQ(level().getNearestFreePoint(3), 3);
     EXPECT_NE(level().getNearestFreePoint(1), 1) << "restored idle at 1";
+}
+
+// What the level answers from its lists of men by point, against what the
+// men themselves say, in every build: at each point of the row the idle
+// men standing there, and whether a man who stops there finds room (the
+// men waiting there fill it). A man waits at his point while he has no task,
+// at his route's end while he walks, nowhere once he has gone.
+class MenListsTest : public FriendManTest {
+protected:
+    void expectCountsAsTheMenStand(const std::string& when)
+    {
+        SCOPED_TRACE(when);
+        for (int32_t point = 0; point < level().getPointCount(); ++point) {
+            int32_t idle = 0;
+            int32_t waiting = 0;
+            for (const iMan* m : level().getLevelMen(true)) {
+                idle += m->getPointIndex() == point && m->isIdle() ? 1 : 0;
+                waiting += m->getWaitPoint() == point ? 1 : 0;
+            }
+            EXPECT_EQ(level().getMenCountAtPoint(point), idle) << "idle at " << point;
+            if (const int32_t capacity = level().getPointCapacity(point); capacity > 0) {
+                EXPECT_EQ(level().getNearestFreePoint(point) == point, waiting < capacity) << "room at " << point;
+            }
+        }
+        EXPECT_EQ(diagnosticLines("men listed by point"), 0) << "the lists never disagree with the men";
+    }
+
+    // The lines of the "diagnostic" log that hold the words.
+    int diagnosticLines(const std::string& words) const
+    {
+        const auto path = commonDir() / "Roadwright/diagnostic.log";
+        if (!std::filesystem::exists(path))
+            return 0;
+        const std::string log = readFile(path);
+        int lines = 0;
+        for (std::size_t at = log.find(words); at != std::string::npos; at = log.find(words, at + 1))
+            ++lines;
+        return lines;
+    }
+};
+
+// A friend man who lives in one place in memory kept for such men while it
+// is free: the next one made after him, once he has gone, lies where he
+// lay, as the heap may place him.
+class SamePlaceMan final : public cFriendMan {
+public:
+    explicit SamePlaceMan(Engine::cView* parent) : cFriendMan(parent) {}
+    static cLevelObject* make(Engine::cView* parent) { return new SamePlaceMan(parent); }
+
+    static void* operator new(std::size_t size)
+    {
+        if (size > sizeof(s_place) || s_taken)
+            return ::operator new(size);
+        s_taken = true;
+        return s_place;
+    }
+    static void operator delete(void* place)
+    {
+        if (place == s_place)
+            s_taken = false;
+        else
+            ::operator delete(place);
+    }
+
+private:
+    alignas(64) static inline unsigned char s_place[sizeof(cFriendMan) + 256];
+    static inline bool s_taken = false;
+};
+
+// Each change of a man the lists follow: sent off, half way, arrived, cut
+// short, a swap of walks, gone, destroyed, and a new man where the gone one
+// lay in memory.
+TEST_F(MenListsTest, TheCountsFollowEveryChangeOfTheMen)
+{
+    buildRow();
+    cFriendMan& a = man(1);
+    cFriendMan& b = man(2);
+    man(3);
+    cFriendMan& d = man(3);
+    level().updateConnections(false);
+    ASSERT_EQ(level().getPointCapacity(2), 1);
+    expectCountsAsTheMenStand("made");
+    ASSERT_TRUE(a.walkTo(3, false));
+    expectCountsAsTheMenStand("a sent to 3");
+    for (int i = 0; i < 1000 && a.getPointIndex() != 2; ++i)
+        frame();
+    ASSERT_EQ(a.getPointIndex(), 2);
+    expectCountsAsTheMenStand("a half way");
+    ASSERT_TRUE(b.walkTo(0, false));
+    b.setTask(nullptr);
+    expectCountsAsTheMenStand("b's walk cut short");
+    ASSERT_TRUE(b.walkTo(0, false));
+    a.exchangeGoals(&b, false);
+    expectCountsAsTheMenStand("a and b swapped their walks");
+    for (int i = 0; i < 1000 && (a.getTask() || b.getTask()); ++i)
+        frame();
+    expectCountsAsTheMenStand("both arrived");
+    d.removeFromLevel();
+    expectCountsAsTheMenStand("d left the level");
+    Engine::cViewManager::instance().destroyPendingViews();
+    expectCountsAsTheMenStand("d destroyed");
+    cFriendMan& last = man(3);
+    expectCountsAsTheMenStand("a new man at 3");
+    for (int i = 0; i < 1000 && last.getTask(); ++i)
+        frame();
+    expectCountsAsTheMenStand("the new man where he stopped");
+}
+
+// A man made where a gone man lay, listed after him at the same point: the
+// gone man's entry is found by his serial, not by the place both had, so
+// the new man stays listed and counts where he stands.
+TEST_F(MenListsTest, ANewManWhereAGoneManLayCountsAsHimself)
+{
+    buildRow();
+    cFriendMan& first = man(1);
+    setLevelObjectMaker(eLevelObjectType::FriendMan, SamePlaceMan::make);
+    cFriendMan& gone = man(1);
+    level().updateConnections(false);
+    expectCountsAsTheMenStand("two at 1");
+    const void* place = &gone;
+    gone.removeFromLevel();
+    Engine::cViewManager::instance().destroyPendingViews();
+    cFriendMan& next = man(1);
+    ASSERT_EQ(static_cast<const void*>(&next), place) << "the new man lies where the gone one lay";
+    // The first man steps off: the new man's entry takes his place in the
+    // list, before the gone man's.
+    first.setPointIndex(2);
+    expectCountsAsTheMenStand("the first man moved to 2");
+    expectCountsAsTheMenStand("asked again");
+    next.setPointIndex(3);
+    expectCountsAsTheMenStand("the new man moved to 3");
 }
 
 TEST_F(FriendManTest, TheIdleDisplayRunsItsLengthStandsStillInAPauseAndEndsWithAGoal)
