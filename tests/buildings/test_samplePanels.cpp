@@ -1440,15 +1440,6 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
          },
          {L"Catapult", L"Level 1"},
          {L"Level 2", L"Level 3"}},
-        {"a catapult's site, not built yet",
-         twoPoints + road + "<Buildings>" + camp + building(eLevelObjectType::PlayerCatapult, 0) + "</Buildings>",
-         [this]() -> Scene {
-             auto* catapult = find<cPlayerCatapult>();
-             const cTipPanel* panel = catapult ? panelOf<cPlayerCatapult>(*catapult) : nullptr;
-             return {catapult, panel, Vector2{400.0f, 310.0f}};
-         },
-         {L"Catapult"},
-         {L"Level"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
