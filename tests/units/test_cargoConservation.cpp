@@ -23,7 +23,7 @@ using rwtest::TestMill;
 using rwtest::TestUnit;
 using rwtest::tWarehouse;
 
-class ConservationTest : public rwtest::UnitsTest {
+class ConservationTest : public rwtest::UnitsModelTest {
 protected:
     cCargoStorage* provider(std::size_t i) const { return dynamic_cast<cCargoStorage*>(providers[i].get()); }
 
@@ -56,18 +56,18 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
                 point += 2;
             }
         ASSERT_EQ(providers.size(), 2u);
-        auto* mill = new TestMill(&map());
+        auto* mill = new TestMill(&root());
         mill->place(5, true, goods(0, 0, 8, 0, 0));
         level().getPoint(5).object = mill;
         providers.emplace_back(mill);
-        unit = new TestUnit(&map());
+        unit = new TestUnit(&root());
         unit->place(level(), 2, goods(100000, 0, 1000, 1000, 0));
         unit->setDelivering();
         for (int i = 0; i < 3; ++i)
             men.emplace_back(&man(i % 2 == 0 ? 0 : 4));
 
         rwtest::CargoLedger ledger;
-        ledger.start(map());
+        ledger.start(level());
         const sResources consumedBefore = level().getCargoFlow().getConsumed();
         int32_t transaction = 100;
         std::vector<int32_t> transactions;
@@ -128,7 +128,7 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
                 }
             }
             frame();
-            const std::string failure = ledger.check(map());
+            const std::string failure = ledger.check(level());
             ASSERT_TRUE(failure.empty()) << "frame " << f << ": " << failure;
         }
         EXPECT_GT(level().getCargoFlow().getConsumed().getTotal(true), consumedBefore.getTotal(true))
@@ -146,9 +146,8 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
                 EXPECT_EQ(m->getGlobalGoal(), nullptr);
                 EXPECT_EQ(m->getCargo().getTotal(true), 0);
             }
-        map().clearLevel();
+        clearLevel();
         endTick();
-        m_map = nullptr;
     }
 }
 
