@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace rwtest {
@@ -51,17 +52,37 @@ public:
     std::vector<std::pair<int32_t, int32_t>> values;
 };
 
-class MillLevelTest : public BuildingTest {
+// On either stand, as the buildings' level (tBuildingLevel).
+template <class Stand>
+class tMillLevel : public tBuildingLevel<Stand> {
 protected:
+    using Building = tBuildingLevel<Stand>;
+    using Building::buildLevel;
+    using Building::clearLevel;
+    using Building::dataDir;
+    using Building::installLevelMakers;
+    using Building::level;
+    using Building::levelFile;
+    using Building::m_goals;
+    using Building::m_men;
+    using Building::m_start;
+    using Building::m_warehouse;
+    using Building::root;
+    using Building::useRecordedGoals;
+    using Building::useRecordingWayPoints;
+    using Building::writeBuildingEffects;
+    using Building::writeFile;
+    using typename Building::tWarehouse;
+
     void TearDown() override
     {
         if (m_subject)
-            map().clearLevel();
+            clearLevel();
         m_subject = nullptr;
         setMineGoalMaker(nullptr);
         setLoadGoalMaker(nullptr);
         setMoveInsideMillStarter(nullptr);
-        BuildingTest::TearDown();
+        Building::TearDown();
     }
 
     // The level with the building of the type on point 0: its settings
@@ -96,7 +117,10 @@ protected:
         text += R"(<Building Type=")" + std::to_string(static_cast<int32_t>(type)) + "\" " + nodeAttributes
               + R"(><Points><Point index="0"/></Points></Building>)";
         text += "</Buildings>";
-        startScreen(m_stackOptions);
+        if constexpr (std::is_base_of_v<TacticMapTest, Stand>)
+            this->startScreen(m_stackOptions);
+        else
+            this->startLevel(m_stackOptions);
         buildLevel(levelFile(text));
         for (cLevelObject* object : level().getLevelObjects()) {
             if (auto* start = dynamic_cast<TestStartPoint*>(object))
@@ -116,7 +140,7 @@ protected:
     // A friend man of the level's holding a goal of the type.
     RecordingMan& manWithGoal(const std::string& name, int32_t goalType)
     {
-        m_men.push_back(std::make_unique<RecordingMan>(goalJournal(), name, m_men.size() + 1, true, &map()));
+        m_men.push_back(std::make_unique<RecordingMan>(goalJournal(), name, m_men.size() + 1, true, &level()));
         RecordingMan& man = *m_men.back();
         level().addMan(&man);
         m_goals.push_back(std::make_unique<RecordingGoal>(goalJournal(), name + "goal", -1, goalType));
@@ -129,5 +153,8 @@ protected:
     // its own.
     StackOptions m_stackOptions;
 };
+
+using MillLevelTest = tMillLevel<TacticMapTest>;
+using MillLevelModelTest = tMillLevel<LevelModelTest>;
 
 } // namespace rwtest

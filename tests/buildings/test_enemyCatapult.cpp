@@ -1,4 +1,4 @@
-// The enemy's catapult on the real level screen: the target it chooses
+// The enemy's catapult on the level alone: the target it chooses
 // from what stands on its points, its schedule (the first shot, the
 // repeats, the countdown that restarts while the target may not be
 // attacked, a schedule of no length), and the countdown a restored
@@ -28,7 +28,7 @@ const char* const kSettings = R"(<Bullet size="4,4"/><DamageArea size="1,1"/><Up
 // A player catapult to stand on a point as the building under attack.
 const char* const kPlayerCatapult = R"(<Bullet/><DamageArea/><Upgrades><Upgrade/><Upgrade/><Upgrade/></Upgrades>)";
 
-class EnemyCatapultTest : public IdolCatapultTest {
+class EnemyCatapultTest : public IdolCatapultModelTest {
 protected:
     // The enemy catapult on point 4 with its level node's attributes.
     cEnemyCatapult& enemy(const std::string& node, const std::string& others = "", const std::string& arcs = "")
@@ -96,7 +96,7 @@ TEST_F(EnemyCatapultTest, ItChoosesItsTargetFromWhatStandsOnItsPoints)
         if (chosen) {
             EXPECT_EQ(chosen->getAttackIcon()->isVisible(), c.valid) << c.name;
         }
-        map().clearLevel();
+        clearLevel();
         endTick();
         m_built = false;
     }
@@ -115,10 +115,14 @@ TEST_F(EnemyCatapultTest, ABuildingThatCannotLoseLevelsOnItsPointInPlayIsNoTarge
     EXPECT_EQ(subject.getTarget(), nullptr);
 }
 
+// The level file is the screen's to read: the screen names it in the
+// refusal that the level's reading passes on.
+class EnemyCatapultOnScreenTest : public IdolCatapultTest {};
+
 // The same error in a level file is refused when the level loads, naming
 // the file and the catapult's point, whichever of the two buildings the
 // file gives first; it does not wait to throw in every frame of play.
-TEST_F(EnemyCatapultTest, ALevelWhoseCatapultAimsAtABuildingThatCannotLoseLevelsIsRefusedAtLoad)
+TEST_F(EnemyCatapultOnScreenTest, ALevelWhoseCatapultAimsAtABuildingThatCannotLoseLevelsIsRefusedAtLoad)
 {
     settings(eLevelObjectType::EnemyCatapult, R"(catapult_height="10" bullet_speed="400" turn_speed="0")", kSettings);
     const std::string catapult =
@@ -246,7 +250,7 @@ TEST_F(EnemyCatapultTest, ARestoredCatapultResumesItsCountdown)
         EXPECT_EQ(subject.getStartTime(), c.start);
         EXPECT_EQ(subject.isRepeating(), c.repeat);
         EXPECT_EQ(subject.getSrcPoint(), 2);
-        map().clearLevel();
+        clearLevel();
         endTick();
         m_built = false;
     }

@@ -13,10 +13,10 @@
 namespace {
 
 using rwtest::goods;
-using rwtest::MillLevelTest;
+using rwtest::MillLevelModelTest;
 using rwtest::RecordingGoal;
 
-class MillScenarioTest : public MillLevelTest {};
+class MillScenarioTest : public MillLevelModelTest {};
 
 TEST_F(MillScenarioTest, AMillsProductReachesTheWarehouseAndTheLevelsWealthShowsIt)
 {
