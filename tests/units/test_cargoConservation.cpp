@@ -23,7 +23,10 @@ using rwtest::TestMill;
 using rwtest::TestUnit;
 using rwtest::tWarehouse;
 
-class ConservationTest : public rwtest::UnitsModelTest {
+// On the real screen: men who meet on the way swap their jobs in the
+// screen's frame (its pass-by), a few times in every run, and the ledger
+// holds through those swaps too.
+class ConservationOnScreenTest : public rwtest::UnitsTest {
 protected:
     cCargoStorage* provider(std::size_t i) const { return dynamic_cast<cCargoStorage*>(providers[i].get()); }
 
@@ -32,7 +35,7 @@ protected:
     TestUnit* unit = nullptr;
 };
 
-TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
+TEST_F(ConservationOnScreenTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
 {
     rwtest::installStorageMakers();
     for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
@@ -56,18 +59,18 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
                 point += 2;
             }
         ASSERT_EQ(providers.size(), 2u);
-        auto* mill = new TestMill(&root());
+        auto* mill = new TestMill(&map());
         mill->place(5, true, goods(0, 0, 8, 0, 0));
         level().getPoint(5).object = mill;
         providers.emplace_back(mill);
-        unit = new TestUnit(&root());
+        unit = new TestUnit(&map());
         unit->place(level(), 2, goods(100000, 0, 1000, 1000, 0));
         unit->setDelivering();
         for (int i = 0; i < 3; ++i)
             men.emplace_back(&man(i % 2 == 0 ? 0 : 4));
 
         rwtest::CargoLedger ledger;
-        ledger.start(level());
+        ledger.start(map());
         const sResources consumedBefore = level().getCargoFlow().getConsumed();
         int32_t transaction = 100;
         std::vector<int32_t> transactions;
@@ -128,7 +131,7 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
                 }
             }
             frame();
-            const std::string failure = ledger.check(level());
+            const std::string failure = ledger.check(map());
             ASSERT_TRUE(failure.empty()) << "frame " << f << ": " << failure;
         }
         EXPECT_GT(level().getCargoFlow().getConsumed().getTotal(true), consumedBefore.getTotal(true))
@@ -146,8 +149,9 @@ TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
                 EXPECT_EQ(m->getGlobalGoal(), nullptr);
                 EXPECT_EQ(m->getCargo().getTotal(true), 0);
             }
-        clearLevel();
+        map().clearLevel();
         endTick();
+        m_map = nullptr;
     }
 }
 
