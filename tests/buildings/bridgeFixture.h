@@ -88,7 +88,7 @@ protected:
     cBridge* m_bridge = nullptr;
 };
 
-using BridgeTest = tBridgeLevel<TacticMapTest>;
-using BridgeModelTest = tBridgeLevel<LevelModelTest>;
+class BridgeTest : public tBridgeLevel<TacticMapTest> {};
+class BridgeModelTest : public tBridgeLevel<LevelModelTest> {};
 
 } // namespace rwtest

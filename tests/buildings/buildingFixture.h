@@ -245,7 +245,7 @@ protected:
     TestUpgradable* m_building = nullptr;
 };
 
-using BuildingTest = tBuildingLevel<TacticMapTest>;
-using BuildingModelTest = tBuildingLevel<LevelModelTest>;
+class BuildingTest : public tBuildingLevel<TacticMapTest> {};
+class BuildingModelTest : public tBuildingLevel<LevelModelTest> {};
 
 } // namespace rwtest

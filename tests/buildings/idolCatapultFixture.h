@@ -454,7 +454,7 @@ protected:
     bool m_realEnemies = false;
 };
 
-using IdolCatapultTest = tIdolCatapultLevel<TacticMapTest>;
-using IdolCatapultModelTest = tIdolCatapultLevel<LevelModelTest>;
+class IdolCatapultTest : public tIdolCatapultLevel<TacticMapTest> {};
+class IdolCatapultModelTest : public tIdolCatapultLevel<LevelModelTest> {};
 
 } // namespace rwtest

@@ -154,7 +154,7 @@ protected:
     StackOptions m_stackOptions;
 };
 
-using MillLevelTest = tMillLevel<TacticMapTest>;
-using MillLevelModelTest = tMillLevel<LevelModelTest>;
+class MillLevelTest : public tMillLevel<TacticMapTest> {};
+class MillLevelModelTest : public tMillLevel<LevelModelTest> {};
 
 } // namespace rwtest

@@ -61,7 +61,7 @@ protected:
     cStartPoint* m_start = nullptr;
 };
 
-using StartPointTest = tStartPointLevel<TacticMapTest>;
-using StartPointModelTest = tStartPointLevel<LevelModelTest>;
+class StartPointTest : public tStartPointLevel<TacticMapTest> {};
+class StartPointModelTest : public tStartPointLevel<LevelModelTest> {};
 
 } // namespace rwtest

@@ -139,7 +139,7 @@ protected:
     cMarket* m_market = nullptr;
 };
 
-using TradeTest = tTradeLevel<TacticMapTest>;
-using TradeModelTest = tTradeLevel<LevelModelTest>;
+class TradeTest : public tTradeLevel<TacticMapTest> {};
+class TradeModelTest : public tTradeLevel<LevelModelTest> {};
 
 } // namespace rwtest

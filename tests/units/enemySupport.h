@@ -122,7 +122,7 @@ protected:
     }
 };
 
-using EnemyTest = tEnemyLevel<UnitsTest>;
-using EnemyModelTest = tEnemyLevel<UnitsModelTest>;
+class EnemyTest : public tEnemyLevel<UnitsTest> {};
+class EnemyModelTest : public tEnemyLevel<UnitsModelTest> {};
 
 } // namespace rwtest
