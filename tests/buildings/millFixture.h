@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace rwtest {
@@ -52,37 +51,17 @@ public:
     std::vector<std::pair<int32_t, int32_t>> values;
 };
 
-// On either stand, as the buildings' level (tBuildingLevel).
-template <class Stand>
-class tMillLevel : public tBuildingLevel<Stand> {
+class MillLevelTest : public BuildingTest {
 protected:
-    using Building = tBuildingLevel<Stand>;
-    using Building::buildLevel;
-    using Building::clearLevel;
-    using Building::dataDir;
-    using Building::installLevelMakers;
-    using Building::level;
-    using Building::levelFile;
-    using Building::m_goals;
-    using Building::m_men;
-    using Building::m_start;
-    using Building::m_warehouse;
-    using Building::root;
-    using Building::useRecordedGoals;
-    using Building::useRecordingWayPoints;
-    using Building::writeBuildingEffects;
-    using Building::writeFile;
-    using typename Building::tWarehouse;
-
     void TearDown() override
     {
         if (m_subject)
-            clearLevel();
+            map().clearLevel();
         m_subject = nullptr;
         setMineGoalMaker(nullptr);
         setLoadGoalMaker(nullptr);
         setMoveInsideMillStarter(nullptr);
-        Building::TearDown();
+        BuildingTest::TearDown();
     }
 
     // The level with the building of the type on point 0: its settings
@@ -117,10 +96,7 @@ protected:
         text += R"(<Building Type=")" + std::to_string(static_cast<int32_t>(type)) + "\" " + nodeAttributes
               + R"(><Points><Point index="0"/></Points></Building>)";
         text += "</Buildings>";
-        if constexpr (std::is_base_of_v<TacticMapTest, Stand>)
-            this->startScreen(m_stackOptions);
-        else
-            this->startLevel(m_stackOptions);
+        startScreen(m_stackOptions);
         buildLevel(levelFile(text));
         for (cLevelObject* object : level().getLevelObjects()) {
             if (auto* start = dynamic_cast<TestStartPoint*>(object))
@@ -140,7 +116,7 @@ protected:
     // A friend man of the level's holding a goal of the type.
     RecordingMan& manWithGoal(const std::string& name, int32_t goalType)
     {
-        m_men.push_back(std::make_unique<RecordingMan>(goalJournal(), name, m_men.size() + 1, true, &level()));
+        m_men.push_back(std::make_unique<RecordingMan>(goalJournal(), name, m_men.size() + 1, true, &map()));
         RecordingMan& man = *m_men.back();
         level().addMan(&man);
         m_goals.push_back(std::make_unique<RecordingGoal>(goalJournal(), name + "goal", -1, goalType));
@@ -153,8 +129,5 @@ protected:
     // its own.
     StackOptions m_stackOptions;
 };
-
-class MillLevelTest : public tMillLevel<TacticMapTest> {};
-class MillLevelModelTest : public tMillLevel<LevelModelTest> {};
 
 } // namespace rwtest

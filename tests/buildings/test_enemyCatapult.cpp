@@ -28,23 +28,32 @@ const char* const kSettings = R"(<Bullet size="4,4"/><DamageArea size="1,1"/><Up
 // A player catapult to stand on a point as the building under attack.
 const char* const kPlayerCatapult = R"(<Bullet/><DamageArea/><Upgrades><Upgrade/><Upgrade/><Upgrade/></Upgrades>)";
 
-class EnemyCatapultTest : public IdolCatapultModelTest {
+// On either stand, as the idol's and catapults' level.
+template <class Level>
+class tEnemyCatapultLevel : public Level {
 protected:
     // The enemy catapult on point 4 with its level node's attributes.
     cEnemyCatapult& enemy(const std::string& node, const std::string& others = "", const std::string& arcs = "")
     {
-        settings(eLevelObjectType::EnemyCatapult, R"(catapult_height="10" bullet_speed="400" turn_speed="0")",
-                 kSettings);
-        settings(eLevelObjectType::PlayerCatapult, "", kPlayerCatapult);
-        buildWith(others + R"(<Building Type="7" Position="400,50" )" + node
-                      + R"(><Points><Point index="4"/></Points></Building>)",
-                  arcs);
-        cEnemyCatapult* made = find<cEnemyCatapult>();
+        this->settings(eLevelObjectType::EnemyCatapult, R"(catapult_height="10" bullet_speed="400" turn_speed="0")",
+                       kSettings);
+        this->settings(eLevelObjectType::PlayerCatapult, "", kPlayerCatapult);
+        this->buildWith(others + R"(<Building Type="7" Position="400,50" )" + node
+                            + R"(><Points><Point index="4"/></Points></Building>)",
+                        arcs);
+        cEnemyCatapult* made = this->template find<cEnemyCatapult>();
         made->setEnemyConnected(true);
         made->updateView(false);
         return *made;
     }
 };
+
+class EnemyCatapultTest : public tEnemyCatapultLevel<IdolCatapultModelTest> {};
+
+// A stone that flies and the blast where it lands are views of the screen,
+// which ends them: without a screen they would stand where they were made
+// for good.
+class EnemyCatapultShotsOnScreenTest : public tEnemyCatapultLevel<IdolCatapultTest> {};
 
 TEST_F(EnemyCatapultTest, ItChoosesItsTargetFromWhatStandsOnItsPoints)
 {
@@ -139,7 +148,7 @@ TEST_F(EnemyCatapultOnScreenTest, ALevelWhoseCatapultAimsAtABuildingThatCannotLo
     }
 }
 
-TEST_F(EnemyCatapultTest, WithoutRepeatItFiresOnceAfterTheStartTimeOfAnAttackableTarget)
+TEST_F(EnemyCatapultShotsOnScreenTest, WithoutRepeatItFiresOnceAfterTheStartTimeOfAnAttackableTarget)
 {
     cEnemyCatapult& subject = enemy(R"(start_time="30" src_point="2")");
     slot(2).playerFence = true;
@@ -169,7 +178,7 @@ TEST_F(EnemyCatapultTest, TheCountdownRestartsWhileTheTargetMayNotBeAttacked)
     EXPECT_NEAR(subject.getClock(), 6.0f, 0.05f);
 }
 
-TEST_F(EnemyCatapultTest, WithRepeatItFiresAgainAfterEachDelay)
+TEST_F(EnemyCatapultShotsOnScreenTest, WithRepeatItFiresAgainAfterEachDelay)
 {
     cEnemyCatapult& subject = enemy(R"(start_time="5" delay="10" repeat="1" src_point="2")");
     slot(2).playerFence = true;
@@ -181,7 +190,7 @@ TEST_F(EnemyCatapultTest, WithRepeatItFiresAgainAfterEachDelay)
     EXPECT_EQ(slot(2).hits, 2);
 }
 
-TEST_F(EnemyCatapultTest, AScheduleOfNoLengthWindsTheBucketAtOnceAndFires)
+TEST_F(EnemyCatapultShotsOnScreenTest, AScheduleOfNoLengthWindsTheBucketAtOnceAndFires)
 {
     cEnemyCatapult& subject = enemy(R"(start_time="0" delay="0" repeat="1" src_point="2")");
     slot(2).playerFence = true;
