@@ -108,9 +108,9 @@ public:
     std::vector<std::pair<sResources, int32_t>> lacks;
 };
 
-// The buildings' level on either stand: the level alone (a model test,
-// BuildingModelTest), or the real level screen where what the screen adds
-// matters (BuildingTest).
+// The buildings' level on either stand: the level alone (the model
+// fixtures of the levels built on it), or the real level screen where what
+// the screen adds matters (BuildingTest).
 template <class Stand>
 class tBuildingLevel : public Stand {
 protected:
@@ -246,6 +246,5 @@ protected:
 };
 
 class BuildingTest : public tBuildingLevel<TacticMapTest> {};
-class BuildingModelTest : public tBuildingLevel<LevelModelTest> {};
 
 } // namespace rwtest
