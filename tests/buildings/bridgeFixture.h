@@ -13,8 +13,25 @@
 
 namespace rwtest {
 
-class BridgeTest : public BuildingTest {
+// On either stand, as the buildings' level (tBuildingLevel).
+template <class Stand>
+class tBridgeLevel : public tBuildingLevel<Stand> {
 protected:
+    using Building = tBuildingLevel<Stand>;
+    using Building::buildLevel;
+    using Building::clearLevel;
+    using Building::dataDir;
+    using Building::installLevelMakers;
+    using Building::level;
+    using Building::levelFile;
+    using Building::m_start;
+    using Building::m_warehouse;
+    using Building::useRecordedGoals;
+    using Building::useRecordingWayPoints;
+    using Building::writeBuildingEffects;
+    using Building::writeFile;
+    using typename Building::tWarehouse;
+
     static constexpr const char* kSettings =
         R"(<Bridge speed="50" screen_margin="40" cargo_levels_amount="4"><States>)"
         R"(<State id="cargo_0" anim_length="1"/><State id="cargo_1" anim_length="2"/>)"
@@ -30,9 +47,9 @@ protected:
     void TearDown() override
     {
         if (m_bridge)
-            map().clearLevel();
+            clearLevel();
         m_bridge = nullptr;
-        BuildingTest::TearDown();
+        Building::TearDown();
     }
 
     // The level with the bridge's node attributes and children.
@@ -70,5 +87,8 @@ protected:
 
     cBridge* m_bridge = nullptr;
 };
+
+class BridgeTest : public tBridgeLevel<TacticMapTest> {};
+class BridgeModelTest : public tBridgeLevel<LevelModelTest> {};
 
 } // namespace rwtest

@@ -108,9 +108,21 @@ public:
     std::vector<std::pair<sResources, int32_t>> lacks;
 };
 
-class BuildingTest : public TacticMapTest {
+// The buildings' level on either stand: the level alone (the model
+// fixtures of the levels built on it), or the real level screen where what
+// the screen adds matters (BuildingTest).
+template <class Stand>
+class tBuildingLevel : public Stand {
 protected:
     using tWarehouse = rwtest::tWarehouse;
+    using Stand::buildLevel;
+    using Stand::clearLevel;
+    using Stand::dataDir;
+    using Stand::installLevelMakers;
+    using Stand::level;
+    using Stand::levelFile;
+    using Stand::root;
+    using Stand::writeFile;
 
     static constexpr const char* kThreeLevels = R"(<Upgrades>)"
                                                 R"(<Upgrade UpgradeNumber="7" UpgradeTime="2.5" MenAmount="2" Money="10" Stone="3"/>)"
@@ -121,7 +133,7 @@ protected:
     void TearDown() override
     {
         if (m_building)
-            map().clearLevel();
+            clearLevel();
         m_men.clear();
         m_goals.clear();
         setDeliveryGoalMaker(nullptr);
@@ -129,7 +141,7 @@ protected:
         m_building = nullptr;
         m_start = nullptr;
         m_warehouse = nullptr;
-        TacticMapTest::TearDown();
+        Stand::TearDown();
     }
 
     // The level with the building's settings (attributes and children of
@@ -170,7 +182,7 @@ protected:
     // A man of the player's who carries cargo to a storage.
     RecordingMan& loadingMan(const std::string& name, const sResources& cargo)
     {
-        m_men.push_back(std::make_unique<RecordingMan>(goalJournal(), name, m_men.size() + 1, true, &map()));
+        m_men.push_back(std::make_unique<RecordingMan>(goalJournal(), name, m_men.size() + 1, true, &level()));
         RecordingMan& man = *m_men.back();
         level().addMan(&man);
         man.cargo = cargo;
@@ -232,5 +244,7 @@ protected:
     tWarehouse* m_warehouse = nullptr;
     TestUpgradable* m_building = nullptr;
 };
+
+class BuildingTest : public tBuildingLevel<TacticMapTest> {};
 
 } // namespace rwtest

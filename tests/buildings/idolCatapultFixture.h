@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace rwtest {
@@ -163,17 +164,17 @@ public:
     {
         StandInTarget::destroy();
         note("fence " + std::to_string(m_p1) + "-" + std::to_string(m_p2) + " hit");
-        cTacticMap* map = getTacticMap();
-        if (!map)
+        cLevel* level = activeLevel();
+        if (!level)
             return;
         const int32_t bed = static_cast<int32_t>(eArcType::DamagedRoad);
-        cLevel& level = map->getLevelModel();
-        level.getPoint(m_p1).setArcType(m_p2, bed);
-        level.getPoint(m_p2).setArcType(m_p1, bed);
-        map->removeScrolledView(this);
+        level->getPoint(m_p1).setArcType(m_p2, bed);
+        level->getPoint(m_p2).setArcType(m_p1, bed);
+        if (iLevelScreen* screen = getLevelScreen())
+            screen->removeScrolledView(this);
         hide();
         Engine::cViewManager::queueDestroy(this);
-        level.onBarriersChanged();
+        level->onBarriersChanged();
     }
 
 private:
@@ -331,12 +332,29 @@ private:
 using StandInEnemy = StandInMan<eLevelObjectType::EnemyMan>;
 using StandInWorker = StandInMan<eLevelObjectType::FriendMan>;
 
-class IdolCatapultTest : public BuildingTest {
+// On either stand, as the buildings' level (tBuildingLevel).
+template <class Stand>
+class tIdolCatapultLevel : public tBuildingLevel<Stand> {
 protected:
+    using Building = tBuildingLevel<Stand>;
+    using Building::buildLevel;
+    using Building::clearLevel;
+    using Building::dataDir;
+    using Building::installLevelMakers;
+    using Building::level;
+    using Building::levelFile;
+    using Building::m_start;
+    using Building::m_warehouse;
+    using Building::root;
+    using Building::useRecordedGoals;
+    using Building::writeBuildingEffects;
+    using Building::writeFile;
+    using typename Building::tWarehouse;
+
     void TearDown() override
     {
         if (m_built)
-            map().clearLevel();
+            clearLevel();
         m_built = false;
         if (m_realFences) {
             setRoadGoalMakers(nullptr, nullptr);
@@ -344,7 +362,7 @@ protected:
             setLoadGoalMaker(nullptr);
             setMoveInsideMillStarter(nullptr);
         }
-        BuildingTest::TearDown();
+        Building::TearDown();
     }
 
     // The type settings of the type (the root's attributes and children).
@@ -402,8 +420,9 @@ protected:
         m_start->place(1, true, goods(0, 0, 0, 0, 0));
         if (m_warehouse)
             m_warehouse->place(3, true, goods(0, 0, 0, 0, 0));
-        if (map().isPaused())
-            map().resume();
+        if constexpr (std::is_base_of_v<TacticMapTest, Stand>)
+            if (this->map().isPaused())
+                this->map().resume();
     }
 
     template <class T>
@@ -419,9 +438,9 @@ protected:
 
     StandInTarget& target(const Vector2& at)
     {
-        auto* made = new StandInTarget(&map());
+        auto* made = new StandInTarget(&root());
         made->at = at;
-        made->setPosition(map().levelToScreen(at));
+        made->setPosition(aTarget::toTargetSpace(at, true));
         return *made;
     }
 
@@ -434,5 +453,8 @@ protected:
     // The level's enemy men (a bunker's) are the game's.
     bool m_realEnemies = false;
 };
+
+class IdolCatapultTest : public tIdolCatapultLevel<TacticMapTest> {};
+class IdolCatapultModelTest : public tIdolCatapultLevel<LevelModelTest> {};
 
 } // namespace rwtest

@@ -1,7 +1,8 @@
 // A level screen over the shipped sample data (RW_GAME_DATA), with the
 // makers of every level object, unit and building the program registers:
 // for tests that check what the sample data itself does when played, not
-// what a hand-written test file does.
+// what a hand-written test file does. SampleDataModelTest has the same
+// level without its screen, for what the level's objects hold.
 #pragma once
 
 #include "game/buildings/buildingGoals.h"
@@ -28,6 +29,18 @@ protected:
     {
         map().clearLevel();
         TacticMapTest::TearDown();
+    }
+};
+
+class SampleDataModelTest : public LevelModelTest {
+protected:
+    void SetUp() override
+    {
+        LevelModelTest::SetUp();
+        installLevelMakers();
+        registerUnitMakers();
+        registerBuildingMakers();
+        startLevel({RW_GAME_DATA, {}});
     }
 };
 

@@ -14,14 +14,25 @@
 
 namespace rwtest {
 
-class StartPointTest : public TacticMapTest {
+// On either stand: the level alone (StartPointModelTest), or the real
+// level screen (StartPointTest).
+template <class Stand>
+class tStartPointLevel : public Stand {
 protected:
+    using Stand::buildLevel;
+    using Stand::clearLevel;
+    using Stand::dataDir;
+    using Stand::installLevelMakers;
+    using Stand::level;
+    using Stand::levelFile;
+    using Stand::writeFile;
+
     void TearDown() override
     {
         if (m_start)
-            map().clearLevel();
+            clearLevel();
         m_start = nullptr;
-        TacticMapTest::TearDown();
+        Stand::TearDown();
     }
 
     // `attributes` and `children` go into the start point's element.
@@ -49,5 +60,8 @@ protected:
 
     cStartPoint* m_start = nullptr;
 };
+
+class StartPointTest : public tStartPointLevel<TacticMapTest> {};
+class StartPointModelTest : public tStartPointLevel<LevelModelTest> {};
 
 } // namespace rwtest

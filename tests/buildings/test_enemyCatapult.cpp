@@ -1,4 +1,4 @@
-// The enemy's catapult on the real level screen: the target it chooses
+// The enemy's catapult on the level alone: the target it chooses
 // from what stands on its points, its schedule (the first shot, the
 // repeats, the countdown that restarts while the target may not be
 // attacked, a schedule of no length), and the countdown a restored
@@ -28,23 +28,32 @@ const char* const kSettings = R"(<Bullet size="4,4"/><DamageArea size="1,1"/><Up
 // A player catapult to stand on a point as the building under attack.
 const char* const kPlayerCatapult = R"(<Bullet/><DamageArea/><Upgrades><Upgrade/><Upgrade/><Upgrade/></Upgrades>)";
 
-class EnemyCatapultTest : public IdolCatapultTest {
+// On either stand, as the idol's and catapults' level.
+template <class Level>
+class tEnemyCatapultLevel : public Level {
 protected:
     // The enemy catapult on point 4 with its level node's attributes.
     cEnemyCatapult& enemy(const std::string& node, const std::string& others = "", const std::string& arcs = "")
     {
-        settings(eLevelObjectType::EnemyCatapult, R"(catapult_height="10" bullet_speed="400" turn_speed="0")",
-                 kSettings);
-        settings(eLevelObjectType::PlayerCatapult, "", kPlayerCatapult);
-        buildWith(others + R"(<Building Type="7" Position="400,50" )" + node
-                      + R"(><Points><Point index="4"/></Points></Building>)",
-                  arcs);
-        cEnemyCatapult* made = find<cEnemyCatapult>();
+        this->settings(eLevelObjectType::EnemyCatapult, R"(catapult_height="10" bullet_speed="400" turn_speed="0")",
+                       kSettings);
+        this->settings(eLevelObjectType::PlayerCatapult, "", kPlayerCatapult);
+        this->buildWith(others + R"(<Building Type="7" Position="400,50" )" + node
+                            + R"(><Points><Point index="4"/></Points></Building>)",
+                        arcs);
+        cEnemyCatapult* made = this->template find<cEnemyCatapult>();
         made->setEnemyConnected(true);
         made->updateView(false);
         return *made;
     }
 };
+
+class EnemyCatapultTest : public tEnemyCatapultLevel<IdolCatapultModelTest> {};
+
+// A stone that flies and the blast where it lands are views of the screen,
+// which ends them: without a screen they would stand where they were made
+// for good.
+class EnemyCatapultShotsOnScreenTest : public tEnemyCatapultLevel<IdolCatapultTest> {};
 
 TEST_F(EnemyCatapultTest, ItChoosesItsTargetFromWhatStandsOnItsPoints)
 {
@@ -96,7 +105,7 @@ TEST_F(EnemyCatapultTest, ItChoosesItsTargetFromWhatStandsOnItsPoints)
         if (chosen) {
             EXPECT_EQ(chosen->getAttackIcon()->isVisible(), c.valid) << c.name;
         }
-        map().clearLevel();
+        clearLevel();
         endTick();
         m_built = false;
     }
@@ -115,10 +124,14 @@ TEST_F(EnemyCatapultTest, ABuildingThatCannotLoseLevelsOnItsPointInPlayIsNoTarge
     EXPECT_EQ(subject.getTarget(), nullptr);
 }
 
+// The level file is the screen's to read: the screen names it in the
+// refusal that the level's reading passes on.
+class EnemyCatapultOnScreenTest : public IdolCatapultTest {};
+
 // The same error in a level file is refused when the level loads, naming
 // the file and the catapult's point, whichever of the two buildings the
 // file gives first; it does not wait to throw in every frame of play.
-TEST_F(EnemyCatapultTest, ALevelWhoseCatapultAimsAtABuildingThatCannotLoseLevelsIsRefusedAtLoad)
+TEST_F(EnemyCatapultOnScreenTest, ALevelWhoseCatapultAimsAtABuildingThatCannotLoseLevelsIsRefusedAtLoad)
 {
     settings(eLevelObjectType::EnemyCatapult, R"(catapult_height="10" bullet_speed="400" turn_speed="0")", kSettings);
     const std::string catapult =
@@ -135,7 +148,7 @@ TEST_F(EnemyCatapultTest, ALevelWhoseCatapultAimsAtABuildingThatCannotLoseLevels
     }
 }
 
-TEST_F(EnemyCatapultTest, WithoutRepeatItFiresOnceAfterTheStartTimeOfAnAttackableTarget)
+TEST_F(EnemyCatapultShotsOnScreenTest, WithoutRepeatItFiresOnceAfterTheStartTimeOfAnAttackableTarget)
 {
     cEnemyCatapult& subject = enemy(R"(start_time="30" src_point="2")");
     slot(2).playerFence = true;
@@ -165,7 +178,7 @@ TEST_F(EnemyCatapultTest, TheCountdownRestartsWhileTheTargetMayNotBeAttacked)
     EXPECT_NEAR(subject.getClock(), 6.0f, 0.05f);
 }
 
-TEST_F(EnemyCatapultTest, WithRepeatItFiresAgainAfterEachDelay)
+TEST_F(EnemyCatapultShotsOnScreenTest, WithRepeatItFiresAgainAfterEachDelay)
 {
     cEnemyCatapult& subject = enemy(R"(start_time="5" delay="10" repeat="1" src_point="2")");
     slot(2).playerFence = true;
@@ -177,7 +190,7 @@ TEST_F(EnemyCatapultTest, WithRepeatItFiresAgainAfterEachDelay)
     EXPECT_EQ(slot(2).hits, 2);
 }
 
-TEST_F(EnemyCatapultTest, AScheduleOfNoLengthWindsTheBucketAtOnceAndFires)
+TEST_F(EnemyCatapultShotsOnScreenTest, AScheduleOfNoLengthWindsTheBucketAtOnceAndFires)
 {
     cEnemyCatapult& subject = enemy(R"(start_time="0" delay="0" repeat="1" src_point="2")");
     slot(2).playerFence = true;
@@ -246,7 +259,7 @@ TEST_F(EnemyCatapultTest, ARestoredCatapultResumesItsCountdown)
         EXPECT_EQ(subject.getStartTime(), c.start);
         EXPECT_EQ(subject.isRepeating(), c.repeat);
         EXPECT_EQ(subject.getSrcPoint(), 2);
-        map().clearLevel();
+        clearLevel();
         endTick();
         m_built = false;
     }

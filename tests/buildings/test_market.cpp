@@ -18,9 +18,9 @@ namespace {
 
 using rwtest::goods;
 using rwtest::MemoryArch;
-using rwtest::TradeTest;
+using rwtest::TradeModelTest;
 
-class MarketTest : public TradeTest {
+class MarketTest : public TradeModelTest {
 protected:
     // What is offered after each step of one second, from clock 0.
     std::vector<std::string> offeredOverTime(int steps)
@@ -82,7 +82,7 @@ TEST_F(MarketTest, TheScheduleOffersTasksByStartLengthDelayRepeatAndDependency)
         SCOPED_TRACE(c.name);
         buildMarket(eLevelObjectType::Shop, c.tasks, c.attributes);
         EXPECT_EQ(offeredOverTime(static_cast<int>(c.offered.size())), c.offered);
-        map().clearLevel();
+        clearLevel();
         m_market = nullptr;
         endTick();
     }
@@ -121,7 +121,7 @@ TEST_F(MarketTest, TwoTasksOfOneMarketWithOneIdAreRefusedWhenTheLevelIsRead)
     } catch (const std::string& error) {
         EXPECT_NE(error.find("\"a\""), std::string::npos) << error;
     }
-    map().clearLevel();
+    clearLevel();
     m_market = nullptr;
 }
 
@@ -132,7 +132,7 @@ TEST_F(MarketTest, ATaskWithANegativeOrOverlargeCargoIsRefusedWhenTheLevelIsRead
                               R"(<dst_cargo Wood="1000000000"/>)"}) {
         SCOPED_TRACE(cargo);
         EXPECT_THROW(buildMarket(eLevelObjectType::Shop, std::string(R"(<T id="a">)") + cargo + "</T>"), std::string);
-        map().clearLevel();
+        clearLevel();
         m_market = nullptr;
         endTick();
     }

@@ -16,9 +16,11 @@ using rwtest::goods;
 using rwtest::MillLevelTest;
 using rwtest::RecordingGoal;
 
-class MillScenarioTest : public MillLevelTest {};
+// On the screen: the new goods' effect over the warehouse is a view of the
+// screen's, which ends it; without a screen it would stand there for good.
+class MillScenarioOnScreenTest : public MillLevelTest {};
 
-TEST_F(MillScenarioTest, AMillsProductReachesTheWarehouseAndTheLevelsWealthShowsIt)
+TEST_F(MillScenarioOnScreenTest, AMillsProductReachesTheWarehouseAndTheLevelsWealthShowsIt)
 {
     writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
     writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");

@@ -23,7 +23,7 @@ namespace {
 
 using namespace rwtest;
 
-using RaidersExplainedTest = SampleDataLevelTest;
+using RaidersExplainedTest = SampleDataModelTest;
 
 // The texts of the panel that shows while the pointer rests on the view.
 std::wstring panelTexts(const Engine::cView& view)

@@ -25,7 +25,7 @@ using rwtest::MemoryArch;
 using rwtest::putAt;
 using rwtest::thrownText;
 
-class StartPointRecordTest : public rwtest::StartPointTest {
+class StartPointRecordTest : public rwtest::StartPointModelTest {
 protected:
     cStartPoint& build()
     {
@@ -35,7 +35,8 @@ protected:
 
     cStartPoint* freshStartPoint()
     {
-        return dynamic_cast<cStartPoint*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::StartPoint), &map()));
+        return dynamic_cast<cStartPoint*>(
+            createLevelObject(static_cast<int32_t>(eLevelObjectType::StartPoint), &root()));
     }
 };
 
@@ -122,12 +123,12 @@ TEST_F(StartPointRecordTest, ADamagedRecordIsRefusedAndTheStartPointStandsNowher
     }
 }
 
-using rwtest::BridgeTest;
+using rwtest::BridgeModelTest;
 
 // Leaving reads the bridge's second record: a restored bridge with fewer
 // than three could never be left (the click that leaves the level read past
 // its records), so its record is refused as the level file's node is.
-TEST_F(BridgeTest, ARestoredBridgeWithFewerThanThreeUpgradeRecordsIsRefused)
+TEST_F(BridgeModelTest, ARestoredBridgeWithFewerThanThreeUpgradeRecordsIsRefused)
 {
     cBridge& bridge = buildBridge(R"(GoldTime="100" SilverTime="50" BridgeNumber="2" NextLevel="3")");
     MemoryArch writer(false);
@@ -161,7 +162,8 @@ TEST_F(BridgeTest, ARestoredBridgeWithFewerThanThreeUpgradeRecordsIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* fresh = dynamic_cast<cBridge*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Bridge), &map()));
+        auto* fresh =
+            dynamic_cast<cBridge*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Bridge), &root()));
         ASSERT_NE(fresh, nullptr);
         MemoryArch reader(true, c.bytes);
         EXPECT_EQ(thrownText([&] { fresh->restore(reader); }), c.error);
@@ -171,7 +173,8 @@ TEST_F(BridgeTest, ARestoredBridgeWithFewerThanThreeUpgradeRecordsIsRefused)
     }
 
     // The whole record restores.
-    auto* restored = dynamic_cast<cBridge*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Bridge), &map()));
+    auto* restored =
+        dynamic_cast<cBridge*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Bridge), &root()));
     MemoryArch reader(true, good);
     restored->restore(reader);
     EXPECT_EQ(restored->getLevels().size(), 3u);

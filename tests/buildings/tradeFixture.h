@@ -21,17 +21,33 @@
 
 namespace rwtest {
 
-class TradeTest : public BuildingTest {
+// On either stand, as the buildings' level (tBuildingLevel).
+template <class Stand>
+class tTradeLevel : public tBuildingLevel<Stand> {
 protected:
+    using Building = tBuildingLevel<Stand>;
+    using Building::buildLevel;
+    using Building::clearLevel;
+    using Building::dataDir;
+    using Building::installLevelMakers;
+    using Building::level;
+    using Building::levelFile;
+    using Building::m_start;
+    using Building::m_warehouse;
+    using Building::useRecordingWayPoints;
+    using Building::writeBuildingEffects;
+    using Building::writeFile;
+    using typename Building::tWarehouse;
+
     void TearDown() override
     {
         if (m_market)
-            map().clearLevel();
+            clearLevel();
         m_market = nullptr;
         // The plans live in the profile, which outlives the test.
         for (int32_t id = 0; id < kProductCount; ++id)
             Engine::cProfileManager::setInt(makeIndexedKey(profileKey::product, id), 0);
-        BuildingTest::TearDown();
+        Building::TearDown();
     }
 
     void writeTradeSettings(const std::string& marketAttributes = "")
@@ -122,5 +138,8 @@ protected:
 
     cMarket* m_market = nullptr;
 };
+
+class TradeTest : public tTradeLevel<TacticMapTest> {};
+class TradeModelTest : public tTradeLevel<LevelModelTest> {};
 
 } // namespace rwtest

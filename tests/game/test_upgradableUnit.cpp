@@ -2,7 +2,6 @@
 // the delivery goals made from storages and from loading men under one
 // transaction, the order that checks before it commits, the men needed,
 // the end of an upgrade and the saved record.
-#include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
 #include "game/level/upgradableUnit.h"
 #include "tests/support/levelFixture.h"
@@ -22,9 +21,9 @@
 namespace {
 
 using rwtest::goods;
+using rwtest::LevelModelTest;
 using rwtest::RecordingGoal;
 using rwtest::RecordingMan;
-using rwtest::TacticMapTest;
 using rwtest::TestStartPoint;
 using rwtest::TestStorage;
 using rwtest::tJournal;
@@ -70,18 +69,18 @@ using rwtest::thrownText;
 
 // A road line of four points: the unit on point 0, a warehouse on point 3
 // and the start point on point 1.
-class UpgradableUnitTest : public TacticMapTest {
+class UpgradableUnitTest : public LevelModelTest {
 protected:
     void SetUp() override
     {
-        TacticMapTest::SetUp();
+        LevelModelTest::SetUp();
         installLevelMakers();
         rwtest::installStorageMakers();
         std::string text = rwtest::pointsInARow(4) + "<Arcs>" + rwtest::arcsAlong(0, 3);
         text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/></Buildings>)";
         buildLevel(levelFile(text));
-        m_start = rwtest::levelObjectOf<TestStartPoint>(map());
-        m_warehouse = rwtest::levelObjectOf<tWarehouse>(map());
+        m_start = rwtest::levelObjectOf<TestStartPoint>(level());
+        m_warehouse = rwtest::levelObjectOf<tWarehouse>(level());
         m_start->place(1, true, goods(0, 0, 0, 0, 0));
         m_warehouse->place(3, true, goods(100, 0, 3, 0, 0));
         m_unit = std::make_unique<TestUnit>(m_journal);
@@ -89,16 +88,16 @@ protected:
 
     void TearDown() override
     {
-        map().clearLevel();
+        clearLevel();
         m_men.clear();
         m_goals.clear();
         m_unit.reset();
-        TacticMapTest::TearDown();
+        LevelModelTest::TearDown();
     }
 
     RecordingMan& loadingMan(const std::string& name, const sResources& cargo)
     {
-        m_men.push_back(std::make_unique<RecordingMan>(m_journal, name, m_men.size() + 1, true, &map()));
+        m_men.push_back(std::make_unique<RecordingMan>(m_journal, name, m_men.size() + 1, true, &level()));
         RecordingMan& man = *m_men.back();
         level().addMan(&man);
         man.cargo = cargo;
@@ -252,7 +251,7 @@ TEST_F(UpgradableUnitTest, AnItemCarriedByAManWhoCannotReachTheUnitDoesNotPayFor
 TEST_F(UpgradableUnitTest, AnOrderTiesItsDeliveriesAndWorkersToOneTransaction)
 {
     levels({{goods(40, 0, 4, 0, 0), 2}, {goods(0, 0, 0, 0, 0), 0}});
-    tWarehouse own(&map());
+    tWarehouse own(&root());
     own.setCargo(0, 0, 1, 0, 0);
     auto makeWork = [&] { return new RecordingGoal(m_journal, "work", -1, kUpgradeGoalType); };
     m_unit->placeUpgradeOrder(&own, makeWork, kRefused);

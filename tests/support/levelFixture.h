@@ -284,6 +284,11 @@ protected:
     cTacticMap& map() { return *m_map; }
     // The screen's level.
     cLevel& level() const { return m_map->getLevelModel(); }
+    // The view the level's objects are made on: the screen, which scrolls
+    // them.
+    Engine::cView& root() { return *m_map; }
+    // The level cleared as the screen clears it, its objects gone.
+    void clearLevel() { m_map->clearLevel(); }
 
     // The live objects of a registered test class, in creation order.
     template <class T>
@@ -328,9 +333,11 @@ protected:
     static void endTick();
 
     CodeLevel& codeLevel() { return *m_code; }
-    cLevel& level() { return m_code->level(); }
+    cLevel& level() const { return m_code->level(); }
     // The view the level's objects are made on, where the screen would be.
     Engine::cView& root() { return m_code->root(); }
+    // The level cleared as the screen would clear it, its objects gone.
+    void clearLevel() { m_code->clearLevel(); }
 
     template <class T>
     static std::vector<T*> registered()

@@ -43,11 +43,22 @@ public:
     std::vector<std::string> journal;
 };
 
-class EnemyTest : public UnitsTest {
+// The enemies' level on either units fixture: the level alone
+// (EnemyModelTest), or the real level screen where the screen's frame
+// matters (EnemyTest).
+template <class Units>
+class tEnemyLevel : public Units {
 protected:
+    using Units::build;
+    using Units::dataDir;
+    using Units::frame;
+    using Units::level;
+    using Units::root;
+    using Units::writeFile;
+
     void SetUp() override
     {
-        UnitsTest::SetUp();
+        Units::SetUp();
         writeFile(dataDir() / "GameLogic/EnemyMan.xml", kEnemySettings);
         writeFile(dataDir() / "Effects/DestroyRoadEffect.xml", "<DestroyRoadEffect/>");
         writeFile(dataDir() / "Effects/KillEnemyEffect.xml", "<KillEnemyEffect/>");
@@ -85,7 +96,7 @@ protected:
 
     TestHome& home(int32_t point)
     {
-        auto* made = new TestHome(&map());
+        auto* made = new TestHome(&root());
         made->point = point;
         return *made;
     }
@@ -109,7 +120,9 @@ protected:
                 return true;
         return false;
     }
-
 };
+
+class EnemyTest : public tEnemyLevel<UnitsTest> {};
+class EnemyModelTest : public tEnemyLevel<UnitsModelTest> {};
 
 } // namespace rwtest

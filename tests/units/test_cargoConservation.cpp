@@ -23,7 +23,10 @@ using rwtest::TestMill;
 using rwtest::TestUnit;
 using rwtest::tWarehouse;
 
-class ConservationTest : public rwtest::UnitsTest {
+// On the real screen: men who meet on the way swap their jobs in the
+// screen's frame (its pass-by), a few times in every run, and the ledger
+// holds through those swaps too.
+class ConservationOnScreenTest : public rwtest::UnitsTest {
 protected:
     cCargoStorage* provider(std::size_t i) const { return dynamic_cast<cCargoStorage*>(providers[i].get()); }
 
@@ -32,7 +35,7 @@ protected:
     TestUnit* unit = nullptr;
 };
 
-TEST_F(ConservationTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
+TEST_F(ConservationOnScreenTest, CargoIsConservedThroughDeliveriesCancelsAndRemovals)
 {
     rwtest::installStorageMakers();
     for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {

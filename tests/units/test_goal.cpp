@@ -14,7 +14,7 @@ namespace {
 
 using rwtest::JournalGoal;
 using rwtest::tUnitJournal;
-using rwtest::UnitsTest;
+using rwtest::UnitsModelTest;
 
 // Writes which end the man reached.
 class EndGoal final : public cGoal {
@@ -60,7 +60,7 @@ TEST(GoalBase, TheDeliveryTypesAreExactlyFive)
     EXPECT_EQ(delivery, (std::vector<int32_t>{2, 3, 4, 5, 16}));
 }
 
-TEST_F(UnitsTest, ACancelWithoutAManOnlyTracesAndOneWithAManFreesHimAndDropsHisOrder)
+TEST_F(UnitsModelTest, ACancelWithoutAManOnlyTracesAndOneWithAManFreesHimAndDropsHisOrder)
 {
     build({{100, 100}, {200, 100}}, {{0, 1, 1}});
     std::vector<std::wstring> trace;
@@ -94,7 +94,7 @@ TEST_F(UnitsTest, ACancelWithoutAManOnlyTracesAndOneWithAManFreesHimAndDropsHisO
     EXPECT_EQ(journal, (tUnitJournal{"alone.cancel", "mine.cancel", "w.cancel", "w.delete", "mine.delete"}));
 }
 
-TEST_F(UnitsTest, TheDumpWritesSevenLinesTheIndexLast)
+TEST_F(UnitsModelTest, TheDumpWritesSevenLinesTheIndexLast)
 {
     build({{100, 100}}, {});
     std::vector<std::wstring> trace;

@@ -15,7 +15,7 @@
 namespace {
 
 using rwtest::goods;
-using rwtest::UnitsTest;
+using rwtest::UnitsModelTest;
 
 class BayMill final : public rwtest::TestStorage<eLevelObjectType::IronMill>, public iMill {
 public:
@@ -69,13 +69,12 @@ struct sBayCase {
     bool carries;
 };
 
-class LoadingBayTest : public UnitsTest, public ::testing::WithParamInterface<sBayCase> {
+class LoadingBayTest : public UnitsModelTest, public ::testing::WithParamInterface<sBayCase> {
 protected:
     void SetUp() override
     {
-        UnitsTest::SetUp();
+        UnitsModelTest::SetUp();
         writeFile(dataDir() / "GameLogic/FriendMan.xml", rwtest::kWorkerSettings);
-        writeLayout(R"(man_idle_time="1000")");
         rwtest::installStorageMakers();
         setLevelObjectMaker(eLevelObjectType::IronMill, [](Engine::cView* parent) -> cLevelObject* {
             return new BayMill(parent);
@@ -137,7 +136,7 @@ TEST_P(LoadingBayTest, AtTheBayTheGoalDecides)
     }
 }
 
-TEST_F(UnitsTest, AManWithoutAGoalWaitsAtTheBay)
+TEST_F(UnitsModelTest, AManWithoutAGoalWaitsAtTheBay)
 {
     build({{100, 100}, {200, 100}}, {{0, 1, 1}});
     cFriendMan& m = man(1);

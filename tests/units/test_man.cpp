@@ -23,11 +23,11 @@ using rwtest::goods;
 using rwtest::JournalGoal;
 using rwtest::thrownText;
 using rwtest::tUnitJournal;
-using rwtest::UnitsTest;
+using rwtest::UnitsModelTest;
 
 // Six points in a row, 100 apart: a road, a road bed, a player bridge, an
 // enemy bridge and a player fence between them.
-class ManTest : public UnitsTest {
+class ManTest : public UnitsModelTest {
 protected:
     void buildRow()
     {
@@ -317,7 +317,7 @@ TEST_F(ManTest, AWalkingManIsSavedAsHisPointAndRestoredIdleThere)
     EXPECT_EQ(single.bytes(), std::string("\x01\x00\x00\x00", 4)) << "his point, 32-bit";
 
     const std::vector<uint8_t> bytes = level().writeState();
-    map().clearLevel();
+    clearLevel();
     endTick();
     level().readState(bytes);
     ASSERT_EQ(level().getMen().size(), 1u);
@@ -329,7 +329,7 @@ TEST_F(ManTest, AWalkingManIsSavedAsHisPointAndRestoredIdleThere)
     EXPECT_EQ(level().writeState(), bytes) << "the same bytes again";
 }
 
-TEST_F(UnitsTest, AManBoughtAtTheStartPointIsARealFreeMan)
+TEST_F(UnitsModelTest, AManBoughtAtTheStartPointIsARealFreeMan)
 {
     rwtest::installStorageMakers();
     build({{100, 100}, {200, 100}}, {{0, 1, 1}}, R"(<Buildings><Building Type="8"/></Buildings>)");

@@ -16,7 +16,7 @@
 
 namespace {
 
-using rwtest::UnitsTest;
+using rwtest::UnitsModelTest;
 
 std::vector<Engine::cControl*> g_drawn;
 
@@ -25,15 +25,15 @@ void recordDrawn(Engine::cControl* control)
     g_drawn.push_back(control);
 }
 
-class ManMoveTest : public UnitsTest {
+class ManMoveTest : public UnitsModelTest {
 protected:
     void SetUp() override
     {
         setUpOnSampleData();
-        Engine::iXmlNode* root = Engine::getResourceManager()->getXml("GameLogic/FriendMan.xml");
-        ASSERT_NE(root, nullptr);
-        man = new cFriendMan(&map());
-        man->load(*root);
+        Engine::iXmlNode* settings = Engine::getResourceManager()->getXml("GameLogic/FriendMan.xml");
+        ASSERT_NE(settings, nullptr);
+        man = new cFriendMan(&root());
+        man->load(*settings);
         man->setPosition({300.0f, 200.0f});
         man->show();
         man->updateView(false);

@@ -13,9 +13,9 @@
 
 namespace {
 
-using rwtest::UnitsTest;
+using rwtest::UnitsModelTest;
 
-class ManSettingsTest : public UnitsTest {
+class ManSettingsTest : public UnitsModelTest {
 protected:
     void SetUp() override
     {
@@ -25,10 +25,10 @@ protected:
     // A man loaded from the settings file, as the object factory does.
     cFriendMan& loaded(const char* file)
     {
-        Engine::iXmlNode* root = Engine::getResourceManager()->getXml(file);
-        EXPECT_NE(root, nullptr) << file;
-        auto* man = new cFriendMan(&map());
-        man->load(*root);
+        Engine::iXmlNode* settings = Engine::getResourceManager()->getXml(file);
+        EXPECT_NE(settings, nullptr) << file;
+        auto* man = new cFriendMan(&root());
+        man->load(*settings);
         return *man;
     }
 };

@@ -16,7 +16,7 @@ namespace {
 
 using rwtest::sBox;
 
-class RaidersLoot : public rwtest::UnitsTest {
+class RaidersLoot : public rwtest::UnitsModelTest {
 protected:
     void SetUp() override { setUpOnSampleData(); }
 

@@ -1,10 +1,9 @@
 // Roads: how tiles cover a road, where a circle crosses it, and what a road
-// does when it leaves the map, on the real level screen.
+// does when it leaves the map, on the level alone.
 #include "engine/core/arch.h"
 #include "engine/ui/progressFloat.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
-#include "game/level/tacticMap.h"
 #include "game/units/road.h"
 #include "tests/support/levelFixture.h"
 
@@ -121,11 +120,11 @@ public:
     std::size_t at = 0;
 };
 
-class RoadTest : public TacticMapTest {
+class RoadTest : public LevelModelTest {
 protected:
     void SetUp() override
     {
-        TacticMapTest::SetUp();
+        LevelModelTest::SetUp();
         installLevelMakers();
         writeFile(dataDir() / "GameLogic/Target.xml",
                   R"(<Target><TargetButton size="40,40"/><AttackIcon size="24,24"/></Target>)");
@@ -179,7 +178,7 @@ TEST_F(RoadTest, ARestoredRoadHasTheLengthOfItsRestoredEnds)
     MemoryArch out(true);
     road->save(out);
     ASSERT_EQ(out.buffer.size(), 8u);
-    cRoad* other = dynamic_cast<cRoad*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Road), &map()));
+    cRoad* other = dynamic_cast<cRoad*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Road), &root()));
     ASSERT_NE(other, nullptr);
     MemoryArch in(false);
     in.buffer = out.buffer;

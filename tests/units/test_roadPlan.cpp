@@ -1,11 +1,10 @@
-// Road plans on the real level screen: a planned road cut into priced
+// Road plans on the level alone: a planned road cut into priced
 // segments, its price ordered from the storages and the segments built one
 // after the other; an order the level cannot pay changes nothing.
 #include "engine/ui/textLine.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
-#include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
 #include "game/units/roadPlan.h"
 #include "game/units/unitMakers.h"
@@ -49,11 +48,11 @@ public:
     std::vector<sResources> lacks;
 };
 
-class RoadPlanTest : public TacticMapTest {
+class RoadPlanTest : public LevelModelTest {
 protected:
     void SetUp() override
     {
-        TacticMapTest::SetUp();
+        LevelModelTest::SetUp();
         installLevelMakers();
         installStorageMakers();
         writeFile(dataDir() / "GameLogic/Target.xml", "<Target><TargetButton/><AttackIcon/></Target>");
@@ -91,12 +90,12 @@ protected:
 
     void TearDown() override
     {
-        map().clearLevel();
+        clearLevel();
         m_men.clear();
         m_goals.clear();
         setRoadGoalMakers(nullptr, nullptr);
         setRoadPlanMaker(nullptr);
-        TacticMapTest::TearDown();
+        LevelModelTest::TearDown();
     }
 
     int32_t arc(int32_t a, int32_t b) { return level().getPoint(a).findArc(b)->type; }
@@ -105,7 +104,7 @@ protected:
     // A man on his way home from a mill with the goods.
     RecordingMan& loadingMan(const std::string& name, const sResources& cargo)
     {
-        m_men.push_back(std::make_unique<RecordingMan>(planJournal(), name, m_men.size() + 1, true, &map()));
+        m_men.push_back(std::make_unique<RecordingMan>(planJournal(), name, m_men.size() + 1, true, &level()));
         RecordingMan& man = *m_men.back();
         level().addMan(&man);
         man.cargo = cargo;

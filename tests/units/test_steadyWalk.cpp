@@ -17,13 +17,13 @@
 
 namespace {
 
-using rwtest::UnitsTest;
+using rwtest::UnitsModelTest;
 
 // The sanitized build skips the tests that use them.
 [[maybe_unused]] constexpr int kSteadyRoad = 1;
 [[maybe_unused]] constexpr int kSteadyRoadBed = 0;
 
-TEST_F(UnitsTest, LegAfterLegOfAWalkAllocatesNothing)
+TEST_F(UnitsModelTest, LegAfterLegOfAWalkAllocatesNothing)
 {
 #if !RW_COUNTING_HEAP
     GTEST_SKIP() << "the address sanitizer's allocator is not counted";
@@ -88,7 +88,7 @@ TEST_F(UnitsTest, LegAfterLegOfAWalkAllocatesNothing)
 
 // Men who pass each other on a busy level swap their walks every few
 // frames: the swap trades the two routes instead of copying them.
-TEST_F(UnitsTest, TwoMenWhoSwapTheirWalksAskTheHeapForNothing)
+TEST_F(UnitsModelTest, TwoMenWhoSwapTheirWalksAskTheHeapForNothing)
 {
 #if !RW_COUNTING_HEAP
     GTEST_SKIP() << "the address sanitizer's allocator is not counted";

@@ -183,7 +183,7 @@ TEST(TaskOrder, AHolderGoesWithItsTaskWithoutTheEnd)
 // walk, the enemy's walk, a road being built and a road being broken each
 // answer their own, and every other task none of them; the men's questions
 // follow from what they are doing.
-class TaskKindsTest : public rwtest::EnemyTest {};
+class TaskKindsTest : public rwtest::EnemyModelTest {};
 
 TEST_F(TaskKindsTest, EachTaskAnswersTheKindItsMansQuestionsRead)
 {

@@ -19,15 +19,14 @@ namespace {
 
 using rwtest::JournalGoal;
 using rwtest::RecordingUnit;
-using rwtest::UnitsTest;
+using rwtest::UnitsModelTest;
 
-class UpgradeTaskTest : public UnitsTest {
+class UpgradeTaskTest : public UnitsModelTest {
 protected:
     void SetUp() override
     {
-        UnitsTest::SetUp();
+        UnitsModelTest::SetUp();
         writeFile(dataDir() / "GameLogic/FriendMan.xml", rwtest::kWorkerSettings);
-        writeLayout(R"(man_idle_time="1000")");
         setLevelObjectMaker(eLevelObjectType::Shop, makeUnit);
     }
 

@@ -194,6 +194,17 @@ protected:
         installUnitMakers(m_frame);
     }
 
+    // In place of SetUp: the game's own makers and settings files (the
+    // sample data), on a level of one point.
+    void setUpOnSampleData()
+    {
+        LevelModelTest::SetUp();
+        installLevelMakers();
+        registerUnitMakers();
+        startLevel({RW_GAME_DATA, {}});
+        build({{100, 100}}, {});
+    }
+
     // Points at the positions, with arcs "p1-p2:type"; the level read by
     // itself from the file's text.
     void build(const std::vector<Vector2>& points, const std::vector<std::array<int, 3>>& arcs,
