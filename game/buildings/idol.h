@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-class cIdol : public cUpgradableBuilding, public iIdol, public iCarriedIdol, public iEnemyIdol {
+class cIdol : public cUpgradableBuilding, public iPlacedBuilding, public iCarriedIdol, public iEnemyIdol {
 public:
     static constexpr const char* kPrayingEnemyGone = "cIdol::getCurEnemiesAmount(): praying enemy was destroyed";
     static constexpr const char* kCarrierGone = "Enemy that carries Idol was destroyed before";
@@ -86,8 +86,6 @@ public:
     void getCargoInfo(sTipInfo& info) override;
     void getPriceInfo(sTipInfo& info) override;
 
-    // iIdol.
-    bool startUpgrade() override { return cUpgradableBuilding::startUpgrade(); }
     // iCarriedIdol.
     void destroyCarried() override;
     float getPraySoundTime() const override { return m_praySoundTime; }
@@ -97,8 +95,9 @@ public:
     // Its ellipse's first half axis.
     float getArrangementRadius() override { return getRadius(); }
 
-    // Reached by the player (a planned idol counts as reached) and raisable.
-    virtual bool canBuild();
+    // iPlacedBuilding: reached by the player (a planned idol counts as
+    // reached) and raisable.
+    bool canBuild() override;
     bool attractEnemy(iIdolEnemy* enemy, float radius);
     int32_t getCurEnemiesAmount();
     void startAttraction();

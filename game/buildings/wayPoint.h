@@ -166,8 +166,8 @@ public:
     bool isIdolPlanned() const override;
     bool isCatapultPlanned() const override;
     // Starts building the preview; the other building here is destroyed.
-    void buildIdol() override;
-    void buildCatapult() override;
+    bool buildIdol() override;
+    bool buildCatapult() override;
 
     // ---- Road plans (wayPointRoads.cpp), reported to the level's road
     // gesture with this way point's point.

@@ -293,7 +293,7 @@ void cTacticMap::startPlay()
     // the panel disabled: its buttons take clicks again with the level.
     if (Engine::cView* panel = dynamic_cast<Engine::cView*>(getControlPanel()))
         panel->enable();
-    m_goalAssignmentOn = true;
+    m_level.setGoalAssignmentOn(true);
     m_outOfPlay = false;
     registerInputHandlers();
     m_level.updateBuyManState();
