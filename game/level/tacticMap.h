@@ -397,7 +397,7 @@ public:
     void collectCatapultTargets(cLevelObject* catapult, bool enemySide) override;
     void clearCatapultTargets() override;
     // While a catapult aims, it is given the target; the aiming ends.
-    void fireAtTarget(aTarget* target);
+    void fireAtTarget(aTarget* target) override;
     // A target that goes or is hit stops being a mark; its place stays null.
     void removeCatapultTarget(aTarget* target) override;
     cLevelObject* getAimingCatapult() const override { return m_aimingCatapult.get(); }
