@@ -39,8 +39,8 @@
 #include "game/level/fieldObject.h"
 #include "game/level/idolSeam.h"
 #include "game/level/levelObject.h"
-#include "game/level/roadGesture.h"
 #include "game/level/target.h"
+#include "game/screen/roadGesture.h"
 #include "game/tips/tips.h"
 #include "game/tips/upgradeButton.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "engine/ui/viewManager.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/shell/award.h"
 #include "game/shell/awards.h"
 #include "game/shell/game.h"

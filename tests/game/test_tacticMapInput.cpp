@@ -15,7 +15,7 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/shellSeam.h"
 #include "game/level/storage.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/level/target.h"
 #include "game/level/transactionManager.h"
 #include "game/level/tutorialTargetUI.h"

@@ -2,9 +2,9 @@
 // the delivery goals made from storages and from loading men under one
 // transaction, the order that checks before it commits, the men needed,
 // the end of an upgrade and the saved record.
-#include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
 #include "game/level/upgradableUnit.h"
+#include "game/screen/tacticMap.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/levelText.h"
 #include "tests/support/memoryArch.h"

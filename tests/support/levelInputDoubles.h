@@ -9,7 +9,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/fieldObject.h"
 #include "game/level/levelObject.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/level/target.h"
 #include "game/level/upgradableUnit.h"
 #include "game/level/unitsSeam.h"

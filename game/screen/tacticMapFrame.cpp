@@ -1,7 +1,7 @@
 // The level screen's frame: edge scrolling, then the level's step
 // (levelFrame.cpp), with the clouds, the birds and the ground's animation
 // in its midst.
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 
 #include "engine/core/timer.h"
 #include "game/common/random.h"

@@ -5,7 +5,7 @@
 // while play runs and unpaused, and removed again before the screen goes,
 // so the input manager never calls them with a screen that is gone. The
 // Escape handler has no context and asks for the living screen instead.
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 
 #include "engine/core/core.h"
 #include "engine/media/inputManager.h"

@@ -1,4 +1,4 @@
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 
 #include "engine/core/converters.h"
 #include "engine/core/engineString.h"

@@ -12,7 +12,7 @@
 // The strategic map, the running game, the awards, the comics and the
 // view movers are above the level; they are reached through the seams, and
 // a missing one is skipped (the transition still runs and ends).
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 
 #include "engine/core/profileManager.h"
 #include "engine/ui/picture.h"

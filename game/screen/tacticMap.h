@@ -32,7 +32,7 @@
 #include "game/level/interfaceSeam.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
-#include "game/level/roadGesture.h"
+#include "game/screen/roadGesture.h"
 
 #include <cstdint>
 #include <functional>
