@@ -30,7 +30,7 @@
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/registry.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
 #include "game/shell/gameStart.h"

@@ -13,8 +13,8 @@
 #include "game/level/bufferWriter.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/levelObjectType.h"
-#include "game/level/tacticMap.h"
 #include "game/level/unitsSeam.h"
+#include "game/screen/tacticMap.h"
 #include "tests/support/plainObjects.h"
 
 #include <cstdint>

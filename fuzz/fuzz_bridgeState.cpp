@@ -8,8 +8,8 @@
 #include "game/buildings/upgrade.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
-#include "game/level/tacticMap.h"
 #include "game/level/target.h"
+#include "game/screen/tacticMap.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 #include "game/level/bufferReader.h"
 #include "game/level/bufferWriter.h"
 #include "game/level/levelObjectFactory.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/units/enemyMan.h"
 
 #include <cstdint>

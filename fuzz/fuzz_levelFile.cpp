@@ -16,8 +16,8 @@
 #include "fuzz/fileSystemTarget.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/levelObjectType.h"
-#include "game/level/tacticMap.h"
 #include "game/level/unitsSeam.h"
+#include "game/screen/tacticMap.h"
 #include "tests/support/plainObjects.h"
 
 #include <cstdint>

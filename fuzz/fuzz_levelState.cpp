@@ -14,8 +14,8 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/levelRecord.h"
-#include "game/level/tacticMap.h"
 #include "game/level/unitsSeam.h"
+#include "game/screen/tacticMap.h"
 #include "tests/support/plainObjects.h"
 
 #include <cstdint>

@@ -11,11 +11,11 @@
 #include "game/level/level.h"
 #include "game/level/levelQueries.h"
 #include "game/level/levelScreen.h"
-#include "game/level/roadGesture.h"
 #include "game/level/savedRecord.h"
 #include "game/level/target.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
+#include "game/screen/roadGesture.h"
 
 #include <cmath>
 #include <string>

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-class cIdol : public cUpgradableBuilding, public iIdol, public iCarriedIdol, public iEnemyIdol {
+class cIdol : public cUpgradableBuilding, public iPlacedBuilding, public iCarriedIdol, public iEnemyIdol {
 public:
     static constexpr const char* kPrayingEnemyGone = "cIdol::getCurEnemiesAmount(): praying enemy was destroyed";
     static constexpr const char* kCarrierGone = "Enemy that carries Idol was destroyed before";
@@ -89,8 +89,6 @@ public:
     // none.
     int32_t getShownLevel() override { return getLevel() >= 1 ? getLevel() : -1; }
 
-    // iIdol.
-    bool startUpgrade() override { return cUpgradableBuilding::startUpgrade(); }
     // iCarriedIdol.
     void destroyCarried() override;
     float getPraySoundTime() const override { return m_praySoundTime; }
@@ -100,8 +98,9 @@ public:
     // Its ellipse's first half axis.
     float getArrangementRadius() override { return getRadius(); }
 
-    // Reached by the player (a planned idol counts as reached) and raisable.
-    virtual bool canBuild();
+    // iPlacedBuilding: reached by the player (a planned idol counts as
+    // reached) and raisable.
+    bool canBuild() override;
     bool attractEnemy(iIdolEnemy* enemy, float radius);
     int32_t getCurEnemiesAmount();
     void startAttraction();

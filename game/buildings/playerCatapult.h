@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-class cPlayerCatapult : public cCatapult, public iPlayerCatapult {
+class cPlayerCatapult : public cCatapult, public iPlayerCatapult, public iPlacedBuilding {
 public:
     static constexpr const char* kNotEnoughToLoad =
         "cPlayerCatapult::createLoadGoals(): there are not enough resources on the level to load catapult";
@@ -69,6 +69,8 @@ public:
     void removeAsTarget() override;
 
     bool canUpgrade() override;
+    // iPlacedBuilding: a planned catapult counts as reached.
+    bool canBuild() override { return canUpgrade(); }
     void onWorkerArrived() override;
     bool damage(int32_t amount) override;
     void finishUpgrade() override;

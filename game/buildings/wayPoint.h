@@ -39,8 +39,8 @@
 #include "game/level/fieldObject.h"
 #include "game/level/idolSeam.h"
 #include "game/level/levelObject.h"
-#include "game/level/roadGesture.h"
 #include "game/level/target.h"
+#include "game/screen/roadGesture.h"
 #include "game/tips/tips.h"
 #include "game/tips/upgradeButton.h"
 
@@ -166,8 +166,8 @@ public:
     bool isIdolPlanned() const override;
     bool isCatapultPlanned() const override;
     // Starts building the preview; the other building here is destroyed.
-    void buildIdol() override;
-    void buildCatapult() override;
+    bool buildIdol() override;
+    bool buildCatapult() override;
 
     // ---- Road plans (wayPointRoads.cpp), reported to the level's road
     // gesture with this way point's point.

@@ -110,29 +110,40 @@ bool cWayPoint::isCatapultPlanned() const
     return isPlanned(m_catapult);
 }
 
-void cWayPoint::buildIdol()
+namespace {
+
+// The first level of a planned building ordered. The level's totals may
+// promise more than its storages can bring: then the lack is shown and
+// nothing changes.
+bool orderFirstLevel(cLevelObject* planned)
 {
-    removeCatapult(true, true);
-    // The level's input may have ordered the first level already.
-    if (cUpgradableUnit* unit = unitOf(m_idol); unit && unit->isIdle())
-        unit->createUpgradeGoals();
-    hideRoadCursor();
-    hide();
+    if (cUpgradableUnit* unit = unitOf(planned); unit && unit->isIdle()) {
+        auto* building = dynamic_cast<cUpgradableBuilding*>(planned);
+        return building && building->startUpgrade();
+    }
+    return true;
 }
 
-void cWayPoint::buildCatapult()
+} // namespace
+
+bool cWayPoint::buildIdol()
 {
-    // The level's totals may promise more than its storages can bring:
-    // then the lack is shown and the preview and the idol stay as they
-    // were.
-    if (cUpgradableUnit* unit = unitOf(m_catapult); unit && unit->isIdle()) {
-        auto* building = dynamic_cast<cUpgradableBuilding*>(m_catapult);
-        if (!building || !building->startUpgrade())
-            return;
-    }
+    if (!orderFirstLevel(m_idol))
+        return false;
+    removeCatapult(true, true);
+    hideRoadCursor();
+    hide();
+    return true;
+}
+
+bool cWayPoint::buildCatapult()
+{
+    if (!orderFirstLevel(m_catapult))
+        return false;
     removeIdol(true, true);
     hideRoadCursor();
     hide();
+    return true;
 }
 
 void cWayPoint::takeOff(cLevelObject* object)

@@ -21,7 +21,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/shellSeam.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/widgets/newControlEffect.h"
 
 #include <algorithm>

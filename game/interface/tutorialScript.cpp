@@ -11,8 +11,8 @@
 #include "game/buildings/wayPoint.h"
 #include "game/common/profileVariables.h"
 #include "game/level/storage.h"
-#include "game/level/tacticMap.h"
 #include "game/level/upgradableUnit.h"
+#include "game/screen/tacticMap.h"
 #include "game/units/bridgeRoad.h"
 #include "game/units/marketTask.h"
 

@@ -82,8 +82,11 @@ public:
     virtual cLevelObject* getCatapult() const = 0;
     virtual bool isIdolPlanned() const = 0;
     virtual bool isCatapultPlanned() const = 0;
-    virtual void buildIdol() = 0;
-    virtual void buildCatapult() = 0;
+    // The planned one's first level is ordered and the other kind's
+    // preview taken off; false when the storages cannot bring its price in
+    // (the lack is shown, and nothing changed).
+    virtual bool buildIdol() = 0;
+    virtual bool buildCatapult() = 0;
     // The plan shown from the point (the level screen's road gesture holds
     // it) is ordered, goes, or follows the level's totals.
     virtual void buildRoadPlan() = 0;
@@ -173,15 +176,17 @@ public:
     virtual int32_t getCapacity() const = 0;
 };
 
-// ---- What the level's input asks of the idol and the player's catapult ----
+// ---- What the level asks of the idol and the player's catapult ----
 
-class iIdol {
+// An idol or catapult the player places on a way point.
+class iPlacedBuilding {
 public:
-    // Starts building the planned idol; false when it cannot start.
-    virtual bool startUpgrade() = 0;
+    // Its next level may be ordered now: the level's goods, men and plans
+    // allow it (a planned idol shows the answer in its colour).
+    virtual bool canBuild() = 0;
 
 protected:
-    ~iIdol() = default;
+    ~iPlacedBuilding() = default;
 };
 
 class iPlayerCatapult {

@@ -1,9 +1,9 @@
 // The two passes of the level's frame that work over men: handing the
 // oldest goal that may run to the nearest free man, and keeping men who
 // meet on a road apart (or letting them swap jobs). They are plain
-// functions over the goal queue and lists of men, apart from the level
-// screen, so that their cost can be measured on a graph alone; the level
-// screen runs them every frame (tacticMapFrame.cpp).
+// functions over the goal queue and lists of men, apart from the level,
+// so that their cost can be measured on a graph alone; the level's step
+// runs them every frame (cLevel::step, levelFrame.cpp).
 //
 // One assignment pass offers at most one goal: the oldest that does not
 // wait on its transaction. Men are tried nearest first by path length; a

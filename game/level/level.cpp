@@ -672,6 +672,36 @@ cLevelObject* cLevel::getObjectAt(int32_t point) const
     return nullptr;
 }
 
+cLevelObject* cLevel::getWayPointAt(int32_t point) const
+{
+    if (point < 0 || point >= getPointCount())
+        return nullptr;
+    if (cLevelObject* wayPoint = getWayPointObject(point))
+        return wayPoint;
+    if (const iBuilding* building = as<iBuilding>(m_points[static_cast<std::size_t>(point)].getObject()))
+        return building->getWayPoint();
+    return nullptr;
+}
+
+ePlacedOrder cLevel::orderPlaced(int32_t point)
+{
+    if (point < 0 || point >= getPointCount() || !m_points[static_cast<std::size_t>(point)].playerConnected)
+        return ePlacedOrder::NonePlanned;
+    iWayPoint* wayPoint = as<iWayPoint>(getWayPointAt(point));
+    if (!wayPoint)
+        return ePlacedOrder::NonePlanned;
+    const bool idol = wayPoint->isIdolPlanned();
+    if (!idol && !wayPoint->isCatapultPlanned())
+        return ePlacedOrder::NonePlanned;
+    cLevelObject* planned = idol ? wayPoint->getIdol() : wayPoint->getCatapult();
+    const auto* unit = dynamic_cast<const cUpgradableUnit*>(planned);
+    auto* building = as<iPlacedBuilding>(planned);
+    if (!unit || !building || !unit->isIdle() || !building->canBuild())
+        return ePlacedOrder::Refused;
+    const bool ordered = idol ? wayPoint->buildIdol() : wayPoint->buildCatapult();
+    return ordered ? ePlacedOrder::Ordered : ePlacedOrder::Refused;
+}
+
 cArrangementUnit* cLevel::getArrangementUnit(int32_t point) const
 {
     cLevelObject* wayPoint = nullptr;

@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -70,6 +71,14 @@ tRoadPlanMaker getRoadPlanMaker();
 // clears itself: the level screen installs itself while it lives, and a
 // level made in code gets one from its maker. The objects are views, and
 // views need a parent to live under and to be destroyed with.
+// What the player's pick of a point did to an idol or catapult planned on
+// its way point.
+enum class ePlacedOrder {
+    NonePlanned, // none is planned there, or the roads do not reach the point
+    Refused,     // one is, and it cannot be built now: nothing changed
+    Ordered,
+};
+
 class iLevelHost {
 public:
     // A new object of the type through the object factory, made on the
@@ -125,6 +134,22 @@ public:
     // Squared, as it is compared with squared distances.
     const float& getPassbyDistance() const { return m_passbyDistance; }
     void setPassbyDistance(const float& value) { m_passbyDistance = value; }
+    // The share of the pass-by distance inside which two men no longer swap.
+    float getPassbyBufferZone() const { return m_passbyBufferZone; }
+    void setPassbyBufferZone(float value) { m_passbyBufferZone = value; }
+    // Squared, as the pass-by distance.
+    float getPushOffDistance() const { return m_pushOffDistance; }
+    void setPushOffDistance(float value) { m_pushOffDistance = value; }
+    float getPushOffTime() const { return m_pushOffTime; }
+    void setPushOffTime(float value) { m_pushOffTime = value; }
+    // How often an idle man says he is free; setting it starts the wait
+    // for the next call anew.
+    float getManIdleTime() const { return m_manIdleTime; }
+    void setManIdleTime(float value)
+    {
+        m_manIdleTime = value;
+        m_manIdleTimer = value;
+    }
     // In radians.
     float getGlobalPitch() const { return m_globalPitch; }
     void setGlobalPitch(float value) { m_globalPitch = value; }
@@ -246,6 +271,17 @@ public:
     // The point's object, else a planned catapult, else a planned idol of
     // its way point.
     cLevelObject* getObjectAt(int32_t point) const;
+    // The point's way point, else that of the building standing on it;
+    // null for none or a point off the level.
+    cLevelObject* getWayPointAt(int32_t point) const;
+    // The player picked the point: an idol planned on its way point, else a
+    // catapult planned there, at a point the player's roads reach, is
+    // ordered in one step. The check: its upgrade is idle and it can be
+    // built now (iPlacedBuilding::canBuild); the commit: the way point
+    // builds it (iWayPoint::buildIdol or buildCatapult), which orders its
+    // first level and takes the other kind's preview off, or, when the
+    // storages cannot bring the price, shows the lack and changes nothing.
+    ePlacedOrder orderPlaced(int32_t point);
     // Where men wait around the point: the arrangement part of its object,
     // else of its way point; null for none or a point off the level.
     cArrangementUnit* getArrangementUnit(int32_t point) const;
@@ -387,6 +423,24 @@ public:
     void clearTasks();
     // The queue and its goals go, every man leaves the level.
     void clearMenAndGoals();
+
+    // ---- The level's step (levelFrame.cpp): one frame of its rules, which
+    // whatever shows the level runs once a frame, with the scaled frame
+    // time. In this order: every "man_idle_time" seconds a free man drawn
+    // at random says he is free if he stands idle; `between` runs (what
+    // shows the level does its own work there, which draws from the same
+    // random sequence and so keeps its place); the pass-by between every
+    // two men (processPassBy); then, while goal assignment is on and every
+    // "tasks_process_delay" seconds, the assignment pass (assignGoals). A
+    // goal handed out puts the idle call off by a whole wait; a pass that
+    // offered nothing is tried again next frame. Clearing the level keeps
+    // both clocks running, as they ran.
+    void step(float dt, const std::function<void()>& between = {});
+    // Off until play starts; the level's host turns it on and off.
+    bool isGoalAssignmentOn() const { return m_goalAssignmentOn; }
+    void setGoalAssignmentOn(bool on) { m_goalAssignmentOn = on; }
+    // The time to the next assignment pass; at or below 0 it is due.
+    float getTaskTimer() const { return m_taskTimer; }
 
     // ---- Storages, cargo and statistics.
     // The totals as last counted.
@@ -543,6 +597,10 @@ private:
     float m_roadBuildingSpeed = 0.0f;
     float m_tasksProcessDelay = 0.25f;
     float m_passbyDistance = 100.0f;
+    float m_passbyBufferZone = 0.8f;
+    float m_pushOffDistance = 100.0f;
+    float m_pushOffTime = 3.0f;
+    float m_manIdleTime = 0.0f;
     float m_globalPitch = 0.0f;
     tTraceSink m_trace;
 
@@ -561,6 +619,14 @@ private:
 
     std::unique_ptr<cTransactionManager> m_transactionManager;
     int32_t m_currentUpgradeTransaction = -1;
+
+    // The step's clocks and what its pass-by keeps between frames, so that
+    // a steady frame allocates nothing.
+    bool m_goalAssignmentOn = false;
+    float m_taskTimer = 0.25f;
+    float m_manIdleTimer = 0.0f;
+    std::vector<iMan*> m_passByMen;
+    sPassByGrid m_passByGrid;
 
     sResources m_globalResources;
     int32_t m_storageCapacity = 0;

@@ -108,6 +108,8 @@ public:
     virtual void clearCatapultTargets() = 0;
     // A target that goes or is hit stops being a mark.
     virtual void removeCatapultTarget(aTarget* target) = 0;
+    // The player picked the target's mark: an aiming catapult is given it.
+    virtual void fireAtTarget(aTarget* target) = 0;
 
 protected:
     virtual ~iLevelView() = default;

@@ -1,6 +1,6 @@
 #include "game/level/tutorialTargetUI.h"
 
-#include "game/level/tacticMap.h"
+#include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 
 cTutorialTargetUI::~cTutorialTargetUI()
@@ -24,7 +24,8 @@ void cTutorialTargetUI::onHide()
 void cTutorialTargetUI::onMouseDown()
 {
     Engine::cAnimButton::onMouseDown();
-    if (auto* map = dynamic_cast<cTacticMap*>(getParent()); map && getTarget())
-        map->fireAtTarget(getTarget());
+    // The screen it was made on, while it lives.
+    if (iLevelView* screen = getLevelView(); screen && screen->getScreenView() == getParent() && getTarget())
+        screen->fireAtTarget(getTarget());
     closeTutorialTipOn(this);
 }

@@ -7,7 +7,7 @@
 #include "engine/media/inputManager.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/gameSounds.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/shell/award.h"
 #include "game/shell/awards.h"
 #include "game/shell/game.h"

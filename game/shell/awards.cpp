@@ -6,7 +6,7 @@
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/textLine.h"
 #include "engine/ui/viewManager.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/shell/award.h"
 #include "game/shell/awardButton.h"
 #include "game/shell/awardManager.h"

@@ -7,7 +7,7 @@
 #include "engine/core/utf.h"
 #include "engine/core/xmlNode.h"
 #include "game/common/profileVariables.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/shell/game.h"
 #include "game/shell/startScreens.h"
 #include "game/shell/strategicMap.h"

@@ -6,7 +6,7 @@
 #include "engine/ui/dialogSupport.h"
 #include "engine/ui/textAnimButton.h"
 #include "game/common/gameStrings.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/shell/awards.h"
 #include "game/shell/help.h"
 #include "game/shell/loadingScreen.h"

@@ -17,7 +17,7 @@
 #include "game/common/random.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelQueries.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/tutorialSteps.h"
 #include "game/shell/game.h"

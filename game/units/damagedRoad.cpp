@@ -9,8 +9,8 @@
 #include "game/level/interfaceSeam.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
-#include "game/level/roadGesture.h"
 #include "game/level/tutorialGate.h"
+#include "game/screen/roadGesture.h"
 #include "game/units/roadPlan.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "game/buildings/wayPoint.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/units/road.h"
 #include "tests/support/levelFixture.h"
 

@@ -26,7 +26,7 @@ tJournal& placementJournal()
 // The idol or a catapult as the way point sees it: an upgradable building
 // (which is a target), which notes its orders and its destruction.
 template <eLevelObjectType Type>
-class PreviewUnit : public cUpgradableBuilding, public iIdol {
+class PreviewUnit : public cUpgradableBuilding, public iPlacedBuilding {
 public:
     explicit PreviewUnit(Engine::cView* parent) : cUpgradableBuilding(parent) {}
     eLevelObjectType getTypeId() const override { return Type; }
@@ -47,7 +47,7 @@ public:
         setDelivering();
         return true;
     }
-    bool startUpgrade() override { return true; }
+    bool canBuild() override { return true; }
     bool isHostile() const override { return Type == eLevelObjectType::EnemyCatapult; }
     // A hit, as on the real building: it costs a level.
     void destroy() override
@@ -249,9 +249,10 @@ TEST_F(PlacementTest, BuildingAnIdolOverAnIdleCatapultDestroysTheCatapult)
     unit(point.getCatapult()).setLevel(1);
     point.placeIdol();
     ASSERT_NE(point.getIdol(), nullptr) << "an idle built catapult takes an idol preview";
-    point.buildIdol();
+    EXPECT_TRUE(point.buildIdol());
     EXPECT_EQ(point.getCatapult(), nullptr);
-    EXPECT_EQ(placementJournal(), (tJournal{"catapult removed", "idol ordered"}));
+    // Ordered first: an order the storages refuse leaves the catapult.
+    EXPECT_EQ(placementJournal(), (tJournal{"idol ordered", "catapult removed"}));
     EXPECT_FALSE(point.isVisible());
     EXPECT_FALSE(point.removeIdol(false, false)) << "its building is under way";
     EXPECT_FALSE(point.removeCatapult(false, true)) << "none is left";
@@ -321,6 +322,30 @@ TEST_F(PlacementTest, APickedCatapultTheStoragesCannotPayShowsTheLackAndTheGameG
     TestCatapult::refuseOrders = false;
     EXPECT_NE(point.getIdol(), nullptr);
     EXPECT_EQ(panel.lacks.size(), 2u);
+}
+
+// The idol is built by the same road: an order its storages refuse shows
+// the lack and leaves the idol planned and the catapult beside it standing.
+TEST_F(PlacementTest, AnIdolTheStoragesCannotPayShowsTheLackAndLeavesTheCatapult)
+{
+    buildWayPointLevel(goods(0, 0, 0, 0, 0), 3, "", true);
+    LackRecordingPanel panel;
+    cWayPoint& point = wayPoint(2);
+    point.placeCatapult();
+    ASSERT_NE(point.getCatapult(), nullptr);
+    unit(point.getCatapult()).setLevel(1);
+    point.placeIdol();
+    ASSERT_TRUE(point.isIdolPlanned());
+    placementJournal().clear();
+    TestIdol::refuseOrders = true;
+    bool built = true;
+    EXPECT_EQ(thrownText([&] { built = point.buildIdol(); }), "(nothing thrown)");
+    TestIdol::refuseOrders = false;
+    EXPECT_FALSE(built);
+    EXPECT_TRUE(placementJournal().empty()) << "nothing ordered, nothing removed";
+    EXPECT_NE(point.getCatapult(), nullptr);
+    EXPECT_TRUE(point.isIdolPlanned());
+    EXPECT_EQ(panel.lacks.size(), 1u);
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/target.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "tests/shell/composedProgram.h"
 
 #include <cstdint>

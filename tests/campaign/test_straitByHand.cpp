@@ -9,7 +9,7 @@
 #include "game/buildings/mills.h"
 #include "game/buildings/shop.h"
 #include "game/interface/tutorialManager.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/tips/tips.h"
 
 #include <gtest/gtest.h>

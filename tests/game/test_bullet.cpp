@@ -3,7 +3,7 @@
 // pause in flight, a target at no distance, a target or a catapult that
 // goes while the bullet flies.
 #include "engine/core/timer.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/widgets/bullet.h"
 #include "game/widgets/timedEffect.h"
 #include "tests/support/levelFixture.h"

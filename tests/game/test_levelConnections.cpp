@@ -15,9 +15,9 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/levelQueries.h"
 #include "game/level/storage.h"
-#include "game/level/tacticMap.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/upgradableUnit.h"
+#include "game/screen/tacticMap.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/thrownText.h"
 

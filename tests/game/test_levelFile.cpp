@@ -7,7 +7,7 @@
 #include "game/common/profileVariables.h"
 #include "game/common/levelBackgroundObject.h"
 #include "game/common/vector2.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/testFiles.h"
 #include "tests/support/thrownText.h"

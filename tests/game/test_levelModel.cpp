@@ -1,12 +1,15 @@
 // The level's model played without its screen: a level made in code
-// measures its men's paths over its arcs, and finds and cancels the goals
-// its busy men hold, as the level screen's level does.
+// measures its men's paths over its arcs, finds and cancels the goals its
+// busy men hold, and runs its own frame's rules, as the level screen's level
+// does.
 #include "game/level/level.h"
+#include "game/level/transactionManager.h"
 #include "tests/support/recordingGoal.h"
 #include "tests/support/recordingMan.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +90,99 @@ TEST(LevelModel, TheGoalsOfItsBusyMenAreFoundAndCancelledByTransaction)
     level.removeMan(&first);
     EXPECT_FALSE(level.hasGoalOfType(kUpgradeGoalType));
     EXPECT_EQ(level.getMen(), (std::vector<iMan*>{&second}));
+}
+
+// A level stepped frame by frame with no screen: a free man who stands
+// idle, two friends walking head-on inside the pass-by band, and a goal
+// in the queue. What the screen would do in the midst of the step is
+// marked "scenery".
+class LevelStep {
+public:
+    LevelStep()
+    {
+        buildLine(level);
+        level.startTransactions();
+        level.setManIdleTime(0.1f);
+        // 20 apart, squared; the band starts at 0.8 of it.
+        level.setPassbyDistance(400.0f);
+        for (RecordingMan* man : {&idle, &ahead, &facing})
+            level.addMan(man);
+        idle.point = 0;
+        idle.joinFree();
+        ahead.position = {150.0f, 0.0f};
+        facing.position = {169.0f, 0.0f};
+        for (RecordingMan* man : {&ahead, &facing})
+            man->walking = true;
+        ahead.walk.arrangePoint = facing.walk.targetPoint = 1;
+        ahead.walk.targetPoint = facing.walk.arrangePoint = 2;
+        goal->setDstPoint(1);
+        goal->setGoingToSrc(false);
+        level.getTransactionManager()->addGoal(goal.get());
+    }
+    ~LevelStep()
+    {
+        if (cTransactionManager* queue = level.getTransactionManager())
+            queue->removeGoal(goal.get());
+    }
+
+    // Frames of 40 ms, each marked in the journal.
+    void steps(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            journal.push_back("step " + std::to_string(++m_step));
+            level.step(0.04f, [this] { journal.push_back("scenery"); });
+        }
+    }
+
+    tJournal journal;
+    cLevel level;
+    RecordingMan idle{journal, "m1", 1, true, &level};
+    RecordingMan ahead{journal, "m2", 2, true, &level};
+    RecordingMan facing{journal, "m3", 3, true, &level};
+    std::unique_ptr<RecordingGoal> goal = std::make_unique<RecordingGoal>(journal, "g1", -1);
+
+private:
+    int m_step = 0;
+};
+
+TEST(LevelModel, ItsStepCallsAnIdleManThenPassesMenByThenHandsOutAGoalEveryDelay)
+{
+    LevelStep play;
+    play.level.setGoalAssignmentOn(true);
+    play.steps(1);
+    // Met once: the two walk on apart.
+    play.ahead.walking = play.facing.walking = false;
+    play.steps(7);
+    // The idle call every 0.1 s, the goal pass once 0.25 s ran out.
+    EXPECT_EQ(play.journal,
+              (tJournal{"step 1", "scenery", "m2.exchange m3 opposite", "step 2", "scenery", "step 3", "m1.iAmFree",
+                        "scenery", "step 4", "scenery", "step 5", "scenery", "step 6", "m1.iAmFree", "scenery",
+                        "step 7", "scenery", "step 8", "scenery", "g1.assign", "m1.goal g1"}));
+    EXPECT_FLOAT_EQ(play.level.getTaskTimer(), 0.25f);
+
+    // A goal handed out puts the next call off by a whole wait: two frames
+    // later than it was due.
+    play.journal.clear();
+    play.idle.setGlobalGoal(nullptr);
+    play.steps(3);
+    EXPECT_EQ(play.journal, (tJournal{"m1.goal none", "step 9", "scenery", "step 10", "scenery", "step 11",
+                                      "m1.iAmFree", "scenery"}));
+}
+
+TEST(LevelModel, ItsStepHandsOutNoGoalUntilAssignmentIsOn)
+{
+    LevelStep play;
+    play.ahead.walking = play.facing.walking = false;
+    play.level.setManIdleTime(100.0f);
+    play.steps(10);
+    EXPECT_EQ(play.journal.size(), 20u) << "nothing but the steps and the scenery";
+    EXPECT_EQ(play.level.getTransactionManager()->getGoals().size(), 1u);
+
+    // Its clock ran on meanwhile: the first step after hands the goal out.
+    play.level.setGoalAssignmentOn(true);
+    play.journal.clear();
+    play.steps(1);
+    EXPECT_EQ(play.journal, (tJournal{"step 11", "scenery", "g1.assign", "m1.goal g1"}));
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/levelRecord.h"
 #include "game/level/shellSeam.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/recordingMan.h"
 #include "tests/support/testGame.h"

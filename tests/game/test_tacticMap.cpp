@@ -6,7 +6,7 @@
 #include "engine/ui/picture.h"
 #include "game/common/levelBackgroundObject.h"
 #include "game/common/vector2.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "tests/support/bareXServer.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/levelFixture.h"

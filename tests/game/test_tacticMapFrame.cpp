@@ -2,8 +2,8 @@
 // tick, goals that wait or are refused, upgrades served one at a time,
 // pass-by and push-off between men, and a free man taking over a goal he
 // is nearer to.
-#include "game/level/tacticMap.h"
 #include "game/level/transactionManager.h"
+#include "game/screen/tacticMap.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/levelText.h"
 #include "tests/support/recordingGoal.h"

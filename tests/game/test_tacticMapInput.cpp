@@ -15,7 +15,7 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/shellSeam.h"
 #include "game/level/storage.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/level/target.h"
 #include "game/level/transactionManager.h"
 #include "game/level/tutorialTargetUI.h"
@@ -392,6 +392,7 @@ struct Placement {
     bool catapult;
     bool idle;
     bool canStart;
+    bool storagesPay;
     tJournal calls;
     std::vector<std::string> sounds;
 };
@@ -399,12 +400,16 @@ struct Placement {
 TEST_F(InputTest, APressOnAPlannedIdolOrCatapultBuildsItOrRefuses)
 {
     const Placement cases[] = {
-        {"idol", false, true, true, {"idol starts upgrade", "way point 0: build idol"}, {}},
-        {"idol that cannot start", false, true, false, {"idol starts upgrade"}, {"wrong_action"}},
-        {"idol already under way", false, false, true, {}, {"wrong_action"}},
-        {"catapult", true, true, true, {"way point 2: build catapult"}, {}},
-        {"catapult that cannot start", true, true, false, {}, {"wrong_action"}},
-        {"catapult already under way", true, false, true, {}, {"wrong_action"}},
+        {"idol", false, true, true, true, {"can the idol be built", "way point 0: build idol"}, {}},
+        {"idol that cannot start", false, true, false, true, {"can the idol be built"}, {"wrong_action"}},
+        {"idol its storages cannot pay", false, true, true, false, {"can the idol be built", "way point 0: build idol"},
+         {"wrong_action"}},
+        {"idol already under way", false, false, true, true, {}, {"wrong_action"}},
+        {"catapult", true, true, true, true, {"can the catapult be built", "way point 2: build catapult"}, {}},
+        {"catapult that cannot start", true, true, false, true, {"can the catapult be built"}, {"wrong_action"}},
+        {"catapult its storages cannot pay", true, true, true, false,
+         {"can the catapult be built", "way point 2: build catapult"}, {"wrong_action"}},
+        {"catapult already under way", true, false, true, true, {}, {"wrong_action"}},
     };
     for (const Placement& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,6 +425,7 @@ TEST_F(InputTest, APressOnAPlannedIdolOrCatapultBuildsItOrRefuses)
             wayPoint(2).catapult = &catapult;
         else
             wayPoint(0).idol = &idol;
+        wayPoint(point).storagesPay = c.storagesPay;
         soundsPlayed();
         journal.clear();
         click(onScreen(point).x, onScreen(point).y);
@@ -428,6 +434,7 @@ TEST_F(InputTest, APressOnAPlannedIdolOrCatapultBuildsItOrRefuses)
         EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr) << "a planned unit is built, not dragged from";
         wayPoint(0).idol = nullptr;
         wayPoint(2).catapult = nullptr;
+        wayPoint(point).storagesPay = true;
     }
 }
 
@@ -437,10 +444,10 @@ TEST_F(InputTest, APressOnAPlannedIdolOrCatapultBuildsItOrRefuses)
 TEST_F(InputTest, APressOnAPlannedUnitsPictureOffItsWayPointBuildsItOrRefuses)
 {
     const Placement cases[] = {
-        {"idol", false, true, true, {"idol starts upgrade", "way point 0: build idol"}, {}},
-        {"idol that cannot start", false, true, false, {"idol starts upgrade"}, {"wrong_action"}},
-        {"catapult", true, true, true, {"way point 2: build catapult"}, {}},
-        {"catapult that cannot start", true, true, false, {}, {"wrong_action"}},
+        {"idol", false, true, true, true, {"can the idol be built", "way point 0: build idol"}, {}},
+        {"idol that cannot start", false, true, false, true, {"can the idol be built"}, {"wrong_action"}},
+        {"catapult", true, true, true, true, {"can the catapult be built", "way point 2: build catapult"}, {}},
+        {"catapult that cannot start", true, true, false, true, {"can the catapult be built"}, {"wrong_action"}},
     };
     for (const Placement& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,7 +7,7 @@
 #include "engine/ui/picture.h"
 #include "game/common/profileVariables.h"
 #include "game/common/vector2.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/picture.h"
 

@@ -14,7 +14,7 @@
 #include "game/level/levelRecord.h"
 #include "game/level/shellSeam.h"
 #include "game/level/storage.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/levelInputDoubles.h"
 #include "tests/support/quietControlPanel.h"

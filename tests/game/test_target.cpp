@@ -2,10 +2,10 @@
 // "GameLogic/Target.xml" lays them out, where they show on a scrolled map,
 // what a hit does, and the tutorial steps the views offer.
 #include "engine/ui/picture.h"
-#include "game/level/tacticMap.h"
 #include "game/level/target.h"
 #include "game/level/tutorialTargetUI.h"
 #include "game/level/tutuorialPicture.h"
+#include "game/screen/tacticMap.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/levelInputDoubles.h"
 

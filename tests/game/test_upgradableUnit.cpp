@@ -4,6 +4,7 @@
 // the end of an upgrade and the saved record.
 #include "game/level/transactionManager.h"
 #include "game/level/upgradableUnit.h"
+#include "game/screen/tacticMap.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/levelText.h"
 #include "tests/support/memoryArch.h"

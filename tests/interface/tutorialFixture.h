@@ -12,7 +12,7 @@
 #include "game/interface/actionTip.h"
 #include "game/interface/tutorialManager.h"
 #include "game/level/levelObjectFactory.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/levelInputDoubles.h"
 #include "tests/support/testStorage.h"

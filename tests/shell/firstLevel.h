@@ -18,7 +18,7 @@
 #include "game/level/graph/levelGraph.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelObjectFactory.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
 #include "game/shell/startScreens.h"

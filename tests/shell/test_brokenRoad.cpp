@@ -8,7 +8,7 @@
 #include "engine/ui/multiText.h"
 #include "engine/ui/textLine.h"
 #include "game/level/storage.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/tips/tips.h"
 #include "game/units/damagedRoad.h"
 #include "game/units/enemyMan.h"

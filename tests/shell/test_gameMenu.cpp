@@ -12,7 +12,7 @@
 #include "engine/ui/viewManager.h"
 #include "game/common/gameStrings.h"
 #include "game/common/profileVariables.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/shell/game.h"
 #include "game/shell/gameMenu.h"
 #include "game/shell/help.h"

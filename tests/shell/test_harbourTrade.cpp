@@ -22,7 +22,7 @@
 #include "game/interface/tradeMenus.h"
 #include "game/interface/tradeRowButtons.h"
 #include "game/level/levelObjectFactory.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
 #include "game/shell/startScreens.h"

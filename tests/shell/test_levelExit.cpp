@@ -18,7 +18,7 @@
 #include "game/common/profileVariables.h"
 #include "game/interface/controlPanel.h"
 #include "game/level/levelObjectFactory.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
 #include "game/shell/levelQuestions.h"

@@ -7,7 +7,7 @@
 #include "engine/ui/multiText.h"
 #include "game/buildings/mills.h"
 #include "game/level/storage.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/tips/tips.h"
 #include "game/units/damagedRoad.h"
 #include "game/widgets/priceList.h"

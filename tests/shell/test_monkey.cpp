@@ -45,7 +45,7 @@
 #include "game/level/levelObject.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/registry.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/shell/awardManager.h"
 #include "game/shell/awards.h"
 #include "game/shell/comicsManager.h"

@@ -5,7 +5,7 @@
 #include "engine/ui/viewManager.h"
 #include "game/buildings/shop.h"
 #include "game/interface/marketMenu.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "tests/shell/composedProgram.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "game/level/cargoStorage.h"
 #include "game/level/levelObject.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 
 #include <cstddef>
 #include <set>

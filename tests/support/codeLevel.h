@@ -8,7 +8,8 @@
 //
 // Nothing runs the level's frame but the test: a tick of the engine moves
 // the views (the men walk), and assignGoals is the level's goal pass, which
-// the test calls where the screen's frame would, once a frame.
+// the test calls where the screen's frame would, once a frame (or the whole
+// of the level's step, cLevel::step, where the test wants its clocks).
 #pragma once
 
 #include "engine/core/mathTypes.h"

@@ -33,7 +33,7 @@
 #include "game/level/levelObjectType.h"
 #include "game/level/levelScreen.h"
 #include "game/level/storage.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/viewHandle.h"

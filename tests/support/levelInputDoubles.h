@@ -9,7 +9,7 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/fieldObject.h"
 #include "game/level/levelObject.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/level/target.h"
 #include "game/level/upgradableUnit.h"
 #include "game/level/unitsSeam.h"
@@ -36,9 +36,12 @@ inline void note(const std::string& line)
 }
 
 // A planned idol or player catapult: its upgrade part is idle unless the
-// test says otherwise, and it answers whether it can start.
+// test says otherwise, and it answers whether it can be built.
 template <eLevelObjectType Type>
-class PlannedUnit : public cFieldObject<cLevelObject>, public cUpgradableUnit, public iIdol, public iPlayerCatapult {
+class PlannedUnit : public cFieldObject<cLevelObject>,
+                    public cUpgradableUnit,
+                    public iPlacedBuilding,
+                    public iPlayerCatapult {
 public:
     explicit PlannedUnit(Engine::cView* parent) : cFieldObject<cLevelObject>(parent) {}
     eLevelObjectType getTypeId() const override { return Type; }
@@ -48,9 +51,9 @@ public:
     bool damage(int32_t) override { return false; }
     iGoal* createDeliveryGoal() override { return nullptr; }
     bool canUpgrade() override { return canStart; }
-    bool startUpgrade() override
+    bool canBuild() override
     {
-        note("idol starts upgrade");
+        note(Type == eLevelObjectType::Idol ? "can the idol be built" : "can the catapult be built");
         return canStart;
     }
     void stopAiming() override { note("catapult stops aiming"); }
@@ -99,8 +102,16 @@ public:
     cLevelObject* getCatapult() const override { return catapult; }
     bool isIdolPlanned() const override { return idol != nullptr; }
     bool isCatapultPlanned() const override { return catapult != nullptr; }
-    void buildIdol() override { log("build idol"); }
-    void buildCatapult() override { log("build catapult"); }
+    bool buildIdol() override
+    {
+        log("build idol");
+        return storagesPay;
+    }
+    bool buildCatapult() override
+    {
+        log("build catapult");
+        return storagesPay;
+    }
     void buildRoadPlan() override { log("build road plan"); }
     void cancelRoadPlan() override { log("cancel road plan"); }
     bool isRoadOrFenceBuilding() const override { return roadOrFenceBuilding; }
@@ -109,6 +120,8 @@ public:
     bool roadOrFenceBuilding = false;
     bool catapultAllowed = false;
     bool enemyFence = false;
+    // Whether the building's order finds its price in the storages.
+    bool storagesPay = true;
     cLevelObject* idol = nullptr;
     cLevelObject* catapult = nullptr;
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/level/levelObject.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 
 #include <string>
 #include <vector>

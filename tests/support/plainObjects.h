@@ -73,8 +73,8 @@ public:
     cLevelObject* getCatapult() const override { return nullptr; }
     bool isIdolPlanned() const override { return false; }
     bool isCatapultPlanned() const override { return false; }
-    void buildIdol() override {}
-    void buildCatapult() override {}
+    bool buildIdol() override { return false; }
+    bool buildCatapult() override { return false; }
     void buildRoadPlan() override {}
     void cancelRoadPlan() override {}
     void updateRoadPlan() override {}

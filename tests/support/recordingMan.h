@@ -6,8 +6,8 @@
 // busy sets as he gets or drops a goal (a man given a level alone, its).
 #pragma once
 
-#include "game/level/tacticMap.h"
 #include "game/level/unitsSeam.h"
+#include "game/screen/tacticMap.h"
 #include "tests/support/recordingGoal.h"
 
 #include <cstdint>

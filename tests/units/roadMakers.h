@@ -5,7 +5,7 @@
 
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/units/damagedRoad.h"
 #include "game/units/draggedRoad.h"
 #include "game/units/roadPlan.h"

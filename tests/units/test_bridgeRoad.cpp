@@ -11,7 +11,7 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/progressFloatExt.h"
-#include "game/level/roadGesture.h"
+#include "game/screen/roadGesture.h"
 #include "game/level/transactionManager.h"
 #include "game/units/bridgeRoadPlan.h"
 #include "game/units/enemyBridgeRoad.h"

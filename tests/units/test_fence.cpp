@@ -5,8 +5,8 @@
 // roads.
 #include "game/level/fenceGates.h"
 #include "game/level/interfaceSeam.h"
-#include "game/level/roadGesture.h"
 #include "game/level/transactionManager.h"
+#include "game/screen/roadGesture.h"
 #include "game/units/enemyFence.h"
 #include "game/units/fencePlan.h"
 #include "game/units/playerFence.h"

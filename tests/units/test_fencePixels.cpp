@@ -4,7 +4,7 @@
 #include "engine/core/profileManager.h"
 #include "game/level/storage.h"
 #include "game/common/profileVariables.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/units/enemyFence.h"
 #include "game/units/playerFence.h"
 #include "game/units/unitMakers.h"

@@ -6,6 +6,7 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/storage.h"
 #include "game/level/transactionManager.h"
+#include "game/screen/tacticMap.h"
 #include "game/units/roadPlan.h"
 #include "game/units/unitMakers.h"
 #include "game/widgets/flyingNumber.h"

@@ -4,7 +4,7 @@
 // the reversed route and asks to come again.
 #include "engine/core/xmlNode.h"
 #include "game/level/levelObjectFactory.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/units/marketHost.h"
 #include "game/units/ship.h"
 #include "game/units/shipSailTask.h"

@@ -11,7 +11,7 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/levelScreen.h"
 #include "game/level/storage.h"
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 #include "game/units/friendMan.h"
 #include "game/units/manWalkTask.h"
 #include "game/units/unitMakers.h"

@@ -9,7 +9,7 @@
 // and top pictures are that name with their prefixes in the same folder. A
 // missing bottom picture leaves the tile without one; a missing top picture
 // makes the entry a plain picture of its own "Picture".
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 
 #include "engine/core/converters.h"
 #include "engine/core/engineString.h"

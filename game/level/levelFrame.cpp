@@ -1,13 +1,7 @@
-// The level's frame: edge scrolling, the idle man's call, clouds and
-// birds, the ground's animation, pass-by between men, and, every
-// "tasks_process_delay" seconds, the level's goal assignment
+// The level's step: the idle man's call, the pass-by between men, and,
+// every "tasks_process_delay" seconds, the level's goal assignment
 // (levelGoals.cpp).
-#include "game/level/tacticMap.h"
-
-#include "engine/core/timer.h"
-#include "game/common/random.h"
-#include "game/level/shellSeam.h"
-#include "game/level/transactionManager.h"
+#include "game/level/level.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,63 +169,36 @@ void processPassBy(std::span<iMan* const> men, const sPassByTuning& tuning)
     processPassBy(men, tuning, grid);
 }
 
-void cTacticMap::absoluteUpdate()
+void cLevel::step(float dt, const std::function<void()>& between)
 {
-    Engine::cView::absoluteUpdate();
-    stepTransition(Engine::scaledFrameTime());
-}
-
-void cTacticMap::process()
-{
-    const float dt = Engine::scaledFrameTime();
-
-    // The level transitions stop edge scrolling as well while they run
-    // (their effects are stepped by the absolute update).
-    if (!m_dragging && !m_edgeScrollSuppressed && !isLevelEffectRunning())
-        Engine::cScrollBack::update();
-
     m_manIdleTimer -= dt;
     if (m_manIdleTimer < 0.0f) {
         m_manIdleTimer = m_manIdleTime;
-        if (iMan* man = m_level.drawFreeMan(); man && man->isIdle())
+        if (iMan* man = drawFreeMan(); man && man->isIdle())
             man->showIAmFree();
     }
 
-    m_cloudsTimer += dt;
-    if (m_cloudsEnabled && m_cloudsTimer >= m_cloudsPeriod) {
-        if (randFloat(0.0f, 1.0f, 0.0f) <= m_cloudsPossibility)
-            if (iScenery* scenery = getScenery())
-                scenery->createClouds(this, m_cloudsStart);
-        m_cloudsTimer -= m_cloudsPeriod;
-    }
-    if (m_birdsEnabled && randInt(0, m_birdsPossibility, 0.0f) < 1)
-        if (iScenery* scenery = getScenery())
-            scenery->createBird(this);
+    if (between)
+        between();
 
-    animateBackground(dt);
-    processPassBy();
+    m_passByMen.assign(m_men.begin(), m_men.end());
+    m_passByMen.insert(m_passByMen.end(), m_enemies.begin(), m_enemies.end());
+    processPassBy(m_passByMen, {m_passbyDistance, m_passbyBufferZone, m_pushOffDistance, m_pushOffTime},
+                  m_passByGrid);
 
-    if (!m_goalAssignmentOn || m_taskTimer > 0.0f || !m_level.getTransactionManager()) {
+    if (!m_goalAssignmentOn || m_taskTimer > 0.0f || !m_transactionManager) {
         m_taskTimer -= dt;
         return;
     }
-    switch (m_level.assignGoals()) {
+    switch (assignGoals()) {
     case eAssignmentPass::NothingOffered:
         break;
     case eAssignmentPass::Refused:
-        m_taskTimer = m_level.getTasksProcessDelay();
+        m_taskTimer = m_tasksProcessDelay;
         break;
     case eAssignmentPass::Assigned:
-        m_taskTimer = m_level.getTasksProcessDelay();
+        m_taskTimer = m_tasksProcessDelay;
         m_manIdleTimer = m_manIdleTime;
         break;
     }
-}
-
-void cTacticMap::processPassBy()
-{
-    m_passByMen.assign(m_level.getMen().begin(), m_level.getMen().end());
-    m_passByMen.insert(m_passByMen.end(), m_level.getEnemies().begin(), m_level.getEnemies().end());
-    ::processPassBy(m_passByMen, {m_level.getPassbyDistance(), m_passbyBufferZone, m_pushOffDistance, m_pushOffTime},
-                    m_passByGrid);
 }

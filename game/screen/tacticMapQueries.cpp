@@ -1,7 +1,7 @@
 // What the level screen adds to the level's queries: the placement
 // previews made anew, the objects sorted by where they show, the road plan
 // shown cancelled.
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 
 #include "game/level/levelObject.h"
 #include "game/level/unitsSeam.h"

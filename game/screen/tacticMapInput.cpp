@@ -5,7 +5,7 @@
 // while play runs and unpaused, and removed again before the screen goes,
 // so the input manager never calls them with a screen that is gone. The
 // Escape handler has no context and asks for the living screen instead.
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 
 #include "engine/core/core.h"
 #include "engine/media/inputManager.h"
@@ -274,46 +274,20 @@ Vector2 cTacticMap::screenToLevel(const Vector2& screenPoint) const
     return {screenPoint.x + getScrollOffset(), screenPoint.y};
 }
 
-cLevelObject* cTacticMap::wayPointAt(int32_t point) const
-{
-    if (point < 0 || point >= m_level.getPointCount())
-        return nullptr;
-    if (cLevelObject* wayPoint = m_level.getWayPointObject(point))
-        return wayPoint;
-    if (const iBuilding* building = as<iBuilding>(m_level.getPoints()[static_cast<std::size_t>(point)].getObject()))
-        return building->getWayPoint();
-    return nullptr;
-}
-
 // ---- The mouse.
 
 void cTacticMap::buildOrDragAt(int32_t point)
 {
-    if (!m_level.getPoint(point).playerConnected) {
+    switch (m_level.orderPlaced(point)) {
+    case ePlacedOrder::NonePlanned:
         m_roadGesture.press(point);
-        return;
+        break;
+    case ePlacedOrder::Refused:
+        playWrongAction();
+        break;
+    case ePlacedOrder::Ordered:
+        break;
     }
-    cLevelObject* wayPointObject = wayPointAt(point);
-    iWayPoint* wayPoint = as<iWayPoint>(wayPointObject);
-    if (wayPoint && wayPoint->isIdolPlanned()) {
-        cLevelObject* idol = wayPoint->getIdol();
-        cUpgradableUnit* unit = dynamic_cast<cUpgradableUnit*>(idol);
-        iIdol* face = as<iIdol>(idol);
-        if (unit && face && unit->isIdle() && face->startUpgrade())
-            wayPoint->buildIdol();
-        else
-            playWrongAction();
-        return;
-    }
-    if (wayPoint && wayPoint->isCatapultPlanned()) {
-        cUpgradableUnit* unit = dynamic_cast<cUpgradableUnit*>(wayPoint->getCatapult());
-        if (unit && unit->isIdle() && unit->canUpgrade())
-            wayPoint->buildCatapult();
-        else
-            playWrongAction();
-        return;
-    }
-    m_roadGesture.press(point);
 }
 
 void cTacticMap::onLeftButtonDown(void* context)

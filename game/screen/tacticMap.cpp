@@ -1,4 +1,4 @@
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 
 #include "engine/core/converters.h"
 #include "engine/core/engineString.h"
@@ -107,8 +107,9 @@ void cTacticMap::load(const Engine::iXmlNode& node)
     float pitch = 0.0f;
     Engine::parseFloat(pitch, attribute(L"global_pitch"));
     m_level.setGlobalPitch(pitch * kDegreesToRadians);
-    Engine::parseFloat(m_manIdleTime, attribute(L"man_idle_time"));
-    m_manIdleTimer = m_manIdleTime;
+    float manIdleTime = m_level.getManIdleTime();
+    Engine::parseFloat(manIdleTime, attribute(L"man_idle_time"));
+    m_level.setManIdleTime(manIdleTime);
     Engine::parseFloat(m_cloudsPeriod, attribute(L"CloudsPeriod"));
     Engine::parseFloat(m_cloudsPossibility, attribute(L"CloudsPossibility"));
     Engine::parseFloat(m_cloudsDestination, attribute(L"CloudsDestination"));
@@ -137,13 +138,17 @@ void cTacticMap::load(const Engine::iXmlNode& node)
     float passby = 10.0f;
     Engine::parseFloat(passby, attribute(L"passby_distance"));
     m_level.setPassbyDistance(passby * passby);
-    Engine::parseFloat(m_passbyBufferZone, attribute(L"passby_buffer_zone"));
+    float bufferZone = m_level.getPassbyBufferZone();
+    Engine::parseFloat(bufferZone, attribute(L"passby_buffer_zone"));
+    m_level.setPassbyBufferZone(bufferZone);
     float pushOff = 10.0f;
     Engine::parseFloat(pushOff, attribute(L"push_off_distance"));
-    m_pushOffDistance = pushOff * pushOff;
+    m_level.setPushOffDistance(pushOff * pushOff);
+    float pushOffTime = m_level.getPushOffTime();
+    Engine::parseFloat(pushOffTime, attribute(L"push_off_time"));
+    m_level.setPushOffTime(pushOffTime);
 
     static constexpr sFloatKey kEffectKeys[] = {
-        {L"push_off_time", &cTacticMap::m_pushOffTime},
         {L"pray_time", &cTacticMap::m_prayTime},
         {L"disappear_speed", &cTacticMap::m_disappearSpeed},
         {L"new_level_effect_time", &cTacticMap::m_newLevelEffectTime},
@@ -347,7 +352,7 @@ cLevelObject* cTacticMap::createObject(int32_t type)
 void cTacticMap::clearLevel()
 {
     m_outOfPlay = true;
-    m_goalAssignmentOn = false;
+    m_level.setGoalAssignmentOn(false);
     m_paused = true;
     m_catapultAiming = false;
     clearInput();

@@ -1,4 +1,4 @@
-#include "game/level/roadGesture.h"
+#include "game/screen/roadGesture.h"
 
 #include "engine/core/core.h"
 #include "engine/ui/viewManager.h"

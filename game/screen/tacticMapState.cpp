@@ -3,7 +3,7 @@
 // the screen drops what belongs to the moment before saving, hands the
 // bytes to the running game, which keeps the level's record, and puts the
 // ground under a level continued from its record.
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 
 #include "engine/core/xml.h"
 #include "game/level/levelRecord.h"

@@ -12,7 +12,7 @@
 // The strategic map, the running game, the awards, the comics and the
 // view movers are above the level; they are reached through the seams, and
 // a missing one is skipped (the transition still runs and ends).
-#include "game/level/tacticMap.h"
+#include "game/screen/tacticMap.h"
 
 #include "engine/core/profileManager.h"
 #include "engine/ui/picture.h"
@@ -291,7 +291,7 @@ void cTacticMap::startPlay()
     // the panel disabled: its buttons take clicks again with the level.
     if (Engine::cView* panel = dynamic_cast<Engine::cView*>(getControlPanel()))
         panel->enable();
-    m_goalAssignmentOn = true;
+    m_level.setGoalAssignmentOn(true);
     m_outOfPlay = false;
     registerInputHandlers();
     m_level.updateBuyManState();

@@ -32,7 +32,7 @@
 #include "game/level/interfaceSeam.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
-#include "game/level/roadGesture.h"
+#include "game/screen/roadGesture.h"
 
 #include <cstdint>
 #include <functional>
@@ -201,7 +201,7 @@ public:
     void setCatapultPlacementFlag(const bool& value) override { m_catapultPlacement = value; }
     const bool& isOutOfPlay() const { return m_outOfPlay; }
 
-    float getManIdleTime() const { return m_manIdleTime; }
+    float getManIdleTime() const { return m_level.getManIdleTime(); }
     float getCloudsPeriod() const { return m_cloudsPeriod; }
     float getCloudsPossibility() const { return m_cloudsPossibility; }
     float getCloudsDestination() const { return m_cloudsDestination; }
@@ -209,10 +209,10 @@ public:
     float getGameSpeedPeriod() const { return m_gameSpeedPeriod; }
     float getGameSpeedFactor() const { return m_gameSpeedFactor; }
     float getMaxGameSpeed() const { return m_maxGameSpeed; }
-    float getPassbyBufferZone() const { return m_passbyBufferZone; }
+    float getPassbyBufferZone() const { return m_level.getPassbyBufferZone(); }
     // Squared, as the pass-by distance.
-    float getPushOffDistance() const { return m_pushOffDistance; }
-    float getPushOffTime() const { return m_pushOffTime; }
+    float getPushOffDistance() const { return m_level.getPushOffDistance(); }
+    float getPushOffTime() const { return m_level.getPushOffTime(); }
     float getPrayTime() const { return m_prayTime; }
     float getDisappearSpeed() const { return m_disappearSpeed; }
     float getNewLevelEffectTime() const { return m_newLevelEffectTime; }
@@ -226,7 +226,7 @@ public:
     const std::string& getBottomTilePrefix() const { return m_bottomTilePrefix; }
     bool isScrollable() const { return m_scrollable; }
     bool isPaused() const override { return m_paused; }
-    bool isGoalAssignmentOn() const { return m_goalAssignmentOn; }
+    bool isGoalAssignmentOn() const { return m_level.isGoalAssignmentOn(); }
 
     // The icons shown while an idol or a catapult is placed, and the ground
     // prototypes; all hidden.
@@ -254,15 +254,15 @@ public:
     Engine::cView* getScreenView() override { return this; }
 
     // ---- The level's frame (tacticMapFrame.cpp).
-    // The view update: scrolling, the idle call, scenery, the ground's
-    // animation, pass-by and, every "tasks_process_delay" seconds, the
-    // assignment pass.
+    // The view update: scrolling, then the level's step (cLevel::step: the
+    // idle call, pass-by and the assignment pass) with the scenery and the
+    // ground's animation after the idle call.
     void update() override { process(); }
     // Steps the level's show or hide transition by the scaled frame time.
     void absoluteUpdate() override;
     void process();
-    void setGoalAssignmentOn(bool on) { m_goalAssignmentOn = on; }
-    float getTaskTimer() const { return m_taskTimer; }
+    void setGoalAssignmentOn(bool on) { m_level.setGoalAssignmentOn(on); }
+    float getTaskTimer() const { return m_level.getTaskTimer(); }
 
     // ---- What the screen adds to the level's queries (tacticMapQueries.cpp;
     // the queries the objects share are levelQueries.h's).
@@ -276,7 +276,9 @@ public:
 private:
     void buildLevel(const Engine::iXmlNode& levelFile, int32_t level);
     void placeCloudsStart();
-    void processPassBy();
+    // Clouds, birds and the ground's animation, in the midst of the level's
+    // step.
+    void processScenery(float dt);
     // A ground picture that could not be made: disposed of as the level
     // disposes of its objects, and out of the scrolled views at once.
     void discard(Engine::cView* view);
@@ -287,7 +289,6 @@ private:
     cViewHandle<Engine::cView> m_controlPanel;
     bool m_outOfPlay = true;
     bool m_paused = true;
-    bool m_goalAssignmentOn = false;
     bool m_scrollable = false;
     bool m_replay = false;
     bool m_tutorialWasEnabled = false;
@@ -298,10 +299,6 @@ private:
     // Tuning.
     float m_antiGlueDistance = 20.0f;
     float m_antiGlueSpeed = 0.5f;
-    float m_taskTimer = 0.25f;
-    float m_passbyBufferZone = 0.8f;
-    float m_pushOffDistance = 100.0f;
-    float m_pushOffTime = 3.0f;
     float m_prayTime = 2.0f;
     float m_disappearSpeed = 800.0f;
     float m_cloudsTimer = 0.0f;
@@ -310,8 +307,6 @@ private:
     bool m_cloudsEnabled = true;
     Vector2 m_cloudsStart{0.0f, 0.0f};
     float m_cloudsDestination = 500.0f;
-    float m_manIdleTime = 0.0f;
-    float m_manIdleTimer = 0.0f;
     int32_t m_birdsPossibility = 1;
     bool m_birdsEnabled = true;
     float m_newLevelEffectTime = 2.0f;
@@ -335,11 +330,6 @@ private:
     std::string m_bottomTilePrefix;
     std::vector<Engine::cPicture*> m_animatedBackground;
     std::vector<Engine::cPicture*> m_fadingBackground;
-
-    // The men the frame's pass-by walks, kept between frames so that a
-    // steady frame allocates nothing.
-    std::vector<iMan*> m_passByMen;
-    sPassByGrid m_passByGrid;
 
     // ---- Player input on the level map (tacticMapInput.cpp) ----
     //
@@ -407,7 +397,7 @@ public:
     void collectCatapultTargets(cLevelObject* catapult, bool enemySide) override;
     void clearCatapultTargets() override;
     // While a catapult aims, it is given the target; the aiming ends.
-    void fireAtTarget(aTarget* target);
+    void fireAtTarget(aTarget* target) override;
     // A target that goes or is hit stops being a mark; its place stays null.
     void removeCatapultTarget(aTarget* target) override;
     cLevelObject* getAimingCatapult() const override { return m_aimingCatapult.get(); }
@@ -419,10 +409,8 @@ public:
     Vector2 screenToLevel(const Vector2& screenPoint) const;
 
 private:
-    // The point's way point, else that of the building standing on it.
-    cLevelObject* wayPointAt(int32_t point) const;
-    // A press on a point: builds a planned idol or catapult there, else
-    // hands the press to the road gesture.
+    // A press on a point: the level orders a planned idol or catapult
+    // there (cLevel::orderPlaced), else the press is the road gesture's.
     void buildOrDragAt(int32_t point);
     // A press while aiming: fires at the mark under the cursor, if any.
     void aimAt(const Vector2& cursor);
