@@ -1,41 +1,32 @@
 #include "tests/campaign/campaignPlayer.h"
 
-#include "game/buildings/shop.h"
-
 #include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
+#include "engine/platform/inputKeys.h"
 #include "engine/ui/multiText.h"
 #include "engine/ui/textAnimButton.h"
+#include "game/buildings/playerCatapult.h"
+#include "game/buildings/shop.h"
 #include "game/common/profileVariables.h"
 #include "game/interface/actionTip.h"
 #include "game/interface/commonHelpTip.h"
+#include "game/interface/controlPanel.h"
+#include "game/interface/marketMenu.h"
+#include "game/interface/tradeRowButtons.h"
 #include "game/interface/tutorialManager.h"
-#include "game/tips/tips.h"
 #include "game/level/buildingsSeam.h"
+#include "game/level/interfaceSeam.h"
+#include "game/level/tutorialTargetUI.h"
 #include "game/shell/award.h"
 #include "game/shell/awardManager.h"
 #include "game/shell/awardPanel.h"
 #include "game/shell/awards.h"
-#include "game/interface/controlPanel.h"
-#include "game/interface/marketMenu.h"
-#include "game/interface/tradeRowButtons.h"
-#include "game/level/buildingsSeam.h"
-#include "game/units/marketTask.h"
-#include "game/buildings/playerCatapult.h"
-#include "game/common/profileVariables.h"
-#include "game/interface/controlPanel.h"
-#include "game/interface/marketMenu.h"
-#include "game/interface/tradeRowButtons.h"
-#include "game/level/buildingsSeam.h"
-#include "game/level/interfaceSeam.h"
-#include "game/level/tutorialTargetUI.h"
+#include "game/shell/strategicMap.h"
+#include "game/shell/yesNoExt.h"
+#include "game/tips/tips.h"
 #include "game/units/marketTask.h"
 #include "game/units/playerBridgeRoad.h"
-#include "game/interface/marketMenu.h"
-#include "game/interface/tradeRowButtons.h"
-#include "game/level/buildingsSeam.h"
-#include "game/units/marketTask.h"
 #include "tests/support/picture.h"
 #include "tests/support/testFiles.h"
 #include "tests/support/viewStands.h"
@@ -92,6 +83,21 @@ bool CampaignPlayer::levelInPlay()
 {
     const cTacticMap* map = getTacticMap();
     return map && !map->isOutOfPlay() && !map->isLevelEffectRunning() && stands(map);
+}
+
+void CampaignPlayer::comeBack(int32_t levelIndex)
+{
+    const auto mapOffersTheLevel = [levelIndex] {
+        const cStrategicMap* map = getStrategicMap();
+        return stands(map) && map->getLevelNode(levelIndex) && stands(map->getLevelNode(levelIndex));
+    };
+    ASSERT_TRUE(waitUntil(mapOffersTheLevel, 3000, "the campaign map with the level's node"));
+    clickScreen(getStrategicMap()->getLevelNode(levelIndex)->getPosition());
+    if (cYesNoExt* question = getStrategicMap()->getReplayQuestion()) {
+        ASSERT_TRUE(waitUntil([question] { return stands(question); }, 200, "the question to play it again"));
+        key(Engine::platform::keyEscape);
+    }
+    ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself again"));
 }
 
 void CampaignPlayer::play(int ticks)

@@ -73,6 +73,10 @@ public:
     // A road dragged from one point to the next, a drag per stretch; each
     // point is scrolled into view before its stretch.
     void dragRoad(std::initializer_list<int32_t> points);
+    // The level opened again from its node once the map offers it; a
+    // level won before is taken back as it was left: the map's question
+    // whether to play it again from the start is answered No.
+    void comeBack(int32_t levelIndex);
 
     // The first object of the level of the type (a building class), else
     // null; the one standing on the point when one is given.

@@ -138,24 +138,6 @@ protected:
         comeBack(levelIndex);
     }
 
-    // The level opened again from its node once the map offers it; a
-    // level won before is taken back as it was left: the map's question
-    // whether to play it again from the start is answered No.
-    void comeBack(int32_t levelIndex)
-    {
-        const auto mapOffersTheLevel = [levelIndex] {
-            const cStrategicMap* map = getStrategicMap();
-            return stands(map) && map->getLevelNode(levelIndex) && stands(map->getLevelNode(levelIndex));
-        };
-        ASSERT_TRUE(waitUntil(mapOffersTheLevel, 3000, "the campaign map with the level's node"));
-        clickScreen(getStrategicMap()->getLevelNode(levelIndex)->getPosition());
-        if (cYesNoExt* question = getStrategicMap()->getReplayQuestion()) {
-            ASSERT_TRUE(waitUntil([question] { return stands(question); }, 200, "the question to play it again"));
-            key(keys::keyEscape);
-        }
-        ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself again"));
-    }
-
     // The running game takes the player's save file as it reads one: the
     // plans held and every level's record, each level it holds open on the
     // map.

@@ -234,21 +234,6 @@ public:
         key(keys::keySpace);
     }
 
-    void comeBack(int32_t levelIndex)
-    {
-        const auto mapOffersTheLevel = [levelIndex] {
-            const cStrategicMap* map = getStrategicMap();
-            return stands(map) && map->getLevelNode(levelIndex) && stands(map->getLevelNode(levelIndex));
-        };
-        ASSERT_TRUE(waitUntil(mapOffersTheLevel, 3000, "the campaign map with the level's node"));
-        clickScreen(getStrategicMap()->getLevelNode(levelIndex)->getPosition());
-        if (cYesNoExt* question = getStrategicMap()->getReplayQuestion()) {
-            ASSERT_TRUE(waitUntil([question] { return stands(question); }, 200, "the question to play it again"));
-            key(keys::keyEscape);
-        }
-        ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself again"));
-    }
-
     void leaveAndComeBack(Way way, int32_t levelIndex)
     {
         switch (way) {
