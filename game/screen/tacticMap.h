@@ -363,8 +363,7 @@ public:
     // the cursor icon; off takes the plans away again.
     void setIdolPlacementMode(bool on) override;
     void setCatapultPlacementMode(bool on) override;
-    void renewPlacementPreviews() override;
-    void placePreviewsAgain() override;
+    void placePreviewsAgain(ePreviewsShown shown) override;
 
     // The input manager's listeners.
     static void onEscape(void* context);
