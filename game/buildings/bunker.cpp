@@ -246,13 +246,11 @@ void cBunker::releaseEnemy(cEnemyMan* enemy)
 void cBunker::update()
 {
     cLevelObject::update();
-    cLevel* map = activeLevel();
     if (isLevelPaused())
         return;
     if (iTutorialManager* tutorial = getTutorialManager())
         tutorial->tryStep({.step = eTutorialStep::EnemyBunker, .kind = eTutorialTipKind::Arrow, .target = this});
-    const bool blocked = map && map->isEnemyReleaseBlocked();
-    if (blocked || m_schedule.empty() || !isEnemyConnected() || m_destroyed) {
+    if (m_schedule.empty() || !isEnemyConnected() || m_destroyed) {
         m_progress->hide();
         return;
     }

@@ -120,8 +120,6 @@ public:
     // A level shown as a bare graph: no buildings, no men to buy.
     const bool& isGraphOnly() const { return m_graphOnly; }
     void setGraphOnly(const bool& value) { m_graphOnly = value; }
-    const bool& isEnemyReleaseBlocked() const { return m_enemyReleaseBlocked; }
-    void setEnemyReleaseBlocked(const bool& value) { m_enemyReleaseBlocked = value; }
 
     // ---- The tuning values the level's game logic reads; the level screen
     // sets them from its layout.
@@ -329,9 +327,7 @@ public:
     // The length of the man's path (friend side, fences checked; a null
     // man at speed 1.0), or kNoPathDistance.
     float getManPathLength(const iMan* man, int32_t from, int32_t to);
-    void getAllPoints(std::vector<sPointInfo*>& points);
     void resetPathSearch(int32_t start);
-    sPointInfo& setPointParent(int32_t point, int32_t parent);
     bool buildPath(int32_t start, const sPointInfo& end, std::vector<int32_t>& path) const;
     // The search distance of the path's last point; kNoPathDistance for an
     // empty path.
@@ -368,7 +364,6 @@ public:
     // the flags stay.
     void onBarriersChanged();
     static bool canHoldMen(int32_t type);
-    void updateBuildingViews(bool hide);
     void updateDamagedRoadViews();
     void updateRoadViews(bool hide);
     void updateFenceViews(bool player, bool enemy, bool hide);
@@ -414,7 +409,6 @@ public:
     bool hasUpgradeGoalFor(int32_t point) const;
     void cancelGoalsOfTransaction(int32_t id);
     int32_t getCurrentUpgradeTransaction() const { return m_currentUpgradeTransaction; }
-    void setCurrentUpgradeTransaction(int32_t id) { m_currentUpgradeTransaction = id; }
     // One pass of the goal assignment: the oldest goal of the queue that
     // may run goes to the free man nearest to it (none without a queue).
     eAssignmentPass assignGoals();
@@ -447,7 +441,6 @@ public:
     sResources getGlobalResources() const override { return m_globalResources; }
     sResources& getGlobalResourcesRef() { return m_globalResources; }
     int32_t getStorageCapacity() const { return m_storageCapacity; }
-    void setStorageCapacity(int32_t capacity) { m_storageCapacity = capacity; }
     // The totals: connected storages and what loading men carry.
     void getGlobalResources(sResources& totals, bool recompute);
     void updateGlobalResources(bool recompute);
@@ -490,7 +483,6 @@ public:
     // What the level's cargo gained and lost since the level began.
     cCargoFlow& getCargoFlow() { return m_cargoFlow; }
     const cCargoFlow& getCargoFlow() const { return m_cargoFlow; }
-    void setMarketTask(int32_t product, iMarketTask* task) { m_marketTasks[product] = task; }
     void unregisterMarketTask(int32_t id) { m_marketTasks.erase(id); }
     iMarketTask* getMarketTaskByProduct(int32_t id) const;
     // The level's shop still sells upgrade plans.
@@ -591,7 +583,6 @@ private:
     Vector2 m_size{0.0f, 0.0f};
     bool m_levelCompleted = false;
     bool m_graphOnly = false;
-    bool m_enemyReleaseBlocked = false;
 
     sResources m_roadCost;
     float m_roadBuildingSpeed = 0.0f;

@@ -67,7 +67,7 @@ tInterface& as(cLevelObject* object, const char* what)
 {
     auto* face = dynamic_cast<tInterface*>(object);
     if (!face)
-        throw std::string("cTacticMap::createArcObjects(): the class made for a ") + what
+        throw std::string("cLevel::createArcObjects(): the class made for a ") + what
             + " does not take the ends of an arc";
     return *face;
 }
@@ -121,7 +121,7 @@ void cLevel::createWayPoints()
         cLevelObject* object = makeObject(static_cast<int32_t>(eLevelObjectType::WayPoint));
         auto* wayPoint = dynamic_cast<iWayPoint*>(object);
         if (!wayPoint)
-            throw std::string("cTacticMap::createWayPoints(): the way point class does not take a point");
+            throw std::string("cLevel::createWayPoints(): the way point class does not take a point");
         wayPoint->setPoint(i);
         wayPoint->setIdolAllowed((point.opt & sPointInfo::kOptIdol) != 0);
         wayPoint->setCatapultAllowed((point.opt & sPointInfo::kOptCatapult) != 0);

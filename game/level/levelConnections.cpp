@@ -122,11 +122,6 @@ bool cLevel::canHoldMen(int32_t type)
     return ::canHoldMen(type);
 }
 
-void cLevel::updateBuildingViews(bool hide)
-{
-    updateViews(getBuildings(), hide);
-}
-
 void cLevel::updateDamagedRoadViews()
 {
     updateViews(getObjectsOfType(eLevelObjectType::DamagedRoad), false);
@@ -175,7 +170,7 @@ void cLevel::destroyRoad(int32_t p1, int32_t p2, bool enemy, bool fullUpdate)
     }
     // The previews of the placement modes follow the changed network.
     if (iLevelView* view = getLevelView())
-        view->renewPlacementPreviews();
+        view->placePreviewsAgain(ePreviewsShown::Go);
 }
 
 void cLevel::removeFence(int32_t p1, int32_t p2, bool enemy)

@@ -41,6 +41,10 @@ inline iLevelScreen* getLevelScreen()
 // made on it go with its children.
 bool isLevelScreenClosing();
 
+// Whether the previews the placement modes show stay when they are placed
+// again.
+enum class ePreviewsShown { Stay, Go };
+
 // What the men and buildings ask of the screen that shows the level, beyond
 // its scrolled views: where the level shows (the scroll offset), the pointer,
 // the view new men and effects are made on, and the play the player's input
@@ -94,13 +98,11 @@ public:
     virtual void setCatapultPlacementMode(bool on) = 0;
     virtual void setIdolPlacementFlag(const bool& value) = 0;
     virtual void setCatapultPlacementFlag(const bool& value) = 0;
-    // The previews of the placement modes that are on, made anew after the
-    // network changed.
-    virtual void renewPlacementPreviews() = 0;
     // The placement modes that are on place their previews on the way points
-    // that allow one now (those shown stay): after an idol or catapult came
-    // or went.
-    virtual void placePreviewsAgain() = 0;
+    // that allow one now. After an idol or catapult came or went those shown
+    // stay; after the network changed they go first, as some may no longer
+    // be allowed.
+    virtual void placePreviewsAgain(ePreviewsShown shown) = 0;
     virtual const bool& isCatapultAiming() const = 0;
     virtual void setCatapultAiming(const bool& value) = 0;
     virtual cLevelObject* getAimingCatapult() const = 0;
@@ -157,7 +159,7 @@ inline Engine::cView* levelEffectParent()
 inline void placePreviewsAgain()
 {
     if (iLevelView* view = getLevelView())
-        view->placePreviewsAgain();
+        view->placePreviewsAgain(ePreviewsShown::Stay);
 }
 inline bool isLevelDragging()
 {

@@ -114,6 +114,8 @@ void cTacticMap::load(const Engine::iXmlNode& node)
     Engine::parseFloat(m_cloudsPossibility, attribute(L"CloudsPossibility"));
     Engine::parseFloat(m_cloudsDestination, attribute(L"CloudsDestination"));
     Engine::parseInt(m_birdsPossibility, attribute(L"BirdsPossibility"));
+    // Loaded because the layout has them; nothing plays by the game speed
+    // keys, the anti-glue keys, "pray_time" or "disappear_speed".
     float period = 0.0f;
     Engine::parseFloat(period, attribute(L"game_speed_period"));
     m_gameSpeedPeriod = period == 0.0f ? 1.0f : period;

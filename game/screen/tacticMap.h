@@ -190,9 +190,6 @@ public:
     cLevel& getLevelModel() { return m_level; }
     const cLevel& getLevelModel() const { return m_level; }
 
-    // The tuning, as the layout gave it.
-    const float& getAntiGlueDistance() const { return m_antiGlueDistance; }
-    const float& getAntiGlueSpeed() const { return m_antiGlueSpeed; }
     const bool& isCatapultAiming() const override { return m_catapultAiming; }
     void setCatapultAiming(const bool& value) override { m_catapultAiming = value; }
     const bool& isIdolPlacementMode() const override { return m_idolPlacement; }
@@ -206,15 +203,10 @@ public:
     float getCloudsPossibility() const { return m_cloudsPossibility; }
     float getCloudsDestination() const { return m_cloudsDestination; }
     int32_t getBirdsPossibility() const { return m_birdsPossibility; }
-    float getGameSpeedPeriod() const { return m_gameSpeedPeriod; }
-    float getGameSpeedFactor() const { return m_gameSpeedFactor; }
-    float getMaxGameSpeed() const { return m_maxGameSpeed; }
     float getPassbyBufferZone() const { return m_level.getPassbyBufferZone(); }
     // Squared, as the pass-by distance.
     float getPushOffDistance() const { return m_level.getPushOffDistance(); }
     float getPushOffTime() const { return m_level.getPushOffTime(); }
-    float getPrayTime() const { return m_prayTime; }
-    float getDisappearSpeed() const { return m_disappearSpeed; }
     float getNewLevelEffectTime() const { return m_newLevelEffectTime; }
     float getNewLevelAlphaFactor() const { return m_newLevelAlphaFactor; }
     float getNewLevelStartupDelta() const { return m_newLevelStartupDelta; }
@@ -296,7 +288,9 @@ private:
     bool m_idolPlacement = false;
     bool m_catapultPlacement = false;
 
-    // Tuning.
+    // Tuning. The game speed, the anti-glue pair, the pray time and the
+    // disappear speed are kept because the layout has them; nothing plays
+    // by them.
     float m_antiGlueDistance = 20.0f;
     float m_antiGlueSpeed = 0.5f;
     float m_prayTime = 2.0f;
@@ -363,8 +357,7 @@ public:
     // the cursor icon; off takes the plans away again.
     void setIdolPlacementMode(bool on) override;
     void setCatapultPlacementMode(bool on) override;
-    void renewPlacementPreviews() override;
-    void placePreviewsAgain() override;
+    void placePreviewsAgain(ePreviewsShown shown) override;
 
     // The input manager's listeners.
     static void onEscape(void* context);

@@ -20,20 +20,19 @@ tFace* as(cLevelObject* object)
 
 } // namespace
 
-void cTacticMap::renewPlacementPreviews()
+void cTacticMap::placePreviewsAgain(ePreviewsShown shown)
 {
-    if (m_idolPlacement) {
-        setIdolPlacementMode(false);
-        setIdolPlacementMode(true);
+    if (shown == ePreviewsShown::Go) {
+        if (m_idolPlacement) {
+            setIdolPlacementMode(false);
+            setIdolPlacementMode(true);
+        }
+        if (m_catapultPlacement) {
+            setCatapultPlacementMode(false);
+            setCatapultPlacementMode(true);
+        }
+        return;
     }
-    if (m_catapultPlacement) {
-        setCatapultPlacementMode(false);
-        setCatapultPlacementMode(true);
-    }
-}
-
-void cTacticMap::placePreviewsAgain()
-{
     // Not while the screen goes: its level is no longer played on.
     if (activeLevel() != &m_level)
         return;

@@ -279,7 +279,7 @@ void cEnemyMan::update()
             m_timedLook = false;
             m_goalDone = true;
             goHome();
-            if (cLevel* live = getMap(); live && m_goalDst >= 0 && m_goalDst < live->getPointCount()) {
+            if (cLevel* live = activeLevel(); live && m_goalDst >= 0 && m_goalDst < live->getPointCount()) {
                 cLevelObject* wayPoint = nullptr;
                 plantBombAt(live->getPointObjects(m_goalDst, wayPoint), getPosition(),
                             static_cast<float>(m_taskParameter));
@@ -362,7 +362,7 @@ void cEnemyMan::stackStolenCargo()
         }
     };
     int32_t row = 0;
-    if (const cLevel* live = getMap()) {
+    if (const cLevel* live = activeLevel()) {
         std::vector<const cEnemyMan*> raiders;
         for (iMan* enemy : live->getEnemies())
             if (const auto* man = dynamic_cast<const cEnemyMan*>(enemy))
@@ -495,7 +495,7 @@ void cEnemyMan::plantBomb()
 
 cEnemyMan* cEnemyMan::clone() const
 {
-    cLevel* map = getMap();
+    cLevel* map = activeLevel();
     auto* copy = map ? dynamic_cast<cEnemyMan*>(map->makeObject(static_cast<int32_t>(eLevelObjectType::EnemyMan))) : nullptr;
     if (!copy)
         return nullptr;
@@ -534,7 +534,7 @@ bool cEnemyMan::walkFromWhereHeStands(int32_t point, bool flag)
 
 bool cEnemyMan::startWalk(int32_t point, bool flag, bool fromWhereHeStands)
 {
-    cLevel* map = getMap();
+    cLevel* map = activeLevel();
     if (!map)
         return false;
     const int32_t from = getPointIndex();
@@ -576,7 +576,7 @@ void cEnemyMan::goHome()
         goal->setGoingToSrc(true);
     if (!walkTo(home->getHomePoint(), true)) {
         home->takeBackEnemy(this);
-        if (cLevel* map = getMap())
+        if (cLevel* map = activeLevel())
             map->updateConnections(false);
     }
 }
@@ -591,7 +591,7 @@ void cEnemyMan::removeFromLevel()
 
 void cEnemyMan::kill()
 {
-    cLevel* map = getMap();
+    cLevel* map = activeLevel();
     if (iGoal* goal = getGlobalGoal(); goal && goal->getType() == static_cast<int32_t>(eGoalType::Pray) && map) {
         const int32_t dst = goal->getDstPoint();
         if (dst >= 0 && dst < map->getPointCount()) {

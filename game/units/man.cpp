@@ -126,11 +126,6 @@ cMan::~cMan()
     }
 }
 
-cLevel* cMan::getMap() const
-{
-    return activeLevel();
-}
-
 void cMan::setPointIndex(int32_t point)
 {
     if (point == m_point)
@@ -143,7 +138,7 @@ void cMan::tellMoved()
 {
     if (m_going)
         return;
-    if (cLevel* map = getMap())
+    if (cLevel* map = activeLevel())
         map->onManMoved(*this);
 }
 
@@ -311,7 +306,7 @@ float cMan::getSpeed(int32_t from, int32_t to)
     m_animationFactor = 1.0f;
     bool onRoad = from == to;
     if (!onRoad) {
-        if (cLevel* map = getMap())
+        if (cLevel* map = activeLevel())
             onRoad = isRoadLeg(*map, from, to);
     }
     m_onRoad = onRoad;
@@ -438,7 +433,7 @@ void cMan::onWalkFinished()
 
 bool cMan::walkTo(int32_t point, bool flag)
 {
-    cLevel* map = getMap();
+    cLevel* map = activeLevel();
     if (!map)
         return false;
     std::vector<int32_t> route;
@@ -460,7 +455,7 @@ bool cMan::walkTo(int32_t point, bool flag)
 
 bool cMan::canReach(int32_t point) const
 {
-    cLevel* map = getMap();
+    cLevel* map = activeLevel();
     if (!map)
         return false;
     const int32_t count = map->getPointCount();
@@ -522,7 +517,7 @@ void cMan::deleteGoal()
 {
     if (!m_goal)
         return;
-    if (cLevel* map = getMap())
+    if (cLevel* map = activeLevel())
         if (cTransactionManager* queue = map->getTransactionManager())
             queue->removeGoal(m_goal);
     setGlobalGoal(nullptr);
@@ -588,7 +583,7 @@ void cMan::exchangeGoals(iMan* otherMan, bool keepPoints)
     // The goals changed hands beside setGlobalGoal (which would drop the
     // old one), so the level's free and busy men are brought along here: a
     // busy man left without a goal breaks every recount of the totals.
-    if (cLevel* map = getMap())
+    if (cLevel* map = activeLevel())
         for (cMan* man : {this, other})
             if (man->isFriend()) {
                 if (man->m_goal)
@@ -639,14 +634,14 @@ void cMan::exchangeGoals(iMan* otherMan, bool keepPoints)
 
 void cMan::arrange()
 {
-    if (cLevel* map = getMap())
+    if (cLevel* map = activeLevel())
         if (auto* unit = map->getArrangementUnit(m_point))
             unit->addMan(this);
 }
 
 void cMan::placeAtPoint()
 {
-    cLevel* map = getMap();
+    cLevel* map = activeLevel();
     if (!map || m_point < 0 || m_point >= map->getPointCount())
         return;
     cLevelObject* wayPoint = nullptr;
@@ -710,7 +705,7 @@ int32_t cMan::unloadUpgradeResourcesTo(int32_t kind, cUpgradableUnit& unit)
     // What the unit had no room for stays in his hands; what it took is
     // spent.
     setCargoOf(m_cargo, kind, n - taken);
-    if (cLevel* map = getMap())
+    if (cLevel* map = activeLevel())
         map->getCargoFlow().consumed(kind, taken);
     updateView(false);
     return taken;
@@ -747,7 +742,7 @@ void cMan::removeFromLevel()
 {
     setTask(nullptr);
     releaseGoalOnRemoval();
-    if (cLevel* map = getMap()) {
+    if (cLevel* map = activeLevel()) {
         // What he still carries leaves the level with him (a thief's loot).
         map->getCargoFlow().consumed(m_cargo);
         // A man who waited at a point must not stay in its circle once he

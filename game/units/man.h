@@ -203,7 +203,6 @@ public:
     cPriceList* getStolenCargo() const { return m_stolenCargo; }
 
 protected:
-    cLevel* getMap() const;
     // His task changed: where he waits may have.
     void onTaskChanged() override;
     // The tool takes his yaw, animation time and position.

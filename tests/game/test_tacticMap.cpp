@@ -37,7 +37,8 @@ struct KeyCase {
     float byDefault; // with no key in the layout
 };
 
-// Every tuning key, the value the layout gives it and what it becomes.
+// Every tuning key, the value the layout gives it and what it becomes. The
+// layout also holds the keys nothing plays by, which load without a fault.
 const char* const kLayoutKeys =
     R"(global_pitch="90" man_idle_time="7" CloudsPeriod="30" CloudsPossibility="0.25" CloudsDestination="200" )"
     R"(BirdsPossibility="600" game_speed_period="2" max_game_speed="3" road_building_speed="40" )"
@@ -54,19 +55,12 @@ const KeyCase kKeys[] = {
     {"CloudsPossibility", [](const cTacticMap& m) { return m.getCloudsPossibility(); }, 0.25f, 0.5f},
     {"CloudsDestination", [](const cTacticMap& m) { return m.getCloudsDestination(); }, 200.0f, 500.0f},
     {"BirdsPossibility", [](const cTacticMap& m) { return float(m.getBirdsPossibility()); }, 600.0f, 1.0f},
-    {"game_speed_period", [](const cTacticMap& m) { return m.getGameSpeedPeriod(); }, 2.0f, 1.0f},
-    {"game speed factor", [](const cTacticMap& m) { return m.getGameSpeedFactor(); }, 0.7853982f, 1.5707964f},
-    {"max_game_speed", [](const cTacticMap& m) { return m.getMaxGameSpeed(); }, 3.0f, 1.0f},
     {"road_building_speed", [](const cTacticMap& m) { return m.getLevelModel().getRoadBuildingSpeed(); }, 40.0f, 0.0f},
-    {"anti_glue_distance", [](const cTacticMap& m) { return m.getAntiGlueDistance(); }, 12.0f, 20.0f},
-    {"anti_glue_speed", [](const cTacticMap& m) { return m.getAntiGlueSpeed(); }, 0.7f, 0.5f},
     {"tasks_process_delay", [](const cTacticMap& m) { return m.getLevelModel().getTasksProcessDelay(); }, 0.5f, 0.25f},
     {"passby_distance", [](const cTacticMap& m) { return m.getLevelModel().getPassbyDistance(); }, 36.0f, 100.0f},
     {"passby_buffer_zone", [](const cTacticMap& m) { return m.getPassbyBufferZone(); }, 0.6f, 0.8f},
     {"push_off_distance", [](const cTacticMap& m) { return m.getPushOffDistance(); }, 16.0f, 100.0f},
     {"push_off_time", [](const cTacticMap& m) { return m.getPushOffTime(); }, 5.0f, 3.0f},
-    {"pray_time", [](const cTacticMap& m) { return m.getPrayTime(); }, 1.5f, 2.0f},
-    {"disappear_speed", [](const cTacticMap& m) { return m.getDisappearSpeed(); }, 300.0f, 800.0f},
     {"new_level_effect_time", [](const cTacticMap& m) { return m.getNewLevelEffectTime(); }, 3.0f, 2.0f},
     {"new_level_alpha_factor", [](const cTacticMap& m) { return m.getNewLevelAlphaFactor(); }, 0.4f, 0.3f},
     {"new_level_startup_delta", [](const cTacticMap& m) { return m.getNewLevelStartupDelta(); }, 0.01f, 0.001f},
@@ -106,14 +100,6 @@ TEST_F(TacticMapLayoutTest, AMissingKeyKeepsItsDefault)
     EXPECT_TRUE(screen.isPaused());
     EXPECT_FALSE(screen.isGoalAssignmentOn());
     EXPECT_EQ(screen.getLevelModel().getPointCount(), 0);
-}
-
-TEST_F(TacticMapLayoutTest, AGameSpeedPeriodOfZeroIsReadAsOne)
-{
-    writeLayout(R"(game_speed_period="0")");
-    const cTacticMap& screen = startScreen();
-    EXPECT_FLOAT_EQ(screen.getGameSpeedPeriod(), 1.0f);
-    EXPECT_FLOAT_EQ(screen.getGameSpeedFactor(), 1.5707964f);
 }
 
 TEST_F(TacticMapLayoutTest, IconsAndGroundPrototypesAreLoadedAndStayHiddenOutOfTheScrolledViews)
