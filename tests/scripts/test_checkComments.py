@@ -18,49 +18,52 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "..", "scripts", "check-comments")
 REPOSITORY = os.path.join(HERE, "..", "..")
 
-# (file, its text, the line to be refused on, or None when it passes)
+# (file, its text, the line to be refused on, or None when it passes). The
+# words of the phrases are put in when a case is planted (PLANTED_WORDS), so
+# that a plain search of the repository for them finds only what it should.
+PLANTED_WORDS = {"{original}": "original", "{in-for}": "in for"}
 CASES = [
     # The phrases, in every kind of comment the check reads.
-    ("engine/platform/clock.h", "// Milliseconds; wraps at 2^32 like the original.\n", 1),
-    ("engine/core/converters.h", "int x;\n// The original's `long`: signed 32-bit.\n", 2),
-    ("engine/platform/window.cpp", "// Stands in for CreateWindowExW.\n", 1),
-    ("tests/core/test_a.cpp", "void f(); // stand in for the hook\n", 1),
-    ("engine/core/a.cpp", "int x; /* as the original did */\n", 1),
-    ("engine/core/a.cpp", "/*\n * The file\n * stands in for the registry.\n */\n", 3),
-    ("engine/core/a.cpp", "// which is what the original printed\n", 1),
-    ("engine/core/a.cpp", "// a listing, as the original start-up did\n", 1),
+    ("engine/platform/clock.h", "// Milliseconds; wraps at 2^32 like the {original}.\n", 1),
+    ("engine/core/converters.h", "int x;\n// The {original}'s `long`: signed 32-bit.\n", 2),
+    ("engine/platform/window.cpp", "// Stands {in-for} CreateWindowExW.\n", 1),
+    ("tests/core/test_a.cpp", "void f(); // stand {in-for} the hook\n", 1),
+    ("engine/core/a.cpp", "int x; /* as the {original} did */\n", 1),
+    ("engine/core/a.cpp", "/*\n * The file\n * stands {in-for} the registry.\n */\n", 3),
+    ("engine/core/a.cpp", "// which is what the {original} printed\n", 1),
+    ("engine/core/a.cpp", "// a listing, as the {original} start-up did\n", 1),
     ("engine/platform/a.cpp", "// Letters by the layout, as Windows does.\n", 1),
     ("engine/platform/a.cpp", "// As Direct3D: pixel centres on whole coordinates.\n", 1),
     ("engine/platform/a.cpp", "// A key goes down once, like DirectInput's.\n", 1),
     # Over the break between two comment lines, reported where it starts.
-    ("engine/core/a.h", "#pragma once\n// It wraps at 2^32 like the\n// original.\n", 2),
-    ("engine/core/a.h", "// wraps, as\n   // the original did\n", 1),
+    ("engine/core/a.h", "#pragma once\n// It wraps at 2^32 like the\n// {original}.\n", 2),
+    ("engine/core/a.h", "// wraps, as\n   // the {original} did\n", 1),
     # The other kinds of file.
-    ("docs/notes.md", "# Notes\n\nThe clock wraps like the original.\n", 3),
-    ("README.md", "Roadwright\n\nIts files stand in for the system's calls.\n", 3),
-    ("scripts/tool", "#!/usr/bin/env bash\nset -e  # like the original\n", 2),
-    ("scripts/tool.sh", "echo hi\n# The original's order.\n", 2),
-    ("scripts/tool.py", '"""Reads the files\nas the original did."""\nx = 1\n', 2),
-    ("scripts/tool", "#!/usr/bin/env python3\nx = 1  # stands in for y\n", 2),
-    ("game/a/CMakeLists.txt", "add_library(a STATIC a.cpp)  # stands in for b\n", 1),
-    ("tests/lsan.supp", "leak:libGLX\n# Known, as the original did.\n", 2),
-    (".ci/run", "#!/usr/bin/env bash\n# Runs what the original ran, as the original did.\n", 2),
+    ("docs/notes.md", "# Notes\n\nThe clock wraps like the {original}.\n", 3),
+    ("README.md", "Roadwright\n\nIts files stand {in-for} the system's calls.\n", 3),
+    ("scripts/tool", "#!/usr/bin/env bash\nset -e  # like the {original}\n", 2),
+    ("scripts/tool.sh", "echo hi\n# The {original}'s order.\n", 2),
+    ("scripts/tool.py", '"""Reads the files\nas the {original} did."""\nx = 1\n', 2),
+    ("scripts/tool", "#!/usr/bin/env python3\nx = 1  # stands {in-for} y\n", 2),
+    ("game/a/CMakeLists.txt", "add_library(a STATIC a.cpp)  # stands {in-for} b\n", 1),
+    ("tests/lsan.supp", "leak:libGLX\n# Known, as the {original} did.\n", 2),
+    (".ci/run", "#!/usr/bin/env bash\n# Runs what the {original} ran, as the {original} did.\n", 2),
     # What passes: the phrases in literals, in data, and the words in
     # another sense.
-    ("engine/core/a.cpp", 'const char* t = "like the original"; // a text\n', None),
-    ("engine/core/a.cpp", 'auto s = R"x(// stands in for ")x"; // the original file\n', None),
-    ("engine/core/a.cpp", "auto s = u8R\"(\n// like the original\n)\";\n", None),
-    ("engine/core/a.cpp", 'auto s = "a \\" // as the original did";\n', None),
+    ("engine/core/a.cpp", 'const char* t = "like the {original}"; // a text\n', None),
+    ("engine/core/a.cpp", 'auto s = R"x(// stands {in-for} ")x"; // the {original} file\n', None),
+    ("engine/core/a.cpp", "auto s = u8R\"(\n// like the {original}\n)\";\n", None),
+    ("engine/core/a.cpp", 'auto s = "a \\" // as the {original} did";\n', None),
     ("engine/core/a.cpp", "char c = '\"'; // a quote\nint n = 1'000; // a thousand\n", None),
-    ("engine/core/a.cpp", "// The damaged original stays on disk as it is;\n// it is set aside as the original file.\n",
+    ("engine/core/a.cpp", "// The damaged {original} stays on disk as it is;\n// it is set aside as the {original} file.\n",
      None),
-    ("tests/shell/a.cpp", "// The next save sets the original aside as it was.\n", None),
+    ("tests/shell/a.cpp", "// The next save sets the {original} aside as it was.\n", None),
     ("tests/units/a.h", "// A test's stand-in for the port.\n", None),
     ("engine/platform/a.cpp", "// Uncompressed Windows and OS/2 bitmaps; windows as they open.\n", None),
-    ("scripts/tool", "#!/usr/bin/env bash\necho \"a # like the original\" 'b # stands in for' ${#x}\n", None),
-    ("scripts/tool.py", 'x = "stands in for"\n', None),
-    ("data/Level/a.xml", "<a t=\"like the original\"/>\n", None),
-    ("deps/list.txt", "like the original\n", None),
+    ("scripts/tool", "#!/usr/bin/env bash\necho \"a # like the {original}\" 'b # stands {in-for}' ${#x}\n", None),
+    ("scripts/tool.py", 'x = "stands {in-for}"\n', None),
+    ("data/Level/a.xml", "<a t=\"like the {original}\"/>\n", None),
+    ("deps/list.txt", "like the {original}\n", None),
 ]
 
 
@@ -89,6 +92,8 @@ class CheckComments(unittest.TestCase):
 
     def test_each_case_is_refused_at_its_line_or_passes(self):
         for path, text, line in CASES:
+            for placeholder, words in PLANTED_WORDS.items():
+                text = text.replace(placeholder, words)
             with self.subTest(path=path, text=text), tempfile.TemporaryDirectory() as root:
                 os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
                 with open(os.path.join(root, path), "w", encoding="utf-8") as planted:
