@@ -164,9 +164,9 @@ std::string cWayPoint::updateOwnerState()
     // The end of a fence or bridge the player has still to buy is his, but
     // no road of his reaches it yet: in the look of a reached point it
     // read as reached. Data without that look keeps the player's.
-    if (m_playerGates_on || m_playerBridgeArcs)
+    if (m_hasPlayerGates || m_playerBridgeArcs)
         replace(!isPlayerConnected() && findState("wp_planned") ? "wp_planned" : "wp_player");
-    if (m_enemyGates_on || m_enemyBridgeArcs)
+    if (m_hasEnemyGates || m_enemyBridgeArcs)
         replace("wp_enemy");
     if (m_roadBuilding || m_fenceBuilding)
         replace("wp_player");
@@ -248,8 +248,8 @@ void cWayPoint::layoutGates()
             n = 0;
     }
     if (n >= 1) {
-        m_playerGates_on = true;
-        m_enemyGates_on = false;
+        m_hasPlayerGates = true;
+        m_hasEnemyGates = false;
     } else {
         n = getFencesInfo(static_cast<int32_t>(eArcType::EnemyFence), half, angle);
         if (n == 0) {
@@ -258,16 +258,16 @@ void cWayPoint::layoutGates()
                 n = 1;
         }
         if (n > 0) {
-            m_playerGates_on = false;
-            m_enemyGates_on = true;
+            m_hasPlayerGates = false;
+            m_hasEnemyGates = true;
         } else {
             // No fence line passes here any more: no gates for anyone.
-            m_playerGates_on = false;
-            m_enemyGates_on = false;
+            m_hasPlayerGates = false;
+            m_hasEnemyGates = false;
         }
     }
     m_fenceArcCount = n;
-    cUpgradeButton* view = m_enemyGates_on ? m_enemyGates : m_playerGates_on ? m_playerGates : nullptr;
+    cUpgradeButton* view = m_hasEnemyGates ? m_enemyGates : m_hasPlayerGates ? m_playerGates : nullptr;
     if (!view || n != 2) {
         hideWithTiles(*m_playerGates);
         hideWithTiles(*m_enemyGates);
@@ -434,7 +434,7 @@ void cWayPoint::startGatesBuilding(float buildTime)
 
 void cWayPoint::updateGatesBuilding(float frameTime)
 {
-    cUpgradeButton* view = m_enemyGates_on ? m_enemyGates : m_playerGates_on ? m_playerGates : nullptr;
+    cUpgradeButton* view = m_hasEnemyGates ? m_enemyGates : m_hasPlayerGates ? m_playerGates : nullptr;
     if (!view || m_fenceArcCount != 2)
         return;
     m_gateBuildHeight += m_gateBuildSpeed * frameTime;

@@ -189,8 +189,8 @@ public:
     void setCatapult(cLevelObject* catapult) override { m_catapult = catapult; }
     int32_t getFenceArcCount() const override { return m_fenceArcCount; }
     float getDistanceToGates() const override { return m_distanceToGates; }
-    bool hasGates() const override { return m_playerGates_on; }
-    bool hasEnemyGates() const override { return m_enemyGates_on; }
+    bool hasGates() const override { return m_hasPlayerGates; }
+    bool hasEnemyGates() const override { return m_hasEnemyGates; }
     void openGates() override;
     void closeGates() override;
 
@@ -221,8 +221,8 @@ private:
     bool m_catapultAllowed = false;
     bool m_playerBridgeArcs = false;
     bool m_enemyBridgeArcs = false;
-    bool m_playerGates_on = false;
-    bool m_enemyGates_on = false;
+    bool m_hasPlayerGates = false;
+    bool m_hasEnemyGates = false;
     int32_t m_fenceArcCount = 0;
     tGates* m_playerGates;
     tGates* m_enemyGates;

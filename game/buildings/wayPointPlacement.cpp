@@ -36,7 +36,7 @@ bool cWayPoint::canPlaceIdol() const
 {
     if (!m_idolAllowed)
         return false;
-    if (m_playerGates_on || m_enemyGates_on || m_playerBridgeArcs || m_enemyBridgeArcs)
+    if (m_hasPlayerGates || m_hasEnemyGates || m_playerBridgeArcs || m_enemyBridgeArcs)
         return false;
     if (m_catapult && (m_catapult->getTypeId() != eLevelObjectType::PlayerCatapult || !isIdle(m_catapult)))
         return false;
@@ -49,7 +49,7 @@ bool cWayPoint::canPlaceCatapult() const
 {
     if (!m_catapultAllowed)
         return false;
-    if (m_playerGates_on || m_enemyGates_on || m_playerBridgeArcs || m_enemyBridgeArcs)
+    if (m_hasPlayerGates || m_hasEnemyGates || m_playerBridgeArcs || m_enemyBridgeArcs)
         return false;
     if (m_idol && !isIdle(m_idol))
         return false;
