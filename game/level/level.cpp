@@ -715,19 +715,16 @@ cArrangementUnit* cLevel::getArrangementUnit(int32_t point) const
 
 cLevelObject* cLevel::findBridge() const
 {
-    for (cLevelObject* building : getBuildings())
-        if (building->getTypeId() == eLevelObjectType::Bridge)
-            return building;
-    return nullptr;
+    const std::vector<cLevelObject*> bridges = getObjectsOfType(eLevelObjectType::Bridge);
+    return bridges.empty() ? nullptr : bridges.front();
 }
 
 std::vector<cLevelObject*> cLevel::getBridgesByNumber() const
 {
     std::map<int32_t, cLevelObject*> byNumber;
-    for (cLevelObject* building : getBuildings())
-        if (const iExitBridge* bridge = as<iExitBridge>(building);
-            bridge && building->getTypeId() == eLevelObjectType::Bridge)
-            byNumber.emplace(bridge->getBridgeNumber(), building);
+    for (cLevelObject* object : getObjectsOfType(eLevelObjectType::Bridge))
+        if (const iExitBridge* bridge = as<iExitBridge>(object))
+            byNumber.emplace(bridge->getBridgeNumber(), object);
     std::vector<cLevelObject*> bridges;
     for (const auto& [number, bridge] : byNumber)
         bridges.push_back(bridge);

@@ -463,10 +463,7 @@ std::vector<uint8_t> cLevel::writeState()
     for (cLevelObject* building : getBuildings())
         if (isKept(building))
             buildings.push_back(building);
-    std::vector<cLevelObject*> men;
-    for (cLevelObject* object : getLevelObjects())
-        if (object->getTypeId() == eLevelObjectType::FriendMan)
-            men.push_back(object);
+    const std::vector<cLevelObject*> men = getObjectsOfType(eLevelObjectType::FriendMan);
     const auto* start = dynamic_cast<const iStartPoint*>(getStartPoint());
     graph.prevLevel = start ? start->getPrevLevel() : -1;
     graph.size = m_size;
