@@ -41,10 +41,10 @@ protected:
         tutorial.reset();
     }
 
-    cPlayerCatapult& catapult(int32_t level)
+    cPlayerCatapult& catapult(int32_t upgradeLevel)
     {
         settings(eLevelObjectType::PlayerCatapult, R"(bullet_speed="100" turn_speed="2")", kReminderCatapultLevels);
-        buildWith(R"(<Building Type="6" Position="200,50" Level=")" + std::to_string(level)
+        buildWith(R"(<Building Type="6" Position="200,50" Level=")" + std::to_string(upgradeLevel)
                   + R"("><Points><Point index="2"/></Points></Building>)");
         cPlayerCatapult* made = find<cPlayerCatapult>();
         made->setPlayerConnected(true);
