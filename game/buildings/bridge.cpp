@@ -2,7 +2,6 @@
 
 #include "engine/core/arch.h"
 #include "engine/core/log.h"
-#include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/timer.h"
 #include "engine/core/vectorMath.h"
@@ -18,7 +17,6 @@
 #include "game/common/gameSounds.h"
 #include "game/common/vector2.h"
 #include "game/common/gameStrings.h"
-#include "game/common/profileVariables.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/level/levelQueries.h"
@@ -68,9 +66,12 @@ void playSound(const char* name)
         sounds->play(name);
 }
 
-int32_t currentLevel()
+// The exit from the guarded level to the level after it, which the
+// guard's plan opens.
+bool isGuardedExit(int32_t nextLevel)
 {
-    return Engine::cProfileManager::getInt(profileKey::currentLevel);
+    const cLevel* level = activeLevel();
+    return level && level->getNumber() == kGuardedLevel && nextLevel == kGuardedNextLevel;
 }
 
 float length(const Vector2& v)
@@ -482,7 +483,7 @@ void cBridge::onClickToSend()
                 startUpgrade();
             } else {
                 playSound("wrong_action");
-                if (!(currentLevel() == kGuardedLevel && m_nextLevel == kGuardedNextLevel))
+                if (!isGuardedExit(m_nextLevel))
                     pulseShops();
             }
         } else if (level < static_cast<int32_t>(getLevels().size()) - 1) {
@@ -720,7 +721,7 @@ bool cBridge::isExitBlocked() const
     const cLevel* map = activeLevel();
     if (map && map->hasShopPlans())
         return true;
-    return currentLevel() == kGuardedLevel && m_nextLevel == kGuardedNextLevel
+    return isGuardedExit(m_nextLevel)
         && !(map && map->getProductCount(kGuardPlan) > 0);
 }
 
@@ -926,7 +927,7 @@ int32_t cBridge::listShopPlans(sTipInfo& info, ePlanListing listing, sResources*
                 ++listed;
             }
         }
-    if (listing != ePlanListing::OnTheirWay && currentLevel() == kGuardedLevel && m_nextLevel == kGuardedNextLevel
+    if (listing != ePlanListing::OnTheirWay && isGuardedExit(m_nextLevel)
         && !(map && map->getProductCount(kGuardPlan) > 0) && info.m_extAmounts[kGuardPlan] == 0) {
         info.m_extAmounts[kGuardPlan] = 1;
         ++listed;

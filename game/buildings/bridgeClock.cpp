@@ -11,7 +11,6 @@
 // stands and the flag at that moment is the level's.
 #include "game/buildings/bridge.h"
 
-#include "engine/core/profileManager.h"
 #include "engine/media/renderDevice.h"
 #include "game/common/vector2.h"
 #include "engine/ui/button.h"
@@ -19,7 +18,6 @@
 #include "engine/ui/textLine.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
-#include "game/common/profileVariables.h"
 #include "game/level/levelStatistics.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/shellSeam.h"
@@ -254,11 +252,11 @@ void cBridge::onCaravanLoaded()
 
 void cBridge::grantAwards()
 {
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     iAwardManager* awards = iAwardManager::get();
-    if (!map || !awards)
+    if (!level || !awards)
         return;
-    const sLevelStatistics& s = map->getLevelStatistics();
+    const sLevelStatistics& s = level->getLevelStatistics();
     auto at = [&s](eLevelStatistic which) { return s[which]; };
     const bool notBlue = m_elapsed <= m_goldTime + m_silverTime;
     struct sRule {
@@ -279,7 +277,6 @@ void cBridge::grantAwards()
         return;
     awards->giveAward(7);
     const iStrategicMap* strategic = iStrategicMap::get();
-    const int32_t current = Engine::cProfileManager::getInt(profileKey::currentLevel);
-    if (strategic && strategic->allFlagsAtLeast(2, current) && m_elapsed <= m_goldTime)
+    if (strategic && strategic->allFlagsAtLeast(2, level->getNumber()) && m_elapsed <= m_goldTime)
         awards->setAwardValue(8, 1);
 }

@@ -1,7 +1,6 @@
 #include "game/buildings/mill.h"
 
 #include "engine/core/log.h"
-#include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/timer.h"
 #include "engine/core/xml.h"
@@ -430,7 +429,7 @@ void cMill::unload()
     if (!hasFreeStorage(this)) {
         playSound("warehouse_full");
         pulseStorages();
-        if (Engine::cProfileManager::getInt("CurrentLevel") == 2)
+        if (const cLevel* level = activeLevel(); level && level->getNumber() == 2)
             if (iTutorialManager* tutorial = getTutorialManager())
                 tutorial->finishStep(eTutorialStep::UnloadNoRoom);
     }

@@ -1,13 +1,11 @@
 #include "game/buildings/playerCatapult.h"
 
 #include "engine/core/converters.h"
-#include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xml.h"
 #include "engine/ui/picture.h"
 #include "game/buildings/xmlValues.h"
 #include "game/common/gameSounds.h"
-#include "game/common/profileVariables.h"
 #include "game/common/gameStrings.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/shellSeam.h"
@@ -103,12 +101,12 @@ void cPlayerCatapult::runReminder(float frameTime)
 bool cPlayerCatapult::remind()
 {
     iTutorialManager* tutorial = getTutorialManager();
-    cLevel* map = activeLevel();
-    if (!tutorial || !map || !tutorial->isEnabled() || tutorial->hasCurrentTip())
+    cLevel* level = activeLevel();
+    if (!tutorial || !level || !tutorial->isEnabled() || tutorial->hasCurrentTip())
         return false;
-    if (Engine::cProfileManager::getInt(profileKey::currentLevel) != tutorialStep::kReminderLevel)
+    if (level->getNumber() != tutorialStep::kReminderLevel)
         return false;
-    if (getLevel() != 1 || map->getProductCount(tutorialStep::kCatapultSecondPlan) > 0 || isLevelDragging())
+    if (getLevel() != 1 || level->getProductCount(tutorialStep::kCatapultSecondPlan) > 0 || isLevelDragging())
         return false;
     if (!isTutorialTargetOnScreen(*this))
         return false;

@@ -3,7 +3,6 @@
 #include "engine/core/constants.h"
 #include "engine/core/converters.h"
 #include "engine/core/core.h"
-#include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/timer.h"
 #include "engine/core/xml.h"
@@ -15,7 +14,6 @@
 #include "engine/ui/picture.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/gameSounds.h"
-#include "game/common/profileVariables.h"
 #include "game/interface/actionTip.h"
 #include "game/interface/arrowHelpTip.h"
 #include "game/level/buildingsSeam.h"
@@ -256,8 +254,8 @@ bool cTutorialManager::requestStep(const sTutorialRequest& request)
     for (int32_t before : step.after)
         if (!isDone(before))
             return false;
-    if (inLevel && step.level != kAnyLevel &&
-        Engine::cProfileManager::getInt(profileKey::currentLevel) != step.level)
+    const cLevel* level = activeLevel();
+    if (inLevel && step.level != kAnyLevel && (!level || level->getNumber() != step.level))
         return false;
     if (step.condition && !step.condition(target))
         return false;

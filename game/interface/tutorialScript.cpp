@@ -1,6 +1,5 @@
 #include "game/interface/tutorialScript.h"
 
-#include "engine/core/profileManager.h"
 #include "engine/media/renderDevice.h"
 #include "engine/ui/control.h"
 #include "game/buildings/bridge.h"
@@ -9,7 +8,6 @@
 #include "game/buildings/mill.h"
 #include "game/buildings/playerCatapult.h"
 #include "game/buildings/wayPoint.h"
-#include "game/common/profileVariables.h"
 #include "game/level/storage.h"
 #include "game/level/upgradableUnit.h"
 #include "game/screen/tacticMap.h"
@@ -96,8 +94,8 @@ bool bridgeReadyToLeave(Engine::cView* target)
 
 bool pastBridgeLevels(Engine::cView*)
 {
-    const cLevel* map = activeLevel();
-    return Engine::cProfileManager::getInt(profileKey::currentLevel) > 1 || !map || map->isLevelCompleted();
+    const cLevel* level = activeLevel();
+    return !level || level->getNumber() > 1 || level->isLevelCompleted();
 }
 
 // ---- Mills ----

@@ -32,8 +32,8 @@ constexpr int32_t kNoStep = -1;
 
 struct sStepScript {
     eTutorialStep step;
-    // The level index ("CurrentLevel") on which an in-level request may
-    // show it; kAnyLevel for every level.
+    // The number of the level (cLevel::getNumber) on which an in-level
+    // request may show it; kAnyLevel for every level.
     int32_t level = kAnyLevel;
     // Tested in this order; kNoStep ends the list.
     std::array<int32_t, 4> after{kNoStep, kNoStep, kNoStep, kNoStep};

@@ -117,6 +117,13 @@ public:
     void setSize(const Vector2& value) { m_size = value; }
     const bool& isLevelCompleted() const { return m_levelCompleted; }
     void setLevelCompleted(const bool& value) { m_levelCompleted = value; }
+    // Which level of the level file this is, counted from 0 as the file
+    // lists them: the rules kept for one level (a tutorial step, a guarded
+    // exit) ask it. Set by whoever builds the level from the player's
+    // choice, before the build; neither a build nor clearing changes it,
+    // and no saved state holds it. A level made in code is the first.
+    int32_t getNumber() const { return m_number; }
+    void setNumber(int32_t value) { m_number = value; }
     // A level shown as a bare graph: no buildings, no men to buy.
     const bool& isGraphOnly() const { return m_graphOnly; }
     void setGraphOnly(const bool& value) { m_graphOnly = value; }
@@ -581,6 +588,7 @@ private:
     std::vector<cViewHandle<cLevelObject>> m_wayPoints; // by point id
     cViewHandle<cLevelObject> m_startPoint;
     Vector2 m_size{0.0f, 0.0f};
+    int32_t m_number = 0;
     bool m_levelCompleted = false;
     bool m_graphOnly = false;
 

@@ -265,6 +265,7 @@ void cTacticMap::connectAtStart()
 
 void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName)
 {
+    m_level.setNumber(level);
     buildOrClear(fileName, level, [&] {
         const dataNumbers::cNumberSource source(fileName + ", level " + levelNumberText(level));
         buildLevel(levelFile, level);

@@ -85,7 +85,8 @@ public:
     // error, naming the file, the level and the element, passes on.
     void initialize(bool restart);
     // The same from a level file already read (the fuzz target and the
-    // tests hand theirs in); `fileName` names it in errors.
+    // tests hand theirs in); `fileName` names it in errors. The level is
+    // told its number, `level`, before it is built.
     void initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName);
     // cLevel::refuseUnplayable on the level's element of the file; nothing
     // in graph-only mode, which builds no buildings.

@@ -31,6 +31,7 @@ void cTacticMap::initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t
         throw fileName + ", level " + levelNumberText(level) + ", root: there is no such level (the file has "
             + std::to_string(levelFile.getChildCount()) + ")";
     setScrollOffset(0.0f);
+    m_level.setNumber(level);
     try {
         m_level.readState(bytes, levelNode);
     } catch (const std::string& error) {

@@ -39,18 +39,10 @@ tViewMoverMaker& viewMoverMaker()
     return maker;
 }
 
-// The number of the level the screen shows (or is leaving), as the
-// strategic map opened it.
-int32_t shownLevelNumber()
-{
-    return Engine::cProfileManager::getInt(profileKey::currentLevel);
-}
-
 // The level's node on the strategic map: where the views move from or to.
-std::pair<Vector2, float> levelFocus()
+std::pair<Vector2, float> levelFocus(int32_t level)
 {
     if (const iStrategicMap* map = iStrategicMap::get()) {
-        const int32_t level = shownLevelNumber();
         return {map->getLevelNodePosition(level), map->getLevelNodeScale(level)};
     }
     return {Vector2{0.0f, 0.0f}, 1.0f};
@@ -217,7 +209,7 @@ void cTacticMap::startShowEffect()
         if (m_earnedFlagLevel >= 0)
             map->showLevelFlags(m_earnedFlagLevel, true);
     }
-    const auto [focus, scale] = levelFocus();
+    const auto [focus, scale] = levelFocus(m_level.getNumber());
     collectViewMovers();
     for (const auto& mover : m_viewMovers)
         mover->moveTo(m_newLevelEffectTime, focus, scale, m_newLevelAlphaFactor, 0);
@@ -310,7 +302,7 @@ void cTacticMap::startPlay()
 
 void cTacticMap::startHideEffect()
 {
-    auto [focus, scale] = levelFocus();
+    auto [focus, scale] = levelFocus(m_level.getNumber());
     focus.x += getScrollOffset() * scale;
     const float time = m_newLevelEffectTime;
     collectViewMovers();
@@ -342,8 +334,8 @@ void cTacticMap::stepHideEffect(float dt)
     const float groundAlpha = stepTransitionViews(dt, false);
     if (iStrategicMap* map = iStrategicMap::get(); map && m_earnedFlagPending && groundAlpha <= 0.0f) {
         m_earnedFlagPending = false;
-        map->updateLevelFlags(shownLevelNumber());
-        m_earnedFlagLevel = shownLevelNumber();
+        map->updateLevelFlags(m_level.getNumber());
+        m_earnedFlagLevel = m_level.getNumber();
     }
     if (m_effectTimeLeft < m_newLevelHideBridges && !m_bridgesSwitched) {
         showLevelBridges(false);
@@ -403,7 +395,7 @@ void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
 {
     if (iTutorialManager* tutorial = getTutorialManager())
         tutorial->closeCurrentTip();
-    const int32_t level = shownLevelNumber();
+    const int32_t level = m_level.getNumber();
     iStrategicMap* map = iStrategicMap::get();
     if (m_level.isLevelCompleted()) {
         if (map)
@@ -426,7 +418,7 @@ void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
         m_tutorialWasEnabled = tutorial->isEnabled();
         tutorial->setEnabled(false);
     }
-    saveLevelState(shownLevelNumber());
+    saveLevelState(m_level.getNumber());
     if (iGame* game = iGame::get())
         game->saveProfile();
     startHideEffect();
@@ -445,9 +437,9 @@ void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
 void cTacticMap::exitToStrategicMap()
 {
     if (iStrategicMap* map = iStrategicMap::get())
-        map->updateLevelFlags(shownLevelNumber());
+        map->updateLevelFlags(m_level.getNumber());
     pause();
-    saveLevelState(shownLevelNumber());
+    saveLevelState(m_level.getNumber());
     m_pendingLevel = -2;
     if (iTutorialManager* tutorial = getTutorialManager()) {
         m_tutorialWasEnabled = tutorial->isEnabled();
@@ -467,7 +459,7 @@ void cTacticMap::replayLevel()
     hideControlPanel();
     startHideEffect();
     showStrategicMap();
-    m_pendingLevel = shownLevelNumber();
+    m_pendingLevel = m_level.getNumber();
 }
 
 void cTacticMap::quitToMainMenu()
@@ -479,7 +471,7 @@ void cTacticMap::quitToMainMenu()
     deleteViewMovers();
     m_zoomHiddenTexts.clear();
     disable();
-    saveLevelState(shownLevelNumber());
+    saveLevelState(m_level.getNumber());
     clearLevel();
     hide();
     hideControlPanel();

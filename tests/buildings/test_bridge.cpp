@@ -219,25 +219,31 @@ public:
 struct BlockCase {
     const char* what;
     bool shopPlans;
-    int32_t currentLevel;
+    int32_t levelNumber;
+    // What the player's profile names while the level plays: never the
+    // level's own number here, so that only the level can decide.
+    int32_t profileLevel;
     int32_t nextLevel;
     int32_t plan32;
     bool blocked;
 };
 
-TEST_F(BridgeTest, TheExitStaysShutWhileTheShopSellsPlansOrTheWayToLevel12LacksPlan32)
+TEST_F(BridgeTest, TheExitStaysShutWhileTheShopSellsPlansOrTheWayFromLevel11To12LacksPlan32)
 {
     const BlockCase cases[] = {
-        {"nothing keeps it shut", false, 3, 4, 0, false},
-        {"the shop still sells a plan", true, 3, 4, 0, true},
-        {"level 11 to 12 without plan 32", false, 11, 12, 0, true},
-        {"level 11 to 12 with plan 32", false, 11, 12, 1, false},
-        {"level 11 to another level", false, 11, 13, 0, false},
+        {"nothing keeps it shut", false, 3, 11, 4, 0, false},
+        {"the shop still sells a plan", true, 3, 11, 4, 0, true},
+        {"level 11 to 12 without plan 32", false, 11, 3, 12, 0, true},
+        {"level 11 to 12 with plan 32", false, 11, 3, 12, 1, false},
+        {"level 11 to another level", false, 11, 3, 13, 0, false},
+        {"another level to 12 without plan 32", false, 10, 11, 12, 0, false},
     };
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.what);
         cBridge& bridge = buildBridge(R"(NextLevel=")" + std::to_string(c.nextLevel) + "\"");
-        Engine::cProfileManager::setInt(profileKey::currentLevel, c.currentLevel);
+        // A file of one level builds level 0: the level is told which it is.
+        level().setNumber(c.levelNumber);
+        Engine::cProfileManager::setInt(profileKey::currentLevel, c.profileLevel);
         level().setProductCount(32, c.plan32);
         PlanOrder order;
         if (c.shopPlans)

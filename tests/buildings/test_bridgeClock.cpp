@@ -192,8 +192,14 @@ public:
     void openLevel(int32_t, bool) override {}
     void showMap(bool) override {}
     void enableMap(bool) override {}
-    bool allFlagsAtLeast(int32_t grade, int32_t) const override { return grade <= best; }
+    bool allFlagsAtLeast(int32_t grade, int32_t levels) const override
+    {
+        levelsAsked.push_back(levels);
+        return grade <= best;
+    }
     int32_t best = 2;
+    // The count of levels before the one played that each question covers.
+    mutable std::vector<int32_t> levelsAsked;
 };
 
 struct AwardCase {
@@ -228,6 +234,8 @@ TEST_F(BridgeTest, TheEndOfLevelAwards)
         SCOPED_TRACE(c.what);
         cBridge& bridge =
             buildBridge(R"(GoldTime="100" SilverTime="50" NextLevel=")" + std::to_string(c.nextLevel) + "\"");
+        // The last of ten levels; the profile names another.
+        level().setNumber(9);
         Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
         sLevelStatistics& s = level().getLevelStatistics();
         for (std::size_t i = 0; i < c.statistics.size(); ++i)
@@ -236,9 +244,12 @@ TEST_F(BridgeTest, TheEndOfLevelAwards)
         strategic.best = c.earlierFlags;
         awards.values.clear();
         awards.given.clear();
+        strategic.levelsAsked.clear();
         bridge.grantAwards();
         EXPECT_EQ(awards.values, c.values);
         EXPECT_EQ(awards.given, c.given);
+        // Only the last level asks, for the flags of the nine before it.
+        EXPECT_EQ(strategic.levelsAsked, c.nextLevel == -1 ? std::vector<int32_t>{9} : std::vector<int32_t>{});
         map().clearLevel();
         m_bridge = nullptr;
     }

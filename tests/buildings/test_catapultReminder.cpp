@@ -41,16 +41,16 @@ protected:
         tutorial.reset();
     }
 
-    cPlayerCatapult& catapult(int32_t level)
+    cPlayerCatapult& catapult(int32_t upgradeLevel)
     {
         settings(eLevelObjectType::PlayerCatapult, R"(bullet_speed="100" turn_speed="2")", kReminderCatapultLevels);
-        buildWith(R"(<Building Type="6" Position="200,50" Level=")" + std::to_string(level)
+        buildWith(R"(<Building Type="6" Position="200,50" Level=")" + std::to_string(upgradeLevel)
                   + R"("><Points><Point index="2"/></Points></Building>)");
         cPlayerCatapult* made = find<cPlayerCatapult>();
         made->setPlayerConnected(true);
         made->updateView(false);
-        // The level file's build chooses the level played.
-        Engine::cProfileManager::setInt("CurrentLevel", tutorialStep::kReminderLevel);
+        // A file of one level builds level 0: the level is told which it is.
+        level().setNumber(tutorialStep::kReminderLevel);
         Engine::cProfileManager::setInt("Product32", 0);
         // The level screen turns the tutorial off until its play starts.
         tutorial->enabled = true;
@@ -67,7 +67,7 @@ TEST_F(CatapultReminderTest, ItShowsItsArrowAtTheCatapultOnlyInItsSituation)
         int32_t catapultLevel = 1;
         bool tutorialOn = true;
         bool tipShowing = false;
-        int32_t currentLevel = tutorialStep::kReminderLevel;
+        int32_t levelNumber = tutorialStep::kReminderLevel;
         int32_t plans = 0;
         bool draggingMap = false;
         bool offScreen = false;
@@ -77,7 +77,7 @@ TEST_F(CatapultReminderTest, ItShowsItsArrowAtTheCatapultOnlyInItsSituation)
         {.situation = "all holds", .shows = true},
         {.situation = "the tutorial is off", .tutorialOn = false},
         {.situation = "a tip shows", .tipShowing = true},
-        {.situation = "another level", .currentLevel = tutorialStep::kReminderLevel - 1},
+        {.situation = "another level", .levelNumber = tutorialStep::kReminderLevel - 1},
         {.situation = "the catapult is not built", .catapultLevel = 0},
         {.situation = "the catapult is raised", .catapultLevel = 2},
         {.situation = "the player holds the next plan", .plans = 1},
@@ -91,7 +91,10 @@ TEST_F(CatapultReminderTest, ItShowsItsArrowAtTheCatapultOnlyInItsSituation)
         tutorial->tipTarget = nullptr;
         tutorial->tipShown = c.tipShowing;
         tutorial->enabled = c.tutorialOn;
-        Engine::cProfileManager::setInt("CurrentLevel", c.currentLevel);
+        level().setNumber(c.levelNumber);
+        // The profile names the reminder's level whatever level plays: the
+        // level played decides.
+        Engine::cProfileManager::setInt("CurrentLevel", tutorialStep::kReminderLevel);
         Engine::cProfileManager::setInt("Product32", c.plans);
         map().setDragging(c.draggingMap);
         if (c.offScreen)

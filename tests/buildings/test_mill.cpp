@@ -2,6 +2,7 @@
 // what ends a cycle, the unload order, the upgrade and damage hooks, and
 // the four mills as one table.
 #include "game/common/vector2.h"
+#include "engine/core/profileManager.h"
 #include "engine/core/timer.h"
 #include "engine/ui/picture.h"
 #include "game/level/tutorialGate.h"
@@ -13,6 +14,7 @@
 #include "tests/media/test_soundFixtures.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
+#include "game/common/profileVariables.h"
 #include "tests/support/engineStack.h"
 
 #include <gtest/gtest.h>
@@ -543,6 +545,41 @@ TEST_F(MillTest, AClickOnAFullMillAsksOnceForTheUnloadStep)
                                              Vector2{at.x - 70.0f, at.y}, false}};
         }
         EXPECT_EQ(tutorial.requestsFor(13), expected);
+        map().clearLevel();
+        m_subject = nullptr;
+    }
+}
+
+// With no storage of the player's left to take the goods, the unload says
+// so; on level 2, which teaches it, that ends the unload step. The profile
+// names another level than the one played: the level played decides.
+TEST_F(MillTest, AnUnloadWithNoRoomLeftEndsTheUnloadStepOnLevel2Only)
+{
+    struct Case {
+        const char* situation;
+        int32_t levelNumber;
+        int32_t profileLevel;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"on level 2", 2, 5, true},
+        {"on another level", 5, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        cMill& target = stoneMill(2, {0, 5, 2, 5, 5}, {1, 8, 8, 1, 1});
+        // A file of one level builds level 0: the level is told which it is.
+        level().setNumber(c.levelNumber);
+        Engine::cProfileManager::setInt(profileKey::currentLevel, c.profileLevel);
+        m_start->setPlayerConnected(false);
+        m_warehouse->setPlayerConnected(false);
+        target.setCargo(0, 0, 0, 2, 0);
+        rwtest::RecordingTutorial tutorial;
+        target.unload();
+        const std::vector<int32_t> ended =
+            c.ends ? std::vector<int32_t>{stepId(eTutorialStep::UnloadNoRoom)} : std::vector<int32_t>{};
+        EXPECT_EQ(tutorial.finished, ended);
+        EXPECT_TRUE(level().getTransactionManager()->getGoals().empty()) << "nothing is carried";
         map().clearLevel();
         m_subject = nullptr;
     }

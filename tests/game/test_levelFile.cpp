@@ -352,6 +352,7 @@ TEST_F(LevelFileOnScreenTest, TheLevelIsTheProfilesCurrentLevelOfTheLevelFile)
     Engine::cProfileManager::setInt(profileKey::currentLevel, 1);
     map().initialize(true);
     EXPECT_EQ(level().getPointCount(), 4);
+    EXPECT_EQ(level().getNumber(), 1);
     EXPECT_EQ(map().getMapWidth(), 1200.0f);
     EXPECT_TRUE(map().isScrollable());
     EXPECT_TRUE(map().isVisible());
@@ -361,6 +362,7 @@ TEST_F(LevelFileOnScreenTest, TheLevelIsTheProfilesCurrentLevelOfTheLevelFile)
     Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
     map().initialize(false);
     EXPECT_EQ(level().getPointCount(), 1);
+    EXPECT_EQ(level().getNumber(), 0);
     EXPECT_FALSE(map().isScrollable());
 }
 

@@ -722,6 +722,28 @@ TEST_F(ContinueLevelTest, ALevelWithARecordContinuesFromItUnlessRestarted)
     EXPECT_TRUE(notices.shown.empty());
 }
 
+// The level knows which it is however it was built: from the file or
+// from its record, after another level was played on the same screen.
+TEST_F(ContinueLevelTest, TheLevelBuiltIsTheOneThePlayerChoseFromTheFileOrFromItsRecord)
+{
+    TestGame game;
+    TestNotices notices;
+    map().initialize(true);
+    level().setLevelCompleted(true);
+    map().saveLevelState(0);
+    clear();
+    Engine::cProfileManager::setInt(profileKey::currentLevel, 1);
+    map().initialize(true);
+    EXPECT_EQ(level().getNumber(), 1);
+    clear();
+
+    Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
+    map().initialize(false);
+    ASSERT_TRUE(level().isLevelCompleted()) << "continued from its record";
+    EXPECT_EQ(level().getNumber(), 0);
+    EXPECT_TRUE(notices.shown.empty());
+}
+
 TEST_F(ContinueLevelTest, ARefusedRecordTellsThePlayerAndTheLevelStartsFromTheFile)
 {
     TestGame game;

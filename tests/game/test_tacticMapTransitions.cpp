@@ -249,11 +249,14 @@ protected:
         setLevelObjectMaker(eLevelObjectType::DraggedRoad, makeTransitionObject<rwtest::RecordingDraggedRoad>);
         setLevelObjectMaker(eLevelObjectType::StartPoint, makeTransitionObject<ArrivedStartPoint>);
         writeLayout(R"(new_level_effect_time="2" new_level_show_bridges="0.5" new_level_hide_bridges="0.5")");
-        writeFile(dataDir() / "LevelMap.lvl",
-                  levelFile(R"(<Points><Point Pos="0,50"/><Point Pos="100,50"/></Points>)"
-                            R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs>)"
-                            R"(<Buildings><Building Type="8"><Points><Point index="0"/></Points></Building>)"
-                            R"(</Buildings>)"));
+        // Five levels alike: the tests play level 4.
+        std::string file = "<Levels>";
+        for (int i = 0; i < 5; ++i)
+            file += R"(<Level Size="800,600"><Points><Point Pos="0,50"/><Point Pos="100,50"/></Points>)"
+                    R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs>)"
+                    R"(<Buildings><Building Type="8"><Points><Point index="0"/></Points></Building>)"
+                    R"(</Buildings></Level>)";
+        writeFile(dataDir() / "LevelMap.lvl", file + "</Levels>");
         startScreen();
         Engine::cProfileManager::setInt(profileKey::currentLevel, 4);
     }
@@ -263,8 +266,8 @@ protected:
         TacticMapTest::TearDown();
     }
 
-    // Level 4 of a file of one level: the file is read as level 0. A
-    // visible view on the screen, with one child, for the movers to carry.
+    // Level 4, as the map opens it. A visible view on the screen, with one
+    // child, for the movers to carry.
     void enterLevel()
     {
         if (!m_shown) {
@@ -272,9 +275,8 @@ protected:
             m_shown->show();
             (new Engine::cPicture(m_shown))->show();
         }
-        Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
-        map().initialize(true);
         Engine::cProfileManager::setInt(profileKey::currentLevel, 4);
+        map().initialize(true);
         if (!m_shop)
             m_shop = new ClickedShop(&map());
     }

@@ -154,14 +154,19 @@ TEST_F(TutorialConditions, TheBridgeAsksToSendTheCaravanOnlyWhenLoadedWithTheSho
     idol->setLevel(2);
     EXPECT_FALSE(send.condition(idol));
 
+    // The profile names another level than the one played: the level
+    // played decides.
     struct sLevelCase {
-        int32_t currentLevel;
+        int32_t levelNumber;
+        int32_t profileLevel;
         bool over;
     };
-    for (const sLevelCase& c : {sLevelCase{0, false}, sLevelCase{1, false}, sLevelCase{2, true}}) {
-        Engine::cProfileManager::setInt("CurrentLevel", c.currentLevel);
-        EXPECT_EQ(send.exclusion(bridge), c.over) << "current level " << c.currentLevel;
+    for (const sLevelCase& c : {sLevelCase{0, 2, false}, sLevelCase{1, 2, false}, sLevelCase{2, 0, true}}) {
+        level().setNumber(c.levelNumber);
+        Engine::cProfileManager::setInt("CurrentLevel", c.profileLevel);
+        EXPECT_EQ(send.exclusion(bridge), c.over) << "level " << c.levelNumber;
     }
+    level().setNumber(0);
     Engine::cProfileManager::setInt("CurrentLevel", 0);
 }
 
@@ -468,7 +473,8 @@ TEST_F(TutorialConditions, TheFenceWayPointsStepWaitsForARoadTowardItThatThePlay
         points += "</Points>";
         buildLevel(levelFile(points + R"(<Buildings><Building Type="8"><Points><Point index="0"/></Points>)"
                                       R"(</Building></Buildings>)"));
-        Engine::cProfileManager::setInt("CurrentLevel", c.level);
+        // A file of one level builds level 0: the level is told which it is.
+        level().setNumber(c.level);
         for (int32_t i = 0; i < level().getPointCount(); ++i) {
             const bool reached = std::find(c.reached.begin(), c.reached.end(), i) != c.reached.end();
             level().getPoint(i).isPlayerConnected() = reached;

@@ -143,7 +143,9 @@ TEST_F(TutorialTest, ARequestFromOutsideTheLevelSkipsTheLevelsChecksAndItsNumber
 {
     markDone({21});
     Engine::cPicture* row = targetAt(400.0f, 300.0f);
-    Engine::cProfileManager::setInt("CurrentLevel", 0);
+    // The profile names the step's level; the level played is another.
+    level().setNumber(0);
+    Engine::cProfileManager::setInt("CurrentLevel", 1);
     map().pause();
     request(eTutorialStep::ShopMenuGoods, eTutorialTipKind::Action, row);
     EXPECT_FALSE(tutorial().hasCurrentTip()) << "a paused level takes no in-level tips";

@@ -55,7 +55,7 @@ T& makeOnLevel(cLevel& level, eLevelObjectType type)
 class CodeLevel final : public iLevelHost {
 public:
     // An empty level, the current one while the builder lives, with an
-    // empty goal queue.
+    // empty goal queue: the first level (number 0) until it reads another.
     CodeLevel() : m_root(new Engine::cView(nullptr))
     {
         // Running, as the level screen is while its level is played: the
@@ -112,14 +112,16 @@ public:
     }
 
     // The level of that index (counted from 0) of a level file's text, read
-    // by the level from its element. What the level reads in the file is
-    // its own; its errors pass on, as does one for a text that does not
-    // parse or has no such level, and what a refused level built is
-    // cleared first, as the screen clears it.
+    // by the level from its element, and numbered so as the screen numbers
+    // the level it builds. What the level reads in the file is its own; its
+    // errors pass on, as does one for a text that does not parse or has no
+    // such level, and what a refused level built is cleared first, as the
+    // screen clears it.
     void read(const std::string& fileText, int32_t index = 0)
     {
         Engine::cXmlNode file;
         const Engine::iXmlNode& node = levelElement(file, fileText, index);
+        m_level.setNumber(index);
         try {
             m_level.readFile(node);
         } catch (...) {
@@ -128,11 +130,14 @@ public:
         }
     }
     // The level rebuilt from its saved state, checked against the level of
-    // that index of a level file's text; the state's errors pass on.
+    // that index of a level file's text, and numbered by it; the state's
+    // errors pass on.
     void restore(const std::vector<uint8_t>& bytes, const std::string& fileText, int32_t index = 0)
     {
         Engine::cXmlNode file;
-        m_level.readState(bytes, &levelElement(file, fileText, index));
+        const Engine::iXmlNode& node = levelElement(file, fileText, index);
+        m_level.setNumber(index);
+        m_level.readState(bytes, &node);
     }
     // The element of the level of that index in the file parsed from the text.
     static const Engine::iXmlNode& levelElement(Engine::cXmlNode& file, const std::string& fileText, int32_t index)

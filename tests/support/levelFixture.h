@@ -274,8 +274,9 @@ protected:
 
     // A level file of one level: its "Size" and the lines inside it.
     static std::string levelFile(const std::string& lines, const std::string& size = "800,600");
-    // The level built from a level file's text (the level screen is made
-    // first when there is none); its errors pass on.
+    // The level of that index built from a level file's text (the level
+    // screen is made first when there is none), which numbers the level by
+    // it; its errors pass on.
     void buildLevel(const std::string& fileText, int32_t level = 0);
     // Deletes the views queued for destruction, as the end of a tick does,
     // and expects no registry to hold a view that is gone or queued.
@@ -321,9 +322,10 @@ protected:
     {
         return "<Levels><Level Size=\"" + size + "\">" + lines + "</Level></Levels>";
     }
-    // The level of that index read from a level file's text (the engine
-    // and the code level are started first when they are not); its errors
-    // pass on, nothing of the refused level left (CodeLevel::read).
+    // The level of that index read from a level file's text and numbered by
+    // it (the engine and the code level are started first when they are
+    // not); its errors pass on, nothing of the refused level left
+    // (CodeLevel::read).
     void buildLevel(const std::string& fileText, int32_t index = 0);
     // The level rebuilt from a saved state, checked against the level of
     // that index of a level file's text; its errors pass on.
