@@ -375,9 +375,8 @@ void useControlPanel()
 {
     setControlPanelMaker([](Engine::cView* levelScreen) -> Engine::cView* {
         auto* panel = new cControlPanel(levelScreen);
-        Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(cControlPanel::kLayoutFile);
+        const auto layout = Engine::getResourceManager()->holdXml(cControlPanel::kLayoutFile);
         panel->load(*layout);
-        layout->release();
         return panel;
     });
 }
