@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -81,6 +82,24 @@ private:
 // Replaces the reference a holder keeps in `field`: the new one is taken
 // before the old one goes, so that handing a holder its own resource keeps
 // it referenced. Null holds nothing.
+// Gives back the one reference a tHeldResource holds.
+struct sGiveBack {
+    template <class T>
+    void operator()(T* resource) const
+    {
+        resource->release();
+    }
+};
+
+// One reference to a resource, given back once when its holder lets it go:
+// at the end of the scope that holds it, on any way out of it (a return, a
+// throw), or when it is reset; moving it hands the reference on. It holds
+// the reference that a get of the resource manager hands its caller. What
+// becomes of a resource no one holds stays the manager's affair (see
+// above): giving back never deletes.
+template <class T>
+using tHeldResource = std::unique_ptr<T, sGiveBack>;
+
 template <class T>
 void holdResource(T*& field, std::type_identity_t<T>* resource)
 {

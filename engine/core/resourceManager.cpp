@@ -131,6 +131,11 @@ cXmlNode* cResourceManager::getXml(const std::string& path)
     return static_cast<cXmlNode*>(get(path, eResourceType::Xml));
 }
 
+tHeldResource<cXmlNode> cResourceManager::holdXml(const std::string& path)
+{
+    return tHeldResource<cXmlNode>(getXml(path));
+}
+
 cResource* cResourceManager::getResource(const std::string& path)
 {
     const eResourceType type = typeFromExtension(getFileExtension(path));

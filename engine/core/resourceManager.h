@@ -52,6 +52,9 @@ public:
 
     // Typed get of kind 1. Documents are not put into the loaded set.
     virtual cXmlNode* getXml(const std::string& path);
+    // getXml's reference, given back when the holder goes: a layout or
+    // a table is read while it is held, and nothing keeps it afterwards.
+    tHeldResource<cXmlNode> holdXml(const std::string& path);
     // Forgets the resource registered under exactly that name; the object
     // is not deleted. Unknown names do nothing.
     virtual void removeResource(const std::string& name);

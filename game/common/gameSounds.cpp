@@ -10,17 +10,12 @@
 #include "engine/media/soundResource.h"
 #include "game/common/gameTable.h"
 
-void cGameSounds::sRelease::operator()(Engine::cSoundResource* sample) const
-{
-    sample->release();
-}
-
 cGameSounds::cGameSounds(const std::string& path)
 {
     // A sample that fails to load throws from here; the samples held so far
     // are released by the map's destruction.
-    const Engine::iXmlNode& root = *Engine::getResourceManager()->getXml(path);
-    readGameTable(root, "Sounds", [this](const std::string& key, const Engine::iXmlNode& entry) {
+    const auto table = Engine::getResourceManager()->holdXml(path);
+    readGameTable(*table, "Sounds", [this](const std::string& key, const Engine::iXmlNode& entry) {
         std::wstring file;
         entry.getAttribute(file, L"path");
         // The path as UTF-8, the file system's narrow form on this platform.

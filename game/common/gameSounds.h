@@ -11,6 +11,7 @@
 // for, and the data sweep checks the names it can.
 #pragma once
 
+#include "engine/core/resource.h"
 #include "engine/core/singleton.h"
 
 #include <map>
@@ -44,10 +45,7 @@ public:
     size_t size() const { return m_sounds.size(); }
 
 private:
-    struct sRelease {
-        void operator()(Engine::cSoundResource* sample) const;
-    };
-    using tHeldSound = std::unique_ptr<Engine::cSoundResource, sRelease>;
+    using tHeldSound = Engine::tHeldResource<Engine::cSoundResource>;
 
     Engine::cSoundResource* sampleFor(const char* operation, const std::string& name) const;
 

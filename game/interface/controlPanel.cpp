@@ -4,6 +4,8 @@
 #include "engine/core/xml.h"
 #include "engine/core/xmlNode.h"
 #include "engine/ui/textAnimButton.h"
+#include "game/buildings/idol.h"
+#include "game/buildings/playerCatapult.h"
 #include "game/common/gameSounds.h"
 #include "game/interface/buttonActions.h"
 #include "game/level/buildingsSeam.h"
@@ -20,10 +22,6 @@
 #include <string>
 
 namespace {
-
-// The tutorial step that shows the player the catapult button.
-// The goal type of an upgrade, whose men a new idol or catapult needs.
-constexpr int32_t kUpgradeGoal = 14;
 
 void loadChild(Engine::cView& widget, const Engine::iXmlNode& node, const char* name)
 {
@@ -131,9 +129,9 @@ void cControlPanel::load(const Engine::iXmlNode& node)
         }
     }
 
-    m_idolPriced = takeObjectPrice(eLevelObjectType::Idol, m_idolPrice, m_idolMen, *m_idolButton);
-    m_catapultPriced =
-        takeObjectPrice(eLevelObjectType::PlayerCatapult, m_catapultPrice, m_catapultMen, *m_catapultButton);
+    m_idolPriced = takeObjectPrice(eLevelObjectType::Idol, readIdolLevels, m_idolPrice, m_idolMen, *m_idolButton);
+    m_catapultPriced = takeObjectPrice(eLevelObjectType::PlayerCatapult, readPlayerCatapultLevels, m_catapultPrice,
+                                       m_catapultMen, *m_catapultButton);
 
     if (hasChild(node, "WheelCargoIcon")) {
         loadChild(*m_wheelIcon, node, "WheelCargoIcon");
@@ -156,26 +154,24 @@ void cControlPanel::load(const Engine::iXmlNode& node)
     hide();
 }
 
-bool cControlPanel::takeObjectPrice(eLevelObjectType type, sResources& price, int32_t& men, tPanelBuyButton& button)
+bool cControlPanel::takeObjectPrice(eLevelObjectType type, tUpgradeLevels (*readLevels)(), sResources& price,
+                                    int32_t& men, tPanelBuyButton& button)
 {
     price.clear();
     men = 0;
     // A kind of object the program does not make cannot be bought.
     if (!getLevelObjectMaker(type))
         return false;
-    cLevelObject* object = createLevelObject(static_cast<int32_t>(type), nullptr);
-    if (auto* unit = dynamic_cast<cUpgradableUnit*>(object)) {
-        unit->setLevel(0);
-        price = unit->getUpgradePrice();
-        men = unit->getMenNeeded(kUpgradeGoal);
+    // A new one stands at its first level; without levels it asks nothing
+    // and names no men.
+    const tUpgradeLevels levels = readLevels();
+    if (levels.empty()) {
+        men = -1;
+    } else {
+        price = levels.front()->getPrice();
+        men = levels.front()->getMenAmount();
     }
     showPrice(button, price, men, true);
-    // Made only to be asked, and known to no one but its registries and
-    // the map's scrolled views: it goes at once, so that no walk over the
-    // level's objects meets an idol or catapult that is not on the level.
-    if (iLevelScreen* level = getLevelScreen())
-        level->removeScrolledView(object);
-    delete object;
     return true;
 }
 
@@ -375,9 +371,8 @@ void useControlPanel()
 {
     setControlPanelMaker([](Engine::cView* levelScreen) -> Engine::cView* {
         auto* panel = new cControlPanel(levelScreen);
-        Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(cControlPanel::kLayoutFile);
+        const auto layout = Engine::getResourceManager()->holdXml(cControlPanel::kLayoutFile);
         panel->load(*layout);
-        layout->release();
         return panel;
     });
 }

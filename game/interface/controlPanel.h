@@ -34,6 +34,7 @@
 #include "game/level/graph/resources.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelObjectType.h"
+#include "game/level/upgradableUnit.h"
 #include "game/tips/tips.h"
 #include "game/widgets/buyButton.h"
 
@@ -105,9 +106,11 @@ public:
     bool isCatapultAllowed() const { return m_catapultAllowed; }
 
 private:
-    // The price of the first level of a new object of the type, from its
-    // settings; false when the program has no class for the type.
-    bool takeObjectPrice(eLevelObjectType type, sResources& price, int32_t& men, tPanelBuyButton& button);
+    // The price of the first level of a new object of the type, from the
+    // levels its settings give; false when the program has no class for
+    // the type.
+    bool takeObjectPrice(eLevelObjectType type, tUpgradeLevels (*readLevels)(), sResources& price, int32_t& men,
+                         tPanelBuyButton& button);
     // The button's panel: the price, and the plan's picture while the plan
     // is not held.
     static void showPrice(tPanelBuyButton& button, const sResources& price, int32_t men, bool planHeld);

@@ -97,9 +97,8 @@ void cCommonHelpTip::load(const Engine::iXmlNode& node)
 
 void cCommonHelpTip::loadLayout(const char* path)
 {
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(path);
+    const auto layout = Engine::getResourceManager()->holdXml(path);
     load(*layout);
-    layout->release();
 }
 
 void cCommonHelpTip::loadFromFile()
@@ -286,9 +285,8 @@ cActionTip::~cActionTip() = default;
 
 void cActionTip::loadFromFile()
 {
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(kLayoutFile);
+    const auto layout = Engine::getResourceManager()->holdXml(kLayoutFile);
     cArrowHelpTip::load(*layout);
-    layout->release();
 }
 
 void cActionTip::setup(const std::wstring& text, Engine::cView* target, tStepPredicate done, const Vector2& point,

@@ -14,7 +14,7 @@
 cPortMenu::cPortMenu(cMarket& port) : cMarketMenu(&port)
 {
     makeCaptionAndContinue();
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(kLayoutFile);
+    const auto layout = Engine::getResourceManager()->holdXml(kLayoutFile);
     load(*layout);
     Vector2 origin{};
     int32_t row = 0;
@@ -46,5 +46,4 @@ cPortMenu::cPortMenu(cMarket& port) : cMarketMenu(&port)
         auto* note = new Engine::cMultiText(this);
         Engine::loadChild(*layout, coming ? "ShipComingText" : "NoShipText", *note);
     }
-    layout->release();
 }

@@ -11,7 +11,7 @@
 cShipMenu::cShipMenu(cShip& ship) : cMarketMenu(nullptr)
 {
     makeCaptionAndContinue();
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(kLayoutFile);
+    const auto layout = Engine::getResourceManager()->holdXml(kLayoutFile);
     load(*layout);
     auto* button = new cTips<cTutuorialShipMenuButton>(this);
     Engine::loadChild(*layout, "MarketTaskButton", *button);
@@ -24,5 +24,4 @@ cShipMenu::cShipMenu(cShip& ship) : cMarketMenu(nullptr)
     yield->setPosition(Vector2{origin.x + getRightPriceX(), origin.y + getPriceOffset().y});
     addRow(button, price, yield, &ship);
     markTradeRows(*layout, 1);
-    layout->release();
 }

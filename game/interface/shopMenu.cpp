@@ -45,7 +45,7 @@ Vector2 readVector2(const Engine::iXmlNode& node, const wchar_t* key)
 cShopMenu::cShopMenu(cMarket& shop) : cMarketMenu(&shop)
 {
     makeCaptionAndContinue();
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(kLayoutFile);
+    const auto layout = Engine::getResourceManager()->holdXml(kLayoutFile);
     load(*layout);
 
     const Vector2 origin = getFirstButtonPosition();
@@ -122,7 +122,6 @@ cShopMenu::cShopMenu(cMarket& shop) : cMarketMenu(&shop)
         auto* soldOut = new Engine::cMultiText(this);
         Engine::loadChild(*layout, "SoldOutText", *soldOut);
     }
-    layout->release();
 }
 
 void cShopMenu::applyPlanState(const Engine::iXmlNode& layout, cTradeRowButton& button, int32_t productId)

@@ -116,9 +116,8 @@ void sTutorialStep::load(int32_t stepId, const Engine::iXmlNode& node)
 
 cTutorialManager::cTutorialManager() : cView(nullptr)
 {
-    Engine::cXmlNode* root = Engine::getResourceManager()->getXml(kFile);
+    const auto root = Engine::getResourceManager()->holdXml(kFile);
     load(*root);
-    root->release();
     m_states.fill(kStateNew);
     fillScript();
     listenToPresses();

@@ -17,6 +17,11 @@ namespace {
 // Zero until the composition root fills it.
 std::array<tLevelObjectMaker, kLevelObjectTypeCount> g_makers{};
 
+const Engine::iXmlNode& settingsOf(const sLevelObjectTypeInfo& info)
+{
+    return *Engine::cButtonPrototype::resourcesFor(info.settingsFile).getXml(info.settingsFile);
+}
+
 } // namespace
 
 void setLevelObjectMaker(eLevelObjectType type, tLevelObjectMaker maker)
@@ -50,7 +55,7 @@ cLevelObject* createLevelObject(int32_t type, Engine::cView* parent)
 
     // Fetched before the object exists: a missing or broken file leaves
     // nothing behind.
-    const Engine::iXmlNode* settings = Engine::cButtonPrototype::resourcesFor(info.settingsFile).getXml(info.settingsFile);
+    const Engine::iXmlNode& settings = settingsOf(info);
 
     // Held until its settings are in. A load that throws deletes it at
     // once rather than through the destruction queue: nothing but its
@@ -59,11 +64,22 @@ cLevelObject* createLevelObject(int32_t type, Engine::cView* parent)
     assert(object && object->getTypeId() == info.type && "a maker makes the class of its own type");
     {
         const dataNumbers::cNumberSource source(info.settingsFile);
-        object->load(*settings);
+        object->load(settings);
     }
 
     // The road being dragged follows the cursor, not the map.
     if (iLevelScreen* screen = getLevelScreen(); screen && info.type != eLevelObjectType::DraggedRoad)
         screen->addScrolledView(object.get());
     return object.release();
+}
+
+void readLevelObjectSettings(eLevelObjectType type, const std::function<void(const Engine::iXmlNode&)>& read)
+{
+    const int32_t id = static_cast<int32_t>(type);
+    if (!isCreatableLevelObjectType(id))
+        throw std::string("undefined object type");
+    const sLevelObjectTypeInfo& info = *findLevelObjectType(id);
+    const Engine::iXmlNode& settings = settingsOf(info);
+    const dataNumbers::cNumberSource source(info.settingsFile);
+    read(settings);
 }

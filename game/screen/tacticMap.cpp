@@ -204,9 +204,7 @@ void cTacticMap::initialize(bool restart)
     const int32_t level = Engine::cProfileManager::getInt(profileKey::currentLevel);
     // Held while the level is built and given back however its start ends:
     // the level keeps nothing of the file.
-    const auto giveBack = [](Engine::cXmlNode* file) { file->release(); };
-    const std::unique_ptr<Engine::cXmlNode, decltype(giveBack)> held(Engine::getResourceManager()->getXml(kLevelFile),
-                                                                     giveBack);
+    const auto held = Engine::getResourceManager()->holdXml(kLevelFile);
     const Engine::iXmlNode& levelFile = *held;
     iGame* game = iGame::get();
     const sLevelRecord* record = !restart && !m_level.isGraphOnly() && game ? game->getLevelRecord(level) : nullptr;

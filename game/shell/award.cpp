@@ -29,9 +29,8 @@ float length(const Vector2& v)
 
 cAward::cAward(Engine::cView* parent, int32_t id) : Engine::cPicture(parent), m_id(id)
 {
-    Engine::cXmlNode* root = Engine::getResourceManager()->getXml(cAwardManager::kAwardsFile);
+    const auto root = Engine::getResourceManager()->holdXml(cAwardManager::kAwardsFile);
     load(*root);
-    root->release();
     setLinearFilter(true);
     setSize(Vector2{0.0f, 0.0f});
 }

@@ -42,9 +42,8 @@ void cAwardButton::load(const Engine::iXmlNode& node)
         if (m_disabled)
             m_disabled->addRef();
     }
-    Engine::cXmlNode* tipLayout = Engine::getResourceManager()->getXml(cAwardTip::kLayoutFile);
+    const auto tipLayout = Engine::getResourceManager()->holdXml(cAwardTip::kLayoutFile);
     m_tip->load(*tipLayout);
-    tipLayout->release();
     m_tip->hide();
     if (cAwards* screen = getAwards())
         m_tip->setText(screen->getDescription(m_id));

@@ -69,9 +69,8 @@ void cAwardManager::resetAwards()
     for (int32_t i = 0; i < kAwardCount; ++i)
         m_awards[static_cast<size_t>(i)] = sAward{i, awardCondition(i), 0, 0, 0, 0};
     m_pending.clear();
-    Engine::cXmlNode* root = Engine::getResourceManager()->getXml(kAwardsFile);
+    const auto root = Engine::getResourceManager()->holdXml(kAwardsFile);
     load(*root);
-    root->release();
 }
 
 void cAwardManager::load(const Engine::iXmlNode& node)

@@ -15,9 +15,8 @@ cAwardPanel::cAwardPanel(cAward* award, tCallback ok)
       m_congratulation(new Engine::cMultiText(this)), m_award(award)
 {
     m_ok->setOnClick(ok);
-    Engine::cXmlNode* root = Engine::getResourceManager()->getXml(kLayoutFile);
+    const auto root = Engine::getResourceManager()->holdXml(kLayoutFile);
     load(*root);
-    root->release();
 }
 
 cAwardPanel::~cAwardPanel()

@@ -24,9 +24,8 @@ cAwards::cAwards(Engine::cView* parent)
     for (int32_t i = 0; i < kAwardCount; ++i)
         m_buttons[static_cast<size_t>(i)] = new cAwardButton(this, i);
     m_return->setOnClick(onReturn);
-    Engine::cXmlNode* root = Engine::getResourceManager()->getXml(kLayoutFile);
+    const auto root = Engine::getResourceManager()->holdXml(kLayoutFile);
     load(*root);
-    root->release();
     refresh();
 }
 

@@ -20,14 +20,8 @@ constexpr float kPi = 3.1415927f;
 
 cBird::cBird(Engine::cView* parent) : Engine::cPicture(parent), m_shadow(new Engine::cPicture(this))
 {
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(layoutPath);
-    try {
-        load(*layout);
-    } catch (...) {
-        layout->release();
-        throw;
-    }
-    layout->release();
+    const auto layout = Engine::getResourceManager()->holdXml(layoutPath);
+    load(*layout);
     if (cCenteredScrollBack* level = getLevelScrollBack())
         level->addScrolledView(this);
 }

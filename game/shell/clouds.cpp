@@ -13,14 +13,8 @@
 
 cClouds::cClouds(const Vector2& start, Engine::cView* parent) : Engine::cPicture(parent)
 {
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(layoutPath);
-    try {
-        load(*layout);
-    } catch (...) {
-        layout->release();
-        throw;
-    }
-    layout->release();
+    const auto layout = Engine::getResourceManager()->holdXml(layoutPath);
+    load(*layout);
     setPosition(start);
     const Engine::iRenderDevice* device = Engine::getRenderDevice();
     const float width = device ? static_cast<float>(device->getWidth()) : 0.0f;

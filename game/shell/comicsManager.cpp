@@ -228,14 +228,8 @@ void cComicsManager::sComics::collectViews(std::vector<Engine::cControl*>& views
 
 cComicsManager::cComicsManager() : cAlphaBack(nullptr), m_continue(new tContinueButton(this))
 {
-    Engine::cXmlNode* script = Engine::getResourceManager()->getXml(kScriptFile);
-    try {
-        load(*script);
-    } catch (...) {
-        script->release();
-        throw;
-    }
-    script->release();
+    const auto script = Engine::getResourceManager()->holdXml(kScriptFile);
+    load(*script);
     m_continue->setOnClick(onContinueButton);
     for (const auto& [serial, view] : getDecorations())
         if (auto* control = dynamic_cast<Engine::cControl*>(view); control && control->getTexture())
@@ -271,17 +265,11 @@ void cComicsManager::loadComics(int32_t comicsId)
     comics = sComics{};
     comics.currentPage = -1;
 
-    Engine::cXmlNode* script = Engine::getResourceManager()->getXml(kScriptFile);
+    const auto script = Engine::getResourceManager()->holdXml(kScriptFile);
     Engine::iXmlNode* list = nullptr;
     Engine::iXmlNode* node = nullptr;
-    try {
-        if (script->getChild("ComicsList", list) && list->getChildAt(uint32_t(comicsId), node))
-            comics = readComics(*this, *node);
-    } catch (...) {
-        script->release();
-        throw;
-    }
-    script->release();
+    if (script->getChild("ComicsList", list) && list->getChildAt(uint32_t(comicsId), node))
+        comics = readComics(*this, *node);
 }
 
 void cComicsManager::showComics(int32_t comicsId, tDone done)

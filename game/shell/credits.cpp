@@ -8,9 +8,8 @@
 
 cCredits::cCredits() : cBack(nullptr), m_return(new Engine::cTextAnimButton(this))
 {
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(layoutPath);
+    const auto layout = Engine::getResourceManager()->holdXml(layoutPath);
     load(*layout);
-    layout->release();
     m_return->setOnClick(onReturn);
 }
 

@@ -40,9 +40,8 @@ int32_t parseLevelNumber(std::wstring_view line)
 
 uint32_t levelCount()
 {
-    Engine::cXmlNode* levels = Engine::getResourceManager()->getXml("LevelMap.lvl");
+    const auto levels = Engine::getResourceManager()->holdXml("LevelMap.lvl");
     const uint32_t count = levels->getChildCount();
-    levels->release();
     return count;
 }
 

@@ -46,9 +46,8 @@ std::string nextDamagedName(const std::string& path)
 
 cGame::cGame(Engine::cView* parent, bool directStart) : Engine::cView(parent), m_directStart(directStart)
 {
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(kGameLayout);
+    const auto layout = Engine::getResourceManager()->holdXml(kGameLayout);
     load(*layout);
-    layout->release();
     if (!m_directStart)
         loadProfile();
     // The level screen of this game pauses into it; it stays hidden until
@@ -326,14 +325,13 @@ void cGame::saveProfile()
 
 void resetProfileProgress()
 {
-    Engine::cXmlNode* levels = Engine::getResourceManager()->getXml(kLevelFile);
+    const auto levels = Engine::getResourceManager()->holdXml(kLevelFile);
     const uint32_t count = levels->getChildCount();
     Engine::cProfileManager::setInt(profileKey::currentLevel, -1);
     for (uint32_t i = 0; i < count; ++i)
         Engine::cProfileManager::setBool(makeIndexedKey(profileKey::levelOpen, int32_t(i)), i == 0);
     for (int32_t i = 0; i < kProductCount; ++i)
         Engine::cProfileManager::setInt(makeIndexedKey(profileKey::product, i), 0);
-    levels->release();
     if (cGame* game = getGame())
         game->resetKeptProgress();
     if (cTutorialManager* tutorial = cTutorialManager::getInstance())

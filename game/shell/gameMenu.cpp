@@ -37,7 +37,7 @@ cGameMenu::cGameMenu()
       m_options(new Engine::cTextAnimButton(this)), m_help(new Engine::cTextAnimButton(this)),
       m_awards(new Engine::cTextAnimButton(this))
 {
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(layoutPath);
+    const auto layout = Engine::getResourceManager()->holdXml(layoutPath);
     cBack::load(*layout);
     Engine::loadChild(*layout, "ContinueButton", *m_continue);
     Engine::loadChild(*layout, "MainMenuButton", *m_mainMenu);
@@ -46,7 +46,6 @@ cGameMenu::cGameMenu()
     Engine::loadChild(*layout, "OptionsButton", *m_options);
     Engine::loadChild(*layout, "HelpButton", *m_help);
     Engine::loadChild(*layout, "AwardsButton", *m_awards);
-    layout->release();
     m_continue->setOnClick(onContinue);
     m_mainMenu->setOnClick(onMainMenuButton);
     m_replay->setOnClick(onReplayButton);

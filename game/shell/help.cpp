@@ -28,9 +28,8 @@ cHelp::cHelp(Engine::cView* parent)
     : cBack(parent), m_ok(new Engine::cTextAnimButton(this)), m_next(new Engine::cTextAnimButton(this)),
       m_prev(new Engine::cTextAnimButton(this))
 {
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(layoutPath);
+    const auto layout = Engine::getResourceManager()->holdXml(layoutPath);
     load(*layout);
-    layout->release();
     m_ok->setOnClick(onOk);
     m_next->setOnClick(onNext);
     m_prev->setOnClick(onPrev);

@@ -62,9 +62,8 @@ cLogLoad::cLogLoad(const std::string& listFile, tCallback done, uint32_t perFram
     : cBack(nullptr), m_listFile(listFile), m_done(done), m_perFrame(std::max(perFrame, 1u))
 {
     m_progress = new Engine::cProgressFloat(this);
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(layoutPath);
+    const auto layout = Engine::getResourceManager()->holdXml(layoutPath);
     load(*layout);
-    layout->release();
     switchMusic(music);
     if (!Engine::getFileSystem()->exists(m_listFile)) {
         // Nothing to load: the next screen comes at once, and this one goes
@@ -75,15 +74,11 @@ cLogLoad::cLogLoad(const std::string& listFile, tCallback done, uint32_t perFram
         Engine::cViewManager::queueDestroy(this);
         return;
     }
-    m_list = Engine::getResourceManager()->getXml(m_listFile);
+    m_list = Engine::getResourceManager()->holdXml(m_listFile);
     m_count = m_list->getChildCount();
 }
 
-cLogLoad::~cLogLoad()
-{
-    if (m_list)
-        m_list->release();
-}
+cLogLoad::~cLogLoad() = default;
 
 void cLogLoad::load(const Engine::iXmlNode& node)
 {

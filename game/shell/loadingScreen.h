@@ -14,6 +14,7 @@
 // plays. "Ui/Load.xml" names the two pieces of music.
 #pragma once
 
+#include "engine/core/resource.h"
 #include "engine/core/singleton.h"
 #include "engine/ui/back.h"
 
@@ -60,7 +61,7 @@ private:
     void switchMusic(eLoadingMusic music);
 
     std::string m_listFile;
-    Engine::cXmlNode* m_list = nullptr;
+    Engine::tHeldResource<Engine::cXmlNode> m_list;
     tCallback m_done = nullptr;
     uint32_t m_index = 0;
     uint32_t m_count = 0;

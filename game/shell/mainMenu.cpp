@@ -66,9 +66,8 @@ void showFixedBack()
         return;
     auto* back = new Engine::cBack(nullptr);
     try {
-        Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(fixedBackPath);
+        const auto layout = Engine::getResourceManager()->holdXml(fixedBackPath);
         back->load(*layout);
-        layout->release();
     } catch (...) {
         Engine::cViewManager::queueDestroy(back);
         throw;
@@ -103,9 +102,8 @@ cMainMenu::cMainMenu() : cBack(nullptr)
     m_awards = new Engine::cTextAnimButton(this);
     m_userName = new Engine::cTextLine(this);
     m_userText = new Engine::cTextLine(this);
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(layoutPath);
+    const auto layout = Engine::getResourceManager()->holdXml(layoutPath);
     load(*layout);
-    layout->release();
     m_start->setOnClick(onStart);
     m_exit->setOnClick(onExit);
     m_changeUser->setOnClick(onChangeUser);

@@ -39,9 +39,8 @@ cOptions::cOptions()
     m_fullScreen->setOnToggle(onFullScreenToggle);
     m_soundSlider->setOnValueChange(onSoundVolume);
     m_musicSlider->setOnValueChange(onMusicVolume);
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(layoutPath);
+    const auto layout = Engine::getResourceManager()->holdXml(layoutPath);
     load(*layout);
-    layout->release();
 }
 
 void cOptions::load(const Engine::iXmlNode& node)

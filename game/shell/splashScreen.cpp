@@ -51,12 +51,11 @@ cPreload::cPreload(tCallback withProfiles, tCallback withoutProfiles)
     : cView(nullptr), m_withProfiles(withProfiles), m_withoutProfiles(withoutProfiles)
 {
     m_picture = new Engine::cPicture(this);
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(layoutPath);
+    const auto layout = Engine::getResourceManager()->holdXml(layoutPath);
     m_picture->load(*layout);
     std::wstring text;
     Engine::parseFloat(m_fadeTime, layout->getAttribute(text, L"show_time"));
     Engine::parseFloat(m_holdTime, layout->getAttribute(text, L"life_time"));
-    layout->release();
     if (const Engine::iRenderDevice* device = Engine::getRenderDevice())
         m_screenSize = Vector2{float(device->getWidth()), float(device->getHeight())};
     show();
@@ -89,12 +88,12 @@ void cPreload::showNextPicture()
         ++m_index;
         if (!Engine::getFileSystem()->exists(next.file))
             continue;
-        Engine::cTexture* texture = Engine::getTexture(*Engine::getResourceManager(), next.file);
+        const Engine::tHeldResource<Engine::cTexture> texture(
+            Engine::getTexture(*Engine::getResourceManager(), next.file));
         letGoOfPicture();
         m_picture->setPictureName(next.file);
         m_picture->setSize(next.fillsScreen ? m_screenSize
                                             : Vector2{float(texture->imageWidth), float(texture->imageHeight)});
-        texture->release();
         m_elapsed = 0.0f;
         return;
     }

@@ -114,14 +114,8 @@ cStrategicMap::cStrategicMap(Engine::cView* parent) : Engine::cBack(parent)
     m_nodePrototype = new Engine::cAnimButton(this);
     m_flagPrototype = new Engine::cAnimButton(this);
 
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(kLayoutFile);
-    try {
-        load(*layout);
-    } catch (...) {
-        layout->release();
-        throw;
-    }
-    layout->release();
+    const auto layout = Engine::getResourceManager()->holdXml(kLayoutFile);
+    load(*layout);
     m_mainMenuButton->setOnClick(onMainMenuClick);
     updateLevelNodes();
 
@@ -500,12 +494,10 @@ void cStrategicMap::updateLevelFlags(int32_t level)
     const std::vector<cLevelObject*> bridges = getLevelBridges();
     if (bridges.empty())
         return;
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(kLayoutFile);
+    const auto layout = Engine::getResourceManager()->holdXml(kLayoutFile);
     Engine::iXmlNode* levels = nullptr;
-    if (!layout->getChild("LevelNodes", levels) || !levels) {
-        layout->release();
+    if (!layout->getChild("LevelNodes", levels) || !levels)
         throw kNoLevelNodes;
-    }
     Engine::iXmlNode* element = nullptr;
     if (!levels->getChildAt(uint32_t(level), element))
         element = nullptr;
@@ -515,7 +507,6 @@ void cStrategicMap::updateLevelFlags(int32_t level)
         node->addFlag(sLevelFlag{int32_t(j), position, bridge ? bridge->getFlag(true) : 0, nullptr},
                       *m_flagPrototype);
     }
-    layout->release();
     // A flag earned while the map is zoomed in goes where the zoom has
     // carried its node.
     placeFlags();

@@ -48,9 +48,8 @@ cYesNoExit::cYesNoExit(Engine::cView* parent) : cBack(parent)
     m_noButton->setOnEnter(onNoEnter);
     m_yesButton->setOnLeave(onButtonLeave);
     m_noButton->setOnLeave(onButtonLeave);
-    Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(layoutPath);
+    const auto layout = Engine::getResourceManager()->holdXml(layoutPath);
     load(*layout);
-    layout->release();
     m_rest = m_yesButton->getPosition();
     showBee(nobody);
 }

@@ -93,19 +93,17 @@ void cNewControlEffect::load(const Engine::iXmlNode& node)
     if (!sound.empty()) {
         // A sparkle is only decoration: a sample that is not there is
         // noted, and the sparks fly without it.
-        Engine::cSoundResource* sample = nullptr;
+        Engine::tHeldResource<Engine::cSoundResource> sample;
         try {
-            sample = Engine::getSound(*Engine::getResourceManager(), sound);
+            sample.reset(Engine::getSound(*Engine::getResourceManager(), sound));
         } catch (const std::string& error) {
             noteMissingSound(error);
         } catch (const char* error) {
             noteMissingSound(error);
         }
-        if (sample) {
-            if (Engine::cSoundManager* sounds = Engine::getSoundManager())
-                sounds->playSoundOnce(sample);
-            sample->release();
-        }
+        Engine::cSoundManager* sounds = Engine::getSoundManager();
+        if (sample && sounds)
+            sounds->playSoundOnce(sample.get());
     }
 }
 

@@ -182,6 +182,29 @@ TEST_F(ResourceManager, XmlDocumentsStayCachedForEveryHolder)
     EXPECT_TRUE(g_events.empty());
 }
 
+TEST_F(ResourceManager, AHeldResourceIsGivenBackToTheCacheNotDeleted)
+{
+    {
+        const Engine::tHeldResource<TestResource> held(texture("ui/a.png"));
+        EXPECT_EQ(held->getRefCount(), 1);
+    }
+    TestResource* a = texture("ui/a.png");
+    EXPECT_EQ(a->getRefCount(), 1) << "given back once, then got again";
+    EXPECT_TRUE(g_events.empty());
+    a->release();
+    m_resources->deleteUnreferenced();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"delete ui/a.png"}));
+
+    // A held document is the cached one, and stays cached once let go.
+    Engine::cXmlNode* document = nullptr;
+    {
+        const auto held = m_resources->holdXml("UI/Doc.xml");
+        document = held.get();
+        EXPECT_EQ(attribute(document, L"Version"), L"1");
+    }
+    EXPECT_EQ(m_resources->getXml("ui/doc.xml"), document);
+}
+
 TEST_F(ResourceManager, PreloadRunsInRanges)
 {
     writeData("reslog_test.xml", "<ResourceLog>\n"

@@ -9,6 +9,7 @@
 #include "engine/ui/multiText.h"
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/viewManager.h"
+#include "game/buildings/upgrade.h"
 #include "game/common/gameSounds.h"
 #include "game/interface/controlPanel.h"
 #include "game/level/interfaceSeam.h"
@@ -50,8 +51,7 @@ using rwtest::TestStartPoint;
 using rwtest::TestStorage;
 using rwtest::tWarehouse;
 
-// A new idol or catapult as the panel asks it: its first level's price and
-// men, from the "Price" and "Men" of its type settings.
+// An idol or catapult with the levels of its type settings.
 template <eLevelObjectType Type>
 class TestPricedUnit : public TestLevelObject<Type>, public cUpgradableUnit {
 public:
@@ -60,24 +60,12 @@ public:
     void load(const Engine::iXmlNode& node) override
     {
         TestLevelObject<Type>::load(node);
-        std::wstring text;
-        std::wistringstream price(node.getAttribute(text, L"Price"));
-        for (int32_t& amount : m_price.amounts) {
-            price >> amount;
-            price.ignore(1);
-        }
-        m_men = std::stoi(node.getAttribute(text, L"Men"));
+        loadUpgrades<cUpgrade>(node, getLevels());
     }
-    const sResources& getUpgradePrice() override { return m_price; }
-    int32_t getMenNeeded(int32_t goalType) override { return goalType == 14 ? m_men : -1; }
     int32_t getPoint() override { return -1; }
     void onWorkerArrived() override {}
     bool damage(int32_t) override { return false; }
     iGoal* createDeliveryGoal() override { return nullptr; }
-
-private:
-    sResources m_price;
-    int32_t m_men = 0;
 };
 
 using tTestIdol = TestPricedUnit<eLevelObjectType::Idol>;
@@ -195,8 +183,11 @@ protected:
         // The shipped data, with the test's own idol and catapult.
         std::filesystem::copy(RW_GAME_DATA, dataDir(),
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        writeFile(dataDir() / "GameLogic/Idol.xml", R"(<Idol Price="30,0,10,0,0" Men="2"/>)");
-        writeFile(dataDir() / "GameLogic/PlayerCatapult.xml", R"(<PlayerCatapult Price="50,0,0,10,5" Men="3"/>)");
+        writeFile(dataDir() / "GameLogic/Idol.xml",
+                  R"(<Idol><Upgrades><Upgrade MenAmount="2" Money="30" Wood="10"/></Upgrades></Idol>)");
+        writeFile(dataDir() / "GameLogic/PlayerCatapult.xml",
+                  R"(<PlayerCatapult><Upgrades><Upgrade MenAmount="3" Money="50" Stone="10" Iron="5"/>)"
+                  R"(</Upgrades></PlayerCatapult>)");
         installLevelMakers();
         rwtest::StackOptions options;
         options.soundDevice = rwtest::recordSoundsInto(m_soundJournal);
@@ -212,8 +203,8 @@ protected:
         useControlPanel();
         m_sounds = std::make_unique<cGameSounds>();
         setPlans(0, 0);
-        // The screen makes its panel, which makes an idol and a catapult
-        // to learn their prices.
+        // The screen makes its panel, which prices its idol and catapult
+        // buttons.
         startScreen();
         m_askedObjectsLeft = registered<tTestIdol>().size() + registered<tTestCatapult>().size();
         for (const auto& [serial, view] : map().getScrolledViews())
@@ -498,7 +489,7 @@ TEST_F(ControlPanelTest, TheTipsAndHelpPutThePanelWhereItStands)
     }
 }
 
-TEST_F(ControlPanelTest, TheIdolAndCatapultAskedForTheirPricesAreGoneAtOnce)
+TEST_F(ControlPanelTest, PricingTheIdolAndCatapultLeavesNeitherBehind)
 {
     // Not even until the end of the tick: a walk over the level's objects
     // would meet them there.
