@@ -122,11 +122,15 @@ void cBuilding::updateBaseImage(std::string name)
 
 void cBuilding::removeFromLevel()
 {
-    if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->isCurrentTipTarget(this))
-        tutorial->closeCurrentTip();
     notifyType(0);
     reset();
     absoluteDisable();
+    leaveLevel();
+}
+
+void cBuilding::leaveLevel()
+{
+    closeTutorialTipOn(this);
     disable();
     hide();
     detachFromPoints();

@@ -76,13 +76,7 @@ void cCatapult::removeFromLevel()
 void cCatapult::removeQuietly()
 {
     onMouseLeave();
-    disable();
-    hide();
-    detachFromPoints();
-    if (iLevelScreen* screen = getLevelScreen())
-        screen->removeScrolledView(this);
-    unregisterBuilding(this);
-    Engine::cViewManager::queueDestroy(this, "");
+    leaveLevel();
 }
 
 void cCatapult::removeAsTarget()

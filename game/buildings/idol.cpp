@@ -313,19 +313,6 @@ void cIdol::releaseCarriers()
     m_carriers.clear();
 }
 
-void cIdol::leaveLevel()
-{
-    if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->isCurrentTipTarget(this))
-        tutorial->closeCurrentTip();
-    disable();
-    hide();
-    detachFromPoints();
-    if (iLevelScreen* screen = getLevelScreen())
-        screen->removeScrolledView(this);
-    unregisterBuilding(this);
-    Engine::cViewManager::queueDestroy(this, "");
-}
-
 void cIdol::destroyCarried()
 {
     releaseCarriers();
