@@ -46,6 +46,11 @@ constexpr int32_t kGuardedLevel = 11;
 constexpr int32_t kGuardedNextLevel = 12;
 constexpr int32_t kGuardPlan = 32;
 constexpr int32_t kPlanCount = 34;
+// The pieces the player clicks to leave the level. They are the bridge's
+// look on the map: under a tip only the tip's target is clicked, and the
+// refusal is silent, as on the map's objects.
+constexpr Engine::cButtonPrototype::tCallback leaveClick =
+    &clickForOwner<cBridge, &cBridge::tryGoNextLevel, isTutorialTargetAllowed>;
 
 bool loadChild(const Engine::iXmlNode& node, const char* name, Engine::cView& view)
 {
@@ -106,7 +111,7 @@ cBridge::cBridge(Engine::cView* parent)
     if (cLevel* map = activeLevel(); map && getLevelObjectMaker(eLevelObjectType::EnemyMan))
         m_carrier = map->makePart(static_cast<int32_t>(eLevelObjectType::EnemyMan), *this);
     setOnClick(&cBridge::clickToLoad);
-    m_leftPiece->setOnClick(&cBridge::leaveClick);
+    m_leftPiece->setOnClick(leaveClick);
     for (tTile* piece : {m_leftPiece, m_rightPiece}) {
         piece->setOnEnter(&cBridge::tileEnter);
         piece->setOnLeave(&cBridge::tileLeave);
@@ -322,7 +327,7 @@ cBridge::tTile* cBridge::createBridgeTile()
     auto* tile = new tTile(*m_tilePrototype);
     tile->disable();
     tile->hide();
-    tile->setOnClick(&cBridge::leaveClick);
+    tile->setOnClick(leaveClick);
     tile->setOnEnter(&cBridge::tileEnter);
     tile->setOnLeave(&cBridge::tileLeave);
     return tile;
@@ -421,15 +426,6 @@ void cBridge::clickToSend(Engine::cButtonPrototype* button)
 {
     if (auto* bridge = dynamic_cast<cBridge*>(button))
         bridge->onClickToSend();
-}
-
-void cBridge::leaveClick(Engine::cButtonPrototype* button)
-{
-    // Under a tip only the tip's target is clicked.
-    if (!isTutorialTargetAllowed(button))
-        return;
-    if (auto* bridge = dynamic_cast<cBridge*>(button->getParent()))
-        bridge->tryGoNextLevel();
 }
 
 void cBridge::tileEnter(Engine::cButtonPrototype* button)
@@ -673,7 +669,7 @@ void cBridge::sendCaravan()
 void cBridge::openBridge()
 {
     m_leftPiece->enable();
-    m_caravan->setOnClick(&cBridge::leaveClick);
+    m_caravan->setOnClick(leaveClick);
     for (tTile* tile : m_tiles)
         tile->enable();
     m_bridgeBase->setFlag(true);

@@ -142,7 +142,7 @@ void cMill::load(const Engine::iXmlNode& node)
 
     if (!m_unloadButton) {
         m_unloadButton = createUnloadButton();
-        m_unloadButton->setOnClick(&cMill::unloadClicked);
+        m_unloadButton->setOnClick(&clickForOwner<cMill, &cMill::onUnloadButtonClick>);
     }
     loadChild(node, "UnloadButton", *m_unloadButton);
     m_unloadButton->hideTipWidgets();
@@ -221,14 +221,6 @@ void cMill::millClicked(Engine::cButtonPrototype* button)
 {
     if (auto* mill = dynamic_cast<cMill*>(button))
         mill->onClick();
-}
-
-void cMill::unloadClicked(Engine::cButtonPrototype* button)
-{
-    if (!admitTutorialClick(button))
-        return;
-    if (auto* mill = dynamic_cast<cMill*>(button->getParent()))
-        mill->onUnloadButtonClick();
 }
 
 void cMill::onClick()

@@ -74,15 +74,6 @@ void cUpgradableBuilding::buildingClicked(Engine::cButtonPrototype* button)
         building->onBuildClick();
 }
 
-void cUpgradableBuilding::upgradeButtonClicked(Engine::cButtonPrototype* button)
-{
-    // Under a tip only the tip's target is clicked.
-    if (!admitTutorialClick(button))
-        return;
-    if (auto* building = dynamic_cast<cUpgradableBuilding*>(button->getParent()))
-        building->upgradeButtonClickAction();
-}
-
 int32_t cUpgradableBuilding::countWorkingMen(int32_t goalType)
 {
     int32_t count = 0;
@@ -214,7 +205,8 @@ void cUpgradableBuilding::load(const Engine::iXmlNode& node)
     if (!m_upgradeButton) {
         const std::optional<eTutorialStep> step = getTutorialStepId();
         m_upgradeButton = step ? new cTutuorialUpgradeButton(this, *step) : new cTips<cBuyButton>(this);
-        m_upgradeButton->setOnClick(&cUpgradableBuilding::upgradeButtonClicked);
+        m_upgradeButton->setOnClick(
+            &clickForOwner<cUpgradableBuilding, &cUpgradableBuilding::upgradeButtonClickAction>);
     }
     loadChild(node, "UpgradeButton", *m_upgradeButton);
     m_upgradeButton->hideTipWidgets();

@@ -273,7 +273,7 @@ TEST_F(BridgeTest, ALeaveClickOnATileOfAShutBridgeIsRefusedWithoutEndingTheGame)
 }
 
 // A leave click goes through the tutorial's gate: under a tip pointing
-// elsewhere the ready bridge stays.
+// elsewhere the ready bridge stays, silently, as anything of the map does.
 TEST_F(BridgeTest, UnderATipOnlyTheTipsTargetLeavesTheLevel)
 {
     cBridge& bridge = buildBridge(R"(GoldTime="20" SilverTime="20" Money="10" Wood="4")");
@@ -285,6 +285,7 @@ TEST_F(BridgeTest, UnderATipOnlyTheTipsTargetLeavesTheLevel)
     tutorial.tipTarget = &bridge;
     tile->getOnClick()(tile);
     EXPECT_FALSE(level().isLevelCompleted());
+    EXPECT_TRUE(tutorial.refusedAloud.empty());
     tutorial.tipTarget = tile;
     tile->getOnClick()(tile);
     EXPECT_TRUE(level().isLevelCompleted());
