@@ -1,7 +1,6 @@
 #include "game/buildings/bridge.h"
 
 #include "engine/core/arch.h"
-#include "engine/core/log.h"
 #include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/timer.h"
@@ -15,6 +14,7 @@
 #include "game/buildings/buildingGoals.h"
 #include "game/buildings/upgrade.h"
 #include "game/buildings/xmlValues.h"
+#include "game/common/diagnosticLog.h"
 #include "game/common/gameSounds.h"
 #include "game/common/vector2.h"
 #include "game/common/gameStrings.h"
@@ -59,18 +59,6 @@ bool loadChild(const Engine::iXmlNode& node, const char* name, Engine::cView& vi
         return false;
     view.load(*child);
     return true;
-}
-
-void diagnostic(const std::string& line)
-{
-    if (Engine::cLogManager* logs = Engine::getLogManager())
-        logs->getLog(L"diagnostic", true).writeLine(std::string_view(line));
-}
-
-void playSound(const char* name)
-{
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play(name);
 }
 
 int32_t currentLevel()
@@ -477,7 +465,7 @@ void cBridge::onClickToSend()
                 onMouseLeave();
                 startUpgrade();
             } else {
-                playSound("wrong_action");
+                playGameSound("wrong_action");
                 if (!(currentLevel() == kGuardedLevel && m_nextLevel == kGuardedNextLevel))
                     pulseShops();
             }
@@ -556,7 +544,7 @@ void cBridge::finishUpgradeNow()
 
 iGoal* cBridge::createDeliveryGoal()
 {
-    diagnostic("cBridge::getNewDeliveryGoal()");
+    writeDiagnostic("cBridge::getNewDeliveryGoal()");
     iGoal* goal = makeDeliveryGoal();
     // The line ends in the goal it announces, so that the log reads whole.
     std::string line = "cBridge::getNewDeliveryGoal(): new delivery goal was created:";
@@ -566,7 +554,7 @@ iGoal* cBridge::createDeliveryGoal()
             + ", goal dst point = " + std::to_string(goal->getDstPoint());
     else
         line += " none";
-    diagnostic(line);
+    writeDiagnostic(line);
     return goal;
 }
 
@@ -575,7 +563,7 @@ int32_t cBridge::addDelivered(int32_t kind, int32_t amount)
     const int32_t taken = cUpgradableUnit::addDelivered(kind, amount);
     if (getLevel() == 0) {
         updateGoods();
-        playSound("new_resource");
+        playGameSound("new_resource");
     }
     return taken;
 }
@@ -587,7 +575,7 @@ void cBridge::onWorkerArrived()
     applyLevelMask();
     if (getLevel() == 1) {
         onMouseLeave();
-        playSound("caravan_load");
+        playGameSound("caravan_load");
         m_caravan->show();
         m_caravan->enable();
         m_leftPiece->disable();
@@ -735,7 +723,7 @@ void cBridge::goNextLevel()
 void cBridge::tryGoNextLevel()
 {
     if (isExitBlocked()) {
-        playSound("wrong_action");
+        playGameSound("wrong_action");
         pulseShops();
         return;
     }

@@ -359,8 +359,7 @@ void cBuilding::onMouseDown()
         if (auto* wayPoint = dynamic_cast<iWayPoint*>(getWayPoint()))
             wayPoint->buildRoadPlan();
         if (!isClickable())
-            if (const cGameSounds* sounds = getGameSounds())
-                sounds->play("btn_clicked");
+            playGameSound("btn_clicked");
     }
     cFieldObject<cLevelObject>::onMouseDown();
 }

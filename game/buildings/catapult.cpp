@@ -203,8 +203,7 @@ void cCatapult::shoot()
     m_bulletThrown = false;
     m_animTime = shotLength;
     m_bulletAnimTime = bulletLength;
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("shot");
+    playGameSound("shot");
 }
 
 bool cCatapult::runShot(float dt)

@@ -265,8 +265,7 @@ void cIdol::takeIdol()
     std::erase(men, nullptr);
 
     m_carried = true;
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("take_idol");
+    playGameSound("take_idol");
     iIdolEnemy* lead = leadCarrier();
     if (!lead) {
         // Every one of them became a worker: no one carries the idol away.

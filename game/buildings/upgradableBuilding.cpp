@@ -1,7 +1,6 @@
 #include "game/buildings/upgradableBuilding.h"
 
 #include "engine/core/arch.h"
-#include "engine/core/log.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/timer.h"
 #include "engine/core/xml.h"
@@ -10,6 +9,7 @@
 #include "game/buildings/buildingGoals.h"
 #include "game/buildings/upgrade.h"
 #include "game/buildings/xmlValues.h"
+#include "game/common/diagnosticLog.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/interfaceSeam.h"
@@ -43,12 +43,6 @@ void loadChild(const Engine::iXmlNode& node, const char* name, Engine::cView& vi
 void upAvailEffectOn(Engine::cControl& control)
 {
     new cNewControlEffect(&control, control.getBoundingRect(), control.getDeep() + 1.0f, kUpAvailEffect);
-}
-
-void diagnostic(const std::string& line)
-{
-    if (Engine::cLogManager* logs = Engine::getLogManager())
-        logs->getLog(L"diagnostic", true).writeLine(std::string_view(line));
 }
 
 } // namespace
@@ -144,7 +138,7 @@ bool cUpgradableBuilding::startUpgrade()
     } catch (const std::string& error) {
         if (error != kNotEnoughResources)
             throw;
-        diagnostic(error);
+        writeDiagnostic(error);
         showLack();
         return false;
     }
@@ -399,8 +393,7 @@ void cUpgradableBuilding::onBuildClick()
     }
     if (!hasUpgradePlan()) {
         pulseShops();
-        if (const cGameSounds* sounds = getGameSounds())
-            sounds->play("wrong_action");
+        playGameSound("wrong_action");
         ++m_wrongClicks;
         if (m_wrongClicks > 2) {
             for (const auto& [serial, building] : getAllBuildings()) {
@@ -479,8 +472,7 @@ void cUpgradableBuilding::explodeBomb()
                 effect->show();
             }
         }
-        if (const cGameSounds* sounds = getGameSounds())
-            sounds->play("destroy");
+        playGameSound("destroy");
     }
     m_bomb->stopOscillation();
     m_bomb->hide();

@@ -104,7 +104,9 @@ TEST_F(UpgradableBuildingTest, AnOrderTheLevelCannotPayChangesNothingAndShowsThe
     RecordingPanel panel;
 
     EXPECT_EQ(thrownText([&] { m_building->createUpgradeGoals(); }), cUpgradableBuilding::kNotEnoughResources);
+    EXPECT_FALSE(diagnosed(cUpgradableBuilding::kNotEnoughResources));
     EXPECT_FALSE(m_building->startUpgrade());
+    EXPECT_TRUE(diagnosed(cUpgradableBuilding::kNotEnoughResources)) << "the refused start is noted";
     EXPECT_TRUE(queued().empty());
     EXPECT_EQ(m_building->getCargo(), goods(10, 0, 0, 0, 0));
     EXPECT_EQ(m_start->getCargo(), goods(0, 0, 0, 1, 0));
