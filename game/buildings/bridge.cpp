@@ -1,7 +1,6 @@
 #include "game/buildings/bridge.h"
 
 #include "engine/core/arch.h"
-#include "engine/core/log.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/timer.h"
 #include "engine/core/vectorMath.h"
@@ -14,6 +13,7 @@
 #include "game/buildings/buildingGoals.h"
 #include "game/buildings/upgrade.h"
 #include "game/buildings/xmlValues.h"
+#include "game/common/diagnosticLog.h"
 #include "game/common/gameSounds.h"
 #include "game/common/vector2.h"
 #include "game/common/gameStrings.h"
@@ -44,6 +44,11 @@ constexpr int32_t kGuardedLevel = 11;
 constexpr int32_t kGuardedNextLevel = 12;
 constexpr int32_t kGuardPlan = 32;
 constexpr int32_t kPlanCount = 34;
+// The pieces the player clicks to leave the level. They are the bridge's
+// look on the map: under a tip only the tip's target is clicked, and the
+// refusal is silent, as on the map's objects.
+constexpr Engine::cButtonPrototype::tCallback leaveClick =
+    &clickForOwner<cBridge, &cBridge::tryGoNextLevel, isTutorialTargetAllowed>;
 
 bool loadChild(const Engine::iXmlNode& node, const char* name, Engine::cView& view)
 {
@@ -52,18 +57,6 @@ bool loadChild(const Engine::iXmlNode& node, const char* name, Engine::cView& vi
         return false;
     view.load(*child);
     return true;
-}
-
-void diagnostic(const std::string& line)
-{
-    if (Engine::cLogManager* logs = Engine::getLogManager())
-        logs->getLog(L"diagnostic", true).writeLine(std::string_view(line));
-}
-
-void playSound(const char* name)
-{
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play(name);
 }
 
 // The exit from the guarded level to the level after it, which the
@@ -107,7 +100,7 @@ cBridge::cBridge(Engine::cView* parent)
     if (cLevel* map = activeLevel(); map && getLevelObjectMaker(eLevelObjectType::EnemyMan))
         m_carrier = map->makePart(static_cast<int32_t>(eLevelObjectType::EnemyMan), *this);
     setOnClick(&cBridge::clickToLoad);
-    m_leftPiece->setOnClick(&cBridge::leaveClick);
+    m_leftPiece->setOnClick(leaveClick);
     for (tTile* piece : {m_leftPiece, m_rightPiece}) {
         piece->setOnEnter(&cBridge::tileEnter);
         piece->setOnLeave(&cBridge::tileLeave);
@@ -323,7 +316,7 @@ cBridge::tTile* cBridge::createBridgeTile()
     auto* tile = new tTile(*m_tilePrototype);
     tile->disable();
     tile->hide();
-    tile->setOnClick(&cBridge::leaveClick);
+    tile->setOnClick(leaveClick);
     tile->setOnEnter(&cBridge::tileEnter);
     tile->setOnLeave(&cBridge::tileLeave);
     return tile;
@@ -424,15 +417,6 @@ void cBridge::clickToSend(Engine::cButtonPrototype* button)
         bridge->onClickToSend();
 }
 
-void cBridge::leaveClick(Engine::cButtonPrototype* button)
-{
-    // Under a tip only the tip's target is clicked.
-    if (!isTutorialTargetAllowed(button))
-        return;
-    if (auto* bridge = dynamic_cast<cBridge*>(button->getParent()))
-        bridge->tryGoNextLevel();
-}
-
 void cBridge::tileEnter(Engine::cButtonPrototype* button)
 {
     if (auto* bridge = dynamic_cast<cBridge*>(button->getParent()))
@@ -482,7 +466,7 @@ void cBridge::onClickToSend()
                 onMouseLeave();
                 startUpgrade();
             } else {
-                playSound("wrong_action");
+                playGameSound("wrong_action");
                 if (!isGuardedExit(m_nextLevel))
                     pulseShops();
             }
@@ -561,7 +545,7 @@ void cBridge::finishUpgradeNow()
 
 iGoal* cBridge::createDeliveryGoal()
 {
-    diagnostic("cBridge::getNewDeliveryGoal()");
+    writeDiagnostic("cBridge::getNewDeliveryGoal()");
     iGoal* goal = makeDeliveryGoal();
     // The line ends in the goal it announces, so that the log reads whole.
     std::string line = "cBridge::getNewDeliveryGoal(): new delivery goal was created:";
@@ -571,7 +555,7 @@ iGoal* cBridge::createDeliveryGoal()
             + ", goal dst point = " + std::to_string(goal->getDstPoint());
     else
         line += " none";
-    diagnostic(line);
+    writeDiagnostic(line);
     return goal;
 }
 
@@ -580,7 +564,7 @@ int32_t cBridge::addDelivered(int32_t kind, int32_t amount)
     const int32_t taken = cUpgradableUnit::addDelivered(kind, amount);
     if (getLevel() == 0) {
         updateGoods();
-        playSound("new_resource");
+        playGameSound("new_resource");
     }
     return taken;
 }
@@ -592,7 +576,7 @@ void cBridge::onWorkerArrived()
     applyLevelMask();
     if (getLevel() == 1) {
         onMouseLeave();
-        playSound("caravan_load");
+        playGameSound("caravan_load");
         m_caravan->show();
         m_caravan->enable();
         m_leftPiece->disable();
@@ -674,7 +658,7 @@ void cBridge::sendCaravan()
 void cBridge::openBridge()
 {
     m_leftPiece->enable();
-    m_caravan->setOnClick(&cBridge::leaveClick);
+    m_caravan->setOnClick(leaveClick);
     for (tTile* tile : m_tiles)
         tile->enable();
     m_bridgeBase->setFlag(true);
@@ -740,7 +724,7 @@ void cBridge::goNextLevel()
 void cBridge::tryGoNextLevel()
 {
     if (isExitBlocked()) {
-        playSound("wrong_action");
+        playGameSound("wrong_action");
         pulseShops();
         return;
     }

@@ -202,7 +202,6 @@ public:
 private:
     static void clickToLoad(Engine::cButtonPrototype* button);
     static void clickToSend(Engine::cButtonPrototype* button);
-    static void leaveClick(Engine::cButtonPrototype* button);
     static void tileEnter(Engine::cButtonPrototype* button);
     static void tileLeave(Engine::cButtonPrototype* button);
 

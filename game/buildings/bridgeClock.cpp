@@ -32,12 +32,6 @@
 
 namespace {
 
-void playSound(const char* name)
-{
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play(name);
-}
-
 // The first widget after the flag panel's frame, a multi-line text in the
 // layout, takes the game string; a panel without one has nothing to say.
 void setTipText(cTips<Engine::cButton>& flagView, const char* key)
@@ -211,7 +205,7 @@ void cBridge::runFlag(const Vector2& start, const Vector2& end, int32_t kind, bo
 
 void cBridge::onGoldMissed()
 {
-    playSound("gold_missed");
+    playGameSound("gold_missed");
     setFlagState("silver_flag");
     m_flagView->show();
     // A bridge whose caravan was loaded meanwhile keeps its clock hidden.
@@ -225,7 +219,7 @@ void cBridge::onGoldMissed()
 
 void cBridge::onSilverMissed()
 {
-    playSound("silver_missed");
+    playGameSound("silver_missed");
     m_timeBar->hide();
     m_clock->hide();
     setFlagState("blue_flag");
@@ -244,9 +238,9 @@ void cBridge::onCaravanLoaded()
     setClickable(false);
     m_caravan->setFlag(true);
     if (m_flag == eFlagKind::Silver)
-        playSound("silver_fanfar");
+        playGameSound("silver_fanfar");
     else if (m_flag == eFlagKind::Gold)
-        playSound("gold_fanfar");
+        playGameSound("gold_fanfar");
     sendCaravan();
 }
 

@@ -64,8 +64,7 @@ void cBridge::onMouseEnter()
         return;
     const auto* wayPoint = dynamic_cast<const iWayPoint*>(getWayPoint());
     if (gesture && gesture->isDraggingRoad() && wayPoint && gesture->showsPlanFrom(wayPoint->getPointIndex()))
-        if (const cGameSounds* sounds = getGameSounds())
-            sounds->play("btn_hovered");
+        playGameSound("btn_hovered");
     if (isPlayerConnected() && gesture)
         gesture->follow(*this);
 }

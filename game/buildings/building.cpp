@@ -122,11 +122,15 @@ void cBuilding::updateBaseImage(std::string name)
 
 void cBuilding::removeFromLevel()
 {
-    if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->isCurrentTipTarget(this))
-        tutorial->closeCurrentTip();
     notifyType(0);
     reset();
     absoluteDisable();
+    leaveLevel();
+}
+
+void cBuilding::leaveLevel()
+{
+    closeTutorialTipOn(this);
     disable();
     hide();
     detachFromPoints();
@@ -355,8 +359,7 @@ void cBuilding::onMouseDown()
         if (auto* wayPoint = dynamic_cast<iWayPoint*>(getWayPoint()))
             wayPoint->buildRoadPlan();
         if (!isClickable())
-            if (const cGameSounds* sounds = getGameSounds())
-                sounds->play("btn_clicked");
+            playGameSound("btn_clicked");
     }
     cFieldObject<cLevelObject>::onMouseDown();
 }

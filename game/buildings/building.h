@@ -10,7 +10,8 @@
 // marked on the map point, but the point is not one of its points.
 //
 // Every building is in one set, by creation serial, from construction to
-// its removal from the level (removeFromLevel) or its destruction.
+// leaving the level (leaveLevel, the end of every removal) or its
+// destruction.
 //
 // The pointer passes to the way point at the building's point, so that a
 // road can be planned by pointing at the building: a building off the
@@ -90,9 +91,8 @@ public:
     // The base picture takes "common_base" when there is such a look, then
     // "<name>_base" when there is that one; each only when it differs.
     virtual void updateBaseImage(std::string name);
-    // Hides its tutorial mark, tells its observers (event 0), resets, leaves
-    // the updates, the screen, its points, the scrolled views and the set of
-    // buildings, and is queued for destruction.
+    // Tells its observers (event 0), resets, and leaves the level
+    // (leaveLevel).
     virtual void removeFromLevel();
 
     // cLevelObject.
@@ -162,6 +162,11 @@ protected:
     // The bytes of a subclass's record that follow the building's: restore
     // refuses a record that cannot hold them before it changes anything.
     void setRecordTail(int32_t bytes) { m_recordTail = bytes; }
+    // The end of every way off the level, told or quiet: the tutorial's tip
+    // on the building closes, and the building leaves the updates, the
+    // screen, its points, the scrolled views and the set of buildings, and
+    // is queued for destruction.
+    void leaveLevel();
 
 private:
     std::vector<int32_t> m_points;

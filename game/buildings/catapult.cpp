@@ -76,13 +76,7 @@ void cCatapult::removeFromLevel()
 void cCatapult::removeQuietly()
 {
     onMouseLeave();
-    disable();
-    hide();
-    detachFromPoints();
-    if (iLevelScreen* screen = getLevelScreen())
-        screen->removeScrolledView(this);
-    unregisterBuilding(this);
-    Engine::cViewManager::queueDestroy(this, "");
+    leaveLevel();
 }
 
 void cCatapult::removeAsTarget()
@@ -209,8 +203,7 @@ void cCatapult::shoot()
     m_bulletThrown = false;
     m_animTime = shotLength;
     m_bulletAnimTime = bulletLength;
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("shot");
+    playGameSound("shot");
 }
 
 bool cCatapult::runShot(float dt)

@@ -266,8 +266,7 @@ void cIdol::takeIdol()
     std::erase(men, nullptr);
 
     m_carried = true;
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("take_idol");
+    playGameSound("take_idol");
     iIdolEnemy* lead = leadCarrier();
     if (!lead) {
         // Every one of them became a worker: no one carries the idol away.
@@ -312,19 +311,6 @@ void cIdol::releaseCarriers()
         carrier.enemy->setCarryingIdol(false);
     }
     m_carriers.clear();
-}
-
-void cIdol::leaveLevel()
-{
-    if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->isCurrentTipTarget(this))
-        tutorial->closeCurrentTip();
-    disable();
-    hide();
-    detachFromPoints();
-    if (iLevelScreen* screen = getLevelScreen())
-        screen->removeScrolledView(this);
-    unregisterBuilding(this);
-    Engine::cViewManager::queueDestroy(this, "");
 }
 
 void cIdol::destroyCarried()

@@ -73,7 +73,8 @@ public:
     void updateBaseImage(std::string name) override;
     // Its removal as a destroyed target: the praying enemies go home first.
     void removeFromLevel() override;
-    // Taken off its way point without being destroyed.
+    // Taken off its way point without being destroyed: it leaves the level
+    // without a word to its observers.
     void removeQuietly();
 
     void onWorkerArrived() override;
@@ -129,7 +130,6 @@ private:
     // The way point on the idol's point.
     cLevelObject* wayPoint() const;
     iIdolEnemy* leadCarrier() const;
-    void leaveLevel();
 
     float m_plannedAlpha = 0.0f;
     DXColor m_disabledColor;

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -260,41 +261,35 @@ void cMarket::update()
 void cMarket::runSchedule(float dt)
 {
     if (!m_ordered) {
-        if (m_nextTime <= m_clock) {
-            for (auto it = m_schedule.begin(); it != m_schedule.end();) {
-                if (it->time > m_clock) {
-                    ++it;
-                    continue;
-                }
-                cMarketTask* task = it->task;
-                if (task->isActive()) {
-                    deactivateTask(task);
-                    if (task->getRepeat()) {
-                        it->time += resolveDelay(task->getDelay());
-                        ++it;
-                    } else {
-                        it = m_schedule.erase(it);
-                    }
-                } else if (canActivate(task)) {
-                    activateTask(task);
-                    if (task->getLength() == 0.0f) {
-                        it = m_schedule.erase(it);
-                    } else {
-                        it->time += resolveLength(task->getLength());
-                        ++it;
-                    }
-                } else {
-                    ++it;
-                }
-            }
+        if (!m_schedule.empty() && m_nextTime <= m_clock) {
+            for (auto it = m_schedule.begin(); it != m_schedule.end();)
+                it = it->time <= m_clock ? runDueEntry(it) : std::next(it);
             resetSchedule();
         }
+    } else if (m_nextTime < 0.0f) {
+        return;
     } else {
-        if (m_nextTime < 0.0f)
-            return;
         updateSchedule();
     }
     m_clock += dt;
+    afterScheduleStep(dt);
+}
+
+cMarket::tScheduleEntry cMarket::runDueEntry(tScheduleEntry entry)
+{
+    cMarketTask* task = entry->task;
+    if (task->isActive()) {
+        deactivateTask(task);
+        if (!task->getRepeat())
+            return m_schedule.erase(entry);
+        entry->time += resolveDelay(task->getDelay());
+    } else if (canActivate(task)) {
+        activateTask(task);
+        if (task->getLength() == 0.0f)
+            return m_schedule.erase(entry);
+        entry->time += resolveLength(task->getLength());
+    }
+    return std::next(entry);
 }
 
 void cMarket::updateSchedule()

@@ -87,8 +87,11 @@ public:
     sResources getGoodsDeliveredForOrders() const override;
 
     // One step of the schedule over dt seconds of the market's clock (the
-    // per-frame update without the pause test and the timer).
-    virtual void runSchedule(float dt);
+    // per-frame update without the pause test and the timer). In free mode
+    // each entry that fell due is run (runDueEntry); a closed order (a
+    // first start below 0) keeps the clock still and skips the step's end
+    // (afterScheduleStep).
+    void runSchedule(float dt);
     // Sorted by time, stable; next time := the first entry's.
     virtual void resetSchedule();
     // Order mode: the current task ends and the next one is offered.
@@ -115,6 +118,15 @@ public:
     bool getOrderRepeat() const { return m_orderRepeat; }
 
 protected:
+    using tScheduleEntry = std::list<sScheduleEntry>::iterator;
+
+    // A free-mode entry that fell due: an offered task is withdrawn and
+    // comes again after its delay when it repeats (else its entry goes); a
+    // withdrawn one whose dependency was performed is offered for its
+    // length (0: for good, and its entry goes). The entry after it.
+    virtual tScheduleEntry runDueEntry(tScheduleEntry entry);
+    // What a step does after the clock moved on by dt.
+    virtual void afterScheduleStep(float /*dt*/) {}
     // A new task of this market's kind (a plain task, a ship).
     virtual cMarketTask* createTask() = 0;
     // The task after it read its node or record (the ship finds its route).

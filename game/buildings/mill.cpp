@@ -1,6 +1,5 @@
 #include "game/buildings/mill.h"
 
-#include "engine/core/log.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/timer.h"
 #include "engine/core/xml.h"
@@ -9,6 +8,7 @@
 #include "game/buildings/buildingGoals.h"
 #include "game/buildings/excessGoods.h"
 #include "game/buildings/xmlValues.h"
+#include "game/common/diagnosticLog.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/levelQueries.h"
@@ -24,18 +24,6 @@
 #include <string>
 
 namespace {
-
-void diagnostic(const std::string& line)
-{
-    if (Engine::cLogManager* logs = Engine::getLogManager())
-        logs->getLog(L"diagnostic", true).writeLine(std::string_view(line));
-}
-
-void playSound(const char* name)
-{
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play(name);
-}
 
 void recomputeTotals()
 {
@@ -141,7 +129,7 @@ void cMill::load(const Engine::iXmlNode& node)
 
     if (!m_unloadButton) {
         m_unloadButton = createUnloadButton();
-        m_unloadButton->setOnClick(&cMill::unloadClicked);
+        m_unloadButton->setOnClick(&clickForOwner<cMill, &cMill::onUnloadButtonClick>);
     }
     loadChild(node, "UnloadButton", *m_unloadButton);
     m_unloadButton->hideTipWidgets();
@@ -222,14 +210,6 @@ void cMill::millClicked(Engine::cButtonPrototype* button)
         mill->onClick();
 }
 
-void cMill::unloadClicked(Engine::cButtonPrototype* button)
-{
-    if (!admitTutorialClick(button))
-        return;
-    if (auto* mill = dynamic_cast<cMill*>(button->getParent()))
-        mill->onUnloadButtonClick();
-}
-
 void cMill::onClick()
 {
     if (!isPlayerConnected())
@@ -249,7 +229,7 @@ void cMill::onClick()
             m_unloadPulse = true;
             m_pulseTimeLeft = m_unloadButton->getPeriod() / 2.0f;
         }
-        playSound("wrong_action");
+        playGameSound("wrong_action");
         // The unload step, its arrow to the left of the mill.
         if (iTutorialManager* tutorial = getTutorialManager(); tutorial && m_unloadButton) {
             const Vector2 at = getPosition();
@@ -278,7 +258,7 @@ void cMill::incMiningMen(iMan* man)
     if (n > getLevel()) {
         char text[96];
         std::snprintf(text, sizeof text, "cMill::incMiningMen(): man %p is unnecessary", static_cast<void*>(man));
-        diagnostic(text);
+        writeDiagnostic(text);
         cUpgradableUnit::removeMan(man);
         man->getCargo().fill(0);
         man->waitTask(true);
@@ -291,7 +271,7 @@ void cMill::incMiningMen(iMan* man)
     else
         // A man with no place inside still has to count, or the mill would
         // wait for him for good: he works at the mill's centre.
-        diagnostic("cMill::incMiningMen(): no offset for " + name + ", the man works at the centre");
+        writeDiagnostic("cMill::incMiningMen(): no offset for " + name + ", the man works at the centre");
     const Vector2 position = getPosition();
     if (const tMoveInsideMillStarter start = getMoveInsideMillStarter())
         start(this, man, Vector2{position.x + offset.x, position.y + offset.y});
@@ -343,7 +323,7 @@ void cMill::update()
                     const int32_t made = addCargo(kind, 1);
                     if (cLevel* map = activeLevel())
                         map->getCargoFlow().produced(kind, made);
-                    playSound("new_resource");
+                    playGameSound("new_resource");
                     refreshUnloadButton();
                     if (m_unloadButton && Engine::getResourceManager()) {
                         const Vector2 at = m_unloadButton->getPosition();
@@ -390,7 +370,7 @@ void cMill::finishMining()
     // A man left behind is a fault of the goals, not a reason to end the
     // game: he is noted and stays where he is.
     if (countWorkingMen(kMineGoalType) > 0)
-        diagnostic(kWorkingMenLeft);
+        writeDiagnostic(kWorkingMenLeft);
 }
 
 void cMill::stopMining()
@@ -427,7 +407,7 @@ void cMill::unload()
         return;
     }
     if (!hasFreeStorage(this)) {
-        playSound("warehouse_full");
+        playGameSound("warehouse_full");
         pulseStorages();
         if (const cLevel* level = activeLevel(); level && level->getNumber() == 2)
             if (iTutorialManager* tutorial = getTutorialManager())
@@ -565,7 +545,7 @@ void cMill::updateView(bool hide)
             if (n < 1 || m_loadingMen > 0) {
                 m_unloadButton->setFlag(false);
                 if (n < 1 && m_loadingMen > 0) {
-                    diagnostic(kNoResourcesTrace);
+                    writeDiagnostic(kNoResourcesTrace);
                     m_loadingMen = 0;
                 }
             } else {
@@ -650,7 +630,7 @@ int32_t cMill::getMenNeeded(int32_t goalType)
 void cMill::hireMen(iGoal* goal)
 {
     if (goal && goal->getType() == kMineGoalType) {
-        diagnostic(kObsoleteHire);
+        writeDiagnostic(kObsoleteHire);
         return;
     }
     cUpgradableBuilding::hireMen(goal);

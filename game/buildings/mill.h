@@ -151,7 +151,6 @@ public:
 
 private:
     static void millClicked(Engine::cButtonPrototype* button);
-    static void unloadClicked(Engine::cButtonPrototype* button);
     const cMillUpgrade* currentRecord() const;
 
     eMillState m_state = eMillState::Idle;

@@ -21,8 +21,7 @@ int32_t cKindMill::getUpgradePlanId(int32_t level)
 
 void cKindMill::playProcessEffect()
 {
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play(std::string(m_kind.processSound) + "_" + std::to_string(getLevel()));
+    playGameSound(std::string(m_kind.processSound) + "_" + std::to_string(getLevel()));
 }
 
 void cKindMill::onWorkerArrived()

@@ -258,8 +258,7 @@ int32_t cPlayerCatapult::addDelivered(int32_t kind, int32_t n)
         return cUpgradableUnit::addDelivered(kind, n);
     getCharge().amounts[static_cast<std::size_t>(kind)] += n;
     updateChargeView(getStoneCharge());
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("charged");
+    playGameSound("charged");
     if (getCharge() == getChargePrice()) {
         if (Engine::cPicture* tick = getUpgradeTick())
             tick->hide();

@@ -15,6 +15,7 @@
 #include "game/units/tradeMenuSeam.h"
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -133,27 +134,20 @@ void cPort::update()
     runSchedule(timer ? timer->getRawFrameTime() : 0.0f);
 }
 
-void cPort::runSchedule(float dt)
+cMarket::tScheduleEntry cPort::runDueEntry(tScheduleEntry entry)
 {
-    if (!m_ordered) {
-        if (!m_schedule.empty() && m_nextTime <= m_clock) {
-            for (auto it = m_schedule.begin(); it != m_schedule.end();) {
-                cMarketTask* ship = it->task;
-                if (it->time <= m_clock && canActivate(ship)) {
-                    it = m_schedule.erase(it);
-                    activateTask(ship);
-                } else {
-                    ++it;
-                }
-            }
-            resetSchedule();
-        }
-    } else {
-        if (m_nextTime < 0.0f)
-            return;
-        updateSchedule();
-    }
-    m_clock += dt;
+    cMarketTask* ship = entry->task;
+    if (!canActivate(ship))
+        return std::next(entry);
+    // Off the schedule before the ship comes: a repeating ship is put back
+    // on it once it is at sea again (rescheduleShip).
+    const tScheduleEntry next = m_schedule.erase(entry);
+    activateTask(ship);
+    return next;
+}
+
+void cPort::afterScheduleStep(float dt)
+{
     refreshShipProgress();
     if (isPlayerConnected())
         addAnimationTime(dt);

@@ -29,7 +29,6 @@ public:
     // "Ordered", "Angle" (degrees), "Tasks".
     void loadLevelNode(const Engine::iXmlNode& node) override;
 
-    void runSchedule(float dt) override;
     void activateTask(cMarketTask* task) override;
     // The level's port-deal counter.
     void countDeal() override;
@@ -49,6 +48,12 @@ public:
     cShip* getShip(const std::string& id) const;
 
 protected:
+    // A due ship whose dependency was performed comes, and leaves the
+    // schedule; one whose dependency was not waits on it.
+    tScheduleEntry runDueEntry(tScheduleEntry entry) override;
+    // The visit bar, the port's animation while the player's roads reach
+    // it, and every ship's voyage.
+    void afterScheduleStep(float dt) override;
     cMarketTask* createTask() override;
     void prepareTask(cMarketTask* task) override;
 

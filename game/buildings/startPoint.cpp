@@ -366,8 +366,7 @@ void cStartPoint::showCaravanComing()
     m_caravan->show();
     m_caravanComing = true;
     updateStateImage();
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("caravan_coming");
+    playGameSound("caravan_coming");
 }
 
 void cStartPoint::showBridge(bool show)

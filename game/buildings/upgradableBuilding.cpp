@@ -1,7 +1,6 @@
 #include "game/buildings/upgradableBuilding.h"
 
 #include "engine/core/arch.h"
-#include "engine/core/log.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/timer.h"
 #include "engine/core/xml.h"
@@ -10,6 +9,7 @@
 #include "game/buildings/buildingGoals.h"
 #include "game/buildings/upgrade.h"
 #include "game/buildings/xmlValues.h"
+#include "game/common/diagnosticLog.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/interfaceSeam.h"
@@ -45,12 +45,6 @@ void upAvailEffectOn(Engine::cControl& control)
     new cNewControlEffect(&control, control.getBoundingRect(), control.getDeep() + 1.0f, kUpAvailEffect);
 }
 
-void diagnostic(const std::string& line)
-{
-    if (Engine::cLogManager* logs = Engine::getLogManager())
-        logs->getLog(L"diagnostic", true).writeLine(std::string_view(line));
-}
-
 } // namespace
 
 cUpgradableBuilding::cUpgradableBuilding(Engine::cView* parent)
@@ -72,15 +66,6 @@ void cUpgradableBuilding::buildingClicked(Engine::cButtonPrototype* button)
 {
     if (auto* building = dynamic_cast<cUpgradableBuilding*>(button))
         building->onBuildClick();
-}
-
-void cUpgradableBuilding::upgradeButtonClicked(Engine::cButtonPrototype* button)
-{
-    // Under a tip only the tip's target is clicked.
-    if (!admitTutorialClick(button))
-        return;
-    if (auto* building = dynamic_cast<cUpgradableBuilding*>(button->getParent()))
-        building->upgradeButtonClickAction();
 }
 
 int32_t cUpgradableBuilding::countWorkingMen(int32_t goalType)
@@ -153,7 +138,7 @@ bool cUpgradableBuilding::startUpgrade()
     } catch (const std::string& error) {
         if (error != kNotEnoughResources)
             throw;
-        diagnostic(error);
+        writeDiagnostic(error);
         showLack();
         return false;
     }
@@ -214,7 +199,8 @@ void cUpgradableBuilding::load(const Engine::iXmlNode& node)
     if (!m_upgradeButton) {
         const std::optional<eTutorialStep> step = getTutorialStepId();
         m_upgradeButton = step ? new cTutuorialUpgradeButton(this, *step) : new cTips<cBuyButton>(this);
-        m_upgradeButton->setOnClick(&cUpgradableBuilding::upgradeButtonClicked);
+        m_upgradeButton->setOnClick(
+            &clickForOwner<cUpgradableBuilding, &cUpgradableBuilding::upgradeButtonClickAction>);
     }
     loadChild(node, "UpgradeButton", *m_upgradeButton);
     m_upgradeButton->hideTipWidgets();
@@ -407,8 +393,7 @@ void cUpgradableBuilding::onBuildClick()
     }
     if (!hasUpgradePlan()) {
         pulseShops();
-        if (const cGameSounds* sounds = getGameSounds())
-            sounds->play("wrong_action");
+        playGameSound("wrong_action");
         ++m_wrongClicks;
         if (m_wrongClicks > 2) {
             for (const auto& [serial, building] : getAllBuildings()) {
@@ -487,8 +472,7 @@ void cUpgradableBuilding::explodeBomb()
                 effect->show();
             }
         }
-        if (const cGameSounds* sounds = getGameSounds())
-            sounds->play("destroy");
+        playGameSound("destroy");
     }
     m_bomb->stopOscillation();
     m_bomb->hide();

@@ -143,7 +143,6 @@ public:
 
 private:
     static void buildingClicked(Engine::cButtonPrototype* button);
-    static void upgradeButtonClicked(Engine::cButtonPrototype* button);
     // The price and men of the current level to the control panel.
     void showLack();
     // The spent amounts fly up from the building, left and right in turn.

@@ -1,6 +1,5 @@
 #include "game/buildings/warehouse.h"
 
-#include "engine/core/log.h"
 #include "engine/core/playerNotice.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xml.h"
@@ -8,6 +7,7 @@
 #include "game/buildings/excessGoods.h"
 #include "game/buildings/upgrade.h"
 #include "game/buildings/xmlValues.h"
+#include "game/common/diagnosticLog.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/dataNumbers.h"
@@ -24,12 +24,6 @@
 #include <string_view>
 
 namespace {
-
-void diagnostic(const std::string& line)
-{
-    if (Engine::cLogManager* logs = Engine::getLogManager())
-        logs->getLog(L"diagnostic", true).writeLine(std::string_view(line));
-}
 
 int32_t levelCapacity(cUpgradableUnit& unit, int32_t level)
 {
@@ -92,8 +86,7 @@ void cWarehouse::onClick()
     // silence, and the panel says why.
     if (const char* why = whyNotRaised(); why && std::string_view(why) == "warehouse_buy_plan")
         pulseShops();
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("wrong_action");
+    playGameSound("wrong_action");
 }
 
 int32_t cWarehouse::getUpgradePlanId(int32_t level)
@@ -137,7 +130,7 @@ void cWarehouse::loadLevelNode(const Engine::iXmlNode& node)
         std::string line = kCapacityErrorCaption;
         line += ": ";
         line += kCapacityError;
-        diagnostic(line);
+        writeDiagnostic(line);
         // Told as every other fault of the data is, and the level plays on
         // with the goods it was given.
         Engine::tellPlayer({kCapacityErrorCaption, dataNumbers::currentSource(), kCapacityError});

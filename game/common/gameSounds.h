@@ -54,3 +54,10 @@ private:
 
 // Null outside the table's lifetime.
 inline cGameSounds* getGameSounds() { return cGameSounds::getInstance(); }
+
+// Plays the named sound once while the table lives; nothing without it.
+inline void playGameSound(const std::string& name)
+{
+    if (const cGameSounds* sounds = getGameSounds())
+        sounds->play(name);
+}

@@ -197,6 +197,21 @@ inline bool admitTutorialClick(const Engine::cView* view)
     return false;
 }
 
+// The click of a button that is a part of a level object: the object (the
+// button's parent) runs the action once the gate lets the click through.
+// A button the player presses is gated aloud (admitTutorialClick); a piece
+// of the object's own look on the map is gated as the map's objects are,
+// silently (isTutorialTargetAllowed).
+template <class tOwner, void (tOwner::*action)(), bool (*gate)(const Engine::cView*) = admitTutorialClick,
+          class tButton>
+void clickForOwner(tButton* button)
+{
+    if (!gate(button))
+        return;
+    if (auto* owner = dynamic_cast<tOwner*>(button->getParent()))
+        (owner->*action)();
+}
+
 // Closes the tutorial's tip when it points at the view.
 inline void closeTutorialTipOn(const Engine::cView* view)
 {

@@ -1,9 +1,9 @@
 #include "game/level/upgradableUnit.h"
 
 #include "engine/core/arch.h"
-#include "engine/core/log.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
+#include "game/common/diagnosticLog.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/level.h"
 #include "game/level/levelObject.h"
@@ -278,10 +278,8 @@ int32_t cUpgradableUnit::createDeliveryGoalsForLoadingMen(int32_t kind, int32_t 
             noteConsumed(kind, take);
             needed -= take;
             if (man->getCargo().get(k) == 0) {
-                if (Engine::cLogManager* logs = Engine::getLogManager())
-                    logs->getLog(L"diagnostic", true)
-                        .writeLine(std::string_view("cUpgradableUnit::createDeliveryGoalsForLoadingMen(): we cancel "
-                                                    "LOAD_WAREHOUSE_GOAL because grabbed all man's resources"));
+                writeDiagnostic("cUpgradableUnit::createDeliveryGoalsForLoadingMen(): we cancel LOAD_WAREHOUSE_GOAL "
+                                "because grabbed all man's resources");
                 man->waitTask(true);
             }
         }

@@ -10,6 +10,8 @@
 #include "tests/buildings/millFixture.h"
 
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace rwtest {
 
@@ -70,6 +72,8 @@ protected:
         text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/>)";
         text += R"(<Building Type="14" Position="0,50" Angle="180" )" + attributes
               + R"(><Points><Point index="0"/></Points>)" + children + "</Building></Buildings>";
+        if constexpr (std::is_base_of_v<TacticMapTest, Stand>)
+            this->startScreen(m_stackOptions);
         buildLevel(levelFile(text));
         for (cLevelObject* object : level().getLevelObjects()) {
             if (auto* start = dynamic_cast<TestStartPoint*>(object))
@@ -86,6 +90,11 @@ protected:
     }
 
     cBridge* m_bridge = nullptr;
+    // The engine's options on the screen, for a test that starts it with a
+    // device of its own, and what a recording sound device was asked: it
+    // outlives the test's body, as the engine does.
+    StackOptions m_stackOptions;
+    std::vector<std::string> m_soundCalls;
 };
 
 class BridgeTest : public tBridgeLevel<TacticMapTest> {};

@@ -23,6 +23,7 @@
 #include "tests/support/recordingMan.h"
 #include "tests/support/testStorage.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +143,13 @@ protected:
         m_start = nullptr;
         m_warehouse = nullptr;
         Stand::TearDown();
+    }
+
+    // Whether a line of the "diagnostic" log so far holds the words.
+    bool diagnosed(const std::string& words) const
+    {
+        const auto path = this->commonDir() / "Roadwright/diagnostic.log";
+        return std::filesystem::exists(path) && Stand::readFile(path).find(words) != std::string::npos;
     }
 
     // The level with the building's settings (attributes and children of

@@ -8,6 +8,8 @@
 #include "game/level/bufferReader.h"
 #include "game/level/bufferWriter.h"
 #include "tests/buildings/bridgeFixture.h"
+#include "tests/buildings/heardSounds.h"
+#include "tests/support/recordingSoundDevice.h"
 #include "tests/support/thrownText.h"
 
 #include "tests/support/recordingTutorial.h"
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -279,7 +283,7 @@ TEST_F(BridgeTest, ALeaveClickOnATileOfAShutBridgeIsRefusedWithoutEndingTheGame)
 }
 
 // A leave click goes through the tutorial's gate: under a tip pointing
-// elsewhere the ready bridge stays.
+// elsewhere the ready bridge stays, silently, as anything of the map does.
 TEST_F(BridgeTest, UnderATipOnlyTheTipsTargetLeavesTheLevel)
 {
     cBridge& bridge = buildBridge(R"(GoldTime="20" SilverTime="20" Money="10" Wood="4")");
@@ -291,11 +295,96 @@ TEST_F(BridgeTest, UnderATipOnlyTheTipsTargetLeavesTheLevel)
     tutorial.tipTarget = &bridge;
     tile->getOnClick()(tile);
     EXPECT_FALSE(level().isLevelCompleted());
+    EXPECT_TRUE(tutorial.refusedAloud.empty());
     tutorial.tipTarget = tile;
     tile->getOnClick()(tile);
     EXPECT_TRUE(level().isLevelCompleted());
     tick();
     tick();
+}
+
+// What the player hears from the bridge, by what he sees it do: the
+// goods arriving for the loading, the caravan loaded, the clock's phases
+// running out, the caravan sent under a gold or silver flag, and a leave
+// click the shut exit refuses.
+TEST_F(BridgeTest, ThePlayerHearsTheLoadingTheRunOutPhasesTheFanfareAndAShutExit)
+{
+    const std::vector<std::string> names = {"new_resource", "caravan_load", "gold_missed", "silver_missed",
+                                            "gold_fanfar",  "silver_fanfar", "wrong_action"};
+    for (const auto& [path, bytes] : rwtest::soundTableFiles(names))
+        writeFile(dataDir() / path, bytes);
+    m_stackOptions.soundDevice = rwtest::recordSoundsInto(m_soundCalls);
+    std::unique_ptr<cGameSounds> sounds;
+    PlanOrder order;
+
+    struct Case {
+        const char* what;
+        const char* attributes;
+        // What comes before, unheard.
+        std::function<void(cBridge&)> prepare;
+        std::function<void(cBridge&)> act;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"the coins arrive, then the caravan is loaded", R"(GoldTime="100" SilverTime="50")",
+         [this](cBridge& bridge) {
+             m_start->place(1, true, goods(10, 0, 0, 0, 0));
+             level().updateGlobalResources(true);
+             bridge.onClickToLoad();
+         },
+         [](cBridge& bridge) {
+             bridge.addDelivered(0, 10);
+             bridge.setUpgrading();
+         },
+         {"new_resource", "caravan_load"}},
+        {"the gold time runs out, then the silver time", R"(GoldTime="2" SilverTime="2")",
+         nullptr,
+         [](cBridge& bridge) {
+             bridge.runClock(2.5f);
+             bridge.runClock(2.0f);
+         },
+         {"gold_missed", "silver_missed"}},
+        {"sent under the gold flag", R"(GoldTime="100" SilverTime="50" Money="10" Wood="4")",
+         nullptr,
+         [](cBridge& bridge) {
+             bridge.startUpgrade();
+             bridge.startUpgrade();
+         },
+         {"new_resource", "caravan_load", "gold_fanfar"}},
+        {"sent under the silver flag", R"(GoldTime="2" SilverTime="50" Money="10" Wood="4")",
+         nullptr,
+         [](cBridge& bridge) {
+             bridge.runClock(2.5f);
+             bridge.startUpgrade();
+             bridge.startUpgrade();
+         },
+         {"gold_missed", "new_resource", "caravan_load", "silver_fanfar"}},
+        {"a leave click while the shop sells plans", R"(GoldTime="100" SilverTime="50")",
+         nullptr,
+         [this, &order](cBridge& bridge) {
+             level().registerMarketTasks({&order});
+             bridge.tryGoNextLevel();
+             level().unregisterMarketTask(5);
+         },
+         {"wrong_action"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cBridge& bridge = buildBridge(c.attributes);
+        if (c.prepare)
+            c.prepare(bridge);
+        if (!sounds)
+            sounds = std::make_unique<cGameSounds>();
+        rwtest::takeHeard(m_soundCalls, *sounds, names);
+        c.act(bridge);
+        EXPECT_EQ(rwtest::takeHeard(m_soundCalls, *sounds, names), c.heard);
+        // The caravan's ride and its celebrations end themselves.
+        tick();
+        tick();
+        clearLevel();
+        m_bridge = nullptr;
+        endTick();
+    }
 }
 
 // ---- The ride ----

@@ -7,6 +7,7 @@
 #include "engine/ui/picture.h"
 #include "game/level/tutorialGate.h"
 #include "game/widgets/flyingNumber.h"
+#include "tests/buildings/heardSounds.h"
 #include "tests/buildings/millFixture.h"
 #include "tests/support/recordingTutorial.h"
 #include "tests/support/testFiles.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,7 +258,10 @@ TEST_F(MillTest, AManMoreThanTheLevelNeedsIsReleased)
     RecordingMan& extra = manWithGoal("w3", cMill::kMineGoalType);
     extra.cargo = goods(0, 0, 0, 2, 0);
     target.getWorkingMen().push_back(&extra);
+    EXPECT_FALSE(diagnosed("is unnecessary"));
     target.incMiningMen(&extra);
+    EXPECT_TRUE(diagnosed("cMill::incMiningMen(): man ")) << "the release is noted";
+    EXPECT_TRUE(diagnosed("is unnecessary"));
     EXPECT_TRUE(journaled("w3.wait"));
     EXPECT_FALSE(journaled("w3.inside 230,305"));
     EXPECT_EQ(extra.cargo, goods(0, 0, 0, 0, 0));
@@ -325,7 +330,8 @@ TEST_F(MillTest, UnloadingOrdersOneCarrierPerUnitOnceAtATime)
     EXPECT_FALSE(Engine::cView::isAlive(ticks[0])) << "the tick goes once the last carrier took his unit";
 }
 
-// The unload button clicks through the tutorial's gate.
+// The unload button clicks through the tutorial's gate, which refuses a
+// button's click aloud.
 TEST_F(MillTest, UnderATipOnlyTheTipsTargetUnloads)
 {
     cMill& target = stoneMill(4, {0, 5, 5, 5, 8}, {1, 1, 1, 1, 1}, R"(Stone="4")");
@@ -334,6 +340,7 @@ TEST_F(MillTest, UnderATipOnlyTheTipsTargetUnloads)
     tutorial.tipTarget = &target;
     button->getOnClick()(button);
     EXPECT_TRUE(queuedGoals().empty());
+    EXPECT_EQ(tutorial.refusedAloud, std::vector<const Engine::cView*>{button});
     tutorial.tipTarget = button;
     button->getOnClick()(button);
     EXPECT_EQ(queuedGoals().size(), 4u);
@@ -582,6 +589,61 @@ TEST_F(MillTest, AnUnloadWithNoRoomLeftEndsTheUnloadStepOnLevel2Only)
         EXPECT_TRUE(level().getTransactionManager()->getGoals().empty()) << "nothing is carried";
         map().clearLevel();
         m_subject = nullptr;
+    }
+}
+
+// What the player hears from a mill: each unit it makes, a click on it
+// while it is full, and an unload that no storage has room for.
+TEST_F(MillTest, ThePlayerHearsEachUnitMadeAClickOnAFullMillAndAnUnloadWithoutRoom)
+{
+    const std::vector<std::string> names = {"new_resource", "wrong_action", "warehouse_full"};
+    for (const auto& [path, bytes] : rwtest::soundTableFiles(names))
+        writeFile(dataDir() / path, bytes);
+    m_stackOptions.soundDevice = rwtest::recordSoundsInto(m_soundCalls);
+    std::unique_ptr<cGameSounds> sounds;
+
+    struct Case {
+        const char* what;
+        std::function<cMill&()> build;
+        std::function<void(cMill&)> act;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"two men make two units", [this]() -> cMill& { return stoneMill(2, {5, 5, 5, 5, 5}, {1, 1, 2, 1, 1}); },
+         [this](cMill& target) {
+             target.onClick();
+             arrive(target, "w1");
+             arrive(target, "w2");
+             runCycle(target);
+         },
+         {"new_resource", "new_resource"}},
+        {"a click on a full mill", [this]() -> cMill& { return stoneMill(2, {0, 5, 2, 5, 5}, {1, 8, 8, 1, 1}); },
+         [](cMill& target) {
+             target.setCargo(0, 0, 0, target.getLevelCapacity(), 0);
+             target.onClick();
+         },
+         {"wrong_action"}},
+        {"an unload with every storage full",
+         [this]() -> cMill& { return stoneMill(2, {0, 5, 5, 5, 5}, {1, 1, 1, 1, 1}, R"(Stone="3")"); },
+         [this](cMill& target) {
+             m_start->place(1, true, goods(0, 100, 0, 0, 0));
+             m_warehouse->place(3, true, goods(0, 0, 100, 0, 0));
+             target.onUnloadButtonClick();
+         },
+         {"warehouse_full"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cMill& target = c.build();
+        if (!sounds)
+            sounds = std::make_unique<cGameSounds>();
+        rwtest::takeHeard(m_soundCalls, *sounds, names);
+        c.act(target);
+        EXPECT_EQ(rwtest::takeHeard(m_soundCalls, *sounds, names), c.heard);
+        map().clearLevel();
+        m_subject = nullptr;
+        m_men.clear();
+        m_goals.clear();
     }
 }
 

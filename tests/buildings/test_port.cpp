@@ -220,6 +220,51 @@ TEST_F(PortTest, InOrderModeAShipComesOnlyWhenTheOneBeforeIsBackAtSea)
     EXPECT_TRUE(b.isSailing());
 }
 
+// Which ships are on a visit (sailing in or docked) once the port's clock
+// passed each time: a ship comes when its start time is due and its
+// dependency was performed, and an order whose first start is below 0
+// brings none and keeps the clock still.
+TEST_F(PortTest, TheScheduleBringsShipsByStartTimeAndDependencyAndAClosedOrderNone)
+{
+    struct Case {
+        const char* name;
+        const char* attributes;
+        const char* ships;
+        std::vector<std::string> visiting;
+        bool clockRuns;
+    };
+    const Case cases[] = {
+        {"by start time", "",
+         R"(<T id="a" dock_number="3" start_time="0" length="9"/><T id="b" dock_number="3" start_time="2" length="9"/>)",
+         {"a", "a", "a b"},
+         true},
+        {"a dependency never performed keeps its ship away", "",
+         R"(<T id="a" dock_number="3" length="9"/><T id="b" dock_number="3" depends="a" length="9"/>)"
+         R"(<T id="c" dock_number="3" depends="no" start_time="1" length="9"/>)",
+         {"a", "a c", "a c"},
+         true},
+        {"an order that never opens", R"(Ordered="1")",
+         R"(<T id="a" dock_number="3" start_time="-1" length="9"/><T id="b" dock_number="3" length="9"/>)",
+         {"-", "-", "-"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildPort(c.ships, c.attributes);
+        std::vector<std::string> seen;
+        for (const float clock : {0.5f, 1.5f, 2.5f}) {
+            stepUntil([&] { return m_port->getClock() >= clock; }, 40);
+            seen.push_back(offered());
+        }
+        EXPECT_EQ(seen, c.visiting);
+        EXPECT_EQ(m_port->getClock() > 2.0f, c.clockRuns) << m_port->getClock();
+        clearLevel();
+        m_port = nullptr;
+        m_market = nullptr;
+        endTick();
+    }
+}
+
 TEST_F(PortTest, ADockWithoutAWaterRouteShowsTheShipThereTurningThenItVanishes)
 {
     buildPort(R"(<T id="s" dock_number="0" length="1" repeat="0"/>)");

@@ -104,7 +104,9 @@ TEST_F(UpgradableBuildingTest, AnOrderTheLevelCannotPayChangesNothingAndShowsThe
     RecordingPanel panel;
 
     EXPECT_EQ(thrownText([&] { m_building->createUpgradeGoals(); }), cUpgradableBuilding::kNotEnoughResources);
+    EXPECT_FALSE(diagnosed(cUpgradableBuilding::kNotEnoughResources));
     EXPECT_FALSE(m_building->startUpgrade());
+    EXPECT_TRUE(diagnosed(cUpgradableBuilding::kNotEnoughResources)) << "the refused start is noted";
     EXPECT_TRUE(queued().empty());
     EXPECT_EQ(m_building->getCargo(), goods(10, 0, 0, 0, 0));
     EXPECT_EQ(m_start->getCargo(), goods(0, 0, 0, 1, 0));
@@ -196,6 +198,7 @@ TEST_F(UpgradableBuildingTest, UnderATipOnlyTheTipsTargetUpgrades)
     tutorial.tipTarget = m_building;
     button->getOnClick()(button);
     EXPECT_TRUE(queued().empty()) << "the tip points at the building, not at its button";
+    EXPECT_EQ(tutorial.refusedAloud, std::vector<const Engine::cView*>{button}) << "a button's refusal is heard";
     tutorial.tipTarget = button;
     button->getOnClick()(button);
     EXPECT_EQ(queued().size(), 3u);

@@ -131,6 +131,7 @@ TEST_F(WarehouseTest, GoodsAboveTheFirstCapacityAreReportedAndKept)
     EXPECT_NE(g_boxes[0].find("Error in Warehouse settings\nWarehouse capacity is less than amount of resources"),
               std::string::npos)
         << g_boxes[0];
+    EXPECT_TRUE(diagnosed("Error in Warehouse settings: Warehouse capacity is less than amount of resources"));
     EXPECT_EQ(dynamic_cast<cWarehouse*>(m_subject)->getCargo(), goods(50, 8, 4, 0, 0));
 }
 

@@ -1,8 +1,9 @@
 // A tutorial that records what the level's objects ask of it, each step by
 // its fixed number: every step request with its tip kind, target, in-level flag, point and follow flag,
-// every step finished and every reminder shown. It shows nothing by itself;
-// a test sets the tip that shows (with or without a target), the delays it
-// answers and whether it is on. While it lives it is the game's tutorial.
+// every step finished, every reminder shown and every click it refused aloud.
+// It shows nothing by itself; a test sets the tip that shows (with or
+// without a target), the delays it answers and whether it is on. While it
+// lives it is the game's tutorial.
 #pragma once
 
 #include "engine/core/mathTypes.h"
@@ -63,6 +64,7 @@ public:
         finished.push_back(stepId(step));
         done.insert(stepId(step));
     }
+    void refuseClick(const Engine::cView* view) override { refusedAloud.push_back(view); }
     bool isStepDone(eTutorialStep step) const override { return done.count(stepId(step)) > 0; }
     bool hasCurrentTip() const override { return tipShown || tipTarget; }
     float getStepDelay(eTutorialStep step) const override
@@ -97,6 +99,7 @@ public:
     std::vector<sStepRequest> requests;
     std::vector<int32_t> finished;
     std::vector<sStepRequest> shown;
+    std::vector<const Engine::cView*> refusedAloud;
     std::set<int32_t> done;
     std::map<int32_t, float> delays;
     Engine::cView* tipTarget = nullptr;
