@@ -73,12 +73,6 @@ void cCatapult::removeFromLevel()
     removeAsTarget();
 }
 
-void cCatapult::removeQuietly()
-{
-    onMouseLeave();
-    leaveLevel();
-}
-
 void cCatapult::removeAsTarget()
 {
     onMouseLeave();

@@ -321,11 +321,6 @@ void cIdol::destroyCarried()
     placePreviewsAgain();
 }
 
-void cIdol::removeQuietly()
-{
-    leaveLevel();
-}
-
 void cIdol::sendPrayersHome()
 {
     const std::vector<iMan*> men = getWorkingMen();

@@ -80,10 +80,9 @@ public:
         m_idol = nullptr;
         if (!idol)
             return false;
-        if (destroy)
-            idol->removeFromLevel();
-        else
-            idol->removeQuietly();
+        // As the game's way point: destroyed or not, it leaves by its own
+        // removal.
+        idol->removeFromLevel();
         return true;
     }
     bool removeCatapult(bool destroy, bool force) override
@@ -94,10 +93,7 @@ public:
         m_catapult = nullptr;
         if (!catapult)
             return false;
-        if (destroy)
-            catapult->removeFromLevel();
-        else
-            catapult->removeQuietly();
+        catapult->removeFromLevel();
         return true;
     }
     bool startRoadPlan(int32_t) override { return false; }

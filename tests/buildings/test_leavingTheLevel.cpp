@@ -1,6 +1,6 @@
 // Every way a placed building leaves the level on the real level screen:
-// destroyed, or taken off quietly by its way point, or an idol whose
-// carriers are gone. Each ends alike: the tutorial's tip on it closes, its
+// destroyed (its way point takes it off so too), or an idol whose carriers
+// are gone. Each ends alike: the tutorial's tip on it closes, its
 // point and the screen forget it, the level no longer lists it and it is
 // destroyed at the end of the tick; only a destroyed building tells its
 // observers.
@@ -67,11 +67,7 @@ TEST_F(LeavingTheLevelTest, EveryWayOffTheLevelLeavesNothingOfTheBuildingOnItAnd
     const Case cases[] = {
         {"a catapult destroyed", eLevelObjectType::PlayerCatapult, [](cBuilding& b) { b.removeFromLevel(); },
          true},
-        {"a catapult taken off quietly", eLevelObjectType::PlayerCatapult,
-         [](cBuilding& b) { dynamic_cast<cCatapult&>(b).removeQuietly(); }, false},
         {"an idol destroyed", eLevelObjectType::Idol, [](cBuilding& b) { b.removeFromLevel(); }, true},
-        {"an idol taken off quietly", eLevelObjectType::Idol,
-         [](cBuilding& b) { dynamic_cast<cIdol&>(b).removeQuietly(); }, false},
         {"an idol whose carriers are gone", eLevelObjectType::Idol,
          [](cBuilding& b) { dynamic_cast<cIdol&>(b).destroyCarried(); }, false},
     };
