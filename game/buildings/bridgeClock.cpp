@@ -239,8 +239,8 @@ void cBridge::onSilverMissed()
 void cBridge::onCaravanLoaded()
 {
     m_captured = true;
-    if (cLevel* map = activeLevel())
-        map->raiseLevelFlag(static_cast<int32_t>(m_flag));
+    if (cLevel* level = activeLevel())
+        level->raiseLevelFlag(static_cast<int32_t>(m_flag));
     m_timeBar->hide();
     m_clock->hide();
     setClickable(false);
@@ -254,11 +254,11 @@ void cBridge::onCaravanLoaded()
 
 void cBridge::grantAwards()
 {
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     iAwardManager* awards = iAwardManager::get();
-    if (!map || !awards)
+    if (!level || !awards)
         return;
-    const sLevelStatistics& s = map->getLevelStatistics();
+    const sLevelStatistics& s = level->getLevelStatistics();
     auto at = [&s](eLevelStatistic which) { return s[which]; };
     const bool notBlue = m_elapsed <= m_goldTime + m_silverTime;
     struct sRule {
