@@ -57,9 +57,9 @@ void closeTipOn(Engine::cView* button)
 // A preview (an idol's or a catapult's, as the getter picks) waits for the
 // player's pick on some way point: only such a one, not one that is already
 // being built.
-bool offersPlace(cTacticMap& level, cLevelObject* (iWayPoint::*placed)() const)
+bool offersPlace(cTacticMap& screen, cLevelObject* (iWayPoint::*placed)() const)
 {
-    for (cLevelObject* object : level.getLevelModel().getObjectsOfType(eLevelObjectType::WayPoint)) {
+    for (cLevelObject* object : screen.getLevelModel().getObjectsOfType(eLevelObjectType::WayPoint)) {
         const auto* wayPoint = dynamic_cast<const iWayPoint*>(object);
         auto* unit = wayPoint ? dynamic_cast<cUpgradableUnit*>((wayPoint->*placed)()) : nullptr;
         if (unit && unit->getLevel() == 0 && unit->isIdle())
@@ -173,8 +173,8 @@ bool cControlPanel::takeObjectPrice(eLevelObjectType type, sResources& price, in
     // Made only to be asked, and known to no one but its registries and
     // the map's scrolled views: it goes at once, so that no walk over the
     // level's objects meets an idol or catapult that is not on the level.
-    if (iLevelScreen* level = getLevelScreen())
-        level->removeScrolledView(object);
+    if (iLevelScreen* screen = getLevelScreen())
+        screen->removeScrolledView(object);
     delete object;
     return true;
 }
@@ -320,34 +320,34 @@ cControlPanel* cControlPanel::panelOf(Engine::cView* button)
 
 void cControlPanel::onMenuClick(Engine::cView*)
 {
-    if (cTacticMap* level = getTacticMap())
-        level->showGameMenu();
+    if (cTacticMap* screen = getTacticMap())
+        screen->showGameMenu();
 }
 
 void cControlPanel::onBuyManClick(Engine::cView* button)
 {
     closeTipOn(button);
-    if (cTacticMap* level = getTacticMap())
-        level->getLevelModel().buyMan();
+    if (cTacticMap* screen = getTacticMap())
+        screen->getLevelModel().buyMan();
 }
 
 void cControlPanel::onIdolClick(Engine::cView* button)
 {
     closeTipOn(button);
     cControlPanel* panel = panelOf(button);
-    cTacticMap* level = getTacticMap();
-    if (!panel || !level)
+    cTacticMap* screen = getTacticMap();
+    if (!panel || !screen)
         return;
     if (!panel->m_idolButton->isAffordable()) {
         panel->showLack(panel->m_idolPrice, 0);
         return;
     }
-    level->setIdolPlacementMode(true);
-    if (offersPlace(*level, &iWayPoint::getIdol)) {
+    screen->setIdolPlacementMode(true);
+    if (offersPlace(*screen, &iWayPoint::getIdol)) {
         panel->m_idolButton->tipPanel().dropReason();
         return;
     }
-    level->setIdolPlacementMode(false);
+    screen->setIdolPlacementMode(false);
     refusePlacement(panel->m_idolButton);
 }
 
@@ -355,26 +355,26 @@ void cControlPanel::onCatapultClick(Engine::cView* button)
 {
     closeTipOn(button);
     cControlPanel* panel = panelOf(button);
-    cTacticMap* level = getTacticMap();
-    if (!panel || !level)
+    cTacticMap* screen = getTacticMap();
+    if (!panel || !screen)
         return;
     if (!panel->m_catapultButton->isAffordable()) {
         panel->showLack(panel->m_catapultPrice, 0);
         return;
     }
-    level->setCatapultPlacementMode(true);
-    if (offersPlace(*level, &iWayPoint::getCatapult)) {
+    screen->setCatapultPlacementMode(true);
+    if (offersPlace(*screen, &iWayPoint::getCatapult)) {
         panel->m_catapultButton->tipPanel().dropReason();
         return;
     }
-    level->setCatapultPlacementMode(false);
+    screen->setCatapultPlacementMode(false);
     refusePlacement(panel->m_catapultButton);
 }
 
 void useControlPanel()
 {
-    setControlPanelMaker([](Engine::cView* levelScreen) -> Engine::cView* {
-        auto* panel = new cControlPanel(levelScreen);
+    setControlPanelMaker([](Engine::cView* screen) -> Engine::cView* {
+        auto* panel = new cControlPanel(screen);
         Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(cControlPanel::kLayoutFile);
         panel->load(*layout);
         layout->release();

@@ -28,14 +28,14 @@ cBird::cBird(Engine::cView* parent) : Engine::cPicture(parent), m_shadow(new Eng
         throw;
     }
     layout->release();
-    if (cCenteredScrollBack* level = getLevelScrollBack())
-        level->addScrolledView(this);
+    if (cCenteredScrollBack* screen = getLevelScrollBack())
+        screen->addScrolledView(this);
 }
 
 cBird::~cBird()
 {
-    if (cCenteredScrollBack* level = getLevelScrollBack())
-        level->removeScrolledView(this);
+    if (cCenteredScrollBack* screen = getLevelScrollBack())
+        screen->removeScrolledView(this);
 }
 
 void cBird::load(const Engine::iXmlNode& node)
