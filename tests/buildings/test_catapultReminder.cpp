@@ -93,7 +93,7 @@ TEST_F(CatapultReminderTest, ItShowsItsArrowAtTheCatapultOnlyInItsSituation)
         tutorial->enabled = c.tutorialOn;
         Engine::cProfileManager::setInt("CurrentLevel", c.currentLevel);
         Engine::cProfileManager::setInt("Product32", c.plans);
-        map().setDragging(c.draggingMap);
+        screen().setDragging(c.draggingMap);
         if (c.offScreen)
             subject.setPosition(Vector2{-50.0f, subject.getPosition().y});
 
@@ -106,8 +106,8 @@ TEST_F(CatapultReminderTest, ItShowsItsArrowAtTheCatapultOnlyInItsSituation)
         // The reminder is shown directly, never requested.
         EXPECT_TRUE(tutorial->requestsFor(stepId(eTutorialStep::CatapultReminder)).empty());
 
-        map().setDragging(false);
-        map().clearLevel();
+        screen().setDragging(false);
+        screen().clearLevel();
         m_built = false;
     }
 }
@@ -140,7 +140,7 @@ TEST_F(CatapultReminderTest, ItsPeriodIsTheReminderStepsDelayAndEachRunOutTriesI
             tutorial->closeCurrentTip();
         }
         EXPECT_EQ(shownAfter, c.shownAfter);
-        map().clearLevel();
+        screen().clearLevel();
         m_built = false;
     }
 }
@@ -174,16 +174,16 @@ TEST_F(CatapultReminderTest, OnlyAReminderThatShowsDropsTheDraggedRoad)
         tick();
     };
     drag();
-    ASSERT_NE(map().getRoadGesture().getDraggedRoad(), nullptr);
+    ASSERT_NE(screen().getRoadGesture().getDraggedRoad(), nullptr);
 
     // Refused (a tip shows): the road stays.
     tutorial->tipShown = true;
     EXPECT_FALSE(subject.remind());
-    EXPECT_NE(map().getRoadGesture().getDraggedRoad(), nullptr);
+    EXPECT_NE(screen().getRoadGesture().getDraggedRoad(), nullptr);
 
     tutorial->tipShown = false;
     EXPECT_TRUE(subject.remind());
-    EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
+    EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr);
     mouseUp();
     tick();
 }

@@ -177,7 +177,7 @@ TEST_F(MillTest, ALevelsMenMakeOneUnitEachAtEqualIntervalsOfTheMiningTime)
         EXPECT_EQ(target.countWorkingMen(cMill::kMineGoalType), 0);
         for (int32_t i = 1; i <= c.level; ++i)
             EXPECT_TRUE(journaled("w" + std::to_string(i) + ".wait"));
-        map().clearLevel();
+        screen().clearLevel();
         m_subject = nullptr;
         m_men.clear();
         m_goals.clear();
@@ -381,8 +381,8 @@ TEST_F(MillTest, TheUnloadButtonShowsTheUnitsUpToTheHighestLevel)
     EXPECT_NE(target.getUnloadButton()->getPictureName().find("unload0.png"), std::string::npos);
     EXPECT_TRUE(target.getUnloadButton()->isVisible());
     // On the shown level the player's click reaches it.
-    map().show();
-    map().enable();
+    screen().show();
+    screen().enable();
     target.updateView(false);
     ASSERT_TRUE(target.isEnabled());
     EXPECT_TRUE(target.getUnloadButton()->isEnabled());
@@ -390,7 +390,7 @@ TEST_F(MillTest, TheUnloadButtonShowsTheUnitsUpToTheHighestLevel)
     target.refreshUnloadButton();
     EXPECT_NE(target.getUnloadButton()->getPictureName().find("unload4.png"), std::string::npos);
 
-    map().clearLevel();
+    screen().clearLevel();
     m_subject = nullptr;
     cMill& unbuilt = stoneMill(0, {0, 9, 9, 9, 9}, {1, 1, 1, 1, 1});
     EXPECT_FALSE(unbuilt.getUnloadButton()->isVisible());
@@ -426,7 +426,7 @@ TEST_F(MillTest, TheUnloadBadgeLooksDisabledWhileItHasNothingToCarryOut)
         ASSERT_TRUE(target.getUnloadButton()->isVisible());
         EXPECT_NE(target.getUnloadButton()->getPictureName().find(c.look), std::string::npos)
             << target.getUnloadButton()->getPictureName();
-        map().clearLevel();
+        screen().clearLevel();
         m_subject = nullptr;
     }
 }
@@ -464,7 +464,7 @@ TEST_F(MillTest, TheFourMills)
         target.onWorkerArrived();
         EXPECT_EQ(target.getLevel(), 5);
         EXPECT_EQ(awards.given, (std::vector<int32_t>{c.award}));
-        map().clearLevel();
+        screen().clearLevel();
         m_subject = nullptr;
     }
     EXPECT_EQ(findMillKind(eLevelObjectType::Warehouse), nullptr);
@@ -502,7 +502,7 @@ TEST_F(MillTest, OnlyTheFoodMillAsksForItsTutorialSteps)
                 expected = level == 0 ? std::vector<std::string>{"8 arrow", "11 action", "12 action"}
                                       : std::vector<std::string>{"11 action", "12 action"};
             EXPECT_EQ(tutorial.steps, expected) << static_cast<int32_t>(type) << " at " << level;
-            map().clearLevel();
+            screen().clearLevel();
             m_subject = nullptr;
         }
     }
@@ -543,7 +543,7 @@ TEST_F(MillTest, AClickOnAFullMillAsksOnceForTheUnloadStep)
                                              Vector2{at.x - 70.0f, at.y}, false}};
         }
         EXPECT_EQ(tutorial.requestsFor(13), expected);
-        map().clearLevel();
+        screen().clearLevel();
         m_subject = nullptr;
     }
 }
@@ -574,7 +574,7 @@ TEST_F(MillTest, TheMenWhoWalkInStartTheProcessSoundOfTheMillsLevel)
     arrive(target, "w2");
     EXPECT_EQ(plays(), 1);
     EXPECT_TRUE(target.isMining());
-    map().clearLevel();
+    screen().clearLevel();
     m_subject = nullptr;
     sounds.reset();
 }
