@@ -279,9 +279,9 @@ void cEnemyMan::update()
             m_timedLook = false;
             m_goalDone = true;
             goHome();
-            if (cLevel* live = activeLevel(); live && m_goalDst >= 0 && m_goalDst < live->getPointCount()) {
+            if (cLevel* level = activeLevel(); level && m_goalDst >= 0 && m_goalDst < level->getPointCount()) {
                 cLevelObject* wayPoint = nullptr;
-                plantBombAt(live->getPointObjects(m_goalDst, wayPoint), getPosition(),
+                plantBombAt(level->getPointObjects(m_goalDst, wayPoint), getPosition(),
                             static_cast<float>(m_taskParameter));
             }
         }
@@ -362,9 +362,9 @@ void cEnemyMan::stackStolenCargo()
         }
     };
     int32_t row = 0;
-    if (const cLevel* live = activeLevel()) {
+    if (const cLevel* level = activeLevel()) {
         std::vector<const cEnemyMan*> raiders;
-        for (iMan* enemy : live->getEnemies())
+        for (iMan* enemy : level->getEnemies())
             if (const auto* man = dynamic_cast<const cEnemyMan*>(enemy))
                 raiders.push_back(man);
         std::sort(raiders.begin(), raiders.end(),
