@@ -192,7 +192,7 @@ struct sWorld {
     cManualClock clock;
     Engine::cApplicationDesc desc{"Data", nullptr, nullptr, nullptr, nullptr, nullptr};
     std::unique_ptr<Engine::cApplication> app;
-    cTacticMap* map = nullptr;
+    cTacticMap* screen = nullptr;
 
     sWorld()
     {
@@ -231,14 +231,14 @@ struct sWorld {
         setLevelObjectMaker(eLevelObjectType::DamagedRoad, make<cBenchRoad<eLevelObjectType::DamagedRoad>>);
         setLevelObjectMaker(eLevelObjectType::StartPoint, make<cBenchStartPoint>);
 
-        map = new cTacticMap(nullptr);
+        screen = new cTacticMap(nullptr);
         const std::string text = levelText();
         Engine::cXmlNode file;
         std::string error;
         if (!file.parseText(text.data(), text.size(), error))
             std::abort();
-        map->initializeFrom(file, 0, "bench");
-        map->startPlay();
+        screen->initializeFrom(file, 0, "bench");
+        screen->startPlay();
         // One frame of 20 ms: the timer's frame time for every later step.
         clock.now += kFrameMs;
         Engine::getCore()->tick();
@@ -246,7 +246,7 @@ struct sWorld {
 
     ~sWorld()
     {
-        delete map;
+        delete screen;
         Engine::cViewManager::instance().destroyPendingViews();
         app.reset();
         std::error_code ec;
@@ -328,7 +328,7 @@ void ours(benchmark::State& state)
     std::vector<cFriendMan*> men;
     men.reserve(static_cast<std::size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        auto* man = dynamic_cast<cFriendMan*>(w.map->getLevelModel().createMan(static_cast<int32_t>(rng.below(kPoints))));
+        auto* man = dynamic_cast<cFriendMan*>(w.screen->getLevelModel().createMan(static_cast<int32_t>(rng.below(kPoints))));
         if (!man) {
             state.SkipWithError("no friend man was made");
             return;
@@ -336,7 +336,7 @@ void ours(benchmark::State& state)
         men.push_back(man);
     }
     // The room for waiting men, for this many men.
-    w.map->getLevelModel().generateConnectionMap();
+    w.screen->getLevelModel().generateConnectionMap();
     for (cFriendMan* man : men)
         sendOn(man, rng);
     // Into the steady walk: every man a random way into his walks (a man

@@ -97,8 +97,8 @@ cBridge::cBridge(Engine::cView* parent)
     m_timeBar->setMaxValue(0.0f);
     m_timeBar->setValue(0.0f);
     // The enemy who brings a worse flag, when the program has enemies.
-    if (cLevel* map = activeLevel(); map && getLevelObjectMaker(eLevelObjectType::EnemyMan))
-        m_carrier = map->makePart(static_cast<int32_t>(eLevelObjectType::EnemyMan), *this);
+    if (cLevel* level = activeLevel(); level && getLevelObjectMaker(eLevelObjectType::EnemyMan))
+        m_carrier = level->makePart(static_cast<int32_t>(eLevelObjectType::EnemyMan), *this);
     setOnClick(&cBridge::clickToLoad);
     m_leftPiece->setOnClick(leaveClick);
     for (tTile* piece : {m_leftPiece, m_rightPiece}) {
@@ -337,8 +337,8 @@ void cBridge::layoutBridge()
     m_tiles.push_back(m_leftPiece);
 
     Vector2 size{800.0f, 600.0f};
-    if (const cLevel* map = activeLevel())
-        size = map->getSize();
+    if (const cLevel* level = activeLevel())
+        size = level->getSize();
     const sBridgeTileLayout layout =
         layoutBridgeTiles(entrance, d, leftLength, tileLength, makeBridgeArea(size, m_screenMargin));
     for (const Vector2& at : layout.tiles) {
@@ -491,9 +491,9 @@ void cBridge::onClickToSend()
 
 bool cBridge::createUpgradeGoals()
 {
-    const cLevel* map = activeLevel();
+    const cLevel* level = activeLevel();
     const int32_t men = getMenNeeded(kUpgradeGoalType);
-    if (!map || map->getMenCount() < men)
+    if (!level || level->getMenCount() < men)
         throw std::string(kNotEnoughMen);
     if (!hasBuildingGoalMakers())
         throw std::string("cUpgradableBuilding::createUpgradeGoals(): the program makes no upgrade goals");
@@ -702,21 +702,21 @@ void cBridge::onCaravanArrived()
 
 bool cBridge::isExitBlocked() const
 {
-    const cLevel* map = activeLevel();
-    if (map && map->hasShopPlans())
+    const cLevel* level = activeLevel();
+    if (level && level->hasShopPlans())
         return true;
     return isGuardedExit(m_nextLevel)
-        && !(map && map->getProductCount(kGuardPlan) > 0);
+        && !(level && level->getProductCount(kGuardPlan) > 0);
 }
 
 void cBridge::goNextLevel()
 {
     if (isExitBlocked())
         throw std::string(kPlansInShop);
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return;
-    map->setLevelCompleted(true);
+    level->setLevelCompleted(true);
     if (iLevelView* screen = getLevelView())
         screen->exitLevel(m_nextLevel, getLevels()[1]->getPrice());
 }
@@ -894,11 +894,11 @@ int32_t cBridge::listShopPlans(sTipInfo& info, ePlanListing listing, sResources*
 {
     info.m_extAmounts.assign(kPlanCount, 0);
     int32_t listed = 0;
-    const cLevel* map = activeLevel();
-    if (map)
+    const cLevel* level = activeLevel();
+    if (level)
         for (int32_t plan = 0; plan < kPlanCount; ++plan) {
-            const auto* task = dynamic_cast<const cMarketTask*>(map->getMarketTaskByProduct(plan));
-            if (!task && !map->getMarketTaskByProduct(plan))
+            const auto* task = dynamic_cast<const cMarketTask*>(level->getMarketTaskByProduct(plan));
+            if (!task && !level->getMarketTaskByProduct(plan))
                 continue;
             // A plan counts as bought once its price has reached the shop.
             const bool paid = task && !task->getPendingOrders().empty();
@@ -912,7 +912,7 @@ int32_t cBridge::listShopPlans(sTipInfo& info, ePlanListing listing, sResources*
             }
         }
     if (listing != ePlanListing::OnTheirWay && isGuardedExit(m_nextLevel)
-        && !(map && map->getProductCount(kGuardPlan) > 0) && info.m_extAmounts[kGuardPlan] == 0) {
+        && !(level && level->getProductCount(kGuardPlan) > 0) && info.m_extAmounts[kGuardPlan] == 0) {
         info.m_extAmounts[kGuardPlan] = 1;
         ++listed;
     }

@@ -231,8 +231,8 @@ void cBridge::onSilverMissed()
 void cBridge::onCaravanLoaded()
 {
     m_captured = true;
-    if (cLevel* map = activeLevel())
-        map->raiseLevelFlag(static_cast<int32_t>(m_flag));
+    if (cLevel* level = activeLevel())
+        level->raiseLevelFlag(static_cast<int32_t>(m_flag));
     m_timeBar->hide();
     m_clock->hide();
     setClickable(false);

@@ -70,12 +70,12 @@ void cBuilding::unregisterBuilding(cBuilding* building)
 
 bool cBuilding::attachToPoint(int32_t point)
 {
-    cLevel* map = activeLevel();
-    if (!map || point < 0 || point >= map->getPointCount())
+    cLevel* level = activeLevel();
+    if (!level || point < 0 || point >= level->getPointCount())
         return false;
-    sPointInfo& info = map->getPoint(point);
+    sPointInfo& info = level->getPoint(point);
     info.object = this;
-    if (cLevelObject* wayPoint = map->getWayPointObject(point))
+    if (cLevelObject* wayPoint = level->getWayPointObject(point))
         wayPoint->hide();
     return !info.hasWaterRoute();
 }
@@ -85,8 +85,8 @@ bool cBuilding::attachToPointInSlot(int32_t point, void (iWayPointSlots::*slot)(
     if (!cBuilding::attachToPoint(point))
         return false;
     // The point is not yet one of the building's points here.
-    if (cLevel* map = activeLevel())
-        if (auto* slots = dynamic_cast<iWayPointSlots*>(map->getWayPointObject(point)))
+    if (cLevel* level = activeLevel())
+        if (auto* slots = dynamic_cast<iWayPointSlots*>(level->getWayPointObject(point)))
             (slots->*slot)(this);
     return true;
 }
@@ -98,9 +98,9 @@ int32_t cBuilding::getPoint() const
 
 cLevelObject* cBuilding::getWayPoint() const
 {
-    const cLevel* map = activeLevel();
+    const cLevel* level = activeLevel();
     const int32_t point = getPoint();
-    return map && point >= 0 ? map->getWayPointObject(point) : nullptr;
+    return level && point >= 0 ? level->getWayPointObject(point) : nullptr;
 }
 
 void cBuilding::updateStateImage()
@@ -218,9 +218,9 @@ void transfer(Engine::iArch& arch, sBuildingRecord& record, int32_t tail)
 
 void check(const sBuildingRecord& record)
 {
-    const cLevel* map = activeLevel();
+    const cLevel* level = activeLevel();
     for (const int32_t point : record.points)
-        if (!map || point < 0 || point >= map->getPointCount())
+        if (!level || point < 0 || point >= level->getPointCount())
             throw "cBuilding::restore(): point " + std::to_string(point) + " is not a point of the level";
     // Goods locked for deliveries are taken out of the cargo: less than
     // nothing locked would hand the next delivery goods that never were.
@@ -296,13 +296,13 @@ void cBuilding::updateConnection()
 {
     setPlayerConnected(false);
     setEnemyConnected(false);
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return;
     for (const int32_t point : m_points) {
-        if (point < 0 || point >= map->getPointCount())
+        if (point < 0 || point >= level->getPointCount())
             continue;
-        const sPointInfo& info = map->getPoint(point);
+        const sPointInfo& info = level->getPoint(point);
         if (info.playerConnected)
             setPlayerConnected(true);
         if (info.enemyConnected)
@@ -313,9 +313,9 @@ void cBuilding::updateConnection()
 void cBuilding::onMouseEnter()
 {
     cFieldObject<cLevelObject>::onMouseEnter();
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     iLevelView* screen = getLevelView();
-    if (!map || !screen || screen->isCatapultAiming())
+    if (!level || !screen || screen->isCatapultAiming())
         return;
     auto* planner = dynamic_cast<iRoadPlanner*>(getWayPoint());
     if (const cRoadGesture* gesture = levelRoadGesture(); gesture && gesture->isDraggingRoad()) {
@@ -326,7 +326,7 @@ void cBuilding::onMouseEnter()
         if (!road || !planner)
             return;
         const int32_t start = road->getP1();
-        if (map->getObjectAt(start) != this) {
+        if (level->getObjectAt(start) != this) {
             dragged->hide();
             planner->startRoadPlan(start);
             planner->hideRoadCursor();
@@ -342,9 +342,9 @@ void cBuilding::onMouseEnter()
 void cBuilding::onMouseLeave()
 {
     cFieldObject<cLevelObject>::onMouseLeave();
-    const cLevel* map = activeLevel();
+    const cLevel* level = activeLevel();
     iLevelView* screen = getLevelView();
-    if (!map || !screen || screen->isCatapultAiming())
+    if (!level || !screen || screen->isCatapultAiming())
         return;
     if (const cRoadGesture* gesture = levelRoadGesture(); gesture && gesture->isDraggingRoad())
         if (cLevelObject* dragged = gesture->getDraggedRoad())
@@ -412,12 +412,12 @@ const char* cBuilding::whyUnreached() const
 
 void cBuilding::setPointsConnected()
 {
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return;
     for (const int32_t point : m_points)
-        if (point >= 0 && point < map->getPointCount())
-            map->getPoint(point).playerConnected = true;
+        if (point >= 0 && point < level->getPointCount())
+            level->getPoint(point).playerConnected = true;
 }
 
 void cBuilding::forgetBuildingRecord()
@@ -431,26 +431,26 @@ void cBuilding::forgetBuildingRecord()
 
 void cBuilding::detachFromPoints()
 {
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return;
     for (const int32_t point : m_points) {
-        if (point < 0 || point >= map->getPointCount())
+        if (point < 0 || point >= level->getPointCount())
             continue;
-        sPointInfo& info = map->getPoint(point);
+        sPointInfo& info = level->getPoint(point);
         if (info.object == this)
             info.object = nullptr;
-        if (cLevelObject* wayPoint = map->getWayPointObject(point))
+        if (cLevelObject* wayPoint = level->getWayPointObject(point))
             wayPoint->show();
     }
 }
 
 void cBuilding::refreshRoadPlans()
 {
-    const cLevel* map = activeLevel();
-    if (!map)
+    const cLevel* level = activeLevel();
+    if (!level)
         return;
     for (const int32_t point : m_points)
-        if (auto* wayPoint = dynamic_cast<iWayPoint*>(map->getWayPointObject(point)))
+        if (auto* wayPoint = dynamic_cast<iWayPoint*>(level->getWayPointObject(point)))
             wayPoint->updateRoadPlan();
 }

@@ -68,8 +68,8 @@ void cBunker::registerTemplate(cEnemyMan* enemy)
     enemy->init();
     // A template only waits to be cloned: it stands on no curve and does
     // nothing.
-    if (cLevel* map = activeLevel())
-        if (cArrangementUnit* unit = map->getArrangementUnit(getPoint()))
+    if (cLevel* level = activeLevel())
+        if (cArrangementUnit* unit = level->getArrangementUnit(getPoint()))
             unit->removeMan(enemy);
     enemy->setTask(nullptr);
     if (auto it = m_registry.find(enemy->getId()); it != m_registry.end() && it->second != enemy) {
@@ -81,8 +81,8 @@ void cBunker::registerTemplate(cEnemyMan* enemy)
 
 cEnemyMan* cBunker::makeTemplate()
 {
-    cLevel* map = activeLevel();
-    return map ? dynamic_cast<cEnemyMan*>(map->makePart(static_cast<int32_t>(eLevelObjectType::EnemyMan), *this))
+    cLevel* level = activeLevel();
+    return level ? dynamic_cast<cEnemyMan*>(level->makePart(static_cast<int32_t>(eLevelObjectType::EnemyMan), *this))
                : nullptr;
 }
 
@@ -191,8 +191,8 @@ void cBunker::sortSchedule()
     // Sorted by time, then each release at least the goal pass's period
     // after the one before it: two enemies never leave in one pass.
     m_schedule.sort([](const sRelease& a, const sRelease& b) { return a.time < b.time; });
-    const cLevel* map = activeLevel();
-    const float spacing = map ? map->getTasksProcessDelay() : 0.0f;
+    const cLevel* level = activeLevel();
+    const float spacing = level ? level->getTasksProcessDelay() : 0.0f;
     const sRelease* previous = nullptr;
     for (sRelease& release : m_schedule) {
         if (previous && release.time < previous->time + spacing)
@@ -231,9 +231,9 @@ void cBunker::releaseEnemy(cEnemyMan* enemy)
         return;
     clone->setBunker(this);
     clone->setPointIndex(getPoint());
-    cLevel* map = activeLevel();
-    if (map)
-        map->addEnemy(clone);
+    cLevel* level = activeLevel();
+    if (level)
+        level->addEnemy(clone);
     clone->init();
     if (clone->createGoal()) {
         clone->show();
@@ -298,15 +298,15 @@ void cBunker::showNextTargets()
 
 void cBunker::markEnemyTarget(cEnemyMan* enemy, bool show)
 {
-    cLevel* map = activeLevel();
-    if (!map || !enemy)
+    cLevel* level = activeLevel();
+    if (!level || !enemy)
         return;
-    const int32_t count = map->getPointCount();
+    const int32_t count = level->getPointCount();
     const int32_t from = enemy->getPointIndex();
     auto pathTo = [&](int32_t to, std::vector<int32_t>& path) {
         path.clear();
         if (from < 0 || from >= count || to < 0 || to >= count
-            || !map->findPathFor(enemy, from, to, path, false, true, false))
+            || !level->findPathFor(enemy, from, to, path, false, true, false))
             path.clear();
     };
     std::vector<int32_t> path;
@@ -317,7 +317,7 @@ void cBunker::markEnemyTarget(cEnemyMan* enemy, bool show)
         if (dst < 0 || dst >= count)
             return;
         cLevelObject* wayPoint = nullptr;
-        auto* target = dynamic_cast<aTarget*>(map->getPointObjects(dst, wayPoint));
+        auto* target = dynamic_cast<aTarget*>(level->getPointObjects(dst, wayPoint));
         if (!target)
             return;
         pathTo(dst, path);
@@ -325,7 +325,7 @@ void cBunker::markEnemyTarget(cEnemyMan* enemy, bool show)
         return;
     }
     case eEnemyGoalType::DestroyRoad: {
-        cLevelObject* road = map->getRoadBetween(enemy->getGoalSrc(), enemy->getGoalDst(), false);
+        cLevelObject* road = level->getRoadBetween(enemy->getGoalSrc(), enemy->getGoalDst(), false);
         auto* target = dynamic_cast<aTarget*>(road);
         if (!target)
             return;
@@ -358,11 +358,11 @@ void cBunker::takeBackEnemy(cEnemyMan* enemy)
 
 namespace {
 
-bool anyEnemyWalking(const cLevel* map)
+bool anyEnemyWalking(const cLevel* level)
 {
-    if (!map)
+    if (!level)
         return false;
-    for (const iMan* enemy : map->getEnemies())
+    for (const iMan* enemy : level->getEnemies())
         if (enemy->isWalking())
             return true;
     return false;
@@ -386,16 +386,16 @@ void cBunker::stopEnemyRunSound()
 
 void cBunker::removeFromLevel()
 {
-    if (cLevel* map = activeLevel()) {
-        const std::vector<iMan*> enemies = map->getEnemies();
+    if (cLevel* level = activeLevel()) {
+        const std::vector<iMan*> enemies = level->getEnemies();
         for (iMan* man : enemies)
             if (auto* enemy = dynamic_cast<cEnemyMan*>(man); enemy && enemy->getBunker() == this)
                 enemy->kill();
     }
     m_runSound.reset();
     cBuilding::removeFromLevel();
-    if (cLevel* map = activeLevel())
-        map->updateConnections(false);
+    if (cLevel* level = activeLevel())
+        level->updateConnections(false);
 }
 
 void cBunker::destroy()

@@ -50,17 +50,17 @@ bool readFlag(const Engine::iXmlNode& node, const wchar_t* key)
 // built player fence arc.
 class cNearestPlayerFence final : public iBreadthSearchVisitor {
 public:
-    explicit cNearestPlayerFence(cLevel& map) : m_map(map) {}
+    explicit cNearestPlayerFence(cLevel& level) : m_level(level) {}
     bool acceptPoint(int32_t) override { return true; }
     bool acceptArc(const int32_t& type) override { return type == 5; }
     bool isTarget(int32_t point) override
     {
-        const auto* wayPoint = dynamic_cast<const iWayPoint*>(m_map.getWayPointObject(point));
+        const auto* wayPoint = dynamic_cast<const iWayPoint*>(m_level.getWayPointObject(point));
         return wayPoint && wayPoint->hasFenceArc(true, false);
     }
 
 private:
-    cLevel& m_map;
+    cLevel& m_level;
 };
 
 } // namespace
@@ -190,10 +190,10 @@ void cEnemyCatapult::restore(Engine::iArch& arch)
 
 void cEnemyCatapult::checkLevelDesign() const
 {
-    const cLevel* map = activeLevel();
-    if (m_arcTarget || !map || m_srcPoint < 0 || m_srcPoint >= map->getPointCount())
+    const cLevel* level = activeLevel();
+    if (m_arcTarget || !level || m_srcPoint < 0 || m_srcPoint >= level->getPointCount())
         return;
-    const cLevelObject* object = map->getPoints()[static_cast<std::size_t>(m_srcPoint)].object;
+    const cLevelObject* object = level->getPoints()[static_cast<std::size_t>(m_srcPoint)].object;
     if (!object || isUpgradableBuildingType(object->getTypeId()))
         return;
     const sLevelObjectTypeInfo* info = findLevelObjectType(static_cast<int32_t>(object->getTypeId()));
@@ -272,25 +272,25 @@ aTarget* cEnemyCatapult::listenTo(cLevelObject* object)
 
 int32_t cEnemyCatapult::getNearestPlayerFence(int32_t point)
 {
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return -1;
-    cNearestPlayerFence visitor(*map);
-    return map->breadthSearch(point, visitor);
+    cNearestPlayerFence visitor(*level);
+    return level->breadthSearch(point, visitor);
 }
 
 bool cEnemyCatapult::isTargetValid()
 {
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return false;
-    const auto hasPoint = [map](int32_t point) { return point >= 0 && point < map->getPointCount(); };
+    const auto hasPoint = [level](int32_t point) { return point >= 0 && point < level->getPointCount(); };
     aTarget* chosen = nullptr;
     cLevelObject* chosenObject = nullptr;
     bool valid = false;
     if (!m_arcTarget) {
         if (hasPoint(m_srcPoint)) {
-            if (cLevelObject* object = map->getPoint(m_srcPoint).object) {
+            if (cLevelObject* object = level->getPoint(m_srcPoint).object) {
                 // A level file that aims at a building which cannot lose
                 // levels is refused when it loads; one that stands there
                 // only later (a saved state that puts it there) is no
@@ -300,7 +300,7 @@ bool cEnemyCatapult::isTargetValid()
                     if (auto* unit = dynamic_cast<cUpgradableUnit*>(object))
                         valid = unit->getLevel() > unit->getPlannedLevel();
                 }
-            } else if (cLevelObject* wayPointObject = map->getWayPointObject(m_srcPoint)) {
+            } else if (cLevelObject* wayPointObject = level->getWayPointObject(m_srcPoint)) {
                 chosenObject = wayPointObject;
                 const auto* wayPoint = dynamic_cast<const iWayPoint*>(wayPointObject);
                 if (wayPoint && wayPoint->hasFenceArc(true, false)) {
@@ -308,14 +308,14 @@ bool cEnemyCatapult::isTargetValid()
                 } else if (!wayPointObject->isPlayerConnected()) {
                     const int32_t fence = getNearestPlayerFence(m_srcPoint);
                     if (fence >= 0)
-                        if (cLevelObject* fenced = map->getWayPointObject(fence)) {
+                        if (cLevelObject* fenced = level->getWayPointObject(fence)) {
                             chosenObject = fenced;
                             valid = true;
                         }
                 }
             }
         }
-    } else if (cLevelObject* road = map->getRoadBetween(m_srcPoint, m_dstPoint, false)) {
+    } else if (cLevelObject* road = level->getRoadBetween(m_srcPoint, m_dstPoint, false)) {
         chosenObject = road;
         valid = true;
     } else {
@@ -323,11 +323,11 @@ bool cEnemyCatapult::isTargetValid()
             const auto* unit = dynamic_cast<cUpgradableUnit*>(object);
             return unit ? const_cast<cUpgradableUnit*>(unit)->getLevel() : 0;
         };
-        if (cLevelObject* fence = map->getFenceBetween(m_srcPoint, m_dstPoint, false); fence && levelOf(fence) >= 1) {
+        if (cLevelObject* fence = level->getFenceBetween(m_srcPoint, m_dstPoint, false); fence && levelOf(fence) >= 1) {
             chosenObject = fence;
             valid = true;
         } else {
-            for (cLevelObject* object : map->getObjectsOfType(eLevelObjectType::PlayerBridgeRoad)) {
+            for (cLevelObject* object : level->getObjectsOfType(eLevelObjectType::PlayerBridgeRoad)) {
                 const auto* ends = dynamic_cast<const iFence*>(object);
                 if (!ends || levelOf(object) <= 0)
                     continue;

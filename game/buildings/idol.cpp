@@ -136,13 +136,13 @@ void cIdol::update()
     }
     if (!m_attracting)
         return;
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return;
     const float radius = getDamageRadius();
     std::vector<cLevelObject*> enemies;
     // A copy: drawing an enemy may change the level's list.
-    for (iMan* man : std::vector<iMan*>(map->getEnemies()))
+    for (iMan* man : std::vector<iMan*>(level->getEnemies()))
         if (auto* object = dynamic_cast<cLevelObject*>(man))
             enemies.push_back(object);
     if (const iLevelView* screen = getLevelView())
@@ -226,13 +226,13 @@ void cIdol::takeIdol()
     m_attracting = false;
     if (cTips<cBuyButton>* button = getUpgradeButton())
         button->hideTipWidgets();
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     const int32_t point = getPoint();
     if (cLevelObject* place = wayPoint()) {
         if (auto* slots = dynamic_cast<iWayPointSlots*>(place))
             slots->setIdol(nullptr);
-        if (map && point >= 0 && point < map->getPointCount() && map->getPoint(point).object == this)
-            map->getPoint(point).object = nullptr;
+        if (level && point >= 0 && point < level->getPointCount() && level->getPoint(point).object == this)
+            level->getPoint(point).object = nullptr;
         if (auto* planner = dynamic_cast<iRoadPlanner*>(place))
             planner->hideRoadCursor();
         place->updateView(false);
@@ -250,11 +250,11 @@ void cIdol::takeIdol()
         enemy->stopPraying();
         if (prey != 0) {
             --prey;
-            if (map && map->canAddMan()) {
+            if (level && level->canAddMan()) {
                 man->removeFromLevel();
                 man = nullptr;
-                if (map->getHost())
-                    map->createMan(point);
+                if (level->getHost())
+                    level->createMan(point);
                 continue;
             }
         }
@@ -276,8 +276,8 @@ void cIdol::takeIdol()
     lead->setCarriedIdol(this);
     std::vector<int32_t> path;
     auto* leadMan = dynamic_cast<iMan*>(lead);
-    if (map && leadMan)
-        map->findPathFor(leadMan, leadMan->getPointIndex(), lead->getHomePoint(), path, false, false, false);
+    if (level && leadMan)
+        level->findPathFor(leadMan, leadMan->getPointIndex(), lead->getHomePoint(), path, false, false, false);
     if (path.size() > 1) {
         float wait = m_startDelay;
         int32_t index = 0;
@@ -342,10 +342,10 @@ void cIdol::onWorkerArrived()
 {
     cUpgradableBuilding::onWorkerArrived();
     if (getLevel() == 1) {
-        cLevel* map = activeLevel();
+        cLevel* level = activeLevel();
         const int32_t point = getPoint();
-        if (map && point >= 0 && point < map->getPointCount())
-            map->getPoint(point).object = this;
+        if (level && point >= 0 && point < level->getPointCount())
+            level->getPoint(point).object = this;
         if (cLevelObject* place = wayPoint()) {
             if (auto* planner = dynamic_cast<iRoadPlanner*>(place))
                 planner->hideRoadCursor();

@@ -201,11 +201,11 @@ void cMarket::init()
 {
     cBuilding::init();
     setOnClick(&cMarket::marketClicked);
-    if (cLevel* map = activeLevel()) {
+    if (cLevel* level = activeLevel()) {
         std::vector<iMarketTask*> tasks;
         for (auto& [id, task] : m_tasks)
             tasks.push_back(task);
-        map->registerMarketTasks(tasks);
+        level->registerMarketTasks(tasks);
     }
     m_schedule.clear();
     if (!m_ordered) {
@@ -351,8 +351,8 @@ bool cMarket::canActivate(cMarketTask* task) const
 
 void cMarket::markCompletedIfOwned(cMarketTask* task)
 {
-    const cLevel* map = activeLevel();
-    if (task->getProductId() != -1 && map && map->getProductCount(task->getProductId()) >= 1) {
+    const cLevel* level = activeLevel();
+    if (task->getProductId() != -1 && level && level->getProductCount(task->getProductId()) >= 1) {
         task->setCompleted(true);
         task->setActive(false);
     }

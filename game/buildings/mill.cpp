@@ -27,8 +27,8 @@ namespace {
 
 void recomputeTotals()
 {
-    if (cLevel* map = activeLevel())
-        map->updateGlobalResources(true);
+    if (cLevel* level = activeLevel())
+        level->updateGlobalResources(true);
 }
 
 void loadChild(const Engine::iXmlNode& node, const char* name, Engine::cView& view)
@@ -49,8 +49,8 @@ void takeLook(Engine::cControl& control, const Engine::cState& look)
 void addGoal(iGoal* goal, int32_t transaction)
 {
     goal->setTransactionId(transaction);
-    cLevel* map = activeLevel();
-    if (cTransactionManager* goals = map ? map->getTransactionManager() : nullptr)
+    cLevel* level = activeLevel();
+    if (cTransactionManager* goals = level ? level->getTransactionManager() : nullptr)
         goals->addGoal(goal);
     else
         delete goal;
@@ -321,8 +321,8 @@ void cMill::update()
                 } else {
                     const int32_t kind = getProductType();
                     const int32_t made = addCargo(kind, 1);
-                    if (cLevel* map = activeLevel())
-                        map->getCargoFlow().produced(kind, made);
+                    if (cLevel* level = activeLevel())
+                        level->getCargoFlow().produced(kind, made);
                     playGameSound("new_resource");
                     refreshUnloadButton();
                     if (m_unloadButton && Engine::getResourceManager()) {
@@ -575,9 +575,9 @@ void cMill::getCargoInfo(sTipInfo& info)
     if (hasKind)
         info.m_amounts.amounts[static_cast<std::size_t>(kind)] = getLevel();
     if (getLevel() == 0 && isPlayerConnected()) {
-        const cLevel* map = activeLevel();
+        const cLevel* level = activeLevel();
         const int32_t plan = getUpgradePlanId(getLevel() + 1);
-        if (map && plan >= 0 && map->getProductCount(plan) >= 1) {
+        if (level && plan >= 0 && level->getProductCount(plan) >= 1) {
             if (hasKind)
                 info.m_amounts.amounts[static_cast<std::size_t>(kind)] = 1;
             info.m_showWithPlus = true;

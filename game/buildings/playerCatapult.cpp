@@ -158,11 +158,11 @@ sResources missingOf(const sResources& price, const sResources& charge)
 
 bool cPlayerCatapult::canLoad()
 {
-    cLevel* map = activeLevel();
-    if (!map || getCatapultState() != eCatapultState::Empty || !isIdle())
+    cLevel* level = activeLevel();
+    if (!level || getCatapultState() != eCatapultState::Empty || !isIdle())
         return false;
     sResources totals;
-    map->getGlobalResources(totals, false);
+    level->getGlobalResources(totals, false);
     return totals >= missingOf(getChargePrice(), getCharge());
 }
 
@@ -184,27 +184,27 @@ void cPlayerCatapult::startLoading()
 {
     // Goods the totals count but no path brings here cannot load it: the
     // order is checked whole before anything is taken.
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     const sResources need = missingOf(getChargePrice(), getCharge());
-    if (!canLoad() || !map || map->getMissing(need, getPoint()).getTotal(true) != 0) {
+    if (!canLoad() || !level || level->getMissing(need, getPoint()).getTotal(true) != 0) {
         if (iControlPanel* panel = getControlPanel())
             panel->showLack(need, 0);
         return;
     }
     setCatapultState(eCatapultState::Loading);
     createLoadGoals();
-    if (cLevel* map = activeLevel())
-        map->updateGlobalResources(true);
+    if (cLevel* level = activeLevel())
+        level->updateGlobalResources(true);
 }
 
 void cPlayerCatapult::createLoadGoals()
 {
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return;
     std::vector<cLevelObject*> storages;
-    map->getStoragesByDistance(storages, getPoint());
-    cTransactionManager& queue = *map->getTransactionManager();
+    level->getStoragesByDistance(storages, getPoint());
+    cTransactionManager& queue = *level->getTransactionManager();
     const sResources need = missingOf(getChargePrice(), getCharge());
     Vector2 position = getPosition();
     Vector2 step{1.0f, 0.0f};
@@ -398,9 +398,9 @@ bool cPlayerCatapult::canUpgrade()
 void cPlayerCatapult::onWorkerArrived()
 {
     cCatapult::onWorkerArrived();
-    cLevel* map = activeLevel();
-    if (map && getPoint() >= 0 && getPoint() < map->getPointCount())
-        map->getPoint(getPoint()).object = this;
+    cLevel* level = activeLevel();
+    if (level && getPoint() >= 0 && getPoint() < level->getPointCount())
+        level->getPoint(getPoint()).object = this;
     if (cLevelObject* wayPoint = getWayPoint()) {
         if (auto* planner = dynamic_cast<iRoadPlanner*>(wayPoint))
             planner->hideRoadCursor();
@@ -408,8 +408,8 @@ void cPlayerCatapult::onWorkerArrived()
     }
     // Reached as its point is, from now on: the player clicks it to load.
     // Standing on the point changes no arc, so the point's connection holds.
-    if (map && getPoint() >= 0 && getPoint() < map->getPointCount()) {
-        const sPointInfo& at = map->getPoint(getPoint());
+    if (level && getPoint() >= 0 && getPoint() < level->getPointCount()) {
+        const sPointInfo& at = level->getPoint(getPoint());
         setPlayerConnected(at.playerConnected);
         setEnemyConnected(at.enemyConnected);
         updateConnection();
@@ -419,7 +419,7 @@ void cPlayerCatapult::onWorkerArrived()
         setStoneCharge(getLevel());
     else
         setCatapultState(eCatapultState::Empty);
-    if (iLevelView* screen = map ? getLevelView() : nullptr; screen && screen->getAimingCatapult() == this) {
+    if (iLevelView* screen = level ? getLevelView() : nullptr; screen && screen->getAimingCatapult() == this) {
         screen->setCatapultAiming(false);
         screen->clearCatapultTargets();
         getDamageAreaView()->hide();
@@ -475,7 +475,7 @@ void cPlayerCatapult::updateView(bool hide)
         cCatapult::updateView(true);
         return;
     }
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     if (getLevel() > 0) {
         setAlpha(1.0f);
         if (const cCatapultUpgrade* record = levelRecord(getLevel()))
@@ -498,8 +498,8 @@ void cPlayerCatapult::updateView(bool hide)
             setUpgradeButtonPrice(price);
         }
         sResources totals;
-        if (map)
-            map->getGlobalResources(totals, true);
+        if (level)
+            level->getGlobalResources(totals, true);
         const bool clickable = getCatapultState() != eCatapultState::Loading && !isShotInProgress()
                             && !isBulletLaunched() && !isTurning() && isIdle()
                             && totals >= missingOf(getChargePrice(), getCharge());
@@ -511,7 +511,7 @@ void cPlayerCatapult::updateView(bool hide)
         if (cTips<cBuyButton>* button = getUpgradeButton())
             button->hideTipWidgets();
         Vector2 position = getLevelPosition();
-        if (map)
+        if (level)
             position.x -= levelScrollOffset();
         setPosition(position);
         DXColor colour = m_normalColor;

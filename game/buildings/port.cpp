@@ -190,8 +190,8 @@ void cPort::activateTask(cMarketTask* task)
 
 void cPort::countDeal()
 {
-    if (cLevel* map = activeLevel())
-        map->countStatistic(eLevelStatistic::PortDeals);
+    if (cLevel* level = activeLevel())
+        level->countStatistic(eLevelStatistic::PortDeals);
     if (iAwardManager* awards = iAwardManager::get()) {
         awards->addAwardValue(cShip::kServedShipsAward, 1);
         awards->addAwardValue(cShip::kServedShipsLongAward, 1);

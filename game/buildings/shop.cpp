@@ -39,8 +39,8 @@ void cShop::loadLevelNode(const Engine::iXmlNode& node)
 
 void cShop::countDeal()
 {
-    if (cLevel* map = activeLevel())
-        map->countStatistic(eLevelStatistic::ShopDeals);
+    if (cLevel* level = activeLevel())
+        level->countStatistic(eLevelStatistic::ShopDeals);
 }
 
 bool cShop::openMenu()

@@ -94,8 +94,8 @@ void cStartPoint::init()
     ++m_initCount;
     cBuilding::init();
     layoutBridge();
-    if (cLevel* map = activeLevel())
-        map->getLevelStatistics()[eLevelStatistic::StartPointValue] = m_maxAmount;
+    if (cLevel* level = activeLevel())
+        level->getLevelStatistics()[eLevelStatistic::StartPointValue] = m_maxAmount;
     hide();
 }
 
@@ -139,8 +139,8 @@ void cStartPoint::layoutBridge()
     m_tiles.push_back(m_backTile);
 
     Vector2 size{800.0f, 600.0f};
-    if (const cLevel* map = activeLevel())
-        size = map->getSize();
+    if (const cLevel* level = activeLevel())
+        size = level->getSize();
     const sBridgeTileLayout layout =
         layoutBridgeTiles(entrance, d, backLength, tileLength, makeBridgeArea(size, m_screenMargin));
     for (const Vector2& at : layout.tiles) {
@@ -203,12 +203,12 @@ void cStartPoint::tileEnterOrLeave(Engine::cButtonPrototype* tile)
 
 void cStartPoint::onGoBackYes()
 {
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     iLevelView* screen = getLevelView();
-    if (!map || !screen)
+    if (!level || !screen)
         return;
     screen->resume();
-    const auto* start = dynamic_cast<const iStartPoint*>(map->getStartPoint());
+    const auto* start = dynamic_cast<const iStartPoint*>(level->getStartPoint());
     if (start && start->getPrevLevel() >= 0)
         screen->exitLevel(start->getPrevLevel(), sResources{});
 }
@@ -316,8 +316,8 @@ void cStartPoint::setPosition(const Vector2& position)
     cBuilding::setPosition(position);
     // Moved on a running level: the player scrolls it, which is what the
     // scrolling step asks.
-    const cLevel* map = activeLevel();
-    if (map && !isLevelPaused())
+    const cLevel* level = activeLevel();
+    if (level && !isLevelPaused())
         closeTutorialTipOn(m_caravan);
 }
 
@@ -339,16 +339,16 @@ void cStartPoint::caravanArrives()
     m_caravanComing = false;
     m_caravan->disable();
     updateStateImage();
-    cLevel* map = activeLevel();
-    iLevelView* screen = map ? getLevelView() : nullptr;
+    cLevel* level = activeLevel();
+    iLevelView* screen = level ? getLevelView() : nullptr;
     // A level that makes no objects (no host) gets no men either.
-    if (map && map->getHost())
+    if (level && level->getHost())
         for (int32_t i = 0; i < m_menAmount; ++i)
-            if (auto* man = dynamic_cast<cLevelObject*>(map->createMan(getPoint())))
+            if (auto* man = dynamic_cast<cLevelObject*>(level->createMan(getPoint())))
                 man->updateView(false);
     m_menCreated = 1;
-    if (map) {
-        map->updateGlobalResources(true);
+    if (level) {
+        level->updateGlobalResources(true);
         if (screen)
             screen->showControlPanel();
     }
@@ -382,9 +382,9 @@ void cStartPoint::showBridge(bool show)
         // The level's roads and way points appear with the bridge, as the
         // new level comes into view: what the roads reach is worked out then.
         if (!m_levelShown)
-            if (cLevel* map = activeLevel()) {
+            if (cLevel* level = activeLevel()) {
                 m_levelShown = true;
-                map->updateConnections(false);
+                level->updateConnections(false);
             }
     } else {
         m_bridgeBase->hide();

@@ -82,8 +82,8 @@ bool cUpgradableBuilding::hasUpgradePlan()
     const int32_t plan = getUpgradePlanId(getLevel() + 1);
     if (plan == -1)
         return true;
-    const cLevel* map = activeLevel();
-    return map && plan >= 0 && map->getProductCount(plan) > 0;
+    const cLevel* level = activeLevel();
+    return level && plan >= 0 && level->getProductCount(plan) > 0;
 }
 
 iGoal* cUpgradableBuilding::createUpgradeGoal()
@@ -334,8 +334,8 @@ void cUpgradableBuilding::getCargoInfo(sTipInfo& info)
     if (getLevel() != 0 || !isPlayerConnected())
         return;
     const int32_t plan = getUpgradePlanId(1);
-    const cLevel* map = activeLevel();
-    const int32_t held = plan < 0 || !map ? 0 : map->getProductCount(plan);
+    const cLevel* level = activeLevel();
+    const int32_t held = plan < 0 || !level ? 0 : level->getProductCount(plan);
     const cGameStrings* strings = getGameStrings();
     info.m_text = held == 0 && strings ? std::wstring(strings->getString("buy_plan")) : std::wstring(L" ");
     // The plan is held only once its price has reached the shop. Until then
@@ -381,11 +381,11 @@ void cUpgradableBuilding::onBuildClick()
 {
     if (!isPlayerConnected() || getLevel() != 0 || !isIdle())
         return;
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     if (canUpgrade()) {
         onMouseLeave();
         startUpgrade();
-        if (iLevelView* screen = map ? getLevelView() : nullptr) {
+        if (iLevelView* screen = level ? getLevelView() : nullptr) {
             screen->setIdolPlacementFlag(false);
             screen->setCatapultPlacementFlag(false);
         }
@@ -408,7 +408,7 @@ void cUpgradableBuilding::onBuildClick()
         return;
     }
     const int32_t men = getMenNeeded(kUpgradeGoalType);
-    if (!map || !(map->getGlobalResources() >= getUpgradePrice()) || map->getMenCount() < men) {
+    if (!level || !(level->getGlobalResources() >= getUpgradePrice()) || level->getMenCount() < men) {
         if (iTutorialManager* tutorial = getTutorialManager())
             tutorial->tryStep({.step = eTutorialStep::UpgradeLacks, .kind = eTutorialTipKind::Arrow, .target = this});
         showLack();
@@ -464,8 +464,8 @@ void cUpgradableBuilding::explodeBomb()
 {
     if (damage(1)) {
         finishUpgrade();
-        if (cLevel* map = activeLevel()) {
-            map->countStatistic(eLevelStatistic::EnemySuccesses);
+        if (cLevel* level = activeLevel()) {
+            level->countStatistic(eLevelStatistic::EnemySuccesses);
             if (Engine::getResourceManager()) {
                 auto* effect = new cTimedEffect(levelEffectParent(), kExplosionEffect);
                 effect->setPosition(getPosition());
@@ -518,7 +518,7 @@ void cUpgradableBuilding::setUpgradeButtonPrice(sTipInfo price)
 
 iMarketTask* cUpgradableBuilding::getNextPlanTask()
 {
-    const cLevel* map = activeLevel();
+    const cLevel* level = activeLevel();
     const int32_t plan = getUpgradePlanId(getLevel() + 1);
-    return map && plan >= 0 ? map->getMarketTaskByProduct(plan) : nullptr;
+    return level && plan >= 0 ? level->getMarketTaskByProduct(plan) : nullptr;
 }

@@ -35,8 +35,8 @@ int32_t levelCapacity(cUpgradableUnit& unit, int32_t level)
 
 void recomputeTotals()
 {
-    if (cLevel* map = activeLevel())
-        map->updateGlobalResources(true);
+    if (cLevel* level = activeLevel())
+        level->updateGlobalResources(true);
 }
 
 } // namespace

@@ -57,10 +57,10 @@ cWayPoint::~cWayPoint()
 
 const sPointInfo* cWayPoint::pointInfo() const
 {
-    const cLevel* map = activeLevel();
-    if (!map || m_point < 0 || m_point >= map->getPointCount())
+    const cLevel* level = activeLevel();
+    if (!level || m_point < 0 || m_point >= level->getPointCount())
         return nullptr;
-    return &map->getPoints()[static_cast<std::size_t>(m_point)];
+    return &level->getPoints()[static_cast<std::size_t>(m_point)];
 }
 
 void cWayPoint::load(const Engine::iXmlNode& node)
@@ -209,8 +209,8 @@ int32_t cWayPoint::countArcs(int32_t arcType) const
 int32_t cWayPoint::getFencesInfo(int32_t arcType, float& half, float& angle) const
 {
     const sPointInfo* info = pointInfo();
-    const cLevel* map = activeLevel();
-    if (!info || !map)
+    const cLevel* level = activeLevel();
+    if (!info || !level)
         return 0;
     const float s = std::sin(m_playerGates->getPitch());
     int32_t count = 0;
@@ -220,7 +220,7 @@ int32_t cWayPoint::getFencesInfo(int32_t arcType, float& half, float& angle) con
             continue;
         if (count == 2)
             throw std::string(kMoreThanTwoFenceArcs);
-        const Vector2& there = map->getPoints()[static_cast<std::size_t>(other)].position;
+        const Vector2& there = level->getPoints()[static_cast<std::size_t>(other)].position;
         const Vector2 d{there.x - info->position.x, there.y - info->position.y};
         const float a = std::atan2(d.y, d.x);
         const float m = std::atan2((1.0f + s) * d.y, d.x);
@@ -470,9 +470,9 @@ Vector2 cWayPoint::getTargetPoint(const Vector2&, float, bool onScreen)
 void cWayPoint::destroy()
 {
     aTarget::destroy();
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     const sPointInfo* info = pointInfo();
-    if (!map || !info)
+    if (!level || !info)
         return;
     const int32_t point = m_point;
     if (dynamic_cast<cUpgradableBuilding*>(info->object))
@@ -483,11 +483,11 @@ void cWayPoint::destroy()
         if (arc.type == static_cast<int32_t>(eArcType::PlayerFence))
             fenced.push_back(other);
     for (const int32_t other : fenced)
-        if (auto* fence = dynamic_cast<aTarget*>(map->getFenceBetween(point, other, false)))
+        if (auto* fence = dynamic_cast<aTarget*>(level->getFenceBetween(point, other, false)))
             fence->destroy();
     // Each road leaves the map at once, so that none is taken twice.
-    for (cLevelObject* object : map->getObjectsOfType(eLevelObjectType::Road))
+    for (cLevelObject* object : level->getObjectsOfType(eLevelObjectType::Road))
         if (auto* road = dynamic_cast<cRoad*>(object); road && (road->getP1() == point || road->getP2() == point))
             road->removeFromLevel();
-    map->updateConnections(false);
+    level->updateConnections(false);
 }

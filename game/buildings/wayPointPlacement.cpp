@@ -60,10 +60,10 @@ bool cWayPoint::canPlaceCatapult() const
 
 cLevelObject* cWayPoint::placePreview(eLevelObjectType type)
 {
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return nullptr;
-    cLevelObject* object = map->makeObject(static_cast<int32_t>(type));
+    cLevelObject* object = level->makeObject(static_cast<int32_t>(type));
     if (auto* building = dynamic_cast<cBuilding*>(object)) {
         building->addPoint(m_point);
         // The way point stands where the map shows it; the building keeps

@@ -4,18 +4,18 @@
 
 cLevelBackgroundObject::cLevelBackgroundObject(Engine::cView* parent) : Engine::cPicture(parent)
 {
-    if (cCenteredScrollBack* level = getLevelScrollBack())
-        level->addScrolledView(this);
+    if (cCenteredScrollBack* screen = getLevelScrollBack())
+        screen->addScrolledView(this);
 }
 
 cLevelBackgroundObject::cLevelBackgroundObject(const cLevelBackgroundObject& other) : Engine::cPicture(other)
 {
-    if (cCenteredScrollBack* level = getLevelScrollBack())
-        level->addScrolledView(this);
+    if (cCenteredScrollBack* screen = getLevelScrollBack())
+        screen->addScrolledView(this);
 }
 
 cLevelBackgroundObject::~cLevelBackgroundObject()
 {
-    if (cCenteredScrollBack* level = getLevelScrollBack())
-        level->removeScrolledView(this);
+    if (cCenteredScrollBack* screen = getLevelScrollBack())
+        screen->removeScrolledView(this);
 }

@@ -55,9 +55,9 @@ void closeTipOn(Engine::cView* button)
 // A preview (an idol's or a catapult's, as the getter picks) waits for the
 // player's pick on some way point: only such a one, not one that is already
 // being built.
-bool offersPlace(cTacticMap& level, cLevelObject* (iWayPoint::*placed)() const)
+bool offersPlace(cTacticMap& screen, cLevelObject* (iWayPoint::*placed)() const)
 {
-    for (cLevelObject* object : level.getLevelModel().getObjectsOfType(eLevelObjectType::WayPoint)) {
+    for (cLevelObject* object : screen.getLevelModel().getObjectsOfType(eLevelObjectType::WayPoint)) {
         const auto* wayPoint = dynamic_cast<const iWayPoint*>(object);
         auto* unit = wayPoint ? dynamic_cast<cUpgradableUnit*>((wayPoint->*placed)()) : nullptr;
         if (unit && unit->getLevel() == 0 && unit->isIdle())
@@ -316,34 +316,34 @@ cControlPanel* cControlPanel::panelOf(Engine::cView* button)
 
 void cControlPanel::onMenuClick(Engine::cView*)
 {
-    if (cTacticMap* level = getTacticMap())
-        level->showGameMenu();
+    if (cTacticMap* screen = getTacticMap())
+        screen->showGameMenu();
 }
 
 void cControlPanel::onBuyManClick(Engine::cView* button)
 {
     closeTipOn(button);
-    if (cTacticMap* level = getTacticMap())
-        level->getLevelModel().buyMan();
+    if (cTacticMap* screen = getTacticMap())
+        screen->getLevelModel().buyMan();
 }
 
 void cControlPanel::onIdolClick(Engine::cView* button)
 {
     closeTipOn(button);
     cControlPanel* panel = panelOf(button);
-    cTacticMap* level = getTacticMap();
-    if (!panel || !level)
+    cTacticMap* screen = getTacticMap();
+    if (!panel || !screen)
         return;
     if (!panel->m_idolButton->isAffordable()) {
         panel->showLack(panel->m_idolPrice, 0);
         return;
     }
-    level->setIdolPlacementMode(true);
-    if (offersPlace(*level, &iWayPoint::getIdol)) {
+    screen->setIdolPlacementMode(true);
+    if (offersPlace(*screen, &iWayPoint::getIdol)) {
         panel->m_idolButton->tipPanel().dropReason();
         return;
     }
-    level->setIdolPlacementMode(false);
+    screen->setIdolPlacementMode(false);
     refusePlacement(panel->m_idolButton);
 }
 
@@ -351,26 +351,26 @@ void cControlPanel::onCatapultClick(Engine::cView* button)
 {
     closeTipOn(button);
     cControlPanel* panel = panelOf(button);
-    cTacticMap* level = getTacticMap();
-    if (!panel || !level)
+    cTacticMap* screen = getTacticMap();
+    if (!panel || !screen)
         return;
     if (!panel->m_catapultButton->isAffordable()) {
         panel->showLack(panel->m_catapultPrice, 0);
         return;
     }
-    level->setCatapultPlacementMode(true);
-    if (offersPlace(*level, &iWayPoint::getCatapult)) {
+    screen->setCatapultPlacementMode(true);
+    if (offersPlace(*screen, &iWayPoint::getCatapult)) {
         panel->m_catapultButton->tipPanel().dropReason();
         return;
     }
-    level->setCatapultPlacementMode(false);
+    screen->setCatapultPlacementMode(false);
     refusePlacement(panel->m_catapultButton);
 }
 
 void useControlPanel()
 {
-    setControlPanelMaker([](Engine::cView* levelScreen) -> Engine::cView* {
-        auto* panel = new cControlPanel(levelScreen);
+    setControlPanelMaker([](Engine::cView* screen) -> Engine::cView* {
+        auto* panel = new cControlPanel(screen);
         const auto layout = Engine::getResourceManager()->holdXml(cControlPanel::kLayoutFile);
         panel->load(*layout);
         return panel;

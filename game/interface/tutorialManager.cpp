@@ -42,11 +42,11 @@ bool validStep(int32_t stepId)
 
 // The level is ready for tips: shown, not between levels, and its first
 // men are out.
-bool levelTakesTips(const cTacticMap* map)
+bool levelTakesTips(const cTacticMap* screen)
 {
-    if (!map || !map->isEnabled() || map->isLevelEffectRunning())
+    if (!screen || !screen->isEnabled() || screen->isLevelEffectRunning())
         return false;
-    const auto* startPoint = dynamic_cast<const iStartPoint*>(map->getLevelModel().getStartPoint());
+    const auto* startPoint = dynamic_cast<const iStartPoint*>(screen->getLevelModel().getStartPoint());
     return startPoint && startPoint->areMenCreated();
 }
 
@@ -73,13 +73,13 @@ bool liesOnScreen(const Engine::cView* target)
 
 // The placement and aiming modes keep every tip away except the one of the
 // mode itself.
-bool modeAllows(const cTacticMap& map, int32_t id)
+bool modeAllows(const cTacticMap& screen, int32_t id)
 {
-    if (map.isIdolPlacementMode() && id != stepId(eTutorialStep::IdolBuild))
+    if (screen.isIdolPlacementMode() && id != stepId(eTutorialStep::IdolBuild))
         return false;
-    if (map.isCatapultPlacementMode() && id != stepId(eTutorialStep::CatapultBuild))
+    if (screen.isCatapultPlacementMode() && id != stepId(eTutorialStep::CatapultBuild))
         return false;
-    if (map.isCatapultAiming() && id != stepId(eTutorialStep::CatapultTarget))
+    if (screen.isCatapultAiming() && id != stepId(eTutorialStep::CatapultTarget))
         return false;
     return true;
 }
@@ -204,8 +204,8 @@ void cTutorialManager::fillScript()
 
 void cTutorialManager::update()
 {
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return;
     // Once the tip stands whole; a click begun before it could be seen
     // ends first, on the level it was aimed at.
@@ -223,7 +223,7 @@ void cTutorialManager::update()
                 step.remainingDelay = std::max(step.remainingDelay - dt, 0.0f);
         }
     }
-    if (cLevelObject* bridge = map->findBridge())
+    if (cLevelObject* bridge = level->findBridge())
         tryStep({.step = eTutorialStep::RoadToBridge, .kind = eTutorialTipKind::Action, .target = bridge});
     tryStep({.step = eTutorialStep::Summary, .kind = eTutorialTipKind::Common});
 }
@@ -242,8 +242,8 @@ bool cTutorialManager::requestStep(const sTutorialRequest& request)
     Engine::cView* target = request.target;
     if (!m_enabled || !validStep(id))
         return false;
-    cTacticMap* map = getTacticMap();
-    if (inLevel && !levelTakesTips(map))
+    cTacticMap* screen = getTacticMap();
+    if (inLevel && !levelTakesTips(screen))
         return false;
     if (comicsShowing())
         return false;
@@ -265,20 +265,20 @@ bool cTutorialManager::requestStep(const sTutorialRequest& request)
     step.triggered = true;
     if (step.remainingDelay != 0.0f)
         return false;
-    if (map) {
-        if (map->isDragging())
+    if (screen) {
+        if (screen->isDragging())
             return false;
         if (target) {
-            if (dynamic_cast<cLevelObject*>(target) && map->isPaused())
+            if (dynamic_cast<cLevelObject*>(target) && screen->isPaused())
                 return false;
             if (!liesOnScreen(target))
                 return false;
         }
-        if (!modeAllows(*map, id))
+        if (!modeAllows(*screen, id))
             return false;
         // Only now that the tip will show: a step that stays refused must
         // not take the player's road out of his hand every frame.
-        map->cancelDraggedRoad();
+        screen->cancelDraggedRoad();
     }
     switch (request.kind) {
     case eTutorialTipKind::Common:
@@ -298,9 +298,9 @@ bool cTutorialManager::requestStep(const sTutorialRequest& request)
 
 void cTutorialManager::pauseLevel()
 {
-    cTacticMap* map = getTacticMap();
-    if (map && !map->isPaused()) {
-        map->pause();
+    cTacticMap* screen = getTacticMap();
+    if (screen && !screen->isPaused()) {
+        screen->pause();
         m_pausedByTutorial = true;
     }
 }
@@ -371,8 +371,8 @@ void cTutorialManager::finish(int32_t stepId)
     m_pauseDue = false;
     if (m_pausedByTutorial) {
         m_pausedByTutorial = false;
-        if (cTacticMap* map = getTacticMap())
-            map->resume();
+        if (cTacticMap* screen = getTacticMap())
+            screen->resume();
     }
 }
 

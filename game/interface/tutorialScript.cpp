@@ -76,20 +76,20 @@ bool upgradeToSecondBegun(Engine::cView* target)
 // needs the level, so it is made only while a level is played.
 bool roadReachesBridge(Engine::cView* target)
 {
-    const cLevel* map = activeLevel();
-    if (!map)
+    const cLevel* level = activeLevel();
+    if (!level)
         return false;
-    if (map->hasGoalOfType(kBuildRoadGoal))
+    if (level->hasGoalOfType(kBuildRoadGoal))
         return true;
     const auto* bridge = dynamic_cast<cBuilding*>(target);
-    return bridge && map->isRoadBetween(-1, bridge->getPoint(), true);
+    return bridge && level->isRoadBetween(-1, bridge->getPoint(), true);
 }
 
 bool bridgeReadyToLeave(Engine::cView* target)
 {
-    const cLevel* map = activeLevel();
+    const cLevel* level = activeLevel();
     auto* bridge = dynamic_cast<cBridge*>(target);
-    return map && !map->hasShopPlans() && bridge && bridge->getLevel() > 1;
+    return level && !level->hasShopPlans() && bridge && bridge->getLevel() > 1;
 }
 
 bool pastBridgeLevels(Engine::cView*)
@@ -109,8 +109,8 @@ bool millIdleWithoutMining(Engine::cView* target)
 bool millMiningOrdered(Engine::cView* target)
 {
     const auto* mill = dynamic_cast<cMill*>(target);
-    const cLevel* map = activeLevel();
-    return mill && map && (mill->getMiningTicks() != 0 || map->hasGoalOfType(kMineGoal));
+    const cLevel* level = activeLevel();
+    return mill && level && (mill->getMiningTicks() != 0 || level->hasGoalOfType(kMineGoal));
 }
 
 // The unload button's owner.
@@ -128,8 +128,8 @@ bool millCanUnload(Engine::cView* target)
 bool millUnloadOrdered(Engine::cView* target)
 {
     const cMill* mill = millOfButton(target);
-    const cLevel* map = activeLevel();
-    return mill && map && (mill->getUnloadTicks() != 0 || map->hasGoalOfType(kLoadGoal));
+    const cLevel* level = activeLevel();
+    return mill && level && (mill->getUnloadTicks() != 0 || level->hasGoalOfType(kLoadGoal));
 }
 
 // ---- Shop and trade ----
@@ -194,8 +194,8 @@ bool someWayPointTakesCatapult(Engine::cView*)
 
 bool levelCanBuyMan(Engine::cView*)
 {
-    const cTacticMap* map = getTacticMap();
-    return map && map->getLevelModel().canBuyMan();
+    const cTacticMap* screen = getTacticMap();
+    return screen && screen->getLevelModel().canBuyMan();
 }
 
 bool levelCannotBuyMan(Engine::cView* target)
@@ -206,10 +206,10 @@ bool levelCannotBuyMan(Engine::cView* target)
 // The level is wider than the screen and shows its start.
 bool levelShowsItsStart(Engine::cView*)
 {
-    const cTacticMap* map = getTacticMap();
+    const cTacticMap* screen = getTacticMap();
     const Engine::iRenderDevice* device = Engine::getRenderDevice();
-    return map && device && map->getMapWidth() > static_cast<float>(device->getWidth()) &&
-           map->getScrollOffset() == 0.0f;
+    return screen && device && screen->getMapWidth() > static_cast<float>(device->getWidth()) &&
+           screen->getScrollOffset() == 0.0f;
 }
 
 // ---- Player catapult ----
@@ -246,13 +246,13 @@ bool catapultAiming(Engine::cView* target)
 bool targetMarkWhileAiming(Engine::cView* target)
 {
     const auto* mark = dynamic_cast<Engine::cControl*>(target);
-    const cTacticMap* map = getTacticMap();
-    if (!mark || !map || !mark->isEnabled() || !mark->isVisible())
+    const cTacticMap* screen = getTacticMap();
+    if (!mark || !screen || !mark->isEnabled() || !mark->isVisible())
         return false;
     if (mark->getPosition().x == 0.0f || mark->getPosition().y == 0.0f)
         return false;
-    auto* catapult = dynamic_cast<cPlayerCatapult*>(map->getAimingCatapult());
-    return catapult && catapultState(catapult) == kCatapultAiming && map->isCatapultAiming();
+    auto* catapult = dynamic_cast<cPlayerCatapult*>(screen->getAimingCatapult());
+    return catapult && catapultState(catapult) == kCatapultAiming && screen->isCatapultAiming();
 }
 
 // ---- Fences, way points and bridge roads ----
@@ -269,15 +269,15 @@ bool roadToFenceAffordable(Engine::cView* target)
     constexpr sReach kReaches[] = {{11, 1}, {5, 2}, {4, 2}};
 
     const auto* wayPoint = dynamic_cast<cWayPoint*>(target);
-    const cTacticMap* map = getTacticMap();
-    if (!wayPoint || !map || wayPoint->getPointIndex() != kFencePoint)
+    const cTacticMap* screen = getTacticMap();
+    if (!wayPoint || !screen || wayPoint->getPointIndex() != kFencePoint)
         return false;
-    const sResources totals = map->getLevelModel().getGlobalResources();
+    const sResources totals = screen->getLevelModel().getGlobalResources();
     for (const sReach& reach : kReaches) {
         const cWayPoint* from = wayPointOn(reach.point);
         if (!from || !from->isPlayerConnected())
             continue;
-        sResources price = map->getLevelModel().getRoadCost();
+        sResources price = screen->getLevelModel().getRoadCost();
         for (int32_t& amount : price.amounts)
             amount *= reach.roads;
         if (totals >= price)
@@ -433,8 +433,8 @@ bool tutorialShopOffersPlan(Engine::cView* target, int32_t plan)
 
 bool tutorialHasPlan(int32_t plan)
 {
-    const cTacticMap* map = getTacticMap();
-    return !map || map->getLevelModel().getProductCount(plan) > 0;
+    const cTacticMap* screen = getTacticMap();
+    return !screen || screen->getLevelModel().getProductCount(plan) > 0;
 }
 
 bool tutorialMarketCanTrade(Engine::cView* target)

@@ -67,6 +67,6 @@ tViewMoverMaker getViewMoverMaker();
 // at start: a view without a parent, loaded and hidden, which the screen
 // shows while a level is played and deletes with itself. With no maker the
 // level has no panel.
-using tControlPanelMaker = Engine::cView* (*)(Engine::cView* levelScreen);
+using tControlPanelMaker = Engine::cView* (*)(Engine::cView* screen);
 void setControlPanelMaker(tControlPanelMaker maker);
 tControlPanelMaker getControlPanelMaker();

@@ -868,11 +868,11 @@ cLevelObject* cLevel::findFenceJoining(int32_t p1, int32_t p2, bool enemy) const
 
 float cLevel::measurePath(int32_t from, int32_t to, bool roadSpeed)
 {
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return kNoPathDistance;
     std::vector<int32_t> path;
-    if (!map->findPath(from, to, path, roadSpeed ? 1.0f : 0.0f, true, true, false))
+    if (!level->findPath(from, to, path, roadSpeed ? 1.0f : 0.0f, true, true, false))
         return kNoPathDistance;
-    return map->getPathLength(path);
+    return level->getPathLength(path);
 }

@@ -24,27 +24,27 @@ tFace* faceOf(cLevelObject* object)
 
 bool hasArcOfType(int32_t from, int32_t to, eArcType type)
 {
-    const cLevel* map = activeLevel();
-    if (!map || from < 0 || from >= map->getPointCount())
+    const cLevel* level = activeLevel();
+    if (!level || from < 0 || from >= level->getPointCount())
         return false;
-    const sArcInfo* arc = map->getPoints()[static_cast<std::size_t>(from)].findArc(to);
+    const sArcInfo* arc = level->getPoints()[static_cast<std::size_t>(from)].findArc(to);
     return arc && arc->type == static_cast<int32_t>(type);
 }
 
 void pulseTypes(std::initializer_list<eLevelObjectType> types)
 {
-    const cLevel* map = activeLevel();
-    if (!map)
+    const cLevel* level = activeLevel();
+    if (!level)
         return;
-    for (cLevelObject* building : map->getBuildings())
+    for (cLevelObject* building : level->getBuildings())
         if (std::find(types.begin(), types.end(), building->getTypeId()) != types.end())
             building->startOscillation();
 }
 
 void resetFenceFlags(eLevelObjectType type)
 {
-    if (const cLevel* map = activeLevel())
-        for (cLevelObject* object : map->getObjectsOfType(type))
+    if (const cLevel* level = activeLevel())
+        for (cLevelObject* object : level->getObjectsOfType(type))
             if (iFence* fence = faceOf<iFence>(object))
                 fence->setTilesBuilt(false);
 }
@@ -53,10 +53,10 @@ void resetFenceFlags(eLevelObjectType type)
 
 bool hasFreeStorage(const cLevelObject* except)
 {
-    const cLevel* map = activeLevel();
-    if (!map)
+    const cLevel* level = activeLevel();
+    if (!level)
         return false;
-    for (cLevelObject* building : map->getBuildings()) {
+    for (cLevelObject* building : level->getBuildings()) {
         const eLevelObjectType type = building->getTypeId();
         if (building == except || (type != eLevelObjectType::Warehouse && type != eLevelObjectType::StartPoint))
             continue;
@@ -70,8 +70,8 @@ bool hasFreeStorage(const cLevelObject* except)
 std::vector<aTarget*> collectTargets(bool enemySide)
 {
     std::vector<aTarget*> targets;
-    const cLevel* map = activeLevel();
-    if (!map)
+    const cLevel* level = activeLevel();
+    if (!level)
         return targets;
     using enum eLevelObjectType;
     auto take = [&](cLevelObject* object) {
@@ -81,13 +81,13 @@ std::vector<aTarget*> collectTargets(bool enemySide)
     static constexpr std::array kPlayerLines{Road, PlayerFence, PlayerBridgeRoad};
     static constexpr std::array kEnemyLines{RoadEnemy, EnemyFence, EnemyBridgeRoad};
     for (const eLevelObjectType type : enemySide ? kEnemyLines : kPlayerLines)
-        for (cLevelObject* object : map->getObjectsOfType(type))
+        for (cLevelObject* object : level->getObjectsOfType(type))
             take(object);
     // The enemy's buildings are its bunkers and catapults; every other
     // building but the bridges, the start point, the idol, the shop and the
     // port is the player's target.
     static constexpr std::array kNeitherSide{Bridge, StartPoint, Bunker, EnemyCatapult, Idol, Shop, Port};
-    for (cLevelObject* building : map->getBuildings()) {
+    for (cLevelObject* building : level->getBuildings()) {
         const eLevelObjectType type = building->getTypeId();
         const bool enemyBuilding = type == Bunker || type == EnemyCatapult;
         const bool playerBuilding = std::find(kNeitherSide.begin(), kNeitherSide.end(), type) == kNeitherSide.end();
@@ -109,8 +109,8 @@ void pulseShops()
 
 std::vector<cLevelObject*> getLevelBridges()
 {
-    const cLevel* map = activeLevel();
-    return map ? map->getBridgesByNumber() : std::vector<cLevelObject*>{};
+    const cLevel* level = activeLevel();
+    return level ? level->getBridgesByNumber() : std::vector<cLevelObject*>{};
 }
 
 bool isOffRoadArc(int32_t p1, int32_t p2)
@@ -120,10 +120,10 @@ bool isOffRoadArc(int32_t p1, int32_t p2)
 
 bool isRoadBeingBuiltTo(int32_t point)
 {
-    const cLevel* map = activeLevel();
-    if (!map || point < 0 || point >= map->getPointCount())
+    const cLevel* level = activeLevel();
+    if (!level || point < 0 || point >= level->getPointCount())
         return false;
-    for (const auto& [other, arc] : map->getPoints()[static_cast<std::size_t>(point)].arcs)
+    for (const auto& [other, arc] : level->getPoints()[static_cast<std::size_t>(point)].arcs)
         if (isOffRoadArc(point, other))
             return true;
     return false;
@@ -154,11 +154,11 @@ bool isEnemyRoadArc(int32_t p1, int32_t p2)
 
 bool hasUpgradedBuildingAt(const std::vector<int32_t>& points)
 {
-    const cLevel* map = activeLevel();
-    if (!map)
+    const cLevel* level = activeLevel();
+    if (!level)
         return false;
     for (const int32_t point : points) {
-        const iWayPoint* wayPoint = faceOf<iWayPoint>(map->getWayPointObject(point));
+        const iWayPoint* wayPoint = faceOf<iWayPoint>(level->getWayPointObject(point));
         auto* idol = wayPoint ? dynamic_cast<cUpgradableUnit*>(wayPoint->getIdol()) : nullptr;
         if (idol && idol->getLevel() > 0)
             return true;
@@ -178,16 +178,16 @@ void resetEnemyFenceFlags()
 
 int32_t getCloserPoint(const iMan* man, int32_t p1, int32_t p2)
 {
-    cLevel* map = activeLevel();
-    if (!map || !man)
+    cLevel* level = activeLevel();
+    if (!level || !man)
         return -1;
     const int32_t from = man->getPointIndex();
     // An empty path is no way there.
     auto lengthTo = [&](int32_t to) {
         std::vector<int32_t> path;
-        if (!map->findPathFor(man, from, to, path, false, false, false) || path.empty())
+        if (!level->findPathFor(man, from, to, path, false, false, false) || path.empty())
             return kNoPathDistance;
-        return map->getPathLength(path);
+        return level->getPathLength(path);
     };
     const float first = lengthTo(p1);
     const float second = lengthTo(p2);

@@ -131,8 +131,8 @@ protected:
 // Each made view belongs to the level screen given and ends itself.
 class iScenery : public Engine::cServiceHook<iScenery> {
 public:
-    virtual void createClouds(Engine::cView* levelScreen, const Vector2& start) = 0;
-    virtual void createBird(Engine::cView* levelScreen) = 0;
+    virtual void createClouds(Engine::cView* screen, const Vector2& start) = 0;
+    virtual void createBird(Engine::cView* screen) = 0;
     // Every cloud on its way goes (a level being left keeps none).
     virtual void removeClouds() = 0;
 

@@ -99,8 +99,8 @@ Vector2 aTarget::toTargetSpace(const Vector2& levelPoint, bool onScreen)
 {
     Vector2 point = levelPoint;
     if (onScreen)
-        if (const cCenteredScrollBack* map = getLevelScrollBack())
-            map->toScreenPoint(point);
+        if (const cCenteredScrollBack* screen = getLevelScrollBack())
+            screen->toScreenPoint(point);
     return point;
 }
 

@@ -20,19 +20,19 @@ namespace {
 
 int32_t g_transactionCounter = 0;
 
-cLevel& level()
+cLevel& requireLevel()
 {
-    cLevel* map = activeLevel();
-    if (!map || !map->getTransactionManager())
+    cLevel* level = activeLevel();
+    if (!level || !level->getTransactionManager())
         throw std::string("cUpgradableUnit: there is no level");
-    return *map;
+    return *level;
 }
 
 // Cargo in a unit's delivered store is spent: the level counts it out.
 void noteConsumed(int32_t kind, int32_t n)
 {
-    if (cLevel* map = activeLevel())
-        map->getCargoFlow().consumed(kind, n);
+    if (cLevel* level = activeLevel())
+        level->getCargoFlow().consumed(kind, n);
 }
 
 } // namespace
@@ -64,18 +64,18 @@ bool cUpgradableUnit::canUpgrade()
 {
     if (m_level < 0 || m_level >= static_cast<int32_t>(m_levels.size()) - 1)
         return false;
-    const cLevel* map = activeLevel();
-    if (!map)
+    const cLevel* level = activeLevel();
+    if (!level)
         return false;
     const iUpgrade& next = *m_levels[static_cast<std::size_t>(m_level)];
-    return map->getGlobalResources() >= next.getPrice() && map->getMenCount() >= next.getMenAmount();
+    return level->getGlobalResources() >= next.getPrice() && level->getMenCount() >= next.getMenAmount();
 }
 
 bool cUpgradableUnit::createUpgradeGoals()
 {
     resetDeliveryCapacity();
-    if (cLevel* map = activeLevel())
-        map->updateGlobalResources(true);
+    if (cLevel* level = activeLevel())
+        level->updateGlobalResources(true);
     return true;
 }
 
@@ -219,7 +219,7 @@ int32_t cUpgradableUnit::createDeliveryGoalForBuilding(cLevelObject* provider, i
     if (needed < 0)
         throw std::string("cUpgradableUnit::createDeliveryGoalForBuilding(): needed amount < 0");
     const int32_t dst = getPoint();
-    cTransactionManager& queue = *level().getTransactionManager();
+    cTransactionManager& queue = *requireLevel().getTransactionManager();
     auto* storage = dynamic_cast<cCargoStorage*>(provider);
     auto* building = dynamic_cast<iBuilding*>(provider);
     if (!storage || !building)
@@ -263,7 +263,7 @@ int32_t cUpgradableUnit::createDeliveryGoalsForLoadingMen(int32_t kind, int32_t 
     if (needed < 0)
         throw std::string("cUpgradableUnit::createDeliveryGoalsForLoadingMen(): needed amount < 0");
     std::vector<iMan*> loading;
-    level().getLoadingMen(loading);
+    requireLevel().getLoadingMen(loading);
     const auto k = static_cast<eCargoType>(kind);
     for (iMan* man : loading) {
         if (needed < 1)
@@ -290,10 +290,10 @@ int32_t cUpgradableUnit::createDeliveryGoalsForLoadingMen(int32_t kind, int32_t 
 void cUpgradableUnit::placeUpgradeOrder(cCargoStorage* ownStorage, const std::function<iGoal*()>& makeWorkGoal,
                                         const std::string& failure)
 {
-    cLevel& map = level();
+    cLevel& level = requireLevel();
     const sResources price = getUpgradePrice();
     std::vector<cLevelObject*> storages;
-    map.getStoragesByDistance(storages, getPoint());
+    level.getStoragesByDistance(storages, getPoint());
     std::erase_if(storages, [ownStorage](cLevelObject* object) {
         return ownStorage && dynamic_cast<cCargoStorage*>(object) == ownStorage;
     });
@@ -341,7 +341,7 @@ void cUpgradableUnit::placeUpgradeOrder(cCargoStorage* ownStorage, const std::fu
         iGoal* goal = makeWorkGoal();
         goal->setDstPoint(getPoint());
         goal->setTransactionId(transaction);
-        map.getTransactionManager()->addGoal(goal);
+        level.getTransactionManager()->addGoal(goal);
     }
 }
 
@@ -392,8 +392,8 @@ void cUpgradableUnit::restore(Engine::iArch& arch)
 
 cSupplyCheck::cSupplyCheck()
 {
-    if (const cLevel* map = activeLevel())
-        map->getLoadingMen(m_men);
+    if (const cLevel* level = activeLevel())
+        level->getLoadingMen(m_men);
     for (iMan* man : m_men)
         m_menLeft.push_back(man->getCargo());
 }

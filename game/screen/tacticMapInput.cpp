@@ -137,12 +137,12 @@ void cTacticMap::askGoBack(void (*yes)(), void (*no)())
 
 void cTacticMap::onEscape(void*)
 {
-    cTacticMap* map = getTacticMap();
-    if (!map || map->isPaused())
+    cTacticMap* screen = getTacticMap();
+    if (!screen || screen->isPaused())
         return;
     if (const iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->getCurrentTipTarget())
         return;
-    map->showGameMenu();
+    screen->showGameMenu();
 }
 
 void cTacticMap::showGameMenu()
@@ -292,70 +292,70 @@ void cTacticMap::buildOrDragAt(int32_t point)
 
 void cTacticMap::onLeftButtonDown(void* context)
 {
-    auto* map = static_cast<cTacticMap*>(context);
+    auto* screen = static_cast<cTacticMap*>(context);
     // A level coming into view or going takes no play input.
-    if (map->isLevelEffectRunning() || !isTutorialTargetAllowed(map) || map->isCursorOutsideWindow())
+    if (screen->isLevelEffectRunning() || !isTutorialTargetAllowed(screen) || screen->isCursorOutsideWindow())
         return;
     const Vector2 cursor = pointerPosition();
-    if (map->m_catapultAiming)
-        map->aimAt(cursor);
-    const int32_t point = map->getPointUnderCursor(cursor);
+    if (screen->m_catapultAiming)
+        screen->aimAt(cursor);
+    const int32_t point = screen->getPointUnderCursor(cursor);
     if (point == -1) {
-        map->setDragging(true);
-        map->m_lastDragX = static_cast<int32_t>(cursor.x);
+        screen->setDragging(true);
+        screen->m_lastDragX = static_cast<int32_t>(cursor.x);
     } else {
-        map->buildOrDragAt(point);
+        screen->buildOrDragAt(point);
     }
     // Any press ends the placement modes.
-    if (map->m_idolPlacement)
-        map->setIdolPlacementMode(false);
-    if (map->m_catapultPlacement)
-        map->setCatapultPlacementMode(false);
+    if (screen->m_idolPlacement)
+        screen->setIdolPlacementMode(false);
+    if (screen->m_catapultPlacement)
+        screen->setCatapultPlacementMode(false);
 }
 
 void cTacticMap::onMouseMove(uint32_t, int32_t, void* context)
 {
-    auto* map = static_cast<cTacticMap*>(context);
-    if (map->isLevelEffectRunning())
+    auto* screen = static_cast<cTacticMap*>(context);
+    if (screen->isLevelEffectRunning())
         return;
     const Vector2 cursor = pointerPosition();
-    if (map->m_edgeScrollSuppressed && !map->isCursorOutsideWindow())
-        map->m_edgeScrollSuppressed = false;
-    if (map->m_dragging) {
+    if (screen->m_edgeScrollSuppressed && !screen->isCursorOutsideWindow())
+        screen->m_edgeScrollSuppressed = false;
+    if (screen->m_dragging) {
         const auto x = static_cast<int32_t>(cursor.x);
-        map->scroll(x - map->m_lastDragX);
-        map->m_lastDragX = x;
+        screen->scroll(x - screen->m_lastDragX);
+        screen->m_lastDragX = x;
     }
     // Only a refused press asks where the pointer is now.
-    const bool refusedPress = map->m_roadGesture.getRefusedPoint() != -1;
-    map->m_roadGesture.move(cursor, refusedPress ? map->getPointUnderCursor(cursor) : -1);
-    if (map->m_idolPlacement)
-        map->m_idolIcon->setPosition(cursor);
-    if (map->m_catapultPlacement)
-        map->m_catapultIcon->setPosition(cursor);
+    const bool refusedPress = screen->m_roadGesture.getRefusedPoint() != -1;
+    screen->m_roadGesture.move(cursor, refusedPress ? screen->getPointUnderCursor(cursor) : -1);
+    if (screen->m_idolPlacement)
+        screen->m_idolIcon->setPosition(cursor);
+    if (screen->m_catapultPlacement)
+        screen->m_catapultIcon->setPosition(cursor);
 }
 
 void cTacticMap::onLeftButtonUp(void* context)
 {
-    auto* map = static_cast<cTacticMap*>(context);
-    if (!isTutorialTargetAllowed(map)) {
+    auto* screen = static_cast<cTacticMap*>(context);
+    if (!isTutorialTargetAllowed(screen)) {
         // The button is up: a move after this is no drag.
-        map->m_roadGesture.forgetRefusal();
+        screen->m_roadGesture.forgetRefusal();
         return;
     }
-    map->m_roadGesture.release(map->getPointUnderCursor(pointerPosition()));
-    if (map->m_dragging) {
-        if (map->isCursorOutsideWindow())
-            map->m_edgeScrollSuppressed = true;
-        map->setDragging(false);
+    screen->m_roadGesture.release(screen->getPointUnderCursor(pointerPosition()));
+    if (screen->m_dragging) {
+        if (screen->isCursorOutsideWindow())
+            screen->m_edgeScrollSuppressed = true;
+        screen->setDragging(false);
     }
 }
 
 void cTacticMap::onRightButtonDown(void* context)
 {
-    auto* map = static_cast<cTacticMap*>(context);
-    if (!map->isLevelEffectRunning())
-        map->m_level.clearTasks();
+    auto* screen = static_cast<cTacticMap*>(context);
+    if (!screen->isLevelEffectRunning())
+        screen->m_level.clearTasks();
 }
 
 // ---- Catapult aiming.

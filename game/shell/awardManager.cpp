@@ -140,19 +140,19 @@ void cAwardManager::addAwardValue(int32_t id, int32_t delta)
 
 void cAwardManager::present(int32_t id)
 {
-    cAwards* screen = getAwards();
-    if (!screen) {
-        screen = new cAwards(nullptr);
-        screen->hide();
-        screen->setReturnCallback(resumeLevel);
+    cAwards* awards = getAwards();
+    if (!awards) {
+        awards = new cAwards(nullptr);
+        awards->hide();
+        awards->setReturnCallback(resumeLevel);
     }
-    screen->disable();
+    awards->disable();
     m_popup = new cAward(nullptr, id);
     m_popup->show();
     m_popup->enable();
-    m_popup->setTarget(screen->getButtonPosition(id));
-    if (cTacticMap* map = getTacticMap())
-        map->pause();
+    m_popup->setTarget(awards->getButtonPosition(id));
+    if (cTacticMap* screen = getTacticMap())
+        screen->pause();
 }
 
 void cAwardManager::onLeftPress(void* context)
@@ -267,8 +267,8 @@ std::vector<sSavedAward> cAwardManager::savedAwards() const
 
 void cAwardManager::resumeLevel()
 {
-    if (cTacticMap* map = getTacticMap())
-        map->resume();
+    if (cTacticMap* screen = getTacticMap())
+        screen->resume();
 }
 
 void loadAwardsFromProfile()

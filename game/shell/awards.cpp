@@ -114,12 +114,12 @@ void cAwards::onPanelOk(Engine::cButtonPrototype* button)
 
 void cAwards::onReturn(Engine::cButtonPrototype*)
 {
-    cAwards* screen = getAwards();
-    if (!screen)
+    cAwards* awards = getAwards();
+    if (!awards)
         return;
-    screen->fadeOutAndClose();
-    if (screen->m_returnCallback)
-        screen->m_returnCallback();
-    if (cTacticMap* map = getTacticMap(); map && !map->isOutOfPlay())
-        map->showControlPanel();
+    awards->fadeOutAndClose();
+    if (awards->m_returnCallback)
+        awards->m_returnCallback();
+    if (cTacticMap* screen = getTacticMap(); screen && !screen->isOutOfPlay())
+        screen->showControlPanel();
 }

@@ -22,14 +22,14 @@ cBird::cBird(Engine::cView* parent) : Engine::cPicture(parent), m_shadow(new Eng
 {
     const auto layout = Engine::getResourceManager()->holdXml(layoutPath);
     load(*layout);
-    if (cCenteredScrollBack* level = getLevelScrollBack())
-        level->addScrolledView(this);
+    if (cCenteredScrollBack* screen = getLevelScrollBack())
+        screen->addScrolledView(this);
 }
 
 cBird::~cBird()
 {
-    if (cCenteredScrollBack* level = getLevelScrollBack())
-        level->removeScrolledView(this);
+    if (cCenteredScrollBack* screen = getLevelScrollBack())
+        screen->removeScrolledView(this);
 }
 
 void cBird::load(const Engine::iXmlNode& node)

@@ -20,14 +20,14 @@ cClouds::cClouds(const Vector2& start, Engine::cView* parent) : Engine::cPicture
     const float width = device ? static_cast<float>(device->getWidth()) : 0.0f;
     const float height = device ? static_cast<float>(device->getHeight()) : 0.0f;
     m_target = {width - start.x, height - start.y};
-    if (cCenteredScrollBack* level = getLevelScrollBack())
-        level->addScrolledView(this);
+    if (cCenteredScrollBack* screen = getLevelScrollBack())
+        screen->addScrolledView(this);
 }
 
 cClouds::~cClouds()
 {
-    if (cCenteredScrollBack* level = getLevelScrollBack())
-        level->removeScrolledView(this);
+    if (cCenteredScrollBack* screen = getLevelScrollBack())
+        screen->removeScrolledView(this);
 }
 
 void cClouds::update()
@@ -52,8 +52,8 @@ bool cClouds::drift(uintptr_t argument)
     auto* cloud = reinterpret_cast<cClouds*>(argument);
     const float dt = Engine::scaledFrameTime();
     Vector2 target = cloud->m_target;
-    if (const cCenteredScrollBack* level = getLevelScrollBack())
-        level->toScreenPoint(target);
+    if (const cCenteredScrollBack* screen = getLevelScrollBack())
+        screen->toScreenPoint(target);
     Vector2 step = target - cloud->getPosition();
     if (step.x * step.x + step.y * step.y == 0.0f)
         return true;

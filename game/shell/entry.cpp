@@ -75,10 +75,10 @@ void saveProgressAtExit()
     if (!game || game->getDirectStart())
         return;
     // The level in play first, so that the next start continues it.
-    cTacticMap* levelScreen = getTacticMap();
+    cTacticMap* screen = getTacticMap();
     const int32_t level = Engine::cProfileManager::getInt(profileKey::currentLevel);
-    if (!game->isFinished() && levelScreen && !levelScreen->isOutOfPlay() && level >= 0)
-        levelScreen->saveLevelState(level);
+    if (!game->isFinished() && screen && !screen->isOutOfPlay() && level >= 0)
+        screen->saveLevelState(level);
     game->saveProfile();
 }
 

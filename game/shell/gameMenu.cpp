@@ -96,8 +96,8 @@ void cGameMenu::onKey(void* menu)
 
 void cGameMenu::onContinue(Engine::cButtonPrototype*)
 {
-    if (cTacticMap* level = getTacticMap())
-        level->resume();
+    if (cTacticMap* screen = getTacticMap())
+        screen->resume();
     if (cGameMenu* menu = getGameMenu())
         menu->fadeOut();
 }
@@ -185,17 +185,17 @@ void cGameMenu::onMainMenu(cYesNoExt* question)
     question->fadeOutAndClose();
     if (cGameMenu* menu = getGameMenu())
         menu->fadeOutAndClose();
-    if (cTacticMap* level = getTacticMap()) {
-        level->hideControlPanel();
-        level->hide();
+    if (cTacticMap* screen = getTacticMap()) {
+        screen->hideControlPanel();
+        screen->hide();
     }
     new cLogLoad(mainMenuListPath, onMainMenuLoaded, kMainMenuItemsPerFrame, eLoadingMusic::mainMenu);
 }
 
 void cGameMenu::onMainMenuLoaded()
 {
-    if (cTacticMap* level = getTacticMap())
-        level->quitToMainMenu();
+    if (cTacticMap* screen = getTacticMap())
+        screen->quitToMainMenu();
 }
 
 void cGameMenu::onReplay(cYesNoExt* question)
@@ -205,8 +205,8 @@ void cGameMenu::onReplay(cYesNoExt* question)
         menu->enable();
         menu->fadeOut();
     }
-    if (cTacticMap* level = getTacticMap())
-        level->replayLevel();
+    if (cTacticMap* screen = getTacticMap())
+        screen->replayLevel();
 }
 
 void cGameMenu::onMap(cYesNoExt* question)
@@ -216,8 +216,8 @@ void cGameMenu::onMap(cYesNoExt* question)
         menu->enable();
         menu->fadeOut();
     }
-    if (cTacticMap* level = getTacticMap())
-        level->exitToStrategicMap();
+    if (cTacticMap* screen = getTacticMap())
+        screen->exitToStrategicMap();
 }
 
 cYesNoExt* getGameMenuQuestion()

@@ -5,14 +5,14 @@
 #include "game/shell/bird.h"
 #include "game/shell/clouds.h"
 
-void cScenery::createClouds(Engine::cView* levelScreen, const Vector2& start)
+void cScenery::createClouds(Engine::cView* screen, const Vector2& start)
 {
-    new Engine::cStorage<cClouds, 0>(start, levelScreen);
+    new Engine::cStorage<cClouds, 0>(start, screen);
 }
 
-void cScenery::createBird(Engine::cView* levelScreen)
+void cScenery::createBird(Engine::cView* screen)
 {
-    new Engine::cStorage<cBird, 0>(levelScreen);
+    new Engine::cStorage<cBird, 0>(screen);
 }
 
 void cScenery::removeClouds()

@@ -12,7 +12,7 @@ public:
     cScenery() = default;
     ~cScenery() override = default;
 
-    void createClouds(Engine::cView* levelScreen, const Vector2& start) override;
-    void createBird(Engine::cView* levelScreen) override;
+    void createClouds(Engine::cView* screen, const Vector2& start) override;
+    void createBird(Engine::cView* screen) override;
     void removeClouds() override;
 };

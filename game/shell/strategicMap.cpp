@@ -119,10 +119,10 @@ cStrategicMap::cStrategicMap(Engine::cView* parent) : Engine::cBack(parent)
     m_mainMenuButton->setOnClick(onMainMenuClick);
     updateLevelNodes();
 
-    auto* levelScreen = new cTacticMap(getGame());
-    levelScreen->hide();
-    levelScreen->disable();
-    levelScreen->absoluteDisable();
+    auto* screen = new cTacticMap(getGame());
+    screen->hide();
+    screen->disable();
+    screen->absoluteDisable();
 
     if (isFirstStart()) {
         hide();
@@ -353,8 +353,8 @@ void cStrategicMap::answerReplay(cYesNoExt* question, bool restart)
     // Only from the map: a level that is being entered or played is not
     // switched for another, whatever answer comes late, and the map under
     // it stays as the level keeps it.
-    if (const cTacticMap* levelScreen = getTacticMap();
-        levelScreen && (!levelScreen->isOutOfPlay() || levelScreen->isLevelEffectRunning())) {
+    if (const cTacticMap* screen = getTacticMap();
+        screen && (!screen->isOutOfPlay() || screen->isLevelEffectRunning())) {
         map->disable();
         return;
     }
@@ -379,13 +379,13 @@ void cStrategicMap::openLevel(int32_t level, bool restart)
 
 void cStrategicMap::enterLevel(bool restart)
 {
-    cTacticMap* levelScreen = getTacticMap();
-    if (!levelScreen)
+    cTacticMap* screen = getTacticMap();
+    if (!screen)
         return;
     const int32_t level = Engine::cProfileManager::getInt(profileKey::currentLevel);
     std::string why;
     try {
-        levelScreen->initialize(restart);
+        screen->initialize(restart);
         return;
     } catch (const std::string& error) {
         // Also the engine's errors: its narrow string is a std::string.
@@ -397,7 +397,7 @@ void cStrategicMap::enterLevel(bool restart)
     }
     // The level screen leaves nothing of a level it refused; the map is
     // where the player chooses again.
-    levelScreen->clearLevel();
+    screen->clearLevel();
     Engine::cProfileManager::setInt(profileKey::currentLevel, m_levelBeforeOpening);
     show();
     enable();

@@ -10,9 +10,9 @@ namespace arcEnds {
 
 namespace {
 
-bool isPoint(const cLevel& map, int32_t point)
+bool isPoint(const cLevel& level, int32_t point)
 {
-    return point >= 0 && point < map.getPointCount();
+    return point >= 0 && point < level.getPointCount();
 }
 
 float distance(const Vector2& a, const Vector2& b)
@@ -24,39 +24,39 @@ float distance(const Vector2& a, const Vector2& b)
 
 Vector2 pointPosition(int32_t point)
 {
-    const cLevel* map = activeLevel();
-    if (!map || !isPoint(*map, point))
+    const cLevel* level = activeLevel();
+    if (!level || !isPoint(*level, point))
         return Vector2{0.0f, 0.0f};
-    return map->getPoints()[static_cast<std::size_t>(point)].getPosition();
+    return level->getPoints()[static_cast<std::size_t>(point)].getPosition();
 }
 
 bool isPlayerConnected(int32_t p1, int32_t p2)
 {
-    const cLevel* map = activeLevel();
-    if (!map)
+    const cLevel* level = activeLevel();
+    if (!level)
         return false;
     for (const int32_t point : {p1, p2})
-        if (isPoint(*map, point) && map->getPoints()[static_cast<std::size_t>(point)].playerConnected)
+        if (isPoint(*level, point) && level->getPoints()[static_cast<std::size_t>(point)].playerConnected)
             return true;
     return false;
 }
 
 void setArcType(int32_t p1, int32_t p2, int32_t type)
 {
-    cLevel* map = activeLevel();
-    if (!map || !isPoint(*map, p1) || !isPoint(*map, p2))
+    cLevel* level = activeLevel();
+    if (!level || !isPoint(*level, p1) || !isPoint(*level, p2))
         return;
-    map->getPoint(p1).setArcType(p2, type);
-    map->getPoint(p2).setArcType(p1, type);
+    level->getPoint(p1).setArcType(p2, type);
+    level->getPoint(p2).setArcType(p1, type);
 }
 
 void refreshWayPoints(int32_t p1, int32_t p2)
 {
-    const cLevel* map = activeLevel();
-    if (!map)
+    const cLevel* level = activeLevel();
+    if (!level)
         return;
     for (const int32_t point : {p1, p2})
-        if (cLevelObject* wayPoint = map->getWayPointObject(point))
+        if (cLevelObject* wayPoint = level->getWayPointObject(point))
             wayPoint->updateView(false);
 }
 

@@ -229,10 +229,10 @@ void cBridgeRoad::setTilesState(Engine::eButtonState state)
 
 bool cBridgeRoad::areEndsReached() const
 {
-    const cLevel* map = activeLevel();
+    const cLevel* level = activeLevel();
     const int32_t p1 = getPoint1();
     const int32_t p2 = getPoint2();
-    if (!map || p1 < 0 || p2 < 0 || p1 >= map->getPointCount() || p2 >= map->getPointCount())
+    if (!level || p1 < 0 || p2 < 0 || p1 >= level->getPointCount() || p2 >= level->getPointCount())
         return false;
     return arcEnds::isPlayerConnected(p1, p2);
 }

@@ -26,11 +26,11 @@ cBridgeRoadPlan::cBridgeRoadPlan(cPlayerBridgeRoad& road) : m_price(road.getUpgr
 
 void cBridgeRoadPlan::collectSegments(int32_t point, std::set<int32_t>& visited)
 {
-    cLevel* map = activeLevel();
-    if (!map || point < 0 || point >= map->getPointCount())
+    cLevel* level = activeLevel();
+    if (!level || point < 0 || point >= level->getPointCount())
         return;
     // A copy: the walk goes on over the arcs as they were when it came here.
-    const sPointInfo here = map->getPoint(point);
+    const sPointInfo here = level->getPoint(point);
     for (const auto& [other, arc] : here.arcs) {
         if (arc.type != kBroken || !visited.insert(other).second)
             continue;
@@ -63,8 +63,8 @@ void cBridgeRoadPlan::finishBuilding()
         segment->setLevel(segment->getLevel() + 1);
         segment->finishUpgrade();
     }
-    if (cLevel* map = activeLevel())
-        map->generateConnectionMap();
+    if (cLevel* level = activeLevel())
+        level->generateConnectionMap();
 }
 
 void cBridgeRoadPlan::setTilesState(Engine::eButtonState state)

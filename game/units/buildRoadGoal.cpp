@@ -55,19 +55,19 @@ bool cBuildRoadGoal::assign(iMan* iman)
     unitTrace(L"cBuildRoadGoal::assign()");
     cGoal::assign(iman);
     auto* man = dynamic_cast<cMan*>(iman);
-    cLevel* map = activeLevel();
-    if (!man || !map)
+    cLevel* level = activeLevel();
+    if (!man || !level)
         return false;
     std::vector<int32_t> toSrc;
     std::vector<int32_t> toDst;
     const bool srcReached =
-        map->findPathFor(man, man->getPointIndex(), getSrcPoint(), toSrc, true, false, false) && !toSrc.empty();
+        level->findPathFor(man, man->getPointIndex(), getSrcPoint(), toSrc, true, false, false) && !toSrc.empty();
     const bool dstReached =
-        map->findPathFor(man, man->getPointIndex(), getDstPoint(), toDst, true, false, false) && !toDst.empty();
+        level->findPathFor(man, man->getPointIndex(), getDstPoint(), toDst, true, false, false) && !toDst.empty();
     if (srcReached) {
         // The segment is built from the end he reaches first; a tie starts
         // it from the far end of the plan.
-        if (dstReached && map->getPathLength(toDst) <= map->getPathLength(toSrc)) {
+        if (dstReached && level->getPathLength(toDst) <= level->getPathLength(toSrc)) {
             const int32_t src = getSrcPoint();
             setSrcPoint(getDstPoint());
             setDstPoint(src);
@@ -121,8 +121,8 @@ void cBuildRoadGoal::doFinalWork()
     }
     if (unit->findMan(man) == unit->getWorkingMen().end())
         unit->getWorkingMen().push_back(man);
-    const cLevel* map = activeLevel();
-    if (map && map->isRoadBetween(getSrcPoint(), getDstPoint(), true)) {
+    const cLevel* level = activeLevel();
+    if (level && level->isRoadBetween(getSrcPoint(), getDstPoint(), true)) {
         unit->finishUpgrade();
         freeMan();
         return;
@@ -156,12 +156,12 @@ bool cBuildFenceGoal::assignToLine(iMan* iman, bool bridge)
     auto* line = dynamic_cast<iWorkLine*>(target);
     if (!man || !line || !(bridge ? isBridgeType(target->getTypeId()) : isFenceType(target->getTypeId())))
         return false;
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return false;
     const int32_t from = man->getPointIndex();
-    const int32_t point = bridge ? map->getNearestBridgeRoadPoint(man, from, *line)
-                                 : map->getNearestFencePoint(man, from, *line, true);
+    const int32_t point = bridge ? level->getNearestBridgeRoadPoint(man, from, *line)
+                                 : level->getNearestFencePoint(man, from, *line, true);
     if (point < 0 || !man->walkTo(point, false))
         return false;
     // Only a man who walks changes the goal's point.

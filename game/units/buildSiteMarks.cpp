@@ -34,13 +34,13 @@ void cBuildSiteMarks::hideTick()
 
 void cBuildSiteMarks::placeBar(cProgressFloatExt* bar, const iMan* man) const
 {
-    const cLevel* map = activeLevel();
-    if (!bar || !man || !map)
+    const cLevel* level = activeLevel();
+    if (!bar || !man || !level)
         return;
     const int32_t point = man->getPointIndex();
-    if (point < 0 || point >= map->getPointCount())
+    if (point < 0 || point >= level->getPointCount())
         return;
-    const Vector2& at = map->getPoints()[static_cast<std::size_t>(point)].getPosition();
+    const Vector2& at = level->getPoints()[static_cast<std::size_t>(point)].getPosition();
     Vector2 place{at.x + m_barOffset.x, at.y + m_barOffset.y};
     mapPointOnScreen(place);
     bar->setPosition(place);

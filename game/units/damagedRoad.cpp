@@ -18,17 +18,17 @@
 namespace {
 
 
-int32_t arcType(const cLevel& map, int32_t a, int32_t b)
+int32_t arcType(const cLevel& level, int32_t a, int32_t b)
 {
-    if (a < 0 || b < 0 || a >= map.getPointCount() || b >= map.getPointCount())
+    if (a < 0 || b < 0 || a >= level.getPointCount() || b >= level.getPointCount())
         return -1;
-    const sArcInfo* arc = map.getPoints()[static_cast<std::size_t>(a)].findArc(b);
+    const sArcInfo* arc = level.getPoints()[static_cast<std::size_t>(a)].findArc(b);
     return arc ? arc->type : -1;
 }
 
-bool reached(const cLevel& map, int32_t point)
+bool reached(const cLevel& level, int32_t point)
 {
-    return point >= 0 && point < map.getPointCount() && map.getPoints()[static_cast<std::size_t>(point)].playerConnected;
+    return point >= 0 && point < level.getPointCount() && level.getPoints()[static_cast<std::size_t>(point)].playerConnected;
 }
 
 // The bed's button runs into the way points and buildings at its ends,
@@ -55,16 +55,16 @@ cDamagedRoad::~cDamagedRoad() = default;
 
 bool cDamagedRoad::isBlocked() const
 {
-    const cLevel* map = activeLevel();
-    if (!map)
+    const cLevel* level = activeLevel();
+    if (!level)
         return false;
     for (const int32_t point : {getP1(), getP2()}) {
-        if (point < 0 || point >= map->getPointCount())
+        if (point < 0 || point >= level->getPointCount())
             continue;
-        const sPointInfo& info = map->getPoints()[static_cast<std::size_t>(point)];
+        const sPointInfo& info = level->getPoints()[static_cast<std::size_t>(point)];
         if (info.hasBuiltFenceArc(false, true) || isEnemyStronghold(info.getObject()))
             return true;
-        if (const auto* wayPoint = dynamic_cast<const iWayPoint*>(map->getWayPointObject(point)))
+        if (const auto* wayPoint = dynamic_cast<const iWayPoint*>(level->getWayPointObject(point)))
             if (isEnemyStronghold(wayPoint->getCatapult()))
                 return true;
     }
@@ -73,38 +73,38 @@ bool cDamagedRoad::isBlocked() const
 
 bool cDamagedRoad::isPlayerConnected() const
 {
-    const cLevel* map = activeLevel();
-    if (!map || getP1() == -1 || getP2() == -1 || isBlocked())
+    const cLevel* level = activeLevel();
+    if (!level || getP1() == -1 || getP2() == -1 || isBlocked())
         return false;
-    const bool first = reached(*map, getP1());
-    const bool second = reached(*map, getP2());
+    const bool first = reached(*level, getP1());
+    const bool second = reached(*level, getP2());
     if (first && second)
-        return arcType(*map, getP1(), getP2()) == 0 && arcType(*map, getP2(), getP1()) == 0;
+        return arcType(*level, getP1(), getP2()) == 0 && arcType(*level, getP2(), getP1()) == 0;
     return first || second;
 }
 
 void cDamagedRoad::refreshRepairStarted()
 {
-    const cLevel* map = activeLevel();
-    if (!map || getP1() == -1 || getP2() == -1)
+    const cLevel* level = activeLevel();
+    if (!level || getP1() == -1 || getP2() == -1)
         return;
-    const bool building = arcType(*map, getP1(), getP2()) == static_cast<int32_t>(eArcType::RoadInConstruction);
+    const bool building = arcType(*level, getP1(), getP2()) == static_cast<int32_t>(eArcType::RoadInConstruction);
     // The segment is finished or was cancelled: the work is over.
-    if (!building && (reached(*map, getP1()) || reached(*map, getP2())))
+    if (!building && (reached(*level, getP1()) || reached(*level, getP2())))
         m_repairStarted = false;
 }
 
 void cDamagedRoad::markPlanAffordable()
 {
-    const cLevel* map = activeLevel();
-    if (m_plan && map)
-        m_plan->setAffordable(map->getGlobalResources() >= map->getRoadCost());
+    const cLevel* level = activeLevel();
+    if (m_plan && level)
+        m_plan->setAffordable(level->getGlobalResources() >= level->getRoadCost());
 }
 
 void cDamagedRoad::updateView(bool hide)
 {
-    const cLevel* map = activeLevel();
-    const int32_t arc = map ? arcType(*map, getP1(), getP2()) : -1;
+    const cLevel* level = activeLevel();
+    const int32_t arc = level ? arcType(*level, getP1(), getP2()) : -1;
     // The bed stays drawn under a road of either side, which covers it:
     // where a raider has broken part of the road the bed shows through.
     cRoad::updateView(hide);
@@ -157,14 +157,14 @@ void cDamagedRoad::removeFromLevel()
 
 std::unique_ptr<cRoadPlan> cDamagedRoad::makeRepairPlan() const
 {
-    const cLevel* map = activeLevel();
-    if (!map || getP1() == -1 || getP2() == -1 || isBlocked())
+    const cLevel* level = activeLevel();
+    if (!level || getP1() == -1 || getP2() == -1 || isBlocked())
         return nullptr;
     // The reached end is the plan's last point: the segment's work point.
     std::vector<int32_t> points{getP1(), getP2()};
-    if (reached(*map, getP1()))
+    if (reached(*level, getP1()))
         points = {getP2(), getP1()};
-    return std::make_unique<cRoadPlan>(points, map->getRoadCost(), map->getRoadBuildingSpeed());
+    return std::make_unique<cRoadPlan>(points, level->getRoadCost(), level->getRoadBuildingSpeed());
 }
 
 bool cDamagedRoad::ensurePlan()
@@ -217,7 +217,7 @@ void cDamagedRoad::onMouseDown()
         markPlanAffordable();
         m_plan->show();
     }
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     if (!m_plan->isAffordable()) {
         sResources total;
         m_plan->getTotalPrice(total);
@@ -231,7 +231,7 @@ void cDamagedRoad::onMouseDown()
             screen->setDragging(false);
         if (iTutorialManager* tutorial = getTutorialManager())
             tutorial->tryStep({.step = eTutorialStep::BridgeNotConnected, .kind = eTutorialTipKind::Arrow,
-                               .target = map ? map->findBridge() : nullptr});
+                               .target = level ? level->findBridge() : nullptr});
         if (screen)
             screen->setDragging(dragging);
         return;

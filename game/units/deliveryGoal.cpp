@@ -57,18 +57,18 @@ bool cDeliveryGoal::assignDelivery(iMan* iman)
 {
     cGoal::assign(iman);
     auto* man = dynamic_cast<cMan*>(iman);
-    cLevel* map = activeLevel();
-    if (!man || !map)
+    cLevel* level = activeLevel();
+    if (!man || !level)
         return false;
     // A refused goal stays in the queue and is offered again: refusing
     // must leave it, and every stock, as it was.
     std::vector<int32_t> path;
-    if (!map->findPathFor(man, man->getPointIndex(), getSrcPoint(), path, true, true, false) || path.empty()) {
+    if (!level->findPathFor(man, man->getPointIndex(), getSrcPoint(), path, true, true, false) || path.empty()) {
         unitTrace(L"cDeliveryGoal::assign(): no path from the man to the source");
         return false;
     }
     path.clear();
-    if (!map->findPathFor(man, getSrcPoint(), getDstPoint(), path, true, true, false) || path.empty()) {
+    if (!level->findPathFor(man, getSrcPoint(), getDstPoint(), path, true, true, false) || path.empty()) {
         unitTrace(L"cDeliveryGoal::assign(): no path from the source to the destination");
         return false;
     }
@@ -173,8 +173,8 @@ bool cDeliveryGoal::onManRemoved(cMan& man)
     if (m_settled || !validKind(getCargoType()))
         return false;
     auto* provider = dynamic_cast<cCargoStorage*>(getLevelObject(getSrcPoint()));
-    cLevel* map = activeLevel();
-    cTransactionManager* queue = map ? map->getTransactionManager() : nullptr;
+    cLevel* level = activeLevel();
+    cTransactionManager* queue = level ? level->getTransactionManager() : nullptr;
     if (!provider || !queue) {
         giveBack();
         return false;
@@ -239,13 +239,13 @@ void cDeliveryGoal::giveBack()
 void cDeliveryGoal::giveToNearestStorage()
 {
     cMan* man = getMan();
-    cLevel* map = activeLevel();
-    if (!man || !map)
+    cLevel* level = activeLevel();
+    if (!man || !level)
         return;
     int32_t& carried = carriedOf(*man, getCargoType());
     if (carried < 1)
         return;
-    auto* storage = dynamic_cast<cCargoStorage*>(map->getNearestStorage(man, man->getPointIndex(), false));
+    auto* storage = dynamic_cast<cCargoStorage*>(level->getNearestStorage(man, man->getPointIndex(), false));
     if (!storage) {
         unitTrace(L"cDeliveryGoal::cancel(): no storage is left for the man's load");
         return;

@@ -92,10 +92,10 @@ void cDeliveryFenceGoal::pickUpForLine(const wchar_t* owner, bool bridge)
         cancel();
         return;
     }
-    cLevel* map = activeLevel();
-    const int32_t point = !map ? -1
-        : bridge               ? map->getNearestBridgeRoadPoint(man, getSrcPoint(), *line)
-                               : map->getNearestFencePoint(man, getSrcPoint(), *line, true);
+    cLevel* level = activeLevel();
+    const int32_t point = !level ? -1
+        : bridge               ? level->getNearestBridgeRoadPoint(man, getSrcPoint(), *line)
+                               : level->getNearestFencePoint(man, getSrcPoint(), *line, true);
     if (point < 0) {
         cancel();
         return;

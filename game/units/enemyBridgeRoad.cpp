@@ -13,8 +13,8 @@ void cEnemyBridgeRoad::onWorkerArrived()
     setLevel(getLevel() + 1);
     setArcType(static_cast<int32_t>(eArcType::EnemyBridge));
     cBridgeRoad::finishUpgrade();
-    if (cLevel* map = activeLevel())
-        map->onBarriersChanged();
+    if (cLevel* level = activeLevel())
+        level->onBarriersChanged();
 }
 
 bool cEnemyBridgeRoad::damage(int32_t amount)

@@ -63,9 +63,9 @@ void cEnemyBuildFence::onEnd()
     cTask::onEnd();
     if (fence()) {
         if (const auto* ends = dynamic_cast<const iFence*>(m_unit.get())) {
-            cLevel* map = activeLevel();
+            cLevel* level = activeLevel();
             for (const int32_t point : {ends->getPoint1(), ends->getPoint2()})
-                if (cLevelObject* wayPoint = map ? map->getWayPointObject(point) : nullptr) {
+                if (cLevelObject* wayPoint = level ? level->getWayPointObject(point) : nullptr) {
                     setWayPointFenced(wayPoint, false);
                     wayPoint->updateView(false);
                 }

@@ -29,15 +29,15 @@ void cEnemyDestroyRoad::startWork()
     startSound();
     m_enemy->showDestroyRoad();
     setWalkStart(m_enemy->getPosition());
-    cLevel* map = activeLevel();
-    if (map && map->getRoadBetween(getPoint1(), getPoint2(), false))
+    cLevel* level = activeLevel();
+    if (level && level->getRoadBetween(getPoint1(), getPoint2(), false))
         setRoadStart(getPoint1Centre());
 }
 
 void cEnemyDestroyRoad::updateProgress()
 {
-    cLevel* map = activeLevel();
-    auto* road = map ? dynamic_cast<cRoad*>(map->getRoadBetween(getPoint1(), getPoint2(), false)) : nullptr;
+    cLevel* level = activeLevel();
+    auto* road = level ? dynamic_cast<cRoad*>(level->getRoadBetween(getPoint1(), getPoint2(), false)) : nullptr;
     if (!road || road->getLength() <= 0.0f)
         return;
     road->relayTiles(1.0f - getCovered() / road->getLength());
@@ -49,8 +49,8 @@ void cEnemyDestroyRoad::onEnd()
     cEnemyMan* const enemy = m_enemy;
     if (iEnemyHome* home = enemy->getBunker())
         home->markEnemyTarget(enemy, false);
-    if (cLevel* map = activeLevel())
-        map->destroyRoad(getPoint1(), getPoint2(), false, true);
+    if (cLevel* level = activeLevel())
+        level->destroyRoad(getPoint1(), getPoint2(), false, true);
     enemy->hideBuildRoadEffect();
     enemy->setPointIndex(getPoint2());
     enemy->goHome();

@@ -22,31 +22,31 @@ void cEnemyFence::onWorkerArrived()
 {
     setLevel(getLevel() + 1);
     setArcType(static_cast<int32_t>(eArcType::EnemyFence));
-    cLevel* map = activeLevel();
-    if (map)
-        map->generateConnectionMap();
+    cLevel* level = activeLevel();
+    if (level)
+        level->generateConnectionMap();
     clearRoadsAt(getPoint1());
     clearRoadsAt(getPoint2());
     resetEnemyFenceFlags();
     finishUpgrade();
-    if (map)
-        map->onBarriersChanged();
+    if (level)
+        level->onBarriersChanged();
 }
 
 void cEnemyFence::clearRoadsAt(int32_t point)
 {
-    cLevel* map = activeLevel();
-    if (!map || point < 0 || point >= map->getPointCount())
+    cLevel* level = activeLevel();
+    if (!level || point < 0 || point >= level->getPointCount())
         return;
     // A copy: removing a road changes the point's arcs.
-    const cArcList arcs = map->getPoint(point).arcs;
+    const cArcList arcs = level->getPoint(point).arcs;
     for (const auto& [other, arc] : arcs) {
         if (arc.type == static_cast<int32_t>(eArcType::PlayerRoad)) {
-            map->destroyRoad(point, other, false, true);
+            level->destroyRoad(point, other, false, true);
         } else if (arc.type == static_cast<int32_t>(eArcType::RoadInConstruction)) {
             const int32_t bed = static_cast<int32_t>(eArcType::DamagedRoad);
-            map->getPoint(point).setArcType(other, bed);
-            map->getPoint(other).setArcType(point, bed);
+            level->getPoint(point).setArcType(other, bed);
+            level->getPoint(other).setArcType(point, bed);
         }
     }
 }

@@ -31,9 +31,9 @@ bool sameEnds(const iFence& fence, int32_t a, int32_t b)
 }
 
 // The enemy's bridge road with exactly these ends.
-cLevelObject* findEnemyBridgeRoad(const cLevel& map, int32_t a, int32_t b)
+cLevelObject* findEnemyBridgeRoad(const cLevel& level, int32_t a, int32_t b)
 {
-    for (cLevelObject* object : map.getObjectsOfType(eLevelObjectType::EnemyBridgeRoad))
+    for (cLevelObject* object : level.getObjectsOfType(eLevelObjectType::EnemyBridgeRoad))
         if (const auto* ends = dynamic_cast<const iFence*>(object); ends && sameEnds(*ends, a, b))
             return object;
     return nullptr;
@@ -104,8 +104,8 @@ bool cDestroyRoadGoal::assign(iMan* man)
         setSrcPoint(getDstPoint());
         setDstPoint(src);
     }
-    if (cLevel* map = activeLevel())
-        if (auto* road = dynamic_cast<iRoad*>(map->getRoadBetween(getSrcPoint(), getDstPoint(), false)))
+    if (cLevel* level = activeLevel())
+        if (auto* road = dynamic_cast<iRoad*>(level->getRoadBetween(getSrcPoint(), getDstPoint(), false)))
             road->setPoints(getDstPoint(), getSrcPoint());
     setMan(enemy);
     setEnemy(enemy);
@@ -116,16 +116,16 @@ bool cDestroyRoadGoal::assign(iMan* man)
 void cDestroyRoadGoal::doFinalWork()
 {
     cEnemyMan* enemy = getEnemy();
-    cLevel* map = activeLevel();
-    if (!enemy || !map)
+    cLevel* level = activeLevel();
+    if (!enemy || !level)
         return;
-    if (!map->isRoadBetween(getSrcPoint(), getDstPoint(), true)) {
+    if (!level->isRoadBetween(getSrcPoint(), getDstPoint(), true)) {
         enemy->goHome();
         return;
     }
     cLevelObject* wayPoint = nullptr;
-    cLevelObject* here = enemy->getPointIndex() >= 0 && enemy->getPointIndex() < map->getPointCount()
-                           ? map->getPointObjects(enemy->getPointIndex(), wayPoint)
+    cLevelObject* here = enemy->getPointIndex() >= 0 && enemy->getPointIndex() < level->getPointCount()
+                           ? level->getPointObjects(enemy->getPointIndex(), wayPoint)
                            : nullptr;
     if (here && here->getTypeId() == eLevelObjectType::Idol) {
         auto* idol = dynamic_cast<iEnemyIdol*>(here);
@@ -138,7 +138,7 @@ void cDestroyRoadGoal::doFinalWork()
     }
     enemy->setTask(std::make_unique<cEnemyDestroyRoad>(enemy, getSrcPoint(), getDstPoint()));
     enemy->setGoalDone(true);
-    map->countStatistic(eLevelStatistic::EnemySuccesses);
+    level->countStatistic(eLevelStatistic::EnemySuccesses);
 }
 
 // ---- build an enemy fence ------------------------------------------------------
@@ -151,16 +151,16 @@ cEnemyBuildFenceGoal::cEnemyBuildFenceGoal(int32_t src, int32_t dst) : cDestroyR
 void cEnemyBuildFenceGoal::doFinalWork()
 {
     cEnemyMan* enemy = getEnemy();
-    cLevel* map = activeLevel();
-    if (!enemy || !map)
+    cLevel* level = activeLevel();
+    if (!enemy || !level)
         return;
     cLevelObject* object = nullptr;
-    switch (static_cast<eArcType>(arcTypeBetween(*map, getSrcPoint(), getDstPoint()))) {
+    switch (static_cast<eArcType>(arcTypeBetween(*level, getSrcPoint(), getDstPoint()))) {
     case eArcType::EnemyFenceOpen:
-        object = map->getFenceBetween(getSrcPoint(), getDstPoint(), true);
+        object = level->getFenceBetween(getSrcPoint(), getDstPoint(), true);
         break;
     case eArcType::EnemyBridgeOpen:
-        object = findEnemyBridgeRoad(*map, getSrcPoint(), getDstPoint());
+        object = findEnemyBridgeRoad(*level, getSrcPoint(), getDstPoint());
         break;
     default:
         break;
@@ -216,10 +216,10 @@ void cStealResourcesGoal::doFinalWork()
         return;
     }
     const sResources stolen = storage->takeMixedCargo(getIndex());
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     if (stolen.getTotal(true) > 0) {
-        if (map)
-            map->countStatistic(eLevelStatistic::EnemySuccesses);
+        if (level)
+            level->countStatistic(eLevelStatistic::EnemySuccesses);
         Vector2 offset{1.0f, 0.0f};
         for (int32_t kind = 0; kind < kCargoTypeCount; ++kind) {
             const int32_t n = stolen.get(static_cast<eCargoType>(kind));
@@ -233,8 +233,8 @@ void cStealResourcesGoal::doFinalWork()
     enemy->setCargo(stolen);
     enemy->goHome();
     building->updateView(false);
-    if (map)
-        map->updateGlobalResources(true);
+    if (level)
+        level->updateGlobalResources(true);
 }
 
 // ---- pray ------------------------------------------------------------------------

@@ -279,9 +279,9 @@ void cEnemyMan::update()
             m_timedLook = false;
             m_goalDone = true;
             goHome();
-            if (cLevel* live = activeLevel(); live && m_goalDst >= 0 && m_goalDst < live->getPointCount()) {
+            if (cLevel* level = activeLevel(); level && m_goalDst >= 0 && m_goalDst < level->getPointCount()) {
                 cLevelObject* wayPoint = nullptr;
-                plantBombAt(live->getPointObjects(m_goalDst, wayPoint), getPosition(),
+                plantBombAt(level->getPointObjects(m_goalDst, wayPoint), getPosition(),
                             static_cast<float>(m_taskParameter));
             }
         }
@@ -362,9 +362,9 @@ void cEnemyMan::stackStolenCargo()
         }
     };
     int32_t row = 0;
-    if (const cLevel* live = activeLevel()) {
+    if (const cLevel* level = activeLevel()) {
         std::vector<const cEnemyMan*> raiders;
-        for (iMan* enemy : live->getEnemies())
+        for (iMan* enemy : level->getEnemies())
             if (const auto* man = dynamic_cast<const cEnemyMan*>(enemy))
                 raiders.push_back(man);
         std::sort(raiders.begin(), raiders.end(),
@@ -495,8 +495,8 @@ void cEnemyMan::plantBomb()
 
 cEnemyMan* cEnemyMan::clone() const
 {
-    cLevel* map = activeLevel();
-    auto* copy = map ? dynamic_cast<cEnemyMan*>(map->makeObject(static_cast<int32_t>(eLevelObjectType::EnemyMan))) : nullptr;
+    cLevel* level = activeLevel();
+    auto* copy = level ? dynamic_cast<cEnemyMan*>(level->makeObject(static_cast<int32_t>(eLevelObjectType::EnemyMan))) : nullptr;
     if (!copy)
         return nullptr;
     copy->m_id = m_id;
@@ -534,19 +534,19 @@ bool cEnemyMan::walkFromWhereHeStands(int32_t point, bool flag)
 
 bool cEnemyMan::startWalk(int32_t point, bool flag, bool fromWhereHeStands)
 {
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return false;
     const int32_t from = getPointIndex();
-    const int32_t count = map->getPointCount();
+    const int32_t count = level->getPointCount();
     if (from < 0 || from >= count || point < 0 || point >= count)
         return false;
     std::vector<int32_t> route;
-    if (!map->findPathFor(this, from, point, route, false, true, false) || route.empty()) {
+    if (!level->findPathFor(this, from, point, route, false, true, false) || route.empty()) {
         // Through the player's fences, then: the target is out of reach
         // for now, and its attack icon goes.
         route.clear();
-        if (!map->findPathFor(this, from, point, route, false, false, false))
+        if (!level->findPathFor(this, from, point, route, false, false, false))
             route.clear();
         if (iEnemyHome* home = getBunker())
             home->markEnemyTarget(this, false);
@@ -554,7 +554,7 @@ bool cEnemyMan::startWalk(int32_t point, bool flag, bool fromWhereHeStands)
             return false;
     }
     if (!(route.size() == 2 && route[0] == route[1]))
-        if (cArrangementUnit* unit = map->getArrangementUnit(from))
+        if (cArrangementUnit* unit = level->getArrangementUnit(from))
             unit->removeMan(this);
     auto walk = std::make_unique<cEnemyWalkTask>(this, 0, flag);
     walk->setRoute(route);
@@ -576,8 +576,8 @@ void cEnemyMan::goHome()
         goal->setGoingToSrc(true);
     if (!walkTo(home->getHomePoint(), true)) {
         home->takeBackEnemy(this);
-        if (cLevel* map = activeLevel())
-            map->updateConnections(false);
+        if (cLevel* level = activeLevel())
+            level->updateConnections(false);
     }
 }
 
@@ -591,12 +591,12 @@ void cEnemyMan::removeFromLevel()
 
 void cEnemyMan::kill()
 {
-    cLevel* map = activeLevel();
-    if (iGoal* goal = getGlobalGoal(); goal && goal->getType() == static_cast<int32_t>(eGoalType::Pray) && map) {
+    cLevel* level = activeLevel();
+    if (iGoal* goal = getGlobalGoal(); goal && goal->getType() == static_cast<int32_t>(eGoalType::Pray) && level) {
         const int32_t dst = goal->getDstPoint();
-        if (dst >= 0 && dst < map->getPointCount()) {
+        if (dst >= 0 && dst < level->getPointCount()) {
             cLevelObject* wayPoint = nullptr;
-            if (cLevelObject* idol = map->getPointObjects(dst, wayPoint))
+            if (cLevelObject* idol = level->getPointObjects(dst, wayPoint))
                 if (auto* unit = dynamic_cast<cUpgradableUnit*>(idol)) {
                     unit->removeMan(this);
                     idol->updateView(false);
@@ -611,7 +611,7 @@ void cEnemyMan::kill()
     const Vector2 at = getPosition();
     setTask(nullptr);
     removeFromLevel();
-    if (map) {
+    if (level) {
         auto* effect = new cTimedEffect(levelEffectParent(), "Effects/KillEnemyEffect.xml");
         effect->setPosition(at);
         effect->show();

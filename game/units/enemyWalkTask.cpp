@@ -22,10 +22,10 @@ void cEnemyWalkTask::onEnd()
     cTask::onEnd();
     advance();
     cEnemyMan* const enemy = m_enemy;
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     const int32_t reached = enemy->getPointIndex();
-    if (map) {
-        if (const auto* wayPoint = dynamic_cast<const iWayPoint*>(map->getWayPointObject(reached));
+    if (level) {
+        if (const auto* wayPoint = dynamic_cast<const iWayPoint*>(level->getWayPointObject(reached));
             wayPoint && wayPoint->hasFenceArc(true, false)) {
             enemy->goHome();
             return;
@@ -35,8 +35,8 @@ void cEnemyWalkTask::onEnd()
     const int32_t index = getPointIndex();
     if (index < static_cast<int32_t>(route.size()) - 1) {
         const int32_t next = route[static_cast<std::size_t>(index) + 1];
-        if (map && reached >= 0 && next >= 0) {
-            const int32_t arc = arcTypeBetween(*map, reached, next);
+        if (level && reached >= 0 && next >= 0) {
+            const int32_t arc = arcTypeBetween(*level, reached, next);
             if (arc == static_cast<int32_t>(eArcType::PlayerBridgePlan)
                 || arc == static_cast<int32_t>(eArcType::EnemyBridgeOpen)) {
                 enemy->goHome();

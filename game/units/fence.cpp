@@ -89,29 +89,29 @@ void cFence::init()
         m_grownHeight = 0.0f;
 }
 
-// ---- the map around it -----------------------------------------------------
+// ---- the level around it ---------------------------------------------------
 
 iWayPoint* cFence::wayPointAt(int32_t point)
 {
-    const cLevel* map = activeLevel();
-    return map ? dynamic_cast<iWayPoint*>(map->getWayPointObject(point)) : nullptr;
+    const cLevel* level = activeLevel();
+    return level ? dynamic_cast<iWayPoint*>(level->getWayPointObject(point)) : nullptr;
 }
 
 iFenceGates* cFence::gatesAt(int32_t point)
 {
-    const cLevel* map = activeLevel();
-    return map ? dynamic_cast<iFenceGates*>(map->getWayPointObject(point)) : nullptr;
+    const cLevel* level = activeLevel();
+    return level ? dynamic_cast<iFenceGates*>(level->getWayPointObject(point)) : nullptr;
 }
 
 Vector2 cFence::endPosition(int32_t point)
 {
-    cLevel* map = activeLevel();
-    if (!map || point < 0 || point >= map->getPointCount())
+    cLevel* level = activeLevel();
+    if (!level || point < 0 || point >= level->getPointCount())
         return Vector2{0.0f, 0.0f};
     cLevelObject* wayPoint = nullptr;
-    if (auto* unit = dynamic_cast<cArrangementUnit*>(map->getPointObjects(point, wayPoint)))
+    if (auto* unit = dynamic_cast<cArrangementUnit*>(level->getPointObjects(point, wayPoint)))
         return unit->getCenter();
-    return map->getPoint(point).getPosition();
+    return level->getPoint(point).getPosition();
 }
 
 // ---- tiles -----------------------------------------------------------------
@@ -181,14 +181,14 @@ void cFence::layPlaceTiles(Vector2 from, Vector2 to)
 
 void cFence::layFenceTiles()
 {
-    cLevel* map = activeLevel();
-    if (!map || !hasValidEnds()) {
+    cLevel* level = activeLevel();
+    if (!level || !hasValidEnds()) {
         hide();
         return;
     }
     removeTiles(m_tiles);
-    Vector2 a = toMap(map->getPoint(getPoint1()).getPosition());
-    Vector2 b = toMap(map->getPoint(getPoint2()).getPosition());
+    Vector2 a = toMap(level->getPoint(getPoint1()).getPosition());
+    Vector2 b = toMap(level->getPoint(getPoint2()).getPosition());
     Vector2 segment{b.x - a.x, b.y - a.y};
     float total = length(segment);
     if (total < kShortest)

@@ -11,8 +11,8 @@ namespace {
 
 void markFenced(int32_t point, bool fenced)
 {
-    cLevel* map = activeLevel();
-    cLevelObject* wayPoint = map ? map->getWayPointObject(point) : nullptr;
+    cLevel* level = activeLevel();
+    cLevelObject* wayPoint = level ? level->getWayPointObject(point) : nullptr;
     if (!wayPoint)
         return;
     if (auto* gates = dynamic_cast<iFenceGates*>(wayPoint))
@@ -39,18 +39,18 @@ std::string cFencePlan::makeKey(int32_t p1, int32_t p2)
 
 void cFencePlan::collectSegments(int32_t point)
 {
-    const cLevel* map = activeLevel();
-    if (!map || point < 0 || point >= map->getPointCount())
+    const cLevel* level = activeLevel();
+    if (!level || point < 0 || point >= level->getPointCount())
         return;
     // A copy: the walk goes on while deeper calls look at other points.
-    const cArcList arcs = map->getPoints()[static_cast<std::size_t>(point)].arcs;
+    const cArcList arcs = level->getPoints()[static_cast<std::size_t>(point)].arcs;
     for (const auto& [other, arc] : arcs) {
         if (arc.type != static_cast<int32_t>(eArcType::PlayerFencePlan))
             continue;
         const std::string key = makeKey(point, other);
         if (m_segments.contains(key))
             continue;
-        m_segments[key].reset(dynamic_cast<cPlayerFence*>(map->getFenceBetween(point, other, false)));
+        m_segments[key].reset(dynamic_cast<cPlayerFence*>(level->getFenceBetween(point, other, false)));
         collectSegments(other);
     }
 }
@@ -115,16 +115,16 @@ void cFencePlan::finishBuilding()
 {
     for (const int32_t point : m_points)
         markFenced(point, false);
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     const std::vector<cPlayerFence*> segments = getSegments();
     for (cPlayerFence* segment : segments) {
-        if (map) {
+        if (level) {
             const int32_t a = segment->getPoint1();
             const int32_t b = segment->getPoint2();
             const int32_t built = static_cast<int32_t>(eArcType::PlayerFence);
-            if (a >= 0 && b >= 0 && a < map->getPointCount() && b < map->getPointCount()) {
-                map->getPoint(a).setArcType(b, built);
-                map->getPoint(b).setArcType(a, built);
+            if (a >= 0 && b >= 0 && a < level->getPointCount() && b < level->getPointCount()) {
+                level->getPoint(a).setArcType(b, built);
+                level->getPoint(b).setArcType(a, built);
             }
         }
         segment->setLevel(segment->getLevel() + 1);
@@ -137,8 +137,8 @@ void cFencePlan::finishBuilding()
     }
     for (cPlayerFence* segment : getSegments())
         segment->finishUpgrade();
-    if (map)
-        map->generateConnectionMap();
+    if (level)
+        level->generateConnectionMap();
 }
 
 void cFencePlan::refreshViews()

@@ -33,11 +33,11 @@ cFriendMan::cFriendMan(Engine::cView* parent) : cMan(parent)
 
 cFriendMan::~cFriendMan()
 {
-    if (cLevel* map = activeLevel()) {
+    if (cLevel* level = activeLevel()) {
         // The men who arrive after him are placed beside the men still there.
-        if (cArrangementUnit* unit = map->getArrangementUnit(getPointIndex()))
+        if (cArrangementUnit* unit = level->getArrangementUnit(getPointIndex()))
             unit->removeMan(this);
-        map->removeMan(this);
+        level->removeMan(this);
     }
 }
 
@@ -79,15 +79,15 @@ void cFriendMan::setGlobalGoal(iGoal* goal)
     cMan::setGlobalGoal(goal);
     unitTrace(L"cFriendMan::setGlobalGoal(): man = %llx", traceId(this));
     unitTrace(L"cFriendMan::setGlobalGoal(): goal address = %llx", traceId(goal));
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     if (!goal) {
-        if (map)
-            map->setManFree(this);
+        if (level)
+            level->setManFree(this);
         unitTrace(L"cFriendMan::setGlobalGoal(): man goes in free list");
         return;
     }
-    if (map)
-        map->setManBusy(this);
+    if (level)
+        level->setManBusy(this);
     m_freeShowTime = 0.0f;
     unitTrace(L"cFriendMan::setGlobalGoal(): man goes in busy list");
 }
@@ -158,26 +158,26 @@ void cFriendMan::waitTask(bool rearrange)
     hideBuildRoadEffect();
     updateView(false);
 
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return;
     if (rearrange)
-        map->rearrangeGoals(this);
+        level->rearrangeGoals(this);
     if (getTask())
         return;
 
     const int32_t p = getPointIndex();
-    if (p >= 0 && p < map->getPointCount()) {
-        const cLevelObject* object = map->getObjectAt(p);
+    if (p >= 0 && p < level->getPointCount()) {
+        const cLevelObject* object = level->getObjectAt(p);
         const bool holdsMen = !object || cLevel::canHoldMen(static_cast<int32_t>(object->getTypeId()));
-        if (!map->getPoint(p).isPlayerConnected() || !holdsMen) {
-            const int32_t q = map->getNearestConnectedPoint(p);
+        if (!level->getPoint(p).isPlayerConnected() || !holdsMen) {
+            const int32_t q = level->getNearestConnectedPoint(p);
             if (q != -1) {
                 walkTo(q, false);
                 return;
             }
-        } else if (map->getMenCountAtPoint(p) > map->getPointCapacity(p)) {
-            const int32_t q = map->getNearestFreePoint(p);
+        } else if (level->getMenCountAtPoint(p) > level->getPointCapacity(p)) {
+            const int32_t q = level->getNearestFreePoint(p);
             if (q != -1) {
                 walkTo(q, false);
                 return;
@@ -197,8 +197,8 @@ void cFriendMan::deliveryTo(int32_t point, iGoal* goal)
     if (auto* known = dynamic_cast<cGoal*>(goal))
         known->setMan(this);
     if (goal && !goal->ownsTransaction())
-        if (cLevel* map = activeLevel())
-            if (cTransactionManager* queue = map->getTransactionManager())
+        if (cLevel* level = activeLevel())
+            if (cTransactionManager* queue = level->getTransactionManager())
                 queue->onGoalTaken(goal);
     walkTo(point, false);
 }

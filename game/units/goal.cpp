@@ -155,18 +155,18 @@ bool cGoal::isDeliveryGoal() const
 
 void cGoal::deleteTransaction()
 {
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return;
-    if (cTransactionManager* queue = map->getTransactionManager())
+    if (cTransactionManager* queue = level->getTransactionManager())
         queue->removeTransaction(m_transaction);
-    map->updateConnections(false);
+    level->updateConnections(false);
 }
 
 cLevelObject* cGoal::getLevelObject(int32_t point) const
 {
-    const cLevel* map = activeLevel();
-    return map ? map->getObjectAt(point) : nullptr;
+    const cLevel* level = activeLevel();
+    return level ? level->getObjectAt(point) : nullptr;
 }
 
 void cGoal::dump() const

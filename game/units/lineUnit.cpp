@@ -63,9 +63,9 @@ void cLineUnit::setPoints(int32_t p1, int32_t p2)
 
 bool cLineUnit::hasValidEnds() const
 {
-    const cLevel* map = activeLevel();
-    return map && m_p1 >= 0 && m_p2 >= 0 && m_p1 != m_p2 && m_p1 < map->getPointCount()
-        && m_p2 < map->getPointCount();
+    const cLevel* level = activeLevel();
+    return level && m_p1 >= 0 && m_p2 >= 0 && m_p1 != m_p2 && m_p1 < level->getPointCount()
+        && m_p2 < level->getPointCount();
 }
 
 void cLineUnit::setArcType(int32_t type)
@@ -147,9 +147,9 @@ bool cLineUnit::damageTo(int32_t amount, int32_t brokenType)
     setArcType(brokenType);
     m_tilesBuilt = false;
     onBrokenDown();
-    if (cLevel* map = activeLevel()) {
-        map->updateConnections(false);
-        map->onBarriersChanged();
+    if (cLevel* level = activeLevel()) {
+        level->updateConnections(false);
+        level->onBarriersChanged();
     }
     return true;
 }
@@ -158,8 +158,8 @@ void cLineUnit::finishUpgrade()
 {
     m_tilesBuilt = false;
     cUpgradableUnit::finishUpgrade();
-    if (cLevel* map = activeLevel())
-        map->updateConnections(false);
+    if (cLevel* level = activeLevel())
+        level->updateConnections(false);
 }
 
 // ---- the player's line: its panel ------------------------------------------
@@ -202,8 +202,8 @@ void cLineUnit::fillReachInfo(sTipInfo& info, bool lineReached, const std::set<i
     // ordered with.
     if (getLevel() != 1 || areEndsReached())
         return;
-    const cLevel* map = activeLevel();
-    const auto* planner = map ? dynamic_cast<const iRoadPlanner*>(map->getWayPointObject(m_p1)) : nullptr;
+    const cLevel* level = activeLevel();
+    const auto* planner = level ? dynamic_cast<const iRoadPlanner*>(level->getWayPointObject(m_p1)) : nullptr;
     sResources price;
     if (!planner || !planner->getRoadPlanPrice(price))
         return;
@@ -223,11 +223,11 @@ bool cLineUnit::orderBuild(const sResources& price)
     clearDelivered();
     resetDeliveryCapacity();
     const int32_t point = getPoint();
-    cLevel* map = activeLevel();
-    if (point == -1 || !map || !map->getTransactionManager())
+    cLevel* level = activeLevel();
+    if (point == -1 || !level || !level->getTransactionManager())
         return false;
     std::vector<cLevelObject*> storages;
-    map->getStoragesByDistance(storages, point);
+    level->getStoragesByDistance(storages, point);
     if (storages.empty())
         return false;
 
@@ -272,7 +272,7 @@ bool cLineUnit::orderBuild(const sResources& price)
     else
         setUpgrading();
     cUpgradableUnit::createUpgradeGoals();
-    cTransactionManager& queue = *map->getTransactionManager();
+    cTransactionManager& queue = *level->getTransactionManager();
     const int32_t builders = getMenNeeded(kUpgradeWorkType);
     for (int32_t i = 0; i < builders; ++i) {
         iGoal* goal = createBuildGoal(point);
@@ -286,11 +286,11 @@ bool cLineUnit::orderBuild(const sResources& price)
 
 void cLineUnit::showRoadPlansOnHover()
 {
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     iLevelView* screen = getLevelView();
-    if (!map || !screen || screen->isCatapultAiming())
+    if (!level || !screen || screen->isCatapultAiming())
         return;
-    auto* planner = dynamic_cast<iRoadPlanner*>(map->getWayPointObject(m_p1));
+    auto* planner = dynamic_cast<iRoadPlanner*>(level->getWayPointObject(m_p1));
     const cRoadGesture* gesture = levelRoadGesture();
     if (!gesture || !gesture->isDraggingRoad()) {
         if (getLevel() == 0 && isIdle())

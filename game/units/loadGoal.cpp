@@ -113,18 +113,18 @@ void cLoadGoal::onSrc()
         return;
     }
     auto* stock = dynamic_cast<cCargoStorage*>(source);
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     cMan* man = getMan();
-    if (!stock || !map || !man) {
+    if (!stock || !level || !man) {
         cancel();
         return;
     }
     const bool money = getCargoType() == static_cast<int32_t>(eCargoType::Money);
-    cLevelObject* target = map->getNearestStorage(man, getSrcPoint(), !money);
+    cLevelObject* target = level->getNearestStorage(man, getSrcPoint(), !money);
     if (!target) {
         const auto type = source->getTypeId();
         if (type == eLevelObjectType::Port || type == eLevelObjectType::Shop) {
-            target = map->getStartPoint();
+            target = level->getStartPoint();
             m_toStartPoint = true;
         }
         if (!target) {
@@ -134,7 +134,7 @@ void cLoadGoal::onSrc()
         }
     }
     if (carryTo(*stock, target))
-        map->updateGlobalResources(true);
+        level->updateGlobalResources(true);
 }
 
 void cLoadGoal::doFinalWork()
@@ -149,8 +149,8 @@ void cLoadGoal::doFinalWork()
     const bool money = getCargoType() == static_cast<int32_t>(eCargoType::Money);
     const bool atStartPoint = m_toStartPoint && object->getTypeId() == eLevelObjectType::StartPoint;
     if (!storage->hasFreeSpace() && !money && !atStartPoint) {
-        cLevel* map = activeLevel();
-        cLevelObject* target = map ? map->getNearestStorage(man, getDstPoint(), true) : nullptr;
+        cLevel* level = activeLevel();
+        cLevelObject* target = level ? level->getNearestStorage(man, getDstPoint(), true) : nullptr;
         if (!target) {
             cancel();
             return;

@@ -55,10 +55,10 @@ void setCargoOf(sResources& cargo, int32_t kind, int32_t n)
 // road being built carry none), so the level's object queries, which walk
 // every road and fence of the level, are asked only for fence arcs and for
 // two points without an arc (two points of one building).
-bool isRoadLeg(cLevel& map, int32_t from, int32_t to)
+bool isRoadLeg(cLevel& level, int32_t from, int32_t to)
 {
-    const int32_t count = map.getPointCount();
-    const sArcInfo* arc = from >= 0 && from < count ? map.getPoint(from).findArc(to) : nullptr;
+    const int32_t count = level.getPointCount();
+    const sArcInfo* arc = from >= 0 && from < count ? level.getPoint(from).findArc(to) : nullptr;
     if (arc) {
         switch (static_cast<eArcType>(arc->type)) {
         case eArcType::PlayerRoad:
@@ -77,7 +77,7 @@ bool isRoadLeg(cLevel& map, int32_t from, int32_t to)
             break;
         }
     }
-    return map.isRoadBetween(from, to, false) || map.isFenceBetween(from, to, false);
+    return level.isRoadBetween(from, to, false) || level.isFenceBetween(from, to, false);
 }
 
 void readSetting(const Engine::iXmlNode& node, const wchar_t* name, float& field)
@@ -138,8 +138,8 @@ void cMan::tellMoved()
 {
     if (m_going)
         return;
-    if (cLevel* map = activeLevel())
-        map->onManMoved(*this);
+    if (cLevel* level = activeLevel())
+        level->onManMoved(*this);
 }
 
 void cMan::onTaskChanged()
@@ -306,8 +306,8 @@ float cMan::getSpeed(int32_t from, int32_t to)
     m_animationFactor = 1.0f;
     bool onRoad = from == to;
     if (!onRoad) {
-        if (cLevel* map = activeLevel())
-            onRoad = isRoadLeg(*map, from, to);
+        if (cLevel* level = activeLevel())
+            onRoad = isRoadLeg(*level, from, to);
     }
     m_onRoad = onRoad;
     if (!onRoad) {
@@ -433,18 +433,18 @@ void cMan::onWalkFinished()
 
 bool cMan::walkTo(int32_t point, bool flag)
 {
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return false;
     std::vector<int32_t> route;
-    const int32_t count = map->getPointCount();
+    const int32_t count = level->getPointCount();
     if (m_point < 0 || m_point >= count || point < 0 || point >= count
-        || !map->findPathFor(this, m_point, point, route, true, true, false) || route.empty()) {
+        || !level->findPathFor(this, m_point, point, route, true, true, false) || route.empty()) {
         unitTrace(L"cMan::walkTo(): path was not found, man's point = %d, dst point = %d", m_point, point);
         return false;
     }
     if (!(route.size() == 2 && route[0] == route[1]))
-        if (auto* unit = map->getArrangementUnit(m_point))
+        if (auto* unit = level->getArrangementUnit(m_point))
             unit->removeMan(this);
     auto walk = std::make_unique<cManWalkTask>(this, 0, flag);
     walk->setRoute(route);
@@ -455,14 +455,14 @@ bool cMan::walkTo(int32_t point, bool flag)
 
 bool cMan::canReach(int32_t point) const
 {
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return false;
-    const int32_t count = map->getPointCount();
+    const int32_t count = level->getPointCount();
     if (m_point < 0 || m_point >= count || point < 0 || point >= count)
         return false;
     std::vector<int32_t> route;
-    return map->findPathFor(this, m_point, point, route, true, true, false) && !route.empty();
+    return level->findPathFor(this, m_point, point, route, true, true, false) && !route.empty();
 }
 
 void cMan::recalcWalkPath()
@@ -517,8 +517,8 @@ void cMan::deleteGoal()
 {
     if (!m_goal)
         return;
-    if (cLevel* map = activeLevel())
-        if (cTransactionManager* queue = map->getTransactionManager())
+    if (cLevel* level = activeLevel())
+        if (cTransactionManager* queue = level->getTransactionManager())
             queue->removeGoal(m_goal);
     setGlobalGoal(nullptr);
 }
@@ -583,13 +583,13 @@ void cMan::exchangeGoals(iMan* otherMan, bool keepPoints)
     // The goals changed hands beside setGlobalGoal (which would drop the
     // old one), so the level's free and busy men are brought along here: a
     // busy man left without a goal breaks every recount of the totals.
-    if (cLevel* map = activeLevel())
+    if (cLevel* level = activeLevel())
         for (cMan* man : {this, other})
             if (man->isFriend()) {
                 if (man->m_goal)
-                    map->setManBusy(man);
+                    level->setManBusy(man);
                 else
-                    map->setManFree(man);
+                    level->setManFree(man);
             }
 
     std::swap(m_cargo, other->m_cargo);
@@ -634,25 +634,25 @@ void cMan::exchangeGoals(iMan* otherMan, bool keepPoints)
 
 void cMan::arrange()
 {
-    if (cLevel* map = activeLevel())
-        if (auto* unit = map->getArrangementUnit(m_point))
+    if (cLevel* level = activeLevel())
+        if (auto* unit = level->getArrangementUnit(m_point))
             unit->addMan(this);
 }
 
 void cMan::placeAtPoint()
 {
-    cLevel* map = activeLevel();
-    if (!map || m_point < 0 || m_point >= map->getPointCount())
+    cLevel* level = activeLevel();
+    if (!level || m_point < 0 || m_point >= level->getPointCount())
         return;
     cLevelObject* wayPoint = nullptr;
-    cLevelObject* object = map->getPointObjects(m_point, wayPoint);
+    cLevelObject* object = level->getPointObjects(m_point, wayPoint);
     // The curve stands where the map shows it now; a level point must be
     // brought there.
     if (auto* unit = dynamic_cast<cArrangementUnit*>(object)) {
         setPosition(unit->getPositionAt(getFacingAngle() - kHalfTurn));
         return;
     }
-    Vector2 at = map->getPoint(m_point).position;
+    Vector2 at = level->getPoint(m_point).position;
     if (auto* circle = dynamic_cast<cArrangementUnit*>(wayPoint)) {
         at = circle->getCenter();
         at.x += circle->getRadius();
@@ -705,8 +705,8 @@ int32_t cMan::unloadUpgradeResourcesTo(int32_t kind, cUpgradableUnit& unit)
     // What the unit had no room for stays in his hands; what it took is
     // spent.
     setCargoOf(m_cargo, kind, n - taken);
-    if (cLevel* map = activeLevel())
-        map->getCargoFlow().consumed(kind, taken);
+    if (cLevel* level = activeLevel())
+        level->getCargoFlow().consumed(kind, taken);
     updateView(false);
     return taken;
 }
@@ -742,16 +742,16 @@ void cMan::removeFromLevel()
 {
     setTask(nullptr);
     releaseGoalOnRemoval();
-    if (cLevel* map = activeLevel()) {
+    if (cLevel* level = activeLevel()) {
         // What he still carries leaves the level with him (a thief's loot).
-        map->getCargoFlow().consumed(m_cargo);
+        level->getCargoFlow().consumed(m_cargo);
         // A man who waited at a point must not stay in its circle once he
         // is gone: the next man to arrive there is arranged by the others.
-        if (auto* unit = map->getArrangementUnit(m_point))
+        if (auto* unit = level->getArrangementUnit(m_point))
             unit->removeMan(this);
         if (iLevelScreen* screen = getLevelScreen())
             screen->removeScrolledView(this);
-        map->removeMan(this);
+        level->removeMan(this);
     }
     hide();
     disable();

@@ -23,17 +23,17 @@ namespace {
 constexpr float kHalfTurn = 3.1415927f;
 
 // The point's arrangement centre (or its own position) on the map.
-Vector2 mapCentre(cLevel& map, int32_t point, cArrangementUnit* unit)
+Vector2 mapCentre(cLevel& level, int32_t point, cArrangementUnit* unit)
 {
-    Vector2 at = unit ? unit->getCenter() : map.getPoint(point).position;
+    Vector2 at = unit ? unit->getCenter() : level.getPoint(point).position;
     mapPointOnScreen(at);
     return at;
 }
 
-Vector2 mapCurvePoint(cLevel& map, int32_t point, cArrangementUnit* unit, float angle)
+Vector2 mapCurvePoint(cLevel& level, int32_t point, cArrangementUnit* unit, float angle)
 {
     if (!unit)
-        return mapCentre(map, point, nullptr);
+        return mapCentre(level, point, nullptr);
     // The curve already stands where the map shows it now.
     return unit->getPositionAt(angle);
 }
@@ -61,30 +61,30 @@ float cManBuildRoadTask::getCovered() const
 
 Vector2 cManBuildRoadTask::getPoint1Centre() const
 {
-    cLevel* map = activeLevel();
-    if (!map || m_point1 < 0 || m_point1 >= map->getPointCount())
+    cLevel* level = activeLevel();
+    if (!level || m_point1 < 0 || m_point1 >= level->getPointCount())
         return m_man->getPosition();
-    return mapCentre(*map, m_point1, m_startUnit);
+    return mapCentre(*level, m_point1, m_startUnit);
 }
 
 void cManBuildRoadTask::onStart()
 {
     if (m_point1 == m_point2)
         throw std::string("cManBuildRoadTask::onStart(): can't build road to the same point");
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return;
-    m_startUnit = map->getArrangementUnit(m_point1);
-    cArrangementUnit* endUnit = map->getArrangementUnit(m_point2);
+    m_startUnit = level->getArrangementUnit(m_point1);
+    cArrangementUnit* endUnit = level->getArrangementUnit(m_point2);
     m_turnStep = m_man->getDeltaYaw();
-    m_endWayPoint.reset(map->getWayPointObject(m_point2));
+    m_endWayPoint.reset(level->getWayPointObject(m_point2));
 
-    const Vector2 c1 = mapCentre(*map, m_point1, m_startUnit);
-    const Vector2 c2 = mapCentre(*map, m_point2, endUnit);
+    const Vector2 c1 = mapCentre(*level, m_point1, m_startUnit);
+    const Vector2 c2 = mapCentre(*level, m_point2, endUnit);
     const Vector2 d = c2 - c1;
     if (getLengthSq(d) < 1e-9f)
         throw std::string("cManBuildRoadTask::onStart(): src and dst points are too close");
-    m_heading = Engine::getPitchedAngle(d.x, d.y, map->getGlobalPitch());
+    m_heading = Engine::getPitchedAngle(d.x, d.y, level->getGlobalPitch());
 
     m_onCurve = false;
     if (m_startUnit) {
@@ -99,8 +99,8 @@ void cManBuildRoadTask::onStart()
         }
     }
 
-    const Vector2 e1 = mapCurvePoint(*map, m_point1, m_startUnit, m_heading);
-    const Vector2 e2 = mapCurvePoint(*map, m_point2, endUnit, m_heading - kHalfTurn);
+    const Vector2 e1 = mapCurvePoint(*level, m_point1, m_startUnit, m_heading);
+    const Vector2 e2 = mapCurvePoint(*level, m_point2, endUnit, m_heading - kHalfTurn);
     const float speed = getWorkSpeed();
     m_travelTime = speed > 0.0f ? getLength(e2 - e1) / speed : 0.0f;
     m_velocity = m_travelTime > 0.0f ? (e2 - e1) * (1.0f / m_travelTime) : Vector2{0.0f, 0.0f};
@@ -136,8 +136,8 @@ void cManBuildRoadTask::startWork()
         wayPoint->updateView(false);
     }
     m_walkStart = m_man->getPosition();
-    if (cLevel* map = activeLevel())
-        m_roadStart = mapCentre(*map, m_point1, m_startUnit);
+    if (cLevel* level = activeLevel())
+        m_roadStart = mapCentre(*level, m_point1, m_startUnit);
 }
 
 void cManBuildRoadTask::updateProgress()
@@ -164,7 +164,7 @@ void cManBuildRoadTask::turnToward(float angle)
 bool cManBuildRoadTask::update()
 {
     const float dt = Engine::scaledFrameTime();
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     if (m_onCurve) {
         m_curveTime -= dt;
         m_curveAngle += m_curveRate * dt;
@@ -179,7 +179,7 @@ bool cManBuildRoadTask::update()
     }
     m_travelTime -= dt;
     // The arc gone under him, or the segment removed: the work ends here.
-    if ((m_withSegment && !m_segment.get()) || !map || arcTypeBetween(*map, m_point1, m_point2) == 0) {
+    if ((m_withSegment && !m_segment.get()) || !level || arcTypeBetween(*level, m_point1, m_point2) == 0) {
         m_aborted = true;
         return true;
     }
@@ -197,11 +197,11 @@ void cManBuildRoadTask::onEnd()
             sign->setRoadBuilding(false);
         wayPoint->updateView(false);
     }
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     if (auto* unit = dynamic_cast<cUpgradableUnit*>(m_segment.get())) {
         if (!m_aborted) {
             unit->onWorkerArrived();
-            iLevelView* screen = map ? getLevelView() : nullptr;
+            iLevelView* screen = level ? getLevelView() : nullptr;
             if (screen && screen->isIdolPlacementMode())
                 screen->setIdolPlacementMode(true);
             if (screen && screen->isCatapultPlacementMode())

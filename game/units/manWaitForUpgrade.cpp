@@ -9,10 +9,10 @@ cManWaitForUpgrade::cManWaitForUpgrade(cMan* man, cUpgradableUnit* unit) : m_man
 
 cUpgradableUnit* cManWaitForUpgrade::unitAtPoint() const
 {
-    cLevel* map = activeLevel();
-    if (!map || m_point < 0 || m_point >= map->getPointCount())
+    cLevel* level = activeLevel();
+    if (!level || m_point < 0 || m_point >= level->getPointCount())
         return nullptr;
-    return dynamic_cast<cUpgradableUnit*>(map->getObjectAt(m_point));
+    return dynamic_cast<cUpgradableUnit*>(level->getObjectAt(m_point));
 }
 
 bool cManWaitForUpgrade::update()

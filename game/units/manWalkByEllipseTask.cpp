@@ -16,8 +16,8 @@ constexpr float kQuarterTurn = 1.5707964f;
 
 cArrangementUnit* curveAt(int32_t point)
 {
-    cLevel* map = activeLevel();
-    return map ? map->getArrangementUnit(point) : nullptr;
+    cLevel* level = activeLevel();
+    return level ? level->getArrangementUnit(point) : nullptr;
 }
 
 } // namespace

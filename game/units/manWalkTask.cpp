@@ -103,10 +103,10 @@ cArrangementUnit* cManWalkTask::curveOf(int32_t point, cLevelObject* object, cLe
 
 Vector2 cManWalkTask::pointCentre(int32_t point, cLevelObject* object) const
 {
-    cLevel* map = activeLevel();
-    if (!map || point < 0 || point >= map->getPointCount())
+    cLevel* level = activeLevel();
+    if (!level || point < 0 || point >= level->getPointCount())
         return m_man->getPosition();
-    Vector2 at = map->getPoint(point).position;
+    Vector2 at = level->getPoint(point).position;
     if (auto* unit = dynamic_cast<cArrangementUnit*>(object))
         at = unit->getCenter();
     mapPointOnScreen(at);
@@ -124,14 +124,14 @@ Vector2 cManWalkTask::curvePoint(int32_t point, cLevelObject* object, cLevelObje
 
 void cManWalkTask::getDstPosition(Vector2& out) const
 {
-    cLevel* map = activeLevel();
-    const bool onLevel = map && m_legEnd >= 0 && m_legEnd < map->getPointCount();
-    const cLevelObject* onPoint = onLevel ? map->getPoint(m_legEnd).getObject() : nullptr;
+    cLevel* level = activeLevel();
+    const bool onLevel = level && m_legEnd >= 0 && m_legEnd < level->getPointCount();
+    const cLevelObject* onPoint = onLevel ? level->getPoint(m_legEnd).getObject() : nullptr;
     if (!m_dstKnown || m_dstHeading != getHeading() || m_dstPointObject != onPoint) {
         cLevelObject* endObject = onPoint ? m_endObject.get() : nullptr;
         Vector2 at = curvePoint(m_legEnd, endObject, m_endWayPoint.get(), getHeading() - kHalfTurn);
         // Back to the level point; the screen point follows the scroll.
-        if (map)
+        if (level)
             at.x += levelScrollOffset();
         m_dstLevel = at;
         m_dstHeading = getHeading();
@@ -139,7 +139,7 @@ void cManWalkTask::getDstPosition(Vector2& out) const
         m_dstKnown = true;
     }
     out = m_dstLevel;
-    if (map)
+    if (level)
         mapPointOnScreen(out);
 }
 
@@ -163,14 +163,14 @@ void cManWalkTask::calcStartConditions(int32_t a, int32_t b)
     updateSpeed(a, b);
     m_man->updateAnimation();
 
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return;
     cLevelObject* wayPoint = nullptr;
-    m_startObject.reset(map->getPointObjects(a, wayPoint));
+    m_startObject.reset(level->getPointObjects(a, wayPoint));
     m_startWayPoint.reset(wayPoint);
     forgetEndObject();
-    cLevelObject* endObject = map->getPointObjects(b, wayPoint);
+    cLevelObject* endObject = level->getPointObjects(b, wayPoint);
     m_endWayPoint.reset(wayPoint);
     listenTo(endObject);
 
@@ -183,10 +183,10 @@ void cManWalkTask::calcStartConditions(int32_t a, int32_t b)
         setFinished(true);
         return;
     }
-    setHeading(Engine::getPitchedAngle(d.x, d.y, map->getGlobalPitch()));
+    setHeading(Engine::getPitchedAngle(d.x, d.y, level->getGlobalPitch()));
 
     m_onCurve = false;
-    cArrangementUnit* unit = map->getArrangementUnit(a);
+    cArrangementUnit* unit = level->getArrangementUnit(a);
     m_curveAngle = unit ? unit->getAngleTo(m_man->getPosition()) : 0.0f;
     if (unit && !m_fromWhereManStands && (m_startObject.get() || unit->isArrangementOn())) {
         const float delta = Engine::getAngleDelta(m_curveAngle, getHeading());
@@ -228,13 +228,13 @@ bool cManWalkTask::update()
 
     if (m_onCurve) {
         m_curveTime -= dt;
-        cLevel* map = activeLevel();
+        cLevel* level = activeLevel();
         // The point's objects as the level has them now, alive: asked once
         // a frame rather than through the handles at each use.
         cLevelObject* startObject = nullptr;
         cLevelObject* wayPoint = nullptr;
-        if (map) {
-            startObject = map->getPointObjects(m_legStart, wayPoint);
+        if (level) {
+            startObject = level->getPointObjects(m_legStart, wayPoint);
             m_startObject.reset(startObject);
             m_startWayPoint.reset(wayPoint);
         } else {
@@ -341,8 +341,8 @@ void cManWalkTask::onEnd()
         unitTrace(L"cManWalkTask::onEnd(): goal was canceled, transaction will be deleted");
         const int32_t transaction = goal->getTransactionId();
         goal->deleteTransaction();
-        if (cLevel* map = activeLevel())
-            map->cancelGoalsOfTransaction(transaction);
+        if (cLevel* level = activeLevel())
+            level->cancelGoalsOfTransaction(transaction);
         man->waitTask(true);
         return;
     }
@@ -364,19 +364,19 @@ void cManWalkTask::onEnd()
 
 void cManWalkTask::recalcPath()
 {
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     const std::vector<int32_t> old = getRoute();
     const int32_t index = getPointIndex();
-    if (!map || old.empty() || index < 0 || index >= static_cast<int32_t>(old.size()))
+    if (!level || old.empty() || index < 0 || index >= static_cast<int32_t>(old.size()))
         return;
     int32_t from = old[static_cast<std::size_t>(index)];
     if (from == -1 && index + 1 < static_cast<int32_t>(old.size()))
         from = old[static_cast<std::size_t>(index) + 1];
     const int32_t to = old.back();
     std::vector<int32_t> route;
-    const int32_t count = map->getPointCount();
+    const int32_t count = level->getPointCount();
     if (from < 0 || from >= count || to < 0 || to >= count
-        || !map->findPathFor(m_man, from, to, route, m_man->isFriend(), true, false))
+        || !level->findPathFor(m_man, from, to, route, m_man->isFriend(), true, false))
         route.clear();
     if (route.empty()) {
         if (auto* goal = dynamic_cast<cGoal*>(m_man->getGlobalGoal()))
@@ -398,7 +398,7 @@ void cManWalkTask::recalcPath()
         // it, and is at that point when the leg ends.
         m_legEnd = route[1];
         cLevelObject* wayPoint = nullptr;
-        cLevelObject* endObject = map->getPointObjects(m_legEnd, wayPoint);
+        cLevelObject* endObject = level->getPointObjects(m_legEnd, wayPoint);
         forgetEndObject();
         m_endWayPoint.reset(wayPoint);
         listenTo(endObject);
@@ -419,16 +419,16 @@ void cManWalkTask::resegment()
         return;
     }
     setSegment(from, to);
-    const cLevel* map = activeLevel();
-    setHeading(Engine::getPitchedAngle(d.x, d.y, map ? map->getGlobalPitch() : 0.0f));
+    const cLevel* level = activeLevel();
+    setHeading(Engine::getPitchedAngle(d.x, d.y, level ? level->getGlobalPitch() : 0.0f));
 }
 
 void cManWalkTask::startDetour(const Vector2& centre)
 {
     Vector2 r = m_man->getPosition() - centre;
-    const cLevel* map = activeLevel();
+    const cLevel* level = activeLevel();
     // The pass-by value is squared; the rule compares it with a length.
-    if (map && getLength(r) <= map->getPassbyDistance() * 0.5f)
+    if (level && getLength(r) <= level->getPassbyDistance() * 0.5f)
         r = r * 1.2f;
     m_detourRadius = getLength(r);
     if (m_detourRadius < kNoDistance)

@@ -10,11 +10,11 @@
 
 namespace {
 
-int32_t firstPointOf(cLevel& map, cLevelObject* object)
+int32_t firstPointOf(cLevel& level, cLevelObject* object)
 {
     if (const auto* building = dynamic_cast<const iBuilding*>(object))
         return building->getPoint();
-    const std::vector<int32_t> points = map.getBuildingPoints(object);
+    const std::vector<int32_t> points = level.getBuildingPoints(object);
     return points.empty() ? -1 : points.front();
 }
 
@@ -22,9 +22,9 @@ int32_t firstPointOf(cLevel& map, cLevelObject* object)
 
 void takeLoadAtSource(cMan& man, cGoal& goal)
 {
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     const int32_t p = man.getPointIndex();
-    cLevelObject* object = map ? map->getObjectAt(p) : nullptr;
+    cLevelObject* object = level ? level->getObjectAt(p) : nullptr;
     if (!object) {
         goal.cancel();
         return;
@@ -34,12 +34,12 @@ void takeLoadAtSource(cMan& man, cGoal& goal)
         goal.cancel();
         return;
     }
-    cLevelObject* target = map->getNearestStorage(&man, p, true);
+    cLevelObject* target = level->getNearestStorage(&man, p, true);
     if (!target) {
         goal.cancel();
         return;
     }
-    goal.setDstPoint(firstPointOf(*map, target));
+    goal.setDstPoint(firstPointOf(*level, target));
     auto* storage = dynamic_cast<cCargoStorage*>(object);
     if (!storage || man.loadCargoFrom(goal.getCargoType(), *storage) < 1) {
         goal.cancel();

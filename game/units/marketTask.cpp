@@ -291,19 +291,19 @@ bool cMarketTask::hasTransaction(int32_t id) const
 
 bool cMarketTask::canStart()
 {
-    const cLevel* map = activeLevel();
-    return m_market && m_market->isMarketConnected() && m_active && (m_repeat || isIdle()) && map
-        && map->getGlobalResources() >= m_price;
+    const cLevel* level = activeLevel();
+    return m_market && m_market->isMarketConnected() && m_active && (m_repeat || isIdle()) && level
+        && level->getGlobalResources() >= m_price;
 }
 
 bool cMarketTask::createUpgradeGoals()
 {
-    cLevel* map = activeLevel();
-    if (!map || !map->getTransactionManager() || !m_market)
+    cLevel* level = activeLevel();
+    if (!level || !level->getTransactionManager() || !m_market)
         throw std::string(kNotEnough);
     const int32_t point = getPoint();
     std::vector<cLevelObject*> storages;
-    map->getStoragesByDistance(storages, point);
+    level->getStoragesByDistance(storages, point);
 
     // The check first: an order the level cannot pay takes nothing.
     if (cSupplyCheck().take(m_price, storages, point).getTotal(true) > 0)
@@ -338,7 +338,7 @@ bool cMarketTask::createUpgradeGoals()
         setUpgrading();
     cUpgradableUnit::createUpgradeGoals();
 
-    cTransactionManager& queue = *map->getTransactionManager();
+    cTransactionManager& queue = *level->getTransactionManager();
     auto* worker = new cMarketGoal(point, this);
     worker->setTransactionId(transaction);
     queue.addGoal(worker);
@@ -383,14 +383,14 @@ void cMarketTask::onWorkerArrived()
             showNumber(m_market->getMarketObject(), p, n, k);
             step.x = -(step.x < 0.0f ? -1.0f : 1.0f) * (std::fabs(step.x) + 50.0f);
         }
-        if (cLevel* map = activeLevel())
-            map->getCargoFlow().produced(m_yield);
+        if (cLevel* level = activeLevel())
+            level->getCargoFlow().produced(m_yield);
         m_market->addYield(m_yield);
     }
     if (m_productId != -1) {
-        if (cLevel* map = activeLevel()) {
-            map->addProduct(m_productId, 1);
-            map->updateGlobalResources(true);
+        if (cLevel* level = activeLevel()) {
+            level->addProduct(m_productId, 1);
+            level->updateGlobalResources(true);
         }
     }
     finishUpgrade();

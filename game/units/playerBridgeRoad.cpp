@@ -21,15 +21,15 @@ namespace {
 
 constexpr const char* kUpAvailEffect = "Effects/UpAvailEffect.xml";
 
-bool pointConnected(const cLevel& map, int32_t point)
+bool pointConnected(const cLevel& level, int32_t point)
 {
-    return point >= 0 && point < map.getPointCount() && map.getPoints()[static_cast<std::size_t>(point)].playerConnected;
+    return point >= 0 && point < level.getPointCount() && level.getPoints()[static_cast<std::size_t>(point)].playerConnected;
 }
 
 template <class tInterface>
-tInterface* wayPointAt(const cLevel& map, int32_t point)
+tInterface* wayPointAt(const cLevel& level, int32_t point)
 {
-    return dynamic_cast<tInterface*>(map.getWayPointObject(point));
+    return dynamic_cast<tInterface*>(level.getWayPointObject(point));
 }
 
 } // namespace
@@ -119,20 +119,20 @@ void cPlayerBridgeRoad::onMouseLeave()
 {
     cBridgeRoad::onMouseLeave();
     dropPlan();
-    if (cLevel* map = activeLevel())
-        if (auto* wayPoint = wayPointAt<iWayPoint>(*map, getPoint1()))
+    if (cLevel* level = activeLevel())
+        if (auto* wayPoint = wayPointAt<iWayPoint>(*level, getPoint1()))
             wayPoint->cancelRoadPlan();
 }
 
 void cPlayerBridgeRoad::onMouseDown()
 {
     cBridgeRoad::onMouseDown();
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return;
     if (getLevel() > 0) {
-        if (!pointConnected(*map, getPoint1()))
-            if (auto* wayPoint = wayPointAt<iWayPoint>(*map, getPoint1()))
+        if (!pointConnected(*level, getPoint1()))
+            if (auto* wayPoint = wayPointAt<iWayPoint>(*level, getPoint1()))
                 wayPoint->buildRoadPlan();
         return;
     }
@@ -151,21 +151,21 @@ void cPlayerBridgeRoad::onMouseDown()
         // Nothing was ordered: the player sees what the level lacks.
         if (iControlPanel* panel = getControlPanel()) {
             const int32_t point = getPoint();
-            panel->showLack(map->getMissing(m_plan->getPrice(), point < 0 ? getPoint1() : point),
+            panel->showLack(level->getMissing(m_plan->getPrice(), point < 0 ? getPoint1() : point),
                             getMenNeeded(kUpgradeWorkType));
         }
     }
-    map->updateGlobalResources(true);
+    level->updateGlobalResources(true);
 }
 
 int32_t cPlayerBridgeRoad::getPoint()
 {
-    const cLevel* map = activeLevel();
-    if (!map)
+    const cLevel* level = activeLevel();
+    if (!level)
         return -1;
-    if (pointConnected(*map, getPoint1()))
+    if (pointConnected(*level, getPoint1()))
         return getPoint1();
-    if (pointConnected(*map, getPoint2()))
+    if (pointConnected(*level, getPoint2()))
         return getPoint2();
     return -1;
 }
@@ -212,8 +212,8 @@ void cPlayerBridgeRoad::onWorkerArrived()
         cBridgeRoadPlan plan(*this);
         plan.finishBuilding();
     }
-    if (cLevel* map = activeLevel())
-        map->onBarriersChanged();
+    if (cLevel* level = activeLevel())
+        level->onBarriersChanged();
 }
 
 bool cPlayerBridgeRoad::damage(int32_t amount)

@@ -176,9 +176,10 @@ void cPlayerFence::onMouseDown()
         }
         return;
     }
-    const cLevel* map = activeLevel();
+    const cLevel* level = activeLevel();
     const int32_t p1 = getPoint1();
-    if (map && p1 >= 0 && p1 < map->getPointCount() && !map->getPoints()[static_cast<std::size_t>(p1)].playerConnected)
+    if (level && p1 >= 0 && p1 < level->getPointCount()
+        && !level->getPoints()[static_cast<std::size_t>(p1)].playerConnected)
         if (iWayPoint* wayPoint = wayPointAt(p1))
             wayPoint->buildRoadPlan();
 }
@@ -255,8 +256,8 @@ void cPlayerFence::onWorkerArrived()
         cFencePlan plan(*this);
         plan.finishBuilding();
     }
-    if (cLevel* map = activeLevel())
-        map->onBarriersChanged();
+    if (cLevel* level = activeLevel())
+        level->onBarriersChanged();
 }
 
 void cPlayerFence::finishUpgrade()

@@ -148,8 +148,8 @@ void cRoad::setPoints(int32_t p1, int32_t p2)
 
 void cRoad::recomputeLength()
 {
-    const cLevel* map = activeLevel();
-    if (!map || m_p1 < 0 || m_p2 < 0 || m_p1 >= map->getPointCount() || m_p2 >= map->getPointCount()) {
+    const cLevel* level = activeLevel();
+    if (!level || m_p1 < 0 || m_p2 < 0 || m_p1 >= level->getPointCount() || m_p2 >= level->getPointCount()) {
         m_length = 0.0f;
         return;
     }
@@ -158,10 +158,10 @@ void cRoad::recomputeLength()
 
 Vector2 cRoad::getEndPosition(int32_t point)
 {
-    cLevel* map = activeLevel();
-    if (!map || point < 0 || point >= map->getPointCount())
+    cLevel* level = activeLevel();
+    if (!level || point < 0 || point >= level->getPointCount())
         return Vector2{0.0f, 0.0f};
-    const sPointInfo& info = map->getPoint(point);
+    const sPointInfo& info = level->getPoint(point);
     if (auto* unit = dynamic_cast<cArrangementUnit*>(info.getObject()))
         return unit->getCenter();
     return info.getPosition();
@@ -274,15 +274,15 @@ bool cRoad::isInDamageArea(const Vector2& point, float radius)
 void cRoad::destroy()
 {
     aTarget::destroy();
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     const eLevelObjectType type = getTypeId();
-    if (map && (type == eLevelObjectType::Road || type == eLevelObjectType::RoadEnemy)) {
-        map->destroyRoad(m_p1, m_p2, type == eLevelObjectType::RoadEnemy, true);
+    if (level && (type == eLevelObjectType::Road || type == eLevelObjectType::RoadEnemy)) {
+        level->destroyRoad(m_p1, m_p2, type == eLevelObjectType::RoadEnemy, true);
         return;
     }
     removeFromLevel();
-    if (map)
-        map->updateConnections(false);
+    if (level)
+        level->updateConnections(false);
 }
 
 void cRoad::removeFromLevel()
@@ -291,17 +291,17 @@ void cRoad::removeFromLevel()
     // the end of the tick: nothing may still fly at it.
     releaseBullet();
     hide();
-    cLevel* map = activeLevel();
-    if (map) {
+    cLevel* level = activeLevel();
+    if (level) {
         if (iLevelScreen* screen = getLevelScreen())
             screen->removeScrolledView(this);
-        const int32_t count = map->getPointCount();
+        const int32_t count = level->getPointCount();
         if (m_p1 >= 0 && m_p2 >= 0 && m_p1 < count && m_p2 < count) {
-            map->getPoint(m_p1).setArcType(m_p2, 0);
-            map->getPoint(m_p2).setArcType(m_p1, 0);
+            level->getPoint(m_p1).setArcType(m_p2, 0);
+            level->getPoint(m_p2).setArcType(m_p1, 0);
         }
         for (const int32_t point : {m_p1, m_p2})
-            if (cLevelObject* wayPoint = map->getWayPointObject(point))
+            if (cLevelObject* wayPoint = level->getWayPointObject(point))
                 wayPoint->updateView(false);
     }
     Engine::cViewManager::queueDestroy(this, "");

@@ -25,20 +25,20 @@ tBuildRoadGoalMaker buildRoadMaker = nullptr;
 constexpr int32_t kUnderConstruction = static_cast<int32_t>(eArcType::RoadInConstruction);
 constexpr int32_t kPlayerRoad = static_cast<int32_t>(eArcType::PlayerRoad);
 
-int32_t arcType(const cLevel& map, int32_t a, int32_t b)
+int32_t arcType(const cLevel& level, int32_t a, int32_t b)
 {
-    if (a < 0 || b < 0 || a >= map.getPointCount() || b >= map.getPointCount())
+    if (a < 0 || b < 0 || a >= level.getPointCount() || b >= level.getPointCount())
         return -1;
-    const sArcInfo* arc = map.getPoints()[static_cast<std::size_t>(a)].findArc(b);
+    const sArcInfo* arc = level.getPoints()[static_cast<std::size_t>(a)].findArc(b);
     return arc ? arc->type : -1;
 }
 
-void setArc(cLevel& map, int32_t a, int32_t b, int32_t type)
+void setArc(cLevel& level, int32_t a, int32_t b, int32_t type)
 {
-    if (a < 0 || b < 0 || a >= map.getPointCount() || b >= map.getPointCount())
+    if (a < 0 || b < 0 || a >= level.getPointCount() || b >= level.getPointCount())
         return;
-    map.getPoint(a).setArcType(b, type);
-    map.getPoint(b).setArcType(a, type);
+    level.getPoint(a).setArcType(b, type);
+    level.getPoint(b).setArcType(a, type);
 }
 
 void add(sResources& to, const sResources& more)
@@ -100,8 +100,8 @@ void cTransRoad::load(const Engine::iXmlNode& node)
 void cTransRoad::getTileColor(DXColor& color)
 {
     cRoad::getTileColor(color);
-    const cLevel* map = activeLevel();
-    if (!m_affordable && !(map && arcType(*map, getP1(), getP2()) == kUnderConstruction))
+    const cLevel* level = activeLevel();
+    if (!m_affordable && !(level && arcType(*level, getP1(), getP2()) == kUnderConstruction))
         color = m_disabledColor;
     color.a = std::clamp(m_alfaParam, 0.0f, 1.0f);
 }
@@ -152,30 +152,30 @@ void cTransRoad::onWorkerArrived()
         m_previous->setFirstSegment(true);
         m_previous->m_next = nullptr;
     }
-    cLevel* map = activeLevel();
-    if (map) {
+    cLevel* level = activeLevel();
+    if (level) {
         const int32_t a = getP1();
         const int32_t b = getP2();
-        if (auto* road = dynamic_cast<iRoad*>(map->makeObject(static_cast<int32_t>(eLevelObjectType::Road)))) {
+        if (auto* road = dynamic_cast<iRoad*>(level->makeObject(static_cast<int32_t>(eLevelObjectType::Road)))) {
             road->setPoints(a, b);
             if (auto* object = dynamic_cast<cLevelObject*>(road))
                 object->updateView(false);
         }
-        if (a >= 0 && a < map->getPointCount()) {
-            sPointInfo& start = map->getPoint(a);
+        if (a >= 0 && a < level->getPointCount()) {
+            sPointInfo& start = level->getPoint(a);
             if (auto* building = dynamic_cast<iBuilding*>(start.getObject()); building && start.getObject())
-                for (int32_t i = 0; i < map->getPointCount(); ++i) {
-                    if (map->getPoint(i).getObject() == start.getObject())
-                        map->getPoint(i).setPlayerConnected(true);
+                for (int32_t i = 0; i < level->getPointCount(); ++i) {
+                    if (level->getPoint(i).getObject() == start.getObject())
+                        level->getPoint(i).setPlayerConnected(true);
                 }
             else
                 start.setPlayerConnected(true);
-            if (auto* planner = dynamic_cast<iRoadPlanner*>(map->getWayPointObject(a)))
+            if (auto* planner = dynamic_cast<iRoadPlanner*>(level->getWayPointObject(a)))
                 planner->hideRoadCursor();
         }
-        if (b >= 0 && b < map->getPointCount())
-            map->getPoint(b).setPlayerConnected(true);
-        setArc(*map, a, b, kPlayerRoad);
+        if (b >= 0 && b < level->getPointCount())
+            level->getPoint(b).setPlayerConnected(true);
+        setArc(*level, a, b, kPlayerRoad);
     }
     finishUpgrade();
 }
@@ -186,31 +186,32 @@ void cTransRoad::finishUpgrade()
         m_next->m_previous = nullptr;
     cUpgradableUnit::finishUpgrade();
     hideProgress();
-    cLevel* map = activeLevel();
-    if (map && !(arcType(*map, getP1(), getP2()) == kPlayerRoad && arcType(*map, getP2(), getP1()) == kPlayerRoad))
-        setArc(*map, getP1(), getP2(), 0);
+    cLevel* level = activeLevel();
+    if (level
+        && !(arcType(*level, getP1(), getP2()) == kPlayerRoad && arcType(*level, getP2(), getP1()) == kPlayerRoad))
+        setArc(*level, getP1(), getP2(), 0);
     removeFromLevel();
-    if (map)
-        map->updateConnections(false);
+    if (level)
+        level->updateConnections(false);
 }
 
 // ---- The plan ----
 
 cRoadPlan::cRoadPlan(const std::vector<int32_t>& points, const sResources& price, float buildingSpeed) : m_price(price)
 {
-    cLevel* map = activeLevel();
-    if (!map)
+    cLevel* level = activeLevel();
+    if (!level)
         return;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const int32_t a = points[i];
         const int32_t b = points[i + 1];
-        if (map->isRoadBetween(a, b, false) || map->isFenceBetween(a, b, false))
+        if (level->isRoadBetween(a, b, false) || level->isFenceBetween(a, b, false))
             continue;
-        const int32_t arc = arcType(*map, a, b);
+        const int32_t arc = arcType(*level, a, b);
         if (arc == static_cast<int32_t>(eArcType::PlayerBridgePlan) || arc == static_cast<int32_t>(eArcType::PlayerBridge)
             || arc == static_cast<int32_t>(eArcType::EnemyBridgeOpen) || arc == static_cast<int32_t>(eArcType::EnemyBridge))
             continue;
-        auto* segment = dynamic_cast<cTransRoad*>(map->makeObject(static_cast<int32_t>(eLevelObjectType::TransRoad)));
+        auto* segment = dynamic_cast<cTransRoad*>(level->makeObject(static_cast<int32_t>(eLevelObjectType::TransRoad)));
         if (!segment)
             throw std::string("cRoadPlan::cRoadPlan(): the class made for a planned road is no road segment");
         segment->setPoints(a, b);
@@ -240,10 +241,10 @@ void cRoadPlan::getTotalPrice(sResources& total) const
     // A stretch already ordered (by an earlier click or another plan) is
     // paid for and the order drops it: asking its price again would show,
     // and check, more than the click takes.
-    const cLevel* map = activeLevel();
+    const cLevel* level = activeLevel();
     int32_t count = 0;
     for (const cTransRoad* segment : m_segments)
-        if (!map || arcType(*map, segment->getP1(), segment->getP2()) != kUnderConstruction)
+        if (!level || arcType(*level, segment->getP1(), segment->getP2()) != kUnderConstruction)
             ++count;
     for (int32_t k = 0; k < kCargoTypeCount; ++k)
         total.amounts[static_cast<std::size_t>(k)] = m_price.amounts[static_cast<std::size_t>(k)] * count;
@@ -251,12 +252,12 @@ void cRoadPlan::getTotalPrice(sResources& total) const
 
 bool cRoadPlan::isAffordable() const
 {
-    const cLevel* map = activeLevel();
-    if (!map)
+    const cLevel* level = activeLevel();
+    if (!level)
         return false;
     sResources total;
     getTotalPrice(total);
-    return map->getGlobalResources() >= total;
+    return level->getGlobalResources() >= total;
 }
 
 void cRoadPlan::setAffordable(bool affordable)
@@ -269,8 +270,8 @@ void cRoadPlan::setAffordable(bool affordable)
 
 bool cRoadPlan::createBuildGoals()
 {
-    cLevel* map = activeLevel();
-    if (!map || m_segments.empty())
+    cLevel* level = activeLevel();
+    if (!level || m_segments.empty())
         return false;
 
     // The check, before anything changes: which segments will be ordered,
@@ -283,10 +284,10 @@ bool cRoadPlan::createBuildGoals()
         cTransRoad* segment = *it;
         const int32_t a = segment->getP1();
         const int32_t b = segment->getP2();
-        if (map->isRoadBetween(a, b, true) || arcType(*map, a, b) == kUnderConstruction)
+        if (level->isRoadBetween(a, b, true) || arcType(*level, a, b) == kUnderConstruction)
             continue;
         std::vector<cLevelObject*> storages;
-        map->getStoragesByDistance(storages, b);
+        level->getStoragesByDistance(storages, b);
         if (storages.empty())
             continue;
         ordered.push_back(segment);
@@ -310,14 +311,14 @@ bool cRoadPlan::createBuildGoals()
             segment->removeFromLevel();
     bool made = false;
     cTransRoad* previous = nullptr;
-    cTransactionManager& queue = *map->getTransactionManager();
+    cTransactionManager& queue = *level->getTransactionManager();
     for (std::size_t s = 0; s < ordered.size(); ++s) {
         cTransRoad* segment = ordered[s];
         const int32_t a = segment->getP1();
         const int32_t b = segment->getP2();
         segment->clearDelivered();
         segment->resetDeliveryCapacity();
-        setArc(*map, a, b, kUnderConstruction);
+        setArc(*level, a, b, kUnderConstruction);
         const int32_t transaction = nextTransactionId();
         const auto markFirst = [&] {
             segment->setFirstSegment(segment->isFirstSegment() || !made);
@@ -378,6 +379,6 @@ bool cRoadPlan::createBuildGoals()
     m_segments = ordered;
     if (made)
         m_started = true;
-    map->updateGlobalResources(true);
+    level->updateGlobalResources(true);
     return made;
 }

@@ -161,8 +161,8 @@ void cShip::resetDelivered()
 {
     cMarketTask::resetDelivered();
     m_route.clear();
-    if (cLevel* map = activeLevel())
-        m_seaEnd = map->getShipRoute(getDockNumber(), m_route);
+    if (cLevel* level = activeLevel())
+        m_seaEnd = level->getShipRoute(getDockNumber(), m_route);
     if (cTutuorialShipButton* view = m_view.get()) {
         view->setFlag(false);
         view->hide();
@@ -206,10 +206,10 @@ void cShip::pickLook()
 void cShip::comeToDock()
 {
     pickLook();
-    cLevel* map = activeLevel();
+    cLevel* level = activeLevel();
     if (cTutuorialShipButton* view = m_view.get()) {
-        if (map && m_seaEnd >= 0 && m_seaEnd < map->getPointCount()) {
-            Vector2 at = map->getPoint(m_seaEnd).position;
+        if (level && m_seaEnd >= 0 && m_seaEnd < level->getPointCount()) {
+            Vector2 at = level->getPoint(m_seaEnd).position;
             mapPointOnScreen(at);
             view->setPosition(at);
         }
@@ -223,12 +223,12 @@ void cShip::comeToDock()
     m_dealer.setTask(std::make_unique<cShipSailTask>(this, 0, true));
     // The time the visit takes: the voyage in, and the stay.
     float distance = 0.0f;
-    if (map && m_route.size() > 1) {
+    if (level && m_route.size() > 1) {
         distance = cLevel::measurePath(m_route.front(), m_route.back(), true);
         if (!(distance < kNoPathDistance)) {
             distance = 0.0f;
             for (std::size_t i = 1; i < m_route.size(); ++i) {
-                const Vector2 d = map->getPoint(m_route[i]).position - map->getPoint(m_route[i - 1]).position;
+                const Vector2 d = level->getPoint(m_route[i]).position - level->getPoint(m_route[i - 1]).position;
                 distance += std::sqrt(d.x * d.x + d.y * d.y);
             }
         }

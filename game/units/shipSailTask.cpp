@@ -14,10 +14,10 @@ namespace {
 
 Vector2 mapPositionOf(int32_t point)
 {
-    cLevel* map = activeLevel();
-    if (!map || point < 0 || point >= map->getPointCount())
+    cLevel* level = activeLevel();
+    if (!level || point < 0 || point >= level->getPointCount())
         return Vector2{0.0f, 0.0f};
-    Vector2 at = map->getPoint(point).position;
+    Vector2 at = level->getPoint(point).position;
     mapPointOnScreen(at);
     return at;
 }
@@ -41,12 +41,12 @@ void cShipSailTask::onStart()
     const int32_t a = route[static_cast<std::size_t>(index)];
     const int32_t b = route[static_cast<std::size_t>(index) + 1];
     updateSpeed(a, b);
-    cLevel* map = activeLevel();
-    if (!map) {
+    cLevel* level = activeLevel();
+    if (!level) {
         m_done = true;
         return;
     }
-    const Vector2 direction = map->getPoint(b).position - map->getPoint(a).position;
+    const Vector2 direction = level->getPoint(b).position - level->getPoint(a).position;
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
     if (length < 0.0001f) {
         m_done = true;

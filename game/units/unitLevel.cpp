@@ -9,21 +9,21 @@
 
 void unitTrace(const wchar_t* pattern, ...)
 {
-    const cLevel* map = activeLevel();
-    if (!map || !map->getTraceSink())
+    const cLevel* level = activeLevel();
+    if (!level || !level->getTraceSink())
         return;
     wchar_t buffer[512];
     va_list arguments;
     va_start(arguments, pattern);
     std::vswprintf(buffer, std::size(buffer), pattern, arguments);
     va_end(arguments);
-    map->getTraceSink()(buffer);
+    level->getTraceSink()(buffer);
 }
 
-int32_t arcTypeBetween(cLevel& map, int32_t from, int32_t to)
+int32_t arcTypeBetween(cLevel& level, int32_t from, int32_t to)
 {
-    if (from < 0 || from >= map.getPointCount())
+    if (from < 0 || from >= level.getPointCount())
         return 0;
-    const sArcInfo* arc = map.getPoint(from).findArc(to);
+    const sArcInfo* arc = level.getPoint(from).findArc(to);
     return arc ? arc->type : 0;
 }

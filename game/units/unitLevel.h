@@ -17,4 +17,4 @@ void unitTrace(const wchar_t* pattern, ...);
 
 // The type of the arc from one point to the other; 0 (a road bed) when
 // there is none.
-int32_t arcTypeBetween(cLevel& map, int32_t from, int32_t to);
+int32_t arcTypeBetween(cLevel& level, int32_t from, int32_t to);

@@ -417,8 +417,8 @@ protected:
         if (m_warehouse)
             m_warehouse->place(3, true, goods(0, 0, 0, 0, 0));
         if constexpr (std::is_base_of_v<TacticMapTest, Stand>)
-            if (this->map().isPaused())
-                this->map().resume();
+            if (this->screen().isPaused())
+                this->screen().resume();
     }
 
     template <class T>

@@ -56,7 +56,7 @@ protected:
     void TearDown() override
     {
         if (m_subject)
-            map().clearLevel();
+            screen().clearLevel();
         m_subject = nullptr;
         setMineGoalMaker(nullptr);
         setLoadGoalMaker(nullptr);
@@ -116,7 +116,7 @@ protected:
     // A friend man of the level's holding a goal of the type.
     RecordingMan& manWithGoal(const std::string& name, int32_t goalType)
     {
-        m_men.push_back(std::make_unique<RecordingMan>(goalJournal(), name, m_men.size() + 1, true, &map()));
+        m_men.push_back(std::make_unique<RecordingMan>(goalJournal(), name, m_men.size() + 1, true, &screen()));
         RecordingMan& man = *m_men.back();
         level().addMan(&man);
         m_goals.push_back(std::make_unique<RecordingGoal>(goalJournal(), name + "goal", -1, goalType));

@@ -27,7 +27,7 @@ protected:
 
     void TearDown() override
     {
-        map().clearLevel();
+        screen().clearLevel();
         TacticMapTest::TearDown();
     }
 };

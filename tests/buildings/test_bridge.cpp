@@ -206,7 +206,7 @@ TEST_F(BridgeTest, ThePileShowsOnePictureForEachQuarterOfThePrice)
             const float expected = c.delivered == 100 ? 4.0f : static_cast<float>(c.picture + 1);
             EXPECT_FLOAT_EQ(pile->getAnimLength(), expected);
         }
-        map().clearLevel();
+        screen().clearLevel();
         m_bridge = nullptr;
     }
 }
@@ -261,10 +261,10 @@ TEST_F(BridgeTest, TheExitStaysShutWhileTheShopSellsPlansOrTheWayFromLevel11To12
         } else {
             bridge.goNextLevel();
             EXPECT_TRUE(level().isLevelCompleted());
-            EXPECT_EQ(map().getPendingLevel(), c.nextLevel);
+            EXPECT_EQ(screen().getPendingLevel(), c.nextLevel);
         }
         level().unregisterMarketTask(5);
-        map().clearLevel();
+        screen().clearLevel();
         m_bridge = nullptr;
         level().setLevelCompleted(false);
     }

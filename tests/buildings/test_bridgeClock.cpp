@@ -82,7 +82,7 @@ TEST_F(BridgeTest, ARestoredBridgeWorksItsFlagOutAgainFromTheElapsedTime)
             cBufferWriter writer(record);
             saved.save(writer);
         }
-        map().clearLevel();
+        screen().clearLevel();
         m_bridge = nullptr;
 
         cBridge& bridge = buildBridge(R"(GoldTime="1" SilverTime="1")");
@@ -101,7 +101,7 @@ TEST_F(BridgeTest, ARestoredBridgeWorksItsFlagOutAgainFromTheElapsedTime)
         EXPECT_FLOAT_EQ(bridge.getFlagView()->getAnimLength(), c.flagPicture);
         bridge.updateView(false);
         EXPECT_EQ(bridge.getTimeBar()->isVisible(), c.flag != eFlagKind::Blue && !c.captured);
-        map().clearLevel();
+        screen().clearLevel();
         m_bridge = nullptr;
     }
 }
@@ -250,7 +250,7 @@ TEST_F(BridgeTest, TheEndOfLevelAwards)
         EXPECT_EQ(awards.given, c.given);
         // Only the last level asks, for the flags of the nine before it.
         EXPECT_EQ(strategic.levelsAsked, c.nextLevel == -1 ? std::vector<int32_t>{9} : std::vector<int32_t>{});
-        map().clearLevel();
+        screen().clearLevel();
         m_bridge = nullptr;
     }
 }
@@ -268,7 +268,7 @@ TEST_F(BridgeTest, TheLevelKeepsTheGreaterFlagReported)
         level().raiseLevelFlag(step.reported);
         EXPECT_EQ(level().getLevelFlag(), step.kept) << "after " << step.reported;
     }
-    map().clearLevel();
+    screen().clearLevel();
     m_bridge = nullptr;
     EXPECT_EQ(level().getLevelFlag(), 0);
 }

@@ -47,14 +47,14 @@ TEST_F(BridgeRoadPanelTest, RestingOnABridgeRoadShowsTheGamesWordsForWhatItNeeds
                                    R"(MaxAmount="8" Money="60" Wood="24" Stone="8"><Points><Point index="0"/>)"
                                    R"(</Points><ManCost Money="10"/></Building></Buildings>)",
                              "1600,600"));
-        map().show();
-        map().startPlay();
+        screen().show();
+        screen().startPlay();
         level().updateConnections(false);
         tick();
         auto* bridge = dynamic_cast<cTips<Engine::cStorage<cPlayerBridgeRoad, 0>>*>(cBridgeRoad::find(1, 2, false));
         ASSERT_NE(bridge, nullptr);
         const cTipPanel& panel = bridge->tipPanel();
-        const Vector2 at = map().levelToScreen(Vector2{460.0f, 300.0f});
+        const Vector2 at = screen().levelToScreen(Vector2{460.0f, 300.0f});
         ASSERT_TRUE(tickUntil(
             [&] {
                 moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
@@ -75,7 +75,7 @@ TEST_F(BridgeRoadPanelTest, RestingOnABridgeRoadShowsTheGamesWordsForWhatItNeeds
         }
         moveMouse(10, 10);
         tick();
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }

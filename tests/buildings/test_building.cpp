@@ -80,7 +80,7 @@ TEST_F(BuildingBaseTest, TheEllipseAndTheEntranceAngleComeFromTheTypeSettings)
     build(R"(ellipse_a="30" ellipse_b="15" entrance_angle="90" arrangement_delta="0.5")", kThreeLevels,
           R"(Position="200,300")");
     Vector2 centre{200.0f, 300.0f};
-    map().toMapPoint(centre);
+    screen().toMapPoint(centre);
     const Vector2 right = m_building->getPositionAt(0.0f);
     EXPECT_FLOAT_EQ(right.x, centre.x + 30.0f);
     EXPECT_FLOAT_EQ(right.y, centre.y);
@@ -184,7 +184,7 @@ TEST_F(BuildingBaseTest, TheSavedRecordIsPointsCargoPositionThenTheUpgradePart)
 
     // Restored into a new building of the type, it stands on its points
     // again with the same goods, position and level.
-    cLevelObject* object = createLevelObject(static_cast<int32_t>(eLevelObjectType::Idol), &map());
+    cLevelObject* object = createLevelObject(static_cast<int32_t>(eLevelObjectType::Idol), &screen());
     auto* restored = dynamic_cast<TestUpgradable*>(object);
     ASSERT_NE(restored, nullptr);
     MemoryArch reader(true, writer.bytes());
@@ -248,7 +248,7 @@ TEST_F(BuildingBaseTest, ABadRecordIsRefusedBeforeTheBuildingChanges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cLevelObject* object = createLevelObject(static_cast<int32_t>(eLevelObjectType::Idol), &map());
+        cLevelObject* object = createLevelObject(static_cast<int32_t>(eLevelObjectType::Idol), &screen());
         auto* fresh = dynamic_cast<TestUpgradable*>(object);
         fresh->setCargo(7, 0, 0, 0, 0);
         MemoryArch reader(true, c.bytes);
@@ -310,12 +310,12 @@ TEST_F(BuildingBaseTest, ThePointerPlansARoadToABuildingOffThePlayersRoads)
     };
     for (const Step& step : steps) {
         m_building->setPlayerConnected(step.connected);
-        map().setCatapultAiming(step.aiming);
+        screen().setCatapultAiming(step.aiming);
         goalJournal().clear();
         (m_building->*step.act)();
         EXPECT_EQ(goalJournal(), step.journal) << step.what;
     }
-    map().setCatapultAiming(false);
+    screen().setCatapultAiming(false);
 
     // Its panel shows the planned road's price while it is off the roads.
     m_building->setPlayerConnected(false);

@@ -235,12 +235,12 @@ TEST_F(BunkerTest, TheClockStandsWhileTheEnemiesNetworkMissesTheBunkerOrTheLevel
     EXPECT_TRUE(out().empty());
 
     bunker.setEnemyConnected(true);
-    map().pause();
+    screen().pause();
     for (int i = 0; i < 100; ++i)
         frame();
     EXPECT_FLOAT_EQ(bunker.getClock(), clock);
     EXPECT_TRUE(out().empty());
-    map().resume();
+    screen().resume();
     runTo(bunker, 1.1f);
     EXPECT_EQ(out().size(), 1u);
 }
@@ -255,7 +255,8 @@ TEST_F(BunkerTest, TheSavedTemplatesComeBackAndADoneDefinitionThatDoesNotRepeatS
     bunker.save(saved);
 
     MemoryArch in(true, saved.bytes());
-    auto* restored = dynamic_cast<cBunker*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Bunker), &map()));
+    auto* restored =
+        dynamic_cast<cBunker*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Bunker), &screen()));
     ASSERT_NE(restored, nullptr);
     restored->restore(in);
     restored->init();
@@ -272,7 +273,8 @@ TEST_F(BunkerTest, TheSavedTemplatesComeBackAndADoneDefinitionThatDoesNotRepeatS
     const std::size_t at = probe.bytes().size();
     bytes[at] = '\x7f';
     MemoryArch bad(true, bytes);
-    auto* refused = dynamic_cast<cBunker*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Bunker), &map()));
+    auto* refused =
+        dynamic_cast<cBunker*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Bunker), &screen()));
     EXPECT_THROW(refused->restore(bad), std::string);
 }
 
@@ -291,7 +293,8 @@ TEST_F(BunkerTest, ASavedBunkerOnNoPointIsRefused)
     bytes = std::string(4, '\0') + bytes.substr(8);
 
     MemoryArch in(true, bytes);
-    auto* refused = dynamic_cast<cBunker*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Bunker), &map()));
+    auto* refused =
+        dynamic_cast<cBunker*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Bunker), &screen()));
     ASSERT_NE(refused, nullptr);
     EXPECT_EQ(thrownText([&] { refused->restore(in); }), "cBunker::restore(): there is no point under the bunker");
     EXPECT_TRUE(refused->getRegistry().empty());

@@ -86,7 +86,7 @@ TEST_F(CatapultTest, ItTurnsTheShorterWayAtItsTurnSpeedAndFacesTheTargetWhenTheT
         EXPECT_NEAR(subject.getYaw(), yaw + c.angle, 1e-3f);
         EXPECT_NEAR(subject.getBulletView()->getYaw(), subject.getYaw(), 1e-5f);
         EXPECT_TRUE(subject.isShotInProgress());
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
         m_built = false;
     }
@@ -185,8 +185,8 @@ TEST_F(CatapultTest, AClickOrdersTheMissingChargeItemByItemAndTheDeliveriesCharg
 
     subject.onClick();
     EXPECT_EQ(subject.getCatapultState(), eCatapultState::Aiming);
-    EXPECT_TRUE(map().isCatapultAiming());
-    EXPECT_EQ(map().getAimingCatapult(), &subject);
+    EXPECT_TRUE(screen().isCatapultAiming());
+    EXPECT_EQ(screen().getAimingCatapult(), &subject);
     EXPECT_TRUE(subject.getDamageAreaView()->isVisible());
     EXPECT_FLOAT_EQ(subject.getDamageAreaView()->getSize().x, 300.0f);
 }

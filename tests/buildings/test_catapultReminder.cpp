@@ -96,7 +96,7 @@ TEST_F(CatapultReminderTest, ItShowsItsArrowAtTheCatapultOnlyInItsSituation)
         // level played decides.
         Engine::cProfileManager::setInt("CurrentLevel", tutorialStep::kReminderLevel);
         Engine::cProfileManager::setInt("Product32", c.plans);
-        map().setDragging(c.draggingMap);
+        screen().setDragging(c.draggingMap);
         if (c.offScreen)
             subject.setPosition(Vector2{-50.0f, subject.getPosition().y});
 
@@ -109,8 +109,8 @@ TEST_F(CatapultReminderTest, ItShowsItsArrowAtTheCatapultOnlyInItsSituation)
         // The reminder is shown directly, never requested.
         EXPECT_TRUE(tutorial->requestsFor(stepId(eTutorialStep::CatapultReminder)).empty());
 
-        map().setDragging(false);
-        map().clearLevel();
+        screen().setDragging(false);
+        screen().clearLevel();
         m_built = false;
     }
 }
@@ -143,7 +143,7 @@ TEST_F(CatapultReminderTest, ItsPeriodIsTheReminderStepsDelayAndEachRunOutTriesI
             tutorial->closeCurrentTip();
         }
         EXPECT_EQ(shownAfter, c.shownAfter);
-        map().clearLevel();
+        screen().clearLevel();
         m_built = false;
     }
 }
@@ -177,16 +177,16 @@ TEST_F(CatapultReminderTest, OnlyAReminderThatShowsDropsTheDraggedRoad)
         tick();
     };
     drag();
-    ASSERT_NE(map().getRoadGesture().getDraggedRoad(), nullptr);
+    ASSERT_NE(screen().getRoadGesture().getDraggedRoad(), nullptr);
 
     // Refused (a tip shows): the road stays.
     tutorial->tipShown = true;
     EXPECT_FALSE(subject.remind());
-    EXPECT_NE(map().getRoadGesture().getDraggedRoad(), nullptr);
+    EXPECT_NE(screen().getRoadGesture().getDraggedRoad(), nullptr);
 
     tutorial->tipShown = false;
     EXPECT_TRUE(subject.remind());
-    EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
+    EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr);
     mouseUp();
     tick();
 }

@@ -48,7 +48,7 @@ protected:
         tick();
         ASSERT_EQ(catapult.getCatapultState(), eCatapultState::Charged);
         catapult.onClick();
-        ASSERT_TRUE(map().isCatapultAiming());
+        ASSERT_TRUE(screen().isCatapultAiming());
         cTutorialTargetUI* mark = target.getTargetButton();
         ASSERT_TRUE(mark->isVisible());
         const Vector2 at = mark->getPosition();
@@ -58,7 +58,7 @@ protected:
         tick();
         mouseUp();
         tick();
-        EXPECT_FALSE(map().isCatapultAiming());
+        EXPECT_FALSE(screen().isCatapultAiming());
         EXPECT_EQ(catapult.getTarget(), &target);
         EXPECT_FALSE(mark->isVisible());
     }
@@ -196,7 +196,7 @@ TEST_F(CatapultScenarioTest, AnEnemyCatapultHitsTheWarehouseAndTheLevelGoesOn)
     EXPECT_TRUE(enemy->isActive());
     EXPECT_FALSE(enemy->cUpgradableUnit::getProgressBar()->isVisible());
     EXPECT_EQ(cBuilding::getAllBuildings().count(warehouse->getSerial()), 1u);
-    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(screen().isPaused());
 
     // Rebuilt, it is attacked again.
     warehouse->setLevel(1);

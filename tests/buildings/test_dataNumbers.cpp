@@ -181,7 +181,7 @@ protected:
                 } catch (...) {
                     failures.push_back(what + ": " + Engine::currentExceptionText());
                 }
-                map().clearLevel();
+                screen().clearLevel();
                 endTick();
                 const std::string notice = noticeNaming(notices, told, attribute.key, value);
                 if (inRange(attribute.key, value)) {
@@ -213,7 +213,7 @@ TEST_F(DataNumbersTest, EveryNumberOfTheTypeSettingsIsClampedAndToldOrKept)
         sweep(file, shipped, file,
               [&, &types = types](const std::string&, const Attribute&) {
                   for (const int32_t type : types) {
-                      cLevelObject* object = createLevelObject(type, &map());
+                      cLevelObject* object = createLevelObject(type, &screen());
                       Engine::cViewManager::queueDestroy(object);
                   }
               },
@@ -223,7 +223,7 @@ TEST_F(DataNumbersTest, EveryNumberOfTheTypeSettingsIsClampedAndToldOrKept)
     const std::string ships = cShip::kShipSettingsFile;
     sweep(ships, readFile(dataDir() / ships), ships,
           [&](const std::string&, const Attribute&) {
-              cLevelObject* port = createLevelObject(static_cast<int32_t>(eLevelObjectType::Port), &map());
+              cLevelObject* port = createLevelObject(static_cast<int32_t>(eLevelObjectType::Port), &screen());
               { cShip ship(dynamic_cast<iMarketHost*>(port), port); }
               Engine::cViewManager::queueDestroy(port);
           },
@@ -253,7 +253,7 @@ TEST_F(DataNumbersTest, EveryNumberOfTheLevelFileIsClampedAndToldOrKept)
               if (!file.parseText(text.data(), text.size(), error))
                   throw "the changed level file does not parse: " + error;
               if (level >= 0)
-                  map().initializeFrom(file, level, cTacticMap::kLevelFile);
+                  screen().initializeFrom(file, level, cTacticMap::kLevelFile);
           },
           failures);
     std::string all;
@@ -269,7 +269,7 @@ TEST_F(DataNumbersTest, TheShippedTypeSettingsLoadWithoutAWord)
     RecordingNotices notices;
     for (int32_t type = 0; type < kLevelObjectTypeCount; ++type)
         if (isCreatableLevelObjectType(type))
-            Engine::cViewManager::queueDestroy(createLevelObject(type, &map()));
+            Engine::cViewManager::queueDestroy(createLevelObject(type, &screen()));
     endTick();
     for (const Engine::sPlayerNotice& notice : notices.notices)
         ADD_FAILURE() << notice.headline << "\n" << notice.detail;
@@ -298,7 +298,7 @@ TEST_F(DataNumbersTest, AWorkOfNoTimeIsToldAndTheLeastTimeIsUsed)
         const std::string key = c.key;
         replaceFile(c.file, std::regex_replace(shipped, std::regex(" " + key + "=\"[^\"]*\""), " " + key + "=\"0\""));
         RecordingNotices notices;
-        cLevelObject* object = createLevelObject(static_cast<int32_t>(c.type), &map());
+        cLevelObject* object = createLevelObject(static_cast<int32_t>(c.type), &screen());
         auto* unit = dynamic_cast<cUpgradableUnit*>(object);
         ASSERT_NE(unit, nullptr);
         // The levels that give the key (those not worked from leave it out).
@@ -330,7 +330,7 @@ TEST_F(DataNumbersTest, TheSparklesCountIsClampedAndToldOrKept)
     std::vector<std::string> failures;
     sweep(name, shipped, name,
           [&](const std::string&, const Attribute&) {
-              auto* effect = new cNewControlEffect(&map(), Engine::sRect{0, 0, 40, 20}, 1.0f, name);
+              auto* effect = new cNewControlEffect(&screen(), Engine::sRect{0, 0, 40, 20}, 1.0f, name);
               for (const cSprinkleEffect* emitter : effect->getEmitters())
                   if (emitter->getEmitCount() == 0)
                       throw std::string("an emitter without end");
@@ -348,7 +348,7 @@ TEST_F(DataNumbersTest, TheSparklesCountIsClampedAndToldOrKept)
     replaceFile(name, std::regex_replace(shipped, count, R"(ParticlesCount="-7")"));
     dataNumbers::forgetTold();
     RecordingNotices notices;
-    auto* effect = new cNewControlEffect(&map(), Engine::sRect{0, 0, 40, 20}, 1.0f, name);
+    auto* effect = new cNewControlEffect(&screen(), Engine::sRect{0, 0, 40, 20}, 1.0f, name);
     ASSERT_FALSE(effect->getEmitters().empty());
     for (const cSprinkleEffect* emitter : effect->getEmitters())
         EXPECT_EQ(emitter->getEmitCount(), cNewControlEffect::kDefaultParticleCount);
@@ -369,7 +369,7 @@ TEST_F(DataNumbersTest, AManOfNoSpeedInTheDataStillWalks)
     text = std::regex_replace(text, std::regex(R"(speed_by_road="[^"]*")"), "speed_by_road=\"0.0\"");
     replaceFile(file, text);
     RecordingNotices notices;
-    auto* man = dynamic_cast<cMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::FriendMan), &map()));
+    auto* man = dynamic_cast<cMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::FriendMan), &screen()));
     ASSERT_NE(man, nullptr);
     EXPECT_GT(man->getRoadSpeed(), 0.0f);
     EXPECT_FALSE(noticeNaming(notices, file, "speed_by_road", "0.0").empty());

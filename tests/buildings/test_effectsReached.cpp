@@ -75,10 +75,10 @@ TEST_F(EffectsReachedTest, AWorkerShowsTheUpgradeEffectOverEveryKindOfUpgradable
     const eLevelObjectType kinds[] = {eLevelObjectType::Warehouse, eLevelObjectType::StoneMill,
                                       eLevelObjectType::Idol,      eLevelObjectType::PlayerCatapult,
                                       eLevelObjectType::PlayerBridgeRoad};
-    map().show();
+    screen().show();
     for (const eLevelObjectType kind : kinds) {
         SCOPED_TRACE(static_cast<int32_t>(kind));
-        cLevelObject* object = createLevelObject(static_cast<int32_t>(kind), &map());
+        cLevelObject* object = createLevelObject(static_cast<int32_t>(kind), &screen());
         auto* unit = dynamic_cast<cUpgradableUnit*>(object);
         ASSERT_NE(unit, nullptr);
         auto* effect = dynamic_cast<Engine::cControl*>(unit->getUpgradeEffect());
@@ -150,7 +150,7 @@ TEST_F(EffectsReachedTest, AWorkerOnATradeShowsTheUpgradeEffectOverItsMarket)
                          R"(<Building Type="17" Position="400,300" Ordered="0"><Points><Point index="1"/></Points>)"
                          R"(<Tasks><Task index="0" id="t" start_time="0" length="0"><src_cargo Wood="5"/>)"
                          R"(<dst_cargo Money="20"/></Task></Tasks></Building></Buildings>)"));
-    map().show();
+    screen().show();
     cMarket* market = nullptr;
     for (cLevelObject* object : level().getLevelObjects())
         if (auto* found = dynamic_cast<cMarket*>(object))
@@ -165,7 +165,7 @@ TEST_F(EffectsReachedTest, AWorkerOnATradeShowsTheUpgradeEffectOverItsMarket)
     EXPECT_EQ(effect->getSize(), (Vector2{32.0f, 32.0f})) << "the sample upgrade effect";
     EXPECT_FALSE(effect->isVisible());
 
-    auto* worker = dynamic_cast<cFriendMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::FriendMan), &map()));
+    auto* worker = dynamic_cast<cFriendMan*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::FriendMan), &screen()));
     ASSERT_NE(worker, nullptr);
     worker->setPosition(market->getPosition());
     worker->show();
@@ -189,11 +189,11 @@ TEST_F(EffectsReachedTest, EachHappeningOfTheLevelDrawsItsEffect)
     };
     buildLevel(levelFile(R"(<Points><Point Pos="200,300"/><Point Pos="500,300"/></Points>)"
                          R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs>)"));
-    map().show();
-    map().startPlay();
+    screen().show();
+    screen().startPlay();
     tick();
     auto make = [&](eLevelObjectType type) {
-        cLevelObject* object = createLevelObject(static_cast<int32_t>(type), &map());
+        cLevelObject* object = createLevelObject(static_cast<int32_t>(type), &screen());
         object->setPosition(Vector2{350.0f, 300.0f});
         object->show();
         return object;
@@ -247,12 +247,12 @@ TEST_F(EffectsReachedTest, EachHappeningOfTheLevelDrawsItsEffect)
         }
         EXPECT_TRUE(drawn);
         running.reset();
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
         buildLevel(levelFile(R"(<Points><Point Pos="200,300"/><Point Pos="500,300"/></Points>)"
                              R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs>)"));
-        map().show();
-        map().startPlay();
+        screen().show();
+        screen().startPlay();
     }
 }
 

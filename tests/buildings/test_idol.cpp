@@ -49,8 +49,8 @@ protected:
 
     StandInEnemy& enemy(const Vector2& at, int32_t point = 2)
     {
-        auto* made = new StandInEnemy(&map());
-        made->setPosition(map().levelToScreen(at));
+        auto* made = new StandInEnemy(&screen());
+        made->setPosition(screen().levelToScreen(at));
         made->point = point;
         made->home = 3;
         level().addEnemy(made);
@@ -103,7 +103,7 @@ TEST_F(IdolTest, ItDrawsOnlyEnemiesWithinItsRadiusThatAreFreeToCome)
             EXPECT_EQ(e.attracted, before) << c.name;
         }
         m_enemies.clear();
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
         m_built = false;
     }

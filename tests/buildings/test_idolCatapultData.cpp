@@ -29,7 +29,7 @@ protected:
     template <class T>
     T& made(eLevelObjectType type)
     {
-        auto* object = dynamic_cast<T*>(createLevelObject(static_cast<int32_t>(type), &map()));
+        auto* object = dynamic_cast<T*>(createLevelObject(static_cast<int32_t>(type), &screen()));
         EXPECT_NE(object, nullptr);
         return *object;
     }
@@ -121,7 +121,7 @@ TEST_F(IdolCatapultDataTest, TheSampleLevelOffersPlacesAndAimsItsEnemyCatapultAt
     }
     ASSERT_GE(found, 0);
     Engine::cProfileManager::setInt(profileKey::currentLevel, found);
-    map().initialize(true);
+    screen().initialize(true);
 
     cEnemyCatapult* enemy = nullptr;
     cWarehouse* warehouse = nullptr;

@@ -132,7 +132,7 @@ TEST_F(IdolEnemiesTest, AnEnemyPassingTheBuiltIdolIsDrawnToItAndPraysThereUntilT
     EXPECT_EQ(first.getGoalDst(), 0);
     ASSERT_NE(first.getGlobalGoal(), nullptr);
     EXPECT_EQ(first.getGlobalGoal()->getType(), cIdol::kPrayGoalType);
-    EXPECT_LE(std::hypot(first.getPosition().x + map().getScrollOffset(), first.getPosition().y - 50.0f), 150.0f);
+    EXPECT_LE(std::hypot(first.getPosition().x + screen().getScrollOffset(), first.getPosition().y - 50.0f), 150.0f);
     ASSERT_TRUE(runUntil([&] { return praying(&first); }));
     EXPECT_EQ(first.getPointIndex(), 0);
     EXPECT_EQ(first.getLookName(), "pray_idol");
@@ -154,7 +154,7 @@ TEST_F(IdolEnemiesTest, ADrawnEnemyWalksToTheIdolBeforeHePrays)
     ASSERT_TRUE(runUntil([&] { return first.isAttractedToIdol(); }));
     // On the level, where the idol stands on point 0.
     const auto awayFromIdol = [&] {
-        const Vector2 at = map().screenToLevel(first.getPosition());
+        const Vector2 at = screen().screenToLevel(first.getPosition());
         const Vector2 idol = level().getPoint(0).position;
         return std::hypot(at.x - idol.x, at.y - idol.y);
     };

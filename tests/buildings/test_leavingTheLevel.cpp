@@ -77,7 +77,7 @@ TEST_F(LeavingTheLevelTest, EveryWayOffTheLevelLeavesNothingOfTheBuildingOnItAnd
         const uint64_t serial = subject.getSerial();
         ASSERT_EQ(level().getPoint(0).getObject(), &subject);
         ASSERT_FALSE(level().getWayPointObject(0)->isVisible());
-        ASSERT_EQ(map().getScrolledViews().count(serial), 1u);
+        ASSERT_EQ(screen().getScrolledViews().count(serial), 1u);
         std::vector<cLevelObject*> staying = level().getBuildings();
         staying.erase(std::find(staying.begin(), staying.end(), &subject));
         GoneWatcher watcher;
@@ -92,7 +92,7 @@ TEST_F(LeavingTheLevelTest, EveryWayOffTheLevelLeavesNothingOfTheBuildingOnItAnd
         EXPECT_FALSE(subject.isEnabled());
         EXPECT_EQ(level().getPoint(0).getObject(), nullptr);
         EXPECT_TRUE(level().getWayPointObject(0)->isVisible()) << "its way point shows again";
-        EXPECT_EQ(map().getScrolledViews().count(serial), 0u);
+        EXPECT_EQ(screen().getScrolledViews().count(serial), 0u);
         EXPECT_EQ(cBuilding::getAllBuildings().count(serial), 0u);
         EXPECT_TRUE(level().getObjectsOfType(c.type).empty());
         EXPECT_EQ(level().getBuildings(), staying) << "the other buildings stay";

@@ -26,7 +26,7 @@ protected:
     std::set<std::string> play(int32_t level)
     {
         Engine::cProfileManager::setInt(profileKey::currentLevel, level);
-        map().initialize(true);
+        screen().initialize(true);
         std::set<std::string> opened = loaded();
         m_unheld.clear();
         for (const std::string& name : opened) {
@@ -34,9 +34,9 @@ protected:
             if (resource && resource->release())
                 m_unheld.insert(name);
         }
-        for (int frames = 0; map().isShowEffectRunning() && frames < 100000; ++frames)
-            map().stepTransition(0.02f);
-        EXPECT_FALSE(map().isOutOfPlay()) << "level " << level << " is played";
+        for (int frames = 0; screen().isShowEffectRunning() && frames < 100000; ++frames)
+            screen().stepTransition(0.02f);
+        EXPECT_FALSE(screen().isOutOfPlay()) << "level " << level << " is played";
         for (int frame = 0; frame < 5; ++frame)
             tick();
         return opened;
@@ -46,7 +46,7 @@ protected:
     // the frame.
     void leave()
     {
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 

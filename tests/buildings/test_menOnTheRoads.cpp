@@ -43,10 +43,10 @@ TEST_F(MenOnTheRoadsTest, AWorkerWalksOnTheDrawnRoadAndWaitsBesideHisPointWherev
                              R"(<Building Type="9" Position="760,380" Level="1"><Points><Point index="2"/></Points>)"
                              R"(</Building></Buildings>)",
                              "1600,600"));
-        map().show();
-        map().startPlay();
-        map().scroll(-static_cast<int32_t>(scroll));
-        ASSERT_EQ(map().getScrollOffset(), scroll);
+        screen().show();
+        screen().startPlay();
+        screen().scroll(-static_cast<int32_t>(scroll));
+        ASSERT_EQ(screen().getScrollOffset(), scroll);
 
         cWarehouse* warehouse = nullptr;
         for (cLevelObject* object : level().getLevelObjects())
@@ -62,7 +62,7 @@ TEST_F(MenOnTheRoadsTest, AWorkerWalksOnTheDrawnRoadAndWaitsBesideHisPointWherev
         };
         auto shownCentre = [&](int32_t point) {
             Vector2 centre = curveAt(point)->getCenter();
-            map().toMapPoint(centre);
+            screen().toMapPoint(centre);
             return centre;
         };
 
@@ -103,7 +103,7 @@ TEST_F(MenOnTheRoadsTest, AWorkerWalksOnTheDrawnRoadAndWaitsBesideHisPointWherev
             ASSERT_EQ(man->getTask(), nullptr) << "he arrives";
             EXPECT_EQ(man->getPointIndex(), to);
         }
-        map().clearLevel();
+        screen().clearLevel();
     }
 }
 

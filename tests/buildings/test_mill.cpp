@@ -181,7 +181,7 @@ TEST_F(MillTest, ALevelsMenMakeOneUnitEachAtEqualIntervalsOfTheMiningTime)
         EXPECT_EQ(target.countWorkingMen(cMill::kMineGoalType), 0);
         for (int32_t i = 1; i <= c.level; ++i)
             EXPECT_TRUE(journaled("w" + std::to_string(i) + ".wait"));
-        map().clearLevel();
+        screen().clearLevel();
         m_subject = nullptr;
         m_men.clear();
         m_goals.clear();
@@ -390,8 +390,8 @@ TEST_F(MillTest, TheUnloadButtonShowsTheUnitsUpToTheHighestLevel)
     EXPECT_NE(target.getUnloadButton()->getPictureName().find("unload0.png"), std::string::npos);
     EXPECT_TRUE(target.getUnloadButton()->isVisible());
     // On the shown level the player's click reaches it.
-    map().show();
-    map().enable();
+    screen().show();
+    screen().enable();
     target.updateView(false);
     ASSERT_TRUE(target.isEnabled());
     EXPECT_TRUE(target.getUnloadButton()->isEnabled());
@@ -399,7 +399,7 @@ TEST_F(MillTest, TheUnloadButtonShowsTheUnitsUpToTheHighestLevel)
     target.refreshUnloadButton();
     EXPECT_NE(target.getUnloadButton()->getPictureName().find("unload4.png"), std::string::npos);
 
-    map().clearLevel();
+    screen().clearLevel();
     m_subject = nullptr;
     cMill& unbuilt = stoneMill(0, {0, 9, 9, 9, 9}, {1, 1, 1, 1, 1});
     EXPECT_FALSE(unbuilt.getUnloadButton()->isVisible());
@@ -435,7 +435,7 @@ TEST_F(MillTest, TheUnloadBadgeLooksDisabledWhileItHasNothingToCarryOut)
         ASSERT_TRUE(target.getUnloadButton()->isVisible());
         EXPECT_NE(target.getUnloadButton()->getPictureName().find(c.look), std::string::npos)
             << target.getUnloadButton()->getPictureName();
-        map().clearLevel();
+        screen().clearLevel();
         m_subject = nullptr;
     }
 }
@@ -473,7 +473,7 @@ TEST_F(MillTest, TheFourMills)
         target.onWorkerArrived();
         EXPECT_EQ(target.getLevel(), 5);
         EXPECT_EQ(awards.given, (std::vector<int32_t>{c.award}));
-        map().clearLevel();
+        screen().clearLevel();
         m_subject = nullptr;
     }
     EXPECT_EQ(findMillKind(eLevelObjectType::Warehouse), nullptr);
@@ -511,7 +511,7 @@ TEST_F(MillTest, OnlyTheFoodMillAsksForItsTutorialSteps)
                 expected = level == 0 ? std::vector<std::string>{"8 arrow", "11 action", "12 action"}
                                       : std::vector<std::string>{"11 action", "12 action"};
             EXPECT_EQ(tutorial.steps, expected) << static_cast<int32_t>(type) << " at " << level;
-            map().clearLevel();
+            screen().clearLevel();
             m_subject = nullptr;
         }
     }
@@ -552,7 +552,7 @@ TEST_F(MillTest, AClickOnAFullMillAsksOnceForTheUnloadStep)
                                              Vector2{at.x - 70.0f, at.y}, false}};
         }
         EXPECT_EQ(tutorial.requestsFor(13), expected);
-        map().clearLevel();
+        screen().clearLevel();
         m_subject = nullptr;
     }
 }
@@ -587,7 +587,7 @@ TEST_F(MillTest, AnUnloadWithNoRoomLeftEndsTheUnloadStepOnLevel2Only)
             c.ends ? std::vector<int32_t>{stepId(eTutorialStep::UnloadNoRoom)} : std::vector<int32_t>{};
         EXPECT_EQ(tutorial.finished, ended);
         EXPECT_TRUE(level().getTransactionManager()->getGoals().empty()) << "nothing is carried";
-        map().clearLevel();
+        screen().clearLevel();
         m_subject = nullptr;
     }
 }
@@ -640,7 +640,7 @@ TEST_F(MillTest, ThePlayerHearsEachUnitMadeAClickOnAFullMillAndAnUnloadWithoutRo
         rwtest::takeHeard(m_soundCalls, *sounds, names);
         c.act(target);
         EXPECT_EQ(rwtest::takeHeard(m_soundCalls, *sounds, names), c.heard);
-        map().clearLevel();
+        screen().clearLevel();
         m_subject = nullptr;
         m_men.clear();
         m_goals.clear();
@@ -673,7 +673,7 @@ TEST_F(MillTest, TheMenWhoWalkInStartTheProcessSoundOfTheMillsLevel)
     arrive(target, "w2");
     EXPECT_EQ(plays(), 1);
     EXPECT_TRUE(target.isMining());
-    map().clearLevel();
+    screen().clearLevel();
     m_subject = nullptr;
     sounds.reset();
 }

@@ -31,7 +31,7 @@ protected:
     {
         buildMarket(eLevelObjectType::Port, ships, attributes);
         m_port = dynamic_cast<cPort*>(m_market);
-        map().resume();
+        screen().resume();
         return *m_port;
     }
 
@@ -59,7 +59,7 @@ protected:
     Vector2 mapPoint(int32_t point)
     {
         Vector2 at = level().getPoint(point).position;
-        map().toMapPoint(at);
+        screen().toMapPoint(at);
         return at;
     }
 
@@ -334,7 +334,7 @@ TEST_F(PortTest, AShipWithARandomStayTurnsForwardAndLeaves)
 {
     buildMarket(eLevelObjectType::Port, R"(<T id="s" dock_number="3" length="-1"/>)", "", R"(random_duration="2")");
     m_port = dynamic_cast<cPort*>(m_market);
-    map().resume();
+    screen().resume();
     cShip& s = ship("s");
     step();
     ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));

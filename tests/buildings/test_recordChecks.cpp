@@ -54,10 +54,10 @@ protected:
         if (!file)
             return nullptr;
         for (uint32_t level = 0; level < file->getChildCount(); ++level) {
-            map().clearLevel();
+            screen().clearLevel();
             endTick();
             Engine::cProfileManager::setInt(profileKey::currentLevel, static_cast<int32_t>(level));
-            map().initialize(true);
+            screen().initialize(true);
             for (cLevelObject* object : this->level().getLevelObjects())
                 if (object->getTypeId() == type)
                     return object;
@@ -65,7 +65,7 @@ protected:
         return nullptr;
     }
 
-    cLevelObject* fresh(eLevelObjectType type) { return createLevelObject(static_cast<int32_t>(type), &map()); }
+    cLevelObject* fresh(eLevelObjectType type) { return createLevelObject(static_cast<int32_t>(type), &screen()); }
 };
 
 struct Case {

@@ -52,7 +52,7 @@ protected:
 
     void TearDown() override
     {
-        map().clearLevel();
+        screen().clearLevel();
         m_sounds.reset();
         m_strings.reset();
         TacticMapTest::TearDown();
@@ -61,8 +61,8 @@ protected:
     void play(const std::string& level, const std::string& size = "800,600")
     {
         buildLevel(levelFile(level, size));
-        map().show();
-        map().startPlay();
+        screen().show();
+        screen().startPlay();
         tick();
     }
 
@@ -187,7 +187,7 @@ TEST_F(RefusedClicksTest, AMillsPanelNamesTheLevelItStandsAt)
         EXPECT_EQ(stone->getString(), std::to_wstring(level)) << "the figure under the word is not the level";
         moveMouse(10, 10);
         tick();
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -217,7 +217,7 @@ TEST_F(RefusedClicksTest, APaleRoadTheRaidersHoldTakesNoPointer)
         ASSERT_FALSE(bed->isPlayerConnected());
         EXPECT_FALSE(bed->isEnabled()) << "the held road takes the pointer";
 
-        const Vector2 at = map().levelToScreen(Vector2{600.0f, 300.0f});
+        const Vector2 at = screen().levelToScreen(Vector2{600.0f, 300.0f});
         EXPECT_FALSE(restOn(at, bed->tipPanel())) << "the held road shows a panel";
         EXPECT_EQ(bed->getRepairPlan(), nullptr) << "the held road offers a road";
         refusedAloud();
@@ -231,7 +231,7 @@ TEST_F(RefusedClicksTest, APaleRoadTheRaidersHoldTakesNoPointer)
         EXPECT_EQ(level().getTransactionManager()->getGoals().size(), queued);
         moveMouse(10, 10);
         tick();
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }

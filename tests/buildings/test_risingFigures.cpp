@@ -36,8 +36,8 @@ protected:
             R"(<Building Type="17" Position="400,300" Ordered="0"><Points><Point index="1"/></Points><Tasks>)"
                 + tasks + "</Tasks></Building></Buildings>",
             "800,600"));
-        map().show();
-        map().startPlay();
+        screen().show();
+        screen().startPlay();
         tick();
         level().updateConnections(false);
         for (cLevelObject* object : level().getLevelObjects())

@@ -30,8 +30,8 @@ protected:
     void play(const std::string& lines, const std::string& size = "1600,600")
     {
         buildLevel(levelFile(lines, size));
-        map().show();
-        map().startPlay();
+        screen().show();
+        screen().startPlay();
         level().updateConnections(false);
         tick();
     }
@@ -91,7 +91,7 @@ TEST_F(SampleLooksTest, AMillsUnloadBadgeIsBrightOnlyWhileItHasGoodsToCarryOut)
     tick();
     EXPECT_EQ(lookOf(badge), empty) << "the carriers are on their way: a second click would do nothing";
 
-    map().clearLevel();
+    screen().clearLevel();
     endTick();
     play(R"(<Points><Point Pos="100,300"/><Point Pos="500,300"/></Points><Arcs><Arc p1="0" p2="1" Type="0"/></Arcs>)"
          R"(<Buildings><Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60">)"
@@ -161,7 +161,7 @@ TEST_F(SampleLooksTest, EachKindOfSiteShowsWhatWillStandThere)
         for (const auto& [other, otherPixels] : sites)
             EXPECT_NE(pixels, otherPixels) << picture << " and " << other << " draw the same site";
         sites.emplace_back(picture, std::move(pixels));
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }

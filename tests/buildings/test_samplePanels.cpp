@@ -56,8 +56,8 @@ protected:
     void play(const std::string& level, const std::string& size = "800,600")
     {
         buildLevel(levelFile(level, size));
-        map().show();
-        map().startPlay();
+        screen().show();
+        screen().startPlay();
         tick();
     }
 
@@ -72,14 +72,14 @@ protected:
     void endCase()
     {
         pointAway();
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 
     // Rests the pointer on the level point until the panel has faded in.
     bool restOn(const Vector2& level, const cTipPanel& panel)
     {
-        const Vector2 at = map().levelToScreen(level);
+        const Vector2 at = screen().levelToScreen(level);
         return tickUntil(
             [&] {
                 moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
@@ -208,7 +208,7 @@ TEST_F(SamplePanelsTest, AFinishedExitBridgeSaysWhichFlagTheLevelEarned)
         EXPECT_TRUE(tickUntil([&] { return bridge->getCometsLeft() == 0; }));
         for (int frame = 0; frame < 120; ++frame)
             tick();
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -243,7 +243,7 @@ TEST_F(SamplePanelsTest, AClickToSendWhileTheCaravanClosesIsCarriedOutOnceItIsCl
     // The comets of the ride end themselves.
     for (int i = 0; i < 200; ++i)
         tick();
-    map().clearLevel();
+    screen().clearLevel();
     endTick();
 }
 
@@ -436,10 +436,10 @@ TEST_F(SamplePanelsTest, AWayPointsRoadPriceSaysWhatItIsForInsideItsBox)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* wayPoint = dynamic_cast<cWayPoint*>(level().getWayPointObject(c.point));
-        auto* price = dynamic_cast<cUpgradePrice*>(map().getRoadGesture().getPriceCursor());
+        auto* price = dynamic_cast<cUpgradePrice*>(screen().getRoadGesture().getPriceCursor());
         ASSERT_TRUE(wayPoint && price);
         ASSERT_FALSE(wayPoint->isPlayerConnected());
-        const Vector2 at = map().levelToScreen(level().getPoint(c.point).position);
+        const Vector2 at = screen().levelToScreen(level().getPoint(c.point).position);
         ASSERT_TRUE(tickUntil(
             [&] {
                 moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
@@ -492,7 +492,7 @@ TEST_F(SamplePanelsTest, OverlappingObjectsShowOnePanelAtATime)
              auto* wayPoint = dynamic_cast<cWayPoint*>(level().getWayPointObject(1));
              auto* bridgeRoad =
                  dynamic_cast<cTips<Engine::cStorage<cPlayerBridgeRoad, 0>>*>(cBridgeRoad::find(1, 2, false));
-             const auto* cursor = dynamic_cast<const cUpgradePrice*>(map().getRoadGesture().getPriceCursor());
+             const auto* cursor = dynamic_cast<const cUpgradePrice*>(screen().getRoadGesture().getPriceCursor());
              if (!wayPoint || !bridgeRoad || !cursor)
                  return {};
              const cTipPanel* panel = &bridgeRoad->tipPanel();
@@ -538,7 +538,7 @@ TEST_F(SamplePanelsTest, OverlappingObjectsShowOnePanelAtATime)
         const Scene scene = c.scene();
         ASSERT_TRUE(scene.top.showing && scene.beneath.showing) << "the level has both objects, shown";
         const auto restAt = [&](const Vector2& level, const Shown& wanted) {
-            const Vector2 at = map().levelToScreen(level);
+            const Vector2 at = screen().levelToScreen(level);
             return tickUntil(
                 [&] {
                     moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
@@ -985,7 +985,7 @@ TEST_F(SamplePanelsTest, TheExitBridgeAnswersThePointerOnItsWholeGate)
         moveMouse(10, 10);
         tickUntil([&] { return panel.getAlpha() <= 0.0f; }, 60);
     }
-    map().clearLevel();
+    screen().clearLevel();
     endTick();
 }
 
@@ -1482,7 +1482,7 @@ protected:
 
     void TearDown() override
     {
-        map().clearLevel();
+        screen().clearLevel();
         m_sounds.reset();
         TacticMapTest::TearDown();
     }
@@ -1650,7 +1650,7 @@ TEST_F(SamplePanelsTest, TheExitBridgesClockStaysWhollyOnTheScreen)
         if (x < 500.0f) {
             EXPECT_GT(clock.left, bridge->getPosition().x) << "away from the edge it stands right of the bridge";
         }
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -1904,7 +1904,7 @@ TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesT
         }
         pointAway();
         level().setProductCount(22, 0);
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -1961,7 +1961,7 @@ TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAim
         tick();
         mouseUp();
         tick();
-        ASSERT_TRUE(map().isCatapultAiming());
+        ASSERT_TRUE(screen().isCatapultAiming());
         aTarget* road = nullptr;
         for (cLevelObject* object : level().getObjectsOfType(eLevelObjectType::RoadEnemy))
             if (auto* target = dynamic_cast<aTarget*>(object); target && target->getTargetButton()->isVisible())
@@ -1971,14 +1971,14 @@ TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAim
 
         refusedAloud();
         const Vector2 at = c.onTheMark ? road->getTargetButton()->getPosition()
-                                       : map().levelToScreen(raiders->getLevelPosition());
+                                       : screen().levelToScreen(raiders->getLevelPosition());
         moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
         tick();
         mouseDown();
         tick();
         mouseUp();
         tick();
-        EXPECT_FALSE(map().isCatapultAiming());
+        EXPECT_FALSE(screen().isCatapultAiming());
         EXPECT_EQ(refusedAloud(), !c.onTheMark);
         EXPECT_EQ(catapult->getTarget() != nullptr, c.onTheMark);
         endCase();
@@ -2015,7 +2015,7 @@ TEST_F(SampleClicksTest, AClickAFewPixelsBesideAPaleRoadOrAFenceLineOrdersIt)
         registerGameMakers();
         // Across the line from its middle: the line runs (160, -96).
         const float across = std::hypot(160.0f, 96.0f);
-        const Vector2 at = map().levelToScreen(
+        const Vector2 at = screen().levelToScreen(
             Vector2{580.0f + 96.0f / across * c.beside, 252.0f + 160.0f / across * c.beside});
         moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
         mouseDown();

@@ -97,7 +97,7 @@ protected:
             object->save(own);
             append(all, type, own.bytes());
 
-            cLevelObject* fresh = createLevelObject(type, &map());
+            cLevelObject* fresh = createLevelObject(type, &screen());
             if (!fresh) {
                 ADD_FAILURE() << "no object of type " << type;
                 continue;
@@ -146,24 +146,24 @@ TEST_F(SavedBytesTest, EveryLevelOfTheCampaignSavesTheBytesOfItsFiles)
     for (uint32_t level = 0; level < file->getChildCount(); ++level) {
         SCOPED_TRACE("level " + std::to_string(level + 1));
         Engine::cProfileManager::setInt(profileKey::currentLevel, static_cast<int32_t>(level));
-        map().initialize(true);
+        screen().initialize(true);
         const std::string state = levelState();
         compare(level, "state", state);
         const auto [records, read] = objectRecords();
         compare(level, "objects", records);
         compare(level, "objects-read", read);
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
 
         const std::vector<uint8_t> bytes(state.begin(), state.end());
         try {
-            map().initializeFromRecord(*file, static_cast<int32_t>(level), bytes, "LevelMap.lvl");
+            screen().initializeFromRecord(*file, static_cast<int32_t>(level), bytes, "LevelMap.lvl");
         } catch (const std::string& error) {
             ADD_FAILURE() << error;
             continue;
         }
         compare(level, "continued", levelState());
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
     if (writingGolden())

@@ -57,7 +57,7 @@ TEST_F(StartPointBridgeTest, WithoutAPreviousLevelTheTilesAreDarkAndNothingIsAsk
     cStartPoint& start = build(R"(PrevLevel="-1")");
     for (auto* tile : start.getBridgeTiles())
         EXPECT_FALSE(tile->getFlag());
-    map().askGoBack(cStartPoint::onGoBackYes, cStartPoint::onGoBackNo);
+    screen().askGoBack(cStartPoint::onGoBackYes, cStartPoint::onGoBackNo);
     EXPECT_TRUE(questions.asked.empty());
 }
 
@@ -65,19 +65,19 @@ TEST_F(StartPointBridgeTest, TheQuestionPausesTheLevelAndYesGoesBack)
 {
     RecordingQuestions questions;
     build(R"(PrevLevel="2")");
-    map().resume();
-    ASSERT_FALSE(map().isPaused());
-    map().askGoBack(cStartPoint::onGoBackYes, cStartPoint::onGoBackNo);
+    screen().resume();
+    ASSERT_FALSE(screen().isPaused());
+    screen().askGoBack(cStartPoint::onGoBackYes, cStartPoint::onGoBackNo);
     ASSERT_EQ(questions.asked, std::vector<std::string>{"go_back"});
-    EXPECT_TRUE(map().isPaused());
+    EXPECT_TRUE(screen().isPaused());
     questions.no();
-    EXPECT_FALSE(map().isPaused());
-    EXPECT_NE(map().getPendingLevel(), 2);
+    EXPECT_FALSE(screen().isPaused());
+    EXPECT_NE(screen().getPendingLevel(), 2);
 
-    map().askGoBack(cStartPoint::onGoBackYes, cStartPoint::onGoBackNo);
+    screen().askGoBack(cStartPoint::onGoBackYes, cStartPoint::onGoBackNo);
     ASSERT_EQ(questions.asked.size(), 2u);
     questions.yes();
-    EXPECT_EQ(map().getPendingLevel(), 2);
+    EXPECT_EQ(screen().getPendingLevel(), 2);
     EXPECT_FALSE(level().isLevelCompleted()) << "going back completes nothing";
 }
 
@@ -87,7 +87,7 @@ TEST_F(StartPointBridgeTest, UnderATipOnlyTheTipsTargetAsksToGoBack)
 {
     RecordingQuestions questions;
     cStartPoint& start = build(R"(PrevLevel="2")");
-    map().resume();
+    screen().resume();
     moveMouse(400, 200);
     tick();
     auto* tile = start.getBridgeTiles().at(0);
@@ -106,7 +106,7 @@ TEST_F(StartPointBridgeTest, ALevelShownAsABareGraphDoesNotAsk)
     RecordingQuestions questions;
     build(R"(PrevLevel="2")");
     level().setGraphOnly(true);
-    map().askGoBack(cStartPoint::onGoBackYes, cStartPoint::onGoBackNo);
+    screen().askGoBack(cStartPoint::onGoBackYes, cStartPoint::onGoBackNo);
     EXPECT_TRUE(questions.asked.empty());
     level().setGraphOnly(false);
 }
@@ -141,16 +141,16 @@ TEST_F(StartPointBridgeTest, MovedOnARunningLevelItClosesTheScrollingTipAtItsCar
         SCOPED_TRACE(c.situation);
         cStartPoint& start = build(R"(PrevLevel="2")");
         if (c.paused)
-            map().pause();
+            screen().pause();
         else
-            map().resume();
+            screen().resume();
         rwtest::RecordingTutorial tutorial;
         Engine::cView other(nullptr);
         tutorial.tipTarget = c.tipAtCaravan ? static_cast<Engine::cView*>(start.getCaravan()) : &other;
         const Vector2 at = start.getPosition();
         start.setPosition(Vector2{at.x - 30.0f, at.y});
         EXPECT_EQ(tutorial.closed, c.closed);
-        map().clearLevel();
+        screen().clearLevel();
         m_start = nullptr;
     }
 }

@@ -79,8 +79,8 @@ protected:
             R"(<Building Type=")"
             + std::to_string(static_cast<int32_t>(type))
             + R"(" Position="450,300" Level="1"><Points><Point index="1"/></Points></Building></Buildings>)"));
-        map().show();
-        map().startPlay();
+        screen().show();
+        screen().startPlay();
         level().updateConnections(false);
         tick();
     }
@@ -119,7 +119,7 @@ TEST_F(TopLevelsTest, EachStepAsksForItsOwnPlanAndWaitsWithoutIt)
             level().setProductCount(kind.firstPlan + from, 1);
             EXPECT_TRUE(raised->hasUpgradePlan());
         }
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -174,7 +174,7 @@ TEST_F(TopLevelsTest, EachKindIsRaisedByItsPlansAndItsMenFromItsFirstLevelToItsT
         EXPECT_EQ(raised->getLevel(), kind.top);
         EXPECT_FALSE(raised->canUpgrade());
         EXPECT_FALSE(raised->getUpgradeButton()->isVisible()) << "a badge over the top level";
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }

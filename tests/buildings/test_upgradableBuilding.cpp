@@ -237,7 +237,7 @@ public:
 TEST_F(UpgradableBuildingTest, AMissingPlanOrALackStopsTheBuildClick)
 {
     buildAt(0);
-    new TestShop(&map());
+    new TestShop(&screen());
     m_building->plans = {-1, 21};
     m_start->place(1, true, goods(100, 0, 0, 100, 0));
     level().updateGlobalResources(true);

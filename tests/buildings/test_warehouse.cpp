@@ -112,7 +112,7 @@ TEST_F(WarehouseTest, EveryAdditionPlaysTheNewProductEffectAlsoWhenNothingFits)
     cWarehouse& store = warehouse({10}, R"(Level="0" Food="10")");
     auto effects = [this] {
         int32_t count = 0;
-        for (const auto& [serial, child] : map().getChildren())
+        for (const auto& [serial, child] : screen().getChildren())
             if (dynamic_cast<cTimedEffect*>(child))
                 ++count;
         return count;
@@ -157,7 +157,7 @@ TEST_F(WarehouseTest, ALostLevelDropsTheExcessOneItemAtATimeFoodWoodStoneIron)
         EXPECT_EQ(store.getLevel(), 1) << c.what;
         EXPECT_EQ(store.cCargoStorage::getCapacity(), 60) << c.what;
         EXPECT_EQ(store.getCargo(), c.left) << c.what;
-        map().clearLevel();
+        screen().clearLevel();
         m_subject = nullptr;
     }
 }

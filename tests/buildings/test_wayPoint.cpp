@@ -124,7 +124,7 @@ TEST_F(WayPointTest, GatesStandWhereAFenceLinePassesAndMenOpenThem)
         EXPECT_EQ(point.isVisible(), c.shown);
         EXPECT_EQ(point.updateOwnerState(), c.look);
         EXPECT_EQ(point.getGatesView(false)->isVisible(), c.count == 2 && c.playerGates);
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -195,7 +195,7 @@ TEST_F(WayPointTest, GatesGoWhenTheirFenceLineGoes)
         EXPECT_EQ(point.getFenceArcCount(), 0);
         EXPECT_FALSE(point.getGatesView(false)->isVisible());
         EXPECT_FALSE(point.getGatesView(true)->isVisible());
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -276,7 +276,7 @@ TEST_F(WayPointTest, ALevelWithMoreThanTwoArcsOfOneFenceLineAtAPointIsRefused)
         } else {
             EXPECT_EQ(error, "");
         }
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }

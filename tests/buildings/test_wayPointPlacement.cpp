@@ -141,7 +141,7 @@ TEST_F(PlacementTest, EachPlacementRuleMustHold)
                 unit(point.getCatapult()).setDelivering();
             break;
         case eHere::Building:
-            building = new TestIdol(&map());
+            building = new TestIdol(&screen());
             level().getPoint(2).object = building;
             break;
         case eHere::Nothing:
@@ -157,7 +157,7 @@ TEST_F(PlacementTest, EachPlacementRuleMustHold)
             level().getPoint(2).object = nullptr;
             building->removeFromLevel();
         }
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -165,7 +165,7 @@ TEST_F(PlacementTest, EachPlacementRuleMustHold)
 TEST_F(PlacementTest, APlannedIdolStandsOnItsWayPointWhereTheMapShowsIt)
 {
     buildWayPointLevel(goods(0, 0, 0, 0, 0), 3, "", true);
-    map().scroll(-150);
+    screen().scroll(-150);
     level().updateConnections(false);
     cWayPoint& point = wayPoint(2);
     point.placeIdol();
@@ -203,7 +203,7 @@ TEST_F(PlacementTest, ABuildingPlacedInPlayIsRefreshedWhenTheGoodsOrPlansChange)
             this->level().updateGlobalResources(true);
             EXPECT_EQ(idol ? TestIdol::viewUpdates : TestCatapult::viewUpdates, 1) << "at level " << level;
         }
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -225,17 +225,17 @@ TEST_F(PlacementTest, TheModesEndTakingOnlyIdlePlannedPreviews)
         SCOPED_TRACE(c.what);
         buildWayPointLevel(goods(0, 0, 0, 0, 0), 3, "", true);
         cWayPoint& point = wayPoint(2);
-        map().setIdolPlacementMode(true);
+        screen().setIdolPlacementMode(true);
         ASSERT_NE(point.getIdol(), nullptr);
         EXPECT_EQ(wayPoint(1).getIdol(), nullptr) << "point 1 allows no idol";
         unit(point.getIdol()).setLevel(c.level);
         if (c.busy)
             unit(point.getIdol()).setDelivering();
-        map().setIdolPlacementMode(false);
+        screen().setIdolPlacementMode(false);
         EXPECT_EQ(point.getIdol() == nullptr, c.removed);
         EXPECT_EQ(point.removeIdol(false, true), !c.removed) << "forced, it goes in every case";
         EXPECT_EQ(point.getIdol(), nullptr);
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -277,7 +277,7 @@ TEST_F(PlacementTest, ABuildingDestroyedOnItsWayPointLeavesTheLevel)
         EXPECT_EQ(placementJournal(), tJournal{std::string(idol ? "idol" : "catapult") + " removed"});
         EXPECT_EQ(cBuilding::getAllBuildings().count(serial), 0u) << "it is no building of the level any more";
         EXPECT_FALSE(standing->isVisible());
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -286,7 +286,7 @@ TEST_F(PlacementTest, APickedPreviewIsBuiltThroughTheLevelsInput)
 {
     buildWayPointLevel(goods(0, 0, 0, 0, 0), 3, "", true);
     startPlaying();
-    map().setCatapultPlacementMode(true);
+    screen().setCatapultPlacementMode(true);
     cWayPoint& point = wayPoint(2);
     ASSERT_TRUE(point.isCatapultPlanned());
     click(onScreen(2));
@@ -303,7 +303,7 @@ TEST_F(PlacementTest, APickedCatapultTheStoragesCannotPayShowsTheLackAndTheGameG
     LackRecordingPanel panel;
     startPlaying();
     cWayPoint& point = wayPoint(2);
-    map().setCatapultPlacementMode(true);
+    screen().setCatapultPlacementMode(true);
     ASSERT_TRUE(point.isCatapultPlanned());
     TestCatapult::refuseOrders = true;
     EXPECT_EQ(thrownText([&] { click(onScreen(2)); }), "(nothing thrown)");
@@ -313,7 +313,7 @@ TEST_F(PlacementTest, APickedCatapultTheStoragesCannotPayShowsTheLackAndTheGameG
     ASSERT_EQ(panel.lacks.size(), 1u);
 
     // Building it straight from the way point keeps the idol standing by.
-    map().setCatapultPlacementMode(true);
+    screen().setCatapultPlacementMode(true);
     ASSERT_TRUE(point.isCatapultPlanned());
     point.placeIdol();
     ASSERT_NE(point.getIdol(), nullptr);

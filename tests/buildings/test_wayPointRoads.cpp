@@ -91,7 +91,7 @@ TEST_F(WayPointRoadTest, ARoadDraggedOntoAWayPointIsBuiltOnReleaseWhenTheLevelCa
 
     // Over its own way point the dragged road stays.
     moveTo({onScreen(1).x + 3.0f, onScreen(1).y});
-    EXPECT_TRUE(map().getRoadGesture().isDraggingRoad());
+    EXPECT_TRUE(screen().getRoadGesture().isDraggingRoad());
     EXPECT_TRUE(draggedRoad()->isVisible());
     EXPECT_EQ(planFrom(1), nullptr);
 
@@ -104,7 +104,7 @@ TEST_F(WayPointRoadTest, ARoadDraggedOntoAWayPointIsBuiltOnReleaseWhenTheLevelCa
     EXPECT_TRUE(roadCursor()->isVisible());
 
     release(onScreen(3));
-    EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
+    EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr);
     EXPECT_EQ(planFrom(3), nullptr) << "the built plan is gone from the way point";
     EXPECT_FALSE(roadCursor()->isVisible());
     EXPECT_EQ(arc(2, 3), static_cast<int32_t>(eArcType::RoadInConstruction));
@@ -174,11 +174,11 @@ TEST_F(WayPointRoadTest, AReleaseAwayFromAnotherWayPointBuildsNothing)
         EXPECT_EQ(planFrom(3), nullptr) << "leaving the way point drops its plan";
         EXPECT_TRUE(draggedRoad()->isVisible()) << "and shows the dragged road again";
         release(c.at);
-        EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
+        EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr);
         EXPECT_TRUE(level().getTransactionManager()->getGoals().empty());
         EXPECT_EQ(arc(2, 3), 0);
         EXPECT_EQ(start->getLocked(), goods(0, 0, 0, 0, 0));
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -243,7 +243,7 @@ TEST_F(WayPointRoadTest, FromTheSecondFailedClickUnderABuildingTheTutorialPoints
         cWayPoint& point = wayPoint(2);
         PlainBuilding* building = nullptr;
         if (c.building) {
-            building = new PlainBuilding(&map());
+            building = new PlainBuilding(&screen());
             building->addPoint(2);
             level().getPoint(2).object = building;
         }
@@ -263,7 +263,7 @@ TEST_F(WayPointRoadTest, FromTheSecondFailedClickUnderABuildingTheTutorialPoints
             level().getPoint(2).object = nullptr;
             building->removeFromLevel();
         }
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -293,9 +293,9 @@ TEST_F(WayPointRoadTest, TheDraggedRoadAndItsPriceShowOnTheScrolledMap)
 {
     buildWayPointLevel(goods(0, 0, 1, 5, 0));
     startPlaying();
-    map().scroll(-200);
+    screen().scroll(-200);
     tick();
-    ASSERT_FLOAT_EQ(map().getScrollOffset(), 200.0f);
+    ASSERT_FLOAT_EQ(screen().getScrollOffset(), 200.0f);
     level().updateConnections(false);
     tick();
     ASSERT_FLOAT_EQ(onScreen(1).x, 100.0f);
@@ -304,7 +304,7 @@ TEST_F(WayPointRoadTest, TheDraggedRoadAndItsPriceShowOnTheScrolledMap)
     press(onScreen(1));
     moveTo({180.0f, 360.0f});
     moveTo({260.0f, 420.0f});
-    ASSERT_TRUE(map().getRoadGesture().isDraggingRoad());
+    ASSERT_TRUE(screen().getRoadGesture().isDraggingRoad());
     EXPECT_FLOAT_EQ(draggedRoad()->getEndPosition().x, 460.0f) << "kept on the level";
     const rwtest::Picture dragged = screenshot();
     rwtest::keepShot(dragged, "draggedRoad");
@@ -449,7 +449,7 @@ TEST_F(WayPointDragTest, TheDraggedRoadIsDrawnFromItsPointUpToThePointerAfterEve
         }
         release(to);
         EXPECT_EQ(draggedRoad(), nullptr);
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -462,7 +462,7 @@ TEST_F(WayPointDragTest, ACancelledDragLeavesNothingToConfirm)
     moveTo({420.0f, 300.0f});
     ASSERT_TRUE(gesture().isDraggingRoad());
 
-    map().cancelDraggedRoad();
+    screen().cancelDraggedRoad();
     EXPECT_EQ(gesture().getDraggedRoad(), nullptr);
     EXPECT_FALSE(gesture().isDraggingRoad());
     moveTo(onScreen(3));
@@ -521,7 +521,7 @@ TEST_F(WayPointDragTest, ADragFromAPointTheRoadsDoNotReachDrawsNothingAndSaysWhy
         release({c.to.x + 10.0f, c.to.y});
         EXPECT_EQ(gesture().getRefusedPoint(), -1);
         EXPECT_EQ(arc(2, 3), 0) << "nothing is built where a refused drag ends";
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }

@@ -112,7 +112,7 @@ protected:
     void TearDown() override
     {
         if (engineStarted() && level().getPointCount() > 0) {
-            map().clearLevel();
+            screen().clearLevel();
             endTick();
         }
         setRoadGoalMakers(nullptr, nullptr);
@@ -151,17 +151,17 @@ protected:
     // Play runs: the level reads the mouse.
     void startPlaying()
     {
-        map().show();
-        map().startPlay();
+        screen().show();
+        screen().startPlay();
         moveMouse(400, 560);
         tick();
     }
 
     cWayPoint& wayPoint(int32_t point) { return *dynamic_cast<cWayPoint*>(level().getWayPointObject(point)); }
     int32_t arc(int32_t a, int32_t b) { return level().getPoint(a).findArc(b)->type; }
-    Vector2 onScreen(int32_t point) { return map().levelToScreen(level().getPoint(point).position); }
+    Vector2 onScreen(int32_t point) { return screen().levelToScreen(level().getPoint(point).position); }
     cDraggedRoad* draggedRoad() { return dynamic_cast<cDraggedRoad*>(gesture().getDraggedRoad()); }
-    cRoadGesture& gesture() { return map().getRoadGesture(); }
+    cRoadGesture& gesture() { return screen().getRoadGesture(); }
     // The plan the road gesture shows from the point; null when none.
     cRoadPlan* planFrom(int32_t point)
     {

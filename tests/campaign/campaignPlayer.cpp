@@ -69,9 +69,9 @@ LevelScript levelScript(int32_t level)
 
 cTacticMap& CampaignPlayer::screen()
 {
-    cTacticMap* map = getTacticMap();
-    EXPECT_NE(map, nullptr) << "no level is played";
-    return *map;
+    cTacticMap* screen = getTacticMap();
+    EXPECT_NE(screen, nullptr) << "no level is played";
+    return *screen;
 }
 
 cLevel& CampaignPlayer::level()
@@ -81,8 +81,8 @@ cLevel& CampaignPlayer::level()
 
 bool CampaignPlayer::levelInPlay()
 {
-    const cTacticMap* map = getTacticMap();
-    return map && !map->isOutOfPlay() && !map->isLevelEffectRunning() && stands(map);
+    const cTacticMap* screen = getTacticMap();
+    return screen && !screen->isOutOfPlay() && !screen->isLevelEffectRunning() && stands(screen);
 }
 
 void CampaignPlayer::comeBack(int32_t levelIndex)
@@ -258,8 +258,8 @@ bool CampaignPlayer::dragPointer(const Vector2& from, const Vector2& to, int ste
     pointerTo(from);
     mouseDown();
     tick();
-    const cTacticMap* map = getTacticMap();
-    const bool road = map && map->getRoadGesture().getDraggedRoad();
+    const cTacticMap* screen = getTacticMap();
+    const bool road = screen && screen->getRoadGesture().getDraggedRoad();
     bool dropped = false;
     for (int i = 1; i <= steps; ++i) {
         const float f = static_cast<float>(i) / static_cast<float>(steps);
@@ -461,8 +461,8 @@ int32_t CampaignPlayer::crossExitBridge(const std::function<bool()>& beforeLeavi
     clickView(exit->getBridgeTiles()[1]);
     if (!waitUntil(
             [current] {
-                const cTacticMap* map = getTacticMap();
-                return !map || map->isOutOfPlay()
+                const cTacticMap* screen = getTacticMap();
+                return !screen || screen->isOutOfPlay()
                     || Engine::cProfileManager::getInt(profileKey::currentLevel) != current;
             },
             most, "the level to be left"))

@@ -87,9 +87,9 @@ protected:
         level().setGraphOnly(true);
         buildLevel(levelFile(R"(<Points><Point Pos="100,300" Opt="0"/><Point Pos="400,300" Opt="0"/>)"
                              R"(<Point Pos="700,300" Opt="0"/></Points>)"));
-        map().show();
-        map().startPlay();
-        catapult = new AimingCatapult(&map());
+        screen().show();
+        screen().startPlay();
+        catapult = new AimingCatapult(&screen());
         catapult->point = 0;
         catapult->setPosition({100.0f, 300.0f});
         catapult->launch = {100.0f, 300.0f};
@@ -106,7 +106,7 @@ protected:
 
     Target* target(float x, float y)
     {
-        auto* made = new Target(&map());
+        auto* made = new Target(&screen());
         made->levelPosition = {x, y};
         return made;
     }
@@ -114,7 +114,7 @@ protected:
     int explosions()
     {
         int count = 0;
-        for (const auto& [serial, view] : map().getChildren())
+        for (const auto& [serial, view] : screen().getChildren())
             if (dynamic_cast<cTimedEffect*>(view) && view->isVisible())
                 ++count;
         return count;
@@ -150,24 +150,24 @@ TEST_F(BulletTest, APauseFreezesTheBulletInFlight)
     advance(500);
     const Vector2 at = bullet->getPosition();
     const float left = bullet->getFlight().timeLeft;
-    map().pause();
+    screen().pause();
     advance(5000);
     EXPECT_EQ(bullet->getPosition().x, at.x);
     EXPECT_EQ(bullet->getPosition().y, at.y);
     EXPECT_EQ(bullet->getFlight().timeLeft, left);
     EXPECT_TRUE(journal.empty());
-    map().resume();
+    screen().resume();
     advance(2000);
     EXPECT_EQ(journal, (tJournal{"target destroyed", "catapult discharged"}));
 }
 
 TEST_F(BulletTest, ATargetAtNoDistanceIsHitAtTheFirstUnpausedFrame)
 {
-    map().pause();
+    screen().pause();
     new cBullet(catapult, target(100.0f, 300.0f), 150.0f);
     tick();
     EXPECT_TRUE(journal.empty());
-    map().resume();
+    screen().resume();
     tick();
     EXPECT_EQ(journal, (tJournal{"target destroyed", "catapult discharged"}));
 }

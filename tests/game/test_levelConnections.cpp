@@ -917,7 +917,7 @@ protected:
     // A friend man at the point, on the level screen.
     tFriend& man(int point)
     {
-        auto* made = new tFriend(&map());
+        auto* made = new tFriend(&screen());
         made->point = point;
         return *made;
     }
@@ -927,8 +927,8 @@ TEST_F(LevelPathsOnScreenTest, ObjectsAreSortedByTheirDistanceWithTheScrollOffse
 {
     installLevelMakers();
     buildLevel(levelFile(pathPoints(1), "4000,600"));
-    map().scroll(-100);
-    ASSERT_FLOAT_EQ(map().getScrollOffset(), 100.0f);
+    screen().scroll(-100);
+    ASSERT_FLOAT_EQ(screen().getScrollOffset(), 100.0f);
     auto& a = man(0);
     auto& b = man(0);
     auto& c = man(0);
@@ -936,11 +936,11 @@ TEST_F(LevelPathsOnScreenTest, ObjectsAreSortedByTheirDistanceWithTheScrollOffse
     b.setPosition({-100.0f, 40.0f});  // 40
     c.setPosition({-90.0f, 0.0f});  // 10
     std::vector<cLevelObject*> objects{&a, &b, &c};
-    map().sortByDistance(objects, {0.0f, 0.0f}, false);
+    screen().sortByDistance(objects, {0.0f, 0.0f}, false);
     EXPECT_EQ(objects, (std::vector<cLevelObject*>{&c, &a, &b}));
     EXPECT_FLOAT_EQ(a.getSortDistance(), 30.0f);
     EXPECT_FLOAT_EQ(b.getSortDistance(), 40.0f);
-    map().sortByDistance(objects, {0.0f, 0.0f}, true);
+    screen().sortByDistance(objects, {0.0f, 0.0f}, true);
     EXPECT_EQ(objects, (std::vector<cLevelObject*>{&b, &a, &c}));
 }
 

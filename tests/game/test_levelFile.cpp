@@ -63,7 +63,7 @@ protected:
     size_t liveScrolledViews()
     {
         size_t count = 0;
-        for (const auto& [serial, view] : map().getScrolledViews())
+        for (const auto& [serial, view] : screen().getScrolledViews())
             count += Engine::cView::isAlive(view) && view->getSerial() == serial;
         return count;
     }
@@ -76,12 +76,12 @@ protected:
         EXPECT_EQ(level().getLevelObjects().size(), 0u);
         EXPECT_EQ(registeredObjects(), 0u);
         EXPECT_EQ(liveScrolledViews(), 0u);
-        EXPECT_TRUE(map().getAnimatedBackground().empty());
-        EXPECT_TRUE(map().getFadingBackground().empty());
+        EXPECT_TRUE(screen().getAnimatedBackground().empty());
+        EXPECT_TRUE(screen().getFadingBackground().empty());
         EXPECT_EQ(level().getStartPoint(), nullptr);
         EXPECT_EQ(level().getWayPointObject(0), nullptr);
-        EXPECT_TRUE(map().isOutOfPlay());
-        EXPECT_TRUE(map().isPaused());
+        EXPECT_TRUE(screen().isOutOfPlay());
+        EXPECT_TRUE(screen().isPaused());
     }
 };
 
@@ -207,7 +207,7 @@ TEST_F(LevelFileTest, EveryArcKindMakesItsObjectsWithTheLargerPointFirst)
             }
             ASSERT_EQ(fences.size(), 1u);
             EXPECT_EQ((std::pair{fences[0]->getPoint1(), fences[0]->getPoint2()}), (std::pair{12, 3}));
-            EXPECT_EQ(fences[0]->level(), level);
+            EXPECT_EQ(fences[0]->upgradeLevel(), level);
             EXPECT_EQ(fences[0]->price(), c.priced ? price : sResources{});
             EXPECT_EQ(fences[0]->inits(), 1);
         };
@@ -262,7 +262,7 @@ protected:
     std::vector<Engine::cPicture*> scrolledPictures()
     {
         std::vector<Engine::cPicture*> out;
-        for (const auto& [serial, view] : map().getScrolledViews())
+        for (const auto& [serial, view] : screen().getScrolledViews())
             if (Engine::cView::isAlive(view) && view->getSerial() == serial)
                 out.push_back(dynamic_cast<Engine::cPicture*>(view));
         return out;
@@ -299,16 +299,16 @@ TEST_F(GroundTest, EachGroundTypeIsStampedPlacedAndListed)
     EXPECT_EQ(where[0], (Vector2{100, 100}));
     EXPECT_EQ(where[3], (Vector2{200, 200}));
     EXPECT_EQ(where[8], (Vector2{400, 200}));
-    EXPECT_EQ(names(map().getAnimatedBackground()),
+    EXPECT_EQ(names(screen().getAnimatedBackground()),
               (std::vector<std::string>{"ground/deep.tga", "ground/near.tga", "ground/near.tga", "land/b.tga",
                                         "ground/near.tga", "deco/tree.tga"}));
-    EXPECT_EQ(names(map().getFadingBackground()),
+    EXPECT_EQ(names(screen().getFadingBackground()),
               (std::vector<std::string>{"ground/deep.tga", "land/bottom_a.tga", "ground/near.tga",
                                         "land/bottom_b.tga", "ground/near.tga", "ground/near.tga"}));
     // A decoration lower on the map is drawn in front.
-    EXPECT_FLOAT_EQ(map().getAnimatedBackground().back()->getDeep(), 300.0f);
+    EXPECT_FLOAT_EQ(screen().getAnimatedBackground().back()->getDeep(), 300.0f);
     // The prototypes themselves stay hidden and out of the scrolled views.
-    EXPECT_FALSE(map().getDeepWater()->isVisible());
+    EXPECT_FALSE(screen().getDeepWater()->isVisible());
 }
 
 TEST_F(GroundTest, GraphOnlyLevelsHaveNoDecorations)
@@ -318,7 +318,7 @@ TEST_F(GroundTest, GraphOnlyLevelsHaveNoDecorations)
     buildLevel(levelFile(kGround));
     for (Engine::cPicture* picture : scrolledPictures())
         EXPECT_NE(picture->getPictureName(), "deco/tree.tga");
-    EXPECT_EQ(names(map().getAnimatedBackground()).back(), "ground/near.tga");
+    EXPECT_EQ(names(screen().getAnimatedBackground()).back(), "ground/near.tga");
 }
 
 TEST_F(GroundTest, ClearingTheLevelLeavesNothingBehind)
@@ -328,7 +328,7 @@ TEST_F(GroundTest, ClearingTheLevelLeavesNothingBehind)
     buildLevel(levelFile(points(3, "3") + "<Arcs>" + arc(0, 1, 1) + arc(1, 2, 3) + "</Arcs>"
                          + R"(<Buildings><Building Type="8"/></Buildings>)" + kGround));
     ASSERT_GT(registeredObjects(), 0u);
-    map().clearLevel();
+    screen().clearLevel();
     // Gone from the screen at once, from memory at the tick's end.
     for (Engine::cPicture* picture : scrolledPictures())
         EXPECT_FALSE(picture->isVisible());
@@ -350,20 +350,20 @@ TEST_F(LevelFileOnScreenTest, TheLevelIsTheProfilesCurrentLevelOfTheLevelFile)
                                               + "</Level></Levels>");
     startScreen();
     Engine::cProfileManager::setInt(profileKey::currentLevel, 1);
-    map().initialize(true);
+    screen().initialize(true);
     EXPECT_EQ(level().getPointCount(), 4);
     EXPECT_EQ(level().getNumber(), 1);
-    EXPECT_EQ(map().getMapWidth(), 1200.0f);
-    EXPECT_TRUE(map().isScrollable());
-    EXPECT_TRUE(map().isVisible());
-    EXPECT_FALSE(map().isEnabled());
-    map().clearLevel();
+    EXPECT_EQ(screen().getMapWidth(), 1200.0f);
+    EXPECT_TRUE(screen().isScrollable());
+    EXPECT_TRUE(screen().isVisible());
+    EXPECT_FALSE(screen().isEnabled());
+    screen().clearLevel();
     endTick();
     Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
-    map().initialize(false);
+    screen().initialize(false);
     EXPECT_EQ(level().getPointCount(), 1);
     EXPECT_EQ(level().getNumber(), 0);
-    EXPECT_FALSE(map().isScrollable());
+    EXPECT_FALSE(screen().isScrollable());
 }
 
 struct BadCase {
@@ -450,18 +450,18 @@ TEST_F(LevelFileOnScreenTest, ALevelWithoutAStartPointToPlayFromIsRefusedWhenItO
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);
         Engine::cProfileManager::setInt(profileKey::currentLevel, c.level);
-        EXPECT_EQ(thrownText([&] { map().initialize(true); }), c.error);
+        EXPECT_EQ(thrownText([&] { screen().initialize(true); }), c.error);
         expectNoLevel();
-        EXPECT_FALSE(map().isShowEffectRunning());
+        EXPECT_FALSE(screen().isShowEffectRunning());
     }
     // The level with its start point opens, the start point's point joined
     // to the roads from the start.
     Engine::cProfileManager::setInt(profileKey::currentLevel, 4);
-    map().initialize(true);
+    screen().initialize(true);
     EXPECT_EQ(level().getPointCount(), 2);
-    EXPECT_TRUE(map().isShowEffectRunning());
+    EXPECT_TRUE(screen().isShowEffectRunning());
     EXPECT_TRUE(level().getPoint(0).playerConnected);
-    map().clearLevel();
+    screen().clearLevel();
 }
 
 TEST_F(LevelFileOnScreenTest, ATypeWhoseClassIsNotInTheProgramIsRefused)

@@ -65,7 +65,7 @@ TEST_F(LevelObjectTest, ThePulseFollowsTheSineForItsTimeThenGivesTheSizeBack)
         {R"(osc_scale_period="2" osc_scale_time="1")", {250}, {10.0f}},
     };
     for (const Case& c : cases) {
-        TestLevelObject<Road> object(&level());
+        TestLevelObject<Road> object(&screen());
         loadObjectFrom(object, std::string("<Road ") + c.keys + "/>");
         object.setSize(Vector2{10.0f, 10.0f});
         object.startOscillation();
@@ -81,7 +81,7 @@ TEST_F(LevelObjectTest, ThePulseFollowsTheSineForItsTimeThenGivesTheSizeBack)
 
 TEST_F(LevelObjectTest, ARestartedPulseKeepsTheSizeOfItsFirstStartAndTheLastScale)
 {
-    TestLevelObject<Road> object(&level());
+    TestLevelObject<Road> object(&screen());
     loadObjectFrom(object, R"(<Road osc_scale_min_value="1" osc_scale_max_value="3" osc_scale_period="2" osc_scale_time="1"/>)");
     object.setSize(Vector2{10.0f, 10.0f});
     object.startOscillation();
@@ -126,8 +126,8 @@ TEST_F(LevelObjectTest, LookSoundsAndClicksPassTheGate)
     };
     for (const Case& c : cases) {
         std::unique_ptr<TestTutorial> tutorial;
-        TestLevelObject<Warehouse> object(&level());
-        TestLevelObject<Road> other(&level());
+        TestLevelObject<Warehouse> object(&screen());
+        TestLevelObject<Road> other(&screen());
         if (c.tip != Tip::None) {
             tutorial = std::make_unique<TestTutorial>();
             tutorial->setTarget(c.tip == Tip::OnObject ? static_cast<Engine::cView*>(&object) : &other);
@@ -158,11 +158,11 @@ TEST_F(LevelObjectTest, TheInputManagerReachesTheObjectOnlyThroughTheGate)
     // its scripted mouse still: it passes on the clicks it is told of.
     Engine::cInputManager& input = *Engine::getInputManager();
     TestTutorial tutorial;
-    TestLevelObject<Road> other(&level());
+    TestLevelObject<Road> other(&screen());
     static int clicks;
     clicks = 0;
     {
-        TestLevelObject<Warehouse> object(&level());
+        TestLevelObject<Warehouse> object(&screen());
         object.setOnClick([](Engine::cButtonPrototype*) { ++clicks; });
         object.setSize(Vector2{20.0f, 20.0f});
         object.setPlayerConnected(true);
@@ -195,7 +195,7 @@ TEST_F(LevelObjectTest, TheInputManagerReachesTheObjectOnlyThroughTheGate)
 
 TEST_F(LevelObjectTest, ConnectingShowsAtOnceThroughUpdateView)
 {
-    TestLevelObject<Warehouse> object(&level());
+    TestLevelObject<Warehouse> object(&screen());
     object.setSize(Vector2{20.0f, 20.0f});
     object.enable();
     object.updateView(false);
@@ -212,8 +212,8 @@ TEST_F(LevelObjectTest, ConnectingShowsAtOnceThroughUpdateView)
 TEST_F(LevelObjectTest, HidingClosesTheTipThatPointsAtTheObjectAndInitHides)
 {
     TestTutorial tutorial;
-    TestLevelObject<Warehouse> object(&level());
-    TestLevelObject<Road> other(&level());
+    TestLevelObject<Warehouse> object(&screen());
+    TestLevelObject<Road> other(&screen());
     object.show();
     tutorial.setTarget(&other);
     object.hide();
@@ -227,7 +227,7 @@ TEST_F(LevelObjectTest, HidingClosesTheTipThatPointsAtTheObjectAndInitHides)
 
 TEST_F(LevelObjectTest, AGroundObjectDrawsAndIsHitAboveItsGroundPoint)
 {
-    TestFieldObject<WayPoint> object(&level());
+    TestFieldObject<WayPoint> object(&screen());
     loadObjectFrom(object, R"(<WayPoint HeightOffset="20"/>)");
     object.setSize(Vector2{10.0f, 10.0f});
     object.setPosition(Vector2{100.0f, 300.0f});
@@ -244,7 +244,7 @@ TEST_F(LevelObjectTest, AGroundObjectDrawsAndIsHitAboveItsGroundPoint)
 
 TEST_F(LevelObjectTest, LooksAreKeyedByTheFirstWordOfTheirIdAndALaterOneReplaces)
 {
-    TestLevelObject<Warehouse> object(&level());
+    TestLevelObject<Warehouse> object(&screen());
     loadObjectFrom(object, R"(<Warehouse><States>
         <State id="full  house" anim_length="2"/>
         <State id="empty" anim_length="3"/>
@@ -269,13 +269,13 @@ TEST_F(LevelObjectTest, EnemyBuildingsAndConnectedStorages)
 {
     const std::vector<std::unique_ptr<cLevelObject>> objects = [this] {
         std::vector<std::unique_ptr<cLevelObject>> made;
-        made.push_back(std::make_unique<TestLevelObject<Bunker>>(&level()));
-        made.push_back(std::make_unique<TestLevelObject<EnemyCatapult>>(&level()));
-        made.push_back(std::make_unique<TestLevelObject<PlayerCatapult>>(&level()));
-        made.push_back(std::make_unique<TestLevelObject<StartPoint>>(&level()));
-        made.push_back(std::make_unique<TestLevelObject<Warehouse>>(&level()));
-        made.push_back(std::make_unique<TestLevelObject<FoodMill>>(&level()));
-        made.push_back(std::make_unique<TestLevelObject<Bridge>>(&level()));
+        made.push_back(std::make_unique<TestLevelObject<Bunker>>(&screen()));
+        made.push_back(std::make_unique<TestLevelObject<EnemyCatapult>>(&screen()));
+        made.push_back(std::make_unique<TestLevelObject<PlayerCatapult>>(&screen()));
+        made.push_back(std::make_unique<TestLevelObject<StartPoint>>(&screen()));
+        made.push_back(std::make_unique<TestLevelObject<Warehouse>>(&screen()));
+        made.push_back(std::make_unique<TestLevelObject<FoodMill>>(&screen()));
+        made.push_back(std::make_unique<TestLevelObject<Bridge>>(&screen()));
         return made;
     }();
     const bool enemy[] = {true, true, false, false, false, false, false};

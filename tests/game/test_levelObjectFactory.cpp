@@ -48,7 +48,7 @@ protected:
 
 TEST_F(FactoryTest, IdsWithoutAnObjectAndTypesWithoutAClassAreRefused)
 {
-    const uint32_t children = level().getChildCount();
+    const uint32_t children = screen().getChildCount();
     for (int32_t id : {18, 21, -1, 27, 1000})
         EXPECT_EQ(thrownText([id] { createLevelObject(id, nullptr); }), "undefined object type") << id;
     // No layer of the game has put its classes into the table here.
@@ -56,11 +56,11 @@ TEST_F(FactoryTest, IdsWithoutAnObjectAndTypesWithoutAClassAreRefused)
         if (!isCreatableLevelObjectType(id))
             continue;
         const std::string name = findLevelObjectType(id)->name;
-        EXPECT_EQ(thrownText([this, id] { createLevelObject(id, &level()); }),
+        EXPECT_EQ(thrownText([this, id] { createLevelObject(id, &screen()); }),
                   "createLevelObject(): the object type " + name + " (" + std::to_string(id)
                       + ") has no class in this program");
     }
-    EXPECT_EQ(level().getChildCount(), children);
+    EXPECT_EQ(screen().getChildCount(), children);
     EXPECT_TRUE(scrolledViews().empty());
 }
 
@@ -77,7 +77,7 @@ TEST_F(FactoryTest, EveryTypeIsMadeAnswersItsIdAndScrollsExceptTheDraggedRoad)
         EXPECT_EQ(contains(scrolledViews(), object), type != DraggedRoad) << id;
         // Men are made without a parent.
         const bool man = type == FriendMan || type == EnemyMan;
-        EXPECT_EQ(object->getParent(), man ? nullptr : static_cast<Engine::cView*>(&level())) << id;
+        EXPECT_EQ(object->getParent(), man ? nullptr : static_cast<Engine::cView*>(&screen())) << id;
         if (man)
             men.emplace_back(object);
     }
@@ -129,9 +129,9 @@ TEST_F(FactoryTest, SettingsThatFailLeaveNothingOfTheObject)
     // The level's start point so far, made before its settings break (the
     // resource manager keeps a document it has read).
     rwtest::CodeLevel code;
-    auto* start = new TestFieldObject<StartPoint>(&level());
+    auto* start = new TestFieldObject<StartPoint>(&screen());
     code.level().setStartPoint(start);
-    const size_t children = level().getChildCount();
+    const size_t children = screen().getChildCount();
     const size_t scrolled = scrolledViews().size();
     const sLevelStatistics statistics = code.level().getLevelStatistics();
     for (const Case& c : cases) {
@@ -142,7 +142,7 @@ TEST_F(FactoryTest, SettingsThatFailLeaveNothingOfTheObject)
             writeTypeSettings(c.type, R"(Picture="GameLogic/missing.png")");
         const std::string error = lower(thrownText([&] { code.level().makeObject(static_cast<int32_t>(c.type)); }));
         EXPECT_NE(error.find(lower(c.fileMissing ? file : "missing.png")), std::string::npos) << file << ": " << error;
-        EXPECT_EQ(level().getChildCount(), children) << file;
+        EXPECT_EQ(screen().getChildCount(), children) << file;
         EXPECT_EQ(code.root().getChildCount(), 0u) << file;
         EXPECT_EQ(scrolledViews().size(), scrolled) << file;
         EXPECT_EQ(code.level().getLevelStatistics(), statistics) << file;

@@ -301,7 +301,7 @@ protected:
     {
         try {
             if constexpr (kOnScreen) {
-                this->map().initializeFromRecord(m_file, 0, bytes, cTacticMap::kLevelFile);
+                this->screen().initializeFromRecord(m_file, 0, bytes, cTacticMap::kLevelFile);
             } else {
                 Engine::iXmlNode* levelNode = nullptr;
                 m_file.getChildAt(0, levelNode);
@@ -316,7 +316,7 @@ protected:
     void clear()
     {
         if constexpr (kOnScreen)
-            this->map().clearLevel();
+            this->screen().clearLevel();
         else
             this->level().clear();
         this->endTick();
@@ -682,9 +682,9 @@ TEST_F(LevelStateOnScreenTest, SavingSendsTheRaidersAndTheCloudsAway)
     CountingScenery scenery;
     Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
     rwtest::tJournal journal;
-    rwtest::RecordingMan raider(journal, "raider", 1000, false, &map());
+    rwtest::RecordingMan raider(journal, "raider", 1000, false, &screen());
     level().addEnemy(&raider);
-    map().saveLevelState(0);
+    screen().saveLevelState(0);
     EXPECT_TRUE(level().getEnemies().empty());
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "raider.removeFromLevel"), 1);
     EXPECT_EQ(scenery.cloudsRemoved, 1);
@@ -703,20 +703,20 @@ TEST_F(ContinueLevelTest, ALevelWithARecordContinuesFromItUnlessRestarted)
 {
     TestGame game;
     TestNotices notices;
-    map().initialize(true);
+    screen().initialize(true);
     level().setLevelCompleted(true);
     level().getPoint(1).setArcType(2, 3);
     level().getPoint(2).setArcType(1, 3);
-    map().saveLevelState(0);
+    screen().saveLevelState(0);
     clear();
 
-    map().initialize(false);
+    screen().initialize(false);
     EXPECT_TRUE(level().isLevelCompleted());
     EXPECT_EQ(level().getPoint(1).findArc(2)->type, 3);
-    EXPECT_TRUE(map().isShowEffectRunning());
+    EXPECT_TRUE(screen().isShowEffectRunning());
     clear();
 
-    map().initialize(true);
+    screen().initialize(true);
     EXPECT_FALSE(level().isLevelCompleted());
     EXPECT_EQ(level().getPoint(1).findArc(2)->type, 5);
     EXPECT_TRUE(notices.shown.empty());
@@ -728,17 +728,17 @@ TEST_F(ContinueLevelTest, TheLevelBuiltIsTheOneThePlayerChoseFromTheFileOrFromIt
 {
     TestGame game;
     TestNotices notices;
-    map().initialize(true);
+    screen().initialize(true);
     level().setLevelCompleted(true);
-    map().saveLevelState(0);
+    screen().saveLevelState(0);
     clear();
     Engine::cProfileManager::setInt(profileKey::currentLevel, 1);
-    map().initialize(true);
+    screen().initialize(true);
     EXPECT_EQ(level().getNumber(), 1);
     clear();
 
     Engine::cProfileManager::setInt(profileKey::currentLevel, 0);
-    map().initialize(false);
+    screen().initialize(false);
     ASSERT_TRUE(level().isLevelCompleted()) << "continued from its record";
     EXPECT_EQ(level().getNumber(), 0);
     EXPECT_TRUE(notices.shown.empty());
@@ -749,14 +749,14 @@ TEST_F(ContinueLevelTest, ARefusedRecordTellsThePlayerAndTheLevelStartsFromTheFi
     TestGame game;
     TestNotices notices;
     game.createLevelRecord(0)->bytes = {1, 0, 0};
-    map().initialize(false);
+    screen().initialize(false);
     ASSERT_EQ(notices.shown.size(), 1u);
     EXPECT_EQ(notices.shown[0].headline, "The saved state of level 1 cannot be continued.") << "counted as on the map";
     EXPECT_NE(notices.shown[0].detail.find("the saved state of level 1: "), std::string::npos);
     EXPECT_EQ(level().getPointCount(), 3);
     EXPECT_FALSE(level().isLevelCompleted());
     EXPECT_EQ(registered<SavedStartPoint>().size(), 1u);
-    EXPECT_TRUE(map().isShowEffectRunning());
+    EXPECT_TRUE(screen().isShowEffectRunning());
     // The record is kept: the next save replaces it.
     EXPECT_EQ(game.getLevelRecord(0)->bytes.size(), 3u);
 }
@@ -772,7 +772,7 @@ TEST_F(ContinueLevelTest, TheLargestLevelNumberIsNamedAsThePlayerCountsIt)
     game.createLevelRecord(kLargest)->bytes = {1, 0, 0};
     std::string error;
     try {
-        map().initialize(false);
+        screen().initialize(false);
     } catch (const std::string& text) {
         error = text;
     }
@@ -789,14 +789,14 @@ TEST_F(ContinueLevelTest, AStateOfAnotherLevelIsRefusedAndTheLevelStartsFromItsF
 {
     TestGame game;
     TestNotices notices;
-    map().initialize(true);
+    screen().initialize(true);
     level().setLevelCompleted(true);
-    map().saveLevelState(0);
+    screen().saveLevelState(0);
     clear();
     game.createLevelRecord(1)->bytes = game.getLevelRecord(0)->bytes;
 
     Engine::cProfileManager::setInt(profileKey::currentLevel, 1);
-    map().initialize(false);
+    screen().initialize(false);
     ASSERT_EQ(notices.shown.size(), 1u);
     // Counted from 1, as on the map.
     EXPECT_EQ(notices.shown[0].headline, "The saved state of level 2 cannot be continued.");

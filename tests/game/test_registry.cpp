@@ -36,10 +36,10 @@ protected:
 
 TEST_F(RegistryTest, OnlyObjectsMadeThroughTheWrapperAreRegisteredInTheOrderMade)
 {
-    auto* a = new tStoredRoad(&level());
-    auto* plain = new tRoad(&level());
-    auto* b = new tStoredRoad(&level());
-    auto* c = new tStoredRoad(&level());
+    auto* a = new tStoredRoad(&screen());
+    auto* plain = new tRoad(&screen());
+    auto* b = new tStoredRoad(&screen());
+    auto* c = new tStoredRoad(&screen());
     EXPECT_EQ(members<tRoad>(), (std::vector<const void*>{static_cast<tRoad*>(a), static_cast<tRoad*>(b),
                                                           static_cast<tRoad*>(c)}));
     delete b;
@@ -53,9 +53,9 @@ TEST_F(RegistryTest, OnlyObjectsMadeThroughTheWrapperAreRegisteredInTheOrderMade
 TEST_F(RegistryTest, BackgroundPicturesMadeThroughTheWrapperAreRegistered)
 {
     using tStored = Engine::cStorage<cLevelBackgroundObject, 0>;
-    auto* first = new tStored(&level());
-    auto* plain = new cLevelBackgroundObject(&level());
-    auto* second = new tStored(&level());
+    auto* first = new tStored(&screen());
+    auto* plain = new cLevelBackgroundObject(&screen());
+    auto* second = new tStored(&screen());
     EXPECT_EQ(members<cLevelBackgroundObject>(),
               (std::vector<const void*>{static_cast<cLevelBackgroundObject*>(first),
                                         static_cast<cLevelBackgroundObject*>(second)}));
@@ -68,7 +68,7 @@ TEST_F(RegistryTest, BackgroundPicturesMadeThroughTheWrapperAreRegistered)
 
 TEST_F(RegistryTest, TheTickEndCheckNamesARegisteredViewQueuedForDestruction)
 {
-    auto* road = new tStoredRoad(&level());
+    auto* road = new tStoredRoad(&screen());
     EXPECT_TRUE(findStaleRegistryEntries().empty());
     Engine::cViewManager::queueDestroy(road);
     const std::vector<std::string> stale = findStaleRegistryEntries();

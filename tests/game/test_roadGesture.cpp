@@ -127,10 +127,10 @@ protected:
         writeLayout("", R"(<RoadCost Wood="2"/>)");
         startScreen();
         buildRow();
-        map().show();
-        map().startPlay();
+        screen().show();
+        screen().startPlay();
         tick();
-        m_cursor = new RecordingCursor(&map());
+        m_cursor = new RecordingCursor(&screen());
         m_cursor->hide();
         gesture().setPriceCursor(m_cursor);
         journal.clear();
@@ -152,8 +152,8 @@ protected:
         level().getPoint(0).isPlayerConnected() = true;
         level().getPoint(1).isPlayerConnected() = true;
     }
-    cRoadGesture& gesture() { return map().getRoadGesture(); }
-    Vector2 onScreen(int32_t point) { return map().levelToScreen(level().getPoint(point).position); }
+    cRoadGesture& gesture() { return screen().getRoadGesture(); }
+    Vector2 onScreen(int32_t point) { return screen().levelToScreen(level().getPoint(point).position); }
     CursorWayPoint& wayPoint(int32_t point)
     {
         return *dynamic_cast<CursorWayPoint*>(level().getWayPointObject(point));
@@ -250,7 +250,7 @@ TEST_F(RoadGestureTest, AClickOnAPlanTheLevelCannotPayShowsTheLackAndTheTutorial
         SCOPED_TRACE(c.what);
         LackRecordingPanel panel;
         rwtest::RecordingTutorial tutorial;
-        StandingBuilding building(&map());
+        StandingBuilding building(&screen());
         level().getPoint(2).object = c.building ? &building : nullptr;
         wayPoint(2).roadOrFenceBuilding = c.busy;
         ASSERT_TRUE(gesture().showPlan(2, -1));
@@ -270,7 +270,7 @@ TEST_F(RoadGestureTest, AClickOnAPlanTheLevelCannotPayShowsTheLackAndTheTutorial
         gesture().cancelPlan(2);
         level().getPoint(2).object = nullptr;
         wayPoint(2).roadOrFenceBuilding = false;
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
         EXPECT_EQ(gesture().getPriceCursor(), nullptr) << "the cursor goes with the level";
         buildRow();
@@ -304,10 +304,10 @@ TEST_F(RoadGestureTest, TheGameMenuTakesThePlanOffAndAClearedLevelDropsIt)
     EXPECT_EQ(gesture().getPlan(), nullptr);
     EXPECT_FALSE(m_cursor->isVisible());
 
-    map().resume();
+    screen().resume();
     ASSERT_TRUE(gesture().showPlan(2, -1));
     journal.clear();
-    map().clearLevel();
+    screen().clearLevel();
     EXPECT_EQ(gesture().getPlan(), nullptr);
     EXPECT_TRUE(journal.empty()) << "the level takes the plan's segments itself";
     endTick();

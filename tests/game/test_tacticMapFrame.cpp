@@ -52,7 +52,7 @@ protected:
         if (cTransactionManager* queue = level().getTransactionManager())
             for (const auto& kept : m_taken)
                 queue->removeGoal(kept.get());
-        map().clearLevel();
+        screen().clearLevel();
         m_men.clear();
         TacticMapTest::TearDown();
     }
@@ -64,13 +64,13 @@ protected:
         startScreen();
         level().setGraphOnly(true);
         buildLevel(levelFile(roadLine(points, cut)));
-        map().enable();
-        map().setGoalAssignmentOn(true);
+        screen().enable();
+        screen().setGoalAssignmentOn(true);
     }
 
     RecordingMan& man(const std::string& name, int32_t point, bool isFriend = true)
     {
-        m_men.push_back(std::make_unique<RecordingMan>(m_journal, name, m_men.size() + 1, isFriend, &map()));
+        m_men.push_back(std::make_unique<RecordingMan>(m_journal, name, m_men.size() + 1, isFriend, &screen()));
         RecordingMan& added = *m_men.back();
         added.point = point;
         if (isFriend) {
@@ -144,7 +144,7 @@ TEST_F(FrameTest, AGoalNobodyTakesHoldsBackTheNewerOnes)
     EXPECT_EQ(m_journal[m_journal.size() - 2], "g1.assign");
     EXPECT_EQ(m_journal[m_journal.size() - 3], "tick 8");
     EXPECT_EQ(static_cast<RecordingMan*>(refused.m_man)->name(), "m1");
-    EXPECT_FLOAT_EQ(map().getTaskTimer(), 0.25f);
+    EXPECT_FLOAT_EQ(screen().getTaskTimer(), 0.25f);
     m_journal.clear();
 
     refused.m_accepts = true;
@@ -190,7 +190,7 @@ TEST_F(FrameTest, WithNothingToOfferThePassIsTriedAgainEveryFrame)
     keep(goal("g1", 2));
     ticks(10);
     // No free man: the timer ran out and stays out.
-    EXPECT_LT(map().getTaskTimer(), 0.0f);
+    EXPECT_LT(screen().getTaskTimer(), 0.0f);
     man("m1", 0);
     ticks(1);
     EXPECT_EQ(m_journal.back(), "m1.goal g1");

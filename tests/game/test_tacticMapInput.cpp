@@ -96,8 +96,8 @@ protected:
                              "1600,600"));
         for (int32_t i = 0; i < level().getPointCount(); ++i)
             level().getPoint(i).isPlayerConnected() = true;
-        map().show();
-        map().startPlay();
+        screen().show();
+        screen().startPlay();
         tick();
         journal.clear();
     }
@@ -105,7 +105,7 @@ protected:
     {
         rwtest::inputJournal() = nullptr;
         if (engineStarted()) {
-            map().clearLevel();
+            screen().clearLevel();
             endTick();
         }
         m_gameSounds.reset();
@@ -130,7 +130,7 @@ protected:
         return played;
     }
     // The screen point of a level point now.
-    Vector2 onScreen(int32_t point) { return map().levelToScreen(level().getPoint(point).position); }
+    Vector2 onScreen(int32_t point) { return screen().levelToScreen(level().getPoint(point).position); }
     // Drags the map by dx with the left button, from empty ground.
     void dragMap(int dx)
     {
@@ -171,7 +171,7 @@ protected:
         keyUp(Engine::platform::keyEscape);
         tick();
     }
-    RecordingDraggedRoad* draggedRoad() { return dynamic_cast<RecordingDraggedRoad*>(map().getRoadGesture().getDraggedRoad()); }
+    RecordingDraggedRoad* draggedRoad() { return dynamic_cast<RecordingDraggedRoad*>(screen().getRoadGesture().getDraggedRoad()); }
 
     tJournal journal;
     std::vector<std::string> m_soundCalls;
@@ -184,28 +184,28 @@ TEST_F(InputTest, PauseStopsTheMouseAndResumeBringsItBack)
 {
     TestControlPanel panel;
     panel.show();
-    map().pause();
-    EXPECT_TRUE(map().isPaused());
-    EXPECT_FALSE(map().isEnabled());
+    screen().pause();
+    EXPECT_TRUE(screen().isPaused());
+    EXPECT_FALSE(screen().isEnabled());
     EXPECT_FALSE(panel.isEnabled());
     press(50.0f, 500.0f);
-    EXPECT_FALSE(map().isDragging()) << "a paused level does not read the mouse";
+    EXPECT_FALSE(screen().isDragging()) << "a paused level does not read the mouse";
     release(50.0f, 500.0f);
 
-    map().resume();
-    EXPECT_FALSE(map().isPaused());
-    EXPECT_TRUE(map().isEnabled());
+    screen().resume();
+    EXPECT_FALSE(screen().isPaused());
+    EXPECT_TRUE(screen().isEnabled());
     EXPECT_TRUE(panel.isEnabled());
     // Registering twice still gives one listener: one press, one drag start.
-    map().registerInputHandlers();
+    screen().registerInputHandlers();
     press(50.0f, 500.0f);
-    EXPECT_TRUE(map().isDragging());
+    EXPECT_TRUE(screen().isDragging());
     release(50.0f, 500.0f);
-    EXPECT_FALSE(map().isDragging());
+    EXPECT_FALSE(screen().isDragging());
 
-    map().hideControlPanel();
+    screen().hideControlPanel();
     EXPECT_FALSE(panel.isVisible());
-    map().showControlPanel();
+    screen().showControlPanel();
     EXPECT_TRUE(panel.isVisible());
 }
 
@@ -214,16 +214,16 @@ TEST_F(InputTest, EscapeOpensTheGameMenuOnceAndNotWhilePausedOrATipPoints)
     TestGameMenu menu;
     escape();
     EXPECT_EQ(menu.shown, 1);
-    EXPECT_TRUE(map().isPaused());
+    EXPECT_TRUE(screen().isPaused());
     escape();
     EXPECT_EQ(menu.shown, 1) << "the paused level leaves Escape to the menu";
 
-    map().resume();
+    screen().resume();
     rwtest::TestTutorial tutorial;
-    tutorial.setTarget(&map());
+    tutorial.setTarget(&screen());
     escape();
     EXPECT_EQ(menu.shown, 1) << "a tip that points at something keeps Escape";
-    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(screen().isPaused());
     tutorial.setTarget(nullptr);
     escape();
     EXPECT_EQ(menu.shown, 2);
@@ -233,49 +233,49 @@ TEST_F(InputTest, AClearedLevelNoLongerReadsTheMouse)
 {
     press(300.0f, 300.0f);
     ASSERT_NE(draggedRoad(), nullptr);
-    map().clearLevel();
-    EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
+    screen().clearLevel();
+    EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr);
     release(300.0f, 300.0f);
     press(400.0f, 500.0f);
-    EXPECT_FALSE(map().isDragging());
+    EXPECT_FALSE(screen().isDragging());
 }
 
 TEST_F(InputTest, TheGameMenuWithoutAShellMenuStillPausesAndEndsTheMapDrag)
 {
     press(50.0f, 500.0f);
-    ASSERT_TRUE(map().isDragging());
-    map().showGameMenu();
-    EXPECT_TRUE(map().isPaused());
-    EXPECT_FALSE(map().isDragging());
+    ASSERT_TRUE(screen().isDragging());
+    screen().showGameMenu();
+    EXPECT_TRUE(screen().isPaused());
+    EXPECT_FALSE(screen().isDragging());
 }
 
 TEST_F(InputTest, PlacementModesPlanOnAllowedWayPointsAndAnyPressEndsThem)
 {
     moveMouse(640, 120);
     tick();
-    map().setIdolPlacementMode(true);
-    EXPECT_TRUE(map().isIdolPlacementMode());
-    EXPECT_TRUE(map().getIdolIcon()->isVisible());
-    expectAt(map().getIdolIcon()->getPosition(), 640.0f, 120.0f);
-    map().setCatapultPlacementMode(true);
-    EXPECT_TRUE(map().getCatapultIcon()->isVisible());
+    screen().setIdolPlacementMode(true);
+    EXPECT_TRUE(screen().isIdolPlacementMode());
+    EXPECT_TRUE(screen().getIdolIcon()->isVisible());
+    expectAt(screen().getIdolIcon()->getPosition(), 640.0f, 120.0f);
+    screen().setCatapultPlacementMode(true);
+    EXPECT_TRUE(screen().getCatapultIcon()->isVisible());
     EXPECT_EQ(journal, (tJournal{"way point 0: place idol", "way point 2: place catapult"}));
 
     // The icons follow the cursor.
     moveMouse(700, 150);
     tick();
-    expectAt(map().getIdolIcon()->getPosition(), 700.0f, 150.0f);
-    expectAt(map().getCatapultIcon()->getPosition(), 700.0f, 150.0f);
+    expectAt(screen().getIdolIcon()->getPosition(), 700.0f, 150.0f);
+    expectAt(screen().getCatapultIcon()->getPosition(), 700.0f, 150.0f);
 
     // A planned catapult is taken away only when it is a player's catapult.
-    PlannedCatapult catapult(&map());
+    PlannedCatapult catapult(&screen());
     wayPoint(2).catapult = &catapult;
     journal.clear();
     press(700.0f, 150.0f);
-    EXPECT_FALSE(map().isIdolPlacementMode());
-    EXPECT_FALSE(map().isCatapultPlacementMode());
-    EXPECT_FALSE(map().getIdolIcon()->isVisible());
-    EXPECT_FALSE(map().getCatapultIcon()->isVisible());
+    EXPECT_FALSE(screen().isIdolPlacementMode());
+    EXPECT_FALSE(screen().isCatapultPlacementMode());
+    EXPECT_FALSE(screen().getIdolIcon()->isVisible());
+    EXPECT_FALSE(screen().getCatapultIcon()->isVisible());
     EXPECT_EQ(journal, (tJournal{"way point 0: remove idol", "way point 2: remove catapult"}));
     wayPoint(2).catapult = nullptr;
 }
@@ -283,10 +283,10 @@ TEST_F(InputTest, PlacementModesPlanOnAllowedWayPointsAndAnyPressEndsThem)
 TEST_F(InputTest, LevelAndScreenPointsDifferByTheScrollOffsetInXOnly)
 {
     dragMap(-120);
-    ASSERT_FLOAT_EQ(map().getScrollOffset(), 120.0f);
-    const Vector2 screen = map().levelToScreen({100.0f, 300.0f});
-    expectAt(screen, -20.0f, 300.0f);
-    expectAt(map().screenToLevel(screen), 100.0f, 300.0f);
+    ASSERT_FLOAT_EQ(screen().getScrollOffset(), 120.0f);
+    const Vector2 screenPoint = screen().levelToScreen({100.0f, 300.0f});
+    expectAt(screenPoint, -20.0f, 300.0f);
+    expectAt(screen().screenToLevel(screenPoint), 100.0f, 300.0f);
     // The way points moved with the map and stand where the helper says.
     expectAt(wayPoint(1).getPosition(), 180.0f, 300.0f);
 }
@@ -294,19 +294,19 @@ TEST_F(InputTest, LevelAndScreenPointsDifferByTheScrollOffsetInXOnly)
 TEST_F(InputTest, DraggingEmptyGroundScrollsTheMapWithTheCursor)
 {
     press(400.0f, 500.0f);
-    EXPECT_TRUE(map().isDragging());
+    EXPECT_TRUE(screen().isDragging());
     for (int x : {380, 330, 250}) {
         moveMouse(x, 500);
         tick();
-        EXPECT_FLOAT_EQ(map().getScrollOffset(), 400.0f - static_cast<float>(x));
+        EXPECT_FLOAT_EQ(screen().getScrollOffset(), 400.0f - static_cast<float>(x));
     }
     // Back to the right, past the map's left end: it stops there.
     moveMouse(700, 500);
     tick();
-    EXPECT_FLOAT_EQ(map().getScrollOffset(), 0.0f);
+    EXPECT_FLOAT_EQ(screen().getScrollOffset(), 0.0f);
     release(700.0f, 500.0f);
-    EXPECT_FALSE(map().isDragging());
-    EXPECT_FALSE(map().isEdgeScrollSuppressed());
+    EXPECT_FALSE(screen().isDragging());
+    EXPECT_FALSE(screen().isEdgeScrollSuppressed());
     EXPECT_TRUE(journal.empty());
 }
 
@@ -317,20 +317,20 @@ TEST_F(InputTest, ADragEndingOutsideTheWindowKeepsEdgeScrollOffUntilTheCursorIsB
     tick();
     mouseUp();
     tick();
-    EXPECT_FALSE(map().isDragging());
-    EXPECT_TRUE(map().isEdgeScrollSuppressed());
+    EXPECT_FALSE(screen().isDragging());
+    EXPECT_TRUE(screen().isEdgeScrollSuppressed());
     moveMouse(400, 500);
     tick();
-    EXPECT_FALSE(map().isEdgeScrollSuppressed());
+    EXPECT_FALSE(screen().isEdgeScrollSuppressed());
 }
 
 TEST_F(InputTest, APressOutsideTheWindowIsIgnored)
 {
-    map().setIdolPlacementMode(true);
+    screen().setIdolPlacementMode(true);
     journal.clear();
     press(400.0f, -10.0f);
-    EXPECT_FALSE(map().isDragging());
-    EXPECT_TRUE(map().isIdolPlacementMode()) << "the press did not reach the level";
+    EXPECT_FALSE(screen().isDragging());
+    EXPECT_TRUE(screen().isIdolPlacementMode()) << "the press did not reach the level";
     EXPECT_TRUE(journal.empty());
 }
 
@@ -353,37 +353,37 @@ TEST_F(InputTest, ARoadDraggedFromAPointBecomesAPlanOnlyWhereAnotherPointTakesIt
         journal.clear();
         press(300.0f, 300.0f);
         ASSERT_NE(draggedRoad(), nullptr);
-        EXPECT_FALSE(map().getRoadGesture().isDraggingRoad()) << "not before the first move";
-        EXPECT_FALSE(map().isDragging()) << "a road drag is not a map drag";
+        EXPECT_FALSE(screen().getRoadGesture().isDraggingRoad()) << "not before the first move";
+        EXPECT_FALSE(screen().isDragging()) << "a road drag is not a map drag";
         moveMouse(static_cast<int>(c.at.x), static_cast<int>(c.at.y));
         tick();
-        EXPECT_TRUE(map().getRoadGesture().isDraggingRoad());
+        EXPECT_TRUE(screen().getRoadGesture().isDraggingRoad());
         expectAt(draggedRoad()->end, c.at.x, c.at.y);
         mouseUp();
         tick();
         EXPECT_EQ(journal, c.calls);
-        EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
-        EXPECT_FALSE(map().getRoadGesture().isDraggingRoad());
-        EXPECT_FLOAT_EQ(map().getScrollOffset(), 0.0f);
+        EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr);
+        EXPECT_FALSE(screen().getRoadGesture().isDraggingRoad());
+        EXPECT_FLOAT_EQ(screen().getScrollOffset(), 0.0f);
     }
 }
 
 TEST_F(InputTest, NoRoadStartsAtAPointNotConnectedOrFencedByTheEnemy)
 {
     level().getPoint(1).isPlayerConnected() = false;
-    map().setIdolPlacementMode(true);
+    screen().setIdolPlacementMode(true);
     journal.clear();
     press(300.0f, 300.0f);
-    EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
-    EXPECT_FALSE(map().isDragging());
-    EXPECT_FALSE(map().isIdolPlacementMode()) << "the press still ends the placement";
+    EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr);
+    EXPECT_FALSE(screen().isDragging());
+    EXPECT_FALSE(screen().isIdolPlacementMode()) << "the press still ends the placement";
     EXPECT_EQ(journal, (tJournal{"way point 0: remove idol"}));
     release(300.0f, 300.0f);
 
     wayPoint(2).enemyFence = true;
     journal.clear();
     press(500.0f, 300.0f);
-    EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
+    EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr);
     EXPECT_TRUE(journal.empty());
 }
 
@@ -413,8 +413,8 @@ TEST_F(InputTest, APressOnAPlannedIdolOrCatapultBuildsItOrRefuses)
     };
     for (const Placement& c : cases) {
         SCOPED_TRACE(c.name);
-        PlannedIdol idol(&map());
-        PlannedCatapult catapult(&map());
+        PlannedIdol idol(&screen());
+        PlannedCatapult catapult(&screen());
         idol.canStart = catapult.canStart = c.canStart;
         if (!c.idle) {
             idol.setDelivering();
@@ -431,7 +431,7 @@ TEST_F(InputTest, APressOnAPlannedIdolOrCatapultBuildsItOrRefuses)
         click(onScreen(point).x, onScreen(point).y);
         EXPECT_EQ(journal, c.calls);
         EXPECT_EQ(soundsPlayed(), c.sounds);
-        EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr) << "a planned unit is built, not dragged from";
+        EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr) << "a planned unit is built, not dragged from";
         wayPoint(0).idol = nullptr;
         wayPoint(2).catapult = nullptr;
         wayPoint(point).storagesPay = true;
@@ -451,8 +451,8 @@ TEST_F(InputTest, APressOnAPlannedUnitsPictureOffItsWayPointBuildsItOrRefuses)
     };
     for (const Placement& c : cases) {
         SCOPED_TRACE(c.name);
-        PlannedIdol idol(&map());
-        PlannedCatapult catapult(&map());
+        PlannedIdol idol(&screen());
+        PlannedCatapult catapult(&screen());
         idol.canStart = catapult.canStart = c.canStart;
         const int32_t point = c.catapult ? 2 : 0;
         cLevelObject& planned = c.catapult ? static_cast<cLevelObject&>(catapult) : idol;
@@ -481,11 +481,11 @@ TEST_F(InputTest, TheTutorialKeepsTheMouseFromTheLevelWhileItsTipPointsElsewhere
     Engine::cView elsewhere(nullptr);
     tutorial.setTarget(&elsewhere);
     press(400.0f, 500.0f);
-    EXPECT_FALSE(map().isDragging());
+    EXPECT_FALSE(screen().isDragging());
     release(400.0f, 500.0f);
-    tutorial.setTarget(&map());
+    tutorial.setTarget(&screen());
     press(400.0f, 500.0f);
-    EXPECT_TRUE(map().isDragging());
+    EXPECT_TRUE(screen().isDragging());
 }
 
 // A catapult at point 1 reaching 250 pixels, aiming over a map scrolled by 100.
@@ -494,7 +494,7 @@ protected:
     void SetUp() override
     {
         InputTest::SetUp();
-        catapult = new AimingCatapult(&map());
+        catapult = new AimingCatapult(&screen());
         catapult->point = 1;
         catapult->reach = 250.0f;
         dragMap(-100);
@@ -511,8 +511,8 @@ protected:
     }
     void aim(bool enemySide = false)
     {
-        map().collectCatapultTargets(catapult, enemySide);
-        map().setCatapultAiming(true);
+        screen().collectCatapultTargets(catapult, enemySide);
+        screen().setCatapultAiming(true);
     }
     static bool marked(aTarget* target) { return target->getTargetButton()->isVisible(); }
 
@@ -526,15 +526,15 @@ TEST_F(AimingTest, RoadsInReachAreMarkedWhereTheyShowOnTheScrolledMap)
     auto* far = target<eLevelObjectType::Road>(900.0f, 300.0f);
     auto* enemyRoad = target<eLevelObjectType::RoadEnemy>(400.0f, 300.0f);
     aim();
-    EXPECT_EQ(map().getCatapultTargets(), (std::vector<aTarget*>{near}));
+    EXPECT_EQ(screen().getCatapultTargets(), (std::vector<aTarget*>{near}));
     EXPECT_TRUE(marked(near));
     EXPECT_FALSE(marked(far));
     EXPECT_FALSE(marked(enemyRoad));
     expectAt(near->getTargetButton()->getPosition(), 350.0f, 300.0f);
-    map().clearCatapultTargets();
+    screen().clearCatapultTargets();
     EXPECT_FALSE(marked(near));
-    EXPECT_TRUE(map().getCatapultTargets().empty());
-    EXPECT_EQ(map().getAimingCatapult(), nullptr);
+    EXPECT_TRUE(screen().getCatapultTargets().empty());
+    EXPECT_EQ(screen().getAimingCatapult(), nullptr);
 }
 
 struct BuildingMark {
@@ -575,7 +575,7 @@ TEST_F(AimingTest, BuildingsAreMarkedByLevelSideAndKindAtTheirPlaceOnScreen)
         if (c.marked)
             // Scrolled by 100: the mark stands 100 to the left, at the same height.
             expectAt(building->getTargetButton()->getPosition(), 300.0f, 250.0f);
-        map().clearCatapultTargets();
+        screen().clearCatapultTargets();
         delete dynamic_cast<Engine::cView*>(building);
     }
 }
@@ -586,7 +586,7 @@ TEST_F(AimingTest, APressOnAMarkFiresAtItsTarget)
     aim();
     click(350.0f, 300.0f);
     EXPECT_EQ(journal, (tJournal{"target hook", "catapult aims at the target", "catapult stops aiming"}));
-    EXPECT_FALSE(map().isCatapultAiming());
+    EXPECT_FALSE(screen().isCatapultAiming());
     (void)road;
 }
 
@@ -597,7 +597,7 @@ TEST_F(AimingTest, APressThatMissesEveryMarkRechargesAndStillActsOnThePoint)
     // Way point 2 shows at 400 on the scrolled map.
     press(400.0f, 300.0f);
     EXPECT_EQ(journal, (tJournal{"catapult charged", "catapult stops aiming", "dragged road from 2"}));
-    EXPECT_FALSE(map().isCatapultAiming());
+    EXPECT_FALSE(screen().isCatapultAiming());
     release(400.0f, 300.0f);
 }
 
@@ -608,7 +608,7 @@ TEST_F(AimingTest, ATargetThatGoesStopsBeingAMarkAndItsButtonGoesWithIt)
     aim();
     cTutorialTargetUI* button = road->getTargetButton();
     delete road;
-    EXPECT_EQ(map().getCatapultTargets(), (std::vector<aTarget*>{nullptr, other}));
+    EXPECT_EQ(screen().getCatapultTargets(), (std::vector<aTarget*>{nullptr, other}));
     EXPECT_FALSE(button->isVisible());
     endTick();
     EXPECT_FALSE(Engine::cView::isAlive(button));
@@ -641,8 +641,8 @@ TEST_F(InputTest, ARoadIsDestroyedByItsEndsAndThePlacementPreviewsAreMadeAnew)
     auto* enemyRoad = &rwtest::makeOnLevel<Engine::cStorage<rwtest::TestRoad<eLevelObjectType::RoadEnemy>, 0>>(
         level(), eLevelObjectType::RoadEnemy);
     enemyRoad->setPoints(2, 1);
-    map().setIdolPlacementFlag(true);
-    map().setCatapultPlacementFlag(true);
+    screen().setIdolPlacementFlag(true);
+    screen().setCatapultPlacementFlag(true);
     // No such road: the previews are made anew all the same.
     level().destroyRoad(0, 1, true, false);
     level().destroyRoad(-1, 1, false, true);
@@ -662,8 +662,8 @@ TEST_F(InputTest, ARoadIsDestroyedByItsEndsAndThePlacementPreviewsAreMadeAnew)
     EXPECT_EQ(level().getRoadBetween(1, 2, true), enemyRoad);
 
     // The enemy's road, by its ends in the other order; the modes off.
-    map().setIdolPlacementMode(false);
-    map().setCatapultPlacementMode(false);
+    screen().setIdolPlacementMode(false);
+    screen().setCatapultPlacementMode(false);
     journal.clear();
     level().destroyRoad(1, 2, true, true);
     EXPECT_TRUE(journal.empty());
@@ -712,11 +712,11 @@ TEST_F(InputTest, ARoadBeingDraggedIsDroppedWhenTheLevelIsSaved)
     press(300.0f, 300.0f);
     moveMouse(500, 300);
     tick();
-    ASSERT_TRUE(map().getRoadGesture().isDraggingRoad());
+    ASSERT_TRUE(screen().getRoadGesture().isDraggingRoad());
     journal.clear();
-    map().saveLevelState(0);
-    EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
-    EXPECT_FALSE(map().getRoadGesture().isDraggingRoad());
+    screen().saveLevelState(0);
+    EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr);
+    EXPECT_FALSE(screen().getRoadGesture().isDraggingRoad());
     EXPECT_EQ(journal, tJournal{"dragged road cleared"});
     mouseUp();
     tick();
@@ -734,7 +734,7 @@ TEST_F(AimingTest, LeavingTheMomentTakesTheEnemysAttackMarksOffAndLeavesThePlaye
     warehouse->showAttackIcon(true);
 
     // As before a replay or a save.
-    map().resetTransientState();
+    screen().resetTransientState();
     for (aTarget* marked : enemy)
         EXPECT_FALSE(marked->getAttackIcon()->isVisible());
     EXPECT_TRUE(warehouse->getAttackIcon()->isVisible());

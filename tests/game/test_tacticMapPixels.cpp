@@ -39,13 +39,13 @@ protected:
         installLevelMakers();
         startScreen({.dataFrom = RW_GAME_DATA});
         Engine::cProfileManager::setInt(profileKey::currentLevel, level);
-        map().initialize(true);
+        screen().initialize(true);
         // The entering transition fades the ground in; the pictures are of
         // the ground at its end. The pointer rests mid-screen, away from the
         // edges that scroll the map once play starts.
         moveMouse(400, 300);
-        tickUntil([this] { return !map().isLevelEffectRunning(); }, 1000);
-        ASSERT_FALSE(map().isLevelEffectRunning());
+        tickUntil([this] { return !screen().isLevelEffectRunning(); }, 1000);
+        ASSERT_FALSE(screen().isLevelEffectRunning());
         tick();
     }
 };
@@ -74,7 +74,7 @@ TEST_F(FirstLevelTest, TheGraphIsTheFilesWithItsStartPointAndItFitsTheScreen)
     ASSERT_EQ(level().getPointCount(), 7);
     // The first valley shows whole: nothing of it lies beyond the screen.
     EXPECT_EQ(level().getSize(), (Vector2{800, 600}));
-    EXPECT_FALSE(map().isScrollable());
+    EXPECT_FALSE(screen().isScrollable());
     EXPECT_EQ(registered<TestWayPoint>().size(), 7u);
     EXPECT_EQ(registered<TestRoad<DamagedRoad>>().size(), 7u);
     // The player's roads from the camp toward the exit bridge; the last
@@ -101,11 +101,11 @@ TEST_F(FirstLevelTest, GroundWaterAndDecorationsStandWhereTheFilePutsThem)
 
 TEST_F(WideLevelTest, EverythingMovesWithTheScrolledMap)
 {
-    ASSERT_TRUE(map().isScrollable());
-    map().scroll(-200);
+    ASSERT_TRUE(screen().isScrollable());
+    screen().scroll(-200);
     tick();
     const rwtest::Picture shot = screenshot();
-    EXPECT_EQ(map().getScrollOffset(), 200.0f);
+    EXPECT_EQ(screen().getScrollOffset(), 200.0f);
     EXPECT_TRUE(near(shot.at(730, 102), kTreeTop, 6)) << "the tree at level (930, 110)";
     EXPECT_TRUE(near(shot.at(760, 422), kRock, 6)) << "the rock at level (960, 420)";
     EXPECT_TRUE(near(shot.at(560, 512), kGrass, 6)) << "grass where the tree at (560, 520) stood";
@@ -113,7 +113,7 @@ TEST_F(WideLevelTest, EverythingMovesWithTheScrolledMap)
 
 TEST_F(FirstLevelTest, TheLevelClearsToAnEmptyScreen)
 {
-    map().clearLevel();
+    screen().clearLevel();
     tick();
     EXPECT_EQ(level().getPointCount(), 0);
     EXPECT_TRUE(registered<TestWayPoint>().empty());

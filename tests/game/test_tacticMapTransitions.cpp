@@ -213,8 +213,8 @@ public:
         setSize(Vector2{60.0f, 30.0f});
         setPosition(at);
         setOnClick([](Engine::cButtonPrototype*) {
-            if (cTacticMap* map = getTacticMap())
-                map->exitLevel(5, {});
+            if (cTacticMap* screen = getTacticMap())
+                screen->exitLevel(5, {});
         });
         show();
         enable();
@@ -271,22 +271,22 @@ protected:
     void enterLevel()
     {
         if (!m_shown) {
-            m_shown = new Engine::cPicture(&map());
+            m_shown = new Engine::cPicture(&screen());
             m_shown->show();
             (new Engine::cPicture(m_shown))->show();
         }
         Engine::cProfileManager::setInt(profileKey::currentLevel, 4);
-        map().initialize(true);
+        screen().initialize(true);
         if (!m_shop)
-            m_shop = new ClickedShop(&map());
+            m_shop = new ClickedShop(&screen());
     }
 
     // Frames of 20 ms until the running transition ends; their count.
     int32_t runTransition()
     {
         int32_t frames = 0;
-        while ((map().isShowEffectRunning() || map().isHideEffectRunning()) && frames < 100000) {
-            map().stepTransition(0.02f);
+        while ((screen().isShowEffectRunning() || screen().isHideEffectRunning()) && frames < 100000) {
+            screen().stepTransition(0.02f);
             ++frames;
         }
         return frames;
@@ -313,14 +313,14 @@ protected:
         tick();
         mouseDown();
         tick();
-        taken = map().getRoadGesture().getDraggedRoad() != nullptr;
+        taken = screen().getRoadGesture().getDraggedRoad() != nullptr;
         mouseUp();
         tick();
         moveMouse(400, 400);
         tick();
         mouseDown();
         tick();
-        taken = taken || map().isDragging();
+        taken = taken || screen().isDragging();
         mouseUp();
         tick();
         return taken;
@@ -354,28 +354,28 @@ protected:
 TEST_F(TransitionTest, EnteringMovesTheViewsFadesTheGroundInAndStartsPlay)
 {
     enterLevel();
-    ASSERT_TRUE(map().isShowEffectRunning());
-    EXPECT_FLOAT_EQ(map().getEffectTimeLeft(), 2.0f);
+    ASSERT_TRUE(screen().isShowEffectRunning());
+    EXPECT_FLOAT_EQ(screen().getEffectTimeLeft(), 2.0f);
     EXPECT_TRUE(strategicMap.said("nodes hidden"));
     // The visible view and its child, and the two way points.
     EXPECT_EQ(g_movers.made, 4);
     EXPECT_EQ(g_movers.moves, g_movers.made);
-    EXPECT_FALSE(map().isEnabled());
-    EXPECT_TRUE(map().isOutOfPlay());
+    EXPECT_FALSE(screen().isEnabled());
+    EXPECT_TRUE(screen().isOutOfPlay());
 
     const int32_t frames = runTransition();
     EXPECT_GT(frames, 1);
     EXPECT_LT(frames, 100000);
-    EXPECT_LT(map().getEffectTimeLeft(), 0.0f);
+    EXPECT_LT(screen().getEffectTimeLeft(), 0.0f);
     // The movers were carried the whole way, then snapped and dropped.
     EXPECT_GE(g_movers.updated / static_cast<float>(g_movers.made), 2.0f);
     EXPECT_EQ(g_movers.finishes, g_movers.made);
-    EXPECT_EQ(map().getViewMoverCount(), 0u);
+    EXPECT_EQ(screen().getViewMoverCount(), 0u);
     // Play starts.
-    EXPECT_TRUE(map().isEnabled());
-    EXPECT_FALSE(map().isPaused());
-    EXPECT_FALSE(map().isOutOfPlay());
-    EXPECT_TRUE(map().isGoalAssignmentOn());
+    EXPECT_TRUE(screen().isEnabled());
+    EXPECT_FALSE(screen().isPaused());
+    EXPECT_FALSE(screen().isOutOfPlay());
+    EXPECT_TRUE(screen().isGoalAssignmentOn());
     EXPECT_TRUE(awards.enabled);
     EXPECT_TRUE(strategicMap.said("map hidden"));
 }
@@ -431,9 +431,9 @@ TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
         ASSERT_TRUE(panelButtonActs(panel));
         endTick();
 
-        c.leave(map());
-        ASSERT_TRUE(map().isHideEffectRunning());
-        EXPECT_EQ(map().getPendingLevel(), c.pending);
+        c.leave(screen());
+        ASSERT_TRUE(screen().isHideEffectRunning());
+        EXPECT_EQ(screen().getPendingLevel(), c.pending);
         EXPECT_EQ(game.getLevelRecord(4) != nullptr, c.stateSaved);
         EXPECT_EQ(game.profileSaves, c.profileSaves);
         EXPECT_TRUE(strategicMap.said("map shown"));
@@ -442,12 +442,12 @@ TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
         EXPECT_FALSE(levelTakesTheMouse());
         EXPECT_FALSE(shopOpensOnClick()) << "a shop clicked while the level goes opens nothing";
         EXPECT_FALSE(panelButtonActs(panel));
-        EXPECT_TRUE(map().isPaused());
-        ASSERT_TRUE(map().isHideEffectRunning());
+        EXPECT_TRUE(screen().isPaused());
+        ASSERT_TRUE(screen().isHideEffectRunning());
         runTransition();
 
         EXPECT_EQ(level().getPointCount(), 0);
-        EXPECT_FALSE(map().isVisible());
+        EXPECT_FALSE(screen().isVisible());
         for (const std::string& line : c.said)
             EXPECT_TRUE(strategicMap.said(line)) << line;
         for (const std::string& line : c.notSaid)
@@ -455,7 +455,7 @@ TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
         EXPECT_EQ(Engine::cProfileManager::getBool("LevelOpen5"), c.levelOpen5);
         EXPECT_EQ(comics.shown == std::vector<int32_t>{3}, c.comics);
         EXPECT_EQ(game.finished, c.finished);
-        EXPECT_EQ(map().isReplay(), c.replay);
+        EXPECT_EQ(screen().isReplay(), c.replay);
         endTick();
     }
 }
@@ -485,25 +485,25 @@ TEST_F(TransitionTest, APauseEndedDuringATransitionGivesTheLevelNoPlayInput)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         enterLevel();
-        map().stepTransition(0.02f);
+        screen().stepTransition(0.02f);
         // Entering: the level shows, and is not played yet.
-        map().resume();
+        screen().resume();
         EXPECT_FALSE(levelTakesTheMouse()) << "entering";
         EXPECT_FALSE(shopOpensOnClick()) << "entering";
         runTransition();
         ASSERT_TRUE(levelTakesTheMouse());
 
-        c.leave(map());
-        ASSERT_TRUE(map().isHideEffectRunning());
-        map().stepTransition(0.02f);
-        map().resume();
-        EXPECT_TRUE(map().isPaused());
+        c.leave(screen());
+        ASSERT_TRUE(screen().isHideEffectRunning());
+        screen().stepTransition(0.02f);
+        screen().resume();
+        EXPECT_TRUE(screen().isPaused());
         EXPECT_FALSE(levelTakesTheMouse()) << "a press on a way point starts no road";
         EXPECT_FALSE(shopOpensOnClick()) << "a shop clicked while the level goes opens nothing";
         EXPECT_FALSE(panelButtonActs(panel));
         runTransition();
         endTick();
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -543,7 +543,7 @@ TEST_F(TransitionTest, ThePanelTakesClicksAgainAfterEveryWayBackIntoALevel)
         enterLevel();
         runTransition();
         ASSERT_TRUE(panel.button->isEnabled());
-        c.leave(map());
+        c.leave(screen());
         if (c.reopen) {
             EXPECT_FALSE(panel.button->isEnabled()) << "the panel waits while the level goes";
             runTransition();
@@ -551,13 +551,13 @@ TEST_F(TransitionTest, ThePanelTakesClicksAgainAfterEveryWayBackIntoALevel)
             enterLevel();
             runTransition();
         }
-        EXPECT_FALSE(map().isPaused());
+        EXPECT_FALSE(screen().isPaused());
         EXPECT_TRUE(panel.isEnabled());
         EXPECT_TRUE(panel.button->isEnabled()) << "buy a man, the idol, the catapult and the menu take clicks";
         EXPECT_TRUE(panelButtonActs(panel));
         EXPECT_TRUE(levelTakesTheMouse());
         EXPECT_TRUE(shopOpensOnClick()) << "what stands on the level takes clicks again";
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -572,12 +572,12 @@ TEST_F(TransitionTest, AClickOnTwoOverlappingPiecesOfAnExitLeavesTheLevelOnce)
     runTransition();
     ASSERT_TRUE(tutorial.isEnabled());
     level().setLevelCompleted(true);
-    auto* west = new LeavingPiece(&map(), Vector2{600.0f, 400.0f});
-    auto* east = new LeavingPiece(&map(), Vector2{640.0f, 400.0f});
+    auto* west = new LeavingPiece(&screen(), Vector2{600.0f, 400.0f});
+    auto* east = new LeavingPiece(&screen(), Vector2{640.0f, 400.0f});
     ASSERT_TRUE(west->hitTest(Vector2{620.0f, 400.0f}) && east->hitTest(Vector2{620.0f, 400.0f}));
 
     click(620, 400);
-    ASSERT_TRUE(map().isHideEffectRunning());
+    ASSERT_TRUE(screen().isHideEffectRunning());
     EXPECT_EQ(game.profileSaves, 1) << "the level is left, and saved, once";
     EXPECT_FALSE(tutorial.isEnabled()) << "no tip over the level going";
     runTransition();
@@ -594,7 +594,7 @@ TEST_F(TransitionTest, AnExitSavesTheStateBeforeLeaving)
     enterLevel();
     runTransition();
     level().setLevelCompleted(true);
-    map().exitLevel(5, sResources{}.fill(7));
+    screen().exitLevel(5, sResources{}.fill(7));
     ASSERT_NE(game.getLevelRecord(4), nullptr);
     // The record is the level as it was: completed, its two points.
     const std::vector<uint8_t>& bytes = game.getLevelRecord(4)->bytes;
@@ -602,34 +602,34 @@ TEST_F(TransitionTest, AnExitSavesTheStateBeforeLeaving)
     EXPECT_EQ(bytes[0], 1);
     EXPECT_EQ(bytes[18], 2);
     EXPECT_FALSE(awards.enabled);
-    EXPECT_TRUE(map().isPaused());
+    EXPECT_TRUE(screen().isPaused());
 }
 
 TEST_F(TransitionTest, TheMainMenuWaySavesAndClearsAtOnce)
 {
     enterLevel();
     runTransition();
-    map().quitToMainMenu();
-    EXPECT_FALSE(map().isHideEffectRunning());
+    screen().quitToMainMenu();
+    EXPECT_FALSE(screen().isHideEffectRunning());
     EXPECT_NE(game.getLevelRecord(4), nullptr);
     EXPECT_EQ(game.profileSaves, 1);
     EXPECT_EQ(game.closesToMainMenu, 1) << "then the game goes for the main menu";
     EXPECT_EQ(level().getPointCount(), 0);
-    EXPECT_FALSE(map().isVisible());
+    EXPECT_FALSE(screen().isVisible());
 }
 
 TEST_F(TransitionTest, QuittingDuringTheEnteringTransitionStopsIt)
 {
     enterLevel();
-    map().stepTransition(0.02f);
-    ASSERT_GT(map().getViewMoverCount(), 0u);
-    map().quitToMainMenu();
-    EXPECT_FALSE(map().isShowEffectRunning());
-    EXPECT_EQ(map().getViewMoverCount(), 0u);
+    screen().stepTransition(0.02f);
+    ASSERT_GT(screen().getViewMoverCount(), 0u);
+    screen().quitToMainMenu();
+    EXPECT_FALSE(screen().isShowEffectRunning());
+    EXPECT_EQ(screen().getViewMoverCount(), 0u);
     // Later frames start no play on the cleared screen.
-    map().stepTransition(10.0f);
-    EXPECT_FALSE(map().isEnabled());
-    EXPECT_TRUE(map().isOutOfPlay());
+    screen().stepTransition(10.0f);
+    EXPECT_FALSE(screen().isEnabled());
+    EXPECT_TRUE(screen().isOutOfPlay());
 }
 
 } // namespace

@@ -60,8 +60,8 @@ protected:
         startScreen();
         level().setGraphOnly(true);
         buildLevel(levelFile(R"(<Points><Point Pos="100,300" Opt="0"/></Points>)", "1600,600"));
-        map().show();
-        map().startPlay();
+        screen().show();
+        screen().startPlay();
         tick();
     }
     void TearDown() override
@@ -100,8 +100,8 @@ TEST_F(TargetTest, TheViewsShowAtTheTargetOnTheScrolledMapAndScrollWithIt)
 {
     start(kBothViews);
     WarehouseTarget* warehouse = target(400.0f, 250.0f);
-    map().scroll(-150);
-    ASSERT_EQ(map().getScrollOffset(), 150.0f);
+    screen().scroll(-150);
+    ASSERT_EQ(screen().getScrollOffset(), 150.0f);
     warehouse->showTargetButton(true);
     warehouse->showAttackIcon(true);
     EXPECT_TRUE(warehouse->getTargetButton()->isVisible());
@@ -110,7 +110,7 @@ TEST_F(TargetTest, TheViewsShowAtTheTargetOnTheScrolledMapAndScrollWithIt)
     EXPECT_EQ(warehouse->getAttackIcon()->getPosition().x, 255.0f);
     EXPECT_EQ(warehouse->getAttackIcon()->getPosition().y, 210.0f);
     // Both are scrolled views now: the map moves them.
-    map().scroll(50);
+    screen().scroll(50);
     EXPECT_EQ(warehouse->getTargetButton()->getPosition().x, 300.0f);
     EXPECT_EQ(warehouse->getAttackIcon()->getPosition().x, 305.0f);
     warehouse->aTarget::updateView(true);
@@ -136,16 +136,16 @@ TEST_F(TargetTest, AHitHidesTheAttackIconEvenForATargetThatIsNoMark)
     EXPECT_FALSE(warehouse->getAttackIcon()->isVisible());
 
     // A mark that is hit stops being one; its place in the list stays.
-    auto* catapult = new rwtest::AimingCatapult(&map());
+    auto* catapult = new rwtest::AimingCatapult(&screen());
     catapult->point = 0;
     catapult->reach = 1000.0f;
     catapult->setLevel(2);
-    map().collectCatapultTargets(catapult, false);
-    ASSERT_EQ(map().getCatapultTargets().size(), 2u);
+    screen().collectCatapultTargets(catapult, false);
+    ASSERT_EQ(screen().getCatapultTargets().size(), 2u);
     EXPECT_TRUE(marked->getTargetButton()->isVisible());
     marked->destroy();
     EXPECT_FALSE(marked->getTargetButton()->isVisible());
-    EXPECT_EQ(map().getCatapultTargets(), (std::vector<aTarget*>{warehouse, nullptr}));
+    EXPECT_EQ(screen().getCatapultTargets(), (std::vector<aTarget*>{warehouse, nullptr}));
 }
 
 TEST_F(TargetTest, ReleasingWithNoBulletInFlightDoesNothing)
@@ -183,16 +183,16 @@ TEST_F(TargetTest, PressingTheButtonFiresTheAimingCatapultAtItsTarget)
 {
     start(kBothViews);
     WarehouseTarget* warehouse = target(400.0f, 250.0f);
-    auto* catapult = new rwtest::AimingCatapult(&map());
+    auto* catapult = new rwtest::AimingCatapult(&screen());
     catapult->point = 0;
     catapult->reach = 1000.0f;
     catapult->setLevel(2);
-    map().collectCatapultTargets(catapult, false);
-    map().setCatapultAiming(true);
+    screen().collectCatapultTargets(catapult, false);
+    screen().setCatapultAiming(true);
     journal.clear();
     warehouse->getTargetButton()->onMouseDown();
     EXPECT_EQ(journal, (tJournal{"target hook", "catapult aims at the target", "catapult stops aiming"}));
-    EXPECT_FALSE(map().isCatapultAiming());
+    EXPECT_FALSE(screen().isCatapultAiming());
 }
 
 } // namespace

@@ -207,15 +207,15 @@ protected:
         // buttons.
         startScreen();
         m_askedObjectsLeft = registered<tTestIdol>().size() + registered<tTestCatapult>().size();
-        for (const auto& [serial, view] : map().getScrolledViews())
+        for (const auto& [serial, view] : screen().getScrolledViews())
             if (dynamic_cast<cLevelObject*>(view))
                 ++m_askedObjectsLeft;
 
         std::string text = rwtest::pointsInARow(6, 100, 80) + "<Arcs>" + rwtest::arcsAlong(0, 5);
         text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/></Buildings>)";
         buildLevel(levelFile(text));
-        m_start = rwtest::levelObjectOf<TestStartPoint>(map());
-        m_warehouse = rwtest::levelObjectOf<tWarehouse>(map());
+        m_start = rwtest::levelObjectOf<TestStartPoint>(screen());
+        m_warehouse = rwtest::levelObjectOf<tWarehouse>(screen());
         ASSERT_TRUE(m_start && m_warehouse);
         m_start->place(0, true, goods(40, 10, 0, 0, 0));
         m_warehouse->place(3, true, goods(20, 0, 6, 3, 0));
@@ -231,9 +231,9 @@ protected:
         ASSERT_FALSE(m_panel->isVisible()) << "hidden until play starts";
         // The entering transition, then play: the panel shows.
         moveMouse(400, 300);
-        map().startShowEffect();
-        tickUntil([this] { return !map().isLevelEffectRunning(); }, 1000);
-        ASSERT_FALSE(map().isLevelEffectRunning());
+        screen().startShowEffect();
+        tickUntil([this] { return !screen().isLevelEffectRunning(); }, 1000);
+        ASSERT_FALSE(screen().isLevelEffectRunning());
         level().updateGlobalResources(true);
         tick();
         m_soundJournal.clear();
@@ -536,8 +536,8 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
     PanelTutorial tutorial;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        map().setIdolPlacementMode(false);
-        map().setCatapultPlacementMode(false);
+        screen().setIdolPlacementMode(false);
+        screen().setCatapultPlacementMode(false);
         wayPoint->setIdolAllowed(row.place);
         wayPoint->setCatapultAllowed(row.place);
         tutorial.arrows.clear();
@@ -552,8 +552,8 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
         playedSounds();
 
         EXPECT_EQ(rwtest::thrownText([&] { click(row.x, kButtonsY); }), "(nothing thrown)");
-        EXPECT_EQ(map().isIdolPlacementMode(), row.idolMode);
-        EXPECT_EQ(map().isCatapultPlacementMode(), row.catapultMode);
+        EXPECT_EQ(screen().isIdolPlacementMode(), row.idolMode);
+        EXPECT_EQ(screen().isCatapultPlacementMode(), row.catapultMode);
         // Ordering takes nothing yet: the building pays when it is placed.
         EXPECT_EQ(level().getGlobalResourcesRef(), before);
         const bool ordered = row.idolMode || row.catapultMode;
@@ -565,8 +565,8 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
         EXPECT_EQ(button->tipPanel().isReasonShown(), !row.place);
         EXPECT_EQ(tutorial.arrows, std::vector<PanelTutorial::sStep>{});
     }
-    map().setIdolPlacementMode(false);
-    map().setCatapultPlacementMode(false);
+    screen().setIdolPlacementMode(false);
+    screen().setCatapultPlacementMode(false);
 }
 
 TEST_F(ControlPanelTest, WithNowhereToStandTheButtonsPanelSaysWhyUntilAPlaceIsOffered)
@@ -588,7 +588,7 @@ TEST_F(ControlPanelTest, WithNowhereToStandTheButtonsPanelSaysWhyUntilAPlaceIsOf
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         tPanelBuyButton* button = row.x == kIdolX ? m_panel->getIdolButton() : m_panel->getCatapultButton();
-        const auto placing = [&] { return row.x == kIdolX ? map().isIdolPlacementMode() : map().isCatapultPlacementMode(); };
+        const auto placing = [&] { return row.x == kIdolX ? screen().isIdolPlacementMode() : screen().isCatapultPlacementMode(); };
         setPlans(row.idolPlans, row.catapultPlans);
         m_warehouse->setCargo(60, 0, 20, 20, 10);
         level().updateGlobalResources(true);
@@ -629,8 +629,8 @@ TEST_F(ControlPanelTest, WithNowhereToStandTheButtonsPanelSaysWhyUntilAPlaceIsOf
         EXPECT_EQ(playedSounds(), std::vector<std::string>{});
         EXPECT_FALSE(says(panelWords(button), row.reason));
         EXPECT_EQ(tutorial.arrows, std::vector<PanelTutorial::sStep>{});
-        map().setIdolPlacementMode(false);
-        map().setCatapultPlacementMode(false);
+        screen().setIdolPlacementMode(false);
+        screen().setCatapultPlacementMode(false);
         moveMouse(400, 300);
         settle();
     }
@@ -657,7 +657,7 @@ TEST_F(ControlPanelTest, ABuyButtonSparklesOnceWhenItBecomesAffordableInView)
     // Turned affordable while the panel is hidden: no sparkle.
     m_panel->setCanBuyMan(false);
     m_panel->updateCounters();
-    map().hideControlPanel();
+    screen().hideControlPanel();
     m_panel->setCanBuyMan(true);
     const int before = sparkles(button);
     m_panel->updateCounters();
@@ -734,10 +734,10 @@ TEST_F(ControlPanelTest, TheMenuButtonPausesTheLevelAndOpensTheGameMenu)
     RecordingGameMenu menu;
     click(kMenuX, kButtonsY);
     EXPECT_EQ(menu.shown, 1);
-    EXPECT_TRUE(map().isPaused());
+    EXPECT_TRUE(screen().isPaused());
     // The panel waits with the level.
     EXPECT_FALSE(m_panel->isEnabled());
-    map().resume();
+    screen().resume();
     EXPECT_TRUE(m_panel->isEnabled());
 }
 
@@ -759,10 +759,10 @@ TEST_F(ControlPanelTest, WhileATipPointsAtAButtonOnlyThatButtonBuys)
     EXPECT_TRUE(level().getMen().empty());
     EXPECT_EQ(tutorial.closedTips, 0);
     click(kIdolX, kButtonsY);
-    EXPECT_TRUE(map().isIdolPlacementMode());
+    EXPECT_TRUE(screen().isIdolPlacementMode());
     // The tip that pointed at the idol button has done its work.
     EXPECT_EQ(tutorial.closedTips, 1);
-    map().setIdolPlacementMode(false);
+    screen().setIdolPlacementMode(false);
 
     tutorial.tipTarget = m_panel->getBuyManButton();
     click(kBuyManX, kButtonsY);

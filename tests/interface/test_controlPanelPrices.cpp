@@ -62,7 +62,7 @@ protected:
 
     void TearDown() override
     {
-        map().clearLevel();
+        screen().clearLevel();
         TacticMapTest::TearDown();
         setControlPanelMaker(nullptr);
         cIconText::setIconMaker({});
@@ -108,7 +108,7 @@ TEST_F(ControlPanelPricesTest, ThePanelMakesNoIdolOrCatapultToPriceThem)
     EXPECT_EQ(m_madeByThePanel, 0);
     EXPECT_TRUE(level().getObjectsOfType(eLevelObjectType::Idol).empty());
     EXPECT_TRUE(level().getObjectsOfType(eLevelObjectType::PlayerCatapult).empty());
-    for (const auto& [serial, view] : map().getScrolledViews())
+    for (const auto& [serial, view] : screen().getScrolledViews())
         EXPECT_FALSE(dynamic_cast<cIdol*>(view) || dynamic_cast<cPlayerCatapult*>(view)) << serial;
 }
 

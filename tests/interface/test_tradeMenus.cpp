@@ -123,7 +123,7 @@ protected:
         node->release();
         m_start->place(1, true, stock);
         m_market->runSchedule(1.0f);
-        map().resume();
+        screen().resume();
         level().updateGlobalResources(true);
     }
 
@@ -159,7 +159,7 @@ TEST_F(TradeMenus, ThePortListsItsOfferedShipsAsRowsDownTheMenu)
     cMarketMenu* menu = clickMarket();
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(dynamic_cast<cPortMenu*>(menu), nullptr);
-    EXPECT_TRUE(map().isPaused()) << "the level waits under the menu";
+    EXPECT_TRUE(screen().isPaused()) << "the level waits under the menu";
     ASSERT_EQ(menu->getTaskButtons().size(), 2u);
     // The layout: the first button at (550, 184), rows 64 apart, the price
     // 289 and the yield 99 to the left of the button.
@@ -180,7 +180,7 @@ TEST_F(TradeMenus, ThePortListsItsOfferedShipsAsRowsDownTheMenu)
 
     key(Engine::platform::keyEscape);
     EXPECT_TRUE(menu->isClosing());
-    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(screen().isPaused());
 }
 
 TEST_F(TradeMenus, AnAffordableRowOrdersItsTradeAddsATickAndCloses)
@@ -195,7 +195,7 @@ TEST_F(TradeMenus, AnAffordableRowOrdersItsTradeAddsATickAndCloses)
 
     click(*menu->getTaskButtons()[0]);
     EXPECT_TRUE(menu->isClosing());
-    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(screen().isPaused());
     EXPECT_EQ(a.getTickCount(), 1);
     EXPECT_EQ(a.getPendingOrders().size(), 1u);
     EXPECT_FALSE(queuedOfType(4).empty()) << "the price's deliveries are queued";
@@ -224,7 +224,7 @@ TEST_F(TradeMenus, AnUnaffordableRowRefusesShowsTheLackAndTheMenuStays)
     ASSERT_NE(menu, nullptr);
     click(*menu->getTaskButtons()[0]);
     EXPECT_FALSE(menu->isClosing());
-    EXPECT_TRUE(map().isPaused());
+    EXPECT_TRUE(screen().isPaused());
     ASSERT_EQ(m_panel.lacks.size(), 1u);
     EXPECT_EQ(m_panel.lacks[0].first, goods(15, 0, 4, 0, 0));
     EXPECT_EQ(m_panel.lacks[0].second, 1);
@@ -286,7 +286,7 @@ TEST_F(TradeMenus, APortWithNothingOfferedShowsOnlyTheCaptionAndContinue)
     EXPECT_TRUE(menu->getCaption()->isVisible());
     click(*menu->getContinueButton());
     EXPECT_TRUE(menu->isClosing());
-    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(screen().isPaused());
 }
 
 // Between ships the port's window does not stand empty: it says that a
@@ -344,10 +344,10 @@ TEST_F(TradeMenus, ASecondCloseInTheSameFrameDoesNothing)
     cMarketMenu* menu = clickMarket();
     ASSERT_NE(menu, nullptr);
     menu->close();
-    map().pause();
+    screen().pause();
     menu->close();
-    EXPECT_TRUE(map().isPaused()) << "a second close resumes nothing";
-    map().resume();
+    EXPECT_TRUE(screen().isPaused()) << "a second close resumes nothing";
+    screen().resume();
 }
 
 // The port's and a ship's menus as the game lays them out, with rows and a
@@ -389,7 +389,7 @@ TEST_F(TradeMenus, AShipOpensItsOwnMenuWithItsOneTrade)
     ASSERT_TRUE(tickUntil([this] { return stands(openMenu()); }));
     cMarketMenu* menu = openMenu();
     EXPECT_NE(dynamic_cast<cShipMenu*>(menu), nullptr);
-    EXPECT_TRUE(map().isPaused());
+    EXPECT_TRUE(screen().isPaused());
     ASSERT_EQ(menu->getTaskButtons().size(), 1u);
     EXPECT_EQ(menu->getRowTask(0), &ship);
     EXPECT_EQ(menu->getMarket(), nullptr);

@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         if (engineStarted())
-            map().clearCatapultTargets();
+            screen().clearCatapultTargets();
         for (Engine::cView* view : m_made)
             if (Engine::cView::isAlive(view))
                 Engine::cViewManager::queueDestroy(view);
@@ -46,7 +46,7 @@ protected:
     template <class T>
     T* made(float x, float y)
     {
-        auto* view = new T(&map());
+        auto* view = new T(&screen());
         view->setPosition({x, y});
         view->setSize({40.0f, 40.0f});
         m_made.push_back(view);
@@ -58,8 +58,8 @@ protected:
     {
         auto* catapult = made<cPlayerCatapult>(200.0f, 300.0f);
         catapult->getIntProperty() = 4;
-        map().collectCatapultTargets(catapult, true);
-        map().setCatapultAiming(true);
+        screen().collectCatapultTargets(catapult, true);
+        screen().setCatapultAiming(true);
         return catapult;
     }
 
@@ -97,7 +97,7 @@ protected:
 // to raise, the catapult to build, the target to fire at.
 TEST_F(TutorialConditions, PlacingAnIdolLetsOnlyTheIdolsTipThrough)
 {
-    map().setIdolPlacementMode(true);
+    screen().setIdolPlacementMode(true);
     expectOnlyItsOwnTip(eTutorialStep::IdolBuild);
 }
 
@@ -108,7 +108,7 @@ TEST_F(TutorialConditions, PlacingACatapultLetsOnlyTheCatapultsTipThrough)
     for (cLevelObject* object : level().getLevelObjects())
         if (dynamic_cast<rwtest::TestStartPoint*>(object))
             level().getPoint(0).object = object;
-    ASSERT_EQ(rwtest::thrownText([&] { map().setCatapultPlacementMode(true); }), "(nothing thrown)");
+    ASSERT_EQ(rwtest::thrownText([&] { screen().setCatapultPlacementMode(true); }), "(nothing thrown)");
     expectOnlyItsOwnTip(eTutorialStep::CatapultBuild);
 }
 
@@ -252,10 +252,10 @@ TEST_F(TutorialConditions, TheTargetMarkIsShownOnlyWhileTheCatapultAims)
         c.visible ? mark->show() : mark->hide();
         c.enabled ? mark->enable() : mark->disable();
         catapult->getIntProperty() = c.state;
-        map().setCatapultAiming(c.aimingMode);
+        screen().setCatapultAiming(c.aimingMode);
         EXPECT_EQ(fire.condition(mark), c.asked) << c.name;
     }
-    map().setCatapultAiming(false);
+    screen().setCatapultAiming(false);
 }
 
 // Step 55 asks the player to scroll a level wider than the screen while it
@@ -264,15 +264,15 @@ TEST_F(TutorialConditions, TheScrollTipWaitsForAWideLevelShownFromItsStart)
 {
     const sStepScript& scroll = row(eTutorialStep::ScrollLevel);
     Engine::cPicture* caravan = targetAt(400.0f, 300.0f);
-    ASSERT_GT(map().getMapWidth(), 800.0f);
-    ASSERT_EQ(map().getScrollOffset(), 0.0f);
+    ASSERT_GT(screen().getMapWidth(), 800.0f);
+    ASSERT_EQ(screen().getScrollOffset(), 0.0f);
     EXPECT_TRUE(scroll.condition(caravan));
     // The player drags the map toward its far end, then all the way back.
-    map().scroll(-120);
-    ASSERT_NE(map().getScrollOffset(), 0.0f);
+    screen().scroll(-120);
+    ASSERT_NE(screen().getScrollOffset(), 0.0f);
     EXPECT_FALSE(scroll.condition(caravan));
-    map().scroll(1000);
-    ASSERT_EQ(map().getScrollOffset(), 0.0f);
+    screen().scroll(1000);
+    ASSERT_EQ(screen().getScrollOffset(), 0.0f);
     EXPECT_TRUE(scroll.condition(caravan));
 }
 
@@ -465,7 +465,7 @@ TEST_F(TutorialConditions, TheFenceWayPointsStepWaitsForARoadTowardItThatThePlay
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
         std::string points = "<Points>";
         for (int32_t i = 0; i < 19; ++i)
@@ -495,8 +495,8 @@ TEST_F(TutorialConditions, TheFenceWayPointsStepWaitsForARoadTowardItThatThePlay
                 start->menCreated = true;
             }
         level().updateGlobalResources(true);
-        map().show();
-        map().startPlay();
+        screen().show();
+        screen().startPlay();
 
         tutorial().resetProgress();
         cTutorialManager::tSavedBlock block = tutorial().writeState();

@@ -22,12 +22,12 @@ TEST_F(TutorialTest, TheCatapultsReminderFinishesWhenClosedAndShowsAgainWhenNext
         ASSERT_EQ(tutorial().getCurrentStep(), stepId(kReminder)) << "showing " << showing;
         letTipAppear();
         tick();
-        EXPECT_TRUE(map().isPaused());
+        EXPECT_TRUE(screen().isPaused());
         tick();
         ASSERT_EQ(tutorial().getCurrentStep(), stepId(kReminder)) << "the tip stays until OK, showing " << showing;
         pressOk();
         EXPECT_TRUE(tutorial().isStepDone(kReminder));
-        EXPECT_FALSE(map().isPaused());
+        EXPECT_FALSE(screen().isPaused());
         tick();
     }
     EXPECT_EQ(tutorial().writeState(), before) << "the reminder is never saved";
@@ -41,7 +41,7 @@ TEST_F(TutorialTest, ARefusedStepLeavesTheRoadThePlayerDrags)
     tick();
     moveMouse(380, 320);
     tick();
-    ASSERT_NE(map().getRoadGesture().getDraggedRoad(), nullptr);
+    ASSERT_NE(screen().getRoadGesture().getDraggedRoad(), nullptr);
 
     // Due, but its target is off the screen: refused, frame after frame.
     Engine::cPicture* offScreen = targetAt(900.0f, 300.0f);
@@ -50,12 +50,12 @@ TEST_F(TutorialTest, ARefusedStepLeavesTheRoadThePlayerDrags)
         ASSERT_FALSE(tutorial().hasCurrentTip());
         tick();
     }
-    EXPECT_NE(map().getRoadGesture().getDraggedRoad(), nullptr) << "the road is still in the player's hand";
+    EXPECT_NE(screen().getRoadGesture().getDraggedRoad(), nullptr) << "the road is still in the player's hand";
 
     // When the tip does show, the drag ends with it.
     request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(400.0f, 300.0f));
     EXPECT_TRUE(tutorial().hasCurrentTip());
-    EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr);
+    EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr);
     mouseUp();
 }
 
@@ -70,13 +70,13 @@ TEST_F(TutorialTest, APressOnATipsOkReachesNothingBeneathIt)
     request(eTutorialStep::IdolBuild, eTutorialTipKind::Action, idol);
     ASSERT_TRUE(tutorial().hasCurrentTip());
     letTipAppear();
-    map().setIdolPlacementMode(true);
+    screen().setIdolPlacementMode(true);
     const Vector2 ok = tutorial().getCurrentTip()->getOkButton()->getPosition();
     rwtest::PlannedIdol* beneath = unitAt(ok.x, ok.y);
 
     moveMouse(static_cast<int>(ok.x), static_cast<int>(ok.y));
     tick();
-    EXPECT_FALSE(tutorial().isAllowedTarget(&map()));
+    EXPECT_FALSE(tutorial().isAllowedTarget(&screen()));
     EXPECT_FALSE(tutorial().isAllowedTarget(beneath));
     mouseDown();
     tick();
@@ -84,15 +84,15 @@ TEST_F(TutorialTest, APressOnATipsOkReachesNothingBeneathIt)
     tick();
     EXPECT_FALSE(tutorial().hasCurrentTip()) << "the OK closes the tip";
     EXPECT_TRUE(tutorial().isStepDone(eTutorialStep::IdolBuild));
-    EXPECT_TRUE(map().isIdolPlacementMode()) << "the press on the OK reached the level beneath the tip";
+    EXPECT_TRUE(screen().isIdolPlacementMode()) << "the press on the OK reached the level beneath the tip";
 
     // Off a tip's panel the level's mouse stays free under a waiting tip.
-    map().setIdolPlacementMode(false);
+    screen().setIdolPlacementMode(false);
     request(eTutorialStep::CatapultBuild, eTutorialTipKind::Action, idol);
     ASSERT_TRUE(tutorial().hasCurrentTip());
     moveMouse(700, 550);
     tick();
-    EXPECT_TRUE(tutorial().isAllowedTarget(&map()));
+    EXPECT_TRUE(tutorial().isAllowedTarget(&screen()));
 }
 
 // A pointing tip closes the rest of the level to the mouse, but not before
@@ -138,16 +138,16 @@ TEST_F(TutorialTest, AClickBegunBeforeATipCouldBeSeenIsCarriedOutWhole)
         moveMouse(200, 550);
         mouseDown();
         tick();
-        EXPECT_TRUE(map().isDragging()) << "the press was taken by a tip not yet seen";
+        EXPECT_TRUE(screen().isDragging()) << "the press was taken by a tip not yet seen";
         // The level waits for that drag before it stops for the tip.
         letTipAppear();
         tick();
-        EXPECT_FALSE(map().isPaused());
+        EXPECT_FALSE(screen().isPaused());
         mouseUp();
         tick();
-        EXPECT_FALSE(map().isDragging()) << "the drag of the map outlived the button";
+        EXPECT_FALSE(screen().isDragging()) << "the drag of the map outlived the button";
         tick();
-        EXPECT_TRUE(map().isPaused());
+        EXPECT_TRUE(screen().isPaused());
         closeTip();
     }
     {
@@ -160,10 +160,10 @@ TEST_F(TutorialTest, AClickBegunBeforeATipCouldBeSeenIsCarriedOutWhole)
         moveMouse(200, 550);
         mouseDown();
         tick();
-        EXPECT_FALSE(map().isDragging());
+        EXPECT_FALSE(screen().isDragging());
         mouseUp();
         tick();
-        EXPECT_FALSE(tutorial().isAllowedTarget(&map())) << "outside a click the gate is as the tip says";
+        EXPECT_FALSE(tutorial().isAllowedTarget(&screen())) << "outside a click the gate is as the tip says";
     }
 }
 

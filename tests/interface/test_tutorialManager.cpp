@@ -33,10 +33,10 @@ TEST_F(TutorialTest, AStepWaitsItsDelayThenItsPointingTipShowsAndPausesTheLevelU
     EXPECT_EQ(tutorial().getCurrentStep(), stepId(kDelayedStep));
     EXPECT_EQ(tutorial().getCurrentTipTarget(), target);
     // The level stops once the player can see why.
-    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(screen().isPaused());
     letTipAppear();
     tick();
-    EXPECT_TRUE(map().isPaused());
+    EXPECT_TRUE(screen().isPaused());
     EXPECT_TRUE(tutorial().isPausedByTutorial());
     EXPECT_EQ(tutorial().getCurrentTip()->getText()->getString(), L"Step 8");
 
@@ -45,13 +45,13 @@ TEST_F(TutorialTest, AStepWaitsItsDelayThenItsPointingTipShowsAndPausesTheLevelU
     request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(200.0f, 200.0f));
     EXPECT_EQ(tutorial().getCurrentStep(), stepId(kDelayedStep));
     EXPECT_TRUE(tutorial().isAllowedTarget(target));
-    EXPECT_FALSE(tutorial().isAllowedTarget(&map()));
+    EXPECT_FALSE(tutorial().isAllowedTarget(&screen()));
 
     cCommonHelpTip* tip = tutorial().getCurrentTip();
     pressOk();
     EXPECT_FALSE(tutorial().hasCurrentTip());
     EXPECT_TRUE(tutorial().isStepDone(kDelayedStep));
-    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(screen().isPaused());
     tick();
     EXPECT_FALSE(Engine::cView::isAlive(tip)) << "the tip goes at the end of the frame it closed in";
 
@@ -80,7 +80,7 @@ TEST_F(TutorialTest, DelaysRunUnderAPlainTipAndWaitUnderATipThatPoints)
     request(eTutorialStep::Summary, eTutorialTipKind::Common, nullptr);
     ASSERT_EQ(tutorial().getCurrentStep(), stepId(eTutorialStep::Summary));
     EXPECT_EQ(tutorial().getCurrentTipTarget(), nullptr);
-    EXPECT_TRUE(tutorial().isAllowedTarget(&map())) << "a plain tip points at nothing";
+    EXPECT_TRUE(tutorial().isAllowedTarget(&screen())) << "a plain tip points at nothing";
     EXPECT_FLOAT_EQ(tutorial().getCurrentTip()->getCentre().x, 300.0f);
     EXPECT_FLOAT_EQ(tutorial().getCurrentTip()->getCentre().y, 200.0f);
     letTipAppear();
@@ -96,9 +96,9 @@ TEST_F(TutorialTest, AWaitingTipLeavesTheLevelRunningAndClosesWhenItsWorkIsBegun
     request(eTutorialStep::IdolBuild, eTutorialTipKind::Action, idol);
     ASSERT_TRUE(tutorial().hasCurrentTip());
     EXPECT_NE(dynamic_cast<cActionTip*>(tutorial().getCurrentTip()), nullptr);
-    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(screen().isPaused());
     EXPECT_TRUE(tutorial().isAllowedTarget(idol));
-    EXPECT_TRUE(tutorial().isAllowedTarget(&map())) << "the level's own mouse stays free under a waiting tip";
+    EXPECT_TRUE(tutorial().isAllowedTarget(&screen())) << "the level's own mouse stays free under a waiting tip";
     EXPECT_FALSE(tutorial().isAllowedTarget(targetAt(10.0f, 10.0f)));
 
     letTipAppear();
@@ -146,13 +146,13 @@ TEST_F(TutorialTest, ARequestFromOutsideTheLevelSkipsTheLevelsChecksAndItsNumber
     // The profile names the step's level; the level played is another.
     level().setNumber(0);
     Engine::cProfileManager::setInt("CurrentLevel", 1);
-    map().pause();
+    screen().pause();
     request(eTutorialStep::ShopMenuGoods, eTutorialTipKind::Action, row);
     EXPECT_FALSE(tutorial().hasCurrentTip()) << "a paused level takes no in-level tips";
-    map().resume();
+    screen().resume();
     request(eTutorialStep::ShopMenuGoods, eTutorialTipKind::Action, row);
     EXPECT_FALSE(tutorial().hasCurrentTip()) << "step 22 belongs to the level with index 1";
-    map().pause();
+    screen().pause();
     request(eTutorialStep::ShopMenuGoods, eTutorialTipKind::Action, row, false);
     EXPECT_EQ(tutorial().getCurrentStep(), stepId(eTutorialStep::ShopMenuGoods));
 }
@@ -227,7 +227,7 @@ TEST_F(TutorialTest, APointingTipWhoseTargetGoesClosesAndItsStepIsDone)
     tick();
     EXPECT_FALSE(tutorial().hasCurrentTip());
     EXPECT_TRUE(tutorial().isStepDone(eTutorialStep::FenceArrow));
-    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(screen().isPaused());
 }
 
 TEST_F(TutorialTest, TheOwnerOfTheTargetClosesTheTipWhenTheTargetIsUsed)
@@ -240,7 +240,7 @@ TEST_F(TutorialTest, TheOwnerOfTheTargetClosesTheTipWhenTheTargetIsUsed)
     closeTutorialTipOn(target);
     EXPECT_FALSE(tutorial().hasCurrentTip());
     EXPECT_TRUE(tutorial().isStepDone(eTutorialStep::EnemyBunker));
-    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(screen().isPaused());
 }
 
 // The arrow's place and mirroring by the quarter of the screen the point

@@ -53,7 +53,7 @@ protected:
                     Engine::cViewManager::queueDestroy(view);
             if (m_tutorial)
                 Engine::cViewManager::queueDestroy(m_tutorial);
-            map().clearLevel();
+            screen().clearLevel();
             endTick();
         }
         TacticMapTest::TearDown();
@@ -105,8 +105,8 @@ protected:
             if (auto* start = dynamic_cast<TestStartPoint*>(object))
                 start->menCreated = true;
         Engine::cProfileManager::setInt("CurrentLevel", 0);
-        map().show();
-        map().startPlay();
+        screen().show();
+        screen().startPlay();
         tick();
         m_tutorial = new cTutorialManager();
     }
@@ -132,7 +132,7 @@ protected:
 
     PlannedIdol* unitAt(float x, float y)
     {
-        auto* unit = new PlannedIdol(&map());
+        auto* unit = new PlannedIdol(&screen());
         unit->setPosition({x, y});
         unit->setSize({40.0f, 40.0f});
         unit->setPlayerConnected(true);

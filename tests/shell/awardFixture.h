@@ -58,9 +58,9 @@ protected:
         startScreen();
         new cAwardManager();
         buildLevel(levelFile(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"));
-        map().show();
-        map().enable();
-        map().startPlay();
+        screen().show();
+        screen().enable();
+        screen().startPlay();
         tick();
     }
 

@@ -59,8 +59,8 @@ protected:
                       fs::copy_options::overwrite_existing);
         startOnLevel(1, false);
         ASSERT_TRUE(tickUntil([] {
-            const cTacticMap* level = getTacticMap();
-            return level && !level->isOutOfPlay() && !level->isLevelEffectRunning();
+            const cTacticMap* screen = getTacticMap();
+            return screen && !screen->isOutOfPlay() && !screen->isLevelEffectRunning();
         }));
         for (cLevelObject* object : level().getLevelObjects()) {
             if (auto* found = dynamic_cast<cStartPoint*>(object))
@@ -78,9 +78,9 @@ protected:
         tick();
     }
 
-    static cTacticMap& map() { return *getTacticMap(); }
+    static cTacticMap& screen() { return *getTacticMap(); }
     // The screen's level.
-    static cLevel& level() { return map().getLevelModel(); }
+    static cLevel& level() { return screen().getLevelModel(); }
 
     // The arc's kind between two points; -1 without one.
     static int32_t arc(int32_t a, int32_t b)
@@ -91,7 +91,7 @@ protected:
     static int32_t kind(eArcType type) { return static_cast<int32_t>(type); }
 
     // Where the point shows on the screen.
-    static Vector2 onScreen(int32_t point) { return map().levelToScreen(level().getPoint(point).position); }
+    static Vector2 onScreen(int32_t point) { return screen().levelToScreen(level().getPoint(point).position); }
 
     void moveTo(const Vector2& at)
     {

@@ -99,7 +99,7 @@ TEST_F(AwardManager, EachAwardIsWonByItsOwnEventOrConditionAndByNothingLess)
         EXPECT_EQ(manager().getAward(c.id).isShown(), c.won);
         if (getAwards())
             leaveAwardsScreen();
-        EXPECT_FALSE(map().isPaused());
+        EXPECT_FALSE(screen().isPaused());
     }
 }
 
@@ -110,7 +110,7 @@ TEST_F(AwardManager, APresentationPausesTheLevelShowsThePanelAndLandsBeforeThePl
     cAward* popup = manager().getPopup();
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->getId(), 2);
-    EXPECT_TRUE(map().isPaused());
+    EXPECT_TRUE(screen().isPaused());
     ASSERT_TRUE(getAwards());
     EXPECT_EQ(popup->getTarget(), getAwards()->getButtonPosition(2));
     ASSERT_TRUE(tickUntil(panelOpen));
@@ -120,9 +120,9 @@ TEST_F(AwardManager, APresentationPausesTheLevelShowsThePanelAndLandsBeforeThePl
     EXPECT_TRUE(manager().getAward(2).isShown());
     EXPECT_TRUE(getAwards()->getButton(2)->isWon());
     EXPECT_TRUE(getAwards()->isEnabled());
-    EXPECT_TRUE(map().isPaused()) << "until the player leaves the awards screen";
+    EXPECT_TRUE(screen().isPaused()) << "until the player leaves the awards screen";
     leaveAwardsScreen();
-    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(screen().isPaused());
 }
 
 TEST_F(AwardManager, AnAwardWonTwiceShowsNothing)
@@ -136,7 +136,7 @@ TEST_F(AwardManager, AnAwardWonTwiceShowsNothing)
     EXPECT_EQ(manager().getPopup(), nullptr);
     EXPECT_TRUE(manager().getPending().empty());
     EXPECT_EQ(getAwards(), nullptr);
-    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(screen().isPaused());
 }
 
 TEST_F(AwardManager, AwardsWonDuringAPresentationWaitTheirTurnAndNoneIsLost)
@@ -172,7 +172,7 @@ TEST_F(AwardManager, AnAwardWonWhileAClickIsUnderWayWaitsForTheReleaseAndTheClic
     start();
     static int clicks = 0;
     clicks = 0;
-    auto* button = new Engine::cButtonPrototype(&map());
+    auto* button = new Engine::cButtonPrototype(&screen());
     button->setPosition(Vector2{400.0f, 200.0f});
     button->setSize(Vector2{60.0f, 40.0f});
     button->setOnClick([](Engine::cButtonPrototype*) { ++clicks; });
@@ -187,7 +187,7 @@ TEST_F(AwardManager, AnAwardWonWhileAClickIsUnderWayWaitsForTheReleaseAndTheClic
     tick();
     EXPECT_TRUE(manager().getAward(6).isGiven());
     EXPECT_EQ(manager().getPopup(), nullptr) << "the press is still held";
-    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(screen().isPaused());
 
     mouseUp();
     tick();
@@ -195,11 +195,11 @@ TEST_F(AwardManager, AnAwardWonWhileAClickIsUnderWayWaitsForTheReleaseAndTheClic
     tick();
     ASSERT_TRUE(manager().getPopup());
     EXPECT_EQ(manager().getPopup()->getId(), 6);
-    EXPECT_TRUE(map().isPaused());
+    EXPECT_TRUE(screen().isPaused());
     presentThrough();
     EXPECT_TRUE(manager().getAward(6).isShown());
     leaveAwardsScreen();
-    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(screen().isPaused());
     EXPECT_EQ(clicks, 1);
 }
 
@@ -227,7 +227,7 @@ TEST_F(AwardManager, AClickOnTheLevelStilledByAnAwardIsRefusedAndTheAwardSparkle
     mouseUp();
     tick();
     EXPECT_EQ(sparkles(), 1) << "the click was refused where the player can see it";
-    EXPECT_TRUE(map().isPaused());
+    EXPECT_TRUE(screen().isPaused());
 
     ASSERT_TRUE(tickUntil(panelOpen));
     const int before = sparkles();
@@ -357,7 +357,7 @@ TEST_F(AwardManager, IdsOutsideTheAwardsChangeNothing)
     }
     tick();
     EXPECT_EQ(manager().getPopup(), nullptr);
-    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(screen().isPaused());
 }
 
 } // namespace

@@ -59,9 +59,9 @@ protected:
         made->updateView(false);
         if (!getAwardManager())
             new cAwardManager();
-        map().show();
-        map().enable();
-        map().startPlay();
+        screen().show();
+        screen().enable();
+        screen().startPlay();
         return *made;
     }
 
@@ -83,14 +83,14 @@ TEST_F(AwardPlay, EachMillAtItsTopGivesItsOwnAwardWhichIsPresentedOnce)
         SCOPED_TRACE(c.award);
         cMill& mill = millBelowTop(c.type);
         tick();
-        ASSERT_FALSE(map().isPaused());
+        ASSERT_FALSE(screen().isPaused());
         mill.onWorkerArrived();
         ASSERT_EQ(mill.getLevel(), 5);
         cAwardManager& manager = *getAwardManager();
         EXPECT_TRUE(manager.getAward(c.award).isGiven());
         ASSERT_TRUE(manager.getPopup());
         EXPECT_EQ(manager.getPopup()->getId(), c.award);
-        EXPECT_TRUE(map().isPaused());
+        EXPECT_TRUE(screen().isPaused());
 
         ASSERT_TRUE(tickUntil([] {
             const cAwards* screen = getAwards();
@@ -104,18 +104,18 @@ TEST_F(AwardPlay, EachMillAtItsTopGivesItsOwnAwardWhichIsPresentedOnce)
         EXPECT_TRUE(getAwards()->getButton(c.award)->isWon());
         clickAt(getAwards()->getReturnButton()->getPosition());
         ASSERT_TRUE(tickUntil([] { return getAwards() == nullptr; }, 500));
-        EXPECT_FALSE(map().isPaused());
+        EXPECT_FALSE(screen().isPaused());
 
         // Another mill of the kind at its top: nothing more.
-        map().clearLevel();
+        screen().clearLevel();
         m_subject = nullptr;
         cMill& second = millBelowTop(c.type);
         tick();
         second.onWorkerArrived();
         tick();
         EXPECT_EQ(manager.getPopup(), nullptr);
-        EXPECT_FALSE(map().isPaused());
-        map().clearLevel();
+        EXPECT_FALSE(screen().isPaused());
+        screen().clearLevel();
         m_subject = nullptr;
     }
 }

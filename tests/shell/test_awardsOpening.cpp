@@ -40,18 +40,18 @@ TEST_F(AwardsOpening, ThePauseMenusButtonOpensOneScreenAndTheLevelStaysPaused)
 {
     start();
     cGameMenu* menu = makeGameMenu();
-    map().pause();
+    screen().pause();
     menu->fadeIn();
     ASSERT_TRUE(tickUntil([] { return stands(getGameMenu()); }));
     click(*menu->getAwardsButton());
-    cAwards* screen = getAwards();
-    ASSERT_NE(screen, nullptr);
+    cAwards* awards = getAwards();
+    ASSERT_NE(awards, nullptr);
     cGameMenu::onAwardsButton(nullptr);
-    EXPECT_EQ(getAwards(), screen);
+    EXPECT_EQ(getAwards(), awards);
     ASSERT_TRUE(tickUntil([] { return stands(getAwards()); }));
-    click(*screen->getReturnButton());
+    click(*awards->getReturnButton());
     EXPECT_TRUE(tickUntil([] { return getAwards() == nullptr && stands(getGameMenu()); }));
-    EXPECT_TRUE(map().isPaused());
+    EXPECT_TRUE(screen().isPaused());
 }
 
 } // namespace

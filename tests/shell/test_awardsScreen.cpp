@@ -150,10 +150,10 @@ TEST_F(AwardsScreen, TheTipFadesOutOnTheRealTimeWhateverTheGamesTimeScale)
 TEST_F(AwardsScreen, LeavingTheScreenRunsItsReturnCallback)
 {
     openScreen();
-    map().pause();
+    screen().pause();
     clickAt(getAwards()->getReturnButton()->getPosition());
     EXPECT_TRUE(tickUntil([] { return getAwards() == nullptr; }));
-    EXPECT_FALSE(map().isPaused());
+    EXPECT_FALSE(screen().isPaused());
 }
 
 } // namespace

@@ -37,8 +37,8 @@ protected:
     {
         startOnLevel(kRaidersLevel, false, {RW_GAME_DATA, {}});
         ASSERT_TRUE(tickUntil([] {
-            const cTacticMap* level = getTacticMap();
-            return level && !level->isOutOfPlay() && !level->isLevelEffectRunning() && rwtest::stands(level);
+            const cTacticMap* screen = getTacticMap();
+            return screen && !screen->isOutOfPlay() && !screen->isLevelEffectRunning() && rwtest::stands(screen);
         }, 2000));
         moveMouse(400, 520);
         tick();
@@ -64,9 +64,9 @@ protected:
 TEST_F(BrokenRoad, ARoadARaiderBrokeLeavesABedThePlayerSeesHoversAndClicksToLayItAgain)
 {
     start();
-    cTacticMap& level = *getTacticMap();
-    ASSERT_NE(level.getLevelModel().getRoadBetween(kFrom, kTo, false), nullptr) << "the level starts with the road built";
-    auto* bed = dynamic_cast<cDamagedRoad*>(level.getLevelModel().getDamagedRoadBetween(kFrom, kTo));
+    cTacticMap& screen = *getTacticMap();
+    ASSERT_NE(screen.getLevelModel().getRoadBetween(kFrom, kTo, false), nullptr) << "the level starts with the road built";
+    auto* bed = dynamic_cast<cDamagedRoad*>(screen.getLevelModel().getDamagedRoadBetween(kFrom, kTo));
     ASSERT_NE(bed, nullptr);
     // The road covers its bed, which takes no clicks while the road is
     // there; the bed shows through where a raider has broken the road.
@@ -76,16 +76,16 @@ TEST_F(BrokenRoad, ARoadARaiderBrokeLeavesABedThePlayerSeesHoversAndClicksToLayI
     // The raider comes out and walks the road down.
     bool broke = false;
     ASSERT_TRUE(tickUntil([&] {
-        for (iMan* object : level.getLevelModel().getEnemies())
+        for (iMan* object : screen.getLevelModel().getEnemies())
             if (auto* raider = dynamic_cast<cEnemyMan*>(object))
                 broke = broke || raider->isDestroyingRoad();
-        return level.getLevelModel().getRoadBetween(kFrom, kTo, false) == nullptr;
+        return screen.getLevelModel().getRoadBetween(kFrom, kTo, false) == nullptr;
     }, 4000)) << "the raider breaks the road";
     EXPECT_TRUE(broke);
     tick();
 
     // Where the road lay its bed is drawn, and it takes the pointer.
-    ASSERT_EQ(level.getLevelModel().getDamagedRoadBetween(kFrom, kTo), bed) << "the bed outlives the road";
+    ASSERT_EQ(screen.getLevelModel().getDamagedRoadBetween(kFrom, kTo), bed) << "the bed outlives the road";
     EXPECT_TRUE(bed->isVisible()) << "the broken road's bed is drawn";
     EXPECT_TRUE(bed->isEnabled()) << "one end is still reached from the camp";
     EXPECT_TRUE(bed->isClickable());
@@ -99,7 +99,7 @@ TEST_F(BrokenRoad, ARoadARaiderBrokeLeavesABedThePlayerSeesHoversAndClicksToLayI
     ASSERT_NE(bed->getRepairPlan(), nullptr) << "the road to lay is shown";
     ASSERT_TRUE(panel.getPriceText()->isVisible());
     EXPECT_EQ(panel.getPriceText()->getString(), L"Build");
-    const sResources cost = level.getLevelModel().getRoadCost();
+    const sResources cost = screen.getLevelModel().getRoadCost();
     for (int32_t kind = 0; kind < kCargoTypeCount; ++kind) {
         if (const int32_t asked = cost.amounts[static_cast<std::size_t>(kind)]; asked > 0) {
             EXPECT_EQ(panel.getPriceList()->getEntry(kind)->getString(), std::to_wstring(asked)) << "kind " << kind;
@@ -110,7 +110,7 @@ TEST_F(BrokenRoad, ARoadARaiderBrokeLeavesABedThePlayerSeesHoversAndClicksToLayI
 
     // The click orders the road: its price flies up from the bed.
     cTransRoad* segment = bed->getRepairPlan()->getSegments()[0];
-    const sResources before = level.getLevelModel().getGlobalResources();
+    const sResources before = screen.getLevelModel().getGlobalResources();
     clickAt(middle);
     EXPECT_TRUE(bed->isRepairStarted()) << "the click orders the road";
     std::vector<std::wstring> spent;
@@ -124,11 +124,11 @@ TEST_F(BrokenRoad, ARoadARaiderBrokeLeavesABedThePlayerSeesHoversAndClicksToLayI
     EXPECT_EQ(spent, expected);
 
     // The men lay it again and the level has paid one road.
-    ASSERT_TRUE(tickUntil([&] { return level.getLevelModel().getRoadBetween(kFrom, kTo, false) != nullptr; }, 12000))
+    ASSERT_TRUE(tickUntil([&] { return screen.getLevelModel().getRoadBetween(kFrom, kTo, false) != nullptr; }, 12000))
         << "the men lay the road again";
     tick();
     EXPECT_FALSE(bed->isEnabled()) << "the road lies over its bed again";
-    const sResources after = level.getLevelModel().getGlobalResources();
+    const sResources after = screen.getLevelModel().getGlobalResources();
     for (int32_t kind : {static_cast<int32_t>(eCargoType::Wood), static_cast<int32_t>(eCargoType::Stone)})
         EXPECT_LE(after.amounts[static_cast<std::size_t>(kind)],
                   before.amounts[static_cast<std::size_t>(kind)] - cost.amounts[static_cast<std::size_t>(kind)])

@@ -38,7 +38,7 @@ TEST_F(FirstLevelTest, TheCaravansMenBuildTheDraggedRoadToTheMillAndItsStonesRea
     drag(onScreen(kCamp), onScreen(kMill));
     EXPECT_EQ(arc(kCamp, kCrossing), kind(eArcType::RoadInConstruction));
     EXPECT_EQ(arc(kCrossing, kMill), kind(eArcType::RoadInConstruction));
-    EXPECT_EQ(map().getRoadGesture().getDraggedRoad(), nullptr) << "the dragged road went with the release";
+    EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr) << "the dragged road went with the release";
 
     // The men carry the price and build the segment at the camp first, then
     // the one at the mill.

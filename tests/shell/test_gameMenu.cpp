@@ -67,11 +67,11 @@ protected:
     void playLevel()
     {
         buildLevel(levelFile(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"));
-        map().show();
-        map().enable();
-        map().startPlay();
+        screen().show();
+        screen().enable();
+        screen().startPlay();
         tick();
-        ASSERT_FALSE(map().isPaused());
+        ASSERT_FALSE(screen().isPaused());
     }
 
     bool tickUntil(const std::function<bool()>& done, int most = 500)
@@ -90,7 +90,7 @@ protected:
     void openMenu()
     {
         key(keys::keyEscape);
-        ASSERT_TRUE(map().isPaused());
+        ASSERT_TRUE(screen().isPaused());
         ASSERT_TRUE(tickUntil([] { return stands(getGameMenu()); }));
     }
 
@@ -114,15 +114,15 @@ TEST_F(PauseMenu, EscapeOpensItAndEscapeEnterOrContinueGoBackToTheGame)
     };
     for (const sCase& c : cases) {
         openMenu();
-        EXPECT_FALSE(map().isEnabled()) << c.how;
+        EXPECT_FALSE(screen().isEnabled()) << c.how;
         c.act();
-        EXPECT_FALSE(map().isPaused()) << c.how;
-        EXPECT_TRUE(map().isEnabled()) << c.how;
+        EXPECT_FALSE(screen().isPaused()) << c.how;
+        EXPECT_TRUE(screen().isEnabled()) << c.how;
         ASSERT_TRUE(tickUntil([] { return !getGameMenu()->isVisible(); })) << c.how;
         EXPECT_EQ(getGameMenu(), menu) << "the same menu serves every pause";
         // The key that closed the menu did not open it again.
         tick();
-        EXPECT_FALSE(map().isPaused()) << c.how;
+        EXPECT_FALSE(screen().isPaused()) << c.how;
     }
 }
 
@@ -149,12 +149,12 @@ TEST_F(PauseMenu, EachWayOutAsksItsQuestionAndNoLeavesEverythingAsItWas)
         key(keys::keyEscape);
         ASSERT_TRUE(tickUntil([] { return !getGameMenuQuestion(); })) << c.key;
         EXPECT_TRUE(stands(getGameMenu())) << c.key;
-        EXPECT_TRUE(map().isPaused()) << c.key;
-        EXPECT_FALSE(map().isReplay()) << c.key;
+        EXPECT_TRUE(screen().isPaused()) << c.key;
+        EXPECT_FALSE(screen().isReplay()) << c.key;
         EXPECT_EQ(m_game->closesToMainMenu, 0) << c.key;
         EXPECT_EQ(m_game->profileSaves, 0) << c.key;
         key(keys::keyEscape);
-        ASSERT_FALSE(map().isPaused()) << c.key;
+        ASSERT_FALSE(screen().isPaused()) << c.key;
     }
 }
 
@@ -165,13 +165,13 @@ TEST_F(PauseMenu, YesReplaysTheLevelOrLeavesForTheMap)
     click(*getGameMenu()->getReplayButton());
     ASSERT_TRUE(tickUntil([] { return stands(getGameMenuQuestion()); }));
     key(keys::keyReturn);
-    EXPECT_TRUE(map().isReplay());
-    EXPECT_EQ(map().getPendingLevel(), Engine::cProfileManager::getInt(profileKey::currentLevel));
-    EXPECT_TRUE(map().isHideEffectRunning());
+    EXPECT_TRUE(screen().isReplay());
+    EXPECT_EQ(screen().getPendingLevel(), Engine::cProfileManager::getInt(profileKey::currentLevel));
+    EXPECT_TRUE(screen().isHideEffectRunning());
     ASSERT_TRUE(tickUntil([] { return !getGameMenu()->isVisible(); }));
     EXPECT_TRUE(getGameMenu()->isEnabled()) << "ready for the next pause";
     EXPECT_EQ(getGameMenuQuestion(), nullptr);
-    ASSERT_TRUE(tickUntil([&] { return !map().isLevelEffectRunning(); }));
+    ASSERT_TRUE(tickUntil([&] { return !screen().isLevelEffectRunning(); }));
 
     // The map: the level is saved and left.
     playLevel();
@@ -179,9 +179,9 @@ TEST_F(PauseMenu, YesReplaysTheLevelOrLeavesForTheMap)
     click(*getGameMenu()->getMapButton());
     ASSERT_TRUE(tickUntil([] { return stands(getGameMenuQuestion()); }));
     key(keys::keySpace);
-    EXPECT_EQ(map().getPendingLevel(), -2);
+    EXPECT_EQ(screen().getPendingLevel(), -2);
     EXPECT_NE(m_game->getLevelRecord(Engine::cProfileManager::getInt(profileKey::currentLevel)), nullptr) << "the level's state is kept";
-    EXPECT_TRUE(map().isHideEffectRunning());
+    EXPECT_TRUE(screen().isHideEffectRunning());
     ASSERT_TRUE(tickUntil([] { return !getGameMenu()->isVisible(); }));
     EXPECT_TRUE(getGameMenu()->isEnabled());
 }
@@ -196,13 +196,13 @@ TEST_F(PauseMenu, YesOnTheMainMenuButtonLoadsTheMainMenuAndTheGameGoes)
     ASSERT_TRUE(tickUntil([] { return stands(getGameMenuQuestion()); }));
     key(keys::keyReturn);
     EXPECT_NE(getLogLoad(), nullptr) << "the loading screen first";
-    EXPECT_FALSE(map().isVisible());
+    EXPECT_FALSE(screen().isVisible());
     ASSERT_TRUE(tickUntil([] { return getMainMenu() != nullptr; }));
     ASSERT_TRUE(tickUntil([] { return stands(getMainMenu()) && !getLogLoad(); }));
     EXPECT_EQ(getGame(), nullptr) << "the running game went";
     EXPECT_EQ(getGameMenu(), nullptr) << "the menu is closed for good";
-    EXPECT_TRUE(map().isPaused());
-    EXPECT_TRUE(map().isOutOfPlay());
+    EXPECT_TRUE(screen().isPaused());
+    EXPECT_TRUE(screen().isOutOfPlay());
 }
 
 TEST_F(PauseMenu, OptionsAndHelpStandInForTheMenuAndBringItBack)
@@ -218,7 +218,7 @@ TEST_F(PauseMenu, OptionsAndHelpStandInForTheMenuAndBringItBack)
     ASSERT_TRUE(tickUntil([&] { return stands(options) && gone(getGameMenu()); }));
     click(*options->getOkButton());
     ASSERT_TRUE(tickUntil([] { return !getOptions() && stands(getGameMenu()); }));
-    EXPECT_TRUE(map().isPaused());
+    EXPECT_TRUE(screen().isPaused());
 
     click(*getGameMenu()->getHelpButton());
     cHelp* help = getHelp();
@@ -228,7 +228,7 @@ TEST_F(PauseMenu, OptionsAndHelpStandInForTheMenuAndBringItBack)
     ASSERT_TRUE(tickUntil([&] { return stands(help); }));
     click(*help->getOkButton());
     ASSERT_TRUE(tickUntil([] { return !getHelp() && stands(getGameMenu()); }));
-    EXPECT_TRUE(map().isPaused()) << "the level stays paused throughout";
+    EXPECT_TRUE(screen().isPaused()) << "the level stays paused throughout";
 }
 
 } // namespace

@@ -71,8 +71,8 @@ protected:
     {
         startOnLevel(kHarbourLevel, false, {RW_GAME_DATA, {}});
         ASSERT_TRUE(tickUntil([] {
-            const cTacticMap* level = getTacticMap();
-            return level && !level->isOutOfPlay() && stands(level);
+            const cTacticMap* screen = getTacticMap();
+            return screen && !screen->isOutOfPlay() && stands(screen);
         }, 2000));
     }
 
@@ -94,14 +94,14 @@ protected:
     // a worker builds the road: the place at its end joins the network.
     void buildRoad(int32_t p1, int32_t p2)
     {
-        cTacticMap& level = *getTacticMap();
-        Vector2 a = level.getLevelModel().getPoint(p1).position;
-        Vector2 b = level.getLevelModel().getPoint(p2).position;
-        level.toScreenPoint(a);
-        level.toScreenPoint(b);
-        ASSERT_NE(level.getLevelModel().getDamagedRoadBetween(p1, p2), nullptr);
+        cTacticMap& screen = *getTacticMap();
+        Vector2 a = screen.getLevelModel().getPoint(p1).position;
+        Vector2 b = screen.getLevelModel().getPoint(p2).position;
+        screen.toScreenPoint(a);
+        screen.toScreenPoint(b);
+        ASSERT_NE(screen.getLevelModel().getDamagedRoadBetween(p1, p2), nullptr);
         clickAt(Vector2{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f});
-        ASSERT_TRUE(waitUntil([&] { return level.getLevelModel().getRoadBetween(p1, p2, false) != nullptr; }, 6000))
+        ASSERT_TRUE(waitUntil([&] { return screen.getLevelModel().getRoadBetween(p1, p2, false) != nullptr; }, 6000))
             << "the road " << p1 << " - " << p2 << " is built";
     }
 

@@ -65,8 +65,8 @@ protected:
 
     static bool inPlay(int32_t level)
     {
-        const cTacticMap* map = getTacticMap();
-        return map && !map->isOutOfPlay() && stands(map)
+        const cTacticMap* screen = getTacticMap();
+        return screen && !screen->isOutOfPlay() && stands(screen)
             && Engine::cProfileManager::getInt(profileKey::currentLevel) == level;
     }
 
@@ -104,17 +104,17 @@ protected:
     // A road dragged with the mouse between two points of the level.
     void dragRoad(int32_t from, int32_t to)
     {
-        cTacticMap& map = *getTacticMap();
-        movePointer(map.levelToScreen(map.getLevelModel().getPoint(from).position));
+        cTacticMap& screen = *getTacticMap();
+        movePointer(screen.levelToScreen(screen.getLevelModel().getPoint(from).position));
         leftButton(true);
-        movePointer(map.levelToScreen(map.getLevelModel().getPoint(to).position));
+        movePointer(screen.levelToScreen(screen.getLevelModel().getPoint(to).position));
         leftButton(false);
     }
 
     static cBridge* bridge()
     {
-        const cTacticMap* map = getTacticMap();
-        return map ? dynamic_cast<cBridge*>(map->getLevelModel().findBridge()) : nullptr;
+        const cTacticMap* screen = getTacticMap();
+        return screen ? dynamic_cast<cBridge*>(screen->getLevelModel().findBridge()) : nullptr;
     }
 
     Shell::cNoticeBox m_notices;
@@ -167,13 +167,13 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
     int flagFrames = 0, flagFramesOpening = 0;
     ASSERT_TRUE(waitUntil(
         [&] {
-            cTacticMap* level = getTacticMap();
+            cTacticMap* screen = getTacticMap();
             bool groundShown = false;
-            if (level->isHideEffectRunning())
-                for (const Engine::cPicture* ground : level->getFadingBackground())
+            if (screen->isHideEffectRunning())
+                for (const Engine::cPicture* ground : screen->getFadingBackground())
                     groundShown = groundShown || ground->getAlpha() > 0.0f;
-            if (level->isShowEffectRunning())
-                for (const Engine::cPicture* ground : level->getFadingBackground())
+            if (screen->isShowEffectRunning())
+                for (const Engine::cPicture* ground : screen->getFadingBackground())
                     groundShown = groundShown || ground->getAlpha() > 0.0f;
             for (const auto& flag : strategic.getLevelNode(0)->getFlags())
                 if (flag.grade == 2 && flag.picture && flag.picture->isVisible() && strategic.isVisible()) {
@@ -182,7 +182,7 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
                     const Vector2 at = flag.picture->getPosition();
                     if (at.x >= 0.0f && at.x < 800.0f && at.y >= 0.0f && at.y < 600.0f) {
                         ++flagFrames;
-                        if (level->isShowEffectRunning())
+                        if (screen->isShowEffectRunning())
                             ++flagFramesOpening;
                     }
                 }

@@ -54,8 +54,8 @@ protected:
         writeFile(dataDir() / "LevelMap.lvl", kLevels);
         startOnLevel(1, false);
         ASSERT_TRUE(tickUntil([] {
-            const cTacticMap* level = getTacticMap();
-            return level && !level->isOutOfPlay() && !level->isLevelEffectRunning();
+            const cTacticMap* screen = getTacticMap();
+            return screen && !screen->isOutOfPlay() && !screen->isLevelEffectRunning();
         }));
         for (cLevelObject* object : getTacticMap()->getLevelModel().getLevelObjects()) {
             if (auto* mill = dynamic_cast<cMill*>(object))

@@ -45,14 +45,14 @@ protected:
 
     static bool inPlay()
     {
-        const cTacticMap* level = getTacticMap();
-        return level && !level->isOutOfPlay() && !level->isLevelEffectRunning() && stands(level);
+        const cTacticMap* screen = getTacticMap();
+        return screen && !screen->isOutOfPlay() && !screen->isLevelEffectRunning() && stands(screen);
     }
 
     static cBridge* exitBridge()
     {
-        const cTacticMap* level = getTacticMap();
-        return level ? dynamic_cast<cBridge*>(level->getLevelModel().findBridge()) : nullptr;
+        const cTacticMap* screen = getTacticMap();
+        return screen ? dynamic_cast<cBridge*>(screen->getLevelModel().findBridge()) : nullptr;
     }
 
     // The pause menu's "Play again", answered Yes.
@@ -169,9 +169,9 @@ TEST_F(LevelZoom, PlayAgainFadesTheOldGroundAndDrawsNothingOfTheOldLevelOnceTheN
     int groundFrames = 0, fadingFrames = 0, newFrames = 0;
     for (int i = 0; i < 4000 && !inPlay(); ++i) {
         tick();
-        cTacticMap* level = getTacticMap();
-        if (level->isHideEffectRunning()) {
-            const float ground = level->getFadingBackground().front()->getAlpha();
+        cTacticMap* screen = getTacticMap();
+        if (screen->isHideEffectRunning()) {
+            const float ground = screen->getFadingBackground().front()->getAlpha();
             const bool menuGone = !getGameMenu()->isVisible() && !getGameMenuQuestion();
             if (menuGone && ground >= 0.97f) {
                 ++groundFrames;
@@ -182,7 +182,7 @@ TEST_F(LevelZoom, PlayAgainFadesTheOldGroundAndDrawsNothingOfTheOldLevelOnceTheN
             if (ground > 0.1f && ground < 0.9f)
                 ++fadingFrames;
         }
-        if (level->isShowEffectRunning()) {
+        if (screen->isShowEffectRunning()) {
             ++newFrames;
             for (const auto& old : oldViews)
                 if (const Engine::cView* view = old.get()) {

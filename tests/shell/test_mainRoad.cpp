@@ -72,8 +72,8 @@ protected:
         EXPECT_FALSE(map.getLevelNode(1)->isEnabled());
         click(map.getLevelNode(0)->getPosition());
         ASSERT_TRUE(waitUntil([] {
-            const cTacticMap* level = getTacticMap();
-            return level && !level->isOutOfPlay() && stands(level);
+            const cTacticMap* screen = getTacticMap();
+            return screen && !screen->isOutOfPlay() && stands(screen);
         }));
         EXPECT_FALSE(map.isVisible());
     }

@@ -154,8 +154,8 @@ struct sScreen {
 
 bool levelShows()
 {
-    const cTacticMap* map = getTacticMap();
-    return map && map->isVisible();
+    const cTacticMap* screen = getTacticMap();
+    return screen && screen->isVisible();
 }
 
 bool comicsShow()
@@ -183,9 +183,9 @@ const sScreen kScreens[] = {
 // must see.
 const Engine::cButtonPrototype* buyManButtonStanding(float width, float height)
 {
-    const cTacticMap* map = getTacticMap();
+    const cTacticMap* screen = getTacticMap();
     auto* panel = dynamic_cast<cControlPanel*>(getControlPanel());
-    if (!map || !map->isVisible() || map->isPaused() || !panel || !rwtest::stands(panel))
+    if (!screen || !screen->isVisible() || screen->isPaused() || !panel || !rwtest::stands(panel))
         return nullptr;
     const Engine::cButtonPrototype* button = panel->getBuyManButton();
     if (!button || !button->isVisible() || !button->isEnabled()
@@ -411,10 +411,10 @@ protected:
     // The goods held and locked by every building of the level in play.
     void checkStorages()
     {
-        const cTacticMap* map = getTacticMap();
-        if (!map)
+        const cTacticMap* screen = getTacticMap();
+        if (!screen)
             return;
-        for (cLevelObject* object : map->getLevelModel().getLevelObjects()) {
+        for (cLevelObject* object : screen->getLevelModel().getLevelObjects()) {
             const auto* storage = dynamic_cast<const cCargoStorage*>(object);
             if (!storage)
                 continue;
@@ -430,10 +430,10 @@ protected:
     // anew starts the ledger afresh.
     void checkCargo()
     {
-        cTacticMap* map = getTacticMap();
-        if (!map)
+        cTacticMap* screen = getTacticMap();
+        if (!screen)
             return;
-        const std::string failure = m_ledger.check(*map);
+        const std::string failure = m_ledger.check(*screen);
         ASSERT_TRUE(failure.empty()) << failure << " after:\n" << log();
     }
 

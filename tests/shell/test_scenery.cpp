@@ -49,8 +49,8 @@ protected:
     void TearDown() override
     {
         if (engineStarted()) {
-            if (m_level)
-                Engine::cViewManager::queueDestroy(m_level);
+            if (m_screen)
+                Engine::cViewManager::queueDestroy(m_screen);
             Engine::cViewManager::instance().destroyPendingViews();
             stopEngine();
         }
@@ -77,12 +77,12 @@ protected:
     {
         writeFile(dataDir() / "GameUI/Level.xml", "<Level Visible=\"1\" Enable=\"1\" MapWidth=\"1600\"/>");
         startEngine();
-        m_level = new cCenteredScrollBack(nullptr);
+        m_screen = new cCenteredScrollBack(nullptr);
         Engine::cXmlNode* layout = Engine::getResourceManager()->getXml("GameUI/Level.xml");
-        m_level->load(*layout);
+        m_screen->load(*layout);
         layout->release();
-        m_level->show();
-        m_level->enable();
+        m_screen->show();
+        m_screen->enable();
         W = float(renderDevice()->getWidth());
         H = float(renderDevice()->getHeight());
     }
@@ -92,7 +92,7 @@ protected:
         return Engine::cView::isAlive(view) && view->getSerial() == serial;
     }
 
-    cCenteredScrollBack* m_level = nullptr;
+    cCenteredScrollBack* m_screen = nullptr;
     float W = 0, H = 0;
 };
 
@@ -135,7 +135,7 @@ TEST_F(Scenery, ABirdTakesAVariantEntersWhereTheDrawsSayAndHeadsForTheMiddle)
         const int32_t variant = randInt(0, 2, 0);
         const Vector2 start = cBird::startPoint(randFloat(0, 100, 0), W, H);
         seedRandom(uint32_t(seed));
-        auto* b = new cBird(m_level);
+        auto* b = new cBird(m_screen);
         EXPECT_FLOAT_EQ(b->getSpeed(), variant == 0 ? 90.0f : 70.0f) << seed;
         EXPECT_EQ(b->getTurnChance(), variant == 0 ? 240 : 400);
         EXPECT_FLOAT_EQ(b->getTurnAngle(), variant == 0 ? 25.0f : 15.0f);
@@ -161,10 +161,10 @@ TEST_F(Scenery, OnlyTheVariantsThatCanBeDrawnAreEverShown)
     std::set<float> birds, clouds;
     seedRandom(3);
     for (int i = 0; i < 200; ++i) {
-        auto* b = new cBird(m_level);
+        auto* b = new cBird(m_screen);
         birds.insert(b->getSpeed());
         b->dispose();
-        auto* c = new cClouds({-100, 100}, m_level);
+        auto* c = new cClouds({-100, 100}, m_screen);
         clouds.insert(c->getSpeed());
         Engine::cViewManager::queueDestroy(c);
     }
@@ -177,7 +177,7 @@ TEST_F(Scenery, ACloudFileOfOneVariantShowsThatOne)
 {
     start(bird("Only", "Speed=\"50\""), cloud("Single", "25"));
     for (int i = 0; i < 20; ++i) {
-        auto* c = new cClouds({-100, 100}, m_level);
+        auto* c = new cClouds({-100, 100}, m_screen);
         EXPECT_FLOAT_EQ(c->getSpeed(), 25.0f);
         Engine::cViewManager::queueDestroy(c);
     }
@@ -194,9 +194,9 @@ TEST_F(Scenery, FilesWithoutVariantsFailTheFirstBirdAndCloud)
         }
         return "(nothing)";
     };
-    EXPECT_EQ(thrown([&] { new cBird(m_level); }), "Error load bird");
-    EXPECT_EQ(thrown([&] { new cClouds({0, 0}, m_level); }), "Error load cloud");
-    EXPECT_TRUE(m_level->getScrolledViews().empty()) << "nothing half made stays with the level";
+    EXPECT_EQ(thrown([&] { new cBird(m_screen); }), "Error load bird");
+    EXPECT_EQ(thrown([&] { new cClouds({0, 0}, m_screen); }), "Error load cloud");
+    EXPECT_TRUE(m_screen->getScrolledViews().empty()) << "nothing half made stays with the level";
 }
 
 TEST_F(Scenery, ABirdFliesTurnsAsDrawnAndLeavesAFrameAfterCrossingTheBorder)
@@ -205,7 +205,7 @@ TEST_F(Scenery, ABirdFliesTurnsAsDrawnAndLeavesAFrameAfterCrossingTheBorder)
                            "shadow_offset=\"10,20\""),
           cloud("Broad", "20"));
     seedRandom(11);
-    auto* b = new cBird(m_level);
+    auto* b = new cBird(m_screen);
     const uint64_t serial = b->getSerial();
     const Vector2 direction = b->getDirection();
     Vector2 last = b->getPosition();
@@ -226,7 +226,7 @@ TEST_F(Scenery, ABirdFliesTurnsAsDrawnAndLeavesAFrameAfterCrossingTheBorder)
     }
     ASSERT_FALSE(alive(b, serial));
     EXPECT_FALSE(last.x >= 0 && last.x <= W && last.y >= 0 && last.y <= H) << "it went once outside";
-    EXPECT_TRUE(m_level->getScrolledViews().empty()) << "it left the level's scrolled views";
+    EXPECT_TRUE(m_screen->getScrolledViews().empty()) << "it left the level's scrolled views";
 }
 
 // A turn chance of 1 turns every frame, by the next draw, always to one side.
@@ -234,7 +234,7 @@ TEST_F(Scenery, ABirdThatMayTurnTurnsByTheDrawnAngle)
 {
     start(bird("Turning", "Speed=\"10\" change_dir_possibility=\"1\" rotate_angle=\"90\""), cloud("Broad", "20"));
     seedRandom(5);
-    auto* b = new cBird(m_level);
+    auto* b = new cBird(m_screen);
     for (const uint32_t seed : {9u, 123u, 4567u}) {
         Vector2 expected = b->getDirection();
         seedRandom(seed);
@@ -251,7 +251,7 @@ TEST_F(Scenery, ABirdThatMayTurnTurnsByTheDrawnAngle)
 TEST_F(Scenery, ACloudDriftsToTheMirroredPointAlsoWhenTheMapScrolls)
 {
     start(bird("Only", "Speed=\"50\""), cloud("Slow", "100"));
-    auto* c = new cClouds({-100, 200}, m_level);
+    auto* c = new cClouds({-100, 200}, m_screen);
     const uint64_t serial = c->getSerial();
     EXPECT_FLOAT_EQ(c->getTarget().x, W + 100);
     EXPECT_FLOAT_EQ(c->getTarget().y, H - 200);
@@ -262,10 +262,10 @@ TEST_F(Scenery, ACloudDriftsToTheMirroredPointAlsoWhenTheMapScrolls)
     EXPECT_NEAR(c->getPosition().y, 200 + step.y * 100 * 0.02f, 1e-3f);
 
     // The map scrolls: the cloud moves with it, and so does its end.
-    m_level->scroll(-300);
+    m_screen->scroll(-300);
     const float offset = -300.0f;
     Vector2 end = c->getTarget();
-    m_level->toScreenPoint(end);
+    m_screen->toScreenPoint(end);
     EXPECT_FLOAT_EQ(end.x, c->getTarget().x + offset);
     // The drift's own steps (at the last frame's time) until it arrives.
     int steps = 0;
@@ -291,13 +291,13 @@ TEST_F(Scenery, ACloudWithNoWayToGoEndsOnItsFirstFrame)
     for (const sCase& c : cases) {
         start(bird("Only", "Speed=\"50\""), cloud("One", c.speed));
         const Vector2 from = c.onTheMiddle ? Vector2{W / 2, H / 2} : Vector2{-100, 200};
-        auto* cloudView = new cClouds(from, m_level);
+        auto* cloudView = new cClouds(from, m_screen);
         const uint64_t serial = cloudView->getSerial();
         tick();
         EXPECT_FALSE(alive(cloudView, serial)) << c.what;
-        Engine::cViewManager::queueDestroy(m_level);
+        Engine::cViewManager::queueDestroy(m_screen);
         Engine::cViewManager::instance().destroyPendingViews();
-        m_level = nullptr;
+        m_screen = nullptr;
         stopEngine();
     }
 }
@@ -307,12 +307,12 @@ TEST_F(Scenery, TheSceneryMakerMakesRegisteredBirdsAndCloudsOfTheLevel)
     start(bird("Only", "Speed=\"50\""), cloud("One", "20"));
     cScenery scenery;
     ASSERT_EQ(iScenery::get(), &scenery);
-    scenery.createBird(m_level);
-    scenery.createClouds(m_level, {-50, 50});
+    scenery.createBird(m_screen);
+    scenery.createClouds(m_screen, {-50, 50});
     ASSERT_EQ((Engine::cStorage<cBird, 0>::getInstances().size()), 1u);
     ASSERT_EQ((Engine::cStorage<cClouds, 0>::getInstances().size()), 1u);
-    EXPECT_EQ(m_level->getScrolledViews().size(), 2u);
-    EXPECT_EQ((Engine::cStorage<cBird, 0>::getInstances().begin()->second->getParent()), m_level);
+    EXPECT_EQ(m_screen->getScrolledViews().size(), 2u);
+    EXPECT_EQ((Engine::cStorage<cBird, 0>::getInstances().begin()->second->getParent()), m_screen);
     for (const auto& [serial, b] : Engine::cStorage<cBird, 0>::getInstances())
         b->dispose();
     for (const auto& [serial, c] : Engine::cStorage<cClouds, 0>::getInstances())
@@ -320,7 +320,7 @@ TEST_F(Scenery, TheSceneryMakerMakesRegisteredBirdsAndCloudsOfTheLevel)
     tick();
     EXPECT_TRUE((Engine::cStorage<cBird, 0>::getInstances().empty()));
     EXPECT_TRUE((Engine::cStorage<cClouds, 0>::getInstances().empty()));
-    EXPECT_TRUE(m_level->getScrolledViews().empty());
+    EXPECT_TRUE(m_screen->getScrolledViews().empty());
 }
 
 // A level being left keeps no cloud: each goes at the end of the frame,
@@ -329,8 +329,8 @@ TEST_F(Scenery, TheCloudsGoWhenTheLevelIsLeft)
 {
     start(bird("Only", "Speed=\"50\""), cloud("One", "20"));
     cScenery scenery;
-    scenery.createClouds(m_level, {-50, 50});
-    scenery.createClouds(m_level, {-50, 90});
+    scenery.createClouds(m_screen, {-50, 50});
+    scenery.createClouds(m_screen, {-50, 90});
     ASSERT_EQ((Engine::cStorage<cClouds, 0>::getInstances().size()), 2u);
     scenery.removeClouds();
     for (const auto& [serial, c] : Engine::cStorage<cClouds, 0>::getInstances()) {
@@ -339,7 +339,7 @@ TEST_F(Scenery, TheCloudsGoWhenTheLevelIsLeft)
     }
     Engine::cViewManager::instance().destroyPendingViews();
     EXPECT_TRUE((Engine::cStorage<cClouds, 0>::getInstances().empty()));
-    EXPECT_TRUE(m_level->getScrolledViews().empty());
+    EXPECT_TRUE(m_screen->getScrolledViews().empty());
 }
 
 // Birds, their shadows and the clouds belong to the valley: on the built
@@ -351,8 +351,8 @@ TEST_F(Scenery, OnTheBuiltDataTheSceneryIsDrawnBeneathTheControlPanelAndEveryDia
     startOnBuiltData();
     cScenery scenery;
     for (int i = 0; i < 8; ++i)
-        scenery.createBird(m_level);
-    scenery.createClouds(m_level, {-50, 50});
+        scenery.createBird(m_screen);
+    scenery.createClouds(m_screen, {-50, 50});
     float highest = -1e9f;
     for (const auto& [serial, b] : Engine::cStorage<cBird, 0>::getInstances())
         highest = std::max({highest, b->getDeep(), b->getShadow()->getDeep()});

@@ -39,8 +39,8 @@ protected:
 
     static cBridge* bridge()
     {
-        const cTacticMap* map = getTacticMap();
-        return map ? dynamic_cast<cBridge*>(map->getLevelModel().findBridge()) : nullptr;
+        const cTacticMap* screen = getTacticMap();
+        return screen ? dynamic_cast<cBridge*>(screen->getLevelModel().findBridge()) : nullptr;
     }
 
     // Plays until the step's tip shows, then until it has faded in. The
@@ -107,11 +107,11 @@ TEST_F(TutorialPlay, TheBridgesClockStandsUntilPlayStarts)
     int framesBefore = 0;
     float ranBefore = 0.0f;
     ASSERT_TRUE(tickUntil([&] {
-        const cTacticMap* map = getTacticMap();
+        const cTacticMap* screen = getTacticMap();
         const cBridge* exit = bridge();
-        if (!map || !exit)
+        if (!screen || !exit)
             return false;
-        if (map->isOutOfPlay() || map->isLevelEffectRunning()) {
+        if (screen->isOutOfPlay() || screen->isLevelEffectRunning()) {
             ++framesBefore;
             ranBefore = std::max(ranBefore, exit->getElapsed());
             return false;
@@ -126,11 +126,12 @@ TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
 {
     start(0);
     ASSERT_TRUE(waitUntil([] {
-        const cTacticMap* map = getTacticMap();
-        const auto* start = map ? dynamic_cast<const iStartPoint*>(map->getLevelModel().getStartPoint()) : nullptr;
+        const cTacticMap* screen = getTacticMap();
+        const auto* start =
+            screen ? dynamic_cast<const iStartPoint*>(screen->getLevelModel().getStartPoint()) : nullptr;
         return start && start->areMenCreated();
     }, 6000));
-    cTacticMap& map = *getTacticMap();
+    cTacticMap& screen = *getTacticMap();
     cBridge* exit = bridge();
     ASSERT_NE(exit, nullptr);
     ASSERT_FALSE(exit->isPlayerConnected()) << "the first road to build is the one to the bridge";
@@ -139,16 +140,17 @@ TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
     ASSERT_TRUE(tipShows(eTutorialStep::BridgeArrowFirstLevel));
     EXPECT_NE(tutorial().getCurrentTipTarget(), nullptr);
     EXPECT_EQ(tutorial().getCurrentTipTarget()->getParent(), exit) << "it points at the bridge";
-    EXPECT_TRUE(waitUntil([&] { return map.isPaused(); }, 1000)) << "once the tip stands";
+    EXPECT_TRUE(waitUntil([&] { return screen.isPaused(); }, 1000)) << "once the tip stands";
     clickView(tutorial().getCurrentTip()->getOkButton());
     ASSERT_TRUE(tipGoes(eTutorialStep::BridgeArrowFirstLevel));
-    EXPECT_FALSE(map.isPaused());
+    EXPECT_FALSE(screen.isPaused());
 
     // The road to the bridge: the tip waits while the player drags it.
     ASSERT_TRUE(tipShows(eTutorialStep::RoadToBridge));
     EXPECT_EQ(tutorial().getCurrentTipTarget(), exit);
-    EXPECT_FALSE(map.isPaused());
-    dragRoad(map.levelToScreen(map.getLevelModel().getPoint(2).position), map.levelToScreen(map.getLevelModel().getPoint(exit->getPoint()).position));
+    EXPECT_FALSE(screen.isPaused());
+    dragRoad(screen.levelToScreen(screen.getLevelModel().getPoint(2).position),
+             screen.levelToScreen(screen.getLevelModel().getPoint(exit->getPoint()).position));
     ASSERT_TRUE(tipGoes(eTutorialStep::RoadToBridge));
     ASSERT_TRUE(waitUntil([exit] { return exit->isPlayerConnected(); }, 20000)) << "the men build the road";
 
@@ -171,7 +173,7 @@ TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
     EXPECT_EQ(exit->getLevel(), 2);
     clickView(exit);
     ASSERT_TRUE(tipGoes(eTutorialStep::BridgeSendCaravan));
-    EXPECT_TRUE(map.getLevelModel().isLevelCompleted());
+    EXPECT_TRUE(screen.getLevelModel().isLevelCompleted());
     // The caravan rides off under its celebrations; the test plays on until
     // the last has burnt out, as the game does before the next level.
     const cViewHandle<cBridge> riding(exit);

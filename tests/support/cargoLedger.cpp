@@ -97,19 +97,19 @@ std::string CargoLedger::check(cLevel& level)
     return failure;
 }
 
-sCargoCount countCargo(cTacticMap& map)
+sCargoCount countCargo(cTacticMap& screen)
 {
-    return countCargo(map.getLevelModel());
+    return countCargo(screen.getLevelModel());
 }
 
-void CargoLedger::start(cTacticMap& map)
+void CargoLedger::start(cTacticMap& screen)
 {
-    start(map.getLevelModel());
+    start(screen.getLevelModel());
 }
 
-std::string CargoLedger::check(cTacticMap& map)
+std::string CargoLedger::check(cTacticMap& screen)
 {
-    return check(map.getLevelModel());
+    return check(screen.getLevelModel());
 }
 
 } // namespace rwtest

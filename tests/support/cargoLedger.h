@@ -26,13 +26,13 @@ struct sCargoCount {
 
 sCargoCount countCargo(cLevel& level);
 // The level of the screen.
-sCargoCount countCargo(cTacticMap& map);
+sCargoCount countCargo(cTacticMap& screen);
 
 class CargoLedger {
 public:
     // From the level as it is now (the screen's level).
     void start(cLevel& level);
-    void start(cTacticMap& map);
+    void start(cTacticMap& screen);
     // The test takes cargo off the level itself (a storage it deletes, a
     // man it removes by hand): expected from the next check on.
     void takenAway(const sResources& cargo);
@@ -40,7 +40,7 @@ public:
     // differs, kind by kind. Either way the next check starts from here. A
     // new level (another map, or its counts started again) starts afresh.
     std::string check(cLevel& level);
-    std::string check(cTacticMap& map);
+    std::string check(cTacticMap& screen);
 
 private:
     const cLevel* m_level = nullptr;

@@ -31,8 +31,8 @@ void LevelTest::TearDown()
 {
     clearLevelObjectMakers();
     endTick();
-    delete m_level;
-    m_level = nullptr;
+    delete m_screen;
+    m_screen = nullptr;
     endTick();
     GameTest::TearDown();
 }
@@ -40,9 +40,9 @@ void LevelTest::TearDown()
 void LevelTest::startLevel()
 {
     startEngine();
-    m_level = new TestLevelScreen();
-    m_level->show();
-    m_level->enable();
+    m_screen = new TestLevelScreen();
+    m_screen->show();
+    m_screen->enable();
 }
 
 void LevelTest::writeTypeSettings(eLevelObjectType type, const std::string& attributes, const std::string& children)
@@ -94,7 +94,7 @@ void LevelTest::installTestMakers()
 cLevelObject* LevelTest::make(eLevelObjectType type)
 {
     const bool man = type == eLevelObjectType::FriendMan || type == eLevelObjectType::EnemyMan;
-    return createLevelObject(static_cast<int32_t>(type), man ? nullptr : m_level);
+    return createLevelObject(static_cast<int32_t>(type), man ? nullptr : m_screen);
 }
 
 void LevelTest::endTick()
@@ -107,7 +107,7 @@ void LevelTest::endTick()
 std::vector<Engine::cView*> LevelTest::scrolledViews() const
 {
     std::vector<Engine::cView*> views;
-    for (const auto& [serial, view] : m_level->getScrolledViews())
+    for (const auto& [serial, view] : m_screen->getScrolledViews())
         if (Engine::cView::isAlive(view) && view->getSerial() == serial)
             views.push_back(view);
     return views;
@@ -115,11 +115,11 @@ std::vector<Engine::cView*> LevelTest::scrolledViews() const
 
 void TacticMapTest::TearDown()
 {
-    if (m_map) {
-        m_map->clearLevel();
+    if (m_screen) {
+        m_screen->clearLevel();
         endTick();
-        delete m_map;
-        m_map = nullptr;
+        delete m_screen;
+        m_screen = nullptr;
         endTick();
     }
     clearLevelObjectMakers();
@@ -170,9 +170,9 @@ cTacticMap& TacticMapTest::startScreen(const StackOptions& options)
             writeLayout();
         startEngine(options);
     }
-    if (!m_map)
-        m_map = new cTacticMap(nullptr);
-    return *m_map;
+    if (!m_screen)
+        m_screen = new cTacticMap(nullptr);
+    return *m_screen;
 }
 
 std::string TacticMapTest::levelFile(const std::string& lines, const std::string& size)
@@ -187,7 +187,7 @@ void TacticMapTest::buildLevel(const std::string& fileText, int32_t level)
     std::string error;
     if (!file.parseText(fileText.data(), fileText.size(), error))
         throw "the test's level file does not parse: " + error;
-    m_map->initializeFrom(file, level, cTacticMap::kLevelFile);
+    m_screen->initializeFrom(file, level, cTacticMap::kLevelFile);
 }
 
 void TacticMapTest::endTick()

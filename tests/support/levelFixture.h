@@ -159,7 +159,7 @@ public:
         m_p1 = p1;
         m_p2 = p2;
     }
-    void setUpgradeLevel(int32_t level) override { m_level = level; }
+    void setUpgradeLevel(int32_t level) override { m_upgradeLevel = level; }
     void setPlanPrice(sResources price) override { m_price = price; }
     void setTilesBuilt(bool) override {}
     void init() override
@@ -168,14 +168,14 @@ public:
         ++m_inits;
     }
 
-    int32_t level() const { return m_level; }
+    int32_t upgradeLevel() const { return m_upgradeLevel; }
     const sResources& price() const { return m_price; }
     int32_t inits() const { return m_inits; }
 
 private:
     int32_t m_p1 = -1;
     int32_t m_p2 = -1;
-    int32_t m_level = -1;
+    int32_t m_upgradeLevel = -1;
     sResources m_price;
     int32_t m_inits = 0;
 };
@@ -234,12 +234,12 @@ protected:
     // Through the object factory, onto the level screen.
     cLevelObject* make(eLevelObjectType type);
 
-    TestLevelScreen& level() { return *m_level; }
+    TestLevelScreen& screen() { return *m_screen; }
     // The live views that the level screen scrolls, in creation order.
     std::vector<Engine::cView*> scrolledViews() const;
 
 private:
-    TestLevelScreen* m_level = nullptr;
+    TestLevelScreen* m_screen = nullptr;
 };
 
 // The live objects of a registered test class, in creation order.
@@ -282,14 +282,14 @@ protected:
     // and expects no registry to hold a view that is gone or queued.
     static void endTick();
 
-    cTacticMap& map() { return *m_map; }
+    cTacticMap& screen() { return *m_screen; }
     // The screen's level.
-    cLevel& level() const { return m_map->getLevelModel(); }
+    cLevel& level() const { return m_screen->getLevelModel(); }
     // The view the level's objects are made on: the screen, which scrolls
     // them.
-    Engine::cView& root() { return *m_map; }
+    Engine::cView& root() { return *m_screen; }
     // The level cleared as the screen clears it, its objects gone.
-    void clearLevel() { m_map->clearLevel(); }
+    void clearLevel() { m_screen->clearLevel(); }
 
     // The live objects of a registered test class, in creation order.
     template <class T>
@@ -299,7 +299,7 @@ protected:
     }
 
 private:
-    cTacticMap* m_map = nullptr;
+    cTacticMap* m_screen = nullptr;
 };
 
 // The level alone over the whole engine: read from a few lines of level

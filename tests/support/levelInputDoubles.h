@@ -75,9 +75,9 @@ public:
     {
         cPlainWayPoint::setPoint(point);
         setSize({30.0f, 30.0f});
-        if (cTacticMap* map = getTacticMap()) {
-            setPosition(map->levelToScreen(map->getLevelModel().getPoint(point).position));
-            map->addScrolledView(this);
+        if (cTacticMap* screen = getTacticMap()) {
+            setPosition(screen->levelToScreen(screen->getLevelModel().getPoint(point).position));
+            screen->addScrolledView(this);
         }
         show();
     }

@@ -42,9 +42,9 @@ std::vector<T*> levelObjectsOf(const cLevel& level)
     return found;
 }
 template <class T>
-std::vector<T*> levelObjectsOf(const cTacticMap& map)
+std::vector<T*> levelObjectsOf(const cTacticMap& screen)
 {
-    return levelObjectsOf<T>(map.getLevelModel());
+    return levelObjectsOf<T>(screen.getLevelModel());
 }
 
 // The level's object of a class (the last, where there are more); null
@@ -56,9 +56,9 @@ T* levelObjectOf(const cLevel& level)
     return found.empty() ? nullptr : found.back();
 }
 template <class T>
-T* levelObjectOf(const cTacticMap& map)
+T* levelObjectOf(const cTacticMap& screen)
 {
-    return levelObjectOf<T>(map.getLevelModel());
+    return levelObjectOf<T>(screen.getLevelModel());
 }
 
 } // namespace rwtest

@@ -57,8 +57,8 @@ class RecordingMan final : public iMan {
 public:
     // Serials order the level's sets of men: give them in creation order.
     RecordingMan(tJournal& journal, std::string name, uint64_t serial, bool isFriend = true,
-                 cTacticMap* map = nullptr)
-        : RecordingMan(journal, std::move(name), serial, isFriend, map ? &map->getLevelModel() : nullptr)
+                 cTacticMap* screen = nullptr)
+        : RecordingMan(journal, std::move(name), serial, isFriend, screen ? &screen->getLevelModel() : nullptr)
     {
     }
     RecordingMan(tJournal& journal, std::string name, uint64_t serial, bool isFriend, cLevel* level)

@@ -171,8 +171,8 @@ protected:
     {
         build({{100, 100}, {200, 100}}, {{0, 1, 1}}, "", "1600,600");
         if (GetParam() != 0)
-            map().scroll(-GetParam());
-        ASSERT_EQ(map().getScrollOffset(), static_cast<float>(GetParam()));
+            screen().scroll(-GetParam());
+        ASSERT_EQ(screen().getScrollOffset(), static_cast<float>(GetParam()));
     }
 };
 

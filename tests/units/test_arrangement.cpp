@@ -110,7 +110,7 @@ TEST_P(ArrangementTest, ARestoredWorkerIsFreeAndAnimated)
     cFriendMan& m = man(1);
     m.setGlobalGoal(new rwtest::TripGoal(m_journal, 0, 1));
     const std::vector<uint8_t> bytes = level().writeState();
-    map().clearLevel();
+    screen().clearLevel();
     endTick();
     level().readState(bytes);
     ASSERT_EQ(level().getMen().size(), 1u);
@@ -121,8 +121,8 @@ TEST_P(ArrangementTest, ARestoredWorkerIsFreeAndAnimated)
     EXPECT_EQ(level().getFreeMen(), (std::vector<iMan*>{restored}));
     EXPECT_TRUE(level().getBusyMen().empty());
     // Play goes on as after the level's start.
-    if (map().isPaused())
-        map().startPlay();
+    if (screen().isPaused())
+        screen().startPlay();
     EXPECT_TRUE(restored->isEnabled());
     restored->showIAmFree();
     for (int i = 0; i < 30; ++i)

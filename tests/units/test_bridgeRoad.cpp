@@ -227,8 +227,8 @@ TEST_F(BridgeRoadTest, TheLevelMakesBridgesOfTheirArcsAndLaysThePiecesOfTheirLev
 
     // Laid again with the map scrolled: the pieces stand where the map
     // shows the points.
-    map().scroll(-30);
-    ASSERT_EQ(map().getScrollOffset(), 30.0f);
+    screen().scroll(-30);
+    ASSERT_EQ(screen().getScrollOffset(), 30.0f);
     EXPECT_NEAR(built->getTiles().back()->getPosition().x, 114.0f + 200.0f - 30.0f, 0.01f) << "scrolled with the map";
     built->setTilesBuilt(false);
     built->updateView(false);
@@ -567,7 +567,7 @@ TEST_F(BridgeRoadTest, ARoadDraggedOverABridgeIsPlannedFromItsStart)
         ASSERT_NE(road, nullptr);
         auto* planner = dynamic_cast<PlanningWayPoint*>(level().getWayPointObject(road->getPoint1()));
         ASSERT_NE(planner, nullptr);
-        cRoadGesture& gesture = map().getRoadGesture();
+        cRoadGesture& gesture = screen().getRoadGesture();
         gesture.press(1);
         gesture.move(Vector2{500.0f, 200.0f}, -1);
         ASSERT_TRUE(gesture.isDraggingRoad());

@@ -59,18 +59,18 @@ TEST_F(ConservationOnScreenTest, CargoIsConservedThroughDeliveriesCancelsAndRemo
                 point += 2;
             }
         ASSERT_EQ(providers.size(), 2u);
-        auto* mill = new TestMill(&map());
+        auto* mill = new TestMill(&screen());
         mill->place(5, true, goods(0, 0, 8, 0, 0));
         level().getPoint(5).object = mill;
         providers.emplace_back(mill);
-        unit = new TestUnit(&map());
+        unit = new TestUnit(&screen());
         unit->place(level(), 2, goods(100000, 0, 1000, 1000, 0));
         unit->setDelivering();
         for (int i = 0; i < 3; ++i)
             men.emplace_back(&man(i % 2 == 0 ? 0 : 4));
 
         rwtest::CargoLedger ledger;
-        ledger.start(map());
+        ledger.start(screen());
         const sResources consumedBefore = level().getCargoFlow().getConsumed();
         int32_t transaction = 100;
         std::vector<int32_t> transactions;
@@ -131,7 +131,7 @@ TEST_F(ConservationOnScreenTest, CargoIsConservedThroughDeliveriesCancelsAndRemo
                 }
             }
             frame();
-            const std::string failure = ledger.check(map());
+            const std::string failure = ledger.check(screen());
             ASSERT_TRUE(failure.empty()) << "frame " << f << ": " << failure;
         }
         EXPECT_GT(level().getCargoFlow().getConsumed().getTotal(true), consumedBefore.getTotal(true))
@@ -149,9 +149,9 @@ TEST_F(ConservationOnScreenTest, CargoIsConservedThroughDeliveriesCancelsAndRemo
                 EXPECT_EQ(m->getGlobalGoal(), nullptr);
                 EXPECT_EQ(m->getCargo().getTotal(true), 0);
             }
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
-        m_map = nullptr;
+        m_builtScreen = nullptr;
     }
 }
 

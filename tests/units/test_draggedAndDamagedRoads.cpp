@@ -68,7 +68,7 @@ public:
         const int32_t step = ::stepId(request.step);
         const eTutorialTipKind kind = request.kind;
         steps.emplace_back(step, kind);
-        draggingWhenAsked = map && map->isDragging();
+        draggingWhenAsked = screen && screen->isDragging();
     }
     bool isAllowedTarget(const Engine::cView*) const override { return true; }
     bool isCurrentTipTarget(const Engine::cView*) const override { return false; }
@@ -78,7 +78,7 @@ public:
     void setEnabled(bool) override {}
 
     std::vector<std::pair<int32_t, eTutorialTipKind>> steps;
-    const cTacticMap* map = nullptr;
+    const cTacticMap* screen = nullptr;
     bool draggingWhenAsked = true;
 };
 
@@ -127,7 +127,7 @@ protected:
     void TearDown() override
     {
         if (engineStarted()) {
-            map().clearLevel();
+            screen().clearLevel();
             endTick();
         }
         setRoadGoalMakers(nullptr, nullptr);
@@ -157,8 +157,8 @@ protected:
     }
     void playing()
     {
-        map().show();
-        map().startPlay();
+        screen().show();
+        screen().startPlay();
         moveMouse(700, 550);
         tick();
     }
@@ -193,14 +193,14 @@ protected:
 
 TEST_F(RoadWorkTest, TheDraggedRoadRunsFromItsPointToThePointerAndIsLaidAgainAtEveryRefresh)
 {
-    auto* road = dynamic_cast<cDraggedRoad*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::DraggedRoad), &map()));
+    auto* road = dynamic_cast<cDraggedRoad*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::DraggedRoad), &screen()));
     ASSERT_NE(road, nullptr);
     EXPECT_FALSE(road->isVisible());
     road->updateView(false);
     EXPECT_TRUE(road->getTiles().empty()) << "no start point yet";
 
-    map().scroll(-100);
-    ASSERT_FLOAT_EQ(map().getScrollOffset(), 100.0f);
+    screen().scroll(-100);
+    ASSERT_FLOAT_EQ(screen().getScrollOffset(), 100.0f);
     road->setSrcPoint(1, -1);
     EXPECT_EQ(road->getP1(), 1);
     EXPECT_FLOAT_EQ(road->getStartPosition().x, 200.0f);
@@ -218,7 +218,7 @@ TEST_F(RoadWorkTest, TheDraggedRoadRunsFromItsPointToThePointerAndIsLaidAgainAtE
 
     // The next refresh clears every tile and lays new ones, also when the
     // map has scrolled on meanwhile.
-    map().scroll(-50);
+    screen().scroll(-50);
     road->setEndPosition({160.0f, 280.0f});
     road->updateView(false);
     const std::vector<Engine::cProgressFloat*> second = road->getTiles();
@@ -283,9 +283,9 @@ TEST_F(RoadWorkTest, ABedIsReachableFromExactlyOneReachedEndOrFromBothWhileItIsB
         setArc(3, 4, std::string(c.blocker) == "fence" ? eArcType::EnemyFence : eArcType::DamagedRoad);
         cLevelObject* blocker = nullptr;
         if (std::string(c.blocker) == "catapult")
-            blocker = new TestLevelObject<eLevelObjectType::EnemyCatapult>(&map());
+            blocker = new TestLevelObject<eLevelObjectType::EnemyCatapult>(&screen());
         if (std::string(c.blocker) == "bunker")
-            blocker = new TestLevelObject<eLevelObjectType::Bunker>(&map());
+            blocker = new TestLevelObject<eLevelObjectType::Bunker>(&screen());
         level().getPoint(3).object = blocker;
         cDamagedRoad& road = bed(2, 3);
         road.updateView(false);
@@ -400,8 +400,8 @@ TEST_F(RoadWorkTest, APressThatComesWithTheMoveOntoABedOrdersARepairShownAliveWi
     playing();
     // The start point off the left of the screen; the bed 1 - 2 lies at
     // x 50 to 150.
-    map().scroll(-150);
-    ASSERT_FLOAT_EQ(map().getScrollOffset(), 150.0f);
+    screen().scroll(-150);
+    ASSERT_FLOAT_EQ(screen().getScrollOffset(), 150.0f);
     cDamagedRoad& road = bed(1, 2);
     ASSERT_EQ(road.getRepairPlan(), nullptr);
 
@@ -434,7 +434,7 @@ TEST_F(RoadWorkTest, ABedTheLevelCannotRepairShowsTheLackAndTheTutorialPointsThe
     level().updateGlobalResources(true);
     RoadLackPanel panel;
     StepTutorial tutorial;
-    tutorial.map = &map();
+    tutorial.screen = &screen();
     playing();
     cDamagedRoad& road = bed(1, 2);
     moveTo(250.0f, 200.0f);
@@ -507,8 +507,8 @@ TEST_F(RoadBedAnglesTest, APointerOnTheDrawnBedIsOnItAtEveryAngleAndScroll)
                               {30.0f, false, false}};
     playing();
     for (const float scroll : {0.0f, 150.0f}) {
-        map().scroll(-(scroll - map().getScrollOffset()));
-        ASSERT_FLOAT_EQ(map().getScrollOffset(), scroll);
+        screen().scroll(-(scroll - screen().getScrollOffset()));
+        ASSERT_FLOAT_EQ(screen().getScrollOffset(), scroll);
         for (std::size_t i = 0; i < std::size(kSpokes); ++i) {
             const sSpoke& spoke = kSpokes[i];
             cDamagedRoad& road = bed(1, static_cast<int32_t>(i) + 2);

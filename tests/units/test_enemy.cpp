@@ -214,16 +214,16 @@ TEST_F(EnemyManTest, AnEnemyStandsStillWhileTheLevelIsPausedOrLeft)
         // with it: they are gone, not walking on while the level fades out.
         // The game menu's pause holds them where they are.
         if (leave) {
-            map().exitLevel(1, sResources{});
+            screen().exitLevel(1, sResources{});
             for (int i = 0; i < 40; ++i)
                 frame();
             EXPECT_TRUE(level().getLevelMen(false).empty());
-            map().clearLevel();
+            screen().clearLevel();
             endTick();
             continue;
         }
-        map().pause();
-        ASSERT_TRUE(map().isPaused());
+        screen().pause();
+        ASSERT_TRUE(screen().isPaused());
         const Vector2 held = e.getPosition();
         const int32_t point = e.getPointIndex();
         for (int i = 0; i < 40; ++i)
@@ -232,12 +232,12 @@ TEST_F(EnemyManTest, AnEnemyStandsStillWhileTheLevelIsPausedOrLeft)
         EXPECT_EQ(e.getPosition().y, held.y) << leave;
         EXPECT_EQ(e.getPointIndex(), point) << leave;
         if (!leave) {
-            map().resume();
+            screen().resume();
             for (int i = 0; i < 5; ++i)
                 frame();
             EXPECT_NE(e.getPosition().x, held.x);
         }
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
     }
 }
@@ -277,7 +277,7 @@ TEST_F(EnemyManTest, AnEnemyBuildsABridgeRoadWithoutAFenceAndGoesHome)
     const Row rows[] = {{0, 1.0f}, {3, 3.0f}};
     buildRow();
     for (const Row& row : rows) {
-        auto* bridge = new BridgeStandIn(&map());
+        auto* bridge = new BridgeStandIn(&screen());
         bridge->upgradeTime = 1.0f;
         cEnemyMan& e = enemy(2, R"(goal_type="3" task_parameter=")" + std::to_string(row.taskParameter) + R"(")");
         e.setTask(std::make_unique<cEnemyBuildFence>(&e, bridge));
@@ -294,7 +294,7 @@ TEST_F(EnemyManTest, AnEnemyBuildsABridgeRoadWithoutAFenceAndGoesHome)
 TEST_F(EnemyManTest, AnEnemyWithoutAParameterBuildsAFenceInItsDefaultTime)
 {
     buildRow();
-    auto* fence = new FenceStandIn(&map());
+    auto* fence = new FenceStandIn(&screen());
     cEnemyMan& e = enemy(2, R"(goal_type="3" task_parameter="0")");
     e.setTask(std::make_unique<cEnemyBuildFence>(&e, fence));
     auto* task = dynamic_cast<cEnemyBuildFence*>(e.getTask());
@@ -318,7 +318,7 @@ TEST_F(EnemyManTest, AKilledEnemyLeavesTheLevelAndItsEffectShowsWhereHeStood)
     e.kill();
     EXPECT_FALSE(isEnemy(&e));
     bool shown = false;
-    for (const auto& [serial, child] : map().getChildren())
+    for (const auto& [serial, child] : screen().getChildren())
         if (auto* effect = dynamic_cast<cTimedEffect*>(child))
             shown = shown || (effect->isVisible() && effect->getPosition().x == at.x && effect->getPosition().y == at.y);
     EXPECT_TRUE(shown);
@@ -338,8 +338,8 @@ TEST_F(EnemyManTest, AnEnemyAsksForTheArrowOfHisGoalAndTheArrowFollowsHim)
         cEnemyMan& e = enemy(0, R"(goal_type=")" + std::to_string(row.goalType)
                                     + R"(" goal_src="2" goal_dst="3" task_parameter="4")");
         ASSERT_TRUE(e.createGoal()) << row.goalType;
-        if (map().isPaused())
-            map().resume();
+        if (screen().isPaused())
+            screen().resume();
         RecordingTutorial tutorial;
         e.update();
         std::vector<sStepRequest> expected;
@@ -415,9 +415,9 @@ TEST_F(EnemyWalkTest, AnEnemyTurnsHomeAtAPlayersFenceAndBeforeABrokenBridge)
         EXPECT_EQ(heading(e), 1) << "back the way he came";
         ASSERT_TRUE(runUntil([&] { return !isEnemy(&e); }, 1000));
         EXPECT_EQ(bunker->journal.back(), "back raider");
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
-        m_map = nullptr;
+        m_builtScreen = nullptr;
     }
 }
 
@@ -483,9 +483,9 @@ TEST_F(EnemyWalkTest, AClickOnAWalkingManPushesHimOnAndNotTheIdolsCarrier)
         const Vector2 at = walking->getPosition();
         clickAt({at.x - 5.0f, at.y});
         EXPECT_NEAR(walking->getPosition().x - at.x, c.walked + c.pushed, 1.0f);
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
-        m_map = nullptr;
+        m_builtScreen = nullptr;
     }
 }
 

@@ -72,7 +72,7 @@ TEST_F(EnemyCarrierTest, TheLeadCarrierWaitsHisTurnWalksHomeCarryingAndHisDeathE
     TestHome& bunker = home(3);
     cEnemyMan& lead = enemy(0);
     lead.setBunker(&bunker);
-    auto* idol = new CountingIdol(&map());
+    auto* idol = new CountingIdol(&screen());
     lead.setCarriedIdol(idol);
     EXPECT_EQ(lead.getCarriedIdol(), idol);
     EXPECT_TRUE(lead.isCarryingIdol());
@@ -98,7 +98,7 @@ TEST_F(EnemyCarrierTest, ALeadCarrierKilledWhileHeWaitsHisTurnTakesTheIdolWithHi
 {
     buildRow();
     cEnemyMan& lead = enemy(0);
-    auto* idol = new CountingIdol(&map());
+    auto* idol = new CountingIdol(&screen());
     lead.setCarriedIdol(idol);
     lead.startProcession(0.5f, 0);
     frame();
@@ -125,7 +125,7 @@ TEST_F(EnemyCarrierTest, TheIdolSlowsItsCarrierOnceMoreByHisCargoFactor)
         TestHome& bunker = home(3);
         cEnemyMan& lead = enemy(0);
         lead.setBunker(&bunker);
-        auto* idol = new CountingIdol(&map());
+        auto* idol = new CountingIdol(&screen());
         if (c.carriesIdol)
             lead.setCarriedIdol(idol);
         if (c.stolenGoods)
@@ -145,9 +145,9 @@ TEST_F(EnemyCarrierTest, TheIdolSlowsItsCarrierOnceMoreByHisCargoFactor)
         for (int i = 0; i < 10; ++i)
             frame();
         EXPECT_NEAR(lead.getPosition().x - from, c.speed * 0.2f, c.speed * 0.02f);
-        map().clearLevel();
+        screen().clearLevel();
         endTick();
-        m_map = nullptr;
+        m_builtScreen = nullptr;
     }
 }
 
@@ -217,7 +217,7 @@ TEST_P(CarrierWalkTest, TheCarrierWalksASecondAtTheSpeedOfTheRoadHisGoodsAndTheI
                 cEnemyMan& lead = enemy(0);
                 lead.setBunker(&bunker);
                 if (carriesIdol)
-                    lead.setCarriedIdol(new CountingIdol(&map()));
+                    lead.setCarriedIdol(new CountingIdol(&screen()));
                 if (stolenGoods)
                     lead.setCargo(goods(0, 0, 2, 0, 0));
                 if (carriesIdol)
@@ -240,9 +240,9 @@ TEST_P(CarrierWalkTest, TheCarrierWalksASecondAtTheSpeedOfTheRoadHisGoodsAndTheI
                 }
                 EXPECT_NEAR(lead.getPosition().x - from, expected, expected * 0.02f);
                 EXPECT_NEAR(looked, speeds.walkAnimation * expected / speeds.road, 0.02f);
-                map().clearLevel();
+                screen().clearLevel();
                 endTick();
-                m_map = nullptr;
+                m_builtScreen = nullptr;
             }
 }
 
@@ -255,7 +255,7 @@ TEST_F(EnemyCarrierTest, AKilledEnemyWhoDoesNotCarryLeavesTheIdolAlone)
 {
     buildRow();
     cEnemyMan& e = enemy(0, R"(goal_type="1" goal_dst="2")");
-    auto* idol = new CountingIdol(&map());
+    auto* idol = new CountingIdol(&screen());
     e.setCarriedIdol(idol);
     e.setCarryingIdol(false);
     e.kill();

@@ -113,14 +113,14 @@ protected:
         if (start)
             text += R"(<Buildings><Building Type="8"><Points><P index="0"/></Points></Building></Buildings>)";
         buildLevel(levelFile(text, "1600,600"));
-        m_map = &map();
+        m_builtScreen = &screen();
         moveMouse(400, 300);
         if (start) {
             startPoint = standOn<TestStartPoint>(level(), 0);
             ASSERT_NE(startPoint, nullptr);
             startPoint->place(0, true, stock);
         }
-        map().startPlay();
+        screen().startPlay();
         level().updateConnections(false);
     }
 
@@ -330,7 +330,7 @@ TEST_F(FenceTest, ARoadDraggedOverAFenceIsPlannedFromItsStart)
         ASSERT_NE(fence, nullptr);
         auto* planner = dynamic_cast<PlanningGateWayPoint*>(level().getWayPointObject(fence->getPoint1()));
         ASSERT_NE(planner, nullptr);
-        cRoadGesture& gesture = map().getRoadGesture();
+        cRoadGesture& gesture = screen().getRoadGesture();
         gesture.press(1);
         gesture.move(Vector2{500.0f, 200.0f}, -1);
         ASSERT_TRUE(gesture.isDraggingRoad());

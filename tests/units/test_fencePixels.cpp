@@ -33,11 +33,11 @@ protected:
         registerUnitMakers();
         startScreen({.dataFrom = RW_GAME_DATA});
         Engine::cProfileManager::setInt(profileKey::currentLevel, 3);
-        map().initialize(true);
+        screen().initialize(true);
         moveMouse(400, 300);
-        tickUntil([this] { return !map().isLevelEffectRunning(); }, 1000);
-        ASSERT_FALSE(map().isLevelEffectRunning());
-        map().startPlay();
+        tickUntil([this] { return !screen().isLevelEffectRunning(); }, 1000);
+        ASSERT_FALSE(screen().isLevelEffectRunning());
+        screen().startPlay();
         tick();
         tick();
     }

@@ -357,7 +357,7 @@ TEST_F(FriendManTest, AContinuedLevelCountsItsRestoredMenWhereTheyWait)
     EXPECT_EQ(level().getNearestFreePoint(1), 1);
 
     const std::vector<uint8_t> bytes = level().writeState();
-    map().clearLevel();
+    screen().clearLevel();
     endTick();
     level().readState(bytes);
     // The stand-in start point stands on its point again, as buildRow put it.
@@ -514,11 +514,11 @@ TEST_F(FriendManTest, TheIdleDisplayRunsItsLengthStandsStillInAPauseAndEndsWithA
         frame();
     const float left = m.getFreeShowTime();
     EXPECT_NEAR(left, 0.4f, 0.021f);
-    map().pause();
+    screen().pause();
     for (int i = 0; i < 10; ++i)
         frame();
     EXPECT_FLOAT_EQ(m.getFreeShowTime(), left) << "a paused level shows no time passing";
-    map().resume();
+    screen().resume();
     for (int i = 0; i < 30; ++i)
         frame();
     EXPECT_EQ(m.getFreeShowTime(), 0.0f);
@@ -586,7 +586,7 @@ TEST_F(FriendManTest, ADeliveryOfWhatHeCarriesReplacesHisGoalAndTellsTheQueue)
     auto* old = new JournalGoal(m_journal, "old");
     m.setGlobalGoal(old);
     cTransactionManager& queue = *level().getTransactionManager();
-    map().setGoalAssignmentOn(false);
+    screen().setGoalAssignmentOn(false);
     queue.addGoal(new JournalGoal(m_journal, "queued", 7));
     auto* delivery = new JournalGoal(m_journal, "delivery", 7);
     EXPECT_FALSE(queue.isStarted(7));

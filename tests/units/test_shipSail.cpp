@@ -56,7 +56,7 @@ protected:
     {
         m_ship.reset();
         if (m_built)
-            map().clearLevel();
+            screen().clearLevel();
         rwtest::TacticMapTest::TearDown();
     }
 
@@ -76,20 +76,20 @@ protected:
         Engine::cXmlNode node(task.c_str(), static_cast<uint32_t>(task.size()));
         m_ship->loadFromLevel(node);
         m_ship->resetDelivered();
-        map().resume();
+        screen().resume();
         return *m_ship;
     }
 
     cLevelObject* make(eLevelObjectType type)
     {
-        cLevelObject* object = createLevelObject(static_cast<int32_t>(type), &map());
+        cLevelObject* object = createLevelObject(static_cast<int32_t>(type), &screen());
         return object;
     }
 
     Vector2 mapPoint(int32_t point)
     {
         Vector2 at = level().getPoint(point).position;
-        map().toMapPoint(at);
+        screen().toMapPoint(at);
         return at;
     }
 

@@ -30,8 +30,8 @@ protected:
     {
         build(kHook, {{0, 1, kWalkRoad}, {1, 2, kWalkRoad}, {2, 3, kWalkRoad}}, "", "1600,600");
         if (GetParam() != 0)
-            map().scroll(-GetParam());
-        ASSERT_EQ(map().getScrollOffset(), static_cast<float>(GetParam()));
+            screen().scroll(-GetParam());
+        ASSERT_EQ(screen().getScrollOffset(), static_cast<float>(GetParam()));
     }
 };
 
@@ -60,7 +60,7 @@ TEST_P(WalkTest, AManWalksThreeLegsToTheArrivalPointsAndOpensAndClosesTheGates)
             point = walker.getPointIndex();
             // Where the level point shows now: the arrival as a level point.
             Vector2 at = walker.getPosition();
-            at.x += map().getScrollOffset();
+            at.x += screen().getScrollOffset();
             reached.push_back({point, at});
         }
     }
@@ -98,7 +98,7 @@ TEST_P(WalkTest, AFenceAcrossHisWayMakesHimSearchAgainAndTurnBackToThePointHeLef
     build({{100, 100}, {200, 100}, {200, 200}, {300, 200}, {300, 100}},
           {{0, 1, kWalkRoad}, {1, 2, kWalkRoad}, {2, 3, kWalkRoad}, {1, 4, kWalkRoad}, {4, 3, kWalkRoad}}, "", "1600,600");
     if (GetParam() != 0)
-        map().scroll(-GetParam());
+        screen().scroll(-GetParam());
     cFriendMan& walker = man(1);
     ASSERT_TRUE(walker.walkTo(3, false));
     auto* walk = walker.getManWalkTask();
@@ -262,9 +262,9 @@ TEST_F(UnitsTest, AWalkDeletedDuringADetourTakesItsCentreAway)
     ASSERT_TRUE(walker.walkTo(1, false));
     frame();
     walker.getManWalkTask()->startDetour(walker.getPosition() + Vector2{10.0f, 0.0f});
-    const std::size_t scrolled = map().getScrolledViews().size();
+    const std::size_t scrolled = screen().getScrolledViews().size();
     walker.setTask(nullptr);
-    EXPECT_EQ(map().getScrolledViews().size(), scrolled - 1);
+    EXPECT_EQ(screen().getScrolledViews().size(), scrolled - 1);
     endTick();
 }
 

@@ -121,8 +121,8 @@ protected:
 
     void TearDown() override
     {
-        if (m_map)
-            map().clearLevel();
+        if (m_builtScreen)
+            screen().clearLevel();
         TacticMapTest::TearDown();
     }
 
@@ -142,10 +142,10 @@ protected:
                const std::string& more = "", const std::string& size = "800,600")
     {
         buildLevel(levelFile(unitsLevelLines(points, arcs, more), size));
-        m_map = &map();
+        m_builtScreen = &screen();
         // Away from the edges, where the cursor would scroll the map.
         moveMouse(400, 300);
-        map().startPlay();
+        screen().startPlay();
     }
 
     cFriendMan& man(int32_t point)
@@ -163,7 +163,7 @@ protected:
     // The level point as the map shows it now.
     Vector2 onScreen(Vector2 level) const
     {
-        m_map->toMapPoint(level);
+        m_builtScreen->toMapPoint(level);
         return level;
     }
 
@@ -174,7 +174,7 @@ protected:
     }
 
     int m_frame = 0;
-    cTacticMap* m_map = nullptr;
+    cTacticMap* m_builtScreen = nullptr;
     // What the tests' goals write; it outlives the goals, which go at the
     // end of a tick, the last one in the tear-down.
     std::vector<std::string> m_journal;
