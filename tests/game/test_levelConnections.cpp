@@ -762,9 +762,13 @@ TEST_F(LevelPathsTest, AMansToldMovesAreCountedWhereHeWent)
     };
     for (const Move& move : moves) {
         SCOPED_TRACE(move.what);
+        // Only what changes, each change told on its own: where he waits,
+        // then his point, so that neither report stands in for the other.
         a.idle = move.idle;
-        a.setPointIndex(move.point);
-        a.waitAt(move.waitPoint);
+        if (move.waitPoint != a.getWaitPoint())
+            a.waitAt(move.waitPoint);
+        if (move.point != a.getPointIndex())
+            a.setPointIndex(move.point);
         expectCounts(move.idleAt, move.roomAt);
     }
     // One more, made while the lists are kept, counts at his point as well.
