@@ -379,10 +379,10 @@ public:
     void removeFence(int32_t p1, int32_t p2, bool enemy);
 
     // ---- The men. Five lists, each for questions the others would answer
-    // only by walking every man:
+    // only by a walk over more men, or over gone ones:
     // - by type (getLevelMen): every man the level made, in the order made: it saves them and lists them by point;
-    // - its own (getMen): those who joined with addMan, in that order, whom it counts, passes by and clears;
-    // - its enemies (getEnemies): the raiders who joined with addEnemy, whom it passes by and clears in one go;
+    // - its own (getMen): the live men who joined with addMan, in that order: each frame's pass-by, the men's count;
+    // - its enemies (getEnemies): the live raiders who joined with addEnemy: each frame's pass-by, cleared in one go;
     // - free and busy: by serial, so that the goal pass, the idle call and goal exchange pass over those alone;
     // - by point (getMenCountAtPoint): the men at and waiting at each point, for the counts a man makes as he stops.
     void setManFree(iMan* man);
