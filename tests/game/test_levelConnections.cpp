@@ -763,7 +763,7 @@ TEST_F(LevelPathsTest, AMansToldMovesAreCountedWhereHeWent)
     for (const Move& move : moves) {
         SCOPED_TRACE(move.what);
         // Only what changes, each change told on its own: where he waits,
-        // then his point, so that neither report stands in for the other.
+        // then his point, so that neither report covers for the other.
         a.idle = move.idle;
         if (move.waitPoint != a.getWaitPoint())
             a.waitAt(move.waitPoint);
