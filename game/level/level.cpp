@@ -320,10 +320,9 @@ void cLevel::listMenByPoint() const
 void cLevel::listMan(const sTypedObject& entry) const
 {
     sMenByPoint& lists = m_menByPoint;
-    if (!entry.man->tellsPointChanges()) {
-        lists.untold.push_back(entry);
-        return;
-    }
+    // A gone man is known by his view's serial alone, the one his reports
+    // name (iMan::getSerial).
+    assert(entry.man->getSerial() == entry.object.getSerial() && "a man's serial is his view's");
     const auto [listed, added] = lists.listedAt.try_emplace(entry.man->getSerial(), sMenByPoint::sListed{-1, -1, entry});
     if (!added)
         return;
@@ -444,31 +443,21 @@ int32_t cLevel::getMenCountAtPoint(int32_t point) const
 {
     if (point < 0 || point >= getPointCount())
         return countIdleMenByWalk(point);
-    listMenByPoint();
-    const sMenByPoint& lists = m_menByPoint;
     // As getLevelMen: the level's own men.
     const auto counts = [&](const sTypedObject& entry) {
         const cLevelObject* object = entry.object.get();
         return object && isOnLevel(object, eLevelObjectType::FriendMan) && entry.man->getPointIndex() == point
             && entry.man->isIdle();
     };
-    int32_t count = countListedAt(m_menByPoint.at, point, counts);
-    for (const sTypedObject& entry : lists.untold)
-        count += counts(entry) ? 1 : 0;
+    const int32_t count = countListedAt(m_menByPoint.at, point, counts);
     assert(count == countIdleMenByWalk(point) && "the men listed by point are the men standing there");
     return count;
 }
 
 int32_t cLevel::countWaitingMen(int32_t point) const
 {
-    const sMenByPoint& lists = m_menByPoint;
     // Those listed there wait there.
-    int32_t count = countListedAt(m_menByPoint.waitingAt, point, [](const sTypedObject&) { return true; });
-    for (const sTypedObject& entry : lists.untold)
-        if (const cLevelObject* object = entry.object.get();
-            object && isOnLevel(object, eLevelObjectType::FriendMan) && entry.man->getWaitPoint() == point)
-            ++count;
-    return count;
+    return countListedAt(m_menByPoint.waitingAt, point, [](const sTypedObject&) { return true; });
 }
 
 bool cLevel::waitingMenAgreeWithWalk() const

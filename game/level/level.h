@@ -352,9 +352,9 @@ public:
     int32_t getPointCapacity(int32_t point) const;
     // The friend men of getLevelMen who are idle at the point.
     int32_t getMenCountAtPoint(int32_t point) const;
-    // A man who tells of his moves (iMan::tellsPointChanges) calls this
-    // after every change of his point and of where he waits (his task set
-    // or ended, his route changed), whichever level he is on.
+    // Every man calls this after each change of his point and of where he
+    // waits (his task set or ended, his route changed), whichever level he
+    // is on; the men's lists by point follow these calls alone.
     void onManMoved(const iMan& man);
     // The friend side's path length over roads (`roadSpeed`: off road too),
     // kNoPathDistance when there is none or no level.
@@ -385,7 +385,13 @@ public:
     // level: its arcs become road beds, and the connections are recomputed.
     void removeFence(int32_t p1, int32_t p2, bool enemy);
 
-    // ---- The men.
+    // ---- The men. Five lists, each for questions the others would answer
+    // only by a walk over more men, or over gone ones:
+    // - by type (getLevelMen): every man the level made, in the order made: it saves them and lists them by point;
+    // - its own (getMen): the live men who joined with addMan, in that order: each frame's pass-by, the men's count;
+    // - its enemies (getEnemies): the live raiders who joined with addEnemy: each frame's pass-by, cleared in one go;
+    // - free and busy: by serial, so that the goal pass, the idle call and goal exchange pass over those alone;
+    // - by point (getMenCountAtPoint): the men at and waiting at each point, for the counts a man makes as he stops.
     void setManFree(iMan* man);
     void setManBusy(iMan* man);
     void addMan(iMan* man);
@@ -537,25 +543,23 @@ private:
     // search of the nearest free point that a man at a full point makes:
     // each looks at the men listed at the points it visits, not at every
     // man. Made on the first count or search after the level's objects were
-    // cleared, then kept by keepLevelObject and onManMoved. A man who does
-    // not tell of his moves (a test's stand-in) is looked at on every count
-    // and search instead; one who has gone is dropped where a count or a
-    // search meets him. Should the lists ever disagree with the listings,
-    // nothing is written through the missing entry: the question is
-    // answered on lists made again (reportMenListsDisagree).
+    // cleared, then kept by keepLevelObject and onManMoved; a man who has
+    // gone is dropped where a count or a search meets him. Should the lists
+    // ever disagree with the listings, nothing is written through the
+    // missing entry: the question is answered on lists made again
+    // (reportMenListsDisagree).
     struct sMenByPoint {
         bool made = false;
         std::vector<std::vector<sTypedObject>> at;
         std::vector<std::vector<sTypedObject>> waitingAt;
-        // Each man who tells of his moves, by serial, with the points whose
-        // lists hold him (-1: none).
+        // Each man listed, by serial, with the points whose lists hold him
+        // (-1: none).
         struct sListed {
             int32_t point = -1;
             int32_t waitPoint = -1;
             sTypedObject entry;
         };
         std::unordered_map<uint64_t, sListed> listedAt;
-        std::vector<sTypedObject> untold;
     };
     mutable sMenByPoint m_menByPoint;
     // The lists made, if they were not.
@@ -577,8 +581,7 @@ private:
     // were not; a man who has gone is dropped from the lists on the way.
     template <class tCounts>
     int32_t countListedAt(std::vector<std::vector<sTypedObject>>& table, int32_t point, tCounts&& counts) const;
-    // The men who wait at the point: those listed there still on the level,
-    // and the stand-ins who do not tell of their moves.
+    // The men who wait at the point: those listed there still on the level.
     int32_t countWaitingMen(int32_t point) const;
     // The count as a walk over every man, which the lists must agree with.
     int32_t countIdleMenByWalk(int32_t point) const;

@@ -35,6 +35,11 @@ protected:
 };
 
 // A man on the level, friend or enemy.
+//
+// Every man tells the level he is on (activeLevel) of each change of his
+// point and of where he waits, as soon as it is made, through
+// cLevel::onManMoved: the level keeps the men it made listed by those two
+// points from these reports alone, and never looks at a man to learn them.
 class iMan {
 public:
     // The creation serial of his view: sets of men are ordered by it, so
@@ -51,11 +56,9 @@ public:
     // The map point he stands at or last left; -1 none.
     virtual int32_t getPointIndex() const = 0;
     virtual void setPointIndex(int32_t point) = 0;
-    // Whether he tells the level of every change of his point
-    // (cLevel::onManMoved), so that it may look for him by his point.
-    virtual bool tellsPointChanges() const { return false; }
     // Where he waits or is about to: his point while he has no task, the
-    // last point of his route while he walks one; -1 otherwise.
+    // last point of his route while he walks one; -1 otherwise. It changes
+    // with his point, his task and his route, and each change is told.
     virtual int32_t getWaitPoint() const = 0;
     // His speed factor off road.
     virtual float getCrossCountrySpeed() const = 0;

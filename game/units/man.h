@@ -74,7 +74,6 @@ public:
     // The level he is on hears of it (every change of his point goes
     // through here).
     void setPointIndex(int32_t point) override;
-    bool tellsPointChanges() const override { return true; }
     // Depends on his point, his task and his walk's route: the level hears
     // of every change of each (setPointIndex, onTaskChanged, tellMoved).
     int32_t getWaitPoint() const override;

@@ -24,6 +24,7 @@
 #include "game/units/roadPlan.h"
 #include "game/units/enemyMan.h"
 #include "tests/buildings/millFixture.h"
+#include "tests/support/manMoves.h"
 
 #include <cmath>
 #include <cstdio>
@@ -219,22 +220,27 @@ inline uint64_t& menMade()
 template <eLevelObjectType Type>
 class StandInMan final : public TestLevelObject<Type>, public iMan, public iIdolEnemy {
 public:
-    explicit StandInMan(Engine::cView* parent) : TestLevelObject<Type>(parent), m_serial(++menMade())
+    explicit StandInMan(Engine::cView* parent) : TestLevelObject<Type>(parent)
     {
-        name = (Type == eLevelObjectType::FriendMan ? "w" : "e") + std::to_string(m_serial);
+        name = (Type == eLevelObjectType::FriendMan ? "w" : "e") + std::to_string(++menMade());
     }
     ~StandInMan() override { delete m_goal; }
 
     // iMan.
-    uint64_t getSerial() const override { return m_serial; }
+    // His view's, as a man's: the level knows a gone man by it.
+    uint64_t getSerial() const override { return TestLevelObject<Type>::getSerial(); }
     Vector2 getPosition() const override { return Engine::cControl::getPosition(); }
     iManWalkTask* getWalkTask() override { return nullptr; }
     bool isFriend() const override { return Type == eLevelObjectType::FriendMan; }
     bool isIdle() const override { return !m_goal; }
     bool isWalking() const override { return false; }
-    int32_t getPointIndex() const override { return point; }
-    void setPointIndex(int32_t value) override { point = value; }
-    int32_t getWaitPoint() const override { return point; }
+    int32_t getPointIndex() const override { return m_point; }
+    void setPointIndex(int32_t value) override
+    {
+        m_point = value;
+        tellMoved(*this);
+    }
+    int32_t getWaitPoint() const override { return m_point; }
     float getCrossCountrySpeed() const override { return 1.0f; }
     float getSortDistance() const override { return m_sortDistance; }
     void setSortDistance(float distance) override { m_sortDistance = distance; }
@@ -306,7 +312,6 @@ public:
     float getAnimationTime() const override { return 0.0f; }
 
     std::string name;
-    int32_t point = -1;
     float angle = 0.0f;
     sResources cargo;
     bool attracted = false;
@@ -320,7 +325,8 @@ public:
     int32_t home = -1;
 
 private:
-    uint64_t m_serial;
+    // Changed through setPointIndex alone, which tells of it.
+    int32_t m_point = -1;
     iGoal* m_goal = nullptr;
     float m_sortDistance = 0.0f;
 };

@@ -51,7 +51,7 @@ protected:
     {
         auto* made = new StandInEnemy(&screen());
         made->setPosition(screen().levelToScreen(at));
-        made->point = point;
+        made->setPointIndex(point);
         made->home = 3;
         level().addEnemy(made);
         m_enemies.push_back(made);
@@ -95,7 +95,7 @@ TEST_F(IdolTest, ItDrawsOnlyEnemiesWithinItsRadiusThatAreFreeToCome)
         EXPECT_EQ(subject.getAttractedCount(), c.drawn ? 1 : 0) << c.name;
         if (c.drawn) {
             EXPECT_TRUE(e.attracted) << c.name;
-            EXPECT_EQ(e.point, 0) << c.name;
+            EXPECT_EQ(e.getPointIndex(), 0) << c.name;
             EXPECT_EQ(goalJournal(), std::vector<std::string>{e.name + ".pray 4 at 0"}) << c.name;
             ASSERT_NE(e.getGlobalGoal(), nullptr);
             EXPECT_EQ(e.getGlobalGoal()->getType(), cIdol::kPrayGoalType);

@@ -19,6 +19,7 @@
 #include "game/level/upgradableUnit.h"
 #include "game/screen/tacticMap.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/manMoves.h"
 #include "tests/support/thrownText.h"
 
 #include <gtest/gtest.h>
@@ -148,8 +149,18 @@ public:
     bool isIdle() const override { return idle; }
     bool isWalking() const override { return walking; }
     int32_t getPointIndex() const override { return point; }
-    void setPointIndex(int32_t value) override { point = value; }
+    void setPointIndex(int32_t value) override
+    {
+        point = value;
+        rwtest::tellMoved(*this);
+    }
     int32_t getWaitPoint() const override { return waitPoint; }
+    // Where he waits from now on, told as a man tells it.
+    void waitAt(int32_t value)
+    {
+        waitPoint = value;
+        rwtest::tellMoved(*this);
+    }
     float getCrossCountrySpeed() const override { return speed; }
     float getSortDistance() const override { return sortDistance; }
     void setSortDistance(float value) override { sortDistance = value; }
@@ -172,13 +183,16 @@ public:
 
     bool idle = true;
     bool walking = false;
-    int32_t point = -1;
-    int32_t waitPoint = -1;
     float speed = 1.0f;
     float sortDistance = 0.0f;
     sResources cargo;
     int recalcs = 0;
     std::vector<bool> views;
+
+private:
+    // Changed through setPointIndex and waitAt alone, which tell of it.
+    int32_t point = -1;
+    int32_t waitPoint = -1;
 };
 
 // A warehouse with its cargo.
@@ -268,8 +282,8 @@ protected:
     T& man(int point, int waitPoint = -1)
     {
         T& made = rwtest::makeOnLevel<T>(level(), T::kType);
-        made.point = point;
-        made.waitPoint = waitPoint;
+        made.setPointIndex(point);
+        made.waitAt(waitPoint);
         return made;
     }
     bool m_built = false;
@@ -602,8 +616,20 @@ TEST_F(LevelPathsTest, TheNearestFreePointCountsEveryManTheLevelHas)
 class SavedMan : public TestMan<FriendMan> {
 public:
     explicit SavedMan(Engine::cView* parent) : TestMan<FriendMan>(parent) {}
-    void save(Engine::iArch& arch) override { arch & point & waitPoint; }
-    void restore(Engine::iArch& arch) override { arch & point & waitPoint; }
+    void save(Engine::iArch& arch) override
+    {
+        int32_t at = getPointIndex();
+        int32_t waiting = getWaitPoint();
+        arch & at & waiting;
+    }
+    void restore(Engine::iArch& arch) override
+    {
+        int32_t at = -1;
+        int32_t waiting = -1;
+        arch & at & waiting;
+        setPointIndex(at);
+        waitAt(waiting);
+    }
 };
 
 // The men counted at a point and around it are those the level has now:
@@ -622,7 +648,7 @@ TEST_F(LevelPathsTest, TheMenCountedAreThoseTheLevelHasNow)
     cLevel& level = this->level();
     auto made = [&](int point) {
         auto* man = dynamic_cast<TestMan<FriendMan>*>(level.createMan(point));
-        man->waitPoint = point;
+        man->waitAt(point);
         return man;
     };
     TestMan<FriendMan>* first = made(0);
@@ -630,7 +656,7 @@ TEST_F(LevelPathsTest, TheMenCountedAreThoseTheLevelHasNow)
     tFriend& unlisted = man<tFriend>(2, 2);
     auto* enemy = dynamic_cast<TestMan<EnemyMan>*>(level.makeObject(static_cast<int32_t>(EnemyMan)));
     ASSERT_NE(enemy, nullptr);
-    enemy->point = 1;
+    enemy->setPointIndex(1);
     EXPECT_EQ(level.getLevelMen(true), (std::vector<iMan*>{first, second, &unlisted}));
     EXPECT_EQ(level.getLevelMen(false), (std::vector<iMan*>{enemy}));
     EXPECT_EQ(level.getMenCountAtPoint(1), 1);
@@ -676,7 +702,7 @@ TEST_F(LevelPathsTest, TheMenOfAContinuedLevelAreCounted)
     build(lines);
     setLevelObjectMaker(FriendMan, makePathObject<SavedMan>);
     for (const int point : {1, 1, 2})
-        dynamic_cast<SavedMan*>(level().createMan(point))->waitPoint = point;
+        dynamic_cast<SavedMan*>(level().createMan(point))->waitAt(point);
     const std::vector<uint8_t> record = level().writeState();
 
     level().clear();
@@ -687,6 +713,67 @@ TEST_F(LevelPathsTest, TheMenOfAContinuedLevelAreCounted)
     EXPECT_EQ(level.getMenCountAtPoint(1), 2);
     EXPECT_EQ(level.getMenCountAtPoint(2), 1);
     EXPECT_EQ(level.getMenCountAtPoint(0), 0);
+}
+
+// A man tells the level of each move as he makes it, and it counts him where
+// he went from then on: idle at his point, filling the room where he waits.
+// The level looks at no man to learn where he is, so a move left untold
+// would leave him counted where he was.
+TEST_F(LevelPathsTest, AMansToldMovesAreCountedWhereHeWent)
+{
+    // 0 -1- 1 -1- 2 -1- 3, a warehouse on 3.
+    build(pathPoints(4) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}) + "<Buildings>" + building(9, {3}) + "</Buildings>");
+    setLevelObjectMaker(FriendMan, makePathObject<TestMan<FriendMan>>);
+    cLevel& level = this->level();
+    auto made = [&](int point) {
+        auto* man = dynamic_cast<TestMan<FriendMan>*>(level.createMan(point));
+        man->waitAt(point);
+        return man;
+    };
+    TestMan<FriendMan>& a = *made(0);
+    made(1);
+    ASSERT_EQ(level.getPointCapacity(2), 1);
+    ASSERT_EQ(level.getPointCapacity(3), 2);
+    // The idle men at each point, and whether a man who stops there finds
+    // room (fewer wait there than it holds).
+    const auto expectCounts = [&](const std::array<int, 4>& idleAt, const std::array<bool, 4>& roomAt) {
+        for (int32_t point = 0; point < 4; ++point) {
+            EXPECT_EQ(level.getMenCountAtPoint(point), idleAt[static_cast<std::size_t>(point)]) << "idle at " << point;
+            EXPECT_EQ(level.getNearestFreePoint(point) == point, roomAt[static_cast<std::size_t>(point)])
+                << "room at " << point;
+        }
+    };
+    expectCounts({1, 1, 0, 0}, {false, false, true, true});
+
+    struct Move {
+        const char* what;
+        int32_t point, waitPoint;
+        bool idle;
+        std::array<int, 4> idleAt;
+        std::array<bool, 4> roomAt;
+    };
+    const Move moves[] = {
+        {"a sets off for 2", 0, 2, false, {0, 1, 0, 0}, {true, false, false, true}},
+        {"a passes 1", 1, 2, false, {0, 1, 0, 0}, {true, false, false, true}},
+        {"a walks on to 3", 1, 3, false, {0, 1, 0, 0}, {true, false, true, true}},
+        {"a stops at 2", 2, 2, true, {0, 1, 1, 0}, {true, false, false, true}},
+        {"a leaves the points", -1, -1, true, {0, 1, 0, 0}, {true, false, true, true}},
+        {"a stands at 3", 3, 3, true, {0, 1, 0, 1}, {true, false, true, true}},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.what);
+        // Only what changes, each change told on its own: where he waits,
+        // then his point, so that neither report covers for the other.
+        a.idle = move.idle;
+        if (move.waitPoint != a.getWaitPoint())
+            a.waitAt(move.waitPoint);
+        if (move.point != a.getPointIndex())
+            a.setPointIndex(move.point);
+        expectCounts(move.idleAt, move.roomAt);
+    }
+    // One more, made while the lists are kept, counts at his point as well.
+    made(3);
+    expectCounts({0, 1, 0, 2}, {true, false, true, false});
 }
 
 TEST_F(LevelPathsTest, TheNearestConnectedPointIsOneWhereMenMayStand)
@@ -918,7 +1005,7 @@ protected:
     tFriend& man(int point)
     {
         auto* made = new tFriend(&screen());
-        made->point = point;
+        made->setPointIndex(point);
         return *made;
     }
 };

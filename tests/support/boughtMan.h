@@ -1,12 +1,14 @@
 // A man as the start point makes him when the player buys one: he keeps
 // where he was put and his cargo, and does nothing else. For tests of the
 // purchase itself (the price paid, the men counted, the panel's texts),
-// where a man that walks or works would only add noise.
+// where a man that walks or works would only add noise. Put at his point,
+// he tells the level of it as a man does.
 #pragma once
 
 #include "engine/ui/view.h"
 #include "game/level/unitsSeam.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/manMoves.h"
 
 #include <cstdint>
 
@@ -23,7 +25,11 @@ public:
     bool isIdle() const override { return true; }
     bool isWalking() const override { return false; }
     int32_t getPointIndex() const override { return m_point; }
-    void setPointIndex(int32_t point) override { m_point = point; }
+    void setPointIndex(int32_t point) override
+    {
+        m_point = point;
+        tellMoved(*this);
+    }
     int32_t getWaitPoint() const override { return m_point; }
     float getCrossCountrySpeed() const override { return 1.0f; }
     float getSortDistance() const override { return 0.0f; }

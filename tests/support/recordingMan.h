@@ -4,10 +4,14 @@
 // into the journal the test owns (the same one as the goals'). Like a
 // friend man, a man given the level screen moves between its free and
 // busy sets as he gets or drops a goal (a man given a level alone, its).
+// What the level changes of him (his point, his goal) he tells it of, as a
+// man does; the fields a test sets place a man the level did not make,
+// whom none of its lists by point holds.
 #pragma once
 
 #include "game/level/unitsSeam.h"
 #include "game/screen/tacticMap.h"
+#include "tests/support/manMoves.h"
 #include "tests/support/recordingGoal.h"
 
 #include <cstdint>
@@ -74,7 +78,11 @@ public:
     bool isIdle() const override { return !m_goal && !walking; }
     bool isWalking() const override { return walking; }
     int32_t getPointIndex() const override { return point; }
-    void setPointIndex(int32_t value) override { point = value; }
+    void setPointIndex(int32_t value) override
+    {
+        point = value;
+        tellMoved(*this);
+    }
     // His point while idle; where a test says while he walks.
     int32_t getWaitPoint() const override { return walking ? walkEnd : isIdle() ? point : -1; }
     float getCrossCountrySpeed() const override { return crossCountrySpeed; }
@@ -92,6 +100,7 @@ public:
             else
                 m_level->setManFree(this);
         }
+        tellMoved(*this);
     }
     sResources& getCargo() override { return cargo; }
     void setAngleRadians(float value) override { angle = value; }
@@ -109,7 +118,11 @@ public:
         m_journal.push_back(m_name + ".exchange " + (named ? named->name() : "?") + (sameStart ? " same" : " opposite"));
     }
     void recalcWalkPath() override { m_journal.push_back(m_name + ".recalc"); }
-    void deleteGoal() override { m_goal = nullptr; }
+    void deleteGoal() override
+    {
+        m_goal = nullptr;
+        tellMoved(*this);
+    }
     void removeFromLevel() override { m_journal.push_back(m_name + ".removeFromLevel"); }
     bool canCollide() const override { return collides; }
     void showIAmFree() override { m_journal.push_back(m_name + ".iAmFree"); }
