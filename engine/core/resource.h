@@ -79,9 +79,6 @@ private:
     std::string m_name;
 };
 
-// Replaces the reference a holder keeps in `field`: the new one is taken
-// before the old one goes, so that handing a holder its own resource keeps
-// it referenced. Null holds nothing.
 // Gives back the one reference a tHeldResource holds.
 struct sGiveBack {
     template <class T>
@@ -100,6 +97,9 @@ struct sGiveBack {
 template <class T>
 using tHeldResource = std::unique_ptr<T, sGiveBack>;
 
+// Replaces the reference a holder keeps in `field`: the new one is taken
+// before the old one goes, so that handing a holder its own resource keeps
+// it referenced. Null holds nothing.
 template <class T>
 void holdResource(T*& field, std::type_identity_t<T>* resource)
 {
