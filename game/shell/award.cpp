@@ -39,8 +39,6 @@ cAward::~cAward()
 {
     hide();
     disable();
-    if (m_sound)
-        m_sound->release();
 }
 
 void cAward::load(const Engine::iXmlNode& root)
@@ -76,7 +74,7 @@ void cAward::load(const Engine::iXmlNode& root)
     std::wstring sound;
     root.getAttribute(sound, L"Sound");
     if (!sound.empty() && !m_sound)
-        m_sound = Engine::getSound(*Engine::getResourceManager(), Engine::cStringW(sound).toNarrow());
+        m_sound.reset(Engine::getSound(*Engine::getResourceManager(), Engine::cStringW(sound).toNarrow()));
     // The picture keeps its own animation time (see the header).
     setPlayAnimation(false);
     m_baseDepth = getDeep();
@@ -149,7 +147,7 @@ void cAward::updateAppearing(float dt)
         setLinearFilter(false);
         if (m_sound) {
             if (Engine::cSoundManager* sounds = Engine::getSoundManager())
-                sounds->playSoundOnce(m_sound);
+                sounds->playSoundOnce(m_sound.get());
             ++m_soundsPlayed;
         }
     }

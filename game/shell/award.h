@@ -20,6 +20,7 @@
 #pragma once
 
 #include "engine/core/mathTypes.h"
+#include "engine/core/resource.h"
 #include "engine/ui/picture.h"
 
 #include <cstdint>
@@ -103,7 +104,7 @@ private:
     Vector2 m_panelPosition{0.0f, 0.0f};
     Vector2 m_startPosition{0.0f, 0.0f};
     float m_moveSpeed = 0.0f;
-    Engine::cSoundResource* m_sound = nullptr;
+    Engine::tHeldResource<Engine::cSoundResource> m_sound;
     int32_t m_soundsPlayed = 0;
     int32_t m_id = 0;
 };

@@ -15,32 +15,25 @@ cAwardButton::cAwardButton(Engine::cView* parent, int32_t id)
     m_picture->setState(eAwardState::Rest);
 }
 
-cAwardButton::~cAwardButton()
-{
-    if (m_normal)
-        m_normal->release();
-    if (m_disabled)
-        m_disabled->release();
-}
+cAwardButton::~cAwardButton() = default;
 
 void cAwardButton::load(const Engine::iXmlNode& node)
 {
     Engine::cButtonPrototype::load(node);
-    if (m_normal)
-        m_normal->release();
-    if (m_disabled)
-        m_disabled->release();
-    m_normal = getTexture();
-    if (m_normal)
-        m_normal->addRef();
+    // Each picture is held by a reference of its own, whichever the button
+    // shows: a load takes the new ones before the old ones go.
+    Engine::cTexture* normal = getTexture();
+    if (normal)
+        normal->addRef();
+    m_normal.reset(normal);
     std::wstring greyed;
     node.getAttribute(greyed, L"texture_disabled");
     if (!greyed.empty()) {
-        m_disabled = Engine::getTexture(*Engine::getResourceManager(), Engine::cStringW(greyed).toNarrow());
+        m_disabled.reset(Engine::getTexture(*Engine::getResourceManager(), Engine::cStringW(greyed).toNarrow()));
     } else {
-        m_disabled = m_normal;
-        if (m_disabled)
-            m_disabled->addRef();
+        if (normal)
+            normal->addRef();
+        m_disabled.reset(normal);
     }
     const auto tipLayout = Engine::getResourceManager()->holdXml(cAwardTip::kLayoutFile);
     m_tip->load(*tipLayout);
@@ -65,17 +58,17 @@ void cAwardButton::setShownTexture(Engine::cTexture* texture)
 
 bool cAwardButton::showsNormalPicture() const
 {
-    return getTexture() == m_normal && (getRenderType() & cAward::kLinearFilter) != 0;
+    return getTexture() == m_normal.get() && (getRenderType() & cAward::kLinearFilter) != 0;
 }
 
 void cAwardButton::applyButtonState(Engine::eButtonState state)
 {
     if (state == Engine::eButtonState::Normal) {
         setRenderType(getRenderType() | cAward::kLinearFilter);
-        setShownTexture(m_normal);
+        setShownTexture(m_normal.get());
     } else {
         setRenderType(getRenderType() & ~cAward::kLinearFilter);
-        setShownTexture(m_disabled);
+        setShownTexture(m_disabled.get());
     }
 }
 

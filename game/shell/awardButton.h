@@ -6,6 +6,7 @@
 // hidden again.
 #pragma once
 
+#include "engine/core/resource.h"
 #include "engine/ui/buttonPrototype.h"
 
 #include <cstdint>
@@ -47,8 +48,8 @@ private:
     void setShownTexture(Engine::cTexture* texture);
 
     int32_t m_id;
-    Engine::cTexture* m_normal = nullptr;
-    Engine::cTexture* m_disabled = nullptr;
+    Engine::tHeldResource<Engine::cTexture> m_normal;
+    Engine::tHeldResource<Engine::cTexture> m_disabled;
     cAwardTip* m_tip;
     cAward* m_picture;
     bool m_won = false;

@@ -19,11 +19,7 @@ cAwardPanel::cAwardPanel(cAward* award, tCallback ok)
     load(*root);
 }
 
-cAwardPanel::~cAwardPanel()
-{
-    if (m_sound)
-        m_sound->release();
-}
+cAwardPanel::~cAwardPanel() = default;
 
 void cAwardPanel::load(const Engine::iXmlNode& root)
 {
@@ -37,7 +33,7 @@ void cAwardPanel::load(const Engine::iXmlNode& root)
     std::wstring sound;
     root.getAttribute(sound, L"Sound");
     if (!sound.empty() && !m_sound)
-        m_sound = Engine::getSound(*Engine::getResourceManager(), Engine::cStringW(sound).toNarrow());
+        m_sound.reset(Engine::getSound(*Engine::getResourceManager(), Engine::cStringW(sound).toNarrow()));
     Engine::cPicture::load(root);
 }
 
@@ -46,5 +42,5 @@ void cAwardPanel::onShow()
     Engine::cPicture::onShow();
     if (m_sound)
         if (Engine::cSoundManager* sounds = Engine::getSoundManager())
-            sounds->playSoundOnce(m_sound);
+            sounds->playSoundOnce(m_sound.get());
 }

@@ -6,6 +6,7 @@
 // hidden, fades it in and queues it for destruction on OK.
 #pragma once
 
+#include "engine/core/resource.h"
 #include "engine/ui/picture.h"
 
 namespace Engine {
@@ -40,5 +41,5 @@ private:
     Engine::cMultiText* m_text;
     Engine::cMultiText* m_congratulation;
     cAward* m_award;
-    Engine::cSoundResource* m_sound = nullptr;
+    Engine::tHeldResource<Engine::cSoundResource> m_sound;
 };
