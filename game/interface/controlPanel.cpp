@@ -71,8 +71,7 @@ bool offersPlace(cTacticMap& screen, cLevelObject* (iWayPoint::*placed)() const)
 // Its tutorial step is no answer: it only says to click the button again.
 void refusePlacement(tPanelBuyButton* button)
 {
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("wrong_action");
+    playGameSound("wrong_action");
     button->tipPanel().showReason();
 }
 
@@ -289,8 +288,7 @@ void cControlPanel::hideWheel()
 
 void cControlPanel::showLack(const sResources& needed, int32_t men)
 {
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("wrong_action");
+    playGameSound("wrong_action");
     m_resources->pulseLacking(needed);
     if (men > m_menAmount)
         m_menText->pulseIcon();

@@ -474,8 +474,7 @@ void cTutorialManager::refuseClick(const Engine::cView* /*view*/)
 {
     if (!m_currentTip || m_currentTip->isClosing() || isPointerOnTip())
         return;
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("wrong_action");
+    playGameSound("wrong_action");
     if (Engine::cControl* ok = m_currentTip->getOkButton(); ok && ok->isVisible())
         new cNewControlEffect(ok, ok->getBoundingRect(), ok->getDeep() + 1.0f, kRefusedClickEffect);
 }

@@ -128,8 +128,7 @@ sResources cCargoStorage::takeMixedCargo(int32_t n)
         }
     }
     if (taken.getTotal(true) != 0)
-        if (const cGameSounds* sounds = getGameSounds())
-            sounds->play("steal_item");
+        playGameSound("steal_item");
     return taken;
 }
 

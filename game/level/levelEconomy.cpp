@@ -277,8 +277,7 @@ void cLevel::buyMan()
             createMan(point);
             countStatistic(eLevelStatistic::MenBought);
             consumeGlobalResources(start->getManCost(), point);
-            if (const cGameSounds* sounds = getGameSounds())
-                sounds->play("market_action");
+            playGameSound("market_action");
             bought = true;
         }
     }

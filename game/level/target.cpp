@@ -108,8 +108,7 @@ void aTarget::destroy()
 {
     if (cTutuorialPicture* icon = m_attackIcon.get())
         icon->hide();
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("destroy");
+    playGameSound("destroy");
     if (iLevelView* screen = livingScreen())
         screen->removeCatapultTarget(this);
 }

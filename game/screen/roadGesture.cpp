@@ -108,8 +108,7 @@ void cRoadGesture::cancel()
 
 void refuseUnreached(Engine::cView* target)
 {
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("wrong_action");
+    playGameSound("wrong_action");
     if (target)
         requestTutorialStep(
             {.step = eTutorialStep::RoadFromUnreachedPoint, .kind = eTutorialTipKind::Arrow, .target = target});

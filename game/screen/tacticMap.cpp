@@ -301,8 +301,7 @@ void cTacticMap::finishInitialize()
         m_tutorialWasEnabled = tutorial->isEnabled();
         tutorial->setEnabled(false);
     }
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("next_level");
+    playGameSound("next_level");
     absoluteEnable();
     placeCloudsStart();
     m_replay = false;

@@ -36,8 +36,7 @@ Engine::cView* controlPanelView()
 
 void playWrongAction()
 {
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("wrong_action");
+    playGameSound("wrong_action");
 }
 
 template <class tFace>

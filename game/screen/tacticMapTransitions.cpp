@@ -323,8 +323,7 @@ void cTacticMap::startHideEffect()
     }
     m_hideEffectRunning = true;
     m_effectTimeLeft = time;
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("level_completed");
+    playGameSound("level_completed");
 }
 
 void cTacticMap::stepHideEffect(float dt)

@@ -173,8 +173,7 @@ void cAwardManager::refusePress()
     const eAwardState state = m_popup->getState();
     if (state != eAwardState::Appearing && state != eAwardState::Animating && state != eAwardState::Waiting)
         return;
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("wrong_action");
+    playGameSound("wrong_action");
     new cNewControlEffect(m_popup, m_popup->getBoundingRect(), m_popup->getDeep() + 1.0f, kRefusedClickEffect);
 }
 

@@ -394,8 +394,7 @@ void cMarketTask::onWorkerArrived()
         }
     }
     finishUpgrade();
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("market_action");
+    playGameSound("market_action");
     if (m_market)
         m_market->countDeal();
 }

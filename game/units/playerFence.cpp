@@ -171,8 +171,7 @@ void cPlayerFence::onMouseDown()
         } else if (isIdle() && !isPlayerConnected()) {
             // Paid for, but no road of the player's reaches the line: the
             // panel says so, and the click must not pass in silence.
-            if (const cGameSounds* sounds = getGameSounds())
-                sounds->play("wrong_action");
+            playGameSound("wrong_action");
         }
         return;
     }

@@ -235,8 +235,7 @@ void cShip::comeToDock()
     }
     m_timeLeft = (m_shipSpeed > 0.0f ? distance / m_shipSpeed : 0.0f) + std::max(0.0f, getLength());
     cUpgradableUnit::showProgress(m_timeLeft, m_timeLeft);
-    if (const cGameSounds* sounds = getGameSounds())
-        sounds->play("ship_came");
+    playGameSound("ship_came");
 }
 
 void cShip::placeProgress()

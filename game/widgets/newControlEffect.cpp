@@ -1,12 +1,12 @@
 #include "game/widgets/newControlEffect.h"
 
 #include "engine/core/engineString.h"
-#include "engine/core/log.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "engine/media/soundManager.h"
 #include "engine/media/soundResource.h"
 #include "engine/ui/viewManager.h"
+#include "game/common/diagnosticLog.h"
 #include "game/common/random.h"
 #include "game/common/vector2.h"
 #include "game/level/dataNumbers.h"
@@ -17,8 +17,7 @@ namespace {
 
 void noteMissingSound(const std::string& error)
 {
-    if (Engine::cLogManager* logs = Engine::getLogManager())
-        logs->getLog(L"diagnostic", true).writeLine(std::string_view("cNewControlEffect: " + error));
+    writeDiagnostic("cNewControlEffect: " + error);
 }
 
 } // namespace
