@@ -127,6 +127,9 @@ public:
     // A level shown as a bare graph: no buildings, no men to buy.
     const bool& isGraphOnly() const { return m_graphOnly; }
     void setGraphOnly(const bool& value) { m_graphOnly = value; }
+    // While set, the bunkers release no raiders and their clocks stand.
+    const bool& isEnemyReleaseBlocked() const { return m_enemyReleaseBlocked; }
+    void setEnemyReleaseBlocked(const bool& value) { m_enemyReleaseBlocked = value; }
 
     // ---- The tuning values the level's game logic reads; the level screen
     // sets them from its layout.
@@ -594,6 +597,7 @@ private:
     int32_t m_number = 0;
     bool m_levelCompleted = false;
     bool m_graphOnly = false;
+    bool m_enemyReleaseBlocked = false;
 
     sResources m_roadCost;
     float m_roadBuildingSpeed = 0.0f;
