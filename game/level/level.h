@@ -337,7 +337,12 @@ public:
     // The length of the man's path (friend side, fences checked; a null
     // man at speed 1.0), or kNoPathDistance.
     float getManPathLength(const iMan* man, int32_t from, int32_t to);
+    // Empties `points`, then lists every point of the level, in id order.
+    void getAllPoints(std::vector<sPointInfo*>& points);
     void resetPathSearch(int32_t start);
+    // The point's parent in the search is `parent` from now on, as a
+    // search sets it: buildPath follows it back to the start.
+    sPointInfo& setPointParent(int32_t point, int32_t parent);
     bool buildPath(int32_t start, const sPointInfo& end, std::vector<int32_t>& path) const;
     // The search distance of the path's last point; kNoPathDistance for an
     // empty path.
@@ -374,6 +379,7 @@ public:
     // the flags stay.
     void onBarriersChanged();
     static bool canHoldMen(int32_t type);
+    void updateBuildingViews(bool hide);
     void updateDamagedRoadViews();
     void updateRoadViews(bool hide);
     void updateFenceViews(bool player, bool enemy, bool hide);
