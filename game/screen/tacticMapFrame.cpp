@@ -22,8 +22,8 @@ void cTacticMap::process()
     if (!m_dragging && !m_edgeScrollSuppressed && !isLevelEffectRunning())
         Engine::cScrollBack::update();
 
-    // The scenery comes in the midst of the level's step, where it has
-    // always drawn its random numbers.
+    // The scenery comes in the midst of the level's step: its random draws
+    // keep their place in the one sequence the whole frame draws from.
     m_level.step(dt, [this, dt] { processScenery(dt); });
 }
 
