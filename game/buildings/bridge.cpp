@@ -28,7 +28,6 @@
 #include "game/level/unitsSeam.h"
 #include "game/units/marketTask.h"
 #include "game/widgets/awardEffect.h"
-#include "game/widgets/flyingNumber.h"
 #include "game/widgets/newControlEffect.h"
 
 #include <cmath>
@@ -506,19 +505,7 @@ bool cBridge::createUpgradeGoals()
         throw;
     }
     m_placingOrder = false;
-    if (Engine::getResourceManager()) {
-        Vector2 position = getPosition();
-        Vector2 offset{1.0f, 0.0f};
-        for (int32_t kind = 0; kind < kCargoTypeCount; ++kind) {
-            const int32_t amount = price.amounts[static_cast<std::size_t>(kind)];
-            if (amount == 0)
-                continue;
-            position.x += offset.x;
-            position.y += offset.y;
-            new cFlyingNumber(this, position, -amount, kind, false);
-            offset.x = -(std::fabs(offset.x) + 50.0f) * (offset.x < 0.0f ? -1.0f : 1.0f);
-        }
-    }
+    showSpent(price);
     if (isDelivering())
         getUpgradeTick()->show();
     else if (isUpgrading())

@@ -141,12 +141,14 @@ public:
     bool isMaskActive() const { return m_maskActive; }
     const Engine::tHitMask& getLevelMask() const { return m_mask; }
 
+protected:
+    // The spent amounts fly up from the building, left and right in turn.
+    void showSpent(const sResources& price);
+
 private:
     static void buildingClicked(Engine::cButtonPrototype* button);
     // The price and men of the current level to the control panel.
     void showLack();
-    // The spent amounts fly up from the building, left and right in turn.
-    void showSpent(const sResources& price);
 
     cTips<cBuyButton>* m_upgradeButton = nullptr;
     bool m_prevAvailable = false;

@@ -43,10 +43,7 @@ cAward::~cAward()
 
 void cAward::load(const Engine::iXmlNode& root)
 {
-    Engine::iXmlNode* list = nullptr;
-    Engine::iXmlNode* entry = nullptr;
-    if (m_id >= 0 && root.getChild("Awards", list) && list
-        && list->getChildAt(static_cast<uint32_t>(m_id), entry) && entry) {
+    if (const Engine::iXmlNode* entry = findAwardEntry(root, m_id)) {
         entry->getChildText("PanelText", m_panelText);
         entry->getChildText("Congratulation", m_congratulation);
         Engine::iXmlNode* effect = nullptr;

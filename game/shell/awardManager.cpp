@@ -44,6 +44,16 @@ sAward::tCondition awardCondition(int32_t id)
     return isAwardId(id) ? kConditions[static_cast<size_t>(id)] : nullptr;
 }
 
+Engine::iXmlNode* findAwardEntry(const Engine::iXmlNode& root, int32_t id)
+{
+    Engine::iXmlNode* list = nullptr;
+    Engine::iXmlNode* entry = nullptr;
+    if (!isAwardId(id) || !root.getChild("Awards", list) || !list
+        || !list->getChildAt(static_cast<uint32_t>(id), entry))
+        return nullptr;
+    return entry;
+}
+
 cAwardManager::cAwardManager() : Engine::cView(nullptr)
 {
     resetAwards();
@@ -76,15 +86,11 @@ void cAwardManager::resetAwards()
 void cAwardManager::load(const Engine::iXmlNode& node)
 {
     Engine::cView::load(node);
-    Engine::iXmlNode* list = nullptr;
-    if (!node.getChild("Awards", list) || !list)
-        return;
-    const uint32_t count = std::min<uint32_t>(list->getChildCount(), kAwardCount);
-    for (uint32_t i = 0; i < count; ++i) {
-        Engine::iXmlNode* entry = nullptr;
-        if (!list->getChildAt(i, entry) || !entry)
+    for (int32_t i = 0; i < kAwardCount; ++i) {
+        const Engine::iXmlNode* entry = findAwardEntry(node, i);
+        if (!entry)
             continue;
-        sAward& award = m_awards[i];
+        sAward& award = m_awards[static_cast<size_t>(i)];
         readIntAttribute(*entry, L"data00", award.value);
         readIntAttribute(*entry, L"data01", award.target);
     }

@@ -105,6 +105,10 @@ inline cAwardManager* getAwardManager()
     return cAwardManager::getInstance();
 }
 
+// Award `id`'s element in the awards file: the child of "Awards" at the
+// award's index; null for an id outside 0..15 or where the file has none.
+Engine::iXmlNode* findAwardEntry(const Engine::iXmlNode& root, int32_t id);
+
 // The awards of the playing player's save file into the manager, for the
 // awards screen of the main menu before any game runs; nothing without a
 // player, a manager or a readable file.

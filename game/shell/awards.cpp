@@ -34,18 +34,15 @@ void cAwards::load(const Engine::iXmlNode& root)
     Engine::cBack::load(root);
     Engine::loadChild(root, "ReturnButton", *m_return);
     Engine::loadChild(root, "CaptionText", *m_caption);
-    Engine::iXmlNode* list = nullptr;
-    if (!root.getChild("Awards", list) || !list)
-        return;
-    const uint32_t count = std::min<uint32_t>(list->getChildCount(), kAwardCount);
-    for (uint32_t i = 0; i < count; ++i) {
-        Engine::iXmlNode* entry = nullptr;
-        if (!list->getChildAt(i, entry) || !entry)
+    for (int32_t i = 0; i < kAwardCount; ++i) {
+        const Engine::iXmlNode* entry = findAwardEntry(root, i);
+        if (!entry)
             continue;
+        const auto at = static_cast<size_t>(i);
         // Before the button loads: its load gives the text to its tip.
-        m_descriptions[i].clear();
-        entry->getChildText("DescText", m_descriptions[i]);
-        Engine::loadChild(*entry, "Button", *m_buttons[i]);
+        m_descriptions[at].clear();
+        entry->getChildText("DescText", m_descriptions[at]);
+        Engine::loadChild(*entry, "Button", *m_buttons[at]);
     }
 }
 

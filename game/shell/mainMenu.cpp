@@ -47,7 +47,9 @@ void fadeInScreen(Engine::cView& screen)
     screen.enable();
 }
 
-void bringBackMenu()
+} // namespace
+
+cMainMenu* bringBackMenu()
 {
     cMainMenu* menu = getMainMenu();
     if (!menu) {
@@ -56,9 +58,8 @@ void bringBackMenu()
     }
     menu->fadeIn();
     menu->enable();
+    return menu;
 }
-
-} // namespace
 
 void showFixedBack()
 {
@@ -240,8 +241,7 @@ void cMainMenu::onChangeUser(Engine::cButtonPrototype*)
 
 void cMainMenu::onUserSelected()
 {
-    bringBackMenu();
-    getMainMenu()->updateUserName();
+    bringBackMenu()->updateUserName();
 }
 
 void cMainMenu::onUserSelectCancelled()

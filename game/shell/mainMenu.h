@@ -103,6 +103,10 @@ inline cMainMenu* getMainMenu()
     return cMainMenu::getInstance();
 }
 
+// The main menu fades in again and takes input, made first where none is
+// left.
+cMainMenu* bringBackMenu();
+
 // The exit confirmation while it is open.
 cYesNoExit* getExitPage();
 

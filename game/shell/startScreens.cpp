@@ -89,14 +89,7 @@ void showNewUserDialog()
 
 void onNewUserCreated()
 {
-    cMainMenu* menu = getMainMenu();
-    if (!menu) {
-        menu = new cMainMenu();
-        menu->hide();
-    }
-    menu->fadeIn();
-    menu->enable();
-    menu->updateUserName();
+    bringBackMenu()->updateUserName();
 }
 
 // A question of the level still standing when the program ends: a root

@@ -50,6 +50,103 @@ namespace {
 
 using namespace rwtest;
 
+// The pieces of the levels the cases play, as a level file writes them.
+
+// The player's camp at way point 0 (100,300): the goods it holds, and what
+// a man costs where it hires.
+std::string camp(const std::string& goods = R"(Money="60" Wood="24" Stone="8")", bool hires = true)
+{
+    return R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" )" + goods
+        + R"(><Points><Point index="0"/></Points>)" + (hires ? R"(<ManCost Money="10"/>)" : "") + "</Building>";
+}
+
+constexpr const char* kShortTimes = R"(GoldTime="60" SilverTime="30")";
+constexpr const char* kLongTimes = R"(GoldTime="600" SilverTime="300")";
+
+// The exit bridge at a way point: its gold and silver times, and the loads
+// of the caravan's first two steps (the third is the ride).
+std::string exitBridge(const std::string& position, int32_t point, const std::string& times = kLongTimes,
+                       const std::string& first = R"(Money="10")", const std::string& second = R"(Wood="4")")
+{
+    const auto step = [](const std::string& load) { return load.empty() ? "<Upgrade/>" : "<Upgrade " + load + "/>"; };
+    return R"(<Building Type="14" Position=")" + position + R"(" Angle="0" )" + times + R"(><Points><Point index=")"
+        + std::to_string(point) + R"("/></Points><Upgrades>)" + step(first) + step(second)
+        + "<Upgrade/></Upgrades></Building>";
+}
+
+// A plan on sale: the task's place in the shop, its id, the plan's product
+// id and its price.
+std::string planTask(int32_t index, const std::string& id, int32_t product, const std::string& price)
+{
+    return R"(<Task index=")" + std::to_string(index) + R"(" id=")" + id
+        + R"(" start_time="0" length="0" repeat="0" product_id=")" + std::to_string(product) + R"("><src_cargo )"
+        + price + "/><dst_cargo/></Task>";
+}
+
+// A shop at a way point that sells those plans.
+std::string shopSelling(const std::string& position, int32_t point, const std::string& tasks)
+{
+    return R"(<Building Type="17" Position=")" + position + R"(" Ordered="0"><Points><Point index=")"
+        + std::to_string(point) + R"("/></Points><Tasks>)" + tasks + "</Tasks></Building>";
+}
+
+// Way points 0 (100,300) and 1 (at `second`), an arc of that type between
+// them, and the buildings.
+std::string twoPoints(const std::string& second, int32_t arcType, const std::string& buildings)
+{
+    return R"(<Points><Point Pos="100,300"/><Point Pos=")" + second + R"("/></Points><Arcs><Arc p1="0" p2="1" Type=")"
+        + std::to_string(arcType) + R"("/></Arcs><Buildings>)" + buildings + "</Buildings>";
+}
+
+// Way points 0 (100,300), 1 (300,300) and 2 (at `third`), a road from 0 to
+// 1, an arc of that type from 1 to 2, and the buildings.
+std::string threePoints(const std::string& third, int32_t arcType, const std::string& buildings)
+{
+    return R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos=")" + third
+        + R"("/></Points><Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type=")" + std::to_string(arcType)
+        + R"("/></Arcs><Buildings>)" + buildings + "</Buildings>";
+}
+
+// A shop at way point 1 (400,300) that sells nothing.
+constexpr const char* kPlainShop =
+    R"(<Building Type="17" Position="400,300"><Points><Point index="1"/></Points></Building>)";
+
+// The shop's idol plan, the one plan most cases sell.
+const std::string kIdolPlan = planTask(0, "idolPlan", 26, R"(Money="15")");
+
+// A building of that kind and level at a way point, with the goods it holds.
+std::string building(eLevelObjectType type, int32_t level, const std::string& goods = "",
+                     const std::string& position = "400,300", int32_t point = 1)
+{
+    return R"(<Building Type=")" + std::to_string(static_cast<int32_t>(type)) + R"(" Position=")" + position
+        + R"(" Level=")" + std::to_string(level) + "\"" + (goods.empty() ? "" : " " + goods)
+        + R"(><Points><Point index=")" + std::to_string(point) + R"("/></Points></Building>)";
+}
+
+// The panel of the object made as cTips<T> for one of the kinds.
+template <class... tKinds>
+const cTipPanel* panelOf(cLevelObject& object)
+{
+    const cTipPanel* panel = nullptr;
+    ((panel = panel ? panel : [&]() -> const cTipPanel* {
+          auto* withTip = dynamic_cast<cTips<tKinds>*>(&object);
+          return withTip ? &withTip->tipPanel() : nullptr;
+      }()),
+     ...);
+    return panel;
+}
+
+// The panel of any piece that carries one; null for none.
+const cTipPanel* tipPanelOf(cLevelObject* object)
+{
+    if (!object)
+        return nullptr;
+    return panelOf<cBridge, cShop, cIdol, cEnemyCatapult, cPlayerCatapult, cFoodMill, cWoodMill, cStoneMill, cIronMill,
+                   Engine::cStorage<cWarehouse, 0>, Engine::cStorage<cPlayerFence, 0>,
+                   Engine::cStorage<cPlayerBridgeRoad, 0>, Engine::cStorage<cEnemyFence, 0>,
+                   Engine::cStorage<cDamagedRoad, 0>>(*object);
+}
+
 class SamplePanelsTest : public SampleDataLevelTest {
 protected:
     // The level built, shown and taking the player's hand.
@@ -99,6 +196,19 @@ protected:
         return last;
     }
 
+    // The same, shown and taking the pointer, as the level's opening shows
+    // it.
+    template <class tObject>
+    tObject* shown()
+    {
+        tObject* object = find<tObject>();
+        if (object) {
+            object->show();
+            object->enable();
+        }
+        return object;
+    }
+
     static std::wstring captionOf(const cTipPanel& panel)
     {
         auto* caption = dynamic_cast<Engine::cMultiText*>(panel.getTipWidget(0));
@@ -145,13 +255,7 @@ TEST_F(SamplePanelsTest, RestingOnTheGatesOfAFenceLineShowsTheirPanel)
 TEST_F(SamplePanelsTest, RestingOnTheExitBridgesFlagNamesTheFlagTheLevelWouldEarn)
 {
     const auto strings = std::make_unique<cGameStrings>();
-    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
-         R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
-         R"(<Building Type="14" Position="300,300" Angle="0" GoldTime="60" SilverTime="30">)"
-         R"(<Points><Point index="1"/></Points>)"
-         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
-         R"(</Buildings>)",
-         "1600,600");
+    play(twoPoints("300,300", 1, exitBridge("300,300", 1, kShortTimes)), "1600,600");
     cBridge* bridge = find<cBridge>();
     ASSERT_NE(bridge, nullptr);
     bridge->updateView(false);
@@ -179,17 +283,9 @@ TEST_F(SamplePanelsTest, AFinishedExitBridgeSaysWhichFlagTheLevelEarned)
                        {70.0f, eFlagKind::Silver, "silver_flag_earned"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.earned);
-        play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
-             R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
-             R"(<Building Type="14" Position="300,300" Angle="0" GoldTime="60" SilverTime="30">)"
-             R"(<Points><Point index="1"/></Points>)"
-             R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
-             R"(</Buildings>)",
-             "1600,600");
-        cBridge* bridge = find<cBridge>();
+        play(twoPoints("300,300", 1, exitBridge("300,300", 1, kShortTimes)), "1600,600");
+        cBridge* bridge = shown<cBridge>();
         ASSERT_NE(bridge, nullptr);
-        bridge->show();
-        bridge->enable();
         bridge->setPlayerConnected(true);
         bridge->updateView(false);
         for (float run = 0.0f; run < c.seconds; run += 1.0f)
@@ -198,7 +294,7 @@ TEST_F(SamplePanelsTest, AFinishedExitBridgeSaysWhichFlagTheLevelEarned)
         bridge->finishUpgradeNow();
         bridge->finishUpgradeNow();
         ASSERT_EQ(bridge->getLevel(), 2);
-        const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+        const cTipPanel& panel = *tipPanelOf(bridge);
         ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
         EXPECT_EQ(panel.getCargoText()->getString(),
                   strings->getString(c.earned) + L"\n" + strings->getString("caravan_ready"));
@@ -217,18 +313,9 @@ TEST_F(SamplePanelsTest, AFinishedExitBridgeSaysWhichFlagTheLevelEarned)
 // then is not lost: the caravan sets off once it is closed.
 TEST_F(SamplePanelsTest, AClickToSendWhileTheCaravanClosesIsCarriedOutOnceItIsClosed)
 {
-    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
-         R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
-         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
-         R"(Wood="24"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-         R"(<Building Type="14" Position="300,300" Angle="0" GoldTime="60" SilverTime="30">)"
-         R"(<Points><Point index="1"/></Points>)"
-         R"(<Upgrades><Upgrade/><Upgrade/><Upgrade/></Upgrades></Building>)"
-         R"(</Buildings>)");
-    cBridge* bridge = find<cBridge>();
+    play(twoPoints("300,300", 1, camp(R"(Money="60" Wood="24")") + exitBridge("300,300", 1, kShortTimes, "", "")));
+    cBridge* bridge = shown<cBridge>();
     ASSERT_NE(bridge, nullptr);
-    bridge->show();
-    bridge->enable();
     bridge->setPlayerConnected(true);
     ASSERT_TRUE(tickUntil([&] { return level().getMenCount() > 0; }, 300));
     registerGameMakers();
@@ -256,31 +343,20 @@ TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansNamesThemAndAClickPoints
     const auto strings = std::make_unique<cGameStrings>();
     play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="300,450"/></Points>)"
          R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="0" p2="2" Type="1"/></Arcs><Buildings>)"
-         R"(<Building Type="14" Position="300,300" Angle="0" GoldTime="60" SilverTime="30">)"
-         R"(<Points><Point index="1"/></Points>)"
-         R"(<Upgrades><Upgrade/><Upgrade/><Upgrade/></Upgrades></Building>)"
-         R"(<Building Type="17" Position="300,450" Ordered="0"><Points><Point index="2"/></Points><Tasks>)"
-         R"(<Task index="0" id="idolPlan" start_time="0" length="0" repeat="0" product_id="26">)"
-         R"(<src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)"
-         R"(</Buildings>)",
+             + exitBridge("300,300", 1, kShortTimes, "", "") + shopSelling("300,450", 2, kIdolPlan) + "</Buildings>",
          "1600,600");
-    cBridge* bridge = find<cBridge>();
-    cShop* shop = find<cShop>();
+    cBridge* bridge = shown<cBridge>();
+    cShop* shop = shown<cShop>();
     ASSERT_TRUE(bridge && shop);
-    // As the level's opening shows them.
-    for (cLevelObject* object : {static_cast<cLevelObject*>(bridge), static_cast<cLevelObject*>(shop)}) {
-        object->show();
-        object->enable();
-    }
     bridge->setPlayerConnected(true);
     bridge->finishUpgradeNow();
     ASSERT_EQ(bridge->getLevel(), 1);
     ASSERT_TRUE(tickUntil([bridge] { return !bridge->isClosing(); }, 300));
     ASSERT_TRUE(bridge->isExitBlocked());
 
-    auto* withTip = dynamic_cast<cTips<cBridge>*>(bridge);
+    const cTipPanel* withTip = tipPanelOf(bridge);
     ASSERT_NE(withTip, nullptr);
-    const cTipPanel& panel = withTip->tipPanel();
+    const cTipPanel& panel = *withTip;
     ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
     ASSERT_NE(panel.getPriceText(), nullptr);
     EXPECT_TRUE(panel.getPriceText()->isVisible());
@@ -300,36 +376,39 @@ TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansNamesThemAndAClickPoints
     pointAway();
 }
 
-// An exit bridge the player's roads do not reach: its panel gives the road
-// that would join it, with its price; where no road can be planned to it
-// (the water between still lacks its bridge road) it says so instead of
-// seeming to ask for nothing more than the caravan's load.
-TEST_F(SamplePanelsTest, AnExitBridgeOutOfTheRoadsReachGivesTheRoadsPriceOrSaysNoRoadCanReachIt)
+// A piece the player's roads do not reach, the exit bridge or a shop: its
+// panel gives the road that would join it, with its price; where no road
+// can be planned to it (the water between still lacks its bridge road) it
+// says so instead of seeming to ask for nothing more than the caravan's
+// load; once the road to it is ordered, a click on it still opens nothing,
+// and its panel says the road is on its way instead of a blank.
+TEST_F(SamplePanelsTest, AnExitBridgeOrShopOutOfTheRoadsReachGivesTheRoadsPriceOrSaysWhyNot)
 {
     const auto strings = std::make_unique<cGameStrings>();
+    struct Piece {
+        std::string text;
+        std::function<cLevelObject*()> shown;
+    };
+    const Piece bridge{exitBridge("300,300", 1, kShortTimes), [this] { return shown<cBridge>(); }};
+    const Piece shop{shopSelling("300,300", 1, kIdolPlan), [this] { return shown<cShop>(); }};
     struct Case {
         const char* what;
+        const Piece& piece;
         int32_t arcType;
         bool priced;
         const char* saying;
-    } const cases[] = {{"a road bed to the player's roads", 0, true, "road"},
-                       {"water without its bridge road", 10, false, "bridge_not_reached"},
-                       {"the player's road to it being built", 8, false, "road_being_built"}};
+    } const cases[] = {{"the exit bridge, a road bed to the player's roads", bridge, 0, true, "road"},
+                       {"the exit bridge, water without its bridge road", bridge, 10, false, "bridge_not_reached"},
+                       {"the exit bridge, the player's road to it being built", bridge, 8, false, "road_being_built"},
+                       {"a shop, a road bed to the player's roads", shop, 0, true, "road"},
+                       {"a shop, the player's road to it being built", shop, 8, false, "road_being_built"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
-             R"(<Arcs><Arc p1="0" p2="1" Type=")" + std::to_string(c.arcType) + R"("/></Arcs><Buildings>)"
-             R"(<Building Type="14" Position="300,300" Angle="0" GoldTime="60" SilverTime="30">)"
-             R"(<Points><Point index="1"/></Points>)"
-             R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
-             R"(</Buildings>)",
-             "1600,600");
+        play(twoPoints("300,300", c.arcType, c.piece.text), "1600,600");
         level().getPoint(0).isPlayerConnected() = true;
-        cBridge* bridge = find<cBridge>();
-        ASSERT_NE(bridge, nullptr);
-        bridge->show();
-        bridge->enable();
-        const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+        cLevelObject* piece = c.piece.shown();
+        ASSERT_NE(piece, nullptr);
+        const cTipPanel& panel = *tipPanelOf(piece);
         ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
         ASSERT_NE(panel.getPriceText(), nullptr);
         EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(c.saying));
@@ -344,22 +423,13 @@ TEST_F(SamplePanelsTest, AnExitBridgeOutOfTheRoadsReachGivesTheRoadsPriceOrSaysN
 TEST_F(SamplePanelsTest, AnExitBridgeCutOffByABrokenRoadSaysWhatItsMendCostsThenThatItIsOnItsWay)
 {
     const auto strings = std::make_unique<cGameStrings>();
-    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="500,300"/></Points>)"
-         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/></Arcs><Buildings>)"
-         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Wood="16" Stone="6">)"
-         R"(<Points><Point index="0"/></Points></Building>)"
-         R"(<Building Type="14" Position="500,300" Angle="0" GoldTime="60" SilverTime="30">)"
-         R"(<Points><Point index="2"/></Points>)"
-         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
-         R"(</Buildings>)",
+    play(threePoints("500,300", 1, camp(R"(Wood="16" Stone="6")", false) + exitBridge("500,300", 2, kShortTimes)),
          "1600,600");
-    cBridge* bridge = find<cBridge>();
+    cBridge* bridge = shown<cBridge>();
     ASSERT_NE(bridge, nullptr);
-    bridge->show();
-    bridge->enable();
     level().generateConnectionMap();
     ASSERT_TRUE(bridge->isPlayerConnected());
-    const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+    const cTipPanel& panel = *tipPanelOf(bridge);
     auto look = [&](const char* saying, bool priced) {
         ASSERT_TRUE(restOn(level().getPoint(2).position, panel));
         EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(saying));
@@ -371,47 +441,11 @@ TEST_F(SamplePanelsTest, AnExitBridgeCutOffByABrokenRoadSaysWhatItsMendCostsThen
     ASSERT_FALSE(bridge->isPlayerConnected());
     look("road", true);
     // The mend ordered, as a click on the broken road orders it.
-    const int32_t building = static_cast<int32_t>(eArcType::RoadInConstruction);
-    level().getPoint(0).setArcType(1, building);
-    level().getPoint(1).setArcType(0, building);
+    const int32_t inConstruction = static_cast<int32_t>(eArcType::RoadInConstruction);
+    level().getPoint(0).setArcType(1, inConstruction);
+    level().getPoint(1).setArcType(0, inConstruction);
     level().generateConnectionMap();
     look("road_being_built", false);
-}
-
-// A shop out of the roads' reach gives the price of the road that would
-// join it; once that road is ordered, a click on the shop still opens
-// nothing, and its panel says the road is on its way instead of a blank.
-TEST_F(SamplePanelsTest, AShopOutOfReachGivesTheRoadsPriceOrSaysItsRoadIsBeingBuilt)
-{
-    const auto strings = std::make_unique<cGameStrings>();
-    struct Case {
-        const char* what;
-        int32_t arcType;
-        bool priced;
-        const char* saying;
-    } const cases[] = {{"a road bed to the player's roads", 0, true, "road"},
-                       {"the player's road to it being built", 8, false, "road_being_built"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
-             R"(<Arcs><Arc p1="0" p2="1" Type=")" + std::to_string(c.arcType) + R"("/></Arcs><Buildings>)"
-             R"(<Building Type="17" Position="300,300" Ordered="0"><Points><Point index="1"/></Points><Tasks>)"
-             R"(<Task index="0" id="idolPlan" start_time="0" length="0" repeat="0" product_id="26">)"
-             R"(<src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)"
-             R"(</Buildings>)",
-             "1600,600");
-        level().getPoint(0).isPlayerConnected() = true;
-        cShop* shop = find<cShop>();
-        ASSERT_NE(shop, nullptr);
-        shop->show();
-        shop->enable();
-        const cTipPanel& panel = dynamic_cast<cTips<cShop>*>(shop)->tipPanel();
-        ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
-        ASSERT_NE(panel.getPriceText(), nullptr);
-        EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(c.saying));
-        EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
-        endCase();
-    }
 }
 
 // The pointer resting on a way point the player's roads do not reach yet
@@ -424,9 +458,7 @@ TEST_F(SamplePanelsTest, AWayPointsRoadPriceSaysWhatItIsForInsideItsBox)
     const auto strings = std::make_unique<cGameStrings>();
     play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/><Point Pos="160,110"/><Point Pos="700,500"/></Points>)"
          R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/><Arc p1="1" p2="3" Type="0"/></Arcs>)"
-         R"(<Buildings><Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" )"
-         R"(Money="60" Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-         R"(</Buildings>)");
+         R"(<Buildings>)" + camp() + "</Buildings>");
     level().updateConnections(false);
     tick();
     struct Case {
@@ -479,15 +511,13 @@ TEST_F(SamplePanelsTest, OverlappingObjectsShowOnePanelAtATime)
     };
     struct Case {
         const char* what;
-        const char* level;
+        std::string level;
         std::function<Scene()> scene;
     } const cases[] = {
         {"the way point at a bridge road's end, and the bridge road",
          R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="620,300"/></Points>)"
          R"(<Arcs><Arc p1="0" p2="1" Type="0"/><Arc p1="1" p2="2" Type="10" Money="20" Wood="6"/></Arcs><Buildings>)"
-         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
-         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-         R"(</Buildings>)",
+             + camp() + "</Buildings>",
          [&]() -> Scene {
              auto* wayPoint = dynamic_cast<cWayPoint*>(level().getWayPointObject(1));
              auto* bridgeRoad =
@@ -502,28 +532,19 @@ TEST_F(SamplePanelsTest, OverlappingObjectsShowOnePanelAtATime)
                      {"the bridge road's panel", [=] { return panelShown(*panel); }}};
          }},
         {"a warehouse's upgrade badge, and the warehouse",
-         R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
-         R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
-         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
-         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-         R"(<Building Type="9" Position="400,300" Level="1"><Points><Point index="1"/></Points></Building>)"
-         R"(</Buildings>)",
+         twoPoints("400,300", 1, camp() + building(eLevelObjectType::Warehouse, 1)),
          [&]() -> Scene {
              // The badge shows while the plan for the next level is held.
              level().addProduct(22, 1);
              level().updateConnections(false);
              tick();
-             cUpgradableBuilding* warehouse = nullptr;
-             for (cLevelObject* object : level().getLevelObjects())
-                 if (auto* found = dynamic_cast<cWarehouse*>(object))
-                     warehouse = found;
+             cWarehouse* warehouse = find<cWarehouse>();
              if (!warehouse || !warehouse->getUpgradeButton())
                  return {};
-             auto* withTip = dynamic_cast<cTips<Engine::cStorage<cWarehouse, 0>>*>(warehouse);
+             const cTipPanel* body = tipPanelOf(warehouse);
              cTips<cBuyButton>* badge = warehouse->getUpgradeButton();
-             if (!withTip || !badge->isVisible())
+             if (!body || !badge->isVisible())
                  return {};
-             const cTipPanel* body = &withTip->tipPanel();
              const cTipPanel* badgePanel = &badge->tipPanel();
              return {badge->getPosition(), {"the badge's panel", [=] { return panelShown(*badgePanel); }},
                      warehouse->getPosition() + Vector2{0.0f, 20.0f},
@@ -565,22 +586,12 @@ TEST_F(SamplePanelsTest, OverlappingObjectsShowOnePanelAtATime)
 TEST_F(SamplePanelsTest, AnExitBridgesPanelKeepsUpWhileThePointerRestsOnIt)
 {
     const auto strings = std::make_unique<cGameStrings>();
-    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="500,300"/></Points>)"
-         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/></Arcs><Buildings>)"
-         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
-         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-         R"(<Building Type="14" Position="500,300" Angle="0" GoldTime="600" SilverTime="300">)"
-         R"(<Points><Point index="2"/></Points>)"
-         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
-         R"(</Buildings>)",
-         "1600,600");
+    play(threePoints("500,300", 0, camp() + exitBridge("500,300", 2)), "1600,600");
     level().updateConnections(false);
-    cBridge* bridge = find<cBridge>();
+    cBridge* bridge = shown<cBridge>();
     ASSERT_NE(bridge, nullptr);
-    bridge->show();
-    bridge->enable();
     ASSERT_FALSE(bridge->isPlayerConnected());
-    const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+    const cTipPanel& panel = *tipPanelOf(bridge);
     ASSERT_TRUE(restOn(level().getPoint(2).position, panel));
     ASSERT_NE(panel.getPriceText(), nullptr);
     EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("road"));
@@ -641,19 +652,6 @@ std::wstring labelOf(const cTipPanel& panel, cIconText& entry)
     return L"";
 }
 
-// The panel of the object made as cTips<T> for one of the kinds.
-template <class... tKinds>
-const cTipPanel* panelOf(cLevelObject& object)
-{
-    const cTipPanel* panel = nullptr;
-    ((panel = panel ? panel : [&]() -> const cTipPanel* {
-          auto* withTip = dynamic_cast<cTips<tKinds>*>(&object);
-          return withTip ? &withTip->tipPanel() : nullptr;
-      }()),
-     ...);
-    return panel;
-}
-
 // A mill's panel says what its numbers count: beside what it makes each
 // round, and beside what it needs (to build it, men included), words that
 // say so, inside the panel's frame.
@@ -675,21 +673,14 @@ TEST_F(SamplePanelsTest, EveryNumberOnAMillsPanelHasWordsBesideIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
-             R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
-             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
-             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-             R"(<Building Type=")" + std::to_string(static_cast<int32_t>(c.type)) + R"(" Position="400,300" Level=")" +
-                 std::to_string(c.level) + R"("><Points><Point index="1"/></Points></Building>)"
-             R"(</Buildings>)",
-             "1600,600");
+        play(twoPoints("400,300", 1, camp() + building(c.type, c.level)), "1600,600");
         if (c.plan >= 0)
             level().addProduct(c.plan, 1);
         level().updateConnections(false);
         cMill* mill = find<cMill>();
         ASSERT_NE(mill, nullptr);
         ASSERT_TRUE(mill->isPlayerConnected());
-        const cTipPanel* found = panelOf<cFoodMill, cWoodMill, cStoneMill, cIronMill>(*mill);
+        const cTipPanel* found = tipPanelOf(mill);
         ASSERT_NE(found, nullptr);
         const cTipPanel& panel = *found;
         ASSERT_TRUE(restOn(mill->getPosition() + Vector2{0.0f, 10.0f}, panel));
@@ -742,15 +733,7 @@ TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string arc = c.connected ? R"(<Arc p1="0" p2="1" Type="1"/>)" : R"(<Arc p1="0" p2="1" Type="0"/>)";
-        play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
-             R"(<Arcs>)" + arc + R"(</Arcs><Buildings>)"
-             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
-             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-             R"(<Building Type=")" + std::to_string(static_cast<int32_t>(eLevelObjectType::FoodMill)) +
-                 R"(" Position="400,300" Level=")" + std::to_string(c.level) +
-                 R"("><Points><Point index="1"/></Points></Building>)"
-             R"(</Buildings>)",
+        play(twoPoints("400,300", c.connected ? 1 : 0, camp() + building(eLevelObjectType::FoodMill, c.level)),
              "1600,600");
         if (c.plan >= 0)
             level().addProduct(c.plan, 1);
@@ -758,7 +741,7 @@ TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
         cMill* mill = find<cMill>();
         ASSERT_NE(mill, nullptr);
         ASSERT_EQ(mill->isPlayerConnected(), c.connected);
-        const cTipPanel* found = panelOf<cFoodMill>(*mill);
+        const cTipPanel* found = tipPanelOf(mill);
         ASSERT_NE(found, nullptr);
         const cTipPanel& panel = *found;
         ASSERT_TRUE(restOn(mill->getPosition() + Vector2{0.0f, 10.0f}, panel));
@@ -790,20 +773,16 @@ TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
 TEST_F(SamplePanelsTest, AMillBeingBuiltKeepsNoRoadsWordsFromBeforeItWasReached)
 {
     const auto strings = std::make_unique<cGameStrings>();
-    play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
-         R"(<Arcs><Arc p1="0" p2="1" Type="0"/></Arcs><Buildings>)"
-         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="200" )"
-         R"(Food="50" Wood="50" Stone="50" Iron="20"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-         R"(<Building Type=")" + std::to_string(static_cast<int32_t>(eLevelObjectType::WoodMill)) +
-             R"(" Position="400,300" Level="0"><Points><Point index="1"/></Points></Building>)"
-         R"(</Buildings>)",
+    play(twoPoints("400,300", 0,
+                   camp(R"(Money="200" Food="50" Wood="50" Stone="50" Iron="20")")
+                       + building(eLevelObjectType::WoodMill, 0)),
          "1600,600");
     auto* mill = find<cMill>();
     ASSERT_NE(mill, nullptr);
     level().addProduct(mill->getUpgradePlanId(1), 1);
     level().updateConnections(false);
     ASSERT_FALSE(mill->isPlayerConnected());
-    const cTipPanel* found = panelOf<cWoodMill>(*mill);
+    const cTipPanel* found = tipPanelOf(mill);
     ASSERT_NE(found, nullptr);
     const cTipPanel& panel = *found;
     ASSERT_TRUE(restOn(mill->getPosition() + Vector2{0.0f, 10.0f}, panel));
@@ -850,21 +829,14 @@ TEST_F(SamplePanelsTest, TheWarehousesPanelShowsStoredOverRoomOnlyWithTheNumbers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string arc = c.connected ? R"(<Arc p1="0" p2="1" Type="1"/>)" : R"(<Arc p1="0" p2="1" Type="0"/>)";
-        play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
-             R"(<Arcs>)" + arc + R"(</Arcs><Buildings>)"
-             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
-             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-             R"(<Building Type=")" + std::to_string(static_cast<int32_t>(eLevelObjectType::Warehouse)) +
-                 R"(" Position="400,300" Level=")" + std::to_string(c.level) + R"(")" +
-                 (c.level > 0 ? R"( Wood="4" Stone="3")" : "") + R"(><Points><Point index="1"/></Points></Building>)"
-             R"(</Buildings>)",
+        const std::string goods = c.level > 0 ? R"(Wood="4" Stone="3")" : "";
+        play(twoPoints("400,300", c.connected ? 1 : 0, camp() + building(eLevelObjectType::Warehouse, c.level, goods)),
              "1600,600");
         level().updateConnections(false);
         cWarehouse* warehouse = find<cWarehouse>();
         ASSERT_NE(warehouse, nullptr);
         ASSERT_EQ(warehouse->isPlayerConnected(), c.connected);
-        const cTipPanel* found = panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse);
+        const cTipPanel* found = tipPanelOf(warehouse);
         ASSERT_NE(found, nullptr);
         const cTipPanel& panel = *found;
         ASSERT_TRUE(restOn(warehouse->getPosition() + Vector2{0.0f, 10.0f}, panel));
@@ -908,19 +880,14 @@ TEST_F(SamplePanelsTest, AWarehouseOutOfReachNamesItsGoodsAsItsOwnAndSaysBelowWh
     } const cases[] = {{"a road bed to it", 0, "road"}, {"water without its bridge road", 10, "bridge_not_reached"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
-             R"(<Arcs><Arc p1="0" p2="1" Type=")" + std::to_string(c.arcType) + R"("/></Arcs><Buildings>)"
-             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
-             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-             R"(<Building Type=")" + std::to_string(static_cast<int32_t>(eLevelObjectType::Warehouse)) +
-                 R"(" Position="400,300" Level="1" Wood="4" Stone="3"><Points><Point index="1"/></Points></Building>)"
-             R"(</Buildings>)",
+        play(twoPoints("400,300", c.arcType,
+                       camp() + building(eLevelObjectType::Warehouse, 1, R"(Wood="4" Stone="3")")),
              "1600,600");
         level().updateConnections(false);
         cWarehouse* warehouse = find<cWarehouse>();
         ASSERT_NE(warehouse, nullptr);
         ASSERT_FALSE(warehouse->isPlayerConnected());
-        const cTipPanel* panel = panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse);
+        const cTipPanel* panel = tipPanelOf(warehouse);
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(restOn(warehouse->getPosition() + Vector2{0.0f, 10.0f}, *panel));
         tick();
@@ -935,20 +902,10 @@ TEST_F(SamplePanelsTest, AWarehouseOutOfReachNamesItsGoodsAsItsOwnAndSaysBelowWh
 // lintel at its top as on its posts, and not on the grass below it.
 TEST_F(SamplePanelsTest, TheExitBridgeAnswersThePointerOnItsWholeGate)
 {
-    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
-         R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
-         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
-         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-         R"(<Building Type="14" Position="300,300" Angle="0" GoldTime="600" SilverTime="300">)"
-         R"(<Points><Point index="1"/></Points>)"
-         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
-         R"(</Buildings>)",
-         "1600,600");
+    play(twoPoints("300,300", 1, camp() + exitBridge("300,300", 1)), "1600,600");
     level().updateConnections(false);
-    cBridge* bridge = find<cBridge>();
+    cBridge* bridge = shown<cBridge>();
     ASSERT_NE(bridge, nullptr);
-    bridge->show();
-    bridge->enable();
     tick();
     // The gate's picture, where it is drawn: its frame on the screen.
     const Vector2 size = bridge->getSize();
@@ -967,7 +924,7 @@ TEST_F(SamplePanelsTest, TheExitBridgeAnswersThePointerOnItsWholeGate)
         {"a post", {drawn.left + (drawn.right - drawn.left) * 0.16f, drawn.top + (drawn.bottom - drawn.top) * 0.6f}, true},
         {"the grass below", {middle, drawn.bottom + 12.0f}, false},
     };
-    const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+    const cTipPanel& panel = *tipPanelOf(bridge);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string where = "at " + std::to_string(c.at.x) + "," + std::to_string(c.at.y) + " of the picture "
@@ -997,15 +954,9 @@ TEST_F(SamplePanelsTest, TheExitBridgeAnswersThePointerOnItsWholeGate)
 TEST_F(SamplePanelsTest, ABoughtPlanOnItsWayIsNotAskedForAgain)
 {
     const auto strings = std::make_unique<cGameStrings>();
-    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
-         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/></Arcs><Buildings>)"
-         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
-         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-         R"(<Building Type="17" Position="300,300" Ordered="0"><Points><Point index="1"/></Points><Tasks>)"
-         R"(<Task index="0" id="warehousePlan" start_time="0" length="0" repeat="0" product_id="21">)"
-         R"(<src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)"
-         R"(<Building Type="9" Position="560,300" Level="0"><Points><Point index="2"/></Points></Building>)"
-         R"(</Buildings>)",
+    play(threePoints("560,300", 1,
+                     camp() + shopSelling("300,300", 1, planTask(0, "warehousePlan", 21, R"(Money="15")"))
+                         + building(eLevelObjectType::Warehouse, 0, "", "560,300", 2)),
          "1600,600");
     level().updateConnections(false);
     cShop* shop = find<cShop>();
@@ -1015,7 +966,7 @@ TEST_F(SamplePanelsTest, ABoughtPlanOnItsWayIsNotAskedForAgain)
     cMarketTask* plan = shop->getTasks().count("warehousePlan") ? shop->getTasks().at("warehousePlan") : nullptr;
     ASSERT_NE(plan, nullptr);
     ASSERT_TRUE(tickUntil([plan] { return plan->canStart(); }, 300));
-    const cTipPanel* panel = panelOf<Engine::cStorage<cWarehouse, 0>>(*site);
+    const cTipPanel* panel = tipPanelOf(site);
     ASSERT_NE(panel, nullptr);
     const auto sayingOnEntry = [&] {
         pointAway();
@@ -1039,54 +990,77 @@ TEST_F(SamplePanelsTest, ABoughtPlanOnItsWayIsNotAskedForAgain)
 }
 
 // A built idol's panel counts the raiders praying against those it needs,
-// and says how many of them join the player: every line of it inside the
-// panel's frame, none under its bottom edge.
-TEST_F(SamplePanelsTest, ABuiltIdolsPanelShowsItsPrayersAndWhatTheyBringInsideItsFrame)
+// and says how many of them join the player. The raiders' catapult knocks a
+// building down a level at each stone, a new warehouse back to its site:
+// its panel says so, and that an upgraded catapult of the player's can
+// break it. Every line of either inside the panel's frame, none under its
+// bottom edge.
+TEST_F(SamplePanelsTest, AnIdolsOrTheRaidersCatapultsPanelSaysWhatItDoesInsideItsFrame)
 {
-    play(R"(<Points><Point Pos="200,300"/><Point Pos="400,300" Opt="2"/><Point Pos="600,300"/></Points>)"
+    struct Case {
+        const char* what;
+        std::string level;
+        // The piece, its look brought up to date.
+        std::function<cLevelObject*()> piece;
+        Vector2 restAt;
+        // Null where the case reads no caption.
+        const wchar_t* caption;
+        std::vector<std::wstring> wanted;
+    } const cases[] = {
+        {"a built idol shows its prayers and what they bring",
+         R"(<Points><Point Pos="200,300"/><Point Pos="400,300" Opt="2"/><Point Pos="600,300"/></Points>)"
          R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/></Arcs><Buildings>)"
          R"(<Building Type="5" Position="400,300" Level="1"><Points><Point index="1"/></Points></Building>)"
-         R"(</Buildings>)");
-    cIdol* idol = find<cIdol>();
-    ASSERT_NE(idol, nullptr);
-    idol->setPlayerConnected(true);
-    idol->updateView(false);
-    auto* tips = dynamic_cast<cTips<cIdol>*>(idol);
-    ASSERT_NE(tips, nullptr) << "the idol carries a panel";
-    const cTipPanel& panel = tips->tipPanel();
-    ASSERT_TRUE(restOn(Vector2{400.0f, 300.0f}, panel));
-    expectInsideItsFrames(*idol);
-    pointAway();
-}
-
-// The raiders' catapult knocks a building down a level at each stone, a
-// new warehouse back to its site. Its panel says so, and that an upgraded
-// catapult of the player's can break it: every line inside the frame.
-TEST_F(SamplePanelsTest, TheRaidersCatapultsPanelSaysWhatItDoesAndWhatBreaksIt)
-{
-    play(R"(<Points><Point Pos="200,300"/><Point Pos="400,300"/><Point Pos="600,300"/></Points>)"
+         R"(</Buildings>)",
+         [this]() -> cLevelObject* {
+             cIdol* idol = find<cIdol>();
+             if (idol) {
+                 idol->setPlayerConnected(true);
+                 idol->updateView(false);
+             }
+             return idol;
+         },
+         Vector2{400.0f, 300.0f},
+         nullptr,
+         {}},
+        {"the raiders' catapult says what it does and what breaks it",
+         R"(<Points><Point Pos="200,300"/><Point Pos="400,300"/><Point Pos="600,300"/></Points>)"
          R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="2"/></Arcs><Buildings>)"
          R"(<Building Type="7" Position="600,300" start_time="150" delay="60" repeat="1" is_arc="0" )"
          R"(src_point="1" dst_point="-1"><Points><Point index="2"/></Points></Building>)"
-         R"(</Buildings>)");
-    cEnemyCatapult* catapult = find<cEnemyCatapult>();
-    ASSERT_NE(catapult, nullptr);
-    catapult->updateView(false);
-    auto* tips = dynamic_cast<cTips<cEnemyCatapult>*>(catapult);
-    ASSERT_NE(tips, nullptr) << "the raiders' catapult carries a panel";
-    const cTipPanel& panel = tips->tipPanel();
-    ASSERT_TRUE(restOn(Vector2{600.0f, 300.0f}, panel));
-    EXPECT_EQ(captionOf(panel), L"Raiders' catapult");
-    std::wstring words;
-    for (int32_t i = 1; i < panel.getTipWidgetCount(); ++i)
-        if (auto* text = dynamic_cast<Engine::cMultiText*>(panel.getTipWidget(i)); text && text->isVisible())
-            words += text->getString() + L" ";
-    const std::string said(words.begin(), words.end());
-    for (const std::wstring wanted : {L"loses a level", L"site", L"catapult of yours", L"upgraded", L"break it"})
-        EXPECT_NE(words.find(wanted), std::wstring::npos)
-            << "wants \"" << std::string(wanted.begin(), wanted.end()) << "\"; the panel says: " << said;
-    expectInsideItsFrames(*catapult);
-    pointAway();
+         R"(</Buildings>)",
+         [this]() -> cLevelObject* {
+             cEnemyCatapult* catapult = find<cEnemyCatapult>();
+             if (catapult)
+                 catapult->updateView(false);
+             return catapult;
+         },
+         Vector2{600.0f, 300.0f},
+         L"Raiders' catapult",
+         {L"loses a level", L"site", L"catapult of yours", L"upgraded", L"break it"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(c.level);
+        cLevelObject* piece = c.piece();
+        ASSERT_NE(piece, nullptr);
+        const cTipPanel* panel = tipPanelOf(piece);
+        ASSERT_NE(panel, nullptr) << "the piece carries a panel";
+        ASSERT_TRUE(restOn(c.restAt, *panel));
+        if (c.caption) {
+            EXPECT_EQ(captionOf(*panel), c.caption);
+        }
+        std::wstring words;
+        for (int32_t i = 1; i < panel->getTipWidgetCount(); ++i)
+            if (auto* text = dynamic_cast<Engine::cMultiText*>(panel->getTipWidget(i)); text && text->isVisible())
+                words += text->getString() + L" ";
+        const std::string said(words.begin(), words.end());
+        for (const std::wstring& wanted : c.wanted)
+            EXPECT_NE(words.find(wanted), std::wstring::npos)
+                << "wants \"" << std::string(wanted.begin(), wanted.end()) << "\"; the panel says: " << said;
+        expectInsideItsFrames(*piece);
+        endCase();
+    }
 }
 
 // Pieces whose name alone tells a newcomer little: the shop, the raiders'
@@ -1096,9 +1070,6 @@ TEST_F(SamplePanelsTest, TheRaidersCatapultsPanelSaysWhatItDoesAndWhatBreaksIt)
 TEST_F(SamplePanelsTest, APanelSaysMoreThanItsPiecesNameOnTheFirstRest)
 {
     const auto strings = std::make_unique<cGameStrings>();
-    const std::string camp =
-        R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
-        R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)";
     struct Case {
         const char* what;
         std::string level;
@@ -1108,34 +1079,29 @@ TEST_F(SamplePanelsTest, APanelSaysMoreThanItsPiecesNameOnTheFirstRest)
         std::function<std::pair<Engine::cView*, const cTipPanel*>()> find;
     } const cases[] = {
         {"the shop on the player's roads",
-         R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
-         R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)" + camp +
-             R"(<Building Type="17" Position="400,300"><Points><Point index="1"/></Points></Building></Buildings>)",
+         twoPoints("400,300", 1, camp() + kPlainShop),
          L"Shop", Vector2{400.0f, 310.0f},
          [this]() -> std::pair<Engine::cView*, const cTipPanel*> {
-             for (cLevelObject* object : level().getLevelObjects())
-                 if (auto* shop = dynamic_cast<cTips<cShop>*>(object))
-                     return {shop, &shop->tipPanel()};
-             return {};
+             cShop* shop = find<cShop>();
+             return {shop, tipPanelOf(shop)};
          }},
         {"the raiders' built fence",
          R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="600,300"/></Points>)"
-         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="4"/></Arcs><Buildings>)" + camp +
-             "</Buildings>",
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="4"/></Arcs><Buildings>)" + camp()
+             + "</Buildings>",
          L"Raiders' fence", Vector2{450.0f, 300.0f},
          [this]() -> std::pair<Engine::cView*, const cTipPanel*> {
-             auto* fence = dynamic_cast<cTips<Engine::cStorage<cEnemyFence, 0>>*>(level().getFenceBetween(1, 2, true));
-             return {fence, fence ? &fence->tipPanel() : nullptr};
+             cLevelObject* fence = level().getFenceBetween(1, 2, true);
+             return {fence, tipPanelOf(fence)};
          }},
         {"a fence place between two way points",
          R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="600,300"/></Points>)"
-         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="5" Money="10" Wood="2"/></Arcs><Buildings>)" +
-             camp + "</Buildings>",
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="5" Money="10" Wood="2"/></Arcs><Buildings>)"
+             + camp() + "</Buildings>",
          L"Fence", Vector2{450.0f, 300.0f},
          [this]() -> std::pair<Engine::cView*, const cTipPanel*> {
-             auto* fence =
-                 dynamic_cast<cTips<Engine::cStorage<cPlayerFence, 0>>*>(level().getFenceBetween(1, 2, false));
-             return {fence, fence ? &fence->tipPanel() : nullptr};
+             cLevelObject* fence = level().getFenceBetween(1, 2, false);
+             return {fence, tipPanelOf(fence)};
          }},
     };
     for (const Case& c : cases) {
@@ -1254,20 +1220,10 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
 {
     const auto strings = std::make_unique<cGameStrings>();
     const std::wstring roads = strings->getString("road");
-    const std::string camp =
-        R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
-        R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)";
-    const std::string twoPoints = R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)";
-    const std::string bed = R"(<Arcs><Arc p1="0" p2="1" Type="0"/></Arcs>)";
-    const std::string road = R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs>)";
-    const std::string bridge =
-        R"(<Building Type="14" Position="400,300" Angle="0" GoldTime="600" SilverTime="300">)"
-        R"(<Points><Point index="1"/></Points>)"
-        R"(<Upgrades><Upgrade Money="20"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)";
-    auto building = [](eLevelObjectType type, int32_t level) {
-        return R"(<Building Type=")" + std::to_string(static_cast<int32_t>(type)) + R"(" Position="400,300" Level=")" +
-               std::to_string(level) + R"("><Points><Point index="1"/></Points></Building>)";
-    };
+    // The pieces at way point 1, past a road bed or a road of the player's.
+    const auto bed = [](const std::string& buildings) { return twoPoints("400,300", 0, camp() + buildings); };
+    const auto road = [](const std::string& buildings) { return twoPoints("400,300", 1, camp() + buildings); };
+    const std::string bridge = exitBridge("400,300", 1, kLongTimes, R"(Money="20")");
     struct Scene {
         Engine::cView* owner = nullptr;
         const cTipPanel* panel = nullptr;
@@ -1281,32 +1237,31 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
         std::vector<std::wstring> unsaid;
     } const cases[] = {
         {"the shop before the roads reach it",
-         twoPoints + bed + "<Buildings>" + camp + R"(<Building Type="17" Position="400,300">)"
-             R"(<Points><Point index="1"/></Points></Building></Buildings>)",
+         bed(kPlainShop),
          [this]() -> Scene {
-             auto* shop = dynamic_cast<cTips<cShop>*>(find<cShop>());
-             return {shop, shop ? &shop->tipPanel() : nullptr, Vector2{400.0f, 310.0f}};
+             cShop* shop = find<cShop>();
+             return {shop, tipPanelOf(shop), Vector2{400.0f, 310.0f}};
          },
          {L"Shop", roads, L"Once your roads reach it"},
          {}},
         {"a road bed",
-         twoPoints + bed + "<Buildings>" + camp + "</Buildings>",
+         bed(""),
          [this]() -> Scene {
-             auto* bedOf = dynamic_cast<cTips<Engine::cStorage<cDamagedRoad, 0>>*>(level().getDamagedRoadBetween(0, 1));
-             return {bedOf, bedOf ? &bedOf->tipPanel() : nullptr, Vector2{250.0f, 300.0f}};
+             auto* bedOf = level().getDamagedRoadBetween(0, 1);
+             return {bedOf, tipPanelOf(bedOf), Vector2{250.0f, 300.0f}};
          },
          {L"Road", L"Laid with a click"},
          {}},
         {"the exit bridge waiting for its load",
-         twoPoints + road + "<Buildings>" + camp + bridge + "</Buildings>",
+         road(bridge),
          [this]() -> Scene {
-             auto* exit = dynamic_cast<cTips<cBridge>*>(find<cBridge>());
-             return {exit, exit ? &exit->tipPanel() : nullptr, Vector2{400.0f, 300.0f}};
+             cBridge* exit = find<cBridge>();
+             return {exit, tipPanelOf(exit), Vector2{400.0f, 300.0f}};
          },
          {strings->getString("load_caravan")},
          {}},
         {"the exit bridge while the caravan is loaded",
-         twoPoints + road + "<Buildings>" + camp + bridge + "</Buildings>",
+         road(bridge),
          [this]() -> Scene {
              cBridge* exit = find<cBridge>();
              if (!exit || !tickUntil([this] { return level().getMenCount() > 0; }, 300))
@@ -1316,13 +1271,12 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              exit->onClickToLoad();
              if (!exit->isDelivering())
                  return {};
-             auto* withTip = dynamic_cast<cTips<cBridge>*>(exit);
-             return {withTip, withTip ? &withTip->tipPanel() : nullptr, Vector2{400.0f, 300.0f}};
+             return {exit, tipPanelOf(exit), Vector2{400.0f, 300.0f}};
          },
          {strings->getString("loading")},
          {strings->getString("load_caravan")}},
         {"the exit bridge once the caravan is sent, the level's flag earned",
-         twoPoints + road + "<Buildings>" + camp + bridge + "</Buildings>",
+         road(bridge),
          [this]() -> Scene {
              cBridge* exit = find<cBridge>();
              if (!exit)
@@ -1332,22 +1286,20 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
                  exit->runClock(1.0f);
              exit->finishUpgradeNow();
              exit->finishUpgradeNow();
-             auto* withTip = dynamic_cast<cTips<cBridge>*>(exit);
-             return {withTip, withTip ? &withTip->tipPanel() : nullptr, Vector2{400.0f, 300.0f}};
+             return {exit, tipPanelOf(exit), Vector2{400.0f, 300.0f}};
          },
          {strings->getString("silver_flag_earned")},
          {}},
         {"a sawmill out of the roads' reach",
-         twoPoints + bed + "<Buildings>" + camp + building(eLevelObjectType::WoodMill, 1) + "</Buildings>",
+         bed(building(eLevelObjectType::WoodMill, 1)),
          [this]() -> Scene {
              cMill* mill = find<cMill>();
-             const cTipPanel* panel = mill ? panelOf<cWoodMill>(*mill) : nullptr;
-             return {mill, panel, Vector2{400.0f, 310.0f}};
+             return {mill, tipPanelOf(mill), Vector2{400.0f, 310.0f}};
          },
          {L"Sawmill", roads},
          {L"Needs:"}},
         {"the unload badge over a sawmill at work",
-         twoPoints + road + "<Buildings>" + camp + building(eLevelObjectType::WoodMill, 1) + "</Buildings>",
+         road(building(eLevelObjectType::WoodMill, 1)),
          [this]() -> Scene {
              cMill* mill = find<cMill>();
              cMill::tUnloadButton* badge = mill ? mill->getUnloadButton() : nullptr;
@@ -1359,14 +1311,14 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
          {L"Carry the goods to your storage", L"A full mill stops: this makes room"},
          {}},
         {"a food mill's site whose road is ordered",
-         twoPoints + bed + "<Buildings>" + camp + building(eLevelObjectType::FoodMill, 0) + "</Buildings>",
+         bed(building(eLevelObjectType::FoodMill, 0)),
          [this]() -> Scene {
              // As the player orders it: the pointer on the site plans the
              // road, a click orders it, and the men are on their way.
              registerGameMakers();
              cMill* mill = find<cMill>();
              auto* wayPoint = mill ? dynamic_cast<iWayPoint*>(mill->getWayPoint()) : nullptr;
-             const cTipPanel* panel = mill ? panelOf<cFoodMill>(*mill) : nullptr;
+             const cTipPanel* panel = tipPanelOf(mill);
              if (!wayPoint || !panel || !tickUntil([this] { return level().getMenCount() > 0; }, 300)
                  || !restOn(Vector2{400.0f, 310.0f}, *panel))
                  return {};
@@ -1381,7 +1333,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
          {L"Food mill"},
          {roads}},
         {"a warehouse's site whose road is ordered",
-         twoPoints + bed + "<Buildings>" + camp + building(eLevelObjectType::Warehouse, 0) + "</Buildings>",
+         bed(building(eLevelObjectType::Warehouse, 0)),
          [this]() -> Scene {
              // The pointer on the site plans the road, a click orders it:
              // the panel says the road is being built, and no "Stored/room:"
@@ -1391,7 +1343,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              level().updateGlobalResources(true);
              cWarehouse* warehouse = find<cWarehouse>();
              auto* wayPoint = warehouse ? dynamic_cast<iWayPoint*>(warehouse->getWayPoint()) : nullptr;
-             const cTipPanel* panel = warehouse ? panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse) : nullptr;
+             const cTipPanel* panel = tipPanelOf(warehouse);
              if (!wayPoint || !panel || !tickUntil([this] { return level().getMenCount() > 0; }, 300)
                  || !restOn(Vector2{400.0f, 310.0f}, *panel))
                  return {};
@@ -1402,41 +1354,39 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
          {L"Warehouse", strings->getString("road_being_built")},
          {L"Stored/room:"}},
         {"a built warehouse with no plan for its next level",
-         twoPoints + road + "<Buildings>" + camp + building(eLevelObjectType::Warehouse, 1) + "</Buildings>",
+         road(building(eLevelObjectType::Warehouse, 1)),
          [this]() -> Scene {
              // Plans held carry over from valley to valley: none here.
              level().setProductCount(22, 0);
              level().updateGlobalResources(true);
              cWarehouse* warehouse = find<cWarehouse>();
-             const cTipPanel* panel = warehouse ? panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse) : nullptr;
-             return {warehouse, panel, Vector2{400.0f, 310.0f}};
+             return {warehouse, tipPanelOf(warehouse), Vector2{400.0f, 310.0f}};
          },
          {L"Warehouse", strings->getString("warehouse_no_plan"), L"Stored/room:"},
          {}},
         {"a catapult at its highest level",
-         twoPoints + road + "<Buildings>" + camp + building(eLevelObjectType::PlayerCatapult, 3) + "</Buildings>",
+         road(building(eLevelObjectType::PlayerCatapult, 3)),
          [this]() -> Scene {
              auto* catapult = find<cPlayerCatapult>();
-             const cTipPanel* panel = catapult ? panelOf<cPlayerCatapult>(*catapult) : nullptr;
-             return {catapult, panel, Vector2{400.0f, 310.0f}};
+             return {catapult, tipPanelOf(catapult), Vector2{400.0f, 310.0f}};
          },
          {L"Catapult", L"Level 3", strings->getString("catapult_hits_3")},
          {}},
         {"an idol built to its second level",
-         R"(<Points><Point Pos="100,300"/><Point Pos="400,300" Opt="2"/></Points>)" + road + "<Buildings>" + camp
-             + building(eLevelObjectType::Idol, 2) + "</Buildings>",
+         R"(<Points><Point Pos="100,300"/><Point Pos="400,300" Opt="2"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)" + camp() + building(eLevelObjectType::Idol, 2)
+             + "</Buildings>",
          [this]() -> Scene {
-             auto* idol = dynamic_cast<cTips<cIdol>*>(find<cIdol>());
-             return {idol, idol ? &idol->tipPanel() : nullptr, Vector2{400.0f, 300.0f}};
+             cIdol* idol = find<cIdol>();
+             return {idol, tipPanelOf(idol), Vector2{400.0f, 300.0f}};
          },
          {L"Idol", L"Level 2"},
          {}},
         {"a catapult built to its first level",
-         twoPoints + road + "<Buildings>" + camp + building(eLevelObjectType::PlayerCatapult, 1) + "</Buildings>",
+         road(building(eLevelObjectType::PlayerCatapult, 1)),
          [this]() -> Scene {
              auto* catapult = find<cPlayerCatapult>();
-             const cTipPanel* panel = catapult ? panelOf<cPlayerCatapult>(*catapult) : nullptr;
-             return {catapult, panel, Vector2{400.0f, 310.0f}};
+             return {catapult, tipPanelOf(catapult), Vector2{400.0f, 310.0f}};
          },
          {L"Catapult", L"Level 1"},
          {L"Level 2", L"Level 3"}},
@@ -1522,9 +1472,7 @@ TEST_F(SampleClicksTest, AFenceOrWaterBridgeNoRoadReachesSaysSoAndRefusesAClickA
         play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="500,300"/><Point Pos="700,300"/>)"
              R"(</Points><Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/>)"
              R"(<Arc p1="2" p2="3" Type=")" + std::to_string(c.barrier) + R"(" Money="10" Wood="6"/></Arcs><Buildings>)"
-             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
-             R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-             R"(</Buildings>)",
+                 + camp() + "</Buildings>",
              "1600,600");
         level().getPoint(1).setArcType(2, c.road);
         level().getPoint(2).setArcType(1, c.road);
@@ -1537,8 +1485,7 @@ TEST_F(SampleClicksTest, AFenceOrWaterBridgeNoRoadReachesSaysSoAndRefusesAClickA
         auto* unit = dynamic_cast<cUpgradableUnit*>(piece);
         ASSERT_NE(unit, nullptr);
         ASSERT_TRUE(unit->cUpgradableUnit::canUpgrade()) << "affordable, with men enough";
-        const cTipPanel* panel =
-            panelOf<Engine::cStorage<cPlayerFence, 0>, Engine::cStorage<cPlayerBridgeRoad, 0>>(*piece);
+        const cTipPanel* panel = tipPanelOf(piece);
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(restOn(Vector2{600.0f, 300.0f}, *panel));
         ASSERT_NE(panel->getPriceText(), nullptr);
@@ -1583,10 +1530,7 @@ TEST_F(SampleClicksTest, APaleRoadNoRoadReachesTakesNoPointerUntilARoadReachesIt
         SCOPED_TRACE(c.what);
         play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="500,300"/><Point Pos="700,300"/>)"
              R"(</Points><Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/>)"
-             R"(<Arc p1="2" p2="3" Type="0"/></Arcs><Buildings>)"
-             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
-             R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-             R"(</Buildings>)",
+             R"(<Arc p1="2" p2="3" Type="0"/></Arcs><Buildings>)" + camp() + "</Buildings>",
              "1600,600");
         level().getPoint(1).setArcType(2, c.road);
         level().getPoint(2).setArcType(1, c.road);
@@ -1630,14 +1574,8 @@ TEST_F(SamplePanelsTest, TheExitBridgesClockStaysWhollyOnTheScreen)
 {
     for (const float x : {400.0f, 770.0f, 795.0f}) {
         SCOPED_TRACE("bridge at " + std::to_string(x));
-        play(R"(<Points><Point Pos="100,300"/><Point Pos=")" + std::to_string(x) + R"(,300"/></Points>)"
-             R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
-             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
-             R"(Wood="24"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-             R"(<Building Type="14" Position=")" + std::to_string(x) + R"(,300" Angle="0" GoldTime="600" SilverTime="300">)"
-             R"(<Points><Point index="1"/></Points>)"
-             R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
-             R"(</Buildings>)");
+        const std::string at = std::to_string(x) + ",300";
+        play(twoPoints(at, 1, camp(R"(Money="60" Wood="24")") + exitBridge(at, 1)));
         cBridge* bridge = find<cBridge>();
         ASSERT_NE(bridge, nullptr);
         bridge->updateView(false);
@@ -1661,21 +1599,14 @@ TEST_F(SamplePanelsTest, TheExitBridgesClockStaysWhollyOnTheScreen)
 TEST_F(SamplePanelsTest, AnExitBridgesLaterLoadShowsWhatTheLevelLacksOfIt)
 {
     const auto strings = std::make_unique<cGameStrings>();
-    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"
-         R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
-         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
-         R"(Stone="0"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-         R"(<Building Type="14" Position="300,300" Angle="0" GoldTime="600" SilverTime="300">)"
-         R"(<Points><Point index="1"/></Points>)"
-         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4" Stone="4"/><Upgrade/></Upgrades></Building>)"
-         R"(</Buildings>)");
+    play(twoPoints("300,300", 1,
+                   camp(R"(Money="60" Wood="24" Stone="0")")
+                       + exitBridge("300,300", 1, kLongTimes, R"(Money="10")", R"(Wood="4" Stone="4")")));
     level().updateConnections(false);
     level().updateGlobalResources(true);
-    cBridge* bridge = find<cBridge>();
+    cBridge* bridge = shown<cBridge>();
     ASSERT_NE(bridge, nullptr);
-    bridge->show();
-    bridge->enable();
-    const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+    const cTipPanel& panel = *tipPanelOf(bridge);
     ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
     EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("bridge_then"));
     const cPriceList* goods = panel.getPriceList();
@@ -1691,26 +1622,14 @@ TEST_F(SamplePanelsTest, AnExitBridgesLaterLoadShowsWhatTheLevelLacksOfIt)
 TEST_F(SamplePanelsTest, AnExitBridgeTellsWhatItsLaterStepsNeedAndAPlanPaidForIsOnItsWay)
 {
     const auto strings = std::make_unique<cGameStrings>();
-    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
-         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/></Arcs><Buildings>)"
-         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
-         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-         R"(<Building Type="17" Position="300,300" Ordered="0"><Points><Point index="1"/></Points><Tasks>)"
-         R"(<Task index="0" id="idolPlan" start_time="0" length="0" repeat="0" product_id="26">)"
-         R"(<src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)"
-         R"(<Building Type="14" Position="560,300" Angle="0" GoldTime="600" SilverTime="300">)"
-         R"(<Points><Point index="2"/></Points>)"
-         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
-         R"(</Buildings>)",
+    play(threePoints("560,300", 1, camp() + shopSelling("300,300", 1, kIdolPlan) + exitBridge("560,300", 2)),
          "1600,600");
     level().updateConnections(false);
-    cBridge* bridge = find<cBridge>();
+    cBridge* bridge = shown<cBridge>();
     cShop* shop = find<cShop>();
     ASSERT_TRUE(bridge && shop);
-    bridge->show();
-    bridge->enable();
     ASSERT_TRUE(bridge->isPlayerConnected());
-    const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+    const cTipPanel& panel = *tipPanelOf(bridge);
     const auto rest = [&] {
         pointAway();
         return restOn(level().getPoint(2).position, panel);
@@ -1761,22 +1680,14 @@ TEST_F(SamplePanelsTest, AnExitBridgeTellsWhatItsLaterStepsNeedAndAPlanPaidForIs
 TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
 {
     const auto strings = std::make_unique<cGameStrings>();
-    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
-         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/></Arcs><Buildings>)"
-         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
-         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-         R"(<Building Type="14" Position="560,300" Angle="0" GoldTime="600" SilverTime="300">)"
-         R"(<Points><Point index="2"/></Points>)"
-         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4" Iron="2"/><Upgrade/></Upgrades></Building>)"
-         R"(</Buildings>)",
+    play(threePoints("560,300", 0,
+                     camp() + exitBridge("560,300", 2, kLongTimes, R"(Money="10")", R"(Wood="4" Iron="2")")),
          "1600,600");
     level().updateConnections(false);
-    cBridge* bridge = find<cBridge>();
+    cBridge* bridge = shown<cBridge>();
     ASSERT_TRUE(bridge);
-    bridge->show();
-    bridge->enable();
     ASSERT_FALSE(bridge->isPlayerConnected());
-    const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+    const cTipPanel& panel = *tipPanelOf(bridge);
     ASSERT_TRUE(restOn(level().getPoint(2).position, panel));
     EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("caravan_in_all"));
     const cPriceList* cargo = panel.getCargoList();
@@ -1790,27 +1701,17 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
     // With plans on sale at a shop the words say the caravan waits for them,
     // and the sum under them holds the plans' price: the loads' coins alone
     // read as if they paid for the plans.
-    play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
-         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/></Arcs><Buildings>)"
-         R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
-         R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-         R"(<Building Type="17" Position="300,300" Ordered="0"><Points><Point index="1"/></Points><Tasks>)"
-         R"(<Task index="0" id="idolPlan" start_time="0" length="0" repeat="0" product_id="26">)"
-         R"(<src_cargo Money="15"/><dst_cargo/></Task>)"
-         R"(<Task index="1" id="catapultPlan" start_time="0" length="0" repeat="0" product_id="31">)"
-         R"(<src_cargo Money="6" Wood="3"/><dst_cargo/></Task></Tasks></Building>)"
-         R"(<Building Type="14" Position="560,300" Angle="0" GoldTime="600" SilverTime="300">)"
-         R"(<Points><Point index="2"/></Points>)"
-         R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4"/><Upgrade/></Upgrades></Building>)"
-         R"(</Buildings>)",
+    play(threePoints("560,300", 0,
+                     camp()
+                         + shopSelling("300,300", 1,
+                                       kIdolPlan + planTask(1, "catapultPlan", 31, R"(Money="6" Wood="3")"))
+                         + exitBridge("560,300", 2)),
          "1600,600");
     level().updateConnections(false);
-    cBridge* withPlans = find<cBridge>();
+    cBridge* withPlans = shown<cBridge>();
     cShop* shop = find<cShop>();
     ASSERT_TRUE(withPlans && shop);
-    withPlans->show();
-    withPlans->enable();
-    const cTipPanel& plansPanel = dynamic_cast<cTips<cBridge>*>(withPlans)->tipPanel();
+    const cTipPanel& plansPanel = *tipPanelOf(withPlans);
     ASSERT_TRUE(restOn(level().getPoint(2).position, plansPanel));
     EXPECT_EQ(plansPanel.getCargoText()->getString(), strings->getString("caravan_in_all_plans"));
     const cPriceList* all = plansPanel.getCargoList();
@@ -1854,19 +1755,11 @@ TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string shop = c.shopSellsPlan
-            ? R"(<Building Type="17" Position="100,450" Ordered="0"><Points><Point index="2"/></Points><Tasks>)"
-              R"(<Task index="0" id="warehousePlan2" start_time="0" length="0" repeat="0" product_id="22">)"
-              R"(<src_cargo Money="20"/><dst_cargo/></Task></Tasks></Building>)"
-            : "";
+        const std::string shop =
+            c.shopSellsPlan ? shopSelling("100,450", 2, planTask(0, "warehousePlan2", 22, R"(Money="20")")) : "";
         play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/><Point Pos="100,450"/></Points>)"
-             R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="0" p2="2" Type="1"/></Arcs><Buildings>)"
-             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
-             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-             R"(<Building Type=")" + std::to_string(static_cast<int32_t>(eLevelObjectType::Warehouse)) +
-                 R"(" Position="400,300" Level=")" + std::to_string(c.level) +
-                 R"(" Wood="4" Stone="3"><Points><Point index="1"/></Points></Building>)" + shop +
-                 R"(</Buildings>)",
+             R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="0" p2="2" Type="1"/></Arcs><Buildings>)" + camp()
+                 + building(eLevelObjectType::Warehouse, c.level, R"(Wood="4" Stone="3")") + shop + "</Buildings>",
              "1600,600");
         // Plans held carry over from valley to valley: this case holds its own.
         level().setProductCount(22, c.planHeld ? 1 : 0);
@@ -1883,7 +1776,7 @@ TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesT
         }
         EXPECT_EQ(warehouse->getUpgradeButton()->isVisible(), c.planHeld) << "the badge shows with the plan only";
 
-        const cTipPanel* found = panelOf<Engine::cStorage<cWarehouse, 0>>(*warehouse);
+        const cTipPanel* found = tipPanelOf(warehouse);
         ASSERT_NE(found, nullptr);
         ASSERT_TRUE(restOn(warehouse->getPosition() + Vector2{0.0f, 10.0f}, *found));
         tick();
@@ -1927,13 +1820,11 @@ TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAim
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/><Point Pos="560,180"/><Point Pos="560,420"/>)"
-             R"(</Points><Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="2" p2="3" Type="2"/></Arcs><Buildings>)"
-             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
-             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-             R"(<Building Type="6" Position="400,300" Level="1"><Points><Point index="1"/></Points></Building>)"
-             R"(<Building Type="7" Position="560,180" start_time="900" delay="60" repeat="0" is_arc="1" )"
-             R"(src_point="2" dst_point="3"><Points><Point index="2"/></Points></Building>)"
-             R"(</Buildings>)",
+             R"(</Points><Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="2" p2="3" Type="2"/></Arcs><Buildings>)" + camp()
+                 + building(eLevelObjectType::PlayerCatapult, 1)
+                 + R"(<Building Type="7" Position="560,180" start_time="900" delay="60" repeat="0" is_arc="1" )"
+                   R"(src_point="2" dst_point="3"><Points><Point index="2"/></Points></Building>)"
+                   R"(</Buildings>)",
              "1600,600");
         level().updateConnections(false);
         level().updateGlobalResources(true);
@@ -1947,7 +1838,7 @@ TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAim
         catapult->updateView(false);
         ASSERT_TRUE(catapult->isCharged());
 
-        const cTipPanel* panel = panelOf<cPlayerCatapult>(*catapult);
+        const cTipPanel* panel = tipPanelOf(catapult);
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(restOn(catapult->getLevelPosition(), *panel));
         tick();
@@ -2004,9 +1895,7 @@ TEST_F(SampleClicksTest, AClickAFewPixelsBesideAPaleRoadOrAFenceLineOrdersIt)
         play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="500,300"/><Point Pos="660,204"/>)"
              R"(</Points><Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/>)"
              R"(<Arc p1="2" p2="3" Type=")" + std::to_string(c.arc) + R"(" Money="10" Wood="2"/></Arcs><Buildings>)"
-             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
-             R"(Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-             R"(</Buildings>)",
+                 + camp() + "</Buildings>",
              "1600,600");
         level().updateConnections(false);
         level().updateDamagedRoadViews();
@@ -2051,12 +1940,7 @@ TEST_F(SamplePanelsTest, AnArrowsPanelSaysTheUpgradeIsUnderWayWhileItRuns)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        play(R"(<Points><Point Pos="100,300"/><Point Pos="400,300"/></Points>)"
-             R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)"
-             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
-             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-             R"(<Building Type=")" + std::to_string(static_cast<int32_t>(c.type)) +
-             R"(" Position="400,300" Level="1"><Points><Point index="1"/></Points></Building></Buildings>)");
+        play(twoPoints("400,300", 1, camp() + building(c.type, 1)));
         // The men carry the price: the goals are the game's own.
         registerGameMakers();
         level().addProduct(c.plan, 1);
