@@ -83,9 +83,6 @@ public:
     void hireMen(iGoal* goal) override;
     void getCargoInfo(sTipInfo& info) override;
     void getPriceInfo(sTipInfo& info) override;
-    // Its level once built, as the mills' panels give theirs; a site names
-    // none.
-    int32_t getShownLevel() override { return getLevel() >= 1 ? getLevel() : -1; }
 
     // iCarriedIdol.
     void destroyCarried() override;

@@ -197,8 +197,6 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
     m_reason = nullptr;
     m_reasonWords.clear();
     m_reasonShown = false;
-    m_levelLine = nullptr;
-    m_levelWords.clear();
     m_hasCargo = m_hasPrice = m_hasPriceListExt = false;
 
     if (const Engine::iXmlNode* tip = child(ownerNode, "Tip")) {
@@ -272,7 +270,6 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
         const std::size_t multiTextsFrom = m_extraWidgets.size();
         loadGroup("MultiTexts", [&]() -> Engine::cControl* { return new Engine::cMultiText(&m_owner); });
         findReason(child(*tip, "MultiTexts"), multiTextsFrom);
-        findLevelLine(child(*tip, "MultiTexts"), multiTextsFrom);
     }
 
     for (Engine::cControl* widget : m_tipWidgets)
@@ -770,7 +767,6 @@ void cTipPanel::updateTip()
     fillPriceTip(info);
     if (!info.m_text.empty())
         m_priceText->setString(unlessIntroducingNothing(info.m_text, {m_priceList, m_priceListExt}), false);
-    showLevel();
     refreshRowLabels();
 }
 
@@ -799,23 +795,6 @@ void cTipPanel::findReason(const Engine::iXmlNode* group, std::size_t from)
         return;
     m_reasonWords = m_reason->getString();
     m_reason->setString(std::wstring(), true);
-}
-
-void cTipPanel::findLevelLine(const Engine::iXmlNode* group, std::size_t from)
-{
-    m_levelLine = findMultiText(group, from, "Level");
-    if (!m_levelLine)
-        return;
-    m_levelWords = m_levelLine->getString();
-    m_levelLine->setString(std::wstring(), true);
-}
-
-void cTipPanel::showLevel()
-{
-    if (!m_levelLine)
-        return;
-    const int32_t level = m_info ? m_info->getShownLevel() : -1;
-    m_levelLine->setString(level < 0 ? std::wstring() : m_levelWords + L" " + std::to_wstring(level), true);
 }
 
 bool cTipPanel::showReason()

@@ -1420,8 +1420,8 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              const cTipPanel* panel = catapult ? panelOf<cPlayerCatapult>(*catapult) : nullptr;
              return {catapult, panel, Vector2{400.0f, 310.0f}};
          },
-         {L"Catapult", L"Level 3", strings->getString("catapult_hits_3")},
-         {}},
+         {L"Catapult", strings->getString("catapult_hits_3")},
+         {L"Level 3"}},
         {"an idol built to its second level",
          R"(<Points><Point Pos="100,300"/><Point Pos="400,300" Opt="2"/></Points>)" + road + "<Buildings>" + camp
              + building(eLevelObjectType::Idol, 2) + "</Buildings>",
@@ -1429,8 +1429,8 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              auto* idol = dynamic_cast<cTips<cIdol>*>(find<cIdol>());
              return {idol, idol ? &idol->tipPanel() : nullptr, Vector2{400.0f, 300.0f}};
          },
-         {L"Idol", L"Level 2"},
-         {}},
+         {L"Idol"},
+         {L"Level 2"}},
         {"a catapult built to its first level",
          twoPoints + road + "<Buildings>" + camp + building(eLevelObjectType::PlayerCatapult, 1) + "</Buildings>",
          [this]() -> Scene {
@@ -1438,8 +1438,8 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              const cTipPanel* panel = catapult ? panelOf<cPlayerCatapult>(*catapult) : nullptr;
              return {catapult, panel, Vector2{400.0f, 310.0f}};
          },
-         {L"Catapult", L"Level 1"},
-         {L"Level 2", L"Level 3"}},
+         {L"Catapult"},
+         {L"Level 1", L"Level 2", L"Level 3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
