@@ -708,8 +708,7 @@ void cTipPanel::fillList(cPriceList& list, const sTipInfo& info)
         const int32_t have = isKind ? available.amounts[static_cast<std::size_t>(i)] : 0;
         list.setRequired(i, required);
         list.setAvailable(i, have);
-        // What a later step asks is shown, not asked now.
-        if (required > have && !info.m_askedLater)
+        if (required > have)
             m_requirementsMet = false;
     }
 }
@@ -735,7 +734,7 @@ void cTipPanel::fillPriceTip(const sTipInfo& info)
     m_priceListExt->refresh();
 
     fillList(*m_priceList, info);
-    if (info.m_hasExtAmounts && !info.m_askedLater)
+    if (info.m_hasExtAmounts)
         m_requirementsMet = false;
     m_priceList->setShowOnlyIcons(info.m_showOnlyIcons);
     m_priceList->setBase(info.m_base);
