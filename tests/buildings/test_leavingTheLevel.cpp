@@ -3,7 +3,7 @@
 // are gone. Each ends alike: the tutorial's tip on it closes, its
 // point and the screen forget it, the level no longer lists it and it is
 // destroyed at the end of the tick; only a destroyed building tells its
-// observers.
+// observers, and only once the tip on it is closed.
 #include "engine/ui/viewManager.h"
 #include "game/level/listener.h"
 #include "game/level/viewHandle.h"
@@ -30,12 +30,26 @@ const char* const kIdolLevels = R"(<Upgrades><Upgrade MenAmount="1" Wood="1"/>)"
                                 R"(<Upgrade/></Upgrades>)";
 
 // Counts the signals of event 0, which a building tells its observers
-// (the men walking to it, a catapult aiming at it) when it is destroyed.
+// (the men walking to it, a catapult aiming at it) when it is destroyed,
+// and notes whether the tutorial's tip still pointed at it then.
 class GoneWatcher final : public iListener {
 public:
+    GoneWatcher(const RecordingTutorial& tutorial, const Engine::cView& subject)
+        : m_tutorial(tutorial), m_subject(subject)
+    {
+    }
     int32_t getEventType() const override { return 0; }
-    void onSignal() override { ++told; }
+    void onSignal() override
+    {
+        ++told;
+        tipOnItWhenTold = tipOnItWhenTold || m_tutorial.tipTarget == &m_subject;
+    }
     int told = 0;
+    bool tipOnItWhenTold = false;
+
+private:
+    const RecordingTutorial& m_tutorial;
+    const Engine::cView& m_subject;
 };
 
 class LeavingTheLevelTest : public IdolCatapultTest {
@@ -80,13 +94,14 @@ TEST_F(LeavingTheLevelTest, EveryWayOffTheLevelLeavesNothingOfTheBuildingOnItAnd
         ASSERT_EQ(screen().getScrolledViews().count(serial), 1u);
         std::vector<cLevelObject*> staying = level().getBuildings();
         staying.erase(std::find(staying.begin(), staying.end(), &subject));
-        GoneWatcher watcher;
+        GoneWatcher watcher(m_tutorial, subject);
         subject.addListener(&watcher);
         m_tutorial.tipTarget = &subject;
         const cViewHandle<cBuilding> handle(&subject);
 
         c.leave(subject);
         EXPECT_EQ(watcher.told, c.told ? 1 : 0);
+        EXPECT_FALSE(watcher.tipOnItWhenTold) << "its observers were told while the tip still pointed at it";
         EXPECT_EQ(m_tutorial.tipTarget, nullptr) << "the tip on it closed";
         EXPECT_FALSE(subject.isVisible());
         EXPECT_FALSE(subject.isEnabled());
