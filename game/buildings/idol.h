@@ -73,6 +73,9 @@ public:
     void updateBaseImage(std::string name) override;
     // Its removal as a destroyed target: the praying enemies go home first.
     void removeFromLevel() override;
+    // Taken off its way point without being destroyed: it leaves the level
+    // without a word to its observers.
+    void removeQuietly();
 
     void onWorkerArrived() override;
     // The building's damage; at level 0 its way point destroys it. The
