@@ -835,28 +835,8 @@ void cBridge::getCargoInfo(sTipInfo& info)
         info.m_amounts = getUpgradePrice();
         info.m_extraAmount = men < 0 ? 0 : men;
         info.m_text = gameString("load_caravan");
-        if (isPlayerConnected()) {
+        if (isPlayerConnected())
             info.m_base = m_cargoTipOffset;
-        } else if (const auto& steps = getLevels(); steps.size() > 1 && steps[1]) {
-            // Until a road reaches it the second area lists the roads, so
-            // the later load would be learnt only once they are ordered:
-            // too late to gather it in time. Both loads are told as one.
-            const sResources later = steps[1]->getPrice();
-            if (later.getTotal(true) > 0) {
-                for (std::size_t kind = 0; kind < info.m_amounts.amounts.size(); ++kind)
-                    info.m_amounts.amounts[kind] += later.amounts[kind];
-                // The plans have no room of their own here; the words say
-                // the caravan waits for them too, and the sum holds their
-                // price: the loads' alone, under those words, read as if
-                // they paid for the plans.
-                sTipInfo plans;
-                sResources planPrice;
-                const bool withPlans = listShopPlans(plans, ePlanListing::All, &planPrice) > 0;
-                for (std::size_t kind = 0; kind < info.m_amounts.amounts.size(); ++kind)
-                    info.m_amounts.amounts[kind] += planPrice.amounts[kind];
-                info.m_text = gameString(withPlans ? "caravan_in_all_plans" : "caravan_in_all");
-            }
-        }
     } else if (level == 1) {
         info.m_amounts = getUpgradePrice();
         info.m_extraAmount = men < 0 ? 0 : men;
@@ -877,7 +857,7 @@ void cBridge::getCargoInfo(sTipInfo& info)
     info.m_compareWithLevel = true;
 }
 
-int32_t cBridge::listShopPlans(sTipInfo& info, ePlanListing listing, sResources* unpaidPrice) const
+int32_t cBridge::listShopPlans(sTipInfo& info, ePlanListing listing) const
 {
     info.m_extAmounts.assign(kPlanCount, 0);
     int32_t listed = 0;
@@ -889,11 +869,7 @@ int32_t cBridge::listShopPlans(sTipInfo& info, ePlanListing listing, sResources*
                 continue;
             // A plan counts as bought once its price has reached the shop.
             const bool paid = task && !task->getPendingOrders().empty();
-            // A plan paid for is on its way and costs nothing more.
-            if (unpaidPrice && task && !paid)
-                for (std::size_t kind = 0; kind < unpaidPrice->amounts.size(); ++kind)
-                    unpaidPrice->amounts[kind] += task->getPrice().amounts[kind];
-            if (listing == ePlanListing::All || paid == (listing == ePlanListing::OnTheirWay)) {
+            if (paid == (listing == ePlanListing::OnTheirWay)) {
                 info.m_extAmounts[static_cast<std::size_t>(plan)] = 1;
                 ++listed;
             }
@@ -922,25 +898,6 @@ void cBridge::getPriceInfo(sTipInfo& info)
         // fence): without a word the panel would seem to ask nothing more.
         if (info.m_amounts.getTotal(true) == 0)
             info.m_text = gameString(whyUnreached());
-        return;
-    }
-    if (getLevel() == 0) {
-        // With a short gold clock the second load and the plans the caravan
-        // waits for must be known before the first is on its way. They ask
-        // nothing yet, but a kind the level lacks is drawn as lacking: drawn
-        // plain, a player holding none read it as held.
-        const auto& steps = getLevels();
-        sTipInfo later;
-        if (steps.size() > 1 && steps[1])
-            later.m_amounts = steps[1]->getPrice();
-        later.m_extraAmount = -1;
-        later.m_compareWithLevel = true;
-        const bool plans = listShopPlans(later, ePlanListing::All) > 0;
-        if (later.m_amounts.getTotal(true) == 0 && !plans)
-            return;
-        later.m_text = gameString("bridge_then");
-        later.m_askedLater = true;
-        info = later;
         return;
     }
     if (getLevel() != 1 || !isExitBlocked())

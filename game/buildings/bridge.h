@@ -205,12 +205,11 @@ private:
     static void tileEnter(Engine::cButtonPrototype* button);
     static void tileLeave(Engine::cButtonPrototype* button);
 
-    // Which of the shop's plans the panel lists: all, those still to buy,
-    // or those paid for whose price is on its way to the shop.
-    enum class ePlanListing { All, ToBuy, OnTheirWay };
+    // Which of the shop's plans the panel lists: those still to buy, or
+    // those paid for whose price is on its way to the shop.
+    enum class ePlanListing { ToBuy, OnTheirWay };
     // Lists them in the record's pictures; how many.
-    // `unpaidPrice`, when given, gains the price of each plan not yet paid for.
-    int32_t listShopPlans(sTipInfo& info, ePlanListing listing, sResources* unpaidPrice = nullptr) const;
+    int32_t listShopPlans(sTipInfo& info, ePlanListing listing) const;
 
     tTile* createBridgeTile();
     void dropBridgeTiles();

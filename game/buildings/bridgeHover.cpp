@@ -17,7 +17,7 @@ bool sameRecord(const sTipInfo& a, const sTipInfo& b)
     return a.m_amounts == b.m_amounts && a.m_extraAmount == b.m_extraAmount && a.m_text == b.m_text
         && a.m_compareWithLevel == b.m_compareWithLevel && a.m_showOnlyIcons == b.m_showOnlyIcons
         && a.m_showWithPlus == b.m_showWithPlus && a.m_base == b.m_base && a.m_extAmounts == b.m_extAmounts
-        && a.m_hasExtAmounts == b.m_hasExtAmounts && a.m_askedLater == b.m_askedLater;
+        && a.m_hasExtAmounts == b.m_hasExtAmounts;
 }
 
 } // namespace

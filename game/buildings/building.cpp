@@ -122,6 +122,8 @@ void cBuilding::updateBaseImage(std::string name)
 
 void cBuilding::removeFromLevel()
 {
+    // The tutorial's tip on it goes before its observers hear of its end.
+    closeTutorialTipOn(this);
     notifyType(0);
     reset();
     absoluteDisable();

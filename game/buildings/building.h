@@ -91,8 +91,8 @@ public:
     // The base picture takes "common_base" when there is such a look, then
     // "<name>_base" when there is that one; each only when it differs.
     virtual void updateBaseImage(std::string name);
-    // Tells its observers (event 0), resets, and leaves the level
-    // (leaveLevel).
+    // Closes the tutorial's tip on it, then tells its observers (event 0),
+    // resets, and leaves the level (leaveLevel).
     virtual void removeFromLevel();
 
     // cLevelObject.
@@ -163,9 +163,10 @@ protected:
     // refuses a record that cannot hold them before it changes anything.
     void setRecordTail(int32_t bytes) { m_recordTail = bytes; }
     // The end of every way off the level, told or quiet: the tutorial's tip
-    // on the building closes, and the building leaves the updates, the
-    // screen, its points, the scrolled views and the set of buildings, and
-    // is queued for destruction.
+    // on the building closes (a tip still pointing at it would follow a
+    // view that is gone), and the building leaves the updates, the screen,
+    // its points, the scrolled views and the set of buildings, and is
+    // queued for destruction.
     void leaveLevel();
 
 private:

@@ -73,6 +73,12 @@ void cCatapult::removeFromLevel()
     removeAsTarget();
 }
 
+void cCatapult::removeQuietly()
+{
+    onMouseLeave();
+    leaveLevel();
+}
+
 void cCatapult::removeAsTarget()
 {
     onMouseLeave();

@@ -51,6 +51,9 @@ public:
     bool attachToPoint(int32_t point) override;
     // The removal as a destroyed target (removeAsTarget).
     void removeFromLevel() override;
+    // Taken off quietly: its way point lets it go without destroying it; it
+    // leaves the level without a word to its observers.
+    void removeQuietly();
 
     // iCatapult.
     float getDamageRadius() const override { return 0.0f; }

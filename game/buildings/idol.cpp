@@ -321,6 +321,11 @@ void cIdol::destroyCarried()
     placePreviewsAgain();
 }
 
+void cIdol::removeQuietly()
+{
+    leaveLevel();
+}
+
 void cIdol::sendPrayersHome()
 {
     const std::vector<iMan*> men = getWorkingMen();

@@ -73,6 +73,9 @@ public:
     void updateBaseImage(std::string name) override;
     // Its removal as a destroyed target: the praying enemies go home first.
     void removeFromLevel() override;
+    // Taken off its way point without being destroyed: it leaves the level
+    // without a word to its observers.
+    void removeQuietly();
 
     void onWorkerArrived() override;
     // The building's damage; at level 0 its way point destroys it. The
@@ -83,9 +86,6 @@ public:
     void hireMen(iGoal* goal) override;
     void getCargoInfo(sTipInfo& info) override;
     void getPriceInfo(sTipInfo& info) override;
-    // Its level once built, as the mills' panels give theirs; a site names
-    // none.
-    int32_t getShownLevel() override { return getLevel() >= 1 ? getLevel() : -1; }
 
     // iCarriedIdol.
     void destroyCarried() override;

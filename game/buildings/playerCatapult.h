@@ -78,9 +78,6 @@ public:
 
     void getCargoInfo(sTipInfo& info) override;
     void getPriceInfo(sTipInfo& info) override;
-    // Its level once built, as the mills' panels give theirs; a site names
-    // none.
-    int32_t getShownLevel() override { return getLevel() >= 1 ? getLevel() : -1; }
 
     // iPlayerCatapult.
     void stopAiming() override;

@@ -200,11 +200,12 @@ private:
     int32_t countArcs(int32_t arcType) const;
     const sPointInfo* pointInfo() const;
     void setGatesAnimTime(float time);
-    // Off the way point and the level: a building by its own removal (the
-    // idol sends its praying raiders home, an aiming catapult stops
-    // aiming), anything else disabled, hidden, out of the map's views and
-    // queued for destruction.
-    void takeOff(cLevelObject* building);
+    // Off the way point and the level. Destroyed, a building by its own
+    // removal (the idol sends its praying raiders home, an aiming catapult
+    // stops aiming); not destroyed, the idol and the catapult quietly
+    // (removeQuietly); anything else disabled, hidden, out of the map's
+    // views and queued for destruction.
+    void takeOff(cLevelObject* building, bool destroy);
     cLevelObject* placePreview(eLevelObjectType type);
     // The first way point made hands the road gesture its road cursor,
     // loaded from its "RoadPrice".

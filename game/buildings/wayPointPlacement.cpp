@@ -5,6 +5,8 @@
 
 #include "engine/ui/viewManager.h"
 #include "game/buildings/building.h"
+#include "game/buildings/catapult.h"
+#include "game/buildings/idol.h"
 #include "game/buildings/upgradableBuilding.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
@@ -146,10 +148,20 @@ bool cWayPoint::buildCatapult()
     return true;
 }
 
-void cWayPoint::takeOff(cLevelObject* object)
+void cWayPoint::takeOff(cLevelObject* object, bool destroy)
 {
-    // Destroyed or not, a building leaves by its own removal, never by a
-    // hit (aTarget::destroy), which only costs it a level: the raiders'
+    if (!destroy) {
+        if (auto* idol = dynamic_cast<cIdol*>(object)) {
+            idol->removeQuietly();
+            return;
+        }
+        if (auto* catapult = dynamic_cast<cCatapult*>(object)) {
+            catapult->removeQuietly();
+            return;
+        }
+    }
+    // A destroyed building leaves by its own removal, never by a hit
+    // (aTarget::destroy), which only costs it a level: the raiders'
     // catapult a player's stone broke would stand on.
     if (auto* building = dynamic_cast<cBuilding*>(object)) {
         building->removeFromLevel();
@@ -175,7 +187,7 @@ bool cWayPoint::removeIdol(bool destroy, bool force)
     cLevelObject* idol = m_idol;
     // Cleared first: the idol's own removal may ask this way point again.
     m_idol = nullptr;
-    takeOff(idol);
+    takeOff(idol, destroy);
     hideRoadCursor();
     updateView(false);
     return true;
@@ -193,7 +205,7 @@ bool cWayPoint::removeCatapult(bool destroy, bool force)
     }
     cLevelObject* catapult = m_catapult;
     m_catapult = nullptr;
-    takeOff(catapult);
+    takeOff(catapult, destroy);
     hideRoadCursor();
     updateView(false);
     return true;

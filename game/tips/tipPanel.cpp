@@ -197,8 +197,6 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
     m_reason = nullptr;
     m_reasonWords.clear();
     m_reasonShown = false;
-    m_levelLine = nullptr;
-    m_levelWords.clear();
     m_hasCargo = m_hasPrice = m_hasPriceListExt = false;
 
     if (const Engine::iXmlNode* tip = child(ownerNode, "Tip")) {
@@ -272,7 +270,6 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
         const std::size_t multiTextsFrom = m_extraWidgets.size();
         loadGroup("MultiTexts", [&]() -> Engine::cControl* { return new Engine::cMultiText(&m_owner); });
         findReason(child(*tip, "MultiTexts"), multiTextsFrom);
-        findLevelLine(child(*tip, "MultiTexts"), multiTextsFrom);
     }
 
     for (Engine::cControl* widget : m_tipWidgets)
@@ -711,8 +708,7 @@ void cTipPanel::fillList(cPriceList& list, const sTipInfo& info)
         const int32_t have = isKind ? available.amounts[static_cast<std::size_t>(i)] : 0;
         list.setRequired(i, required);
         list.setAvailable(i, have);
-        // What a later step asks is shown, not asked now.
-        if (required > have && !info.m_askedLater)
+        if (required > have)
             m_requirementsMet = false;
     }
 }
@@ -738,7 +734,7 @@ void cTipPanel::fillPriceTip(const sTipInfo& info)
     m_priceListExt->refresh();
 
     fillList(*m_priceList, info);
-    if (info.m_hasExtAmounts && !info.m_askedLater)
+    if (info.m_hasExtAmounts)
         m_requirementsMet = false;
     m_priceList->setShowOnlyIcons(info.m_showOnlyIcons);
     m_priceList->setBase(info.m_base);
@@ -770,7 +766,6 @@ void cTipPanel::updateTip()
     fillPriceTip(info);
     if (!info.m_text.empty())
         m_priceText->setString(unlessIntroducingNothing(info.m_text, {m_priceList, m_priceListExt}), false);
-    showLevel();
     refreshRowLabels();
 }
 
@@ -799,23 +794,6 @@ void cTipPanel::findReason(const Engine::iXmlNode* group, std::size_t from)
         return;
     m_reasonWords = m_reason->getString();
     m_reason->setString(std::wstring(), true);
-}
-
-void cTipPanel::findLevelLine(const Engine::iXmlNode* group, std::size_t from)
-{
-    m_levelLine = findMultiText(group, from, "Level");
-    if (!m_levelLine)
-        return;
-    m_levelWords = m_levelLine->getString();
-    m_levelLine->setString(std::wstring(), true);
-}
-
-void cTipPanel::showLevel()
-{
-    if (!m_levelLine)
-        return;
-    const int32_t level = m_info ? m_info->getShownLevel() : -1;
-    m_levelLine->setString(level < 0 ? std::wstring() : m_levelWords + L" " + std::to_wstring(level), true);
 }
 
 bool cTipPanel::showReason()

@@ -222,14 +222,6 @@ private:
     // Picks the "Reason" line among the "MultiTexts" widgets made from
     // `from` on, keeps its words and blanks it.
     void findReason(const Engine::iXmlNode* group, std::size_t from);
-    // The same for the "Level" line, which says the owner's level after
-    // its own words ("Level 3") while the owner tells one
-    // (iExtendedInfoTip::getShownLevel), and draws nothing while it does
-    // not (a site not yet built).
-    void findLevelLine(const Engine::iXmlNode* group, std::size_t from);
-    void showLevel();
-    Engine::cMultiText* m_levelLine = nullptr;
-    std::wstring m_levelWords;
     float m_waitTime = 0.5f;
     float m_waitLeft = 0.0f;
     float m_alphaChangeTime = 0.1f;

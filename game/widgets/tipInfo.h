@@ -32,8 +32,6 @@ struct sTipInfo {
     std::vector<int32_t> m_extAmounts;
     // The additional list shows, and the price counts as not covered.
     bool m_hasExtAmounts = false;
-    // What the record asks comes later: nothing of it counts as lacking now.
-    bool m_askedLater = false;
 
     // Back to the values of a fresh record.
     void clear() { *this = sTipInfo{}; }

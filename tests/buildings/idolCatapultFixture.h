@@ -81,9 +81,12 @@ public:
         m_idol = nullptr;
         if (!idol)
             return false;
-        // As the game's way point: destroyed or not, it leaves by its own
-        // removal.
-        idol->removeFromLevel();
+        // As the game's way point: destroyed, by its own removal; else
+        // quietly.
+        if (destroy)
+            idol->removeFromLevel();
+        else
+            idol->removeQuietly();
         return true;
     }
     bool removeCatapult(bool destroy, bool force) override
@@ -94,7 +97,10 @@ public:
         m_catapult = nullptr;
         if (!catapult)
             return false;
-        catapult->removeFromLevel();
+        if (destroy)
+            catapult->removeFromLevel();
+        else
+            catapult->removeQuietly();
         return true;
     }
     bool startRoadPlan(int32_t) override { return false; }

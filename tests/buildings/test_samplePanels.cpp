@@ -602,16 +602,17 @@ TEST_F(SamplePanelsTest, AnExitBridgesPanelKeepsUpWhileThePointerRestsOnIt)
     level().getPoint(2).setArcType(1, static_cast<int32_t>(eArcType::PlayerRoad));
     level().updateConnections(false);
     ASSERT_TRUE(bridge->isPlayerConnected());
-    // The road's price gives way to what the caravan's second load asks.
+    // The road's price goes; the caravan's load asked now stays.
     EXPECT_TRUE(tickUntil(
         [&] {
-            return panel.getPriceText()->getString() == strings->getString("bridge_then")
-                && panel.getPriceList()->countVisible() == 1 && panel.getPriceList()->getRequired(2) == 4;
+            return panel.getPriceText()->getString() != strings->getString("road")
+                && panel.getPriceList()->countVisible() == 0;
         },
         30))
         << "the panel still asks for the road that is laid";
     EXPECT_TRUE(panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f);
     EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("load_caravan"));
+    EXPECT_EQ(panel.getCargoList()->getRequired(0), 10) << "the first load's coins";
     pointAway();
 }
 
@@ -1370,8 +1371,8 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              auto* catapult = find<cPlayerCatapult>();
              return {catapult, tipPanelOf(catapult), Vector2{400.0f, 310.0f}};
          },
-         {L"Catapult", L"Level 3", strings->getString("catapult_hits_3")},
-         {}},
+         {L"Catapult", strings->getString("catapult_hits_3")},
+         {L"Level 3"}},
         {"an idol built to its second level",
          R"(<Points><Point Pos="100,300"/><Point Pos="400,300" Opt="2"/></Points>)"
          R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)" + camp() + building(eLevelObjectType::Idol, 2)
@@ -1380,16 +1381,16 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              cIdol* idol = find<cIdol>();
              return {idol, tipPanelOf(idol), Vector2{400.0f, 300.0f}};
          },
-         {L"Idol", L"Level 2"},
-         {}},
+         {L"Idol"},
+         {L"Level 2"}},
         {"a catapult built to its first level",
          road(building(eLevelObjectType::PlayerCatapult, 1)),
          [this]() -> Scene {
              auto* catapult = find<cPlayerCatapult>();
              return {catapult, tipPanelOf(catapult), Vector2{400.0f, 310.0f}};
          },
-         {L"Catapult", L"Level 1"},
-         {L"Level 2", L"Level 3"}},
+         {L"Catapult"},
+         {L"Level 1", L"Level 2", L"Level 3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1593,33 +1594,51 @@ TEST_F(SamplePanelsTest, TheExitBridgesClockStaysWhollyOnTheScreen)
     }
 }
 
-// The second load is shown before the first goes, asking nothing yet; a
-// kind of it the level holds too little of is drawn as lacking all the
-// same, or a player with none reads the plain figure as held.
-TEST_F(SamplePanelsTest, AnExitBridgesLaterLoadShowsWhatTheLevelLacksOfIt)
+// Waiting for its first load, the exit bridge's panel asks for that load
+// alone, with "load_caravan": the second load and the shop's plans are
+// not in it, on a level with a shop selling plans or without.
+TEST_F(SamplePanelsTest, AnExitBridgeWaitingForItsFirstLoadAsksForThatLoadAlone)
 {
     const auto strings = std::make_unique<cGameStrings>();
-    play(twoPoints("300,300", 1,
-                   camp(R"(Money="60" Wood="24" Stone="0")")
-                       + exitBridge("300,300", 1, kLongTimes, R"(Money="10")", R"(Wood="4" Stone="4")")));
-    level().updateConnections(false);
-    level().updateGlobalResources(true);
-    cBridge* bridge = shown<cBridge>();
-    ASSERT_NE(bridge, nullptr);
-    const cTipPanel& panel = *tipPanelOf(bridge);
-    ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
-    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("bridge_then"));
-    const cPriceList* goods = panel.getPriceList();
-    ASSERT_NE(goods, nullptr);
-    constexpr int32_t kWood = 2;
-    constexpr int32_t kStone = 3;
-    EXPECT_EQ(goods->getRequired(kStone), 4);
-    EXPECT_LT(goods->getAvailable(kStone), goods->getRequired(kStone)) << "the stone the level lacks";
-    EXPECT_GE(goods->getAvailable(kWood), goods->getRequired(kWood)) << "the wood it holds";
-    EXPECT_TRUE(panel.areRequirementsMet()) << "nothing later is asked now";
+    const std::string camp =
+        R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
+        R"(Stone="0"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)";
+    const std::string exit = R"(<Building Type="14" Position="560,300" Angle="0" GoldTime="600" SilverTime="300">)"
+                             R"(<Points><Point index="2"/></Points>)"
+                             R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4" Stone="4"/><Upgrade/></Upgrades>)"
+                             R"(</Building>)";
+    const std::string shop = R"(<Building Type="17" Position="300,300" Ordered="0"><Points><Point index="1"/></Points>)"
+                             R"(<Tasks><Task index="0" id="idolPlan" start_time="0" length="0" repeat="0" )"
+                             R"(product_id="26"><src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)";
+    for (const bool withShop : {false, true}) {
+        SCOPED_TRACE(withShop ? "a shop sells a plan" : "no shop");
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
+             R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/></Arcs><Buildings>)"
+                 + camp + (withShop ? shop : std::string()) + exit + "</Buildings>",
+             "1600,600");
+        level().updateConnections(false);
+        level().updateGlobalResources(true);
+        cBridge* bridge = find<cBridge>();
+        ASSERT_NE(bridge, nullptr);
+        bridge->show();
+        bridge->enable();
+        ASSERT_TRUE(bridge->isPlayerConnected());
+        const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+        ASSERT_TRUE(restOn(level().getPoint(2).position, panel));
+        EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("load_caravan"));
+        const cPriceList* load = panel.getCargoList();
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->getRequired(0), 10) << "the first load's coins";
+        EXPECT_EQ(load->getRequired(2), 0) << "no wood of the second load";
+        EXPECT_EQ(load->getRequired(3), 0) << "no stone of the second load";
+        EXPECT_EQ(panel.getPriceList()->countVisible(), 0) << "no later load beside it";
+        EXPECT_EQ(panel.getPriceListExt()->countVisible(), 0) << "no plan beside it";
+        EXPECT_TRUE(panel.areRequirementsMet()) << "the level holds the coins";
+        endCase();
+    }
 }
 
-TEST_F(SamplePanelsTest, AnExitBridgeTellsWhatItsLaterStepsNeedAndAPlanPaidForIsOnItsWay)
+TEST_F(SamplePanelsTest, ALoadedExitBridgeListsThePlansStillToBuyAndAPlanPaidForIsOnItsWay)
 {
     const auto strings = std::make_unique<cGameStrings>();
     play(threePoints("560,300", 1, camp() + shopSelling("300,300", 1, kIdolPlan) + exitBridge("560,300", 2)),
@@ -1636,23 +1655,10 @@ TEST_F(SamplePanelsTest, AnExitBridgeTellsWhatItsLaterStepsNeedAndAPlanPaidForIs
     };
 
     ASSERT_TRUE(rest());
-    EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("load_caravan")) << "the current step first";
-    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("bridge_then"));
-    const cPriceList* goods = panel.getPriceList();
+    EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("load_caravan"));
     const cPriceList* plans = panel.getPriceListExt();
-    ASSERT_TRUE(goods && plans);
-    EXPECT_EQ(goods->countVisible(), 1);
-    EXPECT_EQ(goods->getRequired(2), 4) << "the second load's wood";
-    EXPECT_EQ(plans->countVisible(), 1);
-    const cIconText* wood = goods->getEntry(2);
-    const cIconText* idolPlan = plans->getEntry(26);
-    ASSERT_TRUE(wood && idolPlan && wood->isVisible() && idolPlan->isVisible());
-    sBox woodBox{};
-    sBox planBox{};
-    ASSERT_TRUE(drawnExtent(*const_cast<cIconText*>(wood), woodBox));
-    ASSERT_TRUE(drawnExtent(*const_cast<cIconText*>(idolPlan), planBox));
-    EXPECT_LE(woodBox.right, planBox.left) << "the goods and the plan side by side, not over each other";
-    EXPECT_TRUE(panel.areRequirementsMet()) << "nothing later is lacking now";
+    ASSERT_TRUE(plans);
+    EXPECT_EQ(plans->countVisible(), 0) << "the plans are asked once the caravan is loaded";
 
     // Loaded, the caravan waits for the plan.
     bridge->finishUpgradeNow();
@@ -1674,63 +1680,44 @@ TEST_F(SamplePanelsTest, AnExitBridgeTellsWhatItsLaterStepsNeedAndAPlanPaidForIs
     pointAway();
 }
 
-// Before a road reaches the exit its second area lists the roads, so its
-// first tells both loads as one: a player learns the iron or wood the
-// caravan will want while there is still time to gather it.
-TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
+// Before a road reaches the exit its panel asks for the roads still to
+// lay, and for the caravan's first load alone, with "load_caravan": neither
+// the second load nor a shop's plans are added to it.
+TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetAsksForItsFirstLoadBesideTheRoads)
 {
     const auto strings = std::make_unique<cGameStrings>();
-    play(threePoints("560,300", 0,
-                     camp() + exitBridge("560,300", 2, kLongTimes, R"(Money="10")", R"(Wood="4" Iron="2")")),
-         "1600,600");
-    level().updateConnections(false);
-    cBridge* bridge = shown<cBridge>();
-    ASSERT_TRUE(bridge);
-    ASSERT_FALSE(bridge->isPlayerConnected());
-    const cTipPanel& panel = *tipPanelOf(bridge);
-    ASSERT_TRUE(restOn(level().getPoint(2).position, panel));
-    EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("caravan_in_all"));
-    const cPriceList* cargo = panel.getCargoList();
-    ASSERT_TRUE(cargo);
-    EXPECT_EQ(cargo->getRequired(0), 10) << "the first load's coins";
-    EXPECT_EQ(cargo->getRequired(2), 4) << "the second load's wood";
-    EXPECT_EQ(cargo->getRequired(4), 2) << "the second load's iron";
-    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("road")) << "the roads still to lay stay";
-    endCase();
-
-    // With plans on sale at a shop the words say the caravan waits for them,
-    // and the sum under them holds the plans' price: the loads' coins alone
-    // read as if they paid for the plans.
-    play(threePoints("560,300", 0,
-                     camp()
-                         + shopSelling("300,300", 1,
-                                       kIdolPlan + planTask(1, "catapultPlan", 31, R"(Money="6" Wood="3")"))
-                         + exitBridge("560,300", 2)),
-         "1600,600");
-    level().updateConnections(false);
-    cBridge* withPlans = shown<cBridge>();
-    cShop* shop = find<cShop>();
-    ASSERT_TRUE(withPlans && shop);
-    const cTipPanel& plansPanel = *tipPanelOf(withPlans);
-    ASSERT_TRUE(restOn(level().getPoint(2).position, plansPanel));
-    EXPECT_EQ(plansPanel.getCargoText()->getString(), strings->getString("caravan_in_all_plans"));
-    const cPriceList* all = plansPanel.getCargoList();
-    ASSERT_TRUE(all);
-    EXPECT_EQ(all->getRequired(0), 10 + 15 + 6) << "the first load's coins and the plans'";
-    EXPECT_EQ(all->getRequired(2), 4 + 3) << "the second load's wood and the catapult plan's";
-    pointAway();
-
-    // A plan paid for is on its way: the sum holds only the plans still to
-    // buy, or it would ask for the idol plan's coins a second time.
-    cMarketTask* idolPlan = shop->getTasks().count("idolPlan") ? shop->getTasks().at("idolPlan") : nullptr;
-    ASSERT_NE(idolPlan, nullptr);
-    ASSERT_TRUE(tickUntil([idolPlan] { return idolPlan->canStart(); }, 300));
-    ASSERT_TRUE(idolPlan->createUpgradeGoals());
-    ASSERT_TRUE(restOn(level().getPoint(2).position, plansPanel));
-    EXPECT_EQ(plansPanel.getCargoText()->getString(), strings->getString("caravan_in_all_plans"));
-    EXPECT_EQ(all->getRequired(0), 10 + 6) << "the first load's coins and the catapult plan's";
-    EXPECT_EQ(all->getRequired(2), 4 + 3);
-    pointAway();
+    const std::string shop = R"(<Building Type="17" Position="300,300" Ordered="0"><Points><Point index="1"/></Points>)"
+                             R"(<Tasks><Task index="0" id="idolPlan" start_time="0" length="0" repeat="0" )"
+                             R"(product_id="26"><src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)";
+    for (const bool withShop : {false, true}) {
+        SCOPED_TRACE(withShop ? "a shop sells a plan" : "no shop");
+        play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
+             R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/></Arcs><Buildings>)"
+             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
+             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+                 + (withShop ? shop : std::string())
+                 + R"(<Building Type="14" Position="560,300" Angle="0" GoldTime="600" SilverTime="300">)"
+                   R"(<Points><Point index="2"/></Points>)"
+                   R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4" Iron="2"/><Upgrade/></Upgrades></Building>)"
+                   R"(</Buildings>)",
+             "1600,600");
+        level().updateConnections(false);
+        cBridge* bridge = find<cBridge>();
+        ASSERT_TRUE(bridge);
+        bridge->show();
+        bridge->enable();
+        ASSERT_FALSE(bridge->isPlayerConnected());
+        const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+        ASSERT_TRUE(restOn(level().getPoint(2).position, panel));
+        EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("load_caravan"));
+        const cPriceList* cargo = panel.getCargoList();
+        ASSERT_TRUE(cargo);
+        EXPECT_EQ(cargo->getRequired(0), 10) << "the first load's coins alone";
+        EXPECT_EQ(cargo->getRequired(2), 0) << "no wood of the second load";
+        EXPECT_EQ(cargo->getRequired(4), 0) << "no iron of the second load";
+        EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("road")) << "the roads still to lay";
+        endCase();
+    }
 }
 
 // A built warehouse grows only through its upgrade badge. A click on the

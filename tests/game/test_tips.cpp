@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -176,6 +177,22 @@ TEST_F(Tips, TheLoaderListsTheWidgetsInItsOwnOrder)
 // updated (a level shown during its opening zoom, before play) and whose
 // goods fill its cargo list still draws nothing of its panel: no icons of
 // what it holds lie on the ground without their panel.
+// A multi-line text of "MultiTexts" is loaded as it is written, whatever
+// its element is called: a line named "Level" keeps its own words through
+// the fill, on an owner of any level.
+TEST_F(Tips, AMultiLineTextKeepsItsOwnWordsWhateverItsElementIsCalled)
+{
+    cTips<cBuyButton>& button = makeButton(R"(<Tip><MultiTexts><Level String="Level"/><About String="Prays"/>)"
+                                           R"(</MultiTexts></Tip>)");
+    button.updateTip();
+    std::vector<std::wstring> said;
+    for (int32_t i = 0; i < button.tipPanel().getTipWidgetCount(); ++i)
+        if (auto* text = dynamic_cast<Engine::cMultiText*>(button.tipPanel().getWidget(i)))
+            said.push_back(text->getString());
+    std::sort(said.begin(), said.end());
+    EXPECT_EQ(said, (std::vector<std::wstring>{L"Level", L"Prays"}));
+}
+
 TEST_F(Tips, EveryWidgetOfALoadedPanelIsHiddenAndTransparentUntilTheCycleShowsIt)
 {
     const std::string tip = R"(<Tip TipsAlphaChangeTime="0.2"><Image Visible="1" Enable="1" size="200,80"/>)"
