@@ -167,12 +167,10 @@ void cBridge::updateClock()
 
 bool cBridge::isClockShown() const
 {
-    if (m_goldTime + m_silverTime <= m_elapsed || m_captured)
-        return false;
-    // While the level grows out of the map nothing runs yet: a clock there
-    // would count time that play has not begun to spend. It shows with
-    // the bridge's first frame of play.
-    return m_inPlay || !isLevelChanging();
+    // Until the blue phase or the loaded caravan. While the level grows out
+    // of the map the clock stands (the level takes no frames yet), and its
+    // bar grows with the bridge.
+    return m_goldTime + m_silverTime > m_elapsed && !m_captured;
 }
 
 Vector2 cBridge::flagPoint() const

@@ -377,18 +377,10 @@ void cStartPoint::showBridge(bool show)
         else if (!tile->isVisible())
             tile->show();
     }
-    if (show) {
+    if (show)
         m_bridgeBase->show();
-        // The level's roads and way points appear with the bridge, as the
-        // new level comes into view: what the roads reach is worked out then.
-        if (!m_levelShown)
-            if (cLevel* level = activeLevel()) {
-                m_levelShown = true;
-                level->updateConnections(false);
-            }
-    } else {
+    else
         m_bridgeBase->hide();
-    }
 }
 
 void cStartPoint::updateView(bool hide)

@@ -123,5 +123,4 @@ private:
     float m_speed = 0.0f;
     Vector2 m_caravanVelocity{0.0f, 0.0f};
     int32_t m_menCreated = 0;
-    bool m_levelShown = false;
 };

@@ -251,10 +251,11 @@ void cTacticMap::initialize(bool restart)
 
 void cTacticMap::connectAtStart()
 {
-    // What the roads reach is known from the start: the objects ask it
-    // before the entering transition shows their views.
+    // Every object shows what the roads reach before the entering
+    // transition takes the views it moves: a view shown later has no mover
+    // and would stand at full size round the ground that is still growing.
     try {
-        m_level.generateConnectionMap();
+        m_level.updateConnections(false);
     } catch (...) {
         clearLevel();
         throw;

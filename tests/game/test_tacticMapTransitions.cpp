@@ -357,8 +357,10 @@ TEST_F(TransitionTest, EnteringMovesTheViewsFadesTheGroundInAndStartsPlay)
     ASSERT_TRUE(screen().isShowEffectRunning());
     EXPECT_FLOAT_EQ(screen().getEffectTimeLeft(), 2.0f);
     EXPECT_TRUE(strategicMap.said("nodes hidden"));
-    // The visible view and its child, and the two way points.
-    EXPECT_EQ(g_movers.made, 4);
+    // The visible view and its child, and what the level shows before the
+    // zoom takes its views: the two way points, the start point, the road
+    // and its bed.
+    EXPECT_EQ(g_movers.made, 7);
     EXPECT_EQ(g_movers.moves, g_movers.made);
     EXPECT_FALSE(screen().isEnabled());
     EXPECT_TRUE(screen().isOutOfPlay());

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,11 +103,11 @@ TEST_F(LevelZoom, TheExitClockIsNotDrawnWhileTheLevelShrinksAndPlayBringsItBack)
 }
 
 // The level clock counts the time of play, and play begins when the level
-// has grown out of its node: during the opening zoom the clock stands, and
-// neither its bar nor its time shows (they stood full size by the bridge,
-// counting nothing, while the level was still growing). Both show with the
-// first frame of play, when the clock starts.
-TEST_F(LevelZoom, TheExitClockShowsAndRunsOnlyOncePlayHasBegun)
+// has grown out of its node: during the opening zoom the clock stands (the
+// level takes no frames), and its time is not drawn (a text keeps its size
+// whatever the zoom does). Its bar grows with the bridge. From the first
+// frame of play the clock runs and shows.
+TEST_F(LevelZoom, TheExitClockStandsWhileTheLevelGrowsAndRunsOncePlayHasBegun)
 {
     start();
     int bridgeFrames = 0;
@@ -118,7 +119,6 @@ TEST_F(LevelZoom, TheExitClockShowsAndRunsOnlyOncePlayHasBegun)
             break;
         if (exit->isVisible())
             ++bridgeFrames;
-        ASSERT_FALSE(exit->getTimeBar()->isVisible()) << "frame " << i;
         ASSERT_FALSE(exit->getClock()->isVisible() && exit->getClock()->getAlpha() > 0.0f) << "frame " << i;
         ASSERT_EQ(exit->getElapsed(), 0.0f) << "frame " << i;
     }
@@ -130,6 +130,96 @@ TEST_F(LevelZoom, TheExitClockShowsAndRunsOnlyOncePlayHasBegun)
     const float started = exit->getElapsed();
     tick();
     EXPECT_GT(exit->getElapsed(), started) << "the clock runs in play";
+}
+
+// A level left for the map and opened again goes on with the clock it was
+// left with: the zoom out of it and the zoom back in cost it nothing, and
+// neither does the time on the map.
+TEST_F(LevelZoom, ALevelOpenedAgainGoesOnWithTheClockItWasLeftWith)
+{
+    start();
+    ASSERT_TRUE(tickUntil(inPlay, 4000));
+    advance(3000);
+    tick();
+    key(keys::keyEscape);
+    ASSERT_TRUE(tickUntil([] { return stands(getGameMenu()); }));
+    const float left = exitBridge()->getElapsed();
+    ASSERT_GT(left, 2.0f);
+    clickAt(getGameMenu()->getMapButton()->getPosition());
+    ASSERT_TRUE(tickUntil([] { return stands(getGameMenuQuestion()); }));
+    key(keys::keyReturn);
+    ASSERT_TRUE(tickUntil([] { return !getTacticMap()->isLevelEffectRunning(); }, 4000));
+    advance(2000);
+
+    // As the map opens a level the player continues.
+    getStrategicMap()->openLevel(1, false);
+    ASSERT_TRUE(getTacticMap()->isShowEffectRunning());
+    while (getTacticMap()->isShowEffectRunning() && !HasFailure()) {
+        tick();
+        if (getTacticMap()->isShowEffectRunning())
+            ASSERT_EQ(exitBridge()->getElapsed(), left) << "the clock stands while the level grows";
+    }
+    ASSERT_TRUE(tickUntil(inPlay, 10));
+    EXPECT_LT(exitBridge()->getElapsed() - left, 0.1f) << "play goes on from where it was left";
+}
+
+// The level grows out of its node as one picture: its roads, tents and
+// buildings stand at the size its ground has reached in every frame of the
+// zoom, never at their full size round a ground that is still small.
+TEST_F(LevelZoom, EveryViewOfTheLevelGrowsWithItsGround)
+{
+    start();
+    struct sSeen {
+        cViewHandle<Engine::cControl> view;
+        float width;
+        float groundWidth;
+        int frame;
+    };
+    std::vector<sSeen> seen;
+    Engine::cControl* ground = nullptr;
+    float firstGroundWidth = 0.0f;
+    int frame = 0;
+    for (; frame < 4000 && getTacticMap()->isShowEffectRunning(); ++frame) {
+        tick();
+        cTacticMap* screen = getTacticMap();
+        if (!screen->isShowEffectRunning())
+            break;
+        ASSERT_FALSE(screen->getFadingBackground().empty());
+        ground = screen->getFadingBackground().front();
+        const float groundNow = ground->getSize().x;
+        if (firstGroundWidth == 0.0f)
+            firstGroundWidth = groundNow;
+        std::vector<Engine::cView*> walk{screen};
+        while (!walk.empty()) {
+            Engine::cView* view = walk.back();
+            walk.pop_back();
+            for (const auto& [serial, child] : view->getChildren()) {
+                walk.push_back(child);
+                auto* control = dynamic_cast<Engine::cControl*>(child);
+                if (control && control->isVisible() && control->getAlpha() > 0.0f && frame % 10 == 0)
+                    seen.push_back({cViewHandle<Engine::cControl>(control), control->getSize().x, groundNow, frame});
+            }
+        }
+    }
+    ASSERT_FALSE(getTacticMap()->isShowEffectRunning());
+    ASSERT_NE(ground, nullptr);
+    // Sizes as the level stands once it has grown.
+    const float groundHome = getTacticMap()->getFadingBackground().front()->getSize().x;
+    ASSERT_GT(groundHome, firstGroundWidth * 2.0f) << "the ground grew from small";
+    int compared = 0;
+    for (const sSeen& s : seen) {
+        const Engine::cControl* view = s.view.get();
+        if (!view || std::abs(view->getSize().x) < 2.0f)
+            continue;
+        const float share = s.groundWidth / groundHome;
+        if (share > 0.9f)
+            continue;
+        ++compared;
+        ASSERT_NEAR(s.width / view->getSize().x, share, 0.05f)
+            << "frame " << s.frame << ": a view of the level (" << view->getPictureName() << ") stands at "
+            << s.width << " of its " << view->getSize().x << " while the ground has " << share << " of its size";
+    }
+    EXPECT_GT(compared, 500) << "the level was watched while it grew";
 }
 
 // "Play again" shrinks the level into its node on the map while its ground

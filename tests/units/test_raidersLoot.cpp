@@ -3,6 +3,7 @@
 // other, each over its own raider; a raider alone shows his where the
 // layout puts it, and when his company leaves him his numbers come down.
 #include "game/units/enemyMan.h"
+#include "engine/ui/textLine.h"
 #include "game/widgets/priceList.h"
 #include "tests/support/frameBounds.h"
 #include "tests/units/unitsTestSupport.h"
@@ -96,6 +97,24 @@ TEST_F(RaidersLoot, RaidersWalkingTogetherShowEachLoadApartOverItsOwnRaider)
         if (HasFailure())
             return;
     }
+}
+
+// Each number of a load stands beside the picture of its kind, and only
+// the kinds he carries are shown.
+TEST_F(RaidersLoot, EachKindARaiderCarriesIsShownWithItsPicture)
+{
+    cEnemyMan& man = raider({400, 300}, 2, 3);
+    frame();
+    std::vector<std::string> pictures;
+    int numbers = 0;
+    rwtest::eachDrawnControl(*man.getStolenCargo(), [&](Engine::cControl& part) {
+        if (dynamic_cast<Engine::cTextLine*>(&part))
+            ++numbers;
+        else if (part.getPictureName().rfind("effects/", 0) == 0)
+            pictures.push_back(part.getPictureName());
+    });
+    EXPECT_EQ(numbers, 2) << "wood and stone";
+    EXPECT_EQ(pictures, (std::vector<std::string>{"effects/wood.png", "effects/stone.png"}));
 }
 
 TEST_F(RaidersLoot, ARaiderLeftAloneShowsHisNumbersWhereTheLayoutPutsThem)
