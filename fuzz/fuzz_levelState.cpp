@@ -11,8 +11,9 @@
 // and the idol and the catapult stand on the way points that take them, as
 // the player placed them. A continued level gives the goods delivered for
 // raises and those locked in the stores back to the start point: a record
-// that held any restores a level that saves differently, but once only, and
-// with every good still there.
+// that held any restores a level that saves differently, holding every good
+// the record held (as far as the start point's amounts can count them),
+// and continued again from what it saves, it saves the same bytes.
 #include "engine/core/arch.h"
 #include "engine/core/xmlNode.h"
 #include "engine/ui/viewManager.h"
@@ -29,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -79,10 +81,25 @@ void transferPoint(Engine::iArch& arch, int32_t& point)
         throw std::string("no point ") + std::to_string(point);
 }
 
-// Whether the record being restored held goods that a continued level
-// gives back to the start point: goods delivered for a raise, or locked
-// in a store.
-bool g_goodsToGiveBack = false;
+using tGoodsSum = std::array<int64_t, kCargoTypeCount>;
+
+// What the record being restored held: whether any goods are to be given
+// back to the start point (delivered for a raise, or locked in a store),
+// every good of it by kind, and by kind the most the start point may have
+// to count (what it held, and what was delivered for raises).
+struct sRecordGoods {
+    bool toGiveBack = false;
+    tGoodsSum all{};
+    tGoodsSum intoStartPoint{};
+};
+sRecordGoods g_record;
+
+void add(tGoodsSum& sum, const sResources& goods, bool positiveOnly = false)
+{
+    for (std::size_t kind = 0; kind < sum.size(); ++kind)
+        if (!positiveOnly || goods.amounts[kind] > 0)
+            sum[kind] += goods.amounts[kind];
+}
 
 bool holdsGoods(const sResources& goods)
 {
@@ -122,7 +139,10 @@ public:
     {
         transferPoint(arch, m_point);
         cCargoStorage::restore(arch);
-        g_goodsToGiveBack = g_goodsToGiveBack || holdsGoods(getLocked());
+        g_record.toGiveBack = g_record.toGiveBack || holdsGoods(getLocked());
+        add(g_record.all, getCargo());
+        add(g_record.all, getLocked());
+        add(g_record.intoStartPoint, getCargo(), true);
     }
     bool areMenCreated() const override { return true; }
     int32_t getMenAmount() const override { return 0; }
@@ -154,7 +174,9 @@ public:
     {
         transferPoint(arch, m_point);
         cUpgradableUnit::restore(arch);
-        g_goodsToGiveBack = g_goodsToGiveBack || holdsGoods(getDeliveredCargo());
+        g_record.toGiveBack = g_record.toGiveBack || holdsGoods(getDeliveredCargo());
+        add(g_record.all, getDeliveredCargo());
+        add(g_record.intoStartPoint, getDeliveredCargo());
     }
     void init() override
     {
@@ -199,22 +221,29 @@ public:
 
 // Every good the level holds, kind by kind, as far as a sum can count it:
 // the stores with what they locked, and what was delivered for raises.
-std::array<int64_t, kCargoTypeCount> goodsOnLevel(const cLevel& level)
+tGoodsSum goodsOnLevel(const cLevel& level)
 {
-    std::array<int64_t, kCargoTypeCount> total{};
-    const auto add = [&total](const sResources& goods) {
-        for (std::size_t kind = 0; kind < total.size(); ++kind)
-            total[kind] += goods.amounts[kind];
-    };
+    tGoodsSum total{};
     for (cLevelObject* object : level.getLevelObjects()) {
         if (const auto* storage = dynamic_cast<const cCargoStorage*>(object)) {
-            add(storage->getCargo());
-            add(storage->getLocked());
+            add(total, storage->getCargo());
+            add(total, storage->getLocked());
         }
         if (const auto* unit = dynamic_cast<const cUpgradableUnit*>(object))
-            add(unit->getDeliveredCargo());
+            add(total, unit->getDeliveredCargo());
     }
     return total;
+}
+
+// The level holds every good of the record, of each kind whose sum the
+// start point's amount can count.
+bool holdsTheRecordsGoods(const cLevel& level)
+{
+    const tGoodsSum held = goodsOnLevel(level);
+    for (std::size_t kind = 0; kind < held.size(); ++kind)
+        if (g_record.intoStartPoint[kind] <= std::numeric_limits<int32_t>::max() && held[kind] != g_record.all[kind])
+            return false;
+    return true;
 }
 
 struct sLevel {
@@ -259,7 +288,7 @@ sLevel& level()
 // them, and then it holds no level at all.
 bool continues(cTacticMap& screen, const sLevel& fixture, const std::vector<uint8_t>& bytes)
 {
-    g_goodsToGiveBack = false;
+    g_record = {};
     bool restored = false;
     fuzzfiles::expectingEngineErrors([&] {
         screen.initializeFromRecord(fixture.file, 0, bytes, cTacticMap::kLevelFile);
@@ -285,11 +314,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* screen = new cTacticMap(nullptr);
     // A record that restores is the level it makes: saved again, the same
     // bytes, unless it held goods to give back. Those are the start
-    // point's now: continued again from what it saves, the level saves the
-    // same bytes and holds the same goods.
+    // point's now, and no good of the record is lost on the way; continued
+    // again from what it saves, the level saves the same bytes and holds
+    // the same goods.
     if (continues(*screen, fixture, bytes)) {
         const std::vector<uint8_t> saved = screen->getLevelModel().writeState();
-        if (!g_goodsToGiveBack && saved != bytes)
+        if ((!g_record.toGiveBack && saved != bytes) || !holdsTheRecordsGoods(screen->getLevelModel()))
             __builtin_trap();
         const auto goods = goodsOnLevel(screen->getLevelModel());
         clear(*screen);
