@@ -6,8 +6,10 @@
 #include "game/level/progressFloatExt.h"
 #include "game/level/shellSeam.h"
 #include "game/units/ship.h"
+#include "tests/buildings/heardSounds.h"
 #include "tests/buildings/tradeFixture.h"
 #include "tests/support/memoryArch.h"
+#include "tests/support/recordingSoundDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,9 @@ protected:
     }
 
     cPort* m_port = nullptr;
+    // What the sound device was asked, for a test that starts the screen
+    // with a recording device; it outlives the engine.
+    std::vector<std::string> m_soundCalls;
 };
 
 TEST_F(PortTest, AShipDocksItsTradeIsOrderedPaidPerformedAndTheYieldIsCarriedAway)
@@ -142,6 +147,33 @@ TEST_F(PortTest, AShipDocksItsTradeIsOrderedPaidPerformedAndTheYieldIsCarriedAwa
     EXPECT_FALSE(s.getView()->isVisible());
     ASSERT_EQ(m_port->getSchedule().size(), 1u);
     EXPECT_NEAR(m_port->getSchedule().front().time, m_port->getClock() + 5.0f, 0.11f);
+}
+
+// The player hears a ship come: once, as it sets off for its dock, and
+// not again while it sails in, waits there or sails back to sea.
+TEST_F(PortTest, AShipIsHeardOnceAsItComesAndNotWhileItSailsWaitsOrLeaves)
+{
+    const std::vector<std::string> names = {"ship_came"};
+    for (const auto& [path, bytes] : rwtest::soundTableFiles(names))
+        writeFile(dataDir() / path, bytes);
+    // The files the port reads are written before the engine starts, which
+    // indexes the data folder as it finds it.
+    writeTradeSettings();
+    installLevelMakers();
+    rwtest::StackOptions options;
+    options.soundDevice = rwtest::recordSoundsInto(m_soundCalls);
+    startScreen(options);
+    buildPort(R"(<T id="s" dock_number="3" start_time="0" length="1" repeat="0"/>)");
+    cShip& s = ship("s");
+    const cGameSounds sounds;
+    rwtest::takeHeard(m_soundCalls, sounds, names);
+
+    step();
+    ASSERT_TRUE(s.isSailing());
+    EXPECT_EQ(rwtest::takeHeard(m_soundCalls, sounds, names), names) << "heard as it comes";
+    ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));
+    ASSERT_TRUE(stepUntil([&] { return !s.isSailing(); }));
+    EXPECT_TRUE(rwtest::takeHeard(m_soundCalls, sounds, names).empty()) << "not again on its way in or out";
 }
 
 // The visit's time bar is the ship's own: it stands over the ship while it

@@ -2,6 +2,7 @@
 // goods of one purchase read side by side at once, and purchases made in
 // quick succession at one shop are read one after the other, never heaped
 // on each other over the shop.
+#include "engine/ui/textLine.h"
 #include "game/buildings/shop.h"
 #include "game/units/marketTask.h"
 #include "game/widgets/flyingNumber.h"

@@ -718,7 +718,9 @@ protected:
             // it; the level is continued from what it wrote.
             getGame()->setDirectStart(false);
             Shell::saveProgressAtExit();
-            const std::vector<uint8_t> atExit = getGame()->getLevelRecord(kLevel)->bytes;
+            const sLevelRecord* saved = getGame()->getLevelRecord(kLevel);
+            ASSERT_NE(saved, nullptr) << "the exit save keeps the level in play";
+            const std::vector<uint8_t> atExit = saved->bytes;
             leaveForTheMap();
             getGame()->createLevelRecord(kLevel)->bytes = atExit;
             comeBack(kLevel);

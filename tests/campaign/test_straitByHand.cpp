@@ -8,6 +8,7 @@
 #include "game/buildings/bridge.h"
 #include "game/buildings/mills.h"
 #include "game/buildings/shop.h"
+#include "game/interface/commonHelpTip.h"
 #include "game/interface/tutorialManager.h"
 #include "game/screen/tacticMap.h"
 #include "game/tips/tips.h"

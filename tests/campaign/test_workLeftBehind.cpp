@@ -258,7 +258,9 @@ public:
             // wrote.
             getGame()->setDirectStart(false);
             Shell::saveProgressAtExit();
-            const std::vector<uint8_t> atExit = getGame()->getLevelRecord(levelIndex)->bytes;
+            const sLevelRecord* saved = getGame()->getLevelRecord(levelIndex);
+            ASSERT_NE(saved, nullptr) << "the exit save keeps the level in play";
+            const std::vector<uint8_t> atExit = saved->bytes;
             ASSERT_NO_FATAL_FAILURE(pauseMenu());
             clickScreen(getGameMenu()->getMapButton()->getPosition());
             ASSERT_NO_FATAL_FAILURE(answerYes());

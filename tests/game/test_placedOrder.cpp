@@ -7,10 +7,12 @@
 #include "game/level/upgradableUnit.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/levelText.h"
+#include "tests/support/recordingGoal.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 

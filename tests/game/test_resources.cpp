@@ -54,6 +54,13 @@ TEST(Resources, ComparingCoversEveryKind)
         EXPECT_EQ(makeResources(c.a) >= makeResources(c.b), c.covers) << c.a[0] << c.a[1] << c.a[2] << c.a[3] << c.a[4];
 }
 
+// A failed comparison of amounts names each kind with its amount.
+TEST(Resources, AFailedComparisonNamesTheKinds)
+{
+    EXPECT_EQ(::testing::PrintToString(makeResources({1, 2, 0, -3, 5})), "{Money 1, Food 2, Wood 0, Stone -3, Iron 5}");
+    EXPECT_EQ(::testing::PrintToString(sResources{}), "{Money 0, Food 0, Wood 0, Stone 0, Iron 0}");
+}
+
 TEST(Resources, TotalsSettersAndFill)
 {
     const sResources r = makeResources({5, 1, 2, 3, 4});

@@ -24,7 +24,8 @@
 // list ("3,17,40"); ROADWRIGHT_MONKEY_TICKS: the ticks per level and per
 // seed of the start; ROADWRIGHT_MONKEY_EVERY_SCREEN: 1, the start's run
 // fails unless its seeds together reached every screen. scripts/monkey
-// runs many seeds on the sanitizer build.
+// runs many seeds on the sanitizer build, over a few processes, and holds
+// the seeds of all of them together to every screen.
 #include "engine/core/core.h"
 #include "engine/core/profileManager.h"
 #include "engine/core/windowProc.h"
@@ -519,11 +520,13 @@ TEST_F(MonkeyFromTheStart, ReachesEveryScreenWithoutCrashOrThrow)
         for (const sScreen& screen : kScreens)
             EXPECT_TRUE(seenBy.count(screen.name)) << "no seed reached the screen: " << screen.name;
     }
-    for (const auto& [name, seeds] : seenBy) {
+    // Every screen, those no seed reached with no seed after it: a run of
+    // many processes (scripts/monkey) holds all their seeds together to it.
+    for (const sScreen& screen : kScreens) {
         std::string list;
-        for (const uint32_t seed : seeds)
+        for (const uint32_t seed : seenBy[screen.name])
             list += " " + std::to_string(seed);
-        std::fprintf(stderr, "monkey: %s seen by seeds%s\n", name.c_str(), list.c_str());
+        std::fprintf(stderr, "monkey: %s seen by seeds%s\n", screen.name, list.c_str());
     }
 }
 

@@ -378,7 +378,9 @@ TEST_F(FriendManTest, AContinuedLevelCountsItsRestoredMenWhereTheyWait)
 // at his route's end while he walks, nowhere once he has gone.
 class MenListsTest : public FriendManTest {
 protected:
-    void expectCountsAsTheMenStand(const std::string& when)
+    // `disagreements`: the lines the "diagnostic" log holds of lists that
+    // disagreed with the men.
+    void expectCountsAsTheMenStand(const std::string& when, int disagreements = 0)
     {
         SCOPED_TRACE(when);
         for (int32_t point = 0; point < level().getPointCount(); ++point) {
@@ -393,7 +395,7 @@ protected:
                 EXPECT_EQ(level().getNearestFreePoint(point) == point, waiting < capacity) << "room at " << point;
             }
         }
-        EXPECT_EQ(diagnosticLines("men listed by point"), 0) << "the lists never disagree with the men";
+        EXPECT_EQ(diagnosticLines("men listed by point"), disagreements) << "the lists never disagree with the men";
     }
 
     // The lines of the "diagnostic" log that hold the words.
@@ -409,6 +411,25 @@ protected:
         return lines;
     }
 };
+
+// The level's lists of men by point are its own and hold together by their
+// making. To see what the level does should they ever disagree with their
+// listings, a test reaches them the one way the language leaves a test: an
+// explicit instantiation may name a private member, and the friend it
+// defines hands the member on.
+struct sMenListsKey {
+    friend auto menListsMember(sMenListsKey);
+};
+template <auto tMember>
+struct sMenListsReach {
+    friend auto menListsMember(sMenListsKey) { return tMember; }
+};
+template struct sMenListsReach<&cLevel::m_menByPoint>;
+
+auto& menLists(cLevel& level)
+{
+    return level.*menListsMember(sMenListsKey{});
+}
 
 // A friend man who lives in one place in memory kept for such men while it
 // is free: the next one made after him, once he has gone, lies where he
@@ -500,6 +521,37 @@ TEST_F(MenListsTest, ANewManWhereAGoneManLayCountsAsHimself)
     expectCountsAsTheMenStand("asked again");
     next.setPointIndex(3);
     expectCountsAsTheMenStand("the new man moved to 3");
+}
+
+// Lists that lost a man from the list of the point where he waits, his
+// listing still naming it, are found out at his next move: the level says
+// so in the "diagnostic" log, and answers the next questions from lists
+// made again, not from the lists it knows to be wrong. The point where the
+// lost entry lay holds no waiting man, and has room again.
+TEST_F(MenListsTest, ListsFoundToDisagreeAreMadeAgainForTheNextQuestion)
+{
+    buildRow();
+    cFriendMan& a = man(1);
+    level().updateConnections(false);
+    ASSERT_GT(level().getPointCapacity(3), 0);
+    expectCountsAsTheMenStand("made");
+    // His entry taken from the list of point 1, where he waits, and put in
+    // that of point 3, where nobody does.
+    auto& waiting = menLists(level()).waitingAt;
+    ASSERT_GE(waiting.size(), 2u);
+    auto& atOne = waiting[1];
+    const auto held = std::find_if(atOne.begin(), atOne.end(),
+                                   [&](const auto& entry) { return entry.object.getSerial() == a.getSerial(); });
+    ASSERT_NE(held, atOne.end());
+    const auto entry = *held;
+    atOne.erase(held);
+    if (waiting.size() < 4)
+        waiting.resize(4);
+    waiting[3].push_back(entry);
+
+    ASSERT_TRUE(a.walkTo(0, false));
+    expectCountsAsTheMenStand("a sent to 0, his old entry missing", 1);
+    EXPECT_EQ(level().getNearestFreePoint(3), 3) << "nobody waits at 3";
 }
 
 TEST_F(FriendManTest, TheIdleDisplayRunsItsLengthStandsStillInAPauseAndEndsWithAGoal)

@@ -5,8 +5,8 @@
 // looks he takes at each leg (on a road bed, with cargo and its tool) are
 // found without a string made for their names.
 //
-// Every allocation of this program is counted; under the address sanitizer,
-// which keeps its own allocator, the count is left alone and the test skips.
+// Every allocation of this program's main thread is counted, under the
+// address sanitizer by its allocator's hook.
 #include "tests/support/countingHeap.h"
 #include "tests/units/unitsTestSupport.h"
 
@@ -19,15 +19,11 @@ namespace {
 
 using rwtest::UnitsModelTest;
 
-// The sanitized build skips the tests that use them.
-[[maybe_unused]] constexpr int kSteadyRoad = 1;
-[[maybe_unused]] constexpr int kSteadyRoadBed = 0;
+constexpr int kSteadyRoad = 1;
+constexpr int kSteadyRoadBed = 0;
 
 TEST_F(UnitsModelTest, LegAfterLegOfAWalkAllocatesNothing)
 {
-#if !RW_COUNTING_HEAP
-    GTEST_SKIP() << "the address sanitizer's allocator is not counted";
-#else
     // Eight points in a row, 100 apart, roads and road beds by turns: each
     // new leg changes the look between on and off the road.
     std::vector<Vector2> points;
@@ -83,16 +79,12 @@ TEST_F(UnitsModelTest, LegAfterLegOfAWalkAllocatesNothing)
     ASSERT_GE(legEnds, 6);
     EXPECT_LE(legEndFrame, plainFrame) << "a frame without a leg's end asks the heap " << plainFrame
                                        << " times, one with an end " << legEndFrame << " times";
-#endif
 }
 
 // Men who pass each other on a busy level swap their walks every few
 // frames: the swap trades the two routes instead of copying them.
 TEST_F(UnitsModelTest, TwoMenWhoSwapTheirWalksAskTheHeapForNothing)
 {
-#if !RW_COUNTING_HEAP
-    GTEST_SKIP() << "the address sanitizer's allocator is not counted";
-#else
     std::vector<Vector2> points;
     std::vector<std::array<int, 3>> arcs;
     for (int i = 0; i < 6; ++i) {
@@ -116,7 +108,6 @@ TEST_F(UnitsModelTest, TwoMenWhoSwapTheirWalksAskTheHeapForNothing)
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(a.getManWalkTask()->getRoute().back(), 0) << "a walks b's way now";
     EXPECT_EQ(b.getManWalkTask()->getRoute().back(), 5);
-#endif
 }
 
 } // namespace

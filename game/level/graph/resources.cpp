@@ -3,6 +3,7 @@
 #include "engine/core/converters.h"
 #include "engine/core/xml.h"
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -45,4 +46,13 @@ void sResources::load(const Engine::iXmlNode& node)
         Engine::parseInt(amount, node.getAttribute(text, key.attribute));
         set(key.kind, amount);
     }
+}
+
+void PrintTo(const sResources& resources, std::ostream* out)
+{
+    constexpr const char* kNames[kCargoTypeCount] = {"Money", "Food", "Wood", "Stone", "Iron"};
+    *out << '{';
+    for (std::size_t k = 0; k < resources.amounts.size(); ++k)
+        *out << (k ? ", " : "") << kNames[k] << ' ' << resources.amounts[k];
+    *out << '}';
 }

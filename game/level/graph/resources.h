@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 
 namespace Engine {
 class iXmlNode;
@@ -44,3 +45,7 @@ struct sResources {
 
     bool operator==(const sResources& other) const = default;
 };
+
+// The amounts by kind, "{Money 1, Food 2, Wood 0, Stone 0, Iron 5}": what a
+// failed comparison of amounts shows (GoogleTest finds it beside the type).
+void PrintTo(const sResources& resources, std::ostream* out);
