@@ -22,8 +22,9 @@ void cTacticMap::process()
     if (!m_dragging && !m_edgeScrollSuppressed && !isLevelEffectRunning())
         Engine::cScrollBack::update();
 
-    // The scenery comes in the midst of the level's step, where it has
-    // always drawn its random numbers.
+    // The scenery comes in the midst of the level's step: the birds draw
+    // from the one random sequence between the idle man's call and the
+    // pass-by, so that a level plays the same for the same seed and input.
     m_level.step(dt, [this, dt] { processScenery(dt); });
 }
 
