@@ -78,11 +78,6 @@ cTacticMap::~cTacticMap()
     Engine::platform::freeCursor(m_dragCursor);
 }
 
-bool isLevelScreenClosing()
-{
-    return cTacticMap::exists() && !getLevelScreen();
-}
-
 namespace {
 tControlPanelMaker g_controlPanelMaker = nullptr;
 }
