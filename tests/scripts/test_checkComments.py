@@ -58,6 +58,9 @@ CASES = [
     ("engine/media/a.h", "struct a {\n    // {kept-for} the interface's order; they do nothing.\n};\n", 2),
     ("engine/core/a.h", "// A failed open: every handler takes it as {before}.\n", 1),
     ("docs/a.md", "The texts as they had {always} read.\n", 1),
+    # A pointer at the documents the program was written from.
+    ("game/level/CMakeLists.txt", "# The level's game logic (subsystem 3).\n", 1),
+    ("game/level/a.h", "// The key table of Part 3.101.\n", 1),
     # The source folders whose names begin as a build folder's are read.
     ("game/buildings/idol.cpp", "int x;\n// Sends the men home, as the {original} game did.\n", 2),
     ("tests/buildings/test_idol.cpp", "// The idol stands {in-for} a temple.\n", 1),
@@ -79,6 +82,7 @@ CASES = [
     ("deps/list.txt", "like the {original}\n", None),
     ("engine/core/a.cpp", "// A man {always} has a task; the file stays as it was {before} the call.\n", None),
     ("engine/core/a.cpp", "// The pose is {kept-for} the tasks that turn it themselves.\n", None),
+    ("engine/ui/a.cpp", "// Part of the list; 3.5 parts of a second.\n", None),
     # A build folder is not read, wherever it lies.
     ("tests/build/a.cpp", "// like the {original}\n", None),
     ("game/build-asan/a.cpp", "// as the {original} game did\n", None),
