@@ -250,7 +250,9 @@ void cBunker::update()
         return;
     if (iTutorialManager* tutorial = getTutorialManager())
         tutorial->tryStep({.step = eTutorialStep::EnemyBunker, .kind = eTutorialTipKind::Arrow, .target = this});
-    if (m_schedule.empty() || !isEnemyConnected() || m_destroyed) {
+    const cLevel* level = activeLevel();
+    const bool blocked = level && level->isEnemyReleaseBlocked();
+    if (blocked || m_schedule.empty() || !isEnemyConnected() || m_destroyed) {
         m_progress->hide();
         return;
     }

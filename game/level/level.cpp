@@ -769,9 +769,23 @@ cLevelObject* cLevel::getFenceBetween(int32_t p1, int32_t p2, bool enemy) const
     return nullptr;
 }
 
+void cLevel::getAllPoints(std::vector<sPointInfo*>& points)
+{
+    points.clear();
+    for (sPointInfo& point : m_points)
+        points.push_back(&point);
+}
+
 void cLevel::resetPathSearch(int32_t start)
 {
     cPathSearch::resetPathSearch(m_points, start);
+}
+
+sPointInfo& cLevel::setPointParent(int32_t point, int32_t parent)
+{
+    sPointInfo& record = getPoint(point);
+    record.parent = parent;
+    return record;
 }
 
 bool cLevel::buildPath(int32_t start, const sPointInfo& end, std::vector<int32_t>& path) const

@@ -127,6 +127,9 @@ public:
     // A level shown as a bare graph: no buildings, no men to buy.
     const bool& isGraphOnly() const { return m_graphOnly; }
     void setGraphOnly(const bool& value) { m_graphOnly = value; }
+    // While set, the bunkers release no raiders and their clocks stand.
+    const bool& isEnemyReleaseBlocked() const { return m_enemyReleaseBlocked; }
+    void setEnemyReleaseBlocked(const bool& value) { m_enemyReleaseBlocked = value; }
 
     // ---- The tuning values the level's game logic reads; the level screen
     // sets them from its layout.
@@ -334,7 +337,12 @@ public:
     // The length of the man's path (friend side, fences checked; a null
     // man at speed 1.0), or kNoPathDistance.
     float getManPathLength(const iMan* man, int32_t from, int32_t to);
+    // Empties `points`, then lists every point of the level, in id order.
+    void getAllPoints(std::vector<sPointInfo*>& points);
     void resetPathSearch(int32_t start);
+    // The point's parent in the search is `parent` from now on, as a
+    // search sets it: buildPath follows it back to the start.
+    sPointInfo& setPointParent(int32_t point, int32_t parent);
     bool buildPath(int32_t start, const sPointInfo& end, std::vector<int32_t>& path) const;
     // The search distance of the path's last point; kNoPathDistance for an
     // empty path.
@@ -371,6 +379,7 @@ public:
     // the flags stay.
     void onBarriersChanged();
     static bool canHoldMen(int32_t type);
+    void updateBuildingViews(bool hide);
     void updateDamagedRoadViews();
     void updateRoadViews(bool hide);
     void updateFenceViews(bool player, bool enemy, bool hide);
@@ -594,6 +603,7 @@ private:
     int32_t m_number = 0;
     bool m_levelCompleted = false;
     bool m_graphOnly = false;
+    bool m_enemyReleaseBlocked = false;
 
     sResources m_roadCost;
     float m_roadBuildingSpeed = 0.0f;

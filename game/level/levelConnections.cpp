@@ -122,6 +122,11 @@ bool cLevel::canHoldMen(int32_t type)
     return ::canHoldMen(type);
 }
 
+void cLevel::updateBuildingViews(bool hide)
+{
+    updateViews(getBuildings(), hide);
+}
+
 void cLevel::updateDamagedRoadViews()
 {
     updateViews(getObjectsOfType(eLevelObjectType::DamagedRoad), false);

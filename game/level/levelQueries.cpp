@@ -113,6 +113,14 @@ std::vector<cLevelObject*> getLevelBridges()
     return level ? level->getBridgesByNumber() : std::vector<cLevelObject*>{};
 }
 
+void cancelAllRoadPlans()
+{
+    if (const cLevel* level = activeLevel())
+        for (cLevelObject* object : level->getObjectsOfType(eLevelObjectType::WayPoint))
+            if (iWayPoint* wayPoint = faceOf<iWayPoint>(object))
+                wayPoint->cancelRoadPlan();
+}
+
 bool isOffRoadArc(int32_t p1, int32_t p2)
 {
     return hasArcOfType(p1, p2, eArcType::RoadInConstruction) || hasArcOfType(p2, p1, eArcType::RoadInConstruction);

@@ -25,6 +25,8 @@ void pulseShops();
 // The exit bridges by bridge number, ascending; of two with one number the
 // one made first.
 std::vector<cLevelObject*> getLevelBridges();
+// Every way point drops its road plan.
+void cancelAllRoadPlans();
 // The arc between the two points is a road being built (either end's).
 bool isOffRoadArc(int32_t p1, int32_t p2);
 // A road the player ordered, not yet built, ends at or passes the point:

@@ -199,7 +199,24 @@ public:
     void setIdolPlacementFlag(const bool& value) override { m_idolPlacement = value; }
     const bool& isCatapultPlacementMode() const override { return m_catapultPlacement; }
     void setCatapultPlacementFlag(const bool& value) override { m_catapultPlacement = value; }
+    // No level is in play: before a level's play starts and once it is
+    // cleared.
     const bool& isOutOfPlay() const { return m_outOfPlay; }
+    void setOutOfPlay(const bool& value) { m_outOfPlay = value; }
+
+    // The tuning, as the layout gave it; nothing plays by the anti-glue pair.
+    const float& getAntiGlueDistance() const { return m_antiGlueDistance; }
+    void setAntiGlueDistance(const float& value) { m_antiGlueDistance = value; }
+    const float& getAntiGlueSpeed() const { return m_antiGlueSpeed; }
+    void setAntiGlueSpeed(const float& value) { m_antiGlueSpeed = value; }
+    // Whether clouds and birds come over the level; the clouds' clock runs
+    // either way, and a cloud may come each time it passes the period.
+    const bool& getCloudsEnabled() const { return m_cloudsEnabled; }
+    void setCloudsEnabled(const bool& value) { m_cloudsEnabled = value; }
+    const bool& getBirdsEnabled() const { return m_birdsEnabled; }
+    void setBirdsEnabled(const bool& value) { m_birdsEnabled = value; }
+    const float& getCloudsTimer() const { return m_cloudsTimer; }
+    void setCloudsTimer(const float& value) { m_cloudsTimer = value; }
 
     float getManIdleTime() const { return m_level.getManIdleTime(); }
     float getCloudsPeriod() const { return m_cloudsPeriod; }

@@ -22,9 +22,8 @@ void cTacticMap::process()
     if (!m_dragging && !m_edgeScrollSuppressed && !isLevelEffectRunning())
         Engine::cScrollBack::update();
 
-    // The scenery comes in the midst of the level's step: the birds draw
-    // from the one random sequence between the idle man's call and the
-    // pass-by, so that a level plays the same for the same seed and input.
+    // The scenery comes in the midst of the level's step: its random draws
+    // keep their place in the one sequence the whole frame draws from.
     m_level.step(dt, [this, dt] { processScenery(dt); });
 }
 

@@ -1,9 +1,10 @@
 // The enemy bunker on a level built from a few lines of level file, with
 // the real enemies: its definitions, its schedule (spaced, gated by the
 // definitions it depends on, repeated), a clock that stands while the
-// enemies' network does not reach it or the level is paused, its saved
-// record, and an enemy that walks out and breaks a road, after which the
-// workers go the other way until the player has the road built again.
+// enemies' network does not reach it, the level blocks its releases or the
+// level is paused, its saved record, and an enemy that walks out and breaks
+// a road, after which the workers go the other way until the player has the
+// road built again.
 #include "game/buildings/buildingMakers.h"
 #include "game/buildings/bunker.h"
 #include "game/level/progressFloatExt.h"
@@ -221,7 +222,7 @@ TEST_F(BunkerTest, ARepeatingDefinitionIsScheduledAgainAfterItsDelay)
     EXPECT_NEAR(bunker.getSchedule().front().time, 7.0f, 0.05f);
 }
 
-TEST_F(BunkerTest, TheClockStandsWhileTheEnemiesNetworkMissesTheBunkerOrTheLevelIsPaused)
+TEST_F(BunkerTest, TheClockStandsWhileTheEnemiesNetworkMissesTheBunkerReleasesAreBlockedOrTheLevelIsPaused)
 {
     cBunker& bunker = buildWith(R"(<Task id="a" goal_type="1" goal_dst="3" start_time="1"/>)");
     ASSERT_TRUE(bunker.isEnemyConnected());
@@ -235,6 +236,15 @@ TEST_F(BunkerTest, TheClockStandsWhileTheEnemiesNetworkMissesTheBunkerOrTheLevel
     EXPECT_TRUE(out().empty());
 
     bunker.setEnemyConnected(true);
+    bunker.getProgress()->show();
+    level().setEnemyReleaseBlocked(true);
+    for (int i = 0; i < 100; ++i)
+        frame();
+    EXPECT_FLOAT_EQ(bunker.getClock(), clock);
+    EXPECT_FALSE(bunker.getProgress()->isVisible());
+    EXPECT_TRUE(out().empty());
+
+    level().setEnemyReleaseBlocked(false);
     screen().pause();
     for (int i = 0; i < 100; ++i)
         frame();

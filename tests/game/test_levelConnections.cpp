@@ -100,12 +100,13 @@ public:
     cLevelObject* getCatapult() const override { return catapult; }
     bool isIdolPlanned() const override { return idolPlanned; }
     bool isCatapultPlanned() const override { return catapultPlanned; }
-    void cancelRoadPlan() override {}
+    void cancelRoadPlan() override { ++cancelledPlans; }
 
     cLevelObject* idol = nullptr;
     cLevelObject* catapult = nullptr;
     bool idolPlanned = false;
     bool catapultPlanned = false;
+    int cancelledPlans = 0;
 };
 
 // A way point that places its waiting men around it.
@@ -899,6 +900,9 @@ TEST_F(LevelPathsTest, ObjectsAtPointsAndPlannedPlacements)
     Engine::cViewManager::queueDestroy(idol);
     Engine::cViewManager::queueDestroy(catapult);
 
+    cancelAllRoadPlans();
+    EXPECT_EQ(wayPoint(0).cancelledPlans, 1);
+    EXPECT_EQ(wayPoint(1).cancelledPlans, 1);
     EXPECT_FALSE(level().hasIdolPlace());
     wayPoint(1).setIdolAllowed(true);
     EXPECT_TRUE(level().hasIdolPlace());
@@ -930,6 +934,28 @@ TEST_F(LevelPathsTest, TheShipFollowsTheWaterRouteToItsEnd)
         EXPECT_EQ(level().getShipRoute(c.start, route), c.last) << c.start;
         EXPECT_EQ(route, c.route) << c.start;
     }
+}
+
+TEST_F(LevelPathsTest, EveryPointIsListedAndAParentSetByHandIsFollowedAsASearchsOwn)
+{
+    build(pathPoints(4) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}));
+    std::vector<sPointInfo*> points{nullptr};
+    level().getAllPoints(points);
+    ASSERT_EQ(points.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(points[size_t(i)], &level().getPoint(i)) << i;
+
+    // From 0, point 3 is reached through 2 alone, as set by hand; 1 was
+    // given no parent, so no path leads to it.
+    level().resetPathSearch(0);
+    sPointInfo& set = level().setPointParent(2, 0);
+    EXPECT_EQ(&set, &level().getPoint(2));
+    EXPECT_EQ(set.parent, 0);
+    level().setPointParent(3, 2);
+    tPath path;
+    EXPECT_TRUE(level().buildPath(0, level().getPoint(3), path));
+    EXPECT_EQ(path, (tPath{0, 2, 3}));
+    EXPECT_FALSE(level().buildPath(0, level().getPoint(1), path));
 }
 
 TEST_F(LevelPathsTest, TheCloserPointIsTheOneOfTheShorterPath)
@@ -973,6 +999,28 @@ TEST_F(LevelPathsTest, UpdatingTheConnectionsRefreshesTheViewsAndBarriersReRoute
     EXPECT_EQ(idle.recalcs, 0);
     EXPECT_EQ(walking.recalcs, 1);
     EXPECT_EQ(enemy.recalcs, 1);
+}
+
+TEST_F(LevelPathsTest, TheBuildingsViewsAloneAreRefreshedWithTheFlag)
+{
+    build(pathPoints(3) + arcs({{0, 1, 1}, {1, 2, 1}}) + "<Buildings>" + building(8, {0}) + building(9, {2})
+          + "</Buildings>");
+    const std::vector<cLevelObject*> buildings = level().getBuildings();
+    ASSERT_EQ(buildings.size(), 2u);
+    cLevelObject* wayPoint = level().getWayPointObject(1);
+    ASSERT_NE(wayPoint, nullptr);
+
+    wayPoint->show();
+    level().updateBuildingViews(true);
+    for (cLevelObject* building : buildings)
+        EXPECT_FALSE(building->isVisible()) << int(building->getTypeId());
+    EXPECT_TRUE(wayPoint->isVisible());
+
+    wayPoint->hide();
+    level().updateBuildingViews(false);
+    for (cLevelObject* building : buildings)
+        EXPECT_TRUE(building->isVisible()) << int(building->getTypeId());
+    EXPECT_FALSE(wayPoint->isVisible());
 }
 
 TEST_F(LevelPathsTest, StoragesWithRoomCountOnlyWhenTheRoadsReachThem)

@@ -1,5 +1,5 @@
 // The level screen itself: one instance, the keys of its layout with their
-// defaults, and the picture prototypes it keeps hidden.
+// defaults, its properties, and the picture prototypes it keeps hidden.
 #include "engine/media/cursor.h"
 #include "engine/media/inputManager.h"
 #include "engine/platform/input.h"
@@ -56,6 +56,8 @@ const KeyCase kKeys[] = {
     {"CloudsDestination", [](const cTacticMap& m) { return m.getCloudsDestination(); }, 200.0f, 500.0f},
     {"BirdsPossibility", [](const cTacticMap& m) { return float(m.getBirdsPossibility()); }, 600.0f, 1.0f},
     {"road_building_speed", [](const cTacticMap& m) { return m.getLevelModel().getRoadBuildingSpeed(); }, 40.0f, 0.0f},
+    {"anti_glue_distance", [](const cTacticMap& m) { return m.getAntiGlueDistance(); }, 12.0f, 20.0f},
+    {"anti_glue_speed", [](const cTacticMap& m) { return m.getAntiGlueSpeed(); }, 0.7f, 0.5f},
     {"tasks_process_delay", [](const cTacticMap& m) { return m.getLevelModel().getTasksProcessDelay(); }, 0.5f, 0.25f},
     {"passby_distance", [](const cTacticMap& m) { return m.getLevelModel().getPassbyDistance(); }, 36.0f, 100.0f},
     {"passby_buffer_zone", [](const cTacticMap& m) { return m.getPassbyBufferZone(); }, 0.6f, 0.8f},
@@ -100,6 +102,26 @@ TEST_F(TacticMapLayoutTest, AMissingKeyKeepsItsDefault)
     EXPECT_TRUE(screen.isPaused());
     EXPECT_FALSE(screen.isGoalAssignmentOn());
     EXPECT_EQ(screen.getLevelModel().getPointCount(), 0);
+}
+
+TEST_F(TacticMapLayoutTest, TheScreensPropertiesKeepWhatTheyAreSetTo)
+{
+    writeLayout();
+    cTacticMap& screen = startScreen();
+    screen.setAntiGlueDistance(33.0f);
+    screen.setAntiGlueSpeed(0.125f);
+    EXPECT_FLOAT_EQ(screen.getAntiGlueDistance(), 33.0f);
+    EXPECT_FLOAT_EQ(screen.getAntiGlueSpeed(), 0.125f);
+    for (const bool value : {false, true}) {
+        screen.setOutOfPlay(value);
+        screen.setCloudsEnabled(value);
+        screen.setBirdsEnabled(value);
+        EXPECT_EQ(screen.isOutOfPlay(), value);
+        EXPECT_EQ(screen.getCloudsEnabled(), value);
+        EXPECT_EQ(screen.getBirdsEnabled(), value);
+    }
+    screen.setCloudsTimer(12.5f);
+    EXPECT_FLOAT_EQ(screen.getCloudsTimer(), 12.5f);
 }
 
 TEST_F(TacticMapLayoutTest, IconsAndGroundPrototypesAreLoadedAndStayHiddenOutOfTheScrolledViews)

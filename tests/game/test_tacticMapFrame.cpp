@@ -1,7 +1,8 @@
 // The level's frame, tick by tick: which man gets which goal in which
 // tick, goals that wait or are refused, upgrades served one at a time,
-// pass-by and push-off between men, and a free man taking over a goal he
-// is nearer to.
+// pass-by and push-off between men, a free man taking over a goal he is
+// nearer to, and the clouds and birds that come while they are enabled.
+#include "game/level/shellSeam.h"
 #include "game/level/transactionManager.h"
 #include "game/screen/tacticMap.h"
 #include "tests/support/levelFixture.h"
@@ -32,6 +33,16 @@ std::string roadLine(int count, const std::vector<int>& cut = {})
             text += rwtest::arcsAlong(i - 1, i);
     return text + "</Arcs>";
 }
+
+// The scenery maker: it counts the clouds and birds it was asked for.
+class CountingScenery final : public iScenery {
+public:
+    void createClouds(Engine::cView*, const Vector2&) override { ++clouds; }
+    void createBird(Engine::cView*) override { ++birds; }
+    void removeClouds() override {}
+    int clouds = 0;
+    int birds = 0;
+};
 
 class FrameTest : public TacticMapTest {
 protected:
@@ -237,6 +248,35 @@ TEST_F(FrameTest, AnIdleFreeManCallsForAttentionEveryIdleTime)
     ticks(3);
     EXPECT_EQ(m_journal, (tJournal{"tick 1", "tick 2", "tick 3", "m1.iAmFree", "tick 4", "tick 5", "tick 6",
                                    "m1.iAmFree", "tick 7", "tick 8", "tick 9"}));
+}
+
+TEST_F(FrameTest, CloudsAndBirdsComeOnlyWhileEnabledAndTheCloudsClockRunsEitherWay)
+{
+    // A cloud whenever the clouds' clock passes its period, a bird every
+    // frame.
+    writeLayout(R"(CloudsPeriod="10" CloudsPossibility="1" BirdsPossibility="0")");
+    play(2);
+    CountingScenery scenery;
+    struct Case {
+        bool clouds, birds;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(std::to_string(c.clouds) + std::to_string(c.birds));
+        screen().setCloudsEnabled(c.clouds);
+        screen().setBirdsEnabled(c.birds);
+        scenery.clouds = scenery.birds = 0;
+        screen().setCloudsTimer(10.0f);
+        ticks(1);
+        EXPECT_EQ(scenery.clouds, c.clouds ? 1 : 0);
+        EXPECT_EQ(scenery.birds, c.birds ? 1 : 0);
+        // A cloud sent takes its period off the clock; without clouds the
+        // clock goes on past it.
+        if (c.clouds) {
+            EXPECT_LT(screen().getCloudsTimer(), 10.0f);
+        } else {
+            EXPECT_GT(screen().getCloudsTimer(), 10.0f);
+        }
+    }
 }
 
 TEST_F(FrameTest, FriendsPassingByExchangeGoalsAndEnemiesStepAround)
