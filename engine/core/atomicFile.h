@@ -26,7 +26,7 @@ namespace Engine {
 
 // A file that could not be opened for writing. It is thrown as the plain
 // narrow text of a failed open ("Can't open file \"<path>\"."), so every
-// handler of that text takes it as before; beside it, the system's reason
+// handler of a thrown text takes it as such; beside it, the system's reason
 // (strerror of the failed call), which that text leaves out and a player
 // told of a failed save needs.
 class cFileOpenError : public std::string {

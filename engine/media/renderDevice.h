@@ -73,7 +73,8 @@ public:
     // top, right, bottom; unchanged when the window is gone.
     virtual void getWindowSize(float rect[4]) = 0;
     virtual void setWireframe(bool on) = 0;
-    // Kept for the interface's order; they do nothing.
+    // Two members of the device that do nothing: the first takes its
+    // argument and leaves it, the second answers a flag nothing sets.
     virtual void reserved(void* argument) {}
     virtual bool reservedFlag() const { return false; }
     // The hit mask of a picture (mask.h).

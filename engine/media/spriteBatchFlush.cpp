@@ -1,5 +1,5 @@
-// Drawing the closed runs: the states each run's render type selects, in
-// the order the engine's drawing has always set them, then one draw.
+// Drawing the closed runs: the states each run's render type selects, then
+// one draw.
 #include "engine/media/renderDeviceState.h"
 #include "engine/media/spriteBatch.h"
 #include "engine/media/vertexShaderResource.h"

@@ -239,7 +239,7 @@ public:
     // again after every update. Where it is drawn smaller than it is, it is
     // then minified through them, averaging every texel it covers, whatever
     // the draw's minification filter; enlarged or at its size it is filtered
-    // as before. False when the device keeps one level only.
+    // by the draw's own filter. False when the device keeps one level only.
     virtual bool buildMipmaps(tTextureId texture) { return false; }
 
     // A vertex program (above) from its source; 0 with the reason when it

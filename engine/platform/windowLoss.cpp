@@ -58,8 +58,8 @@ int onXError(Display* display, XErrorEvent* error)
 {
     if (takeLoss(*error))
         return 0;
-    // Any other error is handled as before us (Xlib's own handler ends the
-    // process with the error's description).
+    // Any other error goes to the handler installed before ours (Xlib's
+    // own ends the process with the error's description).
     return g_previous ? g_previous(display, error) : 0;
 }
 

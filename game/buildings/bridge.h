@@ -29,7 +29,7 @@
 #include "game/buildings/upgradableBuilding.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/fieldObject.h"
-#include "game/screen/roadGesture.h"
+#include "game/level/roadGestureSeam.h"
 #include "game/tips/tileButton.h"
 #include "game/tips/tips.h"
 #include "game/tips/upgradeButton.h"

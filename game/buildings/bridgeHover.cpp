@@ -49,7 +49,7 @@ void cBridge::refreshHoverPanel()
 
 bool cBridge::isFollowingMouse() const
 {
-    const cRoadGesture* gesture = levelRoadGesture();
+    const iRoadGesture* gesture = levelRoadGesture();
     return gesture && gesture->isFollowing(*this);
 }
 
@@ -59,7 +59,7 @@ void cBridge::onMouseEnter()
     // The panel is filled from these once the entry is through.
     m_shownPanel = currentPanel();
     const iLevelView* screen = getLevelView();
-    cRoadGesture* gesture = levelRoadGesture();
+    iRoadGesture* gesture = levelRoadGesture();
     if (!activeLevel() || !screen || screen->isCatapultAiming())
         return;
     const auto* wayPoint = dynamic_cast<const iWayPoint*>(getWayPoint());
@@ -72,13 +72,13 @@ void cBridge::onMouseEnter()
 void cBridge::onMouseLeave()
 {
     cUpgradableBuilding::onMouseLeave();
-    if (cRoadGesture* gesture = levelRoadGesture())
+    if (iRoadGesture* gesture = levelRoadGesture())
         gesture->stopFollowing(*this);
 }
 
 void cBridge::followPointer(const Vector2& pointer)
 {
-    cRoadGesture* gesture = levelRoadGesture();
+    iRoadGesture* gesture = levelRoadGesture();
     const auto* wayPoint = dynamic_cast<const iWayPoint*>(getWayPoint());
     if (!gesture || !gesture->isDraggingRoad() || !wayPoint)
         return;

@@ -15,7 +15,7 @@
 #include "game/level/target.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
-#include "game/screen/roadGesture.h"
+#include "game/level/roadGestureSeam.h"
 
 #include <cmath>
 #include <string>
@@ -320,7 +320,7 @@ void cBuilding::onMouseEnter()
     if (!level || !screen || screen->isCatapultAiming())
         return;
     auto* planner = dynamic_cast<iRoadPlanner*>(getWayPoint());
-    if (const cRoadGesture* gesture = levelRoadGesture(); gesture && gesture->isDraggingRoad()) {
+    if (const iRoadGesture* gesture = levelRoadGesture(); gesture && gesture->isDraggingRoad()) {
         // A road dragged from elsewhere onto this building: the road
         // between the two, whether the building is on the roads or not.
         cLevelObject* dragged = gesture->getDraggedRoad();
@@ -348,7 +348,7 @@ void cBuilding::onMouseLeave()
     iLevelView* screen = getLevelView();
     if (!level || !screen || screen->isCatapultAiming())
         return;
-    if (const cRoadGesture* gesture = levelRoadGesture(); gesture && gesture->isDraggingRoad())
+    if (const iRoadGesture* gesture = levelRoadGesture(); gesture && gesture->isDraggingRoad())
         if (cLevelObject* dragged = gesture->getDraggedRoad())
             dragged->show();
     if (auto* wayPoint = dynamic_cast<iWayPoint*>(getWayPoint()))

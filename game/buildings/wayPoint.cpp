@@ -352,7 +352,7 @@ void cWayPoint::updateView(bool hide)
         && (m_fenceArcCount != 1 || hasRoadArc(true));
     if (!shown) {
         // Nothing can be planned from a way point that is not there.
-        if (const cRoadGesture* gesture = levelRoadGesture(); gesture && gesture->isDraggingRoad())
+        if (const iRoadGesture* gesture = levelRoadGesture(); gesture && gesture->isDraggingRoad())
             if (cLevelObject* dragged = gesture->getDraggedRoad())
                 dragged->show();
         cancelRoadPlan();

@@ -40,7 +40,7 @@
 #include "game/level/idolSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/target.h"
-#include "game/screen/roadGesture.h"
+#include "game/level/roadGestureSeam.h"
 #include "game/tips/tips.h"
 #include "game/tips/upgradeButton.h"
 

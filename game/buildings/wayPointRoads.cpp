@@ -38,7 +38,7 @@ public:
 
 void cWayPoint::offerRoadCursor(const Engine::iXmlNode& node)
 {
-    cRoadGesture* gesture = levelRoadGesture();
+    iRoadGesture* gesture = levelRoadGesture();
     if (!gesture || gesture->getPriceCursor())
         return;
     // The road cursor follows the pointer over the whole screen, so it is
@@ -53,37 +53,37 @@ void cWayPoint::offerRoadCursor(const Engine::iXmlNode& node)
 
 bool cWayPoint::startRoadPlan(int32_t toPoint)
 {
-    cRoadGesture* gesture = levelRoadGesture();
+    iRoadGesture* gesture = levelRoadGesture();
     return gesture && gesture->showPlan(m_point, toPoint);
 }
 
 void cWayPoint::buildRoadPlan()
 {
-    if (cRoadGesture* gesture = levelRoadGesture())
+    if (iRoadGesture* gesture = levelRoadGesture())
         gesture->orderPlan(m_point);
 }
 
 void cWayPoint::cancelRoadPlan()
 {
-    if (cRoadGesture* gesture = levelRoadGesture())
+    if (iRoadGesture* gesture = levelRoadGesture())
         gesture->cancelPlan(m_point);
 }
 
 void cWayPoint::updateRoadPlan()
 {
-    if (cRoadGesture* gesture = levelRoadGesture(); gesture && m_point >= 0)
+    if (iRoadGesture* gesture = levelRoadGesture(); gesture && m_point >= 0)
         gesture->updatePlan(m_point);
 }
 
 bool cWayPoint::getRoadPlanPrice(sResources& price) const
 {
-    const cRoadGesture* gesture = levelRoadGesture();
+    const iRoadGesture* gesture = levelRoadGesture();
     return gesture && gesture->getPlanPrice(m_point, price);
 }
 
 void cWayPoint::hideRoadCursor()
 {
-    if (cRoadGesture* gesture = levelRoadGesture())
+    if (iRoadGesture* gesture = levelRoadGesture())
         gesture->hidePrice(m_point);
 }
 
@@ -92,7 +92,7 @@ void cWayPoint::onMouseEnter()
     iLevelView* screen = getLevelView();
     if (catapultAiming(screen))
         return;
-    cRoadGesture* gesture = levelRoadGesture();
+    iRoadGesture* gesture = levelRoadGesture();
     cLevelObject* draggedRoad = gesture && gesture->isDraggingRoad() ? gesture->getDraggedRoad() : nullptr;
     if (const auto* dragged = dynamic_cast<const iRoad*>(draggedRoad)) {
         if (dragged->getP1() != m_point) {
@@ -112,7 +112,7 @@ void cWayPoint::onMouseLeave()
     cFieldObject<cLevelObject>::onMouseLeave();
     if (catapultAiming(getLevelView()))
         return;
-    if (const cRoadGesture* gesture = levelRoadGesture(); gesture && gesture->isDraggingRoad())
+    if (const iRoadGesture* gesture = levelRoadGesture(); gesture && gesture->isDraggingRoad())
         if (cLevelObject* dragged = gesture->getDraggedRoad())
             dragged->show();
     cancelRoadPlan();
@@ -123,7 +123,7 @@ void cWayPoint::onMouseLeave()
 
 void cWayPoint::onMouseDown()
 {
-    const cRoadGesture* gesture = levelRoadGesture();
+    const iRoadGesture* gesture = levelRoadGesture();
     if (gesture && gesture->showsPlanFrom(m_point))
         cFieldObject<cLevelObject>::onMouseDown();
     if (iTutorialManager* tutorial = getTutorialManager(); tutorial && tutorial->isCurrentTipTarget(this))

@@ -223,13 +223,6 @@ bool isGone(const cLevelObject* object)
     return !object || Engine::cViewManager::isQueuedForDestroy(object);
 }
 
-// Idol to shop: those of the level file and those the player places.
-bool isBuilding(eLevelObjectType type)
-{
-    const auto id = static_cast<int32_t>(type);
-    return id >= static_cast<int32_t>(eLevelObjectType::Idol) && id <= static_cast<int32_t>(eLevelObjectType::Shop);
-}
-
 } // namespace
 
 std::vector<cLevelObject*> cLevel::getObjectsOfType(eLevelObjectType type) const
@@ -263,7 +256,7 @@ std::vector<cLevelObject*> cLevel::getBuildings() const
     // types among them are the buildings in creation order.
     std::vector<cLevelObject*> buildings;
     for (const cViewHandle<cLevelObject>& handle : m_levelObjects)
-        if (cLevelObject* object = handle.get(); object && isBuilding(object->getTypeId())
+        if (cLevelObject* object = handle.get(); object && isBuildingType(object->getTypeId())
             && !Engine::cViewManager::isQueuedForDestroy(object))
             buildings.push_back(object);
     return buildings;

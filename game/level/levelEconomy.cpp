@@ -34,12 +34,6 @@ bool isDepotType(const cLevelObject& object)
     return type == eLevelObjectType::Warehouse || type == eLevelObjectType::StartPoint;
 }
 
-bool isBuildingType(eLevelObjectType type)
-{
-    const auto id = static_cast<int32_t>(type);
-    return id >= static_cast<int32_t>(eLevelObjectType::Idol) && id <= static_cast<int32_t>(eLevelObjectType::Shop);
-}
-
 bool isValidProductId(int32_t id)
 {
     return id > 0 && id < kProductCount;

@@ -1,8 +1,9 @@
 // The level's goals and the men who take them: the assignment pass that
 // hands the oldest goal that may run to the nearest free man, the exchange
 // of goals between a man who just became free and a busy one, and the
-// player's order to drop the queued work. The trace lines keep the names
-// they have always had in the logs.
+// player's order to drop the queued work. The trace lines begin with the
+// names the trace log gives them ("cTacticMap::process()"...), which its
+// readers and the tests compare whole.
 #include "game/level/level.h"
 
 #include "game/level/goalAssignment.h"

@@ -46,6 +46,22 @@ struct sLevelObjectTypeInfo {
     const char* settingsFile;
 };
 
+// A building: idol to shop (5 to 17), those of the level file and those the
+// player places, the raiders' bunker and catapult among them. The level
+// lists these as its buildings (cLevel::getBuildings: what its saved state
+// writes, and what the catapults and raiders may aim at), its saved state
+// refuses any other type in a building's record, and the look of these
+// follows the level's totals (cLevel::updatePlayerObjectViews). A type
+// appended after the last id is no building.
+constexpr bool isBuildingType(int32_t type)
+{
+    return type >= static_cast<int32_t>(eLevelObjectType::Idol) && type <= static_cast<int32_t>(eLevelObjectType::Shop);
+}
+constexpr bool isBuildingType(eLevelObjectType type)
+{
+    return isBuildingType(static_cast<int32_t>(type));
+}
+
 // The row of a type id, or null outside 0 to 26.
 const sLevelObjectTypeInfo* findLevelObjectType(int32_t type);
 // An object can be made of the type: 0 to 26 except 18 and 21.

@@ -18,7 +18,7 @@ class cView;
 
 class aTarget;
 class cLevelObject;
-class cRoadGesture;
+class iRoadGesture;
 class iMan;
 
 class iLevelScreen : public Engine::cServiceHook<iLevelScreen> {
@@ -40,6 +40,19 @@ inline iLevelScreen* getLevelScreen()
 // The level screen is being destroyed: its hooks are gone, and the views
 // made on it go with its children.
 bool isLevelScreenClosing();
+
+// Held by the level screen from before its hooks register until after the
+// views made on it went with its children, which is when
+// isLevelScreenClosing can answer yes.
+class cLevelScreenLife {
+public:
+    cLevelScreenLife(const cLevelScreenLife&) = delete;
+    cLevelScreenLife& operator=(const cLevelScreenLife&) = delete;
+
+protected:
+    cLevelScreenLife();
+    ~cLevelScreenLife();
+};
 
 // Whether the previews the placement modes show stay when they are placed
 // again.
@@ -85,8 +98,9 @@ public:
     virtual bool isDragging() const = 0;
     // The road the player draws with the mouse, which the screen feeds
     // with its pointer: the way points, buildings, fences and bridge roads
-    // under the pointer report their point to it (levelRoadGesture).
-    virtual cRoadGesture& getRoadGesture() = 0;
+    // under the pointer report their point to it (levelRoadGesture,
+    // roadGestureSeam.h).
+    virtual iRoadGesture& getRoadGesture() = 0;
     // The road preview following the cursor goes (the road gesture holds
     // it).
     virtual void cancelDraggedRoad() = 0;

@@ -228,14 +228,6 @@ void checkGraph(const sSavedGraph& graph)
     }
 }
 
-// Every building: those of the level file and those the player placed
-// (the idol and the catapult), the raiders' catapult among the first.
-bool isBuildingType(int32_t type)
-{
-    return type >= static_cast<int32_t>(eLevelObjectType::Idol)
-        && type <= static_cast<int32_t>(eLevelObjectType::Shop);
-}
-
 std::string sizeText(const Vector2& size)
 {
     char text[64];

@@ -2,12 +2,10 @@
 
 #include "engine/core/core.h"
 #include "engine/ui/viewManager.h"
-#include "game/common/gameSounds.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/level.h"
 #include "game/level/levelObjectFactory.h"
-#include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
 
@@ -104,14 +102,6 @@ void cRoadGesture::cancel()
     road->hide();
     Engine::cViewManager::queueDestroy(road);
     m_draggedRoad.reset();
-}
-
-void refuseUnreached(Engine::cView* target)
-{
-    playGameSound("wrong_action");
-    if (target)
-        requestTutorialStep(
-            {.step = eTutorialStep::RoadFromUnreachedPoint, .kind = eTutorialTipKind::Arrow, .target = target});
 }
 
 void cRoadGesture::refuse(int32_t point)
@@ -308,10 +298,4 @@ void cRoadGesture::dropPlan(bool destroyRoads)
     m_roadPlan.reset();
     m_planPoint = -1;
     hidePrice();
-}
-
-cRoadGesture* levelRoadGesture()
-{
-    iLevelView* screen = getLevelView();
-    return screen ? &screen->getRoadGesture() : nullptr;
 }

@@ -10,13 +10,15 @@
 //
 // The level screen owns one and feeds it the screen's input (it finds the
 // point under the pointer; the gesture asks the level what that point is).
-// The objects under the pointer reach it through the screen's seam
-// (iLevelView::getRoadGesture, levelRoadGesture); the screen drops what it
-// shows when it clears the level and has it follow the level's new totals.
+// The objects under the pointer reach it through the level's seam
+// (iRoadGesture, levelRoadGesture in game/level/roadGestureSeam.h); the
+// screen drops what it shows when it clears the level and has it follow the
+// level's new totals.
 #pragma once
 
 #include "engine/core/mathTypes.h"
 #include "game/level/graph/resources.h"
+#include "game/level/roadGestureSeam.h"
 #include "game/level/unitsSeam.h"
 #include "game/level/viewHandle.h"
 
@@ -34,35 +36,7 @@ class cLevelObject;
 // The pointer on the screen; the origin without a core.
 Vector2 pointerPosition();
 
-// A click on what no road of the player's reaches yet is refused aloud, and
-// the tutorial's tip on where roads start points at the target (when there
-// is one) the first time.
-void refuseUnreached(Engine::cView* target);
-
-// What follows the pointer while the plan it offers shows (the exit
-// bridge shows the plan's price beside it while a road is dragged on).
-class iPlanFollower {
-public:
-    virtual void followPointer(const Vector2& pointer) = 0;
-
-protected:
-    ~iPlanFollower() = default;
-};
-
-// The road cursor: the price panel beside the pointer, a view made above
-// the level.
-class iRoadCursor {
-public:
-    // Each kind's price and what the level holds of it.
-    virtual void setPrice(const sResources& price, const sResources& available) = 0;
-    // Beside the pointer at that screen point.
-    virtual void placeNear(const Vector2& pointer) = 0;
-
-protected:
-    ~iRoadCursor() = default;
-};
-
-class cRoadGesture {
+class cRoadGesture final : public iRoadGesture {
 public:
     // `roadParent` is the view the dragged road is made under (the screen).
     cRoadGesture(cLevel& level, Engine::cView& roadParent);
@@ -85,53 +59,32 @@ public:
     // goes.
     void release(int32_t point);
 
-    // ---- The dragged road.
-    // Null when none.
-    cLevelObject* getDraggedRoad() const { return m_draggedRoad.get(); }
-    // Set by the first move after the road was made.
-    bool isDraggingRoad() const { return m_draggingRoad; }
+    // ---- The dragged road (iRoadGesture).
+    cLevelObject* getDraggedRoad() const override { return m_draggedRoad.get(); }
+    bool isDraggingRoad() const override { return m_draggingRoad; }
     // Drops the dragged road, if any, and a refused press.
     void cancel();
 
-    // ---- The plan shown. One at a time: the road from the point under the
-    // pointer to the dragged road's start or, with -1, to the nearest
-    // point of the player's network (cLevel::createRoadPlan), drawn faintly,
-    // in the disabled colour while the level cannot pay it.
-    // Shows the plan from `from` with its price beside the pointer; a plan
-    // shown from another point goes once this one is made. True when a
-    // plan from `from` shows after it: one shown from there already stays
-    // as it is.
-    bool showPlan(int32_t from, int32_t to);
-    // The way point at `from` was clicked, or the dragged road dropped on
-    // it: the plan shown from there is ordered when the level can pay it.
-    // Otherwise, unless a road or fence is being built there, the lack is
-    // shown on the control panel, and from the second failed attempt at
-    // that way point under a building on, the tutorial points at it.
-    void orderPlan(int32_t from);
-    // The plan shown from `from` goes, with its price.
-    void cancelPlan(int32_t from);
+    // ---- The plan shown (iRoadGesture).
+    bool showPlan(int32_t from, int32_t to) override;
+    void orderPlan(int32_t from) override;
+    void cancelPlan(int32_t from) override;
     // Whatever plan shows goes.
     void cancelPlan();
-    // The price and the look of the plan shown from `from` (any, with -1)
-    // follow the level's totals; a plan being built stays drawn as paid.
-    void updatePlan(int32_t from = -1);
+    void updatePlan(int32_t from) override;
+    // Every plan shown follows the level's totals.
+    void updatePlan() { updatePlan(-1); }
     // Null when none shows.
     iRoadPlan* getPlan() const { return m_roadPlan.get(); }
-    // The shown plan starts at the point.
-    bool showsPlanFrom(int32_t from) const { return m_roadPlan && m_planPoint == from; }
-    // The price of the plan shown from `from`; false when none shows.
-    bool getPlanPrice(int32_t from, sResources& price) const;
-    // The price of the plan shown from `from` goes out of sight (what is
-    // pointed at shows it in its own panel) or, at the pointer, comes back.
-    void hidePrice(int32_t from);
-    void showPriceAt(int32_t from, const Vector2& pointer);
+    bool showsPlanFrom(int32_t from) const override { return m_roadPlan && m_planPoint == from; }
+    bool getPlanPrice(int32_t from, sResources& price) const override;
+    void hidePrice(int32_t from) override;
+    void showPriceAt(int32_t from, const Vector2& pointer) override;
     bool isPriceShown() const { return m_priceShown; }
 
-    // ---- The road cursor: a view that is an iRoadCursor, made above the
-    // level and handed over by the first way point made (it is loaded from
-    // the way point's settings); it goes with the level.
-    void setPriceCursor(Engine::cView* cursor);
-    Engine::cView* getPriceCursor() const { return m_roadCursor.get(); }
+    // ---- The road cursor (iRoadGesture).
+    void setPriceCursor(Engine::cView* cursor) override;
+    Engine::cView* getPriceCursor() const override { return m_roadCursor.get(); }
 
     // The failed attempts to order a plan at the way point.
     int32_t getFailedAttempts(const cLevelObject& wayPoint) const;
@@ -140,11 +93,10 @@ public:
     // segments), with the cursor and the failed attempts.
     void forgetLevel();
 
-    // ---- What follows the pointer while a plan shows.
-    // Added once however often it starts.
-    void follow(cLevelObject& follower);
-    void stopFollowing(const cLevelObject& follower);
-    bool isFollowing(const cLevelObject& follower) const;
+    // ---- What follows the pointer while a plan shows (iRoadGesture).
+    void follow(cLevelObject& follower) override;
+    void stopFollowing(const cLevelObject& follower) override;
+    bool isFollowing(const cLevelObject& follower) const override;
 
     // The point whose press was refused and not yet explained; -1 none.
     int32_t getRefusedPoint() const { return m_refusedPoint; }
@@ -179,6 +131,3 @@ private:
     // By way point; a way point that is gone counts no more.
     std::vector<std::pair<cViewHandle<cLevelObject>, int32_t>> m_failedRoadAttempts;
 };
-
-// The gesture of the level screen; null while none lives.
-cRoadGesture* levelRoadGesture();

@@ -78,25 +78,6 @@ cTacticMap::~cTacticMap()
     Engine::platform::freeCursor(m_dragCursor);
 }
 
-bool isLevelScreenClosing()
-{
-    return cTacticMap::exists() && !getLevelScreen();
-}
-
-namespace {
-tControlPanelMaker g_controlPanelMaker = nullptr;
-}
-
-void setControlPanelMaker(tControlPanelMaker maker)
-{
-    g_controlPanelMaker = maker;
-}
-
-tControlPanelMaker getControlPanelMaker()
-{
-    return g_controlPanelMaker;
-}
-
 void cTacticMap::load(const Engine::iXmlNode& node)
 {
     cCenteredScrollBack::load(node);

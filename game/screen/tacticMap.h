@@ -51,8 +51,10 @@ class cLevelBackgroundObject;
 class iMan;
 
 // The single-instance base comes first: a second screen is refused before
-// any of its bases registers itself in place of the living one.
+// any of its bases registers itself in place of the living one. Its life
+// for the level's objects comes next, so that it outlasts the views.
 class cTacticMap final : public Engine::cSingleton<cTacticMap>,
+                         private cLevelScreenLife,
                          public cCenteredScrollBack,
                          public iLevelScreen,
                          public iLevelView,

@@ -33,12 +33,6 @@
 
 namespace {
 
-tViewMoverMaker& viewMoverMaker()
-{
-    static tViewMoverMaker maker = nullptr;
-    return maker;
-}
-
 // The level's node on the strategic map: where the views move from or to.
 std::pair<Vector2, float> levelFocus(int32_t level)
 {
@@ -91,16 +85,6 @@ void finishGame()
 }
 
 } // namespace
-
-void setViewMoverMaker(tViewMoverMaker maker)
-{
-    viewMoverMaker() = maker;
-}
-
-tViewMoverMaker getViewMoverMaker()
-{
-    return viewMoverMaker();
-}
 
 float cTacticMap::transitionStep(float timeLeft, float total, float startupDelta, float dt)
 {
@@ -173,7 +157,7 @@ void cTacticMap::clearZoomTexts(Engine::cView& view)
 
 void cTacticMap::addViewMover(Engine::cView* view)
 {
-    const tViewMoverMaker maker = viewMoverMaker();
+    const tViewMoverMaker maker = getViewMoverMaker();
     if (!maker || !view->isVisible())
         return;
     // Texts have no mover: clearZoomTexts keeps them out of the zoom.

@@ -10,7 +10,6 @@
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
-#include "game/screen/roadGesture.h"
 #include "game/units/roadPlan.h"
 
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "game/level/levelScreen.h"
 #include "game/level/savedRecord.h"
 #include "game/level/transactionManager.h"
-#include "game/screen/roadGesture.h"
+#include "game/level/roadGestureSeam.h"
 #include "game/units/arcEnds.h"
 #include "game/units/lineUpgrade.h"
 #include "game/widgets/flyingNumber.h"
@@ -291,7 +291,7 @@ void cLineUnit::showRoadPlansOnHover()
     if (!level || !screen || screen->isCatapultAiming())
         return;
     auto* planner = dynamic_cast<iRoadPlanner*>(level->getWayPointObject(m_p1));
-    const cRoadGesture* gesture = levelRoadGesture();
+    const iRoadGesture* gesture = levelRoadGesture();
     if (!gesture || !gesture->isDraggingRoad()) {
         if (getLevel() == 0 && isIdle())
             showOwnPlan();

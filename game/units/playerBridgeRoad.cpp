@@ -7,7 +7,7 @@
 #include "game/level/progressFloatExt.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
-#include "game/screen/roadGesture.h"
+#include "game/level/roadGestureSeam.h"
 #include "game/level/tutorialGate.h"
 #include "game/units/bridgeRoadPlan.h"
 #include "game/units/buildBridgeRoadGoal.h"

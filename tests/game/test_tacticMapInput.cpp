@@ -733,7 +733,7 @@ TEST_F(AimingTest, LeavingTheMomentTakesTheEnemysAttackMarksOffAndLeavesThePlaye
         marked->showAttackIcon(true);
     warehouse->showAttackIcon(true);
 
-    // As before a replay or a save.
+    // What a replay or a save clears first.
     screen().resetTransientState();
     for (aTarget* marked : enemy)
         EXPECT_FALSE(marked->getAttackIcon()->isVisible());

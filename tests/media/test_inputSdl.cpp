@@ -185,9 +185,10 @@ TEST_F(InputSdlTest, KeysArriveAsScanCodesInOrderWithoutTheRepeats)
     EXPECT_FALSE(input.isKeyDown(Engine::platform::keyRightAlt));
 }
 
-// Menus and dialogs listen to the released keys by the numbers they have
-// always had: 1 Escape, 28 Enter, 57 Space.
-TEST_F(InputSdlTest, TheMenuKeysAreReleasedUnderTheirOldScanCodes)
+// Menus and dialogs listen to the released keys by their scan codes of a PC
+// keyboard (inputKeys.h), whatever SDL numbers them: 1 Escape, 28 Enter,
+// 57 Space.
+TEST_F(InputSdlTest, TheMenuKeysAreReleasedUnderTheirPcScanCodes)
 {
     cInputManager& input = make();
     for (uint32_t released : {1u, 28u, 57u})

@@ -1,9 +1,11 @@
 """The comment check: on a tree of one planted file for each case of the
-table it must refuse every comment that points at another program (naming
-the file and the line the phrase starts on) and let the rest pass, the
-same phrase in a literal or a data file among them, so that neither a
-check that refuses everything nor one that refuses nothing gets through;
-and it passes on the repository."""
+table it must refuse every comment that points at another program or
+justifies the code by its own past (naming the file and the line the
+phrase starts on) and let the rest pass, the same phrase in a literal or a
+data file among them, so that neither a check that refuses everything nor
+one that refuses nothing gets through; and it passes on the repository.
+The source folders are read whatever their names begin with (game/buildings);
+only the build folders themselves are left out."""
 import contextlib
 import importlib.machinery
 import importlib.util
@@ -21,7 +23,8 @@ REPOSITORY = os.path.join(HERE, "..", "..")
 # (file, its text, the line to be refused on, or None when it passes). The
 # words of the phrases are put in when a case is planted (PLANTED_WORDS), so
 # that a plain search of the repository for them finds only what it should.
-PLANTED_WORDS = {"{original}": "original", "{in-for}": "in for"}
+PLANTED_WORDS = {"{original}": "original", "{in-for}": "in for", "{always}": "always", "{before}": "before",
+                 "{kept-for}": "kept for"}
 CASES = [
     # The phrases, in every kind of comment the check reads.
     ("engine/platform/clock.h", "// Milliseconds; wraps at 2^32 like the {original}.\n", 1),
@@ -48,6 +51,19 @@ CASES = [
     ("game/a/CMakeLists.txt", "add_library(a STATIC a.cpp)  # stands {in-for} b\n", 1),
     ("tests/lsan.supp", "leak:libGLX\n# Known, as the {original} did.\n", 2),
     (".ci/run", "#!/usr/bin/env bash\n# Runs what the {original} ran, as the {original} did.\n", 2),
+    # A behaviour justified by its own past.
+    ("engine/media/a.cpp", "// The states, in the order the drawing has {always} set them.\n", 1),
+    ("game/level/a.cpp", "int x;\n// The trace lines keep the names they have\n// {always} had in the logs.\n", 2),
+    ("tests/media/a.cpp", "// Keys by the numbers they {always} had: 1 Escape.\n", 1),
+    ("engine/media/a.h", "struct a {\n    // {kept-for} the interface's order; they do nothing.\n};\n", 2),
+    ("engine/core/a.h", "// A failed open: every handler takes it as {before}.\n", 1),
+    ("docs/a.md", "The texts as they had {always} read.\n", 1),
+    # A pointer at the documents the program was written from.
+    ("game/level/CMakeLists.txt", "# The level's game logic (subsystem 3).\n", 1),
+    ("game/level/a.h", "// The key table of Part 3.101.\n", 1),
+    # The source folders whose names begin as a build folder's are read.
+    ("game/buildings/idol.cpp", "int x;\n// Sends the men home, as the {original} game did.\n", 2),
+    ("tests/buildings/test_idol.cpp", "// The idol stands {in-for} a temple.\n", 1),
     # What passes: the phrases in literals, in data, and the words in
     # another sense.
     ("engine/core/a.cpp", 'const char* t = "like the {original}"; // a text\n', None),
@@ -64,6 +80,12 @@ CASES = [
     ("scripts/tool.py", 'x = "stands {in-for}"\n', None),
     ("data/Level/a.xml", "<a t=\"like the {original}\"/>\n", None),
     ("deps/list.txt", "like the {original}\n", None),
+    ("engine/core/a.cpp", "// A man {always} has a task; the file stays as it was {before} the call.\n", None),
+    ("engine/core/a.cpp", "// The pose is {kept-for} the tasks that turn it themselves.\n", None),
+    ("engine/ui/a.cpp", "// Part of the list; 3.5 parts of a second.\n", None),
+    # A build folder is not read, wherever it lies.
+    ("tests/build/a.cpp", "// like the {original}\n", None),
+    ("game/build-asan/a.cpp", "// as the {original} game did\n", None),
 ]
 
 

@@ -52,7 +52,14 @@ cases=(
   'game/level/graph/a.cpp|#include "game/screen/tacticMap.h"|fail'
   'game/screen/a.cpp|#include "game/level/level.h"|pass'
   'game/screen/a.cpp|#include "game/widgets/priceList.h"|fail'
-  'game/widgets/a.cpp|#include "game/screen/tacticMap.h"|pass'
+  'game/widgets/a.cpp|#include "game/screen/tacticMap.h"|fail'
+  'game/tips/a.cpp|#include "game/screen/tacticMap.h"|fail'
+  'game/units/a.cpp|#include "game/screen/tacticMap.h"|fail'
+  'game/units/a.cpp|#include "game/screen/roadGesture.h"|fail'
+  'game/buildings/a.h|#include "game/screen/tacticMap.h"|fail'
+  'game/buildings/a.cpp|#include "../screen/roadGesture.h"|fail'
+  'game/buildings/a.cpp|#include "game/level/roadGestureSeam.h"|pass'
+  'game/interface/a.cpp|#include "game/screen/tacticMap.h"|pass'
   'game/widgets/a.cpp|#include "game/level/levelScreen.h"|pass'
   'game/tips/a.cpp|#include "game/units/man.h"|fail'
   'game/units/a.cpp|#include "game/tips/tips.h"|pass'
@@ -105,6 +112,27 @@ done
 fresh_tree
 sed -i 's/\brw_interface\b//g' "$tree/game/shell/CMakeLists.txt"
 run_case game/shell/a.cpp '#include "game/interface/controlPanel.h"' fail " (the shell not linking the interface)"
+# The level's objects may not hold the screen even through a link: with the
+# screen linked again from the widgets (and so from every object above
+# them) the check names each library's CMake file, and an include of it
+# from the units is not let through either.
+fresh_tree
+sed -i 's/\brw_level\b/rw_screen/' "$tree/game/widgets/CMakeLists.txt"
+mkdir -p "$tree/game/units"
+printf '%s\n' '#include "game/screen/tacticMap.h"' >"$tree/game/units/a.cpp"
+output=$(check_layers "$tree" 2>&1)
+status=$?
+for named in game/widgets/CMakeLists.txt game/tips/CMakeLists.txt game/units/CMakeLists.txt \
+  game/buildings/CMakeLists.txt; do
+  if [ $status -ne 1 ] || ! grep -q "^$named: links game/screen" <<<"$output"; then
+    echo "FAIL: the screen linked from the widgets was not refused at $named (status $status): $output"
+    failures=$((failures + 1))
+  fi
+done
+if grep -q "^game/interface/CMakeLists.txt:" <<<"$output"; then
+  echo "FAIL: the interface, which holds the screen, was refused: $output"
+  failures=$((failures + 1))
+fi
 # A link spread over lines and past a comment still counts.
 fresh_tree
 mkdir -p "$tree/game/extra"

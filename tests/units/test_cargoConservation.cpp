@@ -23,9 +23,10 @@ using rwtest::TestMill;
 using rwtest::TestUnit;
 using rwtest::tWarehouse;
 
-// On the real screen: men who meet on the way swap their jobs in the
-// screen's frame (its pass-by), a few times in every run, and the ledger
-// holds through those swaps too.
+// On the real screen, whose frame runs the level's step: men who meet on
+// the way swap their jobs in the step's pass-by (cLevel::processPassBy), a
+// few times in every run, and the ledger holds through those swaps too. The
+// men's model fixture runs the goal pass alone, where no men swap.
 class ConservationOnScreenTest : public rwtest::UnitsTest {
 protected:
     cCargoStorage* provider(std::size_t i) const { return dynamic_cast<cCargoStorage*>(providers[i].get()); }

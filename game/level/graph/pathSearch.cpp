@@ -506,7 +506,8 @@ int32_t cPathSearch::walkBreadth(std::span<sPointInfo> points, iBreadthSearchVis
         const int32_t point = m_queue[head];
         if (visitor.isTarget(point))
             return point;
-        // Taken out: the mark that the walks of the level have always read.
+        // Taken out: marked with parent 1, which the point keeps after the
+        // search.
         at(points, point).parent = 1;
         for (const auto& [other, arc] : at(points, point).arcs) {
             if (!validPoint(points, other) || m_state[static_cast<std::size_t>(other)] != kUnseen)

@@ -13,7 +13,8 @@ struct sCargoKey {
     eCargoType kind;
 };
 
-// In the order the files have always been read.
+// The attribute that holds each kind of goods in the settings and level
+// files.
 constexpr sCargoKey kCargoKeys[] = {
     {L"Money", eCargoType::Money}, {L"Stone", eCargoType::Stone}, {L"Wood", eCargoType::Wood},
     {L"Iron", eCargoType::Iron},   {L"Food", eCargoType::Food},
