@@ -159,7 +159,7 @@ TEST_F(FlyingNumbers, EachNumberRisesAndFadesFromTheFrameItIsMadeWhateverStandsO
             if (frames > 15)
                 continue;
             ASSERT_TRUE(Engine::cView::isAlive(numbers[i])) << i << " at frame " << frame;
-            const cFlyingNumber* n = numbers[i];
+            cFlyingNumber* n = numbers[i];
             const float t = 0.05f * static_cast<float>(frames);
             EXPECT_TRUE(n->isVisible()) << i;
             EXPECT_NEAR(n->getPosition().y, 290 - 50 * t, 1e-3) << i << " at frame " << frame;
