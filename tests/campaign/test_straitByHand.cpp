@@ -9,6 +9,7 @@
 #include "game/buildings/bridge.h"
 #include "game/buildings/mills.h"
 #include "game/buildings/shop.h"
+#include "game/common/vector2.h"
 #include "game/interface/tutorialManager.h"
 #include "game/screen/tacticMap.h"
 #include "game/tips/tips.h"
