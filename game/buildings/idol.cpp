@@ -9,7 +9,6 @@
 #include "game/common/gameStrings.h"
 #include "game/level/shellSeam.h"
 #include "game/level/level.h"
-#include "game/level/levelObjectFactory.h"
 #include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
@@ -511,13 +510,4 @@ void cIdol::getPriceInfo(sTipInfo& info)
     } else {
         info.m_text = L" ";
     }
-}
-
-tUpgradeLevels readIdolLevels()
-{
-    tUpgradeLevels levels;
-    readLevelObjectSettings(eLevelObjectType::Idol, [&levels](const Engine::iXmlNode& settings) {
-        loadUpgrades<cIdol::cIdolUpgrade>(settings, levels);
-    });
-    return levels;
 }

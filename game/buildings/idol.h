@@ -139,7 +139,3 @@ private:
     Vector2 m_preysTipOffset{0.0f, 0.0f};
     float m_praySoundTime = 0.0f;
 };
-
-// The levels of a new idol as its settings give them, read without making
-// one: the first is what building it costs.
-tUpgradeLevels readIdolLevels();

@@ -10,7 +10,6 @@
 #include "game/level/interfaceSeam.h"
 #include "game/level/shellSeam.h"
 #include "game/level/level.h"
-#include "game/level/levelObjectFactory.h"
 #include "game/level/levelScreen.h"
 #include "game/level/transactionManager.h"
 #include "game/level/tutorialGate.h"
@@ -583,13 +582,4 @@ void cPlayerCatapult::getPriceInfo(sTipInfo& info)
     const int32_t level = std::clamp(getLevel(), 1, 3);
     const cGameStrings* strings = getGameStrings();
     info.m_text = strings ? std::wstring(strings->getString(kHits[level - 1])) : std::wstring(L" ");
-}
-
-tUpgradeLevels readPlayerCatapultLevels()
-{
-    tUpgradeLevels levels;
-    readLevelObjectSettings(eLevelObjectType::PlayerCatapult, [&levels](const Engine::iXmlNode& settings) {
-        loadUpgrades<cPlayerCatapult::cCatapultUpgrade>(settings, levels);
-    });
-    return levels;
 }

@@ -126,7 +126,3 @@ private:
     float m_reminderPeriod = 0.0f;
     float m_reminderLeft = 0.0f;
 };
-
-// The levels of a new catapult of the player as its settings give them,
-// read without making one: the first is what building it costs.
-tUpgradeLevels readPlayerCatapultLevels();

@@ -4,8 +4,8 @@
 #include "engine/core/xml.h"
 #include "engine/core/xmlNode.h"
 #include "engine/ui/textAnimButton.h"
-#include "game/buildings/idol.h"
-#include "game/buildings/playerCatapult.h"
+#include "engine/ui/viewManager.h"
+#include "game/buildings/building.h"
 #include "game/common/gameSounds.h"
 #include "game/interface/buttonActions.h"
 #include "game/level/buildingsSeam.h"
@@ -22,6 +22,9 @@
 #include <string>
 
 namespace {
+
+// The goal type of an upgrade, whose men a new idol or catapult needs.
+constexpr int32_t kUpgradeGoal = 14;
 
 void loadChild(Engine::cView& widget, const Engine::iXmlNode& node, const char* name)
 {
@@ -128,9 +131,8 @@ void cControlPanel::load(const Engine::iXmlNode& node)
         }
     }
 
-    m_idolPriced = takeObjectPrice(eLevelObjectType::Idol, readIdolLevels, m_idolPrice, m_idolMen, *m_idolButton);
-    m_catapultPriced = takeObjectPrice(eLevelObjectType::PlayerCatapult, readPlayerCatapultLevels, m_catapultPrice,
-                                       m_catapultMen, *m_catapultButton);
+    m_idolPriced = takeObjectPrice(eLevelObjectType::Idol, m_idolPrice, *m_idolButton);
+    m_catapultPriced = takeObjectPrice(eLevelObjectType::PlayerCatapult, m_catapultPrice, *m_catapultButton);
 
     if (hasChild(node, "WheelCargoIcon")) {
         loadChild(*m_wheelIcon, node, "WheelCargoIcon");
@@ -153,41 +155,31 @@ void cControlPanel::load(const Engine::iXmlNode& node)
     hide();
 }
 
-bool cControlPanel::takeObjectPrice(eLevelObjectType type, tUpgradeLevels (*readLevels)(), sResources& price,
-                                    int32_t& men, tPanelBuyButton& button)
+bool cControlPanel::takeObjectPrice(eLevelObjectType type, sResources& price, tPanelBuyButton& button)
 {
     price.clear();
-    men = 0;
     // A kind of object the program does not make cannot be bought.
     if (!getLevelObjectMaker(type))
         return false;
-    // A new one stands at its first level; without levels it asks nothing
-    // and names no men.
-    const tUpgradeLevels levels = readLevels();
-    if (levels.empty()) {
-        men = -1;
-    } else {
-        price = levels.front()->getPrice();
-        men = levels.front()->getMenAmount();
-    }
-    showPrice(button, price, men, true);
-    return true;
-}
-
-void cControlPanel::showPrice(tPanelBuyButton& button, const sResources& price, int32_t men, bool planHeld)
-{
+    // A new one, asked at its first level what building it costs.
+    cLevelObject* object = createLevelObject(static_cast<int32_t>(type), nullptr);
     sTipInfo info;
     info.m_compareWithLevel = true;
-    info.m_amounts = price;
-    info.m_extraAmount = men;
-    // A plan not held is named by its picture beside the goods, as the exit
-    // bridge names the plans it waits for: the goods alone, none of them
-    // lacking, left a grey button unexplained.
-    if (!planHeld) {
-        info.m_extAmounts.assign(1, 1);
-        info.m_hasExtAmounts = true;
+    if (auto* unit = dynamic_cast<cUpgradableUnit*>(object)) {
+        unit->setLevel(0);
+        price = unit->getUpgradePrice();
+        info.m_extraAmount = unit->getMenNeeded(kUpgradeGoal);
     }
+    info.m_amounts = price;
     button.setPriceInfo(info);
+    // Made only to be asked: it leaves the map and the buildings now and
+    // the program at the end of the tick.
+    if (iLevelScreen* level = getLevelScreen())
+        level->removeScrolledView(object);
+    Engine::cViewManager::queueDestroy(object);
+    if (auto* building = dynamic_cast<cBuilding*>(object))
+        cBuilding::unregisterBuilding(building);
+    return true;
 }
 
 void cControlPanel::update()
@@ -268,16 +260,12 @@ void cControlPanel::setIdolAllowed(bool allowed)
 {
     m_idolButton->show();
     m_idolAllowed = allowed;
-    if (m_idolPriced)
-        showPrice(*m_idolButton, m_idolPrice, m_idolMen, allowed);
 }
 
 void cControlPanel::setCatapultAllowed(bool allowed)
 {
     m_catapultButton->show();
     m_catapultAllowed = allowed;
-    if (m_catapultPriced)
-        showPrice(*m_catapultButton, m_catapultPrice, m_catapultMen, allowed);
 }
 
 void cControlPanel::hideWheel()

@@ -14,7 +14,8 @@
 // updateCounters, which decides which buy buttons the player can afford.
 // A buy button that turns affordable while it is shown sparkles once. The
 // idol and the catapult cost what the first level of a new one costs, as
-// their type settings say; the prices are taken once, at load.
+// their type settings say; the prices and the buttons' price records are
+// taken once, at load, and held plans change neither.
 //
 // A purchase the level cannot pay for changes nothing and shows the lack
 // (showLack): the refusal sound, and the pulse of every lacking kind.
@@ -34,7 +35,6 @@
 #include "game/level/graph/resources.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelObjectType.h"
-#include "game/level/upgradableUnit.h"
 #include "game/tips/tips.h"
 #include "game/widgets/buyButton.h"
 
@@ -106,14 +106,10 @@ public:
     bool isCatapultAllowed() const { return m_catapultAllowed; }
 
 private:
-    // The price of the first level of a new object of the type, from the
-    // levels its settings give; false when the program has no class for
-    // the type.
-    bool takeObjectPrice(eLevelObjectType type, tUpgradeLevels (*readLevels)(), sResources& price, int32_t& men,
-                         tPanelBuyButton& button);
-    // The button's panel: the price, and the plan's picture while the plan
-    // is not held.
-    static void showPrice(tPanelBuyButton& button, const sResources& price, int32_t men, bool planHeld);
+    // The price of the first level of a new object of the type, asked of
+    // one made from its settings and put away at once; the button's price
+    // record with it. False when the program has no class for the type.
+    bool takeObjectPrice(eLevelObjectType type, sResources& price, tPanelBuyButton& button);
     // The flag from the level's totals against the price; the sparkle on
     // the change to affordable.
     void refreshBuyButton(tPanelBuyButton& button, bool affordable);
@@ -130,12 +126,10 @@ private:
     bool m_canBuyMan = false;
     tPanelBuyButton* m_idolButton = nullptr;
     sResources m_idolPrice;
-    int32_t m_idolMen = 0;
     // The program makes idols (catapults), so they have a price.
     bool m_idolPriced = false;
     tPanelBuyButton* m_catapultButton = nullptr;
     sResources m_catapultPrice;
-    int32_t m_catapultMen = 0;
     bool m_catapultPriced = false;
     cTips<Engine::cPicture>* m_wheelIcon = nullptr;
     int32_t m_menAmount = 0;

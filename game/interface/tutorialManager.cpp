@@ -421,28 +421,6 @@ int32_t cTutorialManager::getCurrentStep() const
     return m_currentTip ? m_currentTip->getStep() : -1;
 }
 
-bool cTutorialManager::getCurrentTipBox(Engine::sRect& box) const
-{
-    if (!m_currentTip || !m_currentTip->isVisible())
-        return false;
-    bool any = false;
-    const auto cover = [&](const Engine::cControl* part) {
-        if (!part || !part->isVisible())
-            return;
-        const Vector2 at = part->getPosition();
-        const Vector2 half{std::abs(part->getSize().x) / 2.0f, std::abs(part->getSize().y) / 2.0f};
-        const Engine::sRect own{at.x - half.x, at.y - half.y, at.x + half.x, at.y + half.y};
-        box = any ? Engine::sRect{std::min(box.x0, own.x0), std::min(box.y0, own.y0), std::max(box.x1, own.x1),
-                                  std::max(box.y1, own.y1)}
-                  : own;
-        any = true;
-    };
-    cover(m_currentTip->getPanel());
-    if (const auto* pointing = dynamic_cast<const cArrowHelpTip*>(m_currentTip))
-        cover(pointing->getArrow());
-    return any;
-}
-
 Engine::cView* cTutorialManager::getCurrentTipTarget() const
 {
     return m_currentTip ? m_currentTip->getTarget() : nullptr;

@@ -31,7 +31,6 @@
 #include "engine/ui/view.h"
 #include "game/interface/tutorialScript.h"
 #include "game/level/tutorialGate.h"
-#include "game/level/tutorialTipArea.h"
 
 #include <array>
 #include <cstdint>
@@ -61,8 +60,7 @@ struct sTutorialStep {
 
 class cTutorialManager final : public Engine::cView,
                                public Engine::cSingleton<cTutorialManager>,
-                               public iTutorialManager,
-                               public iTutorialTipArea {
+                               public iTutorialManager {
 public:
     static constexpr const char* kFile = "Tutorial/Tutorial.xml";
     static constexpr int32_t kStateNew = 0;
@@ -96,8 +94,6 @@ public:
     float getStepDelay(eTutorialStep step) const override;
     bool showArrowTip(eTutorialStep step, Engine::cView* target, const Vector2& point, bool follow) override;
     bool hasCurrentTip() const override { return m_currentTip != nullptr; }
-    // iTutorialTipArea.
-    bool getCurrentTipBox(Engine::sRect& box) const override;
     bool isStepDone(eTutorialStep step) const override;
 
     // The request; true when the step's tip is now shown.

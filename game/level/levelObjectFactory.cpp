@@ -72,14 +72,3 @@ cLevelObject* createLevelObject(int32_t type, Engine::cView* parent)
         screen->addScrolledView(object.get());
     return object.release();
 }
-
-void readLevelObjectSettings(eLevelObjectType type, const std::function<void(const Engine::iXmlNode&)>& read)
-{
-    const int32_t id = static_cast<int32_t>(type);
-    if (!isCreatableLevelObjectType(id))
-        throw std::string("undefined object type");
-    const sLevelObjectTypeInfo& info = *findLevelObjectType(id);
-    const Engine::iXmlNode& settings = settingsOf(info);
-    const dataNumbers::cNumberSource source(info.settingsFile);
-    read(settings);
-}

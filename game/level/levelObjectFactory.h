@@ -22,8 +22,8 @@
 // and makePart for the parts of one), which finds them by type afterwards
 // and records the start point and the statistics; only what is no part of
 // a level calls the factory itself: the road the player drags, which the
-// road gesture owns. What a type costs is read from its settings alone
-// (readLevelObjectSettings), without making an object of it.
+// road gesture owns, and the control panel's model of a building, made to
+// be priced and put away.
 //
 // Errors are plain texts: "undefined object type" for 18, 21 and ids
 // outside 0 to 26, and a text naming the type for one whose class is not
@@ -33,12 +33,10 @@
 #include "game/level/levelObjectType.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace Engine {
 class cView;
-class iXmlNode;
-} // namespace Engine
+}
 
 class cLevelObject;
 
@@ -55,8 +53,3 @@ void clearLevelObjectMakers();
 // The new object, owned by the caller's level screen (its parent's view
 // tree). The caller places it, calls loadLevelNode or restore, then init.
 cLevelObject* createLevelObject(int32_t type, Engine::cView* parent);
-// Hands `read` the type's settings as a new object of the type is loaded
-// from them (their numbers checked and named by the file), without making
-// one. Throws "undefined object type" as createLevelObject does, and the
-// error of a settings file that is missing or fails to load.
-void readLevelObjectSettings(eLevelObjectType type, const std::function<void(const Engine::iXmlNode&)>& read);

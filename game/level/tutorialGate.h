@@ -6,7 +6,6 @@
 
 #include "engine/core/mathTypes.h"
 #include "engine/core/serviceHooks.h"
-#include "engine/ui/rect.h"
 
 #include <cstdint>
 
@@ -146,9 +145,6 @@ public:
     virtual bool isStepDone(eTutorialStep /*step*/) const { return false; }
     // Any tip shows, with a target or without.
     virtual bool hasCurrentTip() const { return false; }
-    // The part of the screen the tip now showing covers, its plate and its
-    // arrow: hover panels keep clear of it. False while none shows.
-    virtual bool getCurrentTipBox(Engine::sRect& /*box*/) const { return false; }
     // The step's delay, seconds: the period of a reminder that shows the
     // step again and again (0: the step has none, so no reminder).
     virtual float getStepDelay(eTutorialStep /*step*/) const { return 0.0f; }

@@ -4,21 +4,15 @@
 #include "engine/core/fileSystem.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
-#include "engine/media/inputManager.h"
 #include "engine/ui/viewManager.h"
-#include "game/common/gameSounds.h"
 #include "game/screen/tacticMap.h"
 #include "game/shell/award.h"
 #include "game/shell/awards.h"
 #include "game/shell/game.h"
-#include "game/widgets/newControlEffect.h"
 
 #include <string>
 
 namespace {
-
-// The sparkle on an award whose coming kept a click from the level.
-constexpr const char* kRefusedClickEffect = "Effects/UpAvailEffect.xml";
 
 // The conditions by id: 0-7 only the objects give.
 constexpr std::array<sAward::tCondition, kAwardCount> kConditions{
@@ -57,18 +51,10 @@ Engine::iXmlNode* findAwardEntry(const Engine::iXmlNode& root, int32_t id)
 cAwardManager::cAwardManager() : Engine::cView(nullptr)
 {
     resetAwards();
-    if (Engine::cInputManager* input = Engine::getInputManager()) {
-        input->addEventListener(Engine::inputMousePressed, &cAwardManager::onLeftPress, this);
-        input->addEventListener(Engine::inputMouseReleased, &cAwardManager::onLeftRelease, this);
-    }
 }
 
 cAwardManager::~cAwardManager()
 {
-    if (Engine::cInputManager* input = Engine::getInputManager()) {
-        input->removeEventListener(Engine::inputMousePressed, &cAwardManager::onLeftPress, this);
-        input->removeEventListener(Engine::inputMouseReleased, &cAwardManager::onLeftRelease, this);
-    }
     if (m_popup && Engine::cView::isAlive(m_popup))
         delete m_popup;
     m_popup = nullptr;
@@ -121,8 +107,8 @@ void cAwardManager::giveAward(int32_t id)
         return;
     award->setGiven(true);
     // One presentation at a time: the next waits for the current one to
-    // land, so that none is lost; and for the click under way to end.
-    if (m_popup || !m_pending.empty() || m_buttonHeld)
+    // land, so that none is lost.
+    if (m_popup || !m_pending.empty())
         m_pending.push_back(id);
     else
         present(id);
@@ -161,33 +147,6 @@ void cAwardManager::present(int32_t id)
         screen->pause();
 }
 
-void cAwardManager::onLeftPress(void* context)
-{
-    auto* manager = static_cast<cAwardManager*>(context);
-    manager->m_buttonHeld = true;
-    manager->refusePress();
-}
-
-void cAwardManager::refusePress()
-{
-    // From the award's first frame until its panel stands, the level lies
-    // still under the pointer and a click on it does nothing: it is
-    // refused aloud and the award that came in its way sparkles, so that
-    // the player knows to click again once it is done.
-    if (!m_enabled || !m_popup || !Engine::cView::isAlive(m_popup))
-        return;
-    const eAwardState state = m_popup->getState();
-    if (state != eAwardState::Appearing && state != eAwardState::Animating && state != eAwardState::Waiting)
-        return;
-    playGameSound("wrong_action");
-    new cNewControlEffect(m_popup, m_popup->getBoundingRect(), m_popup->getDeep() + 1.0f, kRefusedClickEffect);
-}
-
-void cAwardManager::onLeftRelease(void* context)
-{
-    static_cast<cAwardManager*>(context)->m_buttonHeld = false;
-}
-
 void cAwardManager::update()
 {
     if (!m_enabled)
@@ -197,8 +156,6 @@ void cAwardManager::update()
         return;
     }
     if (!m_pending.empty()) {
-        if (m_buttonHeld)
-            return;
         const int32_t id = m_pending.front();
         m_pending.pop_front();
         present(id);

@@ -85,18 +85,12 @@ private:
     // Pauses the level and pops the award's picture up over the awards
     // screen (made hidden when there is none).
     void present(int32_t id);
-    // Whether the left button is down now, as the presses and releases
-    // handed out so far tell.
-    static void onLeftPress(void* context);
-    static void onLeftRelease(void* context);
-    void refusePress();
     void updatePresentation();
 
     std::array<sAward, kAwardCount> m_awards{};
     cAward* m_popup = nullptr;
     std::deque<int32_t> m_pending;
     bool m_enabled = false;
-    bool m_buttonHeld = false;
 };
 
 // Null before the manager exists.

@@ -14,13 +14,11 @@
 #include "game/common/gameStrings.h"
 #include "game/level/levelTotals.h"
 #include "game/level/tutorialGate.h"
-#include "game/level/tutorialTipArea.h"
 #include "game/widgets/extendedInfoTip.h"
 #include "game/widgets/iconText.h"
 #include "game/widgets/priceList.h"
 
 #include <algorithm>
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -300,89 +298,18 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
 void cTipPanel::placeTip()
 {
     const Vector2 anchor = m_owner.getPosition() + m_position;
+    // Toward the screen centre: a coordinate on the centre line, or one
+    // that is not a number, counts as before it.
     const bool right = anchor.x > m_screenCentre.x;
     const bool below = anchor.y > m_screenCentre.y;
-    // Toward the screen centre, unless a tutorial tip stands there: then on
-    // another side of the owner, the first whose frame keeps clear of the
-    // tip (a tip over the port's panel hid its words). Where every side
-    // meets it (a plate in the middle of the screen, an owner beside it),
-    // the panel goes beside the tip instead, wherever it is nearest and
-    // whole on the screen (the water bridge's price was half under a
-    // plate); only where no such place is left does it meet the tip, as
-    // little as it can.
-    Engine::sRect tutorialBox;
-    const iTutorialTipArea* tutorial = iTutorialTipArea::get();
-    const bool avoid = tutorial && tutorial->getCurrentTipBox(tutorialBox);
-    const auto meets = [&](const Vector2& placed) {
-        if (!avoid || m_shownPlaces.empty())
-            return 0.0f;
-        const Vector2 centre = placed + m_shownPlaces.front();
-        const Vector2 half{m_background->getSize().x / 2.0f, m_background->getSize().y / 2.0f};
-        const float w = std::min(centre.x + half.x, tutorialBox.x1) - std::max(centre.x - half.x, tutorialBox.x0);
-        const float h = std::min(centre.y + half.y, tutorialBox.y1) - std::max(centre.y - half.y, tutorialBox.y0);
-        return w > 0.0f && h > 0.0f ? w * h : 0.0f;
-    };
-    const float sideX = right ? -1.0f : 1.0f;
-    const float sideY = below ? -1.0f : 1.0f;
-    const Vector2 sides[] = {{sideX, sideY}, {sideX, -sideY}, {-sideX, sideY}, {-sideX, -sideY}};
-    Vector2 origin{};
-    float leastMet = -1.0f;
-    eCorner bestCorner = UpLeft;
-    for (const Vector2& side : sides) {
-        const eCorner corner = side.x < 0.0f ? (side.y < 0.0f ? UpLeft : DownLeft) : (side.y < 0.0f ? UpRight : DownRight);
-        m_corner = corner;
-        arrange();
-        const Vector2 offset{side.x * m_offset.x, side.y * m_offset.y};
-        const Vector2 placed = anchor + offset + keepOnScreen(anchor + offset);
-        const float met = meets(placed);
-        if (leastMet < 0.0f || met < leastMet) {
-            leastMet = met;
-            origin = placed;
-            bestCorner = corner;
-        }
-        if (met <= 0.0f)
-            break;
-    }
-    m_corner = bestCorner;
+    m_corner = right ? (below ? UpLeft : DownLeft) : (below ? UpRight : DownRight);
     static_cast<Engine::cState&>(*m_background) = m_cornerStates[static_cast<std::size_t>(m_corner)];
     arrange();
-    if (leastMet > 0.0f && !m_shownPlaces.empty())
-        origin = besideTutorialTip(origin, tutorialBox, meets);
+    const Vector2 origin{anchor.x + (right ? -m_offset.x : m_offset.x), anchor.y + (below ? -m_offset.y : m_offset.y)};
     for (std::size_t i = 0; i < m_tipWidgets.size() && i < m_shownPlaces.size(); ++i) {
         m_tipWidgets[i]->setPosition(origin + m_shownPlaces[i]);
         m_tipWidgets[i]->setDeep(m_widgetPlaces[i].z);
     }
-}
-
-Vector2 cTipPanel::besideTutorialTip(const Vector2& origin, const Engine::sRect& tip,
-                                     const std::function<float(const Vector2&)>& meets) const
-{
-    // The frame moved straight off each edge of the tip, a few pixels
-    // apart from it, then kept on the screen; the shortest move that
-    // clears the tip wins.
-    constexpr float kGap = 4.0f;
-    const Vector2 centre = origin + m_shownPlaces.front();
-    const Vector2 half{m_background->getSize().x / 2.0f, m_background->getSize().y / 2.0f};
-    const Vector2 moves[] = {{0.0f, tip.y0 - kGap - half.y - centre.y},
-                             {0.0f, tip.y1 + kGap + half.y - centre.y},
-                             {tip.x0 - kGap - half.x - centre.x, 0.0f},
-                             {tip.x1 + kGap + half.x - centre.x, 0.0f}};
-    Vector2 best = origin;
-    float shortest = -1.0f;
-    for (const Vector2& move : moves) {
-        Vector2 moved = origin + move;
-        moved = moved + keepOnScreen(moved);
-        if (meets(moved) > 0.0f)
-            continue;
-        const float dx = moved.x - origin.x;
-        const float dy = moved.y - origin.y;
-        const float distance = dx * dx + dy * dy;
-        if (shortest < 0.0f || distance < shortest) {
-            shortest = distance;
-            best = moved;
-        }
-    }
-    return best;
 }
 
 bool cTipPanel::contentSpan(Engine::cControl& widget, float& top, float& bottom)
@@ -535,31 +462,6 @@ void cTipPanel::forgetHint()
 {
     m_hintShown = false;
     m_putAway.clear();
-}
-
-Vector2 cTipPanel::keepOnScreen(const Vector2& origin) const
-{
-    // The frame stands for the whole panel: everything else lies on it.
-    // An object at the screen's edge whose panel opens across it (a wide
-    // panel centred on a button, a long offset) would be cut off there.
-    if (m_tipWidgets.empty() || m_tipWidgets.front() != m_background || m_shownPlaces.empty())
-        return {0.0f, 0.0f};
-    const Vector2 size = m_background->getSize();
-    if (size.x <= 0.0f || size.y <= 0.0f)
-        return {0.0f, 0.0f};
-    const Vector2 screen{m_screenCentre.x * 2.0f, m_screenCentre.y * 2.0f};
-    auto shift = [](float low, float high, float screenSize) {
-        if (screenSize <= 0.0f)
-            return 0.0f;
-        if (low < 0.0f)
-            return -low;
-        if (high > screenSize)
-            return std::max(screenSize - high, -low);
-        return 0.0f;
-    };
-    const Vector2 centre = origin + m_shownPlaces.front();
-    return {shift(centre.x - size.x / 2.0f, centre.x + size.x / 2.0f, screen.x),
-            shift(centre.y - size.y / 2.0f, centre.y + size.y / 2.0f, screen.y)};
 }
 
 void cTipPanel::hideTipWidgets()

@@ -18,13 +18,11 @@
 #pragma once
 
 #include "engine/core/mathTypes.h"
-#include "engine/ui/rect.h"
 #include "engine/ui/state.h"
 #include "game/widgets/tipInfo.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -70,10 +68,10 @@ public:
     // one loaded.
     void loadTip(const Engine::iXmlNode& ownerNode);
 
-    // Puts every widget beside the owner, toward the screen centre, and
-    // the whole panel back inside the screen where its frame would reach
-    // past an edge. What shows is stacked in rows that never touch, and the
-    // frame is as tall as they are (see arrange).
+    // Puts every widget beside the owner, toward the screen centre,
+    // wherever that brings it, and gives the frame the look of the corner
+    // that points at the owner. What shows is stacked in rows that never
+    // touch, and the frame is as tall as they are (see arrange).
     void placeTip();
     // Hides the owner, then every widget.
     void hideTipWidgets();
@@ -136,15 +134,6 @@ public:
 private:
     void createParts();
     void addWidget(Engine::cControl* widget);
-    // How far the panel placed from `origin` must move so that its frame
-    // lies inside the screen; a frame larger than the screen keeps its left
-    // and top edges on it.
-    Vector2 keepOnScreen(const Vector2& origin) const;
-    // Where the panel placed from `origin` stands clear of the tutorial's
-    // tip `tip` (whose overlap with a placing `meets` measures) and whole
-    // on the screen, moved the least; `origin` itself where no place is.
-    Vector2 besideTutorialTip(const Vector2& origin, const Engine::sRect& tip,
-                              const std::function<float(const Vector2&)>& meets) const;
     // A panel's texts are of any length and its lists come and go, so the
     // loaded places only give the order of its rows: what draws something
     // is stacked from the frame's top, each row clear of the one above it

@@ -8,28 +8,6 @@
 #include "game/level/randomSigned.h"
 #include "game/widgets/effectKeys.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
-namespace {
-
-// The numbers alive, in the order made.
-std::vector<const cFlyingNumber*>& livingNumbers()
-{
-    static std::vector<const cFlyingNumber*> numbers;
-    return numbers;
-}
-
-bool platesMeet(const Engine::cControl& a, const Engine::cControl& b)
-{
-    const Vector2 gap = a.getPosition() - b.getPosition();
-    const Vector2 reach = (a.getSize() + b.getSize()) * 0.5f;
-    return std::fabs(gap.x) < reach.x && std::fabs(gap.y) < reach.y;
-}
-
-} // namespace
-
 std::wstring intToWString(int64_t value)
 {
     return std::to_wstring(value);
@@ -67,29 +45,10 @@ cFlyingNumber::cFlyingNumber(Engine::cView* parent, const Vector2& position, int
     }
     m_text->show();
     show();
-    m_waiting = isCovered();
-    if (m_waiting)
-        setAllAlpha(0.0f);
-    livingNumbers().push_back(this);
 }
 
 // The text and the icon are children: the view tree deletes them.
-cFlyingNumber::~cFlyingNumber()
-{
-    std::vector<const cFlyingNumber*>& numbers = livingNumbers();
-    numbers.erase(std::remove(numbers.begin(), numbers.end(), this), numbers.end());
-}
-
-bool cFlyingNumber::isCovered() const
-{
-    for (const cFlyingNumber* earlier : livingNumbers()) {
-        if (earlier == this)
-            return false;
-        if (platesMeet(*earlier, *this))
-            return true;
-    }
-    return false;
-}
+cFlyingNumber::~cFlyingNumber() = default;
 
 void cFlyingNumber::load(const Engine::iXmlNode& node)
 {
@@ -126,13 +85,6 @@ void cFlyingNumber::setAllAlpha(float alpha)
 void cFlyingNumber::update()
 {
     Engine::cPicture::update();
-    if (m_waiting) {
-        if (isCovered())
-            return;
-        m_waiting = false;
-        setAllAlpha(1.0f);
-        return;
-    }
     const float dt = effectKeys::frameTime();
     if (m_remaining <= 0.0f) {
         Engine::cViewManager::queueDestroy(this);

@@ -9,11 +9,9 @@
 // gain nor loss. A fly-up time that is not above 0 cannot move or fade the
 // number: it is removed on its first update instead of staying for good.
 //
-// Numbers do not heap up: one made where an earlier one still covers its
-// plate (a quick second purchase at the shop, a second raider at the same
-// store, the goods of one order side by side) waits there unseen, neither
-// rising nor fading, until every earlier number has left its place, and
-// then rises as any other. So each is read whole, in the order made.
+// Each number rises and fades from the frame it is made, whatever other
+// numbers stand where it stands: the places their makers give them and
+// the plate's size in the file keep them apart.
 #pragma once
 
 #include "engine/core/mathTypes.h"
@@ -45,13 +43,9 @@ public:
     Engine::cPicture& getIcon() { return *m_icon; }
     const Vector2& getVelocity() const { return m_velocity; }
     float getRemainingTime() const { return m_remaining; }
-    // It waits for an earlier number to leave its place.
-    bool isWaiting() const { return m_waiting; }
 
 private:
     void setAllAlpha(float alpha);
-    // An earlier number, risen or waiting, still covers this one's plate.
-    bool isCovered() const;
 
     int32_t m_cargoKind = 0;
     Engine::cTextLine* m_text = nullptr;
@@ -63,7 +57,6 @@ private:
     float m_remaining = 1.0f;
     Vector2 m_flyUp{0.0f, 1.0f};
     DXColor m_negativeColor{1.0f, 96.0f / 255.0f, 96.0f / 255.0f, 1.0f};
-    bool m_waiting = false;
 };
 
 // The value in decimal digits, a minus sign before negative values, no

@@ -1,7 +1,7 @@
 // The figures that rise where goods are spent, over the shipped data: the
-// goods of one purchase read side by side at once, and purchases made in
-// quick succession at one shop are read one after the other, never heaped
-// on each other over the shop.
+// goods of one purchase read side by side at once, and the figures of
+// purchases made in quick succession at one shop each rise from the moment
+// they are made.
 #include "engine/ui/textLine.h"
 #include "game/buildings/shop.h"
 #include "game/units/marketTask.h"
@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -81,7 +80,7 @@ protected:
     cShop* m_shop = nullptr;
 };
 
-TEST_F(RisingFigures, QuickPurchasesAtTheShopAreReadOneAfterTheOtherAndNeverHeapedUp)
+TEST_F(RisingFigures, OnePurchasesGoodsRiseSideBySideAndEachLaterPurchasesRiseAtOnce)
 {
     playShop();
     ASSERT_NE(m_shop, nullptr);
@@ -101,28 +100,31 @@ TEST_F(RisingFigures, QuickPurchasesAtTheShopAreReadOneAfterTheOtherAndNeverHeap
     ASSERT_TRUE(plans[0]->createUpgradeGoals());
     tick();
     ASSERT_EQ(figures().size(), 3u);
-    EXPECT_EQ(seen().size(), 3u) << "one purchase's goods are read together";
+    const std::vector<cFlyingNumber*> first = seen();
+    ASSERT_EQ(first.size(), 3u) << "one purchase's goods are read together";
+    for (std::size_t a = 0; a < first.size(); ++a)
+        for (std::size_t b = a + 1; b < first.size(); ++b)
+            EXPECT_FALSE(onEachOther(*first[a], *first[b])) << said(*first[a]) << " lies on " << said(*first[b]);
     rwtest::keepShot(screenshot(), "shopFiguresOfOnePurchase");
 
-    // Two more in the next moments, as a player clicks through the shop.
+    // Two more in the next moments, as a player clicks through the shop:
+    // each figure rises and fades from the moment it is made, over the
+    // places of those before it.
     ASSERT_TRUE(plans[1]->createUpgradeGoals());
     tick();
     ASSERT_TRUE(plans[2]->createUpgradeGoals());
     const std::vector<cFlyingNumber*> made = figures();
     ASSERT_EQ(made.size(), 9u);
-
-    std::set<const cFlyingNumber*> everSeen;
-    for (int frame = 0; frame < 400 && !figures().empty(); ++frame) {
-        tick();
-        const std::vector<cFlyingNumber*> now = seen();
-        everSeen.insert(now.begin(), now.end());
-        for (std::size_t a = 0; a < now.size(); ++a)
-            for (std::size_t b = a + 1; b < now.size(); ++b)
-                EXPECT_FALSE(onEachOther(*now[a], *now[b]))
-                    << "frame " << frame << ": " << said(*now[a]) << " lies on " << said(*now[b]);
+    std::vector<float> before;
+    for (cFlyingNumber* number : made)
+        before.push_back(number->getPosition().y);
+    tick();
+    EXPECT_EQ(seen().size(), made.size()) << "every figure made is read at once";
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        EXPECT_LT(made[i]->getPosition().y, before[i]) << said(*made[i]) << " rises";
+        EXPECT_LT(made[i]->getAlpha(), 1.0f) << said(*made[i]) << " fades";
     }
-    EXPECT_TRUE(figures().empty()) << "every figure rose and went";
-    EXPECT_EQ(everSeen.size(), made.size()) << "every figure was seen";
+    ASSERT_TRUE(tickUntil([&] { return figures().empty(); }, 400)) << "every figure rose and went";
 }
 
 } // namespace

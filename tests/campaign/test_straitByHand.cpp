@@ -1,13 +1,15 @@
 // The strait played as a new player plays it, the tutorial on: the quarry
 // by the camp stands at its first level, and the shop behind the headland
 // sells its plans. Once the plan of its next level is held, its upgrade arrow shows
-// over it at once, without a click on the quarry first. The tutorial's
-// plates leave the panels of what the player points at in sight.
+// over it at once, without a click on the quarry first. A tutorial plate
+// leaves the panel of what the player points at where it opens.
 #include "tests/campaign/campaignPlayer.h"
 
+#include "engine/media/renderDevice.h"
 #include "game/buildings/bridge.h"
 #include "game/buildings/mills.h"
 #include "game/buildings/shop.h"
+#include "game/common/vector2.h"
 #include "game/interface/commonHelpTip.h"
 #include "game/interface/tutorialManager.h"
 #include "game/screen/tacticMap.h"
@@ -52,9 +54,9 @@ TEST_F(StraitByHand, TheQuarrysArrowShowsOnceItsNextPlanIsHeldWithoutAClickOnIt)
 
 // The tutorial's plate over the control panel's buy-a-man button waits
 // for the player, the level running under it. The quarry by the camp,
-// pointed at meanwhile, stands by the plate on every side it could open
-// to: its panel goes beside the plate, whole in sight, not under it.
-TEST_F(StraitByHand, TheQuarrysPanelStandsClearOfTheTipThatWaitsBesideIt)
+// pointed at meanwhile, opens its panel toward the screen's centre at its
+// offset, as it does with no plate, wherever the plate stands.
+TEST_F(StraitByHand, TheQuarrysPanelOpensTowardTheScreensCentreWhileTheTipWaits)
 {
     startOnLevel(kStrait, true, {RW_GAME_DATA, {}});
     ASSERT_TRUE(waitUntil(levelInPlay, 3000, "the level to show itself"));
@@ -69,19 +71,23 @@ TEST_F(StraitByHand, TheQuarrysPanelStandsClearOfTheTipThatWaitsBesideIt)
     ASSERT_NE(quarry, nullptr);
     const cTipPanel* panel = &dynamic_cast<cTips<cStoneMill>&>(*quarry).tipPanel();
     ASSERT_TRUE(restOn(quarry->getPosition(), *panel));
+    const Engine::iRenderDevice* device = Engine::getRenderDevice();
+    ASSERT_NE(device, nullptr);
+    const Vector2 centre{static_cast<float>(device->getWidth()) * 0.5f, static_cast<float>(device->getHeight()) * 0.5f};
     for (int frame = 0; frame < 10; ++frame) {
         tick();
-        Engine::sRect tip{};
-        ASSERT_TRUE(tutorial->getCurrentTipBox(tip)) << "the plate still waits";
+        ASSERT_TRUE(tipStands()) << "the plate still waits";
         ASSERT_TRUE(panel->getBackground()->isVisible()) << "the quarry's panel still shows";
-        const Engine::sRect frameBox = panel->getBackground()->getBoundingRect();
-        const bool apart =
-            frameBox.x1 <= tip.x0 || frameBox.x0 >= tip.x1 || frameBox.y1 <= tip.y0 || frameBox.y0 >= tip.y1;
-        ASSERT_TRUE(apart) << "the panel " << frameBox.x0 << "," << frameBox.y0 << " to " << frameBox.x1 << ","
-                           << frameBox.y1 << " under the plate " << tip.x0 << "," << tip.y0 << " to " << tip.x1 << ","
-                           << tip.y1;
+        const Vector2 anchor = quarry->getPosition() + panel->getTipPosition();
+        const bool right = anchor.x > centre.x;
+        const bool below = anchor.y > centre.y;
+        const int32_t corner = right ? (below ? cTipPanel::UpLeft : cTipPanel::DownLeft)
+                                     : (below ? cTipPanel::UpRight : cTipPanel::DownRight);
+        EXPECT_EQ(panel->getCorner(), corner);
+        const float x = anchor.x + (right ? -panel->getTipOffset().x : panel->getTipOffset().x);
+        EXPECT_FLOAT_EQ(panel->getBackground()->getPosition().x, x) << "the frame's middle";
     }
-    keepShot("straitQuarryPanelBesideTheTip");
+    keepShot("straitQuarryPanelTowardTheCentre");
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include "game/level/fieldObject.h"
 #include "game/level/levelTotals.h"
 #include "game/level/tutorialGate.h"
-#include "game/level/tutorialTipArea.h"
 #include "game/tips/tipIcons.h"
 #include "game/tips/tips.h"
 #include "game/widgets/priceList.h"
@@ -50,19 +49,6 @@ public:
     void setEnabled(bool) override {}
 
     Engine::cView* target = nullptr;
-};
-
-// Where a tutorial tip stands, when one does.
-class FakeTipArea : public iTutorialTipArea {
-public:
-    bool getCurrentTipBox(Engine::sRect& out) const override
-    {
-        out = box;
-        return hasBox;
-    }
-
-    bool hasBox = false;
-    Engine::sRect box;
 };
 
 class FakeTotals : public iLevelTotals {
@@ -279,20 +265,25 @@ TEST_F(Tips, APanelLiesOnItsOwnersSideTowardTheScreenCentre)
     }
 }
 
-TEST_F(Tips, APanelAtAnEdgeOfTheScreenMovesWhollyBackOntoIt)
+// The panel stands where the quarter of its anchor and its offset put it,
+// whatever part of it that takes past an edge of the screen; a negative
+// offset opens it away from the centre on that axis.
+TEST_F(Tips, APanelStandsWhereItsOffsetPutsItEvenPastTheScreensEdges)
 {
     // A frame of 200 x 80 centred on the panel's reference point, with a
-    // text 30 right of and 10 below its centre. Centred on its owner
-    // (offset 0, 50), or opening toward the centre from far off (130, 80),
-    // a panel at any edge of the 800 x 600 screen would reach past it.
+    // text 30 right of and 10 below its centre; the screen is 800 x 600.
     struct Row {
         const char* offset;
         Vector2 owner;
+        Vector2 frame;
     };
     const Row rows[] = {
-        {"0,50", {10, 300}},   {"0,50", {790, 300}},  {"0,50", {400, 5}},    {"0,50", {400, 595}},
-        {"0,50", {5, 5}},      {"0,50", {795, 595}},  {"130,80", {790, 10}}, {"130,80", {10, 590}},
-        {"-130,-80", {790, 10}}, {"-130,-80", {10, 590}},
+        {"0,50", {10, 300}, {10, 350}},        {"0,50", {790, 300}, {790, 350}},
+        {"0,50", {400, 5}, {400, 55}},         {"0,50", {400, 595}, {400, 545}},
+        {"0,50", {5, 5}, {5, 55}},             {"0,50", {795, 595}, {795, 545}},
+        {"130,80", {790, 10}, {660, 90}},      {"130,80", {10, 590}, {140, 510}},
+        {"-130,-80", {790, 10}, {920, -70}},   {"-130,-80", {10, 590}, {-120, 670}},
+        {"0,50", {300, 200}, {300, 250}},
     };
     for (const Row& row : rows) {
         const std::string name = std::string(row.offset) + " at " + std::to_string(row.owner.x) + "," +
@@ -304,108 +295,11 @@ TEST_F(Tips, APanelAtAnEdgeOfTheScreenMovesWhollyBackOntoIt)
         owner.placeTip();
         const Engine::cControl* frame = owner.tipPanel().getBackground();
         const Vector2 at = frame->getPosition();
-        EXPECT_GE(at.x - 100, 0.0f) << name;
-        EXPECT_LE(at.x + 100, 800.0f) << name;
-        EXPECT_GE(at.y - 40, 0.0f) << name;
-        EXPECT_LE(at.y + 40, 600.0f) << name;
+        EXPECT_FLOAT_EQ(at.x, row.frame.x) << name;
+        EXPECT_FLOAT_EQ(at.y, row.frame.y) << name;
         const Engine::cControl* text = owner.tipPanel().getWidget(1);
         EXPECT_FLOAT_EQ(text->getPosition().x - at.x, 30.0f) << name;
         EXPECT_FLOAT_EQ(text->getPosition().y - at.y, 10.0f) << name;
-    }
-    // Inside the screen the panel stands where its offset puts it.
-    auto& inside = make<cTips<Engine::cPicture>>(
-        R"(<p Visible="1" Enable="1" size="10,10"><Tip Offset="0,50"><Image size="200,80"/></Tip></p>)");
-    inside.setPosition({300, 200});
-    inside.placeTip();
-    EXPECT_FLOAT_EQ(inside.tipPanel().getBackground()->getPosition().x, 300.0f);
-    EXPECT_FLOAT_EQ(inside.tipPanel().getBackground()->getPosition().y, 250.0f);
-}
-
-// A tutorial tip that stands where an owner's panel would open (a tip
-// pointing at the control panel's button over the port's panel hid its
-// words): the panel opens on another side of its owner, the first of the
-// other three whose frame keeps clear of the tip, and takes that side's
-// corner. With the tip gone it opens toward the centre again.
-TEST_F(Tips, APanelOpensOnAnotherSideOfItsOwnerWhereATutorialTipStands)
-{
-    // A frame of 200 x 80 opening 130 right or left of and 80 above or
-    // below its owner.
-    struct Row {
-        const char* name;
-        Vector2 owner;
-        Engine::sRect tip;
-        int32_t corner;
-    };
-    const Row rows[] = {
-        {"below right taken", {300, 200}, {300, 240, 560, 420}, cTipPanel::UpRight},
-        {"below right and above right taken", {300, 300}, {360, 100, 560, 500}, cTipPanel::DownLeft},
-        {"above left taken", {600, 450}, {380, 300, 560, 420}, cTipPanel::DownLeft},
-        {"both sides below taken", {300, 300}, {80, 320, 560, 480}, cTipPanel::UpRight},
-    };
-    FakeTipArea tutorial;
-    for (const Row& row : rows) {
-        auto& owner = make<cTips<Engine::cPicture>>(
-            R"(<p Visible="1" Enable="1" size="10,10"><Tip Offset="130,80"><Image size="200,80"/>)"
-            R"(<Texts><T position="30,10"/></Texts></Tip></p>)");
-        owner.setPosition(row.owner);
-        tutorial.hasBox = true;
-        tutorial.box = row.tip;
-        owner.placeTip();
-        const Engine::cControl* frame = owner.tipPanel().getBackground();
-        const Vector2 at = frame->getPosition();
-        const bool apart = at.x + 100 <= row.tip.x0 || at.x - 100 >= row.tip.x1 || at.y + 40 <= row.tip.y0 ||
-                           at.y - 40 >= row.tip.y1;
-        EXPECT_TRUE(apart) << row.name << ": the frame at " << at.x << "," << at.y << " meets the tip";
-        EXPECT_EQ(owner.tipPanel().getCorner(), row.corner) << row.name;
-        EXPECT_FLOAT_EQ(owner.tipPanel().getWidget(1)->getPosition().x - at.x, 30.0f) << row.name;
-
-        tutorial.hasBox = false;
-        owner.placeTip();
-        const bool right = row.owner.x > 400.0f;
-        const bool below = row.owner.y > 300.0f;
-        EXPECT_FLOAT_EQ(frame->getPosition().x, row.owner.x + (right ? -130.0f : 130.0f)) << row.name;
-        EXPECT_FLOAT_EQ(frame->getPosition().y, row.owner.y + (below ? -80.0f : 80.0f)) << row.name;
-    }
-}
-
-// Where every side of its owner meets the tutorial's tip (a plate in the
-// middle of the screen with the owner beside or under it, as the strait's
-// water bridge stood by one), the panel stands beside the tip, whole on
-// the screen, wherever its owner is: nothing of it is hidden.
-TEST_F(Tips, APanelWhoseOwnerStandsByATutorialTipGoesBesideTheTip)
-{
-    struct Tip {
-        const char* name;
-        Engine::sRect box;
-    };
-    const Tip tips[] = {
-        {"a plate in the middle", {230, 210, 570, 390}},
-        {"a plate over the control panel's buttons", {208, 338, 600, 572}},
-        {"a band across the screen", {0, 250, 800, 350}},
-        {"a column down the screen", {300, 0, 500, 600}},
-    };
-    FakeTipArea tutorial;
-    auto& owner = make<cTips<Engine::cPicture>>(
-        R"(<p Visible="1" Enable="1" size="10,10"><Tip Offset="130,80"><Image size="200,80"/>)"
-        R"(<Texts><T position="30,10"/></Texts></Tip></p>)");
-    const Engine::cControl* frame = owner.tipPanel().getBackground();
-    for (const Tip& tip : tips) {
-        tutorial.hasBox = true;
-        tutorial.box = tip.box;
-        for (float x = 10.0f; x < 800.0f; x += 40.0f)
-            for (float y = 10.0f; y < 600.0f; y += 40.0f) {
-                owner.setPosition({x, y});
-                owner.placeTip();
-                const Vector2 at = frame->getPosition();
-                const bool apart = at.x + 100 <= tip.box.x0 || at.x - 100 >= tip.box.x1 || at.y + 40 <= tip.box.y0 ||
-                                   at.y - 40 >= tip.box.y1;
-                EXPECT_TRUE(apart) << tip.name << ", owner at " << x << "," << y << ": the frame at " << at.x << ","
-                                   << at.y << " meets the tip";
-                EXPECT_TRUE(at.x - 100 >= 0 && at.x + 100 <= 800 && at.y - 40 >= 0 && at.y + 40 <= 600)
-                    << tip.name << ", owner at " << x << "," << y << ": the frame at " << at.x << "," << at.y
-                    << " leaves the screen";
-                EXPECT_FLOAT_EQ(owner.tipPanel().getWidget(1)->getPosition().x - at.x, 30.0f);
-            }
     }
 }
 

@@ -203,13 +203,18 @@ protected:
         useControlPanel();
         m_sounds = std::make_unique<cGameSounds>();
         setPlans(0, 0);
-        // The screen makes its panel, which prices its idol and catapult
-        // buttons.
+        // The screen makes its panel, which asks a new idol and a new
+        // catapult their prices.
         startScreen();
-        m_askedObjectsLeft = registered<tTestIdol>().size() + registered<tTestCatapult>().size();
+        for (cLevelObject* asked : registered<tTestIdol>())
+            m_askedQueued.push_back(Engine::cViewManager::isQueuedForDestroy(asked));
+        for (cLevelObject* asked : registered<tTestCatapult>())
+            m_askedQueued.push_back(Engine::cViewManager::isQueuedForDestroy(asked));
         for (const auto& [serial, view] : screen().getScrolledViews())
             if (dynamic_cast<cLevelObject*>(view))
-                ++m_askedObjectsLeft;
+                ++m_askedOnTheMap;
+        endTick();
+        m_askedObjectsLeft = registered<tTestIdol>().size() + registered<tTestCatapult>().size();
 
         std::string text = rwtest::pointsInARow(6, 100, 80) + "<Arcs>" + rwtest::arcsAlong(0, 5);
         text += R"(</Arcs><Buildings><Building Type="8"/><Building Type="9"/></Buildings>)";
@@ -332,6 +337,10 @@ protected:
 
     std::vector<std::string> m_soundJournal;
     std::unique_ptr<cGameSounds> m_sounds;
+    // Whether each idol and catapult that the panel made to ask was queued
+    // for destruction once the panel had loaded.
+    std::vector<bool> m_askedQueued;
+    size_t m_askedOnTheMap = 0;
     size_t m_askedObjectsLeft = 0;
     cControlPanel* m_panel = nullptr;
     TestStartPoint* m_start = nullptr;
@@ -449,26 +458,36 @@ TEST_F(ControlPanelTest, AGreyIdolOrCatapultButtonWithTheGoodsAtHandSaysItWantsI
     }
 }
 
-// A plan not held is named on the button's panel by its picture beside the
-// goods, as the exit bridge names the plans it waits for: the goods in red
-// alone said nothing of the plan. Held, the picture goes.
-TEST_F(ControlPanelTest, AnIdolOrCatapultButtonShowsItsPlansPictureUntilThePlanIsHeld)
+// The idol's and the catapult's price records are the ones taken at load:
+// holding a plan or not changes neither, and neither names a plan.
+TEST_F(ControlPanelTest, TheIdolAndCatapultButtonsKeepThePriceRecordsTakenAtLoad)
 {
     m_warehouse->setCargo(200, 0, 50, 50, 50);
-    for (const int held : {0, 1}) {
+    struct Row {
+        const char* name;
+        tPanelBuyButton* button;
+        sResources price;
+        int32_t men;
+    };
+    const Row rows[] = {
+        {"idol", m_panel->getIdolButton(), goods(30, 0, 10, 0, 0), 2},
+        {"catapult", m_panel->getCatapultButton(), goods(50, 0, 0, 10, 5), 3},
+    };
+    for (const int held : {0, 1, 0}) {
         setPlans(held, held);
         level().updateGlobalResources(true);
         tick();
-        for (const int x : {kIdolX, kCatapultX}) {
-            SCOPED_TRACE(std::string(x == kIdolX ? "idol" : "catapult") + (held ? ", plan held" : ", no plan"));
-            tPanelBuyButton* button = x == kIdolX ? m_panel->getIdolButton() : m_panel->getCatapultButton();
-            moveMouse(400, 300);
-            tick();
-            moveMouse(x, kButtonsY);
-            advance(1500);
-            const cPriceList* plans = button->tipPanel().getPriceListExt();
-            ASSERT_NE(plans, nullptr);
-            EXPECT_EQ(plans->countVisible(), held ? 0 : 1);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (held ? ", plan held" : ", no plan"));
+            EXPECT_TRUE(row.button->isVisible());
+            EXPECT_EQ(row.button->isAffordable(), held == 1);
+            sTipInfo info;
+            row.button->getPriceInfo(info);
+            EXPECT_EQ(info.m_amounts, row.price);
+            EXPECT_EQ(info.m_extraAmount, row.men);
+            EXPECT_TRUE(info.m_compareWithLevel);
+            EXPECT_FALSE(info.m_hasExtAmounts);
+            EXPECT_TRUE(info.m_extAmounts.empty());
         }
     }
 }
@@ -489,12 +508,15 @@ TEST_F(ControlPanelTest, TheTipsAndHelpPutThePanelWhereItStands)
     }
 }
 
-TEST_F(ControlPanelTest, PricingTheIdolAndCatapultLeavesNeitherBehind)
+// The panel asks a new idol and a new catapult their prices: each is taken
+// off the map at once and goes at the end of the tick.
+TEST_F(ControlPanelTest, TheIdolAndCatapultAskedForTheirPricesLeaveTheMapAndGoAtTheEndOfTheTick)
 {
-    // Not even until the end of the tick: a walk over the level's objects
-    // would meet them there.
+    EXPECT_EQ(m_askedQueued, (std::vector<bool>{true, true})) << "one of each, made and queued";
+    EXPECT_EQ(m_askedOnTheMap, 0u);
     EXPECT_EQ(m_askedObjectsLeft, 0u);
     EXPECT_EQ(m_panel->getIdolPrice(), goods(30, 0, 10, 0, 0));
+    EXPECT_EQ(m_panel->getCatapultPrice(), goods(50, 0, 0, 10, 5));
 }
 
 TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)

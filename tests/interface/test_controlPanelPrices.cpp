@@ -1,6 +1,8 @@
 // The control panel over the shipped sample data with the program's own
-// idol and catapult: their buttons ask what building a new one asks, read
-// from the type's settings, and the panel makes none of them to learn it.
+// idol and catapult: their buttons ask what building a new one asks, which
+// the panel learns from a new one of each that it puts away at once.
+#include "engine/ui/viewManager.h"
+#include "game/buildings/building.h"
 #include "game/buildings/buildingMakers.h"
 #include "game/buildings/idol.h"
 #include "game/buildings/playerCatapult.h"
@@ -17,25 +19,27 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
-// The program's maker of the type, counting what it makes.
+// The program's maker of the type, keeping what it makes.
 template <eLevelObjectType Type>
 struct CountedMaker {
     static void install()
     {
-        made = 0;
+        made.clear();
         real = getLevelObjectMaker(Type);
         setLevelObjectMaker(Type, make);
     }
     static cLevelObject* make(Engine::cView* parent)
     {
-        ++made;
-        return real(parent);
+        made.push_back(real(parent));
+        return made.back();
     }
 
     static inline tLevelObjectMaker real = nullptr;
-    static inline int made = 0;
+    static inline std::vector<cLevelObject*> made;
 };
 
 using tIdolMaker = CountedMaker<eLevelObjectType::Idol>;
@@ -55,7 +59,17 @@ protected:
         useTipIcons();
         useControlPanel();
         startScreen({RW_GAME_DATA, {}});
-        m_madeByThePanel = tIdolMaker::made + tCatapultMaker::made;
+        // As the panel left them, before the tick ends.
+        for (const std::vector<cLevelObject*>* made : {&tIdolMaker::made, &tCatapultMaker::made})
+            for (cLevelObject* object : *made) {
+                sAsked asked;
+                asked.queued = Engine::cViewManager::isQueuedForDestroy(object);
+                asked.onTheMap = screen().getScrolledViews().count(object->getSerial()) > 0;
+                for (const auto& [serial, building] : cBuilding::getAllBuildings())
+                    asked.aBuilding = asked.aBuilding || building == object;
+                asked.object = object;
+                m_asked.push_back(asked);
+            }
         m_panel = dynamic_cast<cControlPanel*>(getControlPanel());
         ASSERT_NE(m_panel, nullptr);
     }
@@ -68,7 +82,13 @@ protected:
         cIconText::setIconMaker({});
     }
 
-    int m_madeByThePanel = 0;
+    struct sAsked {
+        const cLevelObject* object = nullptr;
+        bool queued = false;
+        bool onTheMap = false;
+        bool aBuilding = false;
+    };
+    std::vector<sAsked> m_asked;
     cControlPanel* m_panel = nullptr;
 };
 
@@ -101,15 +121,23 @@ TEST_F(ControlPanelPricesTest, TheIdolAndCatapultButtonsAskWhatANewOneAsks)
     }
 }
 
-TEST_F(ControlPanelPricesTest, ThePanelMakesNoIdolOrCatapultToPriceThem)
+TEST_F(ControlPanelPricesTest, ThePanelAsksANewIdolAndCatapultAndPutsThemAwayAtOnce)
 {
-    // One made to be asked would be met, until it went, by every walk over
-    // the objects of its class; none is made, and none is left.
-    EXPECT_EQ(m_madeByThePanel, 0);
+    // One of each, made to be asked: off the map and out of the buildings
+    // at once, gone at the end of the tick.
+    ASSERT_EQ(m_asked.size(), 2u);
+    for (const sAsked& asked : m_asked) {
+        EXPECT_TRUE(asked.queued);
+        EXPECT_FALSE(asked.onTheMap);
+        EXPECT_FALSE(asked.aBuilding);
+    }
+    EXPECT_TRUE(dynamic_cast<const cIdol*>(m_asked[0].object));
+    EXPECT_TRUE(dynamic_cast<const cPlayerCatapult*>(m_asked[1].object));
+    endTick();
+    for (const sAsked& asked : m_asked)
+        EXPECT_FALSE(Engine::cView::isAlive(asked.object));
     EXPECT_TRUE(level().getObjectsOfType(eLevelObjectType::Idol).empty());
     EXPECT_TRUE(level().getObjectsOfType(eLevelObjectType::PlayerCatapult).empty());
-    for (const auto& [serial, view] : screen().getScrolledViews())
-        EXPECT_FALSE(dynamic_cast<cIdol*>(view) || dynamic_cast<cPlayerCatapult*>(view)) << serial;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/ui/textAnimButton.h"
+#include "game/common/gameSounds.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/vector2.h"
 #include "game/screen/tacticMap.h"
@@ -16,12 +17,14 @@
 #include "game/shell/awards.h"
 #include "game/shell/startScreens.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/recordingSoundDevice.h"
 #include "tests/support/viewStands.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +38,7 @@ protected:
     void TearDown() override
     {
         Shell::closeScreens();
+        m_sounds.reset();
         TacticMapTest::TearDown();
     }
 
@@ -55,7 +59,8 @@ protected:
         }
         installLevelMakers();
         writeLayout();
-        startScreen();
+        startScreen({{}, recordSoundsInto(m_soundJournal)});
+        m_sounds = std::make_unique<cGameSounds>();
         new cAwardManager();
         buildLevel(levelFile(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/></Points>)"));
         screen().show();
@@ -65,6 +70,9 @@ protected:
     }
 
     static cAwardManager& manager() { return *getAwardManager(); }
+
+    // Whether the game sound of that name played since the last call.
+    bool played(const std::string& name) { return takePlayed(m_soundJournal, m_sounds->find(name)); }
 
     bool tickUntil(const std::function<bool()>& done, int most = 1500)
     {
@@ -100,6 +108,10 @@ protected:
         clickAt(getAwards()->getReturnButton()->getPosition());
         ASSERT_TRUE(tickUntil([] { return getAwards() == nullptr; }));
     }
+
+private:
+    std::vector<std::string> m_soundJournal;
+    std::unique_ptr<cGameSounds> m_sounds;
 };
 
 } // namespace rwtest

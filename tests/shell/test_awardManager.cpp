@@ -4,7 +4,6 @@
 // congratulation panel, the level pauses for it and resumes when the player
 // leaves the awards screen; awards won during a presentation wait their
 // turn, and one won twice shows nothing.
-#include "engine/ui/buttonPrototype.h"
 #include "game/widgets/newControlEffect.h"
 #include "tests/shell/awardFixture.h"
 #include "tests/support/frameBounds.h"
@@ -163,51 +162,36 @@ TEST_F(AwardManager, AwardsWonDuringAPresentationWaitTheirTurnAndNoneIsLost)
     EXPECT_TRUE(getAwards()->getButton(1)->isWon());
 }
 
-// The player presses a button on the level, and before he lets it go a
-// building reaches its top and wins an award. His release still clicks the
-// button (a raise ordered, the caravan sent); the award comes on the frame
-// after, and pauses the level only then.
-TEST_F(AwardManager, AnAwardWonWhileAClickIsUnderWayWaitsForTheReleaseAndTheClickIsTaken)
+// The player presses on the level, and before he lets go a building
+// reaches its top and wins an award: the award is shown and the level
+// paused at once, the button still held.
+TEST_F(AwardManager, AnAwardWonWhileTheMouseButtonIsHeldIsShownAndPausesTheLevelAtOnce)
 {
     start();
-    static int clicks = 0;
-    clicks = 0;
-    auto* button = new Engine::cButtonPrototype(&screen());
-    button->setPosition(Vector2{400.0f, 200.0f});
-    button->setSize(Vector2{60.0f, 40.0f});
-    button->setOnClick([](Engine::cButtonPrototype*) { ++clicks; });
-    button->show();
-    button->enable();
     moveMouse(400, 200);
     tick();
     mouseDown();
     tick();
 
     manager().giveAward(6);
+    ASSERT_TRUE(manager().getPopup()) << "shown while the button is held";
+    EXPECT_EQ(manager().getPopup()->getId(), 6);
+    EXPECT_TRUE(manager().getPending().empty());
+    EXPECT_TRUE(screen().isPaused());
     tick();
-    EXPECT_TRUE(manager().getAward(6).isGiven());
-    EXPECT_EQ(manager().getPopup(), nullptr) << "the press is still held";
-    EXPECT_FALSE(screen().isPaused());
+    EXPECT_TRUE(screen().isPaused());
 
     mouseUp();
     tick();
-    EXPECT_EQ(clicks, 1) << "the release ended on the button it was aimed at";
-    tick();
-    ASSERT_TRUE(manager().getPopup());
-    EXPECT_EQ(manager().getPopup()->getId(), 6);
-    EXPECT_TRUE(screen().isPaused());
     presentThrough();
     EXPECT_TRUE(manager().getAward(6).isShown());
     leaveAwardsScreen();
     EXPECT_FALSE(screen().isPaused());
-    EXPECT_EQ(clicks, 1);
 }
 
 // The award has come and the level lies still under it: a click on the
-// level now does nothing, and the award sparkles to say that it is in the
-// way. Once its panel stands, the awards screen's own clicks are no longer
-// refused.
-TEST_F(AwardManager, AClickOnTheLevelStilledByAnAwardIsRefusedAndTheAwardSparkles)
+// level then plays no sound and puts nothing on the award.
+TEST_F(AwardManager, AClickOnTheLevelWhileAnAwardIsShownPlaysNoSoundAndLeavesTheAwardAlone)
 {
     start();
     auto sparkles = [] {
@@ -220,22 +204,16 @@ TEST_F(AwardManager, AClickOnTheLevelStilledByAnAwardIsRefusedAndTheAwardSparkle
     manager().giveAward(3);
     ASSERT_TRUE(manager().getPopup());
     EXPECT_EQ(sparkles(), 0);
+    played("wrong_action");
     moveMouse(200, 300);
     tick();
     mouseDown();
     tick();
     mouseUp();
     tick();
-    EXPECT_EQ(sparkles(), 1) << "the click was refused where the player can see it";
+    EXPECT_EQ(sparkles(), 0);
+    EXPECT_FALSE(played("wrong_action"));
     EXPECT_TRUE(screen().isPaused());
-
-    ASSERT_TRUE(tickUntil(panelOpen));
-    const int before = sparkles();
-    mouseDown();
-    tick();
-    mouseUp();
-    tick();
-    EXPECT_EQ(sparkles(), before) << "under the panel the awards screen takes the clicks";
     presentThrough();
     leaveAwardsScreen();
 }

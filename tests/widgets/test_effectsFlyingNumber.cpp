@@ -2,7 +2,7 @@
 // over the fly-up time with the end in the frame after it, the depth over
 // the parent, the scatter on the seeded generator, the numbers that cannot
 // fly (a fly-up time of 0) ending at once instead of staying, and numbers
-// made on each other's plates shown one after the other, never in a heap.
+// made on each other's plates each rising from the frame it is made.
 #include "engine/ui/textLine.h"
 #include "game/common/vector2.h"
 #include "game/widgets/flyingNumber.h"
@@ -132,13 +132,11 @@ TEST_F(FlyingNumbers, AScatteredNumberLandsWithinTheRadiusTheSameWayForTheSameSe
 }
 
 // Quick purchases at the shop, or raiders at one store: numbers made where
-// earlier ones still stand. Each is seen whole, rising as any other, in
-// the order made, and no two that can be seen ever lie on each other. A
-// number that no earlier one covers rises at once.
-TEST_F(FlyingNumbers, NumbersMadeOnEachOthersPlatesRiseOneAfterTheOtherInTheOrderMade)
+// earlier ones still stand. Each rises and fades from the frame it is
+// made, as a number made alone does, whatever stands on its plate.
+TEST_F(FlyingNumbers, EachNumberRisesAndFadesFromTheFrameItIsMadeWhateverStandsOnItsPlate)
 {
-    // Plates 60 x 20 rising 40 in 0.8 s: one clears the place it left
-    // after 0.4 s.
+    // Plates 60 x 20 rising 40 in 0.8 s.
     start(R"(size="60,20" fly_up_dir="0,-40" fly_up_time="0.8")");
     struct Made {
         int frame;  // of 50 ms
@@ -148,47 +146,29 @@ TEST_F(FlyingNumbers, NumbersMadeOnEachOthersPlatesRiseOneAfterTheOtherInTheOrde
         {0, 200}, {0, 200}, {1, 230}, {2, 200}, {2, 400},
     };
     std::vector<cFlyingNumber*> numbers;
-    std::vector<int> startedAt;
-    std::vector<float> startY;
-    for (int frame = 0; frame < 80; ++frame) {
+    std::vector<int> madeAt;
+    for (int frame = 0; frame < 20; ++frame) {
         for (const Made& m : script)
             if (m.frame == frame) {
                 numbers.push_back(keep(new cFlyingNumber(nullptr, Vector2{m.x, 300}, -5, 2, false)));
-                startedAt.push_back(-1);
-                startY.push_back(numbers.back()->getPosition().y);
+                madeAt.push_back(frame);
             }
         tick(50);
-        std::vector<cFlyingNumber*> seen;
         for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const int frames = frame - madeAt[i] + 1;
+            if (frames > 15)
+                continue;
+            ASSERT_TRUE(Engine::cView::isAlive(numbers[i])) << i << " at frame " << frame;
             cFlyingNumber* n = numbers[i];
-            if (!Engine::cView::isAlive(n))
-                continue;
-            if (n->isWaiting()) {
-                EXPECT_EQ(n->getAlpha(), 0.0f) << i << " waits unseen";
-                EXPECT_FLOAT_EQ(n->getPosition().y, startY[i]) << i << " waits where it was made";
-                continue;
-            }
-            if (startedAt[i] < 0)
-                startedAt[i] = frame;
-            seen.push_back(n);
+            const float t = 0.05f * static_cast<float>(frames);
+            EXPECT_TRUE(n->isVisible()) << i;
+            EXPECT_NEAR(n->getPosition().y, 290 - 50 * t, 1e-3) << i << " at frame " << frame;
+            EXPECT_NEAR(n->getAlpha(), 1 - 1.25f * t, 1e-4) << i << " at frame " << frame;
+            EXPECT_FLOAT_EQ(n->getText().getAlpha(), n->getAlpha());
         }
-        for (std::size_t a = 0; a < seen.size(); ++a)
-            for (std::size_t b = a + 1; b < seen.size(); ++b) {
-                const Vector2 gap = seen[a]->getPosition() - seen[b]->getPosition();
-                EXPECT_TRUE(std::fabs(gap.x) >= 60.0f || std::fabs(gap.y) >= 20.0f)
-                    << "frame " << frame << ": two numbers lie on each other";
-            }
     }
     for (cFlyingNumber* n : numbers)
         EXPECT_FALSE(Engine::cView::isAlive(n)) << "every number rose and ended";
-    // The first and the one far off at once; the others each after the one
-    // before it had left its place, in the order made.
-    EXPECT_EQ(startedAt[0], 0);
-    EXPECT_EQ(startedAt[4], 2);
-    EXPECT_GT(startedAt[1], startedAt[0]);
-    EXPECT_GT(startedAt[2], startedAt[1]);
-    EXPECT_GT(startedAt[3], startedAt[2]);
-    EXPECT_LE(startedAt[3], 30) << "no number waits longer than those before it need";
 }
 
 } // namespace
