@@ -44,10 +44,14 @@ constexpr std::size_t maxSources = 32;
 // Sounds that decode to more than this play as streams: a few seconds of
 // music and more, never a sound effect.
 constexpr std::size_t streamAbove = 1u << 20;
-// The buffers of a stream and the frames each holds: together about a
-// second and a half at 44.1 kHz, far more than the feeder sleeps.
+// The buffers of a stream and the time of sound each holds, whatever the
+// sound's rate: together two seconds, far more than the feeder sleeps. A
+// busy machine may keep the feeder or the device's mixer waiting for a
+// second or more; the mixer then mixes what it owes at once, and a queue
+// shorter than the wait runs dry, a gap in the music. Two seconds of
+// 96 kHz stereo are still less than a sound held whole (streamAbove).
 constexpr std::size_t streamBuffers = 4;
-constexpr std::size_t streamChunkFrames = 16384;
+constexpr int32_t streamChunkMs = 500;
 constexpr auto feederPause = std::chrono::milliseconds(20);
 
 // Process-wide, so that an id of a device that is gone never names
@@ -459,6 +463,9 @@ private:
         if (stream.ended)
             return false;
         const std::size_t channels = stream.format == AL_FORMAT_MONO16 ? 1 : 2;
+        // The reader refuses rates above 384 kHz: a buffer of 768,000 bytes at most.
+        const auto streamChunkFrames =
+            static_cast<std::size_t>(std::max<int64_t>(int64_t{stream.frequency} * streamChunkMs / 1000, 1));
         m_pcm.resize(streamChunkFrames * channels);
         const int32_t start = stream.next;
         std::size_t got = 0;

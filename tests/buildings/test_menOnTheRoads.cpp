@@ -95,8 +95,10 @@ TEST_F(MenOnTheRoadsTest, AWorkerWalksOnTheDrawnRoadAndWaitsBesideHisPointWherev
         for (const int32_t to : legs) {
             ASSERT_TRUE(man->walkTo(to, false));
             int ticks = 0;
+            // Where he is, not the frame, is what is looked at: the walk's
+            // ticks are left undrawn.
             for (; ticks < 2000 && man->getTask(); ++ticks) {
-                tick();
+                tickUndrawn();
                 const std::string off = placeOf(*man);
                 ASSERT_EQ(off, "") << "walking to point " << to << ", tick " << ticks;
             }

@@ -164,9 +164,9 @@ void CampaignPlayer::press(const Vector2& at)
 {
     pointerTo(at);
     mouseDown();
-    tick();
+    tickUndrawn();
     mouseUp();
-    tick();
+    tickUndrawn();
 }
 
 bool CampaignPlayer::closeTip()
@@ -250,14 +250,14 @@ bool CampaignPlayer::acknowledgeAward()
 void CampaignPlayer::pointerTo(const Vector2& at)
 {
     moveMouse(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
-    tick();
+    tickUndrawn();
 }
 
 bool CampaignPlayer::dragPointer(const Vector2& from, const Vector2& to, int steps)
 {
     pointerTo(from);
     mouseDown();
-    tick();
+    tickUndrawn();
     const cTacticMap* screen = getTacticMap();
     const bool road = screen && screen->getRoadGesture().getDraggedRoad();
     bool dropped = false;
@@ -267,7 +267,7 @@ bool CampaignPlayer::dragPointer(const Vector2& from, const Vector2& to, int ste
         dropped = dropped || (road && !getTacticMap()->getRoadGesture().getDraggedRoad());
     }
     mouseUp();
-    tick();
+    tickUndrawn();
     return road && !dropped;
 }
 
@@ -866,6 +866,8 @@ void CampaignPlayer::keepShot(const std::string& name)
     const char* folder = std::getenv("ROADWRIGHT_SCREENSHOTS");
     if (!folder || !*folder)
         return;
+    // The last tick may have been left undrawn.
+    drawAsTheyStand();
     const Picture shot = screenshot();
     tArgb argb;
     argb.reserve(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height));

@@ -49,8 +49,13 @@ public:
     // that a level plays in a third of the ticks.
     static constexpr uint32_t kWaitFrameMs = 66;
 
-    // Of the waiting ticks, one in this many is drawn.
-    static constexpr int kDrawEvery = 8;
+    // Of the waiting ticks, one in this many is drawn, and none of the
+    // ticks of the player's own moves (the pointer moved, a button pressed
+    // or released): the scripts assert what the program holds, never a
+    // frame, and under the sanitizers a drawn frame costs more than the rest
+    // of its tick. The frames still drawn keep every screen of the campaign
+    // passing through the drawing.
+    static constexpr int kDrawEvery = 32;
 
     // Ticks of the program at the waiting pace.
     void play(int ticks = 1);

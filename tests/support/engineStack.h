@@ -86,6 +86,9 @@ protected:
     bool tickUntil(const std::function<bool()>& done, int most = 1000, uint32_t ms = kFrameMs);
     // The frames the render devices of this test program have drawn so far.
     static uint64_t framesDrawn();
+    // The views into a frame of their own as they stand, without a tick;
+    // nothing while the core is suspended, as it then draws nothing.
+    void drawAsTheyStand();
 
     // The mouse, in pixels of the window's drawing area: the cursor moves
     // there and the mouse reports the movement (a movement of at least one
@@ -119,9 +122,6 @@ protected:
 
 private:
     void pushMouse(uint32_t offset, uint32_t data);
-    // The views into a frame of their own as they stand, without a tick;
-    // nothing while the core is suspended, as it then draws nothing.
-    void drawAsTheyStand();
 
     StackOptions m_options;
     InputScript m_input;
