@@ -226,9 +226,21 @@ TEST_F(Comets, ACometIsRemovedByItsPlaceInTheListWhateverNumberItsFileGives)
     cComet* second = award->getComet(1);
     cComet* third = award->getComet(2);
     EXPECT_EQ(first->getNumber(), -1);
+    // Gone is asked by serial among the award's children: a view made later
+    // (a tail particle) may take a gone comet's address, and a question by
+    // address would then find it alive.
+    const uint64_t firstSerial = first->getSerial();
+    const uint64_t secondSerial = second->getSerial();
+    const auto isChild = [award](uint64_t serial) {
+        for (const auto& entry : award->getChildren())
+            if (entry.first == serial)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(isChild(firstSerial) && isChild(secondSerial));
     advance(200);
-    EXPECT_FALSE(Engine::cView::isAlive(first));
-    EXPECT_FALSE(Engine::cView::isAlive(second));
+    EXPECT_FALSE(isChild(firstSerial));
+    EXPECT_FALSE(isChild(secondSerial));
     EXPECT_EQ(award->getComet(0), nullptr);
     EXPECT_EQ(award->getComet(1), nullptr);
     EXPECT_EQ(award->getComet(2), third) << "the other comets untouched";
