@@ -23,7 +23,6 @@
 #include "game/widgets/extendedInfoTip.h"
 
 #include <cstdint>
-#include <set>
 #include <vector>
 
 class cLineUnit : public cLevelObject,
@@ -110,13 +109,11 @@ protected:
     // line while it waits for its order, that men are at work while they
     // are.
     void fillBuildInfo(sTipInfo& info, const sResources& linePrice);
-    // The second: why no road reaches the line while it is unbuilt and
-    // out of reach, or the road to a built line whose ends the roads do
-    // not reach yet (the plan the way point at point 1 shows; with
+    // The second: the road to a built line whose ends the roads do not
+    // reach yet (the plan the way point at point 1 shows; with
     // `roadOnlyAtAPrice`, as a fence's, only when it costs anything, else
     // whatever it costs); blank otherwise.
-    void fillReachInfo(sTipInfo& info, bool lineReached, const std::set<int32_t>& linePoints,
-                       bool roadOnlyAtAPrice);
+    void fillReachInfo(sTipInfo& info, bool roadOnlyAtAPrice);
     // The order of the line's price from its point of order (getPoint):
     // the storages reached are checked first, then the goods are taken,
     // the spent numbers fly, the deliveries and MenAmount builders are

@@ -136,13 +136,6 @@ void cPlayerBridgeRoad::onMouseDown()
                 wayPoint->buildRoadPlan();
         return;
     }
-    // No road reaches the water's edge yet: the bridge cannot be ordered,
-    // and the first time the tutorial says what comes first.
-    if (isIdle() && !isPlanReached()) {
-        // The panel says what is missing; the click must not pass in silence.
-        refuseUnreached(this);
-        return;
-    }
     if (!isIdle() || !canUpgrade() || !m_plan)
         return;
     try {
@@ -246,13 +239,7 @@ void cPlayerBridgeRoad::getCargoInfo(sTipInfo& info)
 
 void cPlayerBridgeRoad::getPriceInfo(sTipInfo& info)
 {
-    fillReachInfo(info, isPlanReached(), m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()},
-                  false);
-}
-
-bool cPlayerBridgeRoad::isPlanReached() const
-{
-    return m_plan ? m_plan->isPlayerConnected() : cBridgeRoad::isPlayerConnected();
+    fillReachInfo(info, false);
 }
 
 std::vector<int32_t> cPlayerBridgeRoad::getWorkPoints()

@@ -1448,24 +1448,23 @@ protected:
 };
 
 // A fence line or a water bridge no road of the player's reaches cannot be
-// ordered: its panel says what is missing (or that the road to it is being
-// built), and a click on it is refused aloud instead of doing nothing in
-// silence. Reached, the same click orders it.
-TEST_F(SampleClicksTest, AFenceOrWaterBridgeNoRoadReachesSaysSoAndRefusesAClickAloud)
+// ordered: the second line of its panel stays blank and a click on it does
+// nothing, without a sound. Reached, the same click orders it.
+TEST_F(SampleClicksTest, AFenceOrWaterBridgeNoRoadReachesIsOrderedOnlyOnceARoadReachesIt)
 {
     const auto strings = std::make_unique<cGameStrings>();
     struct Case {
         const char* what;
         int32_t barrier;  // the arc type of the piece between points 2 and 3
         int32_t road;     // the arc type between the player's roads and it
-        const char* saying;
+        bool reached;
     } const cases[] = {
-        {"a fence past a road bed", 5, 0, "bridge_not_reached"},
-        {"a fence the player's road is being built to", 5, 8, "road_being_built"},
-        {"a water bridge past a road bed", 10, 0, "bridge_not_reached"},
-        {"a water bridge the player's road is being built to", 10, 8, "road_being_built"},
-        {"a fence the player's roads reach", 5, 1, nullptr},
-        {"a water bridge the player's roads reach", 10, 1, nullptr},
+        {"a fence past a road bed", 5, 0, false},
+        {"a fence the player's road is being built to", 5, 8, false},
+        {"a water bridge past a road bed", 10, 0, false},
+        {"a water bridge the player's road is being built to", 10, 8, false},
+        {"a fence the player's roads reach", 5, 1, true},
+        {"a water bridge the player's roads reach", 10, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1489,16 +1488,13 @@ TEST_F(SampleClicksTest, AFenceOrWaterBridgeNoRoadReachesSaysSoAndRefusesAClickA
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(restOn(Vector2{600.0f, 300.0f}, *panel));
         ASSERT_NE(panel->getPriceText(), nullptr);
-        if (c.saying)
-            EXPECT_EQ(panel->getPriceText()->getString(), strings->getString(c.saying));
-        else
-            EXPECT_EQ(panel->getPriceText()->getString().find_first_not_of(L' '), std::wstring::npos)
-                << "nothing missing, nothing said";
+        EXPECT_EQ(panel->getPriceText()->getString().find_first_not_of(L' '), std::wstring::npos)
+            << "nothing said below the price";
         refusedAloud();
         piece->onMouseDown();
-        EXPECT_EQ(refusedAloud(), c.saying != nullptr);
-        EXPECT_EQ(unit->isIdle(), c.saying != nullptr) << "ordered only when a road reaches it";
-        if (!c.saying) {
+        EXPECT_FALSE(refusedAloud());
+        EXPECT_EQ(unit->isIdle(), !c.reached) << "ordered only when a road reaches it";
+        if (c.reached) {
             // Ordered, its panel says it is being built rather than nothing.
             piece->onMouseUp();
             pointAway();

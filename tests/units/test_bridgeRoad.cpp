@@ -389,10 +389,9 @@ TEST_F(BridgeRoadTest, AnOrderTheLevelCannotPayChangesNothingAndShowsTheLack)
 }
 
 // A click on a broken bridge whose ends no road reaches yet orders
-// nothing, and the tutorial's arrow at the bridge says (the first time)
-// that the road to the water's edge comes first; once the road is there
-// the click orders the bridge and no such tip is asked for.
-TEST_F(BridgeRoadTest, AClickOnABridgeNoRoadReachesOrdersNothingAndTheTutorialSaysWhy)
+// nothing and asks the tutorial for nothing; once the road is there the
+// click orders the bridge.
+TEST_F(BridgeRoadTest, AClickOnABridgeNoRoadReachesOrdersNothingAndAsksNoTip)
 {
     rwtest::RecordingTutorial tutorial;
     // The camp on 0, a road to 1, the broken bridge 1 - 2 at the road's
@@ -410,13 +409,11 @@ TEST_F(BridgeRoadTest, AClickOnABridgeNoRoadReachesOrdersNothingAndTheTutorialSa
     near->updateView(false);
 
     far->onMouseDown();
-    const rwtest::sStepRequest why{stepId(eTutorialStep::RoadFromUnreachedPoint), eTutorialTipKind::Arrow, far};
-    EXPECT_EQ(tutorial.requests, std::vector<rwtest::sStepRequest>{why});
+    EXPECT_TRUE(tutorial.requests.empty());
     EXPECT_TRUE(goals().empty());
     EXPECT_TRUE(far->isIdle());
 
     // The bridge at the road's end is ordered by its click, without a tip.
-    tutorial.requests.clear();
     near->onMouseDown();
     EXPECT_TRUE(tutorial.requests.empty());
     EXPECT_FALSE(goals().empty());
