@@ -36,12 +36,8 @@ void cRoadGesture::press(int32_t point)
 {
     if (point < 0 || point >= m_level.getPointCount())
         return;
-    if (!m_level.getPoint(point).playerConnected) {
-        // The press itself is the point's own click (it may order the road
-        // to the point); only a drag away from it is refused.
-        m_refusedPoint = point;
+    if (!m_level.getPoint(point).playerConnected)
         return;
-    }
     const auto* wayPoint = dynamic_cast<const iWayPoint*>(wayPointAt(point));
     if (wayPoint && wayPoint->hasFenceArc(false, true))
         return;
@@ -55,18 +51,13 @@ void cRoadGesture::press(int32_t point)
     road->show();
 }
 
-void cRoadGesture::move(const Vector2& pointer, int32_t point)
+void cRoadGesture::move(const Vector2& pointer)
 {
     if (cLevelObject* road = m_draggedRoad.get()) {
         m_draggingRoad = true;
         if (auto* dragged = dynamic_cast<iDraggedRoad*>(road))
             dragged->setEndPosition(pointer);
         road->updateView(false);
-    }
-    if (m_refusedPoint != -1 && point != m_refusedPoint) {
-        const int32_t refused = m_refusedPoint;
-        m_refusedPoint = -1;
-        refuse(refused);
     }
     if (m_priceShown)
         if (iRoadCursor* shown = cursor())
@@ -80,7 +71,6 @@ void cRoadGesture::move(const Vector2& pointer, int32_t point)
 
 void cRoadGesture::release(int32_t point)
 {
-    m_refusedPoint = -1;
     cLevelObject* road = m_draggedRoad.get();
     if (!road)
         return;
@@ -95,7 +85,6 @@ void cRoadGesture::release(int32_t point)
 void cRoadGesture::cancel()
 {
     m_draggingRoad = false;
-    m_refusedPoint = -1;
     cLevelObject* road = m_draggedRoad.get();
     if (!road)
         return;
@@ -112,14 +101,6 @@ void refuseUnreached(Engine::cView* target)
     if (target)
         requestTutorialStep(
             {.step = eTutorialStep::RoadFromUnreachedPoint, .kind = eTutorialTipKind::Arrow, .target = target});
-}
-
-void cRoadGesture::refuse(int32_t point)
-{
-    // The tip points at what the player pressed: the building on the
-    // point, else its way point.
-    Engine::cView* target = m_level.getPoint(point).getObject();
-    refuseUnreached(target ? target : wayPointAt(point));
 }
 
 void cRoadGesture::follow(cLevelObject& follower)
