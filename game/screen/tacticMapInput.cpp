@@ -450,12 +450,9 @@ void cTacticMap::aimAt(const Vector2& cursor)
     m_catapultAiming = false;
     if (hit)
         return;
+    // A press off the marks ends the aim; the catapult shows it is still
+    // charged.
     cLevelObject* catapult = m_aimingCatapult.get();
-    // Only the marked targets take a shot: a press anywhere else ends the
-    // aim, and must not end it in silence. A press on the catapult itself
-    // is its own click.
-    if (!catapult || !catapult->hitTest(cursor))
-        playWrongAction();
     if (iCatapult* face = as<iCatapult>(catapult))
         face->setCharged();
     if (iPlayerCatapult* player = as<iPlayerCatapult>(catapult))

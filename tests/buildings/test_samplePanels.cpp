@@ -1802,8 +1802,8 @@ TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesT
 // goods icon per level without a number (a coin at level 1), which read as
 // a price with its amount missing. While it aims, only a marked target
 // takes the shot; a press elsewhere, on the raiders' catapult that a
-// catapult at level 1 cannot hit, ends the aim and is refused aloud.
-TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAimAloud)
+// catapult at level 1 cannot hit, ends the aim without a sound.
+TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAimInSilence)
 {
     const auto strings = std::make_unique<cGameStrings>();
     struct Case {
@@ -1866,7 +1866,7 @@ TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAim
         mouseUp();
         tick();
         EXPECT_FALSE(screen().isCatapultAiming());
-        EXPECT_EQ(refusedAloud(), !c.onTheMark);
+        EXPECT_FALSE(refusedAloud());
         EXPECT_EQ(catapult->getTarget() != nullptr, c.onTheMark);
         endCase();
     }
