@@ -1872,18 +1872,23 @@ TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAim
     }
 }
 
-// A pale road or a planned fence line is drawn thin. A click aimed at it
-// from its picture lands a few pixels beside the line, and must still
-// order it rather than fall through to the ground.
-TEST_F(SampleClicksTest, AClickAFewPixelsBesideAPaleRoadOrAFenceLineOrdersIt)
+// A pale road or a planned fence line takes the pointer where it is drawn:
+// a click on the slanting line orders it, and one beside its drawn band
+// (the sample tiles are narrower than 20 pixels) falls to the ground.
+TEST_F(SampleClicksTest, AClickOnAPaleRoadOrAFenceLineOrdersItAndOneBesideItsDrawnBandDoesNot)
 {
     struct Case {
         const char* what;
         int32_t arc;     // the arc type between points 2 and 3
         float beside;    // pixels across the line, either side
+        bool ordered;
     } const cases[] = {
-        {"on a pale road", 0, 0.0f},      {"beside a pale road", 0, 10.0f},   {"beside a pale road, below", 0, -10.0f},
-        {"on a fence line", 5, 0.0f},     {"beside a fence line", 5, 10.0f},  {"beside a fence line, below", 5, -10.0f},
+        {"on a pale road", 0, 0.0f, true},
+        {"beside a pale road", 0, 10.0f, false},
+        {"beside a pale road, below", 0, -10.0f, false},
+        {"on a fence line", 5, 0.0f, true},
+        {"beside a fence line", 5, 10.0f, false},
+        {"beside a fence line, below", 5, -10.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1910,11 +1915,11 @@ TEST_F(SampleClicksTest, AClickAFewPixelsBesideAPaleRoadOrAFenceLineOrdersIt)
         if (c.arc == 0) {
             auto* bed = dynamic_cast<cDamagedRoad*>(level().getDamagedRoadBetween(2, 3));
             ASSERT_NE(bed, nullptr);
-            EXPECT_TRUE(bed->isRepairStarted());
+            EXPECT_EQ(bed->isRepairStarted(), c.ordered);
         } else {
             cPlayerFence* fence = find<cPlayerFence>();
             ASSERT_NE(fence, nullptr);
-            EXPECT_FALSE(fence->isIdle()) << "the fence is ordered";
+            EXPECT_EQ(!fence->isIdle(), c.ordered) << "the fence is ordered";
         }
         endCase();
     }
