@@ -867,17 +867,18 @@ TEST_F(SamplePanelsTest, TheWarehousesPanelShowsStoredOverRoomOnlyWithTheNumbers
     }
 }
 
-// A built warehouse out of reach shows the goods in it under words that say
-// so, and below them the road's price or why no road can be priced: the
-// reason standing over its goods read as their price.
-TEST_F(SamplePanelsTest, AWarehouseOutOfReachNamesItsGoodsAsItsOwnAndSaysBelowWhyItIsOutOfReach)
+// A built warehouse out of reach shows the goods in it under a blank line,
+// and below them the road's price where a road can be priced, else
+// nothing: no capacity figure while the roads do not reach it.
+TEST_F(SamplePanelsTest, AWarehouseOutOfReachShowsItsGoodsAndBelowThemOnlyTheRoadsPrice)
 {
     const auto strings = std::make_unique<cGameStrings>();
     struct Case {
         const char* what;
         int32_t arcType;
-        const char* below;
-    } const cases[] = {{"a road bed to it", 0, "road"}, {"water without its bridge road", 10, "bridge_not_reached"}};
+        std::wstring below;
+    } const cases[] = {{"a road bed to it", 0, strings->getString("road")},
+                       {"water without its bridge road", 10, L" "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         play(twoPoints("400,300", c.arcType,
@@ -891,9 +892,9 @@ TEST_F(SamplePanelsTest, AWarehouseOutOfReachNamesItsGoodsAsItsOwnAndSaysBelowWh
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(restOn(warehouse->getPosition() + Vector2{0.0f, 10.0f}, *panel));
         tick();
-        EXPECT_EQ(panel->getCargoText()->getString(), strings->getString("warehouse_holds"));
+        EXPECT_EQ(panel->getCargoText()->getString(), L" ");
         EXPECT_EQ(panel->getCargoList()->countVisible(), 2) << "its wood and stone";
-        EXPECT_EQ(panel->getPriceText()->getString(), strings->getString(c.below));
+        EXPECT_EQ(panel->getPriceText()->getString(), c.below);
         endCase();
     }
 }
@@ -1362,7 +1363,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              cWarehouse* warehouse = find<cWarehouse>();
              return {warehouse, tipPanelOf(warehouse), Vector2{400.0f, 310.0f}};
          },
-         {L"Warehouse", strings->getString("warehouse_no_plan"), L"Stored/room:"},
+         {L"Warehouse", L"Stored/room:"},
          {}},
         {"a catapult at its highest level",
          road(building(eLevelObjectType::PlayerCatapult, 3)),
@@ -1729,25 +1730,22 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetTellsBothLoadsInAll)
     pointAway();
 }
 
-// A built warehouse grows only through its upgrade badge. A click on the
-// building itself did nothing and said nothing, and its panel gave no
-// reason: now the panel says what stands in the way of its next level, or
-// that the badge raises it, and the click is refused aloud; where the
-// shop sells the missing plan the shop pulses.
-TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesTheClickAloud)
+// A built warehouse grows only through its upgrade badge and does not
+// react as a button: its panel shows its goods under a blank line, and a
+// click on the building raises nothing, makes no sound and leaves the shop
+// that sells its plan still.
+TEST_F(SampleClicksTest, ABuiltWarehouseTakesNoClickAndShowsItsGoodsUnderABlankLine)
 {
-    const auto strings = std::make_unique<cGameStrings>();
     struct Case {
         const char* what;
         int32_t level;
         bool planHeld;
         bool shopSellsPlan;
-        const char* saying;
     } const cases[] = {
-        {"no plan for its next level in the valley", 1, false, false, "warehouse_no_plan"},
-        {"its next plan sold at the shop", 1, false, true, "warehouse_buy_plan"},
-        {"at its highest level", 5, false, false, "warehouse_highest"},
-        {"its next plan held: the badge raises it", 1, true, false, "warehouse_use_badge"},
+        {"no plan for its next level in the valley", 1, false, false},
+        {"its next plan sold at the shop", 1, false, true},
+        {"at its highest level", 5, false, false},
+        {"its next plan held: the badge raises it", 1, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1777,19 +1775,20 @@ TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesT
         ASSERT_TRUE(restOn(warehouse->getPosition() + Vector2{0.0f, 10.0f}, *found));
         tick();
         ASSERT_NE(found->getCargoText(), nullptr);
-        EXPECT_TRUE(found->getCargoText()->isVisible());
-        EXPECT_EQ(found->getCargoText()->getString(), strings->getString(c.saying));
+        EXPECT_EQ(found->getCargoText()->getString(), L" ");
+        EXPECT_EQ(found->getCargoList()->countVisible(), 2) << "its wood and stone";
+        EXPECT_FALSE(warehouse->isClickable());
 
         refusedAloud();
         mouseDown();
         tick();
         mouseUp();
         tick();
-        EXPECT_TRUE(refusedAloud()) << "a click that raises nothing is heard";
+        EXPECT_FALSE(refusedAloud());
         EXPECT_EQ(warehouse->getLevel(), c.level);
         EXPECT_TRUE(warehouse->isIdle());
         if (theShop) {
-            EXPECT_TRUE(theShop->isOscillating()) << "the shop that sells the plan is shown";
+            EXPECT_FALSE(theShop->isOscillating());
         }
         pointAway();
         level().setProductCount(22, 0);
