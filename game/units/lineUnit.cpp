@@ -163,12 +163,15 @@ void cLineUnit::finishUpgrade()
 
 // ---- the player's line: its panel ------------------------------------------
 
-void cLineUnit::fillBuildInfo(sTipInfo& info, const sResources& linePrice)
+void cLineUnit::fillBuildInfo(sTipInfo& info, const sResources& linePrice, bool namesTheWork)
 {
     if (!isVisible())
         return;
+    if (!isIdle() && !namesTheWork) {
+        info.m_text = L" ";
+        return;
+    }
     if (!isIdle()) {
-        // Its caption alone read as an empty panel while the men worked.
         info.clear();
         info.m_extraAmount = 0;
         info.m_text = gameString(getLevel() == 0 ? "in_progress_of_building" : "in_progress_of_improvement");

@@ -106,9 +106,10 @@ protected:
     // ---- The player's line, ordered with one click and built together
     // with the lines joined to it (its plan).
     // The first record of its panel: "build" and the price of the whole
-    // line while it waits for its order, that men are at work while they
-    // are.
-    void fillBuildInfo(sTipInfo& info, const sResources& linePrice);
+    // line while it waits for its order. While men are at work, with
+    // `namesTheWork` (a fence's), the record holds only that they are; else
+    // (a bridge road's) only its text goes blank.
+    void fillBuildInfo(sTipInfo& info, const sResources& linePrice, bool namesTheWork);
     // The second: the road to a built line whose ends the roads do not
     // reach yet (the plan the way point at point 1 shows; with
     // `roadOnlyAtAPrice`, as a fence's, only when it costs anything, else

@@ -234,7 +234,7 @@ iGoal* cPlayerBridgeRoad::createDeliveryGoal()
 
 void cPlayerBridgeRoad::getCargoInfo(sTipInfo& info)
 {
-    fillBuildInfo(info, m_plan ? m_plan->getPrice() : m_price);
+    fillBuildInfo(info, m_plan ? m_plan->getPrice() : m_price, false);
 }
 
 void cPlayerBridgeRoad::getPriceInfo(sTipInfo& info)

@@ -182,7 +182,7 @@ void cPlayerFence::onMouseDown()
 
 void cPlayerFence::getCargoInfo(sTipInfo& info)
 {
-    fillBuildInfo(info, m_plan ? m_plan->getPrice() : m_price);
+    fillBuildInfo(info, m_plan ? m_plan->getPrice() : m_price, true);
 }
 
 void cPlayerFence::getPriceInfo(sTipInfo& info)

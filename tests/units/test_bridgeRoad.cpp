@@ -494,24 +494,41 @@ TEST_F(BridgeRoadTest, ABuiltBridgeWhoseRoadIsOrderedStillNamesTheRoad)
     EXPECT_EQ(price.m_amounts, sResources{});
 }
 
-// A built bridge idle at its level says nothing of its own: its record's
-// text is blank, whatever it held, and the rest of the record stays.
-TEST_F(BridgeRoadTest, ABuiltBridgesRecordTextIsBlank)
+// A built bridge idle at its level, and a broken one while it is ordered
+// or built, say nothing of their own: the record's text is blank, whatever
+// it held, and the rest of the record stays.
+TEST_F(BridgeRoadTest, ABuiltBridgesRecordTextIsBlankAndSoIsABridgesAtWork)
 {
-    buildRow(3, {{0, 1, 1}, {1, 2, kBuilt}}, true, goods(100, 0, 10, 0, 0));
-    cPlayerBridgeRoad* built = bridge(1, 2);
-    ASSERT_NE(built, nullptr);
-    built->updateView(false);
-    ASSERT_TRUE(built->isVisible());
-    ASSERT_TRUE(built->isIdle());
-    sTipInfo cargo;
-    cargo.m_text = L"stale";
-    cargo.m_amounts = goods(1, 2, 3, 4, 5);
-    cargo.m_extraAmount = 7;
-    built->getCargoInfo(cargo);
-    EXPECT_EQ(cargo.m_text, L" ");
-    EXPECT_EQ(cargo.m_amounts, goods(1, 2, 3, 4, 5));
-    EXPECT_EQ(cargo.m_extraAmount, 7);
+    struct Case {
+        const char* what;
+        eUpgradeState state;
+    } const cases[] = {
+        {"built and idle", eUpgradeState::Idle},
+        {"broken, its price on its way", eUpgradeState::Delivering},
+        {"broken, its men at work", eUpgradeState::Upgrading},
+    };
+    // A built bridge 1 - 2 and a broken one 3 - 4.
+    buildRow(5, {{0, 1, 1}, {1, 2, kBuilt}, {3, 4, kBroken}}, true, goods(100, 0, 10, 0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cPlayerBridgeRoad* road = c.state == eUpgradeState::Idle ? bridge(1, 2) : bridge(3, 4);
+        ASSERT_NE(road, nullptr);
+        road->updateView(false);
+        if (c.state == eUpgradeState::Delivering)
+            road->setDelivering();
+        if (c.state == eUpgradeState::Upgrading)
+            road->setUpgrading();
+        ASSERT_TRUE(road->isVisible());
+        ASSERT_EQ(road->isIdle(), c.state == eUpgradeState::Idle);
+        sTipInfo cargo;
+        cargo.m_text = L"stale";
+        cargo.m_amounts = goods(1, 2, 3, 4, 5);
+        cargo.m_extraAmount = 7;
+        road->getCargoInfo(cargo);
+        EXPECT_EQ(cargo.m_text, L" ");
+        EXPECT_EQ(cargo.m_amounts, goods(1, 2, 3, 4, 5));
+        EXPECT_EQ(cargo.m_extraAmount, 7);
+    }
 }
 
 // Half a bridge leads nowhere: with an end that is no point of the level it
