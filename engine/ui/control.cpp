@@ -190,11 +190,6 @@ void cControl::setDeepKeepingChild(const float& deep, cControl& child, float chi
 
 bool cControl::isPointInside(const Vector2& point) const
 {
-    return isPointInside(point, m_size);
-}
-
-bool cControl::isPointInside(const Vector2& point, const Vector2& size) const
-{
     Vector2 d{point.x - m_position.x, point.y - m_position.y};
     if (m_angle != 0.0f) {
         const float a = m_angle * kRadiansPerDegree;
@@ -202,8 +197,8 @@ bool cControl::isPointInside(const Vector2& point, const Vector2& size) const
         const float s = std::sin(a);
         d = Vector2{d.x * c - d.y * s, d.x * s + d.y * c};
     }
-    const float halfWidth = size.x / 2.0f;
-    const float halfHeight = size.y / 2.0f;
+    const float halfWidth = m_size.x / 2.0f;
+    const float halfHeight = m_size.y / 2.0f;
     return -halfWidth <= d.x && d.x <= halfWidth && -halfHeight <= d.y && d.y <= halfHeight;
 }
 

@@ -145,8 +145,6 @@ public:
     virtual void setDeep(const float& deep);
     // In the turned rectangle, borders included.
     virtual bool isPointInside(const Vector2& point) const;
-    // In a rectangle of that size, centred and turned as the control.
-    bool isPointInside(const Vector2& point, const Vector2& size) const;
     // A non-looping animation ran past its end (at each geometry update).
     virtual void onAnimationEnd() {}
     // The mesh record: the mesh, its animation at the control's time, the

@@ -525,20 +525,11 @@ void cMill::updateView(bool hide)
             sTipInfo cargo;
             cargo.m_amounts = getCargo();
             cargo.m_extraAmount = 0;
-            // While its carriers are on their way the badge takes no click:
-            // its panel says why, or a click would seem lost.
-            if (m_loadingMen > 0 && getProductAmount() > 0)
-                if (const cGameStrings* strings = getGameStrings())
-                    cargo.m_text = std::wstring(strings->getString("unload_in_progress"));
             m_unloadButton->setCargoInfo(cargo);
             sTipInfo price;
-            // One line, words and figure together: a label of its own
-            // stayed on the panel with its figure gone.
             const std::string text =
-                " " + std::to_string(getCargo().getTotal(false)) + "/" + std::to_string(cCargoStorage::getCapacity());
-            if (const cGameStrings* strings = getGameStrings())
-                price.m_text = std::wstring(strings->getString("mill_holds"));
-            price.m_text += std::wstring(text.begin(), text.end());
+                std::to_string(getCargo().getTotal(false)) + "/" + std::to_string(cCargoStorage::getCapacity());
+            price.m_text = std::wstring(text.begin(), text.end());
             price.m_extraAmount = 0;
             m_unloadButton->setPriceInfo(price);
             const int32_t n = getProductAmount();
@@ -551,10 +542,8 @@ void cMill::updateView(bool hide)
             } else {
                 m_unloadButton->setFlag(true);
             }
-            // The badge's look follows the flag at once, not at the pointer's
-            // next move over it: with nothing to carry out, its carriers
-            // already due or no road of the player's to the mill, it shows
-            // its disabled look.
+            // The badge shows its state again, so that a changed flag
+            // shows at once.
             m_unloadButton->applyButtonState(m_unloadButton->getButtonState());
         } else {
             m_unloadButton->hideTipWidgets();

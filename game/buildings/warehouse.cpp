@@ -8,20 +8,17 @@
 #include "game/buildings/upgrade.h"
 #include "game/buildings/xmlValues.h"
 #include "game/common/diagnosticLog.h"
-#include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/dataNumbers.h"
 #include "game/level/shellSeam.h"
 #include "game/level/storage.h"
 #include "game/level/level.h"
-#include "game/level/levelQueries.h"
 #include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/widgets/timedEffect.h"
 
 #include <cmath>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -44,50 +41,9 @@ void recomputeTotals()
 cWarehouse::cWarehouse(Engine::cView* parent) : cUpgradableBuilding(parent), m_goods(new Engine::cPicture(this))
 {
     m_goods->hide();
-    setOnClick(&cWarehouse::clicked);
 }
 
 cWarehouse::~cWarehouse() = default;
-
-void cWarehouse::clicked(Engine::cButtonPrototype* button)
-{
-    if (auto* warehouse = dynamic_cast<cWarehouse*>(button))
-        warehouse->onClick();
-}
-
-const char* cWarehouse::whyNotRaised()
-{
-    if (getLevel() == 0)
-        return nullptr;
-    if (!isPlayerConnected())
-        return whyUnreached();
-    if (!isIdle())
-        return "in_progress_of_improvement";
-    if (getLevel() >= static_cast<int32_t>(getLevels().size()) - 1)
-        return "warehouse_highest";
-    if (!hasUpgradePlan()) {
-        if (!getNextPlanTask())
-            return "warehouse_no_plan";
-        return isPlanOnItsWay() ? "plan_on_its_way" : "warehouse_buy_plan";
-    }
-    return "warehouse_use_badge";
-}
-
-void cWarehouse::onClick()
-{
-    if (getLevel() == 0) {
-        onBuildClick();
-        return;
-    }
-    // Out of the roads' reach the press has ordered the road to it.
-    if (!isPlayerConnected())
-        return;
-    // The building itself never raises a level: the click must not pass in
-    // silence, and the panel says why.
-    if (const char* why = whyNotRaised(); why && std::string_view(why) == "warehouse_buy_plan")
-        pulseShops();
-    playGameSound("wrong_action");
-}
 
 int32_t cWarehouse::getUpgradePlanId(int32_t level)
 {
@@ -273,10 +229,7 @@ void cWarehouse::getCargoInfo(sTipInfo& info)
         info.m_text = gameString("in_progress_of_building");
     }
     if (getLevel() >= 1) {
-        // Out of reach, the row below says why; words over these goods
-        // that said it read as their price.
-        const char* said = isPlayerConnected() ? whyNotRaised() : "warehouse_holds";
-        info.m_text = said ? gameString(said) : std::wstring(L" ");
+        info.m_text = L" ";
         info.m_amounts = getCargo();
         info.m_extraAmount = 0;
     }
@@ -288,8 +241,5 @@ void cWarehouse::getPriceInfo(sTipInfo& info)
     if (getLevel() >= 1 && isPlayerConnected()) {
         const std::string text = std::to_string(storedGoods()) + "/" + std::to_string(cCargoStorage::getCapacity());
         info.m_text = std::wstring(text.begin(), text.end());
-    } else if (getLevel() >= 1 && isIdle() && info.m_amounts.getTotal(true) == 0) {
-        // No road to price: say why it is out of reach.
-        info.m_text = gameString(whyUnreached());
     }
 }

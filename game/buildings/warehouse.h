@@ -10,10 +10,8 @@
 // holds less: one item at a time in the cycle food, wood, stone, iron;
 // money stays.
 //
-// A built warehouse grows only through its upgrade badge: a click on the
-// building itself is refused aloud, and its panel says what stands in the
-// way of its next level (no road, no plan, the highest level) or that the
-// badge raises it.
+// A built warehouse grows only through its upgrade badge: the building
+// itself takes clicks only while it is to be built.
 //
 // Made by the object factory as cTips<Engine::cStorage<cWarehouse,0>>, so
 // that it is one of the level's warehouses and has an information panel.
@@ -63,13 +61,6 @@ public:
     void getCargoInfo(sTipInfo& info) override;
     void getPriceInfo(sTipInfo& info) override;
 
-    // The game string that says why a click on the built warehouse cannot
-    // raise it; null at level 0, where the click builds it.
-    const char* whyNotRaised();
-    // The click on the building: builds it at level 0, else refused aloud,
-    // pointing at the shop when that sells the missing plan.
-    void onClick();
-
     // The current level's capacity.
     int32_t getCapacity();
     // The fill-state picture.
@@ -80,7 +71,6 @@ public:
     int32_t getFreeSpaceCount() const { return m_freeSpace; }
 
 private:
-    static void clicked(Engine::cButtonPrototype* button);
     int32_t storedGoods() const { return getCargo().getTotal(false); }
     void refreshFreeSpace() const;
 

@@ -334,7 +334,7 @@ constexpr std::array<sStepScript, kTutorialStepTotal> kScript{{
     {ShopTrade, kAnyLevel, after(ShopArrow), marketCanTrade, nullptr},
     {ShopMenuGoods, 1, after(ShopTrade), nullptr, nullptr},
     {PlanLacks, kAnyLevel, kFirst, nullptr, nullptr},
-    {RoadFromUnreachedPoint, kAnyLevel, kFirst, nullptr, nullptr},
+    {NeverAsked, kAnyLevel, kFirst, nullptr, nullptr},
     {ShopIdolPlan, kAnyLevel, kFirst, shopOffersIdol, hasIdolPlan},
     {ShopMenuIdolPlan, kAnyLevel, after(ShopIdolPlan), nullptr, nullptr},
     {IdolButton, kAnyLevel, kFirst, someWayPointTakesIdol, nullptr},

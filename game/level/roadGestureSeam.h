@@ -18,11 +18,6 @@ class cView;
 }
 class cLevelObject;
 
-// A click on what no road of the player's reaches yet is refused aloud, and
-// the tutorial's tip on where roads start points at the target (when there
-// is one) the first time.
-void refuseUnreached(Engine::cView* target);
-
 // What follows the pointer while the plan it offers shows (the exit
 // bridge shows the plan's price beside it while a road is dragged on).
 class iPlanFollower {

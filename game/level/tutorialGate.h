@@ -41,7 +41,7 @@ enum class eTutorialStep : int32_t {
     ShopTrade,
     ShopMenuGoods,
     PlanLacks,
-    RoadFromUnreachedPoint,
+    NeverAsked,
     ShopIdolPlan,
     ShopMenuIdolPlan,
     IdolButton,

@@ -34,12 +34,8 @@ void cRoadGesture::press(int32_t point)
 {
     if (point < 0 || point >= m_level.getPointCount())
         return;
-    if (!m_level.getPoint(point).playerConnected) {
-        // The press itself is the point's own click (it may order the road
-        // to the point); only a drag away from it is refused.
-        m_refusedPoint = point;
+    if (!m_level.getPoint(point).playerConnected)
         return;
-    }
     const auto* wayPoint = dynamic_cast<const iWayPoint*>(wayPointAt(point));
     if (wayPoint && wayPoint->hasFenceArc(false, true))
         return;
@@ -53,18 +49,13 @@ void cRoadGesture::press(int32_t point)
     road->show();
 }
 
-void cRoadGesture::move(const Vector2& pointer, int32_t point)
+void cRoadGesture::move(const Vector2& pointer)
 {
     if (cLevelObject* road = m_draggedRoad.get()) {
         m_draggingRoad = true;
         if (auto* dragged = dynamic_cast<iDraggedRoad*>(road))
             dragged->setEndPosition(pointer);
         road->updateView(false);
-    }
-    if (m_refusedPoint != -1 && point != m_refusedPoint) {
-        const int32_t refused = m_refusedPoint;
-        m_refusedPoint = -1;
-        refuse(refused);
     }
     if (m_priceShown)
         if (iRoadCursor* shown = cursor())
@@ -78,7 +69,6 @@ void cRoadGesture::move(const Vector2& pointer, int32_t point)
 
 void cRoadGesture::release(int32_t point)
 {
-    m_refusedPoint = -1;
     cLevelObject* road = m_draggedRoad.get();
     if (!road)
         return;
@@ -93,7 +83,6 @@ void cRoadGesture::release(int32_t point)
 void cRoadGesture::cancel()
 {
     m_draggingRoad = false;
-    m_refusedPoint = -1;
     cLevelObject* road = m_draggedRoad.get();
     if (!road)
         return;
@@ -102,14 +91,6 @@ void cRoadGesture::cancel()
     road->hide();
     Engine::cViewManager::queueDestroy(road);
     m_draggedRoad.reset();
-}
-
-void cRoadGesture::refuse(int32_t point)
-{
-    // The tip points at what the player pressed: the building on the
-    // point, else its way point.
-    Engine::cView* target = m_level.getPoint(point).getObject();
-    refuseUnreached(target ? target : wayPointAt(point));
 }
 
 void cRoadGesture::follow(cLevelObject& follower)

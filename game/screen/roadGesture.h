@@ -4,9 +4,8 @@
 // (the hovered way point, or the building, fence or bridge road standing
 // there, reports the point) with its price in the road cursor beside the
 // pointer, the release or click that orders that plan and the failed
-// attempts to order one, and the press on a point the roads do not reach
-// yet, which cannot start a road and says so once the pointer moves off
-// it.
+// attempts to order one. A press on a point the roads do not reach yet
+// starts nothing.
 //
 // The level screen owns one and feeds it the screen's input (it finds the
 // point under the pointer; the gesture asks the level what that point is).
@@ -47,13 +46,11 @@ public:
     // A left press on the point (the screen checked the point is not -1 and
     // has dealt with planned idols and catapults): from a point the roads
     // reach, the dragged road starts there, unless the raiders fenced it;
-    // from one they do not reach, the press is remembered as refused.
+    // from one they do not reach, nothing starts.
     void press(int32_t point);
-    // The pointer moved to the screen point, over `point` (-1: none). The
-    // dragged road's end follows it; so does the shown plan's price.
-    // The first move off a refused press's point tells the player why no
-    // road follows.
-    void move(const Vector2& pointer, int32_t point);
+    // The pointer moved to the screen point. The dragged road's end
+    // follows it; so does the shown plan's price.
+    void move(const Vector2& pointer);
     // The left button came up over `point` (-1: none): a road dropped on
     // another point orders the plan shown from there; the dragged road
     // goes.
@@ -62,7 +59,7 @@ public:
     // ---- The dragged road (iRoadGesture).
     cLevelObject* getDraggedRoad() const override { return m_draggedRoad.get(); }
     bool isDraggingRoad() const override { return m_draggingRoad; }
-    // Drops the dragged road, if any, and a refused press.
+    // Drops the dragged road, if any.
     void cancel();
 
     // ---- The plan shown (iRoadGesture).
@@ -98,17 +95,9 @@ public:
     void stopFollowing(const cLevelObject& follower) override;
     bool isFollowing(const cLevelObject& follower) const override;
 
-    // The point whose press was refused and not yet explained; -1 none.
-    int32_t getRefusedPoint() const { return m_refusedPoint; }
-    // The press ended where the gesture does not see its release.
-    void forgetRefusal() { m_refusedPoint = -1; }
-
 private:
     // The way point of the point, else that of the building standing on it.
     cLevelObject* wayPointAt(int32_t point) const;
-    // The refused drag: the wrong-action sound and, the first time, the
-    // tutorial's tip at what was pressed.
-    void refuse(int32_t point);
     iRoadCursor* cursor() const;
     // The plan's price and the level's totals into the cursor.
     void refreshPrice();
@@ -122,7 +111,6 @@ private:
     Engine::cView& m_roadParent;
     cViewHandle<cLevelObject> m_draggedRoad;
     bool m_draggingRoad = false;
-    int32_t m_refusedPoint = -1;
     std::vector<cViewHandle<cLevelObject>> m_followers;
     std::unique_ptr<iRoadPlan> m_roadPlan;
     int32_t m_planPoint = -1;

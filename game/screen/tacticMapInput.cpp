@@ -325,9 +325,7 @@ void cTacticMap::onMouseMove(uint32_t, int32_t, void* context)
         screen->scroll(x - screen->m_lastDragX);
         screen->m_lastDragX = x;
     }
-    // Only a refused press asks where the pointer is now.
-    const bool refusedPress = screen->m_roadGesture.getRefusedPoint() != -1;
-    screen->m_roadGesture.move(cursor, refusedPress ? screen->getPointUnderCursor(cursor) : -1);
+    screen->m_roadGesture.move(cursor);
     if (screen->m_idolPlacement)
         screen->m_idolIcon->setPosition(cursor);
     if (screen->m_catapultPlacement)
@@ -337,11 +335,8 @@ void cTacticMap::onMouseMove(uint32_t, int32_t, void* context)
 void cTacticMap::onLeftButtonUp(void* context)
 {
     auto* screen = static_cast<cTacticMap*>(context);
-    if (!isTutorialTargetAllowed(screen)) {
-        // The button is up: a move after this is no drag.
-        screen->m_roadGesture.forgetRefusal();
+    if (!isTutorialTargetAllowed(screen))
         return;
-    }
     screen->m_roadGesture.release(screen->getPointUnderCursor(pointerPosition()));
     if (screen->m_dragging) {
         if (screen->isCursorOutsideWindow())
@@ -455,12 +450,9 @@ void cTacticMap::aimAt(const Vector2& cursor)
     m_catapultAiming = false;
     if (hit)
         return;
+    // A press off the marks ends the aim; the catapult shows it is still
+    // charged.
     cLevelObject* catapult = m_aimingCatapult.get();
-    // Only the marked targets take a shot: a press anywhere else ends the
-    // aim, and must not end it in silence. A press on the catapult itself
-    // is its own click.
-    if (!catapult || !catapult->hitTest(cursor))
-        playWrongAction();
     if (iCatapult* face = as<iCatapult>(catapult))
         face->setCharged();
     if (iPlayerCatapult* player = as<iPlayerCatapult>(catapult))

@@ -178,7 +178,7 @@ bool cDamagedRoad::hitTest(const Vector2& point) const
     const iLevelView* screen = getLevelView();
     if (screen && screen->getPointUnderCursor(point) != -1)
         return false;
-    return isOnLineBand(*this, point);
+    return cRoad::hitTest(point);
 }
 
 void cDamagedRoad::onMouseEnter()

@@ -137,11 +137,6 @@ cTileButton* cFence::createTowerTile()
     return tile;
 }
 
-bool cFence::hitTest(const Vector2& point) const
-{
-    return isOnLineBand(*this, point);
-}
-
 void cFence::updateLayout()
 {
     layPlaceTiles(endPosition(getPoint1()), endPosition(getPoint2()));

@@ -35,9 +35,6 @@ public:
     cFence(Engine::cView* parent, int32_t p1 = -1, int32_t p2 = -1);
     ~cFence() override;
 
-    // The line's band, at least as wide as a click lands beside the stakes.
-    bool hitTest(const Vector2& point) const override;
-
     // The growth starts: flat fence tiles, gates at both ends rising over
     // `time` (0 or less: the default building time).
     void startBuilding(float time) override;

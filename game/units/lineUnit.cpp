@@ -6,7 +6,6 @@
 #include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/level.h"
-#include "game/level/levelQueries.h"
 #include "game/level/levelScreen.h"
 #include "game/level/savedRecord.h"
 #include "game/level/transactionManager.h"
@@ -164,12 +163,15 @@ void cLineUnit::finishUpgrade()
 
 // ---- the player's line: its panel ------------------------------------------
 
-void cLineUnit::fillBuildInfo(sTipInfo& info, const sResources& linePrice)
+void cLineUnit::fillBuildInfo(sTipInfo& info, const sResources& linePrice, bool namesTheWork)
 {
     if (!isVisible())
         return;
+    if (!isIdle() && !namesTheWork) {
+        info.m_text = L" ";
+        return;
+    }
     if (!isIdle()) {
-        // Its caption alone read as an empty panel while the men worked.
         info.clear();
         info.m_extraAmount = 0;
         info.m_text = gameString(getLevel() == 0 ? "in_progress_of_building" : "in_progress_of_improvement");
@@ -185,19 +187,12 @@ void cLineUnit::fillBuildInfo(sTipInfo& info, const sResources& linePrice)
     }
 }
 
-void cLineUnit::fillReachInfo(sTipInfo& info, bool lineReached, const std::set<int32_t>& linePoints,
-                              bool roadOnlyAtAPrice)
+void cLineUnit::fillReachInfo(sTipInfo& info, bool roadOnlyAtAPrice)
 {
     info.m_amounts = sResources{};
     info.m_extraAmount = 0;
     info.m_compareWithLevel = false;
     info.m_text = L" ";
-    if (getLevel() == 0 && isIdle() && isVisible() && !lineReached) {
-        // The price above is all the panel would show, and a click does
-        // nothing until a road reaches the line: say what is missing.
-        info.m_text = gameString(unreachedReason(linePoints));
-        return;
-    }
     // A built line is reached through its own ends, whatever line it was
     // ordered with.
     if (getLevel() != 1 || areEndsReached())

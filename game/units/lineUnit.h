@@ -23,7 +23,6 @@
 #include "game/widgets/extendedInfoTip.h"
 
 #include <cstdint>
-#include <set>
 #include <vector>
 
 class cLineUnit : public cLevelObject,
@@ -107,16 +106,15 @@ protected:
     // ---- The player's line, ordered with one click and built together
     // with the lines joined to it (its plan).
     // The first record of its panel: "build" and the price of the whole
-    // line while it waits for its order, that men are at work while they
-    // are.
-    void fillBuildInfo(sTipInfo& info, const sResources& linePrice);
-    // The second: why no road reaches the line while it is unbuilt and
-    // out of reach, or the road to a built line whose ends the roads do
-    // not reach yet (the plan the way point at point 1 shows; with
+    // line while it waits for its order. While men are at work, with
+    // `namesTheWork` (a fence's), the record holds only that they are; else
+    // (a bridge road's) only its text goes blank.
+    void fillBuildInfo(sTipInfo& info, const sResources& linePrice, bool namesTheWork);
+    // The second: the road to a built line whose ends the roads do not
+    // reach yet (the plan the way point at point 1 shows; with
     // `roadOnlyAtAPrice`, as a fence's, only when it costs anything, else
     // whatever it costs); blank otherwise.
-    void fillReachInfo(sTipInfo& info, bool lineReached, const std::set<int32_t>& linePoints,
-                       bool roadOnlyAtAPrice);
+    void fillReachInfo(sTipInfo& info, bool roadOnlyAtAPrice);
     // The order of the line's price from its point of order (getPoint):
     // the storages reached are checked first, then the goods are taken,
     // the spent numbers fly, the deliveries and MenAmount builders are

@@ -136,13 +136,6 @@ void cPlayerBridgeRoad::onMouseDown()
                 wayPoint->buildRoadPlan();
         return;
     }
-    // No road reaches the water's edge yet: the bridge cannot be ordered,
-    // and the first time the tutorial says what comes first.
-    if (isIdle() && !isPlanReached()) {
-        // The panel says what is missing; the click must not pass in silence.
-        refuseUnreached(this);
-        return;
-    }
     if (!isIdle() || !canUpgrade() || !m_plan)
         return;
     try {
@@ -241,18 +234,12 @@ iGoal* cPlayerBridgeRoad::createDeliveryGoal()
 
 void cPlayerBridgeRoad::getCargoInfo(sTipInfo& info)
 {
-    fillBuildInfo(info, m_plan ? m_plan->getPrice() : m_price);
+    fillBuildInfo(info, m_plan ? m_plan->getPrice() : m_price, false);
 }
 
 void cPlayerBridgeRoad::getPriceInfo(sTipInfo& info)
 {
-    fillReachInfo(info, isPlanReached(), m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()},
-                  false);
-}
-
-bool cPlayerBridgeRoad::isPlanReached() const
-{
-    return m_plan ? m_plan->isPlayerConnected() : cBridgeRoad::isPlayerConnected();
+    fillReachInfo(info, false);
 }
 
 std::vector<int32_t> cPlayerBridgeRoad::getWorkPoints()

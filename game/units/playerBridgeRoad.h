@@ -87,8 +87,6 @@ protected:
     iGoal* createBuildGoal(int32_t point) override;
 
 private:
-    // The roads reach its plan (when gathered), else one of its ends.
-    bool isPlanReached() const;
     static void onEndTileEnter(Engine::cButtonPrototype* button);
     static void onEndTileLeave(Engine::cButtonPrototype* button);
     tTile* withEndCallbacks(tTile* tile);

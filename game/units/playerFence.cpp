@@ -3,7 +3,6 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/xml.h"
 #include "engine/ui/picture.h"
-#include "game/common/gameSounds.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelQueries.h"
@@ -168,10 +167,6 @@ void cPlayerFence::onMouseDown()
             const int32_t men = getMenNeeded(kUpgradeWorkType);
             if (iControlPanel* panel = getControlPanel())
                 panel->showLack(getUpgradePrice(), men < 0 ? 0 : men);
-        } else if (isIdle() && !isPlayerConnected()) {
-            // Paid for, but no road of the player's reaches the line: the
-            // panel says so, and the click must not pass in silence.
-            playGameSound("wrong_action");
         }
         return;
     }
@@ -187,13 +182,12 @@ void cPlayerFence::onMouseDown()
 
 void cPlayerFence::getCargoInfo(sTipInfo& info)
 {
-    fillBuildInfo(info, m_plan ? m_plan->getPrice() : m_price);
+    fillBuildInfo(info, m_plan ? m_plan->getPrice() : m_price, true);
 }
 
 void cPlayerFence::getPriceInfo(sTipInfo& info)
 {
-    fillReachInfo(info, isPlayerConnected(),
-                  m_plan ? m_plan->getPoints() : std::set<int32_t>{getPoint1(), getPoint2()}, true);
+    fillReachInfo(info, true);
 }
 
 // ---- the order -------------------------------------------------------------

@@ -62,12 +62,6 @@ bool segmentCircleHit(const Vector2& centre, float radius, const Vector2& a, con
     return true;
 }
 
-bool isOnLineBand(const Engine::cControl& line, const Vector2& point)
-{
-    const Vector2& size = line.getSize();
-    return line.isPointInside(point, Vector2{size.x, std::max(size.y, kLeastPointerBand)});
-}
-
 sRoadTileLayout layoutRoadTiles(const Vector2& from, const Vector2& to, float width)
 {
     sRoadTileLayout layout;

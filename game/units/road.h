@@ -42,16 +42,6 @@ struct sRoadTileLayout {
 };
 sRoadTileLayout layoutRoadTiles(const Vector2& from, const Vector2& to, float width);
 
-// The thinnest band across a line on the ground that takes the pointer. A
-// road bed or a fence line is drawn thinner than a click lands: players
-// aiming at the line from its picture missed it by a few pixels, and the
-// click fell through to the ground in silence.
-inline constexpr float kLeastPointerBand = 26.0f;
-// The point lies on the view laid along a line (its size the line's length
-// and width, turned by its angle), the width taken as at least
-// kLeastPointerBand. Only the hit grows: the view is drawn as it is.
-bool isOnLineBand(const Engine::cControl& line, const Vector2& point);
-
 class cRoad : public cLevelObject, public aTarget, public iRoad {
 public:
     cRoad(Engine::cView* parent, int32_t p1 = -1, int32_t p2 = -1);

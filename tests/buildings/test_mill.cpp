@@ -292,11 +292,17 @@ TEST_F(MillTest, UnloadingOrdersOneCarrierPerUnitOnceAtATime)
         target.getUnloadButton()->getCargoInfo(info);
         return info.m_text;
     };
+    auto badgeCounts = [&target] {
+        sTipInfo info;
+        target.getUnloadButton()->getPriceInfo(info);
+        return info.m_text;
+    };
     EXPECT_EQ(badgeSays(), L"");
+    EXPECT_EQ(badgeCounts(), L"4/8") << "what the mill holds of its room, and nothing more";
     target.onUnloadButtonClick();
-    // The badge takes no second click while the carriers are due: its
-    // panel says they are on their way.
-    EXPECT_EQ(badgeSays(), L"On their way");
+    // The badge takes no second click while the carriers are due; its
+    // panel shows the goods alone, even with words for them in the data.
+    EXPECT_EQ(badgeSays(), L"");
     const auto goals = queuedGoals();
     ASSERT_EQ(goals.size(), 4u);
     for (const auto& [name, transaction] : goals) {

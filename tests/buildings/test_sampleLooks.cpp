@@ -82,10 +82,10 @@ TEST_F(SampleLooksTest, AMillsUnloadBadgeIsBrightOnlyWhileItHasGoodsToCarryOut)
     tick();
     const auto holding = lookOf(badge);
     EXPECT_NE(holding, empty) << "two units of food to carry out look as an empty mill does: " << empty.first;
-    // Its panel: what the mill holds against its room.
+    // Its panel: what the mill holds against its room, the figure alone.
     const cTipPanel& panel = mill->getUnloadButton()->tipPanel();
     ASSERT_NE(panel.getPriceText(), nullptr);
-    EXPECT_EQ(panel.getPriceText()->getString(), L"In the mill: 2/4");
+    EXPECT_EQ(panel.getPriceText()->getString(), L"2/4");
 
     mill->onUnloadButtonClick();
     tick();

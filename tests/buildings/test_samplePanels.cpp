@@ -868,17 +868,18 @@ TEST_F(SamplePanelsTest, TheWarehousesPanelShowsStoredOverRoomOnlyWithTheNumbers
     }
 }
 
-// A built warehouse out of reach shows the goods in it under words that say
-// so, and below them the road's price or why no road can be priced: the
-// reason standing over its goods read as their price.
-TEST_F(SamplePanelsTest, AWarehouseOutOfReachNamesItsGoodsAsItsOwnAndSaysBelowWhyItIsOutOfReach)
+// A built warehouse out of reach shows the goods in it under a blank line,
+// and below them the road's price where a road can be priced, else
+// nothing: no capacity figure while the roads do not reach it.
+TEST_F(SamplePanelsTest, AWarehouseOutOfReachShowsItsGoodsAndBelowThemOnlyTheRoadsPrice)
 {
     const auto strings = std::make_unique<cGameStrings>();
     struct Case {
         const char* what;
         int32_t arcType;
-        const char* below;
-    } const cases[] = {{"a road bed to it", 0, "road"}, {"water without its bridge road", 10, "bridge_not_reached"}};
+        std::wstring below;
+    } const cases[] = {{"a road bed to it", 0, strings->getString("road")},
+                       {"water without its bridge road", 10, L" "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         play(twoPoints("400,300", c.arcType,
@@ -892,9 +893,9 @@ TEST_F(SamplePanelsTest, AWarehouseOutOfReachNamesItsGoodsAsItsOwnAndSaysBelowWh
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(restOn(warehouse->getPosition() + Vector2{0.0f, 10.0f}, *panel));
         tick();
-        EXPECT_EQ(panel->getCargoText()->getString(), strings->getString("warehouse_holds"));
+        EXPECT_EQ(panel->getCargoText()->getString(), L" ");
         EXPECT_EQ(panel->getCargoList()->countVisible(), 2) << "its wood and stone";
-        EXPECT_EQ(panel->getPriceText()->getString(), strings->getString(c.below));
+        EXPECT_EQ(panel->getPriceText()->getString(), c.below);
         endCase();
     }
 }
@@ -1363,7 +1364,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              cWarehouse* warehouse = find<cWarehouse>();
              return {warehouse, tipPanelOf(warehouse), Vector2{400.0f, 310.0f}};
          },
-         {L"Warehouse", strings->getString("warehouse_no_plan"), L"Stored/room:"},
+         {L"Warehouse", L"Stored/room:"},
          {}},
         {"a catapult at its highest level",
          road(building(eLevelObjectType::PlayerCatapult, 3)),
@@ -1449,24 +1450,23 @@ protected:
 };
 
 // A fence line or a water bridge no road of the player's reaches cannot be
-// ordered: its panel says what is missing (or that the road to it is being
-// built), and a click on it is refused aloud instead of doing nothing in
-// silence. Reached, the same click orders it.
-TEST_F(SampleClicksTest, AFenceOrWaterBridgeNoRoadReachesSaysSoAndRefusesAClickAloud)
+// ordered: the second line of its panel stays blank and a click on it does
+// nothing, without a sound. Reached, the same click orders it.
+TEST_F(SampleClicksTest, AFenceOrWaterBridgeNoRoadReachesIsOrderedOnlyOnceARoadReachesIt)
 {
     const auto strings = std::make_unique<cGameStrings>();
     struct Case {
         const char* what;
         int32_t barrier;  // the arc type of the piece between points 2 and 3
         int32_t road;     // the arc type between the player's roads and it
-        const char* saying;
+        bool reached;
     } const cases[] = {
-        {"a fence past a road bed", 5, 0, "bridge_not_reached"},
-        {"a fence the player's road is being built to", 5, 8, "road_being_built"},
-        {"a water bridge past a road bed", 10, 0, "bridge_not_reached"},
-        {"a water bridge the player's road is being built to", 10, 8, "road_being_built"},
-        {"a fence the player's roads reach", 5, 1, nullptr},
-        {"a water bridge the player's roads reach", 10, 1, nullptr},
+        {"a fence past a road bed", 5, 0, false},
+        {"a fence the player's road is being built to", 5, 8, false},
+        {"a water bridge past a road bed", 10, 0, false},
+        {"a water bridge the player's road is being built to", 10, 8, false},
+        {"a fence the player's roads reach", 5, 1, true},
+        {"a water bridge the player's roads reach", 10, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1490,22 +1490,23 @@ TEST_F(SampleClicksTest, AFenceOrWaterBridgeNoRoadReachesSaysSoAndRefusesAClickA
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(restOn(Vector2{600.0f, 300.0f}, *panel));
         ASSERT_NE(panel->getPriceText(), nullptr);
-        if (c.saying)
-            EXPECT_EQ(panel->getPriceText()->getString(), strings->getString(c.saying));
-        else
-            EXPECT_EQ(panel->getPriceText()->getString().find_first_not_of(L' '), std::wstring::npos)
-                << "nothing missing, nothing said";
+        EXPECT_EQ(panel->getPriceText()->getString().find_first_not_of(L' '), std::wstring::npos)
+            << "nothing said below the price";
         refusedAloud();
         piece->onMouseDown();
-        EXPECT_EQ(refusedAloud(), c.saying != nullptr);
-        EXPECT_EQ(unit->isIdle(), c.saying != nullptr) << "ordered only when a road reaches it";
-        if (!c.saying) {
-            // Ordered, its panel says it is being built rather than nothing.
+        EXPECT_FALSE(refusedAloud());
+        EXPECT_EQ(unit->isIdle(), !c.reached) << "ordered only when a road reaches it";
+        if (c.reached) {
+            // Ordered, a fence's panel says it is being built; a water
+            // bridge's first line goes blank.
             piece->onMouseUp();
             pointAway();
             ASSERT_TRUE(restOn(Vector2{600.0f, 300.0f}, *panel));
             ASSERT_NE(panel->getCargoText(), nullptr);
-            EXPECT_EQ(panel->getCargoText()->getString(), strings->getString("in_progress_of_building"));
+            if (c.barrier == 5)
+                EXPECT_EQ(panel->getCargoText()->getString(), strings->getString("in_progress_of_building"));
+            else
+                EXPECT_EQ(panel->getCargoText()->getString().find_first_not_of(L' '), std::wstring::npos);
         }
         endCase();
     }
@@ -1720,25 +1721,22 @@ TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetAsksForItsFirstLoadBesideTh
     }
 }
 
-// A built warehouse grows only through its upgrade badge. A click on the
-// building itself did nothing and said nothing, and its panel gave no
-// reason: now the panel says what stands in the way of its next level, or
-// that the badge raises it, and the click is refused aloud; where the
-// shop sells the missing plan the shop pulses.
-TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesTheClickAloud)
+// A built warehouse grows only through its upgrade badge and does not
+// react as a button: its panel shows its goods under a blank line, and a
+// click on the building raises nothing, makes no sound and leaves the shop
+// that sells its plan still.
+TEST_F(SampleClicksTest, ABuiltWarehouseTakesNoClickAndShowsItsGoodsUnderABlankLine)
 {
-    const auto strings = std::make_unique<cGameStrings>();
     struct Case {
         const char* what;
         int32_t level;
         bool planHeld;
         bool shopSellsPlan;
-        const char* saying;
     } const cases[] = {
-        {"no plan for its next level in the valley", 1, false, false, "warehouse_no_plan"},
-        {"its next plan sold at the shop", 1, false, true, "warehouse_buy_plan"},
-        {"at its highest level", 5, false, false, "warehouse_highest"},
-        {"its next plan held: the badge raises it", 1, true, false, "warehouse_use_badge"},
+        {"no plan for its next level in the valley", 1, false, false},
+        {"its next plan sold at the shop", 1, false, true},
+        {"at its highest level", 5, false, false},
+        {"its next plan held: the badge raises it", 1, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1768,19 +1766,20 @@ TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesT
         ASSERT_TRUE(restOn(warehouse->getPosition() + Vector2{0.0f, 10.0f}, *found));
         tick();
         ASSERT_NE(found->getCargoText(), nullptr);
-        EXPECT_TRUE(found->getCargoText()->isVisible());
-        EXPECT_EQ(found->getCargoText()->getString(), strings->getString(c.saying));
+        EXPECT_EQ(found->getCargoText()->getString(), L" ");
+        EXPECT_EQ(found->getCargoList()->countVisible(), 2) << "its wood and stone";
+        EXPECT_FALSE(warehouse->isClickable());
 
         refusedAloud();
         mouseDown();
         tick();
         mouseUp();
         tick();
-        EXPECT_TRUE(refusedAloud()) << "a click that raises nothing is heard";
+        EXPECT_FALSE(refusedAloud());
         EXPECT_EQ(warehouse->getLevel(), c.level);
         EXPECT_TRUE(warehouse->isIdle());
         if (theShop) {
-            EXPECT_TRUE(theShop->isOscillating()) << "the shop that sells the plan is shown";
+            EXPECT_FALSE(theShop->isOscillating());
         }
         pointAway();
         level().setProductCount(22, 0);
@@ -1793,8 +1792,8 @@ TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesT
 // goods icon per level without a number (a coin at level 1), which read as
 // a price with its amount missing. While it aims, only a marked target
 // takes the shot; a press elsewhere, on the raiders' catapult that a
-// catapult at level 1 cannot hit, ends the aim and is refused aloud.
-TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAimAloud)
+// catapult at level 1 cannot hit, ends the aim without a sound.
+TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAimInSilence)
 {
     const auto strings = std::make_unique<cGameStrings>();
     struct Case {
@@ -1857,24 +1856,29 @@ TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAim
         mouseUp();
         tick();
         EXPECT_FALSE(screen().isCatapultAiming());
-        EXPECT_EQ(refusedAloud(), !c.onTheMark);
+        EXPECT_FALSE(refusedAloud());
         EXPECT_EQ(catapult->getTarget() != nullptr, c.onTheMark);
         endCase();
     }
 }
 
-// A pale road or a planned fence line is drawn thin. A click aimed at it
-// from its picture lands a few pixels beside the line, and must still
-// order it rather than fall through to the ground.
-TEST_F(SampleClicksTest, AClickAFewPixelsBesideAPaleRoadOrAFenceLineOrdersIt)
+// A pale road or a planned fence line takes the pointer where it is drawn:
+// a click on the slanting line orders it, and one beside its drawn band
+// (the sample tiles are narrower than 20 pixels) falls to the ground.
+TEST_F(SampleClicksTest, AClickOnAPaleRoadOrAFenceLineOrdersItAndOneBesideItsDrawnBandDoesNot)
 {
     struct Case {
         const char* what;
         int32_t arc;     // the arc type between points 2 and 3
         float beside;    // pixels across the line, either side
+        bool ordered;
     } const cases[] = {
-        {"on a pale road", 0, 0.0f},      {"beside a pale road", 0, 10.0f},   {"beside a pale road, below", 0, -10.0f},
-        {"on a fence line", 5, 0.0f},     {"beside a fence line", 5, 10.0f},  {"beside a fence line, below", 5, -10.0f},
+        {"on a pale road", 0, 0.0f, true},
+        {"beside a pale road", 0, 10.0f, false},
+        {"beside a pale road, below", 0, -10.0f, false},
+        {"on a fence line", 5, 0.0f, true},
+        {"beside a fence line", 5, 10.0f, false},
+        {"beside a fence line, below", 5, -10.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1901,11 +1905,11 @@ TEST_F(SampleClicksTest, AClickAFewPixelsBesideAPaleRoadOrAFenceLineOrdersIt)
         if (c.arc == 0) {
             auto* bed = dynamic_cast<cDamagedRoad*>(level().getDamagedRoadBetween(2, 3));
             ASSERT_NE(bed, nullptr);
-            EXPECT_TRUE(bed->isRepairStarted());
+            EXPECT_EQ(bed->isRepairStarted(), c.ordered);
         } else {
             cPlayerFence* fence = find<cPlayerFence>();
             ASSERT_NE(fence, nullptr);
-            EXPECT_FALSE(fence->isIdle()) << "the fence is ordered";
+            EXPECT_EQ(!fence->isIdle(), c.ordered) << "the fence is ordered";
         }
         endCase();
     }

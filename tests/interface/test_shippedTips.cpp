@@ -1,7 +1,6 @@
-// What the shipped tutorial file says at the clicks that cannot be served
-// yet: a road bed or a broken bridge no road reaches (and a road dragged
-// from such a point) and a mill site before its road is laid. The tip the
-// player reads there names what has to come first: the road up to it.
+// What the shipped tutorial file says at a click that cannot be served
+// yet: a mill site before its road is laid. The tip the player reads there
+// names what has to come first: the road up to it.
 #include "tests/interface/tutorialFixture.h"
 
 #include "engine/ui/multiText.h"
@@ -24,9 +23,6 @@ TEST_F(ShippedTipsTest, TheTipAtAClickThatCannotBeServedYetSaysTheRoadComesFirst
         std::vector<const wchar_t*> says;
     };
     const Case cases[] = {
-        {"a road bed or a bridge no road reaches, or a drag from such a point",
-         eTutorialStep::RoadFromUnreachedPoint,
-         {L"laid only out from points your roads reach", L"Have the road up to here laid first"}},
         {"a mill site before its road is laid",
          eTutorialStep::FoodMillArrow,
          {L"Lay a road to it", L"once the road is laid, click the site"}},

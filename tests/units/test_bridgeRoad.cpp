@@ -389,10 +389,9 @@ TEST_F(BridgeRoadTest, AnOrderTheLevelCannotPayChangesNothingAndShowsTheLack)
 }
 
 // A click on a broken bridge whose ends no road reaches yet orders
-// nothing, and the tutorial's arrow at the bridge says (the first time)
-// that the road to the water's edge comes first; once the road is there
-// the click orders the bridge and no such tip is asked for.
-TEST_F(BridgeRoadTest, AClickOnABridgeNoRoadReachesOrdersNothingAndTheTutorialSaysWhy)
+// nothing and asks the tutorial for nothing; once the road is there the
+// click orders the bridge.
+TEST_F(BridgeRoadTest, AClickOnABridgeNoRoadReachesOrdersNothingAndAsksNoTip)
 {
     rwtest::RecordingTutorial tutorial;
     // The camp on 0, a road to 1, the broken bridge 1 - 2 at the road's
@@ -410,13 +409,11 @@ TEST_F(BridgeRoadTest, AClickOnABridgeNoRoadReachesOrdersNothingAndTheTutorialSa
     near->updateView(false);
 
     far->onMouseDown();
-    const rwtest::sStepRequest why{stepId(eTutorialStep::RoadFromUnreachedPoint), eTutorialTipKind::Arrow, far};
-    EXPECT_EQ(tutorial.requests, std::vector<rwtest::sStepRequest>{why});
+    EXPECT_TRUE(tutorial.requests.empty());
     EXPECT_TRUE(goals().empty());
     EXPECT_TRUE(far->isIdle());
 
     // The bridge at the road's end is ordered by its click, without a tip.
-    tutorial.requests.clear();
     near->onMouseDown();
     EXPECT_TRUE(tutorial.requests.empty());
     EXPECT_FALSE(goals().empty());
@@ -497,24 +494,41 @@ TEST_F(BridgeRoadTest, ABuiltBridgeWhoseRoadIsOrderedStillNamesTheRoad)
     EXPECT_EQ(price.m_amounts, sResources{});
 }
 
-// A built bridge idle at its level says nothing of its own: its record's
-// text is blank, whatever it held, and the rest of the record stays.
-TEST_F(BridgeRoadTest, ABuiltBridgesRecordTextIsBlank)
+// A built bridge idle at its level, and a broken one while it is ordered
+// or built, say nothing of their own: the record's text is blank, whatever
+// it held, and the rest of the record stays.
+TEST_F(BridgeRoadTest, ABuiltBridgesRecordTextIsBlankAndSoIsABridgesAtWork)
 {
-    buildRow(3, {{0, 1, 1}, {1, 2, kBuilt}}, true, goods(100, 0, 10, 0, 0));
-    cPlayerBridgeRoad* built = bridge(1, 2);
-    ASSERT_NE(built, nullptr);
-    built->updateView(false);
-    ASSERT_TRUE(built->isVisible());
-    ASSERT_TRUE(built->isIdle());
-    sTipInfo cargo;
-    cargo.m_text = L"stale";
-    cargo.m_amounts = goods(1, 2, 3, 4, 5);
-    cargo.m_extraAmount = 7;
-    built->getCargoInfo(cargo);
-    EXPECT_EQ(cargo.m_text, L" ");
-    EXPECT_EQ(cargo.m_amounts, goods(1, 2, 3, 4, 5));
-    EXPECT_EQ(cargo.m_extraAmount, 7);
+    struct Case {
+        const char* what;
+        eUpgradeState state;
+    } const cases[] = {
+        {"built and idle", eUpgradeState::Idle},
+        {"broken, its price on its way", eUpgradeState::Delivering},
+        {"broken, its men at work", eUpgradeState::Upgrading},
+    };
+    // A built bridge 1 - 2 and a broken one 3 - 4.
+    buildRow(5, {{0, 1, 1}, {1, 2, kBuilt}, {3, 4, kBroken}}, true, goods(100, 0, 10, 0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cPlayerBridgeRoad* road = c.state == eUpgradeState::Idle ? bridge(1, 2) : bridge(3, 4);
+        ASSERT_NE(road, nullptr);
+        road->updateView(false);
+        if (c.state == eUpgradeState::Delivering)
+            road->setDelivering();
+        if (c.state == eUpgradeState::Upgrading)
+            road->setUpgrading();
+        ASSERT_TRUE(road->isVisible());
+        ASSERT_EQ(road->isIdle(), c.state == eUpgradeState::Idle);
+        sTipInfo cargo;
+        cargo.m_text = L"stale";
+        cargo.m_amounts = goods(1, 2, 3, 4, 5);
+        cargo.m_extraAmount = 7;
+        road->getCargoInfo(cargo);
+        EXPECT_EQ(cargo.m_text, L" ");
+        EXPECT_EQ(cargo.m_amounts, goods(1, 2, 3, 4, 5));
+        EXPECT_EQ(cargo.m_extraAmount, 7);
+    }
 }
 
 // Half a bridge leads nowhere: with an end that is no point of the level it
@@ -569,7 +583,7 @@ TEST_F(BridgeRoadTest, ARoadDraggedOverABridgeIsPlannedFromItsStart)
         ASSERT_NE(planner, nullptr);
         cRoadGesture& gesture = screen().getRoadGesture();
         gesture.press(1);
-        gesture.move(Vector2{500.0f, 200.0f}, -1);
+        gesture.move(Vector2{500.0f, 200.0f});
         ASSERT_TRUE(gesture.isDraggingRoad());
         cLevelObject* dragged = gesture.getDraggedRoad();
         ASSERT_NE(dragged, nullptr);

@@ -490,21 +490,15 @@ protected:
 };
 
 // Wherever a bed runs and however far the map has scrolled, the pointer is
-// on the bed across the whole width of its drawn tiles (10 here) and a
-// little beside them, where a click aimed at the thin line lands, up to
-// the band a pointer can hit; beyond that band it is not.
+// on the bed exactly where its tiles are drawn: across the whole width of
+// the tiles (10 here), and not just beside them.
 TEST_F(RoadBedAnglesTest, APointerOnTheDrawnBedIsOnItAtEveryAngleAndScroll)
 {
     struct sAcross {
         float offset;
-        bool drawn;
-        bool hit;
+        bool on;
     };
-    const float edge = kLeastPointerBand / 2.0f;
-    const sAcross across[] = {{0.0f, true, true},          {4.0f, true, true},          {-4.0f, true, true},
-                              {7.0f, false, true},         {-7.0f, false, true},        {edge - 1.0f, false, true},
-                              {1.0f - edge, false, true},  {edge + 1.0f, false, false}, {-edge - 1.0f, false, false},
-                              {30.0f, false, false}};
+    const sAcross across[] = {{0.0f, true}, {4.0f, true}, {-4.0f, true}, {7.0f, false}, {-7.0f, false}, {30.0f, false}};
     playing();
     for (const float scroll : {0.0f, 150.0f}) {
         screen().scroll(-(scroll - screen().getScrollOffset()));
@@ -528,12 +522,12 @@ TEST_F(RoadBedAnglesTest, APointerOnTheDrawnBedIsOnItAtEveryAngleAndScroll)
                     bool drawn = false;
                     for (const Engine::cProgressFloat* tile : road.getTiles())
                         drawn = drawn || tile->isPointInside(at);
-                    EXPECT_EQ(drawn, a.drawn) << where << ": the tiles";
-                    EXPECT_EQ(road.hitTest(at), a.hit) << where;
+                    EXPECT_EQ(drawn, a.on) << where << ": the tiles";
+                    EXPECT_EQ(road.hitTest(at), a.on) << where;
                 }
             }
             // The player's pointer: the repair plan shows on the bed and
-            // goes off the band beside it.
+            // goes just beside it.
             const Vector2 middle{kCentre.x + along.x * 0.5f - scroll, kCentre.y + along.y * 0.5f};
             auto pointAt = [&](float aside) {
                 moveMouse(static_cast<int>(std::lround(middle.x + side.x * aside)),
@@ -542,7 +536,7 @@ TEST_F(RoadBedAnglesTest, APointerOnTheDrawnBedIsOnItAtEveryAngleAndScroll)
             };
             pointAt(3.0f);
             EXPECT_NE(road.getRepairPlan(), nullptr) << spoke.way << ", scrolled " << scroll;
-            pointAt(edge + 3.0f);
+            pointAt(8.0f);
             EXPECT_EQ(road.getRepairPlan(), nullptr) << spoke.way << ", scrolled " << scroll;
             endTick();
         }

@@ -332,7 +332,7 @@ TEST_F(FenceTest, ARoadDraggedOverAFenceIsPlannedFromItsStart)
         ASSERT_NE(planner, nullptr);
         cRoadGesture& gesture = screen().getRoadGesture();
         gesture.press(1);
-        gesture.move(Vector2{500.0f, 200.0f}, -1);
+        gesture.move(Vector2{500.0f, 200.0f});
         ASSERT_TRUE(gesture.isDraggingRoad());
         cLevelObject* dragged = gesture.getDraggedRoad();
         ASSERT_NE(dragged, nullptr);
