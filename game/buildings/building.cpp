@@ -74,7 +74,7 @@ bool cBuilding::attachToPoint(int32_t point)
     if (!level || point < 0 || point >= level->getPointCount())
         return false;
     sPointInfo& info = level->getPoint(point);
-    info.object = this;
+    info.setObject(this);
     if (cLevelObject* wayPoint = level->getWayPointObject(point))
         wayPoint->hide();
     return !info.hasWaterRoute();
@@ -441,7 +441,7 @@ void cBuilding::detachFromPoints()
             continue;
         sPointInfo& info = level->getPoint(point);
         if (info.object == this)
-            info.object = nullptr;
+            info.setObject(nullptr);
         if (cLevelObject* wayPoint = level->getWayPointObject(point))
             wayPoint->show();
     }

@@ -231,7 +231,7 @@ void cIdol::takeIdol()
         if (auto* slots = dynamic_cast<iWayPointSlots*>(place))
             slots->setIdol(nullptr);
         if (level && point >= 0 && point < level->getPointCount() && level->getPoint(point).object == this)
-            level->getPoint(point).object = nullptr;
+            level->getPoint(point).setObject(nullptr);
         if (auto* planner = dynamic_cast<iRoadPlanner*>(place))
             planner->hideRoadCursor();
         place->updateView(false);
@@ -349,7 +349,7 @@ void cIdol::onWorkerArrived()
         cLevel* level = activeLevel();
         const int32_t point = getPoint();
         if (level && point >= 0 && point < level->getPointCount())
-            level->getPoint(point).object = this;
+            level->getPoint(point).setObject(this);
         if (cLevelObject* place = wayPoint()) {
             if (auto* planner = dynamic_cast<iRoadPlanner*>(place))
                 planner->hideRoadCursor();

@@ -139,7 +139,9 @@ public:
     tUnloadButton* getUnloadButton() const { return m_unloadButton; }
     int32_t getMenInside() const { return m_menInside; }
     bool isMining() const { return m_mining; }
-    float getElapsed() const { return m_elapsed; }
+    // Seconds of the running mining.
+    float getMiningTimer() const { return m_elapsed; }
+    void setMiningTimer(float seconds) { m_elapsed = seconds; }
     // The mining order's ticks (the mill's own tick row) and the unload
     // order's.
     int32_t getMiningTicks() const { return getTickCount(); }

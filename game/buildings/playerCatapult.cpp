@@ -399,7 +399,7 @@ void cPlayerCatapult::onWorkerArrived()
     cCatapult::onWorkerArrived();
     cLevel* level = activeLevel();
     if (level && getPoint() >= 0 && getPoint() < level->getPointCount())
-        level->getPoint(getPoint()).object = this;
+        level->getPoint(getPoint()).setObject(this);
     if (cLevelObject* wayPoint = getWayPoint()) {
         if (auto* planner = dynamic_cast<iRoadPlanner*>(wayPoint))
             planner->hideRoadCursor();

@@ -200,6 +200,10 @@ public:
     Engine::cPicture* getTool() const { return m_tool; }
     Engine::cPicture* getShadow() const { return m_shadow; }
     cPriceList* getStolenCargo() const { return m_stolenCargo; }
+    void setAngleOffset(float radians) { m_angleOffset = radians; }
+    void setDeltaYaw(float step) { m_deltaYaw = step; }
+    void setKickDelta(float distance) { m_kickDelta = distance; }
+    void setCrossCountrySpeed(float factor) { m_crossCountry = factor; }
 
 protected:
     // His task changed: where he waits may have.

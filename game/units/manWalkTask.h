@@ -95,6 +95,9 @@ public:
     float getDetourRadius() const { return m_detourRadius; }
     float getDetourTime() const { return m_detourTime; }
     cLevelObject* getEndObject() const { return m_endObject.get(); }
+    // The leg's start point; whether he is walking round a detour.
+    void setArrangePoint(int32_t point) { m_legStart = point; }
+    void setDetouring(bool detouring) { m_detouring = detouring; }
 
 protected:
     // The gates this side opens and closes: the player's here.

@@ -6,7 +6,8 @@
 cTailParticle::cTailParticle(Engine::cView* parent) : Engine::cPicture(parent) {}
 
 cTailParticle::cTailParticle(const cTailParticle& source)
-    : Engine::cPicture(source), m_velocity(source.m_velocity), m_lifeTime(source.m_lifeTime)
+    : Engine::cPicture(source), m_velocity(source.m_velocity), m_lifeTime(source.m_lifeTime),
+      m_shrinkSpeed(source.m_shrinkSpeed)
 {
 }
 
@@ -31,6 +32,7 @@ sParticle cTailParticle::makeParticle() const
     particle.baseSize = getSize();
     particle.color = getColor();
     particle.lifeTime = m_lifeTime;
+    particle.shrinkSpeed = m_shrinkSpeed;
     particle.animTime = getAnimTime();
     return particle;
 }

@@ -33,9 +33,12 @@ public:
     virtual void setVelocity(const Vector2& velocity) { m_velocity = velocity; }
     virtual float& getLifeTime() { return m_lifeTime; }
     virtual void setLifeTime(const float& seconds) { m_lifeTime = seconds; }
+    // How fast the width and height fall, per second.
+    virtual float& getShrinkSpeed() { return m_shrinkSpeed; }
+    virtual void setShrinkSpeed(const float& speed) { m_shrinkSpeed = speed; }
 
     // A young spark as a copy of this prototype would start: its place,
-    // velocity, size, colour, life time and animation clock; no shrinking.
+    // velocity, size, colour, life time, shrink speed and animation clock.
     sParticle makeParticle() const;
     // One frame of dt seconds of a spark's life.
     static void step(sParticle& particle, float dt)
@@ -54,6 +57,7 @@ public:
 private:
     Vector2 m_velocity{0.0f, 0.0f};
     float m_lifeTime = 0.0f;
+    float m_shrinkSpeed = 0.0f;
 
     static inline Vector2 s_gravity{0.0f, 10.0f};
 };

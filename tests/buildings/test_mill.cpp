@@ -121,11 +121,11 @@ protected:
         std::vector<float> made;
         int32_t held = target.getProductAmount();
         for (int frame = 0; frame < 2000 && target.isMining(); ++frame) {
-            const float elapsed = target.getElapsed();
+            const float elapsed = target.getMiningTimer();
             target.update();
             if (target.getProductAmount() != held) {
                 held = target.getProductAmount();
-                made.push_back(std::max(elapsed, target.getElapsed()));
+                made.push_back(std::max(elapsed, target.getMiningTimer()));
             }
         }
         return made;
@@ -186,6 +186,25 @@ TEST_F(MillTest, ALevelsMenMakeOneUnitEachAtEqualIntervalsOfTheMiningTime)
         m_men.clear();
         m_goals.clear();
     }
+}
+
+// The mining timer set ahead makes the running mining that much nearer its
+// unit: a second and a half after setting it to 9 of 10, the unit is made.
+TEST_F(MillTest, TheMiningTimerSetAheadBringsTheUnitNearer)
+{
+    cMill& target = stoneMill(1, {10, 10, 10, 10, 10}, {1.0f, 10.0f, 1.0f, 9.0f, 1.0f});
+    target.onClick();
+    arrive(target, "w1");
+    ASSERT_TRUE(target.isMining());
+    EXPECT_EQ(target.getMiningTimer(), 0.0f);
+    target.setMiningTimer(9.0f);
+    EXPECT_EQ(target.getMiningTimer(), 9.0f);
+    tick();
+    const float frame = Engine::getTimer()->getFrameTime();
+    for (int i = 0; static_cast<float>(i) * frame < 1.5f; ++i)
+        target.update();
+    EXPECT_EQ(target.getProductAmount(), 1);
+    EXPECT_FALSE(target.isMining());
 }
 
 TEST_F(MillTest, AFullStorageEndsTheCycleAndOtherKindsDoNotCount)

@@ -50,8 +50,10 @@ TEST(Resources, ComparingCoversEveryKind)
         {{9, 9, 9, 9, 0}, {0, 0, 0, 0, 1}, false},
         {{0, 0, 0, 0, 0}, {-1, 0, 0, 0, 0}, true},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(makeResources(c.a) >= makeResources(c.b), c.covers) << c.a[0] << c.a[1] << c.a[2] << c.a[3] << c.a[4];
+        EXPECT_EQ(makeResources(c.a).anyLess(makeResources(c.b)), !c.covers) << c.a[0] << c.a[1] << c.a[2] << c.a[3];
+    }
 }
 
 // A failed comparison of amounts names each kind with its amount.

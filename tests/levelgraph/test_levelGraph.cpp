@@ -28,6 +28,10 @@ TEST(PointArcs, StayInAscendingOrderOfTheOtherPoint)
     point.setArcType(5, 3);
     EXPECT_EQ(point.arcs.size(), 5u);
     EXPECT_FALSE(point.arcs.contains(5));
+    EXPECT_EQ(point.getArcType(4), 2);
+    EXPECT_EQ(point.getArcType(5), 0);
+    point.setArcType(4, 11);
+    EXPECT_EQ(point.getArcType(4), 11);
 }
 
 TEST(PointArcs, KnowWhichBuiltFencesEndAtThePoint)

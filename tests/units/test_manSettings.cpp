@@ -93,4 +93,19 @@ TEST_F(ManSettingsTest, TheEnemysSettingsGiveHisLooksAndHisListOfStolenGoods)
     EXPECT_EQ(enemy.getStolenCargo()->getRequired(1), 2);
 }
 
+// Each setting set on a loaded man is what he and his mover read after.
+TEST_F(ManSettingsTest, EachSettingSetIsTheOneReadAfter)
+{
+    cFriendMan& worker = loaded("GameLogic/FriendMan.xml");
+    worker.setAngleOffset(1.5f);
+    worker.setDeltaYaw(0.25f);
+    worker.setKickDelta(12.0f);
+    worker.setCrossCountrySpeed(0.75f);
+    EXPECT_EQ(worker.getAngleOffset(), 1.5f);
+    EXPECT_EQ(worker.getDeltaYaw(), 0.25f);
+    EXPECT_EQ(worker.getMover().getDeltaYaw(), 0.25f);
+    EXPECT_EQ(worker.getKickDelta(), 12.0f);
+    EXPECT_EQ(worker.getCrossCountrySpeed(), 0.75f);
+}
+
 } // namespace

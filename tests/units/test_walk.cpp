@@ -218,6 +218,27 @@ TEST_F(UnitsTest, NoRouteLeavesTheManAsHeWas)
 
 namespace {
 
+// The leg's start point and the detouring flag set on a walk are what it
+// reads after; a detouring man is not walking freely.
+TEST_F(UnitsTest, AWalksLegStartAndDetouringFlagAreTheOnesSet)
+{
+    build(kHook, {{0, 1, kWalkRoad}});
+    cFriendMan& walker = man(0);
+    ASSERT_TRUE(walker.walkTo(1, false));
+    auto* walk = walker.getManWalkTask();
+    ASSERT_NE(walk, nullptr);
+    walk->setArrangePoint(1);
+    EXPECT_EQ(walk->getArrangePoint(), 1);
+    walk->setArrangePoint(0);
+    EXPECT_EQ(walk->getArrangePoint(), 0);
+    walk->setDetouring(true);
+    EXPECT_TRUE(walk->isDetouring());
+    EXPECT_FALSE(walk->isFreeWalking());
+    walk->setDetouring(false);
+    EXPECT_FALSE(walk->isDetouring());
+    EXPECT_TRUE(walk->isFreeWalking());
+}
+
 TEST_F(UnitsTest, TwoMenStepRoundTheirMeetingPointOnAHalfCircle)
 {
     build(kHook, {{0, 1, kWalkRoad}});

@@ -209,4 +209,20 @@ TEST_F(ParticleBatches, ASystemWhoseBatchWasDeletedFirstGoesOnWithoutParticles)
     EXPECT_TRUE(effect->getParticles().empty());
 }
 
+// A tail particle's shrink speed goes with its copies into its records:
+// each second of life takes that much off the width and the height.
+TEST_F(ParticleBatches, ATailParticlesShrinkSpeedShrinksItsRecords)
+{
+    auto* look = prototype<cTailParticle>(R"(<P Picture="Effects/sheet.tga" size="10,10"/>)");
+    EXPECT_EQ(look->getShrinkSpeed(), 0.0f);
+    look->setShrinkSpeed(4.0f);
+    EXPECT_EQ(look->getShrinkSpeed(), 4.0f);
+    auto* copy = keep(new cTailParticle(*look));
+    EXPECT_EQ(copy->getShrinkSpeed(), 4.0f);
+    sParticle p = copy->makeParticle();
+    EXPECT_EQ(p.shrinkSpeed, 4.0f);
+    cTailParticle::step(p, 1.0f);
+    EXPECT_EQ(p.size, (Vector2{6, 6}));
+}
+
 } // namespace

@@ -169,6 +169,8 @@ struct sPointInfo {
     void setOpt(int32_t value) { opt = value; }
 
     cLevelObject* getObject() const { return object; }
+    // The building, fence or bridge road standing here; null for none.
+    void setObject(cLevelObject* value) { object = value; }
     cWayPoint* getWayPoint() const { return wayPoint; }
     void setWayPoint(cWayPoint* value) { wayPoint = value; }
     Vector2& getPosition() { return position; }
@@ -182,6 +184,12 @@ struct sPointInfo {
     void setArcType(int32_t other, int32_t type);
     // Null when there is no arc to `other`.
     const sArcInfo* findArc(int32_t other) const;
+    // The kind of the arc to `other`; 0 when there is none.
+    int32_t getArcType(int32_t other) const
+    {
+        const sArcInfo* arc = findArc(other);
+        return arc ? arc->type : 0;
+    }
     // An arc at this point is a built player fence (asked with `player`)
     // or a built enemy fence (asked with `enemy`): what the point's way
     // point answers, and what stops men and the connection floods here.

@@ -37,6 +37,8 @@ struct sResources {
     }
     // Each amount at least the other's: this covers the other as a price.
     bool operator>=(const sResources& other) const;
+    // Some amount is less than the other's: this cannot pay the other.
+    bool anyLess(const sResources& other) const { return !(*this >= other); }
     // Food, wood, stone and iron, and money when asked.
     int32_t getTotal(bool withMoney) const;
     // The attributes "Money", "Stone", "Wood", "Iron" and "Food", each an
