@@ -121,8 +121,7 @@ class iTutorialManager : public Engine::cServiceHook<iTutorialManager> {
 public:
     // Requests a step of the tutorial with its tip at the target.
     virtual void tryStep(const sTutorialRequest& request) = 0;
-    // True while no tip with a target shows, or the view is that target,
-    // or the click under way was begun before the tip could be seen.
+    // True while no tip with a target shows, or the view is that target.
     virtual bool isAllowedTarget(const Engine::cView* view) const = 0;
     virtual bool isCurrentTipTarget(const Engine::cView* view) const = 0;
     // A button's click that isAllowedTarget refused: the player clicked a
