@@ -12,22 +12,17 @@
 #include "engine/ui/control.h"
 #include "engine/ui/picture.h"
 #include "engine/ui/viewManager.h"
-#include "game/common/gameSounds.h"
 #include "game/interface/actionTip.h"
 #include "game/interface/arrowHelpTip.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/shellSeam.h"
 #include "game/screen/tacticMap.h"
-#include "game/widgets/newControlEffect.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// The sparkle on the OK of a tip that a click elsewhere met.
-constexpr const char* kRefusedClickEffect = "Effects/UpAvailEffect.xml";
 
 bool isNoPoint(const Vector2& point)
 {
@@ -430,15 +425,6 @@ bool cTutorialManager::isAllowedTarget(const Engine::cView* view) const
     // dragged to its target, the level scrolled): the level's own mouse
     // stays free while it shows. Nothing else but the target is.
     return dynamic_cast<const cActionTip*>(m_currentTip) && isAncestorOf(view, target);
-}
-
-void cTutorialManager::refuseClick(const Engine::cView* /*view*/)
-{
-    if (!m_currentTip || m_currentTip->isClosing() || isPointerOnTip())
-        return;
-    playGameSound("wrong_action");
-    if (Engine::cControl* ok = m_currentTip->getOkButton(); ok && ok->isVisible())
-        new cNewControlEffect(ok, ok->getBoundingRect(), ok->getDeep() + 1.0f, kRefusedClickEffect);
 }
 
 bool cTutorialManager::isPointerOnTip() const

@@ -84,9 +84,6 @@ public:
     // The pointer rests on the shown tip's OK button.
     bool isPointerOnTip() const;
     bool isCurrentTipTarget(const Engine::cView* view) const override;
-    // "wrong_action", and the tip's OK button sparkles: the tip stands in the
-    // way until it is done or closed. Nothing for a press on the OK itself.
-    void refuseClick(const Engine::cView* view) override;
     Engine::cView* getCurrentTipTarget() const override;
     void closeCurrentTip() override;
     bool isEnabled() const override { return m_enabled; }
