@@ -228,7 +228,6 @@ bool cTutorialManager::requestStep(const sTutorialRequest& request)
     if (step.remainingDelay != 0.0f)
         return false;
     if (screen) {
-        screen->cancelDraggedRoad();
         if (screen->isDragging())
             return false;
         if (target) {
@@ -239,6 +238,11 @@ bool cTutorialManager::requestStep(const sTutorialRequest& request)
         }
         if (!modeAllows(*screen, id))
             return false;
+        // Only now that the tip will show: a step that stays refused (its
+        // target off the screen, a placement under way) would otherwise
+        // take every road the player drags out of his hand, frame after
+        // frame, and no road could be dragged until it showed.
+        screen->cancelDraggedRoad();
     }
     switch (request.kind) {
     case eTutorialTipKind::Common:

@@ -1,8 +1,8 @@
 // What the tutorial must not do: lose the catapult's reminder after its
-// first showing, keep its progress where there is no room for it, leave a
-// dragged road in the player's hand once a request reaches the screen's
-// checks, let the press on its OK reach what lies beneath the tip, or let
-// a click past a tip that still fades in.
+// first showing, keep its progress where there is no room for it, take
+// the player's road out of his hand while a due step keeps being refused,
+// let the press on its OK reach what lies beneath the tip, or let a click
+// past a tip that still fades in.
 #include "tests/interface/tutorialFixture.h"
 
 namespace {
@@ -33,29 +33,26 @@ TEST_F(TutorialTest, TheCatapultsReminderFinishesWhenClosedAndShowsAgainWhenNext
     EXPECT_EQ(tutorial().writeState(), before) << "the reminder is never saved";
 }
 
-TEST_F(TutorialTest, EveryRequestThatReachesTheScreensChecksDropsTheRoadThePlayerDrags)
+TEST_F(TutorialTest, ARefusedStepLeavesTheRoadThePlayerDrags)
 {
-    auto dragFromPointOne = [&] {
-        moveMouse(300, 300);
-        mouseDown();
-        tick();
-        moveMouse(380, 320);
-        tick();
-        ASSERT_NE(screen().getRoadGesture().getDraggedRoad(), nullptr);
-    };
     // A drag from way point 1, joined to the player's roads.
-    dragFromPointOne();
-
-    // Due, but its target is off the screen: refused, and the road dropped
-    // all the same.
-    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(900.0f, 300.0f));
-    ASSERT_FALSE(tutorial().hasCurrentTip());
-    EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr) << "a refused request kept the dragged road";
-    mouseUp();
+    moveMouse(300, 300);
+    mouseDown();
     tick();
+    moveMouse(380, 320);
+    tick();
+    ASSERT_NE(screen().getRoadGesture().getDraggedRoad(), nullptr);
 
-    // When the tip shows, the drag ends with it.
-    dragFromPointOne();
+    // Due, but its target is off the screen: refused, frame after frame.
+    Engine::cPicture* offScreen = targetAt(900.0f, 300.0f);
+    for (int frame = 0; frame < 5; ++frame) {
+        request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, offScreen);
+        ASSERT_FALSE(tutorial().hasCurrentTip());
+        tick();
+    }
+    EXPECT_NE(screen().getRoadGesture().getDraggedRoad(), nullptr) << "the road is still in the player's hand";
+
+    // When the tip does show, the drag ends with it.
     request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(400.0f, 300.0f));
     EXPECT_TRUE(tutorial().hasCurrentTip());
     EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr);
