@@ -94,14 +94,6 @@ public:
             out.push_back(listener);
     }
 
-    // Appends make(listener) for each listener, in call order.
-    template <class tOut, class tMake>
-    void appendTo(std::vector<tOut>& out, tMake make) const
-    {
-        for (const auto& [key, listener] : m_items)
-            out.push_back(make(listener));
-    }
-
     // Calls `call` with each listener the set holds now, in call order; a
     // listener that joins or leaves meanwhile does not change the walk. The
     // walk's copy reuses one buffer, so that a frame's polls ask nothing of

@@ -97,11 +97,6 @@ public:
     // The next poll calls every mouse-move listener with (530, 0).
     virtual void notifyMouseMove();
     void poll() override;
-    // The event whose listeners are being called now, or inputEventCount
-    // outside them: a listener that must treat a press and its release
-    // alike (a gate opened for a press stays open for its release) tells
-    // which it is in.
-    uint32_t getDispatchedEvent() const { return m_dispatched; }
     // Read from the keyboard at most once a tick, at the first question;
     // false for codes above 255.
     virtual bool isKeyDown(uint32_t code);
@@ -127,19 +122,13 @@ public:
 
 private:
     using tEventSet = cListenerSet<tInputListener>;
-    struct sPendingCall {
-        tEventSet::sListener listener;
-        uint32_t code;
-    };
-    using tPending = std::vector<sPendingCall>;
+    using tPending = std::vector<tEventSet::sListener>;
 
     void buildKeyNames();
     // Keyboard, mouse and joystick; null for one that does not exist.
     std::array<platform::iInputDevice*, 3> devices() const;
     // Appends the listeners of the code, then those of 1100.
     void appendButton(tPending& pending, uint32_t code) const;
-    // Appends the calls of one set's listeners for the event.
-    void appendCalls(tPending& pending, uint32_t listeners, uint32_t code) const;
     void readKeyboard(tPending& pending);
     void readMouse(tPending& pending);
     void readJoystick(tPending& pending);
@@ -173,7 +162,6 @@ private:
     platform::tCursorHandle m_defaultCursor = nullptr;
     bool m_pendingLeftClick = false;
     bool m_pendingMouseMove = false;
-    uint32_t m_dispatched = inputEventCount;
 };
 
 // Null outside the manager's lifetime.

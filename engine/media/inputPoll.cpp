@@ -60,14 +60,11 @@ void cInputManager::poll()
     readJoystick(pending);
     if (m_pendingLeftClick) {
         m_pendingLeftClick = false;
-        appendCalls(pending, inputMousePressed, inputMousePressed);
-        appendCalls(pending, inputMouseReleased, inputMouseReleased);
+        m_eventListeners[inputMousePressed].appendTo(pending);
+        m_eventListeners[inputMouseReleased].appendTo(pending);
     }
-    for (const sPendingCall& call : pending) {
-        m_dispatched = call.code;
-        call.listener.function(call.listener.context);
-    }
-    m_dispatched = inputEventCount;
+    for (const tEventSet::sListener& listener : pending)
+        listener.function(listener.context);
     pending.clear();
     if (pending.capacity() > m_pending.capacity())
         m_pending = std::move(pending);
@@ -82,19 +79,10 @@ void cInputManager::poll()
     m_keysValid = false;
 }
 
-void cInputManager::appendCalls(tPending& pending, uint32_t listeners, uint32_t code) const
-{
-    m_eventListeners[listeners].appendTo(pending,
-                                         [code](const tEventSet::sListener& listener) {
-                                             return sPendingCall{listener, code};
-                                         });
-}
-
-// The listeners of 1100 are told the event they hear of.
 void cInputManager::appendButton(tPending& pending, uint32_t code) const
 {
-    appendCalls(pending, code, code);
-    appendCalls(pending, inputAnyButton, code);
+    m_eventListeners[code].appendTo(pending);
+    m_eventListeners[inputAnyButton].appendTo(pending);
 }
 
 void cInputManager::readKeyboard(tPending& pending)

@@ -52,7 +52,7 @@ void dispatchButtonAction(Engine::cView* clicked)
     // Taken out before it runs: the handler may register again, or end
     // the button.
     const tButtonAction handler = findButtonAction(button);
-    if (handler && admitTutorialClick(button))
+    if (handler && isTutorialTargetAllowed(button))
         handler(clicked);
     sweepButtonActions();
 }

@@ -7,28 +7,22 @@
 #include "engine/core/timer.h"
 #include "engine/core/xml.h"
 #include "engine/core/xmlNode.h"
-#include "engine/media/inputManager.h"
 #include "engine/media/renderDevice.h"
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/control.h"
 #include "engine/ui/picture.h"
 #include "engine/ui/viewManager.h"
-#include "game/common/gameSounds.h"
 #include "game/interface/actionTip.h"
 #include "game/interface/arrowHelpTip.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelObject.h"
 #include "game/level/shellSeam.h"
 #include "game/screen/tacticMap.h"
-#include "game/widgets/newControlEffect.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// The sparkle on the OK of a tip that a click elsewhere met.
-constexpr const char* kRefusedClickEffect = "Effects/UpAvailEffect.xml";
 
 bool isNoPoint(const Vector2& point)
 {
@@ -120,7 +114,6 @@ cTutorialManager::cTutorialManager() : cView(nullptr)
     load(*root);
     m_states.fill(kStateNew);
     fillScript();
-    listenToPresses();
 }
 
 cTutorialManager::cTutorialManager(const Engine::iXmlNode& root) : cView(nullptr)
@@ -128,37 +121,12 @@ cTutorialManager::cTutorialManager(const Engine::iXmlNode& root) : cView(nullptr
     load(root);
     m_states.fill(kStateNew);
     fillScript();
-    listenToPresses();
 }
 
 cTutorialManager::~cTutorialManager()
 {
-    if (Engine::cInputManager* input = Engine::getInputManager()) {
-        input->removeEventListener(Engine::inputMousePressed, &cTutorialManager::onLeftPress, this);
-        input->removeEventListener(Engine::inputMouseReleased, &cTutorialManager::onLeftRelease, this);
-    }
     if (m_currentTip && isAlive(m_currentTip))
         Engine::cViewManager::queueDestroy(m_currentTip);
-}
-
-void cTutorialManager::listenToPresses()
-{
-    if (Engine::cInputManager* input = Engine::getInputManager()) {
-        input->addEventListener(Engine::inputMousePressed, &cTutorialManager::onLeftPress, this);
-        input->addEventListener(Engine::inputMouseReleased, &cTutorialManager::onLeftRelease, this);
-    }
-}
-
-void cTutorialManager::onLeftPress(void* context)
-{
-    auto* manager = static_cast<cTutorialManager*>(context);
-    manager->m_pressBegunUnseen = manager->isTipUnseen();
-    manager->m_buttonHeld = true;
-}
-
-void cTutorialManager::onLeftRelease(void* context)
-{
-    static_cast<cTutorialManager*>(context)->m_buttonHeld = false;
 }
 
 void cTutorialManager::load(const Engine::iXmlNode& root)
@@ -207,12 +175,6 @@ void cTutorialManager::update()
     cLevel* level = activeLevel();
     if (!level)
         return;
-    // Once the tip stands whole; a click begun before it could be seen
-    // ends first, on the level it was aimed at.
-    if (m_pauseDue && !m_buttonHeld && m_currentTip && m_currentTip->getFadeState() != Engine::eFadeState::FadingIn) {
-        m_pauseDue = false;
-        pauseLevel();
-    }
     // A tip that points somewhere holds the clocks: the player is busy
     // with it. A plain tip does not.
     if (!m_currentTip || !m_currentTip->getTarget()) {
@@ -276,8 +238,10 @@ bool cTutorialManager::requestStep(const sTutorialRequest& request)
         }
         if (!modeAllows(*screen, id))
             return false;
-        // Only now that the tip will show: a step that stays refused must
-        // not take the player's road out of his hand every frame.
+        // Only now that the tip will show: a step that stays refused (its
+        // target off the screen, a placement under way) would otherwise
+        // take every road the player drags out of his hand, frame after
+        // frame, and no road could be dragged until it showed.
         screen->cancelDraggedRoad();
     }
     switch (request.kind) {
@@ -320,7 +284,7 @@ void cTutorialManager::showCommonTip(eTutorialStep step)
     const int32_t id = stepId(step);
     if (!validStep(id))
         return;
-    m_pauseDue = true;
+    pauseLevel();
     auto* tip = new cCommonHelpTip(nullptr);
     prepare(*tip, id);
     tip->setup(m_steps[static_cast<std::size_t>(id)].centre, m_steps[static_cast<std::size_t>(id)].text);
@@ -334,7 +298,7 @@ bool cTutorialManager::showArrowTip(eTutorialStep step, Engine::cView* target, c
     // The reminder comes again and again: a done state from its last
     // showing would close the new tip in its first frame.
     state(id) = kStateNew;
-    m_pauseDue = true;
+    pauseLevel();
     auto* tip = new cArrowHelpTip(nullptr);
     prepare(*tip, id);
     tip->setup(m_steps[static_cast<std::size_t>(id)].text, target, point, follow);
@@ -368,7 +332,6 @@ void cTutorialManager::finish(int32_t stepId)
         return;
     state(stepId) = kStateDone;
     m_steps[static_cast<std::size_t>(stepId)].triggered = false;
-    m_pauseDue = false;
     if (m_pausedByTutorial) {
         m_pausedByTutorial = false;
         if (cTacticMap* screen = getTacticMap())
@@ -443,39 +406,7 @@ bool cTutorialManager::isAllowedTarget(const Engine::cView* view) const
     // A waiting tip asks for something done on the level itself (a road
     // dragged to its target, the level scrolled): the level's own mouse
     // stays free while it shows. Nothing else but the target is.
-    if (dynamic_cast<const cActionTip*>(m_currentTip) && isAncestorOf(view, target))
-        return true;
-    return isClickBegunUnseen();
-}
-
-void cTutorialManager::refuseClick(const Engine::cView* /*view*/)
-{
-    if (!m_currentTip || m_currentTip->isClosing() || isPointerOnTip())
-        return;
-    playGameSound("wrong_action");
-    if (Engine::cControl* ok = m_currentTip->getOkButton(); ok && ok->isVisible())
-        new cNewControlEffect(ok, ok->getBoundingRect(), ok->getDeep() + 1.0f, kRefusedClickEffect);
-}
-
-bool cTutorialManager::isTipUnseen() const
-{
-    return !m_currentTip || !m_currentTip->getTarget() ||
-           m_currentTip->getFadeState() == Engine::eFadeState::FadingIn;
-}
-
-bool cTutorialManager::isClickBegunUnseen() const
-{
-    // A click aimed before the tip could be seen is the player's: its
-    // press, and its release wherever the tip stands by then, go where
-    // they were aimed. A press taken and its release refused would leave
-    // a drag of the map held with no button down.
-    const Engine::cInputManager* input = Engine::getInputManager();
-    const uint32_t event = input ? input->getDispatchedEvent() : Engine::inputEventCount;
-    if (event == Engine::inputMousePressed)
-        return isTipUnseen();
-    if (event == Engine::inputMouseReleased)
-        return m_pressBegunUnseen;
-    return false;
+    return dynamic_cast<const cActionTip*>(m_currentTip) && isAncestorOf(view, target);
 }
 
 bool cTutorialManager::isPointerOnTip() const

@@ -3,8 +3,7 @@
 // by itself when a step is due: the step's owner asks every frame
 // (tryStep), and the manager refuses until everything the step needs
 // holds, then shows the step's tip. A plain or pointing tip pauses the
-// level, from the end of its fade-in until a step is finished; a waiting
-// (action) tip leaves it running.
+// level until a step is finished; a waiting (action) tip leaves it running.
 // A finished step stays finished.
 //
 // Progress: 0 new, 2 done. Steps 0 to 60 are the save file's tutorial
@@ -83,9 +82,6 @@ public:
     // The pointer rests on the shown tip's OK button.
     bool isPointerOnTip() const;
     bool isCurrentTipTarget(const Engine::cView* view) const override;
-    // "wrong_action", and the tip's OK button sparkles: the tip stands in the
-    // way until it is done or closed. Nothing for a press on the OK itself.
-    void refuseClick(const Engine::cView* view) override;
     Engine::cView* getCurrentTipTarget() const override;
     void closeCurrentTip() override;
     bool isEnabled() const override { return m_enabled; }
@@ -120,16 +116,6 @@ public:
     tSavedBlock writeState() const;
 
 private:
-    // Judges each press of the left button as it comes (isClickBegunUnseen).
-    void listenToPresses();
-    static void onLeftPress(void* context);
-    static void onLeftRelease(void* context);
-    // No tip closes the level now, or the one that does is still fading
-    // in: the player cannot have seen it yet.
-    bool isTipUnseen() const;
-    // The left press being handled, or the one whose release is, began
-    // while the tip was unseen.
-    bool isClickBegunUnseen() const;
     void fillScript();
     int32_t& state(int32_t stepId);
     // The step by its number: what a tip or the script holds.
@@ -145,8 +131,4 @@ private:
     std::array<int32_t, kTutorialStepTotal> m_states{};
     cCommonHelpTip* m_currentTip = nullptr;
     bool m_pausedByTutorial = false;
-    bool m_pressBegunUnseen = false;
-    bool m_buttonHeld = false;
-    // A plain or pointing tip shows: the level pauses once it has faded in.
-    bool m_pauseDue = false;
 };

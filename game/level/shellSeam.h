@@ -56,8 +56,6 @@ public:
     virtual void computeNodeShifts(float time, const Vector2& focus, float scale) = 0;
     virtual void animateFlags(float step, bool forward) = 0;
     virtual void resetFlagPlacement() = 0;
-    // Shows or hides the flags of one level's node alone, its node hidden.
-    virtual void showLevelFlags(int32_t /*level*/, bool /*show*/) {}
     virtual void openLevel(int32_t level, bool restart) = 0;
     // The map itself, under the level screen while a level is entered or left.
     virtual void showMap(bool show) = 0;

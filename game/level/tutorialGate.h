@@ -120,14 +120,9 @@ class iTutorialManager : public Engine::cServiceHook<iTutorialManager> {
 public:
     // Requests a step of the tutorial with its tip at the target.
     virtual void tryStep(const sTutorialRequest& request) = 0;
-    // True while no tip with a target shows, or the view is that target,
-    // or the click under way was begun before the tip could be seen.
+    // True while no tip with a target shows, or the view is that target.
     virtual bool isAllowedTarget(const Engine::cView* view) const = 0;
     virtual bool isCurrentTipTarget(const Engine::cView* view) const = 0;
-    // A button's click that isAllowedTarget refused: the player clicked a
-    // control that looks usable, so the refusal is heard and the tip in the
-    // way calls for attention, rather than the click passing in silence.
-    virtual void refuseClick(const Engine::cView* /*view*/) {}
     // The target of the tip now showing, or null.
     virtual Engine::cView* getCurrentTipTarget() const = 0;
     virtual void closeCurrentTip() = 0;
@@ -182,23 +177,10 @@ inline bool isTutorialTargetAllowed(const Engine::cView* view)
     return !tutorial || tutorial->isAllowedTarget(view);
 }
 
-// The gate of a button's click: whether the click may run; a refused one
-// is answered by the tutorial (refuseClick).
-inline bool admitTutorialClick(const Engine::cView* view)
-{
-    iTutorialManager* tutorial = getTutorialManager();
-    if (!tutorial || tutorial->isAllowedTarget(view))
-        return true;
-    tutorial->refuseClick(view);
-    return false;
-}
-
 // The click of a button that is a part of a level object: the object (the
-// button's parent) runs the action once the gate lets the click through.
-// A button the player presses is gated aloud (admitTutorialClick); a piece
-// of the object's own look on the map is gated as the map's objects are,
-// silently (isTutorialTargetAllowed).
-template <class tOwner, void (tOwner::*action)(), bool (*gate)(const Engine::cView*) = admitTutorialClick,
+// button's parent) runs the action once the gate lets the click through; a
+// refused click does nothing.
+template <class tOwner, void (tOwner::*action)(), bool (*gate)(const Engine::cView*) = isTutorialTargetAllowed,
           class tButton>
 void clickForOwner(tButton* button)
 {

@@ -130,8 +130,8 @@ public:
     // The running transition, if any, by the scaled frame time.
     void stepTransition(float dt);
     // The steps both transitions take: the clock, the view movers, the
-    // zoomed texts, the ground's alpha (returned) and the map's flags.
-    float stepTransitionViews(float dt, bool showing);
+    // zoomed texts, the ground's alpha and the map's flags.
+    void stepTransitionViews(float dt, bool showing);
     bool isShowEffectRunning() const { return m_showEffectRunning; }
     bool isHideEffectRunning() const { return m_hideEffectRunning; }
     bool isLevelEffectRunning() const override { return m_showEffectRunning || m_hideEffectRunning; }
@@ -174,19 +174,11 @@ private:
     std::vector<std::pair<cViewHandle<Engine::cControl>, float>> m_zoomHiddenTexts;
     void clearZoomTexts(Engine::cView& view);
     void showZoomHiddenTexts();
-    void hideEarnedFlag();
     float m_effectTimeLeft = 0.0f;
     int32_t m_pendingLevel = -1;
     bool m_showEffectRunning = false;
     bool m_hideEffectRunning = false;
     bool m_bridgesSwitched = false;
-    // A level won shows its new flag on the map once its own ground has
-    // faded out of the leaving transition, not over the level.
-    bool m_earnedFlagPending = false;
-    // The level whose flag was just earned, -1 none: its flag stays on the
-    // map into the next level's entering transition, until that level's
-    // ground begins to show, so that the player sees what was won.
-    int32_t m_earnedFlagLevel = -1;
 
 public:
     // The level this screen shows, and plays on.

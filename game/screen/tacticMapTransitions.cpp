@@ -188,11 +188,8 @@ void cTacticMap::showLevelBridges(bool show)
 void cTacticMap::startShowEffect()
 {
     iStrategicMap* map = iStrategicMap::get();
-    if (map) {
+    if (map)
         map->showLevelNodes(false);
-        if (m_earnedFlagLevel >= 0)
-            map->showLevelFlags(m_earnedFlagLevel, true);
-    }
     const auto [focus, scale] = levelFocus(m_level.getNumber());
     collectViewMovers();
     for (const auto& mover : m_viewMovers)
@@ -211,10 +208,7 @@ void cTacticMap::stepShowEffect(float dt)
 {
     if (!m_showEffectRunning)
         return;
-    const float groundAlpha = stepTransitionViews(dt, true);
-    // The flag just won leaves the map as this level's ground comes.
-    if (iStrategicMap::get() && m_earnedFlagLevel >= 0 && groundAlpha > 0.0f)
-        hideEarnedFlag();
+    stepTransitionViews(dt, true);
     if (m_effectTimeLeft < m_newLevelShowBridges && !m_bridgesSwitched) {
         showLevelBridges(true);
         m_bridgesSwitched = true;
@@ -230,7 +224,7 @@ void cTacticMap::stepShowEffect(float dt)
     }
 }
 
-float cTacticMap::stepTransitionViews(float dt, bool showing)
+void cTacticMap::stepTransitionViews(float dt, bool showing)
 {
     const float step = transitionStep(m_effectTimeLeft, m_newLevelEffectTime, m_newLevelStartupDelta, dt);
     m_effectTimeLeft -= step;
@@ -242,21 +236,10 @@ float cTacticMap::stepTransitionViews(float dt, bool showing)
     fadeGround(m_fadingBackground, groundAlpha);
     if (iStrategicMap* map = iStrategicMap::get())
         map->animateFlags(step, showing);
-    return groundAlpha;
-}
-
-void cTacticMap::hideEarnedFlag()
-{
-    if (m_earnedFlagLevel < 0)
-        return;
-    if (iStrategicMap* map = iStrategicMap::get())
-        map->showLevelFlags(m_earnedFlagLevel, false);
-    m_earnedFlagLevel = -1;
 }
 
 void cTacticMap::startPlay()
 {
-    hideEarnedFlag();
     if (iStrategicMap* map = iStrategicMap::get()) {
         map->showMap(false);
         map->enableMap(false);
@@ -298,8 +281,6 @@ void cTacticMap::startHideEffect()
     fadeGround(m_fadingBackground, 1.0f);
     clearZoomTexts(*this);
     m_bridgesSwitched = false;
-    m_earnedFlagPending = false;
-    m_earnedFlagLevel = -1;
     if (iStrategicMap* map = iStrategicMap::get()) {
         map->resetFlagPlacement();
         map->computeNodeShifts(time, focus, scale);
@@ -314,12 +295,7 @@ void cTacticMap::stepHideEffect(float dt)
 {
     if (!m_hideEffectRunning)
         return;
-    const float groundAlpha = stepTransitionViews(dt, false);
-    if (iStrategicMap* map = iStrategicMap::get(); map && m_earnedFlagPending && groundAlpha <= 0.0f) {
-        m_earnedFlagPending = false;
-        map->updateLevelFlags(m_level.getNumber());
-        m_earnedFlagLevel = m_level.getNumber();
-    }
+    stepTransitionViews(dt, false);
     if (m_effectTimeLeft < m_newLevelHideBridges && !m_bridgesSwitched) {
         showLevelBridges(false);
         m_bridgesSwitched = true;
@@ -352,10 +328,6 @@ void cTacticMap::finishLevelChange()
     disable();
     absoluteDisable();
     setTutorial(m_tutorialWasEnabled);
-    // Only the next level's entering transition carries the flag on; the
-    // map that opens instead shows every node with its flags.
-    if (m_pendingLevel < 0)
-        m_earnedFlagLevel = -1;
     if (m_pendingLevel >= 0) {
         if (iStrategicMap* map = iStrategicMap::get())
             map->openLevel(m_pendingLevel, m_replay);
@@ -410,11 +382,6 @@ void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
     showStrategicMap();
     if (map)
         map->showLevelNodes(false);
-    // The flag just earned stands on the map while it zooms out, beside its
-    // node as the zoom carries it: otherwise the next level opens before the
-    // player has seen what this one was worth. It waits for the level's
-    // ground to fade, so that it is never drawn on the level itself.
-    m_earnedFlagPending = m_level.isLevelCompleted();
 }
 
 void cTacticMap::exitToStrategicMap()
@@ -450,7 +417,6 @@ void cTacticMap::quitToMainMenu()
     // No transition: nothing may move the views that clearing takes away.
     m_showEffectRunning = false;
     m_hideEffectRunning = false;
-    m_earnedFlagLevel = -1;
     deleteViewMovers();
     m_zoomHiddenTexts.clear();
     disable();

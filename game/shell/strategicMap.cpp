@@ -507,17 +507,6 @@ void cStrategicMap::updateLevelFlags(int32_t level)
         node->addFlag(sLevelFlag{int32_t(j), position, bridge ? bridge->getFlag(true) : 0, nullptr},
                       *m_flagPrototype);
     }
-    // A flag earned while the map is zoomed in goes where the zoom has
-    // carried its node.
-    placeFlags();
-}
-
-void cStrategicMap::showLevelFlags(int32_t level, bool show)
-{
-    if (tNode* node = getLevelNode(level)) {
-        node->showFlags(show);
-        placeFlags();
-    }
 }
 
 void cStrategicMap::setLevelNodeValue(int32_t level, int32_t value)

@@ -194,20 +194,12 @@ public:
     const Vector2& getZoomSizeRate() const { return m_zoomSize; }
     // The views the zoom moves: the decoration and every fog piece.
     std::vector<Engine::cControl*> getBackgroundViews() const;
-    // Where a point of the map at rest stands on the map as the zoom has
-    // left it: moved and stretched as a picture of the screen's size under
-    // it is. The point itself while the map is at rest.
-    Vector2 zoomedPoint(const Vector2& point) const;
-    // Every node's flags at their places on the map as now zoomed, so that
-    // a flag shown during a zoom stands beside its node, not on the level.
-    void placeFlags();
 
     // The shell seam.
     Vector2 getLevelNodePosition(int32_t level) const override;
     float getLevelNodeScale(int32_t level) const override;
     void animateFlags(float step, bool forward) override { zoomStep(step, forward); }
     void resetFlagPlacement() override { restoreBackPlacement(); }
-    void showLevelFlags(int32_t level, bool show) override;
     void showMap(bool show) override;
     void enableMap(bool enable) override;
 

@@ -69,34 +69,6 @@ void cStrategicMap::zoomStep(float step, bool forward)
         fog->setPosition(fog->getPosition() + node->getShift() * (step * sign));
         fog->setSize(fog->getSize() + m_zoomSize * (step * sign));
     }
-    placeFlags();
-}
-
-Vector2 cStrategicMap::zoomedPoint(const Vector2& point) const
-{
-    // Every decoration moves by the same amount and grows by the same
-    // amount: the first one tells how far the zoom has gone.
-    const auto& decorations = getDecorations();
-    if (decorations.empty())
-        return point;
-    const auto* view = dynamic_cast<const Engine::cControl*>(decorations.begin()->second);
-    const auto rest = view ? m_placements.find(view->getSerial()) : m_placements.end();
-    if (rest == m_placements.end())
-        return point;
-    const Vector2 screen = screenSize();
-    const Vector2 moved = view->getPosition() - rest->second.first;
-    const Vector2 grown = view->getSize() - rest->second.second;
-    const Vector2 centre = screen * 0.5f;
-    return Vector2{centre.x + moved.x + (point.x - centre.x) * (screen.x + grown.x) / screen.x,
-                   centre.y + moved.y + (point.y - centre.y) * (screen.y + grown.y) / screen.y};
-}
-
-void cStrategicMap::placeFlags()
-{
-    for (tNode* node : m_nodes)
-        for (const sLevelFlag& flag : node->getFlags())
-            if (flag.picture)
-                flag.picture->setPosition(zoomedPoint(flag.position));
 }
 
 void cStrategicMap::storeBackPlacement()
@@ -115,7 +87,6 @@ void cStrategicMap::restoreBackPlacement()
         view->setPosition(found->second.first);
         view->setSize(found->second.second);
     }
-    placeFlags();
 }
 
 void cStrategicMap::freeBackPlacement()

@@ -295,7 +295,6 @@ TEST_F(BridgeTest, UnderATipOnlyTheTipsTargetLeavesTheLevel)
     tutorial.tipTarget = &bridge;
     tile->getOnClick()(tile);
     EXPECT_FALSE(level().isLevelCompleted());
-    EXPECT_TRUE(tutorial.refusedAloud.empty());
     tutorial.tipTarget = tile;
     tile->getOnClick()(tile);
     EXPECT_TRUE(level().isLevelCompleted());

@@ -355,8 +355,7 @@ TEST_F(MillTest, UnloadingOrdersOneCarrierPerUnitOnceAtATime)
     EXPECT_FALSE(Engine::cView::isAlive(ticks[0])) << "the tick goes once the last carrier took his unit";
 }
 
-// The unload button clicks through the tutorial's gate, which refuses a
-// button's click aloud.
+// The unload button clicks through the tutorial's gate.
 TEST_F(MillTest, UnderATipOnlyTheTipsTargetUnloads)
 {
     cMill& target = stoneMill(4, {0, 5, 5, 5, 8}, {1, 1, 1, 1, 1}, R"(Stone="4")");
@@ -365,7 +364,6 @@ TEST_F(MillTest, UnderATipOnlyTheTipsTargetUnloads)
     tutorial.tipTarget = &target;
     button->getOnClick()(button);
     EXPECT_TRUE(queuedGoals().empty());
-    EXPECT_EQ(tutorial.refusedAloud, std::vector<const Engine::cView*>{button});
     tutorial.tipTarget = button;
     button->getOnClick()(button);
     EXPECT_EQ(queuedGoals().size(), 4u);

@@ -198,7 +198,6 @@ TEST_F(UpgradableBuildingTest, UnderATipOnlyTheTipsTargetUpgrades)
     tutorial.tipTarget = m_building;
     button->getOnClick()(button);
     EXPECT_TRUE(queued().empty()) << "the tip points at the building, not at its button";
-    EXPECT_EQ(tutorial.refusedAloud, std::vector<const Engine::cView*>{button}) << "a button's refusal is heard";
     tutorial.tipTarget = button;
     button->getOnClick()(button);
     EXPECT_EQ(queued().size(), 3u);

@@ -1,9 +1,8 @@
 // A new player with the tutorial on clicks the control panel's lit idol or
 // catapult button while the tutorial's tip points elsewhere (at the shop,
 // at a fence, at the ground to drag). Only the tip's target takes a click
-// then; the click on the button is refused aloud and the tip's OK sparkles,
-// so that the player knows the tip stands in the way, instead of the click
-// passing without a sound or a sign.
+// then: the click on the button does nothing, without a sound, and the tip
+// stays as it was.
 #include "tests/campaign/campaignPlayer.h"
 
 #include "engine/core/profileManager.h"
@@ -31,7 +30,7 @@ using rwtest::kRaidersPass;
 
 class TipInTheWay : public rwtest::CampaignPlayer, public ::testing::WithParamInterface<int32_t> {
 protected:
-    // Whether the refusal sounded since the last call.
+    // Whether "wrong_action" sounded since the last call.
     bool refusedAloud()
     {
         return rwtest::takePlayed(m_journal, m_sounds ? m_sounds->find("wrong_action") : nullptr);
@@ -52,7 +51,7 @@ protected:
 // The idol's plain with the catapult's plan bought and the tip asking for
 // the idol's plan at the shop; the raiders' pass with the idol's plan held
 // from before and the tips of its fence and of its wide valley.
-TEST_P(TipInTheWay, APanelButtonClickedPastTheTipIsRefusedAloudAndTheTipCallsForAttention)
+TEST_P(TipInTheWay, APanelButtonClickedPastTheTipIsRefusedInSilence)
 {
     const int32_t index = GetParam();
     const bool catapult = index == kIdolsPlain;
@@ -92,8 +91,8 @@ TEST_P(TipInTheWay, APanelButtonClickedPastTheTipIsRefusedAloudAndTheTipCallsFor
     ASSERT_EQ(tutorial->getCurrentTip(), tip) << "the click closed the tip";
     EXPECT_FALSE(catapult ? screen().isCatapultPlacementMode() : screen().isIdolPlacementMode())
         << "only the tip's target takes a click";
-    EXPECT_TRUE(refusedAloud()) << "the click on the lit button passed in silence";
-    EXPECT_EQ(sparkles(tip->getOkButton()), 1) << "the tip in the way gave no sign";
+    EXPECT_FALSE(refusedAloud()) << "the tip's gate refuses without a sound";
+    EXPECT_EQ(sparkles(tip->getOkButton()), 0) << "the tip's OK took an effect from a click elsewhere";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, TipInTheWay, ::testing::Values(kIdolsPlain, kRaidersPass),

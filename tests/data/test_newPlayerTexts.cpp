@@ -56,6 +56,8 @@ TEST(NewPlayerTexts, EachQuestionOfANewPlayerHasATextThatAnswersIt)
         {"is the first road to the bridge dragged or clicked?", "Tutorial/Tutorial.xml",
          {"road to the bridge", "click the pale road"}},
         {"how is a pale road laid?", "UI/Help.xml", {"click a pale road", "drag"}},
+        {"why does a button do nothing while a tip shows?", "UI/Help.xml",
+         {"tip that points", "keeps other buttons from answering", "close the tip with ok"}},
         {"where on the panel at the bottom is what I lack?", "Tutorial/Tutorial.xml",
          {"panel at the bottom", "what is missing throbs"}},
         {"which figures are red?", "UI/Help.xml", {"a price shows in red what you lack"}},

@@ -1,8 +1,8 @@
 // What the tutorial must not do: lose the catapult's reminder after its
-// first showing, keep its progress where there is no room for it, or take
+// first showing, keep its progress where there is no room for it, take
 // the player's road out of his hand while a due step keeps being refused,
-// or let the press on its OK reach what lies beneath the tip, or take a
-// click the player aimed before the tip could be seen.
+// let the press on its OK reach what lies beneath the tip, or let a click
+// past a tip that still fades in.
 #include "tests/interface/tutorialFixture.h"
 
 namespace {
@@ -20,9 +20,9 @@ TEST_F(TutorialTest, TheCatapultsReminderFinishesWhenClosedAndShowsAgainWhenNext
     for (int showing = 0; showing < 3; ++showing) {
         tutorial().showArrowTip(kReminder, catapult, catapult->getPosition(), false);
         ASSERT_EQ(tutorial().getCurrentStep(), stepId(kReminder)) << "showing " << showing;
+        EXPECT_TRUE(screen().isPaused());
         letTipAppear();
         tick();
-        EXPECT_TRUE(screen().isPaused());
         tick();
         ASSERT_EQ(tutorial().getCurrentStep(), stepId(kReminder)) << "the tip stays until OK, showing " << showing;
         pressOk();
@@ -95,12 +95,9 @@ TEST_F(TutorialTest, APressOnATipsOkReachesNothingBeneathIt)
     EXPECT_TRUE(tutorial().isAllowedTarget(&screen()));
 }
 
-// A pointing tip closes the rest of the level to the mouse, but not before
-// the player can see it: a click made while it still fades in goes where it
-// was aimed, its release with its press, so that no drag of the map stays
-// held with the button up. Once the tip
-// stands, a press elsewhere is refused, and its release with it.
-TEST_F(TutorialTest, AClickBegunBeforeATipCouldBeSeenIsCarriedOutWhole)
+// A pointing tip closes the rest of the level to the mouse from its first
+// frame, fading in or not, and the level stands still from then on.
+TEST_F(TutorialTest, APointingTipClosesTheLevelToTheMouseAndPausesItFromItsFirstFrame)
 {
     static int clicks = 0;
     clicks = 0;
@@ -109,17 +106,6 @@ TEST_F(TutorialTest, AClickBegunBeforeATipCouldBeSeenIsCarriedOutWhole)
     unit->enable();
     unit->updateView(false);
     Engine::cPicture* target = targetAt(700.0f, 500.0f);
-    auto showTip = [&] {
-        request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, target);
-        ASSERT_TRUE(tutorial().hasCurrentTip());
-        ASSERT_EQ(tutorial().getCurrentTip()->getFadeState(), Engine::eFadeState::FadingIn);
-    };
-    auto closeTip = [&] {
-        pressOk();
-        tick();
-        ASSERT_FALSE(tutorial().hasCurrentTip());
-        tutorial().resetProgress();
-    };
     auto click = [&] {
         mouseDown();
         tick();
@@ -129,41 +115,24 @@ TEST_F(TutorialTest, AClickBegunBeforeATipCouldBeSeenIsCarriedOutWhole)
     moveMouse(200, 450);
     tick();
 
-    {
-        SCOPED_TRACE("clicked while the tip fades in");
-        showTip();
-        click();
-        EXPECT_EQ(clicks, 1);
-        // A press on bare ground drags the map, and its release ends it.
-        moveMouse(200, 550);
-        mouseDown();
-        tick();
-        EXPECT_TRUE(screen().isDragging()) << "the press was taken by a tip not yet seen";
-        // The level waits for that drag before it stops for the tip.
-        letTipAppear();
-        tick();
-        EXPECT_FALSE(screen().isPaused());
-        mouseUp();
-        tick();
-        EXPECT_FALSE(screen().isDragging()) << "the drag of the map outlived the button";
-        tick();
-        EXPECT_TRUE(screen().isPaused());
-        closeTip();
-    }
-    {
-        SCOPED_TRACE("clicked once the tip stands");
-        showTip();
-        letTipAppear();
+    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, target);
+    ASSERT_TRUE(tutorial().hasCurrentTip());
+    ASSERT_EQ(tutorial().getCurrentTip()->getFadeState(), Engine::eFadeState::FadingIn);
+    EXPECT_TRUE(screen().isPaused()) << "the level runs on under a tip";
+    for (const bool standing : {false, true}) {
+        SCOPED_TRACE(standing ? "the tip stands" : "the tip fades in");
+        if (standing)
+            letTipAppear();
         moveMouse(200, 450);
         click();
-        EXPECT_EQ(clicks, 1) << "only the tip's target takes the mouse";
+        EXPECT_EQ(clicks, 0) << "only the tip's target takes the mouse";
         moveMouse(200, 550);
         mouseDown();
         tick();
-        EXPECT_FALSE(screen().isDragging());
+        EXPECT_FALSE(screen().isDragging()) << "a press on bare ground dragged the map";
         mouseUp();
         tick();
-        EXPECT_FALSE(tutorial().isAllowedTarget(&screen())) << "outside a click the gate is as the tip says";
+        EXPECT_TRUE(screen().isPaused());
     }
 }
 

@@ -32,10 +32,7 @@ TEST_F(TutorialTest, AStepWaitsItsDelayThenItsPointingTipShowsAndPausesTheLevelU
     ASSERT_TRUE(tutorial().hasCurrentTip());
     EXPECT_EQ(tutorial().getCurrentStep(), stepId(kDelayedStep));
     EXPECT_EQ(tutorial().getCurrentTipTarget(), target);
-    // The level stops once the player can see why.
-    EXPECT_FALSE(screen().isPaused());
-    letTipAppear();
-    tick();
+    // The level stops with the tip's first frame.
     EXPECT_TRUE(screen().isPaused());
     EXPECT_TRUE(tutorial().isPausedByTutorial());
     EXPECT_EQ(tutorial().getCurrentTip()->getText()->getString(), L"Step 8");

@@ -173,27 +173,6 @@ TEST_F(InputManagerTest, NotificationsComeAfterTheDevicesButtonsAndBeforeTheMove
     EXPECT_EQ(pollCalls(), Calls{}) << "each notification counts once";
 }
 
-// A listener heard on several codes (the any-button code among them) can
-// tell which event it is called for; outside the calls there is none.
-TEST_F(InputManagerTest, AListenerIsToldTheEventItIsCalledFor)
-{
-    cInputManager& input = make();
-    static cInputManager* heard = nullptr;
-    heard = &input;
-    const auto noteEvent = [](void* context) {
-        g_calls.push_back(static_cast<Probe*>(context)->name + " " + std::to_string(heard->getDispatchedEvent()));
-    };
-    input.addEventListener(Engine::inputMousePressed, noteEvent, &m_a);
-    input.addEventListener(Engine::inputMouseReleased, noteEvent, &m_a);
-    input.addEventListener(Engine::inputAnyButton, noteEvent, &m_any);
-    m_script.mouse.records = {{Engine::platform::mouseOffsetButton0, inputDown},
-                              {Engine::platform::mouseOffsetButton0 + 1, 0}};
-    input.notifyLeftButtonDown();
-
-    EXPECT_EQ(pollCalls(), (Calls{"a 520", "any 520", "any 513", "a 520", "a 512"}));
-    EXPECT_EQ(input.getDispatchedEvent(), Engine::inputEventCount);
-}
-
 TEST_F(InputManagerTest, ListenerSetsHoldEachPairOnceInAnOrderThatRegistrationDoesNotDecide)
 {
     cInputManager& input = make();

@@ -2,9 +2,9 @@
 // set with the game's own level objects: the first level's caravan brings
 // the men, they build the road the player drags to the exit bridge, the
 // exit bridge is loaded in its two steps by the men, the flag
-// is decided, the level is left over the bridge, the strategic map shows the
-// flag on the first level's node while it zooms out and on while the second
-// level begins to open. From there
+// is decided, the level is left over the bridge, the first level's node gets
+// its flag while the strategic map, its nodes and flags hidden, zooms out and
+// the second level opens. From there
 // the start point's bridge leads back after the question.
 #include "engine/core/profileManager.h"
 #include "engine/ui/newUserDialog.h"
@@ -159,42 +159,17 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
     // Leaving over a tile of the bridge.
     press(exit->getBridgeTiles()[1]);
     EXPECT_TRUE(getTacticMap()->getLevelModel().isLevelCompleted());
-    // The flag just earned shows on the map while it zooms out, before the
-    // next level opens; never over the level's own ground, which it would
-    // mark at a place that means nothing there.
+    // The nodes and their flags stay hidden while the map zooms out and
+    // while it zooms in on the next level.
     bool flagSeen = false;
-    bool flagOverGround = false;
-    int flagFrames = 0, flagFramesOpening = 0;
     ASSERT_TRUE(waitUntil(
         [&] {
-            cTacticMap* screen = getTacticMap();
-            bool groundShown = false;
-            if (screen->isHideEffectRunning())
-                for (const Engine::cPicture* ground : screen->getFadingBackground())
-                    groundShown = groundShown || ground->getAlpha() > 0.0f;
-            if (screen->isShowEffectRunning())
-                for (const Engine::cPicture* ground : screen->getFadingBackground())
-                    groundShown = groundShown || ground->getAlpha() > 0.0f;
             for (const auto& flag : strategic.getLevelNode(0)->getFlags())
-                if (flag.grade == 2 && flag.picture && flag.picture->isVisible() && strategic.isVisible()) {
-                    flagSeen = true;
-                    flagOverGround = flagOverGround || groundShown;
-                    const Vector2 at = flag.picture->getPosition();
-                    if (at.x >= 0.0f && at.x < 800.0f && at.y >= 0.0f && at.y < 600.0f) {
-                        ++flagFrames;
-                        if (screen->isShowEffectRunning())
-                            ++flagFramesOpening;
-                    }
-                }
+                flagSeen = flagSeen || (flag.picture && flag.picture->isVisible() && strategic.isVisible());
             return inPlay(1);
         },
         6000));
-    EXPECT_TRUE(flagSeen);
-    // Long enough to be seen: it stays on the map, where the zoom carries
-    // it, into the next level's opening until that level's ground comes.
-    EXPECT_GE(flagFrames, 300) << "frames of 20 ms with the flag on the screen";
-    EXPECT_GT(flagFramesOpening, 0) << "the flag stays while the next level begins to open";
-    EXPECT_FALSE(flagOverGround) << "the map's flag was drawn while the level's ground still showed";
+    EXPECT_FALSE(flagSeen) << "a flag showed on the map during the zoom";
     EXPECT_TRUE(Engine::cProfileManager::getBool(makeIndexedKey(profileKey::levelOpen, 1)));
     const auto& flags = strategic.getLevelNode(0)->getFlags();
     ASSERT_EQ(flags.size(), 1u);

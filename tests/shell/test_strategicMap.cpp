@@ -582,11 +582,10 @@ TEST_F(StrategicMap, TheZoomMovesAndSizesTheBackgroundAndDriftsTheFogAndComesBac
     EXPECT_EQ(fog.getSize(), fogSize);
 }
 
-// A level's flag shown while the map is zoomed (the flag a level just won
-// earns, shown as the map zooms out) stands where the zoom has carried its
-// place on the map, at every step, and at its place again once the map is
-// at rest: never at its resting place over a magnified map.
-TEST_F(StrategicMap, AFlagShownDuringTheZoomStandsWhereTheZoomCarriesItsPlace)
+// The zoom moves the map's background and its fog; a level's flags are
+// neither: they stand at their places on the map through every step and
+// once the map is at rest again.
+TEST_F(StrategicMap, TheZoomLeavesTheFlagsAtTheirPlaces)
 {
     start();
     new cGame(nullptr, false);
@@ -597,18 +596,11 @@ TEST_F(StrategicMap, AFlagShownDuringTheZoomStandsWhereTheZoomCarriesItsPlace)
     const Vector2 place = flags[0].position;
     ASSERT_EQ(flags[0].picture->getPosition(), place);
 
-    // Zoomed in on the node of level 0 (twice as large around (200, 100)):
-    // a point of the map moves away from the focus by its distance again,
-    // and the focus comes to the screen's centre.
     map.computeNodeShifts(1.0f, Vector2{200, 100}, 0.5f);
     map.zoomStep(1.0f, true);
-    const Vector2 zoomed{400 + (place.x - 200) * 2, 300 + (place.y - 100) * 2};
-    EXPECT_NEAR(flags[0].picture->getPosition().x, zoomed.x, 1e-2f);
-    EXPECT_NEAR(flags[0].picture->getPosition().y, zoomed.y, 1e-2f);
-    // Halfway back, halfway there.
+    EXPECT_EQ(flags[0].picture->getPosition(), place) << "the zoom carried a flag";
     map.zoomStep(0.5f, false);
-    EXPECT_NEAR(flags[0].picture->getPosition().x, 300 + (place.x - 200) * 1.5f, 1e-2f);
-    EXPECT_NEAR(flags[0].picture->getPosition().y, 200 + (place.y - 100) * 1.5f, 1e-2f);
+    EXPECT_EQ(flags[0].picture->getPosition(), place);
     map.restoreBackPlacement();
     EXPECT_EQ(flags[0].picture->getPosition(), place);
     closeGame();

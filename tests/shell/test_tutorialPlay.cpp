@@ -140,7 +140,7 @@ TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
     ASSERT_TRUE(tipShows(eTutorialStep::BridgeArrowFirstLevel));
     EXPECT_NE(tutorial().getCurrentTipTarget(), nullptr);
     EXPECT_EQ(tutorial().getCurrentTipTarget()->getParent(), exit) << "it points at the bridge";
-    EXPECT_TRUE(waitUntil([&] { return screen.isPaused(); }, 1000)) << "once the tip stands";
+    EXPECT_TRUE(screen.isPaused()) << "from the tip's first frame";
     clickView(tutorial().getCurrentTip()->getOkButton());
     ASSERT_TRUE(tipGoes(eTutorialStep::BridgeArrowFirstLevel));
     EXPECT_FALSE(screen.isPaused());

@@ -64,7 +64,6 @@ public:
         finished.push_back(stepId(step));
         done.insert(stepId(step));
     }
-    void refuseClick(const Engine::cView* view) override { refusedAloud.push_back(view); }
     bool isStepDone(eTutorialStep step) const override { return done.count(stepId(step)) > 0; }
     bool hasCurrentTip() const override { return tipShown || tipTarget; }
     float getStepDelay(eTutorialStep step) const override
@@ -99,7 +98,6 @@ public:
     std::vector<sStepRequest> requests;
     std::vector<int32_t> finished;
     std::vector<sStepRequest> shown;
-    std::vector<const Engine::cView*> refusedAloud;
     std::set<int32_t> done;
     std::map<int32_t, float> delays;
     Engine::cView* tipTarget = nullptr;
