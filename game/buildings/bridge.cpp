@@ -26,7 +26,6 @@
 #include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
-#include "game/units/marketTask.h"
 #include "game/widgets/awardEffect.h"
 #include "game/widgets/newControlEffect.h"
 
@@ -857,32 +856,17 @@ void cBridge::getCargoInfo(sTipInfo& info)
     info.m_compareWithLevel = true;
 }
 
-int32_t cBridge::listShopPlans(sTipInfo& info, ePlanListing listing) const
+void cBridge::listShopPlans(sTipInfo& info) const
 {
     info.m_extAmounts.assign(kPlanCount, 0);
-    int32_t listed = 0;
-    const cLevel* level = activeLevel();
-    if (level)
-        for (int32_t plan = 0; plan < kPlanCount; ++plan) {
-            const auto* task = dynamic_cast<const cMarketTask*>(level->getMarketTaskByProduct(plan));
-            if (!task && !level->getMarketTaskByProduct(plan))
-                continue;
-            // A plan counts as bought once its price has reached the shop.
-            const bool paid = task && !task->getPendingOrders().empty();
-            if (paid == (listing == ePlanListing::OnTheirWay)) {
+    if (const cLevel* level = activeLevel()) {
+        for (int32_t plan = 0; plan < kPlanCount; ++plan)
+            if (level->getMarketTaskByProduct(plan))
                 info.m_extAmounts[static_cast<std::size_t>(plan)] = 1;
-                ++listed;
-            }
-        }
-    if (listing != ePlanListing::OnTheirWay && isGuardedExit(m_nextLevel)
-        && !(level && level->getProductCount(kGuardPlan) > 0) && info.m_extAmounts[kGuardPlan] == 0) {
-        info.m_extAmounts[kGuardPlan] = 1;
-        ++listed;
+        if (isGuardedExit(m_nextLevel) && level->getProductCount(kGuardPlan) <= 0)
+            info.m_extAmounts[kGuardPlan] = 1;
     }
-    info.m_hasExtAmounts = listed > 0;
-    if (listed == 0)
-        info.m_extAmounts.clear();
-    return listed;
+    info.m_hasExtAmounts = true;
 }
 
 void cBridge::getPriceInfo(sTipInfo& info)
@@ -900,12 +884,6 @@ void cBridge::getPriceInfo(sTipInfo& info)
             info.m_text = gameString(whyUnreached());
         return;
     }
-    if (getLevel() != 1 || !isExitBlocked())
-        return;
-    // The pictures alone do not say what they ask for. A plan paid for is
-    // not the shop's to sell any more, but not the player's yet either.
-    if (listShopPlans(info, ePlanListing::ToBuy) > 0)
-        info.m_text = gameString("plans_in_shop");
-    else if (listShopPlans(info, ePlanListing::OnTheirWay) > 0)
-        info.m_text = gameString("plans_on_their_way");
+    if (getLevel() == 1 && isExitBlocked())
+        listShopPlans(info);
 }

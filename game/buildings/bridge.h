@@ -205,11 +205,9 @@ private:
     static void tileEnter(Engine::cButtonPrototype* button);
     static void tileLeave(Engine::cButtonPrototype* button);
 
-    // Which of the shop's plans the panel lists: those still to buy, or
-    // those paid for whose price is on its way to the shop.
-    enum class ePlanListing { ToBuy, OnTheirWay };
-    // Lists them in the record's pictures; how many.
-    int32_t listShopPlans(sTipInfo& info, ePlanListing listing) const;
+    // The plans the level's shop still holds, and the guard's plan where
+    // the way on needs it, as the record's pictures (one entry per plan id).
+    void listShopPlans(sTipInfo& info) const;
 
     tTile* createBridgeTile();
     void dropBridgeTiles();

@@ -335,10 +335,10 @@ TEST_F(SamplePanelsTest, AClickToSendWhileTheCaravanClosesIsCarriedOutOnceItIsCl
 }
 
 // An exit bridge held shut by the plans its level's shop still sells: its
-// panel says what its pictures ask for and shows each plan once, in the
-// look of the shop's plan button; a click on it answers by making the shop
-// pulse, which shows where the plans are.
-TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansNamesThemAndAClickPointsAtTheShop)
+// panel shows each plan once, in the look of the shop's plan button, under
+// the building's blank price text; a click on it answers by making the
+// shop pulse, which shows where the plans are.
+TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansShowsThemAndAClickPointsAtTheShop)
 {
     const auto strings = std::make_unique<cGameStrings>();
     play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="300,450"/></Points>)"
@@ -359,8 +359,8 @@ TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansNamesThemAndAClickPoints
     const cTipPanel& panel = *withTip;
     ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
     ASSERT_NE(panel.getPriceText(), nullptr);
-    EXPECT_TRUE(panel.getPriceText()->isVisible());
-    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("plans_in_shop"));
+    EXPECT_EQ(panel.getPriceText()->getString().find_first_not_of(L' '), std::wstring::npos)
+        << "the plans' pictures come with the building's blank text";
     const cPriceList* plans = panel.getPriceListExt();
     ASSERT_NE(plans, nullptr);
     EXPECT_EQ(plans->countVisible(), 1) << "the idol's plan, and nothing else";
@@ -1638,7 +1638,10 @@ TEST_F(SamplePanelsTest, AnExitBridgeWaitingForItsFirstLoadAsksForThatLoadAlone)
     }
 }
 
-TEST_F(SamplePanelsTest, ALoadedExitBridgeListsThePlansStillToBuyAndAPlanPaidForIsOnItsWay)
+// Loaded, the exit bridge lists every plan the level's shop still holds:
+// one paid for whose price is still on its way to the shop is held there
+// until it arrives, and stays in the list, under the same blank text.
+TEST_F(SamplePanelsTest, ALoadedExitBridgeListsEveryPlanTheShopStillHoldsPaidForOrNot)
 {
     const auto strings = std::make_unique<cGameStrings>();
     play(threePoints("560,300", 1, camp() + shopSelling("300,300", 1, kIdolPlan) + exitBridge("560,300", 2)),
@@ -1664,8 +1667,12 @@ TEST_F(SamplePanelsTest, ALoadedExitBridgeListsThePlansStillToBuyAndAPlanPaidFor
     bridge->finishUpgradeNow();
     ASSERT_EQ(bridge->getLevel(), 1);
     ASSERT_TRUE(tickUntil([bridge] { return !bridge->isClosing(); }, 300));
+    const auto blank = [&panel] {
+        return panel.getPriceText()->getString().find_first_not_of(L' ') == std::wstring::npos;
+    };
     ASSERT_TRUE(rest());
-    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("plans_in_shop"));
+    EXPECT_TRUE(blank());
+    EXPECT_EQ(plans->countVisible(), 1) << "the plan the shop sells";
 
     // Paid for: the coins walk to the shop.
     cMarketTask* plan = shop->getTasks().count("idolPlan") ? shop->getTasks().at("idolPlan") : nullptr;
@@ -1673,9 +1680,10 @@ TEST_F(SamplePanelsTest, ALoadedExitBridgeListsThePlansStillToBuyAndAPlanPaidFor
     ASSERT_TRUE(tickUntil([plan] { return plan->canStart(); }, 300));
     ASSERT_TRUE(plan->createUpgradeGoals());
     ASSERT_EQ(level().getProductCount(26), 0) << "a plan counts once its price has reached the shop";
+    ASSERT_TRUE(level().getMarketTaskByProduct(26)) << "the shop holds the plan until it arrives";
     ASSERT_TRUE(rest());
-    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("plans_on_their_way"));
-    EXPECT_EQ(plans->countVisible(), 1) << "the plan on its way";
+    EXPECT_TRUE(blank());
+    EXPECT_EQ(plans->countVisible(), 1) << "the plan paid for, still the shop's";
     EXPECT_TRUE(plans->getEntry(26)->isVisible());
     pointAway();
 }
