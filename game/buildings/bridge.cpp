@@ -877,13 +877,6 @@ void cBridge::getPriceInfo(sTipInfo& info)
         info.m_text = L" ";
         return;
     }
-    if (!isPlayerConnected()) {
-        // No road can be planned to it (water without its bridge road, a
-        // fence): without a word the panel would seem to ask nothing more.
-        if (info.m_amounts.getTotal(true) == 0)
-            info.m_text = gameString(whyUnreached());
-        return;
-    }
-    if (getLevel() == 1 && isExitBlocked())
+    if (isPlayerConnected() && getLevel() == 1 && isExitBlocked())
         listShopPlans(info);
 }

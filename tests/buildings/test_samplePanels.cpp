@@ -377,12 +377,10 @@ TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansShowsThemAndAClickPoints
 }
 
 // A piece the player's roads do not reach, the exit bridge or a shop: its
-// panel gives the road that would join it, with its price; where no road
-// can be planned to it (the water between still lacks its bridge road) it
-// says so instead of seeming to ask for nothing more than the caravan's
-// load; once the road to it is ordered, a click on it still opens nothing,
-// and its panel says the road is on its way instead of a blank.
-TEST_F(SamplePanelsTest, AnExitBridgeOrShopOutOfTheRoadsReachGivesTheRoadsPriceOrSaysWhyNot)
+// panel gives the road that would join it, with its price under "road";
+// where no road can be planned to it (the water between still lacks its
+// bridge road) its price text is the building's blank, with no price.
+TEST_F(SamplePanelsTest, AnExitBridgeOrShopOutOfTheRoadsReachGivesTheRoadsPriceOrABlank)
 {
     const auto strings = std::make_unique<cGameStrings>();
     struct Piece {
@@ -398,7 +396,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeOrShopOutOfTheRoadsReachGivesTheRoadsPriceO
         bool priced;
         const char* saying;
     } const cases[] = {{"the exit bridge, a road bed to the player's roads", bridge, 0, true, "road"},
-                       {"the exit bridge, water without its bridge road", bridge, 10, false, "bridge_not_reached"},
+                       {"the exit bridge, water without its bridge road", bridge, 10, false, nullptr},
                        {"the exit bridge, the player's road to it being built", bridge, 8, false, "road_being_built"},
                        {"a shop, a road bed to the player's roads", shop, 0, true, "road"},
                        {"a shop, the player's road to it being built", shop, 8, false, "road_being_built"}};
@@ -411,7 +409,11 @@ TEST_F(SamplePanelsTest, AnExitBridgeOrShopOutOfTheRoadsReachGivesTheRoadsPriceO
         const cTipPanel& panel = *tipPanelOf(piece);
         ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
         ASSERT_NE(panel.getPriceText(), nullptr);
-        EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(c.saying));
+        const std::wstring said = panel.getPriceText()->getString();
+        if (c.saying)
+            EXPECT_EQ(said, strings->getString(c.saying));
+        else
+            EXPECT_EQ(said.find_first_not_of(L' '), std::wstring::npos) << "the building's blank";
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
         endCase();
     }
