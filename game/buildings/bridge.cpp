@@ -845,13 +845,7 @@ void cBridge::getCargoInfo(sTipInfo& info)
     } else {
         info.m_amounts = sResources{};
         info.m_extraAmount = 0;
-        // The flag by the bridge is the level's result, and nothing else
-        // says so before the next level opens.
-        const char* earned = m_flag == eFlagKind::Gold     ? "golden_flag_earned"
-                             : m_flag == eFlagKind::Silver ? "silver_flag_earned"
-                             : m_flag == eFlagKind::Blue   ? "blue_flag_earned"
-                                                           : nullptr;
-        info.m_text = earned ? gameString(earned) + L"\n" + gameString("caravan_ready") : gameString("caravan_ready");
+        info.m_text = gameString("caravan_ready");
     }
     info.m_compareWithLevel = true;
 }

@@ -269,20 +269,18 @@ TEST_F(SamplePanelsTest, RestingOnTheExitBridgesFlagNamesTheFlagTheLevelWouldEar
     EXPECT_EQ(captionOf(panel), golden);
 }
 
-// Once the caravan is sent, the exit bridge's panel says which flag the level
-// earned: the flag by the bridge is the level's result, and the next level
-// opens with no word of it.
-TEST_F(SamplePanelsTest, AFinishedExitBridgeSaysWhichFlagTheLevelEarned)
+// Once the caravan is sent, the exit bridge's panel says "caravan_ready",
+// whichever flag the level earned: the flag by the bridge shows that.
+TEST_F(SamplePanelsTest, AFinishedExitBridgeSaysACaravanReadyWhicheverFlagItEarned)
 {
     const auto strings = std::make_unique<cGameStrings>();
     struct Case {
         float seconds;
         eFlagKind flag;
-        const char* earned;
-    } const cases[] = {{10.0f, eFlagKind::Gold, "golden_flag_earned"},
-                       {70.0f, eFlagKind::Silver, "silver_flag_earned"}};
+        const char* what;
+    } const cases[] = {{10.0f, eFlagKind::Gold, "a golden flag"}, {70.0f, eFlagKind::Silver, "a silver flag"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.earned);
+        SCOPED_TRACE(c.what);
         play(twoPoints("300,300", 1, exitBridge("300,300", 1, kShortTimes)), "1600,600");
         cBridge* bridge = shown<cBridge>();
         ASSERT_NE(bridge, nullptr);
@@ -296,8 +294,7 @@ TEST_F(SamplePanelsTest, AFinishedExitBridgeSaysWhichFlagTheLevelEarned)
         ASSERT_EQ(bridge->getLevel(), 2);
         const cTipPanel& panel = *tipPanelOf(bridge);
         ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
-        EXPECT_EQ(panel.getCargoText()->getString(),
-                  strings->getString(c.earned) + L"\n" + strings->getString("caravan_ready"));
+        EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("caravan_ready"));
         moveMouse(10, 10);
         // A golden flag's comets go out as the caravan rides; their glows
         // end by themselves.
@@ -1291,7 +1288,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              exit->finishUpgradeNow();
              return {exit, tipPanelOf(exit), Vector2{400.0f, 300.0f}};
          },
-         {strings->getString("silver_flag_earned")},
+         {strings->getString("caravan_ready")},
          {}},
         {"a sawmill out of the roads' reach",
          bed(building(eLevelObjectType::WoodMill, 1)),
