@@ -771,7 +771,6 @@ void cBridge::update()
     }
     if (m_sending)
         ride(dt);
-    refreshHoverPanel();
 }
 
 void cBridge::updateView(bool hide)

@@ -105,10 +105,6 @@ public:
     // While a road is dragged onto it: the plan's price beside the pointer.
     void followPointer(const Vector2& pointer) override;
     bool isFollowingMouse() const;
-    // While the pointer rests on the bridge, its panel is filled again
-    // whenever what it would show has changed (a road laid, a step taken,
-    // goods come in): it must not go on asking for what is already there.
-    void refreshHoverPanel();
 
     // ---- The upgrade part: the steps ----
     bool createUpgradeGoals() override;
@@ -270,13 +266,4 @@ private:
     // Inside the bridge's own order: a step done at once completes after
     // the order is placed.
     bool m_placingOrder = false;
-    // What the panel showed at its last fill, by refreshHoverPanel.
-    struct sShownPanel {
-        sTipInfo cargo;
-        sTipInfo price;
-        sResources totals;
-        int32_t men = 0;
-    };
-    sShownPanel m_shownPanel;
-    sShownPanel currentPanel();
 };

@@ -579,10 +579,10 @@ TEST_F(SamplePanelsTest, OverlappingObjectsShowOnePanelAtATime)
 }
 
 // The pointer rests on an exit bridge that no road reaches yet: its panel
-// gives the price of the roads still to lay. Once the last road is laid,
-// the panel under the resting pointer no longer asks for it: it shows what
-// the caravan needs now, without the pointer having to leave and come back.
-TEST_F(SamplePanelsTest, AnExitBridgesPanelKeepsUpWhileThePointerRestsOnIt)
+// gives the price of the roads still to lay. The panel is filled when the
+// pointer enters: laid while the pointer rests, the last road leaves it as
+// it was; the next entry fills it with what the caravan needs now.
+TEST_F(SamplePanelsTest, AnExitBridgesPanelIsFilledWhenThePointerEnters)
 {
     const auto strings = std::make_unique<cGameStrings>();
     play(threePoints("500,300", 0, camp() + exitBridge("500,300", 2)), "1600,600");
@@ -601,15 +601,16 @@ TEST_F(SamplePanelsTest, AnExitBridgesPanelKeepsUpWhileThePointerRestsOnIt)
     level().getPoint(2).setArcType(1, static_cast<int32_t>(eArcType::PlayerRoad));
     level().updateConnections(false);
     ASSERT_TRUE(bridge->isPlayerConnected());
-    // The road's price goes; the caravan's load asked now stays.
-    EXPECT_TRUE(tickUntil(
-        [&] {
-            return panel.getPriceText()->getString() != strings->getString("road")
-                && panel.getPriceList()->countVisible() == 0;
-        },
-        30))
-        << "the panel still asks for the road that is laid";
+    for (int frame = 0; frame < 30; ++frame)
+        tick();
     EXPECT_TRUE(panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f);
+    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("road")) << "filled on the entry only";
+
+    // A new entry fills it anew: the road's price goes, the load stays.
+    pointAway();
+    ASSERT_TRUE(restOn(level().getPoint(2).position, panel));
+    EXPECT_NE(panel.getPriceText()->getString(), strings->getString("road"));
+    EXPECT_EQ(panel.getPriceList()->countVisible(), 0);
     EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("load_caravan"));
     EXPECT_EQ(panel.getCargoList()->getRequired(0), 10) << "the first load's coins";
     pointAway();
