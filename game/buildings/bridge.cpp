@@ -450,13 +450,9 @@ void cBridge::onClickToLoad()
 
 void cBridge::onClickToSend()
 {
-    // The caravan closes over its first load for a moment; a click then was
-    // lost in silence and had to be made again. It is carried out once the
-    // caravan is closed.
-    if (m_closing) {
-        m_sendWhenClosed = true;
+    // The caravan closes over its first load: the click does nothing then.
+    if (m_closing)
         return;
-    }
     const int32_t level = getLevel();
     if (isPlayerConnected() && isIdle() && level != 2) {
         if (canUpgrade()) {
@@ -765,8 +761,6 @@ void cBridge::update()
         if (m_closingTimeLeft <= 0.0f) {
             m_closing = false;
             m_caravan->setAnimTime(m_caravan->getAnimLength() - 0.01f);
-            if (std::exchange(m_sendWhenClosed, false))
-                onClickToSend();
         }
     }
     if (m_sending)

@@ -256,8 +256,6 @@ private:
     float m_screenMargin = 0.0f;
     bool m_closing = false;
     float m_closingTimeLeft = 0.0f;
-    // A click to send made while the caravan closed, carried out after.
-    bool m_sendWhenClosed = false;
     int32_t m_bridgeNumber = 0;
     Engine::cPicture* m_goods;
     int32_t m_cargoLevels = 0;

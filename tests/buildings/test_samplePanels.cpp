@@ -307,8 +307,8 @@ TEST_F(SamplePanelsTest, AFinishedExitBridgeSaysACaravanReadyWhicheverFlagItEarn
 }
 
 // The caravan closes over its first load for a moment. A click to send it
-// then is not lost: the caravan sets off once it is closed.
-TEST_F(SamplePanelsTest, AClickToSendWhileTheCaravanClosesIsCarriedOutOnceItIsClosed)
+// then does nothing, then or once it is closed; a click after that sends it.
+TEST_F(SamplePanelsTest, AClickToSendWhileTheCaravanClosesDoesNothing)
 {
     play(twoPoints("300,300", 1, camp(R"(Money="60" Wood="24")") + exitBridge("300,300", 1, kShortTimes, "", "")));
     cBridge* bridge = shown<cBridge>();
@@ -323,7 +323,9 @@ TEST_F(SamplePanelsTest, AClickToSendWhileTheCaravanClosesIsCarriedOutOnceItIsCl
     EXPECT_TRUE(bridge->isIdle()) << "nothing sets off while the caravan closes";
     ASSERT_TRUE(tickUntil([bridge] { return !bridge->isClosing(); }, 300));
     tick();
-    EXPECT_TRUE(!bridge->isIdle() || bridge->getLevel() == 2) << "the click made while it closed sends it";
+    EXPECT_TRUE(bridge->isIdle() && bridge->getLevel() == 1) << "the click made while it closed is not kept";
+    bridge->onClickToSend();
+    EXPECT_TRUE(!bridge->isIdle() || bridge->getLevel() == 2) << "a click once it is closed sends it";
     // The comets of the ride end themselves.
     for (int i = 0; i < 200; ++i)
         tick();
