@@ -150,7 +150,6 @@ void cBridge::load(const Engine::iXmlNode& node)
         m_timeBar->hide();
     if (loadChild(node, "Clock", *m_clock))
         m_clock->hide();
-    m_clockOffset = m_clock->getPosition() - getPosition();
     loadChild(node, "DbgClock", *m_elapsedClock);
     if (loadChild(node, "Goods", *m_goods))
         m_goods->hide();

@@ -144,9 +144,6 @@ public:
     void setFlagState(const std::string& name);
     // Whether the time bar and the time left show now.
     bool isClockShown() const;
-    // The time left at its place beside the flag, moved back inside the
-    // screen's right edge where the bridge stands near it.
-    void keepClockOnScreen();
 
     // ---- Leaving ----
     // The shop still sells plans, or the way to level 12 needs plan 32.
@@ -236,8 +233,6 @@ private:
     eFlagKind m_flag = eFlagKind::None;
     cProgressFloatExt* m_timeBar;
     Engine::cTextLine* m_clock;
-    // Where the layout puts the clock from the bridge.
-    Vector2 m_clockOffset{0.0f, 0.0f};
     Engine::cTextLine* m_elapsedClock;
     cLevelObject* m_carrier = nullptr;
     Vector2 m_farEnd{0.0f, 0.0f};

@@ -11,7 +11,6 @@
 // stands and the flag at that moment is the level's.
 #include "game/buildings/bridge.h"
 
-#include "engine/media/renderDevice.h"
 #include "game/common/vector2.h"
 #include "engine/ui/button.h"
 #include "engine/ui/multiText.h"
@@ -113,27 +112,12 @@ void cBridge::initFlag()
     }
 }
 
-void cBridge::keepClockOnScreen()
-{
-    const Engine::iRenderDevice* device = Engine::getRenderDevice();
-    if (!device)
-        return;
-    // Drawn from its position rightward; a few pixels spare the frame.
-    constexpr float kMargin = 4.0f;
-    Vector2 place = getPosition() + m_clockOffset;
-    const float right = static_cast<float>(device->getWidth()) - kMargin;
-    if (place.x + m_clock->getTextWidth() > right)
-        place.x = right - m_clock->getTextWidth();
-    m_clock->setPosition(place);
-}
-
 void cBridge::runClock(float dt)
 {
     m_elapsed += dt;
     m_elapsedClock->setString(clockText(m_elapsed));
     if (!m_flagOnTheWay)
         updateClock();
-    keepClockOnScreen();
     m_flagView->addAnimationTime(dt);
 }
 

@@ -44,6 +44,7 @@
 #include <cwctype>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -1565,16 +1566,12 @@ TEST_F(SampleClicksTest, APaleRoadNoRoadReachesTakesNoPointerUntilARoadReachesIt
     }
 }
 
-// The caravan's second load and the shop's plans it waits for are known
-// from the first rest on the bridge, under "Then:", beside each other and
-// asking nothing yet; once a plan is paid for, the loaded caravan's panel
-// says its price is on its way instead of asking to buy it again.
-// The time left stands beside the exit bridge's flag; where the bridge
-// stands at the screen's right edge it moves back inside it rather than
-// lose its last figure past the edge, and away from the edge it keeps its
-// place.
-TEST_F(SamplePanelsTest, TheExitBridgesClockStaysWhollyOnTheScreen)
+// The time left stands at its place beside the exit bridge's flag, the
+// layout's offset from the bridge, wherever the bridge stands on the
+// screen, at its right edge too.
+TEST_F(SamplePanelsTest, TheExitBridgesClockStandsAtItsPlaceBesideTheBridge)
 {
+    std::optional<Vector2> offset;
     for (const float x : {400.0f, 770.0f, 795.0f}) {
         SCOPED_TRACE("bridge at " + std::to_string(x));
         const std::string at = std::to_string(x) + ",300";
@@ -1585,12 +1582,12 @@ TEST_F(SamplePanelsTest, TheExitBridgesClockStaysWhollyOnTheScreen)
         bridge->runClock(1.0f);
         ASSERT_TRUE(bridge->getClock()->isVisible()) << "the clock shows";
         tick();
-        sBox clock{};
-        ASSERT_TRUE(drawnExtent(*bridge->getClock(), clock));
-        EXPECT_LE(clock.right, 800.0f) << "the clock's last figure past the screen's edge";
-        if (x < 500.0f) {
-            EXPECT_GT(clock.left, bridge->getPosition().x) << "away from the edge it stands right of the bridge";
-        }
+        const Vector2 now = bridge->getClock()->getPosition() - bridge->getPosition();
+        if (!offset)
+            offset = now;
+        EXPECT_FLOAT_EQ(now.x, offset->x);
+        EXPECT_FLOAT_EQ(now.y, offset->y);
+        EXPECT_GT(now.x, 0.0f) << "right of the bridge";
         screen().clearLevel();
         endTick();
     }
