@@ -104,9 +104,6 @@ void cBridge::initFlag()
     default:
         m_flag = eFlagKind::Blue;
         setFlagState("blue_flag");
-        // The panel names the flag it shows: the silver text left on a blue
-        // flag told the player a better flag than the level gives.
-        setTipText(*m_flagView, "blue_flag");
         m_flagOnTheWay = true;
         break;
     }
@@ -207,7 +204,6 @@ void cBridge::onSilverMissed()
     m_timeBar->hide();
     m_clock->hide();
     setFlagState("blue_flag");
-    setTipText(*m_flagView, "blue_flag");
     m_flagView->show();
     runFlag(flagPoint(), farEndOnMap(), 1, true);
 }
