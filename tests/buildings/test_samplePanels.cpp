@@ -379,7 +379,8 @@ TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansShowsThemAndAClickPoints
 // A piece the player's roads do not reach, the exit bridge or a shop: its
 // panel gives the road that would join it, with its price under "road";
 // where no road can be planned to it (the water between still lacks its
-// bridge road) its price text is the building's blank, with no price.
+// bridge road), or once the road to it is ordered, its price text is the
+// building's blank, with no price.
 TEST_F(SamplePanelsTest, AnExitBridgeOrShopOutOfTheRoadsReachGivesTheRoadsPriceOrABlank)
 {
     const auto strings = std::make_unique<cGameStrings>();
@@ -397,9 +398,9 @@ TEST_F(SamplePanelsTest, AnExitBridgeOrShopOutOfTheRoadsReachGivesTheRoadsPriceO
         const char* saying;
     } const cases[] = {{"the exit bridge, a road bed to the player's roads", bridge, 0, true, "road"},
                        {"the exit bridge, water without its bridge road", bridge, 10, false, nullptr},
-                       {"the exit bridge, the player's road to it being built", bridge, 8, false, "road_being_built"},
+                       {"the exit bridge, the player's road to it being built", bridge, 8, false, nullptr},
                        {"a shop, a road bed to the player's roads", shop, 0, true, "road"},
-                       {"a shop, the player's road to it being built", shop, 8, false, "road_being_built"}};
+                       {"a shop, the player's road to it being built", shop, 8, false, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         play(twoPoints("300,300", c.arcType, c.piece.text), "1600,600");
@@ -420,9 +421,9 @@ TEST_F(SamplePanelsTest, AnExitBridgeOrShopOutOfTheRoadsReachGivesTheRoadsPriceO
 }
 
 // Raiders break a road far from the exit bridge and cut it off: its panel
-// gives the price of mending the way, and once the mend is ordered it says
-// the road is being built, not that no road can reach it.
-TEST_F(SamplePanelsTest, AnExitBridgeCutOffByABrokenRoadSaysWhatItsMendCostsThenThatItIsOnItsWay)
+// gives the price of mending the way, and once the mend is ordered, with
+// nothing left to pay, the building's blank text.
+TEST_F(SamplePanelsTest, AnExitBridgeCutOffByABrokenRoadSaysWhatItsMendCostsThenNothing)
 {
     const auto strings = std::make_unique<cGameStrings>();
     play(threePoints("500,300", 1, camp(R"(Wood="16" Stone="6")", false) + exitBridge("500,300", 2, kShortTimes)),
@@ -434,7 +435,11 @@ TEST_F(SamplePanelsTest, AnExitBridgeCutOffByABrokenRoadSaysWhatItsMendCostsThen
     const cTipPanel& panel = *tipPanelOf(bridge);
     auto look = [&](const char* saying, bool priced) {
         ASSERT_TRUE(restOn(level().getPoint(2).position, panel));
-        EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(saying));
+        const std::wstring said = panel.getPriceText()->getString();
+        if (saying)
+            EXPECT_EQ(said, strings->getString(saying));
+        else
+            EXPECT_EQ(said.find_first_not_of(L' '), std::wstring::npos) << "the building's blank";
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, priced);
         pointAway();
     };
@@ -447,7 +452,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeCutOffByABrokenRoadSaysWhatItsMendCostsThen
     level().getPoint(0).setArcType(1, inConstruction);
     level().getPoint(1).setArcType(0, inConstruction);
     level().generateConnectionMap();
-    look("road_being_built", false);
+    look(nullptr, false);
 }
 
 // The pointer resting on a way point the player's roads do not reach yet
