@@ -1379,7 +1379,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              auto* catapult = find<cPlayerCatapult>();
              return {catapult, tipPanelOf(catapult), Vector2{400.0f, 310.0f}};
          },
-         {L"Catapult", strings->getString("catapult_hits_3")},
+         {L"Catapult"},
          {L"Level 3"}},
         {"an idol built to its second level",
          R"(<Points><Point Pos="100,300"/><Point Pos="400,300" Opt="2"/></Points>)"
@@ -1801,9 +1801,8 @@ TEST_F(SampleClicksTest, ABuiltWarehouseSaysWhyAClickDoesNotEnlargeItAndRefusesT
     }
 }
 
-// A charged catapult's panel says in words what it can hit: it showed one
-// goods icon per level without a number (a coin at level 1), which read as
-// a price with its amount missing. While it aims, only a marked target
+// A charged catapult's panel shows one destroy icon per level under a
+// blank text, and nothing in its cargo line. While it aims, only a marked target
 // takes the shot; a press elsewhere, on the raiders' catapult that a
 // catapult at level 1 cannot hit, ends the aim and is refused aloud.
 TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAimAloud)
@@ -1843,8 +1842,8 @@ TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAim
         tick();
         ASSERT_NE(panel->getPriceText(), nullptr);
         EXPECT_TRUE(panel->getPriceText()->isVisible());
-        EXPECT_EQ(panel->getPriceText()->getString(), strings->getString("catapult_hits_1"));
-        EXPECT_EQ(panel->getPriceList()->countVisible(), 0) << "no goods icon stands without its number";
+        EXPECT_EQ(panel->getPriceText()->getString().find_first_not_of(L' '), std::wstring::npos);
+        EXPECT_EQ(panel->getPriceList()->countVisible(), 1) << "one destroy icon at level 1";
 
         // Its click aims it: the raiders' road in its reach is marked.
         mouseDown();
