@@ -1345,8 +1345,8 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
          bed(building(eLevelObjectType::Warehouse, 0)),
          [this]() -> Scene {
              // The pointer on the site plans the road, a click orders it:
-             // the panel says the road is being built, and no "Stored/room:"
-             // heads those words, as if they were the figures it introduces.
+             // the panel asks for no road any more, and no "Stored/room:"
+             // heads figures that are not there.
              registerGameMakers();
              level().setProductCount(21, 1);
              level().updateGlobalResources(true);
@@ -1360,8 +1360,8 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              pointAway();
              return {warehouse, panel, Vector2{400.0f, 310.0f}};
          },
-         {L"Warehouse", strings->getString("road_being_built")},
-         {L"Stored/room:"}},
+         {L"Warehouse"},
+         {L"Stored/room:", roads}},
         {"a built warehouse with no plan for its next level",
          road(building(eLevelObjectType::Warehouse, 1)),
          [this]() -> Scene {
