@@ -336,6 +336,7 @@ TEST_F(CatapultTest, ItsPanelTellsItsWorkItsMissingChargeAndADestroyIconPerLevel
     EXPECT_EQ(look().cargoText, L"Being improved");
     subject.onWorkerArrived();
     ASSERT_EQ(subject.getLevel(), 1);
+    subject.setPlayerConnected(true);
     Seen empty = look();
     EXPECT_EQ(empty.cargoText, L"Charge");
     EXPECT_EQ(empty.cargo, goods(5, 0, 0, 2, 0));
