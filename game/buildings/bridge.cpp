@@ -26,7 +26,6 @@
 #include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
-#include "game/units/marketTask.h"
 #include "game/widgets/awardEffect.h"
 #include "game/widgets/newControlEffect.h"
 
@@ -151,7 +150,6 @@ void cBridge::load(const Engine::iXmlNode& node)
         m_timeBar->hide();
     if (loadChild(node, "Clock", *m_clock))
         m_clock->hide();
-    m_clockOffset = m_clock->getPosition() - getPosition();
     loadChild(node, "DbgClock", *m_elapsedClock);
     if (loadChild(node, "Goods", *m_goods))
         m_goods->hide();
@@ -451,13 +449,9 @@ void cBridge::onClickToLoad()
 
 void cBridge::onClickToSend()
 {
-    // The caravan closes over its first load for a moment; a click then was
-    // lost in silence and had to be made again. It is carried out once the
-    // caravan is closed.
-    if (m_closing) {
-        m_sendWhenClosed = true;
+    // The caravan closes over its first load: the click does nothing then.
+    if (m_closing)
         return;
-    }
     const int32_t level = getLevel();
     if (isPlayerConnected() && isIdle() && level != 2) {
         if (canUpgrade()) {
@@ -766,13 +760,10 @@ void cBridge::update()
         if (m_closingTimeLeft <= 0.0f) {
             m_closing = false;
             m_caravan->setAnimTime(m_caravan->getAnimLength() - 0.01f);
-            if (std::exchange(m_sendWhenClosed, false))
-                onClickToSend();
         }
     }
     if (m_sending)
         ride(dt);
-    refreshHoverPanel();
 }
 
 void cBridge::updateView(bool hide)
@@ -846,43 +837,22 @@ void cBridge::getCargoInfo(sTipInfo& info)
     } else {
         info.m_amounts = sResources{};
         info.m_extraAmount = 0;
-        // The flag by the bridge is the level's result, and nothing else
-        // says so before the next level opens.
-        const char* earned = m_flag == eFlagKind::Gold     ? "golden_flag_earned"
-                             : m_flag == eFlagKind::Silver ? "silver_flag_earned"
-                             : m_flag == eFlagKind::Blue   ? "blue_flag_earned"
-                                                           : nullptr;
-        info.m_text = earned ? gameString(earned) + L"\n" + gameString("caravan_ready") : gameString("caravan_ready");
+        info.m_text = gameString("caravan_ready");
     }
     info.m_compareWithLevel = true;
 }
 
-int32_t cBridge::listShopPlans(sTipInfo& info, ePlanListing listing) const
+void cBridge::listShopPlans(sTipInfo& info) const
 {
     info.m_extAmounts.assign(kPlanCount, 0);
-    int32_t listed = 0;
-    const cLevel* level = activeLevel();
-    if (level)
-        for (int32_t plan = 0; plan < kPlanCount; ++plan) {
-            const auto* task = dynamic_cast<const cMarketTask*>(level->getMarketTaskByProduct(plan));
-            if (!task && !level->getMarketTaskByProduct(plan))
-                continue;
-            // A plan counts as bought once its price has reached the shop.
-            const bool paid = task && !task->getPendingOrders().empty();
-            if (paid == (listing == ePlanListing::OnTheirWay)) {
+    if (const cLevel* level = activeLevel()) {
+        for (int32_t plan = 0; plan < kPlanCount; ++plan)
+            if (level->getMarketTaskByProduct(plan))
                 info.m_extAmounts[static_cast<std::size_t>(plan)] = 1;
-                ++listed;
-            }
-        }
-    if (listing != ePlanListing::OnTheirWay && isGuardedExit(m_nextLevel)
-        && !(level && level->getProductCount(kGuardPlan) > 0) && info.m_extAmounts[kGuardPlan] == 0) {
-        info.m_extAmounts[kGuardPlan] = 1;
-        ++listed;
+        if (isGuardedExit(m_nextLevel) && level->getProductCount(kGuardPlan) <= 0)
+            info.m_extAmounts[kGuardPlan] = 1;
     }
-    info.m_hasExtAmounts = listed > 0;
-    if (listed == 0)
-        info.m_extAmounts.clear();
-    return listed;
+    info.m_hasExtAmounts = true;
 }
 
 void cBridge::getPriceInfo(sTipInfo& info)
@@ -893,19 +863,6 @@ void cBridge::getPriceInfo(sTipInfo& info)
         info.m_text = L" ";
         return;
     }
-    if (!isPlayerConnected()) {
-        // No road can be planned to it (water without its bridge road, a
-        // fence): without a word the panel would seem to ask nothing more.
-        if (info.m_amounts.getTotal(true) == 0)
-            info.m_text = gameString(whyUnreached());
-        return;
-    }
-    if (getLevel() != 1 || !isExitBlocked())
-        return;
-    // The pictures alone do not say what they ask for. A plan paid for is
-    // not the shop's to sell any more, but not the player's yet either.
-    if (listShopPlans(info, ePlanListing::ToBuy) > 0)
-        info.m_text = gameString("plans_in_shop");
-    else if (listShopPlans(info, ePlanListing::OnTheirWay) > 0)
-        info.m_text = gameString("plans_on_their_way");
+    if (isPlayerConnected() && getLevel() == 1 && isExitBlocked())
+        listShopPlans(info);
 }

@@ -105,10 +105,6 @@ public:
     // While a road is dragged onto it: the plan's price beside the pointer.
     void followPointer(const Vector2& pointer) override;
     bool isFollowingMouse() const;
-    // While the pointer rests on the bridge, its panel is filled again
-    // whenever what it would show has changed (a road laid, a step taken,
-    // goods come in): it must not go on asking for what is already there.
-    void refreshHoverPanel();
 
     // ---- The upgrade part: the steps ----
     bool createUpgradeGoals() override;
@@ -148,9 +144,6 @@ public:
     void setFlagState(const std::string& name);
     // Whether the time bar and the time left show now.
     bool isClockShown() const;
-    // The time left at its place beside the flag, moved back inside the
-    // screen's right edge where the bridge stands near it.
-    void keepClockOnScreen();
 
     // ---- Leaving ----
     // The shop still sells plans, or the way to level 12 needs plan 32.
@@ -205,11 +198,9 @@ private:
     static void tileEnter(Engine::cButtonPrototype* button);
     static void tileLeave(Engine::cButtonPrototype* button);
 
-    // Which of the shop's plans the panel lists: those still to buy, or
-    // those paid for whose price is on its way to the shop.
-    enum class ePlanListing { ToBuy, OnTheirWay };
-    // Lists them in the record's pictures; how many.
-    int32_t listShopPlans(sTipInfo& info, ePlanListing listing) const;
+    // The plans the level's shop still holds, and the guard's plan where
+    // the way on needs it, as the record's pictures (one entry per plan id).
+    void listShopPlans(sTipInfo& info) const;
 
     tTile* createBridgeTile();
     void dropBridgeTiles();
@@ -242,8 +233,6 @@ private:
     eFlagKind m_flag = eFlagKind::None;
     cProgressFloatExt* m_timeBar;
     Engine::cTextLine* m_clock;
-    // Where the layout puts the clock from the bridge.
-    Vector2 m_clockOffset{0.0f, 0.0f};
     Engine::cTextLine* m_elapsedClock;
     cLevelObject* m_carrier = nullptr;
     Vector2 m_farEnd{0.0f, 0.0f};
@@ -262,8 +251,6 @@ private:
     float m_screenMargin = 0.0f;
     bool m_closing = false;
     float m_closingTimeLeft = 0.0f;
-    // A click to send made while the caravan closed, carried out after.
-    bool m_sendWhenClosed = false;
     int32_t m_bridgeNumber = 0;
     Engine::cPicture* m_goods;
     int32_t m_cargoLevels = 0;
@@ -272,13 +259,4 @@ private:
     // Inside the bridge's own order: a step done at once completes after
     // the order is placed.
     bool m_placingOrder = false;
-    // What the panel showed at its last fill, by refreshHoverPanel.
-    struct sShownPanel {
-        sTipInfo cargo;
-        sTipInfo price;
-        sResources totals;
-        int32_t men = 0;
-    };
-    sShownPanel m_shownPanel;
-    sShownPanel currentPanel();
 };

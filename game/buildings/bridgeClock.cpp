@@ -11,7 +11,6 @@
 // stands and the flag at that moment is the level's.
 #include "game/buildings/bridge.h"
 
-#include "engine/media/renderDevice.h"
 #include "game/common/vector2.h"
 #include "engine/ui/button.h"
 #include "engine/ui/multiText.h"
@@ -105,26 +104,9 @@ void cBridge::initFlag()
     default:
         m_flag = eFlagKind::Blue;
         setFlagState("blue_flag");
-        // The panel names the flag it shows: the silver text left on a blue
-        // flag told the player a better flag than the level gives.
-        setTipText(*m_flagView, "blue_flag");
         m_flagOnTheWay = true;
         break;
     }
-}
-
-void cBridge::keepClockOnScreen()
-{
-    const Engine::iRenderDevice* device = Engine::getRenderDevice();
-    if (!device)
-        return;
-    // Drawn from its position rightward; a few pixels spare the frame.
-    constexpr float kMargin = 4.0f;
-    Vector2 place = getPosition() + m_clockOffset;
-    const float right = static_cast<float>(device->getWidth()) - kMargin;
-    if (place.x + m_clock->getTextWidth() > right)
-        place.x = right - m_clock->getTextWidth();
-    m_clock->setPosition(place);
 }
 
 void cBridge::runClock(float dt)
@@ -133,7 +115,6 @@ void cBridge::runClock(float dt)
     m_elapsedClock->setString(clockText(m_elapsed));
     if (!m_flagOnTheWay)
         updateClock();
-    keepClockOnScreen();
     m_flagView->addAnimationTime(dt);
 }
 
@@ -221,7 +202,6 @@ void cBridge::onSilverMissed()
     m_timeBar->hide();
     m_clock->hide();
     setFlagState("blue_flag");
-    setTipText(*m_flagView, "blue_flag");
     m_flagView->show();
     runFlag(flagPoint(), farEndOnMap(), 1, true);
 }

@@ -1,51 +1,12 @@
 // The exit bridge under the pointer: a road dragged onto it is announced
-// with "btn_hovered", the road's price follows the pointer while the plan
-// from the bridge's way point is shown, and the panel keeps up with what
-// the bridge still needs while the pointer rests on it.
+// with "btn_hovered", and the road's price follows the pointer while the
+// plan from the bridge's way point is shown.
 #include "game/buildings/bridge.h"
 
 #include "game/common/gameSounds.h"
 #include "game/common/vector2.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
-#include "game/level/levelTotals.h"
-
-namespace {
-
-bool sameRecord(const sTipInfo& a, const sTipInfo& b)
-{
-    return a.m_amounts == b.m_amounts && a.m_extraAmount == b.m_extraAmount && a.m_text == b.m_text
-        && a.m_compareWithLevel == b.m_compareWithLevel && a.m_showOnlyIcons == b.m_showOnlyIcons
-        && a.m_showWithPlus == b.m_showWithPlus && a.m_base == b.m_base && a.m_extAmounts == b.m_extAmounts
-        && a.m_hasExtAmounts == b.m_hasExtAmounts;
-}
-
-} // namespace
-
-cBridge::sShownPanel cBridge::currentPanel()
-{
-    sShownPanel shown;
-    getCargoInfo(shown.cargo);
-    getPriceInfo(shown.price);
-    // The panel marks what the level lacks against its totals.
-    if (const iLevelTotals* totals = getLevelTotals()) {
-        shown.totals = totals->getGlobalResources();
-        shown.men = totals->getMenCount();
-    }
-    return shown;
-}
-
-void cBridge::refreshHoverPanel()
-{
-    if (getButtonState() != Engine::eButtonState::Hover)
-        return;
-    sShownPanel now = currentPanel();
-    if (sameRecord(now.cargo, m_shownPanel.cargo) && sameRecord(now.price, m_shownPanel.price)
-        && now.totals == m_shownPanel.totals && now.men == m_shownPanel.men)
-        return;
-    m_shownPanel = std::move(now);
-    updateTip();
-}
 
 bool cBridge::isFollowingMouse() const
 {
@@ -56,8 +17,6 @@ bool cBridge::isFollowingMouse() const
 void cBridge::onMouseEnter()
 {
     cUpgradableBuilding::onMouseEnter();
-    // The panel is filled from these once the entry is through.
-    m_shownPanel = currentPanel();
     const iLevelView* screen = getLevelView();
     iRoadGesture* gesture = levelRoadGesture();
     if (!activeLevel() || !screen || screen->isCatapultAiming())

@@ -19,7 +19,6 @@
 
 #include <cmath>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -395,10 +394,7 @@ void cBuilding::getPriceInfo(sTipInfo& info)
     info.m_amounts.clear();
     info.m_extraAmount = 0;
     info.m_compareWithLevel = false;
-    // The road ordered to it is not laid yet: a click waits for it, and
-    // the panel says why rather than nothing.
-    const char* why = isPlayerConnected() ? nullptr : whyUnreached();
-    info.m_text = why && std::string_view(why) == "road_being_built" ? gameString(why) : std::wstring(L" ");
+    info.m_text = L" ";
 }
 
 const char* cBuilding::whyUnreached() const

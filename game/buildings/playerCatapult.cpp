@@ -524,30 +524,23 @@ void cPlayerCatapult::getCargoInfo(sTipInfo& info)
 {
     const cGameStrings* strings = getGameStrings();
     info.clear();
-    if (getLevel() == 0 && isIdle()) {
-        // A planned catapult's price line says what its click takes.
-        info.m_text = L" ";
-    } else if (!isIdle()) {
+    info.m_text = L" ";
+    if (getLevel() == 0 && isIdle())
+        return;
+    if (!isIdle()) {
         if (strings)
-            info.m_text = strings->getString(getLevel() == 0 ? "in_progress_of_building" : "in_progress_of_improvement");
+            info.m_text = strings->getString("in_progress_of_improvement");
     } else if (!isCharged()) {
         info.m_amounts = missingOf(getChargePrice(), getCharge());
         if (strings)
             info.m_text = strings->getString("charge_catapult");
-    } else {
-        // What it holds and what a click on it does now: only the marked
-        // targets take a shot, so the text says so before the player aims.
-        info.m_amounts = getCharge();
-        info.m_extraAmount = -1;
-        if (strings)
-            info.m_text = strings->getString(getCatapultState() == eCatapultState::Aiming ? "catapult_aiming"
-                                                                                          : "catapult_charged");
     }
 }
 
 void cPlayerCatapult::getPriceInfo(sTipInfo& info)
 {
     info.clear();
+    info.m_text = L" ";
     if (!isPlayerConnected()) {
         sResources price;
         const auto* planner = dynamic_cast<const iRoadPlanner*>(getWayPoint());
@@ -555,31 +548,12 @@ void cPlayerCatapult::getPriceInfo(sTipInfo& info)
             info.m_amounts = price;
             if (const cGameStrings* strings = getGameStrings())
                 info.m_text = strings->getString("road");
-        } else {
-            info.m_text = L" ";
         }
         return;
     }
-    if (getLevel() == 0) {
-        // Nothing is paid on placing it: the click that builds it takes
-        // this, with the men who raise it.
-        if (isIdle()) {
-            info.m_amounts = getUpgradePrice();
-            const int32_t men = getMenNeeded(kUpgradeGoalType);
-            info.m_extraAmount = men < 0 ? 0 : men;
-            info.m_compareWithLevel = true;
-            if (const cGameStrings* strings = getGameStrings())
-                info.m_text = strings->getString("build");
-        } else {
-            info.m_text = L" ";
-        }
-        return;
-    }
-    // What it can hit, one more kind of target with each level. Said in
-    // words: the panel's icons are the goods' pictures, and one per level
-    // drawn without a number read as a price with its amount missing.
-    static constexpr const char* kHits[] = {"catapult_hits_1", "catapult_hits_2", "catapult_hits_3"};
-    const int32_t level = std::clamp(getLevel(), 1, 3);
-    const cGameStrings* strings = getGameStrings();
-    info.m_text = strings ? std::wstring(strings->getString(kHits[level - 1])) : std::wstring(L" ");
+    // One destroy icon per level, in the list's first entries.
+    const int32_t icons = std::clamp(getLevel(), 0, kCargoTypeCount);
+    for (int32_t kind = 0; kind < icons; ++kind)
+        info.m_amounts.set(static_cast<eCargoType>(kind), 1);
+    info.m_base = m_destroyIconsOffset;
 }

@@ -506,13 +506,9 @@ void cUpgradableBuilding::setUpgradeButtonPrice(sTipInfo price)
 {
     if (!m_upgradeButton)
         return;
-    if (!isPlayerConnected()) {
-        const char* why = whyUnreached();
-        price.m_text = gameString(std::string_view(why) == "road_being_built" ? why : "upgrade_needs_road");
-    } else if (price.m_text.empty()) {
-        // An empty text would leave the panel's words as they were.
+    // An empty text would leave the panel's words as they were.
+    if (price.m_text.empty())
         price.m_text = L" ";
-    }
     m_upgradeButton->setPriceInfo(price);
 }
 

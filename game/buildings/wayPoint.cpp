@@ -161,11 +161,8 @@ std::string cWayPoint::updateOwnerState()
         name = with;
         m_arrangementOn = false;
     };
-    // The end of a fence or bridge the player has still to buy is his, but
-    // no road of his reaches it yet: in the look of a reached point it
-    // read as reached. Data without that look keeps the player's.
     if (m_hasPlayerGates || m_playerBridgeArcs)
-        replace(!isPlayerConnected() && findState("wp_planned") ? "wp_planned" : "wp_player");
+        replace("wp_player");
     if (m_hasEnemyGates || m_enemyBridgeArcs)
         replace("wp_enemy");
     if (m_roadBuilding || m_fenceBuilding)

@@ -106,7 +106,10 @@ TEST_F(BridgeTest, ARestoredBridgeWorksItsFlagOutAgainFromTheElapsedTime)
     }
 }
 
-TEST_F(BridgeTest, TheFlagsPanelNamesTheFlagTheLevelWouldEarnNow)
+// The flag's panel takes "golden_flag" in the gold phase and "silver_flag"
+// in the silver phase; the blue phase gives it no text of its own: it keeps
+// the silver phase's, or the layout's where the bridge starts blue.
+TEST_F(BridgeTest, TheFlagsPanelTakesTheGoldAndSilverPhasesTexts)
 {
     writeFile(dataDir() / "GameStrings.xml", R"(<GameStrings><Strings><String id="golden_flag" value="Gold"/>)"
                                              R"(<String id="silver_flag" value="Silver"/><String id="blue_flag" value="Blue"/>)"
@@ -126,7 +129,16 @@ TEST_F(BridgeTest, TheFlagsPanelNamesTheFlagTheLevelWouldEarnNow)
     EXPECT_EQ(caption->getString(), L"Silver");
     bridge.runClock(2.0f);
     ASSERT_EQ(bridge.getFlagKind(), eFlagKind::Blue);
-    EXPECT_EQ(caption->getString(), L"Blue") << "a blue flag is not called silver";
+    EXPECT_EQ(caption->getString(), L"Silver") << "the blue phase sets no text";
+
+    screen().clearLevel();
+    m_bridge = nullptr;
+    cBridge& late = buildBridge(R"(GoldTime="0" SilverTime="0")", kRecords, settings);
+    late.init();
+    ASSERT_EQ(late.getFlagKind(), eFlagKind::Blue);
+    auto* lateCaption = dynamic_cast<Engine::cMultiText*>(late.getFlagView()->getTipWidget(0));
+    ASSERT_NE(lateCaption, nullptr);
+    EXPECT_EQ(lateCaption->getString(), L"?") << "a bridge that starts blue keeps the layout's text";
 }
 
 TEST_F(BridgeTest, AGoldTimeOfNothingStartsInTheSilverPhase)

@@ -293,9 +293,11 @@ TEST_F(CatapultTest, ItsHighestLevelGrantsItsAwardAndEachFinishedLevelKeepsTheCh
     EXPECT_EQ(awards.given, std::vector<int32_t>{cPlayerCatapult::kAward});
 }
 
-// The panel over the catapult says at each stage what it costs or holds and
-// what a click on it does: a planned one is not empty, nor a loaded one.
-TEST_F(CatapultTest, ItsPanelTellsThePriceOfBuildingItThenItsWorkItsChargeAndTheAim)
+// The panel over the catapult: planned, a blank; at work, "being improved";
+// empty, "charge_catapult" with the charge still missing; charged or aiming,
+// a blank. Its price record holds one destroy icon per level, at the
+// layout's offset, with a blank text.
+TEST_F(CatapultTest, ItsPanelTellsItsWorkItsMissingChargeAndADestroyIconPerLevel)
 {
     writeFile(dataDir() / "GameStrings.xml",
               R"(<GameStrings><Strings><String id="build" value="Build"/>)"
@@ -324,27 +326,31 @@ TEST_F(CatapultTest, ItsPanelTellsThePriceOfBuildingItThenItsWorkItsChargeAndThe
     };
 
     Seen planned = look();
-    EXPECT_EQ(planned.priceText, L"Build") << "a planned catapult shows what the click that builds it takes";
-    EXPECT_EQ(planned.price, goods(0, 0, 1, 0, 0));
-    EXPECT_EQ(planned.men, 1);
     EXPECT_EQ(planned.cargoText, L" ");
+    EXPECT_EQ(planned.cargo, goods(0, 0, 0, 0, 0));
+    EXPECT_EQ(planned.priceText, L" ");
+    EXPECT_EQ(planned.price, goods(0, 0, 0, 0, 0)) << "no destroy icon at level 0";
+    EXPECT_EQ(planned.men, 0);
 
     subject.setUpgrading();
-    EXPECT_EQ(look().cargoText, L"Being built");
+    EXPECT_EQ(look().cargoText, L"Being improved");
     subject.onWorkerArrived();
     ASSERT_EQ(subject.getLevel(), 1);
+    subject.setPlayerConnected(true);
     Seen empty = look();
     EXPECT_EQ(empty.cargoText, L"Charge");
     EXPECT_EQ(empty.cargo, goods(5, 0, 0, 2, 0));
+    EXPECT_EQ(empty.priceText, L" ");
+    EXPECT_EQ(empty.price, goods(1, 0, 0, 0, 0)) << "one destroy icon at level 1";
 
     subject.setStoneCharge(2);
     subject.getCharge().set(eCargoType::Money, 5);
     subject.setCatapultState(eCatapultState::Charged);
     Seen loaded = look();
-    EXPECT_EQ(loaded.cargoText, L"Click to aim");
-    EXPECT_EQ(loaded.cargo, goods(5, 0, 0, 2, 0)) << "what it holds for the next shot";
+    EXPECT_EQ(loaded.cargoText, L" ");
+    EXPECT_EQ(loaded.cargo, goods(0, 0, 0, 0, 0));
     subject.startAiming();
-    EXPECT_EQ(look().cargoText, L"Click a marked target");
+    EXPECT_EQ(look().cargoText, L" ");
 }
 
 } // namespace

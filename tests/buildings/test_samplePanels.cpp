@@ -44,6 +44,7 @@
 #include <cwctype>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -269,20 +270,18 @@ TEST_F(SamplePanelsTest, RestingOnTheExitBridgesFlagNamesTheFlagTheLevelWouldEar
     EXPECT_EQ(captionOf(panel), golden);
 }
 
-// Once the caravan is sent, the exit bridge's panel says which flag the level
-// earned: the flag by the bridge is the level's result, and the next level
-// opens with no word of it.
-TEST_F(SamplePanelsTest, AFinishedExitBridgeSaysWhichFlagTheLevelEarned)
+// Once the caravan is sent, the exit bridge's panel says "caravan_ready",
+// whichever flag the level earned: the flag by the bridge shows that.
+TEST_F(SamplePanelsTest, AFinishedExitBridgeSaysACaravanReadyWhicheverFlagItEarned)
 {
     const auto strings = std::make_unique<cGameStrings>();
     struct Case {
         float seconds;
         eFlagKind flag;
-        const char* earned;
-    } const cases[] = {{10.0f, eFlagKind::Gold, "golden_flag_earned"},
-                       {70.0f, eFlagKind::Silver, "silver_flag_earned"}};
+        const char* what;
+    } const cases[] = {{10.0f, eFlagKind::Gold, "a golden flag"}, {70.0f, eFlagKind::Silver, "a silver flag"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.earned);
+        SCOPED_TRACE(c.what);
         play(twoPoints("300,300", 1, exitBridge("300,300", 1, kShortTimes)), "1600,600");
         cBridge* bridge = shown<cBridge>();
         ASSERT_NE(bridge, nullptr);
@@ -296,8 +295,7 @@ TEST_F(SamplePanelsTest, AFinishedExitBridgeSaysWhichFlagTheLevelEarned)
         ASSERT_EQ(bridge->getLevel(), 2);
         const cTipPanel& panel = *tipPanelOf(bridge);
         ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
-        EXPECT_EQ(panel.getCargoText()->getString(),
-                  strings->getString(c.earned) + L"\n" + strings->getString("caravan_ready"));
+        EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("caravan_ready"));
         moveMouse(10, 10);
         // A golden flag's comets go out as the caravan rides; their glows
         // end by themselves.
@@ -310,8 +308,8 @@ TEST_F(SamplePanelsTest, AFinishedExitBridgeSaysWhichFlagTheLevelEarned)
 }
 
 // The caravan closes over its first load for a moment. A click to send it
-// then is not lost: the caravan sets off once it is closed.
-TEST_F(SamplePanelsTest, AClickToSendWhileTheCaravanClosesIsCarriedOutOnceItIsClosed)
+// then does nothing, then or once it is closed; a click after that sends it.
+TEST_F(SamplePanelsTest, AClickToSendWhileTheCaravanClosesDoesNothing)
 {
     play(twoPoints("300,300", 1, camp(R"(Money="60" Wood="24")") + exitBridge("300,300", 1, kShortTimes, "", "")));
     cBridge* bridge = shown<cBridge>();
@@ -326,7 +324,9 @@ TEST_F(SamplePanelsTest, AClickToSendWhileTheCaravanClosesIsCarriedOutOnceItIsCl
     EXPECT_TRUE(bridge->isIdle()) << "nothing sets off while the caravan closes";
     ASSERT_TRUE(tickUntil([bridge] { return !bridge->isClosing(); }, 300));
     tick();
-    EXPECT_TRUE(!bridge->isIdle() || bridge->getLevel() == 2) << "the click made while it closed sends it";
+    EXPECT_TRUE(bridge->isIdle() && bridge->getLevel() == 1) << "the click made while it closed is not kept";
+    bridge->onClickToSend();
+    EXPECT_TRUE(!bridge->isIdle() || bridge->getLevel() == 2) << "a click once it is closed sends it";
     // The comets of the ride end themselves.
     for (int i = 0; i < 200; ++i)
         tick();
@@ -335,10 +335,10 @@ TEST_F(SamplePanelsTest, AClickToSendWhileTheCaravanClosesIsCarriedOutOnceItIsCl
 }
 
 // An exit bridge held shut by the plans its level's shop still sells: its
-// panel says what its pictures ask for and shows each plan once, in the
-// look of the shop's plan button; a click on it answers by making the shop
-// pulse, which shows where the plans are.
-TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansNamesThemAndAClickPointsAtTheShop)
+// panel shows each plan once, in the look of the shop's plan button, under
+// the building's blank price text; a click on it answers by making the
+// shop pulse, which shows where the plans are.
+TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansShowsThemAndAClickPointsAtTheShop)
 {
     const auto strings = std::make_unique<cGameStrings>();
     play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="300,450"/></Points>)"
@@ -359,8 +359,8 @@ TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansNamesThemAndAClickPoints
     const cTipPanel& panel = *withTip;
     ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
     ASSERT_NE(panel.getPriceText(), nullptr);
-    EXPECT_TRUE(panel.getPriceText()->isVisible());
-    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("plans_in_shop"));
+    EXPECT_EQ(panel.getPriceText()->getString().find_first_not_of(L' '), std::wstring::npos)
+        << "the plans' pictures come with the building's blank text";
     const cPriceList* plans = panel.getPriceListExt();
     ASSERT_NE(plans, nullptr);
     EXPECT_EQ(plans->countVisible(), 1) << "the idol's plan, and nothing else";
@@ -377,12 +377,11 @@ TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansNamesThemAndAClickPoints
 }
 
 // A piece the player's roads do not reach, the exit bridge or a shop: its
-// panel gives the road that would join it, with its price; where no road
-// can be planned to it (the water between still lacks its bridge road) it
-// says so instead of seeming to ask for nothing more than the caravan's
-// load; once the road to it is ordered, a click on it still opens nothing,
-// and its panel says the road is on its way instead of a blank.
-TEST_F(SamplePanelsTest, AnExitBridgeOrShopOutOfTheRoadsReachGivesTheRoadsPriceOrSaysWhyNot)
+// panel gives the road that would join it, with its price under "road";
+// where no road can be planned to it (the water between still lacks its
+// bridge road), or once the road to it is ordered, its price text is the
+// building's blank, with no price.
+TEST_F(SamplePanelsTest, AnExitBridgeOrShopOutOfTheRoadsReachGivesTheRoadsPriceOrABlank)
 {
     const auto strings = std::make_unique<cGameStrings>();
     struct Piece {
@@ -398,10 +397,10 @@ TEST_F(SamplePanelsTest, AnExitBridgeOrShopOutOfTheRoadsReachGivesTheRoadsPriceO
         bool priced;
         const char* saying;
     } const cases[] = {{"the exit bridge, a road bed to the player's roads", bridge, 0, true, "road"},
-                       {"the exit bridge, water without its bridge road", bridge, 10, false, "bridge_not_reached"},
-                       {"the exit bridge, the player's road to it being built", bridge, 8, false, "road_being_built"},
+                       {"the exit bridge, water without its bridge road", bridge, 10, false, nullptr},
+                       {"the exit bridge, the player's road to it being built", bridge, 8, false, nullptr},
                        {"a shop, a road bed to the player's roads", shop, 0, true, "road"},
-                       {"a shop, the player's road to it being built", shop, 8, false, "road_being_built"}};
+                       {"a shop, the player's road to it being built", shop, 8, false, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         play(twoPoints("300,300", c.arcType, c.piece.text), "1600,600");
@@ -411,16 +410,20 @@ TEST_F(SamplePanelsTest, AnExitBridgeOrShopOutOfTheRoadsReachGivesTheRoadsPriceO
         const cTipPanel& panel = *tipPanelOf(piece);
         ASSERT_TRUE(restOn(level().getPoint(1).position, panel));
         ASSERT_NE(panel.getPriceText(), nullptr);
-        EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(c.saying));
+        const std::wstring said = panel.getPriceText()->getString();
+        if (c.saying)
+            EXPECT_EQ(said, strings->getString(c.saying));
+        else
+            EXPECT_EQ(said.find_first_not_of(L' '), std::wstring::npos) << "the building's blank";
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
         endCase();
     }
 }
 
 // Raiders break a road far from the exit bridge and cut it off: its panel
-// gives the price of mending the way, and once the mend is ordered it says
-// the road is being built, not that no road can reach it.
-TEST_F(SamplePanelsTest, AnExitBridgeCutOffByABrokenRoadSaysWhatItsMendCostsThenThatItIsOnItsWay)
+// gives the price of mending the way, and once the mend is ordered, with
+// nothing left to pay, the building's blank text.
+TEST_F(SamplePanelsTest, AnExitBridgeCutOffByABrokenRoadSaysWhatItsMendCostsThenNothing)
 {
     const auto strings = std::make_unique<cGameStrings>();
     play(threePoints("500,300", 1, camp(R"(Wood="16" Stone="6")", false) + exitBridge("500,300", 2, kShortTimes)),
@@ -432,7 +435,11 @@ TEST_F(SamplePanelsTest, AnExitBridgeCutOffByABrokenRoadSaysWhatItsMendCostsThen
     const cTipPanel& panel = *tipPanelOf(bridge);
     auto look = [&](const char* saying, bool priced) {
         ASSERT_TRUE(restOn(level().getPoint(2).position, panel));
-        EXPECT_EQ(panel.getPriceText()->getString(), strings->getString(saying));
+        const std::wstring said = panel.getPriceText()->getString();
+        if (saying)
+            EXPECT_EQ(said, strings->getString(saying));
+        else
+            EXPECT_EQ(said.find_first_not_of(L' '), std::wstring::npos) << "the building's blank";
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, priced);
         pointAway();
     };
@@ -445,7 +452,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeCutOffByABrokenRoadSaysWhatItsMendCostsThen
     level().getPoint(0).setArcType(1, inConstruction);
     level().getPoint(1).setArcType(0, inConstruction);
     level().generateConnectionMap();
-    look("road_being_built", false);
+    look(nullptr, false);
 }
 
 // The pointer resting on a way point the player's roads do not reach yet
@@ -580,10 +587,10 @@ TEST_F(SamplePanelsTest, OverlappingObjectsShowOnePanelAtATime)
 }
 
 // The pointer rests on an exit bridge that no road reaches yet: its panel
-// gives the price of the roads still to lay. Once the last road is laid,
-// the panel under the resting pointer no longer asks for it: it shows what
-// the caravan needs now, without the pointer having to leave and come back.
-TEST_F(SamplePanelsTest, AnExitBridgesPanelKeepsUpWhileThePointerRestsOnIt)
+// gives the price of the roads still to lay. The panel is filled when the
+// pointer enters: laid while the pointer rests, the last road leaves it as
+// it was; the next entry fills it with what the caravan needs now.
+TEST_F(SamplePanelsTest, AnExitBridgesPanelIsFilledWhenThePointerEnters)
 {
     const auto strings = std::make_unique<cGameStrings>();
     play(threePoints("500,300", 0, camp() + exitBridge("500,300", 2)), "1600,600");
@@ -602,15 +609,16 @@ TEST_F(SamplePanelsTest, AnExitBridgesPanelKeepsUpWhileThePointerRestsOnIt)
     level().getPoint(2).setArcType(1, static_cast<int32_t>(eArcType::PlayerRoad));
     level().updateConnections(false);
     ASSERT_TRUE(bridge->isPlayerConnected());
-    // The road's price goes; the caravan's load asked now stays.
-    EXPECT_TRUE(tickUntil(
-        [&] {
-            return panel.getPriceText()->getString() != strings->getString("road")
-                && panel.getPriceList()->countVisible() == 0;
-        },
-        30))
-        << "the panel still asks for the road that is laid";
+    for (int frame = 0; frame < 30; ++frame)
+        tick();
     EXPECT_TRUE(panel.getTipState() == cTipPanel::eTipState::Wanted && panel.getAlpha() >= 1.0f);
+    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("road")) << "filled on the entry only";
+
+    // A new entry fills it anew: the road's price goes, the load stays.
+    pointAway();
+    ASSERT_TRUE(restOn(level().getPoint(2).position, panel));
+    EXPECT_NE(panel.getPriceText()->getString(), strings->getString("road"));
+    EXPECT_EQ(panel.getPriceList()->countVisible(), 0);
     EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("load_caravan"));
     EXPECT_EQ(panel.getCargoList()->getRequired(0), 10) << "the first load's coins";
     pointAway();
@@ -1290,7 +1298,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              exit->finishUpgradeNow();
              return {exit, tipPanelOf(exit), Vector2{400.0f, 300.0f}};
          },
-         {strings->getString("silver_flag_earned")},
+         {strings->getString("caravan_ready")},
          {}},
         {"a sawmill out of the roads' reach",
          bed(building(eLevelObjectType::WoodMill, 1)),
@@ -1338,8 +1346,8 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
          bed(building(eLevelObjectType::Warehouse, 0)),
          [this]() -> Scene {
              // The pointer on the site plans the road, a click orders it:
-             // the panel says the road is being built, and no "Stored/room:"
-             // heads those words, as if they were the figures it introduces.
+             // the panel asks for no road any more, and no "Stored/room:"
+             // heads figures that are not there.
              registerGameMakers();
              level().setProductCount(21, 1);
              level().updateGlobalResources(true);
@@ -1353,8 +1361,8 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              pointAway();
              return {warehouse, panel, Vector2{400.0f, 310.0f}};
          },
-         {L"Warehouse", strings->getString("road_being_built")},
-         {L"Stored/room:"}},
+         {L"Warehouse"},
+         {L"Stored/room:", roads}},
         {"a built warehouse with no plan for its next level",
          road(building(eLevelObjectType::Warehouse, 1)),
          [this]() -> Scene {
@@ -1372,7 +1380,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              auto* catapult = find<cPlayerCatapult>();
              return {catapult, tipPanelOf(catapult), Vector2{400.0f, 310.0f}};
          },
-         {L"Catapult", strings->getString("catapult_hits_3")},
+         {L"Catapult"},
          {L"Level 3"}},
         {"an idol built to its second level",
          R"(<Points><Point Pos="100,300"/><Point Pos="400,300" Opt="2"/></Points>)"
@@ -1564,16 +1572,12 @@ TEST_F(SampleClicksTest, APaleRoadNoRoadReachesTakesNoPointerUntilARoadReachesIt
     }
 }
 
-// The caravan's second load and the shop's plans it waits for are known
-// from the first rest on the bridge, under "Then:", beside each other and
-// asking nothing yet; once a plan is paid for, the loaded caravan's panel
-// says its price is on its way instead of asking to buy it again.
-// The time left stands beside the exit bridge's flag; where the bridge
-// stands at the screen's right edge it moves back inside it rather than
-// lose its last figure past the edge, and away from the edge it keeps its
-// place.
-TEST_F(SamplePanelsTest, TheExitBridgesClockStaysWhollyOnTheScreen)
+// The time left stands at its place beside the exit bridge's flag, the
+// layout's offset from the bridge, wherever the bridge stands on the
+// screen, at its right edge too.
+TEST_F(SamplePanelsTest, TheExitBridgesClockStandsAtItsPlaceBesideTheBridge)
 {
+    std::optional<Vector2> offset;
     for (const float x : {400.0f, 770.0f, 795.0f}) {
         SCOPED_TRACE("bridge at " + std::to_string(x));
         const std::string at = std::to_string(x) + ",300";
@@ -1584,12 +1588,12 @@ TEST_F(SamplePanelsTest, TheExitBridgesClockStaysWhollyOnTheScreen)
         bridge->runClock(1.0f);
         ASSERT_TRUE(bridge->getClock()->isVisible()) << "the clock shows";
         tick();
-        sBox clock{};
-        ASSERT_TRUE(drawnExtent(*bridge->getClock(), clock));
-        EXPECT_LE(clock.right, 800.0f) << "the clock's last figure past the screen's edge";
-        if (x < 500.0f) {
-            EXPECT_GT(clock.left, bridge->getPosition().x) << "away from the edge it stands right of the bridge";
-        }
+        const Vector2 now = bridge->getClock()->getPosition() - bridge->getPosition();
+        if (!offset)
+            offset = now;
+        EXPECT_FLOAT_EQ(now.x, offset->x);
+        EXPECT_FLOAT_EQ(now.y, offset->y);
+        EXPECT_GT(now.x, 0.0f) << "right of the bridge";
         screen().clearLevel();
         endTick();
     }
@@ -1639,7 +1643,10 @@ TEST_F(SamplePanelsTest, AnExitBridgeWaitingForItsFirstLoadAsksForThatLoadAlone)
     }
 }
 
-TEST_F(SamplePanelsTest, ALoadedExitBridgeListsThePlansStillToBuyAndAPlanPaidForIsOnItsWay)
+// Loaded, the exit bridge lists every plan the level's shop still holds:
+// one paid for whose price is still on its way to the shop is held there
+// until it arrives, and stays in the list, under the same blank text.
+TEST_F(SamplePanelsTest, ALoadedExitBridgeListsEveryPlanTheShopStillHoldsPaidForOrNot)
 {
     const auto strings = std::make_unique<cGameStrings>();
     play(threePoints("560,300", 1, camp() + shopSelling("300,300", 1, kIdolPlan) + exitBridge("560,300", 2)),
@@ -1665,8 +1672,12 @@ TEST_F(SamplePanelsTest, ALoadedExitBridgeListsThePlansStillToBuyAndAPlanPaidFor
     bridge->finishUpgradeNow();
     ASSERT_EQ(bridge->getLevel(), 1);
     ASSERT_TRUE(tickUntil([bridge] { return !bridge->isClosing(); }, 300));
+    const auto blank = [&panel] {
+        return panel.getPriceText()->getString().find_first_not_of(L' ') == std::wstring::npos;
+    };
     ASSERT_TRUE(rest());
-    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("plans_in_shop"));
+    EXPECT_TRUE(blank());
+    EXPECT_EQ(plans->countVisible(), 1) << "the plan the shop sells";
 
     // Paid for: the coins walk to the shop.
     cMarketTask* plan = shop->getTasks().count("idolPlan") ? shop->getTasks().at("idolPlan") : nullptr;
@@ -1674,9 +1685,10 @@ TEST_F(SamplePanelsTest, ALoadedExitBridgeListsThePlansStillToBuyAndAPlanPaidFor
     ASSERT_TRUE(tickUntil([plan] { return plan->canStart(); }, 300));
     ASSERT_TRUE(plan->createUpgradeGoals());
     ASSERT_EQ(level().getProductCount(26), 0) << "a plan counts once its price has reached the shop";
+    ASSERT_TRUE(level().getMarketTaskByProduct(26)) << "the shop holds the plan until it arrives";
     ASSERT_TRUE(rest());
-    EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("plans_on_their_way"));
-    EXPECT_EQ(plans->countVisible(), 1) << "the plan on its way";
+    EXPECT_TRUE(blank());
+    EXPECT_EQ(plans->countVisible(), 1) << "the plan paid for, still the shop's";
     EXPECT_TRUE(plans->getEntry(26)->isVisible());
     pointAway();
 }
@@ -1788,9 +1800,8 @@ TEST_F(SampleClicksTest, ABuiltWarehouseTakesNoClickAndShowsItsGoodsUnderABlankL
     }
 }
 
-// A charged catapult's panel says in words what it can hit: it showed one
-// goods icon per level without a number (a coin at level 1), which read as
-// a price with its amount missing. While it aims, only a marked target
+// A charged catapult's panel shows one destroy icon per level under a
+// blank text, and nothing in its cargo line. While it aims, only a marked target
 // takes the shot; a press elsewhere, on the raiders' catapult that a
 // catapult at level 1 cannot hit, ends the aim without a sound.
 TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAimInSilence)
@@ -1830,8 +1841,8 @@ TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAim
         tick();
         ASSERT_NE(panel->getPriceText(), nullptr);
         EXPECT_TRUE(panel->getPriceText()->isVisible());
-        EXPECT_EQ(panel->getPriceText()->getString(), strings->getString("catapult_hits_1"));
-        EXPECT_EQ(panel->getPriceList()->countVisible(), 0) << "no goods icon stands without its number";
+        EXPECT_EQ(panel->getPriceText()->getString().find_first_not_of(L' '), std::wstring::npos);
+        EXPECT_EQ(panel->getPriceList()->countVisible(), 1) << "one destroy icon at level 1";
 
         // Its click aims it: the raiders' road in its reach is marked.
         mouseDown();

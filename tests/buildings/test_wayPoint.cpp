@@ -129,9 +129,10 @@ TEST_F(WayPointTest, GatesStandWhereAFenceLinePassesAndMenOpenThem)
     }
 }
 
-// The end of a fence line still to buy is the player's, but until a road of
-// his reaches it, it must not look like a point his roads reach.
-TEST_F(WayPointTest, AnUnreachedEndOfAPlannedFenceLooksPlannedAndAReachedOneThePlayers)
+// The end of a fence line still to buy takes the player's look, reached by
+// his roads or not: a way point's looks are those of its owners, and data
+// with a look of another name does not change that.
+TEST_F(WayPointTest, AnEndOfAPlannedFenceLooksThePlayersReachedOrNot)
 {
     writeFile(dataDir() / "GameLogic/WayPoint.xml",
               R"(<WayPoint arrangement_radius="15" distance_to_gates="7"><States>)"
@@ -141,7 +142,7 @@ TEST_F(WayPointTest, AnUnreachedEndOfAPlannedFenceLooksPlannedAndAReachedOneTheP
     build(R"(<Arc p1="0" p2="1" Type="5"/><Arc p1="1" p2="2" Type="0"/>)");
     cWayPoint& end = wayPoint(0);
     end.updateView(false);
-    EXPECT_EQ(end.updateOwnerState(), "wp_planned");
+    EXPECT_EQ(end.updateOwnerState(), "wp_player");
     level().getPoint(0).setPlayerConnected(true);
     end.updateConnection();
     EXPECT_EQ(end.updateOwnerState(), "wp_player");

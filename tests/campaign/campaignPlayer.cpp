@@ -453,10 +453,8 @@ int32_t CampaignPlayer::crossExitBridge(const std::function<bool()>& beforeLeavi
         ADD_FAILURE() << "level " << current << ": the open exit bridge shows no panel when pointed at";
     else if (!tipSaysIt()) {
         const std::wstring said = panel.getCargoText()->getString();
-        EXPECT_TRUE(said.ends_with(L"Click to follow the caravan"))
+        EXPECT_EQ(said, L"Click to follow the caravan")
             << "level " << current << ": the open bridge's panel does not say that a click follows the caravan";
-        EXPECT_NE(said.find(L" flag is yours."), std::wstring::npos)
-            << "level " << current << ": the open bridge's panel does not say which flag the level earned";
     }
     clickView(exit->getBridgeTiles()[1]);
     if (!waitUntil(

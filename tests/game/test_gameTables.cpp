@@ -242,8 +242,7 @@ TEST_F(GameTablesTest, TheShippedTablesHoldEveryNameTheGameUses)
                           "load_caravan", "send_caravan", "caravan_ready", "loading",
                           "sending",      "golden_flag",  "silver_flag",  "blue_flag",    "not_enough",
                           "replay",       "sure_exit",    "sure_replay",  "go_back",
-                          "load_caravan_question", "golden_flag_earned", "silver_flag_earned",
-                          "blue_flag_earned"};
+                          "load_caravan_question"};
     for (const char* key : keys)
         EXPECT_FALSE(m_strings->getString(key).empty()) << key;
 }
