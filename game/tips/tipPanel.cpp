@@ -192,9 +192,6 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
     }
     m_extraWidgets.clear();
     m_rowLabels.clear();
-    m_reason = nullptr;
-    m_reasonWords.clear();
-    m_reasonShown = false;
     m_hasCargo = m_hasPrice = m_hasPriceListExt = false;
 
     if (const Engine::iXmlNode* tip = child(ownerNode, "Tip")) {
@@ -265,9 +262,7 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
             bindRowLabels(*texts, loaded);
         }
         loadGroup("Pics", [&]() -> Engine::cControl* { return new Engine::cPicture(&m_owner); });
-        const std::size_t multiTextsFrom = m_extraWidgets.size();
         loadGroup("MultiTexts", [&]() -> Engine::cControl* { return new Engine::cMultiText(&m_owner); });
-        findReason(child(*tip, "MultiTexts"), multiTextsFrom);
     }
 
     for (Engine::cControl* widget : m_tipWidgets)
@@ -494,8 +489,6 @@ void cTipPanel::update()
         m_tipState = eTipState::NotWanted;
     if (m_tipState == eTipState::Wanted && !isUnderCursor())
         m_tipState = eTipState::NotWanted;
-    if (m_tipState == eTipState::NotWanted)
-        dropReason();
 
     const float dt = Engine::scaledFrameTime();
     const bool wanted = m_tipState == eTipState::Wanted;
@@ -533,7 +526,6 @@ void cTipPanel::update()
 
 void cTipPanel::onMouseEnter()
 {
-    dropReason();
     if (isTutorialTarget())
         return;
     m_requirementsMet = true;
@@ -547,7 +539,6 @@ void cTipPanel::onMouseEnter()
 void cTipPanel::onMouseLeave()
 {
     m_tipState = eTipState::NotWanted;
-    dropReason();
 }
 
 void cTipPanel::onRegister()
@@ -671,60 +662,8 @@ void cTipPanel::updateTip()
     refreshRowLabels();
 }
 
-Engine::cMultiText* cTipPanel::findMultiText(const Engine::iXmlNode* group, std::size_t from,
-                                             const char* name) const
-{
-    Engine::iXmlNode* wanted = nullptr;
-    if (!group || !group->getChild(name, wanted) || !wanted)
-        return nullptr;
-    std::size_t made = from;
-    for (uint32_t i = 0; i < group->getChildCount() && made < m_extraWidgets.size(); ++i) {
-        Engine::iXmlNode* element = nullptr;
-        if (!group->getChildAt(i, element) || !element)
-            continue;
-        if (element == wanted)
-            return dynamic_cast<Engine::cMultiText*>(m_extraWidgets[made]);
-        ++made;
-    }
-    return nullptr;
-}
-
-void cTipPanel::findReason(const Engine::iXmlNode* group, std::size_t from)
-{
-    m_reason = findMultiText(group, from, "Reason");
-    if (!m_reason)
-        return;
-    m_reasonWords = m_reason->getString();
-    m_reason->setString(std::wstring(), true);
-}
-
-bool cTipPanel::showReason()
-{
-    if (!m_reason)
-        return false;
-    m_reason->setString(m_reasonWords, true);
-    m_reasonShown = true;
-    // The player is looking at the button just clicked: no wait.
-    m_tipState = eTipState::Wanted;
-    m_waitLeft = 0.0f;
-    placeTip();
-    return true;
-}
-
-void cTipPanel::dropReason()
-{
-    if (!m_reasonShown)
-        return;
-    m_reasonShown = false;
-    m_reason->setString(std::wstring(), true);
-    placeTip();
-}
-
 void cTipPanel::onClick()
 {
-    // The reason answers this click: the hint would put the panel away.
-    if (m_reasonShown)
-        return;
     if (!m_hintShown && m_tipState == eTipState::Wanted && m_waitLeft == 0.0f && m_alpha >= 1.0f)
         showRequirementHint();
 }
