@@ -631,17 +631,6 @@ void cTipPanel::fillPriceTip(const sTipInfo& info)
         m_requirementsMet = false;
     m_priceList->setShowOnlyIcons(info.m_showOnlyIcons);
     m_priceList->setBase(info.m_base);
-    // Goods and pictures asked together share the row side by side, the
-    // goods first: each centred on the same place would cover the other.
-    const int32_t goods = m_priceList->countVisible();
-    const int32_t pictures = info.m_hasExtAmounts ? m_priceListExt->countVisible() : 0;
-    if (goods > 0 && pictures > 0) {
-        const float goodsWidth = static_cast<float>(goods) * m_priceList->getOffset().x;
-        const float picturesWidth = static_cast<float>(pictures) * m_priceListExt->getOffset().x;
-        m_priceList->setBase(info.m_base + Vector2{-picturesWidth / 2.0f, 0.0f});
-        m_priceListExt->setBase(info.m_base + Vector2{goodsWidth / 2.0f, 0.0f});
-        m_priceListExt->refresh();
-    }
     m_priceList->refresh();
 }
 

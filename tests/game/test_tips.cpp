@@ -671,6 +671,27 @@ TEST_F(Tips, AMenAmountOfZeroTakesTheLastEntryAndExtraEntriesRequireNothing)
     EXPECT_EQ(five.tipPanel().getCargoList()->getRequired(3), 4);
 }
 
+TEST_F(Tips, GoodsAndPlanPicturesAskedTogetherEachStandOnTheRecordsBase)
+{
+    cTips<cBuyButton>& button = makeButton(R"(<Tip><Price Offset="40,0">)" + entries(5)
+                                           + R"(</Price><PriceListExt Offset="40,0">)" + entries(2)
+                                           + "</PriceListExt></Tip>");
+    sTipInfo price;
+    price.m_amounts = {{10, 0, 5, 0, 0}};
+    price.m_hasExtAmounts = true;
+    price.m_extAmounts = {1, 1};
+    price.m_base = Vector2{12.0f, 3.0f};
+    button.setPriceInfo(price);
+    cTipPanel& panel = button.tipPanel();
+    panel.updateTip();
+    EXPECT_EQ(panel.getPriceList()->countVisible(), 2);
+    EXPECT_EQ(panel.getPriceListExt()->countVisible(), 2);
+    for (const cPriceList* list : {panel.getPriceList(), panel.getPriceListExt()}) {
+        EXPECT_FLOAT_EQ(list->getBase().x, 12.0f);
+        EXPECT_FLOAT_EQ(list->getBase().y, 3.0f);
+    }
+}
+
 TEST_F(Tips, TheHintShowsOnlyWhatThePanelLoaded)
 {
     // Nothing lacks in the price, but an additional price is never covered:
