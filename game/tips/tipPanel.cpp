@@ -693,26 +693,6 @@ void cTipPanel::showRequirementHint()
     m_hintShown = true;
 
     const bool priceMissing = convertToMissing(*m_priceList);
-    // What the owner still wants beyond goods (the plans the exit bridge
-    // waits for) lacks too: with the goods at hand the hint names that
-    // rather than saying "not enough" over an empty list.
-    bool extraMissing = false;
-    if (!priceMissing && m_hasPriceListExt)
-        for (int32_t i = 0; i < m_priceListExt->getCount() && !extraMissing; ++i)
-            extraMissing = m_priceListExt->getRequired(i) > 0;
-    if (extraMissing && hasWidget(m_priceText)) {
-        if (const cGameStrings* strings = getGameStrings())
-            m_priceText->setString(std::wstring(strings->getString("not_enough")), false);
-        m_priceText->show();
-        m_priceList->hide();
-        m_cargoText->hide();
-        m_cargoList->hide();
-        m_putAway = {m_priceList, m_cargoText, m_cargoList};
-        m_priceListExt->show();
-        m_priceListExt->refresh();
-        placeTip();
-        return;
-    }
     if (!priceMissing)
         convertToMissing(*m_cargoList);
     // Only a section that this panel loaded is shown: the other section
