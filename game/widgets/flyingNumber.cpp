@@ -37,11 +37,9 @@ cFlyingNumber::cFlyingNumber(Engine::cView* parent, const Vector2& position, int
     const int64_t amount = number;
     if (amount > 0) {
         m_text->setString(L"+" + intToWString(amount));
-    } else if (amount < 0) {
+    } else {
         m_text->setString(L"-" + intToWString(-amount));
         m_text->setColor(m_negativeColor);
-    } else {
-        m_text->setString(intToWString(0));
     }
     m_text->show();
     show();

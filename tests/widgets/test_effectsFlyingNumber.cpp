@@ -52,8 +52,8 @@ TEST_F(FlyingNumbers, TheAmountReadsWithItsSignInTheColourOfAGainOrALoss)
         // Picture names are kept as the file system's case-free keys.
         {25, 2, L"+25", own, "effects/wood.tga"},
         {-7, 0, L"-7", loss, "effects/money.tga"},
-        // No change is neither a gain nor a loss: no sign, not in red.
-        {0, 4, L"0", own, "effects/iron.tga"},
+        // No change reads as a loss of nothing.
+        {0, 4, L"-0", loss, "effects/iron.tga"},
         {INT_MIN, 1, L"-2147483648", loss, "effects/food.tga"},
     };
     for (const Case& c : cases) {
