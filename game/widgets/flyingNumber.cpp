@@ -84,10 +84,8 @@ void cFlyingNumber::update()
 {
     Engine::cPicture::update();
     const float dt = effectKeys::frameTime();
-    if (m_remaining <= 0.0f) {
-        Engine::cViewManager::queueDestroy(this);
+    if (m_remaining <= 0.0f)
         return;
-    }
     m_remaining -= dt;
     if (m_remaining <= 0.0f) {
         Engine::cViewManager::queueDestroy(this);

@@ -90,13 +90,16 @@ TEST_F(FlyingNumbers, ItRisesByTheFlyUpVectorAndFadesOutThenEndsInTheFrameAfterI
     EXPECT_TRUE(visibleControls().empty());
 }
 
-TEST_F(FlyingNumbers, ANumberThatCannotFlyEndsOnItsFirstUpdateInsteadOfStaying)
+TEST_F(FlyingNumbers, ANumberWithNoFlyUpTimeNeitherMovesNorFadesAndStays)
 {
     start(R"(fly_up_dir="0,-40" fly_up_time="0")");
     cFlyingNumber* number = fly(-4, 3);
     EXPECT_EQ(number->getVelocity(), (Vector2{0, 0}));
-    tick(50);
-    EXPECT_FALSE(Engine::cView::isAlive(number));
+    for (int frame = 0; frame < 40; ++frame)
+        tick(50);
+    ASSERT_TRUE(Engine::cView::isAlive(number));
+    EXPECT_EQ(number->getPosition(), (Vector2{205, 290}));
+    EXPECT_FLOAT_EQ(number->getAlpha(), 1.0f);
 }
 
 TEST_F(FlyingNumbers, ItStandsOneDepthAboveAControlParentAndAtTheFilesDepthOtherwise)
