@@ -112,6 +112,21 @@ TEST_F(FlyingNumbers, ItStandsOneDepthAboveAControlParentAndAtTheFilesDepthOther
     EXPECT_FLOAT_EQ(fly(1, 0, view)->getDeep(), 3.0f);
 }
 
+TEST_F(FlyingNumbers, ItsTextAndIconKeepTheDepthsTheirKeysGiveAgainstThePlate)
+{
+    writeData("Effects/FlyingNumber.xml", R"(<FlyingNumber Visible="1" Enable="1" deep="3" fly_up_time="1">)"
+                                          R"(<Number Visible="1" deep="2"/><Icons><Icon Visible="1" deep="7" size="16,16"/></Icons>)"
+                                          "</FlyingNumber>");
+    startEngine();
+    tick(20);
+    auto* control = keep(new Engine::cControl(nullptr));
+    control->setDeep(5);
+    cFlyingNumber* number = fly(1, 0, control);
+    EXPECT_FLOAT_EQ(number->getDeep(), 6.0f);
+    EXPECT_FLOAT_EQ(number->getText().getDeep(), 5.0f);
+    EXPECT_FLOAT_EQ(number->getIcon().getDeep(), 10.0f);
+}
+
 TEST_F(FlyingNumbers, AScatteredNumberLandsWithinTheRadiusTheSameWayForTheSameSeed)
 {
     start(R"(fly_up_time="1" random_radius="10")");
