@@ -294,7 +294,7 @@ void cTipPanel::placeTip()
 {
     const Vector2 anchor = m_owner.getPosition() + m_position;
     // Toward the screen centre: a coordinate on the centre line, or one
-    // that is not a number, counts as before it.
+    // that is not a number, counts as left of it or above it.
     const bool right = anchor.x > m_screenCentre.x;
     const bool below = anchor.y > m_screenCentre.y;
     m_corner = right ? (below ? UpLeft : DownLeft) : (below ? UpRight : DownRight);
