@@ -55,29 +55,6 @@ void closeTipOn(Engine::cView* button)
             tutorial->closeCurrentTip();
 }
 
-// A preview (an idol's or a catapult's, as the getter picks) waits for the
-// player's pick on some way point: only such a one, not one that is already
-// being built.
-bool offersPlace(cTacticMap& screen, cLevelObject* (iWayPoint::*placed)() const)
-{
-    for (cLevelObject* object : screen.getLevelModel().getObjectsOfType(eLevelObjectType::WayPoint)) {
-        const auto* wayPoint = dynamic_cast<const iWayPoint*>(object);
-        auto* unit = wayPoint ? dynamic_cast<cUpgradableUnit*>((wayPoint->*placed)()) : nullptr;
-        if (unit && unit->getLevel() == 0 && unit->isIdle())
-            return true;
-    }
-    return false;
-}
-
-// With no place offered a placement mode would only hang an icon on the
-// pointer: the click is refused aloud and the button's own panel says why.
-// Its tutorial step is no answer: it only says to click the button again.
-void refusePlacement(tPanelBuyButton* button)
-{
-    playGameSound("wrong_action");
-    button->tipPanel().showReason();
-}
-
 } // namespace
 
 cControlPanel::cControlPanel(Engine::cView* /*owner*/) : Engine::cBack(nullptr)
@@ -318,19 +295,8 @@ void cControlPanel::onIdolClick(Engine::cView* button)
     closeTipOn(button);
     cControlPanel* panel = panelOf(button);
     cTacticMap* screen = getTacticMap();
-    if (!panel || !screen)
-        return;
-    if (!panel->m_idolButton->isAffordable()) {
-        panel->showLack(panel->m_idolPrice, 0);
-        return;
-    }
-    screen->setIdolPlacementMode(true);
-    if (offersPlace(*screen, &iWayPoint::getIdol)) {
-        panel->m_idolButton->tipPanel().dropReason();
-        return;
-    }
-    screen->setIdolPlacementMode(false);
-    refusePlacement(panel->m_idolButton);
+    if (panel && screen && panel->m_idolButton->isAffordable())
+        screen->setIdolPlacementMode(true);
 }
 
 void cControlPanel::onCatapultClick(Engine::cView* button)
@@ -338,19 +304,8 @@ void cControlPanel::onCatapultClick(Engine::cView* button)
     closeTipOn(button);
     cControlPanel* panel = panelOf(button);
     cTacticMap* screen = getTacticMap();
-    if (!panel || !screen)
-        return;
-    if (!panel->m_catapultButton->isAffordable()) {
-        panel->showLack(panel->m_catapultPrice, 0);
-        return;
-    }
-    screen->setCatapultPlacementMode(true);
-    if (offersPlace(*screen, &iWayPoint::getCatapult)) {
-        panel->m_catapultButton->tipPanel().dropReason();
-        return;
-    }
-    screen->setCatapultPlacementMode(false);
-    refusePlacement(panel->m_catapultButton);
+    if (panel && screen && panel->m_catapultButton->isAffordable())
+        screen->setCatapultPlacementMode(true);
 }
 
 void useControlPanel()

@@ -192,9 +192,6 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
     }
     m_extraWidgets.clear();
     m_rowLabels.clear();
-    m_reason = nullptr;
-    m_reasonWords.clear();
-    m_reasonShown = false;
     m_hasCargo = m_hasPrice = m_hasPriceListExt = false;
 
     if (const Engine::iXmlNode* tip = child(ownerNode, "Tip")) {
@@ -265,9 +262,7 @@ void cTipPanel::loadTip(const Engine::iXmlNode& ownerNode)
             bindRowLabels(*texts, loaded);
         }
         loadGroup("Pics", [&]() -> Engine::cControl* { return new Engine::cPicture(&m_owner); });
-        const std::size_t multiTextsFrom = m_extraWidgets.size();
         loadGroup("MultiTexts", [&]() -> Engine::cControl* { return new Engine::cMultiText(&m_owner); });
-        findReason(child(*tip, "MultiTexts"), multiTextsFrom);
     }
 
     for (Engine::cControl* widget : m_tipWidgets)
@@ -299,7 +294,7 @@ void cTipPanel::placeTip()
 {
     const Vector2 anchor = m_owner.getPosition() + m_position;
     // Toward the screen centre: a coordinate on the centre line, or one
-    // that is not a number, counts as before it.
+    // that is not a number, counts as left of it or above it.
     const bool right = anchor.x > m_screenCentre.x;
     const bool below = anchor.y > m_screenCentre.y;
     m_corner = right ? (below ? UpLeft : DownLeft) : (below ? UpRight : DownRight);
@@ -494,8 +489,6 @@ void cTipPanel::update()
         m_tipState = eTipState::NotWanted;
     if (m_tipState == eTipState::Wanted && !isUnderCursor())
         m_tipState = eTipState::NotWanted;
-    if (m_tipState == eTipState::NotWanted)
-        dropReason();
 
     const float dt = Engine::scaledFrameTime();
     const bool wanted = m_tipState == eTipState::Wanted;
@@ -533,7 +526,6 @@ void cTipPanel::update()
 
 void cTipPanel::onMouseEnter()
 {
-    dropReason();
     if (isTutorialTarget())
         return;
     m_requirementsMet = true;
@@ -547,7 +539,6 @@ void cTipPanel::onMouseEnter()
 void cTipPanel::onMouseLeave()
 {
     m_tipState = eTipState::NotWanted;
-    dropReason();
 }
 
 void cTipPanel::onRegister()
@@ -640,17 +631,6 @@ void cTipPanel::fillPriceTip(const sTipInfo& info)
         m_requirementsMet = false;
     m_priceList->setShowOnlyIcons(info.m_showOnlyIcons);
     m_priceList->setBase(info.m_base);
-    // Goods and pictures asked together share the row side by side, the
-    // goods first: each centred on the same place would cover the other.
-    const int32_t goods = m_priceList->countVisible();
-    const int32_t pictures = info.m_hasExtAmounts ? m_priceListExt->countVisible() : 0;
-    if (goods > 0 && pictures > 0) {
-        const float goodsWidth = static_cast<float>(goods) * m_priceList->getOffset().x;
-        const float picturesWidth = static_cast<float>(pictures) * m_priceListExt->getOffset().x;
-        m_priceList->setBase(info.m_base + Vector2{-picturesWidth / 2.0f, 0.0f});
-        m_priceListExt->setBase(info.m_base + Vector2{goodsWidth / 2.0f, 0.0f});
-        m_priceListExt->refresh();
-    }
     m_priceList->refresh();
 }
 
@@ -671,60 +651,8 @@ void cTipPanel::updateTip()
     refreshRowLabels();
 }
 
-Engine::cMultiText* cTipPanel::findMultiText(const Engine::iXmlNode* group, std::size_t from,
-                                             const char* name) const
-{
-    Engine::iXmlNode* wanted = nullptr;
-    if (!group || !group->getChild(name, wanted) || !wanted)
-        return nullptr;
-    std::size_t made = from;
-    for (uint32_t i = 0; i < group->getChildCount() && made < m_extraWidgets.size(); ++i) {
-        Engine::iXmlNode* element = nullptr;
-        if (!group->getChildAt(i, element) || !element)
-            continue;
-        if (element == wanted)
-            return dynamic_cast<Engine::cMultiText*>(m_extraWidgets[made]);
-        ++made;
-    }
-    return nullptr;
-}
-
-void cTipPanel::findReason(const Engine::iXmlNode* group, std::size_t from)
-{
-    m_reason = findMultiText(group, from, "Reason");
-    if (!m_reason)
-        return;
-    m_reasonWords = m_reason->getString();
-    m_reason->setString(std::wstring(), true);
-}
-
-bool cTipPanel::showReason()
-{
-    if (!m_reason)
-        return false;
-    m_reason->setString(m_reasonWords, true);
-    m_reasonShown = true;
-    // The player is looking at the button just clicked: no wait.
-    m_tipState = eTipState::Wanted;
-    m_waitLeft = 0.0f;
-    placeTip();
-    return true;
-}
-
-void cTipPanel::dropReason()
-{
-    if (!m_reasonShown)
-        return;
-    m_reasonShown = false;
-    m_reason->setString(std::wstring(), true);
-    placeTip();
-}
-
 void cTipPanel::onClick()
 {
-    // The reason answers this click: the hint would put the panel away.
-    if (m_reasonShown)
-        return;
     if (!m_hintShown && m_tipState == eTipState::Wanted && m_waitLeft == 0.0f && m_alpha >= 1.0f)
         showRequirementHint();
 }
@@ -765,26 +693,6 @@ void cTipPanel::showRequirementHint()
     m_hintShown = true;
 
     const bool priceMissing = convertToMissing(*m_priceList);
-    // What the owner still wants beyond goods (the plans the exit bridge
-    // waits for) lacks too: with the goods at hand the hint names that
-    // rather than saying "not enough" over an empty list.
-    bool extraMissing = false;
-    if (!priceMissing && m_hasPriceListExt)
-        for (int32_t i = 0; i < m_priceListExt->getCount() && !extraMissing; ++i)
-            extraMissing = m_priceListExt->getRequired(i) > 0;
-    if (extraMissing && hasWidget(m_priceText)) {
-        if (const cGameStrings* strings = getGameStrings())
-            m_priceText->setString(std::wstring(strings->getString("not_enough")), false);
-        m_priceText->show();
-        m_priceList->hide();
-        m_cargoText->hide();
-        m_cargoList->hide();
-        m_putAway = {m_priceList, m_cargoText, m_cargoList};
-        m_priceListExt->show();
-        m_priceListExt->refresh();
-        placeTip();
-        return;
-    }
     if (!priceMissing)
         convertToMissing(*m_cargoList);
     // Only a section that this panel loaded is shown: the other section

@@ -99,12 +99,6 @@ public:
     // whose requirements are met fades out instead.
     void onClick();
     void showRequirementHint();
-    // The "MultiTexts" line named "Reason" says why the owner's click did
-    // nothing: it draws nothing until asked for, and goes again when the
-    // panel closes or is put away. False when the panel has no such line.
-    bool showReason();
-    void dropReason();
-    bool isReasonShown() const { return m_reasonShown; }
 
     // Widget i counted after the frame picture, which is never handed out;
     // null past the end.
@@ -197,20 +191,11 @@ private:
         Engine::cMultiText* shownText = nullptr;
     };
     std::vector<sRowLabel> m_rowLabels;
-    Engine::cMultiText* m_reason = nullptr;
-    std::wstring m_reasonWords;
-    bool m_reasonShown = false;
     void bindRowLabels(const Engine::iXmlNode& group,
                        const std::vector<std::pair<const wchar_t*, cPriceList*>>& loaded);
     // Blanks each row label whose lists show nothing and gives the others
     // their loaded words back.
     void refreshRowLabels();
-    // The "MultiTexts" line of the element name among the widgets made
-    // from `from` on; null when there is none.
-    Engine::cMultiText* findMultiText(const Engine::iXmlNode* group, std::size_t from, const char* name) const;
-    // Picks the "Reason" line among the "MultiTexts" widgets made from
-    // `from` on, keeps its words and blanks it.
-    void findReason(const Engine::iXmlNode* group, std::size_t from);
     float m_waitTime = 0.5f;
     float m_waitLeft = 0.0f;
     float m_alphaChangeTime = 0.1f;

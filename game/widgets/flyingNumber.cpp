@@ -37,11 +37,9 @@ cFlyingNumber::cFlyingNumber(Engine::cView* parent, const Vector2& position, int
     const int64_t amount = number;
     if (amount > 0) {
         m_text->setString(L"+" + intToWString(amount));
-    } else if (amount < 0) {
+    } else {
         m_text->setString(L"-" + intToWString(-amount));
         m_text->setColor(m_negativeColor);
-    } else {
-        m_text->setString(intToWString(0));
     }
     m_text->show();
     show();
@@ -62,12 +60,6 @@ void cFlyingNumber::load(const Engine::iXmlNode& node)
         if (icons->getChildAt(static_cast<uint32_t>(m_cargoKind), icon) && icon)
             m_icon->load(*icon);
     }
-    // The number and its icon lie on the plate, whatever depth their own
-    // keys gave: a depth left below the plate's would, once the number is
-    // put over an object that lies low (a road), sink them under the ground
-    // and leave the plate flying up empty.
-    m_text->setDeep(getDeep() + 1.0f);
-    m_icon->setDeep(getDeep() + 1.0f);
     effectKeys::readVector(node, L"offset", m_offset);
     effectKeys::readVector(node, L"fly_up_dir", m_flyUp);
     effectKeys::readFloat(node, L"fly_up_time", m_remaining);
@@ -86,10 +78,8 @@ void cFlyingNumber::update()
 {
     Engine::cPicture::update();
     const float dt = effectKeys::frameTime();
-    if (m_remaining <= 0.0f) {
-        Engine::cViewManager::queueDestroy(this);
+    if (m_remaining <= 0.0f)
         return;
-    }
     m_remaining -= dt;
     if (m_remaining <= 0.0f) {
         Engine::cViewManager::queueDestroy(this);

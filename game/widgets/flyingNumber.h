@@ -33,9 +33,8 @@ public:
     ~cFlyingNumber() override;
 
     // The picture's keys; "Number" loads the text; the child of "Icons" at
-    // the cargo kind loads the icon, both then one depth above the plate;
-    // "offset", "fly_up_dir", "fly_up_time", "random_radius",
-    // "DisableTextColor".
+    // the cargo kind loads the icon; "offset", "fly_up_dir", "fly_up_time",
+    // "random_radius", "DisableTextColor".
     void load(const Engine::iXmlNode& node) override;
     void update() override;
 

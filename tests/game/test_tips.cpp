@@ -482,14 +482,15 @@ TEST_F(Tips, TheFillComparesWithTheLevelAndTheHintShowsWhatIsMissing)
         EXPECT_TRUE(panel.isHintShown()) << row.name;
         for (int32_t i = 0; i < 5; ++i)
             EXPECT_EQ(panel.getPriceList()->getRequired(i), row.missing[i]) << row.name << " kind " << i;
-        EXPECT_EQ(panel.getPriceText()->getString(), L"Not enough") << row.name;
-        EXPECT_FALSE(panel.getCargoList()->isVisible() || panel.getCargoText()->isVisible()) << row.name;
-        // Goods at hand but plans still wanted: the hint shows the plans,
-        // not "not enough" over an empty list.
-        if (row.hasExt) {
-            EXPECT_TRUE(panel.getPriceListExt()->isVisible()) << row.name;
-            EXPECT_FALSE(panel.getPriceList()->isVisible()) << row.name;
-        }
+        // With nothing lacking in the price (only the additional list is
+        // never covered) the hint says it over the cargo section instead.
+        const bool priceLacks = !row.hasExt;
+        const Engine::cMultiText* said = priceLacks ? panel.getPriceText() : panel.getCargoText();
+        EXPECT_EQ(said->getString(), L"Not enough") << row.name;
+        EXPECT_EQ(panel.getPriceList()->isVisible(), priceLacks) << row.name;
+        EXPECT_EQ(panel.getPriceText()->isVisible(), priceLacks) << row.name;
+        EXPECT_EQ(panel.getCargoList()->isVisible(), !priceLacks) << row.name;
+        EXPECT_EQ(panel.getCargoText()->isVisible(), !priceLacks) << row.name;
         // Once per showing: a second hint would take what is available off
         // again.
         panel.getPriceList()->setRequired(0, 77);
@@ -669,6 +670,27 @@ TEST_F(Tips, AMenAmountOfZeroTakesTheLastEntryAndExtraEntriesRequireNothing)
     five.updateTip();
     EXPECT_EQ(five.tipPanel().getCargoList()->getRequired(4), 0);
     EXPECT_EQ(five.tipPanel().getCargoList()->getRequired(3), 4);
+}
+
+TEST_F(Tips, GoodsAndPlanPicturesAskedTogetherEachStandOnTheRecordsBase)
+{
+    cTips<cBuyButton>& button = makeButton(R"(<Tip><Price Offset="40,0">)" + entries(5)
+                                           + R"(</Price><PriceListExt Offset="40,0">)" + entries(2)
+                                           + "</PriceListExt></Tip>");
+    sTipInfo price;
+    price.m_amounts = {{10, 0, 5, 0, 0}};
+    price.m_hasExtAmounts = true;
+    price.m_extAmounts = {1, 1};
+    price.m_base = Vector2{12.0f, 3.0f};
+    button.setPriceInfo(price);
+    cTipPanel& panel = button.tipPanel();
+    panel.updateTip();
+    EXPECT_EQ(panel.getPriceList()->countVisible(), 2);
+    EXPECT_EQ(panel.getPriceListExt()->countVisible(), 2);
+    for (const cPriceList* list : {panel.getPriceList(), panel.getPriceListExt()}) {
+        EXPECT_FLOAT_EQ(list->getBase().x, 12.0f);
+        EXPECT_FLOAT_EQ(list->getBase().y, 3.0f);
+    }
 }
 
 TEST_F(Tips, TheHintShowsOnlyWhatThePanelLoaded)

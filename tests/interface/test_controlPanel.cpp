@@ -537,21 +537,22 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
         sResources warehouse;
         bool idolMode;
         bool catapultMode;
-        std::vector<bool> lacking;
         // A way point the player's roads reach takes what is ordered.
         bool place = true;
     };
     const Row rows[] = {
         // However rich the level, no plan, no idol.
-        {"idol without its plan", kIdolX, 0, 5, goods(500, 50, 50, 50, 50), false, false, {false, false, false, false, false}},
-        {"idol with plan and price", kIdolX, 1, 0, goods(0, 0, 10, 0, 0), true, false, {false, false, false, false, false}},
-        {"idol short of wood", kIdolX, 1, 0, goods(0, 0, 3, 0, 0), false, false, {false, false, true, false, false}},
-        {"catapult without its plan", kCatapultX, 5, 0, goods(500, 50, 50, 50, 50), false, false, {false, false, false, false, false}},
-        {"catapult with plan and price", kCatapultX, 0, 1, goods(20, 0, 0, 10, 5), false, true, {false, false, false, false, false}},
-        {"catapult short of stone and iron", kCatapultX, 0, 1, goods(20, 0, 0, 2, 0), false, false, {false, false, false, true, true}},
-        // Paid for, but with nowhere to stand the click is refused aloud.
-        {"idol with no place for it", kIdolX, 1, 0, goods(0, 0, 10, 0, 0), false, false, {false, false, false, false, false}, false},
-        {"catapult with no place for it", kCatapultX, 0, 1, goods(20, 0, 0, 10, 5), false, false, {false, false, false, false, false}, false},
+        {"idol without its plan", kIdolX, 0, 5, goods(500, 50, 50, 50, 50), false, false},
+        {"idol with plan and price", kIdolX, 1, 0, goods(0, 0, 10, 0, 0), true, false},
+        // Short of goods the button takes the click silently: no pulse.
+        {"idol short of wood", kIdolX, 1, 0, goods(0, 0, 3, 0, 0), false, false},
+        {"catapult without its plan", kCatapultX, 5, 0, goods(500, 50, 50, 50, 50), false, false},
+        {"catapult with plan and price", kCatapultX, 0, 1, goods(20, 0, 0, 10, 5), false, true},
+        {"catapult short of stone and iron", kCatapultX, 0, 1, goods(20, 0, 0, 2, 0), false, false},
+        // Paid for, the click switches placement on whether or not a
+        // way point offers a place.
+        {"idol with no place for it", kIdolX, 1, 0, goods(0, 0, 10, 0, 0), true, false, false},
+        {"catapult with no place for it", kCatapultX, 0, 1, goods(20, 0, 0, 10, 5), false, true, false},
     };
     auto* wayPoint = dynamic_cast<iWayPoint*>(level().getWayPointObject(5));
     ASSERT_NE(wayPoint, nullptr);
@@ -578,35 +579,30 @@ TEST_F(ControlPanelTest, IdolsAndCatapultsAreOrderedOnlyWithThePlanAndThePrice)
         EXPECT_EQ(screen().isCatapultPlacementMode(), row.catapultMode);
         // Ordering takes nothing yet: the building pays when it is placed.
         EXPECT_EQ(level().getGlobalResourcesRef(), before);
-        const bool ordered = row.idolMode || row.catapultMode;
-        EXPECT_EQ(playedSounds(), ordered ? std::vector<std::string>{} : std::vector<std::string>{"wrong_action"});
-        EXPECT_EQ(pulsingKinds(), row.lacking);
-        // A refusal is explained in the button's own panel; its tutorial
-        // step, which says to click the button, would be no answer.
-        tPanelBuyButton* button = row.x == kIdolX ? m_panel->getIdolButton() : m_panel->getCatapultButton();
-        EXPECT_EQ(button->tipPanel().isReasonShown(), !row.place);
+        EXPECT_EQ(playedSounds(), std::vector<std::string>{});
+        EXPECT_EQ(pulsingKinds(), std::vector<bool>(kCargoTypeCount, false));
         EXPECT_EQ(tutorial.arrows, std::vector<PanelTutorial::sStep>{});
     }
     screen().setIdolPlacementMode(false);
     screen().setCatapultPlacementMode(false);
 }
 
-TEST_F(ControlPanelTest, WithNowhereToStandTheButtonsPanelSaysWhyUntilAPlaceIsOffered)
+TEST_F(ControlPanelTest, WithNowhereToStandAPaidClickStillPlacesAndThePanelKeepsItsLoadedWords)
 {
     struct Row {
         const char* name;
         int x;
         int32_t idolPlans;
         int32_t catapultPlans;
-        std::wstring reason;
     };
     const Row rows[] = {
-        {"idol", kIdolX, 1, 0, L"No way point your roads reach is both free and marked for an idol."},
-        {"catapult", kCatapultX, 0, 1, L"No way point your roads reach is both free and marked for a catapult."},
+        {"idol", kIdolX, 1, 0},
+        {"catapult", kCatapultX, 0, 1},
     };
     auto* wayPoint = dynamic_cast<iWayPoint*>(level().getWayPointObject(5));
     ASSERT_NE(wayPoint, nullptr);
-    PanelTutorial tutorial;
+    wayPoint->setIdolAllowed(false);
+    wayPoint->setCatapultAllowed(false);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         tPanelBuyButton* button = row.x == kIdolX ? m_panel->getIdolButton() : m_panel->getCatapultButton();
@@ -614,43 +610,27 @@ TEST_F(ControlPanelTest, WithNowhereToStandTheButtonsPanelSaysWhyUntilAPlaceIsOf
         setPlans(row.idolPlans, row.catapultPlans);
         m_warehouse->setCargo(60, 0, 20, 20, 10);
         level().updateGlobalResources(true);
-        wayPoint->setIdolAllowed(false);
-        wayPoint->setCatapultAllowed(false);
-        tutorial.arrows.clear();
-        playedSounds();
-
-        // Refused, and told why where the player looks; clicking again
-        // says it again, never "click here".
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            click(row.x, kButtonsY);
-            settle();
-            EXPECT_FALSE(placing());
-            EXPECT_EQ(playedSounds(), std::vector<std::string>{"wrong_action"});
-            EXPECT_TRUE(says(panelWords(button), row.reason)) << "attempt " << attempt;
-            EXPECT_EQ(tutorial.arrows, std::vector<PanelTutorial::sStep>{});
-        }
-
-        // The panel closed, the reason goes with it.
-        moveMouse(400, 300);
-        settle();
-        EXPECT_FALSE(button->tipPanel().isReasonShown());
+        // Every line the panel's data gave it, drawn or not (the price's
+        // words are the hint's to change).
+        const auto lines = [&] {
+            std::vector<std::wstring> words;
+            for (int32_t i = 0; i < button->tipPanel().getTipWidgetCount(); ++i) {
+                auto* text = dynamic_cast<Engine::cMultiText*>(button->getTipWidget(i));
+                if (text && text != button->tipPanel().getPriceText() && text != button->tipPanel().getCargoText())
+                    words.push_back(text->getString());
+            }
+            return words;
+        };
         moveMouse(row.x, kButtonsY);
         settle();
-        EXPECT_FALSE(says(panelWords(button), row.reason));
+        const std::vector<std::wstring> before = lines();
+        playedSounds();
 
-        // Refused once more, then the roads reach a place: the click places.
-        click(row.x, kButtonsY);
-        settle();
-        EXPECT_EQ(playedSounds(), std::vector<std::string>{"wrong_action"});
-        EXPECT_TRUE(says(panelWords(button), row.reason));
-        wayPoint->setIdolAllowed(true);
-        wayPoint->setCatapultAllowed(true);
         click(row.x, kButtonsY);
         settle();
         EXPECT_TRUE(placing());
         EXPECT_EQ(playedSounds(), std::vector<std::string>{});
-        EXPECT_FALSE(says(panelWords(button), row.reason));
-        EXPECT_EQ(tutorial.arrows, std::vector<PanelTutorial::sStep>{});
+        EXPECT_EQ(lines(), before);
         screen().setIdolPlacementMode(false);
         screen().setCatapultPlacementMode(false);
         moveMouse(400, 300);

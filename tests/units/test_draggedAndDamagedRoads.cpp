@@ -94,7 +94,8 @@ protected:
         writeFile(dataDir() / "GameLogic/Road.xml",
                   R"(<Road alfa_param="0.5" disabled_color="FF0000FF"><TileTemplate size="20,10"/></Road>)");
         writeFile(dataDir() / "GameLogic/DamagedRoad.xml", R"(<DamagedRoad><TileTemplate size="20,10"/></DamagedRoad>)");
-        writeFile(dataDir() / "Effects/FlyingNumber.xml", R"(<FlyingNumber fly_up_time="5"/>)");
+        writeFile(dataDir() / "Effects/FlyingNumber.xml", R"(<FlyingNumber deep="40" fly_up_time="5"><Number deep="41"/>)"
+                                                                 R"(<Icons><Kind deep="41"/></Icons></FlyingNumber>)");
         useRealRoads();
         setRoadGoalMakers(makeDelivery, makeBuild);
         journal().clear();

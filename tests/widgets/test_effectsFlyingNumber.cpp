@@ -52,8 +52,8 @@ TEST_F(FlyingNumbers, TheAmountReadsWithItsSignInTheColourOfAGainOrALoss)
         // Picture names are kept as the file system's case-free keys.
         {25, 2, L"+25", own, "effects/wood.tga"},
         {-7, 0, L"-7", loss, "effects/money.tga"},
-        // No change is neither a gain nor a loss: no sign, not in red.
-        {0, 4, L"0", own, "effects/iron.tga"},
+        // No change reads as a loss of nothing.
+        {0, 4, L"-0", loss, "effects/iron.tga"},
         {INT_MIN, 1, L"-2147483648", loss, "effects/food.tga"},
     };
     for (const Case& c : cases) {
@@ -90,13 +90,16 @@ TEST_F(FlyingNumbers, ItRisesByTheFlyUpVectorAndFadesOutThenEndsInTheFrameAfterI
     EXPECT_TRUE(visibleControls().empty());
 }
 
-TEST_F(FlyingNumbers, ANumberThatCannotFlyEndsOnItsFirstUpdateInsteadOfStaying)
+TEST_F(FlyingNumbers, ANumberWithNoFlyUpTimeNeitherMovesNorFadesAndStays)
 {
     start(R"(fly_up_dir="0,-40" fly_up_time="0")");
     cFlyingNumber* number = fly(-4, 3);
     EXPECT_EQ(number->getVelocity(), (Vector2{0, 0}));
-    tick(50);
-    EXPECT_FALSE(Engine::cView::isAlive(number));
+    for (int frame = 0; frame < 40; ++frame)
+        tick(50);
+    ASSERT_TRUE(Engine::cView::isAlive(number));
+    EXPECT_EQ(number->getPosition(), (Vector2{205, 290}));
+    EXPECT_FLOAT_EQ(number->getAlpha(), 1.0f);
 }
 
 TEST_F(FlyingNumbers, ItStandsOneDepthAboveAControlParentAndAtTheFilesDepthOtherwise)
@@ -107,6 +110,21 @@ TEST_F(FlyingNumbers, ItStandsOneDepthAboveAControlParentAndAtTheFilesDepthOther
     auto* view = keep(new Engine::cView(nullptr));
     EXPECT_FLOAT_EQ(fly(1, 0, control)->getDeep(), 6.0f);
     EXPECT_FLOAT_EQ(fly(1, 0, view)->getDeep(), 3.0f);
+}
+
+TEST_F(FlyingNumbers, ItsTextAndIconKeepTheDepthsTheirKeysGiveAgainstThePlate)
+{
+    writeData("Effects/FlyingNumber.xml", R"(<FlyingNumber Visible="1" Enable="1" deep="3" fly_up_time="1">)"
+                                          R"(<Number Visible="1" deep="2"/><Icons><Icon Visible="1" deep="7" size="16,16"/></Icons>)"
+                                          "</FlyingNumber>");
+    startEngine();
+    tick(20);
+    auto* control = keep(new Engine::cControl(nullptr));
+    control->setDeep(5);
+    cFlyingNumber* number = fly(1, 0, control);
+    EXPECT_FLOAT_EQ(number->getDeep(), 6.0f);
+    EXPECT_FLOAT_EQ(number->getText().getDeep(), 5.0f);
+    EXPECT_FLOAT_EQ(number->getIcon().getDeep(), 10.0f);
 }
 
 TEST_F(FlyingNumbers, AScatteredNumberLandsWithinTheRadiusTheSameWayForTheSameSeed)
