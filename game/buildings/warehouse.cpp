@@ -68,7 +68,7 @@ const char* cWarehouse::whyNotRaised()
     if (!hasUpgradePlan()) {
         if (!getNextPlanTask())
             return "warehouse_no_plan";
-        return isPlanOnItsWay() ? "plan_on_its_way" : "warehouse_buy_plan";
+        return "warehouse_buy_plan";
     }
     return "warehouse_use_badge";
 }
