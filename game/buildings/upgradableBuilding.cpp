@@ -20,7 +20,6 @@
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
 #include "game/tips/tutuorialButtons.h"
-#include "game/units/marketTask.h"
 #include "game/widgets/flyingNumber.h"
 #include "game/widgets/newControlEffect.h"
 #include "game/widgets/timedEffect.h"
@@ -338,16 +337,6 @@ void cUpgradableBuilding::getCargoInfo(sTipInfo& info)
     const int32_t held = plan < 0 || !level ? 0 : level->getProductCount(plan);
     const cGameStrings* strings = getGameStrings();
     info.m_text = held == 0 && strings ? std::wstring(strings->getString("buy_plan")) : std::wstring(L" ");
-    // The plan is held only once its price has reached the shop. Until then
-    // "buy the plan" would read as if the purchase had failed.
-    if (held == 0 && strings && isPlanOnItsWay())
-        info.m_text = strings->getString("plan_on_its_way");
-}
-
-bool cUpgradableBuilding::isPlanOnItsWay()
-{
-    const auto* task = dynamic_cast<const cMarketTask*>(getNextPlanTask());
-    return task && !task->getPendingOrders().empty();
 }
 
 void cUpgradableBuilding::getPriceInfo(sTipInfo& info)

@@ -125,9 +125,6 @@ public:
     // no road of the player's reaches the building, its words say so, since
     // the goods and men at hand would leave the grey arrow unexplained.
     void setUpgradeButtonPrice(sTipInfo price);
-    // The plan for the next level is ordered at the shop and its price is
-    // on the way there: bought, but not held yet.
-    bool isPlanOnItsWay();
 
     int32_t getMinLevel() { return getPlannedLevel(); }
     void setMinLevel(int32_t level) { setPlannedLevel(level); }

@@ -4,7 +4,6 @@
 #include "engine/core/xml.h"
 #include "engine/media/inputManager.h"
 #include "engine/ui/dialogSupport.h"
-#include "engine/ui/picture.h"
 #include "engine/ui/textAnimButton.h"
 #include "engine/ui/textLine.h"
 #include "engine/ui/viewManager.h"
@@ -17,7 +16,6 @@
 #include "game/level/tutorialGate.h"
 #include "game/units/marketHost.h"
 #include "game/units/marketTask.h"
-#include "game/units/ship.h"
 #include "game/widgets/effectKeys.h"
 #include "game/widgets/priceList.h"
 
@@ -35,13 +33,6 @@ sResources levelTotals()
     if (cLevel* level = activeLevel())
         level->getGlobalResources(totals, false);
     return totals;
-}
-
-// Its order runs and it takes no other until that one is done: its price is
-// the player's already, on its way to the market.
-bool isPaidFor(const cMarketTask& task)
-{
-    return !task.getPendingOrders().empty() && (!task.getRepeat() || dynamic_cast<const cShip*>(&task));
 }
 
 } // namespace
@@ -88,9 +79,9 @@ cMarketTask* cMarketMenu::getRowTask(size_t index) const
     return index < m_tasks.size() ? m_tasks[index].get() : nullptr;
 }
 
-void cMarketMenu::showAmounts(cPriceList& list, const sResources& amounts, bool againstItself)
+void cMarketMenu::showAmounts(cPriceList& list, const sResources& amounts, bool isYield)
 {
-    const sResources totals = againstItself ? amounts : levelTotals();
+    const sResources totals = isYield ? amounts : levelTotals();
     for (int32_t kind = 0; kind < kCargoTypeCount; ++kind) {
         list.setRequired(kind, amounts.amounts[static_cast<size_t>(kind)]);
         list.setAvailable(kind, totals.amounts[static_cast<size_t>(kind)]);
@@ -101,9 +92,7 @@ void cMarketMenu::showAmounts(cPriceList& list, const sResources& amounts, bool 
 void cMarketMenu::addRow(cTradeRowButton* button, cPriceList* price, cPriceList* yield, cMarketTask* task)
 {
     registerButtonAction(&cMarketMenu::rowClicked, button);
-    // Measured against the level, a price already paid reads as one the
-    // level cannot pay: its goods have gone, or are going, to the market.
-    showAmounts(*price, task->getPrice(), isPaidFor(*task));
+    showAmounts(*price, task->getPrice(), false);
     showAmounts(*yield, task->getDstCargo(), true);
     button->setTask(task);
     button->enable();
@@ -115,33 +104,6 @@ void cMarketMenu::addRow(cTradeRowButton* button, cPriceList* price, cPriceList*
     m_tasks.emplace_back(task);
     task->cTicksHolder::setParent(button);
     task->setTicksVisible(true);
-}
-
-void cMarketMenu::markTradeRows(const Engine::iXmlNode& layout, size_t tradeRows)
-{
-    tradeRows = std::min(tradeRows, m_buttons.size());
-    if (tradeRows == 0)
-        return;
-    Engine::iXmlNode* headings = nullptr;
-    if (layout.getChild("RowHeadings", headings) && headings) {
-        Engine::iXmlNode* element = nullptr;
-        for (uint32_t i = 0; headings->getChildAt(i, element); ++i) {
-            auto* line = new Engine::cTextLine(this);
-            addDecoration(line);
-            line->load(*element);
-        }
-    }
-    Engine::iXmlNode* arrow = nullptr;
-    if (!layout.getChild("RowArrow", arrow) || !arrow)
-        return;
-    for (size_t row = 0; row < tradeRows; ++row) {
-        auto* picture = new Engine::cPicture(this);
-        picture->load(*arrow);
-        const Vector2 offset = picture->getPosition();
-        const Vector2 button = m_buttons[row]->getPosition();
-        picture->setPosition(Vector2{button.x + offset.x, button.y + offset.y});
-        m_rowArrows.push_back(picture);
-    }
 }
 
 void cMarketMenu::onShow()
@@ -266,13 +228,10 @@ void cMarketMenu::close()
         Engine::cViewManager::queueDestroy(m_priceLists[row]);
         Engine::cViewManager::queueDestroy(m_yieldLists[row]);
     }
-    for (Engine::cPicture* arrow : m_rowArrows)
-        Engine::cViewManager::queueDestroy(arrow);
     // They go at the end of the frame; the menu fades out without them.
     m_continue = nullptr;
     m_buttons.clear();
     m_priceLists.clear();
     m_yieldLists.clear();
-    m_rowArrows.clear();
     fadeOutAndClose();
 }

@@ -3,16 +3,6 @@
 // offered trades as rows: a buy button, the trade's price against the
 // level's totals and what it yields. The level is paused under it.
 //
-// A trade row reads from left to right as what the player gives, what comes
-// back and the button that orders it, when the layout places them so: over
-// the trade rows stand the layout's headings, and between each row's two
-// lists its arrow.
-//
-// A price already paid for a trade that takes no second order (one offered
-// once, as the shop's plans are, or a ship) is not measured against what
-// the level has left: it is drawn plain, since the lacking colour says only
-// that the level lacks something.
-//
 // A click on a row the level can pay for orders the trade: the goals that
 // bring the price are queued, the trade's tick row gains a tick, and the
 // menu closes. A row the level cannot pay for refuses: the control panel
@@ -29,10 +19,7 @@
 // "first_button_position", "task_dy", "left_price_x", "right_price_x",
 // "price_offset" (only its second number: the lists' height in a row), and
 // the children "CaptionText" and "ContinueButton"; the row elements are the
-// concrete menus'. Optional, for the trade rows of every menu:
-// "RowHeadings", text lines placed where the layout puts them, and
-// "RowArrow", a picture whose position is its place from each trade row's
-// button.
+// concrete menus'.
 #pragma once
 
 #include "engine/core/mathTypes.h"
@@ -43,7 +30,6 @@
 #include <vector>
 
 namespace Engine {
-class cPicture;
 class cTextAnimButton;
 class cTextLine;
 } // namespace Engine
@@ -79,8 +65,6 @@ public:
     const std::vector<cTradeRowButton*>& getTaskButtons() const { return m_buttons; }
     const std::vector<cPriceList*>& getPriceLists() const { return m_priceLists; }
     const std::vector<cPriceList*>& getYieldLists() const { return m_yieldLists; }
-    // The arrows of the trade rows, row by row from the first.
-    const std::vector<Engine::cPicture*>& getRowArrows() const { return m_rowArrows; }
     cMarketTask* getRowTask(size_t index) const;
     bool isClosing() const { return m_closing; }
 
@@ -98,13 +82,9 @@ protected:
     // the order bound to the button, the price against the level's totals,
     // the yield, the task, the affordable flag, the tick row on the button.
     void addRow(cTradeRowButton* button, cPriceList* price, cPriceList* yield, cMarketTask* task);
-    // Once rows 0 to `tradeRows` - 1, the trades, are made: the layout's
-    // "RowHeadings" over them and its "RowArrow" on each. Without a trade
-    // row nothing: headings would stand over an empty window.
-    void markTradeRows(const Engine::iXmlNode& layout, size_t tradeRows);
-    // Required amounts; available the same (never drawn lacking) for a
-    // yield or a price already paid, else the level's totals.
-    static void showAmounts(cPriceList& list, const sResources& amounts, bool againstItself);
+    // Required amounts; available the same for a yield (never drawn
+    // lacking), else the level's totals.
+    static void showAmounts(cPriceList& list, const sResources& amounts, bool isYield);
 
 private:
     static void rowClicked(Engine::cView* button);
@@ -120,7 +100,6 @@ private:
     std::vector<cTradeRowButton*> m_buttons;
     std::vector<cPriceList*> m_priceLists;
     std::vector<cPriceList*> m_yieldLists;
-    std::vector<Engine::cPicture*> m_rowArrows;
     std::vector<cViewHandle<cMarketTask>> m_tasks;
     float m_taskDy = 0.0f;
     Vector2 m_priceOffset;

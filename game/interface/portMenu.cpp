@@ -3,12 +3,10 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "engine/ui/dialogSupport.h"
-#include "engine/ui/multiText.h"
 #include "game/buildings/market.h"
 #include "game/interface/tradeRowButtons.h"
 #include "game/tips/tips.h"
 #include "game/units/marketTask.h"
-#include "game/units/ship.h"
 #include "game/widgets/priceList.h"
 
 cPortMenu::cPortMenu(cMarket& port) : cMarketMenu(&port)
@@ -33,17 +31,5 @@ cPortMenu::cPortMenu(cMarket& port) : cMarketMenu(&port)
         yield->setPosition(Vector2{origin.x + getRightPriceX(), y + getPriceOffset().y});
         addRow(button, price, yield, task);
         ++row;
-    }
-    markTradeRows(*layout, getTaskButtons().size());
-    // Between ships the window would stand empty and look broken: it says
-    // whether another ship is coming (one is due, or one is out on the
-    // water and comes back) or that none is in now.
-    if (getTaskButtons().empty()) {
-        bool coming = !port.getSchedule().empty();
-        for (const auto& [id, task] : port.getTasks())
-            if (const auto* ship = dynamic_cast<const cShip*>(task); ship && ship->isSailing() && ship->getRepeat())
-                coming = true;
-        auto* note = new Engine::cMultiText(this);
-        Engine::loadChild(*layout, coming ? "ShipComingText" : "NoShipText", *note);
     }
 }

@@ -23,5 +23,4 @@ cShipMenu::cShipMenu(cShip& ship) : cMarketMenu(nullptr)
     price->setPosition(Vector2{origin.x + getLeftPriceX(), origin.y + getPriceOffset().y});
     yield->setPosition(Vector2{origin.x + getRightPriceX(), origin.y + getPriceOffset().y});
     addRow(button, price, yield, &ship);
-    markTradeRows(*layout, 1);
 }

@@ -4,11 +4,9 @@
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
 #include "engine/ui/dialogSupport.h"
-#include "engine/ui/multiText.h"
 #include "engine/ui/state.h"
 #include "engine/ui/viewManager.h"
 #include "game/buildings/market.h"
-#include "game/common/gameStrings.h"
 #include "game/interface/tradeRowButtons.h"
 #include "game/tips/tips.h"
 #include "game/units/marketTask.h"
@@ -69,9 +67,6 @@ cShopMenu::cShopMenu(cMarket& shop) : cMarketMenu(&shop)
         addRow(button, price, yield, task);
         ++row;
     }
-    // The plans are not marked: a plan's price stands under the plan it
-    // buys.
-    markTradeRows(*layout, static_cast<size_t>(row));
 
     // Where the plan row stands: the plan button's own place in the layout.
     auto* prototype = new cTutuorialShopButton(this);
@@ -102,25 +97,10 @@ cShopMenu::cShopMenu(cMarket& shop) : cMarketMenu(&shop)
         record.m_extraAmount = -1;
         record.m_compareWithLevel = true;
         record.m_text = L" ";
-        // Paid for, the plan is the player's only once its price reaches
-        // the shop: until then its button is greyed, and its panel says why
-        // instead of asking the price again.
-        if (!plan->getPendingOrders().empty()) {
-            record.m_amounts = sResources{};
-            record.m_compareWithLevel = false;
-            if (const cGameStrings* strings = getGameStrings())
-                record.m_text = strings->getString("plan_on_its_way");
-        }
         button->setPriceInfo(record);
         // A plan yields no goods: its second list shows nothing.
         addRow(button, price, unused, plan);
         unused->hide();
-    }
-    // A shop with nothing left on offer still opens: an empty window would
-    // look broken, so it says that everything is sold.
-    if (getTaskButtons().empty()) {
-        auto* soldOut = new Engine::cMultiText(this);
-        Engine::loadChild(*layout, "SoldOutText", *soldOut);
     }
 }
 

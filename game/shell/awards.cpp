@@ -48,9 +48,8 @@ void cAwards::load(const Engine::iXmlNode& root)
 
 void cAwards::onShow()
 {
-    // The screen dims the level behind it rather than covering it, as help
-    // does: the level's control panel stays beneath the veil with the rest
-    // of the level instead of vanishing from under it.
+    if (cTacticMap* screen = getTacticMap())
+        screen->hideControlPanel();
     Engine::cBack::onShow();
     refresh();
 }

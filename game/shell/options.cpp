@@ -10,7 +10,6 @@
 #include "engine/ui/progressFloat.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/textAnimButton.h"
-#include "engine/ui/textLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,8 +31,7 @@ bool fullScreenSetting()
 cOptions::cOptions()
     : cBack(nullptr), m_soundSlider(new Engine::cSlider(this)), m_musicSlider(new Engine::cSlider(this)),
       m_soundBar(new Engine::cProgressFloat(this)), m_musicBar(new Engine::cProgressFloat(this)),
-      m_ok(new Engine::cTextAnimButton(this)), m_fullScreen(new Engine::cCheckBox(this)),
-      m_noSoundNote(new Engine::cTextLine(this))
+      m_ok(new Engine::cTextAnimButton(this)), m_fullScreen(new Engine::cCheckBox(this))
 {
     m_ok->setOnClick(onOk);
     m_fullScreen->setOnToggle(onFullScreenToggle);
@@ -52,12 +50,9 @@ void cOptions::load(const Engine::iXmlNode& node)
     Engine::loadChild(node, "FullScreen", *m_fullScreen);
     Engine::loadChild(node, "SoundProgress", *m_soundBar);
     Engine::loadChild(node, "MusicProgress", *m_musicBar);
-    Engine::loadChild(node, "NoSoundNote", *m_noSoundNote);
 
     m_fullScreen->setChecked(fullScreenSetting());
     const Engine::cSoundManager* sound = Engine::getSoundManager();
-    // Sliders that do not move look broken unless the page says why.
-    m_noSoundNote->setVisible(sound && sound->isDisabled());
     if (!sound)
         return;
     if (sound->isDisabled()) {

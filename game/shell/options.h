@@ -26,7 +26,6 @@ class cCheckBox;
 class cProgressFloat;
 class cSlider;
 class cTextAnimButton;
-class cTextLine;
 } // namespace Engine
 
 class cOptions : public Engine::cSingleton<cOptions>, public Engine::cBack {
@@ -38,9 +37,9 @@ public:
     cOptions();
 
     // The screen's keys, "OkButton", "SoundVolume", "MusicVolume",
-    // "FullScreen", "SoundProgress", "MusicProgress" and "NoSoundNote"
-    // (each when the layout has it), then the controls show the current
-    // values; the note shows only when there is no sound device.
+    // "FullScreen", "SoundProgress" and "MusicProgress" (each when the
+    // layout has it), then the controls show the current values; without a
+    // sound device the sliders are disabled.
     void load(const Engine::iXmlNode& node) override;
     // The check box follows the setting.
     void update() override;
@@ -55,7 +54,6 @@ public:
     Engine::cProgressFloat* getMusicBar() const { return m_musicBar; }
     Engine::cTextAnimButton* getOkButton() const { return m_ok; }
     Engine::cCheckBox* getFullScreenBox() const { return m_fullScreen; }
-    Engine::cTextLine* getNoSoundNote() const { return m_noSoundNote; }
 
     static void onSoundVolume(Engine::cSlider* slider, float value);
     static void onMusicVolume(Engine::cSlider* slider, float value);
@@ -73,7 +71,6 @@ private:
     Engine::cProgressFloat* m_musicBar;
     Engine::cTextAnimButton* m_ok;
     Engine::cCheckBox* m_fullScreen;
-    Engine::cTextLine* m_noSoundNote;
     // Not owned.
     cScreenRef<Engine::cView> m_returnView;
 };

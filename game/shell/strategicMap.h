@@ -93,9 +93,6 @@ public:
         // Grade 0 stays hidden either way.
         void showFlags(bool show);
         void clearFlags();
-        // The panel's caption ends with the flag won, gold before silver
-        // before blue, or with nothing while none is.
-        void refreshFlagLine();
         const std::vector<sLevelFlag>& getFlags() const { return m_flags; }
 
         // The label (a copy of the prototype, placed by its offset) reads the
@@ -114,8 +111,6 @@ public:
         Engine::cPicture* m_fog = nullptr;
         std::vector<sLevelFlag> m_flags;
         Engine::cTextLine* m_number = nullptr;
-        // The line naming the flag won, as last added under the caption.
-        std::wstring m_flagLine;
         Vector2 m_effectCenter{0.0f, 0.0f};
         float m_initialScale = 0.05f;
         Vector2 m_shift{0.0f, 0.0f};

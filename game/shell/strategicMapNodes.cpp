@@ -5,13 +5,10 @@
 #include "engine/ui/picture.h"
 #include "engine/ui/textLine.h"
 #include "engine/ui/viewManager.h"
-#include "game/common/gameStrings.h"
 #include "game/common/vector2.h"
 #include "game/level/tutorialGate.h"
 #include "game/shell/strategicMap.h"
 
-#include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -58,14 +55,6 @@ void tStartPointInfo::loadNode(const Engine::iXmlNode& node)
         Engine::parseVector2(m_effectCenter, text);
     if (!node.getAttribute(text, L"initial_scale_factor").empty())
         Engine::parseFloat(m_initialScale, text);
-    // The level's name heads the panel, on a line above the caption that
-    // the number is added to.
-    if (!node.getAttribute(text, L"name").empty()) {
-        if (auto* tips = dynamic_cast<cStrategicMap::tNode*>(this)) {
-            if (auto* caption = dynamic_cast<Engine::cMultiText*>(tips->getTipWidget(0)))
-                caption->setString(text + L"\n" + caption->getString(), false);
-        }
-    }
 }
 
 void tStartPointInfo::setOpen(bool open)
@@ -109,7 +98,6 @@ void tStartPointInfo::addFlag(sLevelFlag flag, const Engine::cAnimButton& protot
         picture->show();
     }
     m_flags.push_back(flag);
-    refreshFlagLine();
 }
 
 void tStartPointInfo::showFlags(bool show)
@@ -125,35 +113,6 @@ void tStartPointInfo::clearFlags()
         Engine::cViewManager::queueDestroy(flag.picture);
     }
     m_flags.clear();
-    refreshFlagLine();
-}
-
-void tStartPointInfo::refreshFlagLine()
-{
-    // The flag beside the node says it only to who knows its colours, and
-    // the level's end goes on to the next level without showing it: the
-    // panel names it.
-    auto* tips = dynamic_cast<cStrategicMap::tNode*>(this);
-    auto* caption = tips ? dynamic_cast<Engine::cMultiText*>(tips->getTipWidget(0)) : nullptr;
-    if (!caption)
-        return;
-    std::wstring text = caption->getString();
-    if (!m_flagLine.empty() && text.ends_with(m_flagLine))
-        text.erase(text.size() - m_flagLine.size());
-    m_flagLine.clear();
-    // Grades 2 gold, 1 silver, 3 blue, from best to worst.
-    constexpr std::pair<int32_t, const char*> kByRank[] = {{2, "golden_flag"}, {1, "silver_flag"}, {3, "blue_flag"}};
-    const cGameStrings* strings = getGameStrings();
-    for (const auto& rank : kByRank) {
-        const int32_t grade = rank.first;
-        const bool won = std::any_of(m_flags.begin(), m_flags.end(), [grade](const sLevelFlag& f) { return f.grade == grade; });
-        if (won && strings) {
-            m_flagLine = L"\n";
-            m_flagLine += strings->getString(rank.second);
-            break;
-        }
-    }
-    caption->setString(text + m_flagLine, false);
 }
 
 void tStartPointInfo::setNumber(const Engine::cTextLine& prototype, int32_t index)

@@ -6,7 +6,6 @@
 #include "engine/core/xml.h"
 #include "engine/ui/picture.h"
 #include "game/common/random.h"
-#include "game/common/vector2.h"
 #include "game/level/arrangementUnit.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
@@ -29,9 +28,7 @@
 #include "game/level/dataNumbers.h"
 #include "game/level/savedRecord.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -119,8 +116,6 @@ cEnemyMan::~cEnemyMan() = default;
 void cEnemyMan::load(const Engine::iXmlNode& node)
 {
     cMan::load(node);
-    if (const cPriceList* stolen = getStolenCargo())
-        m_stolenOffset = stolen->getPosition() - getPosition();
     readAttribute(node, L"destroy_road_speed", m_destroyRoadSpeed);
     readAttribute(node, L"walk_and_pray_anim_amount", m_walkAndPrayAnimAmount);
 }
@@ -251,8 +246,6 @@ void cEnemyMan::setHomeFrom(iIdolEnemy* other)
 void cEnemyMan::update()
 {
     cLevelObject::update();
-    // Before his walk: the list, his child, moves on with him from there.
-    stackStolenCargo();
     // His task stands still with the rest of a paused level.
     if (isLevelPaused())
         return;
@@ -288,107 +281,6 @@ void cEnemyMan::update()
     }
     if (isVisible())
         toolFollows();
-}
-
-namespace {
-
-// What a stolen-goods list draws, from its own place: its shown amounts and
-// their icons.
-struct sListExtent {
-    float left = 0, top = 0, right = 0, bottom = 0;
-    bool any = false;
-};
-
-void addExtent(const Engine::cView& view, const Vector2& origin, sListExtent& extent)
-{
-    auto add = [&](float x, float y) {
-        if (!extent.any)
-            extent = {x, y, x, y, true};
-        extent.left = std::min(extent.left, x);
-        extent.top = std::min(extent.top, y);
-        extent.right = std::max(extent.right, x);
-        extent.bottom = std::max(extent.bottom, y);
-    };
-    for (const auto& [serial, child] : view.getChildren()) {
-        auto* control = dynamic_cast<Engine::cControl*>(child);
-        if (!control || !control->isVisible())
-            continue;
-        // The quads it draws (each glyph of a number), where it stands now.
-        if (control->getTexture() && control->getSize().x > 0.0f) {
-            std::vector<Engine::sSprite> sprites;
-            if (control->getMultiSprites())
-                sprites = control->getSprites();
-            else
-                sprites.push_back(control->getSprite());
-            for (const Engine::sSprite& q : sprites)
-                for (const auto& [x, y] : {std::pair{q.x0, q.y0}, {q.x1, q.y1}, {q.x2, q.y2}, {q.x3, q.y3}})
-                    add(x - origin.x, y - origin.y);
-        }
-        addExtent(*child, origin, extent);
-    }
-}
-
-} // namespace
-
-void cEnemyMan::stackStolenCargo()
-{
-    cPriceList* mine = getStolenCargo();
-    if (!mine || !mine->isVisible()) {
-        m_stolenRow = 0;
-        return;
-    }
-    // Every carrying raider's list in creation order takes the lowest row
-    // where it covers none placed before it; this raider's list is the
-    // last one placed.
-    struct sPlaced {
-        float left, top, right, bottom;
-    };
-    std::vector<sPlaced> placed;
-    auto rowFor = [&placed](const cEnemyMan& man, const sListExtent& extent) {
-        const float height = extent.bottom - extent.top + 2.0f;
-        const Vector2 base = man.getPosition() + man.m_stolenOffset;
-        for (int32_t row = 0;; ++row) {
-            const float lift = height * static_cast<float>(row);
-            const sPlaced box{base.x + extent.left, base.y + extent.top - lift, base.x + extent.right,
-                              base.y + extent.bottom - lift};
-            bool free = true;
-            for (const sPlaced& other : placed)
-                free = free && (box.right <= other.left || box.left >= other.right || box.bottom <= other.top ||
-                                box.top >= other.bottom);
-            if (free || row > 8) {
-                placed.push_back(box);
-                return row;
-            }
-        }
-    };
-    int32_t row = 0;
-    if (const cLevel* level = activeLevel()) {
-        std::vector<const cEnemyMan*> raiders;
-        for (iMan* enemy : level->getEnemies())
-            if (const auto* man = dynamic_cast<const cEnemyMan*>(enemy))
-                raiders.push_back(man);
-        std::sort(raiders.begin(), raiders.end(),
-                  [](const cEnemyMan* a, const cEnemyMan* b) { return a->getSerial() < b->getSerial(); });
-        for (const cEnemyMan* man : raiders) {
-            const cPriceList* list = man->getStolenCargo();
-            if (!list || !list->isVisible() || !man->isVisible())
-                continue;
-            sListExtent extent;
-            addExtent(*list, list->getPosition(), extent);
-            if (!extent.any)
-                continue;
-            const int32_t at = rowFor(*man, extent);
-            if (man == this) {
-                row = at;
-                break;
-            }
-        }
-    }
-    m_stolenRow = row;
-    sListExtent extent;
-    addExtent(*mine, mine->getPosition(), extent);
-    const float height = extent.any ? extent.bottom - extent.top + 2.0f : 0.0f;
-    mine->setPosition(getPosition() + m_stolenOffset - Vector2{0.0f, height * static_cast<float>(row)});
 }
 
 void cEnemyMan::updateView(bool hide)

@@ -146,14 +146,6 @@ public:
     iEnemyHome* getBunker() const;
     void setBunker(iEnemyHome* bunker);
 
-    // Where his stolen-goods numbers stand above him: raised by a row for
-    // each carrying raider, made before him, whose numbers would cover his
-    // where they stand, so that raiders who walk together show each load
-    // readable, one above the other.
-    void stackStolenCargo();
-    // The row his numbers stand in (0: the layout's place over his head).
-    int32_t getStolenCargoRow() const { return m_stolenRow; }
-
 private:
     bool startWalk(int32_t point, bool flag, bool fromWhereHeStands);
     cViewHandle<cLevelObject> m_bunker;
@@ -176,7 +168,4 @@ private:
     int32_t m_walkAndPrayAnimAmount = 0;
     bool m_timedLook = false;
     float m_timedLookTime = 0.0f;
-    // The stolen-goods list's place from his, as the layout puts it.
-    Vector2 m_stolenOffset{};
-    int32_t m_stolenRow = 0;
 };

@@ -957,11 +957,10 @@ TEST_F(SamplePanelsTest, TheExitBridgeAnswersThePointerOnItsWholeGate)
 }
 
 // The player buys the warehouse's plan at the shop: men carry its price
-// there, and the plan is the player's once it has arrived. Meanwhile the
-// site's panel does not still say "buy the plan", as if the purchase had
-// failed: it says the plan is bought and on its way. Once it is held, the
-// panel asks for the plan no more.
-TEST_F(SamplePanelsTest, ABoughtPlanOnItsWayIsNotAskedForAgain)
+// there, and the plan is the player's once it has arrived. The site's panel
+// asks for the plan as long as none is held, its price on the way or not;
+// once it is held, the panel asks for the plan no more.
+TEST_F(SamplePanelsTest, ASitesPanelAsksForItsPlanUntilThePlanIsHeld)
 {
     const auto strings = std::make_unique<cGameStrings>();
     play(threePoints("560,300", 1,
@@ -990,12 +989,11 @@ TEST_F(SamplePanelsTest, ABoughtPlanOnItsWayIsNotAskedForAgain)
     ASSERT_TRUE(plan->createUpgradeGoals());
     ASSERT_EQ(level().getProductCount(21), 0) << "a plan counts once its price has reached the shop";
     ASSERT_EQ(plan->getPendingOrders().size(), 1u);
-    EXPECT_EQ(sayingOnEntry(), strings->getString("plan_on_its_way"));
+    EXPECT_EQ(sayingOnEntry(), strings->getString("buy_plan"));
 
     ASSERT_TRUE(tickUntil([&] { return level().getProductCount(21) > 0; }, 6000));
     const std::wstring held = sayingOnEntry();
     EXPECT_NE(held, strings->getString("buy_plan"));
-    EXPECT_NE(held, strings->getString("plan_on_its_way"));
     pointAway();
 }
 

@@ -16,7 +16,6 @@
 #include "engine/ui/viewManager.h"
 #include "game/buildings/port.h"
 #include "game/buildings/shop.h"
-#include "game/common/gameStrings.h"
 #include "game/interface/marketMenu.h"
 #include "game/interface/portMenu.h"
 #include "game/interface/shipMenu.h"
@@ -289,29 +288,32 @@ TEST_F(TradeMenus, APortWithNothingOfferedShowsOnlyTheCaptionAndContinue)
     EXPECT_FALSE(screen().isPaused());
 }
 
-// Between ships the port's window does not stand empty: it says that a
-// ship is on its way while one is due, and that none is in when none is.
-TEST_F(TradeMenus, APortBetweenShipsSaysWhetherAShipIsOnItsWay)
+// A port between ships and a shop with nothing left on offer open as
+// every trade menu does: no row, and nothing but the layout's caption,
+// Continue and its decoration (the menu's own words stand there).
+TEST_F(TradeMenus, AMenuWithNothingOfferedHoldsOnlyItsLayoutsCaptionDecorationAndContinue)
 {
     struct Case {
         const char* what;
+        eLevelObjectType type;
         const char* tasks;
-        const wchar_t* said;
     } const cases[] = {
-        {"a ship due later", R"(<T id="a" dock_number="3" start_time="50"><src_cargo Money="10"/></T>)", L"on its way"},
-        {"no ship at all", "", L"No ship"},
+        {"a port with a ship due later", eLevelObjectType::Port,
+         R"(<T id="a" dock_number="3" start_time="50"><src_cargo Money="10"/></T>)"},
+        {"a port with no ship at all", eLevelObjectType::Port, ""},
+        {"a shop sold out", eLevelObjectType::Shop, R"(<T id="a" start_time="500" repeat="0"><src_cargo Money="15"/></T>)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        open(eLevelObjectType::Port, c.tasks, goods(100, 0, 0, 0, 0));
+        open(c.type, c.tasks, goods(100, 0, 0, 0, 0));
         cMarketMenu* menu = clickMarket();
         ASSERT_NE(menu, nullptr);
         EXPECT_TRUE(menu->getTaskButtons().empty());
-        std::wstring said;
-        for (const auto& [serial, view] : menu->getChildren())
-            if (const auto* multi = dynamic_cast<const Engine::cMultiText*>(view); multi && multi->isVisible())
-                said += multi->getString() + L"|";
-        EXPECT_NE(said.find(c.said), std::wstring::npos) << std::string(said.begin(), said.end());
+        for (const auto& [serial, view] : menu->getChildren()) {
+            const bool layouts = view == menu->getCaption() || view == menu->getContinueButton()
+                                 || menu->getDecorations().count(serial) != 0;
+            EXPECT_TRUE(layouts || !view->isVisible()) << "a view the layout does not give";
+        }
         click(*menu->getContinueButton());
         EXPECT_TRUE(menu->isClosing());
         tick();
@@ -487,14 +489,14 @@ const Engine::cTextLine* decorationSaying(const cMarketMenu& menu, const wchar_t
     return nullptr;
 }
 
-// A new player guessed "10 coins -> 3 stone" from a row of an icon and two
-// lists. Every trade row of every trade menu now reads from left to right
-// as the player reads it: what is given, an arrow, what comes back, and
-// then the button that orders it; over the rows "You give" stands over the
-// prices and "You get" over the goods. A shop's plans, which stand alone
-// with their price under them, have no arrow, and a shop of plans only no
-// headings over an empty place.
-TEST_F(TradeMenus, EveryTradeRowReadsAsWhatIsGivenAnArrowWhatComesBackAndItsButton)
+// Every trade row of every trade menu is its button and its two lists,
+// where the layout places them: with the game's layouts it reads from
+// left to right as what is given, what comes back, and the button that
+// orders it. The menu makes no picture of its own between them; over the
+// port's and a ship's rows their layouts' decoration says "You give" over
+// the prices and "You get" over the goods, and the shop, whose plans-only
+// valleys would show headings over an empty place, has none.
+TEST_F(TradeMenus, EveryTradeRowIsItsButtonAndTwoListsReadingFromWhatIsGivenToWhatComesBack)
 {
     struct sCase {
         const char* what;
@@ -502,23 +504,24 @@ TEST_F(TradeMenus, EveryTradeRowReadsAsWhatIsGivenAnArrowWhatComesBackAndItsButt
         const char* tasks;
         const char* ship; // the ship whose own menu is shown, else null
         size_t trades;
+        bool headings;
     } const cases[] = {
         {"the shop", eLevelObjectType::Shop,
          R"(<T id="a" start_time="0" repeat="1"><src_cargo Money="15" Wood="4"/><dst_cargo Stone="6" Iron="1"/></T>)"
          R"(<T id="b" start_time="0" repeat="0"><src_cargo Wood="5"/><dst_cargo Money="20"/></T>)"
          R"(<T id="p" start_time="0" product_id="21"><src_cargo Money="40"/></T>)",
-         nullptr, 2},
+         nullptr, 2, false},
         {"the port", eLevelObjectType::Port,
          R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="10"/><dst_cargo Wood="8"/></T>)"
          R"(<T id="b" dock_number="3" start_time="0"><src_cargo Money="15" Wood="4"/><dst_cargo Stone="6" Iron="1"/></T>)",
-         nullptr, 2},
+         nullptr, 2, true},
         {"a ship", eLevelObjectType::Port,
          R"(<T id="b" dock_number="3" start_time="0"><src_cargo Money="15" Wood="4"/><dst_cargo Stone="6" Iron="1"/></T>)",
-         "b", 1},
+         "b", 1, true},
         {"a shop of plans only", eLevelObjectType::Shop,
          R"(<T id="p" start_time="0" product_id="16"><src_cargo Money="30"/></T>)"
          R"(<T id="q" start_time="0" product_id="21"><src_cargo Money="40"/></T>)",
-         nullptr, 0},
+         nullptr, 0, false},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -534,32 +537,41 @@ TEST_F(TradeMenus, EveryTradeRowReadsAsWhatIsGivenAnArrowWhatComesBackAndItsButt
         ASSERT_NE(menu, nullptr);
         const Engine::cTextLine* give = decorationSaying(*menu, L"You give");
         const Engine::cTextLine* get = decorationSaying(*menu, L"You get");
-        ASSERT_EQ(menu->getRowArrows().size(), c.trades) << "one arrow a trade row, none for a plan";
-        if (c.trades == 0) {
-            EXPECT_EQ(give, nullptr) << "a heading over no trade";
+        // Nothing but the rows and the layout's own views: no picture of the
+        // menu's making between a row's lists.
+        std::vector<const Engine::cView*> rows(menu->getTaskButtons().begin(), menu->getTaskButtons().end());
+        rows.insert(rows.end(), menu->getPriceLists().begin(), menu->getPriceLists().end());
+        rows.insert(rows.end(), menu->getYieldLists().begin(), menu->getYieldLists().end());
+        for (const auto& [serial, view] : menu->getChildren()) {
+            const bool known = std::find(rows.begin(), rows.end(), view) != rows.end() || view == menu->getCaption() ||
+                               view == menu->getContinueButton() || menu->getDecorations().count(serial) != 0;
+            EXPECT_TRUE(known || !view->isVisible()) << "a view the layout does not give";
+        }
+        if (!c.headings) {
+            EXPECT_EQ(give, nullptr);
             EXPECT_EQ(get, nullptr);
         }
         for (size_t row = 0; row < c.trades; ++row) {
             SCOPED_TRACE(row);
             ASSERT_FALSE(menu->getRowTask(row)->hasValidProduct()) << "the trade rows come first";
-            rwtest::sBox price{}, arrow{}, yield{}, button{};
+            rwtest::sBox price{}, yield{}, button{};
             ASSERT_TRUE(drawnWhole(*menu->getPriceLists()[row], price));
-            ASSERT_TRUE(drawnWhole(*menu->getRowArrows()[row], arrow));
             ASSERT_TRUE(drawnWhole(*menu->getYieldLists()[row], yield));
             ASSERT_TRUE(drawnWhole(*menu->getTaskButtons()[row], button));
-            EXPECT_LE(price.right, arrow.left) << "the price ends at " << price.right << ", the arrow begins at "
-                                               << arrow.left;
-            EXPECT_LE(arrow.right, yield.left) << "the arrow ends at " << arrow.right << ", the goods begin at "
+            const Vector2 place = menu->getTaskButtons()[row]->getPosition();
+            EXPECT_FLOAT_EQ(menu->getPriceLists()[row]->getPosition().x, place.x + menu->getLeftPriceX());
+            EXPECT_FLOAT_EQ(menu->getYieldLists()[row]->getPosition().x, place.x + menu->getRightPriceX());
+            EXPECT_LE(price.right, yield.left) << "the price ends at " << price.right << ", the goods begin at "
                                                << yield.left;
             EXPECT_LE(yield.right, button.left) << "the goods end at " << yield.right << ", the button begins at "
                                                 << button.left;
             // One line: each part's middle within the button's height.
-            for (const rwtest::sBox* part : {&price, &arrow, &yield}) {
+            for (const rwtest::sBox* part : {&price, &yield}) {
                 const float middle = (part->top + part->bottom) / 2;
                 EXPECT_GT(middle, button.top);
                 EXPECT_LT(middle, button.bottom);
             }
-            if (row != 0)
+            if (row != 0 || !c.headings)
                 continue;
             ASSERT_NE(give, nullptr) << "nothing says which goods the player gives";
             ASSERT_NE(get, nullptr) << "nothing says which goods the player gets";
@@ -661,24 +673,6 @@ TEST_F(ShopMenu, TradesAreRowsInTheirLooksAndPlansOneCentredRowInTheirs)
 
 // Resting on a plan shows its own panel: which plan it is and its price,
 // each kind the level cannot pay drawn lacking, before any click.
-// A shop whose plans are all bought still opens at a click, as every shop
-// does: the window says that nothing is left instead of standing empty.
-TEST_F(ShopMenu, ASoldOutShopSaysSoInsteadOfAnEmptyWindow)
-{
-    open(eLevelObjectType::Shop, R"(<T id="a" start_time="500" repeat="0"><src_cargo Money="15"/></T>)",
-         goods(100, 0, 0, 0, 0));
-    cMarketMenu* menu = clickMarket();
-    ASSERT_NE(dynamic_cast<cShopMenu*>(menu), nullptr);
-    EXPECT_TRUE(menu->getTaskButtons().empty());
-    std::wstring said;
-    for (const auto& [serial, view] : menu->getChildren())
-        if (const auto* multi = dynamic_cast<const Engine::cMultiText*>(view); multi && multi->isVisible())
-            said += multi->getString();
-    EXPECT_NE(said.find(L"sold"), std::wstring::npos) << "the empty window says nothing";
-    click(*menu->getContinueButton());
-    EXPECT_TRUE(menu->isClosing());
-}
-
 TEST_F(ShopMenu, APlanShowsItsNameAndPriceInItsPanelWhileThePointerRestsOnIt)
 {
     open(eLevelObjectType::Shop,
@@ -752,10 +746,9 @@ TEST_F(ShopMenu, APlanIsBoughtThroughItsButtonAndCountsOnceItIsPaid)
 }
 
 // A plan is the player's only once its price has reached the shop. Until
-// then the shop shows it greyed with its tick, whenever it is opened, and
-// its panel says that it is bought and its price on the way, instead of
-// asking the price again as if the purchase had failed.
-TEST_F(ShopMenu, APlanPaidForSaysItsPriceIsOnItsWayUntilItArrives)
+// then the shop shows it greyed with its tick, whenever it is opened; its
+// panel keeps the plan's price, as the panel of every plan on sale does.
+TEST_F(ShopMenu, APlanPaidForIsGreyedWithItsTickAndItsPanelKeepsItsPrice)
 {
     const fs::path built(RW_GAME_DATA);
     for (const char* file : {"GameStrings.xml", "YesNoStrings.xml"})
@@ -764,7 +757,6 @@ TEST_F(ShopMenu, APlanPaidForSaysItsPriceIsOnItsWayUntilItArrives)
          R"(<T id="p16" start_time="0" repeat="0" product_id="16"><src_cargo Money="30"/></T>)"
          R"(<T id="p21" start_time="0" repeat="0" product_id="21"><src_cargo Money="20"/></T>)",
          goods(100, 0, 0, 0, 0));
-    const auto strings = std::make_unique<cGameStrings>();
     const auto restOnPlan = [&](cMarketMenu& menu, size_t row) -> const cTipPanel* {
         auto* button = dynamic_cast<cTips<cTutuorialShopButton>*>(menu.getTaskButtons()[row]);
         if (!button)
@@ -800,14 +792,16 @@ TEST_F(ShopMenu, APlanPaidForSaysItsPriceIsOnItsWayUntilItArrives)
         ASSERT_EQ(menu->getRowTask(1), &p21);
         EXPECT_FALSE(menu->getTaskButtons()[1]->isAffordable()) << "greyed: it cannot be bought twice";
         EXPECT_EQ(p21.getTickCount(), 1);
-        panel = restOnPlan(*menu, 1);
-        ASSERT_TRUE(panel && panel->getPriceText());
-        EXPECT_EQ(panel->getPriceText()->getString(), strings->getString("plan_on_its_way"));
-        EXPECT_FALSE(panel->getPriceList()->getEntry(0)->isVisible()) << "its price is not asked again";
-        panel = restOnPlan(*menu, 0);
-        ASSERT_TRUE(panel);
-        EXPECT_NE(panel->getPriceText()->getString(), strings->getString("plan_on_its_way"))
-            << "the plan still on sale asks its price";
+        for (size_t row : {size_t{1}, size_t{0}}) {
+            SCOPED_TRACE(row);
+            panel = restOnPlan(*menu, row);
+            ASSERT_TRUE(panel && panel->getPriceText());
+            EXPECT_EQ(panel->getPriceText()->getString().find_first_not_of(L' '), std::wstring::npos)
+                << "the plan's panel adds no words to its price";
+            const cIconText& money = *panel->getPriceList()->getEntry(0);
+            EXPECT_TRUE(money.isVisible());
+            EXPECT_EQ(money.getString(), row == 1 ? L"20" : L"30");
+        }
         moveMouse(700, 560);
         menu->onContinue();
         tickUntil([&] { return !openMenu(); });
@@ -861,7 +855,10 @@ TEST_F(ShopMenu, ATradesPanelSaysWhatItsClickDoesAndTheShopClosesAfterIt)
     struct sCase {
         const char* id;
         const wchar_t* said;
-    } const cases[] = {{"once", L"Trade once"}, {"again", L"One trade a click. Open the shop again to trade more."}};
+    } const cases[] = {
+        {"once", L"Trade once: the goods on the left for those on the right."},
+        {"again", L"The goods on the left for those on the right. One trade a click: open the shop again to trade more."},
+    };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.id);
         cMarketMenu* menu = clickMarket();
@@ -936,7 +933,6 @@ TEST_F(ShopMenu, AFullShopKeepsEveryTradeRowAndPlanInsideItsFrameLine)
     cMarketMenu* menu = clickMarket();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->getTaskButtons().size(), 6u);
-    ASSERT_EQ(menu->getRowArrows().size(), 3u);
     rwtest::expectInsideItsFrames(*menu);
 
     rwtest::sBox trades{};
@@ -1013,14 +1009,11 @@ TEST_F(ShopMenu, EveryShopOfTheCampaignKeepsAllItsOffersInsideItsFrameLine)
     EXPECT_GE(shops, 2) << "the campaign's shops";
 }
 
-// Red in a trade menu says that the level lacks something. A price already
-// paid, for a plan or a trade that takes no second order while its first
-// runs, or a ship's, is drawn plain once its goods have left the level's
-// storages: in red it read as "you cannot afford this" for a thing the
-// player had just bought. A trade that repeats can be ordered again, so
-// its price is still measured against what the level has left, and so is
-// every price not paid.
-TEST_F(TradeMenus, APricePaidIsDrawnPlainAndRedSaysOnlyThatTheLevelLacks)
+// Every row's price is measured against what the level has left, paid or
+// not: once the goods of a paid order have left the storages, its price is
+// drawn lacking like any other the level cannot pay now, and the button is
+// greyed.
+TEST_F(TradeMenus, EveryPriceIsMeasuredAgainstWhatTheLevelHasLeftPaidOrNot)
 {
     struct sCase {
         const char* what;
@@ -1028,24 +1021,23 @@ TEST_F(TradeMenus, APricePaidIsDrawnPlainAndRedSaysOnlyThatTheLevelLacks)
         const char* tasks;
         const char* ordered;
         const char* other; // a row not paid for, which the level lacks for
-        bool plain;
     } const cases[] = {
         {"a plan bought", eLevelObjectType::Shop,
          R"(<T id="p16" start_time="0" repeat="0" product_id="16"><src_cargo Money="30"/></T>)"
          R"(<T id="p21" start_time="0" repeat="0" product_id="21"><src_cargo Money="20"/></T>)",
-         "p16", "p21", true},
+         "p16", "p21"},
         {"a trade offered once", eLevelObjectType::Shop,
          R"(<T id="once" start_time="0" repeat="0"><src_cargo Money="30"/><dst_cargo Wood="2"/></T>)"
          R"(<T id="p21" start_time="0" repeat="0" product_id="21"><src_cargo Money="20"/></T>)",
-         "once", "p21", true},
+         "once", "p21"},
         {"a ship's trade", eLevelObjectType::Port,
          R"(<T id="a" dock_number="3" start_time="0"><src_cargo Money="30"/><dst_cargo Wood="8"/></T>)"
          R"(<T id="b" dock_number="3" start_time="0"><src_cargo Money="20"/><dst_cargo Stone="2"/></T>)",
-         "a", "b", true},
+         "a", "b"},
         {"a trade that repeats", eLevelObjectType::Shop,
          R"(<T id="again" start_time="0" repeat="1"><src_cargo Money="30"/><dst_cargo Wood="2"/></T>)"
          R"(<T id="p21" start_time="0" repeat="0" product_id="21"><src_cargo Money="20"/></T>)",
-         "again", "p21", false},
+         "again", "p21"},
     };
     const auto rowOf = [](const cMarketMenu& menu, const std::string& id) -> size_t {
         for (size_t row = 0; row < menu.getTaskButtons().size(); ++row)
@@ -1077,11 +1069,11 @@ TEST_F(TradeMenus, APricePaidIsDrawnPlainAndRedSaysOnlyThatTheLevelLacks)
         const cIconText& money = *price.getEntry(0);
         ASSERT_TRUE(money.isVisible());
         EXPECT_EQ(money.getString(), L"30");
-        const DXColor& wanted = c.plain ? price.getEnabledTextColor() : price.getDisabledTextColor();
-        EXPECT_EQ(money.getColor().r, wanted.r) << (c.plain ? "a price paid is drawn as lacking" : "");
+        const DXColor& wanted = price.getDisabledTextColor();
+        EXPECT_EQ(money.getColor().r, wanted.r) << "the level has 10 coins left of the 30";
         EXPECT_EQ(money.getColor().g, wanted.g);
         EXPECT_EQ(money.getColor().b, wanted.b);
-        EXPECT_EQ(c.plain, price.isAffordable());
+        EXPECT_FALSE(price.isAffordable());
 
         const size_t other = rowOf(*menu, c.other);
         ASSERT_LT(other, menu->getTaskButtons().size());

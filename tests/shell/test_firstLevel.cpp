@@ -94,10 +94,9 @@ TEST_F(FirstLevelTest, TheCaravansMenBuildTheDraggedRoadToTheMillAndItsStonesRea
     EXPECT_TRUE(messageBoxes().empty()) << messageBoxes().front().text;
 }
 
-// The awards opened from the pause menu dim the level as help does: the
-// level's control panel stays where it was beneath them, and is there
-// when the player comes back.
-TEST_F(FirstLevelTest, TheAwardsFromThePauseMenuLeaveTheControlPanelBeneathThem)
+// The awards opened from the pause menu hide the level's control panel at
+// once; it is back when the player returns to the level in play.
+TEST_F(FirstLevelTest, TheAwardsFromThePauseMenuHideTheControlPanelUntilThePlayerReturns)
 {
     start();
     ASSERT_TRUE(tickUntil([&] { return m_camp->areMenCreated() && m_panel->isVisible(); }, 3000));
@@ -107,7 +106,7 @@ TEST_F(FirstLevelTest, TheAwardsFromThePauseMenuLeaveTheControlPanelBeneathThem)
     ASSERT_TRUE(tickUntil([] { return stands(getGameMenu()); }));
     clickOn(getGameMenu()->getAwardsButton()->getPosition());
     ASSERT_TRUE(tickUntil([] { return stands(getAwards()); }));
-    EXPECT_TRUE(m_panel->isVisible()) << "the control panel stays beneath the awards";
+    EXPECT_FALSE(m_panel->isVisible()) << "the awards hide the control panel";
     clickOn(getAwards()->getReturnButton()->getPosition());
     ASSERT_TRUE(tickUntil([] { return getAwards() == nullptr && stands(getGameMenu()); }));
     EXPECT_TRUE(m_panel->isVisible());

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,6 @@ TEST_F(ShellPages, TheVolumesReachTheSoundManagerAndComeBackAfterARestart)
     Engine::cSoundManager* sound = Engine::getSoundManager();
     ASSERT_NE(sound, nullptr);
     ASSERT_FALSE(sound->isDisabled());
-    EXPECT_FALSE(options->getNoSoundNote()->isVisible()) << "there is a device";
     // The page shows the stored volumes (the shipped settings: 80 and 80).
     EXPECT_FLOAT_EQ(options->getSoundSlider()->getValue(), float(sound->getSoundVolume()));
     EXPECT_FLOAT_EQ(options->getMusicBar()->getValue(), float(sound->getMusicVolume()));
@@ -187,7 +187,10 @@ TEST_F(ShellPages, TheVolumesReachTheSoundManagerAndComeBackAfterARestart)
     EXPECT_FLOAT_EQ(getOptions()->getMusicBar()->getValue(), 57.0f);
 }
 
-TEST_F(ShellPages, WithoutASoundDeviceTheSlidersLookOutOfUseAndTheNoteSaysWhy)
+// Without a sound device the sliders are disabled, each part in its
+// disabled picture from the layout, and the page holds nothing else: no
+// control of its own besides the layout's six and its decoration.
+TEST_F(ShellPages, WithoutASoundDeviceTheSlidersAreDisabledInTheirOwnPicturesAndNothingIsAdded)
 {
     rwtest::StackOptions noDevice;
     noDevice.soundDevice = [] { return std::unique_ptr<Engine::platform::iSoundDevice>(); };
@@ -209,9 +212,12 @@ TEST_F(ShellPages, WithoutASoundDeviceTheSlidersLookOutOfUseAndTheNoteSaysWhy)
             EXPECT_EQ(part->getTexture(), disabled);
         }
     }
-    const Engine::cTextLine* note = options->getNoSoundNote();
-    EXPECT_TRUE(note->isVisible());
-    EXPECT_NE(note->getString().find(L"sound device"), std::wstring::npos);
+    const std::set<const Engine::cView*> controls = {options->getSoundSlider(), options->getMusicSlider(),
+                                                     options->getSoundBar(),    options->getMusicBar(),
+                                                     options->getOkButton(),    options->getFullScreenBox()};
+    for (const auto& [serial, view] : options->getChildren())
+        EXPECT_TRUE(controls.count(view) != 0 || options->getDecorations().count(serial) != 0)
+            << "a view the page does not lay out";
 }
 
 TEST_F(ShellPages, TheFullScreenBoxWritesItsSettingAndFollowsOneMadeElsewhere)

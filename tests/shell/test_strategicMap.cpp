@@ -7,6 +7,7 @@
 // main menu and from the command line, and the way back to the main menu.
 #include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
+#include "engine/core/xmlNode.h"
 #include "engine/core/fileSystem.h"
 #include "engine/media/spriteBatch.h"
 #include "game/shell/noticeBox.h"
@@ -338,17 +339,16 @@ TEST_F(StrategicMap, NodesAreOpenFoggedAndFlaggedAsTheProfileAndTheSavedLevelsSa
         std::optional<std::vector<uint8_t>> record1;
         bool expectOpen1;
         std::vector<std::string> flagLooks; // "" for a hidden flag
-        const wchar_t* flagLine;            // the best flag named in the panel
     };
     const Row rows[] = {
-        {"closed", false, std::nullopt, false, {}, L""},
-        {"open in the profile", true, std::nullopt, true, {}, L""},
+        {"closed", false, std::nullopt, false, {}},
+        {"open in the profile", true, std::nullopt, true, {}},
         {"closed but saved", false, head(1, {1, 2, 0}, 0), true,
-         {"gameui/strategic/flagsilver.png", "gameui/strategic/flaggold.png", ""}, L"\nGolden flag"},
-        {"blue flag", true, head(1, {3}, 0), true, {"gameui/strategic/flagblue.png"}, L"\nBlue flag"},
+         {"gameui/strategic/flagsilver.png", "gameui/strategic/flaggold.png", ""}},
+        {"blue flag", true, head(1, {3}, 0), true, {"gameui/strategic/flagblue.png"}},
         {"silver and blue", true, head(1, {3, 1}, 0), true,
-         {"gameui/strategic/flagblue.png", "gameui/strategic/flagsilver.png"}, L"\nSilver flag"},
-        {"saved head that does not read", false, std::vector<uint8_t>{1, 0, 0xFF, 0xFF, 0xFF, 0x7F}, true, {}, L""},
+         {"gameui/strategic/flagblue.png", "gameui/strategic/flagsilver.png"}},
+        {"saved head that does not read", false, std::vector<uint8_t>{1, 0, 0xFF, 0xFF, 0xFF, 0x7F}, true, {}},
     };
     for (const Row& row : rows) {
         resetProfileProgress();
@@ -380,28 +380,30 @@ TEST_F(StrategicMap, NodesAreOpenFoggedAndFlaggedAsTheProfileAndTheSavedLevelsSa
             EXPECT_EQ(flags[0].picture->getPosition(), (Vector2{206, 450})) << row.name;
             EXPECT_EQ(flags[1].picture->getPosition(), (Vector2{0, 0})) << row.name;
         }
-        // The caption counts from 1, the label from 0.
+        // The caption counts from 1, the label from 0; the flags are
+        // pictures only, the caption the layout's text and the number.
         auto* caption = dynamic_cast<Engine::cMultiText*>(map.getLevelNode(1)->getTipWidget(0));
         ASSERT_NE(caption, nullptr);
-        EXPECT_EQ(caption->getString(), std::wstring(L"The market meadow\nLevel 2") + row.flagLine) << row.name;
-        // Flags placed again name the flag once, not once more each time.
+        EXPECT_EQ(caption->getString(), L"Level 2") << row.name;
         map.getLevelNode(1)->clearFlags();
-        EXPECT_EQ(caption->getString(), L"The market meadow\nLevel 2") << row.name;
+        EXPECT_EQ(caption->getString(), L"Level 2") << row.name;
         EXPECT_EQ(map.getLevelNode(1)->getNumberLabel()->getString(), L"1");
         EXPECT_FALSE(map.getLevelNode(1)->getNumberLabel()->isVisible());
         closeGame();
     }
 }
 
-TEST_F(StrategicMap, ANodesPanelNamesItsLevelAsTheMapsDataDoes)
+// Every node's panel is the one layout of the map's node button: its caption
+// and the level's number counted from 1, whatever else the node's element
+// holds.
+TEST_F(StrategicMap, EveryNodesPanelShowsTheLayoutsCaptionAndTheLevelsNumber)
 {
     start();
     for (int32_t level = 0; level < 10; ++level)
         Engine::cProfileManager::setBool(makeIndexedKey("LevelOpen", level), true);
     cStrategicMap& map = openMap();
     const std::pair<int32_t, const wchar_t*> rows[] = {
-        {0, L"The river\nLevel 1"},        {2, L"The mill valley\nLevel 3"},
-        {3, L"The raiders' pass\nLevel 4"}, {9, L"The valley joined\nLevel 10"},
+        {0, L"Level 1"}, {2, L"Level 3"}, {3, L"Level 4"}, {9, L"Level 10"},
     };
     ASSERT_EQ(map.getLevelCount(), 10);
     for (const auto& [level, expected] : rows) {
@@ -409,6 +411,16 @@ TEST_F(StrategicMap, ANodesPanelNamesItsLevelAsTheMapsDataDoes)
         auto* caption = dynamic_cast<Engine::cMultiText*>(node.getTipWidget(0));
         ASSERT_NE(caption, nullptr) << level;
         EXPECT_EQ(caption->getString(), expected) << level;
+        // A node element with more than the zoom's keys: only those are read.
+        const Vector2 place = node.getPosition();
+        Engine::cXmlNode element;
+        std::string error;
+        const std::string text = "<Node name=\"The river\" effect_center=\"1,2\"/>";
+        ASSERT_TRUE(element.parseText(text.data(), text.size(), error)) << error;
+        node.loadNode(element);
+        EXPECT_EQ(caption->getString(), expected) << level;
+        EXPECT_EQ(node.getEffectCenter(), (Vector2{1, 2})) << level;
+        EXPECT_EQ(node.getPosition(), place) << level;
         // What the player reads: the panel that the pointer resting on the
         // node brings up.
         moveMouse(int(node.getPosition().x), int(node.getPosition().y));
@@ -434,7 +446,7 @@ TEST_F(StrategicMap, AClosedValleysNodeTakesNoPointerUntilItOpens)
     EXPECT_FALSE(closed.isEnabled());
     auto* caption = dynamic_cast<Engine::cMultiText*>(closed.getTipWidget(0));
     ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->getString(), L"The market meadow\nLevel 2");
+    EXPECT_EQ(caption->getString(), L"Level 2");
 
     moveMouse(int(closed.getPosition().x), int(closed.getPosition().y));
     EXPECT_FALSE(tickUntil([caption] { return caption->isVisible() && caption->getAlpha() > 0.01f; }, 200))

@@ -1,7 +1,8 @@
 // The numbers over raiders who carry goods off, on the sample data's
-// raider: raiders who walk together show each load readable, one above the
-// other, each over its own raider; a raider alone shows his where the
-// layout puts it, and when his company leaves him his numbers come down.
+// raider: each raider shows his load where the layout puts it over him,
+// alone or in company; the numbers move with him and nothing else moves
+// them.
+#include "game/common/vector2.h"
 #include "game/units/enemyMan.h"
 #include "engine/ui/textLine.h"
 #include "game/widgets/priceList.h"
@@ -55,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(RaidersLoot, RaidersWalkingTogetherShowEachLoadApartOverItsOwnRaider)
+TEST_F(RaidersLoot, EveryRaiderShowsHisLoadWhereTheLayoutPutsItWhoeverWalksBesideHim)
 {
     struct sCase {
         const char* what;
@@ -76,21 +77,17 @@ TEST_F(RaidersLoot, RaidersWalkingTogetherShowEachLoadApartOverItsOwnRaider)
         }
         for (int i = 0; i < 3; ++i)
             frame();
-        std::vector<sBox> boxes;
         for (cEnemyMan* man : raiders) {
             sBox box{};
             ASSERT_TRUE(loot(*man, box)) << "his numbers are drawn";
             EXPECT_LT(box.top, man->getPosition().y - 20.0f) << "his numbers stand over him";
             EXPECT_LT(box.left, man->getPosition().x + 20.0f);
             EXPECT_GT(box.right, man->getPosition().x - 20.0f);
-            boxes.push_back(box);
+            // The layout's place over him: "StolenCargo" at 0,-30.
+            const Vector2 list = man->getStolenCargo()->getPosition() - man->getPosition();
+            EXPECT_NEAR(list.x, 0.0f, 0.01f);
+            EXPECT_NEAR(list.y, -30.0f, 0.01f);
         }
-        for (size_t i = 0; i < boxes.size(); ++i)
-            for (size_t j = i + 1; j < boxes.size(); ++j)
-                EXPECT_TRUE(rwtest::apart(boxes[i], boxes[j]))
-                    << "the loads of raiders " << i << " and " << j << " cover each other: " << boxes[i].left << ","
-                    << boxes[i].top << " to " << boxes[i].right << "," << boxes[i].bottom << " and " << boxes[j].left
-                    << "," << boxes[j].top << " to " << boxes[j].right << "," << boxes[j].bottom;
         for (cEnemyMan* man : raiders)
             man->removeFromLevel();
         frame();
@@ -128,11 +125,11 @@ TEST_F(RaidersLoot, ARaiderLeftAloneShowsHisNumbersWhereTheLayoutPutsThem)
     cEnemyMan& first = raider({500, 300}, 4, 0);
     cEnemyMan& second = raider({500, 300}, 1, 3);
     frame();
-    sBox raised{};
-    ASSERT_TRUE(loot(second, raised));
-    EXPECT_GT(second.getPosition().y - raised.top, aloneAbove + 4.0f) << "the second load stands higher";
+    sBox together{};
+    ASSERT_TRUE(loot(second, together));
+    EXPECT_NEAR(second.getPosition().y - together.top, aloneAbove, 0.5f) << "a companion moves his load nowhere";
 
-    // His companion walks off: his numbers come down over his head again.
+    // His companion walks off: his numbers stay over his head.
     first.setPosition({700, 300});
     frame();
     frame();
