@@ -279,8 +279,8 @@ TEST_F(TutorialTest, APointingTipStandsTowardTheMiddleOfTheScreen)
 // pixels over half a second, then back to its rest.
 TEST_F(TutorialTest, TheArrowRestsBesideItsPanelAndBobsTowardIt)
 {
-    constexpr Vector2 kPointedOffset{250.0f, 180.0f};
-    constexpr Vector2 kArrowOffset{230.0f, 152.0f};
+    constexpr Vector2 kPointedOffset{210.0f, 140.0f};
+    constexpr Vector2 kArrowOffset{190.0f, 112.0f};
     request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(600.0f, 450.0f));
     letTipAppear();
     auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial().getCurrentTip());

@@ -17,7 +17,6 @@
 #include "engine/ui/textLine.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/gameStrings.h"
-#include "game/common/vector2.h"
 #include "game/interface/arrowHelpTip.h"
 #include "game/interface/tutorialManager.h"
 #include "game/shell/awards.h"
@@ -438,71 +437,66 @@ TEST_F(DialogLayout, ATutorialArrowCoversNoWordOfItsTip)
     close(tutorial);
 }
 
-// A tutorial tip stands where its point puts it, whatever the screen's
-// edges: a pointing tip's plate at the layout's offset from the point
-// toward the middle of the screen and its arrow's rest at the layout's
-// offset from the plate, the same near an edge, or past it, as in the
-// middle of that quarter of the screen; a plain tip's plate at its centre.
-// Nothing moves either back onto the screen or grows it.
-TEST_F(DialogLayout, ATutorialTipStandsWhereItsPointPutsItEvenAcrossTheScreensEdge)
+// A tutorial tip whose point lies near an edge of the screen, or past it
+// (the view scrolled away from the building it names), stands wholly on
+// the screen: its plate, every glyph of its text, its OK button and its
+// arrow, which still covers no word.
+TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenWhereverItsPointIs)
 {
     auto* tutorial = new cTutorialManager();
-    struct sCase {
-        Vector2 point;
-        Vector2 middleOfItsQuarter;
-    } const cases[] = {
-        {{860, 580}, {600, 450}}, {{790, 40}, {600, 150}},  {{-60, 300}, {200, 150}}, {{20, 640}, {200, 450}},
-        {{400, -90}, {200, 150}}, {{780, 300}, {600, 150}}, {{798, 180}, {600, 150}},
-    };
+    const Vector2 points[] = {{860, 580}, {790, 40}, {-60, 300}, {20, 640}, {400, -90}, {780, 300}, {798, 180}};
     enum class eKind { Arrow, Action };
     int32_t step = 0;
     while (step < kTutorialStepTotal && tutorial->getStep(static_cast<eTutorialStep>(step)).text.empty())
         ++step;
     ASSERT_LT(step, kTutorialStepTotal) << "the script has a text";
-    // The plate's and the arrow's offsets, as a tip shown at this point
-    // gives them.
-    const auto placed = [&](eKind kind, const Vector2& point, Vector2& plate, Vector2& arrow, Vector2& size) {
-        tutorial->resetProgress();
-        if (kind == eKind::Arrow)
-            tutorial->showArrowTip(static_cast<eTutorialStep>(step), nullptr, point, false);
-        else
-            tutorial->showActionTip(static_cast<eTutorialStep>(step), nullptr, point, false);
-        auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial->getCurrentTip());
-        ASSERT_NE(tip, nullptr);
-        runTick(50, true);
-        ASSERT_TRUE(Engine::cView::isAlive(tip));
-        plate = tip->getPanel()->getPosition() - point;
-        arrow = tip->getArrowBase() - tip->getPanel()->getPosition();
-        size = tip->getPanel()->getSize();
-        tip->close();
-        tickUndrawn();
-    };
     for (eKind kind : {eKind::Arrow, eKind::Action}) {
-        for (const sCase& c : cases) {
+        for (const Vector2& point : points) {
             SCOPED_TRACE(std::string(kind == eKind::Arrow ? "arrow" : "action") + " tip at " +
-                         std::to_string(c.point.x) + "," + std::to_string(c.point.y));
-            Vector2 plate{}, arrow{}, size{}, middlePlate{}, middleArrow{}, middleSize{};
-            placed(kind, c.middleOfItsQuarter, middlePlate, middleArrow, middleSize);
-            placed(kind, c.point, plate, arrow, size);
-            if (HasFailure())
-                break;
-            EXPECT_EQ(plate, middlePlate) << "the plate moved from its place beside the point";
-            EXPECT_EQ(arrow, middleArrow) << "the arrow moved from its rest beside the plate";
-            EXPECT_EQ(size, middleSize) << "the plate changed its size";
+                         std::to_string(point.x) + "," + std::to_string(point.y));
+            tutorial->resetProgress();
+            if (kind == eKind::Arrow)
+                tutorial->showArrowTip(static_cast<eTutorialStep>(step), nullptr, point, false);
+            else
+                tutorial->showActionTip(static_cast<eTutorialStep>(step), nullptr, point, false);
+            auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial->getCurrentTip());
+            ASSERT_NE(tip, nullptr);
+            runTick(50, true);
+            runTick(50, true);
+            ASSERT_TRUE(Engine::cView::isAlive(tip));
+            sBox arrow{};
+            ASSERT_TRUE(drawnBox(*tip->getArrow(), arrow));
+            // A point at the edge must not push the arrow past it: it was
+            // drawn cut at the screen's right edge.
+            EXPECT_TRUE(arrow.left >= 0.0f && arrow.top >= 0.0f && arrow.right <= 800.0f && arrow.bottom <= 600.0f)
+                << "the arrow spans " << arrow.left << "," << arrow.top << " to " << arrow.right << ","
+                << arrow.bottom << ", past the screen's edge";
+            int drawnParts = 0;
+            eachDrawnControl(*tip->getPanel(), [&](Engine::cControl& part) {
+                sBox box{};
+                if (&part == tip->getArrow() || !drawnBox(part, box))
+                    return;
+                ++drawnParts;
+                EXPECT_TRUE(box.left >= 0.0f && box.top >= 0.0f && box.right <= 800.0f && box.bottom <= 600.0f)
+                    << rwtest::describe(part) << " spans " << box.left << "," << box.top << " to " << box.right
+                    << "," << box.bottom << ", past the screen's edge";
+                if (dynamic_cast<Engine::cTextLine*>(&part) && part.getParent() != tip->getOkButton())
+                    for (const Engine::sSprite& g : part.getSprites()) {
+                        const sBox glyph = rwtest::spriteBox(g);
+                        EXPECT_TRUE(rwtest::apart(glyph, arrow))
+                            << "the arrow covers a glyph at " << glyph.left << "," << glyph.top;
+                    }
+            });
+            EXPECT_GT(drawnParts, 3) << "the plate, its text and its button are drawn";
+            tip->close();
+            tickUndrawn();
+            if (HasFailure()) {
+                close(tutorial);
+                return;
+            }
         }
     }
     close(tutorial);
-
-    auto* plain = new cCommonHelpTip(nullptr);
-    plain->loadFromFile();
-    const Vector2 layoutSize = plain->getPanel()->getSize();
-    for (const Vector2& centre : {Vector2{790, 590}, Vector2{10, 10}, Vector2{400, 300}}) {
-        plain->setup(centre, L"A plain tip's words, read over two lines or three as the plate's width gives them.");
-        EXPECT_EQ(plain->getPanel()->getPosition(), centre);
-        EXPECT_EQ(plain->getPanel()->getSize(), layoutSize);
-    }
-    Engine::cViewManager::queueDestroy(plain);
-    tickUndrawn();
 }
 
 // Every tip of the tutorial script, shown as each kind of tip the tutorial
