@@ -333,7 +333,9 @@ bool caravanClosed(WorkLeftBehind& player)
     if (!exit || !riverExitReached(player))
         return false;
     player.clickView(exit);
-    return player.waitUntil([exit] { return exit->getLevel() == 1 && exit->isIdle(); }, 3000,
+    // A click to send while the caravan closes over its first load does
+    // nothing: the next order waits until it is closed.
+    return player.waitUntil([exit] { return exit->getLevel() == 1 && exit->isIdle() && !exit->isClosing(); }, 3000,
                             "the caravan's first step");
 }
 
