@@ -24,7 +24,7 @@ REPOSITORY = os.path.join(HERE, "..", "..")
 # words of the phrases are put in when a case is planted (PLANTED_WORDS), so
 # that a plain search of the repository for them finds only what it should.
 PLANTED_WORDS = {"{original}": "original", "{in-for}": "in for", "{always}": "always", "{before}": "before",
-                 "{kept-for}": "kept for"}
+                 "{kept-for}": "kept for", "{part}": "Part"}
 CASES = [
     # The phrases, in every kind of comment the check reads.
     ("engine/platform/clock.h", "// Milliseconds; wraps at 2^32 like the {original}.\n", 1),
@@ -60,7 +60,7 @@ CASES = [
     ("docs/a.md", "The texts as they had {always} read.\n", 1),
     # A pointer at the documents the program was written from.
     ("game/level/CMakeLists.txt", "# The level's game logic (subsystem 3).\n", 1),
-    ("game/level/a.h", "// The key table of Part 3.101.\n", 1),
+    ("game/level/a.h", "// The key table of {part} 3.101.\n", 1),
     # The source folders whose names begin as a build folder's are read.
     ("game/buildings/idol.cpp", "int x;\n// Sends the men home, as the {original} game did.\n", 2),
     ("tests/buildings/test_idol.cpp", "// The idol stands {in-for} a temple.\n", 1),
