@@ -5,6 +5,7 @@
 #include "game/level/levelStatistics.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/shellSeam.h"
+#include "game/common/random.h"
 #include "game/units/ship.h"
 #include "tests/buildings/heardSounds.h"
 #include "tests/buildings/tradeFixture.h"
@@ -362,18 +363,31 @@ TEST_F(PortTest, ServedShipsCountTowardsTheirAwardsAndAShipLeftUnservedStartsThe
     EXPECT_EQ(awards.values[14], 0);
 }
 
-TEST_F(PortTest, AShipWithARandomStayTurnsForwardAndLeaves)
+// The stay of a ship with length -1 is drawn from the game's one random
+// sequence, which every earlier draw (of this test or of one run before it)
+// moves on; seeded here, one row draws a stay shorter than a frame and the
+// other one longer than a second. Either way the ship docks, finishes its
+// turn and leaves.
+class PortRandomStayTest : public PortTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(PortRandomStayTest, AShipWithARandomStayTurnsForwardAndLeaves)
 {
     buildMarket(eLevelObjectType::Port, R"(<T id="s" dock_number="3" length="-1"/>)", "", R"(random_duration="2")");
     m_port = dynamic_cast<cPort*>(m_market);
+    seedRandom(GetParam());
     screen().resume();
     cShip& s = ship("s");
     step();
-    ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));
-    EXPECT_GT(s.getTurnSpeed(), 0.0f);
-    EXPECT_GE(s.getLength(), 0.0f);
+    // The stay is drawn as the ship docks; a stay shorter than one frame
+    // docks, turns and leaves within that frame.
+    ASSERT_TRUE(stepUntil([&] { return s.getLength() != -1.0f; }));
+    EXPECT_GT(s.getLength(), 0.0f);
     EXPECT_LE(s.getLength(), 2.0f);
     ASSERT_TRUE(stepUntil([&] { return !s.isDocked(); }, 40));
+    EXPECT_EQ(s.getTurnSpeed(), 0.0f) << "it leaves only once its turn is done";
+    EXPECT_TRUE(s.isSailing());
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PortRandomStayTest, ::testing::Values(0u, 29u));
 
 } // namespace
