@@ -252,8 +252,12 @@ protected:
         ASSERT_TRUE(Engine::readCursorPicture(cTacticMap::kDragCursorPicture, cTacticMap::kDragCursorHotX,
                                               cTacticMap::kDragCursorHotY, hand, reason))
             << reason;
+        // The server takes the new cursor when it gets to it: on a loaded
+        // machine that may be seconds. The deadline only bounds a wait that
+        // fails.
         std::string shown = "no cursor";
-        for (int look = 0; look < 200 && !shown.empty(); ++look) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!shown.empty() && std::chrono::steady_clock::now() < deadline) {
             SDL_PumpEvents();
             rwtest::ShownCursor cursor;
             shown = rwtest::readShownCursor(display, cursor) ? differenceFromHand(cursor, hand) : "no cursor";
