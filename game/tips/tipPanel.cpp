@@ -685,8 +685,8 @@ void cTipPanel::showRequirementHint()
         return;
     m_hintShown = true;
 
-    // A section this panel never loaded has no entries and no font: shown,
-    // it draws nothing.
+    // The price section when the price lacks, the cargo section otherwise,
+    // whether the panel's data gave that section or not.
     const bool priceLacks = computePriceLack();
     if (!priceLacks)
         computeCargoLack();

@@ -817,9 +817,9 @@ TEST_F(Tips, AClickLeavesTheLackingSectionAloneUnderTheGameText)
 }
 
 // The hint turns to the section it chooses even where the panel's data
-// never gave that section: the words go to a text without a font and the
-// list has no entries, so nothing of them is drawn, and not being the
-// panel's widgets they stay shown with their owner.
+// never gave that section: its words go to a text that was never loaded,
+// beside a list without entries, and not being the panel's widgets the two
+// stay shown with their owner.
 TEST_F(Tips, TheHintTurnsToTheSectionItChoosesWhetherThePanelLoadedItOrNot)
 {
     startStrings();
