@@ -657,29 +657,22 @@ void cTipPanel::onClick()
         showRequirementHint();
 }
 
-bool cTipPanel::hasWidget(const Engine::cControl* widget) const
+bool cTipPanel::computeLack(cPriceList& list)
 {
-    for (const Engine::cControl* w : m_tipWidgets) {
-        if (w == widget)
-            return true;
-    }
-    return false;
-}
-
-bool cTipPanel::convertToMissing(cPriceList& list)
-{
-    bool missing = false;
+    bool lacking = false;
     for (int32_t i = 0; i < list.getCount(); ++i) {
         const int32_t required = list.getRequired(i);
-        const int32_t available = list.getAvailable(i);
         if (required > 0) {
-            list.setRequired(i, required > available ? required - available : 0);
-            missing = missing || required > available;
+            const int32_t available = list.getAvailable(i);
+            // Widened: less a negative available amount, the difference can
+            // pass what an amount holds; such a lack shows the most it can.
+            const int64_t missing = std::max<int64_t>(int64_t{required} - available, 0);
+            list.setRequired(i, static_cast<int32_t>(std::min<int64_t>(missing, INT32_MAX)));
+            lacking = lacking || required > available;
         }
-    }
-    for (int32_t i = 0; i < list.getCount(); ++i)
         list.setAvailable(i, 0);
-    return missing;
+    }
+    return lacking;
 }
 
 void cTipPanel::showRequirementHint()
@@ -692,31 +685,25 @@ void cTipPanel::showRequirementHint()
         return;
     m_hintShown = true;
 
-    const bool priceMissing = convertToMissing(*m_priceList);
-    if (!priceMissing)
-        convertToMissing(*m_cargoList);
-    // Only a section that this panel loaded is shown: the other section
-    // takes the place of a missing one, and with neither the panel goes.
-    const bool hasPrice = hasWidget(m_priceList);
-    const bool hasCargo = hasWidget(m_cargoList);
-    const bool usePrice = priceMissing ? hasPrice || !hasCargo : !hasCargo && hasPrice;
-    if (!hasPrice && !hasCargo) {
-        hideTip();
-        return;
-    }
-    Engine::cMultiText* text = usePrice ? m_priceText : m_cargoText;
-    cPriceList* list = usePrice ? m_priceList : m_cargoList;
-    Engine::cMultiText* otherText = usePrice ? m_cargoText : m_priceText;
-    cPriceList* otherList = usePrice ? m_cargoList : m_priceList;
-    if (const cGameStrings* strings = getGameStrings())
-        text->setString(std::wstring(strings->getString("not_enough")), false);
+    // The price section when the price lacks, the cargo section otherwise,
+    // whether the panel's data gave that section or not.
+    const bool priceLacks = computePriceLack();
+    if (!priceLacks)
+        computeCargoLack();
+    Engine::cMultiText* text = priceLacks ? m_priceText : m_cargoText;
+    cPriceList* list = priceLacks ? m_priceList : m_cargoList;
+    Engine::cMultiText* otherText = priceLacks ? m_cargoText : m_priceText;
+    cPriceList* otherList = priceLacks ? m_cargoList : m_priceList;
+    text->setString(gameString("not_enough"), false);
     text->show();
     otherText->hide();
     otherList->hide();
     m_putAway = {otherText, otherList};
-    if (usePrice)
+    if (priceLacks)
         list->setBase(Vector2{0.0f, 0.0f});
     list->show();
     list->refresh();
+    m_hasCargo = !priceLacks;
+    m_hasPrice = priceLacks;
     placeTip();
 }

@@ -98,7 +98,15 @@ public:
     // is fully shown, what is missing replaces what is required; a panel
     // whose requirements are met fades out instead.
     void onClick();
+    // The price section when the price lacks, the cargo section otherwise,
+    // each with its list at the missing amounts under the game's "not
+    // enough" words; the other section is hidden.
     void showRequirementHint();
+    // Each positive required amount of the price (cargo) list becomes what
+    // is missing of it, every available amount 0; true when something was
+    // missing.
+    bool computePriceLack() { return computeLack(*m_priceList); }
+    bool computeCargoLack() { return computeLack(*m_cargoList); }
 
     // Widget i counted after the frame picture, which is never handed out;
     // null past the end.
@@ -117,6 +125,9 @@ public:
     int32_t getCorner() const { return m_corner; }
     bool areRequirementsMet() const { return m_requirementsMet; }
     bool isHintShown() const { return m_hintShown; }
+    // The sections the load found, or the one the last hint showed.
+    bool hasCargo() const { return m_hasCargo; }
+    bool hasPrice() const { return m_hasPrice; }
 
     Engine::cPicture* getBackground() const { return m_background; }
     cPriceList* getCargoList() const { return m_cargoList; }
@@ -148,15 +159,13 @@ private:
     void forgetHint();
     bool isUnderCursor() const;
     bool isTutorialTarget() const;
-    bool hasWidget(const Engine::cControl* widget) const;
     // Required and available amounts from the record, with the men entry
     // last; clears the requirements flag for each lacking entry.
     void fillList(cPriceList& list, const sTipInfo& info);
     void fillCargoTip(const sTipInfo& info);
     void fillPriceTip(const sTipInfo& info);
-    // Each required amount becomes what is missing of it, every available
-    // amount 0; true when something was missing.
-    static bool convertToMissing(cPriceList& list);
+    // The one body of the two lack computations.
+    static bool computeLack(cPriceList& list);
 
     Engine::cControl& m_owner;
     iExtendedInfoTip* m_info;

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -693,31 +695,232 @@ TEST_F(Tips, GoodsAndPlanPicturesAskedTogetherEachStandOnTheRecordsBase)
     }
 }
 
-TEST_F(Tips, TheHintShowsOnlyWhatThePanelLoaded)
+// A click on the whole panel of a button whose goods or price the level
+// cannot pay leaves one section on it: the price's when the price lacks,
+// the cargo's otherwise, its list at what is missing under the game's
+// words. With everything at hand the click sends the panel away.
+TEST_F(Tips, AClickLeavesTheLackingSectionAloneUnderTheGameText)
 {
-    // Nothing lacks in the price, but an additional price is never covered:
-    // the hint would turn to the cargo section, which this panel lacks.
-    cTips<cBuyButton>& button = makeButton(R"(<Tip WaitTime="0"><Price>)" + entries(5) + "</Price></Tip>");
-    sTipInfo price;
-    price.m_hasExtAmounts = true;
-    button.setPriceInfo(price);
-    cTipPanel& panel = button.tipPanel();
-    panel.onMouseEnter();
-    ASSERT_FALSE(panel.areRequirementsMet());
-    panel.showRequirementHint();
-    EXPECT_TRUE(panel.isHintShown());
-    EXPECT_FALSE(panel.getCargoList()->isVisible());
-    EXPECT_FALSE(panel.getCargoText()->isVisible());
-    EXPECT_TRUE(panel.getPriceList()->isVisible());
+    startStrings();
+    FakeTotals totals;
+    totals.resources = {{12, 0, 9, 4, 0}};
+    enum class eLeft { Nothing, Price, Cargo };
+    struct Row {
+        const char* name;
+        sResources price;
+        sResources cargo;
+        bool plans;
+        eLeft left;
+        std::vector<int32_t> priceShown;
+        std::vector<int32_t> cargoShown;
+    };
+    const Row rows[] = {
+        {"everything at hand", {{10, 0, 5, 0, 0}}, {{0, 0, 0, 3, 0}}, false, eLeft::Nothing, {}, {}},
+        {"the price lacks", {{15, 0, 5, 0, 0}}, {{0, 0, 0, 3, 0}}, false, eLeft::Price, {3, 0, 0, 0, 0},
+         {0, 0, 0, 3, 0}},
+        {"both lack: the price's", {{15, 0, 5, 0, 0}}, {{0, 0, 0, 6, 0}}, false, eLeft::Price, {3, 0, 0, 0, 0},
+         {0, 0, 0, 6, 0}},
+        {"only the goods lack", {{10, 0, 5, 0, 0}}, {{0, 0, 0, 6, 1}}, false, eLeft::Cargo, {0, 0, 0, 0, 0},
+         {0, 0, 0, 2, 1}},
+        {"only the plans are wanted", {{10, 0, 5, 0, 0}}, {{0, 0, 0, 3, 0}}, true, eLeft::Cargo, {0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        moveTo(600, 500);
+        // Frames of 30 ms: two frames of wait, two of fade.
+        cTips<cBuyButton>& button = makeButton(R"(<Tip WaitTime="0.06" TipsAlphaChangeTime="0.06"><Price>)"
+                                               + entries(5) + R"(</Price><PriceText/><Cargo>)" + entries(5)
+                                               + R"(</Cargo><CargoText/><PriceListExt>)" + entries(2)
+                                               + "</PriceListExt></Tip>");
+        sTipInfo cargo;
+        cargo.m_amounts = row.cargo;
+        cargo.m_extraAmount = -1;
+        cargo.m_compareWithLevel = true;
+        cargo.m_text = L"Goods";
+        cargo.m_base = Vector2{12.0f, 3.0f};
+        sTipInfo price = cargo;
+        price.m_amounts = row.price;
+        price.m_text = L"Costs";
+        price.m_hasExtAmounts = row.plans;
+        price.m_extAmounts = {1, 1};
+        button.setCargoInfo(cargo);
+        button.setPriceInfo(price);
+        const cTipPanel& panel = button.tipPanel();
+        cPriceList& priceList = *panel.getPriceList();
+        cPriceList& cargoList = *panel.getCargoList();
+        Engine::cMultiText& priceText = *panel.getPriceText();
+        Engine::cMultiText& cargoText = *panel.getCargoText();
+        moveTo(200, 150, false);
+        for (int i = 0; i < 5; ++i)
+            tick(30);
+        ASSERT_GE(panel.getAlpha(), 1.0f);
+        leftButton(true);
+        tick(30);
+        leftButton(false);
+        tick(30);
 
-    // Neither section: the panel goes.
-    cTips<cBuyButton>& bare = makeButton(R"(<Tip WaitTime="0"><Texts><T/></Texts></Tip>)");
-    bare.setPriceInfo(price);
-    bare.tipPanel().onMouseEnter();
-    bare.tipPanel().showRequirementHint();
-    EXPECT_FALSE(bare.tipPanel().getPriceList()->isVisible());
-    EXPECT_FALSE(bare.tipPanel().getCargoList()->isVisible());
-    EXPECT_EQ(bare.tipPanel().getTipState(), tState::NotWanted);
+        if (row.left == eLeft::Nothing) {
+            for (int i = 0; i < 3; ++i)
+                tick(30);
+            EXPECT_EQ(panel.getTipState(), tState::NotWanted);
+            EXPECT_EQ(panel.getAlpha(), 0.0f);
+            for (const Engine::cView* widget :
+                 std::initializer_list<const Engine::cView*>{&priceList, &cargoList, &priceText, &cargoText})
+                EXPECT_FALSE(widget->isVisible());
+            EXPECT_EQ(priceText.getString(), L"Costs");
+            EXPECT_EQ(cargoText.getString(), L"Goods");
+            EXPECT_EQ(priceList.getRequired(0), 10);
+            EXPECT_FALSE(panel.isHintShown());
+            button.hide();
+            continue;
+        }
+        const bool priceLeft = row.left == eLeft::Price;
+        // What the player sees: one section and the words over it.
+        EXPECT_EQ(panel.getTipState(), tState::Wanted);
+        EXPECT_EQ(priceList.isVisible(), priceLeft);
+        EXPECT_EQ(priceText.isVisible(), priceLeft);
+        EXPECT_EQ(cargoList.isVisible(), !priceLeft);
+        EXPECT_EQ(cargoText.isVisible(), !priceLeft);
+        EXPECT_EQ(priceText.getString(), priceLeft ? L"Not enough" : L"Costs");
+        EXPECT_EQ(cargoText.getString(), priceLeft ? L"Goods" : L"Not enough");
+        EXPECT_EQ(panel.hasPrice(), priceLeft);
+        EXPECT_EQ(panel.hasCargo(), !priceLeft);
+        for (int32_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(priceList.getRequired(i), row.priceShown[i]) << "price kind " << i;
+            EXPECT_EQ(cargoList.getRequired(i), row.cargoShown[i]) << "cargo kind " << i;
+            // The section left shows every amount it names as lacking.
+            EXPECT_EQ((priceLeft ? priceList : cargoList).getAvailable(i), 0) << "kind " << i;
+        }
+        // Only the price comes to the panel's own corner.
+        EXPECT_FLOAT_EQ(priceList.getBase().x, priceLeft ? 0.0f : 12.0f);
+        EXPECT_FLOAT_EQ(cargoList.getBase().y, 3.0f);
+
+        // The owner fills the panel again while it is shown: a second click
+        // in the same showing leaves the fill as it is.
+        button.updateTip();
+        leftButton(true);
+        tick(30);
+        leftButton(false);
+        tick(30);
+        EXPECT_EQ(panel.getTipState(), tState::Wanted);
+        EXPECT_EQ(priceText.getString(), L"Costs");
+        EXPECT_EQ(cargoText.getString(), L"Goods");
+        for (int32_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(priceList.getRequired(i), row.price.amounts[static_cast<std::size_t>(i)]) << "kind " << i;
+            EXPECT_EQ(cargoList.getRequired(i), row.cargo.amounts[static_cast<std::size_t>(i)]) << "kind " << i;
+        }
+        EXPECT_EQ(priceList.isVisible(), priceLeft);
+        EXPECT_EQ(cargoList.isVisible(), !priceLeft);
+        button.hide();
+    }
+}
+
+// The hint turns to the section it chooses even where the panel's data
+// never gave that section: its words go to a text that was never loaded,
+// beside a list without entries, and not being the panel's widgets the two
+// stay shown with their owner.
+TEST_F(Tips, TheHintTurnsToTheSectionItChoosesWhetherThePanelLoadedItOrNot)
+{
+    startStrings();
+    struct Row {
+        const char* name;
+        std::string tip;
+    };
+    const Row rows[] = {
+        {"a price section alone", R"(<Tip WaitTime="0" TipsAlphaChangeTime="0.06"><Price>)" + entries(5)
+                                      + "</Price><PriceText/></Tip>"},
+        {"no panel data at all", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        moveTo(600, 500);
+        cTips<cBuyButton>& button = makeButton(row.tip);
+        // Nothing lacks in the price; only a plan picture is never at hand.
+        sTipInfo price;
+        price.m_hasExtAmounts = true;
+        price.m_extAmounts = {1};
+        button.setPriceInfo(price);
+        const cTipPanel& panel = button.tipPanel();
+        moveTo(200, 150, false);
+        for (int i = 0; i < 40 && panel.getAlpha() < 1.0f; ++i)
+            tick(30);
+        ASSERT_GE(panel.getAlpha(), 1.0f);
+        ASSERT_FALSE(panel.areRequirementsMet());
+        leftButton(true);
+        tick(30);
+        leftButton(false);
+        tick(30);
+
+        EXPECT_TRUE(panel.isHintShown());
+        EXPECT_EQ(panel.getTipState(), tState::Wanted);
+        EXPECT_EQ(panel.getCargoText()->getString(), L"Not enough");
+        EXPECT_TRUE(panel.getCargoText()->isVisible());
+        EXPECT_TRUE(panel.getCargoList()->isVisible());
+        EXPECT_FALSE(panel.getPriceText()->isVisible());
+        EXPECT_FALSE(panel.getPriceList()->isVisible());
+        EXPECT_TRUE(panel.hasCargo());
+        EXPECT_FALSE(panel.hasPrice());
+
+        // The panel fades out and its owner is hidden with it and shown
+        // again: the panel's widgets wait for the next showing, the two
+        // views the hint turned to do not.
+        moveTo(600, 500);
+        for (int i = 0; i < 6; ++i)
+            tick(30);
+        ASSERT_EQ(panel.getAlpha(), 0.0f);
+        button.hideTipWidgets();
+        EXPECT_FALSE(panel.getCargoText()->isVisible());
+        button.show();
+        EXPECT_TRUE(panel.getCargoText()->isVisible());
+        EXPECT_TRUE(panel.getCargoList()->isVisible());
+        EXPECT_FALSE(panel.getPriceList()->isVisible());
+        button.hide();
+    }
+}
+
+// Each positive required amount of a list becomes what the available one
+// leaves of it; every available amount becomes 0, so the list draws what
+// is still missing as lacking. Each computation walks its own list only.
+TEST_F(Tips, ALackIsWhatTheAvailableAmountLeavesOfTheRequiredOne)
+{
+    struct Row {
+        const char* name;
+        int32_t required;
+        int32_t available;
+        int32_t missing;
+        bool lacking;
+    };
+    const Row rows[] = {
+        {"more at hand than asked", 5, 7, 0, false},
+        {"less at hand", 5, 3, 2, true},
+        {"nothing asked", 0, 4, 0, false},
+        {"a negative amount is left as it is", -2, 1, -2, false},
+        {"a debt past what an amount holds", 5, INT32_MIN, INT32_MAX, true},
+    };
+    cTips<cBuyButton>& button = makeButton(R"(<Tip><Price>)" + entries(5) + "</Price><Cargo>" + entries(5)
+                                           + "</Cargo></Tip>");
+    cTipPanel& panel = button.tipPanel();
+    for (const bool walkPrice : {true, false}) {
+        cPriceList& walked = walkPrice ? *panel.getPriceList() : *panel.getCargoList();
+        cPriceList& other = walkPrice ? *panel.getCargoList() : *panel.getPriceList();
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (walkPrice ? " (price)" : " (cargo)"));
+            for (int32_t i = 0; i < 5; ++i) {
+                walked.setRequired(i, i == 2 ? row.required : 0);
+                walked.setAvailable(i, i == 2 ? row.available : 6);
+                other.setRequired(i, 9);
+                other.setAvailable(i, 4);
+            }
+            EXPECT_EQ(walkPrice ? panel.computePriceLack() : panel.computeCargoLack(), row.lacking);
+            for (int32_t i = 0; i < 5; ++i) {
+                EXPECT_EQ(walked.getRequired(i), i == 2 ? row.missing : 0) << i;
+                EXPECT_EQ(walked.getAvailable(i), 0) << i;
+                EXPECT_EQ(other.getRequired(i), 9) << i;
+                EXPECT_EQ(other.getAvailable(i), 4) << i;
+            }
+        }
+    }
 }
 
 TEST_F(Tips, ACopyHasItsOwnEmptyPanel)
