@@ -743,15 +743,6 @@ void cBridge::update()
             }
         }
     }
-    if (!m_inPlay) {
-        // The bridge's first frame is the first of play: the clock that
-        // starts running now shows from now on.
-        m_inPlay = true;
-        if (isClockShown()) {
-            m_timeBar->show();
-            m_clock->show();
-        }
-    }
     if (!m_captured)
         runClock(dt);
     if (m_closing) {

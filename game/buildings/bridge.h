@@ -237,8 +237,6 @@ private:
     cLevelObject* m_carrier = nullptr;
     Vector2 m_farEnd{0.0f, 0.0f};
     bool m_flagOnTheWay = false;
-    // The level's play has begun: the clock runs, and shows.
-    bool m_inPlay = false;
     cTips<Engine::cButton>* m_flagView;
     tTile* m_leftPiece;
     tTile* m_tilePrototype;

@@ -150,7 +150,7 @@ bool cBridge::isClockShown() const
 {
     // Until the blue phase or the loaded caravan. While the level grows out
     // of the map the clock stands (the level takes no frames yet), and its
-    // bar grows with the bridge.
+    // bar and time come into view with the bridge.
     return m_goldTime + m_silverTime > m_elapsed && !m_captured;
 }
 

@@ -38,7 +38,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -130,7 +129,7 @@ public:
     // The running transition, if any, by the scaled frame time.
     void stepTransition(float dt);
     // The steps both transitions take: the clock, the view movers, the
-    // zoomed texts, the ground's alpha and the map's flags.
+    // ground's alpha and the map's flags.
     void stepTransitionViews(float dt, bool showing);
     bool isShowEffectRunning() const { return m_showEffectRunning; }
     bool isHideEffectRunning() const { return m_hideEffectRunning; }
@@ -169,11 +168,6 @@ private:
     // is cleared again and the error passes on.
     void connectAtStart();
     std::vector<std::unique_ptr<iViewMover>> m_viewMovers;
-    // The level's texts made clear for a zoom, with the alpha each had;
-    // those of a level that grows get it back when it has grown.
-    std::vector<std::pair<cViewHandle<Engine::cControl>, float>> m_zoomHiddenTexts;
-    void clearZoomTexts(Engine::cView& view);
-    void showZoomHiddenTexts();
     float m_effectTimeLeft = 0.0f;
     int32_t m_pendingLevel = -1;
     bool m_showEffectRunning = false;

@@ -16,7 +16,6 @@
 
 #include "engine/core/profileManager.h"
 #include "engine/ui/picture.h"
-#include "engine/ui/textLine.h"
 #include "game/common/gameSounds.h"
 #include "game/common/profileVariables.h"
 #include "game/level/buildingsSeam.h"
@@ -126,42 +125,10 @@ void cTacticMap::deleteViewMovers()
     m_viewMovers.clear();
 }
 
-void cTacticMap::showZoomHiddenTexts()
-{
-    for (const auto& [text, alpha] : m_zoomHiddenTexts)
-        if (Engine::cControl* control = text.get())
-            control->setAlpha(alpha);
-    m_zoomHiddenTexts.clear();
-}
-
-// A text's glyphs keep their size whatever scale a mover gives it: the exit
-// bridge's clock would stand full size over the shrunken level and the map.
-// Texts are clear while the level zooms, those shown meanwhile too (their
-// owners show and hide them as the level's state asks): hence by their
-// alpha, and every frame of the zoom.
-void cTacticMap::clearZoomTexts(Engine::cView& view)
-{
-    for (const auto& [serial, child] : view.getChildren()) {
-        if (!child->isVisible())
-            continue;
-        if (auto* text = dynamic_cast<Engine::cTextLine*>(child)) {
-            if (text->getAlpha() > 0.0f) {
-                m_zoomHiddenTexts.emplace_back(text, text->getAlpha());
-                text->setAlpha(0.0f);
-            }
-            continue;
-        }
-        clearZoomTexts(*child);
-    }
-}
-
 void cTacticMap::addViewMover(Engine::cView* view)
 {
     const tViewMoverMaker maker = getViewMoverMaker();
     if (!maker || !view->isVisible())
-        return;
-    // Texts have no mover: clearZoomTexts keeps them out of the zoom.
-    if (dynamic_cast<Engine::cTextLine*>(view))
         return;
     if (std::unique_ptr<iViewMover> mover = maker(view))
         m_viewMovers.push_back(std::move(mover));
@@ -195,7 +162,6 @@ void cTacticMap::startShowEffect()
     for (const auto& mover : m_viewMovers)
         mover->moveTo(m_newLevelEffectTime, focus, scale, m_newLevelAlphaFactor, 0);
     fadeGround(m_fadingBackground, 0.0f);
-    clearZoomTexts(*this);
     m_bridgesSwitched = false;
     showLevelBridges(false);
     if (map)
@@ -218,7 +184,6 @@ void cTacticMap::stepShowEffect(float dt)
         for (const auto& mover : m_viewMovers)
             mover->finish();
         deleteViewMovers();
-        showZoomHiddenTexts();
         fadeGround(m_fadingBackground, 1.0f);
         startPlay();
     }
@@ -230,7 +195,6 @@ void cTacticMap::stepTransitionViews(float dt, bool showing)
     m_effectTimeLeft -= step;
     for (const auto& mover : m_viewMovers)
         mover->update(step);
-    clearZoomTexts(*this);
     const float groundAlpha =
         showing ? showAlpha(m_effectTimeLeft, m_newLevelEffectTime) : hideAlpha(m_effectTimeLeft, m_newLevelEffectTime);
     fadeGround(m_fadingBackground, groundAlpha);
@@ -279,7 +243,6 @@ void cTacticMap::startHideEffect()
         mover->moveBy(time, focus, scale, m_newLevelAlphaFactor, 0);
     }
     fadeGround(m_fadingBackground, 1.0f);
-    clearZoomTexts(*this);
     m_bridgesSwitched = false;
     if (iStrategicMap* map = iStrategicMap::get()) {
         map->resetFlagPlacement();
@@ -303,8 +266,6 @@ void cTacticMap::stepHideEffect(float dt)
     if (m_effectTimeLeft < 0.0f) {
         m_hideEffectRunning = false;
         deleteViewMovers();
-        // The texts go with the level they belonged to.
-        m_zoomHiddenTexts.clear();
         fadeGround(m_fadingBackground, 0.0f);
         m_fadingBackground.clear();
         finishLevelChange();
@@ -418,7 +379,6 @@ void cTacticMap::quitToMainMenu()
     m_showEffectRunning = false;
     m_hideEffectRunning = false;
     deleteViewMovers();
-    m_zoomHiddenTexts.clear();
     disable();
     saveLevelState(m_level.getNumber());
     clearLevel();

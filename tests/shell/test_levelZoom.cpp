@@ -69,67 +69,129 @@ protected:
 
 };
 
-// The exit bridge's clock belongs to the level as the player plays it: a
-// text keeps its size whatever the zoom does to the level, so it would
-// stand full size beside the shrunken level over the map ("02:06" by the
-// valley's node). The level that shrinks after "Play again" does not draw
-// it; the new level's play brings it back.
-TEST_F(LevelZoom, TheExitClockIsNotDrawnWhileTheLevelShrinksAndPlayBringsItBack)
+// The exit bridge's clock is a view of the level like any other: while the
+// level shrinks into its node after "Play again" the clock goes with it,
+// drawn in every frame where the shrinking level puts it; its glyphs keep
+// the size the text's multiplier gives them. The new level's play brings
+// the new clock.
+TEST_F(LevelZoom, TheExitClockShrinksWithTheLevelAtItsOwnSizeAndPlayBringsItBack)
 {
     start();
-    int zoomFrames = 0;
-    auto clockDrawn = [] {
-        const cBridge* exit = exitBridge();
-        return exit && exit->getClock()->isVisible() && exit->getClock()->getAlpha() > 0.0f;
-    };
-    auto zoomUntilPlay = [&](const char* when) {
-        for (int i = 0; i < 4000 && !inPlay(); ++i) {
-            tick();
-            if (getTacticMap()->isHideEffectRunning()) {
-                ++zoomFrames;
-                ASSERT_FALSE(clockDrawn()) << when << ", frame " << i;
-            }
-        }
-        ASSERT_TRUE(inPlay()) << when;
-    };
-    zoomUntilPlay("the level opens");
-    ASSERT_TRUE(tickUntil(clockDrawn, 3000)) << "the clock runs in play";
+    ASSERT_TRUE(tickUntil(inPlay, 4000));
     advance(2000);
+    tick();
+    const Engine::cPicture* ground = getTacticMap()->getFadingBackground().front();
+    const Vector2 groundHome = ground->getPosition();
+    const float groundWidth = ground->getSize().x;
+    Engine::cTextLine* clock = exitBridge()->getClock();
+    ASSERT_TRUE(clock->isVisible() && clock->getAlpha() > 0.0f) << "the clock runs in play";
+    const Vector2 clockHome = clock->getPosition();
+    ASSERT_FALSE(clock->getSprites().empty());
+    const float glyphHeight = clock->getSprites().front().y2 - clock->getSprites().front().y0;
+    ASSERT_GT(glyphHeight, 4.0f);
 
     playAgain();
-    zoomUntilPlay("the level plays again");
-    EXPECT_TRUE(clockDrawn()) << "the new level's clock is back with play";
-    EXPECT_GT(zoomFrames, 100) << "the zoom was watched frame by frame";
+    int shrinkFrames = 0;
+    bool shot = false;
+    for (int i = 0; i < 4000 && !getTacticMap()->isShowEffectRunning(); ++i) {
+        tick();
+        if (!getTacticMap()->isHideEffectRunning())
+            continue;
+        const float share = ground->getSize().x / groundWidth;
+        ++shrinkFrames;
+        ASSERT_TRUE(clock->isVisible() && clock->getAlpha() > 0.0f) << "frame " << i << ": the clock is drawn";
+        for (int axis = 0; axis < 2; ++axis) {
+            const float home = axis == 0 ? clockHome.x - groundHome.x : clockHome.y - groundHome.y;
+            const float now = axis == 0 ? clock->getPosition().x - ground->getPosition().x
+                                        : clock->getPosition().y - ground->getPosition().y;
+            ASSERT_NEAR(now, home * share, 1.0f + 0.01f * std::abs(home))
+                << "frame " << i << ", axis " << axis << ": the clock stands off the level's ground while the "
+                << "ground has " << share << " of its size";
+        }
+        ASSERT_FALSE(clock->getSprites().empty());
+        ASSERT_NEAR(clock->getSprites().front().y2 - clock->getSprites().front().y0, glyphHeight, 0.01f)
+            << "frame " << i;
+        if (!shot && share < 0.6f) {
+            shot = true;
+            rwtest::keepShot(screenshot(), "shrinking-clock");
+        }
+    }
+    EXPECT_GT(shrinkFrames, 50) << "the level was watched as it shrank";
+    EXPECT_TRUE(shot) << "the level shrank to less than half";
+
+    ASSERT_TRUE(tickUntil(inPlay, 4000));
+    const Engine::cTextLine* newClock = exitBridge()->getClock();
+    EXPECT_TRUE(newClock->isVisible()) << "the new level's clock is there with play";
+    EXPECT_EQ(newClock->getAlpha(), 1.0f);
 }
 
 // The level clock counts the time of play, and play begins when the level
-// has grown out of its node: during the opening zoom the clock stands (the
-// level takes no frames), and its time is not drawn (a text keeps its size
-// whatever the zoom does). Its bar grows with the bridge. From the first
-// frame of play the clock runs and shows.
-TEST_F(LevelZoom, TheExitClockStandsWhileTheLevelGrowsAndRunsOncePlayHasBegun)
+// has grown out of its node. The clock shows with the exit bridge, so it
+// grows out of the node with the level, drawn where the growing level puts
+// it; it stands at the time it had (the level takes no frames yet). From
+// the first frame of play it runs.
+TEST_F(LevelZoom, TheExitClockGrowsWithTheLevelStandingAndRunsOncePlayHasBegun)
 {
     start();
-    int bridgeFrames = 0;
+    struct sFrame {
+        Vector2 clock;
+        Vector2 ground;
+        float groundWidth;
+        int frame;
+    };
+    std::vector<sFrame> frames;
+    int drawnFrames = 0;
+    std::wstring shown;
     for (int i = 0; i < 4000 && getTacticMap()->isShowEffectRunning(); ++i) {
         tick();
-        const cBridge* exit = exitBridge();
-        ASSERT_NE(exit, nullptr);
         if (!getTacticMap()->isShowEffectRunning())
             break;
-        if (exit->isVisible())
-            ++bridgeFrames;
-        ASSERT_FALSE(exit->getClock()->isVisible() && exit->getClock()->getAlpha() > 0.0f) << "frame " << i;
-        ASSERT_EQ(exit->getElapsed(), 0.0f) << "frame " << i;
+        const cBridge* exit = exitBridge();
+        ASSERT_NE(exit, nullptr);
+        ASSERT_EQ(exit->getElapsed(), 0.0f) << "frame " << i << ": the clock stands while the level grows";
+        const Engine::cTextLine* clock = exit->getClock();
+        if (shown.empty())
+            shown = clock->getString();
+        ASSERT_EQ(clock->getString(), shown) << "frame " << i;
+        if (!exit->isVisible())
+            continue;
+        ASSERT_TRUE(clock->isVisible()) << "frame " << i << ": the clock shows with the bridge";
+        ASSERT_TRUE(exit->getTimeBar()->isVisible()) << "frame " << i;
+        if (clock->getAlpha() > 0.0f)
+            ++drawnFrames;
+        const Engine::cPicture* ground = getTacticMap()->getFadingBackground().front();
+        frames.push_back({clock->getPosition(), ground->getPosition(), ground->getSize().x, i});
     }
     ASSERT_FALSE(getTacticMap()->isShowEffectRunning());
-    EXPECT_GT(bridgeFrames, 20) << "the bridge was watched while the level grew";
-    const cBridge* exit = exitBridge();
-    EXPECT_TRUE(exit->getTimeBar()->isVisible()) << "the first frame of play";
-    EXPECT_TRUE(exit->getClock()->isVisible() && exit->getClock()->getAlpha() > 0.0f);
+    EXPECT_GT(drawnFrames, 20) << "the clock was drawn while the level grew";
+    EXPECT_FALSE(shown.empty());
+
+    // Where the clock and the ground stand once the level has grown.
+    cBridge* exit = exitBridge();
+    const Engine::cPicture* ground = getTacticMap()->getFadingBackground().front();
+    const Vector2 clockHome = exit->getClock()->getPosition();
+    const Vector2 groundHome = ground->getPosition();
+    int compared = 0;
+    for (const sFrame& f : frames) {
+        const float share = f.groundWidth / ground->getSize().x;
+        if (share > 0.9f)
+            continue;
+        ++compared;
+        ASSERT_NEAR(f.clock.x - f.ground.x, (clockHome.x - groundHome.x) * share,
+                    1.0f + 0.01f * std::abs(clockHome.x - groundHome.x))
+            << "frame " << f.frame << ": the ground has " << share << " of its size";
+        ASSERT_NEAR(f.clock.y - f.ground.y, (clockHome.y - groundHome.y) * share,
+                    1.0f + 0.01f * std::abs(clockHome.y - groundHome.y))
+            << "frame " << f.frame;
+    }
+    EXPECT_GT(compared, 20) << "the clock was watched while the level was small";
+
+    EXPECT_TRUE(exit->getClock()->isVisible() && exit->getClock()->getAlpha() == 1.0f) << "play";
     const float started = exit->getElapsed();
     tick();
     EXPECT_GT(exit->getElapsed(), started) << "the clock runs in play";
+    advance(1500);
+    EXPECT_NE(exit->getClock()->getString(), shown) << "the time left goes down in play";
 }
 
 // A level left for the map and opened again goes on with the clock it was
