@@ -301,7 +301,8 @@ public:
     // level (tacticMapShortcuts.cpp).
     // When the level's totals, as last counted, cannot pay a road
     // ("RoadCost"), the panel is handed the road's price, once; when they
-    // can again, its wheel is hidden, once. Play starts with neither shown.
+    // can again, its wheel is hidden, once. Every start of play forgets a
+    // lack shown before.
     void updateRoadCostLack();
     bool isRoadCostLackShown() const { return m_roadCostLackShown; }
     // While the level is played (its goal queue made, not paused): every
