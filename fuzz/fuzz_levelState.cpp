@@ -291,7 +291,7 @@ bool continues(cTacticMap& screen, const sLevel& fixture, const std::vector<uint
     g_record = {};
     bool restored = false;
     fuzzfiles::expectingEngineErrors([&] {
-        screen.initializeFromRecord(fixture.file, 0, bytes, cTacticMap::kLevelFile);
+        screen.initializeFrom(fixture.file, 0, cTacticMap::kLevelFile, &bytes);
         restored = true;
     });
     if (!restored && (screen.getLevelModel().getPointCount() != 0 || !screen.getLevelModel().getLevelObjects().empty()))

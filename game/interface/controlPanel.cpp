@@ -192,8 +192,10 @@ void cControlPanel::setButtonPrice(const sResources& price)
     m_buyManButton->setPriceInfo(info);
 }
 
-// The road price belongs to the wheel icon, which the panel never shows.
-void cControlPanel::clearButtonPrice(const sResources&) {}
+void cControlPanel::clearButtonPrice(const sResources& price)
+{
+    m_wheelPrice = price;
+}
 
 void cControlPanel::sparkle(tPanelBuyButton& button)
 {

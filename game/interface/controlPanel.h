@@ -72,6 +72,8 @@ public:
     // iControlPanel.
     void showResources(const sResources& totals, int32_t men, int32_t capacity) override;
     void setButtonPrice(const sResources& price) override;
+    // The five amounts of a road the level's totals cannot pay, kept as the
+    // wheel icon's price (the wheel itself stays hidden).
     void clearButtonPrice(const sResources& price) override;
     void setMenAmount(int32_t amount) override { m_menAmount = amount; }
     void setMenLimit(int32_t limit) override { m_menLimit = limit; }
@@ -99,6 +101,7 @@ public:
     tPanelBuyButton* getIdolButton() const { return m_idolButton; }
     tPanelBuyButton* getCatapultButton() const { return m_catapultButton; }
     cTips<Engine::cPicture>* getWheelIcon() const { return m_wheelIcon; }
+    const sResources& getWheelPrice() const { return m_wheelPrice; }
     const sResources& getIdolPrice() const { return m_idolPrice; }
     const sResources& getCatapultPrice() const { return m_catapultPrice; }
     bool canBuyMan() const { return m_canBuyMan; }
@@ -132,6 +135,7 @@ private:
     sResources m_catapultPrice;
     bool m_catapultPriced = false;
     cTips<Engine::cPicture>* m_wheelIcon = nullptr;
+    sResources m_wheelPrice;
     int32_t m_menAmount = 0;
     int32_t m_menLimit = 0;
     bool m_idolAllowed = false;

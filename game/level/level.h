@@ -497,6 +497,10 @@ public:
     void setProductCount(int32_t id, int32_t value);
     void addProduct(int32_t id, int32_t delta);
     void registerMarketTasks(const std::vector<iMarketTask*>& tasks);
+    // Every order registered by registerMarketTasks is completed and the
+    // player holds one more of its plan (addProduct, which takes the
+    // order off the register).
+    void grantShopProducts();
     sLevelStatistics& getLevelStatistics() { return m_statistics; }
     // One more of the entry: every count of the statistics, the objects the
     // level makes as well as the deals and the enemy's successes, is made

@@ -116,7 +116,7 @@ void cLevel::getLoadingMen(std::vector<iMan*>& men) const
 void cLevel::getStoragesByDistance(std::vector<cLevelObject*>& storages, int32_t from)
 {
     storages.clear();
-    std::vector<std::pair<float, cLevelObject*>> found;
+    std::vector<sStorageByDistance> found;
     for (cLevelObject* object : getLevelObjects()) {
         auto* building = dynamic_cast<iBuilding*>(object);
         if (!building || !storageOf(object) || !isConnectedStorage(*object))
@@ -125,12 +125,12 @@ void cLevel::getStoragesByDistance(std::vector<cLevelObject*>& storages, int32_t
         if (length >= kNoPathDistance)
             continue;
         building->setFloatProperty(length);
-        found.emplace_back(length, object);
+        found.push_back({object, length});
     }
     // Equally near storages keep the order they were made in.
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [length, object] : found)
-        storages.push_back(object);
+    std::stable_sort(found.begin(), found.end(), compareByPathLength);
+    for (const sStorageByDistance& storage : found)
+        storages.push_back(storage.building);
 }
 
 cLevelObject* cLevel::getNearestStorage(iMan* mover, int32_t from, bool needRoom)
@@ -322,5 +322,15 @@ void cLevel::registerMarketTasks(const std::vector<iMarketTask*>& tasks)
             continue;
         setProductCount(id, 0);
         m_marketTasks[id] = task;
+    }
+}
+
+void cLevel::grantShopProducts()
+{
+    // addProduct takes each order off the register walked here.
+    const std::map<int32_t, iMarketTask*> registered = m_marketTasks;
+    for (const auto& [id, task] : registered) {
+        task->setCompleted(true);
+        addProduct(id, 1);
     }
 }

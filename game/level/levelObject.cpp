@@ -169,3 +169,8 @@ bool isConnectedStorage(const cLevelObject& object)
     return object.isPlayerConnected() && type >= static_cast<int32_t>(eLevelObjectType::StartPoint)
         && type <= static_cast<int32_t>(eLevelObjectType::FoodMill);
 }
+
+bool compareByPathLength(const sStorageByDistance& a, const sStorageByDistance& b)
+{
+    return a.pathLength < b.pathLength;
+}

@@ -106,3 +106,12 @@ private:
 // A storage the level's resources count: the start point, a warehouse or a
 // mill, reached by the player's roads.
 bool isConnectedStorage(const cLevelObject& object);
+
+// A storage and the length of the path to it from where a price is paid.
+struct sStorageByDistance {
+    cLevelObject* building = nullptr;
+    float pathLength = 0.0f;
+};
+// The order the level pays from, nearest first: a's path is shorter than
+// b's.
+bool compareByPathLength(const sStorageByDistance& a, const sStorageByDistance& b);

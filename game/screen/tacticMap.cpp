@@ -192,7 +192,7 @@ void cTacticMap::initialize(bool restart)
     bool restored = false;
     if (record) {
         try {
-            initializeFromRecord(levelFile, level, record->bytes, kLevelFile);
+            initializeFrom(levelFile, level, kLevelFile, &record->bytes);
             connectAtStart();
             restored = true;
         } catch (const std::string& error) {
@@ -243,14 +243,46 @@ void cTacticMap::connectAtStart()
     }
 }
 
-void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName)
+void cTacticMap::initializeLevel(int32_t level)
+{
+    Engine::cProfileManager::setInt(profileKey::currentLevel, level);
+    initialize(false);
+}
+
+void cTacticMap::initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName,
+                                const std::vector<uint8_t>* bytes)
+{
+    if (bytes)
+        loadLevelState(levelFile, level, *bytes, fileName);
+    else
+        loadLevelMap(levelFile, level, fileName);
+    // The ground is never part of a saved state: both ways lay it from the
+    // level file.
+    buildOrClear(fileName, level, [&] {
+        const dataNumbers::cNumberSource source(fileName + ", level " + levelNumberText(level));
+        loadBackground(levelElement(levelFile, level));
+    });
+    finishInitialize();
+}
+
+void cTacticMap::loadLevelMap(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName)
 {
     m_level.setNumber(level);
     buildOrClear(fileName, level, [&] {
         const dataNumbers::cNumberSource source(fileName + ", level " + levelNumberText(level));
-        buildLevel(levelFile, level);
+        const Engine::iXmlNode& levelNode = levelElement(levelFile, level);
+        setScrollOffset(0.0f);
+        m_level.readFile(levelNode);
     });
-    finishInitialize();
+}
+
+const Engine::iXmlNode& cTacticMap::levelElement(const Engine::iXmlNode& levelFile, int32_t level)
+{
+    Engine::iXmlNode* levelNode = nullptr;
+    if (level < 0 || !levelFile.getChildAt(static_cast<uint32_t>(level), levelNode) || !levelNode)
+        throw std::string("root: there is no such level (the file has ") + std::to_string(levelFile.getChildCount())
+            + ")";
+    return *levelNode;
 }
 
 void cTacticMap::buildOrClear(const std::string& fileName, int32_t level, const std::function<void()>& build)
@@ -287,18 +319,6 @@ void cTacticMap::finishInitialize()
     absoluteEnable();
     placeCloudsStart();
     m_replay = false;
-}
-
-void cTacticMap::buildLevel(const Engine::iXmlNode& levelFile, int32_t level)
-{
-    const uint32_t levels = levelFile.getChildCount();
-    Engine::iXmlNode* levelNode = nullptr;
-    if (level < 0 || !levelFile.getChildAt(static_cast<uint32_t>(level), levelNode))
-        throw std::string("root: there is no such level (the file has ") + std::to_string(levels) + ")";
-
-    setScrollOffset(0.0f);
-    m_level.readFile(*levelNode);
-    loadBackground(*levelNode);
 }
 
 void cTacticMap::refuseUnplayableLevel(const Engine::iXmlNode& levelFile, int32_t level) const
@@ -358,6 +378,12 @@ void cTacticMap::clearLevel()
             cLevel::dispose(picture);
     m_animatedBackground.clear();
     m_fadingBackground.clear();
+}
+
+void cTacticMap::quitToMainMenuAndClose()
+{
+    quitToMainMenu();
+    Engine::cViewManager::queueDestroy(this);
 }
 
 void cTacticMap::animateBackground(float frameTime)

@@ -13,7 +13,8 @@
 // level is built into it by initialize and emptied again by clearLevel.
 //
 // The level builds itself (cLevel::readFile from "LevelMap.lvl", or
-// readState from its record), then the screen lays the ground
+// readState from its record: the screen's loadLevelMap and
+// loadLevelState), then the screen lays the ground
 // (tacticMapBackground.cpp; without decorations in graph-only mode). A file
 // or record that fails names itself, the level and the element in its
 // error, and leaves no half-built level. After clearLevel, and after the end
@@ -79,16 +80,31 @@ public:
     void load(const Engine::iXmlNode& node) override;
 
     // Builds the level named by the profile's "CurrentLevel": from its
-    // saved state when it has one and `restart` is false, otherwise from
-    // the level file; then the entering transition starts. A saved state
-    // that is refused is told to the player and the level is built from
-    // the file instead. On a bad file the level is cleared again and the
-    // error, naming the file, the level and the element, passes on.
+    // saved state when it has one and `restart` is false (loadLevelState),
+    // otherwise from the level file (loadLevelMap); then the ground, and
+    // the entering transition starts. A saved state that is refused is told
+    // to the player and the level is built from the file instead. On a bad
+    // file the level is cleared again and the error, naming the file, the
+    // level and the element, passes on.
     void initialize(bool restart);
-    // The same from a level file already read (the fuzz target and the
-    // tests hand theirs in); `fileName` names it in errors. The level is
-    // told its number, `level`, before it is built.
-    void initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName);
+    // The profile's "CurrentLevel" becomes `level`, then initialize builds
+    // it: from its saved state when it has one.
+    void initializeLevel(int32_t level);
+    // The same start from a level file already read (the fuzz target and
+    // the tests hand theirs in), and from the record `bytes` when one is
+    // given; `fileName` names the file in errors.
+    void initializeFrom(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName,
+                        const std::vector<uint8_t>* bytes = nullptr);
+    // The level's graph and objects from its element of the level file
+    // (cLevel::readFile), the level told its number, `level`, first; the
+    // scroll starts at the left edge. On an error the level is cleared
+    // again and the error passes on, naming the file, the level and the
+    // element.
+    void loadLevelMap(const Engine::iXmlNode& levelFile, int32_t level, const std::string& fileName);
+    // The same from the state the level was saved in (cLevel::readState),
+    // checked against the level's element of the level file.
+    void loadLevelState(const Engine::iXmlNode& levelFile, int32_t level, const std::vector<uint8_t>& bytes,
+                        const std::string& fileName);
     // cLevel::refuseUnplayable on the level's element of the file; nothing
     // in graph-only mode, which builds no buildings.
     void refuseUnplayableLevel(const Engine::iXmlNode& levelFile, int32_t level) const;
@@ -111,9 +127,6 @@ public:
     // What only lives while playing goes, then the level's state goes to
     // the running game as the record of level `level`.
     void saveLevelState(int32_t level);
-    // As initializeFrom, with the graph and objects from a record.
-    void initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t level, const std::vector<uint8_t>& bytes,
-                              const std::string& fileName);
 
     // The transition clock: the step the remaining time R of a transition
     // of length T falls by in dt, never 0 with a startup delta above 0.
@@ -145,9 +158,12 @@ public:
     void showLevelBridges(bool show);
     void startPlay();
     // Leaves through an exit to `target` (-1 past the last level). The
-    // goods the exit bridge's caravan took along go with the caravan: no
-    // level that follows receives them.
+    // goods the exit bridge's caravan took along are kept as the goods
+    // carried out of the level (getCarriedResources); no level that
+    // follows receives them.
     void exitLevel(int32_t target, const sResources& carried) override;
+    // What the last exit carried out of its level; nothing before one.
+    const sResources& getCarriedResources() const { return m_carriedResources; }
     // The start point's bridge was clicked: unless the level shows as a bare
     // graph or has no previous level, the level pauses and the question
     // "go_back" opens with the start point's answers.
@@ -155,6 +171,9 @@ public:
     void exitToStrategicMap();
     void replayLevel();
     void quitToMainMenu();
+    // quitToMainMenu, then the screen itself is queued for destruction:
+    // gone at the end of the tick.
+    void quitToMainMenuAndClose();
     void finishLevelChange();
     void resetTransientState();
 
@@ -170,6 +189,7 @@ private:
     std::vector<std::unique_ptr<iViewMover>> m_viewMovers;
     float m_effectTimeLeft = 0.0f;
     int32_t m_pendingLevel = -1;
+    sResources m_carriedResources;
     bool m_showEffectRunning = false;
     bool m_hideEffectRunning = false;
     bool m_bridgesSwitched = false;
@@ -271,8 +291,24 @@ public:
     // The road plan shown under the pointer goes.
     void cancelRoadPlans();
 
+    // ---- The road's price on the control panel, and a shortcut through a
+    // level (tacticMapShortcuts.cpp).
+    // When the level's totals, as last counted, cannot pay a road
+    // ("RoadCost"), the panel is handed the road's price, once; when they
+    // can again, its wheel is hidden, once. Every start of play forgets a
+    // lack shown before.
+    void updateRoadCostLack();
+    bool isRoadCostLackShown() const { return m_roadCostLackShown; }
+    // While the level is played (its goal queue made, not paused): every
+    // plan the level's shop still sells is the player's
+    // (cLevel::grantShopProducts), then every exit bridge finishes the
+    // stage it is at at once. Nothing while the level is not played.
+    void cheatCompleteBridges();
+
 private:
-    void buildLevel(const Engine::iXmlNode& levelFile, int32_t level);
+    // The element of level `level` (counted from 0) of the level file;
+    // throws, naming the root, when the file has no such level.
+    static const Engine::iXmlNode& levelElement(const Engine::iXmlNode& levelFile, int32_t level);
     void placeCloudsStart();
     // Clouds, birds and the ground's animation, in the midst of the level's
     // step.
@@ -293,6 +329,7 @@ private:
     bool m_catapultAiming = false;
     bool m_idolPlacement = false;
     bool m_catapultPlacement = false;
+    bool m_roadCostLackShown = false;
 
     // Tuning. The game speed, the anti-glue pair, the pray time and the
     // disappear speed are kept because the layout has them; nothing plays

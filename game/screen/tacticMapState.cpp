@@ -1,8 +1,8 @@
 // The level state as the level screen moves it: the level (cLevel, in
 // levelState.cpp) writes its state as bytes and rebuilds itself from them;
 // the screen drops what belongs to the moment before saving, hands the
-// bytes to the running game, which keeps the level's record, and puts the
-// ground under a level continued from its record.
+// bytes to the running game, which keeps the level's record, and hands a
+// record back to the level when it is continued.
 #include "game/screen/tacticMap.h"
 
 #include "engine/core/xml.h"
@@ -23,13 +23,15 @@ void cTacticMap::saveLevelState(int32_t level)
         game->storeLevelState(level, m_level.writeState());
 }
 
-void cTacticMap::initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t level,
-                                      const std::vector<uint8_t>& bytes, const std::string& fileName)
+void cTacticMap::loadLevelState(const Engine::iXmlNode& levelFile, int32_t level, const std::vector<uint8_t>& bytes,
+                                const std::string& fileName)
 {
-    Engine::iXmlNode* levelNode = nullptr;
-    if (level < 0 || !levelFile.getChildAt(static_cast<uint32_t>(level), levelNode))
-        throw fileName + ", level " + levelNumberText(level) + ", root: there is no such level (the file has "
-            + std::to_string(levelFile.getChildCount()) + ")";
+    const Engine::iXmlNode* levelNode = nullptr;
+    try {
+        levelNode = &levelElement(levelFile, level);
+    } catch (const std::string& error) {
+        throw fileName + ", level " + levelNumberText(level) + ", " + error;
+    }
     setScrollOffset(0.0f);
     m_level.setNumber(level);
     try {
@@ -37,6 +39,4 @@ void cTacticMap::initializeFromRecord(const Engine::iXmlNode& levelFile, int32_t
     } catch (const std::string& error) {
         throw "the saved state of level " + levelNumberText(level) + ": " + error;
     }
-    buildOrClear(fileName, level, [&] { loadBackground(*levelNode); });
-    finishInitialize();
 }

@@ -217,6 +217,7 @@ void cTacticMap::startPlay()
     m_level.setGoalAssignmentOn(true);
     m_outOfPlay = false;
     registerInputHandlers();
+    m_roadCostLackShown = false;
     m_level.updateBuyManState();
     // The first men of a level arrive by caravan.
     if (auto* start = dynamic_cast<iStartPoint*>(m_level.getStartPoint())) {
@@ -307,7 +308,7 @@ void cTacticMap::finishLevelChange()
     returnToStrategicMap();
 }
 
-void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
+void cTacticMap::exitLevel(int32_t target, const sResources& carried)
 {
     if (iTutorialManager* tutorial = getTutorialManager())
         tutorial->closeCurrentTip();
@@ -338,6 +339,7 @@ void cTacticMap::exitLevel(int32_t target, const sResources& /*carried*/)
     if (iGame* game = iGame::get())
         game->saveProfile();
     startHideEffect();
+    m_carriedResources = carried;
     m_pendingLevel = target;
     hideControlPanel();
     showStrategicMap();

@@ -157,7 +157,7 @@ TEST_F(SavedBytesTest, EveryLevelOfTheCampaignSavesTheBytesOfItsFiles)
 
         const std::vector<uint8_t> bytes(state.begin(), state.end());
         try {
-            screen().initializeFromRecord(*file, static_cast<int32_t>(level), bytes, "LevelMap.lvl");
+            screen().initializeFrom(*file, static_cast<int32_t>(level), "LevelMap.lvl", &bytes);
         } catch (const std::string& error) {
             ADD_FAILURE() << error;
             continue;

@@ -548,8 +548,8 @@ TEST_F(LevelPathsTest, TheCountsGiveTheRoomForWaitingMen)
     EXPECT_EQ(level().getPointCapacity(2), 2);
     level().generateConnectionMap();
     const sConnectionMap& counts = level().getConnectionMap();
-    EXPECT_EQ(counts.connectedPointCount, 6);
-    EXPECT_EQ(counts.freePointCount, 2);
+    EXPECT_EQ(counts.m_connectedPointCount, 6);
+    EXPECT_EQ(counts.m_freePointCount, 2);
     // The level has no men yet: no room anywhere.
     for (int point : {0, 2, 3, 4, 6})
         EXPECT_EQ(level().getPointCapacity(point), 0) << point;
@@ -566,11 +566,11 @@ TEST_F(LevelPathsTest, TheCountsGiveTheRoomForWaitingMen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.men);
         sConnectionMap room = counts;
-        room.freePointCount = c.free;
-        room.connectedPointCount = c.connected;
+        room.m_freePointCount = c.free;
+        room.m_connectedPointCount = c.connected;
         room.computeRatios(c.men);
-        EXPECT_FLOAT_EQ(room.freePointRatio, c.freeRatio);
-        EXPECT_FLOAT_EQ(room.objectPointRatio, c.objectRatio);
+        EXPECT_FLOAT_EQ(room.m_freePointRatio, c.freeRatio);
+        EXPECT_FLOAT_EQ(room.m_objectPointRatio, c.objectRatio);
         EXPECT_EQ(room.getPointCapacity(kNoPointObject), c.freeRoom);
         EXPECT_EQ(room.getPointCapacity(static_cast<int32_t>(Warehouse)), c.objectRoom);
         EXPECT_EQ(room.getPointCapacity(static_cast<int32_t>(Port)), 0);

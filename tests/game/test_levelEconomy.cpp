@@ -266,6 +266,50 @@ TEST_F(EconomyTest, MarketTasksResetTheStockOfThePlansTheySell)
     EXPECT_EQ(level().getMarketTaskByProduct(7), nullptr);
 }
 
+// A plan sold in a shop: its id, and whether the sale is over.
+struct SoldPlan final : iMarketTask {
+    SoldPlan(int32_t plan, bool over) : id(plan), completed(over) {}
+    int32_t getProductId() const override { return id; }
+    bool isCompleted() const override { return completed; }
+    void setCompleted(bool over) override { completed = over; }
+    int32_t id;
+    bool completed;
+};
+
+TEST_F(EconomyTest, GrantingTheShopsPlansCompletesItsSalesAndGivesOneOfEachPlan)
+{
+    SoldPlan idol(26, false), catapult(31, false), soldOut(8, true);
+    level().setProductCount(8, 2);
+    level().registerMarketTasks({&idol, &catapult, &soldOut});
+    ASSERT_TRUE(level().hasShopPlans());
+
+    level().grantShopProducts();
+    EXPECT_TRUE(idol.completed);
+    EXPECT_TRUE(catapult.completed);
+    EXPECT_EQ(level().getProductCount(26), 1);
+    EXPECT_EQ(level().getProductCount(31), 1);
+    EXPECT_EQ(level().getProductCount(8), 2) << "a sale that was over is not the shop's to give";
+    // The shop sells nothing more, and a second grant gives nothing.
+    EXPECT_FALSE(level().hasShopPlans());
+    EXPECT_EQ(level().getMarketTaskByProduct(26), nullptr);
+    level().grantShopProducts();
+    EXPECT_EQ(level().getProductCount(26), 1);
+    EXPECT_EQ(level().getProductCount(31), 1);
+}
+
+TEST(StorageOrder, OnlyAStrictlyShorterPathComesFirst)
+{
+    struct Case {
+        float a, b;
+        bool aFirst;
+    };
+    for (const Case& c : {Case{100.0f, 400.0f, true}, Case{400.0f, 100.0f, false}, Case{250.0f, 250.0f, false}}) {
+        const sStorageByDistance a{nullptr, c.a};
+        const sStorageByDistance b{nullptr, c.b};
+        EXPECT_EQ(compareByPathLength(a, b), c.aFirst) << c.a << " against " << c.b;
+    }
+}
+
 // The player's right click over the goal queue.
 TEST_F(EconomyTest, ClearingTasksKeepsStartedOrdersAndCancelsWholeOrders)
 {

@@ -19,6 +19,7 @@
 #include "tests/support/levelFixture.h"
 #include "tests/support/recordingMan.h"
 #include "tests/support/testGame.h"
+#include "tests/support/thrownText.h"
 
 #include <gtest/gtest.h>
 
@@ -301,7 +302,7 @@ protected:
     {
         try {
             if constexpr (kOnScreen) {
-                this->screen().initializeFromRecord(m_file, 0, bytes, cTacticMap::kLevelFile);
+                this->screen().initializeFrom(m_file, 0, cTacticMap::kLevelFile, &bytes);
             } else {
                 Engine::iXmlNode* levelNode = nullptr;
                 m_file.getChildAt(0, levelNode);
@@ -720,6 +721,71 @@ TEST_F(ContinueLevelTest, ALevelWithARecordContinuesFromItUnlessRestarted)
     EXPECT_FALSE(level().isLevelCompleted());
     EXPECT_EQ(level().getPoint(1).findArc(2)->type, 5);
     EXPECT_TRUE(notices.shown.empty());
+}
+
+// A level opened by its number: the profile names it from then on, and
+// it continues from its record when it has one.
+TEST_F(ContinueLevelTest, ALevelOpenedByItsNumberBecomesTheCurrentLevelAndContinuesFromItsRecord)
+{
+    TestGame game;
+    TestNotices notices;
+    screen().initialize(true);
+    level().setLevelCompleted(true);
+    screen().saveLevelState(0);
+    clear();
+    Engine::cProfileManager::setInt(profileKey::currentLevel, 1);
+
+    screen().initializeLevel(0);
+    EXPECT_EQ(Engine::cProfileManager::getInt(profileKey::currentLevel), 0);
+    EXPECT_EQ(level().getNumber(), 0);
+    EXPECT_TRUE(level().isLevelCompleted()) << "continued from its record";
+    EXPECT_TRUE(screen().isShowEffectRunning());
+    clear();
+
+    screen().initializeLevel(1);
+    EXPECT_EQ(Engine::cProfileManager::getInt(profileKey::currentLevel), 1);
+    EXPECT_EQ(level().getNumber(), 1);
+    EXPECT_EQ(level().getSize(), (Vector2{1000, 600})) << "level 1 has no record: built from the file";
+    EXPECT_FALSE(level().isLevelCompleted());
+    EXPECT_TRUE(notices.shown.empty());
+}
+
+// The level alone, from its element of the level file or from its record:
+// its graph and objects stand, told which level they are, before any of
+// the start (the ground, the entering transition) is done.
+TEST_F(ContinueLevelTest, TheLevelIsBuiltFromItsFileOrFromItsRecordBeforeTheStartGoesOn)
+{
+    TestGame game;
+    parse(twoLevels());
+    screen().loadLevelMap(m_file, 1, "levels.lvl");
+    EXPECT_EQ(level().getNumber(), 1);
+    EXPECT_EQ(level().getSize(), (Vector2{1000, 600}));
+    EXPECT_EQ(level().getPointCount(), 3);
+    EXPECT_EQ(level().getPoint(1).findArc(2)->type, 5);
+    EXPECT_EQ(registered<SavedStartPoint>().size(), 1u);
+    EXPECT_FALSE(screen().isShowEffectRunning());
+    EXPECT_NE(screen().getMapWidth(), 1000.0f) << "the start gives the scroll its width";
+    level().setLevelCompleted(true);
+    level().getPoint(1).setArcType(2, 3);
+    level().getPoint(2).setArcType(1, 3);
+    screen().saveLevelState(1);
+    const tBytes bytes = game.getLevelRecord(1)->bytes;
+    clear();
+
+    screen().loadLevelState(m_file, 1, bytes, "levels.lvl");
+    EXPECT_EQ(level().getNumber(), 1);
+    EXPECT_TRUE(level().isLevelCompleted());
+    EXPECT_EQ(level().getPoint(1).findArc(2)->type, 3);
+    EXPECT_EQ(registered<SavedStartPoint>().size(), 1u);
+    EXPECT_FALSE(screen().isShowEffectRunning());
+    EXPECT_NE(screen().getMapWidth(), 1000.0f) << "the start gives the scroll its width";
+    clear();
+
+    // A level the file does not have is named as the player counts levels.
+    const std::string missing = "levels.lvl, level 3, root: there is no such level (the file has 2)";
+    EXPECT_EQ(rwtest::thrownText([&] { screen().loadLevelMap(m_file, 2, "levels.lvl"); }), missing);
+    EXPECT_EQ(rwtest::thrownText([&] { screen().loadLevelState(m_file, 2, bytes, "levels.lvl"); }), missing);
+    EXPECT_EQ(level().getPointCount(), 0);
 }
 
 // The level knows which it is however it was built: from the file or

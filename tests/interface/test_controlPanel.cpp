@@ -382,6 +382,34 @@ TEST_F(ControlPanelTest, ADeliveryShowsInTheTotalTheSameTickTheStorageChanges)
     EXPECT_EQ(m_panel->getCapacityText()->getString(), L"23/200");
 }
 
+// A road (2 wood and 1 stone in the shipped layout) the stores cannot pay:
+// the panel keeps its price for the wheel, which stays hidden; the price is
+// handed over again only once the stores could pay it in between.
+TEST_F(ControlPanelTest, TheRoadsPriceTheStoresCannotPayIsKeptForTheHiddenWheel)
+{
+    ASSERT_EQ(level().getRoadCost(), goods(0, 0, 2, 1, 0));
+    screen().updateRoadCostLack();
+    EXPECT_EQ(m_panel->getWheelPrice(), goods(0, 0, 0, 0, 0)) << "6 wood and 3 stone pay a road";
+
+    m_warehouse->setCargo(20, 0, 1, 3, 0);
+    level().updateGlobalResources(true);
+    screen().updateRoadCostLack();
+    EXPECT_EQ(m_panel->getWheelPrice(), goods(0, 0, 2, 1, 0));
+    EXPECT_FALSE(m_panel->getWheelIcon()->isVisible());
+    level().getRoadCostRef() = goods(0, 0, 4, 1, 0);
+    screen().updateRoadCostLack();
+    EXPECT_EQ(m_panel->getWheelPrice(), goods(0, 0, 2, 1, 0)) << "told once while the lack lasts";
+
+    m_warehouse->setCargo(20, 0, 6, 3, 0);
+    level().updateGlobalResources(true);
+    screen().updateRoadCostLack();
+    m_warehouse->setCargo(20, 0, 2, 3, 0);
+    level().updateGlobalResources(true);
+    screen().updateRoadCostLack();
+    EXPECT_EQ(m_panel->getWheelPrice(), goods(0, 0, 4, 1, 0));
+    EXPECT_FALSE(m_panel->getWheelIcon()->isVisible());
+}
+
 TEST_F(ControlPanelTest, BuyingAManBringsOneThroughTheStartPointAndPaysForHim)
 {
     ASSERT_TRUE(m_panel->getBuyManButton()->isAffordable());

@@ -113,8 +113,8 @@ struct sWaitingPlace : sTestGraph {
         join(2, 3, PlayerBridge, 1.0f);
         join(0, 4, DamagedRoad, 1.0f);
         // A free point holds one man, a point with an object two.
-        connections.freePointRatio = 1.0f;
-        connections.objectPointRatio = 2.0f;
+        connections.m_freePointRatio = 1.0f;
+        connections.m_objectPointRatio = 2.0f;
     }
     // `men`: the point where each man waits (-1: nowhere).
     int32_t nearestFree(int32_t from, const std::vector<int32_t>& men)

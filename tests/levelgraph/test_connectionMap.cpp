@@ -141,8 +141,8 @@ TEST(ConnectionCounts, CountTheConnectedPointsAndThoseWithoutAnObject)
     g.objects.place(3, kWarehouseType);
     sConnectionMap map;
     map.countPoints(g.points, g.objects);
-    EXPECT_EQ(map.connectedPointCount, 4);
-    EXPECT_EQ(map.freePointCount, 3);
+    EXPECT_EQ(map.m_connectedPointCount, 4);
+    EXPECT_EQ(map.m_freePointCount, 3);
 }
 
 TEST(ConnectionCounts, TheRoomForWaitingMenFollowsTheMenAndThePoints)
@@ -164,12 +164,12 @@ TEST(ConnectionCounts, TheRoomForWaitingMenFollowsTheMenAndThePoints)
     };
     for (const sCase& c : cases) {
         sConnectionMap map;
-        map.freePointCount = c.free;
-        map.connectedPointCount = c.connected;
+        map.m_freePointCount = c.free;
+        map.m_connectedPointCount = c.connected;
         map.computeRatios(c.men);
         const auto label = testing::Message() << c.men << " men, " << c.free << " free, " << c.connected << " connected";
-        EXPECT_FLOAT_EQ(map.freePointRatio, c.freeRatio) << label;
-        EXPECT_FLOAT_EQ(map.objectPointRatio, c.objectRatio) << label;
+        EXPECT_FLOAT_EQ(map.m_freePointRatio, c.freeRatio) << label;
+        EXPECT_FLOAT_EQ(map.m_objectPointRatio, c.objectRatio) << label;
         EXPECT_EQ(map.getPointCapacity(kNoPointObject), c.freeRoom) << label;
         EXPECT_EQ(map.getPointCapacity(kWarehouseType), c.objectRoom) << label;
         EXPECT_EQ(map.getPointCapacity(pointObjectType::kIdol), 0) << label;
@@ -179,8 +179,8 @@ TEST(ConnectionCounts, TheRoomForWaitingMenFollowsTheMenAndThePoints)
 TEST(ConnectionCounts, BeforeTheFirstComputationAFreePointHoldsOneAndAnObjectTwo)
 {
     const sConnectionMap map;
-    EXPECT_EQ(map.connectedPointCount, 1);
-    EXPECT_EQ(map.freePointCount, 1);
+    EXPECT_EQ(map.m_connectedPointCount, 1);
+    EXPECT_EQ(map.m_freePointCount, 1);
     EXPECT_EQ(map.getPointCapacity(kNoPointObject), 1);
     EXPECT_EQ(map.getPointCapacity(kWarehouseType), 2);
 }
@@ -189,8 +189,8 @@ TEST(ConnectionCounts, RatiosThatAreNoPositiveNumberGiveNoRoom)
 {
     sConnectionMap map;
     for (float ratio : {INFINITY, NAN, -3.0f, 0.0f}) {
-        map.freePointRatio = ratio;
-        map.objectPointRatio = ratio;
+        map.m_freePointRatio = ratio;
+        map.m_objectPointRatio = ratio;
         EXPECT_EQ(map.getPointCapacity(kNoPointObject), 0) << ratio;
         EXPECT_EQ(map.getPointCapacity(kWarehouseType), 0) << ratio;
     }

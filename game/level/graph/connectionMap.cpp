@@ -100,42 +100,42 @@ void floodEnemyConnection(std::span<sPointInfo> points, int32_t point)
 
 void sConnectionMap::countPoints(std::span<const sPointInfo> points, const iPointObjects& objects)
 {
-    connectedPointCount = 0;
-    freePointCount = 0;
+    m_connectedPointCount = 0;
+    m_freePointCount = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (!points[i].playerConnected)
             continue;
-        ++connectedPointCount;
+        ++m_connectedPointCount;
         if (objects.getObjectType(static_cast<int32_t>(i)) == kNoPointObject)
-            ++freePointCount;
+            ++m_freePointCount;
     }
 }
 
 void sConnectionMap::computeRatios(int32_t menCount)
 {
     const int32_t m = menCount;
-    const int32_t f = freePointCount;
-    const int32_t c = connectedPointCount;
+    const int32_t f = m_freePointCount;
+    const int32_t c = m_connectedPointCount;
     // Free points are among the connected ones, so no connected point means
     // a zero divisor in both branches: no room anywhere, rather than an
     // infinite or undefined one.
     if (c <= 0) {
-        freePointRatio = 0.0f;
-        objectPointRatio = 0.0f;
+        m_freePointRatio = 0.0f;
+        m_objectPointRatio = 0.0f;
         return;
     }
     if (static_cast<int64_t>(m) > static_cast<int64_t>(f) + c) {
-        freePointRatio = 1.0f;
-        objectPointRatio = 1.0f + static_cast<float>(m - f) / static_cast<float>(c);
+        m_freePointRatio = 1.0f;
+        m_objectPointRatio = 1.0f + static_cast<float>(m - f) / static_cast<float>(c);
     } else {
-        freePointRatio = static_cast<float>(m) / static_cast<float>(static_cast<int64_t>(f) + c);
-        objectPointRatio = freePointRatio;
+        m_freePointRatio = static_cast<float>(m) / static_cast<float>(static_cast<int64_t>(f) + c);
+        m_objectPointRatio = m_freePointRatio;
     }
 }
 
 int32_t sConnectionMap::getPointCapacity(int32_t objectType) const
 {
     if (objectType == kNoPointObject)
-        return roomOf(freePointRatio);
-    return canHoldMen(objectType) ? roomOf(objectPointRatio) : 0;
+        return roomOf(m_freePointRatio);
+    return canHoldMen(objectType) ? roomOf(m_objectPointRatio) : 0;
 }

@@ -36,10 +36,10 @@ void floodEnemyConnection(std::span<sPointInfo> points, int32_t point);
 // hold m / (f + c). With no connected point at all both divisions would be
 // by zero: then no point has room.
 struct sConnectionMap {
-    int32_t connectedPointCount = 1;  // player-connected points (one way point each)
-    int32_t freePointCount = 1;       // of these, the points without an object
-    float freePointRatio = 1.0f;      // men per free point
-    float objectPointRatio = 2.0f;    // men per point with an object that can hold men
+    int32_t m_connectedPointCount = 1; // player-connected points (one way point each)
+    int32_t m_freePointCount = 1;      // of these, the points without an object
+    float m_freePointRatio = 1.0f;     // men per free point
+    float m_objectPointRatio = 2.0f;   // men per point with an object that can hold men
 
     // The two counts from the points' player flags.
     void countPoints(std::span<const sPointInfo> points, const iPointObjects& objects);
