@@ -9,6 +9,7 @@
 #include "game/screen/roadGesture.h"
 #include "game/units/enemyFence.h"
 #include "game/units/fencePlan.h"
+#include "game/units/manBuildFence.h"
 #include "game/units/playerFence.h"
 #include "game/widgets/flyingNumber.h"
 #include "game/widgets/tipInfo.h"
@@ -722,6 +723,27 @@ TEST_F(FenceTest, AFinishedEnemyFenceCutsThePlayersRoadsAndTheConnectionsFollow)
 } // namespace
 
 namespace {
+
+TEST_F(FenceTest, AWorkerToldToBuildAFenceTakesUpHisToolAndGrowsItsWholeLine)
+{
+    writeFile(dataDir() / "GameLogic/FriendMan.xml", kWorkerSettings);
+    buildWith({{100, 200}, {200, 200}, {300, 200}, {400, 200}}, {{0, 1, 1}, {1, 2, 5}, {2, 3, 5}}, true);
+    auto* first = fenceBetween<cPlayerFence>(1, 2);
+    auto* second = fenceBetween<cPlayerFence>(2, 3);
+    ASSERT_TRUE(first && second);
+    cFriendMan& m = man(1);
+    m.startBuildFence(first);
+    const auto* work = dynamic_cast<const cManBuildFence*>(m.getTask());
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(m.getLookName(), "upgrade");
+    EXPECT_TRUE(m.getTool()->isVisible()) << "the upgrade tool in his hands";
+    ASSERT_NE(work->getPlan(), nullptr);
+    frame();
+    EXPECT_TRUE(first->isBuilding());
+    EXPECT_TRUE(second->isBuilding()) << "the whole line rises";
+    m.setTask(nullptr);
+    endTick();
+}
 
 // Two men take the goals of an ordered line: the price (if any) is
 // carried from the start point to the line's work point, then both walk
