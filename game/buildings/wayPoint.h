@@ -17,7 +17,8 @@
 // drag's start; a click (or the drag's release) builds the shown road when
 // the level can pay, and otherwise shows what is lacking. The plan, the
 // cursor and the failed attempts are the level screen's road gesture's: the
-// way point reports its point to it. Buildings pass their pointer to the way
+// way point reports its point to it, and fills and places the cursor for
+// the plan shown from it. Buildings pass their pointer to the way
 // point at their point, so the same works over them.
 //
 // While the level is in its idol or catapult placement mode, a way point
@@ -52,6 +53,7 @@ struct sPointInfo;
 namespace Engine {
 class cButton;
 }
+class cUpgradePrice;
 
 enum class eWayPointOwner : int32_t { Neutral = 0, Enemy = 1, Player = 2, Border = 3 };
 enum class eGateState : int32_t { Closed = 0, Open = 1, Closing = 2, Opening = 3 };
@@ -61,6 +63,8 @@ class cWayPoint : public cFieldObject<cLevelObject>,
                   public cArrangementUnit,
                   public iWayPoint,
                   public iRoadPlanner,
+                  public iRoadCursorOwner,
+                  public iPlanFollower,
                   public iFenceGates,
                   public iWayPointSlots {
 public:
@@ -180,7 +184,24 @@ public:
     void updateRoadPlan() override;
     bool isRoadOrFenceBuilding() const override { return m_roadBuilding || m_fenceBuilding; }
     bool getRoadPlanPrice(sResources& price) const override;
+    // The plan shown from here; null when none shows from here.
+    iRoadPlan* getRoadPlan() const;
+    // The road cursor (the price panel beside the pointer): filled with the
+    // plan's price against the level's totals, flagged as shown, placed
+    // beside the pointer and shown; or hidden with the flag cleared.
+    void showRoadCursor() override;
     void hideRoadCursor() override;
+    // The cursor's entries from the plan's price and the level's totals.
+    void refreshRoadPrice() override;
+    // Each kind's required amount from the price and available amount, then
+    // the panel's look.
+    void setRoadPrice(const sResources& price, const sResources& available);
+    // The cursor beside that screen point.
+    void moveRoadCursor(const Vector2& at) override;
+    // While the cursor shows, it goes beside the pointer. From the way point's
+    // entering, while its plan shows, until the plan is cancelled.
+    void followMouse();
+    void followPointer(const Vector2& pointer) override;
     void onMouseEnter() override;
     void onMouseLeave() override;
     void onMouseDown() override;
@@ -210,6 +231,8 @@ private:
     // The first way point made hands the road gesture its road cursor,
     // loaded from its "RoadPrice".
     void offerRoadCursor(const Engine::iXmlNode& node);
+    // The road gesture's cursor; null without a gesture or a cursor.
+    cUpgradePrice* getRoadCursor() const;
 
     int32_t m_point = -1;
     Engine::cButton* m_back;

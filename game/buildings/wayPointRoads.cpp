@@ -1,8 +1,9 @@
 // The way point's side of the road plans: it reports its point to the
-// level screen's road gesture, which shows the one plan for the point under
-// the pointer with its price in the road cursor beside the pointer, and orders
-// it on a click or on the drag's release. Buildings, fences and bridge
-// roads report through the way point at their point.
+// level screen's road gesture, which holds the one plan for the point under
+// the pointer and orders it on a click or on the drag's release. The way
+// point the plan shows from fills the road cursor with the plan's price
+// against the level's totals and keeps it beside the pointer. Buildings,
+// fences and bridge roads report through the way point at their point.
 #include "game/buildings/wayPoint.h"
 
 #include "engine/core/xmlNode.h"
@@ -18,22 +19,6 @@ bool catapultAiming(const iLevelView* screen)
     return screen && screen->isCatapultAiming();
 }
 
-// The price panel the road gesture shows beside the pointer.
-class cRoadCursor final : public cUpgradePrice, public iRoadCursor {
-public:
-    using cUpgradePrice::cUpgradePrice;
-
-    void setPrice(const sResources& price, const sResources& available) override
-    {
-        for (int32_t k = 0; k < kCargoTypeCount; ++k) {
-            setRequired(k, price.amounts[static_cast<std::size_t>(k)]);
-            setAvailable(k, available.amounts[static_cast<std::size_t>(k)]);
-        }
-        refresh();
-    }
-    void placeNear(const Vector2& pointer) override { placeNearCursor(pointer); }
-};
-
 } // namespace
 
 void cWayPoint::offerRoadCursor(const Engine::iXmlNode& node)
@@ -43,7 +28,7 @@ void cWayPoint::offerRoadCursor(const Engine::iXmlNode& node)
         return;
     // The road cursor follows the pointer over the whole screen, so it is
     // the map's child, not one of the way point's scrolled children.
-    auto* cursor = new cRoadCursor(getParent());
+    auto* cursor = new cUpgradePrice(getParent());
     Engine::iXmlNode* child = nullptr;
     if (node.getChild("RoadPrice", child) && child)
         cursor->load(*child);
@@ -65,8 +50,11 @@ void cWayPoint::buildRoadPlan()
 
 void cWayPoint::cancelRoadPlan()
 {
-    if (iRoadGesture* gesture = levelRoadGesture())
-        gesture->cancelPlan(m_point);
+    iRoadGesture* gesture = levelRoadGesture();
+    if (!gesture)
+        return;
+    gesture->cancelPlan(m_point);
+    gesture->stopFollowing(*this);
 }
 
 void cWayPoint::updateRoadPlan()
@@ -77,14 +65,80 @@ void cWayPoint::updateRoadPlan()
 
 bool cWayPoint::getRoadPlanPrice(sResources& price) const
 {
+    const iRoadPlan* plan = getRoadPlan();
+    if (!plan)
+        return false;
+    plan->getTotalPrice(price);
+    return true;
+}
+
+iRoadPlan* cWayPoint::getRoadPlan() const
+{
     const iRoadGesture* gesture = levelRoadGesture();
-    return gesture && gesture->getPlanPrice(m_point, price);
+    return gesture ? gesture->getPlanFrom(m_point) : nullptr;
+}
+
+cUpgradePrice* cWayPoint::getRoadCursor() const
+{
+    const iRoadGesture* gesture = levelRoadGesture();
+    return gesture ? dynamic_cast<cUpgradePrice*>(gesture->getPriceCursor()) : nullptr;
+}
+
+void cWayPoint::showRoadCursor()
+{
+    iRoadGesture* gesture = levelRoadGesture();
+    if (!gesture)
+        return;
+    refreshRoadPrice();
+    gesture->setPriceShown(true);
+    moveRoadCursor(cursorPosition());
 }
 
 void cWayPoint::hideRoadCursor()
 {
     if (iRoadGesture* gesture = levelRoadGesture())
         gesture->hidePrice(m_point);
+}
+
+void cWayPoint::refreshRoadPrice()
+{
+    const iRoadPlan* plan = getRoadPlan();
+    const cLevel* level = activeLevel();
+    if (!plan || !level)
+        return;
+    sResources price;
+    plan->getTotalPrice(price);
+    setRoadPrice(price, level->getGlobalResources());
+}
+
+void cWayPoint::setRoadPrice(const sResources& price, const sResources& available)
+{
+    cUpgradePrice* cursor = getRoadCursor();
+    if (!cursor)
+        return;
+    for (int32_t k = 0; k < kCargoTypeCount; ++k) {
+        cursor->setRequired(k, price.amounts[static_cast<std::size_t>(k)]);
+        cursor->setAvailable(k, available.amounts[static_cast<std::size_t>(k)]);
+    }
+    cursor->refresh();
+}
+
+void cWayPoint::moveRoadCursor(const Vector2& at)
+{
+    if (cUpgradePrice* cursor = getRoadCursor())
+        cursor->placeNearCursor(at);
+}
+
+void cWayPoint::followMouse()
+{
+    const iRoadGesture* gesture = levelRoadGesture();
+    if (gesture && gesture->isPriceShown())
+        moveRoadCursor(cursorPosition());
+}
+
+void cWayPoint::followPointer(const Vector2&)
+{
+    followMouse();
 }
 
 void cWayPoint::onMouseEnter()
@@ -98,11 +152,14 @@ void cWayPoint::onMouseEnter()
         if (dragged->getP1() != m_point) {
             draggedRoad->hide();
             startRoadPlan(dragged->getP1());
+            gesture->follow(*this);
         }
     } else if (!isPlayerConnected()) {
         // Nothing to offer: no hover either.
         if (!startRoadPlan(-1))
             return;
+        if (gesture)
+            gesture->follow(*this);
     }
     cFieldObject<cLevelObject>::onMouseEnter();
 }

@@ -17,6 +17,7 @@ namespace Engine {
 class cView;
 }
 class cLevelObject;
+class iRoadPlan;
 
 // What follows the pointer while the plan it offers shows (the exit
 // bridge shows the plan's price beside it while a road is dragged on).
@@ -28,17 +29,19 @@ protected:
     ~iPlanFollower() = default;
 };
 
-// The road cursor: the price panel beside the pointer, a view made above
-// the level.
-class iRoadCursor {
+// The way point a plan is shown from: its road cursor, the price panel
+// beside the pointer, shows the plan's price against the level's totals.
+class iRoadCursorOwner {
 public:
-    // Each kind's price and what the level holds of it.
-    virtual void setPrice(const sResources& price, const sResources& available) = 0;
-    // Beside the pointer at that screen point.
-    virtual void placeNear(const Vector2& pointer) = 0;
+    // The cursor's entries from the plan's price and the level's totals.
+    virtual void refreshRoadPrice() = 0;
+    // Filled, flagged as shown, placed beside the pointer and shown.
+    virtual void showRoadCursor() = 0;
+    // Beside that screen point.
+    virtual void moveRoadCursor(const Vector2& at) = 0;
 
 protected:
-    ~iRoadCursor() = default;
+    ~iRoadCursorOwner() = default;
 };
 
 class iRoadGesture {
@@ -53,11 +56,13 @@ public:
     // pointer to the dragged road's start or, with -1, to the nearest
     // point of the player's network (cLevel::createRoadPlan), drawn faintly,
     // in the disabled colour while the level cannot pay it.
-    // Shows the plan from `from` with its price beside the pointer; a plan
-    // shown from another point goes once this one is made. True when a
-    // plan from `from` shows after it: one shown from there already stays
-    // as it is.
+    // Shows the plan from `from`, and the way point there shows its price
+    // beside the pointer (iRoadCursorOwner::showRoadCursor); a plan shown
+    // from another point goes once this one is made. True when a plan from
+    // `from` shows after it: one shown from there already stays as it is.
     virtual bool showPlan(int32_t from, int32_t to) = 0;
+    // The plan shown from `from`; null when none shows from there.
+    virtual iRoadPlan* getPlanFrom(int32_t from) const = 0;
     // The way point at `from` was clicked, or the dragged road dropped on
     // it: the plan shown from there is ordered when the level can pay it.
     // Otherwise, unless a road or fence is being built there, the lack is
@@ -74,15 +79,20 @@ public:
     // The price of the plan shown from `from`; false when none shows.
     virtual bool getPlanPrice(int32_t from, sResources& price) const = 0;
     // The price of the plan shown from `from` goes out of sight (what is
-    // pointed at shows it in its own panel) or, at the pointer, comes back.
+    // pointed at shows it in its own panel) or, at the pointer, comes back
+    // (the way point there shows its cursor and moves it to the pointer).
     virtual void hidePrice(int32_t from) = 0;
     virtual void showPriceAt(int32_t from, const Vector2& pointer) = 0;
 
-    // ---- The road cursor: a view that is an iRoadCursor, made above the
-    // level and handed over by the first way point made (it is loaded from
-    // the way point's settings); it goes with the level.
+    // ---- The road cursor: a price panel made above the level and handed
+    // over by the first way point made (it is loaded from the way point's
+    // settings); it goes with the level. The way point the plan shows from
+    // fills and places it (iRoadCursorOwner).
     virtual void setPriceCursor(Engine::cView* cursor) = 0;
     virtual Engine::cView* getPriceCursor() const = 0;
+    // The road cursor's shown flag: set, the cursor shows; cleared, it hides.
+    virtual bool isPriceShown() const = 0;
+    virtual void setPriceShown(bool shown) = 0;
 
     // ---- What follows the pointer while a plan shows (an iPlanFollower).
     // Added once however often it starts.

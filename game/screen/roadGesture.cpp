@@ -57,9 +57,6 @@ void cRoadGesture::move(const Vector2& pointer)
             dragged->setEndPosition(pointer);
         road->updateView(false);
     }
-    if (m_priceShown)
-        if (iRoadCursor* shown = cursor())
-            shown->placeNear(pointer);
     // A follower may stop following while it follows.
     const std::vector<cViewHandle<cLevelObject>> followers = m_followers;
     for (const cViewHandle<cLevelObject>& handle : followers)
@@ -133,7 +130,8 @@ bool cRoadGesture::showPlan(int32_t from, int32_t to)
     m_roadPlan->getTotalPrice(total);
     m_roadPlan->setAffordable(m_level.getGlobalResources() >= total);
     m_roadPlan->show();
-    showPrice();
+    if (iRoadCursorOwner* owner = cursorOwnerAt(from))
+        owner->showRoadCursor();
     return true;
 }
 
@@ -187,7 +185,8 @@ void cRoadGesture::updatePlan(int32_t from)
 {
     if (!m_roadPlan || (from != -1 && m_planPoint != from))
         return;
-    refreshPrice();
+    if (iRoadCursorOwner* owner = cursorOwnerAt(m_planPoint))
+        owner->refreshRoadPrice();
     m_roadPlan->setAffordable(m_roadPlan->isStarted() ? true : m_roadPlan->isAffordable());
 }
 
@@ -209,10 +208,10 @@ void cRoadGesture::showPriceAt(int32_t from, const Vector2& pointer)
 {
     if (!m_roadPlan || m_planPoint != from)
         return;
-    refreshPrice();
-    showPrice();
-    if (iRoadCursor* shown = cursor())
-        shown->placeNear(pointer);
+    if (iRoadCursorOwner* owner = cursorOwnerAt(from)) {
+        owner->showRoadCursor();
+        owner->moveRoadCursor(pointer);
+    }
 }
 
 void cRoadGesture::setPriceCursor(Engine::cView* cursor)
@@ -239,36 +238,18 @@ void cRoadGesture::forgetLevel()
     m_failedRoadAttempts.clear();
 }
 
-iRoadCursor* cRoadGesture::cursor() const
+iRoadCursorOwner* cRoadGesture::cursorOwnerAt(int32_t point) const
 {
-    return dynamic_cast<iRoadCursor*>(m_roadCursor.get());
+    return dynamic_cast<iRoadCursorOwner*>(wayPointAt(point));
 }
 
-void cRoadGesture::refreshPrice()
+void cRoadGesture::setPriceShown(bool shown)
 {
-    iRoadCursor* shown = cursor();
-    if (!m_roadPlan || !shown)
-        return;
-    sResources total;
-    m_roadPlan->getTotalPrice(total);
-    shown->setPrice(total, m_level.getGlobalResources());
-}
-
-void cRoadGesture::showPrice()
-{
-    refreshPrice();
-    m_priceShown = true;
-    if (Engine::cView* view = m_roadCursor.get()) {
-        if (iRoadCursor* shown = cursor())
-            shown->placeNear(pointerPosition());
+    m_priceShown = shown;
+    Engine::cView* view = m_roadCursor.get();
+    if (view && shown)
         view->show();
-    }
-}
-
-void cRoadGesture::hidePrice()
-{
-    m_priceShown = false;
-    if (Engine::cView* view = m_roadCursor.get())
+    else if (view)
         view->hide();
 }
 

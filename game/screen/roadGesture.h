@@ -49,7 +49,8 @@ public:
     // from one they do not reach, nothing starts.
     void press(int32_t point);
     // The pointer moved to the screen point. The dragged road's end
-    // follows it; so does the shown plan's price.
+    // follows it, and so does what follows the pointer (the way point the
+    // plan shows from moves its price there).
     void move(const Vector2& pointer);
     // The left button came up over `point` (-1: none): a road dropped on
     // another point orders the plan shown from there; the dragged road
@@ -64,6 +65,7 @@ public:
 
     // ---- The plan shown (iRoadGesture).
     bool showPlan(int32_t from, int32_t to) override;
+    iRoadPlan* getPlanFrom(int32_t from) const override { return showsPlanFrom(from) ? m_roadPlan.get() : nullptr; }
     void orderPlan(int32_t from) override;
     void cancelPlan(int32_t from) override;
     // Whatever plan shows goes.
@@ -77,11 +79,12 @@ public:
     bool getPlanPrice(int32_t from, sResources& price) const override;
     void hidePrice(int32_t from) override;
     void showPriceAt(int32_t from, const Vector2& pointer) override;
-    bool isPriceShown() const { return m_priceShown; }
 
     // ---- The road cursor (iRoadGesture).
     void setPriceCursor(Engine::cView* cursor) override;
     Engine::cView* getPriceCursor() const override { return m_roadCursor.get(); }
+    bool isPriceShown() const override { return m_priceShown; }
+    void setPriceShown(bool shown) override;
 
     // The failed attempts to order a plan at the way point.
     int32_t getFailedAttempts(const cLevelObject& wayPoint) const;
@@ -98,11 +101,9 @@ public:
 private:
     // The way point of the point, else that of the building standing on it.
     cLevelObject* wayPointAt(int32_t point) const;
-    iRoadCursor* cursor() const;
-    // The plan's price and the level's totals into the cursor.
-    void refreshPrice();
-    void showPrice();
-    void hidePrice();
+    // The way point at the point, as the owner of the road cursor.
+    iRoadCursorOwner* cursorOwnerAt(int32_t point) const;
+    void hidePrice() { setPriceShown(false); }
     // The shown plan goes; its segments leave the map unless the level
     // takes them itself.
     void dropPlan(bool destroyRoads);

@@ -7,9 +7,7 @@
 #include "game/units/buildFenceGoal.h"
 #include "game/units/friendMan.h"
 #include "game/units/man.h"
-#include "game/units/manBuildFence.h"
 #include "game/units/playerFence.h"
-#include "game/units/manBuildRoadTask.h"
 #include "game/units/unitLevel.h"
 
 #include <memory>
@@ -114,20 +112,21 @@ void cBuildRoadGoal::doFinalWork()
     cLevelObject* target = getTargetObject();
     auto* segment = dynamic_cast<iRoadSegment*>(target);
     auto* unit = dynamic_cast<cUpgradableUnit*>(target);
-    cMan* man = getMan();
-    if (!segment || !unit || !man) {
+    // Only the player's workers build roads.
+    auto* builder = dynamic_cast<cFriendMan*>(getMan());
+    if (!segment || !unit || !builder) {
         freeMan();
         return;
     }
-    if (unit->findMan(man) == unit->getWorkingMen().end())
-        unit->getWorkingMen().push_back(man);
+    if (unit->findMan(builder) == unit->getWorkingMen().end())
+        unit->getWorkingMen().push_back(builder);
     const cLevel* level = activeLevel();
     if (level && level->isRoadBetween(getSrcPoint(), getDstPoint(), true)) {
         unit->finishUpgrade();
         freeMan();
         return;
     }
-    man->setTask(std::make_unique<cManBuildRoadTask>(man, target));
+    builder->startBuildRoad(target);
 }
 
 void cBuildRoadGoal::cancel()
@@ -198,12 +197,16 @@ void cBuildFenceGoal::doFinalWork()
         man->waitTask(true);
         return;
     }
+    // Only the player's workers build fences.
+    auto* builder = dynamic_cast<cFriendMan*>(man);
+    if (!builder) {
+        man->waitTask(true);
+        return;
+    }
     if (unit->findMan(man) == unit->getWorkingMen().end())
         unit->getWorkingMen().push_back(man);
     // The builder grows the whole line while he works on the fence.
-    if (auto* builder = dynamic_cast<cFriendMan*>(man))
-        builder->showUpgradeTool();
-    man->setTask(std::make_unique<cManBuildFence>(man, fence));
+    builder->startBuildFence(fence);
 }
 
 cBuildBridgeRoadGoal::cBuildBridgeRoadGoal(int32_t dst, cLevelObject* unit) : cBuildFenceGoal(dst, unit)

@@ -96,8 +96,8 @@ void cDamagedRoad::refreshRepairStarted()
 void cDamagedRoad::markPlanAffordable()
 {
     const cLevel* level = activeLevel();
-    if (m_plan && level)
-        m_plan->setAffordable(level->getGlobalResources() >= level->getRoadCost());
+    if (m_repairPlan && level)
+        m_repairPlan->setAffordable(level->getGlobalResources() >= level->getRoadCost());
 }
 
 void cDamagedRoad::updateView(bool hide)
@@ -168,9 +168,9 @@ std::unique_ptr<cRoadPlan> cDamagedRoad::makeRepairPlan() const
 
 bool cDamagedRoad::ensurePlan()
 {
-    if (!m_plan)
-        m_plan = makeRepairPlan();
-    return m_plan != nullptr;
+    if (!m_repairPlan)
+        m_repairPlan = makeRepairPlan();
+    return m_repairPlan != nullptr;
 }
 
 bool cDamagedRoad::hitTest(const Vector2& point) const
@@ -187,18 +187,18 @@ void cDamagedRoad::onMouseEnter()
     if (pointerOnPoint(getLevelView()))
         return;
     cRoad::onMouseEnter();
-    if (m_plan || !ensurePlan())
+    if (m_repairPlan || !ensurePlan())
         return;
     markPlanAffordable();
-    m_plan->show();
+    m_repairPlan->show();
 }
 
 void cDamagedRoad::onMouseLeave()
 {
     cRoad::onMouseLeave();
-    if (m_plan && !m_repairStarted) {
-        m_plan->destroyRoads();
-        m_plan.reset();
+    if (m_repairPlan && !m_repairStarted) {
+        m_repairPlan->destroyRoads();
+        m_repairPlan.reset();
     }
 }
 
@@ -209,17 +209,17 @@ void cDamagedRoad::onMouseDown()
     cRoad::onMouseDown();
     // A press that came with the movement onto the bed is read before the
     // movement's hover: the plan it makes is shown as the hover would have.
-    const bool fresh = !m_plan;
+    const bool fresh = !m_repairPlan;
     if (!ensurePlan())
         return;
     if (fresh) {
         markPlanAffordable();
-        m_plan->show();
+        m_repairPlan->show();
     }
     cLevel* level = activeLevel();
-    if (!m_plan->isAffordable()) {
+    if (!m_repairPlan->isAffordable()) {
         sResources total;
-        m_plan->getTotalPrice(total);
+        m_repairPlan->getTotalPrice(total);
         if (iControlPanel* panel = getControlPanel())
             panel->showLack(total, 0);
         // The tip's arrow must not start a drag of the map under it; the
@@ -239,11 +239,11 @@ void cDamagedRoad::onMouseDown()
         return;
     // An order the storages cannot serve after all changes nothing and
     // shows the lack; the plan stays for the next click.
-    if (!m_plan->createBuildGoals())
+    if (!m_repairPlan->createBuildGoals())
         return;
     m_repairStarted = true;
     updateView(false);
-    m_plan.reset();
+    m_repairPlan.reset();
 }
 
 void cDamagedRoad::getCargoInfo(sTipInfo& info)
@@ -254,13 +254,13 @@ void cDamagedRoad::getCargoInfo(sTipInfo& info)
 void cDamagedRoad::getPriceInfo(sTipInfo& info)
 {
     info.m_extraAmount = 0;
-    if (!m_plan) {
+    if (!m_repairPlan) {
         info.m_amounts.clear();
         info.m_compareWithLevel = false;
         info.m_text = L" ";
         return;
     }
-    m_plan->getTotalPrice(info.m_amounts);
+    m_repairPlan->getTotalPrice(info.m_amounts);
     info.m_compareWithLevel = true;
     const cGameStrings* strings = getGameStrings();
     info.m_text = strings ? std::wstring(strings->getString("build")) : std::wstring();

@@ -60,7 +60,7 @@ public:
     // one.
     bool isBlocked() const;
     bool isRepairStarted() const { return m_repairStarted; }
-    cRoadPlan* getRepairPlan() const { return m_plan.get(); }
+    cRoadPlan* getRepairPlan() const { return m_repairPlan.get(); }
 
 private:
     // The one-segment plan whose work point is the reached end; null when
@@ -70,6 +70,6 @@ private:
     void refreshRepairStarted();
     void markPlanAffordable();
 
-    std::unique_ptr<cRoadPlan> m_plan;
+    std::unique_ptr<cRoadPlan> m_repairPlan;
     bool m_repairStarted = false;
 };

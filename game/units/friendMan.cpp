@@ -9,6 +9,8 @@
 #include "game/level/levelScreen.h"
 #include "game/level/transactionManager.h"
 #include "game/units/goal.h"
+#include "game/units/manBuildFence.h"
+#include "game/units/manBuildRoadTask.h"
 #include "game/units/manUpgradeTask.h"
 #include "game/units/manWaitForUpgrade.h"
 #include "game/units/unitLevel.h"
@@ -226,4 +228,15 @@ void cFriendMan::startWaitForUpgrade(cUpgradableUnit* unit)
 {
     playWaitAnimation();
     setTask(std::make_unique<cManWaitForUpgrade>(this, unit));
+}
+
+void cFriendMan::startBuildFence(cPlayerFence* fence)
+{
+    showUpgradeTool();
+    setTask(std::make_unique<cManBuildFence>(this, fence));
+}
+
+void cFriendMan::startBuildRoad(cLevelObject* segment)
+{
+    setTask(std::make_unique<cManBuildRoadTask>(this, segment));
 }

@@ -9,6 +9,7 @@
 
 #include "game/units/man.h"
 
+class cPlayerFence;
 class cUpgradableUnit;
 
 class cFriendMan : public cMan {
@@ -55,6 +56,11 @@ public:
 
     // The wait look, then the wait for the unit's other workers.
     virtual void startWaitForUpgrade(cUpgradableUnit* unit);
+    // The upgrade look, then his task grows the fence's line.
+    void startBuildFence(cPlayerFence* fence);
+    // His task builds the road segment (a level object with an iRoad, an
+    // iRoadSegment and an upgradable part) from its first end to its second.
+    void startBuildRoad(cLevelObject* segment);
     // "upgrade" and its "_tool" state, where they exist.
     void showUpgradeTool();
     // Seconds left of the idle display; 0 when none runs.

@@ -193,9 +193,9 @@ void cLineUnit::fillReachInfo(sTipInfo& info, bool roadOnlyAtAPrice)
     info.m_extraAmount = 0;
     info.m_compareWithLevel = false;
     info.m_text = L" ";
-    // A built line is reached through its own ends, whatever line it was
-    // ordered with.
-    if (getLevel() != 1 || areEndsReached())
+    // Reached as the line says it is: a fence holding the plan of the line
+    // it was built with is reached when that line is.
+    if (getLevel() != 1 || isPlayerConnected())
         return;
     const cLevel* level = activeLevel();
     const auto* planner = level ? dynamic_cast<const iRoadPlanner*>(level->getWayPointObject(m_p1)) : nullptr;

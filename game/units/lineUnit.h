@@ -110,8 +110,8 @@ protected:
     // `namesTheWork` (a fence's), the record holds only that they are; else
     // (a bridge road's) only its text goes blank.
     void fillBuildInfo(sTipInfo& info, const sResources& linePrice, bool namesTheWork);
-    // The second: the road to a built line whose ends the roads do not
-    // reach yet (the plan the way point at point 1 shows; with
+    // The second: the road to a built line the roads do not reach yet
+    // (isPlayerConnected; the plan the way point at point 1 shows; with
     // `roadOnlyAtAPrice`, as a fence's, only when it costs anything, else
     // whatever it costs); blank otherwise.
     void fillReachInfo(sTipInfo& info, bool roadOnlyAtAPrice);

@@ -9,6 +9,7 @@
 #include "engine/ui/viewManager.h"
 #include "game/common/random.h"
 #include "game/level/arrangementUnit.h"
+#include "game/level/buildingsSeam.h"
 #include "game/level/cargoStorage.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
@@ -451,6 +452,16 @@ bool cMan::walkTo(int32_t point, bool flag)
     setTask(std::move(walk));
     updateView(false);
     return true;
+}
+
+bool cMan::walkToUnit(cUpgradableUnit* unit, bool flag)
+{
+    return unit && walkTo(unit->getPoint(), flag);
+}
+
+bool cMan::walkToBuilding(const iBuilding* building, bool flag)
+{
+    return building && walkTo(building->getPoint(), flag);
 }
 
 bool cMan::canReach(int32_t point) const

@@ -37,6 +37,7 @@ class iArch;
 
 class cCargoStorage;
 class cGoal;
+class iBuilding;
 class cManWalkTask;
 class cPriceList;
 class cSimpleEffect;
@@ -122,6 +123,10 @@ public:
     // A new walk from his point to the point (a route found on the friend
     // side, fences checked); false, and nothing changes, without a route.
     virtual bool walkTo(int32_t point, bool flag);
+    // walkTo the unit's point (the point its work is done at).
+    virtual bool walkToUnit(cUpgradableUnit* unit, bool flag);
+    // walkTo the building's first point.
+    virtual bool walkToBuilding(const iBuilding* building, bool flag);
     virtual void makeDecision();
     virtual void hideBuildRoadEffect();
     // The walking look: "walk_no_cargo", or "walk_with_" + the cargo name.

@@ -273,9 +273,7 @@ bool cManWalkTask::update()
         if (m_detourTime > 0.0f) {
             m_detourTime -= dt;
             m_detourAngle += m_detourRate * dt;
-            const Vector2 centre = m_detourCentre ? m_detourCentre->getPosition() : m_man->getPosition();
-            m_man->setPosition(
-                centre + Vector2{std::cos(m_detourAngle) * m_detourRadius, std::sin(m_detourAngle) * m_detourRadius});
+            m_man->setPosition(getDetourPosition());
             const float facing = m_man->getFacingAngle();
             const float difference = Engine::getAngleDelta(facing, m_detourSign * kQuarterTurn + m_detourAngle);
             if (difference != 0.0f) {
@@ -454,6 +452,12 @@ void cManWalkTask::startDetour(const Vector2& centre)
             scrolled->addScrolledView(m_detourCentre);
     }
     m_detouring = true;
+}
+
+Vector2 cManWalkTask::getDetourPosition() const
+{
+    const Vector2 centre = m_detourCentre ? m_detourCentre->getPosition() : m_man->getPosition();
+    return centre + Vector2{std::cos(m_detourAngle) * m_detourRadius, std::sin(m_detourAngle) * m_detourRadius};
 }
 
 void cManWalkTask::stopDetour()

@@ -93,6 +93,9 @@ public:
     float getOpenTime() const { return m_openTime; }
     Engine::cControl* getDetourCentre() const { return m_detourCentre; }
     float getDetourRadius() const { return m_detourRadius; }
+    // The point of the detour's circle at its present angle, round the
+    // centre where the map has scrolled it.
+    Vector2 getDetourPosition() const;
     float getDetourTime() const { return m_detourTime; }
     cLevelObject* getEndObject() const { return m_endObject.get(); }
     // The leg's start point; whether he is walking round a detour.

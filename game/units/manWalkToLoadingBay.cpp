@@ -48,7 +48,7 @@ void takeLoadAtSource(cMan& man, cGoal& goal)
     if (mill)
         mill->decLoadingMen();
     goal.setGoingToSrc(false);
-    if (!man.walkTo(goal.getDstPoint(), false))
+    if (!man.walkToBuilding(dynamic_cast<const iBuilding*>(target), false))
         goal.cancel();
     storage->updateView(false);
 }

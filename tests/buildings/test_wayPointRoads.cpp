@@ -285,6 +285,73 @@ TEST_F(WayPointRoadTest, APlanFollowsTheLevelsTotalsAndOneBeingBuiltCountsAsPaid
     endTick();
 }
 
+// The way point's road cursor, worked member by member on the plan shown
+// from it: the price against the level's totals, the place beside a point
+// or the pointer, and the shown flag that the pointer's moves obey.
+TEST_F(WayPointRoadTest, TheRoadCursorShowsThePlansPriceBesideThePointerWhileItsFlagIsSet)
+{
+    buildWayPointLevel(goods(0, 0, 3, 0, 0));
+    startPlaying();
+    cWayPoint& point = wayPoint(3);
+    cUpgradePrice* cursor = roadCursor();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(point.getRoadPlan(), nullptr) << "nothing planned yet";
+    const Vector2 over = onScreen(3);
+    moveTo(over);
+    ASSERT_NE(point.getRoadPlan(), nullptr);
+    EXPECT_EQ(point.getRoadPlan(), gesture().getPlan());
+    EXPECT_EQ(wayPoint(2).getRoadPlan(), nullptr) << "the plan is the way point's it shows from";
+    EXPECT_TRUE(gesture().isFollowing(point));
+    EXPECT_TRUE(cursor->isVisible());
+    EXPECT_TRUE(gesture().isPriceShown());
+
+    start->setCargo(0, 0, 1, 7, 0);
+    level().updateGlobalResources(true);
+    point.setRoadPrice(goods(1, 2, 3, 4, 5), goods(5, 4, 3, 2, 1));
+    for (int32_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(cursor->getRequired(k), k + 1);
+        EXPECT_EQ(cursor->getAvailable(k), 5 - k);
+    }
+    point.refreshRoadPrice();
+    EXPECT_EQ(cursor->getRequired(2), 4) << "two segments of 2 wood";
+    EXPECT_EQ(cursor->getRequired(3), 2);
+    EXPECT_EQ(cursor->getAvailable(2), 1);
+    EXPECT_EQ(cursor->getAvailable(3), 7);
+    EXPECT_EQ(cursor->getRequired(0), 0);
+
+    point.moveRoadCursor({200.0f, 200.0f});
+    const Vector2 near = cursor->getPosition();
+    point.moveRoadCursor({230.0f, 190.0f});
+    EXPECT_FLOAT_EQ(cursor->getPosition().x, near.x + 30.0f);
+    EXPECT_FLOAT_EQ(cursor->getPosition().y, near.y - 10.0f);
+
+    // Hidden, the flag is clear and the pointer's moves are not followed.
+    point.hideRoadCursor();
+    EXPECT_FALSE(cursor->isVisible());
+    EXPECT_FALSE(gesture().isPriceShown());
+    moveTo({over.x + 3.0f, over.y - 2.0f});
+    point.followMouse();
+    EXPECT_FLOAT_EQ(cursor->getPosition().x, near.x + 30.0f);
+    EXPECT_FLOAT_EQ(cursor->getPosition().y, near.y - 10.0f);
+    // Shown again: beside the pointer where it is now, and it follows it.
+    point.showRoadCursor();
+    EXPECT_TRUE(cursor->isVisible());
+    EXPECT_TRUE(gesture().isPriceShown());
+    const Vector2 shownAt = cursor->getPosition();
+    point.moveRoadCursor({over.x + 3.0f, over.y - 2.0f});
+    EXPECT_FLOAT_EQ(cursor->getPosition().x, shownAt.x) << "beside the pointer";
+    EXPECT_FLOAT_EQ(cursor->getPosition().y, shownAt.y);
+    moveTo({over.x + 5.0f, over.y - 6.0f});
+    EXPECT_FLOAT_EQ(cursor->getPosition().x, shownAt.x + 2.0f);
+    EXPECT_FLOAT_EQ(cursor->getPosition().y, shownAt.y - 4.0f);
+
+    point.cancelRoadPlan();
+    EXPECT_EQ(point.getRoadPlan(), nullptr);
+    EXPECT_FALSE(cursor->isVisible());
+    EXPECT_FALSE(gesture().isFollowing(point)) << "a cancelled plan is followed no more";
+    endTick();
+}
+
 // The dragged road and the road cursor as the screen shows them on the
 // scrolled map: the road's tiles run from where the map shows the start
 // point to the pointer, and the planned road with its price stands beside

@@ -1,10 +1,11 @@
 // The level's road gesture and the one road plan it shows, played through
 // the level screen's mouse: the way point under the pointer reports its
 // point (as the game's way points, buildings, fences and bridge roads do),
-// the gesture shows the plan from there with its price in the road cursor
-// beside the pointer, a click or the drag's release orders it, and a plan
-// the level cannot pay shows the lack. The plans are made by a recording
-// maker, the cursor is a recording view; both write to the test's journal.
+// the gesture shows the plan from there and has that way point show its
+// price in the road cursor beside the pointer, a click or the drag's release
+// orders it, and a plan the level cannot pay shows the lack. The plans are
+// made by a recording maker and the way points record what the gesture asks
+// of their cursor; both write to the test's journal.
 //
 //   0 ==== 1 ---- 2 ---- 3          (y 300; x 100, 300, 500, 700)
 //
@@ -13,6 +14,7 @@
 #include "engine/platform/inputKeys.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelObjectFactory.h"
+#include "game/level/roadGestureSeam.h"
 #include "game/level/tutorialGate.h"
 #include "game/screen/roadGesture.h"
 #include "game/screen/tacticMap.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -70,19 +73,28 @@ iRoadPlan* makeRecordingPlan(const std::vector<int32_t>& points, const sResource
     return new RecordingPlan(points, price);
 }
 
-class RecordingCursor final : public Engine::cView, public iRoadCursor {
+// A way point that records what the gesture asks of its road cursor and,
+// showing it, flags it shown as every way point does; it follows the
+// pointer when told to.
+class PricedWayPoint : public CursorWayPoint, public iRoadCursorOwner, public iPlanFollower {
 public:
-    using Engine::cView::cView;
-    void setPrice(const sResources& price, const sResources& available) override
+    using CursorWayPoint::CursorWayPoint;
+    void refreshRoadPrice() override { note(name() + " refreshes the price"); }
+    void showRoadCursor() override
     {
-        m_price = price;
-        m_available = available;
+        note(name() + " shows the price");
+        if (iRoadGesture* gesture = levelRoadGesture())
+            gesture->setPriceShown(true);
     }
-    void placeNear(const Vector2& pointer) override { m_at = pointer; }
+    void moveRoadCursor(const Vector2& at) override { note(name() + " moves the price to " + where(at)); }
+    void followPointer(const Vector2& pointer) override { note(name() + " follows to " + where(pointer)); }
 
-    sResources m_price;
-    sResources m_available;
-    Vector2 m_at{-1.0f, -1.0f};
+private:
+    std::string name() const { return "way point " + std::to_string(getPointIndex()); }
+    static std::string where(const Vector2& at)
+    {
+        return std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y));
+    }
 };
 
 // What stands on a point, for the tutorial's tip on a lacking road.
@@ -118,7 +130,7 @@ protected:
         rwtest::inputJournal() = &journal;
         installLevelMakers();
         setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
-            return new Engine::cStorage<CursorWayPoint, 0>(parent);
+            return new Engine::cStorage<PricedWayPoint, 0>(parent);
         });
         setLevelObjectMaker(eLevelObjectType::DraggedRoad,
                             [](Engine::cView* parent) -> cLevelObject* { return new RecordingDraggedRoad(parent); });
@@ -130,7 +142,7 @@ protected:
         screen().show();
         screen().startPlay();
         tick();
-        m_cursor = new RecordingCursor(&screen());
+        m_cursor = new Engine::cView(&screen());
         m_cursor->hide();
         gesture().setPriceCursor(m_cursor);
         journal.clear();
@@ -165,7 +177,7 @@ protected:
     }
 
     tJournal journal;
-    RecordingCursor* m_cursor = nullptr;
+    Engine::cView* m_cursor = nullptr;
     tRoadPlanMaker m_planMaker = nullptr;
 };
 
@@ -179,18 +191,25 @@ TEST_F(RoadGestureTest, AReportedPointShowsItsPlanWithThePriceBesideThePointerAn
     level().getGlobalResourcesRef() = wood(5);
     // What the way point at 3 does as the dragged road comes onto it.
     ASSERT_TRUE(gesture().showPlan(3, 1));
-    EXPECT_EQ(journal, (tJournal{"dragged road from 1", "plan 3-1 shown as paid"}));
+    EXPECT_EQ(journal, (tJournal{"dragged road from 1", "plan 3-1 shown as paid", "way point 3 shows the price"}));
     EXPECT_TRUE(gesture().showsPlanFrom(3));
+    EXPECT_EQ(gesture().getPlanFrom(3), gesture().getPlan());
+    EXPECT_EQ(gesture().getPlanFrom(2), nullptr) << "no plan shows from another point";
     sResources price;
     ASSERT_TRUE(gesture().getPlanPrice(3, price));
     EXPECT_EQ(price, wood(4));
     EXPECT_TRUE(m_cursor->isVisible());
-    EXPECT_EQ(m_cursor->m_price, wood(4));
-    EXPECT_EQ(m_cursor->m_available, wood(5));
+    EXPECT_TRUE(gesture().isPriceShown());
+    // And as it follows the pointer while its plan shows.
+    gesture().follow(wayPoint(3));
+    journal.clear();
     const Vector2 next{onScreen(3).x + 6.0f, onScreen(3).y - 2.0f};
     moveTo(next);
-    EXPECT_FLOAT_EQ(m_cursor->m_at.x, next.x) << "the price follows the pointer";
-    EXPECT_FLOAT_EQ(m_cursor->m_at.y, next.y);
+    EXPECT_NE(std::find(journal.begin(), journal.end(),
+                        "way point 3 follows to " + std::to_string(static_cast<int>(next.x)) + ","
+                            + std::to_string(static_cast<int>(next.y))),
+              journal.end())
+        << "what follows the pointer hears where it went";
 
     journal.clear();
     mouseUp();
@@ -206,7 +225,8 @@ TEST_F(RoadGestureTest, OnePlanShowsAtATimeAndOnlyItsOwnPointTakesItAway)
     ASSERT_TRUE(gesture().showPlan(2, -1));
     EXPECT_TRUE(gesture().showPlan(2, 0)) << "a plan shown from the point stays";
     ASSERT_TRUE(gesture().showPlan(3, 1));
-    EXPECT_EQ(journal, (tJournal{"plan 2-1 shown as lacking", "plan 2-1 taken off", "plan 3-1 shown as lacking"}));
+    EXPECT_EQ(journal, (tJournal{"plan 2-1 shown as lacking", "way point 2 shows the price", "plan 2-1 taken off",
+                                 "plan 3-1 shown as lacking", "way point 3 shows the price"}));
 
     journal.clear();
     gesture().cancelPlan(2);
@@ -283,8 +303,9 @@ TEST_F(RoadGestureTest, TheShownPlanFollowsTheLevelsTotalsAndOneBeingBuiltCounts
     ASSERT_TRUE(gesture().showPlan(2, -1));
     EXPECT_FALSE(gesture().getPlan()->isAffordable());
     level().getGlobalResourcesRef() = wood(3);
+    journal.clear();
     gesture().updatePlan();
-    EXPECT_EQ(m_cursor->m_available, wood(3));
+    EXPECT_EQ(journal, (tJournal{"way point 2 refreshes the price"}));
     gesture().getPlan()->isStarted() = true;
     gesture().getPlan()->setAffordable(false);
     gesture().updatePlan(3);
@@ -300,7 +321,7 @@ TEST_F(RoadGestureTest, TheGameMenuTakesThePlanOffAndAClearedLevelDropsIt)
     tick();
     keyUp(Engine::platform::keyEscape);
     tick();
-    EXPECT_EQ(journal, (tJournal{"plan 2-1 shown as lacking", "plan 2-1 taken off"}));
+    EXPECT_EQ(journal, (tJournal{"plan 2-1 shown as lacking", "way point 2 shows the price", "plan 2-1 taken off"}));
     EXPECT_EQ(gesture().getPlan(), nullptr);
     EXPECT_FALSE(m_cursor->isVisible());
 

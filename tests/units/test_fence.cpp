@@ -3,12 +3,14 @@
 // while men build; a whole line ordered by one click and built at once;
 // a built fence hit back to planned; an enemy fence that cuts the player's
 // roads.
+#include "game/common/gameStrings.h"
 #include "game/level/fenceGates.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/transactionManager.h"
 #include "game/screen/roadGesture.h"
 #include "game/units/enemyFence.h"
 #include "game/units/fencePlan.h"
+#include "game/units/manBuildFence.h"
 #include "game/units/playerFence.h"
 #include "game/widgets/flyingNumber.h"
 #include "game/widgets/tipInfo.h"
@@ -311,6 +313,64 @@ public:
 
     std::vector<int32_t> starts;
 };
+
+// A gate way point whose road plan costs 4 wood and 2 stone.
+class PricedGateWayPoint : public GateWayPoint, public iRoadPlanner {
+public:
+    explicit PricedGateWayPoint(Engine::cView* parent) : GateWayPoint(parent) {}
+    bool startRoadPlan(int32_t) override { return true; }
+    void hideRoadCursor() override {}
+    bool getRoadPlanPrice(sResources& price) const override
+    {
+        price = goods(0, 0, 4, 2, 0);
+        return true;
+    }
+};
+
+// A built fence the roads do not reach offers the road to it in its
+// price record, unless it is reached as the line it was built with: while
+// it holds that line's plan, the plan answers for it.
+TEST_F(FenceTest, ABuiltFenceOffersTheRoadToItUnlessItsLinesPlanIsReached)
+{
+    writeFile(dataDir() / "GameStrings.xml",
+              R"(<GameStrings><Strings><String id="road" value="Road"/></Strings></GameStrings>)");
+    writeFile(dataDir() / "YesNoStrings.xml", "<YesNoStrings><Strings/></YesNoStrings>");
+    setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
+        return new Engine::cStorage<PricedGateWayPoint, 0>(parent);
+    });
+    // The road reaches 1; the line 1 - 2 - 3 is planned.
+    buildWith({{100, 200}, {200, 200}, {300, 200}, {400, 200}}, {{0, 1, 1}, {1, 2, 5}, {2, 3, 5}}, true);
+    cGameStrings strings;
+    auto* first = fenceBetween<cPlayerFence>(1, 2);
+    auto* second = fenceBetween<cPlayerFence>(2, 3);
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(level().getPoint(1).playerConnected);
+    ASSERT_FALSE(level().getPoint(2).playerConnected);
+    ASSERT_FALSE(level().getPoint(3).playerConnected);
+    // The line was built while its plan was held by the second fence.
+    second->makePlan();
+    ASSERT_NE(second->getPlan(), nullptr);
+    first->setLevel(1);
+    second->setLevel(1);
+    ASSERT_TRUE(second->isPlayerConnected()) << "the line reaches the roads through its first fence";
+
+    sTipInfo price;
+    price.m_text = L"stale";
+    second->getPriceInfo(price);
+    EXPECT_EQ(price.m_text, L" ");
+    EXPECT_EQ(price.m_amounts, sResources{});
+    EXPECT_FALSE(price.m_compareWithLevel);
+
+    // Without the plan the fence answers for its own ends.
+    second->onMouseLeave();
+    ASSERT_EQ(second->getPlan(), nullptr);
+    ASSERT_FALSE(second->isPlayerConnected());
+    second->getPriceInfo(price);
+    EXPECT_EQ(price.m_text, L"Road");
+    EXPECT_EQ(price.m_amounts, goods(0, 0, 4, 2, 0));
+    EXPECT_TRUE(price.m_compareWithLevel);
+    endTick();
+}
 
 // While a road is dragged over a fence of the player's, planned or built,
 // the road goes out of sight under it and the way point at the fence's
@@ -722,6 +782,27 @@ TEST_F(FenceTest, AFinishedEnemyFenceCutsThePlayersRoadsAndTheConnectionsFollow)
 } // namespace
 
 namespace {
+
+TEST_F(FenceTest, AWorkerToldToBuildAFenceTakesUpHisToolAndGrowsItsWholeLine)
+{
+    writeFile(dataDir() / "GameLogic/FriendMan.xml", kWorkerSettings);
+    buildWith({{100, 200}, {200, 200}, {300, 200}, {400, 200}}, {{0, 1, 1}, {1, 2, 5}, {2, 3, 5}}, true);
+    auto* first = fenceBetween<cPlayerFence>(1, 2);
+    auto* second = fenceBetween<cPlayerFence>(2, 3);
+    ASSERT_TRUE(first && second);
+    cFriendMan& m = man(1);
+    m.startBuildFence(first);
+    const auto* work = dynamic_cast<const cManBuildFence*>(m.getTask());
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(m.getLookName(), "upgrade");
+    EXPECT_TRUE(m.getTool()->isVisible()) << "the upgrade tool in his hands";
+    ASSERT_NE(work->getPlan(), nullptr);
+    frame();
+    EXPECT_TRUE(first->isBuilding());
+    EXPECT_TRUE(second->isBuilding()) << "the whole line rises";
+    m.setTask(nullptr);
+    endTick();
+}
 
 // Two men take the goals of an ordered line: the price (if any) is
 // carried from the start point to the line's work point, then both walk

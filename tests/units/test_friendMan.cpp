@@ -608,6 +608,34 @@ TEST_F(FriendManTest, AWalkingManFallsOnceAndAWorkingManStands)
     EXPECT_TRUE(idle.isFallen()) << "a man without a task falls too";
 }
 
+TEST_F(FriendManTest, HeWalksToAUnitsPointAndToABuildingsFirstPoint)
+{
+    buildRow(R"(<Building Type="17"><Points><P index="3"/></Points></Building>)");
+    auto* unit = rwtest::standOn<RecordingUnit>(level(), 3);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(unit->attachToPoint(3));
+    struct Case {
+        const char* what;
+        std::function<bool(cFriendMan&)> walk;
+    } const cases[] = {
+        {"to the unit", [&](cFriendMan& m) { return m.walkToUnit(unit, false); }},
+        {"to the building", [&](cFriendMan& m) { return m.walkToBuilding(unit, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cFriendMan& m = man(0);
+        ASSERT_TRUE(c.walk(m));
+        EXPECT_EQ(walkingTo(m), 3);
+        for (int i = 0; i < 600 && m.isWalking(); ++i)
+            frame();
+        EXPECT_EQ(m.getPointIndex(), 3);
+    }
+    cFriendMan& stays = man(1);
+    EXPECT_FALSE(stays.walkToUnit(nullptr, false));
+    EXPECT_FALSE(stays.walkToBuilding(nullptr, false));
+    EXPECT_EQ(stays.getTask(), nullptr) << "no unit, no walk";
+}
+
 TEST_F(FriendManTest, HisWalkingLookTellsRoadFromOpenGroundOnlyWithoutCargo)
 {
     buildRow("", kRoadBed);

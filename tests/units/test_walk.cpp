@@ -276,6 +276,34 @@ TEST_F(UnitsTest, TwoMenStepRoundTheirMeetingPointOnAHalfCircle)
     EXPECT_EQ(walker.getPointIndex(), 1);
 }
 
+TEST_F(UnitsTest, TheDetourPositionIsOnTheCircleRoundTheCentreWhereverTheMapMovesIt)
+{
+    build(kHook, {{0, 1, kWalkRoad}});
+    cFriendMan& walker = man(0);
+    ASSERT_TRUE(walker.walkTo(1, false));
+    for (int i = 0; i < 5; ++i)
+        frame();
+    auto* walk = walker.getManWalkTask();
+    const Vector2 at = walker.getPosition();
+    walk->startDetour(Vector2{at.x + 20.0f, at.y});
+    Engine::cControl* centre = walk->getDetourCentre();
+    ASSERT_NE(centre, nullptr);
+    // He stands 20 from the centre, within the pass-by value: 24 round it.
+    EXPECT_NEAR(walk->getDetourPosition().x, at.x - 4.0f, 1e-3f);
+    EXPECT_NEAR(walk->getDetourPosition().y, at.y, 1e-3f);
+
+    centre->setPosition(centre->getPosition() + Vector2{0.0f, 30.0f});
+    EXPECT_NEAR(walk->getDetourPosition().x, at.x - 4.0f, 1e-3f) << "the circle moves with its centre";
+    EXPECT_NEAR(walk->getDetourPosition().y, at.y + 30.0f, 1e-3f);
+    frame();
+    ASSERT_TRUE(walk->isDetouring());
+    EXPECT_FLOAT_EQ(walker.getPosition().x, walk->getDetourPosition().x) << "he walks on it";
+    EXPECT_FLOAT_EQ(walker.getPosition().y, walk->getDetourPosition().y);
+    EXPECT_NEAR(distance(walker.getPosition(), centre->getPosition()), 24.0f, 0.01f);
+    walker.setTask(nullptr);
+    endTick();
+}
+
 TEST_F(UnitsTest, AWalkDeletedDuringADetourTakesItsCentreAway)
 {
     build(kHook, {{0, 1, kWalkRoad}});

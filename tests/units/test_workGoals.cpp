@@ -174,6 +174,27 @@ TEST_F(WorkGoalTest, ARoadSegmentIsBuiltFromTheNearerEndToTheOther)
     EXPECT_EQ(segment->getBuildGoal(), nullptr) << "the goal went and cleared its reference";
 }
 
+TEST_F(WorkGoalTest, AWorkerToldToBuildASegmentLaysItFromItsFirstEndToItsSecond)
+{
+    buildRow(8);
+    cFriendMan& m = man(2);
+    auto* segment = new TestSegment(&root());
+    segment->setPoints(2, 3);
+    segment->setUpgrading();
+    m.startBuildRoad(segment);
+    EXPECT_TRUE(m.isBuildingRoad());
+    const auto* work = dynamic_cast<const cManBuildRoadTask*>(m.getTask());
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->getPoint1(), 2);
+    EXPECT_EQ(work->getPoint2(), 3);
+    ASSERT_TRUE(runUntil([&] { return !m.isBuildingRoad(); }));
+    ASSERT_FALSE(segment->tiles.empty()) << "the tiles were laid behind him";
+    EXPECT_GT(segment->tiles.back(), 0.7f);
+    EXPECT_EQ(segment->workersDone, 1);
+    EXPECT_EQ(m.getPointIndex(), 3) << "he ends at the second end";
+    delete segment;
+}
+
 TEST_F(WorkGoalTest, ASegmentWhoseEndsAreEquallyFarIsStartedFromItsSecondEnd)
 {
     buildRow(8);
