@@ -40,14 +40,9 @@ constexpr const char* kUpAvailEffect = "Effects/UpAvailEffect.xml";
 // The way to this level needs the plan sold before it.
 constexpr int32_t kGuardedLevel = 11;
 constexpr int32_t kGuardedNextLevel = 12;
-constexpr int32_t kGuardPlan = 32;
-constexpr int32_t kPlanCount = 34;
-// The pieces the player clicks to leave the level. They are the bridge's
-// look on the map: under a tip only the tip's target is clicked, and the
-// refusal is silent, as on the map's objects.
-constexpr Engine::cButtonPrototype::tCallback leaveClick =
-    &clickForOwner<cBridge, &cBridge::tryGoNextLevel, isTutorialTargetAllowed>;
-
+constexpr int32_t kGuardPlan = upgradePlanFor(eUpgradePlanId::PlayerCatapult, 2, 3);
+// One entry per plan id, from 0 to the last.
+constexpr int32_t kPlanCount = kLastUpgradePlan + 1;
 bool loadChild(const Engine::iXmlNode& node, const char* name, Engine::cView& view)
 {
     Engine::iXmlNode* child = nullptr;
@@ -98,10 +93,10 @@ cBridge::cBridge(Engine::cView* parent)
     if (cLevel* level = activeLevel(); level && getLevelObjectMaker(eLevelObjectType::EnemyMan))
         m_carrier = level->makePart(static_cast<int32_t>(eLevelObjectType::EnemyMan), *this);
     setOnClick(&cBridge::clickToLoad);
-    m_leftPiece->setOnClick(leaveClick);
+    m_leftPiece->setOnClick(&cBridge::onLeaveClick);
     for (tTile* piece : {m_leftPiece, m_rightPiece}) {
-        piece->setOnEnter(&cBridge::tileEnter);
-        piece->setOnLeave(&cBridge::tileLeave);
+        piece->setOnEnter(&cBridge::onBridgeTileEnter);
+        piece->setOnLeave(&cBridge::onBridgeTileLeave);
     }
 }
 
@@ -313,9 +308,9 @@ cBridge::tTile* cBridge::createBridgeTile()
     auto* tile = new tTile(*m_tilePrototype);
     tile->disable();
     tile->hide();
-    tile->setOnClick(leaveClick);
-    tile->setOnEnter(&cBridge::tileEnter);
-    tile->setOnLeave(&cBridge::tileLeave);
+    tile->setOnClick(&cBridge::onLeaveClick);
+    tile->setOnEnter(&cBridge::onBridgeTileEnter);
+    tile->setOnLeave(&cBridge::onBridgeTileLeave);
     return tile;
 }
 
@@ -351,15 +346,19 @@ void cBridge::layoutBridge()
     m_tiles.push_back(m_rightPiece);
 
     m_farEnd = m_rightPiece->getPosition();
+    placeBridgeBase(entrance);
+    for (tTile* tile : m_tiles)
+        tile->setAngle(m_bridgeBase->getAngle());
+}
+
+void cBridge::placeBridgeBase(const Vector2& entrance)
+{
     const Vector2 span{m_farEnd.x - entrance.x, m_farEnd.y - entrance.y};
     const float spanLength = length(span);
     const Vector2 u = normalised(span);
     m_bridgeBase->setPosition(Vector2{entrance.x + u.x * spanLength * 0.5f, entrance.y + u.y * spanLength * 0.5f});
     m_bridgeBase->setSize(Vector2{spanLength, m_bridgeBase->getSize().y});
-    const float degrees = Engine::getAngleDegrees(u.x, u.y);
-    m_bridgeBase->setAngle(degrees);
-    for (tTile* tile : m_tiles)
-        tile->setAngle(degrees);
+    m_bridgeBase->setAngle(Engine::getAngleDegrees(u.x, u.y));
 }
 
 void cBridge::showBridge(bool show)
@@ -414,13 +413,21 @@ void cBridge::clickToSend(Engine::cButtonPrototype* button)
         bridge->onClickToSend();
 }
 
-void cBridge::tileEnter(Engine::cButtonPrototype* button)
+// The pieces the player clicks to leave the level are the bridge's look on
+// the map: under a tip only the tip's target is clicked, and the refusal is
+// silent, as on the map's objects.
+void cBridge::onLeaveClick(Engine::cButtonPrototype* button)
+{
+    clickForOwner<cBridge, &cBridge::tryGoNextLevel, isTutorialTargetAllowed>(button);
+}
+
+void cBridge::onBridgeTileEnter(Engine::cButtonPrototype* button)
 {
     if (auto* bridge = dynamic_cast<cBridge*>(button->getParent()))
         bridge->setBridgeTilesState(button->getButtonState());
 }
 
-void cBridge::tileLeave(Engine::cButtonPrototype* button)
+void cBridge::onBridgeTileLeave(Engine::cButtonPrototype* button)
 {
     if (auto* bridge = dynamic_cast<cBridge*>(button->getParent()))
         bridge->setBridgeTilesState(button->getButtonState());
@@ -639,7 +646,7 @@ void cBridge::sendCaravan()
 void cBridge::openBridge()
 {
     m_leftPiece->enable();
-    m_caravan->setOnClick(leaveClick);
+    m_caravan->setOnClick(&cBridge::onLeaveClick);
     for (tTile* tile : m_tiles)
         tile->enable();
     m_bridgeBase->setFlag(true);
@@ -719,30 +726,7 @@ void cBridge::update()
     cUpgradableBuilding::update();
     const Engine::cTimer* timer = Engine::getTimer();
     const float dt = timer ? timer->getRawFrameTime() : 0.0f;
-    if (iTutorialManager* tutorial = getTutorialManager()) {
-        const Vector2 left = m_leftPiece->getPosition();
-        const Vector2 right = m_rightPiece->getPosition();
-        const Vector2 middle{(left.x + right.x) * 0.5f, (left.y + right.y) * 0.5f};
-        bool shown = false;
-        for (eTutorialStep step : {eTutorialStep::BridgeArrowFirstLevel, eTutorialStep::BridgeArrowSecondLevel,
-                                   eTutorialStep::BridgeArrowThirdLevel}) {
-            tutorial->tryStep({.step = step, .kind = eTutorialTipKind::Arrow, .target = m_leftPiece, .point = middle});
-            if ((shown = tutorial->getCurrentTipTarget() != nullptr))
-                break;
-        }
-        if (!shown) {
-            tutorial->tryStep({.step = eTutorialStep::BridgeFirstUpgrade, .kind = eTutorialTipKind::Action,
-                               .target = this});
-            if (!tutorial->getCurrentTipTarget()) {
-                if (m_caravan->getFlag())
-                    tutorial->tryStep({.step = eTutorialStep::BridgeSecondUpgrade, .kind = eTutorialTipKind::Action,
-                                       .target = this});
-                if (!tutorial->getCurrentTipTarget())
-                    tutorial->tryStep({.step = eTutorialStep::BridgeSendCaravan, .kind = eTutorialTipKind::Action,
-                                       .target = this});
-            }
-        }
-    }
+    requestTutorialSteps();
     if (!m_captured)
         runClock(dt);
     if (m_closing) {
@@ -755,6 +739,35 @@ void cBridge::update()
     }
     if (m_sending)
         ride(dt);
+}
+
+void cBridge::requestTutorialSteps()
+{
+    iTutorialManager* tutorial = getTutorialManager();
+    if (!tutorial)
+        return;
+    const Vector2 left = m_leftPiece->getPosition();
+    const Vector2 right = m_rightPiece->getPosition();
+    const Vector2 middle{(left.x + right.x) * 0.5f, (left.y + right.y) * 0.5f};
+    bool shown = false;
+    for (eTutorialStep step : {eTutorialStep::BridgeArrowFirstLevel, eTutorialStep::BridgeArrowSecondLevel,
+                               eTutorialStep::BridgeArrowThirdLevel}) {
+        tutorial->tryStep({.step = step, .kind = eTutorialTipKind::Arrow, .target = m_leftPiece, .point = middle});
+        if ((shown = tutorial->getCurrentTipTarget() != nullptr))
+            break;
+    }
+    if (!shown) {
+        tutorial->tryStep({.step = eTutorialStep::BridgeFirstUpgrade, .kind = eTutorialTipKind::Action,
+                           .target = this});
+        if (!tutorial->getCurrentTipTarget()) {
+            if (m_caravan->getFlag())
+                tutorial->tryStep({.step = eTutorialStep::BridgeSecondUpgrade, .kind = eTutorialTipKind::Action,
+                                   .target = this});
+            if (!tutorial->getCurrentTipTarget())
+                tutorial->tryStep({.step = eTutorialStep::BridgeSendCaravan, .kind = eTutorialTipKind::Action,
+                                   .target = this});
+        }
+    }
 }
 
 void cBridge::updateView(bool hide)

@@ -142,6 +142,8 @@ public:
     void onCaravanLoaded();
     void grantAwards();
     void setFlagState(const std::string& name);
+    // The flag grade (eFlagKind: 0 none, 1 silver, 2 gold, 3 blue).
+    void setFlagGrade(int32_t grade) { m_flag = static_cast<eFlagKind>(grade); }
     // Whether the time bar and the time left show now.
     bool isClockShown() const;
 
@@ -155,10 +157,22 @@ public:
     void tryGoNextLevel();
     void onClickToLoad();
     void onClickToSend();
+    // The click on a bridge tile, the left piece or the riding caravan: the
+    // bridge, the button's parent, leaves the level.
+    static void onLeaveClick(Engine::cButtonPrototype* button);
+    // A tile under the pointer or left by it: every tile takes its state.
+    static void onBridgeTileEnter(Engine::cButtonPrototype* button);
+    static void onBridgeTileLeave(Engine::cButtonPrototype* button);
 
     // ---- Parts, for the level and the tests ----
     void placeCaravan();
     void layoutBridge();
+    // The base picture under the whole bridge, from the entrance to the far
+    // end, turned along it.
+    void placeBridgeBase(const Vector2& entrance);
+    // Every frame: the arrow on the left piece for the first steps, else the
+    // loading, the second load and the sending step on the bridge.
+    void requestTutorialSteps();
     void updateGoods();
     void sendCaravan();
     void openBridge();
@@ -195,8 +209,6 @@ public:
 private:
     static void clickToLoad(Engine::cButtonPrototype* button);
     static void clickToSend(Engine::cButtonPrototype* button);
-    static void tileEnter(Engine::cButtonPrototype* button);
-    static void tileLeave(Engine::cButtonPrototype* button);
 
     // The plans the level's shop still holds, and the guard's plan where
     // the way on needs it, as the record's pictures (one entry per plan id).

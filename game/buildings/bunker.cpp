@@ -20,6 +20,8 @@
 #include "game/units/unitLevel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -186,19 +188,56 @@ void cBunker::init()
     sortSchedule();
 }
 
+bool cBunker::compareReleases(sRelease& a, sRelease& b)
+{
+    const cLevel* level = activeLevel();
+    const float d = level ? level->getTasksProcessDelay() : 0.0f;
+    if (std::fabs(a.time - b.time) < d) {
+        if (a.time <= b.time)
+            b.time += d;
+        if (b.time < a.time)
+            a.time += d;
+    }
+    return a.time < b.time;
+}
+
+namespace {
+
+// A stable merge sort: an element of the second half goes first only when
+// the comparison puts it before the first half's element. The comparison
+// may move the times it compares, so each pair is compared once, in the
+// order the merge meets it.
+void mergeSort(std::vector<cBunker::sRelease>& items, std::size_t begin, std::size_t end)
+{
+    if (end - begin < 2)
+        return;
+    const std::size_t middle = begin + (end - begin) / 2;
+    mergeSort(items, begin, middle);
+    mergeSort(items, middle, end);
+    std::vector<cBunker::sRelease> merged;
+    merged.reserve(end - begin);
+    std::size_t left = begin;
+    std::size_t right = middle;
+    while (left < middle && right < end) {
+        if (cBunker::compareReleases(items[right], items[left]))
+            merged.push_back(items[right++]);
+        else
+            merged.push_back(items[left++]);
+    }
+    merged.insert(merged.end(), items.begin() + static_cast<std::ptrdiff_t>(left),
+                  items.begin() + static_cast<std::ptrdiff_t>(middle));
+    merged.insert(merged.end(), items.begin() + static_cast<std::ptrdiff_t>(right),
+                  items.begin() + static_cast<std::ptrdiff_t>(end));
+    std::copy(merged.begin(), merged.end(), items.begin() + static_cast<std::ptrdiff_t>(begin));
+}
+
+} // namespace
+
 void cBunker::sortSchedule()
 {
-    // Sorted by time, then each release at least the goal pass's period
-    // after the one before it: two enemies never leave in one pass.
-    m_schedule.sort([](const sRelease& a, const sRelease& b) { return a.time < b.time; });
-    const cLevel* level = activeLevel();
-    const float spacing = level ? level->getTasksProcessDelay() : 0.0f;
-    const sRelease* previous = nullptr;
-    for (sRelease& release : m_schedule) {
-        if (previous && release.time < previous->time + spacing)
-            release.time = previous->time + spacing;
-        previous = &release;
-    }
+    std::vector<sRelease> items(m_schedule.begin(), m_schedule.end());
+    mergeSort(items, 0, items.size());
+    m_schedule.assign(items.begin(), items.end());
     if (m_schedule.empty()) {
         m_progress->hide();
         return;

@@ -12,9 +12,10 @@
 // The clock runs only while the level plays, releases are not blocked, the
 // schedule holds something and the enemies' network reaches the bunker.
 //
-// Releases that fall close together are spread: after sorting by time, each
-// entry is moved to at least the level's "tasks_process_delay" after the one
-// before it, so that the level's goal pass sees one release at a time.
+// Releases that fall close together are spread: the sort's comparison moves
+// the later of two times closer than the level's "tasks_process_delay" back
+// by that period, so that the level's goal pass sees the releases it
+// compared one at a time.
 //
 // The saved record: the building's, then the number of templates (int32),
 // each template's enemy record in id order, and the destroyed flag (16-bit).
@@ -84,7 +85,12 @@ public:
     void stopEnemyRunSound() override;
 
     void startEnemyRunSound();
+    // Sorts the schedule by a stable merge sort with compareReleases.
     void sortSchedule();
+    // Whether a is released before b. Two times closer than the level's
+    // goal pass period ("tasks_process_delay") are first moved apart: the
+    // later of the two (b when they are equal) moves back by the period.
+    static bool compareReleases(sRelease& a, sRelease& b);
     void showNextTargets();
     // Its dependency is absent or has done its goal.
     bool canRelease(cEnemyMan* enemy);

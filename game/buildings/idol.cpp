@@ -41,7 +41,7 @@ cIdol::~cIdol() = default;
 
 int32_t cIdol::getUpgradePlanId(int32_t level)
 {
-    return level >= 1 && level <= 5 ? 25 + level : -1;
+    return upgradePlanFor(eUpgradePlanId::Idol, level, 5);
 }
 
 void cIdol::load(const Engine::iXmlNode& node)
@@ -334,7 +334,7 @@ void cIdol::sendPrayersHome()
                 enemy->goHome();
 }
 
-void cIdol::removeFromLevel()
+void cIdol::onTargetRemoved()
 {
     m_attracting = false;
     sendPrayersHome();

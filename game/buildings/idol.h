@@ -71,8 +71,11 @@ public:
     bool attachToPoint(int32_t point) override;
     std::string getStateImageName() override;
     void updateBaseImage(std::string name) override;
+    // The building's removal from the level is the idol's removal as a
+    // target.
+    void removeFromLevel() override { onTargetRemoved(); }
     // Its removal as a destroyed target: the praying enemies go home first.
-    void removeFromLevel() override;
+    void onTargetRemoved();
     // Taken off its way point without being destroyed: it leaves the level
     // without a word to its observers.
     void removeQuietly();

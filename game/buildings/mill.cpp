@@ -192,7 +192,7 @@ void cMill::load(const Engine::iXmlNode& node)
 void cMill::init()
 {
     cUpgradableBuilding::init();
-    setOnClick(&cMill::millClicked);
+    setOnClick(&cMill::onMillButtonClick);
     refreshUnloadButton();
     m_loadingMen = 0;
     applyLevelMask();
@@ -204,7 +204,7 @@ void cMill::loadLevelNode(const Engine::iXmlNode& node)
     setCapacity(getLevelCapacity());
 }
 
-void cMill::millClicked(Engine::cButtonPrototype* button)
+void cMill::onMillButtonClick(Engine::cButtonPrototype* button)
 {
     if (auto* mill = dynamic_cast<cMill*>(button))
         mill->onClick();
@@ -215,7 +215,7 @@ void cMill::onClick()
     if (!isPlayerConnected())
         return;
     if (getLevel() == 0 && isIdle()) {
-        onBuildClick();
+        buildingClickAction(this);
         return;
     }
     if (isMillIdle() && isIdle() && createMineGoals()) {

@@ -107,6 +107,8 @@ public:
 
     // The player's click on the mill.
     void onClick();
+    // The mill's button action (the button is the mill): its click.
+    static void onMillButtonClick(Engine::cButtonPrototype* button);
     // A mining man reached the mill (already one of its working men).
     void incMiningMen(iMan* man) override;
     // A mining man finished walking in.
@@ -152,7 +154,6 @@ public:
     const std::map<std::string, Vector2>& getMenOffsets() const { return m_menOffsets; }
 
 private:
-    static void millClicked(Engine::cButtonPrototype* button);
     const cMillUpgrade* currentRecord() const;
 
     eMillState m_state = eMillState::Idle;

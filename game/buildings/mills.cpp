@@ -16,7 +16,7 @@ const sMillKind* findMillKind(eLevelObjectType type)
 
 int32_t cKindMill::getUpgradePlanId(int32_t level)
 {
-    return level >= 1 && level <= 5 ? m_kind.firstPlan + level - 1 : -1;
+    return upgradePlanFor(m_kind.firstPlan, level, 5);
 }
 
 void cKindMill::playProcessEffect()

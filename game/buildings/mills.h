@@ -14,16 +14,16 @@ struct sMillKind {
     eLevelObjectType type;
     eCargoType product;
     // The plan for level 1; levels 1 to 5 need this plan and the next four.
-    int32_t firstPlan;
+    eUpgradePlanId firstPlan;
     const char* processSound;
     int32_t award;
 };
 
 inline constexpr std::array<sMillKind, 4> kMillKinds{{
-    {eLevelObjectType::FoodMill, eCargoType::Food, 16, "food_process", 0},
-    {eLevelObjectType::WoodMill, eCargoType::Wood, 11, "wood_process", 1},
-    {eLevelObjectType::StoneMill, eCargoType::Stone, 1, "stone_process", 2},
-    {eLevelObjectType::IronMill, eCargoType::Iron, 6, "iron_process", 3},
+    {eLevelObjectType::FoodMill, eCargoType::Food, eUpgradePlanId::FoodMill, "food_process", 0},
+    {eLevelObjectType::WoodMill, eCargoType::Wood, eUpgradePlanId::WoodMill, "wood_process", 1},
+    {eLevelObjectType::StoneMill, eCargoType::Stone, eUpgradePlanId::StoneMill, "stone_process", 2},
+    {eLevelObjectType::IronMill, eCargoType::Iron, eUpgradePlanId::IronMill, "iron_process", 3},
 }};
 
 // The row of a mill type; null for any other type.

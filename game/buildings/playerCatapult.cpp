@@ -59,7 +59,7 @@ void cPlayerCatapult::clicked(Engine::cButtonPrototype* button)
 
 int32_t cPlayerCatapult::getUpgradePlanId(int32_t level)
 {
-    return level >= 1 && level <= 3 ? 30 + level : -1;
+    return upgradePlanFor(eUpgradePlanId::PlayerCatapult, level, 3);
 }
 
 bool cPlayerCatapult::isPlayerConnected() const
@@ -94,12 +94,12 @@ void cPlayerCatapult::runReminder(float frameTime)
     m_reminderLeft -= frameTime;
     if (m_reminderLeft > 0.0f)
         return;
-    m_reminderLeft = m_reminderPeriod;
-    remind();
+    tryShowHint();
 }
 
-bool cPlayerCatapult::remind()
+bool cPlayerCatapult::tryShowHint()
 {
+    m_reminderLeft = m_reminderPeriod;
     iTutorialManager* tutorial = getTutorialManager();
     cLevel* level = activeLevel();
     if (!tutorial || !level || !tutorial->isEnabled() || tutorial->hasCurrentTip())
@@ -167,10 +167,10 @@ bool cPlayerCatapult::canLoad()
 
 void cPlayerCatapult::onClick()
 {
-    if (!isPlayerConnected())
+    if (!isPlayerConnected() || tryShowHint())
         return;
     if (getLevel() == 0) {
-        onBuildClick();
+        buildingClickAction(this);
         return;
     }
     if (isCharged())
@@ -415,7 +415,7 @@ void cPlayerCatapult::onWorkerArrived()
     }
     const int32_t charge = getStoneCharge();
     if (charge >= getLevel())
-        setStoneCharge(getLevel());
+        setCharge(getLevel());
     else
         setCatapultState(eCatapultState::Empty);
     if (iLevelView* screen = level ? getLevelView() : nullptr; screen && screen->getAimingCatapult() == this) {
@@ -451,7 +451,7 @@ bool cPlayerCatapult::damage(int32_t amount)
         placePreviewsAgain();
         return true;
     }
-    setStoneCharge(std::min(getStoneCharge(), getLevel()));
+    setCharge(std::min(getStoneCharge(), getLevel()));
     updateChargeView(getStoneCharge());
     updateView(false);
     return true;

@@ -85,18 +85,19 @@ public:
     // The reminder of the catapult's next step: its period is the delay of
     // the tutorial's reminder step, taken at load (none when that is 0);
     // the update counts it down on the running level, and each time it
-    // runs out it starts again and the reminder is tried.
+    // runs out the reminder is tried.
     void runReminder(float frameTime);
-    // Shows the reminder's arrow at the catapult when the tutorial is on
-    // and shows no tip, the level is the reminder's, the catapult is at
-    // level 1, the player holds no plan of its next level, does not drag
-    // the map, and sees the catapult whole; only then the catapult stops
-    // aiming and a dragged road is dropped. True when it shows.
-    bool remind();
+    // Starts the reminder's period again, then shows the reminder's arrow
+    // at the catapult when the tutorial is on and shows no tip, the level
+    // is the reminder's, the catapult is at level 1, the player holds no
+    // plan of its next level, does not drag the map, and sees the catapult
+    // whole; only then the catapult stops aiming and a dragged road is
+    // dropped. True when it shows.
+    bool tryShowHint();
     float getReminderPeriod() const { return m_reminderPeriod; }
     float getReminderLeft() const { return m_reminderLeft; }
 
-    // Build, aim or load, as due.
+    // Build, aim or load, as due, unless the click shows the reminder.
     void onClick();
     const sResources& getChargePrice();
     // Built and the Stone of the charge reaches the charge's.
@@ -111,7 +112,7 @@ public:
     // The reach circle and the marked targets within it.
     void showTargets();
     int32_t getStoneCharge() { return getCharge().get(eCargoType::Stone); }
-    void setStoneCharge(int32_t n) { getCharge().set(eCargoType::Stone, n); }
+    void setCharge(int32_t n) { getCharge().set(eCargoType::Stone, n); }
     float getPreviewAlpha() const { return m_previewAlpha; }
     const DXColor& getDisabledColor() const { return m_disabledColor; }
 

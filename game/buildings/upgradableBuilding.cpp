@@ -56,12 +56,12 @@ cUpgradableBuilding::cUpgradableBuilding(Engine::cView* parent)
     createProgressBar(this);
     createUpgradeEffect(this);
     setRecordTail(cUpgradableUnit::kRecordSize);
-    setOnClick(&cUpgradableBuilding::buildingClicked);
+    setOnClick(&cUpgradableBuilding::buildingClickAction);
 }
 
 cUpgradableBuilding::~cUpgradableBuilding() = default;
 
-void cUpgradableBuilding::buildingClicked(Engine::cButtonPrototype* button)
+void cUpgradableBuilding::buildingClickAction(Engine::cButtonPrototype* button)
 {
     if (auto* building = dynamic_cast<cUpgradableBuilding*>(button))
         building->onBuildClick();

@@ -23,6 +23,7 @@
 
 #include "engine/media/mask.h"
 #include "game/buildings/building.h"
+#include "game/buildings/upgradePlans.h"
 #include "game/level/scaleOscillator.h"
 #include "game/level/target.h"
 #include "game/level/tutorialGate.h"
@@ -57,7 +58,8 @@ public:
 
     // The unit's working men whose goal has this type.
     virtual int32_t countWorkingMen(int32_t goalType);
-    // The upgrade plan that reaching the level needs; -1 none.
+    // The upgrade plan (eUpgradePlanId) that reaching the level needs; -1
+    // none.
     virtual int32_t getUpgradePlanId(int32_t level) = 0;
     // The plan for level + 1 is none, or the player holds one.
     virtual bool hasUpgradePlan();
@@ -104,6 +106,10 @@ public:
     bool startUpgrade();
     // The click on the building itself: builds it at level 0.
     void onBuildClick();
+    // The building's own click action (the button is the building): its
+    // build click. The mills and the player's catapult run it from their
+    // own click actions.
+    static void buildingClickAction(Engine::cButtonPrototype* button);
     // The click on the upgrade button: the next level.
     void upgradeButtonClickAction();
     // Hit as a target: one level less, and the look follows.
@@ -143,7 +149,6 @@ protected:
     void showSpent(const sResources& price);
 
 private:
-    static void buildingClicked(Engine::cButtonPrototype* button);
     // The price and men of the current level to the control panel.
     void showLack();
 

@@ -47,7 +47,7 @@ cWarehouse::~cWarehouse() = default;
 
 int32_t cWarehouse::getUpgradePlanId(int32_t level)
 {
-    return level >= 1 && level <= 5 ? 20 + level : -1;
+    return upgradePlanFor(eUpgradePlanId::Warehouse, level, 5);
 }
 
 void cWarehouse::load(const Engine::iXmlNode& node)

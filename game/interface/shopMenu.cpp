@@ -11,7 +11,6 @@
 #include "game/tips/tips.h"
 #include "game/units/marketTask.h"
 #include "game/widgets/priceList.h"
-#include "game/widgets/tipInfo.h"
 
 #include <string>
 #include <vector>
@@ -90,14 +89,6 @@ cShopMenu::cShopMenu(cMarket& shop) : cMarketMenu(&shop)
         button->setPosition(place);
         price->setPosition(Vector2{place.x + priceOffset.x, place.y + priceOffset.y});
         applyPlanState(*layout, *button, plan->getProductId());
-        // The plan's own panel repeats its price, drawn lacking where the
-        // level cannot pay, before the player clicks.
-        sTipInfo record;
-        record.m_amounts = plan->getPrice();
-        record.m_extraAmount = -1;
-        record.m_compareWithLevel = true;
-        record.m_text = L" ";
-        button->setPriceInfo(record);
         // A plan yields no goods: its second list shows nothing.
         addRow(button, price, unused, plan);
         unused->hide();

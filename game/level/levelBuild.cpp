@@ -152,7 +152,7 @@ void cLevel::createArcObjects()
                 fence.setPoints(a, b);
                 fence.setUpgradeLevel(make.level);
                 if (make.withPrice)
-                    fence.setPlanPrice(arc.price);
+                    fence.onDelivered(arc.price);
                 object->init();
             }
         }

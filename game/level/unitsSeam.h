@@ -162,7 +162,7 @@ public:
     // The upgrade part: built (1) or to be built (0), and the price of
     // building it, as the level file gives them.
     virtual void setUpgradeLevel(int32_t level) = 0;
-    virtual void setPlanPrice(sResources price) = 0;
+    virtual void onDelivered(sResources price) = 0;
     // False rebuilds the tiles at the next view update.
     virtual void setTilesBuilt(bool built) = 0;
 

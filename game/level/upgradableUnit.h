@@ -126,7 +126,9 @@ public:
     virtual bool damage(int32_t amount) = 0;
     virtual void finishUpgrade();
     virtual int32_t getUpgradeGoalType() { return 14; }
-    virtual void setPlanPrice(sResources) {}
+    // A price handed to the unit (the level file's for a fence or a bridge
+    // road); the unit keeps it when it has one.
+    virtual void onDelivered(sResources) {}
     // The price still to deliver of the kind; negative when more arrived.
     virtual int32_t getNeededAmount(int32_t kind);
     virtual const sResources& getUpgradePrice();

@@ -67,7 +67,7 @@ public:
     int32_t getPoint2() const override { return m_p2; }
     void setPoints(int32_t p1, int32_t p2) override;
     void setUpgradeLevel(int32_t level) override { setLevel(level); }
-    void setPlanPrice(sResources) override {}
+    void onDelivered(sResources) override {}
     void setTilesBuilt(bool built) override { m_tilesBuilt = built; }
     bool getTilesBuilt() const { return m_tilesBuilt; }
 

@@ -67,7 +67,7 @@ public:
     iGoal* createDeliveryGoal() override;
 
     // The arc's price, which the level gives right after making it.
-    void setPlanPrice(sResources price) override { setPrice(price); }
+    void onDelivered(sResources price) override { setPrice(price); }
     void setPrice(const sResources& price) { m_price = price; }
 
     // Every point of the fence's line: its men work at any of them.

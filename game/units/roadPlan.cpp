@@ -216,7 +216,7 @@ cRoadPlan::cRoadPlan(const std::vector<int32_t>& points, const sResources& price
             throw std::string("cRoadPlan::cRoadPlan(): the class made for a planned road is no road segment");
         segment->setPoints(a, b);
         segment->setBuildingSpeed(buildingSpeed);
-        segment->setPrice(price);
+        segment->onDelivered(price);
         m_segments.push_back(segment);
     }
 }

@@ -77,6 +77,8 @@ public:
     // Ends the segment, built or not.
     void finishUpgrade() override;
     int32_t getUpgradeGoalType() override { return 1; }
+    // The plan hands the segment its price.
+    void onDelivered(sResources price) override { setPrice(price); }
     int32_t getNeededAmount(int32_t kind) override;
     const sResources& getUpgradePrice() override { return m_price; }
     int32_t getMenNeeded(int32_t) override { return 1; }

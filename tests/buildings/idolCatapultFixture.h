@@ -161,7 +161,7 @@ public:
         }
     }
     void setUpgradeLevel(int32_t) override {}
-    void setPlanPrice(sResources) override {}
+    void onDelivered(sResources) override {}
     void setTilesBuilt(bool) override {}
     void destroy() override
     {

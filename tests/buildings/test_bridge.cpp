@@ -2,6 +2,7 @@
 // without deliveries, the pile of goods on the caravan, the rules that keep
 // the exit shut, the ride, and the saved record.
 #include "engine/core/profileManager.h"
+#include "engine/core/vectorMath.h"
 #include "engine/ui/picture.h"
 #include "game/buildings/bridgeLayout.h"
 #include "game/common/profileVariables.h"
@@ -99,6 +100,82 @@ TEST_F(BridgeTest, TheBridgeLaysItsPiecesEdgeToEdgeOverTheMapsWestEdge)
     EXPECT_FLOAT_EQ(bridge.getFarEnd().x, -90.0f);
     EXPECT_FLOAT_EQ(bridge.getBridgeBase()->getSize().x, 90.0f);
     EXPECT_FLOAT_EQ(bridge.getCaravan()->getPosition().x, 0.0f) << "the caravan waits on the gate";
+}
+
+// The base picture spans the bridge from the entrance to the far end,
+// centred between them and turned along the way from one to the other;
+// every tile takes the base's angle.
+TEST_F(BridgeTest, TheBasePictureSpansTheBridgeFromTheEntranceToTheFarEnd)
+{
+    cBridge& bridge = buildBridge("");
+    cTips<cTileButton>& base = *bridge.getBridgeBase();
+    const Vector2 farEnd = bridge.getFarEnd();
+    EXPECT_FLOAT_EQ(base.getPosition().x, (0.0f + farEnd.x) * 0.5f);
+    EXPECT_FLOAT_EQ(base.getAngle(), Engine::getAngleDegrees(-1.0f, 0.0f)) << "the bridge leaves westwards";
+    for (const auto* tile : bridge.getBridgeTiles())
+        EXPECT_FLOAT_EQ(tile->getAngle(), base.getAngle());
+
+    // From an entrance 50 away along (-0.6, 0.8) to the far end.
+    const Vector2 entrance{farEnd.x + 30.0f, farEnd.y - 40.0f};
+    bridge.placeBridgeBase(entrance);
+    EXPECT_NEAR(base.getPosition().x, farEnd.x + 15.0f, 1e-3f);
+    EXPECT_NEAR(base.getPosition().y, farEnd.y - 20.0f, 1e-3f);
+    EXPECT_NEAR(base.getSize().x, 50.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(base.getAngle(), Engine::getAngleDegrees(-0.6f, 0.8f));
+}
+
+// Each frame the bridge asks for its tutorial steps: the three arrows on
+// the left piece, pointing at the bridge's middle, until one shows; then
+// the loading step, the second load's while the caravan can take it, and
+// the sending step.
+TEST_F(BridgeTest, EachFrameTheBridgeAsksForItsStepsInTurnUntilOneShows)
+{
+    cBridge& bridge = buildBridge(R"(GoldTime="100" SilverTime="50")");
+    const auto& tiles = bridge.getBridgeTiles();
+    const Vector2 middle{(tiles.front()->getPosition().x + tiles.back()->getPosition().x) * 0.5f,
+                         (tiles.front()->getPosition().y + tiles.back()->getPosition().y) * 0.5f};
+    rwtest::RecordingTutorial tutorial;
+    const auto stepsAsked = [&] {
+        std::vector<int32_t> steps;
+        for (const rwtest::sStepRequest& request : tutorial.requests)
+            steps.push_back(request.step);
+        return steps;
+    };
+    bridge.getCaravan()->setFlag(false);
+    bridge.requestTutorialSteps();
+    EXPECT_EQ(stepsAsked(), (std::vector<int32_t>{0, 1, 2, 4, 6}));
+    ASSERT_EQ(tutorial.requests.size(), 5u);
+    EXPECT_EQ(tutorial.requests[0],
+              (rwtest::sStepRequest{0, eTutorialTipKind::Arrow, tiles.front(), true, middle, false}));
+    EXPECT_EQ(tutorial.requests[3].target, &bridge);
+    EXPECT_EQ(tutorial.requests[3].kind, eTutorialTipKind::Action);
+
+    tutorial.forget();
+    bridge.getCaravan()->setFlag(true);
+    bridge.requestTutorialSteps();
+    EXPECT_EQ(stepsAsked(), (std::vector<int32_t>{0, 1, 2, 4, 5, 6}));
+
+    // A tip that shows ends the asking.
+    tutorial.forget();
+    tutorial.tipTarget = tiles.front();
+    bridge.requestTutorialSteps();
+    EXPECT_EQ(stepsAsked(), (std::vector<int32_t>{0}));
+}
+
+// The flag grade set from outside is the flag the bridge reports, once
+// the bridge is captured also when only a captured flag is asked for.
+TEST_F(BridgeTest, TheFlagGradeSetIsTheFlagTheBridgeReports)
+{
+    cBridge& bridge = buildBridge(R"(GoldTime="100" SilverTime="50")");
+    for (int32_t grade : {0, 1, 2, 3}) {
+        SCOPED_TRACE(grade);
+        bridge.setCaptured(false);
+        bridge.setFlagGrade(grade);
+        EXPECT_EQ(bridge.getFlag(false), grade);
+        EXPECT_EQ(bridge.getFlag(true), 0);
+        bridge.setCaptured(true);
+        EXPECT_EQ(bridge.getFlag(true), grade);
+    }
 }
 
 // ---- The steps ----
@@ -276,9 +353,41 @@ TEST_F(BridgeTest, ALeaveClickOnATileOfAShutBridgeIsRefusedWithoutEndingTheGame)
     PlanOrder order;
     level().registerMarketTasks({&order});
     auto* tile = bridge.getBridgeTiles()[1];
-    ASSERT_NE(tile->getOnClick(), nullptr);
+    ASSERT_EQ(tile->getOnClick(), &cBridge::onLeaveClick);
+    EXPECT_EQ(bridge.getBridgeTiles()[0]->getOnClick(), &cBridge::onLeaveClick) << "the left piece";
     EXPECT_NO_THROW(tile->getOnClick()(tile));
     EXPECT_FALSE(level().isLevelCompleted());
+    level().unregisterMarketTask(5);
+}
+
+// The pointer on one piece lights the whole bridge, and leaving it darkens
+// the whole bridge; while the exit is shut every piece stays dark.
+TEST_F(BridgeTest, APieceUnderThePointerLightsEveryPieceUnlessTheExitIsShut)
+{
+    cBridge& bridge = buildBridge("");
+    bridge.updateView(false);
+    bridge.showBridge(true);
+    const auto& tiles = bridge.getBridgeTiles();
+    ASSERT_GE(tiles.size(), 3u);
+    auto lit = [&] {
+        std::vector<bool> shown;
+        for (const auto* tile : tiles)
+            shown.push_back(tile->getOverlay()->isVisible());
+        return shown;
+    };
+    ASSERT_TRUE(tiles[1]->isVisible());
+    tiles[1]->setButtonState(Engine::eButtonState::Hover);
+    cBridge::onBridgeTileEnter(tiles[1]);
+    EXPECT_EQ(lit(), std::vector<bool>(tiles.size(), true));
+    tiles[1]->setButtonState(Engine::eButtonState::Normal);
+    cBridge::onBridgeTileLeave(tiles[1]);
+    EXPECT_EQ(lit(), std::vector<bool>(tiles.size(), false));
+
+    PlanOrder order;
+    level().registerMarketTasks({&order});
+    tiles[2]->setButtonState(Engine::eButtonState::Hover);
+    cBridge::onBridgeTileEnter(tiles[2]);
+    EXPECT_EQ(lit(), std::vector<bool>(tiles.size(), false)) << "a shut exit stays dark";
     level().unregisterMarketTask(5);
 }
 
@@ -290,6 +399,7 @@ TEST_F(BridgeTest, UnderATipOnlyTheTipsTargetLeavesTheLevel)
     bridge.startUpgrade();
     bridge.startUpgrade();
     ASSERT_EQ(bridge.getLevel(), 2);
+    EXPECT_EQ(bridge.getCaravan()->getOnClick(), &cBridge::onLeaveClick) << "the riding caravan leaves too";
     auto* tile = bridge.getBridgeTiles().at(1);
     rwtest::RecordingTutorial tutorial;
     tutorial.tipTarget = &bridge;

@@ -141,14 +141,41 @@ TEST_F(BunkerTest, TheTasksBecomeHiddenTemplatesAndReleasesCloseTogetherAreSprea
         EXPECT_EQ(enemy->getBunker(), static_cast<iEnemyHome*>(&bunker)) << id;
     }
     EXPECT_TRUE(level().getEnemies().empty());
-    // The level's goal pass runs every 0.25 s.
-    const std::vector<float> expected{10.0f, 10.25f, 10.5f, 30.0f};
+    // The level's goal pass runs every 0.25 s. The merge meets b with a
+    // (b stays, a moves back), then c with b and with a: c moves back twice.
+    const std::vector<float> expected{10.0f, 10.25f, 10.6f, 30.0f};
     const std::vector<float> got = times(bunker);
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i)
         EXPECT_FLOAT_EQ(got[i], expected[i]) << i;
     EXPECT_TRUE(bunker.getProgress()->isVisible());
     EXPECT_FLOAT_EQ(bunker.getProgress()->getMaxValue(), 10.0f);
+}
+
+// The comparison of two releases: times at least the goal pass's period
+// apart are compared as they are; closer ones are moved apart first, the
+// later one (the second when they are equal) back by the period.
+TEST_F(BunkerTest, TheReleaseComparisonMovesTheLaterOfTwoCloseTimesBackByThePeriod)
+{
+    buildWith("");
+    ASSERT_FLOAT_EQ(level().getTasksProcessDelay(), 0.25f);
+    struct Case {
+        float a, b;
+        float aAfter, bAfter;
+        bool before;
+    } const cases[] = {
+        {10.0f, 10.0f, 10.0f, 10.25f, true},  {10.0f, 10.1f, 10.0f, 10.35f, true},
+        {10.1f, 10.0f, 10.35f, 10.0f, false}, {10.0f, 10.25f, 10.0f, 10.25f, true},
+        {30.0f, 10.0f, 30.0f, 10.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " against " + std::to_string(c.b));
+        cBunker::sRelease a{c.a, nullptr};
+        cBunker::sRelease b{c.b, nullptr};
+        EXPECT_EQ(cBunker::compareReleases(a, b), c.before);
+        EXPECT_FLOAT_EQ(a.time, c.aAfter);
+        EXPECT_FLOAT_EQ(b.time, c.bAfter);
+    }
 }
 
 TEST_F(BunkerTest, ALaterDefinitionWithTheSameIdTakesTheEarliersPlace)
@@ -174,11 +201,13 @@ TEST_F(BunkerTest, EnemiesLeaveOnTimeOneAfterAnother)
     EXPECT_TRUE(out().empty());
     // The raiders the bunker holds ready are its own, not yet the level's.
     EXPECT_TRUE(level().getLevelMen(false).empty());
+    // The sort's merge compares b with a: a moves back by the goal pass's
+    // period and b goes first.
     runTo(bunker, 1.1f);
-    EXPECT_EQ(out(), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(out(), (std::vector<std::string>{"b"}));
     runTo(bunker, 1.4f);
     EXPECT_NEAR(bunker.getClock(), 1.26f, 0.03f);
-    EXPECT_EQ(out(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(out(), (std::vector<std::string>{"b", "a"}));
     // Those it sent are the level's men of the enemy side, found as its
     // lookups find men, and counted among the enemies.
     EXPECT_EQ(level().getLevelMen(false), level().getEnemies());

@@ -196,7 +196,7 @@ TEST_F(CatapultTest, APartlyDeliveredChargeOrdersOnlyWhatIsMissing)
     cPlayerCatapult& subject = catapult(2);
     m_warehouse->setCargo(0, 0, 0, 6, 0);
     level().updateGlobalResources(true);
-    subject.setStoneCharge(1);
+    subject.setCharge(1);
     subject.onClick();
     EXPECT_EQ(queued(), (std::vector<std::string>{"d1 3>0 kind 3 x0"}));
 }
@@ -238,7 +238,7 @@ TEST_F(CatapultTest, GoodsThatNoPathBringsToTheCatapultDoNotStartALoadThatCannot
 TEST_F(CatapultTest, AHitCostsALevelAndCapsTheChargeAndAtLevelZeroItsWayPointDestroysIt)
 {
     cPlayerCatapult& subject = catapult(3);
-    subject.setStoneCharge(3);
+    subject.setCharge(3);
     EXPECT_EQ(slot(0).getCatapult(), &subject);
 
     subject.destroy();
@@ -265,7 +265,7 @@ TEST_F(CatapultTest, HoveringShowsTheReachAndLeavingHidesItUnlessTheCatapultAims
     subject.onMouseLeave();
     EXPECT_FALSE(subject.getDamageAreaView()->isVisible());
 
-    subject.setStoneCharge(2);
+    subject.setCharge(2);
     subject.getCharge().set(eCargoType::Money, 5);
     subject.setCatapultState(eCatapultState::Charged);
     subject.startAiming();
@@ -277,14 +277,14 @@ TEST_F(CatapultTest, ItsHighestLevelGrantsItsAwardAndEachFinishedLevelKeepsTheCh
 {
     RecordingAwards awards;
     cPlayerCatapult& subject = catapult(1);
-    subject.setStoneCharge(2);
+    subject.setCharge(2);
     subject.setUpgrading();
     subject.onWorkerArrived();
     EXPECT_EQ(subject.getLevel(), 2);
     EXPECT_EQ(subject.getStoneCharge(), 2);
     EXPECT_TRUE(awards.given.empty());
 
-    subject.setStoneCharge(1);
+    subject.setCharge(1);
     subject.setUpgrading();
     subject.onWorkerArrived();
     EXPECT_EQ(subject.getLevel(), 3);
@@ -343,7 +343,7 @@ TEST_F(CatapultTest, ItsPanelTellsItsWorkItsMissingChargeAndADestroyIconPerLevel
     EXPECT_EQ(empty.priceText, L" ");
     EXPECT_EQ(empty.price, goods(1, 0, 0, 0, 0)) << "one destroy icon at level 1";
 
-    subject.setStoneCharge(2);
+    subject.setCharge(2);
     subject.getCharge().set(eCargoType::Money, 5);
     subject.setCatapultState(eCatapultState::Charged);
     Seen loaded = look();

@@ -100,7 +100,7 @@ TEST_F(CatapultReminderTest, ItShowsItsArrowAtTheCatapultOnlyInItsSituation)
         if (c.offScreen)
             subject.setPosition(Vector2{-50.0f, subject.getPosition().y});
 
-        EXPECT_EQ(subject.remind(), c.shows);
+        EXPECT_EQ(subject.tryShowHint(), c.shows);
         std::vector<sStepRequest> expected;
         if (c.shows)
             expected.push_back({stepId(eTutorialStep::CatapultReminder), eTutorialTipKind::Arrow, &subject, true,
@@ -148,6 +148,34 @@ TEST_F(CatapultReminderTest, ItsPeriodIsTheReminderStepsDelayAndEachRunOutTriesI
     }
 }
 
+// In the reminder's situation a click shows the reminder instead of doing
+// what is due, and the reminder's period starts again; once the player
+// holds the next plan the same click aims the charged catapult.
+TEST_F(CatapultReminderTest, AClickInTheRemindersSituationShowsItInsteadOfAiming)
+{
+    Engine::cProfileManager::setInt("CurrentLevel", tutorialStep::kReminderLevel);
+    cPlayerCatapult& subject = catapult(1);
+    subject.setCharge(2);
+    ASSERT_TRUE(subject.isCharged());
+    tutorial->forget();
+    subject.runReminder(1.5f);
+    ASSERT_FLOAT_EQ(subject.getReminderLeft(), 0.5f);
+
+    subject.onClick();
+    ASSERT_EQ(tutorial->shown.size(), 1u);
+    EXPECT_EQ(tutorial->shown.front().target, &subject);
+    EXPECT_FLOAT_EQ(subject.getReminderLeft(), 2.0f) << "the period starts again";
+    EXPECT_NE(subject.getCatapultState(), eCatapultState::Aiming);
+
+    tutorial->closeCurrentTip();
+    Engine::cProfileManager::setInt("Product32", 1);
+    subject.onClick();
+    EXPECT_EQ(tutorial->shown.size(), 1u);
+    EXPECT_EQ(subject.getCatapultState(), eCatapultState::Aiming);
+    screen().setCatapultAiming(false);
+    subject.stopAiming();
+}
+
 TEST_F(CatapultReminderTest, TheLevelsFramesRunTheReminder)
 {
     tutorial->delays[stepId(eTutorialStep::CatapultReminder)] = 0.5f;
@@ -181,11 +209,11 @@ TEST_F(CatapultReminderTest, OnlyAReminderThatShowsDropsTheDraggedRoad)
 
     // Refused (a tip shows): the road stays.
     tutorial->tipShown = true;
-    EXPECT_FALSE(subject.remind());
+    EXPECT_FALSE(subject.tryShowHint());
     EXPECT_NE(screen().getRoadGesture().getDraggedRoad(), nullptr);
 
     tutorial->tipShown = false;
-    EXPECT_TRUE(subject.remind());
+    EXPECT_TRUE(subject.tryShowHint());
     EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr);
     mouseUp();
     tick();

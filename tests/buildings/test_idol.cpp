@@ -293,6 +293,24 @@ TEST_F(IdolTest, AHitToLevelZeroHasItsWayPointDestroyItAndSendsThePrayersHome)
     EXPECT_EQ(slot(0).getIdol(), nullptr);
 }
 
+// Removed as a target, the idol stops drawing, sends its praying enemies
+// home and leaves the level; an enemy that only walks by is left alone.
+TEST_F(IdolTest, RemovedAsATargetItStopsDrawingSendsThePrayersHomeAndLeaves)
+{
+    cIdol& subject = idol(1);
+    StandInEnemy& praying = enemy({10.0f, 50.0f});
+    StandInEnemy& passing = enemy({400.0f, 50.0f});
+    tick();
+    pray(subject, {&praying});
+    ASSERT_TRUE(subject.isAttracting());
+    goalJournal().clear();
+    subject.onTargetRemoved();
+    EXPECT_FALSE(subject.isAttracting());
+    EXPECT_EQ(goalJournal(), (std::vector<std::string>{praying.name + ".goHome"})) << passing.name << " stays";
+    EXPECT_FALSE(subject.isVisible());
+    EXPECT_FALSE(subject.isEnabled());
+}
+
 TEST_F(IdolTest, ABombOnAnIdolUnderUpgradeNeitherCostsALevelNorEndsTheUpgrade)
 {
     cIdol& subject = idol(1);

@@ -190,6 +190,24 @@ TEST_F(MillTest, ALevelsMenMakeOneUnitEachAtEqualIntervalsOfTheMiningTime)
 
 // The mining timer set ahead makes the running mining that much nearer its
 // unit: a second and a half after setting it to 9 of 10, the unit is made.
+// The mill's button action: the building's own click while it is not
+// built (without its plan the click only counts), its men once it is.
+TEST_F(MillTest, TheMillsButtonActionBuildsItAtLevelZeroAndCallsItsMenOnceBuilt)
+{
+    cMill& target = stoneMill(0, {10, 10, 10, 10, 10}, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f});
+    ASSERT_EQ(level().getProductCount(target.getUpgradePlanId(1)), 0);
+    cMill::onMillButtonClick(&target);
+    EXPECT_EQ(target.getWrongClicks(), 1);
+    EXPECT_TRUE(queuedGoals().empty());
+    EXPECT_TRUE(target.isMillIdle());
+
+    target.setLevel(2);
+    cMill::onMillButtonClick(&target);
+    EXPECT_EQ(target.getWrongClicks(), 1);
+    EXPECT_EQ(queuedGoals().size(), 2u) << "two mining men for level 2";
+    EXPECT_FALSE(target.isMillIdle());
+}
+
 TEST_F(MillTest, TheMiningTimerSetAheadBringsTheUnitNearer)
 {
     cMill& target = stoneMill(1, {10, 10, 10, 10, 10}, {1.0f, 10.0f, 1.0f, 9.0f, 1.0f});

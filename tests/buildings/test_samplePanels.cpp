@@ -1828,7 +1828,7 @@ TEST_F(SampleClicksTest, ACatapultSaysWhatItCanHitAndAPressOffTheMarksEndsTheAim
         ASSERT_TRUE(catapult && raiders);
         ASSERT_TRUE(catapult->isPlayerConnected());
         ASSERT_EQ(catapult->getLevel(), 1);
-        catapult->setStoneCharge(1);
+        catapult->setCharge(1);
         catapult->setCharged();
         catapult->updateView(false);
         ASSERT_TRUE(catapult->isCharged());

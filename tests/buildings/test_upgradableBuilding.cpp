@@ -266,6 +266,28 @@ TEST_F(UpgradableBuildingTest, AMissingPlanOrALackStopsTheBuildClick)
     EXPECT_FALSE(m_building->isIdle());
 }
 
+// The building's own click action is its build click: it counts a click
+// without the plan and, with the plan and the means, places the order.
+TEST_F(UpgradableBuildingTest, TheBuildingsOwnClickActionIsItsBuildClick)
+{
+    buildAt(0);
+    m_building->plans = {-1, 21};
+    m_start->place(1, true, goods(100, 0, 0, 100, 0));
+    m_start->menAmount = 2;
+    level().updateGlobalResources(true);
+    m_building->getOnClick()(m_building);
+    EXPECT_EQ(m_building->getWrongClicks(), 1);
+    cUpgradableBuilding::buildingClickAction(m_building);
+    EXPECT_EQ(m_building->getWrongClicks(), 2);
+    EXPECT_TRUE(queued().empty());
+
+    level().setProductCount(21, 1);
+    cUpgradableBuilding::buildingClickAction(m_building);
+    EXPECT_EQ(m_building->getWrongClicks(), 2);
+    EXPECT_EQ(queued().size(), 6u);  // the money, three stones, two workers
+    EXPECT_FALSE(m_building->isIdle());
+}
+
 struct DamageCase {
     int32_t level;
     int32_t minLevel;

@@ -1,6 +1,7 @@
 // Upgrade levels: read from an "Upgrades" list in the order of its
 // children, and saved and restored as a fixed 36-byte record.
 #include "game/buildings/upgrade.h"
+#include "game/buildings/upgradePlans.h"
 
 #include "engine/core/xmlNode.h"
 #include "tests/support/memoryArch.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +112,41 @@ TEST(Upgrade, AShortRecordIsRefusedAndChangesNothing)
               "cUpgrade::restore(): the record holds 35 bytes, fewer than the 36 of an upgrade level");
     EXPECT_EQ(record.getMenAmount(), 2);
     EXPECT_EQ(record.getPrice().get(eCargoType::Money), 9);
+}
+
+// The plan a level needs: its group's first id plus the level less one,
+// none outside the group's levels; the groups share out the ids 1 to 33,
+// each id to one level of one kind.
+TEST(UpgradePlans, EachKindsLevelsNeedConsecutivePlansAndTheGroupsShareOutOneTo33)
+{
+    struct Case {
+        eUpgradePlanId first;
+        int32_t level, levels, plan;
+    } const cases[] = {
+        {eUpgradePlanId::StoneMill, 1, 5, 1},  {eUpgradePlanId::StoneMill, 5, 5, 5},
+        {eUpgradePlanId::FoodMill, 1, 5, 16},  {eUpgradePlanId::Warehouse, 3, 5, 23},
+        {eUpgradePlanId::Idol, 5, 5, 30},      {eUpgradePlanId::PlayerCatapult, 2, 3, 32},
+        {eUpgradePlanId::Warehouse, 0, 5, -1}, {eUpgradePlanId::Warehouse, 6, 5, -1},
+        {eUpgradePlanId::PlayerCatapult, 4, 3, -1}, {eUpgradePlanId::None, 1, 5, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(upgradePlanFor(c.first, c.level, c.levels), c.plan)
+            << static_cast<int32_t>(c.first) << " level " << c.level;
+
+    const std::pair<eUpgradePlanId, int32_t> groups[] = {
+        {eUpgradePlanId::StoneMill, 5}, {eUpgradePlanId::IronMill, 5}, {eUpgradePlanId::WoodMill, 5},
+        {eUpgradePlanId::FoodMill, 5},  {eUpgradePlanId::Warehouse, 5}, {eUpgradePlanId::Idol, 5},
+        {eUpgradePlanId::PlayerCatapult, 3},
+    };
+    std::map<int32_t, int32_t> uses;
+    for (const auto& [first, levels] : groups)
+        for (int32_t level = 1; level <= levels; ++level)
+            ++uses[upgradePlanFor(first, level, levels)];
+    ASSERT_EQ(uses.size(), static_cast<std::size_t>(kLastUpgradePlan));
+    EXPECT_EQ(uses.begin()->first, 1);
+    EXPECT_EQ(uses.rbegin()->first, kLastUpgradePlan);
+    for (const auto& [plan, count] : uses)
+        EXPECT_EQ(count, 1) << "plan " << plan;
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "game/units/ship.h"
 #include "game/widgets/iconText.h"
 #include "game/widgets/priceList.h"
+#include "game/widgets/tipInfo.h"
 #include "tests/buildings/tradeFixture.h"
 #include "tests/support/frameBounds.h"
 #include "tests/support/viewStands.h"
@@ -671,9 +672,10 @@ TEST_F(ShopMenu, TradesAreRowsInTheirLooksAndPlansOneCentredRowInTheirs)
     }
 }
 
-// Resting on a plan shows its own panel: which plan it is and its price,
-// each kind the level cannot pay drawn lacking, before any click.
-TEST_F(ShopMenu, APlanShowsItsNameAndPriceInItsPanelWhileThePointerRestsOnIt)
+// Resting on a plan shows its own panel, which names the plan from the
+// menu's data; the plan's price stands in its row beside the button, drawn
+// against the level's totals, and the button's panel carries no price.
+TEST_F(ShopMenu, APlanNamesItselfInItsPanelAndShowsItsPriceInItsRowOnly)
 {
     open(eLevelObjectType::Shop,
          R"(<T id="p16" start_time="0" product_id="16"><src_cargo Money="30" Wood="4"/></T>)"
@@ -681,15 +683,28 @@ TEST_F(ShopMenu, APlanShowsItsNameAndPriceInItsPanelWhileThePointerRestsOnIt)
          goods(100, 0, 5, 0, 0));
     cMarketMenu* menu = clickMarket();
     ASSERT_EQ(menu->getTaskButtons().size(), 2u);
+    ASSERT_EQ(menu->getPriceLists().size(), 2u);
     struct sCase {
         const wchar_t* caption;
         int32_t money;
-        bool moneyLacking;
-    } const cases[] = {{L"Food mill plan, level 1", 30, false}, {L"Catapult plan, level 3", 500, true}};
+        bool affordable;
+    } const cases[] = {{L"Food mill plan, level 1", 30, true}, {L"Catapult plan, level 3", 500, false}};
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         auto* button = dynamic_cast<cTips<cTutuorialShopButton>*>(menu->getTaskButtons()[i]);
         ASSERT_NE(button, nullptr);
+        sTipInfo record;
+        record.m_amounts.fill(7);
+        record.m_compareWithLevel = true;
+        button->getPriceInfo(record);
+        EXPECT_EQ(record.m_amounts, sResources{}) << "the button's price record stays empty";
+        EXPECT_FALSE(record.m_compareWithLevel);
+
+        const cPriceList& row = *menu->getPriceLists()[i];
+        ASSERT_TRUE(row.isVisible());
+        EXPECT_EQ(row.getEntry(0)->getString(), std::to_wstring(cases[i].money));
+        EXPECT_EQ(row.isAffordable(), cases[i].affordable) << "the row's price is drawn against the level";
+
         const cTipPanel& panel = button->tipPanel();
         const Vector2 at = button->getPosition();
         EXPECT_TRUE(tickUntil([&] {
@@ -700,16 +715,7 @@ TEST_F(ShopMenu, APlanShowsItsNameAndPriceInItsPanelWhileThePointerRestsOnIt)
         ASSERT_NE(caption, nullptr);
         EXPECT_TRUE(caption->isVisible());
         EXPECT_EQ(caption->getString(), cases[i].caption);
-        const cPriceList& price = *panel.getPriceList();
-        ASSERT_TRUE(price.isVisible());
-        cIconText* money = price.getEntry(0);
-        EXPECT_TRUE(money->isVisible());
-        EXPECT_EQ(money->getString(), std::to_wstring(cases[i].money));
-        const DXColor& drawn = cases[i].moneyLacking ? price.getDisabledTextColor() : price.getEnabledTextColor();
-        EXPECT_EQ(money->getColor().r, drawn.r);
-        EXPECT_EQ(money->getColor().g, drawn.g);
-        EXPECT_EQ(price.getEntry(2)->isVisible(), i == 0) << "the wood only the mill's plan asks for";
-        EXPECT_FALSE(price.getEntry(1)->isVisible());
+        EXPECT_EQ(panel.getPriceList()->countVisible(), 0) << "no price in the plan's own panel";
         // Away again: the panel goes.
         moveMouse(700, 560);
         EXPECT_TRUE(tickUntil([&] { return panel.getAlpha() <= 0.0f; }, 200));
@@ -747,8 +753,8 @@ TEST_F(ShopMenu, APlanIsBoughtThroughItsButtonAndCountsOnceItIsPaid)
 
 // A plan is the player's only once its price has reached the shop. Until
 // then the shop shows it greyed with its tick, whenever it is opened; its
-// panel keeps the plan's price, as the panel of every plan on sale does.
-TEST_F(ShopMenu, APlanPaidForIsGreyedWithItsTickAndItsPanelKeepsItsPrice)
+// row keeps the plan's price, and its panel adds neither words nor a price.
+TEST_F(ShopMenu, APlanPaidForIsGreyedWithItsTickAndItsRowKeepsItsPrice)
 {
     const fs::path built(RW_GAME_DATA);
     for (const char* file : {"GameStrings.xml", "YesNoStrings.xml"})
@@ -775,8 +781,8 @@ TEST_F(ShopMenu, APlanPaidForIsGreyedWithItsTickAndItsPanelKeepsItsPrice)
     const cTipPanel* panel = restOnPlan(*menu, 1);
     ASSERT_TRUE(panel && panel->getPriceText());
     EXPECT_EQ(panel->getPriceText()->getString().find_first_not_of(L' '), std::wstring::npos)
-        << "a plan on sale shows its price alone";
-    EXPECT_TRUE(panel->getPriceList()->getEntry(0)->isVisible());
+        << "a plan on sale adds no words";
+    EXPECT_EQ(panel->getPriceList()->countVisible(), 0) << "its price stands in its row";
     moveMouse(700, 560);
     click(*menu->getTaskButtons()[1]);
     ASSERT_TRUE(menu->isClosing());
@@ -797,8 +803,9 @@ TEST_F(ShopMenu, APlanPaidForIsGreyedWithItsTickAndItsPanelKeepsItsPrice)
             panel = restOnPlan(*menu, row);
             ASSERT_TRUE(panel && panel->getPriceText());
             EXPECT_EQ(panel->getPriceText()->getString().find_first_not_of(L' '), std::wstring::npos)
-                << "the plan's panel adds no words to its price";
-            const cIconText& money = *panel->getPriceList()->getEntry(0);
+                << "the plan's panel adds no words";
+            EXPECT_EQ(panel->getPriceList()->countVisible(), 0);
+            const cIconText& money = *menu->getPriceLists()[row]->getEntry(0);
             EXPECT_TRUE(money.isVisible());
             EXPECT_EQ(money.getString(), row == 1 ? L"20" : L"30");
         }

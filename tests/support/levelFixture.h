@@ -160,7 +160,7 @@ public:
         m_p2 = p2;
     }
     void setUpgradeLevel(int32_t level) override { m_upgradeLevel = level; }
-    void setPlanPrice(sResources price) override { m_price = price; }
+    void onDelivered(sResources price) override { m_price = price; }
     void setTilesBuilt(bool) override {}
     void init() override
     {

@@ -284,7 +284,7 @@ TEST_F(BridgeRoadTest, AnOrderIsPlacedFromTheSecondEndWhenOnlyThatOneIsReached)
     buildRow(3, {{0, 1, 1}, {1, 2, kBroken}}, true, goods(100, 0, 10, 0, 4));
     cPlayerBridgeRoad* road = bridge(1, 2);
     ASSERT_NE(road, nullptr);
-    road->setPlanPrice(goods(0, 0, 2, 0, 1));
+    road->onDelivered(goods(0, 0, 2, 0, 1));
     ASSERT_EQ(road->getPoint1(), 2);
     EXPECT_FALSE(level().getPoint(2).playerConnected);
     EXPECT_EQ(road->getPoint(), 1);
@@ -323,8 +323,8 @@ TEST_F(BridgeRoadTest, TwoBrokenBridgesAreOrderedThroughTheFirstAndBuiltTogether
     buildRow(4, {{0, 1, 1}, {1, 2, kBroken}, {2, 3, kBroken}}, true, goods(100, 0, 10, 0, 0));
     cPlayerBridgeRoad* first = bridge(1, 2);
     cPlayerBridgeRoad* second = bridge(2, 3);
-    first->setPlanPrice(goods(0, 0, 1, 0, 0));
-    second->setPlanPrice(goods(0, 0, 1, 0, 0));
+    first->onDelivered(goods(0, 0, 1, 0, 0));
+    second->onDelivered(goods(0, 0, 1, 0, 0));
     // Gathered from the first bridge's point 1 (2) over its arcs in order:
     // 1 - 2 is found first.
     cBridgeRoadPlan& plan = first->makePlan();
@@ -369,7 +369,7 @@ TEST_F(BridgeRoadTest, AnOrderTheLevelCannotPayChangesNothingAndShowsTheLack)
     LackPanel panel;
     buildRow(3, {{0, 1, 1}, {1, 2, kBroken}}, true, goods(100, 0, 3, 0, 0));
     cPlayerBridgeRoad* road = bridge(1, 2);
-    road->setPlanPrice(goods(10, 0, 5, 0, 0));
+    road->onDelivered(goods(10, 0, 5, 0, 0));
     man(1);
     man(1);
     road->updateView(false);
@@ -401,8 +401,8 @@ TEST_F(BridgeRoadTest, AClickOnABridgeNoRoadReachesOrdersNothingAndAsksNoTip)
     cPlayerBridgeRoad* near = bridge(1, 2);
     ASSERT_NE(far, nullptr);
     ASSERT_NE(near, nullptr);
-    far->setPlanPrice(goods(0, 0, 1, 0, 0));
-    near->setPlanPrice(goods(0, 0, 1, 0, 0));
+    far->onDelivered(goods(0, 0, 1, 0, 0));
+    near->onDelivered(goods(0, 0, 1, 0, 0));
     man(1);
     man(1);
     far->updateView(false);
@@ -638,7 +638,7 @@ TEST_F(BridgeRoadTest, ABridgeWhoseGoodsComeOnlyFromALoadingManStartsAsUpgrading
 
     cPlayerBridgeRoad* road = bridge(2, 3);
     ASSERT_NE(road, nullptr);
-    road->setPlanPrice(goods(0, 0, 1, 0, 0));
+    road->onDelivered(goods(0, 0, 1, 0, 0));
     ASSERT_TRUE(road->createUpgradeGoals());
     EXPECT_TRUE(road->isUpgrading()) << "waiting for a delivery no storage makes";
     EXPECT_FALSE(road->isDelivering());
@@ -683,7 +683,7 @@ TEST_F(BridgeRoadTest, WorkersBuildABridgeAndThePlayersLandReachesAcrossTheWater
     buildRow(4, {{0, 1, 1}, {1, 2, kBroken}, {2, 3, 1}}, true, goods(100, 0, 10, 0, 0));
     level().setTasksProcessDelay(0.0f);
     cPlayerBridgeRoad* road = bridge(1, 2);
-    road->setPlanPrice(goods(0, 0, 2, 0, 0));
+    road->onDelivered(goods(0, 0, 2, 0, 0));
     man(1);
     man(1);
     level().onBarriersChanged();

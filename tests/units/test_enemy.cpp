@@ -251,7 +251,7 @@ public:
     int32_t getPoint2() const override { return 3; }
     void setPoints(int32_t, int32_t) override {}
     void setUpgradeLevel(int32_t) override {}
-    void setPlanPrice(sResources) override {}
+    void onDelivered(sResources) override {}
     void setTilesBuilt(bool) override {}
 };
 
