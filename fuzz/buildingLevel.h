@@ -65,7 +65,7 @@ public:
         m_p2 = p2;
     }
     void setUpgradeLevel(int32_t) override {}
-    void setPlanPrice(sResources) override {}
+    void onDelivered(sResources) override {}
     void setTilesBuilt(bool) override {}
 
 private:
