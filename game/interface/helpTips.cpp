@@ -289,7 +289,7 @@ void cActionTip::loadFromFile()
     cArrowHelpTip::load(*layout);
 }
 
-void cActionTip::setup(const std::wstring& text, Engine::cView* target, tStepPredicate done, const Vector2& point,
+void cActionTip::setup(const std::wstring& text, Engine::cView* target, tutorialStepCallback done, const Vector2& point,
                        bool follow)
 {
     m_done = done;

@@ -29,7 +29,7 @@ public:
     void tryStep(const sTutorialRequest& request) override
     {
         const int32_t step = ::stepId(request.step);
-        const eTutorialTipKind kind = request.kind;
+        const eTipKind kind = request.kind;
         Engine::cView* const target = request.target;
         steps.push_back(std::to_string(step) + "/" + std::to_string(static_cast<int>(kind)) +
                         (target ? "" : " without target"));

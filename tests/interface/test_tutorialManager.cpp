@@ -20,12 +20,12 @@ TEST_F(TutorialTest, AStepWaitsItsDelayThenItsPointingTipShowsAndPausesTheLevelU
     Engine::cPicture* target = targetAt(400.0f, 300.0f);
     const int due = framesFor(kDelayedStepTimer);
     for (int frame = 0; frame < due - 3; ++frame) {
-        request(eTutorialStep::FoodMillArrow, eTutorialTipKind::Arrow, target);
+        request(eTutorialStep::FoodMillArrow, eTipKind::Arrow, target);
         ASSERT_FALSE(tutorial().hasCurrentTip()) << "frame " << frame;
         tick();
     }
     for (int frame = 0; frame < 6 && !tutorial().hasCurrentTip(); ++frame) {
-        request(eTutorialStep::FoodMillArrow, eTutorialTipKind::Arrow, target);
+        request(eTutorialStep::FoodMillArrow, eTipKind::Arrow, target);
         if (!tutorial().hasCurrentTip())
             tick();
     }
@@ -39,7 +39,7 @@ TEST_F(TutorialTest, AStepWaitsItsDelayThenItsPointingTipShowsAndPausesTheLevelU
 
     // While it shows, every other request fails and only its target is
     // allowed.
-    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(200.0f, 200.0f));
+    request(eTutorialStep::FenceArrow, eTipKind::Arrow, targetAt(200.0f, 200.0f));
     EXPECT_EQ(tutorial().getCurrentStep(), stepId(kDelayedStep));
     EXPECT_TRUE(tutorial().isAllowedTarget(target));
     EXPECT_FALSE(tutorial().isAllowedTarget(&screen()));
@@ -52,19 +52,19 @@ TEST_F(TutorialTest, AStepWaitsItsDelayThenItsPointingTipShowsAndPausesTheLevelU
     tick();
     EXPECT_FALSE(Engine::cView::isAlive(tip)) << "the tip goes at the end of the frame it closed in";
 
-    request(eTutorialStep::FoodMillArrow, eTutorialTipKind::Arrow, target);
+    request(eTutorialStep::FoodMillArrow, eTipKind::Arrow, target);
     EXPECT_FALSE(tutorial().hasCurrentTip()) << "a done step stays done";
 }
 
 TEST_F(TutorialTest, DelaysRunUnderAPlainTipAndWaitUnderATipThatPoints)
 {
     Engine::cPicture* target = targetAt(400.0f, 300.0f);
-    request(eTutorialStep::FoodMillArrow, eTutorialTipKind::Arrow, target);
+    request(eTutorialStep::FoodMillArrow, eTipKind::Arrow, target);
     ASSERT_FALSE(tutorial().hasCurrentTip());
     ASSERT_TRUE(tutorial().getStep(kDelayedStep).triggered);
 
     // A pointing tip of another step: the clock stands.
-    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(200.0f, 200.0f));
+    request(eTutorialStep::FenceArrow, eTipKind::Arrow, targetAt(200.0f, 200.0f));
     ASSERT_TRUE(tutorial().hasCurrentTip());
     letTipAppear();
     for (int frame = 0; frame < 10; ++frame)
@@ -74,7 +74,7 @@ TEST_F(TutorialTest, DelaysRunUnderAPlainTipAndWaitUnderATipThatPoints)
 
     // A plain tip: it runs.
     markDone({52, 44, 37, 28});
-    request(eTutorialStep::Summary, eTutorialTipKind::Common, nullptr);
+    request(eTutorialStep::Summary, eTipKind::Common, nullptr);
     ASSERT_EQ(tutorial().getCurrentStep(), stepId(eTutorialStep::Summary));
     EXPECT_EQ(tutorial().getCurrentTipTarget(), nullptr);
     EXPECT_TRUE(tutorial().isAllowedTarget(&screen())) << "a plain tip points at nothing";
@@ -90,7 +90,7 @@ TEST_F(TutorialTest, AWaitingTipLeavesTheLevelRunningAndClosesWhenItsWorkIsBegun
 {
     rwtest::PlannedIdol* idol = unitAt(300.0f, 300.0f);
     idol->canStart = true;
-    request(eTutorialStep::IdolBuild, eTutorialTipKind::Action, idol);
+    request(eTutorialStep::IdolBuild, eTipKind::Action, idol);
     ASSERT_TRUE(tutorial().hasCurrentTip());
     EXPECT_NE(dynamic_cast<cActionTip*>(tutorial().getCurrentTip()), nullptr);
     EXPECT_FALSE(screen().isPaused());
@@ -111,7 +111,7 @@ TEST_F(TutorialTest, AStepWhoseExclusionHoldsIsDoneAtOnceAndNeverShows)
 {
     rwtest::PlannedIdol* idol = unitAt(300.0f, 300.0f);
     idol->canStart = false;
-    request(eTutorialStep::IdolBuild, eTutorialTipKind::Action, idol);
+    request(eTutorialStep::IdolBuild, eTipKind::Action, idol);
     EXPECT_FALSE(tutorial().hasCurrentTip());
     EXPECT_TRUE(tutorial().isStepDone(eTutorialStep::IdolBuild));
 }
@@ -120,12 +120,12 @@ TEST_F(TutorialTest, AStepWaitsForEveryStepBeforeIt)
 {
     markDone({52, 44, 37});
     for (int frame = 0; frame < 5; ++frame) {
-        request(eTutorialStep::Summary, eTutorialTipKind::Common, nullptr);
+        request(eTutorialStep::Summary, eTipKind::Common, nullptr);
         tick();
     }
     EXPECT_FALSE(tutorial().hasCurrentTip());
     markDone({28});
-    request(eTutorialStep::Summary, eTutorialTipKind::Common, nullptr);
+    request(eTutorialStep::Summary, eTipKind::Common, nullptr);
     EXPECT_TRUE(tutorial().hasCurrentTip());
 }
 
@@ -144,13 +144,13 @@ TEST_F(TutorialTest, ARequestFromOutsideTheLevelSkipsTheLevelsChecksAndItsNumber
     level().setNumber(0);
     Engine::cProfileManager::setInt("CurrentLevel", 1);
     screen().pause();
-    request(eTutorialStep::ShopMenuGoods, eTutorialTipKind::Action, row);
+    request(eTutorialStep::ShopMenuGoods, eTipKind::Action, row);
     EXPECT_FALSE(tutorial().hasCurrentTip()) << "a paused level takes no in-level tips";
     screen().resume();
-    request(eTutorialStep::ShopMenuGoods, eTutorialTipKind::Action, row);
+    request(eTutorialStep::ShopMenuGoods, eTipKind::Action, row);
     EXPECT_FALSE(tutorial().hasCurrentTip()) << "step 22 belongs to the level with index 1";
     screen().pause();
-    request(eTutorialStep::ShopMenuGoods, eTutorialTipKind::Action, row, false);
+    request(eTutorialStep::ShopMenuGoods, eTipKind::Action, row, false);
     EXPECT_EQ(tutorial().getCurrentStep(), stepId(eTutorialStep::ShopMenuGoods));
 }
 
@@ -168,7 +168,7 @@ TEST_F(TutorialTest, ATargetMustLieWhollyOnTheScreen)
     };
     for (const sCase& c : cases) {
         tutorial().resetProgress();
-        request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(c.x, c.y, c.w, c.h));
+        request(eTutorialStep::FenceArrow, eTipKind::Arrow, targetAt(c.x, c.y, c.w, c.h));
         EXPECT_EQ(tutorial().hasCurrentTip(), c.shown) << c.x << ", " << c.y;
         if (tutorial().hasCurrentTip())
             pressOk();
@@ -178,7 +178,7 @@ TEST_F(TutorialTest, ATargetMustLieWhollyOnTheScreen)
 TEST_F(TutorialTest, StartingAgainKeepsTheShownStepAndRenewsTheRest)
 {
     markDone({3, 4, 5});
-    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(300.0f, 300.0f));
+    request(eTutorialStep::FenceArrow, eTipKind::Arrow, targetAt(300.0f, 300.0f));
     ASSERT_TRUE(tutorial().hasCurrentTip());
     tutorial().finishStep(eTutorialStep::FenceArrow);
     tutorial().resetProgress();
@@ -196,17 +196,17 @@ TEST_F(TutorialTest, TheSavedBlockGoesOutAsItCameIn)
     tutorial().readState(block);
     EXPECT_EQ(tutorial().writeState(), block);
     EXPECT_FALSE(tutorial().isStepDone(eTutorialStep::UpgradeLacks)) << "only 2 counts as done";
-    request(eTutorialStep::UpgradeLacks, eTutorialTipKind::Arrow, targetAt(300.0f, 300.0f));
+    request(eTutorialStep::UpgradeLacks, eTipKind::Arrow, targetAt(300.0f, 300.0f));
     EXPECT_FALSE(tutorial().hasCurrentTip()) << "only 0 counts as new";
 }
 
 TEST_F(TutorialTest, TheTipsTextTakesTheStepsScaleOrKeepsTheLayouts)
 {
-    request(eTutorialStep::BackButton, eTutorialTipKind::Arrow, targetAt(300.0f, 300.0f));
+    request(eTutorialStep::BackButton, eTipKind::Arrow, targetAt(300.0f, 300.0f));
     ASSERT_TRUE(tutorial().hasCurrentTip());
     const float layouts = tutorial().getCurrentTip()->getText()->getMultiplier();
     pressOk();
-    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(300.0f, 300.0f));
+    request(eTutorialStep::FenceArrow, eTipKind::Arrow, targetAt(300.0f, 300.0f));
     ASSERT_TRUE(tutorial().hasCurrentTip());
     EXPECT_FLOAT_EQ(tutorial().getCurrentTip()->getText()->getMultiplier(), 0.5f);
     tutorial().getCurrentTip()->setTextMultiplier(-1.0f);
@@ -216,7 +216,7 @@ TEST_F(TutorialTest, TheTipsTextTakesTheStepsScaleOrKeepsTheLayouts)
 TEST_F(TutorialTest, APointingTipWhoseTargetGoesClosesAndItsStepIsDone)
 {
     Engine::cPicture* target = targetAt(300.0f, 300.0f);
-    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, target);
+    request(eTutorialStep::FenceArrow, eTipKind::Arrow, target);
     ASSERT_TRUE(tutorial().hasCurrentTip());
     letTipAppear();
     Engine::cViewManager::queueDestroy(target);
@@ -230,7 +230,7 @@ TEST_F(TutorialTest, APointingTipWhoseTargetGoesClosesAndItsStepIsDone)
 TEST_F(TutorialTest, TheOwnerOfTheTargetClosesTheTipWhenTheTargetIsUsed)
 {
     Engine::cPicture* target = targetAt(300.0f, 300.0f);
-    request(eTutorialStep::EnemyBunker, eTutorialTipKind::Arrow, target);
+    request(eTutorialStep::EnemyBunker, eTipKind::Arrow, target);
     ASSERT_TRUE(tutorial().hasCurrentTip());
     closeTutorialTipOn(targetAt(10.0f, 10.0f));
     EXPECT_TRUE(tutorial().hasCurrentTip()) << "another view's owner closes nothing";
@@ -281,7 +281,7 @@ TEST_F(TutorialTest, TheArrowRestsBesideItsPanelAndBobsTowardIt)
 {
     constexpr Vector2 kPointedOffset{210.0f, 140.0f};
     constexpr Vector2 kArrowOffset{190.0f, 112.0f};
-    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(600.0f, 450.0f));
+    request(eTutorialStep::FenceArrow, eTipKind::Arrow, targetAt(600.0f, 450.0f));
     letTipAppear();
     auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial().getCurrentTip());
     ASSERT_NE(tip, nullptr);
