@@ -6,9 +6,11 @@
 #include "tests/interface/tutorialFixture.h"
 
 #include "engine/ui/multiText.h"
+#include "game/common/vector2.h"
 #include "game/interface/arrowHelpTip.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -279,8 +281,8 @@ TEST_F(TutorialTest, APointingTipStandsTowardTheMiddleOfTheScreen)
 // pixels over half a second, then back to its rest.
 TEST_F(TutorialTest, TheArrowRestsBesideItsPanelAndBobsTowardIt)
 {
-    constexpr Vector2 kPointedOffset{210.0f, 140.0f};
-    constexpr Vector2 kArrowOffset{190.0f, 112.0f};
+    constexpr Vector2 kPointedOffset{220.0f, 150.0f};
+    constexpr Vector2 kArrowOffset{194.0f, 124.0f};
     request(eTutorialStep::FenceArrow, eTipKind::Arrow, targetAt(600.0f, 450.0f));
     letTipAppear();
     auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial().getCurrentTip());
@@ -315,6 +317,93 @@ TEST_F(TutorialTest, TheArrowRestsBesideItsPanelAndBobsTowardIt)
     EXPECT_TRUE(wrapped) << "and comes back to it within half a second";
     pressOk();
     tick();
+}
+
+
+// A small layout of the test's own for all three tips: a 200 x 100 plate,
+// its text box above its OK button, and for the pointing tips an arrow, the
+// plate 150, 90 from the point and the arrow's rest 120, 70 from the plate.
+std::string smallTipLayout(const char* root)
+{
+    return std::string("<") + root + R"( PointedOffset="150,90" ArrowOffset="120,70" Visible="1" Enable="1">)" +
+           R"(<Image Visible="1" Enable="1" Picture="Tutorial/panel.png" position="400,300" size="200,100"/>)"
+           R"(<Text Visible="1" Enable="1" position="400,290" size="180,40" Font="Fonts/Main.fnt")"
+           R"( Texture="Fonts/Main.png" Interlinear="20" Multiplier="0.8" WrapText="1" VerticalAlign="0"/>)"
+           R"(<OkButton Visible="1" Enable="1" position="400,330" size="60,20" Picture="UI/Buttons/button.png"/>)"
+           R"(<Arrow Visible="1" Enable="1" Picture="Tutorial/arrow.png" position="300,380" size="32,32"/>)"
+           "</" + root + ">";
+}
+
+// A text of many lines, far taller than the small layout's text box.
+const std::wstring kLongText = L"A tip whose words run on over many more lines than its text box holds, so that "
+                               L"a plate that grew to its text or moved onto the screen would show it: it does "
+                               L"neither, it keeps its layout and its place by the point.";
+
+// Each tip stands where its point (or centre) and its layout put it, at the
+// layout's size whatever its text: the plate beside the point toward the
+// middle of the screen, the arrow's rest back toward the point, and the
+// text and OK where the layout puts them on the plate. Near an edge of the
+// screen, or past it, nothing is moved back onto the screen.
+TEST_F(TutorialTest, ATipStandsWhereItsPointAndLayoutPutItEvenPastTheScreensEdge)
+{
+    writeFile(dataDir() / "Tutorial/ArrowHelpTip.xml", smallTipLayout("ArrowHelpTip"));
+    writeFile(dataDir() / "Tutorial/ActionTip.xml", smallTipLayout("ActionTip"));
+    writeFile(dataDir() / "Tutorial/CommonHelpTip.xml", smallTipLayout("CommonHelpTip"));
+    const Vector2 plateSize{200.0f, 100.0f};
+    const Vector2 textOnPlate{0.0f, -10.0f};
+    const Vector2 okOnPlate{0.0f, 30.0f};
+    const auto expectLayoutOnPlate = [&](const cCommonHelpTip& tip) {
+        const Vector2 plate = tip.getPanel()->getPosition();
+        EXPECT_EQ(tip.getPanel()->getSize(), plateSize) << "the plate keeps its layout's size";
+        EXPECT_EQ(tip.getText()->getPosition(), plate + textOnPlate);
+        EXPECT_EQ(tip.getOkButton()->getPosition(), plate + okOnPlate);
+    };
+
+    struct sCase {
+        Vector2 point;
+        Vector2 plate;
+        Vector2 arrowBase;
+    } const cases[] = {
+        // Right and below the middle: the plate up and left of the point.
+        {{790.0f, 590.0f}, {640.0f, 500.0f}, {760.0f, 570.0f}},
+        // Past the right edge, above the middle.
+        {{860.0f, 40.0f}, {710.0f, 130.0f}, {830.0f, 60.0f}},
+        // Past the left edge: the plate's left part off the screen too.
+        {{-130.0f, 300.0f}, {20.0f, 390.0f}, {-100.0f, 320.0f}},
+        // Past the bottom edge, left of the middle.
+        {{10.0f, 690.0f}, {160.0f, 600.0f}, {40.0f, 670.0f}},
+        // Past the top edge.
+        {{400.0f, -90.0f}, {550.0f, 0.0f}, {430.0f, -70.0f}},
+    };
+    for (const bool waiting : {false, true})
+        for (const sCase& c : cases) {
+            SCOPED_TRACE(std::string(waiting ? "waiting" : "pointing") + " tip at " + std::to_string(c.point.x) +
+                         ", " + std::to_string(c.point.y));
+            cArrowHelpTip* tip = waiting ? new cActionTip(nullptr) : new cArrowHelpTip(nullptr);
+            tip->loadFromFile();
+            if (auto* action = dynamic_cast<cActionTip*>(tip))
+                action->setup(kLongText, targetAt(50.0f, 50.0f), nullptr, c.point, false);
+            else
+                tip->setup(kLongText, targetAt(50.0f, 50.0f), c.point, false);
+            tick();
+            EXPECT_EQ(tip->getPanel()->getPosition(), c.plate);
+            EXPECT_EQ(tip->getArrowBase(), c.arrowBase);
+            expectLayoutOnPlate(*tip);
+            Engine::cViewManager::queueDestroy(tip);
+            tick();
+        }
+
+    for (const Vector2& centre : {Vector2{790.0f, 590.0f}, Vector2{-40.0f, 10.0f}, Vector2{400.0f, 300.0f}}) {
+        SCOPED_TRACE("plain tip at " + std::to_string(centre.x) + ", " + std::to_string(centre.y));
+        auto* plain = new cCommonHelpTip(nullptr);
+        plain->loadFromFile();
+        plain->setup(centre, kLongText);
+        tick();
+        EXPECT_EQ(plain->getPanel()->getPosition(), centre);
+        expectLayoutOnPlate(*plain);
+        Engine::cViewManager::queueDestroy(plain);
+        tick();
+    }
 }
 
 } // namespace
