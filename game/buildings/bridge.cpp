@@ -450,7 +450,7 @@ void cBridge::onClickToLoad()
     onBuildClick();
     if (!isPlayerConnected())
         if (iTutorialManager* tutorial = getTutorialManager())
-            tutorial->tryStep({.step = eTutorialStep::BridgeNotConnectedLate, .kind = eTutorialTipKind::Arrow,
+            tutorial->tryStep({.step = eTutorialStep::BridgeNotConnectedLate, .kind = eTipKind::Arrow,
                                .target = this});
 }
 
@@ -480,7 +480,7 @@ void cBridge::onClickToSend()
         ++m_refusedClicks;
         if (m_refusedClicks >= 2)
             if (iTutorialManager* tutorial = getTutorialManager())
-                tutorial->tryStep({.step = eTutorialStep::BridgeNotConnected, .kind = eTutorialTipKind::Arrow,
+                tutorial->tryStep({.step = eTutorialStep::BridgeNotConnected, .kind = eTipKind::Arrow,
                                    .target = this});
     }
     if (isPlayerConnected() && isIdle() && getLevel() == 2)
@@ -752,19 +752,19 @@ void cBridge::requestTutorialSteps()
     bool shown = false;
     for (eTutorialStep step : {eTutorialStep::BridgeArrowFirstLevel, eTutorialStep::BridgeArrowSecondLevel,
                                eTutorialStep::BridgeArrowThirdLevel}) {
-        tutorial->tryStep({.step = step, .kind = eTutorialTipKind::Arrow, .target = m_leftPiece, .point = middle});
+        tutorial->tryStep({.step = step, .kind = eTipKind::Arrow, .target = m_leftPiece, .point = middle});
         if ((shown = tutorial->getCurrentTipTarget() != nullptr))
             break;
     }
     if (!shown) {
-        tutorial->tryStep({.step = eTutorialStep::BridgeFirstUpgrade, .kind = eTutorialTipKind::Action,
+        tutorial->tryStep({.step = eTutorialStep::BridgeFirstUpgrade, .kind = eTipKind::Action,
                            .target = this});
         if (!tutorial->getCurrentTipTarget()) {
             if (m_caravan->getFlag())
-                tutorial->tryStep({.step = eTutorialStep::BridgeSecondUpgrade, .kind = eTutorialTipKind::Action,
+                tutorial->tryStep({.step = eTutorialStep::BridgeSecondUpgrade, .kind = eTipKind::Action,
                                    .target = this});
             if (!tutorial->getCurrentTipTarget())
-                tutorial->tryStep({.step = eTutorialStep::BridgeSendCaravan, .kind = eTutorialTipKind::Action,
+                tutorial->tryStep({.step = eTutorialStep::BridgeSendCaravan, .kind = eTipKind::Action,
                                    .target = this});
         }
     }

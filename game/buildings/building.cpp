@@ -122,7 +122,8 @@ void cBuilding::updateBaseImage(std::string name)
 void cBuilding::removeFromLevel()
 {
     // The tutorial's tip on it goes before its observers hear of its end.
-    closeTutorialTipOn(this);
+    if (auto* target = dynamic_cast<aTarget*>(this))
+        target->hideTutorialMark();
     notifyType(0);
     reset();
     absoluteDisable();

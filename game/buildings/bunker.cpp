@@ -288,7 +288,7 @@ void cBunker::update()
     if (isLevelPaused())
         return;
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep({.step = eTutorialStep::EnemyBunker, .kind = eTutorialTipKind::Arrow, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::EnemyBunker, .kind = eTipKind::Arrow, .target = this});
     const cLevel* level = activeLevel();
     const bool blocked = level && level->isEnemyReleaseBlocked();
     if (blocked || m_schedule.empty() || !isEnemyConnected() || m_destroyed) {

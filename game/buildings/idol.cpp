@@ -124,13 +124,13 @@ void cIdol::update()
     cUpgradableBuilding::update();
     iTutorialManager* tutorial = getTutorialManager();
     if (getLevel() == 0 && tutorial)
-        tutorial->tryStep({.step = eTutorialStep::IdolBuild, .kind = eTutorialTipKind::Action, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::IdolBuild, .kind = eTipKind::Action, .target = this});
     if (m_carried) {
         if (iIdolEnemy* lead = leadCarrier())
             setAnimTime(lead->getAnimationTime());
         followCarrier();
         if (tutorial)
-            tutorial->tryStep({.step = eTutorialStep::IdolCarriedAway, .kind = eTutorialTipKind::Arrow, .target = this,
+            tutorial->tryStep({.step = eTutorialStep::IdolCarriedAway, .kind = eTipKind::Arrow, .target = this,
                                .follow = true});
     }
     if (!m_attracting)

@@ -233,7 +233,7 @@ void cMill::onClick()
         // The unload step, its arrow to the left of the mill.
         if (iTutorialManager* tutorial = getTutorialManager(); tutorial && m_unloadButton) {
             const Vector2 at = getPosition();
-            tutorial->tryStep({.step = eTutorialStep::MillUnload, .kind = eTutorialTipKind::Action,
+            tutorial->tryStep({.step = eTutorialStep::MillUnload, .kind = eTipKind::Action,
                                .target = m_unloadButton, .point = Vector2{at.x - 70.0f, at.y}});
         }
     }

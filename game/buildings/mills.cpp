@@ -36,10 +36,10 @@ void cFoodMill::update()
 {
     if (iTutorialManager* tutorial = getTutorialManager()) {
         if (getLevel() == 0)
-            tutorial->tryStep({.step = eTutorialStep::FoodMillArrow, .kind = eTutorialTipKind::Arrow, .target = this});
-        tutorial->tryStep({.step = eTutorialStep::FoodMillBuild, .kind = eTutorialTipKind::Action, .target = this});
+            tutorial->tryStep({.step = eTutorialStep::FoodMillArrow, .kind = eTipKind::Arrow, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::FoodMillBuild, .kind = eTipKind::Action, .target = this});
         const Vector2 position = getPosition();
-        tutorial->tryStep({.step = eTutorialStep::FoodMillMine, .kind = eTutorialTipKind::Action, .target = this,
+        tutorial->tryStep({.step = eTutorialStep::FoodMillMine, .kind = eTipKind::Action, .target = this,
                            .point = Vector2{position.x + 20.0f, position.y}});
     }
     cMill::update();

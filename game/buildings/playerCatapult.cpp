@@ -315,10 +315,10 @@ void cPlayerCatapult::update()
     const float dt = getFrameTime();
     if (getLevel() == 0)
         if (iTutorialManager* tutorial = getTutorialManager())
-            tutorial->tryStep({.step = eTutorialStep::CatapultBuild, .kind = eTutorialTipKind::Action, .target = this});
+            tutorial->tryStep({.step = eTutorialStep::CatapultBuild, .kind = eTipKind::Action, .target = this});
     if (iTutorialManager* tutorial = getTutorialManager()) {
-        tutorial->tryStep({.step = eTutorialStep::CatapultLoad, .kind = eTutorialTipKind::Action, .target = this});
-        tutorial->tryStep({.step = eTutorialStep::CatapultCharged, .kind = eTutorialTipKind::Action, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::CatapultLoad, .kind = eTipKind::Action, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::CatapultCharged, .kind = eTipKind::Action, .target = this});
     }
     runReminder(dt);
     if (m_chargeAnimation) {

@@ -127,8 +127,8 @@ void cPort::update()
     if (isLevelPaused())
         return;
     if (iTutorialManager* tutorial = getTutorialManager()) {
-        tutorial->tryStep({.step = eTutorialStep::PortArrow, .kind = eTutorialTipKind::Arrow, .target = this});
-        tutorial->tryStep({.step = eTutorialStep::PortTrade, .kind = eTutorialTipKind::Action, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::PortArrow, .kind = eTipKind::Arrow, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::PortTrade, .kind = eTipKind::Action, .target = this});
     }
     const Engine::cTimer* timer = Engine::getTimer();
     runSchedule(timer ? timer->getRawFrameTime() : 0.0f);

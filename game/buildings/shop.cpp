@@ -16,11 +16,11 @@ cMarketTask* cShop::createTask()
 void cShop::update()
 {
     if (iTutorialManager* tutorial = getTutorialManager()) {
-        tutorial->tryStep({.step = eTutorialStep::ShopFoodMillPlan, .kind = eTutorialTipKind::Action, .target = this});
-        tutorial->tryStep({.step = eTutorialStep::ShopWarehousePlan, .kind = eTutorialTipKind::Action, .target = this});
-        tutorial->tryStep({.step = eTutorialStep::ShopArrow, .kind = eTutorialTipKind::Arrow, .target = this});
-        tutorial->tryStep({.step = eTutorialStep::ShopTrade, .kind = eTutorialTipKind::Action, .target = this});
-        tutorial->tryStep({.step = eTutorialStep::ShopIdolPlan, .kind = eTutorialTipKind::Action, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::ShopFoodMillPlan, .kind = eTipKind::Action, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::ShopWarehousePlan, .kind = eTipKind::Action, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::ShopArrow, .kind = eTipKind::Arrow, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::ShopTrade, .kind = eTipKind::Action, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::ShopIdolPlan, .kind = eTipKind::Action, .target = this});
     }
     cMarket::update();
 }

@@ -306,7 +306,7 @@ void cStartPoint::update()
         const Engine::iRenderDevice* device = Engine::getRenderDevice();
         const Vector2 edge = device ? Vector2{float(device->getWidth()) - 10.0f, float(device->getHeight()) * 0.5f}
                                     : Vector2{0.0f, 0.0f};
-        tutorial->tryStep({.step = eTutorialStep::ScrollLevel, .kind = eTutorialTipKind::Action, .target = m_caravan,
+        tutorial->tryStep({.step = eTutorialStep::ScrollLevel, .kind = eTipKind::Action, .target = m_caravan,
                            .point = edge});
     }
 }

@@ -389,7 +389,7 @@ void cUpgradableBuilding::onBuildClick()
                 if (static_cast<int32_t>(building->getTypeId()) != kShopType)
                     continue;
                 if (iTutorialManager* tutorial = getTutorialManager())
-                    tutorial->tryStep({.step = eTutorialStep::PlanLacks, .kind = eTutorialTipKind::Arrow,
+                    tutorial->tryStep({.step = eTutorialStep::PlanLacks, .kind = eTipKind::Arrow,
                                        .target = building});
                 break;
             }
@@ -399,7 +399,7 @@ void cUpgradableBuilding::onBuildClick()
     const int32_t men = getMenNeeded(kUpgradeGoalType);
     if (!level || !(level->getGlobalResources() >= getUpgradePrice()) || level->getMenCount() < men) {
         if (iTutorialManager* tutorial = getTutorialManager())
-            tutorial->tryStep({.step = eTutorialStep::UpgradeLacks, .kind = eTutorialTipKind::Arrow, .target = this});
+            tutorial->tryStep({.step = eTutorialStep::UpgradeLacks, .kind = eTipKind::Arrow, .target = this});
         showLack();
     }
 }

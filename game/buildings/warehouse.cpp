@@ -148,8 +148,8 @@ void cWarehouse::update()
     cUpgradableBuilding::update();
     if (iTutorialManager* tutorial = getTutorialManager()) {
         if (getLevel() == 0)
-            tutorial->tryStep({.step = eTutorialStep::WarehouseArrow, .kind = eTutorialTipKind::Arrow, .target = this});
-        tutorial->tryStep({.step = eTutorialStep::WarehouseBuild, .kind = eTutorialTipKind::Action, .target = this});
+            tutorial->tryStep({.step = eTutorialStep::WarehouseArrow, .kind = eTipKind::Arrow, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::WarehouseBuild, .kind = eTipKind::Action, .target = this});
     }
     if (isOscillating())
         m_goods->setScale(getScale());

@@ -417,7 +417,7 @@ void cWayPoint::update()
     updateGateAnimation(Engine::scaledFrameTime());
     // Which way point the road step points at is the tutorial's choice.
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep({.step = eTutorialStep::RoadToWayPoint, .kind = eTutorialTipKind::Action, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::RoadToWayPoint, .kind = eTipKind::Action, .target = this});
 }
 
 void cWayPoint::startGatesBuilding(float buildTime)

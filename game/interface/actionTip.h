@@ -19,9 +19,9 @@ public:
     void update() override;
     void loadFromFile() override;
 
-    void setup(const std::wstring& text, Engine::cView* target, tStepPredicate done, const Vector2& point,
+    void setup(const std::wstring& text, Engine::cView* target, tutorialStepCallback done, const Vector2& point,
                bool follow);
 
 private:
-    tStepPredicate m_done = nullptr;
+    tutorialStepCallback m_done = nullptr;
 };

@@ -10,9 +10,8 @@
 //
 // Layout ("Tutorial/CommonHelpTip.xml"): the view keys, and the children
 // "Image" (the panel), "Text" (the text) and "OkButton", each optional. The
-// layout's text box is the room for the text above the OK button; a text
-// taller than that makes the panel taller, by as much as the text needs,
-// with the text's box and the button keeping their shares of the panel.
+// layout's text box is the room for the text above the OK button: the
+// panel keeps its layout's size whatever the text.
 #pragma once
 
 #include "engine/core/mathTypes.h"
@@ -60,8 +59,6 @@ public:
     Engine::cMultiText* getText() const { return m_text; }
     Engine::cTextAnimButton* getOkButton() const { return m_okButton; }
     const Vector2& getCentre() const { return m_centre; }
-    // How much taller than its layout the panel is, to hold its text.
-    float getGrowth() const { return m_growth; }
 
 protected:
     void loadLayout(const char* path);
@@ -70,9 +67,6 @@ protected:
     void setText(const std::wstring& text);
 
 private:
-    // Sizes the panel to the text and sets the text and the button in it.
-    void fitToText();
-
     static void onOkClick(Engine::cButtonPrototype* button);
 
     Vector2 m_centre{0.0f, 0.0f};
@@ -81,14 +75,5 @@ private:
     Engine::cTextAnimButton* m_okButton = nullptr;
     float m_defaultMultiplier = 1.0f;
     float m_defaultInterlinear = 0.0f;
-    // The layout's panel height; the text box's top and the button's
-    // middle as shares of it, from the panel's top; the button's half
-    // height and the room between the text box and the button.
-    float m_layoutHeight = 0.0f;
-    float m_textTopShare = 0.0f;
-    float m_buttonShare = 0.0f;
-    float m_buttonHalf = 0.0f;
-    float m_textGap = 0.0f;
-    float m_growth = 0.0f;
     int32_t m_step = -1;
 };

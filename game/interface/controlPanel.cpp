@@ -164,7 +164,7 @@ void cControlPanel::update()
     Engine::cBack::update();
     if (!m_catapultButton->isAffordable() && m_catapultButton->isVisible())
         if (iTutorialManager* tutorial = getTutorialManager())
-            tutorial->tryStep({.step = eTutorialStep::CatapultButtonLacks, .kind = eTutorialTipKind::Arrow,
+            tutorial->tryStep({.step = eTutorialStep::CatapultButtonLacks, .kind = eTipKind::Arrow,
                                .target = m_catapultButton});
 }
 

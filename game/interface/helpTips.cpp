@@ -5,7 +5,6 @@
 #include "engine/core/timer.h"
 #include "engine/core/xml.h"
 #include "engine/core/xmlNode.h"
-#include "engine/media/renderDevice.h"
 #include "engine/ui/control.h"
 #include "engine/ui/multiText.h"
 #include "engine/ui/picture.h"
@@ -15,7 +14,6 @@
 #include "game/interface/actionTip.h"
 #include "game/interface/tutorialManager.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,31 +28,6 @@ Vector2 positionOf(const Engine::cView* view)
 {
     const auto* control = dynamic_cast<const Engine::cControl*>(view);
     return control ? control->getPosition() : Vector2{0.0f, 0.0f};
-}
-
-// How far a panel of this size centred at `centre` must move to lie wholly
-// on the screen. A point near the screen's edge, or past it (a building the
-// view has scrolled away from), puts the panel beside it across the edge,
-// where its words cannot be read. A panel larger than the screen keeps its
-// left and top edges on it.
-Vector2 keepOnScreen(const Vector2& centre, const Vector2& size)
-{
-    const Engine::iRenderDevice* device = Engine::getRenderDevice();
-    if (!device)
-        return {0.0f, 0.0f};
-    auto shift = [](float middle, float extent, float screen) {
-        const float low = middle - extent / 2.0f;
-        const float high = middle + extent / 2.0f;
-        if (screen <= 0.0f || extent <= 0.0f)
-            return 0.0f;
-        if (low < 0.0f)
-            return -low;
-        if (high > screen)
-            return std::max(screen - high, -low);
-        return 0.0f;
-    };
-    return {shift(centre.x, size.x, static_cast<float>(device->getWidth())),
-            shift(centre.y, size.y, static_cast<float>(device->getHeight()))};
 }
 
 } // namespace
@@ -82,17 +55,6 @@ void cCommonHelpTip::load(const Engine::iXmlNode& node)
         m_okButton->load(*part);
     m_defaultMultiplier = m_text->getMultiplier();
     m_defaultInterlinear = m_text->getInterlinear();
-
-    const float height = m_panel->getSize().y;
-    const float top = m_panel->getPosition().y - height / 2.0f;
-    const float textTop = m_text->getPosition().y - m_text->getSize().y / 2.0f;
-    const float textBottom = m_text->getPosition().y + m_text->getSize().y / 2.0f;
-    m_layoutHeight = height;
-    m_growth = 0.0f;
-    m_buttonHalf = m_okButton->getSize().y / 2.0f;
-    m_textGap = std::max(0.0f, m_okButton->getPosition().y - m_buttonHalf - textBottom);
-    m_textTopShare = height > 0.0f ? (textTop - top) / height : 0.0f;
-    m_buttonShare = height > 0.0f ? (m_okButton->getPosition().y - top) / height : 0.0f;
 }
 
 void cCommonHelpTip::loadLayout(const char* path)
@@ -108,7 +70,7 @@ void cCommonHelpTip::loadFromFile()
 
 void cCommonHelpTip::place()
 {
-    m_panel->setPosition(m_centre + keepOnScreen(m_centre, m_panel->getSize()));
+    m_panel->setPosition(m_centre);
 }
 
 void cCommonHelpTip::setTextMultiplier(float multiplier)
@@ -126,28 +88,6 @@ void cCommonHelpTip::setText(const std::wstring& text)
     m_text->setString(text, true);
     if (m_text->isLayoutChanged())
         m_text->rebuild();
-    fitToText();
-}
-
-// The panel's picture is drawn at the panel's size, its frame line with
-// it: the text's box and the button keep their shares of the height, so
-// that both stay inside the line however tall the panel grows.
-void cCommonHelpTip::fitToText()
-{
-    const float room = m_buttonShare - m_textTopShare;
-    if (m_layoutHeight <= 0.0f || room <= 0.0f)
-        return;
-    const float needed = m_text->getTextSize().y + m_textGap + m_buttonHalf;
-    const float height = std::max(m_layoutHeight, needed / room);
-    m_growth = height - m_layoutHeight;
-    const Vector2 panel = m_panel->getPosition();
-    m_panel->setSize(Vector2{m_panel->getSize().x, height});
-    const float top = panel.y - height / 2.0f;
-    const float button = top + m_buttonShare * height;
-    const float textTop = top + m_textTopShare * height;
-    const float textBottom = button - m_buttonHalf - m_textGap;
-    m_text->setPosition(Vector2{m_text->getPosition().x, (textTop + textBottom) / 2.0f});
-    m_okButton->setPosition(Vector2{m_okButton->getPosition().x, button});
 }
 
 void cCommonHelpTip::setup(const Vector2& centre, const std::wstring& text)
@@ -233,17 +173,8 @@ void cArrowHelpTip::place()
     // toward the point.
     const float sx = right ? -1.0f : 1.0f;
     const float sy = low ? -1.0f : 1.0f;
-    // A panel grown for its text reaches further up and down: the point
-    // and the arrow keep their distance from its edge.
-    const float grown = getGrowth() / 2.0f;
-    Vector2 panel{p.x + sx * m_pointedOffset.x, p.y + sy * (m_pointedOffset.y + grown)};
-    // The arrow keeps its place against the panel, so that it still covers
-    // no word; it then points toward the point rather than at it.
-    panel = panel + keepOnScreen(panel, getPanel()->getSize());
-    m_arrowBase = Vector2{panel.x - sx * m_arrowOffset.x, panel.y - sy * (m_arrowOffset.y + grown)};
-    // Its rest is the farthest it goes from the panel: on the screen there,
-    // it stays on the screen as it bobs toward the panel.
-    m_arrowBase = m_arrowBase + keepOnScreen(m_arrowBase, m_arrow->getSize());
+    const Vector2 panel{p.x + sx * m_pointedOffset.x, p.y + sy * m_pointedOffset.y};
+    m_arrowBase = Vector2{panel.x - sx * m_arrowOffset.x, panel.y - sy * m_arrowOffset.y};
     m_arrow->setInverceX(right);
     m_arrow->setInverceY(!low);
     getPanel()->setPosition(panel);
@@ -289,7 +220,7 @@ void cActionTip::loadFromFile()
     cArrowHelpTip::load(*layout);
 }
 
-void cActionTip::setup(const std::wstring& text, Engine::cView* target, tStepPredicate done, const Vector2& point,
+void cActionTip::setup(const std::wstring& text, Engine::cView* target, tutorialStepCallback done, const Vector2& point,
                        bool follow)
 {
     m_done = done;

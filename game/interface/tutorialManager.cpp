@@ -186,8 +186,8 @@ void cTutorialManager::update()
         }
     }
     if (cLevelObject* bridge = level->findBridge())
-        tryStep({.step = eTutorialStep::RoadToBridge, .kind = eTutorialTipKind::Action, .target = bridge});
-    tryStep({.step = eTutorialStep::Summary, .kind = eTutorialTipKind::Common});
+        tryStep({.step = eTutorialStep::RoadToBridge, .kind = eTipKind::Action, .target = bridge});
+    tryStep({.step = eTutorialStep::Summary, .kind = eTipKind::Common});
 }
 
 // ---- Requests ----
@@ -245,13 +245,13 @@ bool cTutorialManager::requestStep(const sTutorialRequest& request)
         screen->cancelDraggedRoad();
     }
     switch (request.kind) {
-    case eTutorialTipKind::Common:
+    case eTipKind::Common:
         showCommonTip(request.step);
         return true;
-    case eTutorialTipKind::Arrow:
+    case eTipKind::Arrow:
         showArrowTip(request.step, target, request.point, request.follow);
         return true;
-    case eTutorialTipKind::Action:
+    case eTipKind::Action:
         showActionTip(request.step, target, request.point, true);
         return true;
     }

@@ -44,8 +44,8 @@ struct sTutorialStep {
     Vector2 centre{0.0f, 0.0f};
     float textMultiplier = -1.0f;
     float textInterlinear = -1.0f;
-    tStepPredicate condition = nullptr;
-    tStepPredicate exclusion = nullptr;
+    tutorialStepCallback condition = nullptr;
+    tutorialStepCallback exclusion = nullptr;
     // Every check before the delay has passed once: the delay runs.
     bool triggered = false;
     float delay = 0.0f;

@@ -23,7 +23,7 @@ constexpr int32_t kTutorialStepTotal = 63;
 static_assert(stepId(eTutorialStep::CatapultReminder) == kTutorialStepTotal - 1,
               "the step enum and the step count must agree");
 
-using tStepPredicate = bool (*)(Engine::cView* target);
+using tutorialStepCallback = bool (*)(Engine::cView* target);
 
 // No level number: the step may show on any level.
 constexpr int32_t kAnyLevel = -1;
@@ -37,8 +37,8 @@ struct sStepScript {
     int32_t level = kAnyLevel;
     // Tested in this order; kNoStep ends the list.
     std::array<int32_t, 4> after{kNoStep, kNoStep, kNoStep, kNoStep};
-    tStepPredicate condition = nullptr;
-    tStepPredicate exclusion = nullptr;
+    tutorialStepCallback condition = nullptr;
+    tutorialStepCallback exclusion = nullptr;
 };
 
 // The script, indexed by step id.

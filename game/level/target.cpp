@@ -7,6 +7,7 @@
 #include "game/common/centeredScrollBack.h"
 #include "game/common/gameSounds.h"
 #include "game/level/levelScreen.h"
+#include "game/level/tutorialGate.h"
 #include "game/level/tutorialTargetUI.h"
 #include "game/level/tutuorialPicture.h"
 
@@ -153,6 +154,12 @@ void aTarget::showTargetButtonAt(const Vector2& reference, float radius, bool sh
     }
     button->setPosition(getTargetPoint(reference, radius, true));
     button->show();
+}
+
+void aTarget::hideTutorialMark()
+{
+    // The owner is a view beside this part; the tip knows it by that view.
+    closeTutorialTipOn(dynamic_cast<const Engine::cView*>(this));
 }
 
 void aTarget::showAttackIcon(bool show)

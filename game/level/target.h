@@ -60,6 +60,10 @@ public:
     virtual void showTargetButton(bool show);
     virtual void showTargetButtonAt(const Vector2& reference, float radius, bool show);
     virtual void showAttackIcon(bool show);
+    // The tutorial's tip that points at the target closes (its step counts
+    // as done): an owner leaving the level calls it first, so that no arrow
+    // is left pointing at a place where nothing stands.
+    virtual void hideTutorialMark();
     virtual Vector2& getAttackIconOffset() { return m_attackIconOffset; }
     virtual void setAttackIconOffset(const Vector2& offset) { m_attackIconOffset = offset; }
 

@@ -94,7 +94,7 @@ constexpr int32_t kTutorialSavedSteps = stepId(eTutorialStep::Unrecorded);
 static_assert(kTutorialSavedSteps == 61, "the save file's tutorial block holds 61 steps");
 
 // How a tip points at its target.
-enum class eTutorialTipKind : int32_t {
+enum class eTipKind : int32_t {
     Common = 0,
     Arrow = 1,
     Action = 2,
@@ -104,7 +104,7 @@ enum class eTutorialTipKind : int32_t {
 // tip points, at what, and where.
 struct sTutorialRequest {
     eTutorialStep step = eTutorialStep::BridgeArrowFirstLevel;
-    eTutorialTipKind kind = eTutorialTipKind::Common;
+    eTipKind kind = eTipKind::Common;
     // Null for a tip that points at nothing.
     Engine::cView* target = nullptr;
     // Asked from the level: the step's level and the level's own checks

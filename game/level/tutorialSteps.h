@@ -59,7 +59,7 @@ inline void requestTradeRowStep(Engine::cView* button, std::optional<eTutorialSt
 {
     if (step)
         requestTutorialStep(
-            {.step = *step, .kind = eTutorialTipKind::Action, .target = button, .inLevel = false});
+            {.step = *step, .kind = eTipKind::Action, .target = button, .inLevel = false});
 }
 
 // The tutorial points only at what the player sees whole: the target, its

@@ -12,7 +12,7 @@ void cTutorialTargetUI::update()
 {
     Engine::cAnimButton::update();
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep({.step = eTutorialStep::CatapultTarget, .kind = eTutorialTipKind::Action, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::CatapultTarget, .kind = eTipKind::Action, .target = this});
 }
 
 void cTutorialTargetUI::onHide()

@@ -13,5 +13,5 @@ void cTutuorialPicture::update()
     if (!isEnabled() || !isVisible())
         return;
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep({.step = eTutorialStep::AttackIcon, .kind = eTutorialTipKind::Arrow, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::AttackIcon, .kind = eTipKind::Arrow, .target = this});
 }

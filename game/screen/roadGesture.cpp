@@ -162,7 +162,7 @@ void cRoadGesture::orderPlan(int32_t from)
     }
     if (failed >= 2 && wayPoint && dynamic_cast<const iBuilding*>(m_level.getPoint(from).getObject()))
         if (iTutorialManager* tutorial = getTutorialManager())
-            tutorial->tryStep({.step = eTutorialStep::RoadLacks, .kind = eTutorialTipKind::Arrow, .target = wayPoint});
+            tutorial->tryStep({.step = eTutorialStep::RoadLacks, .kind = eTipKind::Arrow, .target = wayPoint});
     sResources total;
     m_roadPlan->getTotalPrice(total);
     if (iControlPanel* panel = getControlPanel())

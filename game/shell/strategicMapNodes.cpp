@@ -40,7 +40,7 @@ void tStartPointInfo::load(const Engine::iXmlNode& node)
 void tStartPointInfo::update()
 {
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep({.step = eTutorialStep::StrategicMapNode, .kind = eTutorialTipKind::Action, .target = this,
+        tutorial->tryStep({.step = eTutorialStep::StrategicMapNode, .kind = eTipKind::Action, .target = this,
                            .inLevel = false});
 }
 

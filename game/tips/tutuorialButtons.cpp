@@ -16,7 +16,7 @@ void cTutuorialBackButton::update()
     if (!start || start->getPrevLevel() == -1)
         return;
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep({.step = eTutorialStep::BackButton, .kind = eTutorialTipKind::Arrow, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::BackButton, .kind = eTipKind::Arrow, .target = this});
 }
 
 cTutuorialUpgradeButton::cTutuorialUpgradeButton(Engine::cView* parent, eTutorialStep step)
@@ -36,7 +36,7 @@ void cTutuorialUpgradeButton::update()
     if (!isEnabled() || !isAffordable())
         return;
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep({.step = m_step, .kind = eTutorialTipKind::Arrow, .target = this});
+        tutorial->tryStep({.step = m_step, .kind = eTipKind::Arrow, .target = this});
 }
 
 namespace {
@@ -44,7 +44,7 @@ namespace {
 void askPanelStep(Engine::cView* button, eTutorialStep step)
 {
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep({.step = step, .kind = eTutorialTipKind::Action, .target = button});
+        tutorial->tryStep({.step = step, .kind = eTipKind::Action, .target = button});
 }
 
 } // namespace

@@ -229,7 +229,7 @@ void cDamagedRoad::onMouseDown()
         if (screen)
             screen->setDragging(false);
         if (iTutorialManager* tutorial = getTutorialManager())
-            tutorial->tryStep({.step = eTutorialStep::BridgeNotConnected, .kind = eTutorialTipKind::Arrow,
+            tutorial->tryStep({.step = eTutorialStep::BridgeNotConnected, .kind = eTipKind::Arrow,
                                .target = level ? level->findBridge() : nullptr});
         if (screen)
             screen->setDragging(dragging);

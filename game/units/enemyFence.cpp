@@ -10,7 +10,7 @@ void cEnemyFence::update()
     cLevelObject::update();
     if (getLevel() > 0)
         if (iTutorialManager* tutorial = getTutorialManager())
-            tutorial->tryStep({.step = eTutorialStep::EnemyFence, .kind = eTutorialTipKind::Arrow, .target = this});
+            tutorial->tryStep({.step = eTutorialStep::EnemyFence, .kind = eTipKind::Arrow, .target = this});
 }
 
 bool cEnemyFence::canUpgrade()

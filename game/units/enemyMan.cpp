@@ -261,7 +261,7 @@ void cEnemyMan::update()
         else if (goal == static_cast<int32_t>(eGoalType::DestroyRoad) && isDestroyingRoad())
             step = eTutorialStep::EnemyDestroysRoad;
         if (step)
-            tutorial->tryStep({.step = *step, .kind = eTutorialTipKind::Arrow, .target = this, .follow = true});
+            tutorial->tryStep({.step = *step, .kind = eTipKind::Arrow, .target = this, .follow = true});
     }
     if (!m_timedLook) {
         addAnimationTime(getWalkAnimationSpeed() * getAnimationFactor() * dt);

@@ -50,7 +50,7 @@ void cPlayerBridgeRoad::load(const Engine::iXmlNode& node)
 void cPlayerBridgeRoad::update()
 {
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep({.step = eTutorialStep::BridgeRoadBuild, .kind = eTutorialTipKind::Action, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::BridgeRoadBuild, .kind = eTipKind::Action, .target = this});
 }
 
 cBridgeRoadPlan& cPlayerBridgeRoad::makePlan()

@@ -46,8 +46,8 @@ void cPlayerFence::update()
     cLevelObject::update();
     if (iTutorialManager* tutorial = getTutorialManager()) {
         if (getLevel() == 0)
-            tutorial->tryStep({.step = eTutorialStep::FenceArrow, .kind = eTutorialTipKind::Arrow, .target = this});
-        tutorial->tryStep({.step = eTutorialStep::FenceBuild, .kind = eTutorialTipKind::Action, .target = this});
+            tutorial->tryStep({.step = eTutorialStep::FenceArrow, .kind = eTipKind::Arrow, .target = this});
+        tutorial->tryStep({.step = eTutorialStep::FenceBuild, .kind = eTipKind::Action, .target = this});
     }
 }
 

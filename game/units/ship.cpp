@@ -56,7 +56,7 @@ void cTutuorialShipButton::update()
 {
     cTips<cTileButton>::update();
     if (iTutorialManager* tutorial = getTutorialManager())
-        tutorial->tryStep({.step = eTutorialStep::ShipButton, .kind = eTutorialTipKind::Arrow, .target = this,
+        tutorial->tryStep({.step = eTutorialStep::ShipButton, .kind = eTipKind::Arrow, .target = this,
                            .follow = true});
 }
 

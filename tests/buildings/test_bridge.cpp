@@ -146,9 +146,9 @@ TEST_F(BridgeTest, EachFrameTheBridgeAsksForItsStepsInTurnUntilOneShows)
     EXPECT_EQ(stepsAsked(), (std::vector<int32_t>{0, 1, 2, 4, 6}));
     ASSERT_EQ(tutorial.requests.size(), 5u);
     EXPECT_EQ(tutorial.requests[0],
-              (rwtest::sStepRequest{0, eTutorialTipKind::Arrow, tiles.front(), true, middle, false}));
+              (rwtest::sStepRequest{0, eTipKind::Arrow, tiles.front(), true, middle, false}));
     EXPECT_EQ(tutorial.requests[3].target, &bridge);
-    EXPECT_EQ(tutorial.requests[3].kind, eTutorialTipKind::Action);
+    EXPECT_EQ(tutorial.requests[3].kind, eTipKind::Action);
 
     tutorial.forget();
     bridge.getCaravan()->setFlag(true);

@@ -103,7 +103,7 @@ TEST_F(CatapultReminderTest, ItShowsItsArrowAtTheCatapultOnlyInItsSituation)
         EXPECT_EQ(subject.tryShowHint(), c.shows);
         std::vector<sStepRequest> expected;
         if (c.shows)
-            expected.push_back({stepId(eTutorialStep::CatapultReminder), eTutorialTipKind::Arrow, &subject, true,
+            expected.push_back({stepId(eTutorialStep::CatapultReminder), eTipKind::Arrow, &subject, true,
                                 subject.getPosition(), false});
         EXPECT_EQ(tutorial->shown, expected);
         // The reminder is shown directly, never requested.

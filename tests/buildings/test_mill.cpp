@@ -526,8 +526,8 @@ public:
     void tryStep(const sTutorialRequest& request) override
     {
         const int32_t stepId = ::stepId(request.step);
-        const eTutorialTipKind kind = request.kind;
-        steps.push_back(std::to_string(stepId) + (kind == eTutorialTipKind::Arrow ? " arrow" : " action"));
+        const eTipKind kind = request.kind;
+        steps.push_back(std::to_string(stepId) + (kind == eTipKind::Arrow ? " arrow" : " action"));
     }
     bool isAllowedTarget(const Engine::cView*) const override { return true; }
     bool isCurrentTipTarget(const Engine::cView*) const override { return false; }
@@ -589,7 +589,7 @@ TEST_F(MillTest, AClickOnAFullMillAsksOnceForTheUnloadStep)
         std::vector<rwtest::sStepRequest> expected;
         if (c.asks) {
             const Vector2 at = target.getPosition();
-            expected = {rwtest::sStepRequest{13, eTutorialTipKind::Action, target.getUnloadButton(), true,
+            expected = {rwtest::sStepRequest{13, eTipKind::Action, target.getUnloadButton(), true,
                                              Vector2{at.x - 70.0f, at.y}, false}};
         }
         EXPECT_EQ(tutorial.requestsFor(13), expected);

@@ -118,7 +118,7 @@ TEST_F(StartPointBridgeTest, ItAsksForTheScrollingStepFromItsCaravanToTheScreens
     start.update();
     const Engine::iRenderDevice* device = Engine::getRenderDevice();
     ASSERT_NE(device, nullptr);
-    const rwtest::sStepRequest expected{55, eTutorialTipKind::Action, start.getCaravan(), true,
+    const rwtest::sStepRequest expected{55, eTipKind::Action, start.getCaravan(), true,
                                         Vector2{float(device->getWidth()) - 10.0f, float(device->getHeight()) / 2.0f},
                                         false};
     EXPECT_EQ(tutorial.requestsFor(55), std::vector<rwtest::sStepRequest>{expected});

@@ -28,7 +28,7 @@ TEST_F(WayPointStepTest, EveryWayPointAsksForTheRoadStepEveryFrame)
     std::set<const Engine::cView*> askers;
     for (const sStepRequest& r : requests) {
         askers.insert(r.target);
-        EXPECT_EQ(r.kind, eTutorialTipKind::Action);
+        EXPECT_EQ(r.kind, eTipKind::Action);
         EXPECT_TRUE(r.inLevel);
         EXPECT_EQ(r.point.x, 0.0f);
         EXPECT_EQ(r.point.y, 0.0f);

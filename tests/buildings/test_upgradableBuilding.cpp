@@ -218,9 +218,9 @@ public:
     void tryStep(const sTutorialRequest& request) override
     {
         const int32_t stepId = ::stepId(request.step);
-        const eTutorialTipKind kind = request.kind;
+        const eTipKind kind = request.kind;
         Engine::cView* const target = request.target;
-        steps.push_back(std::to_string(stepId) + (kind == eTutorialTipKind::Arrow ? " arrow on " : " on ")
+        steps.push_back(std::to_string(stepId) + (kind == eTipKind::Arrow ? " arrow on " : " on ")
                         + (dynamic_cast<TestShop*>(target) ? "the shop" : "the building"));
     }
     bool isAllowedTarget(const Engine::cView*) const override { return true; }

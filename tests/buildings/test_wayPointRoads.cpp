@@ -255,7 +255,7 @@ TEST_F(WayPointRoadTest, FromTheSecondFailedClickUnderABuildingTheTutorialPoints
         EXPECT_EQ(static_cast<int32_t>(tutorial.steps.size()), c.steps);
         for (const auto& step : tutorial.steps) {
             EXPECT_EQ(step.id, 56);
-            EXPECT_EQ(step.kind, eTutorialTipKind::Arrow);
+            EXPECT_EQ(step.kind, eTipKind::Arrow);
             EXPECT_EQ(step.target, &point);
         }
         point.cancelRoadPlan();

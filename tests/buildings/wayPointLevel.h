@@ -67,7 +67,7 @@ public:
     void tryStep(const sTutorialRequest& request) override
     {
         const int32_t step = ::stepId(request.step);
-        const eTutorialTipKind kind = request.kind;
+        const eTipKind kind = request.kind;
         Engine::cView* const target = request.target;
         steps.push_back({step, kind, target});
     }
@@ -80,7 +80,7 @@ public:
 
     struct Step {
         int32_t id;
-        eTutorialTipKind kind;
+        eTipKind kind;
         Engine::cView* target;
     };
     std::vector<Step> steps;

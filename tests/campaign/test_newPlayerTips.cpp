@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -104,8 +105,9 @@ INSTANTIATE_TEST_SUITE_P(Sample, FirstExitBridges, ::testing::Values(0, 1, 2),
 
 // On the first level the tip that asks for the road to the bridge says
 // what the road's own panel says and what the game does: a click on the
-// pale road from the end of the player's road lays it. The player reads
-// the tip, closes it and clicks the pale road: the men are sent to lay it.
+// pale road from the end of the player's road lays it, and the tip's plate
+// leaves that road in sight. The player reads the tip, closes it and
+// clicks the pale road: the men are sent to lay it.
 TEST_F(NewPlayerTips, TheFirstRoadsTipSaysAClickOnThePaleRoadLaysIt)
 {
     constexpr int32_t kEndOfTheRoad = 2;
@@ -122,6 +124,19 @@ TEST_F(NewPlayerTips, TheFirstRoadsTipSaysAClickOnThePaleRoadLaysIt)
     const cCommonHelpTip* tip = cTutorialManager::getInstance()->getCurrentTip();
     ASSERT_NE(tip, nullptr);
     ASSERT_TRUE(tickUntil([tip] { return tip->getFadeState() == Engine::eFadeState::None; }, 200));
+    // The plate stands beside the bridge and leaves the pale road in sight,
+    // from the end of the player's road to the bridge.
+    const Vector2 plate = tip->getPanel()->getPosition();
+    const Vector2 half{tip->getPanel()->getSize().x / 2.0f, tip->getPanel()->getSize().y / 2.0f};
+    const Vector2 from = screen().levelToScreen(level().getPoint(kEndOfTheRoad).position);
+    const Vector2 to = screen().levelToScreen(level().getPoint(bridge.getPoint()).position);
+    for (int i = 0; i <= 10; ++i) {
+        const float share = static_cast<float>(i) / 10.0f;
+        const Vector2 on{from.x + (to.x - from.x) * share, from.y + (to.y - from.y) * share};
+        EXPECT_FALSE(std::fabs(on.x - plate.x) <= half.x && std::fabs(on.y - plate.y) <= half.y)
+            << "the tip's plate, " << plate.x - half.x << "," << plate.y - half.y << " to " << plate.x + half.x
+            << "," << plate.y + half.y << ", hides the pale road at " << on.x << "," << on.y;
+    }
     // A copy: the button goes with the tip during the click's ticks.
     const Vector2 ok = tip->getOkButton()->getPosition();
     clickScreen(ok);

@@ -283,7 +283,7 @@ TEST_F(RoadGestureTest, AClickOnAPlanTheLevelCannotPayShowsTheLackAndTheTutorial
         ASSERT_EQ(static_cast<int>(tutorial.requests.size()), c.steps);
         for (const rwtest::sStepRequest& step : tutorial.requests) {
             EXPECT_EQ(step.step, stepId(eTutorialStep::RoadLacks));
-            EXPECT_EQ(step.kind, eTutorialTipKind::Arrow);
+            EXPECT_EQ(step.kind, eTipKind::Arrow);
             EXPECT_EQ(step.target, &wayPoint(2));
         }
         EXPECT_TRUE(gesture().showsPlanFrom(2)) << "the plan stays for another try";

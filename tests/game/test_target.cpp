@@ -29,7 +29,7 @@ public:
     void tryStep(const sTutorialRequest& request) override
     {
         const int32_t step = ::stepId(request.step);
-        const eTutorialTipKind kind = request.kind;
+        const eTipKind kind = request.kind;
         Engine::cView* const target = request.target;
         steps.push_back(std::to_string(step) + "/" + std::to_string(static_cast<int>(kind)) +
                         (target ? "" : " without target"));
@@ -177,6 +177,24 @@ TEST_F(TargetTest, TheViewsOfferTheirTutorialStepsAndCloseTipsOnThemselves)
     delete warehouse;
     endTick();
     EXPECT_EQ(tutorial.closed, 2);
+}
+
+// An owner leaving the level hides its tutorial mark first: the tip that
+// points at the target closes, and a tip pointing at anything else stays.
+TEST_F(TargetTest, HidingTheTutorialMarkClosesOnlyATipThatPointsAtTheTarget)
+{
+    start(kBothViews);
+    StepTutorial tutorial;
+    WarehouseTarget* warehouse = target(400.0f, 250.0f);
+    WarehouseTarget* other = target(200.0f, 250.0f);
+    tutorial.tipOn = other;
+    warehouse->hideTutorialMark();
+    EXPECT_EQ(tutorial.closed, 0) << "the tip on another target stays";
+    EXPECT_EQ(tutorial.tipOn, other);
+    tutorial.tipOn = warehouse;
+    warehouse->hideTutorialMark();
+    EXPECT_EQ(tutorial.closed, 1);
+    EXPECT_EQ(tutorial.tipOn, nullptr);
 }
 
 TEST_F(TargetTest, PressingTheButtonFiresTheAimingCatapultAtItsTarget)

@@ -117,7 +117,7 @@ class PanelTutorial final : public iTutorialManager {
 public:
     struct sStep {
         int32_t id;
-        eTutorialTipKind kind;
+        eTipKind kind;
         Engine::cView* target;
         bool operator==(const sStep&) const = default;
     };
@@ -125,7 +125,7 @@ public:
     void tryStep(const sTutorialRequest& request) override
     {
         const int32_t id = ::stepId(request.step);
-        const eTutorialTipKind kind = request.kind;
+        const eTipKind kind = request.kind;
         Engine::cView* const target = request.target;
         steps.push_back({id, kind, target});
     }
@@ -141,7 +141,7 @@ public:
     void setEnabled(bool) override {}
     bool showArrowTip(eTutorialStep step, Engine::cView* target, const Vector2&, bool) override
     {
-        arrows.push_back({::stepId(step), eTutorialTipKind::Arrow, target});
+        arrows.push_back({::stepId(step), eTipKind::Arrow, target});
         return true;
     }
 
@@ -805,7 +805,7 @@ TEST_F(ControlPanelTest, TheTutorialPointsAtTheCatapultWhileItCannotBeAfforded)
     PanelTutorial tutorial;
     tick();
     ASSERT_FALSE(m_panel->getCatapultButton()->isAffordable());
-    const PanelTutorial::sStep step{32, eTutorialTipKind::Arrow, m_panel->getCatapultButton()};
+    const PanelTutorial::sStep step{32, eTipKind::Arrow, m_panel->getCatapultButton()};
     std::vector<PanelTutorial::sStep> catapultSteps;
     for (const PanelTutorial::sStep& asked : tutorial.steps)
         if (asked.target == m_panel->getCatapultButton())
@@ -858,7 +858,7 @@ TEST_F(ControlPanelTest, EachBuyButtonAsksForItsStepWhileItCanBeUsed)
             button->update();
             std::vector<rwtest::sStepRequest> expected;
             if (step >= 0)
-                expected.push_back({step, eTutorialTipKind::Action, button, true, Vector2{0.0f, 0.0f}, false});
+                expected.push_back({step, eTipKind::Action, button, true, Vector2{0.0f, 0.0f}, false});
             EXPECT_EQ(tutorial.requests, expected);
             button->show();
             button->enable();

@@ -31,7 +31,7 @@ TEST_F(ShippedTipsTest, TheTipAtAClickThatCannotBeServedYetSaysTheRoadComesFirst
         SCOPED_TRACE(c.click);
         Engine::cPicture* target = targetAt(400.0f, 300.0f);
         for (int frame = 0; frame < framesFor(3.0f) && !tutorial().hasCurrentTip(); ++frame) {
-            request(c.step, eTutorialTipKind::Arrow, target);
+            request(c.step, eTipKind::Arrow, target);
             if (!tutorial().hasCurrentTip())
                 tick();
         }

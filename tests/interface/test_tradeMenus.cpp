@@ -57,7 +57,7 @@ public:
     void tryStep(const sTutorialRequest& request) override
     {
         const int32_t step = ::stepId(request.step);
-        const eTutorialTipKind kind = request.kind;
+        const eTipKind kind = request.kind;
         Engine::cView* const target = request.target;
         const bool inLevel = request.inLevel;
         steps.push_back({step, kind, target, inLevel});
@@ -71,7 +71,7 @@ public:
 
     struct sStep {
         int32_t id;
-        eTutorialTipKind kind;
+        eTipKind kind;
         Engine::cView* target;
         bool inLevel;
     };
@@ -264,7 +264,7 @@ TEST_F(TradeMenus, WhileATipPointsSomewhereContinueAndEscapeLeaveTheMenuOpen)
     bool asked = false;
     for (const auto& step : tutorial.steps)
         asked = asked
-             || (step.id == 41 && step.kind == eTutorialTipKind::Action && step.target == tutorial.target
+             || (step.id == 41 && step.kind == eTipKind::Action && step.target == tutorial.target
                  && !step.inLevel);
     EXPECT_TRUE(asked);
     // The order is the one thing the tip allows; the menu takes the tip

@@ -81,7 +81,7 @@ protected:
                 target = mark;
             }
             const bool action = step != eTutorialStep::FenceArrow;
-            request(step, action ? eTutorialTipKind::Action : eTutorialTipKind::Arrow, target);
+            request(step, action ? eTipKind::Action : eTipKind::Arrow, target);
             EXPECT_EQ(tutorial().hasCurrentTip(), step == own);
             if (tutorial().hasCurrentTip()) {
                 EXPECT_EQ(tutorial().getCurrentStep(), stepId(own));
@@ -125,7 +125,7 @@ TEST_F(TutorialConditions, OutOfTheModesEachOfTheseTipsShows)
         const bool action = step != eTutorialStep::FenceArrow;
         Engine::cView* target = action ? static_cast<Engine::cView*>(unitAt(400.0f, 300.0f))
                                        : static_cast<Engine::cView*>(targetAt(400.0f, 300.0f));
-        request(step, action ? eTutorialTipKind::Action : eTutorialTipKind::Arrow, target);
+        request(step, action ? eTipKind::Action : eTipKind::Arrow, target);
         EXPECT_EQ(tutorial().getCurrentStep(), stepId(step));
         if (tutorial().hasCurrentTip())
             pressOk();
@@ -356,7 +356,7 @@ TEST_F(TutorialConditions, TheMillStepsAreOverOnceItsMinersOrCarriersAreOnTheirW
             auto* goal = new rwtest::RecordingGoal(journal, "g", -1, c.goal);
             if (goalFirst)
                 level().getTransactionManager()->addGoal(goal);
-            request(c.step, eTutorialTipKind::Action, c.target);
+            request(c.step, eTipKind::Action, c.target);
             if (goalFirst) {
                 EXPECT_FALSE(tutorial().hasCurrentTip());
                 EXPECT_TRUE(tutorial().isStepDone(c.step)) << "over without being shown";

@@ -46,14 +46,14 @@ TEST_F(TutorialTest, ARefusedStepLeavesTheRoadThePlayerDrags)
     // Due, but its target is off the screen: refused, frame after frame.
     Engine::cPicture* offScreen = targetAt(900.0f, 300.0f);
     for (int frame = 0; frame < 5; ++frame) {
-        request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, offScreen);
+        request(eTutorialStep::FenceArrow, eTipKind::Arrow, offScreen);
         ASSERT_FALSE(tutorial().hasCurrentTip());
         tick();
     }
     EXPECT_NE(screen().getRoadGesture().getDraggedRoad(), nullptr) << "the road is still in the player's hand";
 
     // When the tip does show, the drag ends with it.
-    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, targetAt(400.0f, 300.0f));
+    request(eTutorialStep::FenceArrow, eTipKind::Arrow, targetAt(400.0f, 300.0f));
     EXPECT_TRUE(tutorial().hasCurrentTip());
     EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr);
     mouseUp();
@@ -67,7 +67,7 @@ TEST_F(TutorialTest, APressOnATipsOkReachesNothingBeneathIt)
 {
     rwtest::PlannedIdol* idol = unitAt(300.0f, 300.0f);
     idol->canStart = true;
-    request(eTutorialStep::IdolBuild, eTutorialTipKind::Action, idol);
+    request(eTutorialStep::IdolBuild, eTipKind::Action, idol);
     ASSERT_TRUE(tutorial().hasCurrentTip());
     letTipAppear();
     screen().setIdolPlacementMode(true);
@@ -88,7 +88,7 @@ TEST_F(TutorialTest, APressOnATipsOkReachesNothingBeneathIt)
 
     // Off a tip's panel the level's mouse stays free under a waiting tip.
     screen().setIdolPlacementMode(false);
-    request(eTutorialStep::CatapultBuild, eTutorialTipKind::Action, idol);
+    request(eTutorialStep::CatapultBuild, eTipKind::Action, idol);
     ASSERT_TRUE(tutorial().hasCurrentTip());
     moveMouse(700, 550);
     tick();
@@ -115,7 +115,7 @@ TEST_F(TutorialTest, APointingTipClosesTheLevelToTheMouseAndPausesItFromItsFirst
     moveMouse(200, 450);
     tick();
 
-    request(eTutorialStep::FenceArrow, eTutorialTipKind::Arrow, target);
+    request(eTutorialStep::FenceArrow, eTipKind::Arrow, target);
     ASSERT_TRUE(tutorial().hasCurrentTip());
     ASSERT_EQ(tutorial().getCurrentTip()->getFadeState(), Engine::eFadeState::FadingIn);
     EXPECT_TRUE(screen().isPaused()) << "the level runs on under a tip";

@@ -47,7 +47,7 @@ protected:
     {
         if (step < 0)
             return {};
-        return {sStepRequest{step, eTutorialTipKind::Action, target, false, Vector2{0.0f, 0.0f}, false}};
+        return {sStepRequest{step, eTipKind::Action, target, false, Vector2{0.0f, 0.0f}, false}};
     }
 };
 

@@ -167,7 +167,7 @@ protected:
         ok->getOnClick()(ok);
     }
 
-    void request(eTutorialStep step, eTutorialTipKind kind, Engine::cView* target, bool inLevel = true)
+    void request(eTutorialStep step, eTipKind kind, Engine::cView* target, bool inLevel = true)
     {
         tutorial().tryStep({.step = step, .kind = kind, .target = target, .inLevel = inLevel});
     }

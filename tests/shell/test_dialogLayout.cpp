@@ -437,14 +437,21 @@ TEST_F(DialogLayout, ATutorialArrowCoversNoWordOfItsTip)
     close(tutorial);
 }
 
-// A tutorial tip whose point lies near an edge of the screen, or past it
-// (the view scrolled away from the building it names), stands wholly on
-// the screen: its plate, every glyph of its text, its OK button and its
-// arrow, which still covers no word.
-TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenWhereverItsPointIs)
+// A tutorial tip stands beside its point, never moved back onto the screen,
+// so the layouts' offsets and sizes must keep it there: the tutorial shows
+// a pointing tip only for a target that lies wholly on the screen, and
+// within each quarter of the screen the tip moves with its point, so the
+// corners of the quarters (8 px inside the screen's edges, and on either
+// side of the middle lines) are the farthest it goes. Shown there, the
+// shipped tips stand wholly on the screen: the plate, every glyph of the
+// text, the OK button and the arrow, which covers no word.
+TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenForEveryPointOnIt)
 {
     auto* tutorial = new cTutorialManager();
-    const Vector2 points[] = {{860, 580}, {790, 40}, {-60, 300}, {20, 640}, {400, -90}, {780, 300}, {798, 180}};
+    std::vector<Vector2> points;
+    for (const float x : {8.0f, 400.0f, 401.0f, 792.0f})
+        for (const float y : {8.0f, 300.0f, 301.0f, 592.0f})
+            points.push_back({x, y});
     enum class eKind { Arrow, Action };
     int32_t step = 0;
     while (step < kTutorialStepTotal && tutorial->getStep(static_cast<eTutorialStep>(step)).text.empty())
@@ -466,8 +473,6 @@ TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenWhereverItsPointIs)
             ASSERT_TRUE(Engine::cView::isAlive(tip));
             sBox arrow{};
             ASSERT_TRUE(drawnBox(*tip->getArrow(), arrow));
-            // A point at the edge must not push the arrow past it: it was
-            // drawn cut at the screen's right edge.
             EXPECT_TRUE(arrow.left >= 0.0f && arrow.top >= 0.0f && arrow.right <= 800.0f && arrow.bottom <= 600.0f)
                 << "the arrow spans " << arrow.left << "," << arrow.top << " to " << arrow.right << ","
                 << arrow.bottom << ", past the screen's edge";

@@ -1091,7 +1091,7 @@ TEST_F(StrategicMap, TheNodesAskForTheirStepOutsideTheLevelAndALevelNodesClickFi
     const std::vector<rwtest::sStepRequest> asked = tutorial.requestsFor(54);
     ASSERT_FALSE(asked.empty());
     for (const rwtest::sStepRequest& request : asked) {
-        EXPECT_EQ(request.kind, eTutorialTipKind::Action);
+        EXPECT_EQ(request.kind, eTipKind::Action);
         EXPECT_FALSE(request.inLevel);
         EXPECT_FALSE(request.follow);
     }

@@ -39,7 +39,7 @@ inline const sFrameArt kFrames[] = {
     {"UI/Users/listPanel.png", 320, 340, {9, 9, 307, 325}},
     {"GameUI/Panel/tip.png", 200, 80, {5, 5, 195, 75}},
     {"GameUI/Strategic/tip.png", 160, 48, {4.5f, 4.5f, 155.5f, 43.5f}},
-    {"Tutorial/panel.png", 340, 180, {15, 15, 325, 165}},
+    {"Tutorial/panel.png", 280, 280, {15, 15, 265, 265}},
     {"Awards/panel.png", 420, 300, {24, 24, 388, 266}},
     {"Comics/paper.png", 800, 600, {25.5f, 25.5f, 774.5f, 574.5f}},
 };

@@ -20,7 +20,7 @@ namespace rwtest {
 
 struct sStepRequest {
     int32_t step = -1;
-    eTutorialTipKind kind = eTutorialTipKind::Common;
+    eTipKind kind = eTipKind::Common;
     const Engine::cView* target = nullptr;
     bool inLevel = true;
     Vector2 point{0.0f, 0.0f};
@@ -73,7 +73,7 @@ public:
     }
     bool showArrowTip(eTutorialStep step, Engine::cView* target, const Vector2& point, bool follow) override
     {
-        shown.push_back(sStepRequest{stepId(step), eTutorialTipKind::Arrow, target, true, point, follow});
+        shown.push_back(sStepRequest{stepId(step), eTipKind::Arrow, target, true, point, follow});
         tipTarget = target;
         tipShown = true;
         return true;

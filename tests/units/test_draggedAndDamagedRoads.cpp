@@ -66,7 +66,7 @@ public:
     void tryStep(const sTutorialRequest& request) override
     {
         const int32_t step = ::stepId(request.step);
-        const eTutorialTipKind kind = request.kind;
+        const eTipKind kind = request.kind;
         steps.emplace_back(step, kind);
         draggingWhenAsked = screen && screen->isDragging();
     }
@@ -77,7 +77,7 @@ public:
     bool isEnabled() const override { return true; }
     void setEnabled(bool) override {}
 
-    std::vector<std::pair<int32_t, eTutorialTipKind>> steps;
+    std::vector<std::pair<int32_t, eTipKind>> steps;
     const cTacticMap* screen = nullptr;
     bool draggingWhenAsked = true;
 };
@@ -446,7 +446,7 @@ TEST_F(RoadWorkTest, ABedTheLevelCannotRepairShowsTheLackAndTheTutorialPointsThe
     ASSERT_EQ(panel.lacks.size(), 1u);
     EXPECT_EQ(panel.lacks[0], goods(10, 0, 0, 0, 0)) << "the plan's whole price";
     ASSERT_EQ(tutorial.steps.size(), 1u);
-    EXPECT_EQ(tutorial.steps[0], std::make_pair(19, eTutorialTipKind::Arrow));
+    EXPECT_EQ(tutorial.steps[0], std::make_pair(19, eTipKind::Arrow));
     EXPECT_FALSE(tutorial.draggingWhenAsked);
     EXPECT_FALSE(road.isRepairStarted());
     EXPECT_TRUE(builds().empty());

@@ -344,7 +344,7 @@ TEST_F(EnemyManTest, AnEnemyAsksForTheArrowOfHisGoalAndTheArrowFollowsHim)
         e.update();
         std::vector<sStepRequest> expected;
         if (row.step >= 0)
-            expected.push_back({row.step, eTutorialTipKind::Arrow, &e, true, Vector2{0.0f, 0.0f}, true});
+            expected.push_back({row.step, eTipKind::Arrow, &e, true, Vector2{0.0f, 0.0f}, true});
         EXPECT_EQ(tutorial.requests, expected) << row.goalType;
     }
 }
