@@ -69,9 +69,8 @@ public:
     void loadTip(const Engine::iXmlNode& ownerNode);
 
     // Puts every widget beside the owner, toward the screen centre,
-    // wherever that brings it, and gives the frame the look of the corner
-    // that points at the owner. What shows is stacked in rows that never
-    // touch, and the frame is as tall as they are (see arrange).
+    // wherever that brings it, each at its loaded place and depth, and
+    // gives the frame the look of the corner that points at the owner.
     void placeTip();
     // Hides the owner, then every widget.
     void hideTipWidgets();
@@ -139,22 +138,6 @@ public:
 private:
     void createParts();
     void addWidget(Engine::cControl* widget);
-    // A panel's texts are of any length and its lists come and go, so the
-    // loaded places only give the order of its rows: what draws something
-    // is stacked from the frame's top, each row clear of the one above it
-    // (a label and its numbers, loaded at one height, stay one row), and
-    // the frame grows or shrinks to hold them, its edge nearer the owner
-    // staying where it was loaded. A panel without a sized frame keeps its
-    // loaded places.
-    void arrange();
-    // A row is laid out around its place, so its left end moves with the
-    // number of its entries: words that end where the row begins (a
-    // right-aligned "Texts" line that names the row's lists) stand that
-    // far left of its first icon, whatever the row shows.
-    void placeRowLabels();
-    // Where the widget draws, above and below its position; false when it
-    // draws nothing now.
-    bool contentSpan(Engine::cControl& widget, float& top, float& bottom);
     // Clears the hint's marks: the next fill shows everything again.
     void forgetHint();
     bool isUnderCursor() const;
@@ -173,38 +156,9 @@ private:
     // Per widget: its loaded place relative to the panel's reference point,
     // and its depth.
     std::vector<Vector3> m_widgetPlaces;
-    // Per widget: where the last arrangement put it, relative to the
-    // panel's reference point.
-    std::vector<Vector2> m_shownPlaces;
-    Vector2 m_frameSize{0.0f, 0.0f};
-    // What the requirement hint put away: it draws nothing until the next
-    // showing.
-    std::vector<Engine::cControl*> m_putAway;
     // Widgets of "Texts", "Pics" and "MultiTexts": made by the load, so a
     // second load removes them.
     std::vector<Engine::cControl*> m_extraWidgets;
-    // A "Texts" line that names a row of lists ("ShownWith": any of Cargo,
-    // Price, PriceListExt, PriceText) and would stand alone while the row is
-    // empty; or that speaks of something else while a list shows, or
-    // while the price's own words name the row ("HiddenWith": the same
-    // names).
-    struct sRowLabel {
-        Engine::cTextLine* label = nullptr;
-        std::wstring text;
-        std::vector<cPriceList*> lists;
-        std::vector<cPriceList*> hiddenWith;
-        // "PriceText" among the HiddenWith names: the price's own words
-        // name the row while they say something.
-        Engine::cMultiText* hiddenText = nullptr;
-        // "PriceText" among the ShownWith names: while it says something.
-        Engine::cMultiText* shownText = nullptr;
-    };
-    std::vector<sRowLabel> m_rowLabels;
-    void bindRowLabels(const Engine::iXmlNode& group,
-                       const std::vector<std::pair<const wchar_t*, cPriceList*>>& loaded);
-    // Blanks each row label whose lists show nothing and gives the others
-    // their loaded words back.
-    void refreshRowLabels();
     float m_waitTime = 0.5f;
     float m_waitLeft = 0.0f;
     float m_alphaChangeTime = 0.1f;

@@ -661,6 +661,80 @@ std::wstring labelOf(const cTipPanel& panel, cIconText& entry)
     return L"";
 }
 
+// Whether `view` is `ancestor` or lies beneath it.
+bool within(const Engine::cView* view, const Engine::cView* ancestor)
+{
+    for (; view; view = view->getParent())
+        if (view == ancestor)
+            return true;
+    return false;
+}
+
+// The words a panel shows now, each followed by "|".
+std::wstring wordsOf(const cTipPanel& panel)
+{
+    std::wstring said;
+    for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
+        Engine::cControl* widget = panel.getWidget(i);
+        if (!widget || !widget->isVisible())
+            continue;
+        std::wstring text;
+        if (auto* line = dynamic_cast<Engine::cTextLine*>(widget))
+            text = line->getString();
+        if (auto* multi = dynamic_cast<Engine::cMultiText*>(widget))
+            text = multi->getString();
+        if (text.find_first_not_of(L' ') != std::wstring::npos)
+            said += text + L"|";
+    }
+    return said;
+}
+
+// Every line and icon a panel of the object draws stands clear of every
+// other and inside the frame's line.
+void expectPanelsTidy(Engine::cView& owner)
+{
+    std::vector<std::pair<Engine::cControl*, sBox>> frames;
+    eachDrawnControl(owner, [&](Engine::cControl& control) {
+        if (const sFrameArt* art = frameArt(control))
+            frames.emplace_back(&control, insideOf(control, *art));
+    });
+    ASSERT_FALSE(frames.empty()) << "no frame found";
+    for (const auto& framed : frames) {
+        Engine::cControl* const frame = framed.first;
+        const sBox inside = framed.second;
+        std::vector<std::pair<Engine::cControl*, sBox>> parts;
+        eachDrawnControl(owner, [&](Engine::cControl& control) {
+            sBox box{};
+            if (frameArt(control) || control.getDeep() <= frame->getDeep() || !drawnBox(control, box))
+                return;
+            const Vector2 size = frame->getSize();
+            const Vector2 at = frame->getPosition();
+            if (std::abs((box.left + box.right) / 2 - at.x) > size.x / 2
+                || std::abs((box.top + box.bottom) / 2 - at.y) > size.y / 2)
+                return;
+            parts.emplace_back(&control, box);
+        });
+        ASSERT_FALSE(parts.empty()) << "an empty frame";
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const auto& [part, box] = parts[i];
+            EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right && box.top >= inside.top
+                        && box.bottom <= inside.bottom)
+                << describe(*part) << " spans " << box.left << "," << box.top << " to " << box.right << ","
+                << box.bottom << " across the frame's line, inside " << inside.left << "," << inside.top << " to "
+                << inside.right << "," << inside.bottom;
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                const auto& [other, otherBox] = parts[j];
+                if (within(part, other) || within(other, part))
+                    continue;
+                EXPECT_TRUE(apart(box, otherBox))
+                    << describe(*part) << " (" << box.left << "," << box.top << " to " << box.right << ","
+                    << box.bottom << ") lies on " << describe(*other) << " (" << otherBox.left << ","
+                    << otherBox.top << " to " << otherBox.right << "," << otherBox.bottom << ")";
+            }
+        }
+    }
+}
+
 // A mill's panel says what its numbers count: beside what it makes each
 // round, and beside what it needs (to build it, men included), words that
 // say so, inside the panel's frame.
@@ -716,12 +790,13 @@ TEST_F(SamplePanelsTest, EveryNumberOnAMillsPanelHasWordsBesideIt)
     }
 }
 
-// The words of a mill's panel name a row of numbers: while that row is
-// empty (a site out of the roads' reach makes nothing yet, a mill at work
-// asks for nothing) the words go with it rather than stand alone.
-TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
+// The words of a mill's panel are its layout's: in every state of the mill
+// both row words stand as loaded, whether their rows are empty (a site out
+// of the roads' reach makes nothing yet, a mill at work asks for nothing)
+// or not, and the record's own words come as the mill gives them. Where a
+// row shows numbers, its word stands left of them on their row.
+TEST_F(SamplePanelsTest, AMillsPanelKeepsItsRowWordsAsLoadedWhateverItsRowsShow)
 {
-    // The game's words, as in play: the roads' price comes with its own.
     const auto strings = std::make_unique<cGameStrings>();
     struct Case {
         const char* what;
@@ -729,16 +804,13 @@ TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
         bool connected;
         // The plan for level 1, held; -1 for none.
         int32_t plan;
-        const wchar_t* label;
-        bool shown;
+        bool made;
+        bool priced;
+        std::wstring priceText;
     } const cases[] = {
-        {"a site out of reach makes nothing yet", 0, false, -1, L"Level:", false},
-        // The roads' price has words of its own above it: "Needs:" beside
-        // it would read as the mill's price.
-        {"a site out of reach says the roads need its numbers, not the mill", 0, false, -1, L"Needs:", false},
-        {"a mill at work makes its round", 1, true, -1, L"Level:", true},
-        {"a mill at work asks for nothing", 1, true, -1, L"Needs:", false},
-        {"a site in reach with its plan needs its price", 0, true, 16, L"Needs:", true},
+        {"a site out of reach makes nothing yet", 0, false, -1, false, true, strings->getString("road")},
+        {"a mill at work makes its round and asks for nothing", 1, true, -1, true, false, L" "},
+        {"a site in reach with its plan needs its price", 0, true, 16, true, true, L" "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -756,22 +828,23 @@ TEST_F(SamplePanelsTest, NoWordsOnAMillsPanelStandWithoutTheirNumbers)
         ASSERT_TRUE(restOn(mill->getPosition() + Vector2{0.0f, 10.0f}, panel));
         tick();
 
-        bool labelSeen = false;
-        for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
-            auto* text = dynamic_cast<Engine::cTextLine*>(panel.getWidget(i));
-            if (text && text->isVisible() && text->getString() == c.label)
-                labelSeen = true;
-        }
-        EXPECT_EQ(labelSeen, c.shown) << "\"" << std::string(c.label, c.label + std::wcslen(c.label)) << "\"" ;
-        // Whatever words are shown, each has its numbers beside it.
-        int32_t numbers = 0;
-        for (const cPriceList* list : {panel.getCargoList(), panel.getPriceList(), panel.getPriceListExt()})
+        // The two row words, as the layout loads them, in its order.
+        const wchar_t* const words[] = {L"Level", L"Price"};
+        int32_t seen = 0;
+        for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i)
+            if (auto* text = dynamic_cast<Engine::cTextLine*>(panel.getWidget(i)); text && text->isVisible()) {
+                ASSERT_LT(seen, 2) << "a third row word";
+                EXPECT_EQ(text->getString(), words[seen]);
+                ++seen;
+            }
+        EXPECT_EQ(seen, 2);
+        EXPECT_EQ(panel.getCargoList()->countVisible() > 0, c.made);
+        EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
+        EXPECT_EQ(panel.getPriceText()->getString(), c.priceText);
+        for (const cPriceList* list : {panel.getCargoList(), panel.getPriceList()})
             for (int32_t i = 0; i < list->getCount(); ++i)
                 if (cIconText* entry = list->getEntry(i); entry && entry->isVisible())
-                    ++numbers;
-        if (c.shown) {
-            EXPECT_GE(numbers, 1);
-        }
+                    EXPECT_EQ(labelOf(panel, *entry), list == panel.getCargoList() ? words[0] : words[1]);
         endCase();
     }
 }
@@ -822,19 +895,22 @@ TEST_F(SamplePanelsTest, AMillBeingBuiltKeepsNoRoadsWordsFromBeforeItWasReached)
     endCase();
 }
 
-// The warehouse's panel promises no numbers it does not show: out of the
-// roads' reach it gives the roads' price, and only once built and reached
-// does it show its stored goods against its room, with words that say so.
-TEST_F(SamplePanelsTest, TheWarehousesPanelShowsStoredOverRoomOnlyWithTheNumbers)
+// The warehouse's panel says under its caption how its figures read, in
+// words that stand without them: out of the roads' reach its price line
+// gives the roads' words over their price, and only once built and reached
+// does that line give its stored goods against its room.
+TEST_F(SamplePanelsTest, TheWarehousesPanelSaysHowItsFiguresReadAndShowsThemOnceBuiltAndReached)
 {
+    const auto strings = std::make_unique<cGameStrings>();
     struct Case {
         const char* what;
         int32_t level;
         bool connected;
-        const wchar_t* numbers;
+        std::wstring priceText;
+        bool priced;
     } const cases[] = {
-        {"a site out of reach", 0, false, nullptr},
-        {"a built warehouse in reach", 1, true, L"7/40"},
+        {"a site out of reach", 0, false, strings->getString("road"), true},
+        {"a built warehouse in reach", 1, true, L"7/40", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -851,27 +927,12 @@ TEST_F(SamplePanelsTest, TheWarehousesPanelShowsStoredOverRoomOnlyWithTheNumbers
         ASSERT_TRUE(restOn(warehouse->getPosition() + Vector2{0.0f, 10.0f}, panel));
         tick();
 
-        std::wstring said;
-        for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
-            Engine::cControl* widget = panel.getWidget(i);
-            if (!widget || !widget->isVisible())
-                continue;
-            if (auto* line = dynamic_cast<Engine::cTextLine*>(widget))
-                said += line->getString() + L"|";
-            if (auto* multi = dynamic_cast<Engine::cMultiText*>(widget))
-                said += multi->getString() + L"|";
-        }
-        std::wstring lower = said;
-        for (wchar_t& ch : lower)
-            ch = static_cast<wchar_t>(std::towlower(ch));
+        const std::wstring said = wordsOf(panel);
         const std::string shown(said.begin(), said.end());
-        if (c.numbers) {
-            EXPECT_NE(said.find(c.numbers), std::wstring::npos) << shown;
-            EXPECT_NE(lower.find(L"stored/room"), std::wstring::npos) << shown;
-        } else {
-            EXPECT_EQ(lower.find(L"room"), std::wstring::npos) << "words for numbers not shown: " << shown;
-            EXPECT_GE(panel.getPriceList()->countVisible(), 1) << shown;
-        }
+        EXPECT_NE(said.find(L"Holds your goods (stored / room)|"), std::wstring::npos) << shown;
+        EXPECT_EQ(panel.getPriceText()->getString(), c.priceText) << shown;
+        EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced) << shown;
+        expectPanelsTidy(*warehouse);
         endCase();
     }
 }
@@ -1139,92 +1200,11 @@ TEST_F(SamplePanelsTest, APanelSaysMoreThanItsPiecesNameOnTheFirstRest)
     }
 }
 
-// Whether `view` is `ancestor` or lies beneath it.
-bool within(const Engine::cView* view, const Engine::cView* ancestor)
-{
-    for (; view; view = view->getParent())
-        if (view == ancestor)
-            return true;
-    return false;
-}
-
-// The words a panel shows now, each followed by "|".
-std::wstring wordsOf(const cTipPanel& panel)
-{
-    std::wstring said;
-    for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
-        Engine::cControl* widget = panel.getWidget(i);
-        if (!widget || !widget->isVisible())
-            continue;
-        std::wstring text;
-        if (auto* line = dynamic_cast<Engine::cTextLine*>(widget))
-            text = line->getString();
-        if (auto* multi = dynamic_cast<Engine::cMultiText*>(widget))
-            text = multi->getString();
-        if (text.find_first_not_of(L' ') != std::wstring::npos)
-            said += text + L"|";
-    }
-    return said;
-}
-
-// Every line and icon a panel of the object draws stands clear of every
-// other and inside the frame's line, and the frame is no taller than what
-// it holds: no more than a margin above the first line and below the last.
-void expectPanelsTidy(Engine::cView& owner)
-{
-    constexpr float kMargin = 12.0f;
-    std::vector<std::pair<Engine::cControl*, sBox>> frames;
-    eachDrawnControl(owner, [&](Engine::cControl& control) {
-        if (const sFrameArt* art = frameArt(control))
-            frames.emplace_back(&control, insideOf(control, *art));
-    });
-    ASSERT_FALSE(frames.empty()) << "no frame found";
-    for (const auto& framed : frames) {
-        Engine::cControl* const frame = framed.first;
-        const sBox inside = framed.second;
-        std::vector<std::pair<Engine::cControl*, sBox>> parts;
-        eachDrawnControl(owner, [&](Engine::cControl& control) {
-            sBox box{};
-            if (frameArt(control) || control.getDeep() <= frame->getDeep() || !drawnBox(control, box))
-                return;
-            const Vector2 size = frame->getSize();
-            const Vector2 at = frame->getPosition();
-            if (std::abs((box.left + box.right) / 2 - at.x) > size.x / 2
-                || std::abs((box.top + box.bottom) / 2 - at.y) > size.y / 2)
-                return;
-            parts.emplace_back(&control, box);
-        });
-        ASSERT_FALSE(parts.empty()) << "an empty frame";
-        sBox held = parts.front().second;
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            const auto& [part, box] = parts[i];
-            held = {std::min(held.left, box.left), std::min(held.top, box.top), std::max(held.right, box.right),
-                    std::max(held.bottom, box.bottom)};
-            EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right && box.top >= inside.top
-                        && box.bottom <= inside.bottom)
-                << describe(*part) << " spans " << box.left << "," << box.top << " to " << box.right << ","
-                << box.bottom << " across the frame's line, inside " << inside.left << "," << inside.top << " to "
-                << inside.right << "," << inside.bottom;
-            for (std::size_t j = i + 1; j < parts.size(); ++j) {
-                const auto& [other, otherBox] = parts[j];
-                if (within(part, other) || within(other, part))
-                    continue;
-                EXPECT_TRUE(apart(box, otherBox))
-                    << describe(*part) << " (" << box.left << "," << box.top << " to " << box.right << ","
-                    << box.bottom << ") lies on " << describe(*other) << " (" << otherBox.left << ","
-                    << otherBox.top << " to " << otherBox.right << "," << otherBox.bottom << ")";
-            }
-        }
-        EXPECT_LE(held.top - inside.top, kMargin) << "an empty band above the first line";
-        EXPECT_LE(inside.bottom - held.bottom, kMargin) << "an empty band below the last line";
-    }
-}
-
 // The panels a newcomer meets on the first levels, in the states they meet
-// them: whatever a panel says, its lines and icons never lie on each other,
-// a label whose numbers are gone goes with them, and the box is as tall as
-// what it holds. Words above the roads' price say it is the roads'.
-TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTallerThanItNeeds)
+// them, each widget at its loaded place: whatever a panel says, its lines
+// and icons never lie on each other and stay inside its frame. Words above
+// the roads' price say it is the roads'.
+TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
 {
     const auto strings = std::make_unique<cGameStrings>();
     const std::wstring roads = strings->getString("road");
@@ -1304,8 +1284,8 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              cMill* mill = find<cMill>();
              return {mill, tipPanelOf(mill), Vector2{400.0f, 310.0f}};
          },
-         {L"Sawmill", roads},
-         {L"Needs:"}},
+         {L"Sawmill", roads, L"Price"},
+         {}},
         {"the unload badge over a sawmill at work",
          road(building(eLevelObjectType::WoodMill, 1)),
          [this]() -> Scene {
@@ -1344,8 +1324,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
          bed(building(eLevelObjectType::Warehouse, 0)),
          [this]() -> Scene {
              // The pointer on the site plans the road, a click orders it:
-             // the panel asks for no road any more, and no "Stored/room:"
-             // heads figures that are not there.
+             // the panel asks for no road any more.
              registerGameMakers();
              level().setProductCount(21, 1);
              level().updateGlobalResources(true);
@@ -1360,7 +1339,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              return {warehouse, panel, Vector2{400.0f, 310.0f}};
          },
          {L"Warehouse"},
-         {L"Stored/room:", roads}},
+         {roads}},
         {"a built warehouse with no plan for its next level",
          road(building(eLevelObjectType::Warehouse, 1)),
          [this]() -> Scene {
@@ -1370,7 +1349,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInAFrameNoTaller
              cWarehouse* warehouse = find<cWarehouse>();
              return {warehouse, tipPanelOf(warehouse), Vector2{400.0f, 310.0f}};
          },
-         {L"Warehouse", L"Stored/room:"},
+         {L"Warehouse", L"(stored / room)", L"0/"},
          {}},
         {"a catapult at its highest level",
          road(building(eLevelObjectType::PlayerCatapult, 3)),

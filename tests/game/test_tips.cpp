@@ -305,6 +305,76 @@ TEST_F(Tips, APanelStandsWhereItsOffsetPutsItEvenPastTheScreensEdges)
     }
 }
 
+// Whatever the records fill in, long or short lists, words or none, each
+// widget stands at its own loaded place from the panel's origin and at its
+// loaded depth, the frame keeps its loaded size, and every line keeps its
+// words: a label of the layout as loaded, a record's text as given, even
+// one that ends in a colon over empty lists.
+TEST_F(Tips, EveryWidgetStandsAtItsLoadedPlaceWhateverThePanelShows)
+{
+    const std::string tip =
+        R"(<Tip Offset="40,20"><Image size="360,124" deep="5"/><UpLeftImage/>)"
+        R"(<Texts><Label position="-150,42" deep="6" String="Needs:"/></Texts>)"
+        R"(<MultiTexts><Caption position="0,-46" size="200,22" String="Food mill"/></MultiTexts>)"
+        R"(<Cargo position="40,-4" deep="8" Offset="56,0">)" + entries(6) + R"(</Cargo>)"
+        R"(<CargoText position="0,-24" size="200,18"/>)"
+        R"(<Price position="50,42" deep="10" Offset="56,0">)" + entries(6) + R"(</Price>)"
+        R"(<PriceText position="0,22" size="200,18"/></Tip>)";
+    // Loaded places from the panel's origin, and depths, in the loader's
+    // order: frame, label, caption, cargo and its text, price and its text.
+    // A multi-line text takes no depth from its element.
+    const Vector3 places[] = {{0, 0, 5},   {-150, 42, 6}, {0, -46, 0},  {40, -4, 8},
+                              {0, -24, 0}, {50, 42, 10},  {0, 22, 0}};
+    struct Row {
+        const char* what;
+        int32_t cargoKinds;
+        int32_t priceKinds;
+        int32_t men;
+        std::wstring priceText;
+    };
+    const Row rows[] = {
+        {"nothing to show", 0, 0, 0, L""},
+        {"words over no price", 0, 0, 0, L"Roads to reach it:"},
+        {"one of each", 1, 1, 0, L" "},
+        {"every kind and the men", 5, 5, 3, L"Roads to reach it:"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        cTips<cBuyButton>& button = makeButton(tip);
+        sTipInfo cargo;
+        sTipInfo price;
+        for (int32_t kind = 0; kind < row.cargoKinds; ++kind)
+            cargo.m_amounts.amounts[static_cast<std::size_t>(kind)] = 12;
+        for (int32_t kind = 0; kind < row.priceKinds; ++kind)
+            price.m_amounts.amounts[static_cast<std::size_t>(kind)] = 20;
+        price.m_extraAmount = row.men;
+        price.m_text = row.priceText;
+        button.setCargoInfo(cargo);
+        button.setPriceInfo(price);
+        button.updateTip();
+        button.placeTip();
+        const cTipPanel& panel = button.tipPanel();
+        ASSERT_EQ(panel.getTipWidgetCount(), 7);
+        EXPECT_EQ(panel.getPriceList()->countVisible(), row.priceKinds + (row.men > 0 ? 1 : 0));
+        // Below and right of the screen's middle: the panel opens down
+        // and right of the button's middle (200, 150).
+        const Vector2 origin{240.0f, 170.0f};
+        for (int32_t i = 0; i < 7; ++i) {
+            const Engine::cControl* widget = panel.getWidget(i);
+            EXPECT_FLOAT_EQ(widget->getPosition().x, origin.x + places[i].x) << "widget " << i;
+            EXPECT_FLOAT_EQ(widget->getPosition().y, origin.y + places[i].y) << "widget " << i;
+            EXPECT_FLOAT_EQ(widget->getDeep(), places[i].z) << "widget " << i;
+        }
+        EXPECT_FLOAT_EQ(panel.getBackground()->getSize().x, 360.0f);
+        EXPECT_FLOAT_EQ(panel.getBackground()->getSize().y, 124.0f);
+        auto* label = dynamic_cast<Engine::cTextLine*>(panel.getWidget(1));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), L"Needs:");
+        if (!row.priceText.empty())
+            EXPECT_EQ(panel.getPriceText()->getString(), row.priceText);
+    }
+}
+
 TEST_F(Tips, TheCycleWaitsFadesInFollowsAndFadesOut)
 {
     // Frames of 30 ms: a fade step of 0.03 / 0.08 = 0.375, a wait of two

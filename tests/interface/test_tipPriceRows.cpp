@@ -1,12 +1,16 @@
-// The price rows of the data set's hover panels, as the build ships them:
-// every "Tip" under GameLogic and GameUI whose layout has a price row in a
-// line, filled with one to six amounts (the five goods and the men), draws
-// each icon and figure of the row inside its frame's line, and a row that
-// no label stands beside has its middle on the frame's middle. A row
-// whose entries are placed from the left of the row's place would put its
-// first icon on the frame's left line.
+// The data set's hover panels, as the build ships them. Every "Tip" under
+// GameLogic and GameUI whose layout has a price row in a line, filled with
+// one to six amounts (the five goods and the men), draws each icon and
+// figure of the row inside its frame's line, and a row that no label
+// stands beside has its middle on the frame's middle. A row whose entries
+// are placed from the left of the row's place would put its first icon on
+// the frame's left line. And every panel, its widgets at their loaded
+// places, keeps its words and each row as long as its owner fills it clear
+// of one another inside its frame.
+#include "engine/core/converters.h"
 #include "engine/core/xmlNode.h"
 #include "engine/ui/control.h"
+#include "engine/ui/multiText.h"
 #include "engine/ui/picture.h"
 #include "game/tips/tipIcons.h"
 #include "game/tips/tipPanel.h"
@@ -62,18 +66,6 @@ struct PricedTip {
     bool labelled = false;
 };
 
-bool hasWord(const std::wstring& words, const std::wstring& word)
-{
-    std::size_t at = 0;
-    while ((at = words.find(word, at)) != std::wstring::npos) {
-        const std::size_t end = at + word.size();
-        if ((at == 0 || words[at - 1] == L' ') && (end == words.size() || words[end] == L' '))
-            return true;
-        at = end;
-    }
-    return false;
-}
-
 void collectPricedTips(const std::shared_ptr<Engine::cXmlNode>& document, Engine::iXmlNode& element,
                        const std::string& where, std::vector<PricedTip>& found)
 {
@@ -84,12 +76,19 @@ void collectPricedTips(const std::shared_ptr<Engine::cXmlNode>& document, Engine
         price->getAttribute(compact, L"Compact");
         if (compact != L"1") {
             PricedTip priced{where, document, &element, false};
+            // A "Texts" line loaded at the row's height stands beside it.
+            std::wstring rowAt;
+            price->getAttribute(rowAt, L"position");
+            Vector2 row{0.0f, 0.0f};
+            Engine::parseVector2(row, rowAt);
             Engine::iXmlNode* texts = nullptr;
             if (tip->getChild("Texts", texts) && texts)
                 for (uint32_t i = 0; i < texts->getChildCount(); ++i) {
                     Engine::iXmlNode* line = nullptr;
-                    std::wstring shownWith;
-                    if (texts->getChildAt(i, line) && line && hasWord(line->getAttribute(shownWith, L"ShownWith"), L"Price"))
+                    std::wstring lineAt;
+                    Vector2 at{0.0f, 0.0f};
+                    if (texts->getChildAt(i, line) && line
+                        && Engine::parseVector2(at, line->getAttribute(lineAt, L"position")).y == row.y)
                         priced.labelled = true;
                 }
             found.push_back(priced);
@@ -222,6 +221,191 @@ TEST_F(TipPriceRowsTest, EveryPriceRowOfOneToSixEntriesLiesInsideItsFrameAndInIt
                 EXPECT_LE(std::abs((row.left + row.right) / 2.0f - middle), kCentred)
                     << "the row spans " << row.left << " to " << row.right << " in a frame from " << inside.left
                     << " to " << inside.right;
+            }
+        }
+    }
+}
+
+// A record that fills every list of a panel: `entries` amounts on the one
+// list asked for, nothing on the others.
+class FillingRecord final : public iExtendedInfoTip {
+public:
+    enum class eList { None, Cargo, Price, Ext };
+    void ask(eList list, int32_t entries, bool menEntry)
+    {
+        m_cargo = sTipInfo{};
+        m_price = sTipInfo{};
+        sTipInfo& record = list == eList::Cargo ? m_cargo : m_price;
+        if (list == eList::Ext) {
+            m_price.m_extAmounts.assign(static_cast<std::size_t>(entries), 1);
+            m_price.m_hasExtAmounts = true;
+            return;
+        }
+        if (list == eList::None)
+            return;
+        for (int32_t kind = 0; kind < std::min(entries, 5); ++kind)
+            record.m_amounts.amounts[static_cast<std::size_t>(kind)] = 20;
+        record.m_extraAmount = !menEntry ? -1 : entries > 5 ? 20 : 0;
+    }
+    void getCargoInfo(sTipInfo& info) override { info = m_cargo; }
+    void getPriceInfo(sTipInfo& info) override { info = m_price; }
+    bool isAvailable() override { return true; }
+
+private:
+    sTipInfo m_cargo;
+    sTipInfo m_price;
+};
+
+// Every element of the data set that carries a "Tip" with a frame.
+void collectTips(const std::shared_ptr<Engine::cXmlNode>& document, Engine::iXmlNode& element,
+                 const std::string& where, std::vector<PricedTip>& found)
+{
+    Engine::iXmlNode* tip = nullptr;
+    Engine::iXmlNode* image = nullptr;
+    if (element.getChild("Tip", tip) && tip && tip->getChild("Image", image) && image)
+        found.push_back({where, document, &element, false});
+    for (uint32_t i = 0; i < element.getChildCount(); ++i) {
+        Engine::iXmlNode* child = nullptr;
+        std::string name;
+        if (element.getChildAt(i, child, &name) && child && name != "Tip")
+            collectTips(document, *child, where + "/" + name, found);
+    }
+}
+
+std::vector<PricedTip> everyTipOfTheDataSet()
+{
+    std::vector<PricedTip> found;
+    std::vector<fs::path> files;
+    for (const char* folder : {"GameLogic", "GameUI"})
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(fs::path(RW_GAME_DATA) / folder))
+            if (entry.is_regular_file() && entry.path().extension() == ".xml")
+                files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        auto document = std::make_shared<Engine::cXmlNode>();
+        std::string error;
+        if (!document->parseText(text.data(), text.size(), error)) {
+            ADD_FAILURE() << file << ": " << error;
+            continue;
+        }
+        collectTips(document, *document, fs::relative(file, RW_GAME_DATA).string(), found);
+    }
+    return found;
+}
+
+// How many entries an owner's record shows at most on a list, where it is
+// fewer than the list holds: a mill counts the one kind it makes, on its
+// own panel and on its badge, the raiders' pieces show no goods, and the
+// control panel's buttons ask the prices of the game's data.
+int32_t longestRow(const std::string& where, FillingRecord::eList list, int32_t entries)
+{
+    using eList = FillingRecord::eList;
+    struct sShorter {
+        const char* where;
+        eList list;
+        int32_t most;
+    };
+    static const sShorter shorter[] = {
+        {"GameLogic/FoodMill.xml", eList::Cargo, 1},          {"GameLogic/IronMill.xml", eList::Cargo, 1},
+        {"GameLogic/StoneMill.xml", eList::Cargo, 1},         {"GameLogic/WoodMill.xml", eList::Cargo, 1},
+        {"GameLogic/FoodMill.xml/UnloadButton", eList::Cargo, 1},
+        {"GameLogic/IronMill.xml/UnloadButton", eList::Cargo, 1},
+        {"GameLogic/StoneMill.xml/UnloadButton", eList::Cargo, 1},
+        {"GameLogic/WoodMill.xml/UnloadButton", eList::Cargo, 1},
+        {"GameLogic/Bunker.xml", eList::Cargo, 0},            {"GameLogic/EnemyCatapult.xml", eList::Cargo, 0},
+        {"GameLogic/EnemyFence.xml", eList::Cargo, 0},        {"GameLogic/EnemyBridgeRoad.xml", eList::Cargo, 0},
+        // A man costs money; an idol and a catapult two goods and men.
+        {"GameUI/ControlPanel.xml/BuyManButton", eList::Price, 1},
+        {"GameUI/ControlPanel.xml/IdolButton", eList::Price, 3},
+        {"GameUI/ControlPanel.xml/CatapultButton", eList::Price, 3},
+    };
+    for (const sShorter& row : shorter)
+        if (where == row.where && list == row.list)
+            return std::min(entries, row.most);
+    return std::min(entries, 6);
+}
+
+bool within(const Engine::cView* view, const Engine::cView* ancestor)
+{
+    for (; view; view = view->getParent())
+        if (view == ancestor)
+            return true;
+    return false;
+}
+
+// Each panel at its loaded places: its words, and each of its rows as long
+// as its owner makes it, every line and icon inside the frame's line and
+// none on another. The record's own words are checked where a level shows
+// them, since which stand together depends on the owner's state.
+TEST_F(TipPriceRowsTest, EveryPanelKeepsEachRowItShowsClearOfItsWordsInsideItsFrame)
+{
+    using eList = FillingRecord::eList;
+    const std::vector<PricedTip> tips = everyTipOfTheDataSet();
+    ASSERT_GT(tips.size(), 40u) << "the data set's panels";
+    for (const PricedTip& tip : tips) {
+        for (eList list : {eList::None, eList::Cargo, eList::Price, eList::Ext}) {
+            for (int32_t entries = list == eList::None ? 0 : 1;; ++entries) {
+                auto owner = std::make_unique<Engine::cControl>(nullptr);
+                owner->setPosition(Vector2{240.0f, 200.0f});
+                owner->setSize(Vector2{40.0f, 32.0f});
+                owner->show();
+                FillingRecord record;
+                cTipPanel panel(*owner, &record);
+                panel.loadTip(*tip.owner);
+                cPriceList* filled = list == eList::Cargo ? panel.getCargoList()
+                                     : list == eList::Price ? panel.getPriceList()
+                                     : list == eList::Ext   ? panel.getPriceListExt()
+                                                            : nullptr;
+                if (filled && entries > longestRow(tip.where, list, filled->getCount()))
+                    break;
+                SCOPED_TRACE(tip.where + " with " + std::to_string(entries) + " entries on list "
+                             + std::to_string(static_cast<int>(list)));
+                record.ask(list, entries, filled && filled->getCount() > 5);
+                panel.updateTip();
+                for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
+                    panel.getWidget(i)->setAlpha(1.0f);
+                    panel.getWidget(i)->show();
+                    if (auto* multi = dynamic_cast<Engine::cMultiText*>(panel.getWidget(i)); multi && multi->isLayoutChanged())
+                        multi->rebuild();
+                }
+                panel.placeTip();
+                if (filled) {
+                    EXPECT_EQ(filled->countVisible(), entries);
+                }
+
+                Engine::cPicture* frame = panel.getBackground();
+                const rwtest::sFrameArt* art = rwtest::frameArt(*frame);
+                ASSERT_NE(art, nullptr) << "a panel without a frame the tests know";
+                const sBox inside = rwtest::insideOf(*frame, *art);
+                std::vector<std::pair<Engine::cControl*, sBox>> parts;
+                for (int32_t i = 1; i < panel.getTipWidgetCount(); ++i)
+                    rwtest::eachDrawnControl(*panel.getWidget(i), [&](Engine::cControl& part) {
+                        sBox box{};
+                        if (rwtest::drawnBox(part, box))
+                            parts.emplace_back(&part, box);
+                    });
+                for (std::size_t i = 0; i < parts.size(); ++i) {
+                    const auto& [part, box] = parts[i];
+                    EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right && box.top >= inside.top
+                                && box.bottom <= inside.bottom)
+                        << rwtest::describe(*part) << " spans " << box.left << "," << box.top << " to " << box.right
+                        << "," << box.bottom << ", the frame's line inside " << inside.left << "," << inside.top
+                        << " to " << inside.right << "," << inside.bottom;
+                    for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                        const auto& [other, otherBox] = parts[j];
+                        if (within(part, other) || within(other, part))
+                            continue;
+                        EXPECT_TRUE(rwtest::apart(box, otherBox))
+                            << rwtest::describe(*part) << " (" << box.left << "," << box.top << " to " << box.right
+                            << "," << box.bottom << ") lies on " << rwtest::describe(*other) << " ("
+                            << otherBox.left << "," << otherBox.top << " to " << otherBox.right << ","
+                            << otherBox.bottom << ")";
+                    }
+                }
+                if (!filled)
+                    break;
             }
         }
     }
