@@ -169,6 +169,7 @@ tResult iDeviceFactory::decodeJng(const uint8_t* data, uint32_t size, std::uniqu
         const platform::sImage canvas = onPowerOfTwoCanvas(image);
         result = makeTexture(canvas.width, canvas.height, PoolManaged, canvas.pixels.data(), texture);
     }
+    platform::freeData(image);
     // Both sizes refused: reported like every other texture failure.
     if (failed(result))
         reportD3DError(result, kCreateTexture);
