@@ -323,10 +323,9 @@ tResult cRenderDevice::makeTexture(uint32_t width, uint32_t height, uint32_t poo
     return width == 0 || height == 0 ? D3DERR_INVALIDCALL : D3DERR_OUTOFVIDEOMEMORY;
 }
 
-tResult cRenderDevice::createMeshBuffer(const void* data, uint32_t bytes, uint32_t pool,
-                                        std::unique_ptr<cMeshBuffer>& buffer)
+tResult cRenderDevice::makeBuffer(uint32_t bytes, uint32_t pool, std::unique_ptr<cMeshBuffer>& buffer)
 {
-    return cMeshBuffer::create(m_graphics, data, bytes, pool, buffer);
+    return cMeshBuffer::create(m_graphics, bytes, buffer);
 }
 
 void cRenderDevice::loadMask(const std::string& path, tHitMask& mask)

@@ -164,9 +164,6 @@ public:
     void addTextureMemory(uint32_t bytes) override { m_textureMemory += bytes; }
     void removeTextureMemory(uint32_t bytes) override { m_textureMemory -= bytes; }
     uint32_t getTextureMemory() const { return m_textureMemory; }
-    // On this device's graphics device.
-    tResult createMeshBuffer(const void* data, uint32_t bytes, uint32_t pool,
-                             std::unique_ptr<cMeshBuffer>& buffer) override;
 
     bool isFullscreen() const { return m_fullscreen; }
     bool isInFrame() const { return m_inFrame; }
@@ -195,6 +192,8 @@ protected:
     // for an empty size.
     tResult makeTexture(uint32_t width, uint32_t height, uint32_t pool, const uint8_t* pixels,
                         std::unique_ptr<cDeviceTexture>& texture) override;
+    // The pool is not used either: the driver places mesh stores too.
+    tResult makeBuffer(uint32_t bytes, uint32_t pool, std::unique_ptr<cMeshBuffer>& buffer) override;
     uint32_t makeVertexProgram(const std::string& source, std::string& reason) override
     {
         return m_graphics->createVertexProgram(source, reason);
