@@ -12,15 +12,15 @@ namespace {
 
 class cCheckingFactory final : public Engine::iDeviceFactory {
 public:
-    // Textures only: no mesh is loaded here.
-    Engine::tResult createMeshBuffer(const void*, uint32_t, uint32_t, std::unique_ptr<Engine::cMeshBuffer>&) override
-    {
-        return Engine::D3DERR_INVALIDCALL;
-    }
     void addTextureMemory(uint32_t) override {}
     void removeTextureMemory(uint32_t) override {}
 
 protected:
+    // Textures only: no mesh is loaded here.
+    Engine::tResult makeBuffer(uint32_t, uint32_t, std::unique_ptr<Engine::cMeshBuffer>&) override
+    {
+        return Engine::D3DERR_INVALIDCALL;
+    }
     Engine::tResult makeTexture(uint32_t width, uint32_t height, uint32_t, const uint8_t* pixels,
                                 std::unique_ptr<Engine::cDeviceTexture>&) override
     {

@@ -94,14 +94,10 @@ cApplication::cApplication(cApplicationDesc& desc, const sApplicationHost& host)
 
     if (desc.m_singleInstance && !m_className.empty()) {
         const platform::eInstanceLookup lookup = m_instanceLock.acquire(utf8FromWide(m_className));
-        if (lookup == platform::eInstanceLookup::another || lookup == platform::eInstanceLookup::busy) {
-            // A start that shows nothing looks like one that failed: the
-            // player who started the program again is told where it is.
-            const std::string line = alreadyRunningLine(desc, host.executablePath, lookup);
-            std::fprintf(stdout, "%s\n", line.c_str());
-            std::fflush(stdout);
+        // The lock's holder was asked to restore and raise its window (or
+        // takes no requests now): this start has nothing left to do.
+        if (lookup == platform::eInstanceLookup::another || lookup == platform::eInstanceLookup::busy)
             std::exit(0);
-        }
     }
 
     const std::string exeFolder = host.executablePath.substr(0, host.executablePath.rfind('/') + 1);
@@ -127,17 +123,6 @@ cApplication::cApplication(cApplicationDesc& desc, const sApplicationHost& host)
         m_soundManager = createService(eServiceSlot::soundManager, desc);
     m_core = std::make_unique<cCore>();
     m_localization = std::make_unique<cLocalization>();
-}
-
-std::string cApplication::alreadyRunningLine(const cApplicationDesc& desc, const std::string& executablePath,
-                                             platform::eInstanceLookup lookup)
-{
-    const std::string name = desc.m_programName && *desc.m_programName
-                                 ? std::string(desc.m_programName)
-                                 : executablePath.substr(executablePath.rfind('/') + 1);
-    if (lookup == platform::eInstanceLookup::busy)
-        return name + " is already running, but does not answer now; a message may be waiting in its window.";
-    return name + " is already running; its window has been brought to the front.";
 }
 
 std::wstring cApplication::classNameFor(const std::string& executablePath)

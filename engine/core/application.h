@@ -91,11 +91,6 @@ public:
     // The name that makes an instance: "vantor_" and the executable's file
     // name, lower-cased (ASCII); empty when the path has no file name.
     static std::wstring classNameFor(const std::string& executablePath);
-    // The line a start prints when another instance runs (another or busy):
-    // the program's name (the start parameters', else the executable's file
-    // name) and where its window is.
-    static std::string alreadyRunningLine(const cApplicationDesc& desc, const std::string& executablePath,
-                                          platform::eInstanceLookup lookup);
     const std::wstring& getClassName() const { return m_className; }
 
 private:

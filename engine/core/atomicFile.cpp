@@ -142,20 +142,18 @@ cAtomicFile::cAtomicFile(const std::string& target, bool create, std::function<v
             source = -1;
         }
         if (source < 0)
-            throw cFileOpenError("Can't open file \"" + target + "\".", std::strerror(error));
+            throw std::string("Can't open file \"" + target + "\".");
     }
     m_fd = createTemporary(target, m_temporary);
     bool copied = m_fd >= 0;
     if (copied && source >= 0)
         copied = copyInto(source, m_fd) && ::lseek(m_fd, 0, SEEK_SET) == 0;
-    // Taken before the clean-up below can change it.
-    const int failure = copied ? 0 : errno;
     if (source >= 0)
         ::close(source);
     if (!copied) {
         if (m_fd >= 0)
             removeTemporary();
-        throw cFileOpenError("Can't open file \"" + target + "\".", std::strerror(failure));
+        throw std::string("Can't open file \"" + target + "\".");
     }
 }
 

@@ -24,28 +24,14 @@
 
 namespace Engine {
 
-// A file that could not be opened for writing. It is thrown as the plain
-// narrow text of a failed open ("Can't open file \"<path>\"."), so every
-// handler of a thrown text takes it as such; beside it, the system's reason
-// (strerror of the failed call), which that text leaves out and a player
-// told of a failed save needs.
-class cFileOpenError : public std::string {
-public:
-    cFileOpenError(std::string text, std::string reason) : std::string(std::move(text)), m_reason(std::move(reason)) {}
-    const std::string& reason() const { return m_reason; }
-
-private:
-    std::string m_reason;
-};
-
 class cAtomicFile final : public iFile {
 public:
     // With `create` the new content starts empty (the target may be
     // missing); without it the target must exist and the stream starts as a
     // copy of it, positioned at the start. `onCommit` runs after the rename.
     // A temporary that cannot be made, or a missing target without
-    // `create`, throws "Can't open file \"<target>\"." as a plain narrow text
-    // (a cFileOpenError, which carries the system's reason too).
+    // `create`, throws "Can't open file \"<target>\"." as a plain narrow
+    // text (std::string), as a disk stream's failed open does.
     cAtomicFile(const std::string& target, bool create, std::function<void()> onCommit = {});
     ~cAtomicFile() override;
 

@@ -34,29 +34,10 @@ std::string savedDiskPath(const std::string& path)
     return utf8FromWide(fileSystem->getCommonPath()) + (served ? fileSystem->diskName(path) : lowerAscii(path));
 }
 
-namespace {
-
-// Why a save failed, for the player: the failure's text, and for a file
-// that could not even be opened, the system's reason, which the open's
-// text leaves out, and that nothing was written over. A failed write or
-// commit already says both.
-std::string saveFailureText()
-{
-    try {
-        throw;
-    } catch (const cFileOpenError& error) {
-        return error + " The system says: " + error.reason() + ". The previous file is unchanged.";
-    } catch (...) {
-        return currentExceptionText();
-    }
-}
-
-} // namespace
-
 void tellSaveFailed(const std::string& headline, const std::string& path) noexcept
 {
     try {
-        tellPlayer({headline, savedDiskPath(path), saveFailureText()});
+        tellPlayer({headline, savedDiskPath(path), currentExceptionText()});
     } catch (...) {
         logError(headline);
     }

@@ -34,8 +34,7 @@ std::string setAsideDamaged(const std::string& path);
 std::string savedDiskPath(const std::string& path);
 
 // Tells the player that a save of the path failed: the headline, then the
-// text of the exception being handled, with the system's reason when the
-// file could not be opened. Call it inside a catch clause only.
+// text of the exception being handled. Call it inside a catch clause only.
 void tellSaveFailed(const std::string& headline, const std::string& path) noexcept;
 // A save of the path succeeded: its next failure is told again.
 void noteSaved(const std::string& path) noexcept;

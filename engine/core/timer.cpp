@@ -43,11 +43,11 @@ void cTimer::step()
     const uint64_t startMs = m_timeMs;
     measureInterval();
 
-    const float sinceLoopFps = static_cast<float>((m_timeMs - m_lastLoopFpsMs) * 0.001);
+    const float sinceLoopFps = static_cast<float>((m_timeMs - m_lastLoopFpsTime) * 0.001);
     if (sinceLoopFps > 0.1f) {
         m_loopFps = static_cast<float>(m_loopCount) / sinceLoopFps;
         m_loopCount = 0;
-        m_lastLoopFpsMs = m_timeMs;
+        m_lastLoopFpsTime = m_timeMs;
     } else {
         ++m_loopCount;
     }

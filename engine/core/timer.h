@@ -62,7 +62,7 @@ private:
     float m_maxFps = 200.0f;
     float m_loopFps = 0;
     uint32_t m_loopCount = 0;
-    uint64_t m_lastLoopFpsMs = 0;
+    uint64_t m_lastLoopFpsTime = 0;
     bool m_drawFlag = true;
     float m_drawAccumulator = 0;
     float m_drawRate = 0;

@@ -52,6 +52,7 @@ void cAnimation::parse(const uint8_t* data, size_t size)
         throwUnexpectedEnd();
     m_bones.resize(count);
     m_pose.assign(count, identity());
+    m_done.assign(count, 0);
     for (sBone& bone : m_bones) {
         const uint32_t keys = reader.u32();
         bone.parent = reader.u32();
@@ -64,21 +65,19 @@ void cAnimation::parse(const uint8_t* data, size_t size)
         }
         reader.signature();
     }
-    orderBones();
+    checkParents();
 }
 
-void cAnimation::orderBones()
+void cAnimation::checkParents() const
 {
     const size_t count = m_bones.size();
-    enum eMark : uint8_t { unseen, onPath, placed };
+    enum eMark : uint8_t { unseen, onPath, checked };
     std::vector<uint8_t> marks(count, unseen);
     std::vector<uint32_t> path;
-    m_order.clear();
-    m_order.reserve(count);
     for (uint32_t first = 0; first < count; ++first) {
-        // Up the parents until a placed bone or a root, then place the
-        // path from the top down. No recursion: a chain may be long.
-        for (uint32_t bone = first; bone != noParent && marks[bone] != placed;) {
+        // Up the parents until a checked bone or a root. No recursion: a
+        // chain may be long.
+        for (uint32_t bone = first; bone != noParent && marks[bone] != checked;) {
             if (marks[bone] == onPath)
                 throwInvalidFormat();
             marks[bone] = onPath;
@@ -87,10 +86,8 @@ void cAnimation::orderBones()
             if (bone != noParent && bone >= count)
                 throwInvalidFormat();
         }
-        for (auto it = path.rbegin(); it != path.rend(); ++it) {
-            marks[*it] = placed;
-            m_order.push_back(*it);
-        }
+        for (uint32_t bone : path)
+            marks[bone] = checked;
         path.clear();
     }
 }
@@ -137,13 +134,11 @@ void cAnimation::sample(float time, const std::vector<Matrix4>* boneMatrices)
     }
     m_currentTime = t;
 
+    m_done.assign(m_bones.size(), 0);
     for (size_t i = 0; i < m_bones.size(); ++i)
         m_pose[i] = localMatrix(m_bones[i], t);
-    for (uint32_t bone : m_order) {
-        const uint32_t parent = m_bones[bone].parent;
-        if (parent != noParent)
-            multiplyInPlace(m_pose[bone], m_pose[parent]);
-    }
+    for (uint32_t bone = 0; bone < m_bones.size(); ++bone)
+        makeBoneAbsolute(bone);
     const size_t bound = std::min(m_bones.size(), boneMatrices->size());
     for (size_t i = 0; i < bound; ++i) {
         if (m_bones[i].keys.empty())
@@ -151,6 +146,25 @@ void cAnimation::sample(float time, const std::vector<Matrix4>* boneMatrices)
         Matrix4 inverse = (*boneMatrices)[i];
         invertMatrix(inverse);
         inverse.multiply(m_pose[i], m_pose[i]);
+    }
+}
+
+void cAnimation::makeBoneAbsolute(uint32_t bone)
+{
+    if (bone >= m_done.size())
+        return;
+    // The bone and its ancestors not yet done, then each made absolute from
+    // the top down, so that every parent is absolute before its child. No
+    // recursion: a chain may be long. The parents were checked at load, so
+    // the walk ends.
+    m_chain.clear();
+    for (uint32_t b = bone; b != noParent && !m_done[b]; b = m_bones[b].parent)
+        m_chain.push_back(b);
+    for (auto it = m_chain.rbegin(); it != m_chain.rend(); ++it) {
+        const uint32_t parent = m_bones[*it].parent;
+        if (parent != noParent)
+            multiplyInPlace(m_pose[*it], m_pose[parent]);
+        m_done[*it] = 1;
     }
 }
 

@@ -51,6 +51,11 @@ public:
     // matrices or at the (wrapped) time posed last: the pose is kept for
     // whoever asks at that time next, whatever mesh it draws.
     void sample(float time, const std::vector<Matrix4>* boneMatrices);
+    // Makes the bone's posed matrix absolute, once per sampling: unless it
+    // is done already, its parent is made absolute first and the bone's
+    // matrix is multiplied by the parent's; then it is done. A number past
+    // the bones does nothing.
+    void makeBoneAbsolute(uint32_t bone);
     // The pose of a bone; the identity for a number past the bones.
     const Matrix4& getBoneMatrix(uint32_t bone) const;
     const std::vector<Matrix4>& getPose() const { return m_pose; }
@@ -63,15 +68,19 @@ public:
 
 private:
     void parse(const uint8_t* data, size_t size);
-    // Bones in an order that puts every parent before its children; fails
-    // on a parent past the bones or a cycle.
-    void orderBones();
+    // Fails on a parent past the bones or a cycle, so that walking up the
+    // parents always ends.
+    void checkParents() const;
     Matrix4 localMatrix(const sBone& bone, float time) const;
 
     float m_currentTime = -1.0f;
     std::vector<Matrix4> m_pose;
     std::vector<sBone> m_bones;
-    std::vector<uint32_t> m_order;
+    // Per bone: made absolute in the current sampling.
+    std::vector<uint8_t> m_done;
+    // makeBoneAbsolute's walk up the parents, kept to spare an allocation
+    // per bone and sampling.
+    std::vector<uint32_t> m_chain;
     float m_length = 1.0f;
 };
 

@@ -6,11 +6,13 @@
 #include "engine/media/animation.h"
 #include "engine/media/bitmapFont.h"
 #include "engine/media/mesh.h"
+#include "engine/media/meshBuffer.h"
 #include "engine/media/textureResource.h"
 #include "engine/media/vertexShaderCode.h"
 #include "engine/media/vertexShaderResource.h"
 #include "engine/platform/image.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace Engine {
@@ -83,6 +85,34 @@ iDeviceFactory::~iDeviceFactory()
     if (cResourceManager* resources = getResourceManager())
         for (const sDeviceLoader& entry : kDeviceLoaders)
             resources->setLoader(entry.type, nullptr);
+}
+
+namespace {
+
+// A store of count items of `size` bytes, asked for with the pool fallback.
+template <class F>
+tResult createStore(uint64_t count, uint64_t size, uint32_t pool, std::unique_ptr<cMeshBuffer>& buffer, F&& make)
+{
+    buffer.reset();
+    const uint64_t bytes = count * size;
+    if (bytes > UINT32_MAX)
+        return D3DERR_INVALIDCALL;
+    return createWithPoolFallback(pool, [&](uint32_t p) { return make(static_cast<uint32_t>(bytes), p); });
+}
+
+} // namespace
+
+tResult iDeviceFactory::createIndexBuffer(uint32_t count, std::unique_ptr<cMeshBuffer>& buffer, uint32_t pool)
+{
+    return createStore(count, sizeof(uint16_t), pool, buffer,
+                       [&](uint32_t bytes, uint32_t p) { return makeBuffer(bytes, p, buffer); });
+}
+
+tResult iDeviceFactory::createVertexBuffer(uint32_t count, uint32_t size, uint32_t format,
+                                           std::unique_ptr<cMeshBuffer>& buffer, uint32_t pool)
+{
+    return createStore(count, size, pool, buffer,
+                       [&](uint32_t bytes, uint32_t p) { return makeBuffer(bytes, p, buffer); });
 }
 
 tResult iDeviceFactory::createVertexShader(const void* code, const uint32_t* size, uint32_t* shader,
@@ -169,6 +199,7 @@ tResult iDeviceFactory::decodeJng(const uint8_t* data, uint32_t size, std::uniqu
         const platform::sImage canvas = onPowerOfTwoCanvas(image);
         result = makeTexture(canvas.width, canvas.height, PoolManaged, canvas.pixels.data(), texture);
     }
+    platform::freeData(image);
     // Both sizes refused: reported like every other texture failure.
     if (failed(result))
         reportD3DError(result, kCreateTexture);

@@ -93,10 +93,16 @@ public:
     // Frees the program and sets the handle to 0.
     virtual tResult deleteVertexShader(uint32_t* shader);
 
-    // A static vertex or index store of a mesh, filled with the bytes, on
-    // the device's graphics device: cMeshBuffer::create there.
-    virtual tResult createMeshBuffer(const void* data, uint32_t bytes, uint32_t pool,
-                                     std::unique_ptr<cMeshBuffer>& buffer) = 0;
+    // A mesh's store of `count` 16-bit indices, and its store of `count`
+    // vertices of `size` bytes each in the vertex format `format` (the
+    // mesh's own, which its draws name), each asked for in the pool and,
+    // when the default pool is out of video memory, once more in the
+    // managed pool. The content is written afterwards (cMeshBuffer::write).
+    // Returns the last result, with `buffer` empty on failure; a store too
+    // large to count in bytes is D3DERR_INVALIDCALL.
+    virtual tResult createIndexBuffer(uint32_t count, std::unique_ptr<cMeshBuffer>& buffer, uint32_t pool);
+    virtual tResult createVertexBuffer(uint32_t count, uint32_t size, uint32_t format,
+                                       std::unique_ptr<cMeshBuffer>& buffer, uint32_t pool);
 
     // Whether the device makes textures of any size, so that pictures need
     // no canvas padded to powers of two.
@@ -117,6 +123,11 @@ protected:
     // for it) with `texture` left empty.
     virtual tResult makeTexture(uint32_t width, uint32_t height, uint32_t pool, const uint8_t* pixels,
                                 std::unique_ptr<cDeviceTexture>& texture) = 0;
+
+    // The device beneath: a mesh store of `bytes` bytes in the pool
+    // (cMeshBuffer::create on its graphics device). Returns D3D_OK, or the
+    // failure's code with `buffer` left empty.
+    virtual tResult makeBuffer(uint32_t bytes, uint32_t pool, std::unique_ptr<cMeshBuffer>& buffer) = 0;
 
     // The device beneath: a vertex program from its source (graphics.h,
     // createVertexProgram), or 0 with the reason; and freeing one. A device

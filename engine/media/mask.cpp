@@ -4,7 +4,23 @@
 #include "engine/core/fileSystem.h"
 #include "engine/media/deviceFactory.h"
 
+#include <algorithm>
+
 namespace Engine {
+
+bool hitMaskBitAt(const tHitMask& mask, float dx, float dy, float width, float height)
+{
+    if (mask.empty() || mask.front().empty())
+        return false;
+    const size_t columns = mask.size();
+    const size_t rows = mask.front().size();
+    const auto column = static_cast<size_t>(std::max(0.0f, static_cast<float>(columns - 1) * dx / width));
+    const auto row = static_cast<size_t>(std::max(0.0f, static_cast<float>(rows - 1) * dy / height));
+    // Columns of one image all have its height; the bounds only guard
+    // against rounding at the far edges.
+    const std::vector<bool>& bits = mask[std::min(column, columns - 1)];
+    return !bits.empty() && bits[std::min(row, bits.size() - 1)];
+}
 
 void hitMaskFromImage(const platform::sImage& image, tHitMask& mask)
 {

@@ -12,6 +12,12 @@ namespace Engine {
 
 using tHitMask = std::vector<std::vector<bool>>;
 
+// The bit of the mask at a place (dx, dy) of a width x height rectangle
+// that the mask covers, measured from its top left corner: the column and
+// row that place scales to, kept within the mask. False for a mask without
+// any pixel.
+bool hitMaskBitAt(const tHitMask& mask, float dx, float dy, float width, float height);
+
 // Sizes the mask to the image and sets the bit of every pixel with alpha.
 void hitMaskFromImage(const platform::sImage& image, tHitMask& mask);
 

@@ -28,14 +28,15 @@ void cMesh::load()
     if (!factory)
         throwError("The mesh \"" + getName() + "\" cannot be loaded before the render device exists.");
     std::unique_ptr<cMeshBuffer> vertices, indices;
-    const tResult indexResult =
-        factory->createMeshBuffer(m_data.indices.data(), m_data.indices.size(), PoolManaged, indices);
+    const tResult indexResult = factory->createIndexBuffer(3 * m_data.triangleCount, indices, PoolManaged);
     if (indexResult < 0)
         reportD3DError(indexResult, "CreateIndexBuffer(...)");
     const tResult vertexResult =
-        factory->createMeshBuffer(m_data.vertices.data(), m_data.vertices.size(), PoolManaged, vertices);
+        factory->createVertexBuffer(m_data.vertexCount, getVertexSize(), m_data.format, vertices, PoolManaged);
     if (vertexResult < 0)
         reportD3DError(vertexResult, "CreateVertexBuffer(...)");
+    vertices->write(m_data.vertices.data(), m_data.vertices.size());
+    indices->write(m_data.indices.data(), m_data.indices.size());
     m_vertexBuffer = std::move(vertices);
     m_indexBuffer = std::move(indices);
 }

@@ -1,20 +1,27 @@
 #include "engine/media/meshBuffer.h"
 
+#include <algorithm>
+
 namespace Engine {
 
-tResult cMeshBuffer::create(const std::shared_ptr<platform::iGraphics>& graphics, const void* data, uint32_t bytes,
-                            uint32_t pool, std::unique_ptr<cMeshBuffer>& buffer)
+tResult cMeshBuffer::create(const std::shared_ptr<platform::iGraphics>& graphics, uint32_t bytes,
+                            std::unique_ptr<cMeshBuffer>& buffer)
 {
     buffer.reset();
     if (!graphics || !graphics->getMeshGraphics())
         return D3DERR_INVALIDCALL;
-    return createWithPoolFallback(pool, [&](uint32_t) {
-        const platform::tBufferId id = graphics->getMeshGraphics()->createBuffer(data, bytes);
-        if (!id)
-            return D3DERR_OUTOFVIDEOMEMORY;
-        buffer.reset(new cMeshBuffer(graphics, id, bytes));
-        return D3D_OK;
-    });
+    const platform::tBufferId id = graphics->getMeshGraphics()->createBuffer(nullptr, bytes);
+    if (!id)
+        return D3DERR_OUTOFVIDEOMEMORY;
+    buffer.reset(new cMeshBuffer(graphics, id, bytes));
+    return D3D_OK;
+}
+
+void cMeshBuffer::write(const void* data, uint32_t bytes)
+{
+    if (std::shared_ptr<platform::iGraphics> graphics = m_graphics.lock())
+        if (platform::iMeshGraphics* meshes = graphics->getMeshGraphics())
+            meshes->writeBuffer(m_id, data, std::min(bytes, m_size));
 }
 
 cMeshBuffer::~cMeshBuffer()

@@ -13,15 +13,17 @@ namespace Engine {
 
 class cMeshBuffer {
 public:
-    // A store filled with the bytes on that graphics device, asked for in
-    // the pool and, when that pool is out of memory, once more in the
-    // managed pool (the graphics layer keeps no pools; the request is the
-    // same for every device).
-    // D3DERR_OUTOFVIDEOMEMORY when the device has no room for it, or
-    // D3DERR_INVALIDCALL when there is no device or it draws no meshes.
-    static tResult create(const std::shared_ptr<platform::iGraphics>& graphics, const void* data, uint32_t bytes,
-                          uint32_t pool, std::unique_ptr<cMeshBuffer>& buffer);
+    // A store of `bytes` bytes on that graphics device, its content given
+    // afterwards by write(). D3DERR_OUTOFVIDEOMEMORY when the device has no
+    // room for it, or D3DERR_INVALIDCALL when there is no device or it
+    // draws no meshes; `buffer` is then empty.
+    static tResult create(const std::shared_ptr<platform::iGraphics>& graphics, uint32_t bytes,
+                          std::unique_ptr<cMeshBuffer>& buffer);
     ~cMeshBuffer();
+
+    // Copies the bytes into the store from its start: as many as the store
+    // holds at most. Nothing happens when the device is gone.
+    void write(const void* data, uint32_t bytes);
 
     cMeshBuffer(const cMeshBuffer&) = delete;
     cMeshBuffer& operator=(const cMeshBuffer&) = delete;

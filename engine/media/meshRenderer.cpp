@@ -64,14 +64,21 @@ bool cMeshRenderer::prepare(sMeshRecord& record, const Matrix4& screenTransform,
     draw.matrices = m_matrices.front().m;
     draw.matrixCount = static_cast<uint32_t>(m_matrices.size());
 
+    setupMeshLighting(record, draw);
+    return true;
+}
+
+void cMeshRenderer::setupMeshLighting(const sMeshRecord& record, platform::sMeshDraw& draw) const
+{
     draw.lighting = record.lighting;
+    draw.lights = nullptr;
+    draw.lightCount = 0;
     if (record.lighting && record.lightTable < m_tables.size()) {
         const sLightTable& table = m_tables[record.lightTable];
         quantize(table.ambient, draw.ambient);
         draw.lights = table.lights.data();
         draw.lightCount = static_cast<uint32_t>(table.lights.size());
     }
-    return true;
 }
 
 uint32_t cMeshRenderer::draw(platform::iGraphics& graphics, sMeshRecord& record, const Matrix4& screenTransform)

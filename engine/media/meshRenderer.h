@@ -29,6 +29,12 @@ public:
     // nothing to draw (no mesh). The matrices stay valid until the next
     // call.
     bool prepare(sMeshRecord& record, const Matrix4& screenTransform, platform::sMeshDraw& draw);
+    // The light state of a record's draw: with the record's lighting on, the
+    // light table it names (its ambient colour as the 32-bit render state
+    // keeps it, and its lights), and none when the number is past the last
+    // table; with it off, lighting off and no lights. Depth and culling are
+    // the graphics layer's mesh draw's own.
+    void setupMeshLighting(const sMeshRecord& record, platform::sMeshDraw& draw) const;
     // Draws the record with the graphics layer's mesh program (a layer
     // without one draws nothing); returns the triangles drawn.
     uint32_t draw(platform::iGraphics& graphics, sMeshRecord& record, const Matrix4& screenTransform);

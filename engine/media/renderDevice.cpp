@@ -106,7 +106,9 @@ void cRenderDevice::create()
     m_batch.setMeshDrawer(&cRenderDevice::drawMeshRun, this);
     setupMode();
     m_graphics->showWindow();
+    createSpriteBuffers();
     initRenderState();
+    createSystemFont();
 }
 
 cRenderDevice::~cRenderDevice()
@@ -227,12 +229,36 @@ void cRenderDevice::initRenderState()
     m_graphics->setProjection(m_projection.m);
 }
 
+void cRenderDevice::createSpriteBuffers()
+{
+    m_batch.createBuffers();
+}
+
+void cRenderDevice::setSpriteCapacity(uint32_t capacity)
+{
+    m_batch.setCapacity(capacity);
+    createSpriteBuffers();
+}
+
+void cRenderDevice::createSystemFont()
+{
+    if (!m_systemFont)
+        m_systemFont = std::make_unique<cSystemFont>(*m_graphics);
+}
+
+void cRenderDevice::releaseSystemFont()
+{
+    m_systemFont.reset();
+}
+
 void cRenderDevice::resetDevice()
 {
     m_letterboxBuilt = false;
+    m_systemFont.reset();
     setupMode();
     initRenderState();
-    m_batch.setCapacity(m_batch.getCapacity());
+    createSystemFont();
+    createSpriteBuffers();
     m_modeChangeRequested = false;
     m_graphics->restoreWindow();
 }
@@ -286,7 +312,8 @@ void cRenderDevice::endFrame()
     m_triangleCount = 0;
     m_shownText = std::move(m_debugText);
     m_debugText.clear();
-    m_systemFont.draw(m_shownText, m_fontColor, m_width, m_height, m_states);
+    if (m_systemFont)
+        m_systemFont->draw(m_shownText, m_fontColor, m_width, m_height, m_states);
 
     m_inFrame = false;
     m_presented = false;
@@ -311,7 +338,14 @@ void cRenderDevice::drawMesh(sMeshRecord* record, uint32_t renderType)
 uint32_t cRenderDevice::drawMeshRun(platform::iGraphics& graphics, sMeshRecord& record, void* device)
 {
     auto* self = static_cast<cRenderDevice*>(device);
-    return self->m_meshes.draw(graphics, record, self->m_screenTransform);
+    const uint32_t triangles = self->m_meshes.draw(graphics, record, self->m_screenTransform);
+    self->restoreSpriteState();
+    return triangles;
+}
+
+void cRenderDevice::restoreSpriteState()
+{
+    m_states.set(eRenderState::magFilter, platform::eFilter::point);
 }
 
 tResult cRenderDevice::makeTexture(uint32_t width, uint32_t height, uint32_t pool, const uint8_t* pixels,
@@ -323,10 +357,9 @@ tResult cRenderDevice::makeTexture(uint32_t width, uint32_t height, uint32_t poo
     return width == 0 || height == 0 ? D3DERR_INVALIDCALL : D3DERR_OUTOFVIDEOMEMORY;
 }
 
-tResult cRenderDevice::createMeshBuffer(const void* data, uint32_t bytes, uint32_t pool,
-                                        std::unique_ptr<cMeshBuffer>& buffer)
+tResult cRenderDevice::makeBuffer(uint32_t bytes, uint32_t pool, std::unique_ptr<cMeshBuffer>& buffer)
 {
-    return cMeshBuffer::create(m_graphics, data, bytes, pool, buffer);
+    return cMeshBuffer::create(m_graphics, bytes, buffer);
 }
 
 void cRenderDevice::loadMask(const std::string& path, tHitMask& mask)

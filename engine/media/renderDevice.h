@@ -144,7 +144,8 @@ public:
     void requestModeChange(bool request) override { m_modeChangeRequested = request; }
     bool isModeChangeRequested() const override { return m_modeChangeRequested; }
     uint32_t getSpriteCapacity() const override { return m_batch.getCapacity(); }
-    void setSpriteCapacity(uint32_t capacity) override { m_batch.setCapacity(capacity); }
+    // Stores the capacity and makes the sprite arrays anew for it.
+    void setSpriteCapacity(uint32_t capacity) override;
     void saveScreenshot(const std::wstring& name, float x0, float y0, float x1, float y1) override;
     void drawMesh(sMeshRecord* record, uint32_t renderType) override;
     void drawSprite(const sSprite& sprite, const sSpriteTexture* texture, uint32_t renderType) override;
@@ -164,9 +165,13 @@ public:
     void addTextureMemory(uint32_t bytes) override { m_textureMemory += bytes; }
     void removeTextureMemory(uint32_t bytes) override { m_textureMemory -= bytes; }
     uint32_t getTextureMemory() const { return m_textureMemory; }
-    // On this device's graphics device.
-    tResult createMeshBuffer(const void* data, uint32_t bytes, uint32_t pool,
-                             std::unique_ptr<cMeshBuffer>& buffer) override;
+
+    // The system font, made when there is none (at creation and after each
+    // reset); releasing it drops it with what it had drawn, and frames then
+    // show their text nowhere until it is made again.
+    void createSystemFont();
+    void releaseSystemFont();
+    bool hasSystemFont() const { return m_systemFont != nullptr; }
 
     bool isFullscreen() const { return m_fullscreen; }
     bool isInFrame() const { return m_inFrame; }
@@ -195,6 +200,8 @@ protected:
     // for an empty size.
     tResult makeTexture(uint32_t width, uint32_t height, uint32_t pool, const uint8_t* pixels,
                         std::unique_ptr<cDeviceTexture>& texture) override;
+    // The pool is not used either: the driver places mesh stores too.
+    tResult makeBuffer(uint32_t bytes, uint32_t pool, std::unique_ptr<cMeshBuffer>& buffer) override;
     uint32_t makeVertexProgram(const std::string& source, std::string& reason) override
     {
         return m_graphics->createVertexProgram(source, reason);
@@ -207,12 +214,20 @@ private:
     bool windowFitsWorkArea();
     void setupMode();
     void initRenderState();
+    // The sprite batch's arrays made anew for the capacity: at creation,
+    // after each reset and when the capacity is set.
+    void createSpriteBuffers();
     void resetDevice();
     void measureFrameRate();
     std::wstring statisticsText() const;
     void saveConfiguration();
-    // The batch's drawer of mesh runs.
+    // The batch's drawer of mesh runs: the mesh, then the sprite state back.
     static uint32_t drawMeshRun(platform::iGraphics& graphics, sMeshRecord& record, void* device);
+    // The state sprites draw with after a mesh: point magnification (the
+    // one filter a sprite run's stencil pass keeps from the run before).
+    // Lighting, culling, depth and the sprite program the graphics layer's
+    // mesh draw puts back itself.
+    void restoreSpriteState();
 
     std::shared_ptr<platform::iGraphics> m_graphics;
     cRenderStates m_states;
@@ -230,7 +245,8 @@ private:
     std::array<platform::sGraphicsVertex, 12> m_letterbox{};
     std::wstring m_debugText;
     std::wstring m_shownText;
-    cSystemFont m_systemFont{*m_graphics};
+    // Null while released.
+    std::unique_ptr<cSystemFont> m_systemFont;
     uint32_t m_triangleCount = 0;
     bool m_showTriangles = false;
     bool m_showFps = false;

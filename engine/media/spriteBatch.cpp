@@ -48,15 +48,18 @@ void sSprite::releaseShader()
     vertexShader = nullptr;
 }
 
-cSpriteBatch::cSpriteBatch(uint32_t capacity) : m_capacity(0)
+cSpriteBatch::cSpriteBatch(uint32_t capacity) : m_capacity(capacity)
 {
-    setCapacity(capacity);
+    createBuffers();
 }
 
-void cSpriteBatch::setCapacity(uint32_t capacity)
+void cSpriteBatch::createBuffers()
 {
-    m_capacity = capacity;
-    const size_t reserved = std::min(capacity, maxReservedSprites);
+    if (!m_open) {
+        std::vector<platform::sGraphicsVertex>().swap(m_vertices);
+        std::vector<uint16_t>().swap(m_indices);
+    }
+    const size_t reserved = std::min(m_capacity, maxReservedSprites);
     m_vertices.reserve(4 * reserved);
     m_indices.reserve(6 * reserved);
 }

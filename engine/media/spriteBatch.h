@@ -130,12 +130,18 @@ public:
     // Vertex numbers that 16-bit indices reach.
     static constexpr uint32_t indexRange = 65536;
 
+    // With its arrays made for the capacity.
     explicit cSpriteBatch(uint32_t capacity = 1024);
 
-    // Sprites a frame is expected to hold: vertex room for 4 x capacity and
-    // index room for 6 x capacity is reserved.
+    // Sprites a frame is expected to hold; setting it leaves the arrays as
+    // they are until createBuffers().
     uint32_t getCapacity() const { return m_capacity; }
-    void setCapacity(uint32_t capacity);
+    void setCapacity(uint32_t capacity) { m_capacity = capacity; }
+    // Makes the frame's arrays anew for the capacity: the old ones' memory
+    // is given back and room for 4 x capacity vertices and 6 x capacity
+    // indices reserved. Between frames; in an open frame the queued sprites
+    // are kept and room is only added.
+    void createBuffers();
     void setPlacement(const sSpritePlacement& placement) { m_placement = placement; }
     // The device's view times projection; a run with a vertex shader gets
     // its transpose in constants 0 to 3, so that "m4x4 oPos, v0, c0" places

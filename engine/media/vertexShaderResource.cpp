@@ -3,6 +3,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/file.h"
 #include "engine/core/fileSystem.h"
+#include "engine/core/resourceManager.h"
 #include "engine/media/deviceFactory.h"
 
 #include <vector>
@@ -39,6 +40,11 @@ void cVertexShaderResource::load()
 std::unique_ptr<cResource> loadVertexShaderResource(const std::string& name)
 {
     return std::make_unique<cVertexShaderResource>(name);
+}
+
+cVertexShaderResource* getVertexShader(cResourceManager& resources, const std::string& path)
+{
+    return static_cast<cVertexShaderResource*>(resources.get(path, eResourceType::VertexShader));
 }
 
 } // namespace Engine

@@ -17,6 +17,8 @@
 
 namespace Engine {
 
+class cResourceManager;
+
 class cVertexShaderResource : public cResource {
 public:
     // Reads the file through the file system (its error for an unknown
@@ -40,5 +42,10 @@ private:
 
 // The resource manager's loader of kind 3.
 std::unique_ptr<cResource> loadVertexShaderResource(const std::string& name);
+
+// The resource manager's typed get of kind 3: the vertex shader of that
+// path, loaded on first use, with one more reference for the caller. Its
+// loader is the device factory's, installed while the render device lives.
+cVertexShaderResource* getVertexShader(cResourceManager& resources, const std::string& path);
 
 } // namespace Engine

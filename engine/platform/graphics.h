@@ -141,9 +141,12 @@ public:
     virtual ~iMeshGraphics() = default;
     // Bones a skinned draw can use; indices past it use the last one.
     virtual uint32_t maxBones() const = 0;
-    // A store of `bytes` bytes filled from `data`; 0 when the device has no
-    // room for it.
+    // A store of `bytes` bytes filled from `data` (null: content not yet
+    // given); 0 when the device has no room for it.
     virtual tBufferId createBuffer(const void* data, uint32_t bytes) = 0;
+    // Copies `bytes` bytes into the store from its start; the store holds
+    // at least that many.
+    virtual void writeBuffer(tBufferId buffer, const void* data, uint32_t bytes) = 0;
     virtual void deleteBuffer(tBufferId buffer) = 0;
     // Culls counter-clockwise triangles (as seen), tests and writes depth
     // (less or equal), then draws with the current texture, filters,

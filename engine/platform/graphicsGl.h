@@ -71,6 +71,7 @@ public:
     iMeshGraphics* getMeshGraphics() override { return this; }
     uint32_t maxBones() const override { return m_maxBones; }
     tBufferId createBuffer(const void* data, uint32_t bytes) override;
+    void writeBuffer(tBufferId buffer, const void* data, uint32_t bytes) override;
     void deleteBuffer(tBufferId buffer) override;
     void drawMesh(const sMeshDraw& draw) override;
 

@@ -232,6 +232,13 @@ tBufferId cGlGraphics::createBuffer(const void* data, uint32_t bytes)
     return buffer;
 }
 
+void cGlGraphics::writeBuffer(tBufferId buffer, const void* data, uint32_t bytes)
+{
+    gl.BindBuffer(GL_COPY_WRITE_BUFFER, buffer);
+    gl.BufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    gl.BindBuffer(GL_COPY_WRITE_BUFFER, 0);
+}
+
 void cGlGraphics::deleteBuffer(tBufferId buffer)
 {
     const GLuint name = buffer;

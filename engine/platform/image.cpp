@@ -142,6 +142,11 @@ uint32_t nextPowerOfTwo(uint32_t value)
     return result;
 }
 
+void freeData(sImage& image)
+{
+    std::vector<uint8_t>().swap(image.pixels);
+}
+
 bool hasJngSignature(const uint8_t* data, size_t size)
 {
     return data && size >= 4 && data[0] == 0x8B && data[1] == 'J' && data[2] == 'N' && data[3] == 'G';

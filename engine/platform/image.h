@@ -55,6 +55,11 @@ bool decodeTextureImage(const uint8_t* data, size_t size, sImage& canvas, uint32
 // 2^31 give 0.
 uint32_t nextPowerOfTwo(uint32_t value);
 
+// Gives the decoded pixels' buffer back at once, as soon as they were
+// copied where they are drawn from: pixels empty and their memory freed;
+// the width and height stay, as the image's size.
+void freeData(sImage& image);
+
 // The JNG signature's first four bytes, by which the device factory sends
 // data to the JNG decoder.
 bool hasJngSignature(const uint8_t* data, size_t size);

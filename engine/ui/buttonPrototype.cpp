@@ -130,7 +130,7 @@ void cButtonPrototype::registerUpdate()
     cPicture::registerUpdate();
     joinInput();
     // Hover is evaluated now rather than at the next movement.
-    onMouseMoveEvent(inputMouseWheel, 0, this);
+    mouseMoveListener(inputMouseWheel, 0, this);
     if (!hitTest(cursorPosition()))
         setButtonState(eButtonState::Normal);
 }
@@ -149,7 +149,7 @@ void cButtonPrototype::joinInput()
     if (cInputManager* input = getInputManager()) {
         input->addEventListener(inputMousePressed, onPressEvent, this);
         input->addEventListener(inputMouseReleased, onReleaseEvent, this);
-        input->addMouseMoveListener(onMouseMoveEvent, this);
+        input->addMouseMoveListener(mouseMoveListener, this);
     }
 }
 
@@ -159,7 +159,7 @@ void cButtonPrototype::leaveInput()
     if (cInputManager* input = getInputManager()) {
         input->removeEventListener(inputMousePressed, onPressEvent, this);
         input->removeEventListener(inputMouseReleased, onReleaseEvent, this);
-        input->removeMouseMoveListener(onMouseMoveEvent, this);
+        input->removeMouseMoveListener(mouseMoveListener, this);
     }
 }
 
@@ -239,7 +239,7 @@ void cButtonPrototype::onReleaseEvent(void* context)
         button->onMouseUp();
 }
 
-void cButtonPrototype::onMouseMoveEvent(uint32_t, int32_t, void* context)
+void cButtonPrototype::mouseMoveListener(uint32_t, int32_t, void* context)
 {
     auto* button = static_cast<cButtonPrototype*>(context);
     if (!button->m_listening)
@@ -285,9 +285,6 @@ bool cButtonPrototype::hitTest(const Vector2& point) const
         return isPointInside(point);
     if (!isPointInside(point))
         return false;
-    // A mask picture that gave no pixels has nothing to hit.
-    if (m_mask.empty() || m_mask.front().empty())
-        return false;
     const Vector2& position = getPosition();
     const Vector2& size = getSize();
     const float radians = getAngle() * std::numbers::pi_v<float> / 180.0f;
@@ -297,14 +294,7 @@ bool cButtonPrototype::hitTest(const Vector2& point) const
     const float qy = px * s + py * c + position.y;
     const float dx = qx - (position.x - size.x / 2.0f);
     const float dy = qy - (position.y - size.y / 2.0f);
-    const size_t columns = m_mask.size();
-    const size_t rows = m_mask.front().size();
-    const auto column = static_cast<size_t>(std::max(0.0f, static_cast<float>(columns - 1) * dx / size.x));
-    const auto row = static_cast<size_t>(std::max(0.0f, static_cast<float>(rows - 1) * dy / size.y));
-    // Columns of one image all have its height; the bounds only guard
-    // against rounding at the far edges of a turned button.
-    const std::vector<bool>& bits = m_mask[std::min(column, columns - 1)];
-    return !bits.empty() && bits[std::min(row, bits.size() - 1)];
+    return hitMaskBitAt(m_mask, dx, dy, size.x, size.y);
 }
 
 void cButtonPrototype::playClick()

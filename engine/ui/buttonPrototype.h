@@ -120,7 +120,7 @@ protected:
     static void onReleaseEvent(void* context);
 
 private:
-    static void onMouseMoveEvent(uint32_t code, int32_t value, void* context);
+    static void mouseMoveListener(uint32_t code, int32_t value, void* context);
     void joinInput();
     void leaveInput();
     void dropHover();

@@ -5,6 +5,7 @@
 #include "engine/ui/layoutKeys.h"
 #include "engine/ui/viewManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -200,6 +201,52 @@ bool cControl::isPointInside(const Vector2& point) const
     const float halfWidth = m_size.x / 2.0f;
     const float halfHeight = m_size.y / 2.0f;
     return -halfWidth <= d.x && d.x <= halfWidth && -halfHeight <= d.y && d.y <= halfHeight;
+}
+
+namespace {
+
+// The overlap of two spans along one axis, given by their centres and
+// sizes: at most the smaller size, 0 or below when they do not meet.
+float spanOverlap(float firstCentre, float firstSize, float secondCentre, float secondSize)
+{
+    const float overlap = (firstSize + secondSize) / 2.0f - std::fabs(firstCentre - secondCentre);
+    return std::min(overlap, std::min(firstSize, secondSize));
+}
+
+} // namespace
+
+bool cControl::masksOverlap(const cControl& first, const tHitMask* firstMask, const cControl& second,
+                            const tHitMask* secondMask)
+{
+    if (!firstMask && !secondMask)
+        return true;
+    if (!firstMask || !secondMask)
+        return false;
+    const Vector2& p1 = first.getPosition();
+    const Vector2& s1 = first.getSize();
+    const Vector2& p2 = second.getPosition();
+    const Vector2& s2 = second.getSize();
+    const float width = spanOverlap(p1.x, s1.x, p2.x, s2.x);
+    const float height = spanOverlap(p1.y, s1.y, p2.y, s2.y);
+    // Not a number where a size is none: they do not meet.
+    if (!(width >= 1.0f && height >= 1.0f) || !std::isfinite(width) || !std::isfinite(height))
+        return false;
+    const Vector2 corner1{p1.x - s1.x / 2.0f, p1.y - s1.y / 2.0f};
+    const Vector2 corner2{p2.x - s2.x / 2.0f, p2.y - s2.y / 2.0f};
+    const float left = std::max(corner1.x, corner2.x);
+    const float top = std::max(corner1.y, corner2.y);
+    const auto columns = static_cast<uint64_t>(width);
+    const auto rows = static_cast<uint64_t>(height);
+    for (uint64_t i = 0; i < columns; ++i) {
+        for (uint64_t j = 0; j < rows; ++j) {
+            const float x = left + static_cast<float>(i);
+            const float y = top + static_cast<float>(j);
+            if (hitMaskBitAt(*firstMask, x - corner1.x, y - corner1.y, s1.x, s1.y)
+                && hitMaskBitAt(*secondMask, x - corner2.x, y - corner2.y, s2.x, s2.y))
+                return true;
+        }
+    }
+    return false;
 }
 
 void cControl::invalidate(bool now)

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "engine/core/mathTypes.h"
+#include "engine/media/mask.h"
 #include "engine/media/meshRecord.h"
 #include "engine/media/spriteBatch.h"
 #include "engine/ui/rect.h"
@@ -145,6 +146,13 @@ public:
     virtual void setDeep(const float& deep);
     // In the turned rectangle, borders included.
     virtual bool isPointInside(const Vector2& point) const;
+    // Whether two controls' hit masks (buttonPrototype.h; null for none)
+    // meet: always when neither has a mask; otherwise when, at some whole
+    // unit of the overlap of their unturned rectangles, both masks have a
+    // set bit at that place of their own control. A control without a mask
+    // has no bit set, so beside one with a mask it meets nothing.
+    static bool masksOverlap(const cControl& first, const tHitMask* firstMask, const cControl& second,
+                             const tHitMask* secondMask);
     // A non-looping animation ran past its end (at each geometry update).
     virtual void onAnimationEnd() {}
     // The mesh record: the mesh, its animation at the control's time, the

@@ -120,6 +120,8 @@ public:
     static bool isAlive(const cView* view);
     // Own and inherited flags both set.
     bool isVisible() const { return m_visible && m_inheritedVisible; }
+    // The view's own Visible flag, whatever its parents show.
+    bool getOwnVisible() const { return m_visible; }
     bool isEnabled() const { return m_enabled && m_inheritedEnabled; }
     cView* getParent() const { return m_parent; }
     const cChildList& getChildren() const { return m_children; }

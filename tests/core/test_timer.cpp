@@ -58,6 +58,24 @@ TEST(Timer, EveryPassDrawsWhenTheLoopIsSlowerThanTheDrawRate)
     }
 }
 
+// The loop rate is measured once more than a tenth of a second has passed
+// since the last measurement: the passes counted since then, over that
+// time; the measuring pass itself is not counted.
+TEST(Timer, TheLoopRateCountsThePassesSinceItsLastMeasurement)
+{
+    ManualClock clock;
+    cTimer timer(clock, 5.0f, 200.0f);
+    runPasses(timer, clock, 3, 30);
+    EXPECT_EQ(timer.getLoopFps(), 0.0f) << "not measured within the first tenth of a second";
+    runPasses(timer, clock, 1, 30);
+    EXPECT_NEAR(timer.getLoopFps(), 3 / 0.12f, 1e-3f);
+    // Slower passes: one counted in the 0.12 s since that measurement.
+    runPasses(timer, clock, 1, 60);
+    EXPECT_NEAR(timer.getLoopFps(), 3 / 0.12f, 1e-3f);
+    runPasses(timer, clock, 1, 60);
+    EXPECT_NEAR(timer.getLoopFps(), 1 / 0.12f, 1e-3f);
+}
+
 TEST(Timer, ALatePassReportsTheLongestFrameAndDraws)
 {
     ManualClock clock;

@@ -173,6 +173,28 @@ TEST(AnimationPose, ParentsFirstThenTheBindInverse)
     expectNear(animation.getBoneMatrix(9), meshgen::identity(), "past the bones");
 }
 
+// A bone is made absolute once per sampling: its parents first, however
+// the bones are ordered in the file, and a second call finds it done.
+TEST(AnimationPose, ABoneIsMadeAbsoluteOnceAfterItsParents)
+{
+    // Bone 0 hangs off bone 2, which hangs off bone 1.
+    Engine::cAnimation animation = load(meshgen::animationFile(
+        1, {
+               {2, {{meshgen::translation(1, 0, 0), 0}}},
+               {root, {{meshgen::translation(0, 0, 5), 0}}},
+               {1, {{meshgen::translation(0, 3, 0), 0}}},
+           }));
+    const std::vector<Engine::Matrix4> binds;
+    animation.sample(0.0f, &binds);
+    expectNear(animation.getBoneMatrix(0), meshgen::translation(1, 3, 5), "bone 0 after its parents");
+    expectNear(animation.getBoneMatrix(2), meshgen::translation(0, 3, 5), "bone 2 after its parent");
+    for (uint32_t bone : {0u, 2u, 1u, 7u})
+        animation.makeBoneAbsolute(bone);
+    expectNear(animation.getBoneMatrix(0), meshgen::translation(1, 3, 5), "bone 0 done");
+    expectNear(animation.getBoneMatrix(2), meshgen::translation(0, 3, 5), "bone 2 done");
+    expectNear(animation.getBoneMatrix(1), meshgen::translation(0, 0, 5), "bone 1 done");
+}
+
 TEST(AnimationPose, SampledOnlyWithBindMatricesAndANewTime)
 {
     Engine::cAnimation animation = load(meshgen::benderAnimation());

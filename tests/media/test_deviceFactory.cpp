@@ -3,6 +3,7 @@
 // their own size on a device that takes any size), JNG
 // images with their power-of-two retry, and the failure texts.
 #include "engine/media/deviceFactory.h"
+#include "engine/media/meshBuffer.h"
 
 #include "engine/core/errors.h"
 #include "tests/core/test_fileSystemFixture.h"
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,6 +99,55 @@ TEST_F(DeviceFactory, OnlyTheDefaultPoolFallsBackOnceToTheManagedPool)
             EXPECT_EQ(pools, c.pools) << call << " pool " << c.pool;
         }
     }
+}
+
+// Mesh stores are sized by what they hold: 16-bit indices, vertices of the
+// given size. The default pool out of video memory is asked once more in
+// the managed pool; whatever remains is returned, never thrown.
+TEST_F(DeviceFactory, MeshStoresAreSizedByWhatTheyHoldAndFallBackFromTheDefaultPool)
+{
+    using Store = std::pair<uint32_t, uint32_t>;
+    struct Case {
+        const char* what;
+        uint32_t pool;
+        std::vector<tResult> refusals;
+        tResult result;
+        std::vector<uint32_t> pools;
+    };
+    const Case cases[] = {
+        {"made at once", PoolManaged, {}, Engine::D3D_OK, {PoolManaged}},
+        {"made in the managed pool", PoolDefault, {OutOfVideoMemory}, Engine::D3D_OK, {PoolDefault, PoolManaged}},
+        {"no room in either pool", PoolDefault, {OutOfVideoMemory, OutOfVideoMemory}, OutOfVideoMemory,
+         {PoolDefault, PoolManaged}},
+        {"no room in the managed pool", PoolManaged, {OutOfVideoMemory}, OutOfVideoMemory, {PoolManaged}},
+        {"refused otherwise", PoolDefault, {InvalidCall}, InvalidCall, {PoolDefault}},
+    };
+    for (const bool indices : {true, false}) {
+        const uint32_t bytes = indices ? 6 * 2 : 4 * 20;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(indices ? "indices, " : "vertices, ") + c.what);
+            factory.bufferRequests.clear();
+            factory.refusals.assign(c.refusals.begin(), c.refusals.end());
+            std::unique_ptr<Engine::cMeshBuffer> buffer;
+            const tResult result = indices ? factory.createIndexBuffer(6, buffer, c.pool)
+                                           : factory.createVertexBuffer(4, 20, 0x112, buffer, c.pool);
+            EXPECT_EQ(result, c.result);
+            std::vector<Store> expected;
+            for (uint32_t pool : c.pools)
+                expected.push_back({bytes, pool});
+            EXPECT_EQ(factory.bufferRequests, expected);
+            ASSERT_EQ(bool(buffer), c.result == Engine::D3D_OK);
+            if (buffer) {
+                EXPECT_EQ(buffer->getSize(), bytes);
+                EXPECT_EQ(factory.graphics->buffers.at(buffer->getId()).size(), bytes);
+            }
+        }
+    }
+    std::unique_ptr<Engine::cMeshBuffer> huge;
+    factory.bufferRequests.clear();
+    EXPECT_EQ(factory.createVertexBuffer(0x10000, 0x10000, 0x112, huge, PoolManaged), InvalidCall)
+        << "more bytes than a store can count";
+    EXPECT_TRUE(factory.bufferRequests.empty());
 }
 
 TEST_F(DeviceFactory, FileTextureIsThePowerOfTwoCanvasWithTheImageSizeInTheInformation)

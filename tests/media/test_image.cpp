@@ -288,6 +288,23 @@ TEST(ImageDecode, JngColourAndAlphaChannels)
         expectDecodes(c);
 }
 
+// The decoded pixels go as soon as they are freed; the size stays.
+TEST(ImageDecode, FreeingTheDataGivesThePixelsBackAndKeepsTheSize)
+{
+    const uint32_t w = 12, h = 10;
+    const std::string file = jngOf(w, h, pattern(w, h, true), rwtools::eJngAlpha::deflate, 90);
+    Engine::platform::sImage image;
+    std::string error;
+    ASSERT_TRUE(Engine::platform::decodeImage(reinterpret_cast<const uint8_t*>(file.data()), file.size(), image, error))
+        << error;
+    ASSERT_EQ(image.pixels.size(), size_t(w) * h * 4);
+    Engine::platform::freeData(image);
+    EXPECT_TRUE(image.pixels.empty());
+    EXPECT_EQ(image.pixels.capacity(), 0u) << "the memory is given back";
+    EXPECT_EQ(image.width, w);
+    EXPECT_EQ(image.height, h);
+}
+
 TEST(ImageDecode, JngAlphaDepthsAndEveryRowFilter)
 {
     const uint32_t w = 10, h = 5;

@@ -4,6 +4,7 @@
 #include "engine/media/animation.h"
 #include "engine/media/mesh.h"
 #include "engine/media/meshRecord.h"
+#include "engine/media/meshRenderer.h"
 #include "engine/media/vertexShaderResource.h"
 #include "tests/media/test_meshRecording.h"
 #include "tests/media/test_renderFixture.h"
@@ -11,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -137,6 +141,74 @@ TEST_F(MeshDrawTest, LightingFollowsEachRecord)
     EXPECT_FALSE(m_meshes->meshDraws[0].draw.skinned);
     // Linear filtering with 0x20, as sprites have it.
     EXPECT_NE(std::find(m_meshes->log.begin(), m_meshes->log.end(), "minFilter 1"), m_meshes->log.end());
+}
+
+// A lit record takes the light table it names: the table's lights and its
+// ambient colour as the 32-bit state keeps it; a number past the tables
+// lights with nothing; an unlit record has lighting off and no lights,
+// whatever the draw held before.
+TEST_F(MeshDrawTest, TheLightStateOfADrawComesFromTheRecordsTable)
+{
+    Engine::cMeshRenderer renderer;
+    Engine::sLightTable table;
+    table.lights.resize(2);
+    table.lights[1].type = 3;
+    table.ambient = {0.5f, 0.0f, 1.0f, 0.2f};
+    renderer.setLightTables({table});
+    const std::vector<Engine::sLightTable>& tables = renderer.getLightTables();
+
+    Engine::sMeshRecord lit, unlit, pastTables;
+    lit.lighting = pastTables.lighting = true;
+    pastTables.lightTable = 1;
+    Engine::platform::sMeshDraw draw;
+    renderer.setupMeshLighting(lit, draw);
+    EXPECT_TRUE(draw.lighting);
+    EXPECT_EQ(draw.lights, tables[0].lights.data());
+    EXPECT_EQ(draw.lightCount, 2u);
+    const float ambient[4] = {128.0f / 255.0f, 0.0f, 1.0f, 51.0f / 255.0f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(draw.ambient[i], ambient[i]) << "channel " << i;
+
+    renderer.setupMeshLighting(unlit, draw);
+    EXPECT_FALSE(draw.lighting);
+    EXPECT_EQ(draw.lights, nullptr);
+    EXPECT_EQ(draw.lightCount, 0u);
+
+    renderer.setupMeshLighting(lit, draw);
+    renderer.setupMeshLighting(pastTables, draw);
+    EXPECT_TRUE(draw.lighting);
+    EXPECT_EQ(draw.lights, nullptr);
+    EXPECT_EQ(draw.lightCount, 0u);
+}
+
+// After a mesh run, sprites magnify by point sampling again: a stencil pass,
+// which draws with the filters the run before left, keeps the mesh's linear
+// minification but not its magnification.
+TEST_F(MeshDrawTest, AfterAMeshRunSpritesMagnifyByPointAgain)
+{
+    start();
+    const std::string file = meshgen::benderMesh();
+    const std::unique_ptr<Engine::cMesh> mesh =
+        Engine::createMesh("b.mesh", reinterpret_cast<const uint8_t*>(file.data()), file.size());
+    Engine::sMeshRecord record;
+    record.mesh = mesh.get();
+    Engine::sSprite sprite;
+    sprite.x1 = sprite.x3 = 10;
+    sprite.y2 = sprite.y3 = 10;
+    m_device->beginFrame();
+    m_device->drawMesh(&record, 0x20);
+    m_device->drawSprite(sprite, nullptr, 0x4);
+    m_device->endFrame();
+    const std::vector<std::string>& log = m_meshes->log;
+    const auto meshDrawn = std::find(log.begin(), log.end(), "mesh 4 unlit");
+    ASSERT_NE(meshDrawn, log.end());
+    const auto stencilPass =
+        std::find_if(meshDrawn, log.end(), [](const std::string& line) { return line.starts_with("draw "); });
+    ASSERT_NE(stencilPass, log.end());
+    std::vector<std::string> filters;
+    std::copy_if(meshDrawn, stencilPass, std::back_inserter(filters),
+                 [](const std::string& line) { return line.find("Filter") != std::string::npos; });
+    EXPECT_EQ(filters, std::vector<std::string>{"magFilter 0"});
 }
 
 // The bytes are kept: unload and load work without the file; an empty file

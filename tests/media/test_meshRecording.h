@@ -28,9 +28,13 @@ public:
         if (refuseBuffers)
             return 0;
         const Engine::platform::tBufferId id = ++lastBuffer;
-        buffers[id] = std::string(static_cast<const char*>(data), bytes);
+        buffers[id] = data ? std::string(static_cast<const char*>(data), bytes) : std::string(bytes, '\0');
         log.push_back("buffer " + std::to_string(id) + " " + std::to_string(bytes));
         return id;
+    }
+    void writeBuffer(Engine::platform::tBufferId buffer, const void* data, uint32_t bytes) override
+    {
+        buffers.at(buffer).replace(0, bytes, static_cast<const char*>(data), bytes);
     }
     void deleteBuffer(Engine::platform::tBufferId buffer) override
     {

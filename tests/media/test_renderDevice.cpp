@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -313,6 +314,34 @@ TEST_F(RenderDeviceTest, ASizeBelowOnePixelKeepsTheSizeAndIsLogged)
                                  "sys/settings.xml: the value \"abc\" of \"graphics\"/\"height\" is not a number; it "
                                  "must be a number above 0, so 600 is used."})
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+}
+
+// The sprite arrays are made for the capacity at creation, anew when the
+// capacity is set (the old ones' memory given back) and after a reset.
+TEST_F(RenderDeviceTest, TheSpriteArraysAreMadeAnewForTheCapacity)
+{
+    startServices("", "reserve_sprite_count=\"10\"");
+    cRenderDevice& device = startRecordingDevice();
+    const auto room = [&] {
+        return std::pair{device.getBatch().getVertices().capacity(), device.getBatch().getIndices().capacity()};
+    };
+    EXPECT_EQ(room(), (std::pair<size_t, size_t>{40, 60}));
+    device.setSpriteCapacity(2000);
+    EXPECT_EQ(room(), (std::pair<size_t, size_t>{8000, 12000}));
+    device.setSpriteCapacity(10);
+    EXPECT_EQ(room(), (std::pair<size_t, size_t>{40, 60}));
+
+    // A frame of more sprites than that grows the arrays; a reset makes
+    // them anew for the capacity.
+    device.beginFrame();
+    for (int i = 0; i < 50; ++i)
+        device.drawSprite(Engine::sSprite(), nullptr, static_cast<uint32_t>(i % 2));
+    device.endFrame();
+    EXPECT_GE(room().first, 200u);
+    device.requestModeChange(true);
+    device.beginFrame();
+    EXPECT_EQ(room(), (std::pair<size_t, size_t>{40, 60}));
+    device.endFrame();
 }
 
 TEST_F(RenderDeviceTest, DestructionWritesTheModeBack)

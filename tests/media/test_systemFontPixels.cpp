@@ -127,6 +127,24 @@ TEST_F(SystemFontPixelsTest, TheFramesTextIsDrawnAtTheTopLeftInTheFontColour)
     }
 }
 
+// A released system font shows no text, though the frame's text is still
+// gathered; made again, it shows the text once more. Made while it exists,
+// it stays the one it is.
+TEST_F(SystemFontPixelsTest, AReleasedSystemFontShowsNoTextUntilItIsMadeAgain)
+{
+    startGl("back_color=\"0xff404040\" sys_font_color=\"0xffff0000\"", "width=\"40\" height=\"20\"");
+    const auto shown = [&] { return inkOf(frame([&] { m_device->setDebugText(L"W"); }, 40, 20)).pixels; };
+    EXPECT_TRUE(m_device->hasSystemFont());
+    EXPECT_GT(shown(), 20);
+    m_device->releaseSystemFont();
+    EXPECT_FALSE(m_device->hasSystemFont());
+    EXPECT_EQ(shown(), 0);
+    EXPECT_EQ(m_device->getShownText(), L"W\n\n");
+    m_device->createSystemFont();
+    m_device->createSystemFont();
+    EXPECT_GT(shown(), 20);
+}
+
 // The text keeps to the design area: a line longer than the window ends at
 // its right edge, and lines past the bottom are not drawn over anything.
 TEST_F(SystemFontPixelsTest, TextIsClippedToTheDesignArea)

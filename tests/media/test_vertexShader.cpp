@@ -380,6 +380,32 @@ TEST_F(VertexShaderTest, CommentsAndWhatFollowsTheEndAreSkipped)
 
 // Unloading frees the program and draws with the fixed format; loading
 // makes it again from the kept bytes, without the file.
+// The typed get names a shader by its path in any letter case, hands out
+// one more reference each time, and refuses a path held by another kind.
+TEST_F(VertexShaderTest, TheTypedGetHandsOutTheShaderOfAPathWithAReference)
+{
+    writeFile(dataDir() / "Fx/Wave.vsh", shaderBytes(program({place, {MOV, dst(ATTR, 0), src(V, 5)}})));
+    startGl(shaderBackConstants, shaderWindow);
+    Engine::cVertexShaderResource* first = Engine::getVertexShader(*m_resources, "Fx/Wave.vsh");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getType(), Engine::eResourceType::VertexShader);
+    EXPECT_NE(first->getShader(), 0u) << "made on the device";
+    EXPECT_EQ(first->getRefCount(), 1);
+    EXPECT_EQ(Engine::getVertexShader(*m_resources, "FX/wave.VSH"), first);
+    EXPECT_EQ(first->getRefCount(), 2);
+    EXPECT_EQ(m_resources->getResourceName(first), "fx/wave.vsh");
+
+    m_resources->getXml("sys/constants.xml");
+    try {
+        Engine::getVertexShader(*m_resources, "sys/constants.xml");
+        ADD_FAILURE() << "a document is no shader";
+    } catch (const std::string& text) {
+        EXPECT_EQ(text, "Wrong resource type.");
+    }
+    first->release();
+    first->release();
+}
+
 TEST_F(VertexShaderTest, UnloadAndLoadKeepDrawing)
 {
     writeFile(dataDir() / "kept.vsh", shaderBytes(program({place, {MOV, dst(ATTR, 0), src(C, 4)}})));

@@ -1,7 +1,5 @@
 #include "engine/platform/singleInstance.h"
 
-#include "engine/core/application.h"
-#include "engine/core/applicationDesc.h"
 #include "tests/support/bareXServer.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/engineTest.h"
@@ -73,26 +71,6 @@ TEST(InstanceLock, AStartBehindAFullQueueIsToldTheHolderIsBusy)
     EXPECT_EQ(next.acquire(name), eInstanceLookup::another);
 }
 
-TEST(AlreadyRunning, TheSecondStartSaysWhereTheProgramIs)
-{
-    Engine::cApplicationDesc named("Data", nullptr, nullptr, nullptr, nullptr, nullptr);
-    named.m_programName = "Roadwright";
-    Engine::cApplicationDesc unnamed("Data", nullptr, nullptr, nullptr, nullptr, nullptr);
-    struct Case {
-        const Engine::cApplicationDesc& desc;
-        eInstanceLookup lookup;
-        const char* line;
-    };
-    const Case cases[] = {
-        {named, eInstanceLookup::another, "Roadwright is already running; its window has been brought to the front."},
-        {unnamed, eInstanceLookup::another, "rw_game is already running; its window has been brought to the front."},
-        {named, eInstanceLookup::busy,
-         "Roadwright is already running, but does not answer now; a message may be waiting in its window."},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Engine::cApplication::alreadyRunningLine(c.desc, "/opt/games/rw_game", c.lookup), c.line);
-}
-
 TEST(InstanceLock, TheNameIsFreeAgainWhenTheHolderEnds)
 {
     const std::string name = uniqueName("vantor_lock");
@@ -160,11 +138,6 @@ protected:
         return copy.string();
     }
 
-    // What a second start of the helper prints: it has no name of its own.
-    static std::string alreadyRunning(const std::string& helper)
-    {
-        return fs::path(helper).filename().string() + " is already running; its window has been brought to the front.\n";
-    }
 };
 
 TEST_F(TwoProcessTest, ASecondStartAsksTheFirstForItsWindowAndEndsWithZero)
@@ -174,10 +147,10 @@ TEST_F(TwoProcessTest, ASecondStartAsksTheFirstForItsWindowAndEndsWithZero)
     ASSERT_TRUE(first.waitForOutput("first\n", waitMs)) << first.output();
 
     // The real application: it ends before making anything, with 0, and
-    // says why nothing else shows.
+    // prints nothing.
     rwtest::ChildProcess second(helper, {"app", "single"});
     EXPECT_EQ(second.waitForExit(waitMs), 0) << second.output();
-    EXPECT_EQ(second.output(), alreadyRunning(helper)) << "the second start starts nothing";
+    EXPECT_EQ(second.output(), "") << "the second start starts nothing";
 
     EXPECT_TRUE(first.waitForOutput("request\n", waitMs)) << first.output();
     EXPECT_EQ(first.waitForExit(waitMs), 0);
@@ -208,7 +181,7 @@ TEST_F(TwoProcessTest, RunningApplicationHoldsTheLockUnlessSingleInstanceIsOff)
 
     rwtest::ChildProcess refused(helper, {"app", "single"});
     EXPECT_EQ(refused.waitForExit(waitMs), 0) << refused.output();
-    EXPECT_EQ(refused.output(), alreadyRunning(helper));
+    EXPECT_EQ(refused.output(), "");
 
     // With the test off a second one runs, and its quit ends it cleanly.
     rwtest::ChildProcess multi(helper, {"app", "multi", "quit"});
@@ -243,7 +216,7 @@ TEST_F(TwoProcessTest, ASecondStartBringsTheRunningProgramsWindowToTheFront)
 
     rwtest::ChildProcess second(helper, {"app", "single"}, onServer);
     EXPECT_EQ(second.waitForExit(waitMs), 0) << second.output();
-    EXPECT_EQ(second.output(), alreadyRunning(helper));
+    EXPECT_EQ(second.output(), "");
     // The request is taken between two ticks of the running program.
     std::vector<unsigned long> after;
     for (int look = 0; look < waitMs / 50; ++look) {

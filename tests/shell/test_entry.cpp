@@ -190,29 +190,19 @@ std::map<fs::path, std::pair<std::uintmax_t, fs::file_time_type>> filesUnder(con
 
 // The game already runs and shows an error box, so it takes no requests to
 // show its window: twenty starts in a row each end by themselves, with 0,
-// having written nothing but the one line that says the game runs, also
-// once its queue of requests is full, when the line says it does not answer.
+// having printed and written nothing, also once its queue of requests is
+// full.
 TEST_F(ProgramEntry, StartsWhileAnotherInstanceHoldsTheLockEndWritingNothing)
 {
     Engine::platform::cInstanceLock running;
     ASSERT_EQ(running.acquire(Engine::utf8FromWide(Engine::cApplication::classNameFor(m_program.string()))),
               Engine::platform::eInstanceLookup::first);
     const auto before = filesUnder(workDir());
-    const std::string raised = "Roadwright is already running; its window has been brought to the front.\n";
-    const std::string busy =
-        "Roadwright is already running, but does not answer now; a message may be waiting in its window.\n";
-    bool queueFull = false;
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE("start " + std::to_string(i + 1));
         rwtest::ChildProcess game = start({});
         ASSERT_EQ(game.waitForExit(waitMs), 0) << game.output();
-        if (i == 0)
-            EXPECT_EQ(game.output(), raised);
-        else if (queueFull)
-            EXPECT_EQ(game.output(), busy) << "a full queue stays full";
-        else
-            EXPECT_TRUE(game.output() == raised || game.output() == busy) << game.output();
-        queueFull = game.output() == busy;
+        EXPECT_EQ(game.output(), "");
         ASSERT_EQ(filesUnder(workDir()), before) << "nothing is written";
     }
     EXPECT_TRUE(running.takeActivationRequest()) << "the first starts asked for the window";

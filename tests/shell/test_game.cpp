@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -179,10 +180,11 @@ TEST_F(RunningGame, ASaveThatFailsAsTheProgramEndsIsToldAsTheGameClosing)
     EXPECT_TRUE(told.ends_with("\nThe game closes all the same.")) << told;
 }
 
-// A save that fails tells the player which file was not written, the
-// system's reason and that the file before it is unchanged: on a full
-// disk, and where the folder cannot take the file at all.
-TEST_F(RunningGame, AFailedSaveNamesTheFileTheSystemsReasonAndThatThePreviousFileIsUnchanged)
+// A save that fails tells the player which file was not written and why:
+// on a full disk the system's reason and that the file before it is
+// unchanged; where the folder cannot take the file at all, the disk
+// stream's own text for a file it cannot open, and nothing more.
+TEST_F(RunningGame, AFailedSaveNamesTheFileAndWhyItWasNotWritten)
 {
     Shell::cNoticeBox notices;
     const fs::path profiles = commonDir() / "Roadwright/profiles";
@@ -190,7 +192,8 @@ TEST_F(RunningGame, AFailedSaveNamesTheFileTheSystemsReasonAndThatThePreviousFil
         const char* what;
         std::function<void()> block;
         std::function<void()> unblock;
-        const char* reason;
+        std::string said;
+        std::vector<std::string> unsaid;
     };
     Engine::sAtomicFileCalls before = Engine::systemAtomicFileCalls();
     const Case cases[] = {
@@ -203,13 +206,17 @@ TEST_F(RunningGame, AFailedSaveNamesTheFileTheSystemsReasonAndThatThePreviousFil
              };
              before = Engine::setAtomicFileCalls(full);
          },
-         [&] { Engine::setAtomicFileCalls(before); }, "No space left on device"},
+         [&] { Engine::setAtomicFileCalls(before); },
+         "Can't save file \"" + saveOnDisk().string() +
+             "\": writing failed (No space left on device); the previous file is unchanged.",
+         {}},
         {"a file where the players' folder should be",
          [&] {
              fs::remove_all(profiles);
              std::ofstream(profiles) << "in the way";
          },
-         [&] { fs::remove(profiles); }, "Not a directory"},
+         [&] { fs::remove(profiles); }, "Can't open file \"" + saveOnDisk().string() + "\".",
+         {"Not a directory", "The system says", "previous file"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,8 +234,9 @@ TEST_F(RunningGame, AFailedSaveNamesTheFileTheSystemsReasonAndThatThePreviousFil
         });
         ASSERT_NE(told, messageBoxes().end()) << "the save file named";
         EXPECT_EQ(told->text.rfind("The player's progress was not saved.", 0), 0u) << told->text;
-        EXPECT_NE(told->text.find(c.reason), std::string::npos) << told->text;
-        EXPECT_NE(told->text.find("previous file is unchanged"), std::string::npos) << told->text;
+        EXPECT_NE(told->text.find(c.said), std::string::npos) << told->text;
+        for (const std::string& unsaid : c.unsaid)
+            EXPECT_EQ(told->text.find(unsaid), std::string::npos) << unsaid << " in " << told->text;
         closeGame();
     }
 }

@@ -223,6 +223,10 @@ public:
             m_buffers.insert(buffer);
         return buffer;
     }
+    void writeBuffer(Engine::platform::tBufferId buffer, const void* data, uint32_t bytes) override
+    {
+        meshes().writeBuffer(buffer, data, bytes);
+    }
     void deleteBuffer(Engine::platform::tBufferId buffer) override
     {
         meshes().deleteBuffer(buffer);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -175,6 +176,55 @@ TEST_F(ControlGeometry, CornersAreTurnedAboutThePosition)
         const float got[8] = {s.x0, s.y0, s.x1, s.y1, s.x2, s.y2, s.x3, s.y3};
         for (int i = 0; i < 8; ++i)
             EXPECT_NEAR(got[i], c.corners[i], 1e-4f) << "value " << i;
+    }
+}
+
+// Two 10 x 10 controls whose rectangles share the columns x = 7 to 9: the
+// first's mask columns 6 to 8 lie there, the second's columns 0 and 1.
+TEST_F(ControlGeometry, MasksOverlapWhereBothHaveABitAtOneCellOfTheOverlap)
+{
+    using Engine::tHitMask;
+    // Ten columns of ten rows, set from column `from` to column `to`.
+    const auto columns = [](size_t from, size_t to) {
+        tHitMask mask(10, std::vector<bool>(10, false));
+        for (size_t x = from; x <= to; ++x)
+            mask[x].assign(10, true);
+        return mask;
+    };
+    const tHitMask full = columns(0, 9);
+    const tHitMask leftHalf = columns(0, 4);
+    const tHitMask rightHalf = columns(5, 9);
+    const tHitMask lastTwo = columns(8, 9);
+    const tHitMask firstTwo = columns(0, 1);
+    struct Case {
+        const char* what;
+        Vector2 secondAt;
+        const tHitMask* first;
+        const tHitMask* second;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {"no masks, far apart", {100, 100}, nullptr, nullptr, true},
+        {"full masks", {12, 5}, &full, &full, true},
+        {"full masks, far apart", {100, 100}, &full, &full, false},
+        {"full masks, touching only", {15, 5}, &full, &full, false},
+        {"the second's bits beyond the overlap", {12, 5}, &full, &rightHalf, false},
+        {"the first's bits beyond the overlap", {12, 5}, &leftHalf, &full, false},
+        {"one shared cell", {12, 5}, &lastTwo, &firstTwo, true},
+        {"only the first has a mask", {12, 5}, &full, nullptr, false},
+    };
+    cControl first(nullptr);
+    first.setPositionXY(5, 5);
+    first.setSize(Vector2{10, 10});
+    // Turning is not looked at: the rectangles are taken unturned.
+    first.setAngle(30);
+    cControl second(nullptr);
+    second.setSize(Vector2{10, 10});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        second.setPositionXY(c.secondAt.x, c.secondAt.y);
+        EXPECT_EQ(cControl::masksOverlap(first, c.first, second, c.second), c.overlap);
+        EXPECT_EQ(cControl::masksOverlap(second, c.second, first, c.first), c.overlap) << "either way round";
     }
 }
 

@@ -86,6 +86,28 @@ TEST_F(View, AChildShownUnderAHiddenParentIsShownWithTheParent)
     EXPECT_EQ(walked(), (tJournal{"parent.update", "child.update"}));
 }
 
+// The own flag is the view's switch alone: set under a hidden parent, kept
+// while the parent hides and shows, cleared only by hiding the view.
+TEST_F(View, TheOwnVisibleFlagIsTheViewsSwitchWhateverItsParentShows)
+{
+    SpyView parent(nullptr, "parent", &journal);
+    auto* child = new SpyView(&parent, "child", &journal);
+    EXPECT_FALSE(child->getOwnVisible());
+    child->show();
+    EXPECT_TRUE(child->getOwnVisible());
+    EXPECT_FALSE(child->isVisible()) << "the parent is hidden";
+    parent.show();
+    EXPECT_TRUE(child->getOwnVisible());
+    EXPECT_TRUE(child->isVisible());
+    parent.hide();
+    EXPECT_TRUE(child->getOwnVisible()) << "hiding the parent leaves the child's own switch";
+    EXPECT_FALSE(child->isVisible());
+    child->hide();
+    parent.show();
+    EXPECT_FALSE(child->getOwnVisible());
+    EXPECT_FALSE(child->isVisible());
+}
+
 TEST_F(View, HidingRunsOnHideEvenWhenAlreadyHidden)
 {
     SpyView view(nullptr, "v", &journal);
