@@ -2,6 +2,7 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/fileSystem.h"
+#include "engine/core/resourceManager.h"
 #include "engine/media/meshFormat.h"
 #include "engine/media/meshMath.h"
 
@@ -176,6 +177,11 @@ const Matrix4& cAnimation::getBoneMatrix(uint32_t bone) const
 std::unique_ptr<cResource> loadAnimationResource(const std::string& name)
 {
     return std::make_unique<cAnimation>(name);
+}
+
+cAnimation* getAnimation(cResourceManager& resources, const std::string& path)
+{
+    return static_cast<cAnimation*>(resources.get(path, eResourceType::Animation));
 }
 
 } // namespace Engine

@@ -27,6 +27,8 @@
 
 namespace Engine {
 
+class cResourceManager;
+
 class cAnimation : public cResource {
 public:
     static constexpr uint32_t noParent = 0xFFFFFFFF;
@@ -86,5 +88,9 @@ private:
 
 // The resource manager's loader of kind 6.
 std::unique_ptr<cResource> loadAnimationResource(const std::string& name);
+
+// The resource manager's typed get of kind 6: the animation of that path,
+// loaded on first use, with one more reference for the caller.
+cAnimation* getAnimation(cResourceManager& resources, const std::string& path);
 
 } // namespace Engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/fileSystem.h"
+#include "engine/core/resourceManager.h"
 #include "engine/media/deviceFactory.h"
 
 namespace Engine {
@@ -69,6 +70,11 @@ std::unique_ptr<cMesh> createMesh(const std::string& path)
 std::unique_ptr<cResource> loadMeshResource(const std::string& name)
 {
     return createMesh(name);
+}
+
+cMesh* getMesh(cResourceManager& resources, const std::string& path)
+{
+    return static_cast<cMesh*>(resources.get(path, eResourceType::Mesh));
 }
 
 } // namespace Engine

@@ -19,6 +19,8 @@
 
 namespace Engine {
 
+class cResourceManager;
+
 class cMesh : public cResource {
 public:
     ~cMesh() override;
@@ -88,5 +90,9 @@ std::unique_ptr<cMesh> createMesh(const std::string& name, const uint8_t* data, 
 
 // The resource manager's loader of kind 5.
 std::unique_ptr<cResource> loadMeshResource(const std::string& name);
+
+// The resource manager's typed get of kind 5: the mesh of that path, loaded
+// on first use, with one more reference for the caller.
+cMesh* getMesh(cResourceManager& resources, const std::string& path);
 
 } // namespace Engine

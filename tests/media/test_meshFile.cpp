@@ -2,6 +2,7 @@
 // and every way a damaged file is refused; mesh resources through the
 // resource manager, and their device stores rebuilt from the kept bytes.
 #include "engine/core/engineString.h"
+#include "engine/media/animation.h"
 #include "engine/media/mesh.h"
 #include "tests/media/test_meshRecording.h"
 #include "tests/media/test_renderFixture.h"
@@ -165,6 +166,38 @@ TEST_F(MeshResourceTest, ResourceManagerMakesTheClassOfTheFormat)
     EXPECT_EQ(static_cast<Engine::cMesh*>(b)->getBoneMatrices()->size(), 2u);
     EXPECT_EQ(static_cast<Engine::cMesh*>(c)->getVertexSize(), 20u);
     EXPECT_EQ(static_cast<Engine::cMesh*>(c)->getTriangleCount(), 2u);
+}
+
+// The typed gets of kinds 5 and 6 name a mesh or an animation by its path in
+// any letter case, hand out one more reference each time, and refuse a path
+// the other kind holds.
+TEST_F(MeshResourceTest, TheTypedGetsHandOutAMeshAndAnAnimationOfAPathWithAReference)
+{
+    writeFile(dataDir() / "Men/Walker.mesh", meshgen::benderMesh());
+    writeFile(dataDir() / "Men/Walker.anim", meshgen::benderAnimation());
+    startServices();
+    startRecordingDevice();
+
+    Engine::cMesh* mesh = Engine::getMesh(*m_resources, "Men/Walker.mesh");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->getType(), Engine::eResourceType::Mesh);
+    EXPECT_EQ(mesh->getRefCount(), 1);
+    EXPECT_EQ(Engine::getMesh(*m_resources, "MEN/walker.MESH"), mesh);
+    EXPECT_EQ(mesh->getRefCount(), 2);
+
+    Engine::cAnimation* animation = Engine::getAnimation(*m_resources, "men/walker.anim");
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->getType(), Engine::eResourceType::Animation);
+    EXPECT_EQ(animation->getRefCount(), 1);
+    EXPECT_EQ(Engine::getAnimation(*m_resources, "Men/Walker.anim"), animation);
+    EXPECT_EQ(animation->getRefCount(), 2);
+
+    EXPECT_THROW(Engine::getAnimation(*m_resources, "Men/Walker.mesh"), std::string) << "a mesh is no animation";
+    EXPECT_THROW(Engine::getMesh(*m_resources, "Men/Walker.anim"), std::string) << "an animation is no mesh";
+    for (Engine::cResource* resource : {static_cast<Engine::cResource*>(mesh), static_cast<Engine::cResource*>(animation)}) {
+        resource->release();
+        resource->release();
+    }
 }
 
 // The file is gone before the reload: the stores come from the kept bytes.
