@@ -120,10 +120,12 @@ void cAwardButton::onMouseEnter()
 void cAwardButton::onMouseLeave()
 {
     Engine::cButtonPrototype::onMouseLeave();
-    if (!m_won || m_picture->isVisible())
+    // The picture's own switch: a leave that comes while the screen is
+    // hidden still lets a grown picture go.
+    if (!m_won || m_picture->getOwnVisible())
         applyButtonState(Engine::eButtonState::Disabled);
     m_tip->hideTip();
-    if (m_won && m_picture->isVisible())
+    if (m_won && m_picture->getOwnVisible())
         m_picture->setState(eAwardState::HoverShrinking);
 }
 
