@@ -36,9 +36,6 @@ struct cApplicationDesc {
     // not archives. Null for none.
     const char* const* m_packs = nullptr;
     bool m_singleInstance = true;
-    // The program's name as the player knows it; null: the executable's
-    // file name.
-    const char* m_programName = nullptr;
     // Null: every archive is indexed.
     tFileFilter m_fileFilter = nullptr;
 };

@@ -88,7 +88,6 @@ int main(int argc, char** argv)
     static const char* const packs[] = {"fsdata", nullptr};
     Engine::cApplicationDesc desc("Data", nullptr, nullptr, nullptr, &line, nullptr);
     desc.m_packs = packs;
-    desc.m_programName = "Roadwright";
 
     Engine::setServiceFactory(Engine::eServiceSlot::renderDevice, Engine::cRenderDevice::createService);
     Engine::setServiceFactory(Engine::eServiceSlot::inputManager, Engine::cInputManager::createService);
