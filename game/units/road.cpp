@@ -281,6 +281,9 @@ void cRoad::destroy()
 
 void cRoad::removeFromLevel()
 {
+    // A tip pointing at the road would follow a view queued for
+    // destruction.
+    hideTutorialMark();
     // The road is gone for the game from now on, though its view lives to
     // the end of the tick: nothing may still fly at it.
     releaseBullet();

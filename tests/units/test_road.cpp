@@ -6,6 +6,7 @@
 #include "game/level/storage.h"
 #include "game/units/road.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/recordingTutorial.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,27 @@ TEST_F(RoadTest, ARoadThatLeavesTheMapLetsGoOfTheBulletAtItAndClearsItsArcs)
     endTick();
     // The bullet was let go once, not again by the road's end.
     EXPECT_EQ(bullet.targets.size(), 1u);
+}
+
+// The tutorial's tip on a road closes as the road leaves the map; a tip on
+// anything else stays.
+TEST_F(RoadTest, ARoadThatLeavesTheMapClosesOnlyTheTutorialsTipOnIt)
+{
+    rwtest::RecordingTutorial tutorial;
+    Engine::cView other(&root());
+    tutorial.tipTarget = &other;
+    road->removeFromLevel();
+    EXPECT_EQ(tutorial.closed, 0);
+    EXPECT_EQ(tutorial.tipTarget, &other);
+    endTick();
+
+    cRoad* next = dynamic_cast<cRoad*>(createLevelObject(static_cast<int32_t>(eLevelObjectType::Road), &root()));
+    ASSERT_NE(next, nullptr);
+    tutorial.tipTarget = next;
+    next->removeFromLevel();
+    EXPECT_EQ(tutorial.closed, 1);
+    EXPECT_EQ(tutorial.tipTarget, nullptr);
+    endTick();
 }
 
 TEST_F(RoadTest, ADestroyedRoadLeavesTheMapAndTheConnectionsFollow)
