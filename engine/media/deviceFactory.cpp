@@ -191,7 +191,7 @@ tResult iDeviceFactory::decodeJng(const uint8_t* data, uint32_t size, std::uniqu
 {
     platform::sImage image;
     std::string reason;
-    if (!platform::decodeImage(data, size, image, reason))
+    if (!platform::readMNG(data, size, image, reason))
         reportImageFailure(true, name, reason);
     tResult result = makeTexture(image.width, image.height, PoolManaged, image.pixels.data(), texture);
     if (failed(result)) {

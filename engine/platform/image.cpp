@@ -142,6 +142,16 @@ uint32_t nextPowerOfTwo(uint32_t value)
     return result;
 }
 
+bool readMNG(const uint8_t* data, size_t size, sImage& image, std::string& error)
+{
+    if (!hasJngSignature(data, size)) {
+        image = {};
+        error = "the data is not a JNG image";
+        return false;
+    }
+    return decodeImage(data, size, image, error);
+}
+
 void freeData(sImage& image)
 {
     std::vector<uint8_t>().swap(image.pixels);

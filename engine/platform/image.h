@@ -55,6 +55,11 @@ bool decodeTextureImage(const uint8_t* data, size_t size, sImage& canvas, uint32
 // 2^31 give 0.
 uint32_t nextPowerOfTwo(uint32_t value);
 
+// The JNG decoder: a JNG image at its own size, rows from the top, each
+// pixel in the layout of every decoded image here. Data that is not JNG is
+// refused with the reason in `error`, as a decoding failure is.
+bool readMNG(const uint8_t* data, size_t size, sImage& image, std::string& error);
+
 // Gives the decoded pixels' buffer back at once, as soon as they were
 // copied where they are drawn from: pixels empty and their memory freed;
 // the width and height stay, as the image's size.

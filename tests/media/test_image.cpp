@@ -295,7 +295,7 @@ TEST(ImageDecode, FreeingTheDataGivesThePixelsBackAndKeepsTheSize)
     const std::string file = jngOf(w, h, pattern(w, h, true), rwtools::eJngAlpha::deflate, 90);
     Engine::platform::sImage image;
     std::string error;
-    ASSERT_TRUE(Engine::platform::decodeImage(reinterpret_cast<const uint8_t*>(file.data()), file.size(), image, error))
+    ASSERT_TRUE(Engine::platform::readMNG(reinterpret_cast<const uint8_t*>(file.data()), file.size(), image, error))
         << error;
     ASSERT_EQ(image.pixels.size(), size_t(w) * h * 4);
     Engine::platform::freeData(image);
@@ -303,6 +303,19 @@ TEST(ImageDecode, FreeingTheDataGivesThePixelsBackAndKeepsTheSize)
     EXPECT_EQ(image.pixels.capacity(), 0u) << "the memory is given back";
     EXPECT_EQ(image.width, w);
     EXPECT_EQ(image.height, h);
+}
+
+// The JNG decoder takes JNG data only: another format's image is refused
+// and leaves nothing.
+TEST(ImageDecode, TheJngDecoderRefusesAnImageOfAnotherFormat)
+{
+    const std::string file = pngOf(2, 2, {0xFF000000, 0xFF00FF00, 0xFFFF0000, 0xFF0000FF});
+    Engine::platform::sImage image;
+    std::string error;
+    EXPECT_FALSE(Engine::platform::readMNG(reinterpret_cast<const uint8_t*>(file.data()), file.size(), image, error));
+    EXPECT_EQ(error, "the data is not a JNG image");
+    EXPECT_TRUE(image.pixels.empty());
+    EXPECT_EQ(image.width, 0u);
 }
 
 TEST(ImageDecode, JngAlphaDepthsAndEveryRowFilter)
