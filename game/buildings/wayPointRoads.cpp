@@ -102,13 +102,10 @@ void cWayPoint::hideRoadCursor()
 
 void cWayPoint::refreshRoadPrice()
 {
-    const iRoadPlan* plan = getRoadPlan();
     const cLevel* level = activeLevel();
-    if (!plan || !level)
-        return;
     sResources price;
-    plan->getTotalPrice(price);
-    setRoadPrice(price, level->getGlobalResources());
+    if (level && getRoadPlanPrice(price))
+        setRoadPrice(price, level->getGlobalResources());
 }
 
 void cWayPoint::setRoadPrice(const sResources& price, const sResources& available)
