@@ -161,16 +161,8 @@ void cLoadGoal::doFinalWork()
         return;
     }
     const int32_t carried = carriedOf(*man, getCargoType());
-    int32_t added = 0;
-    if (atStartPoint) {
-        // The start point takes it whatever its room.
-        storage->getCargo().amounts[static_cast<std::size_t>(getCargoType())] += carried;
-        storage->updateProgress();
-        storage->updateView(false);
-        added = carried;
-    } else {
-        added = storage->addCargo(getCargoType(), carried);
-    }
+    // The start point's own addition takes it whatever its room.
+    const int32_t added = storage->addCargo(getCargoType(), carried);
     if (added < carried)
         unitTrace(L"cLoadGoal::doFinalWork(): %d items did not fit into the storage", carried - added);
     if (const cGameSounds* sounds = cGameSounds::getInstance())

@@ -392,6 +392,62 @@ TEST_F(LoadGoalTest, ACancelledLoadGoesBackIntoItsSourceWhateverItsRoom)
     }
 }
 
+// A start point that counts the goods given to it through its own
+// addition, which takes them whatever its room.
+class CountingStartPoint : public rwtest::TestStorage<eLevelObjectType::StartPoint> {
+public:
+    explicit CountingStartPoint(Engine::cView* parent) : TestStorage(parent) {}
+
+    int32_t addCargo(int32_t kind, int32_t n) override
+    {
+        ++additions;
+        getCargo().amounts[static_cast<std::size_t>(kind)] += n;
+        return n;
+    }
+
+    int additions = 0;
+};
+
+TEST_F(LoadGoalTest, APortsLoadWithNoRoomAnywhereIsGivenToTheStartPointThroughItsOwnAddition)
+{
+    setLevelObjectMaker(eLevelObjectType::Port, rwtest::makeStorage<rwtest::TestStorage<eLevelObjectType::Port>>);
+    setLevelObjectMaker(eLevelObjectType::StartPoint, rwtest::makeStorage<CountingStartPoint>);
+    setLevelObjectMaker(eLevelObjectType::Warehouse, rwtest::makeStorage<rwtest::tWarehouse>);
+    build({{100, 100}, {200, 100}, {300, 100}}, {{0, 1, 1}, {1, 2, 1}},
+          R"(<Buildings><Building Type="8"/><Building Type="16"/><Building Type="9"/></Buildings>)");
+    level().setTasksProcessDelay(0.0f);
+    CountingStartPoint* start = nullptr;
+    for (cLevelObject* object : level().getLevelObjects()) {
+        if (auto* s = dynamic_cast<CountingStartPoint*>(object))
+            start = s;
+        else if (auto* p = dynamic_cast<rwtest::TestStorage<eLevelObjectType::Port>*>(object))
+            port = p;
+        else if (auto* w = dynamic_cast<rwtest::tWarehouse*>(object))
+            warehouse = w;
+    }
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(port, nullptr);
+    ASSERT_NE(warehouse, nullptr);
+    start->place(0, true, goods(0, 0, 100, 0, 0));
+    level().getPoint(0).object = start;
+    port->place(1, true, goods(0, 0, 3, 0, 0));
+    level().getPoint(1).object = port;
+    warehouse->place(2, true, goods(0, 0, 100, 0, 0));
+    level().getPoint(2).object = warehouse;
+
+    cFriendMan& m = man(0);
+    auto* goal = new cLoadGoal(1, kWorkWood);
+    goal->setTransactionId(24);
+    level().getTransactionManager()->addGoal(goal);
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == goal && !goal->isGoingToSrc(); }));
+    EXPECT_EQ(goal->getDstPoint(), 0) << "no storage has room: the start point takes it";
+    ASSERT_TRUE(runUntil([&] { return m.getGlobalGoal() == nullptr; }));
+    EXPECT_EQ(start->additions, 1) << "given through the start point's own addition";
+    EXPECT_EQ(start->getCargo().get(eCargoType::Wood), 101);
+    EXPECT_EQ(warehouse->getCargo().get(eCargoType::Wood), 100);
+    EXPECT_EQ(m.getCargo().getTotal(true), 0);
+}
+
 TEST_F(LoadGoalTest, ALoadTakenFromAMillGoesBackIntoItWhenCancelled)
 {
     buildStorages();
