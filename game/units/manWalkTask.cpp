@@ -394,7 +394,7 @@ void cManWalkTask::recalcPath()
     if (changed && route.size() > 1) {
         // The leg now ends where the new route goes on: he turns back to
         // it, and is at that point when the leg ends.
-        m_legEnd = route[1];
+        setTargetPoint(route[1]);
         cLevelObject* wayPoint = nullptr;
         cLevelObject* endObject = level->getPointObjects(m_legEnd, wayPoint);
         forgetEndObject();

@@ -87,19 +87,19 @@ public:
     void forgetEndObject();
 
     cMan* getMan() const { return m_man; }
-    float getCurveTime() const { return m_curveTime; }
-    float getCurveRate() const { return m_curveRate; }
-    float getCloseTimer() const { return m_closeTimer; }
-    float getOpenTime() const { return m_openTime; }
     Engine::cControl* getDetourCentre() const { return m_detourCentre; }
     float getDetourRadius() const { return m_detourRadius; }
     // The point of the detour's circle at its present angle, round the
     // centre where the map has scrolled it.
     Vector2 getDetourPosition() const;
     float getDetourTime() const { return m_detourTime; }
-    cLevelObject* getEndObject() const { return m_endObject.get(); }
-    // The leg's start point; whether he is walking round a detour.
+    // The leg's start and end points; whether he is walking round a detour.
     void setArrangePoint(int32_t point) { m_legStart = point; }
+    void setTargetPoint(int32_t point)
+    {
+        m_legEnd = point;
+        m_dstKnown = false;
+    }
     void setDetouring(bool detouring) { m_detouring = detouring; }
 
 protected:

@@ -220,7 +220,7 @@ namespace {
 
 // The leg's start point and the detouring flag set on a walk are what it
 // reads after; a detouring man is not walking freely.
-TEST_F(UnitsTest, AWalksLegStartAndDetouringFlagAreTheOnesSet)
+TEST_F(UnitsTest, AWalksLegStartLegEndAndDetouringFlagAreTheOnesSet)
 {
     build(kHook, {{0, 1, kWalkRoad}});
     cFriendMan& walker = man(0);
@@ -231,6 +231,11 @@ TEST_F(UnitsTest, AWalksLegStartAndDetouringFlagAreTheOnesSet)
     EXPECT_EQ(walk->getArrangePoint(), 1);
     walk->setArrangePoint(0);
     EXPECT_EQ(walk->getArrangePoint(), 0);
+    EXPECT_EQ(walk->getTargetPoint(), 1);
+    walk->setTargetPoint(0);
+    EXPECT_EQ(walk->getTargetPoint(), 0);
+    walk->setTargetPoint(1);
+    EXPECT_EQ(walk->getTargetPoint(), 1);
     walk->setDetouring(true);
     EXPECT_TRUE(walk->isDetouring());
     EXPECT_FALSE(walk->isFreeWalking());
