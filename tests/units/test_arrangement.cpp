@@ -88,6 +88,11 @@ TEST_P(ArrangementTest, AManAlreadyAtHisPlaceEndsAtOnceAndFacesTheCentre)
     EXPECT_TRUE(m.isIdle());
     EXPECT_LT(distance(m.getPosition(), before), 1e-4f) << "he did not move";
     EXPECT_NEAR(Engine::getAngleDelta(m.getFacingAngle(), circle->getAngleTo(before) + kPi), 0.0f, 1e-4f);
+
+    cManWalkByEllipseTask other(&m, 0.5f, false);
+    EXPECT_FLOAT_EQ(other.getTargetAngle(), 0.5f);
+    other.setTargetAngle(1.25f);
+    EXPECT_FLOAT_EQ(other.getTargetAngle(), 1.25f);
 }
 
 TEST_P(ArrangementTest, AManWhoLeavesTheLevelLeavesHisPointsCurve)

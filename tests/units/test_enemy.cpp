@@ -13,6 +13,7 @@
 #include "tests/support/memoryArch.h"
 #include "tests/support/recordingTutorial.h"
 #include "tests/support/testStorage.h"
+#include "tests/support/thrownText.h"
 #include "tests/units/enemySupport.h"
 #include "tests/units/friendManSupport.h"
 
@@ -78,6 +79,47 @@ TEST_F(EnemyManTest, TheDefinitionIsReadSavedAndRestoredAndARestoredEnemyWaitsIt
     EXPECT_FLOAT_EQ(clone->getStartTime(), 12.5f);
     EXPECT_FALSE(clone->getGoalDone());
     EXPECT_EQ(clone->getBunker(), nullptr);
+}
+
+TEST_F(EnemyManTest, EachSetterOfHisDefinitionChangesWhatItsGetterReads)
+{
+    buildRow();
+    cEnemyMan& e = enemy(0, kFullDefinition);
+    e.setId("thief");
+    e.setDepends("raider");
+    e.setGoalType(4);
+    e.setTaskParameter(9);
+    e.setGoalSrc(2);
+    e.setGoalDst(1);
+    e.setStartTime(3.5f);
+    e.setDelay(8.0f);
+    e.setRepeat(false);
+    e.setDestroyRoadSpeed(45.0f);
+    EXPECT_EQ(e.getId(), "thief");
+    EXPECT_EQ(e.getDepends(), "raider");
+    EXPECT_EQ(e.getGoalType(), 4);
+    EXPECT_EQ(e.getTaskParameter(), 9);
+    EXPECT_EQ(e.getGoalSrc(), 2);
+    EXPECT_EQ(e.getGoalDst(), 1);
+    EXPECT_FLOAT_EQ(e.getStartTime(), 3.5f);
+    EXPECT_FLOAT_EQ(e.getDelay(), 8.0f);
+    EXPECT_FALSE(e.getRepeat());
+    EXPECT_FLOAT_EQ(e.getDestroyRoadSpeed(), 45.0f);
+}
+
+TEST_F(EnemyManTest, HisFlagShowsOnHisToolKindZeroHidesItAndAnUndefinedKindFails)
+{
+    buildRow();
+    cEnemyMan& e = enemy(0);
+    for (const int32_t kind : {1, 2, 3}) {
+        e.getTool()->hide();
+        e.showFlag(kind);
+        EXPECT_TRUE(e.getTool()->isVisible()) << kind;
+    }
+    e.showFlag(0);
+    EXPECT_FALSE(e.getTool()->isVisible());
+    for (const int32_t kind : {-1, 4})
+        EXPECT_EQ(thrownText([&] { e.showFlag(kind); }), "Visual state for enemy flag is undefined!") << kind;
 }
 
 TEST_F(EnemyManTest, EachGoalTypeMakesItsGoalAndOthersMakeNone)

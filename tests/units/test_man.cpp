@@ -230,6 +230,25 @@ TEST_F(ManTest, AnItemCarriedHomePaysForAnOrderOnlyWhereHisWayLeads)
     carrier.setGlobalGoal(nullptr);
 }
 
+TEST_F(ManTest, HisCargoIsTakenUpToHisCapacityAndGivenAsFarAsTheStorageHasRoom)
+{
+    buildRow();
+    cFriendMan& m = man(0);
+    auto* store = new rwtest::tWarehouse(&root());
+    store->setCapacity(10);
+    store->place(1, true, goods(0, 0, 8, 0, 0));
+    m.setCapacity(5);
+    EXPECT_EQ(m.loadCargoFrom(static_cast<int32_t>(eCargoType::Wood), *store), 5);
+    EXPECT_EQ(m.getCargo().get(eCargoType::Wood), 5);
+    EXPECT_EQ(store->getCargo().get(eCargoType::Wood), 3);
+    store->addCargo(static_cast<int32_t>(eCargoType::Wood), 5);
+    EXPECT_EQ(m.unloadCargoTo(static_cast<int32_t>(eCargoType::Wood), *store), 2) << "room for two";
+    EXPECT_EQ(store->getCargo().get(eCargoType::Wood), 10);
+    EXPECT_EQ(m.getCargo().get(eCargoType::Wood), 3) << "he keeps the rest";
+    EXPECT_EQ(m.unloadCargoTo(static_cast<int32_t>(eCargoType::Wood), *store), 0);
+    EXPECT_EQ(m.getCargo().get(eCargoType::Wood), 3);
+}
+
 TEST_F(ManTest, AFinishedGoalIsDeletedOnceAfterTheFrameNeverInItsOwnCall)
 {
     buildRow();
@@ -239,10 +258,13 @@ TEST_F(ManTest, AFinishedGoalIsDeletedOnceAfterTheFrameNeverInItsOwnCall)
     // Its final work sends the man to wait, which drops the goal whose
     // call is still running.
     goal->finalWork = [&](JournalGoal&) { m.waitTask(true); };
+    EXPECT_TRUE(m.hasNoGoal());
     m.setGlobalGoal(goal);
+    EXPECT_FALSE(m.hasNoGoal());
     m.makeDecision();
     EXPECT_EQ(journal, (tUnitJournal{"g.finalWork", "g.finalWork done, type 3"}));
     EXPECT_EQ(m.getGlobalGoal(), nullptr);
+    EXPECT_TRUE(m.hasNoGoal());
     cGoal::retire(goal);
     EXPECT_EQ(cGoal::retiredCount(), 1u) << "retired twice, held once";
     endTick();

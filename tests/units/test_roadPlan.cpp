@@ -211,6 +211,9 @@ TEST_F(RoadPlanTest, AnOrderTheLevelCannotPayChangesNothingAndShowsTheLack)
     cRoadPlan plan({1, 2, 3, 4}, goods(10, 0, 0, 0, 0), 40.0f);
     EXPECT_FALSE(plan.createBuildGoals());
     EXPECT_FALSE(plan.isStarted());
+    plan.setStarted(true);
+    EXPECT_TRUE(plan.isStarted());
+    plan.setStarted(false);
     for (const auto& [a, b] : {std::pair{1, 2}, {2, 3}, {3, 4}})
         EXPECT_EQ(arc(a, b), 0);
     EXPECT_EQ(start->getCargo(), goods(25, 0, 0, 0, 0));
