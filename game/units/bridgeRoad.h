@@ -85,13 +85,6 @@ public:
     static cBridgeRoad* find(int32_t a, int32_t b, bool enemy);
 
     const std::vector<tTile*>& getTiles() const { return m_tiles; }
-    float getDamagedTileLength() const { return m_damagedTileLength; }
-    tTile* getPlacePrototype() const { return m_placeTile; }
-    tTile* getBridgePrototype() const { return m_bridgeTile; }
-    tTile* getLeftPrototype() const { return m_left; }
-    tTile* getRightPrototype() const { return m_right; }
-    tTile* getDamagedLeftPrototype() const { return m_damagedLeft; }
-    tTile* getDamagedRightPrototype() const { return m_damagedRight; }
 
 protected:
     tTile* copyOf(tTile* prototype);

@@ -47,8 +47,6 @@ public:
 
     // What a cancel gives back: the amount for money, one item otherwise.
     int32_t getCount() const;
-    // The cargo has gone back to its provider or reached its unit.
-    bool isSettled() const { return m_settled; }
 
 protected:
     // The assign without a class's trace line: a path from the man to the
@@ -58,8 +56,6 @@ protected:
     // the goal stopped (no provider, or nothing was locked for him: the
     // goal is cancelled). `owner` names the class in the trace.
     int32_t pickUpLocked(const wchar_t* owner);
-    // The cargo has reached its unit: a later cancel gives nothing back.
-    void markSettled() { m_settled = true; }
     // The man unloads into the unit; what the unit had no room for goes
     // back to the provider's stock, and the goal is settled.
     void unloadInto(cMan& man, cUpgradableUnit& unit);

@@ -137,9 +137,6 @@ public:
     float getFacingOffset() const override { return getAngleOffset(); }
     float getAnimationTime() const override { return getAnimTime(); }
 
-    int32_t getWalkAndPrayAnimAmount() const { return m_walkAndPrayAnimAmount; }
-    bool isTimedLookRunning() const { return m_timedLook; }
-    float getTimedLookTime() const { return m_timedLookTime; }
     cSimpleEffect* getDestroyRoadEffect() const { return m_destroyRoadEffect; }
 
     // The bunker he came from and returns to; null for none.

@@ -23,8 +23,6 @@ public:
     // The sound stops; the prayer goes on.
     void stop() { releaseSound(); }
 
-    float getSoundTimer() const { return m_soundTimer; }
-
 private:
     cEnemyMan* m_enemy;
     cViewHandle<cLevelObject> m_idol;

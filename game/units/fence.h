@@ -65,14 +65,10 @@ public:
     void finishUpgrade() override;
 
     bool isBuilding() const { return m_building; }
-    float getGrownHeight() const { return m_grownHeight; }
     float getGrowthSpeed() const { return m_growthSpeed; }
     const std::vector<cTileButton*>& getTiles() const { return m_tiles; }
     const DXColor& getTileColor() const { return m_tileColor; }
     const DXColor& getDisabledColor() const { return m_disabledColor; }
-    cTileButton* getPlaceTilePrototype() const { return m_placeTile; }
-    cTileButton* getFenceTilePrototype() const { return m_fenceTile; }
-    cTileButton* getTowerPrototype() const { return m_tower; }
 
     // The way point at the point, in either of its two interfaces; null
     // when there is none.

@@ -24,8 +24,6 @@ public:
     // bay call not yet answered is given up.
     void cancel() override;
 
-    bool isToStartPoint() const { return m_toStartPoint; }
-
 private:
     // Takes up to his capacity from the storage and walks to the target;
     // false when the goal was cancelled.

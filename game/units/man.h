@@ -185,8 +185,6 @@ public:
     void setAnimationFactor(float factor) { m_animationFactor = factor; }
     float getKickDelta() const { return m_kickDelta; }
     float getExchangeBufferTime() const { return m_exchangeBufferTime; }
-    float getExchangeTimer() const { return m_exchangeTimer; }
-    void setExchangeTimer(float seconds) { m_exchangeTimer = seconds; }
     float getAcceleration() const { return m_acceleration; }
     void setAcceleration(float value) { m_acceleration = value; }
     float getAccelerationFactor() const { return m_accelerationFactor; }
@@ -198,8 +196,6 @@ public:
     void setFallTime(float seconds) { m_fallTime = seconds; }
     bool isCarryingIdol() const { return m_carriesIdol; }
     void setCarryingIdol(bool carries) { m_carriesIdol = carries; }
-    // The serial of the man of his last exchange; 0 none.
-    uint64_t getLastPartner() const { return m_lastPartner; }
     // The name of the look he shows now ("" before any).
     const std::string& getLookName() const { return m_look; }
     Engine::cPicture* getTool() const { return m_tool; }

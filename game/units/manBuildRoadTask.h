@@ -39,10 +39,7 @@ public:
     virtual void startWork();
     virtual void updateProgress();
 
-    bool isOnCurve() const { return m_onCurve; }
-    bool isAborted() const { return m_aborted; }
     float getTravelTime() const { return m_travelTime; }
-    float getTotalTime() const { return m_totalTime; }
     const Vector2& getVelocity() const { return m_velocity; }
     int32_t getPoint1() const { return m_point1; }
     int32_t getPoint2() const { return m_point2; }

@@ -20,7 +20,6 @@ public:
     void onEnd() override;
 
     int32_t getPoint() const { return m_point; }
-    bool isUnitGone() const { return m_unitGone; }
 
 private:
     // The unit standing on the point now, looked up every frame.

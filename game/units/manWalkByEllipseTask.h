@@ -25,7 +25,6 @@ public:
     virtual float getTargetAngle() const { return m_targetAngle; }
     virtual void setTargetAngle(float angle) { m_targetAngle = angle; }
     float getTime() const { return m_time; }
-    float getRate() const { return m_rate; }
 
 protected:
     cMan* getMan() const { return m_man; }

@@ -94,7 +94,6 @@ public:
 
 protected:
     void recomputeLength();
-    void setTilesLaid(bool laid) { m_tilesLaid = laid; }
 
 private:
     int32_t m_p1;
