@@ -11,7 +11,6 @@
 #include "game/level/levelObjectFactory.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/progressFloatExt.h"
-#include "game/screen/roadGesture.h"
 #include "game/level/transactionManager.h"
 #include "game/units/bridgeRoadPlan.h"
 #include "game/units/enemyBridgeRoad.h"
@@ -25,6 +24,7 @@
 #include "tests/support/recordingTutorial.h"
 #include "tests/support/testStorage.h"
 #include "tests/support/thrownText.h"
+#include "tests/units/bridgeRoadSettings.h"
 #include "tests/units/roadMakers.h"
 #include "tests/units/unitsTestSupport.h"
 
@@ -113,25 +113,14 @@ public:
     std::vector<int32_t> menAsked;
 };
 
-constexpr const char* kPieces =
-    R"(<Upgrades><Upgrade UpgradeTime="0.5" MenAmount="2"/><Upgrade/></Upgrades>)"
-    R"(<Progress size="40,6" position="0,-30"/>)"
-    R"(<TileBridgePlace size="24,30" pitch="90"/><TileBridge size="24,30" pitch="90"/>)"
-    R"(<LeftBridge size="28,34" pitch="90"/><RightBridge size="28,34" pitch="90"/>)"
-    R"(<LeftBridgeDamaged size="28,34" pitch="90"/><RightBridgeDamaged size="28,34" pitch="90"/>)";
-
 class BridgeRoadTest : public rwtest::UnitsTest {
 protected:
     void SetUp() override
     {
         UnitsTest::SetUp();
         rwtest::installStorageMakers();
-        writeFile(dataDir() / "GameLogic/PlayerBridgeRoad.xml",
-                  std::string(R"(<PlayerBridgeRoad size="1,30" damaged_tile_length="0">)") + kPieces
-                      + R"(<UpgradeTick size="20,20"/></PlayerBridgeRoad>)");
-        writeFile(dataDir() / "GameLogic/EnemyBridgeRoad.xml",
-                  std::string(R"(<EnemyBridgeRoad size="1,30" damaged_tile_length="0">)") + kPieces
-                      + "</EnemyBridgeRoad>");
+        writeFile(dataDir() / "GameLogic/PlayerBridgeRoad.xml", rwtest::playerBridgeRoadSettings());
+        writeFile(dataDir() / "GameLogic/EnemyBridgeRoad.xml", rwtest::enemyBridgeRoadSettings());
         writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
         writeFile(dataDir() / "Effects/UpAvailEffect.xml", "<UpAvailEffect/>");
         writeFile(dataDir() / "Effects/MakeUpgradeEffect.xml", "<MakeUpgradeEffect/>");
@@ -424,11 +413,7 @@ TEST_F(BridgeRoadTest, AClickOnABridgeNoRoadReachesOrdersNothingAndAsksNoTip)
 class PlanningWayPoint : public rwtest::CircleWayPoint, public iRoadPlanner {
 public:
     explicit PlanningWayPoint(Engine::cView* parent) : CircleWayPoint(parent) {}
-    bool startRoadPlan(int32_t from) override
-    {
-        starts.push_back(from);
-        return true;
-    }
+    bool startRoadPlan(int32_t) override { return true; }
     void hideRoadCursor() override {}
     bool getRoadPlanPrice(sResources& price) const override
     {
@@ -437,8 +422,6 @@ public:
     }
 
     sResources m_planPrice = goods(20, 0, 0, 0, 0);
-    // The points each plan was started from, in order.
-    std::vector<int32_t> starts;
 };
 
 // The tips speak the game's words: a broken bridge offers to "Build" at
@@ -567,36 +550,6 @@ TEST_F(BridgeRoadTest, ABridgeOnOnePointSetsTheArcOfItsEnds)
 // While a road is dragged over a bridge road of the player's, the road goes
 // out of sight under it and the way point at the bridge's first end plans
 // the road from the dragged road's start.
-TEST_F(BridgeRoadTest, ARoadDraggedOverABridgeIsPlannedFromItsStart)
-{
-    rwtest::useRealRoads();
-    setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
-        return new Engine::cStorage<PlanningWayPoint, 0>(parent);
-    });
-    // A broken bridge 2 - 3 and a built one 4 - 5, neither reached.
-    buildRow(6, {{0, 1, 1}, {2, 3, kBroken}, {4, 5, kBuilt}}, true, goods(100, 0, 10, 0, 0));
-    for (const int32_t first : {2, 4}) {
-        SCOPED_TRACE(first == 2 ? "a broken bridge" : "a built bridge");
-        cPlayerBridgeRoad* road = bridge(first, first + 1);
-        ASSERT_NE(road, nullptr);
-        auto* planner = dynamic_cast<PlanningWayPoint*>(level().getWayPointObject(road->getPoint1()));
-        ASSERT_NE(planner, nullptr);
-        cRoadGesture& gesture = screen().getRoadGesture();
-        gesture.press(1);
-        gesture.move(Vector2{500.0f, 200.0f});
-        ASSERT_TRUE(gesture.isDraggingRoad());
-        cLevelObject* dragged = gesture.getDraggedRoad();
-        ASSERT_NE(dragged, nullptr);
-        planner->starts.clear();
-        road->onMouseEnter();
-        EXPECT_EQ(planner->starts, std::vector<int32_t>{1}) << "planned from elsewhere than the dragged road's start";
-        EXPECT_FALSE(dragged->isVisible());
-        road->onMouseLeave();
-        gesture.cancel();
-        endTick();
-    }
-}
-
 // A bridge whose price only a man already carrying goods can bring (the
 // storages reached hold none) is ordered as upgrading at once: his goods
 // come to it, and no storage delivery holds the builders back.

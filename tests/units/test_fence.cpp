@@ -2,7 +2,7 @@
 // with towers at free ends and room for gates inside a line; the growth
 // while men build; a whole line ordered by one click and built at once;
 // a built fence hit back to planned; an enemy fence that cuts the player's
-// roads.
+// roads; a road dragged over a fence or a bridge road.
 #include "game/common/gameStrings.h"
 #include "game/level/fenceGates.h"
 #include "game/level/interfaceSeam.h"
@@ -11,12 +11,14 @@
 #include "game/units/enemyFence.h"
 #include "game/units/fencePlan.h"
 #include "game/units/manBuildFence.h"
+#include "game/units/playerBridgeRoad.h"
 #include "game/units/playerFence.h"
 #include "game/widgets/flyingNumber.h"
 #include "game/widgets/tipInfo.h"
 #include "tests/support/memoryArch.h"
 #include "tests/support/quietControlPanel.h"
 #include "tests/support/testStorage.h"
+#include "tests/units/bridgeRoadSettings.h"
 #include "tests/units/friendManSupport.h"
 #include "tests/units/roadMakers.h"
 #include "tests/units/unitsTestSupport.h"
@@ -375,20 +377,36 @@ TEST_F(FenceTest, ABuiltFenceOffersTheRoadToItUnlessItsLinesPlanIsReached)
 // While a road is dragged over a fence of the player's, planned or built,
 // the road goes out of sight under it and the way point at the fence's
 // first end plans the road from the dragged road's start.
-TEST_F(FenceTest, ARoadDraggedOverAFenceIsPlannedFromItsStart)
+// A road dragged over a line, planned or built, of either kind: the line
+// hides it and plans the road from the dragged road's start.
+struct sDraggedOverCase {
+    const char* kind;
+    std::vector<Vector2> points;
+    int32_t planned;
+    int32_t built;
+    cLineUnit* (*between)(cLevel& level, int32_t a, int32_t b);
+};
+
+class DraggedOverLineTest : public FenceTest, public ::testing::WithParamInterface<sDraggedOverCase> {};
+
+TEST_P(DraggedOverLineTest, ARoadDraggedOverALineIsPlannedFromItsStart)
 {
+    const sDraggedOverCase& c = GetParam();
     writeFile(dataDir() / "GameLogic/Road.xml", R"(<Road><TileTemplate size="20,10"/></Road>)");
+    writeFile(dataDir() / "GameLogic/PlayerBridgeRoad.xml", playerBridgeRoadSettings());
+    writeFile(dataDir() / "GameLogic/EnemyBridgeRoad.xml", enemyBridgeRoadSettings());
+    writeFile(dataDir() / "Effects/MakeUpgradeEffect.xml", "<MakeUpgradeEffect/>");
     useRealRoads();
     setLevelObjectMaker(eLevelObjectType::WayPoint, [](Engine::cView* parent) -> cLevelObject* {
         return new Engine::cStorage<PlanningGateWayPoint, 0>(parent);
     });
-    buildWith({{100, 200}, {200, 200}, {300, 200}, {400, 200}, {500, 300}, {600, 300}},
-              {{0, 1, 1}, {2, 3, 5}, {4, 5, 3}}, true, goods(100, 0, 10, 0, 0));
+    // A planned line 2 - 3 and a built one 4 - 5, neither reached.
+    buildWith(c.points, {{0, 1, 1}, {2, 3, c.planned}, {4, 5, c.built}}, true, goods(100, 0, 10, 0, 0));
     for (const int32_t first : {2, 4}) {
-        SCOPED_TRACE(first == 2 ? "a planned fence" : "a built fence");
-        auto* fence = fenceBetween<cPlayerFence>(first, first + 1);
-        ASSERT_NE(fence, nullptr);
-        auto* planner = dynamic_cast<PlanningGateWayPoint*>(level().getWayPointObject(fence->getPoint1()));
+        SCOPED_TRACE(std::string(first == 2 ? "a planned " : "a built ") + c.kind);
+        cLineUnit* line = c.between(level(), first, first + 1);
+        ASSERT_NE(line, nullptr);
+        auto* planner = dynamic_cast<PlanningGateWayPoint*>(level().getWayPointObject(line->getPoint1()));
         ASSERT_NE(planner, nullptr);
         cRoadGesture& gesture = screen().getRoadGesture();
         gesture.press(1);
@@ -397,14 +415,33 @@ TEST_F(FenceTest, ARoadDraggedOverAFenceIsPlannedFromItsStart)
         cLevelObject* dragged = gesture.getDraggedRoad();
         ASSERT_NE(dragged, nullptr);
         planner->starts.clear();
-        fence->onMouseEnter();
+        line->onMouseEnter();
         EXPECT_EQ(planner->starts, std::vector<int32_t>{1}) << "planned from elsewhere than the dragged road's start";
         EXPECT_FALSE(dragged->isVisible());
-        fence->onMouseLeave();
+        line->onMouseLeave();
         gesture.cancel();
         endTick();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DraggedOverLineTest,
+    ::testing::Values(
+        sDraggedOverCase{"fence",
+                         {{100, 200}, {200, 200}, {300, 200}, {400, 200}, {500, 300}, {600, 300}},
+                         static_cast<int32_t>(eArcType::PlayerFencePlan),
+                         static_cast<int32_t>(eArcType::PlayerFence),
+                         [](cLevel& level, int32_t a, int32_t b) -> cLineUnit* {
+                             return dynamic_cast<cPlayerFence*>(level.getFenceBetween(a, b, false));
+                         }},
+        sDraggedOverCase{"bridge",
+                         {{100, 200}, {300, 200}, {500, 200}, {700, 200}, {900, 200}, {1100, 200}},
+                         static_cast<int32_t>(eArcType::PlayerBridgePlan),
+                         static_cast<int32_t>(eArcType::PlayerBridge),
+                         [](cLevel&, int32_t a, int32_t b) -> cLineUnit* {
+                             return dynamic_cast<cPlayerBridgeRoad*>(cBridgeRoad::find(a, b, false));
+                         }}),
+    [](const ::testing::TestParamInfo<sDraggedOverCase>& info) { return std::string(info.param.kind); });
 
 // Without the men its builders need, a planned fence cannot be ordered:
 // hovering its line shows the tiles in the disabled colour, and a click
