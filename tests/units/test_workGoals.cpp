@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,6 +141,42 @@ TEST_F(WorkGoalTest, AnUpgradeWorkerNoManReachesIsRefusedAndTheUpgradeGoesOn)
     EXPECT_TRUE(unit->isUpgrading());
     EXPECT_EQ(goal->getMan(), nullptr);
     EXPECT_EQ(level().getTransactionManager()->getGoals().size(), 1u);
+}
+
+// A mill no man can reach: its mining and loading goals are refused and
+// wait in the queue, and the mill keeps calling its men: a refusal winds up
+// neither its mining nor its loading bay's calls.
+TEST_F(WorkGoalTest, MineAndLoadGoalsNoManReachesAreRefusedAndTheMillIsLeftAsItWas)
+{
+    build({{100, 100}, {200, 100}, {300, 100}, {400, 300}}, {{0, 1, 1}, {1, 2, 1}});
+    level().setTasksProcessDelay(0.0f);
+    auto* mill = new TestMill(&root());
+    mill->place(3, true, goods(0, 0, 4, 0, 0));
+    mill->loadingMen = 2;
+    level().getPoint(3).object = mill;
+    cFriendMan& a = man(0);
+    cFriendMan& b = man(2);
+    std::vector<cGoal*> goals{new cMineGoal(3, kWorkWood), new cMineGoal(3, kWorkWood), new cLoadGoal(3, kWorkWood),
+                              new cLoadGoal(3, kWorkWood)};
+    for (std::size_t i = 0; i < goals.size(); ++i) {
+        goals[i]->setTransactionId(i < 2 ? 13 : 14);
+        level().getTransactionManager()->addGoal(goals[i]);
+    }
+    for (cGoal* goal : goals) {
+        EXPECT_FALSE(goal->assign(&a));
+        EXPECT_FALSE(goal->assign(&b));
+        EXPECT_EQ(goal->getMan(), nullptr);
+    }
+    for (int i = 0; i < 20; ++i)
+        frame();
+    EXPECT_EQ(mill->stops, 0) << "the mill still calls its miners";
+    EXPECT_EQ(mill->state, eMillState::MenCalled);
+    EXPECT_EQ(mill->loadingMen, 2) << "and its carriers";
+    EXPECT_EQ(level().getTransactionManager()->getGoals().size(), 4u) << "every goal still offered";
+    EXPECT_TRUE(level().getTransactionManager()->hasTransaction(13));
+    EXPECT_TRUE(level().getTransactionManager()->hasTransaction(14));
+    EXPECT_EQ(mill->getCargo().get(eCargoType::Wood), 4);
+    EXPECT_EQ(level().getFreeMen().size(), 2u);
 }
 
 TEST_F(WorkGoalTest, ARoadSegmentIsBuiltFromTheNearerEndToTheOther)
