@@ -41,12 +41,12 @@ void cDraggedRoad::updateView(bool hide)
     // own plan instead: its tiles follow it.
     cRoad::clearTiles();
     DXColor color;
-    getTileColor(color);
+    getColor(color);
     layTiles(m_start, m_end, color, false);
 }
 
-void cDraggedRoad::getTileColor(DXColor& color)
+void cDraggedRoad::getColor(DXColor& color)
 {
-    cRoad::getTileColor(color);
+    cRoad::getColor(color);
     color.a = std::clamp(m_alfaParam, 0.0f, 1.0f);
 }

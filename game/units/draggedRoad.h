@@ -22,7 +22,8 @@ public:
     eLevelObjectType getTypeId() const override { return eLevelObjectType::DraggedRoad; }
     float getProgress() override { return m_alfaParam; }
     // The tile colour, as faint as "alfa_param".
-    void getTileColor(DXColor& color) override;
+    using cRoad::getColor;
+    void getColor(DXColor& color) override;
     // Hidden while it has no start point or when asked to hide; otherwise
     // every tile is cleared and laid again from the start to the end (the
     // road's own visibility is left as it is).

@@ -161,7 +161,7 @@ Vector2 cRoad::getEndPosition(int32_t point)
     return info.getPosition();
 }
 
-void cRoad::getTileColor(DXColor& color)
+void cRoad::getColor(DXColor& color)
 {
     color = m_tileTemplate->getColor();
 }
@@ -213,7 +213,7 @@ void cRoad::relayTiles(float fraction)
     const Vector2 to = getEndPosition(m_p2);
     const float part = std::clamp(fraction, 0.0f, 1.0f);
     DXColor color;
-    getTileColor(color);
+    getColor(color);
     layTiles(from, Vector2{from.x + (to.x - from.x) * part, from.y + (to.y - from.y) * part}, color, false);
 }
 
@@ -225,7 +225,7 @@ void cRoad::updateView(bool hide)
         return;
     }
     DXColor color;
-    getTileColor(color);
+    getColor(color);
     if (!m_tilesLaid) {
         setAlpha(getProgress());
         layTiles(getEndPosition(m_p1), getEndPosition(m_p2), color, false);

@@ -49,8 +49,10 @@ public:
 
     // The road's opacity: 1 for a built road.
     virtual float getProgress() { return 1.0f; }
-    // The colour its tiles take; the road's own view keeps its colour.
-    virtual void getTileColor(DXColor& color);
+    // The colour its tiles take; the road's own view keeps its colour,
+    // still read through the view's own getColor.
+    using cLevelObject::getColor;
+    virtual void getColor(DXColor& color);
     virtual void layTiles(const Vector2& from, const Vector2& to, const DXColor& color, bool reverse);
 
     // cLevelObject. The settings, the target's, "TileTemplate" and

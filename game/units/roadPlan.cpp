@@ -97,9 +97,9 @@ void cTransRoad::load(const Engine::iXmlNode& node)
         Engine::parseColor(m_disabledColor, text);
 }
 
-void cTransRoad::getTileColor(DXColor& color)
+void cTransRoad::getColor(DXColor& color)
 {
-    cRoad::getTileColor(color);
+    cRoad::getColor(color);
     const cLevel* level = activeLevel();
     if (!m_affordable && !(level && arcType(*level, getP1(), getP2()) == kUnderConstruction))
         color = m_disabledColor;

@@ -42,7 +42,8 @@ public:
     float getProgress() override { return m_alfaParam; }
     // The tile colour, or the disabled colour for a segment the level
     // cannot pay that is not yet under construction; faint either way.
-    void getTileColor(DXColor& color) override;
+    using cRoad::getColor;
+    void getColor(DXColor& color) override;
     // The segment leaves the map; its goals lose it and cancel themselves.
     void removeFromLevel() override;
 

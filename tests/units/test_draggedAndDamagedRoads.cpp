@@ -241,10 +241,10 @@ TEST_F(RoadWorkTest, APlannedSegmentIsDrawnAsFaintAsItsSettingsSay)
     cRoadPlan plan({1, 2}, level().getRoadCost(), 40.0f);
     ASSERT_EQ(plan.getSegments().size(), 1u);
     DXColor color;
-    plan.getSegments()[0]->getTileColor(color);
+    plan.getSegments()[0]->getColor(color);
     EXPECT_FLOAT_EQ(color.a, 0.5f);
     plan.setAffordable(false);
-    plan.getSegments()[0]->getTileColor(color);
+    plan.getSegments()[0]->getColor(color);
     EXPECT_FLOAT_EQ(color.b, 1.0f) << "the colour of a road the level cannot pay";
     EXPECT_FLOAT_EQ(color.a, 0.5f);
     plan.destroyRoads();
