@@ -81,7 +81,8 @@ public:
 
     // Among the player's bridge roads the first with the ends a and b in
     // either order (b = -1: the first with an end at a); with `enemy`
-    // among the enemy's, the exact pair only. Null when none.
+    // among the enemy's, the first with the ends a and b in either order
+    // (b = -1 names none). Null when none.
     static cBridgeRoad* find(int32_t a, int32_t b, bool enemy);
 
     const std::vector<tTile*>& getTiles() const { return m_tiles; }

@@ -60,7 +60,9 @@ public:
     void finishUpgrade() override;
     int32_t getNeededAmount(int32_t kind) override;
     const sResources& getUpgradePrice() override { return m_price; }
-    void onDelivered(sResources price) override { m_price = price; }
+    // The level gives the arc's price through the delivery slot.
+    void onDelivered(sResources price) override { setPrice(price); }
+    void setPrice(const sResources& price) { m_price = price; }
     // The progress bar moves to the man's point.
     std::vector<iMan*>::iterator findMan(iMan* man) override;
     iGoal* createDeliveryGoal() override;

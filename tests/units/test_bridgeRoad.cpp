@@ -274,6 +274,7 @@ TEST_F(BridgeRoadTest, AnOrderIsPlacedFromTheSecondEndWhenOnlyThatOneIsReached)
     cPlayerBridgeRoad* road = bridge(1, 2);
     ASSERT_NE(road, nullptr);
     road->onDelivered(goods(0, 0, 2, 0, 1));
+    EXPECT_EQ(road->getUpgradePrice(), goods(0, 0, 2, 0, 1)) << "the arc's price, given through the delivery slot";
     ASSERT_EQ(road->getPoint1(), 2);
     EXPECT_FALSE(level().getPoint(2).playerConnected);
     EXPECT_EQ(road->getPoint(), 1);
@@ -390,8 +391,9 @@ TEST_F(BridgeRoadTest, AClickOnABridgeNoRoadReachesOrdersNothingAndAsksNoTip)
     cPlayerBridgeRoad* near = bridge(1, 2);
     ASSERT_NE(far, nullptr);
     ASSERT_NE(near, nullptr);
-    far->onDelivered(goods(0, 0, 1, 0, 0));
-    near->onDelivered(goods(0, 0, 1, 0, 0));
+    far->setPrice(goods(0, 0, 1, 0, 0));
+    near->setPrice(goods(0, 0, 1, 0, 0));
+    EXPECT_EQ(far->getUpgradePrice(), goods(0, 0, 1, 0, 0));
     man(1);
     man(1);
     far->updateView(false);
