@@ -121,6 +121,28 @@ TEST_F(WorkGoalTest, AWaitingWorkerWhoseUnitWentIdleGivesUp)
     EXPECT_EQ(dynamic_cast<cManUpgradeTask*>(a.getTask()), nullptr);
 }
 
+// A waiting worker who lost his goal meanwhile has nothing to wait for: the
+// wait ends and he goes back to waiting idle, the unit left as it was.
+TEST_F(WorkGoalTest, AWaitingWorkerWhoLostHisGoalStopsWaitingAndTheUnitIsLeftAlone)
+{
+    buildRow();
+    auto* unit = new TestUnit(&root());
+    unit->place(level(), 2, goods(0, 0, 0, 0, 0), 2);
+    unit->setUpgrading();
+    cFriendMan& a = man(0);
+    auto* goal = new cUpgradeGoal(2);
+    goal->setTransactionId(9);
+    level().getTransactionManager()->addGoal(goal);
+    ASSERT_TRUE(runUntil([&] { return dynamic_cast<cManWaitForUpgrade*>(a.getTask()) != nullptr; }));
+    a.setGlobalGoal(nullptr);
+    ASSERT_TRUE(runUntil([&] { return dynamic_cast<cManWaitForUpgrade*>(a.getTask()) == nullptr; }))
+        << "the wait ends";
+    EXPECT_EQ(dynamic_cast<cManUpgradeTask*>(a.getTask()), nullptr) << "nobody was hired";
+    EXPECT_EQ(a.getGlobalGoal(), nullptr);
+    EXPECT_TRUE(unit->isUpgrading());
+    EXPECT_EQ(unit->finished, 0);
+}
+
 TEST_F(WorkGoalTest, AnUpgradeWorkerNoManReachesIsRefusedAndTheUpgradeGoesOn)
 {
     build({{100, 100}, {200, 100}, {300, 100}, {400, 300}}, {{0, 1, 1}, {1, 2, 1}});
