@@ -212,6 +212,10 @@ TEST_F(BridgeRoadTest, TheLevelMakesBridgesOfTheirArcsAndLaysThePiecesOfTheirLev
     EXPECT_NEAR(built->getTiles().front()->getPosition().x, 286.0f + 200.0f, 0.01f);
     EXPECT_NEAR(built->getTiles().back()->getPosition().x, 114.0f + 200.0f, 0.01f);
     EXPECT_FALSE(built->getTiles()[1]->getFlag()) << "a middle tile never reacts";
+    // The pieces are flat pictures, which the yaw does not turn: each, the
+    // middle tiles too, takes the arc's angle, as the bridge's own view.
+    for (const auto* tile : built->getTiles())
+        EXPECT_FLOAT_EQ(tile->getAngle(), built->getAngle());
     EXPECT_EQ(enemy->getTiles().size(), 2u);
 
     // Laid again with the map scrolled: the pieces stand where the map
