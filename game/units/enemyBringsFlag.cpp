@@ -50,7 +50,6 @@ void cEnemyBringsFlag::onStart()
     if (m_carrier)
         showEnemyFlag(*m_carrier, m_kind);
     startStraightMove(*this, *getMover(), m_start, m_end);
-    resetTurn(getSpeed());
 }
 
 void cEnemyBringsFlag::move(float frameTime)

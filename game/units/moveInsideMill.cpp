@@ -32,7 +32,6 @@ cMoveInsideMill::cMoveInsideMill(iMill* mill, iMovable* mover, const Vector2& st
 void cMoveInsideMill::onStart()
 {
     startStraightMove(*this, *getMover(), m_start, m_end);
-    resetTurn(getSpeed());
     if (m_man)
         m_man->updateAnimation();
 }

@@ -11,7 +11,8 @@ class iMill;
 
 // The start both straight moves share: the heading along the line (kept
 // for a line of no length), the mover's speed at point 0, the segment, and
-// the mover at the start.
+// the mover at the start. No turn time is set: the mover faces the heading
+// after the first frame.
 void startStraightMove(cMoveTask& task, iMovable& mover, const Vector2& start, const Vector2& end);
 
 class cMoveInsideMill : public cMoveTask {

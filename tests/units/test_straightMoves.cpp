@@ -1,6 +1,7 @@
 // The straight moves outside the graph: a miner's walk to his place inside
 // a mill, on a plain and a scrolled map, and an enemy's run with a flag
 // across the exit bridge with what each flag's end does.
+#include "engine/core/vectorMath.h"
 #include "game/common/vector2.h"
 #include "game/level/buildingsSeam.h"
 #include "game/units/enemyBringsFlag.h"
@@ -76,6 +77,34 @@ TEST_P(StraightMoveTest, AMinerWalksStraightIntoTheMillAndIsCountedIn)
     EXPECT_LT(distance(m.getPosition(), end), speed * 0.02f + 0.01f) << "within the last frame's step";
     EXPECT_FALSE(m.isVisible()) << "hidden inside";
     EXPECT_EQ(mill.arrived, 1);
+}
+
+// Neither straight move sets a turn time: the mover faces the heading after
+// its first frame, however far he had to turn.
+TEST_P(StraightMoveTest, AStraightMoveFacesItsHeadingAfterTheFirstFrame)
+{
+    buildLine();
+    for (const bool flagRun : {false, true}) {
+        SCOPED_TRACE(flagRun ? "a flag run" : "a miner's walk");
+        cFriendMan& m = man(0);
+        RecordingMill mill;
+        RecordingBridge bridge;
+        const Vector2 start = onScreen({120, 130});
+        const Vector2 end = onScreen({60, 130});
+        m.setAngleRadians(0.0f);
+        if (flagRun)
+            m.setTask(std::make_unique<cEnemyBringsFlag>(&bridge, &m.getMover(), start, end, 2, false));
+        else
+            m.setTask(std::make_unique<cMoveInsideMill>(&mill, &m.getMover(), start, end));
+        auto* move = dynamic_cast<cMoveTask*>(m.getTask());
+        ASSERT_NE(move, nullptr);
+        ASSERT_FLOAT_EQ(move->getHeading(), std::atan2(0.0f, -60.0f));
+        frame();
+        ASSERT_NE(m.getTask(), nullptr) << "still on his way";
+        EXPECT_NEAR(Engine::getAngleDelta(m.getFacingAngle(), move->getHeading()), 0.0f, 1e-4f);
+        m.removeFromLevel();
+        endTick();
+    }
 }
 
 TEST_P(StraightMoveTest, ARunOfNoLengthKeepsTheHeadingAndEndsOnTheFirstFrame)
