@@ -8,6 +8,7 @@
 #include "game/level/interfaceSeam.h"
 #include "game/level/transactionManager.h"
 #include "game/screen/roadGesture.h"
+#include "game/units/buildFenceGoal.h"
 #include "game/units/enemyFence.h"
 #include "game/units/fencePlan.h"
 #include "game/units/manBuildFence.h"
@@ -281,6 +282,27 @@ TEST_F(FenceTest, AFenceIsReachedThroughEitherEndThatIsAPoint)
 
 // A built fence idle at its level says nothing of its own: its record's
 // text is blank, whatever it held, and the rest of the record stays.
+// A fence no man can reach: its builder's goal is refused and waits, and
+// the fence's construction goes on as ordered.
+TEST_F(FenceTest, ABuildGoalNoManReachesIsRefusedAndTheFenceStaysOrdered)
+{
+    buildWith({{100, 200}, {200, 200}, {400, 300}, {500, 300}}, {{0, 1, 1}, {2, 3, 5}});
+    auto* fence = fenceBetween<cPlayerFence>(2, 3);
+    ASSERT_NE(fence, nullptr);
+    fence->setUpgrading();
+    cFriendMan& m = man(0);
+    auto* goal = new cBuildFenceGoal(2, fence);
+    goal->setTransactionId(31);
+    level().getTransactionManager()->addGoal(goal);
+    for (int pass = 0; pass < 2; ++pass)
+        EXPECT_FALSE(goal->assign(&m));
+    EXPECT_EQ(goal->getMan(), nullptr);
+    EXPECT_TRUE(fence->isUpgrading()) << "refusing does not end the fence's construction";
+    EXPECT_EQ(fence->getLevel(), 0);
+    EXPECT_EQ(level().getTransactionManager()->getGoals().size(), 1u) << "still offered";
+    endTick();
+}
+
 TEST_F(FenceTest, ABuiltFencesRecordTextIsBlank)
 {
     buildWith({{100, 200}, {200, 200}, {300, 200}}, {{0, 1, 1}, {1, 2, 3}}, true);
