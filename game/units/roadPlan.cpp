@@ -9,6 +9,7 @@
 #include "game/level/interfaceSeam.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
+#include "game/level/progressFloatExt.h"
 #include "game/level/transactionManager.h"
 #include "game/level/unitsSeam.h"
 #include "game/widgets/flyingNumber.h"
@@ -90,6 +91,8 @@ void cTransRoad::load(const Engine::iXmlNode& node)
 {
     cRoad::load(node);
     loadProgress(node);
+    if (const cProgressFloatExt* bar = getProgressBar())
+        m_barOffset = bar->getPosition();
     dataNumbers::readNumber(node, L"alfa_param", m_alfaParam);
     std::wstring text;
     node.getAttribute(text, L"disabled_color");
@@ -113,6 +116,15 @@ int32_t cTransRoad::getNeededAmount(int32_t kind)
 
 void cTransRoad::showProgress(float value, float maximum)
 {
+    const cLevel* level = activeLevel();
+    cProgressFloatExt* bar = getProgressBar();
+    const int32_t point = getP2();
+    if (bar && level && point >= 0 && point < level->getPointCount()) {
+        const Vector2& at = level->getPoints()[static_cast<std::size_t>(point)].getPosition();
+        Vector2 place{at.x + m_barOffset.x, at.y + m_barOffset.y};
+        mapPointOnScreen(place);
+        bar->setPosition(place);
+    }
     cUpgradableUnit::showProgress(value, maximum);
 }
 

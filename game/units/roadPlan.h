@@ -84,11 +84,14 @@ public:
     const sResources& getUpgradePrice() override { return m_price; }
     int32_t getMenNeeded(int32_t) override { return 1; }
     float getUpgradeTime() override { return m_buildingSpeed; }
+    // The bar stands over point 2, at its own loaded position from there.
     void showProgress(float value, float maximum) override;
     iGoal* createDeliveryGoal() override;
 
 private:
     float m_alfaParam = 0.0f;
+    // The progress bar's position as loaded: its offset from point 2.
+    Vector2 m_barOffset{0.0f, 0.0f};
     DXColor m_disabledColor;
     bool m_affordable = true;
     float m_buildingSpeed = 0.0f;

@@ -4,6 +4,7 @@
 #include "engine/ui/textLine.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/levelObjectFactory.h"
+#include "game/level/progressFloatExt.h"
 #include "game/level/storage.h"
 #include "game/level/transactionManager.h"
 #include "game/screen/tacticMap.h"
@@ -59,7 +60,8 @@ protected:
         writeFile(dataDir() / "GameLogic/Target.xml", "<Target><TargetButton/><AttackIcon/></Target>");
         writeFile(dataDir() / "Effects/FlyingNumber.xml", "<FlyingNumber/>");
         writeFile(dataDir() / "GameLogic/Road.xml",
-                  R"(<Road alfa_param="0.5" disabled_color="FF0000FF"><TileTemplate size="20,10"/></Road>)");
+                  R"(<Road alfa_param="0.5" disabled_color="FF0000FF"><TileTemplate size="20,10"/>)"
+                  R"(<Progress position="0,-30" size="40,6"/></Road>)");
         setLevelObjectMaker(eLevelObjectType::Road, [](Engine::cView* parent) -> cLevelObject* {
             return new Engine::cStorage<cRoad, 0>(parent);
         });
@@ -142,6 +144,26 @@ TEST_F(RoadPlanTest, APlanHasASegmentForEachPairNotYetJoinedAndItsPriceForEach)
     sResources total;
     plan.getTotalPrice(total);
     EXPECT_EQ(total, goods(30, 0, 0, 0, 0));
+    plan.destroyRoads();
+    endTick();
+}
+
+// A segment's progress bar stands over its second point, at the bar's own
+// position from there, however often it is shown.
+TEST_F(RoadPlanTest, ASegmentsProgressBarStandsOverItsSecondPoint)
+{
+    cRoadPlan plan({1, 2, 3, 4}, goods(10, 0, 0, 0, 0), 40.0f);
+    ASSERT_EQ(plan.getSegments().size(), 3u);
+    cTransRoad* segment = plan.getSegments()[0];
+    ASSERT_EQ(segment->getP2(), 2);
+    cProgressFloatExt* bar = segment->getProgressBar();
+    ASSERT_NE(bar, nullptr);
+    for (int shown = 0; shown < 2; ++shown) {
+        segment->showProgress(0.0f, 1.0f);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_FLOAT_EQ(bar->getPosition().x, 300.0f) << "over point 2, shown " << shown + 1;
+        EXPECT_FLOAT_EQ(bar->getPosition().y, 170.0f);
+    }
     plan.destroyRoads();
     endTick();
 }
