@@ -204,8 +204,9 @@ void cPlayerCatapult::startLoading()
     cLevel* level = activeLevel();
     const sResources need = missingOf(getChargePrice(), getCharge());
     if (!canLoad() || !level || level->getMissing(need, getPoint()).getTotal(true) != 0) {
+        // The lack of the whole charge, with one man asked for.
         if (iControlPanel* panel = getControlPanel())
-            panel->showLack(need, 0);
+            panel->showLack(getChargePrice(), 1);
         return;
     }
     setCatapultState(eCatapultState::Loading);

@@ -241,14 +241,18 @@ TEST_F(CatapultTest, ALevelThatCannotPayTheChargeShowsTheLackAndStartsNothing)
 {
     cPlayerCatapult& subject = catapult(1);
     RecordingPanel panel;
-    m_warehouse->setCargo(5, 0, 0, 1, 0);
+    m_warehouse->setCargo(5, 0, 0, 0, 0);
     level().updateGlobalResources(true);
+    // One stone of the charge is in: the panel is shown the whole charge's
+    // price all the same, and one man.
+    subject.setCharge(1);
     subject.onClick();
     EXPECT_EQ(subject.getCatapultState(), eCatapultState::Empty);
     EXPECT_TRUE(queued().empty());
     ASSERT_EQ(panel.lacks.size(), 1u);
     EXPECT_EQ(panel.lacks[0].first, goods(5, 0, 0, 2, 0));
-    EXPECT_EQ(m_warehouse->getCargo(), goods(5, 0, 0, 1, 0));
+    EXPECT_EQ(panel.lacks[0].second, 1);
+    EXPECT_EQ(m_warehouse->getCargo(), goods(5, 0, 0, 0, 0));
 }
 
 TEST_F(CatapultTest, GoodsThatNoPathBringsToTheCatapultDoNotStartALoadThatCannotEnd)

@@ -296,6 +296,28 @@ TEST_F(MarketTest, ARepeatingTaskOrderedTwiceDeliversAgainAfterTheFirstIsPerform
     EXPECT_TRUE(a.isActive());
 }
 
+// A trade that costs nothing has no delivery that would end its delivering:
+// its next order goes straight to its worker, or the worker would wait for
+// ever and the order's yield never come.
+TEST_F(MarketTest, TheNextOrderOfATradeThatCostsNothingGoesStraightToItsWorker)
+{
+    buildMarket(eLevelObjectType::Shop, R"(<T id="a" length="0"><dst_cargo Wood="1"/></T>)");
+    m_market->runSchedule(1.0f);
+    cMarketTask& a = task("a");
+    order(a);
+    EXPECT_TRUE(a.isUpgrading());
+    order(a);
+    ASSERT_EQ(a.getPendingOrders().size(), 2u);
+    a.onWorkerArrived();
+    ASSERT_EQ(a.getPendingOrders().size(), 1u);
+    EXPECT_TRUE(a.isUpgrading());
+    const int32_t second = a.getPendingOrders().front();
+    for (cGoal* goal : queuedOfType(10))
+        if (goal->getTransactionId() == second) {
+            EXPECT_FALSE(goal->checkTransaction(0)) << "its worker may go";
+        }
+}
+
 TEST_F(MarketTest, ATaskRecordHoldsItsFieldsAndARestoredTaskWaitsForItsDelay)
 {
     buildMarket(eLevelObjectType::Shop,
