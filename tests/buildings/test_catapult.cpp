@@ -237,6 +237,21 @@ TEST_F(CatapultTest, APartlyDeliveredChargeOrdersOnlyWhatIsMissing)
     EXPECT_EQ(queued(), (std::vector<std::string>{"d1 3>0 kind 3 x0"}));
 }
 
+// A catapult whose first level is done stands on its point from then on and
+// is reached as its point is, before the level's connections are laid
+// again: the player can click it to load it at once.
+TEST_F(CatapultTest, ACatapultJustBuiltIsReachedAsItsPointIs)
+{
+    cPlayerCatapult& subject = catapult(0);
+    level().getPoint(0).playerConnected = true;
+    subject.setPlayerConnected(false);
+    subject.setUpgrading();
+    subject.onWorkerArrived();
+    ASSERT_EQ(subject.getLevel(), 1);
+    EXPECT_EQ(level().getPoint(0).getObject(), &subject);
+    EXPECT_TRUE(subject.isPlayerConnected());
+}
+
 TEST_F(CatapultTest, ALevelThatCannotPayTheChargeShowsTheLackAndStartsNothing)
 {
     cPlayerCatapult& subject = catapult(1);
