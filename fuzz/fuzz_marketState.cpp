@@ -1,8 +1,8 @@
 // A shop's record as it would come from a player's save file: the building,
 // its trade tasks and its mode. A shop made on a tiny level restores itself
 // from the bytes. A record it takes, saved again and read back, gives the
-// same bytes a second time; no record crashes it or leaves two tasks of one
-// id.
+// same bytes a second time; no record crashes it, and its map holds one task
+// of each id its order holds, the later of two alike.
 #include "engine/ui/viewManager.h"
 #include "fuzz/buildingLevel.h"
 #include "game/buildings/shop.h"
@@ -12,6 +12,7 @@
 #include "game/screen/tacticMap.h"
 #include "game/units/marketTask.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -56,10 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     std::set<std::string> ids;
     for (cMarketTask* task : shop->getOrder())
-        if (!ids.insert(task->getId()).second)
-            __builtin_trap();
+        ids.insert(task->getId());
     if (ids.size() != shop->getTasks().size())
         __builtin_trap();
+    for (const auto& entry : shop->getTasks()) {
+        const auto& order = shop->getOrder();
+        const auto last = std::find_if(order.rbegin(), order.rend(),
+                                       [&](const cMarketTask* t) { return t->getId() == entry.first; });
+        if (last == order.rend() || *last != entry.second)
+            __builtin_trap();
+    }
     if (restored) {
         const std::vector<uint8_t> first = saved(*shop);
         cBufferReader again(first);

@@ -8,7 +8,6 @@
 #include "game/common/gameSounds.h"
 #include "game/common/random.h"
 #include "game/common/vector2.h"
-#include "game/level/arrangementUnit.h"
 #include "game/level/levelQueries.h"
 #include "game/level/progressFloatExt.h"
 #include "game/level/savedRecord.h"
@@ -68,16 +67,6 @@ void cBunker::registerTemplate(cEnemyMan* enemy)
     enemy->setBunker(this);
     enemy->setPointIndex(getPoint());
     enemy->init();
-    // A template only waits to be cloned: it stands on no curve and does
-    // nothing.
-    if (cLevel* level = activeLevel())
-        if (cArrangementUnit* unit = level->getArrangementUnit(getPoint()))
-            unit->removeMan(enemy);
-    enemy->setTask(nullptr);
-    if (auto it = m_registry.find(enemy->getId()); it != m_registry.end() && it->second != enemy) {
-        cEnemyMan* earlier = it->second;
-        earlier->removeFromLevel();
-    }
     m_registry[enemy->getId()] = enemy;
 }
 
@@ -433,7 +422,7 @@ void cBunker::removeFromLevel()
             if (auto* enemy = dynamic_cast<cEnemyMan*>(man); enemy && enemy->getBunker() == this)
                 enemy->kill();
     }
-    m_runSound.reset();
+    stopEnemyRunSound();
     cBuilding::removeFromLevel();
     if (cLevel* level = activeLevel())
         level->updateConnections(false);

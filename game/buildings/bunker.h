@@ -55,8 +55,8 @@ public:
     // "visible_targets_amount" and "Progress".
     void load(const Engine::iXmlNode& node) override;
     // The building's node, then a template per child of "Tasks". A later
-    // definition with an id already registered takes its place; the
-    // earlier template goes.
+    // definition with an id already registered takes its place in the
+    // registry; the earlier template stays a hidden part of the bunker.
     void loadLevelNode(const Engine::iXmlNode& node) override;
     // The building's init, then the schedule.
     void init() override;
@@ -100,17 +100,12 @@ public:
     const std::map<std::string, cEnemyMan*>& getRegistry() const { return m_registry; }
     const std::list<sRelease>& getSchedule() const { return m_schedule; }
     float getClock() const { return m_clock; }
-    float getNextRelease() const { return m_nextRelease; }
-    float getRandomStart() const { return m_randomStart; }
-    float getRandomDelay() const { return m_randomDelay; }
-    int32_t getVisibleTargets() const { return m_visibleTargets; }
-    bool isDestroyed() const { return m_destroyed; }
     cProgressFloatExt* getProgress() const { return m_progress; }
-    bool isRunSoundPlaying() const { return m_runSound != nullptr; }
 
 private:
-    // A template made by the level as a hidden part (makeTemplate): home, placed at
-    // the bunker's point, initialised and registered.
+    // A template made by the level as a hidden part (makeTemplate): home,
+    // placed at the bunker's point, initialised (so waiting, hidden, among
+    // the men at the bunker) and registered.
     void registerTemplate(cEnemyMan* enemy);
     // A raider held ready, made by the level as a part of this bunker; null
     // without a level or without raiders in the program.

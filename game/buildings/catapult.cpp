@@ -160,10 +160,8 @@ void cCatapult::update()
     if (!m_turning || isMapPaused())
         return;
     const float dt = getFrameTime();
-    // The last step turns only for the time that was left.
-    const float step = std::min(dt, std::max(m_turnTime, 0.0f));
     m_turnTime -= dt;
-    const float yaw = getYaw() + m_turnSpeed * step;
+    const float yaw = getYaw() + m_turnSpeed * dt;
     setYaw(yaw);
     m_bulletView->setYaw(yaw);
     if (m_turnTime <= 0.0f) {

@@ -20,7 +20,6 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -60,9 +59,8 @@ void cMarket::loadLevelNode(const Engine::iXmlNode& node)
 
 void cMarket::addTask(std::unique_ptr<cMarketTask> task)
 {
-    if (m_tasks.contains(task->getId()))
-        throw std::string("cMarket::loadTasks(): the task id \"") + task->getId()
-            + "\" is given to two tasks of one market";
+    // A later task of an id already taken takes its place in the map; the
+    // order, which owns the tasks, keeps both.
     cMarketTask* raw = task.release();
     m_tasks[raw->getId()] = raw;
     m_order.push_back(raw);
@@ -126,11 +124,6 @@ void transfer(Engine::iArch& arch, sMarketRecord& record, const std::function<cM
 
 void check(const sMarketRecord& record)
 {
-    std::set<std::string> ids;
-    for (const cMarketTask* task : record.tasks)
-        if (!ids.insert(task->getId()).second)
-            throw std::string("cMarket::restore(): the task id \"") + task->getId()
-                + "\" is given to two tasks of one market";
     if (!savedRecord::isFlag(record.ordered))
         throw "cMarket::restore(): the ordered flag is " + std::to_string(record.ordered) + ", not 0 or 1";
 }
@@ -164,9 +157,6 @@ void cMarket::restoreTasks(Engine::iArch& arch)
         throw;
     }
 
-    // The tasks are saved by id; the order of the level file is their index.
-    std::stable_sort(record.made.begin(), record.made.end(),
-                     [](const auto& a, const auto& b) { return a->getIndex() < b->getIndex(); });
     clearTasks();
     for (auto& task : record.made) {
         prepareTask(task.get());
@@ -230,6 +220,10 @@ void cMarket::init()
             }
         }
     }
+    // Each trade's delivered-price bar stands on the market.
+    for (auto& [id, task] : m_tasks)
+        if (cProgressFloatExt* bar = task->getDeliveredStorage().getProgressBar())
+            bar->setParent(this);
 }
 
 void cMarket::marketClicked(Engine::cButtonPrototype* button)
@@ -407,7 +401,7 @@ void cMarket::updateProgressPanels()
     q.x += m_progressPanelPos.x;
     q.y += m_progressPanelPos.y;
     for (auto& [id, task] : m_tasks) {
-        cProgressFloatExt* bar = task->getProgressBar();
+        cProgressFloatExt* bar = task->getDeliveredStorage().getProgressBar();
         if (!bar)
             continue;
         if (!task->isIdle()) {

@@ -14,13 +14,13 @@
 // when the first task repeats. A first start time below 0 keeps the market
 // closed.
 //
-// A level file that names two tasks of one market alike is refused when it
-// is read.
+// Task ids are meant to be unique within a market; a later task of an id
+// already taken takes its place in the map, while the order keeps both.
 //
 // The saved record: the building's, the number of tasks (uint32), each
 // task's record in ascending id order, the ordered flag (int32). The port
 // and the shop read it back, for they make the tasks; a restored market
-// keeps its tasks in their level-file order (by "index").
+// keeps its tasks in the record's order.
 #pragma once
 
 #include "game/buildings/building.h"
@@ -77,6 +77,8 @@ public:
     void activateTask(cMarketTask* task) override;
     void deactivateTask(cMarketTask* task) override;
     void removeScheduleEntry(cMarketTask* task) override;
+    // The delivered-price bar of every trade with an order under way,
+    // stacked from "progress_panel_pos"; the others' hidden.
     void updateProgressPanels() override;
     void rescheduleShip(cMarketTask*) override {}
     float getClock() const override { return m_clock; }
@@ -101,7 +103,6 @@ public:
 
     float getRandomPeriod() const { return m_randomPeriod; }
     void setRandomPeriod(float period) { m_randomPeriod = period; }
-    float getRandomDuration() const { return m_randomDuration; }
     // No dependency, or the task it depends on was performed.
     bool canActivate(cMarketTask* task) const;
     // The task's plan is already held: completed and withdrawn.
@@ -113,9 +114,6 @@ public:
     const std::vector<cMarketTask*>& getOrder() const { return m_order; }
     const std::list<sScheduleEntry>& getSchedule() const { return m_schedule; }
     float getNextTime() const { return m_nextTime; }
-    bool isOrdered() const { return m_ordered; }
-    int32_t getOrderIndex() const { return m_orderIndex; }
-    bool getOrderRepeat() const { return m_orderRepeat; }
 
 protected:
     using tScheduleEntry = std::list<sScheduleEntry>::iterator;
@@ -131,7 +129,7 @@ protected:
     virtual cMarketTask* createTask() = 0;
     // The task after it read its node or record (the ship finds its route).
     virtual void prepareTask(cMarketTask* task);
-    // "Tasks": one task per child, in file order; a repeated id throws.
+    // "Tasks": one task per child, in file order.
     void loadTasks(const Engine::iXmlNode& node);
     // The count, the tasks and the ordered flag; the whole part is read
     // before the market's tasks change.
@@ -150,7 +148,7 @@ protected:
 
 private:
     static void marketClicked(Engine::cButtonPrototype* button);
-    // Takes the task into the map and the order; throws on a repeated id.
+    // Takes the task into the map (in place of one of its id) and the order.
     void addTask(std::unique_ptr<cMarketTask> task);
 
     std::map<std::string, cMarketTask*> m_tasks;

@@ -1,11 +1,14 @@
 #include "game/buildings/playerCatapult.h"
 
 #include "engine/core/converters.h"
+#include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xml.h"
+#include "engine/media/renderDevice.h"
 #include "engine/ui/picture.h"
 #include "game/buildings/xmlValues.h"
 #include "game/common/gameSounds.h"
+#include "game/common/profileVariables.h"
 #include "game/common/gameStrings.h"
 #include "game/level/interfaceSeam.h"
 #include "game/level/shellSeam.h"
@@ -29,6 +32,20 @@ const sResources& noCargo()
 {
     static const sResources none;
     return none;
+}
+
+// The reminder points only at a catapult the player sees whole: its centre
+// at least half its size from every edge of the screen. Without a screen
+// it is nowhere.
+bool isWhollyOnScreen(const Engine::cControl& catapult)
+{
+    const Engine::iRenderDevice* device = Engine::getRenderDevice();
+    if (!device)
+        return false;
+    const Vector2 at = catapult.getPosition();
+    const Vector2 half{catapult.getSize().x * 0.5f, catapult.getSize().y * 0.5f};
+    return half.x <= at.x && at.x <= float(device->getWidth()) - half.x && half.y <= at.y
+           && at.y <= float(device->getHeight()) - half.y;
 }
 
 } // namespace
@@ -80,9 +97,10 @@ void cPlayerCatapult::load(const Engine::iXmlNode& node)
         Engine::parseColor(m_disabledColor, colour);
     m_normalColor = getColor();
     buildingXml::readVector2(node, L"destroy_icons_offset", m_destroyIconsOffset);
-    if (const iTutorialManager* tutorial = getTutorialManager())
+    if (const iTutorialManager* tutorial = getTutorialManager()) {
         m_reminderPeriod = tutorial->getStepDelay(eTutorialStep::CatapultReminder);
-    m_reminderLeft = m_reminderPeriod;
+        m_reminderLeft = m_reminderPeriod;
+    }
 }
 
 void cPlayerCatapult::runReminder(float frameTime)
@@ -104,11 +122,11 @@ bool cPlayerCatapult::tryShowHint()
     cLevel* level = activeLevel();
     if (!tutorial || !level || !tutorial->isEnabled() || tutorial->hasCurrentTip())
         return false;
-    if (level->getNumber() != tutorialStep::kReminderLevel)
+    if (Engine::cProfileManager::getInt(profileKey::currentLevel) != tutorialStep::kReminderLevel)
         return false;
     if (getLevel() != 1 || level->getProductCount(tutorialStep::kCatapultSecondPlan) > 0 || isLevelDragging())
         return false;
-    if (!isTutorialTargetOnScreen(*this))
+    if (!isWhollyOnScreen(*this))
         return false;
     // Only a reminder that shows takes the aim and the dragged road away.
     stopAiming();
@@ -186,8 +204,9 @@ void cPlayerCatapult::startLoading()
     cLevel* level = activeLevel();
     const sResources need = missingOf(getChargePrice(), getCharge());
     if (!canLoad() || !level || level->getMissing(need, getPoint()).getTotal(true) != 0) {
+        // The lack of the whole charge, with one man asked for.
         if (iControlPanel* panel = getControlPanel())
-            panel->showLack(need, 0);
+            panel->showLack(getChargePrice(), 1);
         return;
     }
     setCatapultState(eCatapultState::Loading);
@@ -313,6 +332,7 @@ void cPlayerCatapult::update()
     if (isMapPaused())
         return;
     const float dt = getFrameTime();
+    runReminder(dt);
     if (getLevel() == 0)
         if (iTutorialManager* tutorial = getTutorialManager())
             tutorial->tryStep({.step = eTutorialStep::CatapultBuild, .kind = eTipKind::Action, .target = this});
@@ -320,7 +340,6 @@ void cPlayerCatapult::update()
         tutorial->tryStep({.step = eTutorialStep::CatapultLoad, .kind = eTipKind::Action, .target = this});
         tutorial->tryStep({.step = eTutorialStep::CatapultCharged, .kind = eTipKind::Action, .target = this});
     }
-    runReminder(dt);
     if (m_chargeAnimation) {
         m_animTime -= dt;
         if (m_animTime > 0.0f) {

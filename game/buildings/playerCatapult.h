@@ -83,15 +83,18 @@ public:
     void stopAiming() override;
 
     // The reminder of the catapult's next step: its period is the delay of
-    // the tutorial's reminder step, taken at load (none when that is 0);
-    // the update counts it down on the running level, and each time it
-    // runs out the reminder is tried.
+    // the tutorial's reminder step, taken at load (60 s while no tutorial
+    // exists); the update counts it down on the running level before it
+    // asks for its other steps, and each time it runs out the reminder is
+    // tried. A period of 0 or less never runs out: the reminder would be
+    // due every frame, back as soon as the player closed it.
     void runReminder(float frameTime);
     // Starts the reminder's period again, then shows the reminder's arrow
-    // at the catapult when the tutorial is on and shows no tip, the level
-    // is the reminder's, the catapult is at level 1, the player holds no
-    // plan of its next level, does not drag the map, and sees the catapult
-    // whole; only then the catapult stops aiming and a dragged road is
+    // at the catapult when the tutorial is on and shows no tip, the
+    // profile's current level is the reminder's, the catapult is at level
+    // 1, the player holds no plan of its next level, does not drag the
+    // map, and sees the catapult whole (at least half its size from every
+    // edge); only then the catapult stops aiming and a dragged road is
     // dropped. True when it shows.
     bool tryShowHint();
     float getReminderPeriod() const { return m_reminderPeriod; }
@@ -113,7 +116,6 @@ public:
     void showTargets();
     int32_t getStoneCharge() { return getCharge().get(eCargoType::Stone); }
     void setCharge(int32_t n) { getCharge().set(eCargoType::Stone, n); }
-    float getPreviewAlpha() const { return m_previewAlpha; }
     const DXColor& getDisabledColor() const { return m_disabledColor; }
 
 private:
@@ -124,6 +126,6 @@ private:
     DXColor m_disabledColor;
     DXColor m_normalColor;
     Vector2 m_destroyIconsOffset{0.0f, 0.0f};
-    float m_reminderPeriod = 0.0f;
+    float m_reminderPeriod = 60.0f;
     float m_reminderLeft = 0.0f;
 };

@@ -2,14 +2,15 @@
 
 #include "engine/core/arch.h"
 #include "engine/core/timer.h"
+#include "engine/core/vectorMath.h"
 #include "engine/core/xml.h"
 #include "engine/ui/button.h"
 #include "game/buildings/upgradableBuilding.h"
 #include "game/buildings/xmlValues.h"
+#include "game/common/vector2.h"
 #include "game/level/savedRecord.h"
 #include "game/level/level.h"
 #include "game/level/tutorialSteps.h"
-#include "game/units/road.h"
 #include "game/widgets/simpleEffect.h"
 
 #include <cmath>
@@ -83,7 +84,6 @@ void cWayPoint::load(const Engine::iXmlNode& node)
         m_playerGates->load(*child);
         m_gateSize = m_playerGates->getSize();
         m_gateScale = m_playerGates->getScale().y;
-        m_gateTime = m_playerGates->getAnimLength() * 0.5f;
     }
     hideWithTiles(*m_playerGates);
     if (node.getChild("EnemyGates", child))
@@ -268,17 +268,18 @@ void cWayPoint::layoutGates()
     if (!view || n != 2) {
         hideWithTiles(*m_playerGates);
         hideWithTiles(*m_enemyGates);
-        // Without gates to raise there is nothing for it to show on.
-        if (!m_fenceBuilding)
-            m_buildFenceEffect->hide();
         return;
     }
+    const float pitch = view->getPitch();
     view->setYaw(angle + kPi * 0.5f);
+    m_gateTime = view->getAnimLength() * 0.5f;
+    // Half a gate as the screen shows it across the line.
+    const float len = Engine::projectLength(m_gateSize.x * 0.5f, angle + kPi * 0.5f, pitch, 1.0f);
     Vector2 pos = getPosition();
-    const float len = m_gateSize.x * 0.5f;
     if (std::fabs(half) > 0.0001f && std::fabs(half - kPi * 0.5f) > 0.0001f && std::fabs(half - kPi) > 0.0001f) {
-        const float shift = len / std::tan(half);
-        pos = Vector2{pos.x + std::cos(-angle) * shift, pos.y - std::sin(-angle) * shift};
+        Vector2 along{1.0f, 0.0f};
+        rotate(along, -angle * 180.0f / kPi);
+        pos = pos + along * (len / std::tan(half));
     }
     view->setScale(Vector3{m_gateScale, m_gateScale, m_gateScale});
     view->setPosition(pos);
@@ -339,7 +340,6 @@ bool cWayPoint::isFree() const
 void cWayPoint::updateView(bool hide)
 {
     aTarget::updateView(hide);
-    updateRoadPlan();
     if (hide || m_point == -1) {
         this->hide();
         return;
@@ -359,6 +359,7 @@ void cWayPoint::updateView(bool hide)
     show();
     if (!m_back->isVisible())
         m_back->show();
+    updateRoadPlan();
     if (hasFenceArc(false, true))
         disable();
     else
@@ -414,16 +415,16 @@ void cWayPoint::updateGateAnimation(float dt)
 void cWayPoint::update()
 {
     cFieldObject<cLevelObject>::update();
-    updateGateAnimation(Engine::scaledFrameTime());
     // Which way point the road step points at is the tutorial's choice.
     if (iTutorialManager* tutorial = getTutorialManager())
         tutorial->tryStep({.step = eTutorialStep::RoadToWayPoint, .kind = eTipKind::Action, .target = this});
+    updateGateAnimation(Engine::scaledFrameTime());
 }
 
 void cWayPoint::startGatesBuilding(float buildTime)
 {
     m_gateBuildHeight = 0.0f;
-    m_gateBuildSpeed = buildTime > 0.0f ? m_gateScale * 0.5f / buildTime : 0.0f;
+    m_gateBuildSpeed = m_gateScale * 0.5f / buildTime;
     const Vector3 scale = m_playerGates->getScale();
     m_playerGates->setScale(Vector3{scale.x, 0.0f, scale.z});
     m_enemyGates->setScale(Vector3{scale.x, 0.0f, scale.z});
@@ -482,9 +483,11 @@ void cWayPoint::destroy()
     for (const int32_t other : fenced)
         if (auto* fence = dynamic_cast<aTarget*>(level->getFenceBetween(point, other, false)))
             fence->destroy();
-    // Each road leaves the map at once, so that none is taken twice.
-    for (cLevelObject* object : level->getObjectsOfType(eLevelObjectType::Road))
-        if (auto* road = dynamic_cast<cRoad*>(object); road && (road->getP1() == point || road->getP2() == point))
-            road->removeFromLevel();
+    // One road at a time, as the level destroys roads: each time the
+    // network is worked out again and the placement previews follow it.
+    while (level->isRoadBetween(point, -1, true))
+        level->destroyRoad(point, -1, false, true);
+    while (level->isRoadBetween(-1, point, true))
+        level->destroyRoad(-1, point, false, true);
     level->updateConnections(false);
 }

@@ -61,17 +61,3 @@ inline void requestTradeRowStep(Engine::cView* button, std::optional<eTutorialSt
         requestTutorialStep(
             {.step = *step, .kind = eTipKind::Action, .target = button, .inLevel = false});
 }
-
-// The tutorial points only at what the player sees whole: the target, its
-// position its centre, strictly inside the screen. Without a screen
-// nothing is.
-inline bool isTutorialTargetOnScreen(const Engine::cControl& target)
-{
-    const Engine::iRenderDevice* device = Engine::getRenderDevice();
-    if (!device)
-        return false;
-    const Vector2 at = target.getPosition();
-    const Vector2 half{target.getSize().x * 0.5f, target.getSize().y * 0.5f};
-    return half.x < at.x && at.x < float(device->getWidth()) - half.x && half.y < at.y
-           && at.y < float(device->getHeight()) - half.y;
-}

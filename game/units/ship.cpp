@@ -1,6 +1,5 @@
 #include "game/units/ship.h"
 
-#include "engine/core/converters.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/timer.h"
 #include "engine/core/xml.h"
@@ -77,7 +76,7 @@ cShip::cShip(iMarketHost* port, cLevelObject* portView) : cMarketTask(port, port
     if (Engine::cResourceManager* resources = Engine::getResourceManager())
         if (const Engine::cXmlNode* settings = resources->getXml(kShipSettingsFile)) {
             const dataNumbers::cNumberSource source(kShipSettingsFile);
-            loadShipSettings(*settings);
+            loadSettings(*settings);
         }
     view->hide();
 }
@@ -121,8 +120,9 @@ void cShip::onClick()
         screen->resume();
 }
 
-void cShip::loadShipSettings(const Engine::iXmlNode& node)
+void cShip::loadSettings(const Engine::iXmlNode& node)
 {
+    cMarketTask::loadSettings(node);
     cTutuorialShipButton* view = m_view.get();
     Engine::iXmlNode* child = nullptr;
     if (view && node.getChild("Ship", child) && child)
@@ -139,9 +139,6 @@ void cShip::loadShipSettings(const Engine::iXmlNode& node)
     xmlFloat(node, L"turn_distance", m_turnDistance);
     xmlFloat(node, L"delta_yaw", m_deltaYaw);
     dataNumbers::readNumber(node, L"ships_count", m_shipsCount);
-    std::wstring offset;
-    if (!node.getAttribute(offset, L"progress_offset").empty())
-        Engine::parseVector2(m_progressOffset, offset);
     Engine::iXmlNode* states = nullptr;
     if (node.getChild("States", states) && states) {
         for (uint32_t i = 0;; ++i) {
@@ -213,7 +210,6 @@ void cShip::comeToDock()
             mapPointOnScreen(at);
             view->setPosition(at);
         }
-        placeProgress();
         view->setFlag(true);
         view->applyButtonState(view->getButtonState());
         view->show();
@@ -223,26 +219,11 @@ void cShip::comeToDock()
     m_dealer.setTask(std::make_unique<cShipSailTask>(this, 0, true));
     // The time the visit takes: the voyage in, and the stay.
     float distance = 0.0f;
-    if (level && m_route.size() > 1) {
+    if (level && !m_route.empty())
         distance = cLevel::measurePath(m_route.front(), m_route.back(), true);
-        if (!(distance < kNoPathDistance)) {
-            distance = 0.0f;
-            for (std::size_t i = 1; i < m_route.size(); ++i) {
-                const Vector2 d = level->getPoint(m_route[i]).position - level->getPoint(m_route[i - 1]).position;
-                distance += std::sqrt(d.x * d.x + d.y * d.y);
-            }
-        }
-    }
     m_timeLeft = (m_shipSpeed > 0.0f ? distance / m_shipSpeed : 0.0f) + std::max(0.0f, getLength());
     cUpgradableUnit::showProgress(m_timeLeft, m_timeLeft);
     playGameSound("ship_came");
-}
-
-void cShip::placeProgress()
-{
-    const cTutuorialShipButton* view = m_view.get();
-    if (cProgressFloatExt* bar = getProgressBar(); bar && view)
-        bar->setPosition(view->getPosition() + m_progressOffset);
 }
 
 void cShip::startTurn()
@@ -315,8 +296,6 @@ void cShip::updateShip()
         m_shadow->setYaw(yaw + m_shadowYaw);
         m_water->setYaw(yaw + m_waterYaw);
     }
-    if (view && view->isVisible())
-        placeProgress();
     if (isActive() && m_timeLeft > 0.0f) {
         m_timeLeft -= dt;
         cUpgradableUnit::setProgressValue(m_timeLeft);

@@ -51,9 +51,10 @@ public:
     cShip(iMarketHost* port, cLevelObject* portView);
     ~cShip() override;
 
-    // "Ship", "Shadow", "Water", "ship_speed", "turn_distance",
-    // "delta_yaw", "ships_count", "States".
-    void loadShipSettings(const Engine::iXmlNode& node);
+    // The market task's settings from the same node, then "Ship",
+    // "Shadow", "Water", "ship_speed", "turn_distance", "delta_yaw",
+    // "ships_count", "States".
+    void loadSettings(const Engine::iXmlNode& node) override;
 
     // cMarketTask.
     // The trade is done: the ship leaves at once.
@@ -77,7 +78,6 @@ public:
     // At the end of the route to the sea.
     void onBackAtSea();
     void pickLook();
-    void placeProgress();
     // Per frame, called by the port.
     void updateShip();
 
@@ -85,8 +85,6 @@ public:
     bool isDocked() const { return m_docked; }
     float getTimeLeft() const { return m_timeLeft; }
     float getTurnSpeed() const { return m_turnSpeed; }
-    float getTargetYaw() const { return m_targetYaw; }
-    float getShipSpeed() const { return m_shipSpeed; }
     int32_t getSeaEnd() const { return m_seaEnd; }
     const std::vector<int32_t>& getRoute() const { return m_route; }
     cTutuorialShipButton* getView() const { return m_view.get(); }
@@ -130,10 +128,6 @@ private:
     std::map<std::string, Engine::cState> m_looks;
     bool m_sailing = false;
     int32_t m_shipsCount = 1;
-    // Where the visit's time bar stands over the ship. The bar is the
-    // market task's, made after the port was placed, so it has no place of
-    // its own and would stand in the screen's corner.
-    Vector2 m_progressOffset{0.0f, -30.0f};
     cTaskDealer m_dealer;
     cMover m_mover{*this};
 };

@@ -6,7 +6,6 @@
 #include "game/level/levelScreen.h"
 #include "game/units/ship.h"
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -75,13 +74,9 @@ bool cShipSailTask::update()
 
 void cShipSailTask::move(float frameTime)
 {
-    // The last frame of a leg moves only as far as the leg goes: a longer
-    // frame would carry the ship past the leg's end, and the next leg (or
-    // the dock) would start from there.
-    const float t = std::min(frameTime, getRemainingTime());
     setRemainingTime(getRemainingTime() - frameTime);
     iMovable& mover = m_ship->getMover();
-    mover.setPosition(mover.getPosition() + getVelocity() * t);
+    mover.setPosition(mover.getPosition() + getVelocity() * frameTime);
 }
 
 void cShipSailTask::onEnd()

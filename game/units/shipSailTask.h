@@ -19,7 +19,9 @@ public:
     void onStart() override;
     bool update() override;
     void onEnd() override;
-    // Straight along the leg, no further than its end: no re-aiming.
+    // Straight along the leg for the whole frame, with no re-aiming: the
+    // last frame of a leg may carry the ship past its end, and the next leg
+    // sails on from there.
     void move(float frameTime) override;
     void getDstPosition(Vector2& out) const override { out = Vector2{0.0f, 0.0f}; }
 

@@ -185,12 +185,30 @@ TEST_F(BunkerTest, ALaterDefinitionWithTheSameIdTakesTheEarliersPlace)
     ASSERT_EQ(bunker.getRegistry().size(), 1u);
     EXPECT_EQ(bunker.getRegistry().at("a")->getGoalType(), 0);
     EXPECT_EQ(times(bunker), (std::vector<float>{8.0f}));
-    // The earlier template does not stay behind among the bunker's views.
+    // The earlier template stays behind, hidden, among the bunker's views.
     endTick();
     int templates = 0;
     for (const auto& [serial, child] : bunker.getChildren())
-        templates += dynamic_cast<cEnemyMan*>(child) ? 1 : 0;
-    EXPECT_EQ(templates, 1);
+        if (auto* enemy = dynamic_cast<cEnemyMan*>(child)) {
+            ++templates;
+            EXPECT_FALSE(enemy->isVisible());
+        }
+    EXPECT_EQ(templates, 2);
+}
+
+// A template is a man made and started like any other at the bunker: it
+// waits there, hidden, among the men of the bunker's circle, and a clone
+// released joins that circle after it.
+TEST_F(BunkerTest, TemplatesWaitHiddenAmongTheMenAtTheBunker)
+{
+    cBunker& bunker = buildWith(R"(<Task id="a" goal_type="1" goal_dst="3" start_time="5"/>)"
+                                R"(<Task id="b" goal_type="1" goal_dst="3" start_time="8"/>)");
+    const std::vector<iMan*>& men = bunker.getMen();
+    ASSERT_EQ(men.size(), 2u);
+    EXPECT_EQ(men[0], static_cast<iMan*>(bunker.getRegistry().at("a")));
+    EXPECT_EQ(men[1], static_cast<iMan*>(bunker.getRegistry().at("b")));
+    for (const iMan* man : men)
+        EXPECT_FALSE(dynamic_cast<const cEnemyMan*>(man)->isVisible());
 }
 
 TEST_F(BunkerTest, EnemiesLeaveOnTimeOneAfterAnother)

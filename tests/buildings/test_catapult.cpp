@@ -58,6 +58,22 @@ protected:
     }
 };
 
+// Each level's record holds its reach and its bullets' arc height; what is
+// set in the current level's record is the catapult's reach.
+TEST_F(CatapultTest, ALevelRecordHoldsItsReachAndHeightAndTheCurrentOneIsTheCatapults)
+{
+    cPlayerCatapult& subject = catapult(1);
+    auto* record = dynamic_cast<cPlayerCatapult::cCatapultUpgrade*>(subject.getLevels().at(1).get());
+    ASSERT_NE(record, nullptr);
+    EXPECT_FLOAT_EQ(record->getDamageRadius(), 150.0f);
+    EXPECT_FLOAT_EQ(record->getHeight(), 20.0f);
+    EXPECT_EQ(record->getChargeCargo(), goods(5, 0, 0, 2, 0));
+    record->setDamageRadius(175.0f);
+    record->setHeight(25.0f);
+    EXPECT_FLOAT_EQ(subject.getDamageRadius(), 175.0f);
+    EXPECT_FLOAT_EQ(record->getHeight(), 25.0f);
+}
+
 TEST_F(CatapultTest, ItTurnsTheShorterWayAtItsTurnSpeedAndFacesTheTargetWhenTheTurnEnds)
 {
     struct Case {
@@ -83,13 +99,33 @@ TEST_F(CatapultTest, ItTurnsTheShorterWayAtItsTurnSpeedAndFacesTheTargetWhenTheT
 
         advance(static_cast<uint32_t>(std::fabs(c.angle) / 2.0f * 1000.0f) + 20);
         EXPECT_FALSE(subject.isTurning());
-        EXPECT_NEAR(subject.getYaw(), yaw + c.angle, 1e-3f);
+        // The last frame turns for the whole frame: up to a frame's turn on.
+        EXPECT_NEAR(subject.getYaw(), yaw + c.angle, 2.0f * kFrameMs / 1000.0f + 1e-3f);
         EXPECT_NEAR(subject.getBulletView()->getYaw(), subject.getYaw(), 1e-5f);
         EXPECT_TRUE(subject.isShotInProgress());
         screen().clearLevel();
         endTick();
         m_built = false;
     }
+}
+
+// The turn's last frame turns the catapult by the whole frame, past the
+// target's direction when the frame is long; the shot follows all the same.
+TEST_F(CatapultTest, ALongLastFrameOfTheTurnTurnsItOnByTheWholeFrame)
+{
+    cPlayerCatapult& subject = catapult(1);
+    const float yaw = subject.getYaw();
+    StandInTarget& aim = target({100.0f, 50.0f});
+    subject.setTargetPoint(&aim);
+    ASSERT_NEAR(subject.getTurnTime(), kPi / 4.0f, 1e-4f);
+    advance(760);
+    ASSERT_TRUE(subject.isTurning());
+    const float left = subject.getTurnTime();
+    ASSERT_LT(left, 0.05f);
+    tick(60);
+    EXPECT_FALSE(subject.isTurning());
+    EXPECT_TRUE(subject.isShotInProgress());
+    EXPECT_NEAR(subject.getYaw(), yaw - kPi / 2.0f - 2.0f * (0.06f - left), 1e-3f);
 }
 
 TEST_F(CatapultTest, WithoutATurnSpeedItFacesTheTargetAtOnceAndShootsInTheNextFrame)
@@ -201,18 +237,37 @@ TEST_F(CatapultTest, APartlyDeliveredChargeOrdersOnlyWhatIsMissing)
     EXPECT_EQ(queued(), (std::vector<std::string>{"d1 3>0 kind 3 x0"}));
 }
 
+// A catapult whose first level is done stands on its point from then on and
+// is reached as its point is, before the level's connections are laid
+// again: the player can click it to load it at once.
+TEST_F(CatapultTest, ACatapultJustBuiltIsReachedAsItsPointIs)
+{
+    cPlayerCatapult& subject = catapult(0);
+    level().getPoint(0).playerConnected = true;
+    subject.setPlayerConnected(false);
+    subject.setUpgrading();
+    subject.onWorkerArrived();
+    ASSERT_EQ(subject.getLevel(), 1);
+    EXPECT_EQ(level().getPoint(0).getObject(), &subject);
+    EXPECT_TRUE(subject.isPlayerConnected());
+}
+
 TEST_F(CatapultTest, ALevelThatCannotPayTheChargeShowsTheLackAndStartsNothing)
 {
     cPlayerCatapult& subject = catapult(1);
     RecordingPanel panel;
-    m_warehouse->setCargo(5, 0, 0, 1, 0);
+    m_warehouse->setCargo(5, 0, 0, 0, 0);
     level().updateGlobalResources(true);
+    // One stone of the charge is in: the panel is shown the whole charge's
+    // price all the same, and one man.
+    subject.setCharge(1);
     subject.onClick();
     EXPECT_EQ(subject.getCatapultState(), eCatapultState::Empty);
     EXPECT_TRUE(queued().empty());
     ASSERT_EQ(panel.lacks.size(), 1u);
     EXPECT_EQ(panel.lacks[0].first, goods(5, 0, 0, 2, 0));
-    EXPECT_EQ(m_warehouse->getCargo(), goods(5, 0, 0, 1, 0));
+    EXPECT_EQ(panel.lacks[0].second, 1);
+    EXPECT_EQ(m_warehouse->getCargo(), goods(5, 0, 0, 0, 0));
 }
 
 TEST_F(CatapultTest, GoodsThatNoPathBringsToTheCatapultDoNotStartALoadThatCannotEnd)

@@ -51,6 +51,7 @@ protected:
         made->updateView(false);
         // A file of one level builds level 0: the level is told which it is.
         level().setNumber(tutorialStep::kReminderLevel);
+        Engine::cProfileManager::setInt("CurrentLevel", tutorialStep::kReminderLevel);
         Engine::cProfileManager::setInt("Product32", 0);
         // The level screen turns the tutorial off until its play starts.
         tutorial->enabled = true;
@@ -71,18 +72,20 @@ TEST_F(CatapultReminderTest, ItShowsItsArrowAtTheCatapultOnlyInItsSituation)
         int32_t plans = 0;
         bool draggingMap = false;
         bool offScreen = false;
+        bool atTheEdge = false;
         bool shows = false;
     };
     const Case cases[] = {
         {.situation = "all holds", .shows = true},
         {.situation = "the tutorial is off", .tutorialOn = false},
         {.situation = "a tip shows", .tipShowing = true},
-        {.situation = "another level", .levelNumber = tutorialStep::kReminderLevel - 1},
+        {.situation = "the profile names another level", .levelNumber = tutorialStep::kReminderLevel - 1},
         {.situation = "the catapult is not built", .catapultLevel = 0},
         {.situation = "the catapult is raised", .catapultLevel = 2},
         {.situation = "the player holds the next plan", .plans = 1},
         {.situation = "the player drags the map", .draggingMap = true},
         {.situation = "the catapult is off the screen", .offScreen = true},
+        {.situation = "the catapult touches the screen's edge", .atTheEdge = true, .shows = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.situation);
@@ -91,14 +94,15 @@ TEST_F(CatapultReminderTest, ItShowsItsArrowAtTheCatapultOnlyInItsSituation)
         tutorial->tipTarget = nullptr;
         tutorial->tipShown = c.tipShowing;
         tutorial->enabled = c.tutorialOn;
-        level().setNumber(c.levelNumber);
-        // The profile names the reminder's level whatever level plays: the
-        // level played decides.
-        Engine::cProfileManager::setInt("CurrentLevel", tutorialStep::kReminderLevel);
+        // The level played says it is the reminder's: the profile decides.
+        level().setNumber(tutorialStep::kReminderLevel);
+        Engine::cProfileManager::setInt("CurrentLevel", c.levelNumber);
         Engine::cProfileManager::setInt("Product32", c.plans);
         screen().setDragging(c.draggingMap);
         if (c.offScreen)
             subject.setPosition(Vector2{-50.0f, subject.getPosition().y});
+        if (c.atTheEdge)
+            subject.setPosition(Vector2{subject.getSize().x * 0.5f, subject.getPosition().y});
 
         EXPECT_EQ(subject.tryShowHint(), c.shows);
         std::vector<sStepRequest> expected;
@@ -174,6 +178,18 @@ TEST_F(CatapultReminderTest, AClickInTheRemindersSituationShowsItInsteadOfAiming
     EXPECT_EQ(subject.getCatapultState(), eCatapultState::Aiming);
     screen().setCatapultAiming(false);
     subject.stopAiming();
+}
+
+// Without a tutorial to ask for the reminder step's delay, the period is
+// a minute.
+TEST_F(CatapultReminderTest, WithoutATutorialThePeriodIsAMinute)
+{
+    tutorial.reset();
+    settings(eLevelObjectType::PlayerCatapult, R"(bullet_speed="100" turn_speed="2")", kReminderCatapultLevels);
+    buildWith(R"(<Building Type="6" Position="200,50" Level="1"><Points><Point index="2"/></Points></Building>)");
+    cPlayerCatapult* made = find<cPlayerCatapult>();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getReminderPeriod(), 60.0f);
 }
 
 TEST_F(CatapultReminderTest, TheLevelsFramesRunTheReminder)

@@ -65,7 +65,7 @@ const std::set<std::string> kLookKeys = {
     "center_offset", "cursor_offset", "deep", "destroy_icons_offset", "first_button_position", "frame_disabled",
     "frame_hover", "frame_normal", "frame_pressed", "frames_count", "left_price_x", "offset", "osc_scale_max_value",
     "osc_scale_min_value", "osc_scale_period", "osc_scale_time", "pitch", "position", "price_offset",
-    "progress_offset", "progress_panel_offset", "progress_panel_pos", "right_price_x", "size", "task_dy", "tick_offset",
+    "progress_panel_offset", "progress_panel_pos", "right_price_x", "size", "task_dy", "tick_offset",
     "tooltip_preys_offset", "upgrade_price_offset", "upgrade_tasks_distance", "mask_offset", "Pos", "Size", "Opt",
     "Type", "p1", "p2", "index", "src_point", "dst_point"};
 

@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,7 +111,11 @@ TEST_F(EffectsReachedTest, AFenceBuiltThroughAWayPointShowsTheBuildFenceEffect)
     point->setFenced(true);
     point->updateView(false);
     EXPECT_TRUE(effect->isVisible());
+    // The building ends: the places are fences now, and the gates laid out
+    // over them take the effect away.
     point->setFenced(false);
+    for (const auto& [a, b] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 2}, std::pair{2, 1}})
+        level().getPoint(a).setArcType(b, 3);
     point->updateView(false);
     EXPECT_FALSE(effect->isVisible());
 }

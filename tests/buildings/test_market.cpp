@@ -5,6 +5,7 @@
 #include "engine/core/profileManager.h"
 #include "game/common/profileVariables.h"
 #include "game/level/levelStatistics.h"
+#include "game/level/progressFloatExt.h"
 #include "tests/buildings/tradeFixture.h"
 #include "tests/support/memoryArch.h"
 
@@ -108,21 +109,28 @@ TEST_F(MarketTest, ARandomLengthInOrderModeIsDrawnAndTheOrderGoesOn)
 TEST_F(MarketTest, ARandomStartFallsWithinTheRandomPeriod)
 {
     buildMarket(eLevelObjectType::Shop, R"(<T id="a" start_time="-1" length="0"/>)", "", R"(random_period="5")");
+    EXPECT_EQ(m_market->getRandomPeriod(), 5.0f);
     ASSERT_EQ(m_market->getSchedule().size(), 1u);
     EXPECT_GE(m_market->getSchedule().front().time, 0.0f);
     EXPECT_LE(m_market->getSchedule().front().time, 5.0f);
+    m_market->setRandomPeriod(7.0f);
+    EXPECT_EQ(m_market->getRandomPeriod(), 7.0f);
 }
 
-TEST_F(MarketTest, TwoTasksOfOneMarketWithOneIdAreRefusedWhenTheLevelIsRead)
+TEST_F(MarketTest, ALaterTaskOfARepeatedIdTakesItsPlaceWhileTheOrderKeepsBoth)
 {
-    try {
-        buildMarket(eLevelObjectType::Shop, R"(<T id="a" index="0"/><T id="b"/><T id="a" index="2"/>)");
-        ADD_FAILURE() << "the level was read";
-    } catch (const std::string& error) {
-        EXPECT_NE(error.find("\"a\""), std::string::npos) << error;
-    }
-    clearLevel();
-    m_market = nullptr;
+    buildMarket(eLevelObjectType::Shop,
+                R"(<T id="a" index="0" length="0"/><T id="b" length="0"/><T id="a" index="2" length="0"/>)");
+    ASSERT_EQ(m_market->getTasks().size(), 2u);
+    EXPECT_EQ(task("a").getIndex(), 2);
+    ASSERT_EQ(m_market->getOrder().size(), 3u);
+    EXPECT_EQ(m_market->getOrder()[0]->getIndex(), 0);
+    EXPECT_NE(m_market->getOrder()[0], &task("a"));
+    EXPECT_EQ(m_market->getOrder()[2], &task("a"));
+    // Only the map's tasks are scheduled and offered.
+    m_market->runSchedule(1.0f);
+    EXPECT_EQ(offered(), "a b");
+    EXPECT_FALSE(m_market->getOrder()[0]->isActive());
 }
 
 TEST_F(MarketTest, ATaskWithANegativeOrOverlargeCargoIsRefusedWhenTheLevelIsRead)
@@ -225,6 +233,42 @@ TEST_F(MarketTest, APerformedOperationAddsTheYieldCountsTheDealAndEndsTheOrder)
         EXPECT_FALSE(goal->checkTransaction(0));
 }
 
+// The bar over the market is the trade's delivered price: it stands on the
+// market from the panel's place while an order runs, fills as the price
+// arrives, and goes when the order is performed. The trade's own
+// "Progress" bar is not shown for it.
+TEST_F(MarketTest, AnOrdersBarOnTheMarketFillsAsItsPriceArrives)
+{
+    m_marketTaskSettings = R"(<MarketTask><Progress ProgressMaxValue="1"/>)"
+                           R"(<CargoProgress ProgressMaxValue="1"/></MarketTask>)";
+    buildMarket(eLevelObjectType::Shop, R"(<T id="a" length="0"><src_cargo Money="4" Wood="2"/><dst_cargo Food="1"/></T>)",
+                "", R"(progress_panel_pos="10,-20")");
+    m_start->place(1, true, goods(4, 0, 2, 0, 0));
+    m_market->runSchedule(1.0f);
+    cMarketTask& a = task("a");
+    cProgressFloatExt* bar = a.getDeliveredStorage().getProgressBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getParent(), m_market);
+    order(a);
+    // What the menu does once it placed the order.
+    m_market->updateProgressPanels();
+    EXPECT_TRUE(bar->getOwnVisible());
+    EXPECT_EQ(bar->getPosition().x, m_market->getPosition().x + 10.0f);
+    EXPECT_EQ(bar->getPosition().y, m_market->getPosition().y - 20.0f);
+    EXPECT_EQ(bar->getMaxValue(), 6.0f);
+    EXPECT_EQ(bar->getValue(), 0.0f);
+    a.addDelivered(0, 4);
+    EXPECT_EQ(bar->getValue(), 4.0f);
+    a.addDelivered(2, 2);
+    EXPECT_EQ(bar->getValue(), 6.0f);
+    ASSERT_NE(a.getProgressBar(), nullptr);
+    EXPECT_FALSE(a.getProgressBar()->getOwnVisible());
+    a.setUpgrading();
+    a.onWorkerArrived();
+    EXPECT_FALSE(bar->getOwnVisible());
+    EXPECT_EQ(bar->getValue(), 0.0f);
+}
+
 TEST_F(MarketTest, ARepeatingTaskOrderedTwiceDeliversAgainAfterTheFirstIsPerformed)
 {
     buildMarket(eLevelObjectType::Shop, R"(<T id="a" length="0"><src_cargo Money="5"/><dst_cargo Wood="1"/></T>)");
@@ -252,6 +296,28 @@ TEST_F(MarketTest, ARepeatingTaskOrderedTwiceDeliversAgainAfterTheFirstIsPerform
     EXPECT_TRUE(a.isActive());
 }
 
+// A trade that costs nothing has no delivery that would end its delivering:
+// its next order goes straight to its worker, or the worker would wait for
+// ever and the order's yield never come.
+TEST_F(MarketTest, TheNextOrderOfATradeThatCostsNothingGoesStraightToItsWorker)
+{
+    buildMarket(eLevelObjectType::Shop, R"(<T id="a" length="0"><dst_cargo Wood="1"/></T>)");
+    m_market->runSchedule(1.0f);
+    cMarketTask& a = task("a");
+    order(a);
+    EXPECT_TRUE(a.isUpgrading());
+    order(a);
+    ASSERT_EQ(a.getPendingOrders().size(), 2u);
+    a.onWorkerArrived();
+    ASSERT_EQ(a.getPendingOrders().size(), 1u);
+    EXPECT_TRUE(a.isUpgrading());
+    const int32_t second = a.getPendingOrders().front();
+    for (cGoal* goal : queuedOfType(10))
+        if (goal->getTransactionId() == second) {
+            EXPECT_FALSE(goal->checkTransaction(0)) << "its worker may go";
+        }
+}
+
 TEST_F(MarketTest, ATaskRecordHoldsItsFieldsAndARestoredTaskWaitsForItsDelay)
 {
     buildMarket(eLevelObjectType::Shop,
@@ -269,9 +335,9 @@ TEST_F(MarketTest, ATaskRecordHoldsItsFieldsAndARestoredTaskWaitsForItsDelay)
     m_market->restore(reader);
     EXPECT_EQ(reader.getPosition(), reader.getSize());
     ASSERT_EQ(m_market->getOrder().size(), 2u);
-    // The level file's order, though the record holds the tasks by id.
-    EXPECT_EQ(m_market->getOrder()[0]->getId(), "b");
-    EXPECT_EQ(m_market->getOrder()[1]->getId(), "a");
+    // The record's order, which is by id, whatever the level file's was.
+    EXPECT_EQ(m_market->getOrder()[0]->getId(), "a");
+    EXPECT_EQ(m_market->getOrder()[1]->getId(), "b");
     cMarketTask& b = task("b");
     EXPECT_TRUE(b.isCompleted());
     EXPECT_FALSE(b.isActive());
@@ -287,6 +353,42 @@ TEST_F(MarketTest, ATaskRecordHoldsItsFieldsAndARestoredTaskWaitsForItsDelay)
     EXPECT_THROW(m_market->restore(cut), std::string);
     EXPECT_EQ(m_market->getOrder().size(), 2u);
     EXPECT_TRUE(task("b").isCompleted());
+}
+
+// A task set field by field saves and restores what was set.
+TEST_F(MarketTest, ATaskSetFieldByFieldKeepsItsFieldsThroughItsRecord)
+{
+    buildMarket(eLevelObjectType::Shop, R"(<T id="a"/><T id="b"/>)");
+    cMarketTask& a = task("a");
+    a.setIndex(4);
+    a.setId("c");
+    a.setDepends("b");
+    a.setStartTime(3.0f);
+    a.setLength(5.0f);
+    a.setDelay(7.0f);
+    a.setRepeat(false);
+    a.setProductId(12);
+    a.setFlagA(true);
+    a.setFlagB(true);
+    EXPECT_TRUE(a.getFlagA());
+    EXPECT_TRUE(a.getFlagB());
+    MemoryArch writer(false);
+    a.saveState(writer);
+    cMarketTask& b = task("b");
+    MemoryArch reader(true, writer.bytes());
+    b.restoreState(reader);
+    EXPECT_EQ(b.getIndex(), 4);
+    EXPECT_EQ(b.getId(), "c");
+    EXPECT_EQ(b.getDepends(), "b");
+    EXPECT_EQ(b.getLength(), 5.0f);
+    EXPECT_EQ(b.getDelay(), 7.0f);
+    // A restored task is first offered after its delay.
+    EXPECT_EQ(b.getStartTime(), 7.0f);
+    EXPECT_FALSE(b.getRepeat());
+    EXPECT_EQ(b.getProductId(), 12);
+    // Neither flag is part of the record.
+    EXPECT_FALSE(b.getFlagA());
+    EXPECT_FALSE(b.getFlagB());
 }
 
 TEST_F(MarketTest, ALengthZeroTaskPerformedBeforeASaveIsNotOfferedAgain)

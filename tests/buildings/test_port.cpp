@@ -177,27 +177,33 @@ TEST_F(PortTest, AShipIsHeardOnceAsItComesAndNotWhileItSailsWaitsOrLeaves)
     EXPECT_TRUE(rwtest::takeHeard(m_soundCalls, sounds, names).empty()) << "not again on its way in or out";
 }
 
-// The visit's time bar is the ship's own: it stands over the ship while it
-// sails in and while it waits, never where the screen begins.
-TEST_F(PortTest, AShipsVisitBarStandsOverTheShipAsItSailsInAndWaits)
+// The visit's time bar is the ship's own "Progress" bar: shown as the ship
+// comes, with the voyage and the stay as its length, counting down while
+// the ship sails in; it stands where its settings put it, whatever the
+// ship does, and goes as the ship leaves.
+TEST_F(PortTest, AShipsVisitBarCountsTheVisitDownWhereItsSettingsPutIt)
 {
     buildPort(R"(<T id="s" dock_number="3" start_time="0" length="3" delay="5">)"
               R"(<src_cargo Money="5"/><dst_cargo Wood="2"/></T>)");
     cShip& s = ship("s");
-    const auto barOverShip = [&] {
-        const cProgressFloatExt* bar = s.getProgressBar();
-        const Vector2 ship = s.getView()->getPosition();
-        return bar && std::abs(bar->getPosition().x - ship.x) < 1.0f &&
-               bar->getPosition().y < ship.y && ship.y - bar->getPosition().y < 60.0f;
-    };
+    const cProgressFloatExt* bar = s.getProgressBar();
+    ASSERT_NE(bar, nullptr);
+    const Vector2 place = bar->getPosition();
     step();
     ASSERT_TRUE(s.isSailing());
-    EXPECT_TRUE(barOverShip());
+    EXPECT_TRUE(bar->getOwnVisible());
+    EXPECT_GT(bar->getMaxValue(), 3.0f);
+    const float first = bar->getValue();
     for (int i = 0; i < 10; ++i)
         step();
-    EXPECT_TRUE(barOverShip());
+    EXPECT_LT(bar->getValue(), first);
+    EXPECT_EQ(bar->getPosition().x, place.x);
+    EXPECT_EQ(bar->getPosition().y, place.y);
     ASSERT_TRUE(stepUntil([&] { return s.isDocked(); }));
-    EXPECT_TRUE(barOverShip());
+    EXPECT_EQ(bar->getPosition().x, place.x);
+    EXPECT_EQ(bar->getPosition().y, place.y);
+    ASSERT_TRUE(stepUntil([&] { return !s.isDocked(); }));
+    EXPECT_FALSE(bar->getOwnVisible());
 }
 
 TEST_F(PortTest, AShipWithNoLengthTurnsAtHalfATurnASecondAndKeepsALengthOfOne)

@@ -1,6 +1,7 @@
 // The way point on the real level screen: its look and arrangement circle
 // by owner, its gates where a fence line passes, its visibility, what goes
 // with it when it is destroyed, and the level that cannot carry its gates.
+#include "engine/core/vectorMath.h"
 #include "game/common/vector2.h"
 #include "game/buildings/wayPoint.h"
 #include "game/level/levelObjectFactory.h"
@@ -13,11 +14,15 @@
 
 #include <cmath>
 #include <string>
+#include <numbers>
 #include <utility>
+#include <vector>
 
 namespace {
 
 using namespace rwtest;
+
+constexpr float kHalfTurn = std::numbers::pi_v<float>;
 
 class WayPointTest : public TacticMapTest {
 protected:
@@ -46,6 +51,16 @@ protected:
         std::string text = "<Points>";
         for (int32_t i = 0; i < points; ++i)
             text += R"(<Point Pos=")" + std::to_string(100 + 100 * i) + R"(,200"/>)";
+        text += "</Points><Arcs>" + arcs + "</Arcs>";
+        buildLevel(levelFile(text));
+    }
+
+    // Points at the given places, "x,y" each.
+    void buildAt(const std::vector<std::string>& places, const std::string& arcs)
+    {
+        std::string text = "<Points>";
+        for (const std::string& place : places)
+            text += R"(<Point Pos=")" + place + R"("/>)";
         text += "</Points><Arcs>" + arcs + "</Arcs>";
         buildLevel(levelFile(text));
     }
@@ -88,6 +103,18 @@ TEST_F(WayPointTest, ItStandsOnItsPointAndArrangesOnACircleOnlyWhileNoOneHoldsIt
         const Vector2 at = point.getPositionAt(0.0f);
         EXPECT_FLOAT_EQ(at.x, point.getPosition().x + (c.circle ? 15.0f : 0.0f));
     }
+    // A road built at a neutral way point makes it the player's: its men
+    // stand at its centre.
+    level().getPoint(1).setPlayerConnected(false);
+    level().getPoint(1).setEnemyConnected(false);
+    point.updateConnection();
+    point.setRoadBuilding(true);
+    EXPECT_TRUE(point.isRoadBuilding());
+    EXPECT_EQ(point.updateOwnerState(), "wp_player");
+    EXPECT_FLOAT_EQ(point.getPositionAt(0.0f).x, point.getPosition().x);
+    point.setRoadBuilding(false);
+    EXPECT_FALSE(point.isRoadBuilding());
+    EXPECT_EQ(point.updateOwnerState(), "wp_neutral");
 }
 
 TEST_F(WayPointTest, GatesStandWhereAFenceLinePassesAndMenOpenThem)
@@ -163,6 +190,7 @@ TEST_F(WayPointTest, TheBuildFenceEffectShowsWhileAFenceIsBuiltThroughTheWayPoin
     EXPECT_FALSE(effect->isVisible()) << "no fence is being built";
 
     point.setFenced(true);
+    EXPECT_TRUE(point.isFenced());
     point.updateView(false);
     EXPECT_TRUE(point.getGatesView(false)->isVisible());
     EXPECT_TRUE(effect->isVisible());
@@ -175,6 +203,59 @@ TEST_F(WayPointTest, TheBuildFenceEffectShowsWhileAFenceIsBuiltThroughTheWayPoin
     point.updateView(false);
     EXPECT_TRUE(point.getGatesView(false)->isVisible());
     EXPECT_FALSE(effect->isVisible());
+}
+
+// On a bent fence line the gates stand off the way point across the bend,
+// by half a gate as the screen shows it across the line; the half gate
+// time is that of the gates shown, the player's or the enemy's.
+TEST_F(WayPointTest, GatesOnABentLineStandOffByHalfAGateAsTheScreenShowsIt)
+{
+    writeFile(dataDir() / "GameLogic/WayPoint.xml",
+              R"(<WayPoint><Gates size="40,20" pitch="30" anim_length="1"/>)"
+              R"(<EnemyGates size="40,20" pitch="30" anim_length="3"/></WayPoint>)");
+    for (const int32_t fence : {3, 4}) {
+        SCOPED_TRACE(fence);
+        const std::string type = std::to_string(fence);
+        buildAt({"100,200", "200,200", "260,120"},
+                R"(<Arc p1="0" p2="1" Type=")" + type + R"("/><Arc p1="1" p2="2" Type=")" + type + R"("/>)");
+        cWayPoint& point = wayPoint(1);
+        point.updateView(false);
+        Engine::cControl* gates = point.getGatesView(fence == 4);
+        ASSERT_TRUE(gates->isVisible());
+        float half = 0.0f;
+        float angle = 0.0f;
+        ASSERT_EQ(point.getFencesInfo(fence, half, angle), 2);
+        const float len = Engine::projectLength(20.0f, angle + kHalfTurn * 0.5f, gates->getPitch(), 1.0f);
+        ASSERT_GT(std::fabs(len - 20.0f), 1.0f) << "a line across which half a gate looks shorter";
+        const Vector2 at = point.getPosition();
+        const float shift = len / std::tan(half);
+        EXPECT_NEAR(gates->getPosition().x, at.x + std::cos(angle) * shift, 0.01f);
+        EXPECT_NEAR(gates->getPosition().y, at.y + std::sin(angle) * shift, 0.01f);
+        EXPECT_FLOAT_EQ(gates->getYaw(), angle + kHalfTurn * 0.5f);
+        EXPECT_FLOAT_EQ(point.getGateTime(), fence == 4 ? 1.5f : 0.5f);
+        screen().clearLevel();
+        endTick();
+    }
+}
+
+// The gates' layout shows or hides the build-fence effect only where it
+// lays gates; where the line goes from under a fence being built, the
+// effect stays as it is.
+TEST_F(WayPointTest, TheBuildFenceEffectIsLeftAsItIsWhereNoGatesAreLaidOut)
+{
+    writeFile(dataDir() / "Effects/BuildFenceEffect.xml", R"(<BuildFenceEffect Visible="1" size="24,24"/>)");
+    build(R"(<Arc p1="0" p2="1" Type="5"/><Arc p1="1" p2="2" Type="5"/>)");
+    cWayPoint& point = wayPoint(1);
+    Engine::cView* effect = point.getBuildFenceEffect();
+    point.setFenced(true);
+    point.updateView(false);
+    ASSERT_TRUE(effect->getOwnVisible());
+    for (const auto& [a, b] : {std::pair{0, 1}, std::pair{1, 0}})
+        level().getPoint(a).setArcType(b, 0);
+    point.setFenced(false);
+    point.updateView(false);
+    EXPECT_EQ(point.getFenceArcCount(), 1);
+    EXPECT_TRUE(effect->getOwnVisible());
 }
 
 // A fence line that goes takes its gates along: nothing of the old line

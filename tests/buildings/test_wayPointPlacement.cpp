@@ -282,6 +282,28 @@ TEST_F(PlacementTest, ABuildingDestroyedOnItsWayPointLeavesTheLevel)
     }
 }
 
+// A way point the raiders destroy takes the player's roads at it away one
+// at a time, as the level destroys a road: the placement previews follow
+// the network, and a way point it no longer reaches loses its preview.
+TEST_F(PlacementTest, ADestroyedWayPointsRoadsGoAsTheLevelDestroysRoadsAndThePreviewsFollow)
+{
+    for (const bool idol : {false, true}) {
+        SCOPED_TRACE(idol ? "idol" : "catapult");
+        buildWayPointLevel(goods(0, 0, 0, 0, 0), 3, "", true);
+        idol ? screen().setIdolPlacementMode(true) : screen().setCatapultPlacementMode(true);
+        cWayPoint& point = wayPoint(2);
+        ASSERT_NE(idol ? point.getIdol() : point.getCatapult(), nullptr);
+        wayPoint(1).destroy();
+        EXPECT_FALSE(level().isRoadBetween(0, 1, true));
+        EXPECT_FALSE(level().isRoadBetween(1, 2, true));
+        EXPECT_FALSE(point.isPlayerConnected());
+        EXPECT_EQ(idol ? point.getIdol() : point.getCatapult(), nullptr);
+        idol ? screen().setIdolPlacementMode(false) : screen().setCatapultPlacementMode(false);
+        screen().clearLevel();
+        endTick();
+    }
+}
+
 TEST_F(PlacementTest, APickedPreviewIsBuiltThroughTheLevelsInput)
 {
     buildWayPointLevel(goods(0, 0, 0, 0, 0), 3, "", true);

@@ -53,7 +53,7 @@ protected:
     void writeTradeSettings(const std::string& marketAttributes = "")
     {
         writeBuildingEffects();
-        writeFile(dataDir() / "GameLogic/MarketTask.xml", "<MarketTask/>");
+        writeFile(dataDir() / "GameLogic/MarketTask.xml", m_marketTaskSettings);
         writeFile(dataDir() / "Effects/MakeUpgradeEffect.xml", "<MakeUpgradeEffect/>");
         writeFile(dataDir() / "GameLogic/Ship.xml", R"(<Ship ship_speed="50" turn_distance="10"/>)");
         writeFile(dataDir() / "GameLogic/Shop.xml", "<Shop " + marketAttributes + "/>");
@@ -137,6 +137,8 @@ protected:
     }
 
     cMarket* m_market = nullptr;
+    // "GameLogic/MarketTask.xml", as the next buildMarket writes it.
+    std::string m_marketTaskSettings = "<MarketTask/>";
 };
 
 class TradeTest : public tTradeLevel<TacticMapTest> {};

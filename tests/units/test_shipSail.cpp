@@ -132,9 +132,10 @@ TEST_F(ShipSailTest, AShipSailsInLegByLegTurnsAtTheDockAndSailsBackOnTheReversed
     auto* second = dynamic_cast<cShipSailTask*>(s.getDealer().getTask());
     EXPECT_NEAR(second->getHeading(), 3.0f * kHalfTurn / 4.0f, 1e-4f);
 
+    // Each leg's last frame may carry the ship up to a frame's way (5) on.
     ASSERT_TRUE(frames([&] { return s.isDocked(); }));
-    EXPECT_NEAR(s.getView()->getPosition().x, mapPoint(0).x, 0.5f);
-    EXPECT_NEAR(s.getView()->getPosition().y, mapPoint(0).y, 0.5f);
+    EXPECT_NEAR(s.getView()->getPosition().x, mapPoint(0).x, 10.0f);
+    EXPECT_NEAR(s.getView()->getPosition().y, mapPoint(0).y, 10.0f);
     EXPECT_FLOAT_EQ(s.getTurnSpeed(), kHalfTurn);
     EXPECT_TRUE(m_port->steps.empty());
 
@@ -142,9 +143,34 @@ TEST_F(ShipSailTest, AShipSailsInLegByLegTurnsAtTheDockAndSailsBackOnTheReversed
     EXPECT_EQ(m_port->steps, (std::vector<std::string>{"deactivate"}));
     EXPECT_EQ(s.getRoute(), (std::vector<int32_t>{0, 1, 2}));
     ASSERT_TRUE(frames([&] { return !s.isSailing(); }));
-    EXPECT_NEAR(s.getView()->getPosition().x, mapPoint(2).x, 0.5f);
+    EXPECT_NEAR(s.getView()->getPosition().x, mapPoint(2).x, 20.0f);
     EXPECT_FALSE(s.getView()->isVisible());
     EXPECT_EQ(m_port->steps, (std::vector<std::string>{"deactivate", "reschedule"}));
+}
+
+// A leg's last frame moves the ship by the whole frame, past the leg's end
+// when the frame is long; the next leg sails on from where it stands.
+TEST_F(ShipSailTest, ALongLastFrameOfALegCarriesTheShipPastItsEnd)
+{
+    cShip& s = build(R"(<T id="s" dock_number="0" length="1"/>)");
+    s.setActive(true);
+    s.comeToDock();
+    // The first leg, 200 west at 100 a second: 1.95 s of it, then a frame
+    // of 65 ms.
+    for (int i = 0; i < 39; ++i) {
+        tick(50);
+        s.updateShip();
+    }
+    auto* leg = dynamic_cast<cShipSailTask*>(s.getDealer().getTask());
+    ASSERT_NE(leg, nullptr);
+    ASSERT_EQ(leg->getPointIndex(), 0);
+    const float left = leg->getRemainingTime();
+    ASSERT_GT(left, 0.0f);
+    ASSERT_LT(left, 0.055f);
+    tick(65);
+    s.updateShip();
+    EXPECT_NEAR(s.getView()->getPosition().x, mapPoint(1).x - (0.065f - left) * 100.0f, 0.05f);
+    EXPECT_NEAR(s.getView()->getPosition().y, mapPoint(1).y, 0.05f);
 }
 
 TEST_F(ShipSailTest, AShipThatDoesNotRepeatStaysAtSea)
