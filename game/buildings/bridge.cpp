@@ -84,6 +84,8 @@ cBridge::cBridge(Engine::cView* parent)
       m_tilePrototype(new tTile(this)),
       m_rightPiece(new tTile(this)),
       m_bridgeBase(new cTips<cTileButton>(this)),
+      m_tiles({.click = &cBridge::onLeaveClick, .enter = &cBridge::onBridgeTileEnter,
+               .leave = &cBridge::onBridgeTileLeave, .enabled = false}),
       m_goods(new Engine::cPicture(m_caravan))
 {
     setRecordTail(cUpgradableUnit::kRecordSize + kFixedTail);
@@ -291,63 +293,34 @@ void cBridge::placeCaravan()
     m_goods->setYaw(yaw);
 }
 
-void cBridge::dropBridgeTiles()
-{
-    for (tTile* tile : m_tiles)
-        if (tile != m_leftPiece && tile != m_rightPiece) {
-            tile->hide();
-            tile->disable();
-            Engine::cViewManager::queueDestroy(tile);
-        }
-    m_tiles.clear();
-}
-
 cBridge::tTile* cBridge::createBridgeTile()
 {
-    // The copy joins the prototype's parent, the bridge.
-    auto* tile = new tTile(*m_tilePrototype);
-    tile->disable();
-    tile->hide();
-    tile->setOnClick(&cBridge::onLeaveClick);
-    tile->setOnEnter(&cBridge::onBridgeTileEnter);
-    tile->setOnLeave(&cBridge::onBridgeTileLeave);
-    return tile;
+    return m_tiles.createTile(*m_tilePrototype);
 }
 
 void cBridge::layoutBridge()
 {
-    dropBridgeTiles();
+    m_tiles.drop();
     const Vector2 d = normalised(m_direction);
     const Vector2 entrance = getPositionAt(m_angle);
     const float pitch = m_tilePrototype->getPitch();
     const float heading = bridgeHeading(d, pitch);
     const float tileLength = Engine::projectLength(m_tilePrototype->getSize().x, heading, pitch, 1.0f);
     const float leftLength = Engine::projectLength(m_leftPiece->getSize().x, heading, pitch, 1.0f);
-    m_leftPiece->setPosition(entrance);
-    m_leftPiece->setSize(Vector2{leftLength, m_leftPiece->getSize().y});
-    m_leftPiece->setYaw(heading);
-    m_tiles.push_back(m_leftPiece);
-
     Vector2 size{800.0f, 600.0f};
     if (const cLevel* level = activeLevel())
         size = level->getSize();
-    const sBridgeTileLayout layout =
-        layoutBridgeTiles(entrance, d, leftLength, tileLength, makeBridgeArea(size, m_screenMargin));
-    for (const Vector2& at : layout.tiles) {
-        tTile* tile = createBridgeTile();
-        tile->setPosition(at);
-        tile->setSize(Vector2{tileLength, tile->getSize().y});
-        tile->setYaw(heading);
-        m_tiles.push_back(tile);
-    }
+    const sBridgeTileLayout layout = m_tiles.lay(*m_leftPiece, entrance, d, leftLength, tileLength, heading,
+                                                 makeBridgeArea(size, m_screenMargin),
+                                                 [this] { return createBridgeTile(); });
     const float rightLength = Engine::projectLength(m_rightPiece->getSize().x, heading, pitch, 1.0f);
     m_rightPiece->setPosition(bridgeLastPiece(layout, d, tileLength, rightLength));
     m_rightPiece->setYaw(heading);
-    m_tiles.push_back(m_rightPiece);
+    m_tiles.append(m_rightPiece);
 
     m_farEnd = m_rightPiece->getPosition();
     placeBridgeBase(entrance);
-    for (tTile* tile : m_tiles)
+    for (tTile* tile : m_tiles.getTiles())
         tile->setAngle(m_bridgeBase->getAngle());
 }
 
@@ -363,16 +336,7 @@ void cBridge::placeBridgeBase(const Vector2& entrance)
 
 void cBridge::showBridge(bool show)
 {
-    for (tTile* tile : m_tiles) {
-        if (!show)
-            tile->hide();
-        else if (!tile->isVisible())
-            tile->show();
-    }
-    if (show)
-        m_bridgeBase->show();
-    else
-        m_bridgeBase->hide();
+    m_tiles.show(show, *m_bridgeBase);
 }
 
 void cBridge::updateGoods()
@@ -437,7 +401,7 @@ void cBridge::setBridgeTilesState(Engine::eButtonState state)
 {
     if (isExitBlocked())
         state = Engine::eButtonState::Disabled;
-    for (tTile* tile : m_tiles)
+    for (tTile* tile : m_tiles.getTiles())
         tile->applyButtonState(state);
 }
 
@@ -471,10 +435,7 @@ void cBridge::onClickToSend()
                     pulseShops();
             }
         } else if (level < static_cast<int32_t>(getLevels().size()) - 1) {
-            if (iControlPanel* panel = getControlPanel()) {
-                const int32_t men = getMenNeeded(kUpgradeGoalType);
-                panel->showLack(getUpgradePrice(), men < 0 ? 0 : men);
-            }
+            showLack();
         }
     } else if (!isPlayerConnected() && level == 0) {
         ++m_refusedClicks;
@@ -626,7 +587,7 @@ void cBridge::updateLeftPiece()
 void cBridge::sendCaravan()
 {
     const Vector2 from = m_caravan->getPosition();
-    const Vector2 to = m_tiles.empty() ? from : m_tiles.back()->getPosition();
+    const Vector2 to = m_tiles.getTiles().empty() ? from : m_tiles.getTiles().back()->getPosition();
     const Vector2 way{to.x - from.x, to.y - from.y};
     const float distance = length(way);
     // A standing caravan (no speed, or already at the far end) arrives in
@@ -647,7 +608,7 @@ void cBridge::openBridge()
 {
     m_leftPiece->enable();
     m_caravan->setOnClick(&cBridge::onLeaveClick);
-    for (tTile* tile : m_tiles)
+    for (tTile* tile : m_tiles.getTiles())
         tile->enable();
     m_bridgeBase->setFlag(true);
     m_bridgeBase->applyButtonState(m_bridgeBase->getButtonState());

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "engine/core/mathTypes.h"
+#include "game/buildings/bridgeTiles.h"
 #include "game/buildings/upgradableBuilding.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/fieldObject.h"
@@ -85,6 +86,9 @@ public:
     // says.
     void loadLevelNode(const Engine::iXmlNode& node) override;
     void init() override;
+    // The pointer's moves are no longer followed, then the upgradable
+    // building's reset.
+    void reset() override;
     void save(Engine::iArch& arch) override;
     // Reads the whole record before it changes anything.
     void restore(Engine::iArch& arch) override;
@@ -190,12 +194,10 @@ public:
     bool isSending() const { return m_sending; }
     bool isClosing() const { return m_closing; }
     float getRideTime() const { return m_rideTime; }
-    float getRideTimeLeft() const { return m_rideTimeLeft; }
     int32_t getCometsLeft() const { return m_cometsLeft; }
     int32_t getCometsShown() const { return m_cometsShown; }
-    float getBridgeAngle() const { return m_angle; }
     const Vector2& getFarEnd() const { return m_farEnd; }
-    const std::vector<tTile*>& getBridgeTiles() const { return m_tiles; }
+    const std::vector<tTile*>& getBridgeTiles() const { return m_tiles.getTiles(); }
     tCaravan* getCaravan() const { return m_caravan; }
     Engine::cPicture* getGoods() const { return m_goods; }
     cTips<Engine::cButton>* getFlagView() const { return m_flagView; }
@@ -203,8 +205,6 @@ public:
     cProgressFloatExt* getTimeBar() const { return m_timeBar; }
     Engine::cTextLine* getClock() const { return m_clock; }
     Engine::cTextLine* getElapsedClock() const { return m_elapsedClock; }
-    cLevelObject* getFlagCarrier() const { return m_carrier; }
-    int32_t getRefusedClicks() const { return m_refusedClicks; }
 
 private:
     static void clickToLoad(Engine::cButtonPrototype* button);
@@ -214,8 +214,9 @@ private:
     // the way on needs it, as the record's pictures (one entry per plan id).
     void listShopPlans(sTipInfo& info) const;
 
+    // A copy of the tile prototype, hidden and disabled until the bridge
+    // opens, that leaves the level when clicked and lights the bridge.
     tTile* createBridgeTile();
-    void dropBridgeTiles();
     // The bridge's part of the saved record, after the building's.
     void restoreOwnPart(Engine::iArch& arch);
     void updateLeftPiece();
@@ -254,7 +255,7 @@ private:
     tTile* m_tilePrototype;
     tTile* m_rightPiece;
     cTips<cTileButton>* m_bridgeBase;
-    std::vector<tTile*> m_tiles;
+    cTileBridge m_tiles;
     float m_angle = 0.0f;
     Vector2 m_direction{1.0f, 0.0f};
     float m_caravanAngle = 0.0f;

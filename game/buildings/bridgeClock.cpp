@@ -187,11 +187,8 @@ void cBridge::onGoldMissed()
     playGameSound("gold_missed");
     setFlagState("silver_flag");
     m_flagView->show();
-    // A bridge whose caravan was loaded meanwhile keeps its clock hidden.
-    if (!m_captured) {
-        m_timeBar->show();
-        m_clock->show();
-    }
+    m_timeBar->show();
+    m_clock->show();
     m_flagOnTheWay = false;
     runFlag(flagPoint(), farEndOnMap(), 2, false);
 }

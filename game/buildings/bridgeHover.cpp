@@ -16,10 +16,11 @@ bool cBridge::isFollowingMouse() const
 
 void cBridge::onMouseEnter()
 {
+    // The building's own steps stand still while a catapult aims; the
+    // bridge's do not.
     cUpgradableBuilding::onMouseEnter();
-    const iLevelView* screen = getLevelView();
     iRoadGesture* gesture = levelRoadGesture();
-    if (!activeLevel() || !screen || screen->isCatapultAiming())
+    if (!activeLevel())
         return;
     const auto* wayPoint = dynamic_cast<const iWayPoint*>(getWayPoint());
     if (gesture && gesture->isDraggingRoad() && wayPoint && gesture->showsPlanFrom(wayPoint->getPointIndex()))
@@ -33,6 +34,13 @@ void cBridge::onMouseLeave()
     cUpgradableBuilding::onMouseLeave();
     if (iRoadGesture* gesture = levelRoadGesture())
         gesture->stopFollowing(*this);
+}
+
+void cBridge::reset()
+{
+    if (iRoadGesture* gesture = levelRoadGesture())
+        gesture->stopFollowing(*this);
+    cUpgradableBuilding::reset();
 }
 
 void cBridge::followPointer(const Vector2& pointer)

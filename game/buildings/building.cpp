@@ -9,7 +9,6 @@
 #include "game/common/gameStrings.h"
 #include "game/level/idolSeam.h"
 #include "game/level/level.h"
-#include "game/level/levelQueries.h"
 #include "game/level/levelScreen.h"
 #include "game/level/savedRecord.h"
 #include "game/level/target.h"
@@ -285,13 +284,18 @@ void cBuilding::updateView(bool hide)
         return;
     }
     enable();
-    m_base->setDeep(m_baseDepth);
-    m_shadow->setDeep(m_shadowDepth);
+    restorePictureDepths();
     if (!m_base->isVisible())
         m_base->show();
     if (!m_shadow->isVisible())
         m_shadow->show();
     refreshRoadPlans();
+}
+
+void cBuilding::restorePictureDepths()
+{
+    m_base->setDeep(m_baseDepth);
+    m_shadow->setDeep(m_shadowDepth);
 }
 
 void cBuilding::updateConnection()
@@ -385,7 +389,7 @@ void cBuilding::getPriceInfo(sTipInfo& info)
 {
     sResources price;
     const auto* planner = isPlayerConnected() ? nullptr : dynamic_cast<const iRoadPlanner*>(getWayPoint());
-    if (planner && planner->getRoadPlanPrice(price) && price.getTotal(true) > 0) {
+    if (planner && planner->getRoadPlanPrice(price)) {
         info.m_amounts = price;
         info.m_extraAmount = 0;
         info.m_compareWithLevel = true;
@@ -396,17 +400,6 @@ void cBuilding::getPriceInfo(sTipInfo& info)
     info.m_extraAmount = 0;
     info.m_compareWithLevel = false;
     info.m_text = L" ";
-}
-
-const char* cBuilding::whyUnreached() const
-{
-    // The plan the pointer started costs nothing more when every road on
-    // the way is ordered already, however far from here it is still laid.
-    sResources price;
-    const auto* planner = dynamic_cast<const iRoadPlanner*>(getWayPoint());
-    if (planner && planner->getRoadPlanPrice(price) && price.getTotal(true) == 0)
-        return "road_being_built";
-    return unreachedReason({m_points.begin(), m_points.end()});
 }
 
 void cBuilding::setPointsConnected()

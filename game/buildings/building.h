@@ -71,9 +71,6 @@ public:
     int32_t getPoint() const override;
     // The way point made for the building's point, or null.
     cLevelObject* getWayPoint() const override;
-    // The key of the game's text that says why the player's roads do not
-    // reach it yet: the road to it is being built, or no road reaches it.
-    const char* whyUnreached() const;
     void setFloatProperty(float value) override { m_floatProperty = value; }
 
     virtual float& getFloatProperty() { return m_floatProperty; }
@@ -168,6 +165,8 @@ protected:
     // its points, the scrolled views and the set of buildings, and is
     // queued for destruction.
     void leaveLevel();
+    // The base and shadow pictures back at the depths they were loaded with.
+    void restorePictureDepths();
 
 private:
     std::vector<int32_t> m_points;

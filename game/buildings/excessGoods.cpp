@@ -2,10 +2,11 @@
 
 #include "game/level/cargoStorage.h"
 
-int32_t dropExcessGoods(cCargoStorage& storage, int32_t excess)
+int32_t dropGoodsAboveCapacity(cCargoStorage& storage)
 {
-    int32_t dropped = 0;
     sResources& cargo = storage.getCargo();
+    const int32_t excess = cargo.getTotal(false) - storage.getCapacity();
+    int32_t dropped = 0;
     int32_t kind = static_cast<int32_t>(eCargoType::Food);
     while (dropped < excess && cargo.getTotal(false) > 0) {
         int32_t& amount = cargo.amounts[static_cast<std::size_t>(kind)];
@@ -16,9 +17,4 @@ int32_t dropExcessGoods(cCargoStorage& storage, int32_t excess)
         kind = kind == static_cast<int32_t>(eCargoType::Iron) ? static_cast<int32_t>(eCargoType::Food) : kind + 1;
     }
     return dropped;
-}
-
-int32_t dropGoodsAboveCapacity(cCargoStorage& storage)
-{
-    return dropExcessGoods(storage, storage.getCargo().getTotal(false) - storage.getCapacity());
 }

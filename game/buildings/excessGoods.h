@@ -8,7 +8,5 @@
 
 class cCargoStorage;
 
-// Drops up to `excess` goods; the number dropped.
-int32_t dropExcessGoods(cCargoStorage& storage, int32_t excess);
-// Drops what the storage holds above its own capacity.
+// Drops what the storage holds above its own capacity; the number dropped.
 int32_t dropGoodsAboveCapacity(cCargoStorage& storage);

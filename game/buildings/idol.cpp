@@ -375,7 +375,7 @@ void cIdol::finishUpgrade()
 bool cIdol::damage(int32_t amount)
 {
     const bool hit = cUpgradableBuilding::damage(amount);
-    if (hit && getLevel() == 0) {
+    if (getLevel() == 0) {
         if (auto* place = dynamic_cast<iWayPoint*>(wayPoint()))
             place->removeIdol(true, true);
         placePreviewsAgain();
@@ -463,6 +463,7 @@ void cIdol::updateView(bool hide)
         }
         updateTip();
     }
+    restorePictureDepths();
     setClickable(false);
     enable();
 }

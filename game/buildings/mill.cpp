@@ -6,7 +6,6 @@
 #include "engine/ui/picture.h"
 #include "engine/ui/viewManager.h"
 #include "game/buildings/buildingGoals.h"
-#include "game/buildings/excessGoods.h"
 #include "game/buildings/xmlValues.h"
 #include "game/common/diagnosticLog.h"
 #include "game/common/gameSounds.h"
@@ -139,16 +138,6 @@ void cMill::load(const Engine::iXmlNode& node)
     if (Engine::iXmlNode* row = nullptr; node.getChild("UnloadTick", row) && row)
         m_unloadTickRow.load(*row);
     m_unloadTickRow.setParent(this);
-    // Like the upgrade button, it takes clicks whatever its settings say:
-    // its flag shows whether there is anything to unload.
-    m_unloadButton->enable();
-    // The two buttons lie over the mill: of the three only the one on top
-    // takes the pointer, or a click on a button would set the mill to work
-    // as well.
-    setTopmostHover(true);
-    m_unloadButton->setTopmostHover(true);
-    if (cTips<cBuyButton>* upgrade = getUpgradeButton())
-        upgrade->setTopmostHover(true);
 
     for (Engine::cPicture* picture : m_manPictures)
         Engine::cViewManager::queueDestroy(picture);
@@ -367,10 +356,8 @@ void cMill::finishMining()
     releaseMiningMen();
     stopMining();
     updateView(false);
-    // A man left behind is a fault of the goals, not a reason to end the
-    // game: he is noted and stays where he is.
     if (countWorkingMen(kMineGoalType) > 0)
-        writeDiagnostic(kWorkingMenLeft);
+        throw std::string(kWorkingMenLeft);
 }
 
 void cMill::stopMining()
@@ -552,8 +539,10 @@ void cMill::updateView(bool hide)
     }
     if (m_loadingMen < 1)
         m_unloadTickRow.clear();
+    updateTip();
     if (cTips<cBuyButton>* button = getUpgradeButton())
         button->updateTip();
+    cLevelObject::updateView(false);
 }
 
 void cMill::getCargoInfo(sTipInfo& info)
@@ -591,9 +580,8 @@ void cMill::onWorkerArrived()
 
 void cMill::finishUpgrade()
 {
-    // Runs before the new capacity is set: what the old one cannot hold
-    // leaves, goods only, since money is never limited.
-    dropGoodsAboveCapacity(*this);
+    // Runs before the new capacity is set: measured against the old one.
+    takeMixedCargo(getCargo().getTotal(false) - cCargoStorage::getCapacity());
     cUpgradableBuilding::finishUpgrade();
 }
 
@@ -618,9 +606,7 @@ int32_t cMill::getMenNeeded(int32_t goalType)
 
 void cMill::hireMen(iGoal* goal)
 {
-    if (goal && goal->getType() == kMineGoalType) {
-        writeDiagnostic(kObsoleteHire);
-        return;
-    }
+    if (goal && goal->getType() == kMineGoalType)
+        throw std::string(kObsoleteHire);
     cUpgradableBuilding::hireMen(goal);
 }

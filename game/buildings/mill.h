@@ -99,11 +99,14 @@ public:
     void finishUpgrade() override;
     // The level for mining men.
     int32_t getMenNeeded(int32_t goalType) override;
-    // Mining men are counted in by incMiningMen, never hired.
+    // Mining men are counted in by incMiningMen, never hired: hiring one
+    // throws kObsoleteHire.
     void hireMen(iGoal* goal) override;
     // The product alone against the level's capacity.
     bool hasFreeSpace() const override;
     void getCargoInfo(sTipInfo& info) override;
+    // The upgradable building's record as it is.
+    void getPriceInfo(sTipInfo& info) override { cUpgradableBuilding::getPriceInfo(info); }
 
     // The player's click on the mill.
     void onClick();
@@ -139,7 +142,6 @@ public:
     int32_t getMaxLevel() { return static_cast<int32_t>(getLevels().size()) - 1; }
 
     tUnloadButton* getUnloadButton() const { return m_unloadButton; }
-    int32_t getMenInside() const { return m_menInside; }
     bool isMining() const { return m_mining; }
     // Seconds of the running mining.
     float getMiningTimer() const { return m_elapsed; }
@@ -150,8 +152,6 @@ public:
     int32_t getUnloadTicks() const { return m_unloadTickRow.getTickCount(); }
     const cTicksHolder& getUnloadTickRow() const { return m_unloadTickRow; }
     bool isUnloadPulsing() const { return m_unloadPulse; }
-    const std::vector<Engine::cPicture*>& getManPictures() const { return m_manPictures; }
-    const std::map<std::string, Vector2>& getMenOffsets() const { return m_menOffsets; }
 
 private:
     const cMillUpgrade* currentRecord() const;

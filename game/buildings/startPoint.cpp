@@ -9,6 +9,7 @@
 #include "engine/core/vectorMath.h"
 #include "engine/ui/viewManager.h"
 #include "game/buildings/bridgeLayout.h"
+#include "game/buildings/bridgeTiles.h"
 #include "game/buildings/xmlValues.h"
 #include "game/level/interfaceSeam.h"
 #include "game/tips/tutuorialButtons.h"
@@ -30,7 +31,8 @@
 cStartPoint::cStartPoint(Engine::cView* parent)
     : cBuilding(parent), m_caravan(new cFieldObject<cTips<Engine::cPicture>>(this)),
       m_bridgeBase(new cTips<cTileButton>(this)),
-      m_tilePrototype(new cFieldObject<cTileButton>(this)), m_backTile(new cTutuorialBackButton(this))
+      m_tilePrototype(new cFieldObject<cTileButton>(this)), m_backTile(new cTutuorialBackButton(this)),
+      m_tiles({.click = tileClick, .enter = tileEnterOrLeave, .leave = tileEnterOrLeave, .enabled = true})
 {
     setRecordTail(kRecordTail);
     m_caravan->hide();
@@ -92,38 +94,16 @@ void cStartPoint::loadLevelNode(const Engine::iXmlNode& node)
 void cStartPoint::init()
 {
     ++m_initCount;
-    cBuilding::init();
     layoutBridge();
+    cBuilding::init();
     if (cLevel* level = activeLevel())
         level->getLevelStatistics()[eLevelStatistic::StartPointValue] = m_maxAmount;
     hide();
 }
 
-void cStartPoint::dropBridgeTiles()
-{
-    for (cFieldObject<cTileButton>* tile : m_tiles)
-        if (tile != m_backTile) {
-            tile->hide();
-            tile->disable();
-            Engine::cViewManager::queueDestroy(tile);
-        }
-    m_tiles.clear();
-}
-
-cFieldObject<cTileButton>* cStartPoint::createBridgeTile()
-{
-    // The copy joins the prototype's parent, the start point.
-    auto* tile = new cFieldObject<cTileButton>(*m_tilePrototype);
-    tile->enable();
-    tile->setOnClick(tileClick);
-    tile->setOnEnter(tileEnterOrLeave);
-    tile->setOnLeave(tileEnterOrLeave);
-    return tile;
-}
-
 void cStartPoint::layoutBridge()
 {
-    dropBridgeTiles();
+    m_tiles.drop();
     m_direction = Vector2{std::cos(m_angle), std::sin(m_angle)};
     const Vector2 d = m_direction;
     const float pitch = m_caravan->getPitch();
@@ -133,23 +113,12 @@ void cStartPoint::layoutBridge()
     const float backLength = Engine::projectLength(m_backTile->getSize().x, heading, pitch, 1.0f);
     const Vector2 entrance = getPositionAt(m_angle);
     const float backwards = heading + std::numbers::pi_v<float>;
-    m_backTile->setPosition(entrance);
-    m_backTile->setYaw(backwards);
-    m_backTile->setSize(Vector2{backLength, m_backTile->getSize().y});
-    m_tiles.push_back(m_backTile);
-
     Vector2 size{800.0f, 600.0f};
     if (const cLevel* level = activeLevel())
         size = level->getSize();
     const sBridgeTileLayout layout =
-        layoutBridgeTiles(entrance, d, backLength, tileLength, makeBridgeArea(size, m_screenMargin));
-    for (const Vector2& at : layout.tiles) {
-        cFieldObject<cTileButton>* tile = createBridgeTile();
-        tile->setPosition(at);
-        tile->setYaw(backwards);
-        tile->setSize(Vector2{tileLength, tile->getSize().y});
-        m_tiles.push_back(tile);
-    }
+        m_tiles.lay(*m_backTile, entrance, d, backLength, tileLength, backwards, makeBridgeArea(size, m_screenMargin),
+                    [this] { return m_tiles.createTile(*m_tilePrototype); });
     const Vector2 start = bridgeCaravanStart(layout, d, tileLength);
     m_caravan->setPosition(start);
     const Vector2 delta{entrance.x - start.x, entrance.y - start.y};
@@ -162,14 +131,14 @@ void cStartPoint::layoutBridge()
     m_bridgeBase->setSize(Vector2{length, m_bridgeBase->getSize().y});
     const float degrees = Engine::getAngleDegrees(d.x, d.y);
     m_bridgeBase->setAngle(degrees);
-    for (cFieldObject<cTileButton>* tile : m_tiles)
+    for (cFieldObject<cTileButton>* tile : m_tiles.getTiles())
         tile->setAngle(degrees);
     setTilesState(Engine::eButtonState::Disabled);
 }
 
 void cStartPoint::setTilesState(Engine::eButtonState state)
 {
-    for (cFieldObject<cTileButton>* tile : m_tiles) {
+    for (cFieldObject<cTileButton>* tile : m_tiles.getTiles()) {
         tile->setFlag(m_prevLevel != -1);
         tile->applyButtonState(state);
     }
@@ -299,7 +268,6 @@ void cStartPoint::restore(Engine::iArch& arch)
 void cStartPoint::update()
 {
     cBuilding::update();
-    moveCaravan(Engine::scaledFrameTime());
     // The scrolling step points from the caravan to the screen's right
     // edge, where the rest of the level lies.
     if (iTutorialManager* tutorial = getTutorialManager()) {
@@ -309,6 +277,7 @@ void cStartPoint::update()
         tutorial->tryStep({.step = eTutorialStep::ScrollLevel, .kind = eTipKind::Action, .target = m_caravan,
                            .point = edge});
     }
+    moveCaravan(Engine::scaledFrameTime());
 }
 
 void cStartPoint::setPosition(const Vector2& position)
@@ -323,8 +292,11 @@ void cStartPoint::setPosition(const Vector2& position)
 
 void cStartPoint::moveCaravan(float dt)
 {
-    if (!m_caravanComing)
+    if (!m_caravanComing) {
+        addAnimationTime(dt);
         return;
+    }
+    m_caravan->addAnimationTime(dt);
     if (m_caravanTimeLeft > 0.0f) {
         const Vector2 at = m_caravan->getPosition();
         m_caravan->setPosition(Vector2{at.x + m_caravanVelocity.x * dt, at.y + m_caravanVelocity.y * dt});
@@ -338,6 +310,7 @@ void cStartPoint::caravanArrives()
 {
     m_caravanComing = false;
     m_caravan->disable();
+    m_caravan->hideTipWidgets();
     updateStateImage();
     cLevel* level = activeLevel();
     iLevelView* screen = level ? getLevelView() : nullptr;
@@ -371,16 +344,7 @@ void cStartPoint::showCaravanComing()
 
 void cStartPoint::showBridge(bool show)
 {
-    for (cFieldObject<cTileButton>* tile : m_tiles) {
-        if (!show)
-            tile->hide();
-        else if (!tile->isVisible())
-            tile->show();
-    }
-    if (show)
-        m_bridgeBase->show();
-    else
-        m_bridgeBase->hide();
+    m_tiles.show(show, *m_bridgeBase);
 }
 
 void cStartPoint::updateView(bool hide)
@@ -407,6 +371,12 @@ int32_t cStartPoint::addCargo(int32_t kind, int32_t n)
     }
     updateProgress();
     return n;
+}
+
+void cStartPoint::getCargoInfo(sTipInfo& info)
+{
+    info.m_amounts = getCargo();
+    info.m_extraAmount = 0;
 }
 
 void cStartPoint::getPriceInfo(sTipInfo& info)

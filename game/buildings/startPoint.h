@@ -18,6 +18,7 @@
 
 #include "engine/core/mathTypes.h"
 #include "engine/ui/buttonPrototype.h"
+#include "game/buildings/bridgeTiles.h"
 #include "game/buildings/building.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/graph/resources.h"
@@ -64,6 +65,8 @@ public:
     std::string getStateImageName() override { return m_caravanComing ? "init_state" : "normal_state"; }
     // Taken whole, with the new-product effect on every call.
     int32_t addCargo(int32_t kind, int32_t n) override;
+    // The goods it holds, with no men entry.
+    void getCargoInfo(sTipInfo& info) override;
     void getPriceInfo(sTipInfo& info) override;
 
     // iStartPoint.
@@ -76,15 +79,15 @@ public:
     void showCaravanComing() override;
     void showBridge(bool show) override;
 
-    // Advances the caravan by the frame time; it arrives once.
+    // The frame's step: the coming caravan animates and moves, and arrives
+    // once; otherwise the start point's own look animates.
     void moveCaravan(float frameTime);
     bool isCaravanComing() const { return m_caravanComing; }
     float getCaravanTimeLeft() const { return m_caravanTimeLeft; }
     cFieldObject<cTips<Engine::cPicture>>* getCaravan() const { return m_caravan; }
     cTips<cTileButton>* getBridgeBase() const { return m_bridgeBase; }
     // The back tile first, then the tile copies in the order of placing.
-    const std::vector<cFieldObject<cTileButton>*>& getBridgeTiles() const { return m_tiles; }
-    cFieldObject<cTileButton>* getTilePrototype() const { return m_tilePrototype; }
+    const std::vector<cFieldObject<cTileButton>*>& getBridgeTiles() const { return m_tiles.getTiles(); }
     // Every tile usable while there is a previous level, in the state.
     void setTilesState(Engine::eButtonState state);
     // The answers to the go-back question.
@@ -94,8 +97,6 @@ public:
 private:
     void layoutBridge();
     void caravanArrives();
-    cFieldObject<cTileButton>* createBridgeTile();
-    void dropBridgeTiles();
     // The tiles' callbacks act only with the pointer off the control panel
     // and inside the window.
     static bool pointerFree();
@@ -112,7 +113,7 @@ private:
     cTips<cTileButton>* m_bridgeBase;
     cFieldObject<cTileButton>* m_tilePrototype;
     cTutuorialBackButton* m_backTile;
-    std::vector<cFieldObject<cTileButton>*> m_tiles;
+    cTileBridge m_tiles;
     float m_angle = 0.0f;
     Vector2 m_direction{1.0f, 0.0f};
     float m_caravanAngle = 0.0f;

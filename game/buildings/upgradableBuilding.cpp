@@ -344,9 +344,6 @@ void cUpgradableBuilding::getPriceInfo(sTipInfo& info)
     cBuilding::getPriceInfo(info);
     if (!isIdle()) {
         info.clear();
-        // Blanked, not left empty: an empty text keeps the words of an
-        // earlier fill, and the roads' words would stand over no price.
-        info.m_text = L" ";
         return;
     }
     if (getLevel() != 0 || !isPlayerConnected())
@@ -406,6 +403,9 @@ void cUpgradableBuilding::onBuildClick()
 
 void cUpgradableBuilding::upgradeButtonClickAction()
 {
+    if (const std::optional<eTutorialStep> step = getTutorialStepId())
+        if (iTutorialManager* tutorial = getTutorialManager())
+            tutorial->finishStep(*step);
     if (getLevel() > 0 && isIdle() && canUpgrade()) {
         startUpgrade();
         updateView(false);
@@ -491,14 +491,10 @@ void cUpgradableBuilding::applyLevelMask()
     }
 }
 
-void cUpgradableBuilding::setUpgradeButtonPrice(sTipInfo price)
+void cUpgradableBuilding::setUpgradeButtonPrice(const sTipInfo& price)
 {
-    if (!m_upgradeButton)
-        return;
-    // An empty text would leave the panel's words as they were.
-    if (price.m_text.empty())
-        price.m_text = L" ";
-    m_upgradeButton->setPriceInfo(price);
+    if (m_upgradeButton)
+        m_upgradeButton->setPriceInfo(price);
 }
 
 iMarketTask* cUpgradableBuilding::getNextPlanTask()

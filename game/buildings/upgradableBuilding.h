@@ -87,6 +87,8 @@ public:
     std::string getStateImageName() override;
     void load(const Engine::iXmlNode& node) override;
     void reset() override;
+    // The building's init: the upgrade part adds nothing to it.
+    void init() override { cBuilding::init(); }
     void save(Engine::iArch& arch) override;
     void restore(Engine::iArch& arch) override;
     // After a refused record: on no point, at level 0, holding nothing.
@@ -110,7 +112,8 @@ public:
     // build click. The mills and the player's catapult run it from their
     // own click actions.
     static void buildingClickAction(Engine::cButtonPrototype* button);
-    // The click on the upgrade button: the next level.
+    // The click on the upgrade button: its tutorial step is done, and the
+    // next level starts when it can.
     void upgradeButtonClickAction();
     // Hit as a target: one level less, and the look follows.
     void destroy() override;
@@ -127,10 +130,8 @@ public:
     void applyLevelMask();
     // The shop's order that sells the plan for level + 1, or null.
     iMarketTask* getNextPlanTask();
-    // The upgrade button's price record, set by each kind of building: where
-    // no road of the player's reaches the building, its words say so, since
-    // the goods and men at hand would leave the grey arrow unexplained.
-    void setUpgradeButtonPrice(sTipInfo price);
+    // The upgrade button's price record, set by each kind of building.
+    void setUpgradeButtonPrice(const sTipInfo& price);
 
     int32_t getMinLevel() { return getPlannedLevel(); }
     void setMinLevel(int32_t level) { setPlannedLevel(level); }
@@ -142,15 +143,14 @@ public:
     float getBombTime() const { return m_bombTime; }
     int32_t getWrongClicks() const { return m_wrongClicks; }
     bool isMaskActive() const { return m_maskActive; }
-    const Engine::tHitMask& getLevelMask() const { return m_mask; }
 
 protected:
     // The spent amounts fly up from the building, left and right in turn.
     void showSpent(const sResources& price);
-
-private:
     // The price and men of the current level to the control panel.
     void showLack();
+
+private:
 
     cTips<cBuyButton>* m_upgradeButton = nullptr;
     bool m_prevAvailable = false;

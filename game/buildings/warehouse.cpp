@@ -11,7 +11,6 @@
 #include "game/common/gameStrings.h"
 #include "game/level/dataNumbers.h"
 #include "game/level/shellSeam.h"
-#include "game/level/storage.h"
 #include "game/level/level.h"
 #include "game/level/levelScreen.h"
 #include "game/level/tutorialGate.h"
@@ -184,8 +183,7 @@ void cWarehouse::updateView(bool hide)
         setUpgradeButtonPrice(price);
         button->updateTip();
     }
-    if (auto* tips = dynamic_cast<cTipsBase<Engine::cStorage<cWarehouse, 0>>*>(this))
-        tips->updateTip();
+    updateTip();
     setClickable(getLevel() == 0 && isIdle() && canUpgrade());
 }
 
@@ -214,9 +212,9 @@ bool cWarehouse::damage(int32_t amount)
 
 void cWarehouse::finishUpgrade()
 {
-    // Only goods count against the capacity, so only goods leave: money
-    // taken here would be lost while the goods stayed above the capacity.
-    dropExcessGoods(*this, storedGoods() - getCapacity());
+    // Measured against the finished level's capacity before the storage
+    // takes it.
+    takeMixedCargo(storedGoods() - getCapacity());
     cUpgradableBuilding::finishUpgrade();
 }
 

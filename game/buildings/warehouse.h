@@ -6,9 +6,10 @@
 // looks), plays the new-product effect whenever goods arrive, and offers
 // its next level with the capacity gain on its upgrade button.
 //
-// Goods above the capacity leave when a level is lost or a finished level
-// holds less: one item at a time in the cycle food, wood, stone, iron;
-// money stays.
+// Goods above the capacity leave when a level is lost: one item at a time
+// in the cycle food, wood, stone, iron; money stays. When a finished level
+// holds less, as many items as the goods exceed it leave the way a thief
+// takes them: money first, each kind emptied before the next.
 //
 // A built warehouse grows only through its upgrade badge: the building
 // itself takes clicks only while it is to be built.
@@ -67,7 +68,6 @@ public:
     void updateGoods();
 
     Engine::cPicture* getGoodsPicture() const { return m_goods; }
-    int32_t getCargoLevelsAmount() const { return m_cargoLevelsAmount; }
     int32_t getFreeSpaceCount() const { return m_freeSpace; }
 
 private:

@@ -126,30 +126,6 @@ bool isOffRoadArc(int32_t p1, int32_t p2)
     return hasArcOfType(p1, p2, eArcType::RoadInConstruction) || hasArcOfType(p2, p1, eArcType::RoadInConstruction);
 }
 
-bool isRoadBeingBuiltTo(int32_t point)
-{
-    const cLevel* level = activeLevel();
-    if (!level || point < 0 || point >= level->getPointCount())
-        return false;
-    for (const auto& [other, arc] : level->getPoints()[static_cast<std::size_t>(point)].arcs)
-        if (isOffRoadArc(point, other))
-            return true;
-    return false;
-}
-
-bool isRoadBeingBuiltToAny(const std::set<int32_t>& points)
-{
-    for (const int32_t point : points)
-        if (isRoadBeingBuiltTo(point))
-            return true;
-    return false;
-}
-
-const char* unreachedReason(const std::set<int32_t>& points)
-{
-    return isRoadBeingBuiltToAny(points) ? "road_being_built" : "bridge_not_reached";
-}
-
 bool isPlayerRoadArc(int32_t p1, int32_t p2)
 {
     return hasArcOfType(p1, p2, eArcType::PlayerRoad) || hasArcOfType(p2, p1, eArcType::PlayerRoad);

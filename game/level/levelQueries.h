@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <vector>
 
 class aTarget;
@@ -29,14 +28,6 @@ std::vector<cLevelObject*> getLevelBridges();
 void cancelAllRoadPlans();
 // The arc between the two points is a road being built (either end's).
 bool isOffRoadArc(int32_t p1, int32_t p2);
-// A road the player ordered, not yet built, ends at or passes the point:
-// the point will be reached once the workers have laid it.
-bool isRoadBeingBuiltTo(int32_t point);
-// Such a road reaches one of the points.
-bool isRoadBeingBuiltToAny(const std::set<int32_t>& points);
-// The key of the game's text that says why the player's roads do not
-// reach the points yet: one is being built to them, or none reaches them.
-const char* unreachedReason(const std::set<int32_t>& points);
 // The arc between the two points is the player's (enemy's) road, as p1 or
 // else p2 holds it; false without an arc.
 bool isPlayerRoadArc(int32_t p1, int32_t p2);

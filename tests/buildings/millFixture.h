@@ -13,6 +13,7 @@
 #include "tests/buildings/buildingFixture.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,13 @@ public:
     void setAwardValue(int32_t award, int32_t value) override { values.emplace_back(award, value); }
     std::vector<int32_t> given;
     std::vector<std::pair<int32_t, int32_t>> values;
+};
+
+// A storage's goods before and after what takes them down to its capacity.
+struct DropCase {
+    const char* what;
+    sResources held;
+    sResources left;
 };
 
 class MillLevelTest : public BuildingTest {
@@ -122,6 +130,34 @@ protected:
         m_goals.push_back(std::make_unique<RecordingGoal>(goalJournal(), name + "goal", -1, goalType));
         man.setGlobalGoal(m_goals.back().get());
         return man;
+    }
+
+    // The level goes, with the men and goals a case of a table made.
+    void clearCase()
+    {
+        screen().clearLevel();
+        m_subject = nullptr;
+        m_men.clear();
+        m_goals.clear();
+    }
+
+    // For each case, the building `build` makes holds the case's goods and
+    // its last worker finishes: it stands at `level` with `capacity`, and
+    // what the finish took leaves the case's goods.
+    void expectFinishedLevels(const std::vector<DropCase>& cases, const std::function<cUpgradableBuilding&()>& build,
+                              int32_t level, int32_t capacity)
+    {
+        for (const DropCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            cUpgradableBuilding& building = build();
+            const auto& h = c.held.amounts;
+            building.setCargo(h[0], h[1], h[2], h[3], h[4]);
+            building.onWorkerArrived();
+            EXPECT_EQ(building.getLevel(), level);
+            EXPECT_EQ(building.getCargo(), c.left);
+            EXPECT_EQ(building.cCargoStorage::getCapacity(), capacity);
+            clearCase();
+        }
     }
 
     cLevelObject* m_subject = nullptr;

@@ -178,6 +178,15 @@ TEST_F(BridgeTest, TheFlagGradeSetIsTheFlagTheBridgeReports)
     }
 }
 
+// The number the level file gives ("BridgeNumber"), and the one set.
+TEST_F(BridgeTest, TheBridgeNumberIsTheLevelFilesOrTheOneSet)
+{
+    cBridge& bridge = buildBridge(R"(GoldTime="100" SilverTime="50" BridgeNumber="2")");
+    EXPECT_EQ(bridge.getBridgeNumber(), 2);
+    bridge.setBridgeNumber(5);
+    EXPECT_EQ(bridge.getBridgeNumber(), 5);
+}
+
 // ---- The steps ----
 
 TEST_F(BridgeTest, StepsWithoutDeliveriesCompleteOnTheClick)

@@ -179,6 +179,33 @@ TEST_F(BridgeTest, ThePhasesRunOutOneAfterTheOtherAndTheClockStandsOnceTheCarava
     tick();
 }
 
+// The caravan loaded while the silver flag is carried in: the flag is
+// silver, the clock stands, and the carrier's arrival shows the flag, the
+// bar and the clock again, at the time they stopped.
+TEST_F(BridgeTest, TheSilverFlagBroughtAfterTheCaravanIsLoadedShowsTheStoppedClockAgain)
+{
+    cBridge& bridge = buildBridge(R"(GoldTime="2" SilverTime="2" Money="10" Wood="4")");
+    bridge.runClock(2.0f);
+    ASSERT_EQ(bridge.getFlagKind(), eFlagKind::Silver);
+    bridge.startUpgrade();
+    bridge.startUpgrade();
+    ASSERT_TRUE(bridge.isCaptured());
+    ASSERT_FALSE(bridge.getTimeBar()->isVisible());
+    ASSERT_FALSE(bridge.getClock()->isVisible());
+
+    bridge.onGoldMissed();
+    EXPECT_TRUE(bridge.getFlagView()->isVisible());
+    EXPECT_TRUE(bridge.getTimeBar()->isVisible());
+    EXPECT_TRUE(bridge.getClock()->isVisible());
+    EXPECT_FALSE(bridge.isFlagOnTheWay());
+    EXPECT_EQ(bridge.getFlag(true), 1);
+    const float stopped = bridge.getElapsed();
+    bridge.update();
+    EXPECT_FLOAT_EQ(bridge.getElapsed(), stopped) << "the clock stands";
+    tick();
+    tick();
+}
+
 TEST_F(BridgeTest, ThePhasesEndingInOneFrameGoStraightToBlue)
 {
     cBridge& bridge = buildBridge(R"(GoldTime="2" SilverTime="2")");

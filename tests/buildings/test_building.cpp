@@ -91,6 +91,12 @@ TEST_F(BuildingBaseTest, TheEllipseAndTheEntranceAngleComeFromTheTypeSettings)
     EXPECT_TRUE(m_building->hasEntranceAngle());
     EXPECT_FLOAT_EQ(m_building->getEntranceAngle(), 90.0f * 0.017453292f);
     EXPECT_FLOAT_EQ(m_building->getDeltaAngle(), 0.5f);
+
+    m_building->setEntranceAngle(0.25f);
+    EXPECT_FLOAT_EQ(m_building->getEntranceAngle(), 0.25f);
+    // The path length the level's storage search writes into it.
+    m_building->setFloatProperty(12.5f);
+    EXPECT_FLOAT_EQ(m_building->getFloatProperty(), 12.5f);
 }
 
 // Where the attack icon stands over a building: its own
@@ -325,6 +331,17 @@ TEST_F(BuildingBaseTest, ThePointerPlansARoadToABuildingOffThePlayersRoads)
     m_building->getPriceInfo(info);
     EXPECT_EQ(info.m_amounts, goods(20, 0, 0, 0, 0));
     EXPECT_TRUE(info.m_compareWithLevel);
+    const std::wstring roadText = info.m_text;
+    EXPECT_NE(roadText, L" ");
+
+    // A plan whose every road is ordered already costs nothing, and the
+    // panel still names the road.
+    wayPoint->plannedPrice = goods(0, 0, 0, 0, 0);
+    info = sTipInfo{};
+    m_building->getPriceInfo(info);
+    EXPECT_EQ(info.m_amounts, goods(0, 0, 0, 0, 0));
+    EXPECT_TRUE(info.m_compareWithLevel);
+    EXPECT_EQ(info.m_text, roadText);
 
     // Shown again, the building refreshes the plans of its points.
     goalJournal().clear();

@@ -202,4 +202,33 @@ TEST_F(BridgeHoverTest, ARoadDraggedOntoTheExitBridgeSoundsAndItsPriceFollowsThe
     release({600.0f, 380.0f});
 }
 
+// While a catapult aims the building plans no road, but the exit bridge on
+// the player's roads still takes the pointer's moves, and lets them go
+// when the pointer leaves.
+TEST_F(BridgeHoverTest, WhileACatapultAimsTheExitBridgeStillFollowsThePointer)
+{
+    buildLevel(true, kBridge);
+    ASSERT_TRUE(bridge->isPlayerConnected());
+    startPlaying();
+    screen().setCatapultAiming(true);
+
+    moveTo(onScreen(3));
+    EXPECT_TRUE(bridge->isFollowingMouse());
+    EXPECT_TRUE(planned(3).empty()) << "no road is planned while the catapult aims";
+    moveTo({600.0f, 380.0f});
+    EXPECT_FALSE(bridge->isFollowingMouse());
+    screen().setCatapultAiming(false);
+}
+
+// A reset bridge no longer follows the pointer it was following.
+TEST_F(BridgeHoverTest, AResetBridgeLetsThePointerGo)
+{
+    buildLevel(true, kBridge);
+    startPlaying();
+    moveTo(onScreen(3));
+    ASSERT_TRUE(bridge->isFollowingMouse());
+    bridge->reset();
+    EXPECT_FALSE(bridge->isFollowingMouse());
+}
+
 } // namespace

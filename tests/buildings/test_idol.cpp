@@ -2,6 +2,7 @@
 // and from how far, how many in one pass, the complete prayer (the enemies
 // that become workers and the procession of the others), the carrier's
 // death, its damage and removal, and the planned idol's look.
+#include "engine/ui/picture.h"
 #include "engine/ui/viewManager.h"
 #include "tests/buildings/idolCatapultFixture.h"
 #include "tests/support/thrownText.h"
@@ -340,6 +341,37 @@ TEST_F(IdolTest, APlannedIdolIsFaintAndTintedByWhetherItCanBeBuilt)
     EXPECT_FLOAT_EQ(subject.getColor().a, 0.4f);
     EXPECT_FLOAT_EQ(subject.getColor().r, subject.getDisabledColor().r);
     EXPECT_NE(subject.getDisabledColor().r, subject.getNormalColor().r);
+
+    // Its base and shadow go back to the depths they were loaded with.
+    const float baseDepth = subject.getBasePicture()->getDeep();
+    const float shadowDepth = subject.getShadowPicture()->getDeep();
+    subject.getBasePicture()->setDeep(baseDepth + 7.0f);
+    subject.getShadowPicture()->setDeep(shadowDepth + 7.0f);
+    subject.updateView(false);
+    EXPECT_FLOAT_EQ(subject.getBasePicture()->getDeep(), baseDepth);
+    EXPECT_FLOAT_EQ(subject.getShadowPicture()->getDeep(), shadowDepth);
+}
+
+// Its radius and its prey are the current level's record's.
+TEST_F(IdolTest, ItsRadiusAndPreyAreTheCurrentLevelsRecords)
+{
+    cIdol& subject = idol(1);
+    auto* record = dynamic_cast<cIdol::cIdolUpgrade*>(subject.getLevels()[1].get());
+    ASSERT_NE(record, nullptr);
+    record->setPrey(4);
+    record->setDamageRadius(33.0f);
+    EXPECT_EQ(subject.getPrey(), 4);
+    EXPECT_FLOAT_EQ(subject.getDamageRadius(), 33.0f);
+}
+
+// Any damage that leaves it at level 0, a planned idol's included, has
+// its way point destroy it.
+TEST_F(IdolTest, DamageToAPlannedIdolHasItsWayPointDestroyIt)
+{
+    cIdol& subject = idol(0);
+    goalJournal().clear();
+    EXPECT_FALSE(subject.damage(1)) << "no level was lost";
+    EXPECT_EQ(goalJournal(), (std::vector<std::string>{"0.removeIdol destroy force"}));
 }
 
 TEST_F(IdolTest, BuildingItStartsTheAttractionAndItsHighestLevelGrantsItsAward)

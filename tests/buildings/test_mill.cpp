@@ -4,8 +4,10 @@
 #include "game/common/vector2.h"
 #include "engine/core/profileManager.h"
 #include "engine/core/timer.h"
+#include "engine/ui/multiText.h"
 #include "engine/ui/picture.h"
 #include "game/level/tutorialGate.h"
+#include "game/tips/tipPanel.h"
 #include "game/widgets/flyingNumber.h"
 #include "tests/buildings/heardSounds.h"
 #include "tests/buildings/millFixture.h"
@@ -47,7 +49,7 @@ protected:
         for (std::size_t i = 0; i < capacities.size(); ++i)
             children += R"(<Upgrade MenAmount="1" Capacity=")" + std::to_string(capacities[i]) + R"(" MiningTime=")"
                       + std::to_string(times[i]) + "\"/>";
-        children += "</Upgrades><UnloadButton osc_scale_period=\"1\" osc_scale_min_value=\"0.9\" "
+        children += "</Upgrades><UnloadButton Enable=\"1\" osc_scale_period=\"1\" osc_scale_min_value=\"0.9\" "
                     "osc_scale_max_value=\"1.1\" osc_scale_time=\"5\" " + m_unloadButtonKeys + "/><MiningManProto/><MiningManTool/>";
         children += R"(<UnloadTick tick_offset="12,0"><TickProto position="-40,-60" size="8,8"/></UnloadTick>)";
         children += "<MenOffsets>";
@@ -67,7 +69,7 @@ protected:
                 R"(<State id="unload_button_)" + std::to_string(n) + R"(" Picture="Level/)" + name + R"(.png"/>)";
         }
         children += "</States>";
-        auto* made = dynamic_cast<cMill*>(buildWith(type, R"(loading_bay_angle="90")", children,
+        auto* made = dynamic_cast<cMill*>(buildWith(type, R"(loading_bay_angle="90" )" + m_millKeys, children,
                                                     R"(Position="200,300" Level=")" + std::to_string(level) + "\" "
                                                         + node));
         made->init();
@@ -131,7 +133,8 @@ protected:
         return made;
     }
 
-    // More keys of the unload button's settings.
+    // More keys of the mill's own settings and of its unload button's.
+    std::string m_millKeys;
     std::string m_unloadButtonKeys;
 
     // What the sound device was asked, for a test that records it: it
@@ -181,10 +184,7 @@ TEST_F(MillTest, ALevelsMenMakeOneUnitEachAtEqualIntervalsOfTheMiningTime)
         EXPECT_EQ(target.countWorkingMen(cMill::kMineGoalType), 0);
         for (int32_t i = 1; i <= c.level; ++i)
             EXPECT_TRUE(journaled("w" + std::to_string(i) + ".wait"));
-        screen().clearLevel();
-        m_subject = nullptr;
-        m_men.clear();
-        m_goals.clear();
+        clearCase();
     }
 }
 
@@ -307,6 +307,51 @@ TEST_F(MillTest, AManMoreThanTheLevelNeedsIsReleased)
     EXPECT_EQ(target.getMillState(), eMillState::Mining);
 }
 
+// Mining men are counted in as they arrive: hiring one for the mill's
+// work is a fault of the caller, raised; other work is hired as any
+// building's.
+TEST_F(MillTest, HiringAMiningManIsRaisedAsAFault)
+{
+    cMill& target = stoneMill(2, {0, 5, 5, 5, 5}, {1, 1, 4, 1, 1});
+    RecordingMan& miner = manWithGoal("w1", cMill::kMineGoalType);
+    EXPECT_EQ(thrownText([&] { target.hireMen(miner.getGlobalGoal()); }), cMill::kObsoleteHire);
+    EXPECT_EQ(target.countWorkingMen(cMill::kMineGoalType), 0);
+}
+
+// Which of the mill and the two buttons over it take part in the hover
+// arbitration is the settings' to say: without the switch none does.
+TEST_F(MillTest, WithoutTheSwitchInItsSettingsNeitherTheMillNorItsButtonsTakeTheHover)
+{
+    cMill& target = stoneMill(1, {0, 5, 5, 5, 5}, {1, 1, 1, 1, 1});
+    EXPECT_FALSE(target.getTopmostHover());
+    EXPECT_FALSE(target.getUnloadButton()->getTopmostHover());
+    EXPECT_FALSE(target.getUpgradeButton()->getTopmostHover());
+}
+
+TEST_F(MillTest, WithTheSwitchInItsSettingsTheMillAndItsUnloadButtonTakeTheHover)
+{
+    m_millKeys = R"(IsDeepProcessing="1")";
+    m_unloadButtonKeys = R"(IsDeepProcessing="1")";
+    cMill& target = stoneMill(1, {0, 5, 5, 5, 5}, {1, 1, 1, 1, 1});
+    EXPECT_TRUE(target.getTopmostHover());
+    EXPECT_TRUE(target.getUnloadButton()->getTopmostHover());
+}
+
+// The mining time is the current level's record's; the loading bay's
+// angle the settings' until it is set.
+TEST_F(MillTest, TheMiningTimeIsTheLevelsRecordsAndTheLoadingBayAngleCanBeSet)
+{
+    cMill& target = stoneMill(1, {0, 5, 5, 5, 5}, {1, 3, 1, 1, 1});
+    EXPECT_FLOAT_EQ(target.getMiningTime(), 3.0f);
+    auto* record = dynamic_cast<cMill::cMillUpgrade*>(target.getLevels()[1].get());
+    ASSERT_NE(record, nullptr);
+    record->setMiningTime(7.0f);
+    EXPECT_FLOAT_EQ(target.getMiningTime(), 7.0f);
+    EXPECT_FLOAT_EQ(target.getLoadingBayAngle(), 90.0f * 0.017453292f);
+    target.setLoadingBayAngle(0.5f);
+    EXPECT_FLOAT_EQ(target.getLoadingBayAngle(), 0.5f);
+}
+
 TEST_F(MillTest, AManWithoutAPlaceInsideStillWorksSoTheCycleStarts)
 {
     cMill& target = mill(eLevelObjectType::StoneMill, 2, {0, 5, 5, 5, 5}, {1, 1, 4, 1, 1}, "", false);
@@ -400,14 +445,49 @@ TEST_F(MillTest, WithoutAStorageWithRoomNothingIsUnloaded)
     EXPECT_EQ(queuedGoals().size(), 3u);
 }
 
-TEST_F(MillTest, AFinishedLevelDropsGoodsAboveTheOldCapacityAndKeepsTheMoney)
+// A finished level takes out as many items as the goods exceed the old
+// capacity, the way a thief takes them: money first, each kind emptied
+// before the next.
+TEST_F(MillTest, AFinishedLevelTakesTheGoodsAboveTheOldCapacityMoneyFirst)
 {
+    expectFinishedLevels(
+        {
+            {"money enough for the excess", goods(7, 0, 0, 5, 3), goods(4, 0, 0, 5, 3)},
+            {"money, then the next kind held", goods(2, 0, 0, 5, 3), goods(0, 0, 0, 4, 3)},
+            {"within the capacity", goods(7, 0, 0, 3, 2), goods(7, 0, 0, 3, 2)},
+        },
+        [this]() -> cUpgradableBuilding& { return stoneMill(1, {0, 5, 9, 5, 5}, {1, 1, 1, 1, 1}); }, 2, 9);
+}
+
+// The mill's own panel follows each view update: the road's words shown
+// while no road of the player's reached it give way once one does, and a
+// panel filled while it is raised keeps the words of that last fill.
+TEST_F(MillTest, TheMillsPanelFollowsItsViewUpdates)
+{
+    writeFile(dataDir() / "GameStrings.xml",
+              R"(<GameStrings><Strings><String id="road" value="Roads to reach it:"/></Strings></GameStrings>)");
+    writeFile(dataDir() / "YesNoStrings.xml", R"(<YesNoStrings><Strings/></YesNoStrings>)");
     cMill& target = stoneMill(1, {0, 5, 9, 5, 5}, {1, 1, 1, 1, 1});
-    target.setCargo(7, 0, 0, 5, 3);
-    target.onWorkerArrived();
-    EXPECT_EQ(target.getLevel(), 2);
-    EXPECT_EQ(target.getCargo(), goods(7, 0, 0, 3, 2));
-    EXPECT_EQ(target.cCargoStorage::getCapacity(), 9);
+    const auto strings = std::make_unique<cGameStrings>();
+    auto* tips = dynamic_cast<cTips<cStoneMill>*>(&target);
+    ASSERT_NE(tips, nullptr);
+    auto* wayPoint = dynamic_cast<rwtest::RecordingWayPoint*>(target.getWayPoint());
+    ASSERT_NE(wayPoint, nullptr);
+    Engine::cMultiText* priceText = tips->tipPanel().getPriceText();
+
+    target.setPlayerConnected(false);
+    wayPoint->planned = true;
+    wayPoint->plannedPrice = goods(0, 0, 2, 1, 0);
+    tips->updateTip();
+    EXPECT_EQ(priceText->getString(), L"Roads to reach it:");
+
+    target.setPlayerConnected(true);
+    target.updateView(false);
+    EXPECT_EQ(priceText->getString(), L" ");
+
+    target.setDelivering();
+    tips->updateTip();
+    EXPECT_EQ(priceText->getString(), L" ");
 }
 
 TEST_F(MillTest, DamageStopsMiningAtTheLowerLevelsCapacity)
@@ -635,9 +715,9 @@ TEST_F(MillTest, AnUnloadWithNoRoomLeftEndsTheUnloadStepOnLevel2Only)
 
 // What the player hears from a mill: each unit it makes, a click on it
 // while it is full, and an unload that no storage has room for.
-TEST_F(MillTest, ThePlayerHearsEachUnitMadeAClickOnAFullMillAndAnUnloadWithoutRoom)
+TEST_F(MillTest, ThePlayerHearsEachUnitMadeAClickOnAFullMillAnUnloadWithoutRoomAndGoodsTakenAtAFinishedLevel)
 {
-    const std::vector<std::string> names = {"new_resource", "wrong_action", "warehouse_full"};
+    const std::vector<std::string> names = {"new_resource", "wrong_action", "warehouse_full", "steal_item"};
     for (const auto& [path, bytes] : rwtest::soundTableFiles(names))
         writeFile(dataDir() / path, bytes);
     m_stackOptions.soundDevice = rwtest::recordSoundsInto(m_soundCalls);
@@ -672,6 +752,13 @@ TEST_F(MillTest, ThePlayerHearsEachUnitMadeAClickOnAFullMillAndAnUnloadWithoutRo
              target.onUnloadButtonClick();
          },
          {"warehouse_full"}},
+        {"a finished level above the old capacity",
+         [this]() -> cMill& { return stoneMill(1, {0, 5, 9, 5, 5}, {1, 1, 1, 1, 1}); },
+         [](cMill& target) {
+             target.setCargo(0, 0, 0, 6, 0);
+             target.onWorkerArrived();
+         },
+         {"steal_item"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -681,10 +768,7 @@ TEST_F(MillTest, ThePlayerHearsEachUnitMadeAClickOnAFullMillAndAnUnloadWithoutRo
         rwtest::takeHeard(m_soundCalls, *sounds, names);
         c.act(target);
         EXPECT_EQ(rwtest::takeHeard(m_soundCalls, *sounds, names), c.heard);
-        screen().clearLevel();
-        m_subject = nullptr;
-        m_men.clear();
-        m_goals.clear();
+        clearCase();
     }
 }
 

@@ -379,8 +379,8 @@ TEST_F(SamplePanelsTest, AnExitBridgeHeldByTheShopsPlansShowsThemAndAClickPoints
 // A piece the player's roads do not reach, the exit bridge or a shop: its
 // panel gives the road that would join it, with its price under "road";
 // where no road can be planned to it (the water between still lacks its
-// bridge road), or once the road to it is ordered, its price text is the
-// building's blank, with no price.
+// bridge road), its price text is the building's blank, with no price;
+// once the road to it is ordered, "road" with nothing left to pay.
 TEST_F(SamplePanelsTest, AnExitBridgeOrShopOutOfTheRoadsReachGivesTheRoadsPriceOrABlank)
 {
     const auto strings = std::make_unique<cGameStrings>();
@@ -398,9 +398,9 @@ TEST_F(SamplePanelsTest, AnExitBridgeOrShopOutOfTheRoadsReachGivesTheRoadsPriceO
         const char* saying;
     } const cases[] = {{"the exit bridge, a road bed to the player's roads", bridge, 0, true, "road"},
                        {"the exit bridge, water without its bridge road", bridge, 10, false, nullptr},
-                       {"the exit bridge, the player's road to it being built", bridge, 8, false, nullptr},
+                       {"the exit bridge, the player's road to it being built", bridge, 8, false, "road"},
                        {"a shop, a road bed to the player's roads", shop, 0, true, "road"},
-                       {"a shop, the player's road to it being built", shop, 8, false, nullptr}};
+                       {"a shop, the player's road to it being built", shop, 8, false, "road"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         play(twoPoints("300,300", c.arcType, c.piece.text), "1600,600");
@@ -422,7 +422,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeOrShopOutOfTheRoadsReachGivesTheRoadsPriceO
 
 // Raiders break a road far from the exit bridge and cut it off: its panel
 // gives the price of mending the way, and once the mend is ordered, with
-// nothing left to pay, the building's blank text.
+// nothing left to pay, still the road's word over no price.
 TEST_F(SamplePanelsTest, AnExitBridgeCutOffByABrokenRoadSaysWhatItsMendCostsThenNothing)
 {
     const auto strings = std::make_unique<cGameStrings>();
@@ -452,7 +452,7 @@ TEST_F(SamplePanelsTest, AnExitBridgeCutOffByABrokenRoadSaysWhatItsMendCostsThen
     level().getPoint(0).setArcType(1, inConstruction);
     level().getPoint(1).setArcType(0, inConstruction);
     level().generateConnectionMap();
-    look(nullptr, false);
+    look("road", false);
 }
 
 // The pointer resting on a way point the player's roads do not reach yet
@@ -1318,13 +1318,13 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
              pointAway();
              return {mill, panel, Vector2{400.0f, 310.0f}};
          },
-         {L"Food mill"},
-         {roads}},
+         {L"Food mill", roads},
+         {}},
         {"a warehouse's site whose road is ordered",
          bed(building(eLevelObjectType::Warehouse, 0)),
          [this]() -> Scene {
              // The pointer on the site plans the road, a click orders it:
-             // the panel asks for no road any more.
+             // the panel still names the road, with nothing left to pay.
              registerGameMakers();
              level().setProductCount(21, 1);
              level().updateGlobalResources(true);
@@ -1338,8 +1338,8 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
              pointAway();
              return {warehouse, panel, Vector2{400.0f, 310.0f}};
          },
-         {L"Warehouse"},
-         {roads}},
+         {L"Warehouse", roads},
+         {}},
         {"a built warehouse with no plan for its next level",
          road(building(eLevelObjectType::Warehouse, 1)),
          [this]() -> Scene {

@@ -6,11 +6,14 @@
 #include "game/level/shellSeam.h"
 #include "engine/media/renderDevice.h"
 #include "engine/ui/picture.h"
+#include "game/widgets/tipInfo.h"
 #include "tests/buildings/startPointFixture.h"
 #include "tests/support/recordingTutorial.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,44 @@ TEST_F(StartPointBridgeTest, TheTilesRunFromTheBackTileOverTheEdgeAndTheCaravanW
     EXPECT_FLOAT_EQ(start.getCaravanTimeLeft(), 120.0f / 50.0f);
     for (auto* tile : tiles)
         EXPECT_TRUE(tile->getFlag()) << "a previous level makes every tile usable";
+}
+
+// While the caravan comes its own pictures play; once it has arrived the
+// start point's look plays instead.
+TEST_F(StartPointBridgeTest, TheComingCaravanAnimatesAndOnceItArrivedTheStartPointDoes)
+{
+    cStartPoint& start = build(R"(PrevLevel="2")");
+    start.showCaravanComing();
+    const float caravanTime = start.getCaravan()->getAnimTime();
+    const float ownTime = start.getAnimTime();
+    start.moveCaravan(0.5f);
+    EXPECT_FLOAT_EQ(start.getCaravan()->getAnimTime(), caravanTime + 0.5f);
+    EXPECT_FLOAT_EQ(start.getAnimTime(), ownTime);
+
+    for (int frame = 0; frame < 100 && start.isCaravanComing(); ++frame)
+        start.moveCaravan(0.5f);
+    ASSERT_FALSE(start.isCaravanComing());
+    EXPECT_FALSE(start.getCaravan()->isEnabled());
+    const float arrived = start.getCaravan()->getAnimTime();
+    const float before = start.getAnimTime();
+    start.moveCaravan(0.25f);
+    EXPECT_FLOAT_EQ(start.getAnimTime(), before + 0.25f);
+    EXPECT_FLOAT_EQ(start.getCaravan()->getAnimTime(), arrived);
+}
+
+// Its panel lists the goods it holds, money included, and no men, over the
+// goods' total against its capacity.
+TEST_F(StartPointBridgeTest, ItsPanelListsTheGoodsItHoldsOverTheirTotalAgainstItsCapacity)
+{
+    cStartPoint& start = build(R"(PrevLevel="2" Capacity="300" Money="5" Food="7" Iron="3")");
+    sTipInfo cargo;
+    cargo.m_extraAmount = 4;
+    start.getCargoInfo(cargo);
+    EXPECT_EQ(cargo.m_amounts.amounts, (std::array<int32_t, 5>{5, 7, 0, 0, 3}));
+    EXPECT_EQ(cargo.m_extraAmount, 0);
+    sTipInfo price;
+    start.getPriceInfo(price);
+    EXPECT_EQ(price.m_text, L"10/300");
 }
 
 TEST_F(StartPointBridgeTest, WithoutAPreviousLevelTheTilesAreDarkAndNothingIsAsked)

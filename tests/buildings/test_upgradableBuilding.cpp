@@ -405,10 +405,15 @@ TEST_F(UpgradableBuildingTest, ItsPanelAsksForThePlanOrShowsThePriceAtLevelZero)
     EXPECT_EQ(info.m_base.x, 12.0f);
     EXPECT_EQ(info.m_text, L" ");
 
+    // While it is built the record is only cleared: its text is left
+    // empty, so that the panel's price line keeps its words.
     m_building->setDelivering();
     m_building->getPriceInfo(info);
     EXPECT_EQ(info.m_amounts, goods(0, 0, 0, 0, 0));
+    EXPECT_EQ(info.m_extraAmount, 0);
     EXPECT_FALSE(info.m_compareWithLevel);
+    EXPECT_EQ(info.m_base.x, 0.0f);
+    EXPECT_EQ(info.m_text, L"");
 }
 
 } // namespace

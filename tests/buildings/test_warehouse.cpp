@@ -5,6 +5,7 @@
 #include "engine/ui/picture.h"
 #include "game/widgets/timedEffect.h"
 #include "tests/buildings/millFixture.h"
+#include "tests/support/recordingTutorial.h"
 #include "tests/support/testFiles.h"
 
 #include <gtest/gtest.h>
@@ -135,21 +136,15 @@ TEST_F(WarehouseTest, GoodsAboveTheFirstCapacityAreReportedAndKept)
     EXPECT_EQ(dynamic_cast<cWarehouse*>(m_subject)->getCargo(), goods(50, 8, 4, 0, 0));
 }
 
-struct DropCase {
-    const char* what;
-    sResources held;
-    sResources left;
-};
-
 TEST_F(WarehouseTest, ALostLevelDropsTheExcessOneItemAtATimeFoodWoodStoneIron)
 {
-    const DropCase cases[] = {
+    const rwtest::DropCase cases[] = {
         {"even", goods(9, 20, 20, 20, 20), goods(9, 15, 15, 15, 15)},
         {"empty kinds are skipped", goods(0, 0, 30, 30, 20), goods(0, 0, 23, 23, 14)},
         {"the cycle starts with food", goods(3, 5, 1, 1, 56), goods(3, 4, 0, 0, 56)},
         {"one round before iron", goods(0, 1, 1, 1, 60), goods(0, 0, 0, 0, 60)},
     };
-    for (const DropCase& c : cases) {
+    for (const rwtest::DropCase& c : cases) {
         cWarehouse& store = warehouse({40, 60, 100}, R"(Level="2")");
         store.setCargo(c.held.get(eCargoType::Money), c.held.get(eCargoType::Food), c.held.get(eCargoType::Wood),
                        c.held.get(eCargoType::Stone), c.held.get(eCargoType::Iron));
@@ -162,14 +157,29 @@ TEST_F(WarehouseTest, ALostLevelDropsTheExcessOneItemAtATimeFoodWoodStoneIron)
     }
 }
 
-TEST_F(WarehouseTest, AFinishedLevelThatHoldsLessDropsGoodsAndKeepsTheMoney)
+// A finished level that holds less takes out as many items as the goods
+// exceed its capacity, the way a thief takes them: money first, each kind
+// emptied before the next.
+TEST_F(WarehouseTest, AFinishedLevelThatHoldsLessTakesTheExcessMoneyFirst)
 {
-    cWarehouse& store = warehouse({100, 60}, R"(Level="0")");
-    store.setCargo(30, 20, 20, 20, 20);
-    store.onWorkerArrived();
-    EXPECT_EQ(store.getLevel(), 1);
-    EXPECT_EQ(store.getCargo(), goods(30, 15, 15, 15, 15));
-    EXPECT_EQ(store.cCargoStorage::getCapacity(), 60);
+    expectFinishedLevels(
+        {
+            {"money enough for the excess", goods(30, 20, 20, 20, 20), goods(10, 20, 20, 20, 20)},
+            {"money, then food", goods(5, 20, 20, 20, 20), goods(0, 5, 20, 20, 20)},
+            {"within the capacity", goods(30, 15, 15, 15, 15), goods(30, 15, 15, 15, 15)},
+        },
+        [this]() -> cUpgradableBuilding& { return warehouse({100, 60}, R"(Level="0")"); }, 1, 60);
+}
+
+// The click on its upgrade button finishes its tutorial step, whether the
+// upgrade starts or not.
+TEST_F(WarehouseTest, AClickOnItsUpgradeButtonFinishesItsTutorialStep)
+{
+    rwtest::RecordingTutorial tutorial;
+    cWarehouse& store = warehouse({10, 20, 30}, R"(Level="1")");
+    store.upgradeButtonClickAction();
+    EXPECT_EQ(tutorial.finished, (std::vector<int32_t>{stepId(eTutorialStep::WarehouseUpgradeButton)}));
+    EXPECT_TRUE(store.isIdle()) << "nothing to pay with: nothing starts";
 }
 
 TEST_F(WarehouseTest, TheHighestLevelGivesAwardFourOnce)
