@@ -165,6 +165,8 @@ public:
 
     // The levels, owned; filled by the owner's load.
     tUpgradeLevels& getLevels() { return m_levels; }
+    // The highest level: levels in the list less one (-1 without levels).
+    int32_t getMaxLevel() const { return static_cast<int32_t>(m_levels.size()) - 1; }
     std::vector<iMan*>& getWorkingMen() { return m_workingMen; }
     int32_t& getWorkCount() { return m_workCount; }
     void removeMan(iMan* man);
