@@ -181,7 +181,6 @@ public:
     // A file that does not load throws to the owner's maker.
     void createUpgradeEffect(Engine::cView* parent);
     // The effect view the owner made for the upgrade; hidden when it ends.
-    void setUpgradeEffect(Engine::cView* effect) { m_upgradeEffect = effect; }
     Engine::cView* getUpgradeEffect() const { return m_upgradeEffect.get(); }
 
     // Items of the kind taken from the provider and locked there, one goal
