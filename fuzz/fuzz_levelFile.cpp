@@ -21,7 +21,6 @@
 #include "tests/support/plainObjects.h"
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -73,17 +72,15 @@ fuzzfiles::sServices& services()
     return *made;
 }
 
-// What a level that was made must hold: no two points in one place, and
-// each arc once, at both of its ends.
+// What a level that was made must hold: each arc once, at both of its
+// ends, between points of the level (a later arc of a pair took the
+// earlier one's place at both).
 void checkMadeLevel(cTacticMap& screen)
 {
-    std::set<std::pair<float, float>> places;
     for (int32_t i = 0; i < screen.getLevelModel().getPointCount(); ++i) {
         const sPointInfo& point = screen.getLevelModel().getPoint(i);
-        if (!places.emplace(point.position.x, point.position.y).second)
-            __builtin_trap();
         for (const auto& [other, arc] : point.arcs) {
-            if (other == i || other < 0 || other >= screen.getLevelModel().getPointCount())
+            if (other < 0 || other >= screen.getLevelModel().getPointCount())
                 __builtin_trap();
             const sArcInfo* back = screen.getLevelModel().getPoint(other).findArc(i);
             if (!back || back->type != arc.type)

@@ -28,8 +28,10 @@
 #include "game/screen/tacticMap.h"
 #include "tests/support/plainObjects.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -299,6 +301,26 @@ bool continues(cTacticMap& screen, const sLevel& fixture, const std::vector<uint
     return restored;
 }
 
+// The state a record holds, as the level saves it again: the completed
+// word as 0 or 1, the bridge flags and the previous level as the restored
+// objects have them (the reader passes over the record's), and nothing of
+// a tail after the state.
+bool savesTheRecordsState(const std::vector<uint8_t>& saved, const std::vector<uint8_t>& record)
+{
+    if (saved.size() > record.size() || saved.size() < 6)
+        return false;
+    int32_t bridges = 0;
+    std::memcpy(&bridges, saved.data() + 2, 4);
+    const std::size_t unusedEnd = 6 + 4 * static_cast<std::size_t>(std::max(bridges, 0)) + 4;
+    const bool completed = record[0] != 0 || record[1] != 0;
+    if (saved[0] != (completed ? 1 : 0) || saved[1] != 0)
+        return false;
+    for (std::size_t i = 2; i < saved.size(); ++i)
+        if ((i < 6 || i >= unusedEnd) && saved[i] != record[i])
+            return false;
+    return true;
+}
+
 void clear(cTacticMap& screen)
 {
     screen.clearLevel();
@@ -313,13 +335,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> bytes(data, data + size);
     auto* screen = new cTacticMap(nullptr);
     // A record that restores is the level it makes: saved again, the same
-    // bytes, unless it held goods to give back. Those are the start
+    // state, unless it held goods to give back. Those are the start
     // point's now, and no good of the record is lost on the way; continued
     // again from what it saves, the level saves the same bytes and holds
     // the same goods.
     if (continues(*screen, fixture, bytes)) {
         const std::vector<uint8_t> saved = screen->getLevelModel().writeState();
-        if ((!g_record.toGiveBack && saved != bytes) || !holdsTheRecordsGoods(screen->getLevelModel()))
+        if ((!g_record.toGiveBack && !savesTheRecordsState(saved, bytes)) || !holdsTheRecordsGoods(screen->getLevelModel()))
             __builtin_trap();
         const auto goods = goodsOnLevel(screen->getLevelModel());
         clear(*screen);

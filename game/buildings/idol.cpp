@@ -357,7 +357,7 @@ void cIdol::onWorkerArrived()
         }
     }
     startAttraction();
-    if (getLevel() == static_cast<int32_t>(getLevels().size()) - 1)
+    if (getLevel() == getMaxLevel())
         if (iAwardManager* awards = iAwardManager::get())
             awards->giveAward(kAward);
 }

@@ -138,8 +138,6 @@ public:
     void refreshMenPictures();
     void hideMenPictures();
     void refreshUnloadButton();
-    // Levels in the list less one.
-    int32_t getMaxLevel() { return static_cast<int32_t>(getLevels().size()) - 1; }
 
     tUnloadButton* getUnloadButton() const { return m_unloadButton; }
     bool isMining() const { return m_mining; }

@@ -192,7 +192,7 @@ void cWarehouse::onWorkerArrived()
     cUpgradableBuilding::onWorkerArrived();
     setCapacity(getCapacity());
     recomputeTotals();
-    if (getLevel() == static_cast<int32_t>(getLevels().size()) - 1)
+    if (getLevel() == getMaxLevel())
         if (iAwardManager* awards = iAwardManager::get())
             awards->giveAward(kAward);
 }

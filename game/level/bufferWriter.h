@@ -1,8 +1,8 @@
 // An archive that writes into a byte buffer it does not own: each transfer
 // lands at the position and moves it on; the buffer grows with zeros when
-// the position is set past its end, and never shrinks, so a caller may go
-// back and patch a field it wrote. Whoever wants a fresh record empties
-// the buffer first (sLevelRecord::createWriter does).
+// the position is set past its end, and never shrinks: a caller may go back
+// and patch a field it wrote, and a shorter record written over a longer
+// one leaves the longer one's tail in place.
 #pragma once
 
 #include "engine/core/arch.h"

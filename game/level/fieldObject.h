@@ -82,5 +82,4 @@ public:
     }
 
     float getHeightOffset() const { return this->m_heightOffset; }
-    void setHeightOffset(float offset) { this->m_heightOffset = offset; }
 };

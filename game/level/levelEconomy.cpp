@@ -260,9 +260,8 @@ void cLevel::buyMan()
 {
     if (m_graphOnly)
         return;
-    const iStartPoint* start = startPointPart();
-    bool bought = false;
     if (canBuyMan()) {
+        const iStartPoint* start = startPointPart();
         const auto* building = dynamic_cast<const iBuilding*>(getStartPoint());
         const int32_t point = building ? building->getPoint() : -1;
         // Paid for before he is made: a man the level cannot pay for is
@@ -272,13 +271,8 @@ void cLevel::buyMan()
             countStatistic(eLevelStatistic::MenBought);
             consumeGlobalResources(start->getManCost(), point);
             playGameSound("market_action");
-            bought = true;
         }
     }
-    // A refused man shows the player what his price lacks.
-    if (!bought && start)
-        if (iControlPanel* panel = getControlPanel())
-            panel->showLack(start->getManCost(), 0);
     updateBuyManState();
 }
 

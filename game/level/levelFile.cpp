@@ -13,8 +13,6 @@
 #include "game/level/unitsSeam.h"
 
 #include <array>
-#include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -31,14 +29,6 @@ int32_t readInt(const Engine::iXmlNode& node, const wchar_t* name, int32_t fallb
     int32_t value = fallback;
     Engine::parseInt(value, node.getAttribute(text, name));
     return value;
-}
-
-// "120,420", as the file writes a position.
-std::string placeText(const Vector2& at)
-{
-    std::ostringstream text;
-    text << at.x << "," << at.y;
-    return text.str();
 }
 
 std::string pointRange(int32_t count)
@@ -75,17 +65,6 @@ cLevel::sFileGraph cLevel::readFileGraph(const Engine::iXmlNode& levelNode)
             Engine::parseInt(point.opt, child->getAttribute(text, L"Opt"));
             point.index = static_cast<int32_t>(i);
         }
-        // Two points in one place are one point written twice: the arcs
-        // between them would have no length, and a road on it nothing to
-        // show. The file is wrong, not the player's level.
-        std::map<std::pair<float, float>, uint32_t> places;
-        for (uint32_t i = 0; i < file.points.size(); ++i) {
-            const Vector2& at = file.points[i].position;
-            const auto [found, added] = places.emplace(std::pair{at.x, at.y}, i);
-            if (!added)
-                throw elementPath("Points", "Point", i) + ": point " + std::to_string(i) + " stands where point "
-                    + std::to_string(found->second) + " stands (" + placeText(at) + ")";
-        }
     }
 
     const auto count = static_cast<int32_t>(file.points.size());
@@ -104,18 +83,13 @@ cLevel::sFileGraph cLevel::readFileGraph(const Engine::iXmlNode& levelNode)
             for (const int32_t p : {p1, p2})
                 if (p < 0 || p >= count)
                     throw where + ": Wrong arc index " + std::to_string(p) + " " + pointRange(count);
-            if (p1 == p2)
-                throw where + ": an arc joins point " + std::to_string(p1) + " with itself";
             const sArcTypeInfo* info = getArcTypeInfo(type);
             if (!info)
                 throw where + ": Wrong arc type " + std::to_string(type);
             sPointInfo& first = file.points[static_cast<std::size_t>(p1)];
             sPointInfo& second = file.points[static_cast<std::size_t>(p2)];
-            // A second arc between the same points would silently take the
-            // place of the first, its kind and its price with it.
-            if (first.findArc(p2))
-                throw where + ": points " + std::to_string(p1) + " and " + std::to_string(p2)
-                    + " are joined by an arc already";
+            // A second arc between the same points takes the first's place
+            // at both ends.
             sResources price;
             if (info->hasPrice)
                 dataNumbers::readAmounts(*child, price);

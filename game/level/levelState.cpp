@@ -18,9 +18,11 @@
 // record of another level is not played under this one's ground. The
 // objects' own records can only be read by the objects; from there on a
 // failure clears what was rebuilt, so the level is either the record's or
-// none. A record that the level it makes would not save again byte for byte
-// (trailing bytes, a bridge flag or previous level the restored objects do
-// not have) is refused as well.
+// none. The completed word counts as set when it is not 0; the bridges'
+// flags and the previous level before the objects are read past: the
+// bridges and the start point restore their own from their records. The
+// reader stops where the state ends: a record may be longer than its
+// state, when a longer state was written over it before.
 //
 // A level's goals are not part of its state: the goods the storages had
 // locked for deliveries are saved as locked, and given back to the storages
@@ -188,7 +190,6 @@ void checkHead(const sSavedGraph& graph)
 // The graph part holds together; the errors name the point.
 void checkGraph(const sSavedGraph& graph)
 {
-    checkHead(graph);
     if (!finite(graph.size) || graph.size.x < 0.0f || graph.size.y < 0.0f)
         throw std::string("the level size is not a size");
     const auto count = static_cast<uint32_t>(graph.points.size());
@@ -202,7 +203,7 @@ void checkGraph(const sSavedGraph& graph)
         int64_t previous = -1;
         for (const sSavedArc& saved : point.arcs) {
             const std::string arc = where + ", arc to " + std::to_string(saved.other);
-            if (saved.other >= count || saved.other == i)
+            if (saved.other >= count)
                 throw arc + ": no such other end (the level has " + std::to_string(count) + " points)";
             if (static_cast<int64_t>(saved.other) <= previous)
                 throw arc + ": the arcs are not in ascending order of their other ends";
@@ -614,30 +615,6 @@ void cLevel::readState(const std::vector<uint8_t>& bytes, const Engine::iXmlNode
         }
         m_statistics.transfer(reader);
         releaseLockedGoods();
-        if (!reader.isEnd())
-            throw std::to_string(bytesLeft(reader)) + " bytes follow the state" + atByte(reader);
-
-        // The flags and the previous level before the objects are the
-        // objects' own: a record that says otherwise is not one we wrote.
-        const auto flagsOf = [](const std::vector<cLevelObject*>& bridges) {
-            std::vector<int32_t> flags;
-            for (cLevelObject* object : bridges) {
-                const auto* bridge = dynamic_cast<const iExitBridge*>(object);
-                flags.push_back(bridge ? bridge->getFlag(true) : 0);
-            }
-            return flags;
-        };
-        // Records written before the flags followed the bridges' numbers
-        // hold them in the order the bridges were made.
-        std::vector<cLevelObject*> madeOrder;
-        for (cLevelObject* object : getBuildings())
-            if (object->getTypeId() == eLevelObjectType::Bridge)
-                madeOrder.push_back(object);
-        if (flagsOf(getBridgesByNumber()) != graph.bridgeFlags && flagsOf(madeOrder) != graph.bridgeFlags)
-            throw std::string("the bridge flags are not those of the level's bridges");
-        const auto* start = dynamic_cast<const iStartPoint*>(getStartPoint());
-        if ((start ? start->getPrevLevel() : -1) != graph.prevLevel)
-            throw "the previous level " + std::to_string(graph.prevLevel) + " is not the start point's";
     } catch (const std::string& error) {
         clearAll();
         throw error;

@@ -5,7 +5,6 @@
 #include "game/common/vector2.h"
 #include "game/level/movable.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -76,12 +75,12 @@ void cMoveTask::turnStep(float t)
     const float difference = Engine::getAngleDelta(angle, m_heading);
     if (difference == 0.0f)
         return;
+    // What is left of the difference is closed evenly over the turn time
+    // left: a frame longer than that turns past the heading, and the next
+    // frame, with no turn time left, turns back onto it.
     if (m_turnTimeLeft <= 0.0f)
         m_turnTimeLeft = t;
-    // A frame longer than the turn time left ends the turn on the heading
-    // rather than past it.
-    const float share = std::min(1.0f, t / m_turnTimeLeft);
-    m_mover->setAngle(angle + difference * share);
+    m_mover->setAngle(angle + difference * (t / m_turnTimeLeft));
     m_turnTimeLeft -= t;
 }
 

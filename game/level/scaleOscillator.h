@@ -6,13 +6,15 @@
 // pulse to draw the eye (storages when goods arrive, shops when a deal is
 // possible); other controls pulse through the same template.
 //
-// Keys: "osc_scale_min_value", "osc_scale_max_value", "osc_scale_period"
-// and "osc_scale_time" (seconds). A pulse needs a period and a time above
-// 0 and at least one of min and max: a start without them does nothing, so
-// that a type file without the keys cannot divide by a period of 0 or
-// shrink its object to nothing.
+// Keys: "osc_scale_min_value", "osc_scale_max_value" (0 when absent, so a
+// file without them pulses its control down to size 0 for the pulse's
+// time), "osc_scale_period" and "osc_scale_time" (seconds). Without a time
+// a started pulse ends at the next update, the size given back. A period
+// of 0 or less has no sine: a start without a period does nothing.
 //
-// The time is the timer's scaled frame time, taken in update.
+// The time is the timer's scaled frame time, taken in update. A control on
+// the absolute-update list runs the whole update there as well, so one on
+// both lists pulses twice as fast.
 #pragma once
 
 #include "engine/core/converters.h"
@@ -34,11 +36,10 @@ public:
     {
         T::load(node);
         float minValue = 0.0f, maxValue = 0.0f;
-        const bool hasMin = readFloat(node, L"osc_scale_min_value", minValue);
-        const bool hasMax = readFloat(node, L"osc_scale_max_value", maxValue);
+        readFloat(node, L"osc_scale_min_value", minValue);
+        readFloat(node, L"osc_scale_max_value", maxValue);
         m_centre = (minValue + maxValue) / 2.0f;
         m_amplitude = std::fabs(maxValue - minValue);
-        m_hasScale = hasMin || hasMax;
         readFloat(node, L"osc_scale_period", m_period);
         readFloat(node, L"osc_scale_time", m_duration);
     }
@@ -47,14 +48,31 @@ public:
     void update() override
     {
         T::update();
-        stepOscillation();
+        if (!m_active)
+            return;
+        if (m_elapsed < m_duration) {
+            m_elapsed += Engine::scaledFrameTime();
+            constexpr float twoPi = 6.2831855f;
+            const float v = m_centre + m_amplitude * std::sin(twoPi / m_period * m_elapsed);
+            this->setScale(Vector3{v, v, v});
+            this->setSize(Vector2{v, v});
+        } else {
+            stopOscillation();
+        }
+    }
+
+    // T's absolute update, then the whole update above.
+    void absoluteUpdate() override
+    {
+        T::absoluteUpdate();
+        cScaleOscillator::update();
     }
 
     // Starts a pulse, or restarts a running one from 0 with the size saved
     // at its first start.
     virtual void startOscillation()
     {
-        if (!canPulse())
+        if (!(m_period > 0.0f))
             return;
         if (!m_active)
             m_savedSize = this->getSize();
@@ -75,50 +93,19 @@ public:
 
     bool isOscillating() const { return m_active; }
     float getElapsed() const { return m_elapsed; }
-    float getCentre() const { return m_centre; }
-    float getAmplitude() const { return m_amplitude; }
     const Vector2& getSavedSize() const { return m_savedSize; }
-    // The pulse's range from code: min and max as the keys give them.
-    void setScaleRange(float minValue, float maxValue)
-    {
-        m_centre = (minValue + maxValue) / 2.0f;
-        m_amplitude = std::fabs(maxValue - minValue);
-        m_hasScale = true;
-    }
-
-protected:
-    // One frame of the pulse; for classes whose update runs elsewhere.
-    void stepOscillation()
-    {
-        if (!m_active)
-            return;
-        if (m_elapsed < m_duration) {
-            m_elapsed += Engine::scaledFrameTime();
-            constexpr float twoPi = 6.2831855f;
-            const float v = m_centre + m_amplitude * std::sin(twoPi / m_period * m_elapsed);
-            this->setScale(Vector3{v, v, v});
-            this->setSize(Vector2{v, v});
-        } else {
-            stopOscillation();
-        }
-    }
 
 private:
-    bool canPulse() const { return m_hasScale && m_period > 0.0f && m_duration > 0.0f; }
-
-    static bool readFloat(const Engine::iXmlNode& node, const wchar_t* key, float& out)
+    static void readFloat(const Engine::iXmlNode& node, const wchar_t* key, float& out)
     {
         std::wstring text;
         node.getAttribute(text, key);
-        if (text.empty())
-            return false;
-        Engine::parseFloat(out, text);
-        return true;
+        if (!text.empty())
+            Engine::parseFloat(out, text);
     }
 
     Vector2 m_savedSize;
     bool m_active = false;
-    bool m_hasScale = false;
     float m_centre = 0.0f;
     float m_amplitude = 0.0f;
     float m_period = 0.0f;

@@ -25,9 +25,8 @@ public:
     virtual void loadProfile() = 0;
     // Null when the level has none.
     virtual sLevelRecord* getLevelRecord(int32_t level) = 0;
-    // The level's state as the level screen saved it, whole, in place of
-    // the level's record (a new one when it had none).
-    virtual void storeLevelState(int32_t level, std::vector<uint8_t> bytes) = 0;
+    // A new empty record for the level, in place of any it had.
+    virtual sLevelRecord* createLevelRecord(int32_t level) = 0;
     virtual void setFinished() = 0;
     // The level screen refused the level's saved state (damaged, or not
     // this level's) and starts the level anew, which replaces the record:

@@ -165,6 +165,8 @@ public:
 
     // The levels, owned; filled by the owner's load.
     tUpgradeLevels& getLevels() { return m_levels; }
+    // The highest level: levels in the list less one (-1 without levels).
+    int32_t getMaxLevel() const { return static_cast<int32_t>(m_levels.size()) - 1; }
     std::vector<iMan*>& getWorkingMen() { return m_workingMen; }
     int32_t& getWorkCount() { return m_workCount; }
     void removeMan(iMan* man);
@@ -179,7 +181,6 @@ public:
     // A file that does not load throws to the owner's maker.
     void createUpgradeEffect(Engine::cView* parent);
     // The effect view the owner made for the upgrade; hidden when it ends.
-    void setUpgradeEffect(Engine::cView* effect) { m_upgradeEffect = effect; }
     Engine::cView* getUpgradeEffect() const { return m_upgradeEffect.get(); }
 
     // Items of the kind taken from the provider and locked there, one goal

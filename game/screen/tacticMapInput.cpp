@@ -292,8 +292,7 @@ void cTacticMap::buildOrDragAt(int32_t point)
 void cTacticMap::onLeftButtonDown(void* context)
 {
     auto* screen = static_cast<cTacticMap*>(context);
-    // A level coming into view or going takes no play input.
-    if (screen->isLevelEffectRunning() || !isTutorialTargetAllowed(screen) || screen->isCursorOutsideWindow())
+    if (!isTutorialTargetAllowed(screen) || screen->isCursorOutsideWindow())
         return;
     const Vector2 cursor = pointerPosition();
     if (screen->m_catapultAiming)
@@ -347,9 +346,7 @@ void cTacticMap::onLeftButtonUp(void* context)
 
 void cTacticMap::onRightButtonDown(void* context)
 {
-    auto* screen = static_cast<cTacticMap*>(context);
-    if (!screen->isLevelEffectRunning())
-        screen->m_level.clearTasks();
+    static_cast<cTacticMap*>(context)->m_level.clearTasks();
 }
 
 // ---- Catapult aiming.

@@ -1,7 +1,7 @@
 // The level state as the level screen moves it: the level (cLevel, in
 // levelState.cpp) writes its state as bytes and rebuilds itself from them;
-// the screen drops what belongs to the moment before saving, hands the
-// bytes to the running game, which keeps the level's record, and hands a
+// the screen drops what belongs to the moment before saving, writes the
+// bytes over the level's record, which the running game keeps, and hands a
 // record back to the level when it is continued.
 #include "game/screen/tacticMap.h"
 
@@ -9,6 +9,7 @@
 #include "game/level/levelRecord.h"
 #include "game/level/shellSeam.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,18 @@ void cTacticMap::saveLevelState(int32_t level)
     if (m_level.isGraphOnly())
         return;
     resetTransientState();
-    // Written aside and handed over whole, so that a failing object cannot
-    // leave the level's record half-written.
-    if (iGame* game = iGame::get())
-        game->storeLevelState(level, m_level.writeState());
+    iGame* game = iGame::get();
+    if (!game)
+        return;
+    // Written aside first, so that a failing object cannot leave the
+    // level's record half-written; then over the record from its start.
+    std::vector<uint8_t> state = m_level.writeState();
+    sLevelRecord* record = game->getLevelRecord(level);
+    if (!record)
+        record = game->createLevelRecord(level);
+    const std::unique_ptr<Engine::iArch> writer = record->createWriter();
+    if (!state.empty())
+        writer->transfer(state.data(), static_cast<uint32_t>(state.size()));
 }
 
 void cTacticMap::loadLevelState(const Engine::iXmlNode& levelFile, int32_t level, const std::vector<uint8_t>& bytes,

@@ -95,11 +95,6 @@ sLevelRecord* cGame::createLevelRecord(int32_t level)
     return &record;
 }
 
-void cGame::storeLevelState(int32_t level, std::vector<uint8_t> bytes)
-{
-    createLevelRecord(level)->bytes = std::move(bytes);
-}
-
 void cGame::setFinished()
 {
     m_finished = true;

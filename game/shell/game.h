@@ -56,8 +56,7 @@ public:
 
     sLevelRecord* getLevelRecord(int32_t level) override;
     // A new empty record replacing the level's.
-    sLevelRecord* createLevelRecord(int32_t level);
-    void storeLevelState(int32_t level, std::vector<uint8_t> bytes) override;
+    sLevelRecord* createLevelRecord(int32_t level) override;
     void setFinished() override;
     // A copy of the save file as it stands on disk (or, before it was ever
     // written, as the game holds it now, the refused state included) beside

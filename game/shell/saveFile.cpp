@@ -1,5 +1,8 @@
 #include "game/shell/saveFile.h"
 
+#include "game/level/bufferReader.h"
+#include "game/level/bufferWriter.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -51,11 +54,9 @@ public:
         return i32(value) && value >= 0 && size_t(value) <= left() / recordBytes;
     }
 
-    void take(std::vector<uint8_t>& out, size_t size)
-    {
-        out.assign(m_bytes.begin() + m_pos, m_bytes.begin() + m_pos + size);
-        m_pos += size;
-    }
+    // What is left, and a step over what another reader took of it.
+    std::string_view rest() const { return m_bytes.substr(m_pos); }
+    void skip(size_t size) { m_pos += std::min(size, left()); }
 
 private:
     std::string_view m_bytes;
@@ -106,9 +107,10 @@ std::string encodeSaveFile(const sProfileSaveFile& save)
         putI32(out, product);
     putI32(out, static_cast<int32_t>(save.levels.size()));
     for (const sLevelRecord& record : save.levels) {
-        putI32(out, record.level);
-        putU32(out, static_cast<uint32_t>(record.bytes.size()));
-        out.append(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size());
+        std::vector<uint8_t> field;
+        cBufferWriter arch(field);
+        record.save(arch);
+        out.append(reinterpret_cast<const char*>(field.data()), field.size());
     }
     return out;
 }
@@ -210,23 +212,27 @@ bool parseSaveFile(std::string_view bytes, sProfileSaveFile& save, std::vector<s
         // A level record is at least its number and its length: no more
         // room than the bytes left could fill, whatever the count says.
         save.levels.reserve(std::min(size_t(levels), in.left() / 8));
+        const std::string_view rest = in.rest();
+        const std::vector<uint8_t> restBytes(rest.begin(), rest.end());
+        cBufferReader arch(restBytes);
         for (int32_t i = 0; i < levels; ++i) {
             sLevelRecord record;
-            uint32_t length = 0;
-            const size_t left = in.left();
-            if (!in.i32(record.level) || !in.u32(length)) {
+            const auto left = static_cast<size_t>(arch.getRemaining());
+            if (left < 8) {
                 faults.push_back(cutLevels(i, left));
                 break;
             }
-            if (length > in.left()) {
+            try {
+                record.load(arch);
+            } catch (const std::string&) {
                 faults.push_back("the saved state of level " + levelNumberText(record.level) +
                                  (i + 1 < levels ? " and the level records after it" : "") +
                                  " (it is longer than the rest of the file)");
                 break;
             }
-            in.take(record.bytes, length);
             save.levels.push_back(std::move(record));
         }
+        in.skip(static_cast<size_t>(arch.getPosition()));
     }
 
     // After damage in the records, what is left is part of it.

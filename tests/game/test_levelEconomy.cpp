@@ -10,6 +10,7 @@
 #include "tests/support/cargoLedger.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/levelText.h"
+#include "tests/support/quietControlPanel.h"
 #include "tests/support/recordingGoal.h"
 #include "tests/support/recordingMan.h"
 #include "tests/support/testStorage.h"
@@ -234,8 +235,17 @@ TEST_F(EconomyTest, ABoughtManIsPaidFromTheStoresAndThePriceIsInTheLevelsLedger)
     EXPECT_EQ(spent, goods(15, 0, 3, 0, 0)) << "the level reports the price consumed";
     EXPECT_EQ(ledger.check(level()), "");
 
-    // One the level can no longer pay is not made, and nothing is taken.
+    // One the level can no longer pay is not made, and nothing is taken;
+    // the buy button tells the rest (drawn disabled), no lack is shown.
+    struct LackPanel final : rwtest::QuietControlPanel {
+        void showLack(const sResources&, int32_t) override { ++lacks; }
+        void setCanBuyMan(bool can) override { canBuy = can; }
+        int32_t lacks = 0;
+        bool canBuy = true;
+    } panel;
     level().buyMan();
+    EXPECT_EQ(panel.lacks, 0);
+    EXPECT_FALSE(panel.canBuy);
     EXPECT_EQ(level().getMen().size(), 1u);
     EXPECT_EQ(level().getGlobalResourcesRef(), goods(5, 0, 1, 0, 0));
     EXPECT_EQ(ledger.check(level()), "");

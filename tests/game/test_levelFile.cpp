@@ -117,29 +117,48 @@ TEST_F(LevelFileTest, PointsAndArcsMakeTheGraphWithLengthsAndPrices)
     EXPECT_EQ(level().getWayPointObject(0), nullptr);
 }
 
-// A second arc between the same points, either way round, would take the
-// first's place, kind and price: the file is refused instead, and the
-// level is not half made.
-TEST_F(LevelFileOnScreenTest, ASecondArcBetweenTheSamePointsIsRefusedAndNothingIsLeft)
+// A second arc between the same points, either way round, takes the
+// first's place, kind and price at both ends, and only one set of objects
+// stands on the pair. Two points in one place and an arc from a point to
+// itself make arcs of no length, and a level all the same.
+TEST_F(LevelFileOnScreenTest, ASecondArcBetweenTheSamePointsReplacesTheFirst)
 {
     installLevelMakers();
     startScreen();
-    const std::pair<std::string, std::string> cases[] = {
-        {arc(1, 0, 1), "LevelMap.lvl, level 1, Arcs/Arc 2: points 1 and 0 are joined by an arc already"},
-        {arc(0, 1, 5, R"(Wood="9")"), "LevelMap.lvl, level 1, Arcs/Arc 2: points 0 and 1 are joined by an arc already"},
+    struct Case {
+        std::string second;
+        int32_t type;
+        int32_t wood;
+        size_t roads, fences;
     };
-    for (const auto& c : cases) {
-        const std::string& second = c.first;
-        SCOPED_TRACE(second);
-        EXPECT_EQ(thrownText([&] {
-                      buildLevel(levelFile(points(3) + "<Arcs>" + arc(0, 1, 5, R"(Wood="9")") + arc(1, 2, 1) + second
-                                           + "</Arcs>"));
-                  }),
-                  c.second);
-        EXPECT_EQ(registered<TestRoad<Road>>().size(), 0u);
-        EXPECT_TRUE(registered<TestFence<PlayerFence>>().empty());
-        EXPECT_EQ(level().getPointCount(), 0);
+    const Case cases[] = {
+        {arc(1, 0, 1), 1, 0, 2, 0},
+        {arc(0, 1, 5, R"(Wood="4")"), 5, 4, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        buildLevel(levelFile(points(3) + "<Arcs>" + arc(0, 1, 5, R"(Wood="9")") + arc(1, 2, 1) + c.second + "</Arcs>"));
+        for (const auto& [a, b] : {std::pair{0, 1}, {1, 0}}) {
+            const sArcInfo* joined = level().getPoint(a).findArc(b);
+            ASSERT_NE(joined, nullptr);
+            EXPECT_EQ(joined->type, c.type);
+            EXPECT_EQ(joined->price.get(eCargoType::Wood), c.wood);
+        }
+        EXPECT_EQ(registered<TestRoad<Road>>().size(), c.roads);
+        EXPECT_EQ(registered<TestFence<PlayerFence>>().size(), c.fences);
+        EXPECT_EQ(registered<TestRoad<DamagedRoad>>().size(), c.roads);
+        screen().clearLevel();
+        expectNoLevel();
     }
+
+    buildLevel(levelFile(R"(<Points><Point Pos="0,50"/><Point Pos="100,50"/><Point Pos="0,50"/></Points><Arcs>)"
+                         + arc(0, 2, 1) + arc(1, 1, 1) + arc(0, 1, 1) + "</Arcs>"));
+    EXPECT_EQ(level().getPointCount(), 3);
+    ASSERT_NE(level().getPoint(0).findArc(2), nullptr);
+    EXPECT_EQ(level().getPoint(0).findArc(2)->length, 0.0f);
+    ASSERT_NE(level().getPoint(1).findArc(1), nullptr);
+    EXPECT_EQ(level().getPoint(1).findArc(1)->length, 0.0f);
+    EXPECT_EQ(registered<TestRoad<Road>>().size(), 3u) << "one road for each pair";
 }
 
 TEST_F(LevelFileTest, EachPointGetsAWayPointThatTakesItsOptBits)
@@ -387,13 +406,6 @@ TEST_F(LevelFileOnScreenTest, EveryBadIndexIsRefusedNamingFileLevelAndElementAnd
          "LevelMap.lvl, level 1, Arcs/Arc 0: Wrong arc index -1 (the level has 2 points)"},
         {"arcs without points", levelFile("<Arcs>" + arc(0, 1, 1) + "</Arcs>"), 0,
          "LevelMap.lvl, level 1, Arcs/Arc 0: Wrong arc index 0 (the level has 0 points)"},
-        {"arc from a point to itself", levelFile(points(2) + "<Arcs>" + arc(1, 1, 1) + "</Arcs>"), 0,
-         "LevelMap.lvl, level 1, Arcs/Arc 0: an arc joins point 1 with itself"},
-        {"two points in one place",
-         levelFile(R"(<Points><Point Pos="0,50"/><Point Pos="100,50"/><Point Pos="0,50"/></Points>)"), 0,
-         "LevelMap.lvl, level 1, Points/Point 2: point 2 stands where point 0 stands (0,50)"},
-        {"a second arc between the same points", levelFile(points(2) + "<Arcs>" + arc(0, 1, 1) + arc(1, 0, 2) + "</Arcs>"),
-         0, "LevelMap.lvl, level 1, Arcs/Arc 1: points 1 and 0 are joined by an arc already"},
         {"arc kind beyond the kinds", levelFile(points(2) + "<Arcs>" + arc(0, 1, 14) + "</Arcs>"), 0,
          "LevelMap.lvl, level 1, Arcs/Arc 0: Wrong arc type 14"},
         {"negative arc kind", levelFile(points(2) + "<Arcs>" + arc(0, 1, -3) + "</Arcs>"), 0,

@@ -44,6 +44,8 @@ TEST_F(LevelObjectTest, ThePulseFollowsTheSineForItsTimeThenGivesTheSizeBack)
         std::vector<uint32_t> frames;
         // The size after each frame's update.
         std::vector<float> sizes;
+        // The start starts a pulse.
+        bool starts = true;
     };
     // centre (min + max) / 2, amplitude |max - min|, period 2 s, 1 s long:
     // 2 + 2 sin(pi t) at t = 0.25, 0.5, 1; the next update restores 10.
@@ -56,19 +58,23 @@ TEST_F(LevelObjectTest, ThePulseFollowsTheSineForItsTimeThenGivesTheSizeBack)
          {3.4142135f, 4.0f}},
         // An absent min counts 0: centre 1, amplitude 2, a quarter period.
         {R"(osc_scale_max_value="2" osc_scale_period="4" osc_scale_time="10")", {1000}, {3.0f}},
-        // No pulse without a period, a time or a range: nothing changes.
-        {R"(osc_scale_min_value="1" osc_scale_max_value="3" osc_scale_time="1")", {250, 250}, {10.0f, 10.0f}},
+        // No pulse without a period: nothing changes.
+        {R"(osc_scale_min_value="1" osc_scale_max_value="3" osc_scale_time="1")", {250, 250}, {10.0f, 10.0f}, false},
         {R"(osc_scale_min_value="1" osc_scale_max_value="3" osc_scale_period="0" osc_scale_time="1")",
          {250},
-         {10.0f}},
+         {10.0f},
+         false},
+        // Without a time the pulse ends at the next update, the size given back.
         {R"(osc_scale_min_value="1" osc_scale_max_value="3" osc_scale_period="2")", {250}, {10.0f}},
-        {R"(osc_scale_period="2" osc_scale_time="1")", {250}, {10.0f}},
+        // Without min and max both count 0: the object is size 0 while it lasts.
+        {R"(osc_scale_period="2" osc_scale_time="1")", {250, 1000, 10}, {0.0f, 0.0f, 10.0f}},
     };
     for (const Case& c : cases) {
         TestLevelObject<Road> object(&screen());
         loadObjectFrom(object, std::string("<Road ") + c.keys + "/>");
         object.setSize(Vector2{10.0f, 10.0f});
         object.startOscillation();
+        EXPECT_EQ(object.isOscillating(), c.starts) << c.keys;
         for (size_t i = 0; i < c.frames.size(); ++i) {
             frame(c.frames[i]);
             object.update();
@@ -77,6 +83,33 @@ TEST_F(LevelObjectTest, ThePulseFollowsTheSineForItsTimeThenGivesTheSizeBack)
             EXPECT_FALSE(std::isnan(object.getScale().x)) << c.keys;
         }
     }
+}
+
+// Any control under the pulse, not only a level object: its absolute
+// update runs the whole update, so one on both lists steps twice a frame.
+TEST_F(LevelObjectTest, APulsingPictureStepsInItsAbsoluteUpdateToo)
+{
+    cScaleOscillator<Engine::cPicture> picture(&screen());
+    loadObjectFrom(picture,
+                   R"(<Bomb osc_scale_min_value="1" osc_scale_max_value="3" osc_scale_period="2" osc_scale_time="1"/>)");
+    picture.setSize(Vector2{10.0f, 10.0f});
+    picture.startOscillation();
+    // 2 + 2 sin(pi t): t = 0.5 gives 4.
+    frame(500);
+    picture.absoluteUpdate();
+    EXPECT_NEAR(picture.getSize().x, 4.0f, 1e-4f);
+    EXPECT_NEAR(picture.getScale().z, 4.0f, 1e-4f);
+    // Both updates in one frame of 0.25 s: t = 1 gives 2.
+    frame(250);
+    picture.update();
+    picture.absoluteUpdate();
+    EXPECT_NEAR(picture.getElapsed(), 1.0f, 1e-4f);
+    EXPECT_NEAR(picture.getSize().x, 2.0f, 1e-4f);
+    // Past its time: the size from before the start.
+    frame(10);
+    picture.absoluteUpdate();
+    EXPECT_FALSE(picture.isOscillating());
+    EXPECT_EQ(picture.getSize().x, 10.0f);
 }
 
 TEST_F(LevelObjectTest, ARestartedPulseKeepsTheSizeOfItsFirstStartAndTheLastScale)

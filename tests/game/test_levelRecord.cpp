@@ -62,9 +62,9 @@ TEST(BufferArchives, TheReaderRefusesAReadPastTheEndWithoutTouchingTheValue)
     EXPECT_EQ(byte, 5);
 }
 
-// A later, shorter state replaces the whole record: nothing of the longer
-// one before it is kept and stored in the save file.
-TEST(LevelRecord, ASecondShorterStateLeavesNoTailOfTheFirst)
+// A later, shorter state is written over the record from its start: the
+// record keeps its length, and the earlier state's tail after the new one.
+TEST(LevelRecord, ASecondShorterStateKeepsTheEarlierLengthAndItsTail)
 {
     sLevelRecord record{3, {}};
     {
@@ -78,12 +78,64 @@ TEST(LevelRecord, ASecondShorterStateLeavesNoTailOfTheFirst)
         int32_t only = 42;
         *writer & only;
     }
-    EXPECT_EQ(record.bytes, (tBytes{42, 0, 0, 0}));
+    EXPECT_EQ(record.bytes, (tBytes{42, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0}));
     auto reader = record.createReader();
     int32_t read = 0;
     *reader & read;
     EXPECT_EQ(read, 42);
-    EXPECT_TRUE(reader->isEnd());
+    EXPECT_FALSE(reader->isEnd()) << "the tail is still there for a reader that wants it";
+}
+
+// In the save file: the level number, the byte count, the bytes. Loading
+// sizes the buffer to the count, whatever it held before.
+TEST(LevelRecord, TheArchiveFormIsTheNumberTheCountAndTheBytes)
+{
+    const sLevelRecord record{5, {9, 8, 7}};
+    tBytes file{0xAA};
+    {
+        cBufferWriter writer(file);
+        writer.setPosition(1);
+        record.save(writer);
+    }
+    EXPECT_EQ(file, (tBytes{0xAA, 5, 0, 0, 0, 3, 0, 0, 0, 9, 8, 7}));
+
+    struct Case {
+        tBytes before;
+    };
+    for (const Case& c : {Case{{}}, Case{{1, 2, 3, 4, 5, 6}}}) {
+        cBufferReader reader(file);
+        reader.setPosition(1);
+        sLevelRecord loaded{0, c.before};
+        loaded.load(reader);
+        EXPECT_EQ(loaded, record);
+        EXPECT_TRUE(reader.isEnd());
+    }
+
+    const sLevelRecord empty{0, {}};
+    tBytes none;
+    {
+        cBufferWriter writer(none);
+        empty.save(writer);
+    }
+    EXPECT_EQ(none, (tBytes{0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// A count larger than the bytes left is refused before anything is sized;
+// the level number is read by then, for the refusal to name it.
+TEST(LevelRecord, ACountBeyondTheBytesLeftIsRefusedNamingTheLevel)
+{
+    const tBytes file{6, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 2};
+    cBufferReader reader(file);
+    sLevelRecord loaded{0, {4}};
+    std::string error;
+    try {
+        loaded.load(reader);
+    } catch (const std::string& text) {
+        error = text;
+    }
+    EXPECT_EQ(error, "the saved state of level 7 holds 4294967295 bytes, but only 2 are left");
+    EXPECT_EQ(loaded.level, 6);
+    EXPECT_EQ(loaded.bytes, (tBytes{4}));
 }
 
 } // namespace

@@ -436,6 +436,11 @@ TEST_F(LevelStateTest, ARecordCutShortAnywhereIsRefusedAndLeavesNoLevel)
     }
 }
 
+// The words the reader passes over (the bridge flag at bytes 6-9, the
+// previous level at 10-13) come back as the objects have them, and the
+// completed word as 0 or 1. A flipped count can end the state before the
+// record ends (fewer men): what follows is a tail the reader leaves, and
+// the state saves the bytes it was read from.
 TEST_F(LevelStateTest, EverySingleBitFlipRestoresWhatSavesTheSameBytesOrIsRefused)
 {
     const tBytes record = realRecord();
@@ -443,8 +448,21 @@ TEST_F(LevelStateTest, EverySingleBitFlipRestoresWhatSavesTheSameBytesOrIsRefuse
     for (std::size_t bit = 0; bit < record.size() * 8; ++bit) {
         tBytes flipped = record;
         flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+        tBytes expected = flipped;
+        expected[0] = (flipped[0] != 0 || flipped[1] != 0) ? 1 : 0;
+        expected[1] = 0;
         if (restore(flipped).empty()) {
-            EXPECT_EQ(save(), flipped) << "bit " << bit;
+            // The bridge's flag and the start point's previous level, from
+            // their own records.
+            const auto word = [&expected](std::size_t at, int32_t value) { std::memcpy(&expected[at], &value, 4); };
+            if (registered<SavedBridge>().size() == 1 && intAt(flipped, 2) == 1)
+                word(6, registered<SavedBridge>()[0]->getFlag(true));
+            if (registered<SavedStartPoint>().size() == 1 && intAt(flipped, 2) == 1)
+                word(10, registered<SavedStartPoint>()[0]->getPrevLevel());
+            const tBytes saved = save();
+            ASSERT_LE(saved.size(), expected.size()) << "bit " << bit;
+            EXPECT_EQ(saved, tBytes(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(saved.size())))
+                << "bit " << bit;
         } else {
             ++refused;
             EXPECT_EQ(level().getPointCount(), 0) << "bit " << bit;
@@ -471,17 +489,12 @@ TEST_F(LevelStateTest, RecordsThatCannotBeOursAreRefusedNamingTheFault)
     const std::size_t point0 = 26;
     const std::size_t arc0 = point0 + 24;
     const BadRecordCase cases[] = {
-        {"completed is neither 0 nor 1", [](tBytes& b) { b[0] = 2; }, "the completed flag is 2"},
-        {"bytes after the state", [](tBytes& b) { b.push_back(0); }, "1 bytes follow the state"},
         {"a huge point count", [](tBytes& b) { b[22] = 0xff; b[23] = 0x7f; }, "points cannot fit"},
         {"a point stored out of order", [&](tBytes& b) { b[point0] = 1; }, "point 0 is stored as point 1"},
         {"an arc to a point beyond the level", [&](tBytes& b) { b[arc0] = 9; }, "no such other end"},
         {"a road under construction", [&](tBytes& b) { b[arc0 + 4] = 8; }, "a road under construction"},
         {"an arc kind beyond the kinds", [&](tBytes& b) { b[arc0 + 4] = 14; }, "an arc of kind 14"},
         {"one end of an arc changed", [&](tBytes& b) { b[arc0 + 4] = 2; }, "does not hold the same arc"},
-        {"a previous level the start point has not", [](tBytes& b) { b[10] = 3; b[11] = 0; b[12] = 0; b[13] = 0; },
-         "is not the start point's"},
-        {"a bridge flag the bridge has not", [](tBytes& b) { b[6] = 2; }, "the bridge flags are not"},
     };
     for (const BadRecordCase& c : cases) {
         tBytes bad = record;
@@ -491,6 +504,37 @@ TEST_F(LevelStateTest, RecordsThatCannotBeOursAreRefusedNamingTheFault)
         EXPECT_EQ(level().getPointCount(), 0) << c.what;
         clear();
         EXPECT_EQ(objectsLeft(), 0u) << c.what;
+    }
+}
+
+// The reader takes the completed word as set when it is not 0, passes over
+// the bridges' flags and the previous level (the bridges and the start
+// point restore their own), and stops where the state ends: whatever
+// follows is the tail of a longer state written before.
+TEST_F(LevelStateTest, TheUnusedWordsOfTheHeadAndATailAreReadPast)
+{
+    const tBytes record = realRecord();
+    struct Case {
+        const char* what;
+        std::function<void(tBytes&)> change;
+    };
+    const Case cases[] = {
+        {"completed is 2", [](tBytes& b) { b[0] = 2; }},
+        {"bytes after the state", [](tBytes& b) { b.insert(b.end(), {7, 7, 7, 7, 7}); }},
+        {"a previous level the start point has not", [](tBytes& b) { b[10] = 3; b[11] = 0; b[12] = 0; b[13] = 0; }},
+        {"a bridge flag the bridge has not", [](tBytes& b) { b[6] = 2; }},
+        {"a bridge flag no bridge has", [](tBytes& b) { b[6] = 9; b[9] = 0x80; }},
+    };
+    for (const Case& c : cases) {
+        tBytes changed = record;
+        c.change(changed);
+        ASSERT_EQ(restore(changed), "") << c.what;
+        EXPECT_TRUE(level().isLevelCompleted()) << c.what;
+        EXPECT_EQ(level().getPointCount(), 3) << c.what;
+        EXPECT_EQ(registered<SavedMan>().size(), 2u) << c.what;
+        EXPECT_EQ(level().getLevelStatistics().counters[8], 81) << c.what;
+        EXPECT_EQ(save(), record) << c.what << ": the objects' own flag and previous level";
+        clear();
     }
 }
 
@@ -825,6 +869,38 @@ TEST_F(ContinueLevelTest, ARefusedRecordTellsThePlayerAndTheLevelStartsFromTheFi
     EXPECT_TRUE(screen().isShowEffectRunning());
     // The record is kept: the next save replaces it.
     EXPECT_EQ(game.getLevelRecord(0)->bytes.size(), 3u);
+}
+
+// A shorter state written over a longer one leaves the record's length and
+// the longer one's tail; the level continues from the shorter state.
+TEST_F(ContinueLevelTest, ASecondShorterSaveKeepsTheRecordsLengthAndTheLevelContinuesFromTheNewState)
+{
+    TestGame game;
+    TestNotices notices;
+    screen().initialize(true);
+    // The fence plan's price stands at both of its ends.
+    ASSERT_EQ(level().getPoint(1).findArc(2)->type, 5);
+    screen().saveLevelState(0);
+    const tBytes first = game.getLevelRecord(0)->bytes;
+    level().setLevelCompleted(true);
+    level().getPoint(1).setArcType(2, 1);
+    level().getPoint(2).setArcType(1, 1);
+    screen().saveLevelState(0);
+    const tBytes second = level().writeState();
+    ASSERT_LT(second.size(), first.size());
+    const tBytes& record = game.getLevelRecord(0)->bytes;
+    ASSERT_EQ(record.size(), first.size()) << "the record does not shrink";
+    EXPECT_TRUE(std::equal(second.begin(), second.end(), record.begin()));
+    EXPECT_TRUE(std::equal(first.begin() + static_cast<std::ptrdiff_t>(second.size()), first.end(),
+                           record.begin() + static_cast<std::ptrdiff_t>(second.size())))
+        << "the tail is the first state's";
+    clear();
+
+    screen().initialize(false);
+    EXPECT_TRUE(notices.shown.empty());
+    EXPECT_TRUE(level().isLevelCompleted());
+    EXPECT_EQ(level().getPoint(1).findArc(2)->type, 1);
+    EXPECT_EQ(level().writeState(), second);
 }
 
 // A level number at the top of its range, as a hand-edited player file can

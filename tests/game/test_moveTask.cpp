@@ -142,9 +142,10 @@ TEST_F(MoveTaskTest, TheTurnClosesTheAngleEvenlyAndEndsOnTheHeading)
     };
     const Case cases[] = {
         {"four frames of a 0.4 s turn", 0.4f, {0.25f, 0.5f, 0.75f, 1.0f, 1.0f}},
-        // The second frame is longer than the 0.05 s left: the turn ends on
-        // the heading, not a third past it.
-        {"a frame longer than the turn left", 0.15f, {2.0f / 3, 1.0f, 1.0f}},
+        // The second frame is longer than the 0.05 s left: the turn goes a
+        // third past the heading, and the next frame, with no turn time
+        // left, turns back onto it.
+        {"a frame longer than the turn left", 0.15f, {2.0f / 3, 4.0f / 3, 1.0f, 1.0f}},
         {"no turn time: done in the first frame", 0, {1.0f, 1.0f}},
     };
     for (const Case& c : cases) {

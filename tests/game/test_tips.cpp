@@ -1064,6 +1064,8 @@ TEST_F(Tips, APriceListIconPulsesAlongItsSineAndComesBackToItsSize)
         const char* name;
         std::string keys;
         bool pulses;
+        // Without a time the pulse starts and ends at the next update.
+        bool starts = pulses;
     };
     const Row rows[] = {
         {"min below max", R"(osc_scale_min_value="30" osc_scale_max_value="34" osc_scale_period="1" osc_scale_time="0.1")",
@@ -1071,14 +1073,14 @@ TEST_F(Tips, APriceListIconPulsesAlongItsSineAndComesBackToItsSize)
         {"reversed", R"(osc_scale_min_value="34" osc_scale_max_value="30" osc_scale_period="1" osc_scale_time="0.1")",
          true},
         {"no period", R"(osc_scale_min_value="30" osc_scale_max_value="34" osc_scale_time="0.1")", false},
-        {"no time", R"(osc_scale_min_value="30" osc_scale_max_value="34" osc_scale_period="1")", false},
+        {"no time", R"(osc_scale_min_value="30" osc_scale_max_value="34" osc_scale_period="1")", false, true},
     };
     for (const Row& row : rows) {
         auto& icon = make<tTipIcon>(R"(<I Visible="1" Enable="1" position="700,500" size="10,12" )" + row.keys
                                     + R"(><Tip><Texts><T/></Texts></Tip></I>)");
         EXPECT_EQ(icon.tipPanel().getTipWidgetCount(), 2) << row.name;
         icon.startOscillation();
-        EXPECT_EQ(icon.isOscillating(), row.pulses) << row.name;
+        EXPECT_EQ(icon.isOscillating(), row.starts) << row.name;
         float elapsed = 0.0f;
         for (int frame = 0; frame < 3; ++frame) {
             tick(30);

@@ -152,6 +152,7 @@ TEST_F(UpgradableUnitTest, ALevelCanBeUpgradedWhileAFurtherOneExistsAndIsAfforda
     level().updateGlobalResources(true);
     m_unit->setLevel(2);
     EXPECT_FALSE(m_unit->canUpgrade());
+    EXPECT_EQ(m_unit->getMaxLevel(), 2) << "the levels in the list less one";
     EXPECT_EQ(m_unit->getMenNeeded(14), 0);
     EXPECT_EQ(m_unit->getMenNeeded(2), -1);
 }

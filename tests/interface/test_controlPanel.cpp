@@ -423,7 +423,9 @@ TEST_F(ControlPanelTest, BuyingAManBringsOneThroughTheStartPointAndPaysForHim)
     EXPECT_EQ(pulsingKinds(), std::vector<bool>(5, false));
 }
 
-TEST_F(ControlPanelTest, AManTheLevelCannotPayIsRefusedWithWhatIsLacking)
+// The level's buy does nothing but refresh the button when it cannot buy:
+// the grey button and its panel tell the player, no lack is shown.
+TEST_F(ControlPanelTest, AManTheLevelCannotPayIsRefusedWithoutATake)
 {
     m_start->manCost = goods(100, 5, 7, 0, 0);
     level().updateGlobalResources(true);
@@ -432,10 +434,10 @@ TEST_F(ControlPanelTest, AManTheLevelCannotPayIsRefusedWithWhatIsLacking)
     EXPECT_TRUE(level().getMen().empty());
     EXPECT_EQ(m_start->getCargo(), goods(40, 10, 0, 0, 0));
     EXPECT_EQ(m_warehouse->getCargo(), goods(20, 0, 6, 3, 0));
-    EXPECT_EQ(playedSounds(), (std::vector<std::string>{"wrong_action"}));
-    // Money and wood lack; food is there.
-    EXPECT_EQ(pulsingKinds(), (std::vector<bool>{true, false, true, false, false}));
+    EXPECT_TRUE(playedSounds().empty());
+    EXPECT_EQ(pulsingKinds(), std::vector<bool>(5, false));
     EXPECT_FALSE(pulses(m_panel->getMenText()));
+    EXPECT_FALSE(m_panel->getBuyManButton()->isAffordable());
 }
 
 TEST_F(ControlPanelTest, AGreyBuyManButtonWithThePriceAtHandSaysTheCampIsFull)

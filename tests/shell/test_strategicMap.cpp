@@ -888,10 +888,6 @@ TEST_F(StrategicMap, ALevelFileThatIsRefusedIsToldAndThePlayerStaysOnTheMap)
          "LevelMap.lvl, level 1, Buildings/Building 0: "},
         {"an arc to a point the level does not have", changed(R"(<Arc p1="0" p2="1")", R"(<Arc p1="0" p2="99")"),
          "LevelMap.lvl, level 1, Arcs/Arc 0: Wrong arc index 99 (the level has 7 points)"},
-        {"a point given twice", changed(R"(<Point Pos="300,380")", R"(<Point Pos="120,420")"),
-         "LevelMap.lvl, level 1, Points/Point 1: point 1 stands where point 0 stands (120,420)"},
-        {"an arc given twice", changed("<Arcs>", R"(<Arcs><Arc p1="1" p2="0" Type="1"/>)"),
-         "LevelMap.lvl, level 1, Arcs/Arc 1: points 0 and 1 are joined by an arc already"},
         {"a file cut short", good.substr(0, good.size() / 2), " filename: LevelMap.lvl", true},
     };
     cStrategicMap& map = openMap();

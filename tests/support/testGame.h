@@ -22,14 +22,10 @@ public:
         auto it = records.find(level);
         return it == records.end() ? nullptr : &it->second;
     }
-    sLevelRecord* createLevelRecord(int32_t level)
+    sLevelRecord* createLevelRecord(int32_t level) override
     {
         records[level] = sLevelRecord{level, {}};
         return &records[level];
-    }
-    void storeLevelState(int32_t level, std::vector<uint8_t> bytes) override
-    {
-        createLevelRecord(level)->bytes = std::move(bytes);
     }
     void setFinished() override { finished = true; }
     void closeToMainMenu() override { ++closesToMainMenu; }
