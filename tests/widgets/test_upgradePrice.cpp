@@ -6,7 +6,7 @@
 #include "game/widgets/priceList.h"
 #include "game/widgets/smartPrice.h"
 #include "game/widgets/upgradePrice.h"
-#include "tests/game/widgetTestSupport.h"
+#include "tests/widgets/widgetTestSupport.h"
 #include "tests/support/engineStack.h"
 
 #include <gtest/gtest.h>

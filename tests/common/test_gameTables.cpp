@@ -7,7 +7,7 @@
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
 #include "game/level/taskDealer.h"
-#include "tests/game/gameTestSupport.h"
+#include "tests/support/gameTest.h"
 #include "tests/support/thrownText.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 #include "game/tips/tipIcons.h"
 #include "game/tips/tips.h"
 #include "game/widgets/priceList.h"
-#include "tests/game/widgetTestSupport.h"
+#include "tests/widgets/widgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "game/common/vector2.h"
 #include "game/level/scaleOscillator.h"
 #include "game/widgets/priceList.h"
-#include "tests/game/widgetTestSupport.h"
+#include "tests/widgets/widgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

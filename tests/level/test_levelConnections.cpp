@@ -614,9 +614,9 @@ TEST_F(LevelPathsTest, TheNearestFreePointCountsEveryManTheLevelHas)
 }
 
 // A friend man whose record is his point and where he waits.
-class SavedMan : public TestMan<FriendMan> {
+class WaitingSavedMan : public TestMan<FriendMan> {
 public:
-    explicit SavedMan(Engine::cView* parent) : TestMan<FriendMan>(parent) {}
+    explicit WaitingSavedMan(Engine::cView* parent) : TestMan<FriendMan>(parent) {}
     void save(Engine::iArch& arch) override
     {
         int32_t at = getPointIndex();
@@ -701,9 +701,9 @@ TEST_F(LevelPathsTest, TheMenOfAContinuedLevelAreCounted)
     const std::string lines =
         pathPoints(4) + arcs({{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}) + "<Buildings>" + building(8, {0}) + "</Buildings>";
     build(lines);
-    setLevelObjectMaker(FriendMan, makePathObject<SavedMan>);
+    setLevelObjectMaker(FriendMan, makePathObject<WaitingSavedMan>);
     for (const int point : {1, 1, 2})
-        dynamic_cast<SavedMan*>(level().createMan(point))->waitAt(point);
+        dynamic_cast<WaitingSavedMan*>(level().createMan(point))->waitAt(point);
     const std::vector<uint8_t> record = level().writeState();
 
     level().clear();

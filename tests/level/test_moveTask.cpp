@@ -3,7 +3,7 @@
 #include "game/common/vector2.h"
 #include "game/level/movable.h"
 #include "game/level/moveTask.h"
-#include "tests/game/gameTestSupport.h"
+#include "tests/support/gameTest.h"
 
 #include <cmath>
 #include <string>

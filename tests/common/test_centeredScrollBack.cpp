@@ -7,7 +7,7 @@
 #include "game/common/centeredScrollBack.h"
 #include "game/common/levelBackgroundObject.h"
 #include "game/common/vector2.h"
-#include "tests/game/gameTestSupport.h"
+#include "tests/support/gameTest.h"
 
 #include <memory>
 #include <string>
