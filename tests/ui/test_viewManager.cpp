@@ -200,8 +200,9 @@ TEST_F(ViewManager, EachQueuedViewIsDeletedExactlyOnce)
 TEST_F(ViewManager, AViewQueuedByADestructorAtTheEndOfTheTickGoesInThatPass)
 {
     // An owner that queues its part from its destructor, as a trade queues
-    // its tick's prototype: the part once stayed queued after the pass, and
-    // after the last frame nothing deleted it.
+    // its tick's prototype: a pass that did not take what its own deletions
+    // queue would leave the part queued, and after the last frame nothing
+    // would delete it.
     struct Owner final : SpyView {
         using SpyView::SpyView;
         ~Owner() override { cViewManager::queueDestroy(part); }
