@@ -402,13 +402,13 @@ TEST_F(DrawOrder, ManyControlsMovedShownHiddenAndDeletedEachFrameDrawByDepthThen
 
 TEST_F(ViewManager, TheCoreTickWalksTheViewManager)
 {
-    // Registered at start-up, before anything here used the manager.
-    Engine::iCoreViews* hooked = Engine::iCoreViews::get();
-    EXPECT_EQ(hooked, &manager());
+    // The manager that a view's first list made is the hook the tick walks.
     Engine::cCore core;
     SpyView screen(nullptr, "screen", &journal);
     screen.show();
     screen.enable();
+    Engine::iCoreViews* hooked = Engine::iCoreViews::get();
+    EXPECT_EQ(hooked, &manager());
     auto* closing = new SpyView(nullptr, "closing", &journal);
     closing->show();
     screen.onUpdate = [closing] { closing->fadeOutAndClose(); };
