@@ -29,7 +29,7 @@ class cFolders {
 public:
     cFolders()
     {
-        std::string pattern = (fs::temp_directory_path() / "roadwright-fuzz-XXXXXX").string();
+        std::string pattern = (base() / "roadwright-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
         m_root = pattern;
@@ -40,6 +40,18 @@ public:
         Engine::platform::setMessageBoxSink([](const std::string&, const std::string&) {});
     }
     ~cFolders() { fs::remove_all(m_root); }
+
+    // The folders lie in memory (/dev/shm, where the system has it): the
+    // readers and writers of the engine sync and list folders at every
+    // input, which on a disk costs tens of milliseconds and keeps a target
+    // at a few dozen inputs a second.
+    static fs::path base()
+    {
+        std::error_code ignored;
+        if (fs::is_directory("/dev/shm", ignored) && ::access("/dev/shm", W_OK | X_OK) == 0)
+            return "/dev/shm";
+        return fs::temp_directory_path();
+    }
 
     fs::path app() const { return m_root / "app"; }
     fs::path data() const { return m_root / "app/Data"; }

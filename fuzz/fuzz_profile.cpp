@@ -1,7 +1,10 @@
 // The players' documents of the common folder: the profile index and a
 // player's property file, which the player can edit or another program can
 // break. The first byte chooses which of the two the rest of the input is;
-// the other one is a valid document naming the player.
+// the other one is a valid document naming the player. The profile
+// manager reads both through the file system alone (its readers take the
+// indexed files), so the input is written where it looks, in the folders
+// the shared target keeps in memory (fileSystemTarget.h).
 #include "engine/core/profileManager.h"
 #include "fuzz/fileSystemTarget.h"
 

@@ -13,14 +13,6 @@ cViewManager& cViewManager::instance()
     return manager;
 }
 
-namespace {
-
-// The manager exists from start-up on, so the core tick finds it from its
-// first tick; views made earlier still find it through instance().
-[[maybe_unused]] const cViewManager& g_startUp = cViewManager::instance();
-
-} // namespace
-
 // The walked lists.
 
 void cViewManager::sWalkedList::add(cView* view)

@@ -24,8 +24,9 @@
 //
 // The operations are static, as views and game code call them. The core
 // tick reaches the walks through the iCoreViews hook, which the one manager
-// object registers when it is made: at start-up, in every program that
-// links the view manager.
+// object registers when it is made: by its first use, the first view that
+// joins or leaves one of its lists. Until then no view is on a list, and
+// the tick, which finds no hook, has nothing of theirs to walk.
 #pragma once
 
 #include "engine/core/serviceHooks.h"
@@ -88,7 +89,7 @@ public:
     // Detaches every queued view from its parent, then deletes each once.
     void destroyPendingViews() override;
 
-    // The one manager; made at start-up, or by the first use before that.
+    // The one manager; made by its first use.
     static cViewManager& instance();
 
 private:

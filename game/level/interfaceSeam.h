@@ -1,6 +1,6 @@
-// What the level asks of the level interface above it: the control panel
-// (a single instance that registers itself while it lives) and the view
-// movers of the level transitions. The tutorial's part is tutorialGate.h;
+// What the level asks of the layers above it: the control panel (a single
+// instance of the interface that registers itself while it lives) and the
+// view movers of the level transitions (the widgets' maker). The tutorial's part is tutorialGate.h;
 // the progress bar of level objects is progressFloatExt.h.
 #pragma once
 
@@ -54,8 +54,9 @@ public:
     virtual void finish() = 0;
 };
 
-// The level interface makes the movers of the level transitions for the
-// views it is given; with no maker the transitions move no views.
+// The widgets' view mover makes the movers of the level transitions for the
+// views it is given (useViewMovers, game/widgets/viewMover.h, which the
+// composition root calls); with no maker the transitions move no views.
 namespace Engine {
 class cView;
 }

@@ -4,8 +4,9 @@
 // by what they do, the goal queue, the totals of its storages and the cargo
 // flow, and the statistics.
 //
-// It knows nothing of pixels: no scrolling, no input, no ground, no clouds
-// or birds. It reads itself from its element of the level file or from a
+// Its objects are views (each level object is a button on the level
+// screen), but the level itself keeps no scrolling, input, ground, clouds
+// or birds: those are the screen's. It reads itself from its element of the level file or from a
 // saved record; the level screen owns one, shows it and clears it, and
 // exposes it (cTacticMap::getLevelModel) and nothing else of it. The men,
 // buildings and goals reach it through activeLevel, so that they can be played

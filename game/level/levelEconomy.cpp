@@ -27,13 +27,6 @@ cCargoStorage* storageOf(cLevelObject* object)
     return dynamic_cast<cCargoStorage*>(object);
 }
 
-// The start point and the warehouses: where men may put goods down.
-bool isDepotType(const cLevelObject& object)
-{
-    const eLevelObjectType type = object.getTypeId();
-    return type == eLevelObjectType::Warehouse || type == eLevelObjectType::StartPoint;
-}
-
 bool isValidProductId(int32_t id)
 {
     return id > 0 && id < kProductCount;
@@ -89,9 +82,7 @@ void cLevel::updatePlayerObjectViews()
 {
     const std::vector<cLevelObject*> built = getLevelObjects();
     for (cLevelObject* object : built) {
-        const eLevelObjectType type = object->getTypeId();
-        if (isBuildingType(type) || type == eLevelObjectType::PlayerFence || type == eLevelObjectType::PlayerBridgeRoad
-            || type == eLevelObjectType::DamagedRoad)
+        if (followsTotalsLook(object->getTypeId()))
             object->updateView(false);
     }
     // A building the level did not make (a test's stand-in, registered)
@@ -140,7 +131,7 @@ cLevelObject* cLevel::getNearestStorage(iMan* mover, int32_t from, bool needRoom
     for (cLevelObject* object : getLevelObjects()) {
         auto* building = dynamic_cast<iBuilding*>(object);
         cCargoStorage* storage = storageOf(object);
-        if (!building || !storage || !isDepotType(*object) || !object->isPlayerConnected())
+        if (!building || !storage || !isDepotType(object->getTypeId()) || !object->isPlayerConnected())
             continue;
         if (needRoom && !storage->hasFreeSpace())
             continue;

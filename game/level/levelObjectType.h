@@ -62,6 +62,33 @@ constexpr bool isBuildingType(eLevelObjectType type)
     return isBuildingType(static_cast<int32_t>(type));
 }
 
+// The two fences (3, 4) and the two bridge roads (24, 25): the segments
+// that a fence's or a bridge road's build and delivery goals work on.
+constexpr bool isFenceType(eLevelObjectType type)
+{
+    return type == eLevelObjectType::PlayerFence || type == eLevelObjectType::EnemyFence;
+}
+constexpr bool isBridgeRoadType(eLevelObjectType type)
+{
+    return type == eLevelObjectType::PlayerBridgeRoad || type == eLevelObjectType::EnemyBridgeRoad;
+}
+
+// A depot: the start point and the warehouse (8, 9), where a man may put
+// goods down and where free storage is looked for.
+constexpr bool isDepotType(eLevelObjectType type)
+{
+    return type == eLevelObjectType::StartPoint || type == eLevelObjectType::Warehouse;
+}
+
+// The objects whose look follows the level's totals
+// (cLevel::updatePlayerObjectViews): the buildings, the player's fence and
+// bridge road, and the damaged road.
+constexpr bool followsTotalsLook(eLevelObjectType type)
+{
+    return isBuildingType(type) || type == eLevelObjectType::PlayerFence
+        || type == eLevelObjectType::PlayerBridgeRoad || type == eLevelObjectType::DamagedRoad;
+}
+
 // The row of a type id, or null outside 0 to 26.
 const sLevelObjectTypeInfo* findLevelObjectType(int32_t type);
 // An object can be made of the type: 0 to 26 except 18 and 21.

@@ -57,8 +57,7 @@ bool hasFreeStorage(const cLevelObject* except)
     if (!level)
         return false;
     for (cLevelObject* building : level->getBuildings()) {
-        const eLevelObjectType type = building->getTypeId();
-        if (building == except || (type != eLevelObjectType::Warehouse && type != eLevelObjectType::StartPoint))
+        if (building == except || !isDepotType(building->getTypeId()))
             continue;
         const cCargoStorage* storage = faceOf<cCargoStorage>(building);
         if (storage && building->isPlayerConnected() && storage->hasFreeSpace())
@@ -89,7 +88,7 @@ std::vector<aTarget*> collectTargets(bool enemySide)
     static constexpr std::array kNeitherSide{Bridge, StartPoint, Bunker, EnemyCatapult, Idol, Shop, Port};
     for (cLevelObject* building : level->getBuildings()) {
         const eLevelObjectType type = building->getTypeId();
-        const bool enemyBuilding = type == Bunker || type == EnemyCatapult;
+        const bool enemyBuilding = building->isEnemyBuilding();
         const bool playerBuilding = std::find(kNeitherSide.begin(), kNeitherSide.end(), type) == kNeitherSide.end();
         if (enemySide ? enemyBuilding : playerBuilding)
             take(building);

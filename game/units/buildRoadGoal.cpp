@@ -14,19 +14,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-bool isFenceType(eLevelObjectType type)
-{
-    return type == eLevelObjectType::PlayerFence || type == eLevelObjectType::EnemyFence;
-}
-
-bool isBridgeType(eLevelObjectType type)
-{
-    return type == eLevelObjectType::PlayerBridgeRoad || type == eLevelObjectType::EnemyBridgeRoad;
-}
-
-} // namespace
 
 cBuildRoadGoal::cBuildRoadGoal(int32_t dst, cLevelObject* unit) : cUpgradeGoal(dst)
 {
@@ -153,7 +140,7 @@ bool cBuildFenceGoal::assignToLine(iMan* iman, bool bridge)
     auto* man = dynamic_cast<cMan*>(iman);
     cLevelObject* target = getTargetObject();
     auto* line = dynamic_cast<iWorkLine*>(target);
-    if (!man || !line || !(bridge ? isBridgeType(target->getTypeId()) : isFenceType(target->getTypeId())))
+    if (!man || !line || !(bridge ? isBridgeRoadType(target->getTypeId()) : isFenceType(target->getTypeId())))
         return false;
     cLevel* level = activeLevel();
     if (!level)
@@ -227,7 +214,7 @@ void cBuildBridgeRoadGoal::doFinalWork()
     cMan* man = getMan();
     if (!man)
         return;
-    if (!target || !unit || !isBridgeType(target->getTypeId())) {
+    if (!target || !unit || !isBridgeRoadType(target->getTypeId())) {
         man->waitTask(true);
         return;
     }

@@ -40,8 +40,7 @@ bool pointerOnPoint(const iLevelView* screen)
 
 bool isEnemyStronghold(const cLevelObject* object)
 {
-    return object
-        && (object->getTypeId() == eLevelObjectType::EnemyCatapult || object->getTypeId() == eLevelObjectType::Bunker);
+    return object && object->isEnemyBuilding();
 }
 
 } // namespace

@@ -84,8 +84,7 @@ void cDeliveryFenceGoal::pickUpForLine(const wchar_t* owner, bool bridge)
         return;
     cLevelObject* target = getTargetObject();
     const eLevelObjectType type = target ? target->getTypeId() : eLevelObjectType::Unused;
-    const bool rightKind = bridge ? (type == eLevelObjectType::PlayerBridgeRoad || type == eLevelObjectType::EnemyBridgeRoad)
-                                  : (type == eLevelObjectType::PlayerFence || type == eLevelObjectType::EnemyFence);
+    const bool rightKind = bridge ? isBridgeRoadType(type) : isFenceType(type);
     auto* line = dynamic_cast<iWorkLine*>(target);
     cMan* man = getMan();
     if (!rightKind || !line) {

@@ -843,8 +843,9 @@ TEST_F(SamplePanelsTest, AMillsPanelKeepsItsRowWordsAsLoadedWhateverItsRowsShow)
         EXPECT_EQ(panel.getPriceText()->getString(), c.priceText);
         for (const cPriceList* list : {panel.getCargoList(), panel.getPriceList()})
             for (int32_t i = 0; i < list->getCount(); ++i)
-                if (cIconText* entry = list->getEntry(i); entry && entry->isVisible())
+                if (cIconText* entry = list->getEntry(i); entry && entry->isVisible()) {
                     EXPECT_EQ(labelOf(panel, *entry), list == panel.getCargoList() ? words[0] : words[1]);
+                }
         endCase();
     }
 }

@@ -118,8 +118,8 @@ TEST(CargoStorage, TakingLockingOrUnlockingNothingOrLessChangesNothing)
         int32_t n;
         int32_t held;
     };
-    // A negative amount once took "less than nothing": the storage gained.
-    // Locked, it freed goods that deliveries wait for.
+    // A negative amount taken would take "less than nothing", and the
+    // storage would gain; locked, it would free goods that deliveries wait for.
     const Case cases[] = {{-5, 3}, {-1, 0}, {0, 3}, {-7, -2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + " of " + std::to_string(c.held));

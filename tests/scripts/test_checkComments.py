@@ -4,8 +4,9 @@ justifies the code by its own past (naming the file and the line the
 phrase starts on) and let the rest pass, the same phrase in a literal or a
 data file among them, so that neither a check that refuses everything nor
 one that refuses nothing gets through; and it passes on the repository.
-The source folders are read whatever their names begin with (game/buildings);
-only the build folders themselves are left out."""
+The source folders are read whatever their names (game/buildings, a folder
+called build within them); only the top-level build folders are left out.
+A file the check reads that is not valid UTF-8 is reported, not skipped."""
 import contextlib
 import importlib.machinery
 import importlib.util
@@ -24,7 +25,8 @@ REPOSITORY = os.path.join(HERE, "..", "..")
 # words of the phrases are put in when a case is planted (PLANTED_WORDS), so
 # that a plain search of the repository for them finds only what it should.
 PLANTED_WORDS = {"{original}": "original", "{in-for}": "in for", "{always}": "always", "{before}": "before",
-                 "{kept-for}": "kept for", "{part}": "Part"}
+                 "{kept-for}": "kept for", "{part}": "Part", "{used-to}": "used to", "{historic}": "historically",
+                 "{old-code}": "old code", "{once}": "once", "{spec}": "spec"}
 CASES = [
     # The phrases, in every kind of comment the check reads.
     ("engine/platform/clock.h", "// Milliseconds; wraps at 2^32 like the {original}.\n", 1),
@@ -61,6 +63,20 @@ CASES = [
     # A pointer at the documents the program was written from.
     ("game/level/CMakeLists.txt", "# The level's game logic (subsystem 3).\n", 1),
     ("game/level/a.h", "// The key table of {part} 3.101.\n", 1),
+    ("engine/core/converters.cpp", "int x; // the {part} leaves this open; 0 is its suggestion\n", 1),
+    ("tests/core/a.cpp", "// does not read: 0 (the {part}'s suggestion)\n", 1),
+    ("game/units/a.h", "// As The {part}s give\n// them.\n", 1),
+    ("docs/a.md", "The clock as {part}'s steps give it.\n", 1),
+    ("game/level/a.cpp", "// Read as the {spec} says.\n", 1),
+    ("scripts/tool.py", '"""As the\n{spec}ification gives it."""\n', 1),
+    # The code's own past.
+    ("game/units/a.cpp", "// The man {used-to} wait here.\n", 1),
+    ("tests/game/a.cpp", "int x;\n// {historic} the bar was full.\n", 2),
+    ("engine/core/a.cpp", "// Unlike the {old-code}, it checks the count.\n", 1),
+    ("tests/game/test_cargoStorage.cpp", "// A negative amount {once} took more.\n", 1),
+    ("tests/media/a.cpp", "// cleared to the near end, as the engine {once}\n// did\n", 1),
+    ("tests/ui/a.cpp", "// the part {once} stayed queued\n", 1),
+    ("CMakeLists.txt", "# The flags we {used-to} set.\n", 1),
     # The source folders whose names begin as a build folder's are read.
     ("game/buildings/idol.cpp", "int x;\n// Sends the men home, as the {original} game did.\n", 2),
     ("tests/buildings/test_idol.cpp", "// The idol stands {in-for} a temple.\n", 1),
@@ -83,9 +99,28 @@ CASES = [
     ("engine/core/a.cpp", "// A man {always} has a task; the file stays as it was {before} the call.\n", None),
     ("engine/core/a.cpp", "// The pose is {kept-for} the tasks that turn it themselves.\n", None),
     ("engine/ui/a.cpp", "// Part of the list; 3.5 parts of a second.\n", None),
-    # A build folder is not read, wherever it lies.
-    ("tests/build/a.cpp", "// like the {original}\n", None),
-    ("game/build-asan/a.cpp", "// as the {original} game did\n", None),
+    ("engine/ui/a.cpp", "// The part of a fade still to run; each part's middle.\n", None),
+    ("engine/core/a.cpp", "// The key is {used-to} sort them; they are {used-to} it.\n", None),
+    ("engine/core/a.cpp", "// Cached {once} let go; run {once} made; {once} read.\n", None),
+    ("engine/core/a.cpp", "// The special {spec}trum of a sound.\n", None),
+    # Only the top-level build folders are left out: a folder of that name
+    # within the source folders is read.
+    ("tests/build/a.cpp", "// like the {original}\n", 1),
+    ("game/build-asan/a.cpp", "// as the {original} game did\n", 1),
+    ("build/a.cpp", "// like the {original}\n", None),
+    ("build-asan/tests/a.cpp", "// as the {original} game did\n", None),
+]
+
+# Files the check reads that are not valid UTF-8: reported at the line of
+# the first bad byte, not skipped in silence. A file it does not read (an
+# image, a data file) passes whatever its bytes.
+BYTES_CASES = [
+    ("engine/core/a.cpp", b"int x;\n// caf\xe9 like the original\n", 2),
+    ("tests/a.h", b"\xff\xfe/\x00/\x00\n", 1),
+    ("scripts/tool", b"#!/usr/bin/env bash\n# \xc3\n", 2),
+    ("docs/a.md", b"# Notes\n\n\xa0\n", 3),
+    ("tests/data/a.png", b"\x89PNG\r\n\x1a\n\xff", None),
+    ("data/a.xml", b"<a t=\"\xe9\"/>\n", None),
 ]
 
 
@@ -126,6 +161,19 @@ class CheckComments(unittest.TestCase):
                 else:
                     self.assertEqual(code, 1, report)
                     self.assertRegex(report, rf"(?m)^{path}:{line}: ")
+
+    def test_each_file_not_in_utf8_is_reported_at_its_line(self):
+        for path, data, line in BYTES_CASES:
+            with self.subTest(path=path, data=data), tempfile.TemporaryDirectory() as root:
+                os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+                with open(os.path.join(root, path), "wb") as planted:
+                    planted.write(data)
+                code, report = self.run_check(root)
+                if line is None:
+                    self.assertEqual((code, report), (0, ""))
+                else:
+                    self.assertEqual(code, 1, report)
+                    self.assertRegex(report, rf"(?m)^{path}:{line}: not valid UTF-8")
 
     def test_the_repository_passes(self):
         done = subprocess.run([sys.executable, SCRIPT, REPOSITORY], capture_output=True, text=True)

@@ -74,6 +74,19 @@ cases=(
   'tests/support/a.cpp|#include "tests/media/test_renderFixture.h"|fail'
   'tests/support/a.cpp|#include "../media/test_soundFixtures.h"|fail'
   'tests/game/a.cpp|#include "tests/media/test_renderFixture.h"|pass'
+  # Our own headers only in quotes: in angle brackets or through a macro
+  # the check could not follow them.
+  'game/units/ship.cpp|#include <game/screen/tacticMap.h>|fail'
+  'game/level/a.cpp|#include <engine/core/log.h>|fail'
+  'game/buildings/a.cpp|#include <../screen/roadGesture.h>|fail'
+  'tests/game/a.cpp|#include <tests/support/tempFolder.h>|fail'
+  'fuzz/a.cpp|#include <game/level/level.h>|fail'
+  'game/units/ship.cpp|#include SCREEN_HEADER|fail'
+  'engine/media/a.cpp|#include FT_FREETYPE_H|fail'
+  'tests/units/a.cpp|  #  include RW_HEADER(man)|fail'
+  'engine/platform/a.cpp|#include FT_FREETYPE_H|pass'
+  'game/units/a.cpp|#include <vector>|pass'
+  'tests/game/a.cpp|#include <gtest/gtest.h>|pass'
 )
 
 # A tree holding the repository's CMake files of the layered folders only,
@@ -135,11 +148,77 @@ if grep -q "^game/interface/CMakeLists.txt:" <<<"$output"; then
 fi
 # A link spread over lines and past a comment still counts.
 fresh_tree
-mkdir -p "$tree/game/extra"
-printf '%s\n' 'add_library(rw_extra STATIC a.cpp)' '# target_link_libraries(rw_extra PUBLIC rw_shell)' \
-  'target_link_libraries(rw_extra' '  PUBLIC rw_core' '  PRIVATE SomePackage::Lib)' >"$tree/game/extra/CMakeLists.txt"
-run_case game/extra/a.cpp '#include "engine/core/log.h"' pass ""
-run_case game/extra/b.cpp '#include "game/shell/game.h"' fail " (a link only in a comment)"
+printf '%s\n' 'add_library(rw_tips STATIC a.cpp)' '# target_link_libraries(rw_tips PUBLIC rw_shell)' \
+  'target_link_libraries(rw_tips' '  PUBLIC rw_widgets' '  PRIVATE SomePackage::Lib)' >"$tree/game/tips/CMakeLists.txt"
+run_case game/tips/a.cpp '#include "engine/core/log.h"' pass ""
+run_case game/tips/b.cpp '#include "game/shell/game.h"' fail " (a link only in a comment)"
+
+# The links and sources of the layers, each planted in a fresh tree: the
+# CMake file to write (appended to, for one that exists), its lines, and
+# the file the check must name, or "pass".
+cmake_cases=(
+  # A link to an equal or higher rank, and the cycle it closes.
+  'game/level/CMakeLists.txt|target_link_libraries(rw_level PUBLIC rw_buildings)|game/level/CMakeLists.txt'
+  'game/level/graph/CMakeLists.txt|target_link_libraries(rw_levelgraph PUBLIC rw_gamecommon)|game/level/graph/CMakeLists.txt'
+  'game/widgets/CMakeLists.txt|target_link_libraries(rw_widgets PUBLIC rw_screen)|game/widgets/CMakeLists.txt'
+  'engine/core/CMakeLists.txt|target_link_libraries(rw_core PUBLIC rw_core)|engine/core/CMakeLists.txt'
+  # A link or source of a layer set outside its folder: the root's, the
+  # tests', another layer's, a file the root includes.
+  'CMakeLists.txt|target_link_libraries(rw_level PUBLIC rw_buildings)|CMakeLists.txt'
+  'CMakeLists.txt|target_link_libraries(rw_buildings PUBLIC rw_units)|CMakeLists.txt'
+  'CMakeLists.txt|set_property(TARGET rw_level APPEND PROPERTY LINK_LIBRARIES rw_buildings)|CMakeLists.txt'
+  'CMakeLists.txt|set_target_properties(rw_level PROPERTIES INTERFACE_LINK_LIBRARIES rw_buildings)|CMakeLists.txt'
+  'CMakeLists.txt|set(layer rw_level)|target_link_libraries(${layer} PUBLIC rw_shell)|CMakeLists.txt'
+  'CMakeLists.txt|link_libraries(rw_shell)|CMakeLists.txt'
+  'tests/CMakeLists.txt|target_link_libraries(rw_screen PUBLIC rw_interface)|tests/CMakeLists.txt'
+  'game/shell/CMakeLists.txt|target_link_libraries(rw_level PUBLIC rw_screen)|game/shell/CMakeLists.txt'
+  'tools/dataSet.cmake|target_sources(rw_shell PRIVATE ${PROJECT_SOURCE_DIR}/tests/x.cpp)|tools/dataSet.cmake'
+  'CMakeLists.txt|target_sources(rw_level PRIVATE game/buildings/bridge.cpp)|CMakeLists.txt'
+  # Through a generator expression or a variable.
+  'game/level/CMakeLists.txt|target_link_libraries(rw_level PUBLIC $<TARGET_NAME:rw_buildings>)|game/level/CMakeLists.txt'
+  'game/level/CMakeLists.txt|target_link_libraries(rw_level PUBLIC $<$<CONFIG:Debug>:rw_core>)|game/level/CMakeLists.txt'
+  'game/level/CMakeLists.txt|set(above rw_buildings)|target_link_libraries(rw_level PUBLIC ${above})|game/level/CMakeLists.txt'
+  'game/level/CMakeLists.txt|set(me rw_level)|target_link_libraries(${me} PUBLIC rw_core)|game/level/CMakeLists.txt'
+  # Sources of another layer, or outside the folder.
+  'game/level/CMakeLists.txt|target_sources(rw_level PRIVATE ../buildings/bridge.cpp)|game/level/CMakeLists.txt'
+  'game/level/CMakeLists.txt|target_sources(rw_level PRIVATE graph/pathSearch.cpp)|game/level/CMakeLists.txt'
+  'game/level/CMakeLists.txt|target_sources(rw_level PRIVATE ${PROJECT_SOURCE_DIR}/game/shell/game.cpp)|game/level/CMakeLists.txt'
+  'game/level/CMakeLists.txt|file(GLOB_RECURSE every *.cpp)|target_sources(rw_level PRIVATE ${every})|game/level/CMakeLists.txt'
+  'game/units/CMakeLists.txt|add_library(rw_units2 STATIC ../tips/tipPanel.cpp)|game/units/CMakeLists.txt'
+  # A layer folder with no rank.
+  'game/extra/CMakeLists.txt|add_library(rw_extra STATIC a.cpp)|game/extra/CMakeLists.txt'
+  # What passes: links down by name, the folder's own sources however written.
+  'game/level/CMakeLists.txt|target_sources(rw_level PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/extra.cpp sub/b.cpp)|pass'
+  'game/shell/CMakeLists.txt|target_link_libraries(rw_shell PRIVATE rw_core PkgConfig::SDL2 $<LINK_ONLY:m>)|game/shell/CMakeLists.txt'
+  'game/shell/CMakeLists.txt|target_link_libraries(rw_shell PRIVATE rw_core PkgConfig::SDL2 Threads::Threads)|pass'
+  'tests/CMakeLists.txt|add_executable(test_x a.cpp)|target_link_libraries(test_x PRIVATE rw_shell ${extra})|pass'
+  'CMakeLists.txt|foreach(target IN LISTS rw_libraries)|set_target_properties(${target} PROPERTIES UNITY_BUILD ON)|endforeach()|pass'
+)
+for entry in "${cmake_cases[@]}"; do
+  IFS='|' read -r -a fields <<<"$entry"
+  file=${fields[0]}
+  named=${fields[${#fields[@]} - 1]}
+  fresh_tree
+  mkdir -p "$tree/$(dirname "$file")"
+  printf '%s\n' "${fields[@]:1:${#fields[@]}-2}" >>"$tree/$file"
+  output=$(check_layers "$tree" 2>&1)
+  status=$?
+  if [ "$named" = pass ] && [ $status -ne 0 ]; then
+    echo "FAIL: $file with '${fields[*]:1:${#fields[@]}-2}' was refused: $output"
+    failures=$((failures + 1))
+  elif [ "$named" != pass ] && { [ $status -ne 1 ] || ! grep -q "^$named\(:\| \)" <<<"$output"; }; then
+    echo "FAIL: $file with '${fields[*]:1:${#fields[@]}-2}' was not refused at $named (status $status): $output"
+    failures=$((failures + 1))
+  fi
+done
+# The cycle is named as one, beside the rank it breaks.
+fresh_tree
+echo 'target_link_libraries(rw_level PUBLIC rw_buildings)' >>"$tree/game/level/CMakeLists.txt"
+output=$(check_layers "$tree" 2>&1)
+if ! grep -q "cycle: .*game/level -> .*game/buildings" <<<"$output"; then
+  echo "FAIL: the level linking the buildings was not named as a cycle: $output"
+  failures=$((failures + 1))
+fi
 
 if ! output=$(check_layers "$repository" 2>&1); then
   echo "FAIL: the repository breaks the layer order:"

@@ -218,8 +218,9 @@ TEST_F(LevelZoom, ALevelOpenedAgainGoesOnWithTheClockItWasLeftWith)
     ASSERT_TRUE(getTacticMap()->isShowEffectRunning());
     while (getTacticMap()->isShowEffectRunning() && !HasFailure()) {
         tick();
-        if (getTacticMap()->isShowEffectRunning())
+        if (getTacticMap()->isShowEffectRunning()) {
             ASSERT_EQ(exitBridge()->getElapsed(), left) << "the clock stands while the level grows";
+        }
     }
     ASSERT_TRUE(tickUntil(inPlay, 10));
     EXPECT_LT(exitBridge()->getElapsed() - left, 0.1f) << "play goes on from where it was left";

@@ -370,8 +370,9 @@ TEST_F(Tips, EveryWidgetStandsAtItsLoadedPlaceWhateverThePanelShows)
         auto* label = dynamic_cast<Engine::cTextLine*>(panel.getWidget(1));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), L"Needs:");
-        if (!row.priceText.empty())
+        if (!row.priceText.empty()) {
             EXPECT_EQ(panel.getPriceText()->getString(), row.priceText);
+        }
     }
 }
 

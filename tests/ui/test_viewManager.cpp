@@ -200,8 +200,9 @@ TEST_F(ViewManager, EachQueuedViewIsDeletedExactlyOnce)
 TEST_F(ViewManager, AViewQueuedByADestructorAtTheEndOfTheTickGoesInThatPass)
 {
     // An owner that queues its part from its destructor, as a trade queues
-    // its tick's prototype: the part once stayed queued after the pass, and
-    // after the last frame nothing deleted it.
+    // its tick's prototype: a pass that did not take what its own deletions
+    // queue would leave the part queued, and after the last frame nothing
+    // would delete it.
     struct Owner final : SpyView {
         using SpyView::SpyView;
         ~Owner() override { cViewManager::queueDestroy(part); }
@@ -401,13 +402,13 @@ TEST_F(DrawOrder, ManyControlsMovedShownHiddenAndDeletedEachFrameDrawByDepthThen
 
 TEST_F(ViewManager, TheCoreTickWalksTheViewManager)
 {
-    // Registered at start-up, before anything here used the manager.
-    Engine::iCoreViews* hooked = Engine::iCoreViews::get();
-    EXPECT_EQ(hooked, &manager());
+    // The manager that a view's first list made is the hook the tick walks.
     Engine::cCore core;
     SpyView screen(nullptr, "screen", &journal);
     screen.show();
     screen.enable();
+    Engine::iCoreViews* hooked = Engine::iCoreViews::get();
+    EXPECT_EQ(hooked, &manager());
     auto* closing = new SpyView(nullptr, "closing", &journal);
     closing->show();
     screen.onUpdate = [closing] { closing->fadeOutAndClose(); };

@@ -27,9 +27,9 @@ std::string readKept(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class SavedBytes : public CampaignPlayer {};
+class RiverSaveFile : public CampaignPlayer {};
 
-TEST_F(SavedBytes, APlayedRiverLevelSavesTheKeptBytes)
+TEST_F(RiverSaveFile, APlayedRiverLevelSavesTheKeptBytes)
 {
     // Outside the test's own folders, which go with the test.
     const std::filesystem::path written = std::filesystem::temp_directory_path() / "river.save.written";
