@@ -38,25 +38,18 @@ class RefusedClicksTest : public SampleDataLevelTest {
 protected:
     void SetUp() override
     {
-        TacticMapTest::SetUp();
-        installLevelMakers();
-        registerUnitMakers();
-        registerBuildingMakers();
-        StackOptions options;
-        options.dataFrom = RW_GAME_DATA;
-        options.soundDevice = recordSoundsInto(m_soundJournal);
-        startScreen(options);
-        m_sounds = std::make_unique<cGameSounds>();
+        SampleDataLevelTest::SetUp();
         m_strings = std::make_unique<cGameStrings>();
     }
 
     void TearDown() override
     {
         screen().clearLevel();
-        m_sounds.reset();
         m_strings.reset();
-        TacticMapTest::TearDown();
+        SampleDataLevelTest::TearDown();
     }
+
+    bool recordsSounds() const override { return true; }
 
     void play(const std::string& level, const std::string& size = "800,600")
     {
@@ -95,14 +88,6 @@ protected:
         return false;
     }
 
-    // Whether the refusal sounded since the last call.
-    bool refusedAloud()
-    {
-        return rwtest::takePlayed(m_soundJournal, m_sounds->find("wrong_action"));
-    }
-
-    std::vector<std::string> m_soundJournal;
-    std::unique_ptr<cGameSounds> m_sounds;
     std::unique_ptr<cGameStrings> m_strings;
 };
 

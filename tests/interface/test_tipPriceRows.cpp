@@ -412,3 +412,118 @@ TEST_F(TipPriceRowsTest, EveryPanelKeepsEachRowItShowsClearOfItsWordsInsideItsFr
 }
 
 } // namespace
+
+// Where a level's pieces stand the window shows any part of the valley, so
+// a piece may stand anywhere on it: the panel of every piece and of every
+// badge it carries, placed toward the screen's middle from any point of
+// the 800 x 600 window, stays whole on it and leaves its owner's middle in
+// sight. And each node of the strategic map shows its panel whole, on no
+// node's picture.
+namespace {
+
+Engine::cControl* tipFrameAt(const Vector2& at, Engine::cControl& owner, cTipPanel& panel)
+{
+    owner.setPosition(at);
+    panel.placeTip();
+    return panel.getBackground();
+}
+
+sBox tipFrameBox(const Engine::cControl& frame)
+{
+    const Vector2 size = frame.getSize();
+    const Vector2 at = frame.getPosition();
+    return {at.x - std::abs(size.x) / 2, at.y - std::abs(size.y) / 2, at.x + std::abs(size.x) / 2,
+            at.y + std::abs(size.y) / 2};
+}
+
+bool wholeOnWindow(const sBox& box)
+{
+    return box.left >= 0.0f && box.top >= 0.0f && box.right <= 800.0f && box.bottom <= 600.0f;
+}
+
+bool boxCoversPoint(const sBox& box, const Vector2& point)
+{
+    return box.left < point.x && point.x < box.right && box.top < point.y && point.y < box.bottom;
+}
+
+} // namespace
+
+TEST_F(TipPriceRowsTest, APiecesPanelStandsWholeOnTheWindowWhereverThePieceStands)
+{
+    // Pieces are met 8 px or more inside the window's edges.
+    constexpr float kEdge = 8.0f;
+    constexpr float kStep = 16.0f;
+    const std::vector<PricedTip> tips = everyTipOfTheDataSet();
+    int32_t pieces = 0;
+    for (const PricedTip& tip : tips) {
+        // The menus stand at their own places in the middle of the screen.
+        if (tip.where.rfind("GameLogic/", 0) != 0 || tip.where.find("Menu.xml") != std::string::npos)
+            continue;
+        ++pieces;
+        SCOPED_TRACE(tip.where);
+        auto owner = std::make_unique<Engine::cControl>(nullptr);
+        owner->setSize(Vector2{40.0f, 32.0f});
+        owner->show();
+        FillingRecord record;
+        cTipPanel panel(*owner, &record);
+        panel.loadTip(*tip.owner);
+        int32_t off = 0, hidden = 0;
+        Vector2 firstOff{0.0f, 0.0f}, firstHidden{0.0f, 0.0f};
+        for (float x = kEdge; x <= 800.0f - kEdge; x += kStep)
+            for (float y = kEdge; y <= 600.0f - kEdge; y += kStep) {
+                const sBox box = tipFrameBox(*tipFrameAt(Vector2{x, y}, *owner, panel));
+                if (!wholeOnWindow(box) && off++ == 0)
+                    firstOff = Vector2{x, y};
+                if (boxCoversPoint(box, Vector2{x, y}) && hidden++ == 0)
+                    firstHidden = Vector2{x, y};
+            }
+        EXPECT_EQ(off, 0) << "the panel runs past the window's edge for a piece at " << firstOff.x << ","
+                          << firstOff.y << " (" << off << " places)";
+        EXPECT_EQ(hidden, 0) << "the panel hides the middle of a piece at " << firstHidden.x << "," << firstHidden.y
+                             << " (" << hidden << " places)";
+    }
+    EXPECT_GT(pieces, 20);
+}
+
+TEST_F(TipPriceRowsTest, ANodesPanelStandsWholeOnTheStrategicMapOnNoNodesPicture)
+{
+    std::ifstream in(fs::path(RW_GAME_DATA) / "GameUI/Strategic/StrategicMap.xml", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto document = std::make_shared<Engine::cXmlNode>();
+    std::string error;
+    ASSERT_TRUE(document->parseText(text.data(), text.size(), error)) << error;
+    Engine::iXmlNode* button = nullptr;
+    Engine::iXmlNode* nodes = nullptr;
+    ASSERT_TRUE(document->getChild("NodeButton", button) && button);
+    ASSERT_TRUE(document->getChild("LevelNodes", nodes) && nodes);
+    std::wstring value;
+    Vector2 nodeSize{0.0f, 0.0f};
+    Engine::parseVector2(nodeSize, button->getAttribute(value, L"size"));
+    std::vector<Vector2> places;
+    for (uint32_t i = 0; i < nodes->getChildCount(); ++i) {
+        Engine::iXmlNode* node = nullptr;
+        Vector2 at{0.0f, 0.0f};
+        if (nodes->getChildAt(i, node) && node)
+            places.push_back(Engine::parseVector2(at, node->getAttribute(value, L"position")));
+    }
+    ASSERT_EQ(places.size(), 10u);
+    const PricedTip tip{"GameUI/Strategic/StrategicMap.xml/NodeButton", document, button, false};
+    for (std::size_t n = 0; n < places.size(); ++n) {
+        SCOPED_TRACE("level " + std::to_string(n + 1));
+        auto owner = std::make_unique<Engine::cControl>(nullptr);
+        owner->setSize(nodeSize);
+        owner->show();
+        FillingRecord record;
+        cTipPanel panel(*owner, &record);
+        panel.loadTip(*tip.owner);
+        const sBox box = tipFrameBox(*tipFrameAt(places[n], *owner, panel));
+        EXPECT_TRUE(wholeOnWindow(box)) << "the panel spans " << box.left << "," << box.top << " to " << box.right << ","
+                                   << box.bottom;
+        for (std::size_t other = 0; other < places.size(); ++other) {
+            const sBox node{places[other].x - nodeSize.x / 2, places[other].y - nodeSize.y / 2,
+                            places[other].x + nodeSize.x / 2, places[other].y + nodeSize.y / 2};
+            EXPECT_TRUE(rwtest::apart(box, node)) << "the panel " << box.left << "," << box.top << " to " << box.right
+                                                  << "," << box.bottom << " lies on level " << other + 1 << "'s node";
+        }
+    }
+}
