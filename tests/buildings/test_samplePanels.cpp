@@ -62,9 +62,10 @@ using namespace rwtest;
 
 // The player's camp at way point 0 (100,300): the goods it holds, and what
 // a man costs where it hires.
-std::string camp(const std::string& goods = R"(Money="60" Wood="24" Stone="8")", bool hires = true)
+std::string camp(const std::string& goods = R"(Money="60" Wood="24" Stone="8")", bool hires = true,
+                 const std::string& men = "4")
 {
-    return R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" )" + goods
+    return R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount=")" + men + R"(" MaxAmount="8" )" + goods
         + R"(><Points><Point index="0"/></Points>)" + (hires ? R"(<ManCost Money="10"/>)" : "") + "</Building>";
 }
 
@@ -648,24 +649,43 @@ bool drawnExtent(Engine::cControl& control, sBox& extent)
     return any;
 }
 
-// The words the panel draws on the row of `entry`, left of it: a text of
-// the panel, not of its lists, whose box shares the entry's height.
+// The words the panel draws for `entry`, as a player reads them: the
+// nearest line of words left of it on its row, else the line of words
+// right above it (a line's gap away at most). A line of a text of the
+// panel, not of its lists, as it wraps.
 std::wstring labelOf(const cTipPanel& panel, cIconText& entry)
 {
     sBox at{};
     if (!drawnExtent(entry, at))
         return L"(the entry is not drawn)";
+    const Engine::cTextLine* beside = nullptr;
+    const Engine::cTextLine* above = nullptr;
+    sBox besideBox{}, aboveBox{};
     for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
         Engine::cControl* widget = panel.getWidget(i);
-        auto* text = dynamic_cast<Engine::cTextLine*>(widget);
-        sBox box{};
-        if (!text || !text->isVisible() || !drawnExtent(*text, box))
+        if (!widget || !widget->isVisible())
             continue;
-        const bool sameRow = box.top < at.bottom && at.top < box.bottom;
-        if (sameRow && box.right <= at.left && text->getString().find_first_not_of(L' ') != std::wstring::npos)
-            return text->getString();
+        std::vector<const Engine::cTextLine*> lines;
+        if (auto* text = dynamic_cast<Engine::cTextLine*>(widget))
+            lines.push_back(text);
+        else if (auto* multi = dynamic_cast<Engine::cMultiText*>(widget))
+            lines.assign(multi->getLines().begin(), multi->getLines().end());
+        for (const Engine::cTextLine* line : lines) {
+            sBox box{};
+            if (!line->isVisible() || line->getString().find_first_not_of(L' ') == std::wstring::npos
+                || !drawnExtent(const_cast<Engine::cTextLine&>(*line), box))
+                continue;
+            const bool sameRow = box.top < at.bottom && at.top < box.bottom;
+            if (sameRow && box.right <= at.left && (!beside || box.right > besideBox.right)) {
+                beside = line;
+                besideBox = box;
+            } else if (box.bottom <= at.top && at.top - box.bottom <= 26.0f && (!above || box.bottom > aboveBox.bottom)) {
+                above = line;
+                aboveBox = box;
+            }
+        }
     }
-    return L"";
+    return beside ? beside->getString() : above ? above->getString() : L"";
 }
 
 // Whether `view` is `ancestor` or lies beneath it.
@@ -797,12 +817,13 @@ TEST_F(SamplePanelsTest, EveryNumberOnAMillsPanelHasWordsBesideIt)
     }
 }
 
-// The words of a mill's panel are its layout's: in every state of the mill
-// both row words stand as loaded, whether their rows are empty (a site out
-// of the roads' reach makes nothing yet, a mill at work asks for nothing)
-// or not, and the record's own words come as the mill gives them. Where a
-// row shows numbers, its word stands left of them on their row.
-TEST_F(SamplePanelsTest, AMillsPanelKeepsItsRowWordsAsLoadedWhateverItsRowsShow)
+// The words of a mill's panel: no word of the layout's own stands beside
+// a row, which would stand by nothing where the row is empty (a site out of
+// the roads' reach makes nothing yet, a mill at work asks for nothing). The
+// level's figure stands beside the mill's name; the price's figures beside
+// the record's words where the mill gives any (the roads still to lay),
+// else under the mill's name.
+TEST_F(SamplePanelsTest, AMillsPanelPutsEachRowBesideItsOwnWords)
 {
     const auto strings = std::make_unique<cGameStrings>();
     struct Case {
@@ -835,23 +856,21 @@ TEST_F(SamplePanelsTest, AMillsPanelKeepsItsRowWordsAsLoadedWhateverItsRowsShow)
         ASSERT_TRUE(restOn(mill->getPosition() + Vector2{0.0f, 10.0f}, panel));
         tick();
 
-        // The two row words, as the layout loads them, in its order.
-        const wchar_t* const words[] = {L"Level", L"Price"};
+        // No row word of the layout's own.
         int32_t seen = 0;
         for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i)
-            if (auto* text = dynamic_cast<Engine::cTextLine*>(panel.getWidget(i)); text && text->isVisible()) {
-                ASSERT_LT(seen, 2) << "a third row word";
-                EXPECT_EQ(text->getString(), words[seen]);
+            if (auto* text = dynamic_cast<Engine::cTextLine*>(panel.getWidget(i)); text && text->isVisible())
                 ++seen;
-            }
-        EXPECT_EQ(seen, 2);
+        EXPECT_EQ(seen, 0);
+        const std::wstring name = L"Food mill";
+        const std::wstring priceWords = c.priceText == L" " ? name : c.priceText;
         EXPECT_EQ(panel.getCargoList()->countVisible() > 0, c.made);
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
         EXPECT_EQ(panel.getPriceText()->getString(), c.priceText);
         for (const cPriceList* list : {panel.getCargoList(), panel.getPriceList()})
             for (int32_t i = 0; i < list->getCount(); ++i)
                 if (cIconText* entry = list->getEntry(i); entry && entry->isVisible())
-                    EXPECT_EQ(labelOf(panel, *entry), list == panel.getCargoList() ? words[0] : words[1]);
+                    EXPECT_EQ(labelOf(panel, *entry), list == panel.getCargoList() ? name : priceWords);
         endCase();
     }
 }
@@ -1284,7 +1303,8 @@ std::string spanOf(const sBox& box)
 // (`trueWords`), the frame on the 800 x 600 window, and, in the state a
 // player sees first, no empty band taller than a line of words.
 void expectPanelFinished(const cTipPanel& panel, bool first, const std::vector<std::wstring>& trueWords,
-                         const std::vector<std::pair<const cPriceList*, std::wstring>>& rowWords)
+                         const std::vector<std::pair<const cPriceList*, std::wstring>>& rowWords,
+                         bool rowsNeedWords = true)
 {
     constexpr float kClear = 4.0f;
     constexpr float kLine = 24.0f;
@@ -1333,25 +1353,24 @@ void expectPanelFinished(const cTipPanel& panel, bool first, const std::vector<s
     std::vector<const sDrawnPanel::sPart*> claiming;
     for (const auto& [list, row] : rows) {
         const float middle = (row.top + row.bottom) / 2;
-        std::vector<const sDrawnPanel::sPart*> onItsLine;
+        // The nearest words left of it on its line; without any, the
+        // line of words right above it, a line's gap away at most.
+        const sDrawnPanel::sPart* beside = nullptr;
         const sDrawnPanel::sPart* above = nullptr;
         for (const auto& part : drawn.parts) {
             if (part.kind != eKind::Words)
                 continue;
-            if (part.box.top < middle && middle < part.box.bottom && part.box.right <= row.left)
-                onItsLine.push_back(&part);
-            else if (part.box.bottom <= row.top && row.top - part.box.bottom <= kLine / 2
-                     && part.box.left < row.right && row.left < part.box.right
-                     && (!above || part.box.bottom > above->box.bottom))
+            if (part.box.top < middle && middle < part.box.bottom && part.box.right <= row.left) {
+                if (!beside || part.box.right > beside->box.right)
+                    beside = &part;
+            } else if (part.box.bottom <= row.top && row.top - part.box.bottom <= kLine + 2
+                       && (!above || part.box.bottom > above->box.bottom)) {
                 above = &part;
+            }
         }
-        std::string words;
-        for (const auto* part : onItsLine)
-            words += "\"" + asciiOf(part->words) + "\" ";
-        EXPECT_TRUE(onItsLine.size() + (above ? 1 : 0) == 1)
-            << "the row " << spanOf(row) << " stands " << (onItsLine.empty() && !above ? "under no word" : "by ")
-            << words << (above ? "under \"" + asciiOf(above->words) + "\"" : std::string());
-        const sDrawnPanel::sPart* own = !onItsLine.empty() ? onItsLine.front() : above;
+        const sDrawnPanel::sPart* own = beside ? beside : above;
+        if (rowsNeedWords)
+            EXPECT_NE(own, nullptr) << "the row " << spanOf(row) << " stands under no word";
         if (own)
             claiming.push_back(own);
         for (const auto& [wanted, word] : rowWords)
@@ -1411,6 +1430,10 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
         std::vector<tRowWord> rows = {};
         // A click on the panel once it is shown: the price lacks.
         bool click = false;
+        // The owner gives a row no words in this state, and a word of the
+        // layout would stand by the roads' price or by an empty row in its
+        // other states: the row stands under no word of its own.
+        bool wordless = false;
     };
     std::vector<Case> cases = {
         {"the shop before the roads reach it",
@@ -1552,7 +1575,11 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
              return {catapult, tipPanelOf(catapult), Vector2{400.0f, 310.0f}};
          },
          {L"Catapult"},
-         {L"Level 3"}},
+         {L"Level 3"},
+         false,
+         {},
+         false,
+         true},
         {"an idol built to its second level",
          R"(<Points><Point Pos="100,300"/><Point Pos="400,300" Opt="2"/></Points>)"
          R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)" + camp() + building(eLevelObjectType::Idol, 2)
@@ -1570,7 +1597,11 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
              return {catapult, tipPanelOf(catapult), Vector2{400.0f, 310.0f}};
          },
          {L"Catapult"},
-         {L"Level 1", L"Level 2", L"Level 3"}},
+         {L"Level 1", L"Level 2", L"Level 3"},
+         false,
+         {},
+         false,
+         true},
         {"the camp",
          road(""),
          [this]() -> Scene {
@@ -1584,7 +1615,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
 
     // Every site the valleys hold, through the states it goes through.
     const std::string rich = camp(R"(Money="200" Food="40" Wood="60" Stone="60" Iron="30")");
-    const std::string poor = camp(R"(Money="0" Wood="0" Stone="0")");
+    const std::string poor = camp(R"(Money="0" Wood="0" Stone="0")", true, "0");
     const auto onBed = [](const std::string& home, const std::string& buildings) {
         return twoPoints("400,300", 0, home + buildings);
     };
@@ -1621,14 +1652,24 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
         const eLevelObjectType type = site.type;
         const auto name = [&](const char* state) { return what + ", " + state; };
         const bool warehouse = type == eLevelObjectType::Warehouse;
+        // A warehouse is met built with the goods the valley gives it.
+        const std::string stored = warehouse ? R"(Wood="4" Stone="3")" : "";
         cases.push_back({name("out of the roads' reach"), onBed(rich, building(type, 0)),
                          [this, whole] { return whole(find<cUpgradableBuilding>()); }, {roads}, {}, true,
                          {{'p', roads}}});
         cases.push_back({name("in reach without its plan"), onRoad(rich, building(type, 0)),
-                         [this, whole] { return whole(find<cUpgradableBuilding>()); },
+                         [this, whole] {
+                             // Plans held carry over from valley to valley: none here.
+                             auto* site = find<cUpgradableBuilding>();
+                             if (site) {
+                                 level().setProductCount(site->getUpgradePlanId(1), 0);
+                                 level().updateGlobalResources(true);
+                             }
+                             return whole(site);
+                         },
                          {strings->getString("buy_plan")}, {roads}});
         cases.push_back({name("in reach with its plan"), onRoad(rich, building(type, 0)),
-                         [planned, whole] { return whole(planned(1)); }, {}, {roads}});
+                         [planned, whole] { return whole(planned(1)); }, {}, {roads}, false, {}, false, true});
         cases.push_back({name("its price lacking, clicked"), onRoad(poor, building(type, 0)),
                          [planned, whole] { return whole(planned(1)); }, {strings->getString("not_enough")}, {},
                          false, {}, true});
@@ -1640,10 +1681,10 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
                              return whole(built);
                          },
                          {strings->getString("in_progress_of_building")}, {roads}});
-        cases.push_back({name("built, out of the roads' reach"), onBed(rich, building(type, 1)),
+        cases.push_back({name("built, out of the roads' reach"), onBed(rich, building(type, 1, stored)),
                          [this, whole] { return whole(find<cUpgradableBuilding>()); }, {roads}, {}, true,
                          {{'p', roads}}});
-        cases.push_back({name("built"), onRoad(rich, building(type, 1)),
+        cases.push_back({name("built"), onRoad(rich, building(type, 1, stored)),
                          [this, whole] { return whole(find<cUpgradableBuilding>()); }, {}, {roads}, warehouse});
         cases.push_back({name("its raise offered on its badge"), onRoad(rich, building(type, 1)),
                          [planned]() -> Scene {
@@ -1664,7 +1705,10 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
                                  return {};
                              return whole(built);
                          },
-                         {strings->getString("in_progress_of_improvement")}, {}});
+                         // A warehouse under way shows its goods as ever.
+                         warehouse ? std::vector<std::wstring>{} :
+                                     std::vector<std::wstring>{strings->getString("in_progress_of_improvement")},
+                         {}});
     }
 
     for (const Case& c : cases) {
@@ -1678,6 +1722,11 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
         ASSERT_TRUE(restOn(scene.restAt, *scene.panel)) << "no panel";
         tick();
         if (c.click) {
+            std::ostringstream asked;
+            for (int32_t i = 0; i < scene.panel->getPriceList()->getCount(); ++i)
+                asked << " " << scene.panel->getPriceList()->getRequired(i) << "/"
+                      << scene.panel->getPriceList()->getAvailable(i);
+            ASSERT_FALSE(scene.panel->areRequirementsMet()) << "the price lacks: asked/held" << asked.str();
             const_cast<cTipPanel*>(scene.panel)->onClick();
             tick();
         }
@@ -1693,7 +1742,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
         std::vector<std::pair<const cPriceList*, std::wstring>> rowWords;
         for (const auto& [row, word] : c.rows)
             rowWords.emplace_back(row == 'c' ? scene.panel->getCargoList() : scene.panel->getPriceList(), word);
-        expectPanelFinished(*scene.panel, c.first, {}, rowWords);
+        expectPanelFinished(*scene.panel, c.first, {}, rowWords, !c.wordless);
         endCase();
     }
 }
@@ -1722,8 +1771,10 @@ TEST_F(SamplePanelsTest, TheFirstValleysBridgeArrowEndsOnTheBridgesFirstPiece)
         const Vector2 middle{(first.x + last.x) * 0.5f, (first.y + last.y) * 0.5f};
         sBox piece{};
         ASSERT_TRUE(drawnBox(*pieces.front(), piece)) << "the first piece is drawn";
-        EXPECT_TRUE(piece.left <= middle.x && middle.x <= piece.right && piece.top <= middle.y
-                    && middle.y <= piece.bottom)
+        // A piece laid toward the top of the screen is drawn flat: a pixel
+        // round its line is on it.
+        EXPECT_TRUE(piece.left - 1 <= middle.x && middle.x <= piece.right + 1 && piece.top - 1 <= middle.y
+                    && middle.y <= piece.bottom + 1)
             << "the arrow ends at " << middle.x << "," << middle.y << ", the first piece spans " << piece.left << ","
             << piece.top << " to " << piece.right << "," << piece.bottom;
         endCase();

@@ -81,6 +81,13 @@ void collectPricedTips(const std::shared_ptr<Engine::cXmlNode>& document, Engine
             price->getAttribute(rowAt, L"position");
             Vector2 row{0.0f, 0.0f};
             Engine::parseVector2(row, rowAt);
+            // So does the price's own text loaded on the row's line.
+            Engine::iXmlNode* words = nullptr;
+            std::wstring wordsAt;
+            Vector2 wordsPlace{0.0f, 0.0f};
+            if (tip->getChild("PriceText", words) && words
+                && Engine::parseVector2(wordsPlace, words->getAttribute(wordsAt, L"position")).y == row.y)
+                priced.labelled = true;
             Engine::iXmlNode* texts = nullptr;
             if (tip->getChild("Texts", texts) && texts)
                 for (uint32_t i = 0; i < texts->getChildCount(); ++i) {
@@ -143,88 +150,6 @@ protected:
         rwtest::EngineStack::TearDown();
     }
 };
-
-TEST_F(TipPriceRowsTest, EveryPriceRowOfOneToSixEntriesLiesInsideItsFrameAndInItsMiddle)
-{
-    // Half a figure: rows of the same figures end as far from either line.
-    constexpr float kCentred = 4.0f;
-    const std::vector<PricedTip> tips = pricedTipsOfTheDataSet();
-    ASSERT_GT(tips.size(), 10u) << "the data set's panels with a price row";
-    for (const PricedTip& tip : tips) {
-        // A list of the five goods alone (a plan's price) shows up to five.
-        int32_t most = 6;
-        for (int32_t entries = 1; entries <= most; ++entries) {
-            SCOPED_TRACE(tip.where + " with " + std::to_string(entries) + " entries");
-            // Up and left of the screen's middle: the panel opens toward it.
-            auto owner = std::make_unique<Engine::cControl>(nullptr);
-            owner->setPosition(Vector2{240.0f, 200.0f});
-            owner->setSize(Vector2{40.0f, 32.0f});
-            owner->show();
-            PriceRecord record;
-            cTipPanel panel(*owner, &record);
-            panel.loadTip(*tip.owner);
-            most = std::min(panel.getPriceList()->getCount(), 6);
-            record.ask(entries, most > 5);
-            panel.updateTip();
-            for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
-                panel.getWidget(i)->setAlpha(1.0f);
-                panel.getWidget(i)->show();
-            }
-            panel.placeTip();
-
-            Engine::cPicture* frame = panel.getBackground();
-            const rwtest::sFrameArt* art = frame ? rwtest::frameArt(*frame) : nullptr;
-            ASSERT_NE(art, nullptr) << "a panel without a frame the tests know";
-            const sBox inside = rwtest::insideOf(*frame, *art);
-
-            cPriceList* list = panel.getPriceList();
-            int32_t shown = 0;
-            for (const auto& [serial, child] : list->getChildren())
-                if (auto* entry = dynamic_cast<cIconText*>(child); entry && entry->isVisible())
-                    ++shown;
-            EXPECT_EQ(shown, entries);
-
-            bool any = false;
-            sBox row{};
-            rwtest::eachDrawnControl(*list, [&](Engine::cControl& part) {
-                sBox box{};
-                if (&part == list || !rwtest::drawnBox(part, box))
-                    return;
-                EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right && box.top >= inside.top
-                            && box.bottom <= inside.bottom)
-                    << rwtest::describe(part) << " spans " << box.left << "," << box.top << " to " << box.right
-                    << "," << box.bottom << ", the frame's line inside " << inside.left << "," << inside.top
-                    << " to " << inside.right << "," << inside.bottom;
-                row = any ? sBox{std::min(row.left, box.left), std::min(row.top, box.top),
-                                 std::max(row.right, box.right), std::max(row.bottom, box.bottom)}
-                          : box;
-                any = true;
-            });
-            ASSERT_TRUE(any) << "the row draws nothing";
-            // The words of a labelled row: inside the frame too, and clear
-            // of the row however many entries it shows.
-            for (int32_t i = 1; i < panel.getTipWidgetCount(); ++i) {
-                auto* words = dynamic_cast<Engine::cTextLine*>(panel.getWidget(i));
-                sBox box{};
-                if (!words || !words->isVisible() || !rwtest::drawnBox(*words, box) || box.bottom <= row.top
-                    || box.top >= row.bottom)
-                    continue;
-                EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right)
-                    << rwtest::describe(*words) << " spans " << box.left << " to " << box.right
-                    << ", the frame's line inside " << inside.left << " to " << inside.right;
-                EXPECT_TRUE(rwtest::apart(box, row))
-                    << rwtest::describe(*words) << " spans " << box.left << " to " << box.right << ", the row "
-                    << row.left << " to " << row.right;
-            }
-            if (!tip.labelled) {
-                const float middle = (inside.left + inside.right) / 2.0f;
-                EXPECT_LE(std::abs((row.left + row.right) / 2.0f - middle), kCentred)
-                    << "the row spans " << row.left << " to " << row.right << " in a frame from " << inside.left
-                    << " to " << inside.right;
-            }
-        }
-    }
-}
 
 // A record that fills every list of a panel: `entries` amounts on the one
 // list asked for, nothing on the others.
@@ -317,6 +242,17 @@ int32_t longestRow(const std::string& where, FillingRecord::eList list, int32_t 
         {"GameLogic/Bunker.xml", eList::Cargo, 0},            {"GameLogic/EnemyCatapult.xml", eList::Cargo, 0},
         {"GameLogic/EnemyFence.xml", eList::Cargo, 0},        {"GameLogic/EnemyBridgeRoad.xml", eList::Cargo, 0},
         // A man costs money; an idol and a catapult two goods and men.
+        // The roads to a piece cost wood and stone, which the mills, the
+        // warehouse, the shop and a road bed ask beside their words; a
+        // site's price is its men, a lack one or two of these.
+        {"GameLogic/FoodMill.xml", eList::Price, 2},          {"GameLogic/IronMill.xml", eList::Price, 2},
+        {"GameLogic/StoneMill.xml", eList::Price, 2},         {"GameLogic/WoodMill.xml", eList::Price, 2},
+        {"GameLogic/Warehouse.xml", eList::Price, 2},         {"GameLogic/DamagedRoad.xml", eList::Price, 2},
+        {"GameLogic/Shop.xml", eList::Price, 2},
+        // The camp says what it holds against its room in words alone;
+        // the shop has no goods of its own to show.
+        {"GameLogic/StartPoint.xml", eList::Cargo, 0},        {"GameLogic/StartPoint.xml", eList::Price, 0},
+        {"GameLogic/Shop.xml", eList::Cargo, 0},
         {"GameUI/ControlPanel.xml/BuyManButton", eList::Price, 1},
         {"GameUI/ControlPanel.xml/IdolButton", eList::Price, 3},
         {"GameUI/ControlPanel.xml/CatapultButton", eList::Price, 3},
@@ -325,6 +261,91 @@ int32_t longestRow(const std::string& where, FillingRecord::eList list, int32_t 
         if (where == row.where && list == row.list)
             return std::min(entries, row.most);
     return std::min(entries, 6);
+}
+
+TEST_F(TipPriceRowsTest, EveryPriceRowOfOneToSixEntriesLiesInsideItsFrameAndInItsMiddle)
+{
+    // Half a figure: rows of the same figures end as far from either line.
+    constexpr float kCentred = 4.0f;
+    const std::vector<PricedTip> tips = pricedTipsOfTheDataSet();
+    ASSERT_GT(tips.size(), 10u) << "the data set's panels with a price row";
+    for (const PricedTip& tip : tips) {
+        // A list of the five goods alone (a plan's price) shows up to five;
+        // an owner that shows fewer, only as many as it shows.
+        int32_t most = 6;
+        for (int32_t entries = 1; entries <= most; ++entries) {
+            SCOPED_TRACE(tip.where + " with " + std::to_string(entries) + " entries");
+            // Up and left of the screen's middle: the panel opens toward it.
+            auto owner = std::make_unique<Engine::cControl>(nullptr);
+            owner->setPosition(Vector2{240.0f, 200.0f});
+            owner->setSize(Vector2{40.0f, 32.0f});
+            owner->show();
+            PriceRecord record;
+            cTipPanel panel(*owner, &record);
+            panel.loadTip(*tip.owner);
+            most = longestRow(tip.where, FillingRecord::eList::Price, std::min(panel.getPriceList()->getCount(), 6));
+            if (entries > most)
+                break;
+            record.ask(entries, most > 5);
+            panel.updateTip();
+            for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
+                panel.getWidget(i)->setAlpha(1.0f);
+                panel.getWidget(i)->show();
+            }
+            panel.placeTip();
+
+            Engine::cPicture* frame = panel.getBackground();
+            const rwtest::sFrameArt* art = frame ? rwtest::frameArt(*frame) : nullptr;
+            ASSERT_NE(art, nullptr) << "a panel without a frame the tests know";
+            const sBox inside = rwtest::insideOf(*frame, *art);
+
+            cPriceList* list = panel.getPriceList();
+            int32_t shown = 0;
+            for (const auto& [serial, child] : list->getChildren())
+                if (auto* entry = dynamic_cast<cIconText*>(child); entry && entry->isVisible())
+                    ++shown;
+            EXPECT_EQ(shown, entries);
+
+            bool any = false;
+            sBox row{};
+            rwtest::eachDrawnControl(*list, [&](Engine::cControl& part) {
+                sBox box{};
+                if (&part == list || !rwtest::drawnBox(part, box))
+                    return;
+                EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right && box.top >= inside.top
+                            && box.bottom <= inside.bottom)
+                    << rwtest::describe(part) << " spans " << box.left << "," << box.top << " to " << box.right
+                    << "," << box.bottom << ", the frame's line inside " << inside.left << "," << inside.top
+                    << " to " << inside.right << "," << inside.bottom;
+                row = any ? sBox{std::min(row.left, box.left), std::min(row.top, box.top),
+                                 std::max(row.right, box.right), std::max(row.bottom, box.bottom)}
+                          : box;
+                any = true;
+            });
+            ASSERT_TRUE(any) << "the row draws nothing";
+            // The words of a labelled row: inside the frame too, and clear
+            // of the row however many entries it shows.
+            for (int32_t i = 1; i < panel.getTipWidgetCount(); ++i) {
+                auto* words = dynamic_cast<Engine::cTextLine*>(panel.getWidget(i));
+                sBox box{};
+                if (!words || !words->isVisible() || !rwtest::drawnBox(*words, box) || box.bottom <= row.top
+                    || box.top >= row.bottom)
+                    continue;
+                EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right)
+                    << rwtest::describe(*words) << " spans " << box.left << " to " << box.right
+                    << ", the frame's line inside " << inside.left << " to " << inside.right;
+                EXPECT_TRUE(rwtest::apart(box, row))
+                    << rwtest::describe(*words) << " spans " << box.left << " to " << box.right << ", the row "
+                    << row.left << " to " << row.right;
+            }
+            if (!tip.labelled) {
+                const float middle = (inside.left + inside.right) / 2.0f;
+                EXPECT_LE(std::abs((row.left + row.right) / 2.0f - middle), kCentred)
+                    << "the row spans " << row.left << " to " << row.right << " in a frame from " << inside.left
+                    << " to " << inside.right;
+            }
+        }
+    }
 }
 
 bool within(const Engine::cView* view, const Engine::cView* ancestor)
