@@ -486,6 +486,66 @@ TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenForEveryPointOnIt)
     close(tutorial);
 }
 
+// A pointing tip at any point of the screen the tutorial points at: the
+// arrow's head ends on the point (the head is the arrow picture's corner
+// toward the point, bobbing at most 8 px away from it toward the plate),
+// and the plate stays clear of the 64-px picture round the point, so that
+// it covers neither the piece nor the control panel's button it asks for.
+TEST_F(DialogLayout, ATutorialArrowEndsOnItsPointAndItsPlateCoversNotWhatItPointsAt)
+{
+    constexpr float kHalfPicture = 32.0f;
+    auto* tutorial = new cTutorialManager();
+    std::vector<Vector2> points;
+    for (float x = 8.0f; x <= 792.0f; x += 48.0f)
+        for (float y = 8.0f; y <= 592.0f; y += 48.0f)
+            points.push_back({x, y});
+    for (const float x : {400.0f, 401.0f})
+        for (const float y : {300.0f, 301.0f})
+            points.push_back({x, y});
+    enum class eKind { Arrow, Action };
+    int32_t step = 0;
+    while (step < kTutorialStepTotal && tutorial->getStep(static_cast<eTutorialStep>(step)).text.empty())
+        ++step;
+    ASSERT_LT(step, kTutorialStepTotal) << "the script has a text";
+    for (eKind kind : {eKind::Arrow, eKind::Action}) {
+        for (const Vector2& point : points) {
+            SCOPED_TRACE(std::string(kind == eKind::Arrow ? "arrow" : "action") + " tip at " +
+                         std::to_string(point.x) + "," + std::to_string(point.y));
+            tutorial->resetProgress();
+            if (kind == eKind::Arrow)
+                tutorial->showArrowTip(static_cast<eTutorialStep>(step), nullptr, point, false);
+            else
+                tutorial->showActionTip(static_cast<eTutorialStep>(step), nullptr, point, false);
+            auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial->getCurrentTip());
+            ASSERT_NE(tip, nullptr);
+            runTick(20, true);
+            ASSERT_TRUE(Engine::cView::isAlive(tip));
+            sBox arrow{};
+            ASSERT_TRUE(drawnBox(*tip->getArrow(), arrow));
+            float nearest = 1e9f;
+            for (const float x : {arrow.left, arrow.right})
+                for (const float y : {arrow.top, arrow.bottom})
+                    nearest = std::min(nearest, std::hypot(x - point.x, y - point.y));
+            EXPECT_LE(nearest, 10.0f) << "the arrow " << arrow.left << "," << arrow.top << " to " << arrow.right
+                                      << "," << arrow.bottom << " ends " << nearest << " px from its point";
+            sBox plate{};
+            ASSERT_TRUE(drawnBox(*tip->getPanel(), plate));
+            const sBox around{point.x - kHalfPicture, point.y - kHalfPicture, point.x + kHalfPicture,
+                              point.y + kHalfPicture};
+            EXPECT_TRUE(rwtest::apart(plate, around))
+                << "the plate " << plate.left << "," << plate.top << " to " << plate.right << "," << plate.bottom
+                << " covers what it points at";
+            tip->close();
+            tickUndrawn();
+            if (HasFailure()) {
+                close(tutorial);
+                return;
+            }
+        }
+    }
+    close(tutorial);
+}
+
 // Every tip of the tutorial script, shown as each kind of tip the tutorial
 // shows (plain, pointing, waiting) with the script's scale for its text:
 // every glyph lies inside the line of the tip's plate and clear of its OK
