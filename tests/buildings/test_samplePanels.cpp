@@ -869,8 +869,9 @@ TEST_F(SamplePanelsTest, AMillsPanelPutsEachRowBesideItsOwnWords)
         EXPECT_EQ(panel.getPriceText()->getString(), c.priceText);
         for (const cPriceList* list : {panel.getCargoList(), panel.getPriceList()})
             for (int32_t i = 0; i < list->getCount(); ++i)
-                if (cIconText* entry = list->getEntry(i); entry && entry->isVisible())
+                if (cIconText* entry = list->getEntry(i); entry && entry->isVisible()) {
                     EXPECT_EQ(labelOf(panel, *entry), list == panel.getCargoList() ? name : priceWords);
+                }
         endCase();
     }
 }
@@ -1369,14 +1370,16 @@ void expectPanelFinished(const cTipPanel& panel, bool first, const std::vector<s
             }
         }
         const sDrawnPanel::sPart* own = beside ? beside : above;
-        if (rowsNeedWords)
+        if (rowsNeedWords) {
             EXPECT_NE(own, nullptr) << "the row " << spanOf(row) << " stands under no word";
+        }
         if (own)
             claiming.push_back(own);
         for (const auto& [wanted, word] : rowWords)
-            if (wanted == list)
+            if (wanted == list) {
                 EXPECT_NE(own ? own->words.find(word) : std::wstring::npos, std::wstring::npos)
                     << "the row " << spanOf(row) << " is not under its words \"" << asciiOf(word) << "\"";
+            }
     }
     for (const auto& part : drawn.parts)
         if (part.label && std::find(claiming.begin(), claiming.end(), &part) == claiming.end()
@@ -1777,6 +1780,14 @@ TEST_F(SamplePanelsTest, TheFirstValleysBridgeArrowEndsOnTheBridgesFirstPiece)
                     && middle.y <= piece.bottom + 1)
             << "the arrow ends at " << middle.x << "," << middle.y << ", the first piece spans " << piece.left << ","
             << piece.top << " to " << piece.right << "," << piece.bottom;
+        // The gate within a plank of the edge still shows its clock whole.
+        bridge->runClock(1.0f);
+        tick();
+        sBox clock{};
+        ASSERT_TRUE(drawnBox(*bridge->getClock(), clock)) << "the clock is drawn";
+        const Vector2 edge = screen().levelToScreen(level().getSize());
+        EXPECT_TRUE(clock.right <= edge.x && clock.top >= screen().levelToScreen(Vector2{0.0f, 0.0f}).y)
+            << "the clock spans " << clock.left << " to " << clock.right << ", the valley ends at " << edge.x;
         endCase();
     }
 }
