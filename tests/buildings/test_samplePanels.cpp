@@ -1768,7 +1768,9 @@ TEST_F(SamplePanelsTest, TheFirstValleysBridgeArrowEndsOnTheBridgesFirstPiece)
         cBridge* bridge = find<cBridge>();
         ASSERT_NE(bridge, nullptr);
         const auto& pieces = bridge->getBridgeTiles();
-        ASSERT_GE(pieces.size(), 2u);
+        // A plank between the end pieces takes the click that follows the
+        // caravan over the edge.
+        ASSERT_GE(pieces.size(), 3u);
         const Vector2 first = pieces.front()->getPosition();
         const Vector2 last = pieces.back()->getPosition();
         const Vector2 middle{(first.x + last.x) * 0.5f, (first.y + last.y) * 0.5f};
