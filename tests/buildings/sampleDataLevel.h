@@ -7,10 +7,16 @@
 
 #include "game/buildings/buildingGoals.h"
 #include "game/buildings/buildingMakers.h"
+#include "game/common/gameSounds.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/units/roadPlan.h"
 #include "game/units/unitMakers.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/recordingSoundDevice.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace rwtest {
 
@@ -22,14 +28,31 @@ protected:
         installLevelMakers();
         registerUnitMakers();
         registerBuildingMakers();
-        startScreen({RW_GAME_DATA, {}});
+        StackOptions options;
+        options.dataFrom = RW_GAME_DATA;
+        if (recordsSounds())
+            options.soundDevice = recordSoundsInto(m_soundJournal);
+        startScreen(options);
+        if (recordsSounds())
+            m_sounds = std::make_unique<cGameSounds>();
     }
 
     void TearDown() override
     {
         screen().clearLevel();
+        m_sounds.reset();
         TacticMapTest::TearDown();
     }
+
+    // A test that must know what was played says so: the game's sounds
+    // are then recorded into m_soundJournal as they are played.
+    virtual bool recordsSounds() const { return false; }
+
+    // Whether the refusal sounded since the last call.
+    bool refusedAloud() { return takePlayed(m_soundJournal, m_sounds->find("wrong_action")); }
+
+    std::vector<std::string> m_soundJournal;
+    std::unique_ptr<cGameSounds> m_sounds;
 };
 
 class SampleDataModelTest : public LevelModelTest {

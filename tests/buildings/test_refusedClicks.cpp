@@ -38,25 +38,18 @@ class RefusedClicksTest : public SampleDataLevelTest {
 protected:
     void SetUp() override
     {
-        TacticMapTest::SetUp();
-        installLevelMakers();
-        registerUnitMakers();
-        registerBuildingMakers();
-        StackOptions options;
-        options.dataFrom = RW_GAME_DATA;
-        options.soundDevice = recordSoundsInto(m_soundJournal);
-        startScreen(options);
-        m_sounds = std::make_unique<cGameSounds>();
+        SampleDataLevelTest::SetUp();
         m_strings = std::make_unique<cGameStrings>();
     }
 
     void TearDown() override
     {
         screen().clearLevel();
-        m_sounds.reset();
         m_strings.reset();
-        TacticMapTest::TearDown();
+        SampleDataLevelTest::TearDown();
     }
+
+    bool recordsSounds() const override { return true; }
 
     void play(const std::string& level, const std::string& size = "800,600")
     {
@@ -95,14 +88,6 @@ protected:
         return false;
     }
 
-    // Whether the refusal sounded since the last call.
-    bool refusedAloud()
-    {
-        return rwtest::takePlayed(m_soundJournal, m_sounds->find("wrong_action"));
-    }
-
-    std::vector<std::string> m_soundJournal;
-    std::unique_ptr<cGameSounds> m_sounds;
     std::unique_ptr<cGameStrings> m_strings;
 };
 
@@ -158,8 +143,8 @@ TEST_F(RefusedClicksTest, AMillsArrowIsGreyWhileNoRoadReachesTheMill)
 
 // The arrow stays after an upgrade while the plan for the level after is
 // held; the mill's panel then names the level it stands at through its own
-// words: the goods of a round, which are as many as its level, under the
-// word "Level". The panel's own text stays blank.
+// words: the goods of a round, which are as many as its level, on the line
+// of the mill's name. The panel's own text stays blank.
 TEST_F(RefusedClicksTest, AMillsPanelNamesTheLevelItStandsAt)
 {
     for (const int32_t level : {1, 2, 4}) {
@@ -180,14 +165,19 @@ TEST_F(RefusedClicksTest, AMillsPanelNamesTheLevelItStandsAt)
         EXPECT_EQ(record.m_text, L" ") << "the mill's record text is overwritten";
         const cTipPanel& panel = mill->tipPanel();
         ASSERT_TRUE(restOn(mill->getPosition(), panel));
-        bool named = false;
-        for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i)
-            if (auto* line = dynamic_cast<Engine::cTextLine*>(panel.getTipWidget(i)))
-                named = named || (line->isVisible() && line->getString().starts_with(L"Level"));
-        EXPECT_TRUE(named) << "no word of the panel names the level";
         const cIconText* stone = panel.getCargoList()->getEntry(static_cast<int32_t>(eCargoType::Stone));
         ASSERT_NE(stone, nullptr);
         EXPECT_TRUE(stone->isVisible());
+        // The mill's name on the figure's line, left of it.
+        bool named = false;
+        const Vector2 figure = stone->getPosition();
+        for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i)
+            if (auto* text = dynamic_cast<Engine::cMultiText*>(panel.getTipWidget(i)); text && text->isVisible())
+                for (const Engine::cTextLine* line : text->getLines())
+                    named = named || (line->isVisible() && line->getString() == L"Quarry"
+                                      && std::abs(line->getPosition().y - figure.y) < 4.0f
+                                      && line->getPosition().x < figure.x);
+        EXPECT_TRUE(named) << "no word of the panel names the level";
         EXPECT_EQ(stone->getString(), std::to_wstring(level)) << "the figure under the word is not the level";
         moveMouse(10, 10);
         tick();

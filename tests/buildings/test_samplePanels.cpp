@@ -12,6 +12,7 @@
 #include "game/buildings/mills.h"
 #include "game/buildings/buildingMakers.h"
 #include "game/buildings/shop.h"
+#include "game/buildings/startPoint.h"
 #include "game/buildings/upgradableBuilding.h"
 #include "game/buildings/warehouse.h"
 #include "game/buildings/wayPoint.h"
@@ -42,10 +43,16 @@
 #include <cmath>
 #include <cwchar>
 #include <cwctype>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,9 +62,10 @@ using namespace rwtest;
 
 // The player's camp at way point 0 (100,300): the goods it holds, and what
 // a man costs where it hires.
-std::string camp(const std::string& goods = R"(Money="60" Wood="24" Stone="8")", bool hires = true)
+std::string camp(const std::string& goods = R"(Money="60" Wood="24" Stone="8")", bool hires = true,
+                 const std::string& men = "4")
 {
-    return R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" )" + goods
+    return R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount=")" + men + R"(" MaxAmount="8" )" + goods
         + R"(><Points><Point index="0"/></Points>)" + (hires ? R"(<ManCost Money="10"/>)" : "") + "</Building>";
 }
 
@@ -142,7 +150,7 @@ const cTipPanel* tipPanelOf(cLevelObject* object)
 {
     if (!object)
         return nullptr;
-    return panelOf<cBridge, cShop, cIdol, cEnemyCatapult, cPlayerCatapult, cFoodMill, cWoodMill, cStoneMill, cIronMill,
+    return panelOf<cBridge, cShop, cStartPoint, cIdol, cEnemyCatapult, cPlayerCatapult, cFoodMill, cWoodMill, cStoneMill, cIronMill,
                    Engine::cStorage<cWarehouse, 0>, Engine::cStorage<cPlayerFence, 0>,
                    Engine::cStorage<cPlayerBridgeRoad, 0>, Engine::cStorage<cEnemyFence, 0>,
                    Engine::cStorage<cDamagedRoad, 0>>(*object);
@@ -641,24 +649,43 @@ bool drawnExtent(Engine::cControl& control, sBox& extent)
     return any;
 }
 
-// The words the panel draws on the row of `entry`, left of it: a text of
-// the panel, not of its lists, whose box shares the entry's height.
+// The words the panel draws for `entry`, as a player reads them: the
+// nearest line of words left of it on its row, else the line of words
+// right above it (a line's gap away at most). A line of a text of the
+// panel, not of its lists, as it wraps.
 std::wstring labelOf(const cTipPanel& panel, cIconText& entry)
 {
     sBox at{};
     if (!drawnExtent(entry, at))
         return L"(the entry is not drawn)";
+    const Engine::cTextLine* beside = nullptr;
+    const Engine::cTextLine* above = nullptr;
+    sBox besideBox{}, aboveBox{};
     for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
         Engine::cControl* widget = panel.getWidget(i);
-        auto* text = dynamic_cast<Engine::cTextLine*>(widget);
-        sBox box{};
-        if (!text || !text->isVisible() || !drawnExtent(*text, box))
+        if (!widget || !widget->isVisible())
             continue;
-        const bool sameRow = box.top < at.bottom && at.top < box.bottom;
-        if (sameRow && box.right <= at.left && text->getString().find_first_not_of(L' ') != std::wstring::npos)
-            return text->getString();
+        std::vector<const Engine::cTextLine*> lines;
+        if (auto* text = dynamic_cast<Engine::cTextLine*>(widget))
+            lines.push_back(text);
+        else if (auto* multi = dynamic_cast<Engine::cMultiText*>(widget))
+            lines.assign(multi->getLines().begin(), multi->getLines().end());
+        for (const Engine::cTextLine* line : lines) {
+            sBox box{};
+            if (!line->isVisible() || line->getString().find_first_not_of(L' ') == std::wstring::npos
+                || !drawnExtent(const_cast<Engine::cTextLine&>(*line), box))
+                continue;
+            const bool sameRow = box.top < at.bottom && at.top < box.bottom;
+            if (sameRow && box.right <= at.left && (!beside || box.right > besideBox.right)) {
+                beside = line;
+                besideBox = box;
+            } else if (box.bottom <= at.top && at.top - box.bottom <= 26.0f && (!above || box.bottom > aboveBox.bottom)) {
+                above = line;
+                aboveBox = box;
+            }
+        }
     }
-    return L"";
+    return beside ? beside->getString() : above ? above->getString() : L"";
 }
 
 // Whether `view` is `ancestor` or lies beneath it.
@@ -790,12 +817,13 @@ TEST_F(SamplePanelsTest, EveryNumberOnAMillsPanelHasWordsBesideIt)
     }
 }
 
-// The words of a mill's panel are its layout's: in every state of the mill
-// both row words stand as loaded, whether their rows are empty (a site out
-// of the roads' reach makes nothing yet, a mill at work asks for nothing)
-// or not, and the record's own words come as the mill gives them. Where a
-// row shows numbers, its word stands left of them on their row.
-TEST_F(SamplePanelsTest, AMillsPanelKeepsItsRowWordsAsLoadedWhateverItsRowsShow)
+// The words of a mill's panel: no word of the layout's own stands beside
+// a row, which would stand by nothing where the row is empty (a site out of
+// the roads' reach makes nothing yet, a mill at work asks for nothing). The
+// level's figure stands beside the mill's name; the price's figures beside
+// the record's words where the mill gives any (the roads still to lay),
+// else under the mill's name.
+TEST_F(SamplePanelsTest, AMillsPanelPutsEachRowBesideItsOwnWords)
 {
     const auto strings = std::make_unique<cGameStrings>();
     struct Case {
@@ -828,23 +856,21 @@ TEST_F(SamplePanelsTest, AMillsPanelKeepsItsRowWordsAsLoadedWhateverItsRowsShow)
         ASSERT_TRUE(restOn(mill->getPosition() + Vector2{0.0f, 10.0f}, panel));
         tick();
 
-        // The two row words, as the layout loads them, in its order.
-        const wchar_t* const words[] = {L"Level", L"Price"};
+        // No row word of the layout's own.
         int32_t seen = 0;
         for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i)
-            if (auto* text = dynamic_cast<Engine::cTextLine*>(panel.getWidget(i)); text && text->isVisible()) {
-                ASSERT_LT(seen, 2) << "a third row word";
-                EXPECT_EQ(text->getString(), words[seen]);
+            if (auto* text = dynamic_cast<Engine::cTextLine*>(panel.getWidget(i)); text && text->isVisible())
                 ++seen;
-            }
-        EXPECT_EQ(seen, 2);
+        EXPECT_EQ(seen, 0);
+        const std::wstring name = L"Food mill";
+        const std::wstring priceWords = c.priceText == L" " ? name : c.priceText;
         EXPECT_EQ(panel.getCargoList()->countVisible() > 0, c.made);
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
         EXPECT_EQ(panel.getPriceText()->getString(), c.priceText);
         for (const cPriceList* list : {panel.getCargoList(), panel.getPriceList()})
             for (int32_t i = 0; i < list->getCount(); ++i)
                 if (cIconText* entry = list->getEntry(i); entry && entry->isVisible()) {
-                    EXPECT_EQ(labelOf(panel, *entry), list == panel.getCargoList() ? words[0] : words[1]);
+                    EXPECT_EQ(labelOf(panel, *entry), list == panel.getCargoList() ? name : priceWords);
                 }
         endCase();
     }
@@ -1201,10 +1227,186 @@ TEST_F(SamplePanelsTest, APanelSaysMoreThanItsPiecesNameOnTheFirstRest)
     }
 }
 
-// The panels a newcomer meets on the first levels, in the states they meet
-// them, each widget at its loaded place: whatever a panel says, its lines
-// and icons never lie on each other and stay inside its frame. Words above
-// the roads' price say it is the roads'.
+// What a panel draws as the player reads it: each line of words as it
+// wraps, each entry of a row (icon and figure), each picture; and the
+// inside of its frame's line.
+struct sDrawnPanel {
+    enum class eKind { Words, Entry, Picture };
+    struct sPart {
+        eKind kind;
+        const Engine::cControl* widget;
+        sBox box;
+        std::wstring words;
+        // A line of the layout's own "Texts": a word that stands beside a row.
+        bool label = false;
+    };
+    std::vector<sPart> parts;
+    sBox inside{};
+    sBox frame{};
+};
+
+sDrawnPanel drawnPanel(const cTipPanel& panel)
+{
+    sDrawnPanel drawn;
+    Engine::cPicture* frame = panel.getBackground();
+    const sFrameArt* art = frame ? frameArt(*frame) : nullptr;
+    if (art) {
+        drawn.inside = insideOf(*frame, *art);
+        const Vector2 size = frame->getSize();
+        const Vector2 at = frame->getPosition();
+        drawn.frame = {at.x - std::abs(size.x) / 2, at.y - std::abs(size.y) / 2, at.x + std::abs(size.x) / 2,
+                       at.y + std::abs(size.y) / 2};
+    }
+    const auto blank = [](const std::wstring& text) { return text.find_first_not_of(L' ') == std::wstring::npos; };
+    for (int32_t i = 1; i < panel.getTipWidgetCount(); ++i) {
+        Engine::cControl* widget = panel.getWidget(i);
+        if (!widget || !widget->isVisible())
+            continue;
+        sBox box{};
+        if (auto* multi = dynamic_cast<Engine::cMultiText*>(widget)) {
+            for (Engine::cTextLine* line : multi->getLines())
+                if (line->isVisible() && !blank(line->getString()) && drawnBox(*line, box))
+                    drawn.parts.push_back({sDrawnPanel::eKind::Words, widget, box, line->getString()});
+        } else if (auto* text = dynamic_cast<Engine::cTextLine*>(widget)) {
+            if (!blank(text->getString()) && drawnBox(*text, box))
+                drawn.parts.push_back({sDrawnPanel::eKind::Words, widget, box, text->getString(), true});
+        } else if (auto* list = dynamic_cast<cPriceList*>(widget)) {
+            for (int32_t e = 0; e < list->getCount(); ++e)
+                if (cIconText* entry = list->getEntry(e); entry && entry->isVisible() && drawnExtent(*entry, box))
+                    drawn.parts.push_back({sDrawnPanel::eKind::Entry, widget, box, entry->getString()});
+        } else if (drawnExtent(*widget, box)) {
+            drawn.parts.push_back({sDrawnPanel::eKind::Picture, widget, box, L""});
+        }
+    }
+    return drawn;
+}
+
+std::string asciiOf(const std::wstring& words)
+{
+    std::string out;
+    for (wchar_t c : words)
+        out += static_cast<char>(c < 128 ? c : '?');
+    return out;
+}
+
+std::string spanOf(const sBox& box)
+{
+    std::ostringstream out;
+    out << "(" << box.left << "," << box.top << " to " << box.right << "," << box.bottom << ")";
+    return out.str();
+}
+
+// The whole panel drawn as a player reads it: no line of words within
+// 4 px of another line, a row or the frame's line, nothing on anything
+// else, every row on the line of one word that is its own (`rowWords`:
+// words its word holds, by the row's list), no word of the layout's own
+// beside a row left empty unless it still says something true
+// (`trueWords`), the frame on the 800 x 600 window, and, in the state a
+// player sees first, no empty band taller than a line of words.
+void expectPanelFinished(const cTipPanel& panel, bool first, const std::vector<std::wstring>& trueWords,
+                         const std::vector<std::pair<const cPriceList*, std::wstring>>& rowWords,
+                         bool rowsNeedWords = true)
+{
+    constexpr float kClear = 4.0f;
+    constexpr float kLine = 24.0f;
+    using eKind = sDrawnPanel::eKind;
+    const sDrawnPanel drawn = drawnPanel(panel);
+    ASSERT_FALSE(drawn.parts.empty()) << "the panel draws nothing";
+    const sBox inside = drawn.inside;
+    ASSERT_LT(inside.left, inside.right) << "a panel without a frame the tests know";
+    EXPECT_TRUE(drawn.frame.left >= 0.0f && drawn.frame.top >= 0.0f && drawn.frame.right <= 800.0f
+                && drawn.frame.bottom <= 600.0f)
+        << "the frame " << spanOf(drawn.frame) << " runs past the window";
+    const auto grown = [](const sBox& b, float by) { return sBox{b.left - by, b.top - by, b.right + by, b.bottom + by}; };
+    for (std::size_t i = 0; i < drawn.parts.size(); ++i) {
+        const auto& part = drawn.parts[i];
+        const float margin = part.kind == eKind::Words ? kClear : 0.0f;
+        EXPECT_TRUE(part.box.left >= inside.left + margin && part.box.right <= inside.right - margin
+                    && part.box.top >= inside.top + margin && part.box.bottom <= inside.bottom - margin)
+            << "\"" << asciiOf(part.words) << "\" " << spanOf(part.box) << " within " << margin
+            << " px of the frame's line " << spanOf(inside);
+        for (std::size_t j = i + 1; j < drawn.parts.size(); ++j) {
+            const auto& other = drawn.parts[j];
+            if (part.widget == other.widget && part.kind == eKind::Entry)
+                continue;
+            const bool words = part.kind == eKind::Words || other.kind == eKind::Words;
+            const float gap = words && part.widget != other.widget ? kClear : 0.0f;
+            EXPECT_TRUE(apart(grown(part.box, gap), other.box))
+                << "\"" << asciiOf(part.words) << "\" " << spanOf(part.box) << " within " << gap << " px of \""
+                << asciiOf(other.words) << "\" " << spanOf(other.box);
+        }
+    }
+
+    // The rows, each as one box, and the word of each: the words on its
+    // line left of it, else the line of words right above it.
+    std::vector<std::pair<const Engine::cControl*, sBox>> rows;
+    for (const auto& part : drawn.parts) {
+        if (part.kind != eKind::Entry)
+            continue;
+        auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == part.widget; });
+        if (row == rows.end())
+            rows.emplace_back(part.widget, part.box);
+        else
+            row->second = {std::min(row->second.left, part.box.left), std::min(row->second.top, part.box.top),
+                           std::max(row->second.right, part.box.right),
+                           std::max(row->second.bottom, part.box.bottom)};
+    }
+    std::vector<const sDrawnPanel::sPart*> claiming;
+    for (const auto& [list, row] : rows) {
+        const float middle = (row.top + row.bottom) / 2;
+        // The nearest words left of it on its line; without any, the
+        // line of words right above it, a line's gap away at most.
+        const sDrawnPanel::sPart* beside = nullptr;
+        const sDrawnPanel::sPart* above = nullptr;
+        for (const auto& part : drawn.parts) {
+            if (part.kind != eKind::Words)
+                continue;
+            if (part.box.top < middle && middle < part.box.bottom && part.box.right <= row.left) {
+                if (!beside || part.box.right > beside->box.right)
+                    beside = &part;
+            } else if (part.box.bottom <= row.top && row.top - part.box.bottom <= kLine + 2
+                       && (!above || part.box.bottom > above->box.bottom)) {
+                above = &part;
+            }
+        }
+        const sDrawnPanel::sPart* own = beside ? beside : above;
+        if (rowsNeedWords) {
+            EXPECT_NE(own, nullptr) << "the row " << spanOf(row) << " stands under no word";
+        }
+        if (own)
+            claiming.push_back(own);
+        for (const auto& [wanted, word] : rowWords)
+            if (wanted == list) {
+                EXPECT_NE(own ? own->words.find(word) : std::wstring::npos, std::wstring::npos)
+                    << "the row " << spanOf(row) << " is not under its words \"" << asciiOf(word) << "\"";
+            }
+    }
+    for (const auto& part : drawn.parts)
+        if (part.label && std::find(claiming.begin(), claiming.end(), &part) == claiming.end()
+            && std::find(trueWords.begin(), trueWords.end(), part.words) == trueWords.end())
+            ADD_FAILURE() << "\"" << asciiOf(part.words) << "\" stands beside no row";
+
+    if (!first)
+        return;
+    std::vector<sBox> boxes;
+    for (const auto& part : drawn.parts)
+        boxes.push_back(part.box);
+    std::sort(boxes.begin(), boxes.end(), [](const sBox& a, const sBox& b) { return a.top < b.top; });
+    float reached = inside.top;
+    for (const sBox& box : boxes) {
+        EXPECT_LE(box.top - reached, kLine) << "an empty band from " << reached << " to " << box.top;
+        reached = std::max(reached, box.bottom);
+    }
+    EXPECT_LE(inside.bottom - reached, kLine) << "an empty band from " << reached << " to " << inside.bottom;
+}
+
+// The panels of the sample valleys' pieces, in each state their owners
+// show there (out of the roads' reach, in reach without or with a plan, a
+// price lacking and clicked, being built, built, a raise offered on the
+// badge and under way), each widget at its loaded place and every text
+// wrapped as it is drawn: whatever a panel says, its lines and icons never
+// lie on each other and stay inside its frame, and the panel reads whole
+// (expectPanelFinished). Words above the roads' price say it is the roads'.
 TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
 {
     const auto strings = std::make_unique<cGameStrings>();
@@ -1218,13 +1420,25 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
         const cTipPanel* panel = nullptr;
         Vector2 restAt{0.0f, 0.0f};
     };
+    // A row of the panel: 'c' the cargo row, 'p' the price row.
+    using tRowWord = std::pair<char, std::wstring>;
     struct Case {
-        const char* what;
+        std::string what;
         std::string level;
         std::function<Scene()> scene;
         std::vector<std::wstring> said;
         std::vector<std::wstring> unsaid;
-    } const cases[] = {
+        // The state a player meets the piece in first on the valleys.
+        bool first = false;
+        std::vector<tRowWord> rows = {};
+        // A click on the panel once it is shown: the price lacks.
+        bool click = false;
+        // The owner gives a row no words in this state, and a word of the
+        // layout would stand by the roads' price or by an empty row in its
+        // other states: the row stands under no word of its own.
+        bool wordless = false;
+    };
+    std::vector<Case> cases = {
         {"the shop before the roads reach it",
          bed(kPlainShop),
          [this]() -> Scene {
@@ -1232,7 +1446,9 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
              return {shop, tipPanelOf(shop), Vector2{400.0f, 310.0f}};
          },
          {L"Shop", roads, L"Once your roads reach it"},
-         {}},
+         {},
+         true,
+         {{'p', roads}}},
         {"a road bed",
          bed(""),
          [this]() -> Scene {
@@ -1240,7 +1456,8 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
              return {bedOf, tipPanelOf(bedOf), Vector2{250.0f, 300.0f}};
          },
          {L"Road", L"Laid with a click"},
-         {}},
+         {},
+         true},
         {"the exit bridge waiting for its load",
          road(bridge),
          [this]() -> Scene {
@@ -1285,8 +1502,10 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
              cMill* mill = find<cMill>();
              return {mill, tipPanelOf(mill), Vector2{400.0f, 310.0f}};
          },
-         {L"Sawmill", roads, L"Price"},
-         {}},
+         {L"Sawmill", roads},
+         {},
+         true,
+         {{'p', roads}}},
         {"the unload badge over a sawmill at work",
          road(building(eLevelObjectType::WoodMill, 1)),
          [this]() -> Scene {
@@ -1359,7 +1578,11 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
              return {catapult, tipPanelOf(catapult), Vector2{400.0f, 310.0f}};
          },
          {L"Catapult"},
-         {L"Level 3"}},
+         {L"Level 3"},
+         false,
+         {},
+         false,
+         true},
         {"an idol built to its second level",
          R"(<Points><Point Pos="100,300"/><Point Pos="400,300" Opt="2"/></Points>)"
          R"(<Arcs><Arc p1="0" p2="1" Type="1"/></Arcs><Buildings>)" + camp() + building(eLevelObjectType::Idol, 2)
@@ -1377,8 +1600,120 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
              return {catapult, tipPanelOf(catapult), Vector2{400.0f, 310.0f}};
          },
          {L"Catapult"},
-         {L"Level 1", L"Level 2", L"Level 3"}},
+         {L"Level 1", L"Level 2", L"Level 3"},
+         false,
+         {},
+         false,
+         true},
+        {"the camp",
+         road(""),
+         [this]() -> Scene {
+             auto* camp = find<cStartPoint>();
+             return {camp, tipPanelOf(camp), Vector2{100.0f, 300.0f}};
+         },
+         {L"Your camp"},
+         {},
+         true},
     };
+
+    // Every site the valleys hold, through the states it goes through.
+    const std::string rich = camp(R"(Money="200" Food="40" Wood="60" Stone="60" Iron="30")");
+    const std::string poor = camp(R"(Money="0" Wood="0" Stone="0")", true, "0");
+    const auto onBed = [](const std::string& home, const std::string& buildings) {
+        return twoPoints("400,300", 0, home + buildings);
+    };
+    const auto onRoad = [](const std::string& home, const std::string& buildings) {
+        return twoPoints("400,300", 1, home + buildings);
+    };
+    // The plan for the next level held; the men on the level.
+    const auto planned = [this](int32_t next) -> cUpgradableBuilding* {
+        auto* site = find<cUpgradableBuilding>();
+        if (!site)
+            return nullptr;
+        level().addProduct(site->getUpgradePlanId(next), 1);
+        level().updateGlobalResources(true);
+        site->updateView(false);
+        return site;
+    };
+    const auto atWork = [this]() {
+        registerGameMakers();
+        return tickUntil([this] { return level().getMenCount() > 0; }, 300);
+    };
+    const auto whole = [](cUpgradableBuilding* site) -> Scene {
+        return {site, tipPanelOf(site), Vector2{400.0f, 310.0f}};
+    };
+    const struct {
+        const char* what;
+        eLevelObjectType type;
+    } sites[] = {{"a food mill", eLevelObjectType::FoodMill},
+                 {"a sawmill", eLevelObjectType::WoodMill},
+                 {"a quarry", eLevelObjectType::StoneMill},
+                 {"an iron mine", eLevelObjectType::IronMill},
+                 {"a warehouse", eLevelObjectType::Warehouse}};
+    for (const auto& site : sites) {
+        const std::string what = site.what;
+        const eLevelObjectType type = site.type;
+        const auto name = [&](const char* state) { return what + ", " + state; };
+        const bool warehouse = type == eLevelObjectType::Warehouse;
+        // A warehouse is met built with the goods the valley gives it.
+        const std::string stored = warehouse ? R"(Wood="4" Stone="3")" : "";
+        cases.push_back({name("out of the roads' reach"), onBed(rich, building(type, 0)),
+                         [this, whole] { return whole(find<cUpgradableBuilding>()); }, {roads}, {}, true,
+                         {{'p', roads}}});
+        cases.push_back({name("in reach without its plan"), onRoad(rich, building(type, 0)),
+                         [this, whole] {
+                             // Plans held carry over from valley to valley: none here.
+                             auto* site = find<cUpgradableBuilding>();
+                             if (site) {
+                                 level().setProductCount(site->getUpgradePlanId(1), 0);
+                                 level().updateGlobalResources(true);
+                             }
+                             return whole(site);
+                         },
+                         {strings->getString("buy_plan")}, {roads}});
+        cases.push_back({name("in reach with its plan"), onRoad(rich, building(type, 0)),
+                         [planned, whole] { return whole(planned(1)); }, {}, {roads}, false, {}, false, true});
+        cases.push_back({name("its price lacking, clicked"), onRoad(poor, building(type, 0)),
+                         [planned, whole] { return whole(planned(1)); }, {strings->getString("not_enough")}, {},
+                         false, {}, true});
+        cases.push_back({name("being built"), onRoad(rich, building(type, 0)),
+                         [planned, atWork, whole]() -> Scene {
+                             cUpgradableBuilding* built = planned(1);
+                             if (!built || !atWork() || !built->startUpgrade())
+                                 return {};
+                             return whole(built);
+                         },
+                         {strings->getString("in_progress_of_building")}, {roads}});
+        cases.push_back({name("built, out of the roads' reach"), onBed(rich, building(type, 1, stored)),
+                         [this, whole] { return whole(find<cUpgradableBuilding>()); }, {roads}, {}, true,
+                         {{'p', roads}}});
+        cases.push_back({name("built"), onRoad(rich, building(type, 1, stored)),
+                         [this, whole] { return whole(find<cUpgradableBuilding>()); }, {}, {roads}, warehouse});
+        cases.push_back({name("its raise offered on its badge"), onRoad(rich, building(type, 1)),
+                         [planned]() -> Scene {
+                             cUpgradableBuilding* built = planned(2);
+                             auto* badge = built ? built->getUpgradeButton() : nullptr;
+                             if (!badge || !badge->isVisible())
+                                 return {};
+                             return {badge, &badge->tipPanel(), badge->getPosition()};
+                         },
+                         {L"Upgrade"}, {}, true});
+        cases.push_back({name("its raise under way"), onRoad(rich, building(type, 1)),
+                         [planned, atWork, whole]() -> Scene {
+                             cUpgradableBuilding* built = planned(2);
+                             if (!built || !atWork())
+                                 return {};
+                             built->upgradeButtonClickAction();
+                             if (built->isIdle())
+                                 return {};
+                             return whole(built);
+                         },
+                         // A warehouse under way shows its goods as ever.
+                         warehouse ? std::vector<std::wstring>{} :
+                                     std::vector<std::wstring>{strings->getString("in_progress_of_improvement")},
+                         {}});
+    }
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         play(c.level, "1600,600");
@@ -1389,6 +1724,15 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
         ASSERT_TRUE(scene.owner && scene.panel) << "the level has the piece, with its panel";
         ASSERT_TRUE(restOn(scene.restAt, *scene.panel)) << "no panel";
         tick();
+        if (c.click) {
+            std::ostringstream asked;
+            for (int32_t i = 0; i < scene.panel->getPriceList()->getCount(); ++i)
+                asked << " " << scene.panel->getPriceList()->getRequired(i) << "/"
+                      << scene.panel->getPriceList()->getAvailable(i);
+            ASSERT_FALSE(scene.panel->areRequirementsMet()) << "the price lacks: asked/held" << asked.str();
+            const_cast<cTipPanel*>(scene.panel)->onClick();
+            tick();
+        }
         const std::wstring said = wordsOf(*scene.panel);
         const std::string shown(said.begin(), said.end());
         for (const std::wstring& words : c.said)
@@ -1398,6 +1742,54 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
             EXPECT_EQ(said.find(words), std::wstring::npos)
                 << "\"" << std::string(words.begin(), words.end()) << "\" in " << shown;
         expectPanelsTidy(*scene.owner);
+        std::vector<std::pair<const cPriceList*, std::wstring>> rowWords;
+        for (const auto& [row, word] : c.rows)
+            rowWords.emplace_back(row == 'c' ? scene.panel->getCargoList() : scene.panel->getPriceList(), word);
+        expectPanelFinished(*scene.panel, c.first, {}, rowWords, !c.wordless);
+        endCase();
+    }
+}
+
+// The tutorial's first tips on the first three valleys point at the exit
+// bridge's first piece from the middle of the bridge's two end pieces: as
+// each valley lays its bridge out, that middle lies on the first piece, so
+// that the arrow ends on what it names rather than on the planks beyond.
+TEST_F(SamplePanelsTest, TheFirstValleysBridgeArrowEndsOnTheBridgesFirstPiece)
+{
+    std::ifstream in(std::filesystem::path(RW_GAME_DATA) / "LevelMap.lvl", std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(file.empty());
+    for (int32_t valley = 0; valley < 3; ++valley) {
+        SCOPED_TRACE("valley " + std::to_string(valley + 1));
+        buildLevel(file, valley);
+        screen().show();
+        screen().startPlay();
+        tick();
+        cBridge* bridge = find<cBridge>();
+        ASSERT_NE(bridge, nullptr);
+        const auto& pieces = bridge->getBridgeTiles();
+        // A plank between the end pieces takes the click that follows the
+        // caravan over the edge.
+        ASSERT_GE(pieces.size(), 3u);
+        const Vector2 first = pieces.front()->getPosition();
+        const Vector2 last = pieces.back()->getPosition();
+        const Vector2 middle{(first.x + last.x) * 0.5f, (first.y + last.y) * 0.5f};
+        sBox piece{};
+        ASSERT_TRUE(drawnBox(*pieces.front(), piece)) << "the first piece is drawn";
+        // A piece laid toward the top of the screen is drawn flat: a pixel
+        // round its line is on it.
+        EXPECT_TRUE(piece.left - 1 <= middle.x && middle.x <= piece.right + 1 && piece.top - 1 <= middle.y
+                    && middle.y <= piece.bottom + 1)
+            << "the arrow ends at " << middle.x << "," << middle.y << ", the first piece spans " << piece.left << ","
+            << piece.top << " to " << piece.right << "," << piece.bottom;
+        // The gate within a plank of the edge still shows its clock whole.
+        bridge->runClock(1.0f);
+        tick();
+        sBox clock{};
+        ASSERT_TRUE(drawnBox(*bridge->getClock(), clock)) << "the clock is drawn";
+        const Vector2 edge = screen().levelToScreen(level().getSize());
+        EXPECT_TRUE(clock.right <= edge.x && clock.top >= screen().levelToScreen(Vector2{0.0f, 0.0f}).y)
+            << "the clock spans " << clock.left << " to " << clock.right << ", the valley ends at " << edge.x;
         endCase();
     }
 }
@@ -1405,34 +1797,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
 // The sample data with the game's sounds, recorded as they are played.
 class SampleClicksTest : public SamplePanelsTest {
 protected:
-    void SetUp() override
-    {
-        TacticMapTest::SetUp();
-        installLevelMakers();
-        registerUnitMakers();
-        registerBuildingMakers();
-        StackOptions options;
-        options.dataFrom = RW_GAME_DATA;
-        options.soundDevice = recordSoundsInto(m_soundJournal);
-        startScreen(options);
-        m_sounds = std::make_unique<cGameSounds>();
-    }
-
-    void TearDown() override
-    {
-        screen().clearLevel();
-        m_sounds.reset();
-        TacticMapTest::TearDown();
-    }
-
-    // Whether the refusal sounded since the last call.
-    bool refusedAloud()
-    {
-        return rwtest::takePlayed(m_soundJournal, m_sounds->find("wrong_action"));
-    }
-
-    std::vector<std::string> m_soundJournal;
-    std::unique_ptr<cGameSounds> m_sounds;
+    bool recordsSounds() const override { return true; }
 };
 
 // A fence line or a water bridge no road of the player's reaches cannot be
@@ -1578,46 +1943,67 @@ TEST_F(SamplePanelsTest, TheExitBridgesClockStandsAtItsPlaceBesideTheBridge)
 }
 
 // Waiting for its first load, the exit bridge's panel asks for that load
-// alone, with "load_caravan": the second load and the shop's plans are
-// not in it, on a level with a shop selling plans or without.
+// alone, with "load_caravan": the second load and the shop's plans are not
+// in it, on a level with a shop selling plans or without. Before a road
+// reaches the exit the panel asks for the roads still to lay beside it.
 TEST_F(SamplePanelsTest, AnExitBridgeWaitingForItsFirstLoadAsksForThatLoadAlone)
 {
     const auto strings = std::make_unique<cGameStrings>();
-    const std::string camp =
-        R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" Wood="24" )"
-        R"(Stone="0"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)";
-    const std::string exit = R"(<Building Type="14" Position="560,300" Angle="0" GoldTime="600" SilverTime="300">)"
-                             R"(<Points><Point index="2"/></Points>)"
-                             R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4" Stone="4"/><Upgrade/></Upgrades>)"
-                             R"(</Building>)";
     const std::string shop = R"(<Building Type="17" Position="300,300" Ordered="0"><Points><Point index="1"/></Points>)"
                              R"(<Tasks><Task index="0" id="idolPlan" start_time="0" length="0" repeat="0" )"
                              R"(product_id="26"><src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)";
-    for (const bool withShop : {false, true}) {
-        SCOPED_TRACE(withShop ? "a shop sells a plan" : "no shop");
-        play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
-             R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="1"/></Arcs><Buildings>)"
-                 + camp + (withShop ? shop : std::string()) + exit + "</Buildings>",
-             "1600,600");
-        level().updateConnections(false);
-        level().updateGlobalResources(true);
-        cBridge* bridge = find<cBridge>();
-        ASSERT_NE(bridge, nullptr);
-        bridge->show();
-        bridge->enable();
-        ASSERT_TRUE(bridge->isPlayerConnected());
-        const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
-        ASSERT_TRUE(restOn(level().getPoint(2).position, panel));
-        EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("load_caravan"));
-        const cPriceList* load = panel.getCargoList();
-        ASSERT_NE(load, nullptr);
-        EXPECT_EQ(load->getRequired(0), 10) << "the first load's coins";
-        EXPECT_EQ(load->getRequired(2), 0) << "no wood of the second load";
-        EXPECT_EQ(load->getRequired(3), 0) << "no stone of the second load";
-        EXPECT_EQ(panel.getPriceList()->countVisible(), 0) << "no later load beside it";
-        EXPECT_EQ(panel.getPriceListExt()->countVisible(), 0) << "no plan beside it";
-        EXPECT_TRUE(panel.areRequirementsMet()) << "the level holds the coins";
-        endCase();
+    struct Case {
+        const char* what;
+        // The arc from the shop's way point to the exit's.
+        int32_t arcType;
+        const char* campStone;
+        // The second load's goods, and the kind of it that is not wood.
+        const char* secondLoad;
+        int32_t secondKind;
+    } const cases[] = {
+        {"a road reaches it", 1, "0", R"(Wood="4" Stone="4")", 3},
+        {"no road reaches it yet", 0, "8", R"(Wood="4" Iron="2")", 4},
+    };
+    for (const Case& c : cases) {
+        const bool connected = c.arcType == 1;
+        for (const bool withShop : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (withShop ? ", a shop sells a plan" : ", no shop"));
+            play(std::string(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
+                             R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type=")")
+                     + std::to_string(c.arcType) + R"("/></Arcs><Buildings>)"
+                     + R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" )"
+                       R"(Money="60" Wood="24" Stone=")"
+                     + c.campStone + R"("><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
+                     + (withShop ? shop : std::string())
+                     + R"(<Building Type="14" Position="560,300" Angle="0" GoldTime="600" SilverTime="300">)"
+                       R"(<Points><Point index="2"/></Points><Upgrades><Upgrade Money="10"/><Upgrade )"
+                     + c.secondLoad + R"(/><Upgrade/></Upgrades></Building></Buildings>)",
+                 "1600,600");
+            level().updateConnections(false);
+            if (connected)
+                level().updateGlobalResources(true);
+            cBridge* bridge = find<cBridge>();
+            ASSERT_NE(bridge, nullptr);
+            bridge->show();
+            bridge->enable();
+            ASSERT_EQ(bridge->isPlayerConnected(), connected);
+            const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
+            ASSERT_TRUE(restOn(level().getPoint(2).position, panel));
+            EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("load_caravan"));
+            const cPriceList* load = panel.getCargoList();
+            ASSERT_NE(load, nullptr);
+            EXPECT_EQ(load->getRequired(0), 10) << "the first load's coins alone";
+            EXPECT_EQ(load->getRequired(2), 0) << "no wood of the second load";
+            EXPECT_EQ(load->getRequired(c.secondKind), 0) << "no other goods of the second load";
+            if (connected) {
+                EXPECT_EQ(panel.getPriceList()->countVisible(), 0) << "no later load beside it";
+                EXPECT_EQ(panel.getPriceListExt()->countVisible(), 0) << "no plan beside it";
+                EXPECT_TRUE(panel.areRequirementsMet()) << "the level holds the coins";
+            } else {
+                EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("road")) << "the roads still to lay";
+            }
+            endCase();
+        }
     }
 }
 
@@ -1669,46 +2055,6 @@ TEST_F(SamplePanelsTest, ALoadedExitBridgeListsEveryPlanTheShopStillHoldsPaidFor
     EXPECT_EQ(plans->countVisible(), 1) << "the plan paid for, still the shop's";
     EXPECT_TRUE(plans->getEntry(26)->isVisible());
     pointAway();
-}
-
-// Before a road reaches the exit its panel asks for the roads still to
-// lay, and for the caravan's first load alone, with "load_caravan": neither
-// the second load nor a shop's plans are added to it.
-TEST_F(SamplePanelsTest, AnExitBridgeNoRoadReachesYetAsksForItsFirstLoadBesideTheRoads)
-{
-    const auto strings = std::make_unique<cGameStrings>();
-    const std::string shop = R"(<Building Type="17" Position="300,300" Ordered="0"><Points><Point index="1"/></Points>)"
-                             R"(<Tasks><Task index="0" id="idolPlan" start_time="0" length="0" repeat="0" )"
-                             R"(product_id="26"><src_cargo Money="15"/><dst_cargo/></Task></Tasks></Building>)";
-    for (const bool withShop : {false, true}) {
-        SCOPED_TRACE(withShop ? "a shop sells a plan" : "no shop");
-        play(R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="560,300"/></Points>)"
-             R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="0"/></Arcs><Buildings>)"
-             R"(<Building Type="8" Position="100,300" Capacity="300" MenAmount="4" MaxAmount="8" Money="60" )"
-             R"(Wood="24" Stone="8"><Points><Point index="0"/></Points><ManCost Money="10"/></Building>)"
-                 + (withShop ? shop : std::string())
-                 + R"(<Building Type="14" Position="560,300" Angle="0" GoldTime="600" SilverTime="300">)"
-                   R"(<Points><Point index="2"/></Points>)"
-                   R"(<Upgrades><Upgrade Money="10"/><Upgrade Wood="4" Iron="2"/><Upgrade/></Upgrades></Building>)"
-                   R"(</Buildings>)",
-             "1600,600");
-        level().updateConnections(false);
-        cBridge* bridge = find<cBridge>();
-        ASSERT_TRUE(bridge);
-        bridge->show();
-        bridge->enable();
-        ASSERT_FALSE(bridge->isPlayerConnected());
-        const cTipPanel& panel = dynamic_cast<cTips<cBridge>*>(bridge)->tipPanel();
-        ASSERT_TRUE(restOn(level().getPoint(2).position, panel));
-        EXPECT_EQ(panel.getCargoText()->getString(), strings->getString("load_caravan"));
-        const cPriceList* cargo = panel.getCargoList();
-        ASSERT_TRUE(cargo);
-        EXPECT_EQ(cargo->getRequired(0), 10) << "the first load's coins alone";
-        EXPECT_EQ(cargo->getRequired(2), 0) << "no wood of the second load";
-        EXPECT_EQ(cargo->getRequired(4), 0) << "no iron of the second load";
-        EXPECT_EQ(panel.getPriceText()->getString(), strings->getString("road")) << "the roads still to lay";
-        endCase();
-    }
 }
 
 // A built warehouse grows only through its upgrade badge and does not

@@ -81,6 +81,13 @@ void collectPricedTips(const std::shared_ptr<Engine::cXmlNode>& document, Engine
             price->getAttribute(rowAt, L"position");
             Vector2 row{0.0f, 0.0f};
             Engine::parseVector2(row, rowAt);
+            // So does the price's own text loaded on the row's line.
+            Engine::iXmlNode* words = nullptr;
+            std::wstring wordsAt;
+            Vector2 wordsPlace{0.0f, 0.0f};
+            if (tip->getChild("PriceText", words) && words
+                && Engine::parseVector2(wordsPlace, words->getAttribute(wordsAt, L"position")).y == row.y)
+                priced.labelled = true;
             Engine::iXmlNode* texts = nullptr;
             if (tip->getChild("Texts", texts) && texts)
                 for (uint32_t i = 0; i < texts->getChildCount(); ++i) {
@@ -143,88 +150,6 @@ protected:
         rwtest::EngineStack::TearDown();
     }
 };
-
-TEST_F(TipPriceRowsTest, EveryPriceRowOfOneToSixEntriesLiesInsideItsFrameAndInItsMiddle)
-{
-    // Half a figure: rows of the same figures end as far from either line.
-    constexpr float kCentred = 4.0f;
-    const std::vector<PricedTip> tips = pricedTipsOfTheDataSet();
-    ASSERT_GT(tips.size(), 10u) << "the data set's panels with a price row";
-    for (const PricedTip& tip : tips) {
-        // A list of the five goods alone (a plan's price) shows up to five.
-        int32_t most = 6;
-        for (int32_t entries = 1; entries <= most; ++entries) {
-            SCOPED_TRACE(tip.where + " with " + std::to_string(entries) + " entries");
-            // Up and left of the screen's middle: the panel opens toward it.
-            auto owner = std::make_unique<Engine::cControl>(nullptr);
-            owner->setPosition(Vector2{240.0f, 200.0f});
-            owner->setSize(Vector2{40.0f, 32.0f});
-            owner->show();
-            PriceRecord record;
-            cTipPanel panel(*owner, &record);
-            panel.loadTip(*tip.owner);
-            most = std::min(panel.getPriceList()->getCount(), 6);
-            record.ask(entries, most > 5);
-            panel.updateTip();
-            for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
-                panel.getWidget(i)->setAlpha(1.0f);
-                panel.getWidget(i)->show();
-            }
-            panel.placeTip();
-
-            Engine::cPicture* frame = panel.getBackground();
-            const rwtest::sFrameArt* art = frame ? rwtest::frameArt(*frame) : nullptr;
-            ASSERT_NE(art, nullptr) << "a panel without a frame the tests know";
-            const sBox inside = rwtest::insideOf(*frame, *art);
-
-            cPriceList* list = panel.getPriceList();
-            int32_t shown = 0;
-            for (const auto& [serial, child] : list->getChildren())
-                if (auto* entry = dynamic_cast<cIconText*>(child); entry && entry->isVisible())
-                    ++shown;
-            EXPECT_EQ(shown, entries);
-
-            bool any = false;
-            sBox row{};
-            rwtest::eachDrawnControl(*list, [&](Engine::cControl& part) {
-                sBox box{};
-                if (&part == list || !rwtest::drawnBox(part, box))
-                    return;
-                EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right && box.top >= inside.top
-                            && box.bottom <= inside.bottom)
-                    << rwtest::describe(part) << " spans " << box.left << "," << box.top << " to " << box.right
-                    << "," << box.bottom << ", the frame's line inside " << inside.left << "," << inside.top
-                    << " to " << inside.right << "," << inside.bottom;
-                row = any ? sBox{std::min(row.left, box.left), std::min(row.top, box.top),
-                                 std::max(row.right, box.right), std::max(row.bottom, box.bottom)}
-                          : box;
-                any = true;
-            });
-            ASSERT_TRUE(any) << "the row draws nothing";
-            // The words of a labelled row: inside the frame too, and clear
-            // of the row however many entries it shows.
-            for (int32_t i = 1; i < panel.getTipWidgetCount(); ++i) {
-                auto* words = dynamic_cast<Engine::cTextLine*>(panel.getWidget(i));
-                sBox box{};
-                if (!words || !words->isVisible() || !rwtest::drawnBox(*words, box) || box.bottom <= row.top
-                    || box.top >= row.bottom)
-                    continue;
-                EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right)
-                    << rwtest::describe(*words) << " spans " << box.left << " to " << box.right
-                    << ", the frame's line inside " << inside.left << " to " << inside.right;
-                EXPECT_TRUE(rwtest::apart(box, row))
-                    << rwtest::describe(*words) << " spans " << box.left << " to " << box.right << ", the row "
-                    << row.left << " to " << row.right;
-            }
-            if (!tip.labelled) {
-                const float middle = (inside.left + inside.right) / 2.0f;
-                EXPECT_LE(std::abs((row.left + row.right) / 2.0f - middle), kCentred)
-                    << "the row spans " << row.left << " to " << row.right << " in a frame from " << inside.left
-                    << " to " << inside.right;
-            }
-        }
-    }
-}
 
 // A record that fills every list of a panel: `entries` amounts on the one
 // list asked for, nothing on the others.
@@ -317,6 +242,17 @@ int32_t longestRow(const std::string& where, FillingRecord::eList list, int32_t 
         {"GameLogic/Bunker.xml", eList::Cargo, 0},            {"GameLogic/EnemyCatapult.xml", eList::Cargo, 0},
         {"GameLogic/EnemyFence.xml", eList::Cargo, 0},        {"GameLogic/EnemyBridgeRoad.xml", eList::Cargo, 0},
         // A man costs money; an idol and a catapult two goods and men.
+        // The roads to a piece cost wood and stone, which the mills, the
+        // warehouse, the shop and a road bed ask beside their words; a
+        // site's price is its men, a lack one or two of these.
+        {"GameLogic/FoodMill.xml", eList::Price, 2},          {"GameLogic/IronMill.xml", eList::Price, 2},
+        {"GameLogic/StoneMill.xml", eList::Price, 2},         {"GameLogic/WoodMill.xml", eList::Price, 2},
+        {"GameLogic/Warehouse.xml", eList::Price, 2},         {"GameLogic/DamagedRoad.xml", eList::Price, 2},
+        {"GameLogic/Shop.xml", eList::Price, 2},
+        // The camp says what it holds against its room in words alone;
+        // the shop has no goods of its own to show.
+        {"GameLogic/StartPoint.xml", eList::Cargo, 0},        {"GameLogic/StartPoint.xml", eList::Price, 0},
+        {"GameLogic/Shop.xml", eList::Cargo, 0},
         {"GameUI/ControlPanel.xml/BuyManButton", eList::Price, 1},
         {"GameUI/ControlPanel.xml/IdolButton", eList::Price, 3},
         {"GameUI/ControlPanel.xml/CatapultButton", eList::Price, 3},
@@ -325,6 +261,91 @@ int32_t longestRow(const std::string& where, FillingRecord::eList list, int32_t 
         if (where == row.where && list == row.list)
             return std::min(entries, row.most);
     return std::min(entries, 6);
+}
+
+TEST_F(TipPriceRowsTest, EveryPriceRowOfOneToSixEntriesLiesInsideItsFrameAndInItsMiddle)
+{
+    // Half a figure: rows of the same figures end as far from either line.
+    constexpr float kCentred = 4.0f;
+    const std::vector<PricedTip> tips = pricedTipsOfTheDataSet();
+    ASSERT_GT(tips.size(), 10u) << "the data set's panels with a price row";
+    for (const PricedTip& tip : tips) {
+        // A list of the five goods alone (a plan's price) shows up to five;
+        // an owner that shows fewer, only as many as it shows.
+        int32_t most = 6;
+        for (int32_t entries = 1; entries <= most; ++entries) {
+            SCOPED_TRACE(tip.where + " with " + std::to_string(entries) + " entries");
+            // Up and left of the screen's middle: the panel opens toward it.
+            auto owner = std::make_unique<Engine::cControl>(nullptr);
+            owner->setPosition(Vector2{240.0f, 200.0f});
+            owner->setSize(Vector2{40.0f, 32.0f});
+            owner->show();
+            PriceRecord record;
+            cTipPanel panel(*owner, &record);
+            panel.loadTip(*tip.owner);
+            most = longestRow(tip.where, FillingRecord::eList::Price, std::min(panel.getPriceList()->getCount(), 6));
+            if (entries > most)
+                break;
+            record.ask(entries, most > 5);
+            panel.updateTip();
+            for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
+                panel.getWidget(i)->setAlpha(1.0f);
+                panel.getWidget(i)->show();
+            }
+            panel.placeTip();
+
+            Engine::cPicture* frame = panel.getBackground();
+            const rwtest::sFrameArt* art = frame ? rwtest::frameArt(*frame) : nullptr;
+            ASSERT_NE(art, nullptr) << "a panel without a frame the tests know";
+            const sBox inside = rwtest::insideOf(*frame, *art);
+
+            cPriceList* list = panel.getPriceList();
+            int32_t shown = 0;
+            for (const auto& [serial, child] : list->getChildren())
+                if (auto* entry = dynamic_cast<cIconText*>(child); entry && entry->isVisible())
+                    ++shown;
+            EXPECT_EQ(shown, entries);
+
+            bool any = false;
+            sBox row{};
+            rwtest::eachDrawnControl(*list, [&](Engine::cControl& part) {
+                sBox box{};
+                if (&part == list || !rwtest::drawnBox(part, box))
+                    return;
+                EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right && box.top >= inside.top
+                            && box.bottom <= inside.bottom)
+                    << rwtest::describe(part) << " spans " << box.left << "," << box.top << " to " << box.right
+                    << "," << box.bottom << ", the frame's line inside " << inside.left << "," << inside.top
+                    << " to " << inside.right << "," << inside.bottom;
+                row = any ? sBox{std::min(row.left, box.left), std::min(row.top, box.top),
+                                 std::max(row.right, box.right), std::max(row.bottom, box.bottom)}
+                          : box;
+                any = true;
+            });
+            ASSERT_TRUE(any) << "the row draws nothing";
+            // The words of a labelled row: inside the frame too, and clear
+            // of the row however many entries it shows.
+            for (int32_t i = 1; i < panel.getTipWidgetCount(); ++i) {
+                auto* words = dynamic_cast<Engine::cTextLine*>(panel.getWidget(i));
+                sBox box{};
+                if (!words || !words->isVisible() || !rwtest::drawnBox(*words, box) || box.bottom <= row.top
+                    || box.top >= row.bottom)
+                    continue;
+                EXPECT_TRUE(box.left >= inside.left && box.right <= inside.right)
+                    << rwtest::describe(*words) << " spans " << box.left << " to " << box.right
+                    << ", the frame's line inside " << inside.left << " to " << inside.right;
+                EXPECT_TRUE(rwtest::apart(box, row))
+                    << rwtest::describe(*words) << " spans " << box.left << " to " << box.right << ", the row "
+                    << row.left << " to " << row.right;
+            }
+            if (!tip.labelled) {
+                const float middle = (inside.left + inside.right) / 2.0f;
+                EXPECT_LE(std::abs((row.left + row.right) / 2.0f - middle), kCentred)
+                    << "the row spans " << row.left << " to " << row.right << " in a frame from " << inside.left
+                    << " to " << inside.right;
+            }
+        }
+    }
 }
 
 bool within(const Engine::cView* view, const Engine::cView* ancestor)
@@ -412,3 +433,118 @@ TEST_F(TipPriceRowsTest, EveryPanelKeepsEachRowItShowsClearOfItsWordsInsideItsFr
 }
 
 } // namespace
+
+// Where a level's pieces stand the window shows any part of the valley, so
+// a piece may stand anywhere on it: the panel of every piece and of every
+// badge it carries, placed toward the screen's middle from any point of
+// the 800 x 600 window, stays whole on it and leaves its owner's middle in
+// sight. And each node of the strategic map shows its panel whole, on no
+// node's picture.
+namespace {
+
+Engine::cControl* tipFrameAt(const Vector2& at, Engine::cControl& owner, cTipPanel& panel)
+{
+    owner.setPosition(at);
+    panel.placeTip();
+    return panel.getBackground();
+}
+
+sBox tipFrameBox(const Engine::cControl& frame)
+{
+    const Vector2 size = frame.getSize();
+    const Vector2 at = frame.getPosition();
+    return {at.x - std::abs(size.x) / 2, at.y - std::abs(size.y) / 2, at.x + std::abs(size.x) / 2,
+            at.y + std::abs(size.y) / 2};
+}
+
+bool wholeOnWindow(const sBox& box)
+{
+    return box.left >= 0.0f && box.top >= 0.0f && box.right <= 800.0f && box.bottom <= 600.0f;
+}
+
+bool boxCoversPoint(const sBox& box, const Vector2& point)
+{
+    return box.left < point.x && point.x < box.right && box.top < point.y && point.y < box.bottom;
+}
+
+} // namespace
+
+TEST_F(TipPriceRowsTest, APiecesPanelStandsWholeOnTheWindowWhereverThePieceStands)
+{
+    // Pieces are met 8 px or more inside the window's edges.
+    constexpr float kEdge = 8.0f;
+    constexpr float kStep = 16.0f;
+    const std::vector<PricedTip> tips = everyTipOfTheDataSet();
+    int32_t pieces = 0;
+    for (const PricedTip& tip : tips) {
+        // The menus stand at their own places in the middle of the screen.
+        if (tip.where.rfind("GameLogic/", 0) != 0 || tip.where.find("Menu.xml") != std::string::npos)
+            continue;
+        ++pieces;
+        SCOPED_TRACE(tip.where);
+        auto owner = std::make_unique<Engine::cControl>(nullptr);
+        owner->setSize(Vector2{40.0f, 32.0f});
+        owner->show();
+        FillingRecord record;
+        cTipPanel panel(*owner, &record);
+        panel.loadTip(*tip.owner);
+        int32_t off = 0, hidden = 0;
+        Vector2 firstOff{0.0f, 0.0f}, firstHidden{0.0f, 0.0f};
+        for (float x = kEdge; x <= 800.0f - kEdge; x += kStep)
+            for (float y = kEdge; y <= 600.0f - kEdge; y += kStep) {
+                const sBox box = tipFrameBox(*tipFrameAt(Vector2{x, y}, *owner, panel));
+                if (!wholeOnWindow(box) && off++ == 0)
+                    firstOff = Vector2{x, y};
+                if (boxCoversPoint(box, Vector2{x, y}) && hidden++ == 0)
+                    firstHidden = Vector2{x, y};
+            }
+        EXPECT_EQ(off, 0) << "the panel runs past the window's edge for a piece at " << firstOff.x << ","
+                          << firstOff.y << " (" << off << " places)";
+        EXPECT_EQ(hidden, 0) << "the panel hides the middle of a piece at " << firstHidden.x << "," << firstHidden.y
+                             << " (" << hidden << " places)";
+    }
+    EXPECT_GT(pieces, 20);
+}
+
+TEST_F(TipPriceRowsTest, ANodesPanelStandsWholeOnTheStrategicMapOnNoNodesPicture)
+{
+    std::ifstream in(fs::path(RW_GAME_DATA) / "GameUI/Strategic/StrategicMap.xml", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto document = std::make_shared<Engine::cXmlNode>();
+    std::string error;
+    ASSERT_TRUE(document->parseText(text.data(), text.size(), error)) << error;
+    Engine::iXmlNode* button = nullptr;
+    Engine::iXmlNode* nodes = nullptr;
+    ASSERT_TRUE(document->getChild("NodeButton", button) && button);
+    ASSERT_TRUE(document->getChild("LevelNodes", nodes) && nodes);
+    std::wstring value;
+    Vector2 nodeSize{0.0f, 0.0f};
+    Engine::parseVector2(nodeSize, button->getAttribute(value, L"size"));
+    std::vector<Vector2> places;
+    for (uint32_t i = 0; i < nodes->getChildCount(); ++i) {
+        Engine::iXmlNode* node = nullptr;
+        Vector2 at{0.0f, 0.0f};
+        if (nodes->getChildAt(i, node) && node)
+            places.push_back(Engine::parseVector2(at, node->getAttribute(value, L"position")));
+    }
+    ASSERT_EQ(places.size(), 10u);
+    const PricedTip tip{"GameUI/Strategic/StrategicMap.xml/NodeButton", document, button, false};
+    for (std::size_t n = 0; n < places.size(); ++n) {
+        SCOPED_TRACE("level " + std::to_string(n + 1));
+        auto owner = std::make_unique<Engine::cControl>(nullptr);
+        owner->setSize(nodeSize);
+        owner->show();
+        FillingRecord record;
+        cTipPanel panel(*owner, &record);
+        panel.loadTip(*tip.owner);
+        const sBox box = tipFrameBox(*tipFrameAt(places[n], *owner, panel));
+        EXPECT_TRUE(wholeOnWindow(box)) << "the panel spans " << box.left << "," << box.top << " to " << box.right << ","
+                                   << box.bottom;
+        for (std::size_t other = 0; other < places.size(); ++other) {
+            const sBox node{places[other].x - nodeSize.x / 2, places[other].y - nodeSize.y / 2,
+                            places[other].x + nodeSize.x / 2, places[other].y + nodeSize.y / 2};
+            EXPECT_TRUE(rwtest::apart(box, node)) << "the panel " << box.left << "," << box.top << " to " << box.right
+                                                  << "," << box.bottom << " lies on level " << other + 1 << "'s node";
+        }
+    }
+}

@@ -41,8 +41,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -79,6 +79,32 @@ protected:
             stopEngine();
         }
         EngineStack::TearDown();
+    }
+
+    // Plays every page of every comics of the built data in turn: `page`
+    // plays the page shown (comics index) as its test needs, then Continue
+    // turns to the next. A failure ends the walk.
+    void playEveryComicsPage(const std::function<void(cComicsManager&, int32_t)>& page)
+    {
+        auto* player = new cComicsManager();
+        for (int32_t comics = 0; comics < static_cast<int32_t>(player->getComicsCount()); ++comics) {
+            player->showComics(comics, nullptr);
+            int shown = 0;
+            while (player->isShowing()) {
+                SCOPED_TRACE("comics " + std::to_string(comics) + " page " + std::to_string(shown + 1));
+                page(*player, comics);
+                ++shown;
+                if (HasFailure())
+                    break;
+                player->continueComics();
+                tick();
+            }
+            player->close();
+            tick();
+            if (HasFailure())
+                break;
+        }
+        close(player);
     }
 
     // Shows the dialog, lets it settle and checks it; then it goes.
@@ -209,66 +235,50 @@ TEST_F(DialogLayout, EveryHelpPageShowsItsButtonsApartAndInTheSamePlaces)
 // grew wider reads over the picture's edge ("The End").
 TEST_F(DialogLayout, EveryComicsPageKeepsItsWordsOffItsPictures)
 {
-    auto* player = new cComicsManager();
     int pages = 0;
-    for (int32_t comics = 0; comics < static_cast<int32_t>(player->getComicsCount()); ++comics) {
-        player->showComics(comics, nullptr);
-        int page = 0;
-        while (player->isShowing()) {
-            SCOPED_TRACE("comics " + std::to_string(comics) + " page " + std::to_string(page + 1));
-            // A panel that waits for the player's click gets it.
-            ASSERT_TRUE(tickUntil(
-                [&] {
-                    if (player->isAwaiting())
-                        cComicsManager::onClick(player);
-                    return player->getComics(size_t(comics)).pageEnded;
-                },
-                3000))
-                << "the page plays to its end";
-            advance(1000);
-            std::vector<sBox> pictures;
-            std::vector<std::pair<std::string, sBox>> glyphs;
-            eachDrawnControl(*player, [&](Engine::cControl& control) {
-                sBox box{};
-                if (!drawnBox(control, box))
-                    return;
-                EXPECT_TRUE(box.left >= 0.0f && box.top >= 0.0f && box.right <= 800.0f && box.bottom <= 600.0f)
-                    << rwtest::describe(control) << " reaches past the screen";
-                const auto* line = dynamic_cast<const Engine::cTextLine*>(&control);
-                if (line) {
-                    for (const Engine::sSprite& g : control.getSprites())
-                        glyphs.emplace_back(rwtest::describe(control), rwtest::spriteBox(g));
-                    return;
-                }
-                // The paper under the page and the continue button are not
-                // the comics' pictures.
-                const bool paper = box.right - box.left >= 700.0f;
-                bool onButton = false;
-                for (const Engine::cView* v = &control; v; v = v->getParent())
-                    onButton = onButton || v == player->getContinueButton();
-                if (!paper && !onButton)
-                    pictures.push_back(box);
-            });
-            for (const auto& [text, g] : glyphs)
-                for (const sBox& p : pictures)
-                    EXPECT_TRUE(g.right <= p.left || g.left >= p.right || g.bottom <= p.top || g.top >= p.bottom)
-                        << text << ": a glyph at " << g.left << "," << g.top << " to " << g.right << "," << g.bottom
-                        << " lies on the picture at " << p.left << "," << p.top << " to " << p.right << ","
-                        << p.bottom;
-            ++pages;
-            ++page;
-            if (HasFailure())
-                break;
-            player->continueComics();
-            tick();
-        }
-        player->close();
-        tick();
-        if (HasFailure())
-            break;
-    }
+    playEveryComicsPage([&](cComicsManager& player, int32_t comics) {
+        // A panel that waits for the player's click gets it.
+        ASSERT_TRUE(tickUntil(
+            [&] {
+                if (player.isAwaiting())
+                    cComicsManager::onClick(&player);
+                return player.getComics(size_t(comics)).pageEnded;
+            },
+            3000))
+            << "the page plays to its end";
+        advance(1000);
+        std::vector<sBox> pictures;
+        std::vector<std::pair<std::string, sBox>> glyphs;
+        eachDrawnControl(player, [&](Engine::cControl& control) {
+            sBox box{};
+            if (!drawnBox(control, box))
+                return;
+            EXPECT_TRUE(box.left >= 0.0f && box.top >= 0.0f && box.right <= 800.0f && box.bottom <= 600.0f)
+                << rwtest::describe(control) << " reaches past the screen";
+            const auto* line = dynamic_cast<const Engine::cTextLine*>(&control);
+            if (line) {
+                for (const Engine::sSprite& g : control.getSprites())
+                    glyphs.emplace_back(rwtest::describe(control), rwtest::spriteBox(g));
+                return;
+            }
+            // The paper under the page and the continue button are not
+            // the comics' pictures.
+            const bool paper = box.right - box.left >= 700.0f;
+            bool onButton = false;
+            for (const Engine::cView* v = &control; v; v = v->getParent())
+                onButton = onButton || v == player.getContinueButton();
+            if (!paper && !onButton)
+                pictures.push_back(box);
+        });
+        for (const auto& [text, g] : glyphs)
+            for (const sBox& p : pictures)
+                EXPECT_TRUE(g.right <= p.left || g.left >= p.right || g.bottom <= p.top || g.top >= p.bottom)
+                    << text << ": a glyph at " << g.left << "," << g.top << " to " << g.right << "," << g.bottom
+                    << " lies on the picture at " << p.left << "," << p.top << " to " << p.right << ","
+                    << p.bottom;
+        ++pages;
+    });
     EXPECT_GT(pages, 4) << "the comics' pages were played";
-    close(player);
 }
 
 // Every panel of every comics of the built data, played with the longest
@@ -280,54 +290,38 @@ TEST_F(DialogLayout, EveryComicsPageKeepsItsWordsOffItsPictures)
 TEST_F(DialogLayout, EveryComicsPanelGrowsInsideThePagesFrameLineAtTheLongestFrames)
 {
     const uint32_t longestFrameMs = 66;
-    auto* player = new cComicsManager();
     int pictures = 0;
-    for (int32_t comics = 0; comics < static_cast<int32_t>(player->getComicsCount()); ++comics) {
-        player->showComics(comics, nullptr);
-        int page = 0;
-        while (player->isShowing()) {
-            SCOPED_TRACE("comics " + std::to_string(comics) + " page " + std::to_string(page + 1));
-            const auto checkFrame = [&] {
-                const Engine::cControl* paper = nullptr;
-                eachDrawnControl(*player, [&](Engine::cControl& control) {
-                    if (rwtest::frameArt(control))
-                        paper = &control;
-                });
-                ASSERT_NE(paper, nullptr) << "the page is drawn";
-                const sBox inside = rwtest::insideOf(const_cast<Engine::cControl&>(*paper), *rwtest::frameArt(*paper));
-                eachDrawnControl(*player, [&](Engine::cControl& control) {
-                    sBox box{};
-                    if (&control == paper || dynamic_cast<const Engine::cTextLine*>(&control) ||
-                        !drawnBox(control, box))
-                        return;
-                    ++pictures;
-                    EXPECT_TRUE(box.left >= inside.left && box.top >= inside.top && box.right <= inside.right &&
-                                box.bottom <= inside.bottom)
-                        << rwtest::describe(control) << " spans " << box.left << "," << box.top << " to "
-                        << box.right << "," << box.bottom << " across the page's line, inside " << inside.left
-                        << "," << inside.top << " to " << inside.right << "," << inside.bottom;
-                });
-            };
-            bool ended = false;
-            for (int frame = 0; frame < 200 && !ended && !HasFailure(); ++frame) {
-                runTick(longestFrameMs, true);
-                checkFrame();
-                ended = player->getComics(size_t(comics)).pageEnded;
-            }
-            ASSERT_TRUE(ended || HasFailure()) << "the page plays to its end";
-            ++page;
-            if (HasFailure())
-                break;
-            player->continueComics();
-            tick();
+    playEveryComicsPage([&](cComicsManager& player, int32_t comics) {
+        const auto checkFrame = [&] {
+            const Engine::cControl* paper = nullptr;
+            eachDrawnControl(player, [&](Engine::cControl& control) {
+                if (rwtest::frameArt(control))
+                    paper = &control;
+            });
+            ASSERT_NE(paper, nullptr) << "the page is drawn";
+            const sBox inside = rwtest::insideOf(const_cast<Engine::cControl&>(*paper), *rwtest::frameArt(*paper));
+            eachDrawnControl(player, [&](Engine::cControl& control) {
+                sBox box{};
+                if (&control == paper || dynamic_cast<const Engine::cTextLine*>(&control) ||
+                    !drawnBox(control, box))
+                    return;
+                ++pictures;
+                EXPECT_TRUE(box.left >= inside.left && box.top >= inside.top && box.right <= inside.right &&
+                            box.bottom <= inside.bottom)
+                    << rwtest::describe(control) << " spans " << box.left << "," << box.top << " to "
+                    << box.right << "," << box.bottom << " across the page's line, inside " << inside.left
+                    << "," << inside.top << " to " << inside.right << "," << inside.bottom;
+            });
+        };
+        bool ended = false;
+        for (int frame = 0; frame < 200 && !ended && !HasFailure(); ++frame) {
+            runTick(longestFrameMs, true);
+            checkFrame();
+            ended = player.getComics(size_t(comics)).pageEnded;
         }
-        player->close();
-        tick();
-        if (HasFailure())
-            break;
-    }
+        ASSERT_TRUE(ended || HasFailure()) << "the page plays to its end";
+    });
     EXPECT_GT(pictures, 100) << "the comics' pictures were drawn";
-    close(player);
 }
 
 // Every page of every comics of the built data plays its panels by itself
@@ -336,32 +330,20 @@ TEST_F(DialogLayout, EveryComicsPanelGrowsInsideThePagesFrameLineAtTheLongestFra
 // surprised on the next.
 TEST_F(DialogLayout, EveryComicsPagePlaysItsPanelsByItselfAndWaitsOnlyAtItsEnd)
 {
-    auto* player = new cComicsManager();
     int pages = 0;
-    for (int32_t comics = 0; comics < static_cast<int32_t>(player->getComicsCount()); ++comics) {
-        player->showComics(comics, nullptr);
-        int page = 0;
-        while (player->isShowing()) {
-            SCOPED_TRACE("comics " + std::to_string(comics) + " page " + std::to_string(page + 1));
-            bool held = false;
-            const bool ended = tickUntil(
-                [&] {
-                    held = held || player->isAwaiting();
-                    return held || player->getComics(size_t(comics)).pageEnded;
-                },
-                3000);
-            ASSERT_FALSE(held) << "the page stops for a click before its end";
-            ASSERT_TRUE(ended) << "the page plays to its end";
-            ++pages;
-            ++page;
-            player->continueComics();
-            tick();
-        }
-        player->close();
-        tick();
-    }
+    playEveryComicsPage([&](cComicsManager& player, int32_t comics) {
+        bool held = false;
+        const bool ended = tickUntil(
+            [&] {
+                held = held || player.isAwaiting();
+                return held || player.getComics(size_t(comics)).pageEnded;
+            },
+            3000);
+        ASSERT_FALSE(held) << "the page stops for a click before its end";
+        ASSERT_TRUE(ended) << "the page plays to its end";
+        ++pages;
+    });
     EXPECT_GT(pages, 4) << "the comics' pages were played";
-    close(player);
 }
 
 // The tutorial's pointing tips (the arrow tip and the waiting tip, each
@@ -493,6 +475,66 @@ TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenForEveryPointOnIt)
                     }
             });
             EXPECT_GT(drawnParts, 3) << "the plate, its text and its button are drawn";
+            tip->close();
+            tickUndrawn();
+            if (HasFailure()) {
+                close(tutorial);
+                return;
+            }
+        }
+    }
+    close(tutorial);
+}
+
+// A pointing tip at any point of the screen the tutorial points at: the
+// arrow's head ends on the point (the head is the arrow picture's corner
+// toward the point, bobbing at most 8 px away from it toward the plate),
+// and the plate stays clear of the 64-px picture round the point, so that
+// it covers neither the piece nor the control panel's button it asks for.
+TEST_F(DialogLayout, ATutorialArrowEndsOnItsPointAndItsPlateCoversNotWhatItPointsAt)
+{
+    constexpr float kHalfPicture = 32.0f;
+    auto* tutorial = new cTutorialManager();
+    std::vector<Vector2> points;
+    for (float x = 8.0f; x <= 792.0f; x += 48.0f)
+        for (float y = 8.0f; y <= 592.0f; y += 48.0f)
+            points.push_back({x, y});
+    for (const float x : {400.0f, 401.0f})
+        for (const float y : {300.0f, 301.0f})
+            points.push_back({x, y});
+    enum class eKind { Arrow, Action };
+    int32_t step = 0;
+    while (step < kTutorialStepTotal && tutorial->getStep(static_cast<eTutorialStep>(step)).text.empty())
+        ++step;
+    ASSERT_LT(step, kTutorialStepTotal) << "the script has a text";
+    for (eKind kind : {eKind::Arrow, eKind::Action}) {
+        for (const Vector2& point : points) {
+            SCOPED_TRACE(std::string(kind == eKind::Arrow ? "arrow" : "action") + " tip at " +
+                         std::to_string(point.x) + "," + std::to_string(point.y));
+            tutorial->resetProgress();
+            if (kind == eKind::Arrow)
+                tutorial->showArrowTip(static_cast<eTutorialStep>(step), nullptr, point, false);
+            else
+                tutorial->showActionTip(static_cast<eTutorialStep>(step), nullptr, point, false);
+            auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial->getCurrentTip());
+            ASSERT_NE(tip, nullptr);
+            runTick(20, true);
+            ASSERT_TRUE(Engine::cView::isAlive(tip));
+            sBox arrow{};
+            ASSERT_TRUE(drawnBox(*tip->getArrow(), arrow));
+            float nearest = 1e9f;
+            for (const float x : {arrow.left, arrow.right})
+                for (const float y : {arrow.top, arrow.bottom})
+                    nearest = std::min(nearest, std::hypot(x - point.x, y - point.y));
+            EXPECT_LE(nearest, 10.0f) << "the arrow " << arrow.left << "," << arrow.top << " to " << arrow.right
+                                      << "," << arrow.bottom << " ends " << nearest << " px from its point";
+            sBox plate{};
+            ASSERT_TRUE(drawnBox(*tip->getPanel(), plate));
+            const sBox around{point.x - kHalfPicture, point.y - kHalfPicture, point.x + kHalfPicture,
+                              point.y + kHalfPicture};
+            EXPECT_TRUE(rwtest::apart(plate, around))
+                << "the plate " << plate.left << "," << plate.top << " to " << plate.right << "," << plate.bottom
+                << " covers what it points at";
             tip->close();
             tickUndrawn();
             if (HasFailure()) {
