@@ -1,5 +1,6 @@
 #include "game/widgets/tailParticle.h"
 
+#include "engine/ui/viewManager.h"
 #include "game/common/random.h"
 #include "game/widgets/effectKeys.h"
 
@@ -35,4 +36,22 @@ sParticle cTailParticle::makeParticle() const
     particle.shrinkSpeed = m_shrinkSpeed;
     particle.animTime = getAnimTime();
     return particle;
+}
+
+void cTailParticle::update()
+{
+    Engine::cPicture::update();
+    const float dt = effectKeys::frameTime();
+    addAnimationTime(dt);
+    sParticle particle = makeParticle();
+    particle.age = m_age;
+    step(particle, dt);
+    m_velocity = particle.velocity;
+    setPosition(particle.position);
+    setSize(particle.size);
+    setAlpha(particle.color.a);
+    m_age = particle.age;
+    m_dead = particle.dead;
+    if (m_dead)
+        Engine::cViewManager::queueDestroy(this);
 }

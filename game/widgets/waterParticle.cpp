@@ -40,3 +40,19 @@ sParticle cWaterParticle::makeParticle() const
     particle.animTime = getAnimTime();
     return particle;
 }
+
+void cWaterParticle::update()
+{
+    Engine::cPicture::update();
+    const float dt = effectKeys::frameTime();
+    addAnimationTime(dt);
+    sParticle particle = makeParticle();
+    particle.age = m_age;
+    step(particle, dt);
+    m_velocity = particle.velocity;
+    setPosition(particle.position);
+    setSize(particle.size);
+    setAlpha(particle.color.a);
+    m_age = particle.age;
+    m_dead = particle.dead;
+}
