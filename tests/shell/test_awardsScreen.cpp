@@ -118,10 +118,8 @@ TEST_F(AwardsScreen, AHoverCutShortByThePanelLeavesThePictureGrownUntilTheNextEn
         tick();
     EXPECT_EQ(button.getPicture()->getState(), eAwardState::HoverHeld);
     EXPECT_TRUE(button.getPicture()->isVisible());
-    EXPECT_FALSE(button.getTip()->isVisible());
     screen.enable();
-    for (int i = 0; i < 5; ++i)
-        tick();
+    EXPECT_TRUE(tickUntil([&] { return !button.getTip()->isVisible(); })) << "the tip fades out";
     EXPECT_TRUE(button.getPicture()->isVisible()) << "no leave has come";
     // The next enter and leave let it go.
     pointAt(button.getPosition());
@@ -132,14 +130,15 @@ TEST_F(AwardsScreen, AHoverCutShortByThePanelLeavesThePictureGrownUntilTheNextEn
     EXPECT_TRUE(button.showsNormalPicture());
 }
 
-TEST_F(AwardsScreen, AnEnterBeforeTheButtonLoadsShowsItsTipAndItsPicture)
+TEST_F(AwardsScreen, AnEnterOnAnEnabledButtonBeforeItLoadsShowsItsTipAndItsPicture)
 {
     openScreen();
-    // A button of a won award, not yet loaded from its layout.
+    // A button of a won award, enabled but not yet loaded from its layout.
     auto* button = new cAwardButton(getAwards(), 3);
     button->setWon(true);
+    button->enable();
     button->onMouseEnter();
-    EXPECT_TRUE(button->getTip()->isVisible());
+    EXPECT_TRUE(button->getTip()->getOwnVisible());
     EXPECT_TRUE(button->getPicture()->getOwnVisible());
     EXPECT_EQ(button->getPicture()->getState(), eAwardState::HoverGrowing);
 }

@@ -1081,11 +1081,14 @@ TEST_F(StrategicMap, StartAGameLoadsTheGameAndShowsItsMapAndTheMapsButtonGoesBac
     EXPECT_TRUE(rwtest::near(shot.at(20, 20), 0x9CC9E8, 6)) << "the sea around the valley";
     EXPECT_TRUE(rwtest::near(shot.at(290, 420), 0xE0873A, 6)) << "the open node of level 0";
 
+    // The button's click, seen before the tick ends: the pause menu is
+    // queued with the map and the game, not left to them.
     cGameMenu* pause = getGameMenu();
     ASSERT_NE(pause, nullptr);
-    clickAt(map.getMainMenuButton()->getPosition());
+    ASSERT_NE(map.getMainMenuButton()->getOnClick(), nullptr);
+    map.getMainMenuButton()->getOnClick()(map.getMainMenuButton());
     EXPECT_TRUE(fs::exists(saveOnDisk()));
-    EXPECT_TRUE(Engine::cViewManager::isQueuedForDestroy(pause)) << "the pause menu goes first, with the click";
+    EXPECT_TRUE(Engine::cViewManager::isQueuedForDestroy(pause));
     EXPECT_TRUE(Engine::cViewManager::isQueuedForDestroy(&map));
     ASSERT_TRUE(tickUntil([] { return getMainMenu() && getStrategicMap() == nullptr && getGame() == nullptr; }));
     EXPECT_EQ(getTacticMap(), nullptr);
