@@ -96,7 +96,6 @@ public:
     cIconText* getMenText() const { return m_menText; }
     cIconText* getCapacityText() const { return m_capacityText; }
     Engine::cTextAnimButton* getMenuButton() const { return m_menuButton; }
-    cTips<Engine::cOverlayButton>* getGoBackButton() const { return m_goBackButton; }
     tPanelBuyButton* getBuyManButton() const { return m_buyManButton; }
     tPanelBuyButton* getIdolButton() const { return m_idolButton; }
     tPanelBuyButton* getCatapultButton() const { return m_catapultButton; }

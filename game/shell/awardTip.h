@@ -37,9 +37,7 @@ public:
 
     // 0 up-left, 1 up-right, 2 down-left, 3 down-right.
     int32_t getCorner() const { return m_corner; }
-    float getFadeDirection() const { return m_fade; }
     Engine::cMultiText* getText() const { return m_text; }
-    const Engine::cState& getCornerLook(int32_t corner) const { return m_corners[static_cast<size_t>(corner)]; }
 
 private:
     Engine::cMultiText* m_text;

@@ -44,7 +44,6 @@ public:
     virtual void setVelocity(const Vector2& velocity) { m_velocity = velocity; }
     virtual float& getLifeTime() { return m_lifeTime; }
     virtual void setLifeTime(const float& seconds) { m_lifeTime = seconds; }
-    float getGrowth() const { return m_growth; }
 
     // A young spark as a copy of this prototype would start: its place,
     // velocity, size, colour, growth, life time and animation clock.
