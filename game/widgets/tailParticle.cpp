@@ -41,17 +41,7 @@ sParticle cTailParticle::makeParticle() const
 void cTailParticle::update()
 {
     Engine::cPicture::update();
-    const float dt = effectKeys::frameTime();
-    addAnimationTime(dt);
-    sParticle particle = makeParticle();
-    particle.age = m_age;
-    step(particle, dt);
-    m_velocity = particle.velocity;
-    setPosition(particle.position);
-    setSize(particle.size);
-    setAlpha(particle.color.a);
-    m_age = particle.age;
-    m_dead = particle.dead;
+    stepParticleView(*this, effectKeys::frameTime(), m_velocity, m_age, m_dead);
     if (m_dead)
         Engine::cViewManager::queueDestroy(this);
 }

@@ -106,6 +106,20 @@ protected:
         return picture;
     }
 
+    // The pointer onto the button, ticks of 30 ms until the panel is
+    // fully shown (at most `most`), then a click: press and release.
+    void clickOnceShown(const cTipPanel& panel, int most = 40)
+    {
+        moveTo(200, 150, false);
+        for (int i = 0; i < most && panel.getAlpha() < 1.0f; ++i)
+            tick(30);
+        ASSERT_GE(panel.getAlpha(), 1.0f);
+        leftButton(true);
+        tick(30);
+        leftButton(false);
+        tick(30);
+    }
+
     std::unique_ptr<cGameStrings> m_strings;
 };
 
@@ -821,14 +835,7 @@ TEST_F(Tips, AClickLeavesTheLackingSectionAloneUnderTheGameText)
         cPriceList& cargoList = *panel.getCargoList();
         Engine::cMultiText& priceText = *panel.getPriceText();
         Engine::cMultiText& cargoText = *panel.getCargoText();
-        moveTo(200, 150, false);
-        for (int i = 0; i < 5; ++i)
-            tick(30);
-        ASSERT_GE(panel.getAlpha(), 1.0f);
-        leftButton(true);
-        tick(30);
-        leftButton(false);
-        tick(30);
+        clickOnceShown(panel, 5);
 
         if (row.left == eLeft::Nothing) {
             for (int i = 0; i < 3; ++i)
@@ -973,14 +980,7 @@ TEST_F(Tips, ALackingPriceTurnsTheHintToAPriceSectionThePanelNoLongerHolds)
         moveTo(600, 500);
         for (int i = 0; i < 6; ++i)
             tick(30);
-        moveTo(200, 150, false);
-        for (int i = 0; i < 40 && panel.getAlpha() < 1.0f; ++i)
-            tick(30);
-        ASSERT_GE(panel.getAlpha(), 1.0f);
-        leftButton(true);
-        tick(30);
-        leftButton(false);
-        tick(30);
+        clickOnceShown(panel);
     };
     showAndClick();
     ASSERT_TRUE(panel.isHintShown());

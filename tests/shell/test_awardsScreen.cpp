@@ -39,6 +39,13 @@ protected:
     }
 
     void pointAt(const Vector2& at) { moveMouse(static_cast<int>(at.x), static_cast<int>(at.y)); }
+
+    // The pointer on the button until its picture is held grown over it.
+    bool holdGrown(const cAwardButton& button)
+    {
+        pointAt(button.getPosition());
+        return tickUntil([&] { return button.getPicture()->getState() == eAwardState::HoverHeld; });
+    }
 };
 
 TEST_F(AwardsScreen, WonAwardsShowTheirPictureAndTheOthersTheGreyedOne)
@@ -109,8 +116,7 @@ TEST_F(AwardsScreen, AHoverCutShortByThePanelLeavesThePictureGrownUntilTheNextEn
 {
     cAwards& screen = openScreen();
     cAwardButton& button = *screen.getButton(15);
-    pointAt(button.getPosition());
-    ASSERT_TRUE(tickUntil([&] { return button.getPicture()->getState() == eAwardState::HoverHeld; }));
+    ASSERT_TRUE(holdGrown(button));
     // A panel disables the screen: the tip goes, the grown picture stays.
     screen.disable();
     pointAt({400.0f, 40.0f});
@@ -150,8 +156,7 @@ TEST_F(AwardsScreen, ALeaveWhileTheScreenIsHiddenStillLetsTheGrownPictureGo)
 {
     cAwards& screen = openScreen();
     cAwardButton& button = *screen.getButton(3);
-    pointAt(button.getPosition());
-    ASSERT_TRUE(tickUntil([&] { return button.getPicture()->getState() == eAwardState::HoverHeld; }));
+    ASSERT_TRUE(holdGrown(button));
     screen.hide();
     ASSERT_FALSE(button.getPicture()->isVisible());
     ASSERT_TRUE(button.getPicture()->getOwnVisible());

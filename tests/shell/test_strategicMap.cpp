@@ -1144,4 +1144,25 @@ TEST_F(StrategicMap, WhileTheTipPointsAtOneNodeAClickOnAnotherOpenNodeIsLost)
     EXPECT_TRUE(getTacticMap()->isShowEffectRunning()) << "the node the tip points at opens level 0";
 }
 
+// The map's two switches: a closed valley's fog shows while the fog switch
+// is on, and every node's number while the numbers switch is on.
+TEST_F(StrategicMap, TheFogAndNumberSwitchesDecideWhatTheNodesShow)
+{
+    start();
+    cStrategicMap& map = openMap();
+    EXPECT_TRUE(map.getShowFog());
+    EXPECT_FALSE(map.getShowNumbers());
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        map.setShowFog(on);
+        map.setShowNumbers(on);
+        map.updateLevelNodes();
+        EXPECT_EQ(map.getShowFog(), on);
+        EXPECT_EQ(map.getShowNumbers(), on);
+        EXPECT_EQ(map.getLevelNode(1)->getFogPiece()->getOwnVisible(), on) << "a closed valley";
+        EXPECT_FALSE(map.getLevelNode(0)->getFogPiece()->getOwnVisible()) << "an open valley";
+        EXPECT_EQ(map.getLevelNode(1)->getNumberLabel()->getOwnVisible(), on);
+    }
+}
+
 } // namespace

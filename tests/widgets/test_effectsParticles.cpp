@@ -277,4 +277,19 @@ TEST_F(Sprinkles, AStandingWaterParticleFliesGrowsFadesAndDiesByItsOwnUpdate)
     EXPECT_TRUE(Engine::cView::isAlive(particle)) << "its owner removes it";
 }
 
+// The emit count set after a counted start is the count the emission stops
+// at.
+TEST_F(Sprinkles, AnEmitCountSetAfterTheStartIsWhereTheEmissionStops)
+{
+    start(R"(LiveTime="5,5" Frequency="50")");
+    cSprinkleEffect* effect = sprinkle();
+    effect->start(10);
+    effect->setEmitCount(2);
+    EXPECT_EQ(effect->getEmitCount(), 2u);
+    for (int frame = 0; frame < 10; ++frame)
+        tick(20);
+    EXPECT_EQ(effect->getParticles().size(), 2u);
+    EXPECT_FALSE(effect->isEmitting());
+}
+
 } // namespace
