@@ -52,7 +52,10 @@ void dispatchButtonAction(Engine::cView* clicked)
     // Taken out before it runs: the handler may register again, or end
     // the button.
     const tButtonAction handler = findButtonAction(button);
-    if (handler && isTutorialTargetAllowed(button))
+    // The program always has its tutorial; a click that comes while there
+    // is none has nobody to ask, and is lost.
+    const iTutorialManager* tutorial = getTutorialManager();
+    if (handler && tutorial && tutorial->isAllowedTarget(button))
         handler(clicked);
     sweepButtonActions();
 }

@@ -3,7 +3,7 @@
 // every bound button then clicks through one dispatcher. The dispatcher
 // first asks the tutorial whether the button may be used now (while a tip
 // points at something, only that thing may be clicked; with no tutorial
-// every button may), then runs the bound handler.
+// manager nothing may), then runs the bound handler.
 //
 // The registry does not own the buttons. Entries are keyed by the button's
 // address and remember its creation serial, so that a new button that took

@@ -108,8 +108,8 @@ void cControlPanel::load(const Engine::iXmlNode& node)
         }
     }
 
-    m_idolPriced = takeObjectPrice(eLevelObjectType::Idol, m_idolPrice, *m_idolButton);
-    m_catapultPriced = takeObjectPrice(eLevelObjectType::PlayerCatapult, m_catapultPrice, *m_catapultButton);
+    takeObjectPrice(eLevelObjectType::Idol, m_idolPrice, *m_idolButton);
+    takeObjectPrice(eLevelObjectType::PlayerCatapult, m_catapultPrice, *m_catapultButton);
 
     if (hasChild(node, "WheelCargoIcon")) {
         loadChild(*m_wheelIcon, node, "WheelCargoIcon");
@@ -132,12 +132,9 @@ void cControlPanel::load(const Engine::iXmlNode& node)
     hide();
 }
 
-bool cControlPanel::takeObjectPrice(eLevelObjectType type, sResources& price, tPanelBuyButton& button)
+void cControlPanel::takeObjectPrice(eLevelObjectType type, sResources& price, tPanelBuyButton& button)
 {
     price.clear();
-    // A kind of object the program does not make cannot be bought.
-    if (!getLevelObjectMaker(type))
-        return false;
     // A new one, asked at its first level what building it costs.
     cLevelObject* object = createLevelObject(static_cast<int32_t>(type), nullptr);
     sTipInfo info;
@@ -156,7 +153,6 @@ bool cControlPanel::takeObjectPrice(eLevelObjectType type, sResources& price, tP
     Engine::cViewManager::queueDestroy(object);
     if (auto* building = dynamic_cast<cBuilding*>(object))
         cBuilding::unregisterBuilding(building);
-    return true;
 }
 
 void cControlPanel::update()
@@ -213,8 +209,8 @@ void cControlPanel::updateCounters()
 {
     refreshBuyButton(*m_buyManButton, m_canBuyMan);
     const sResources totals = m_screen ? m_screen->getLevelModel().getGlobalResources() : sResources{};
-    refreshBuyButton(*m_idolButton, m_idolPriced && m_idolAllowed && covers(totals, m_idolPrice));
-    refreshBuyButton(*m_catapultButton, m_catapultPriced && m_catapultAllowed && covers(totals, m_catapultPrice));
+    refreshBuyButton(*m_idolButton, m_idolAllowed && covers(totals, m_idolPrice));
+    refreshBuyButton(*m_catapultButton, m_catapultAllowed && covers(totals, m_catapultPrice));
 
     m_resources->show();
     m_capacityText->show();

@@ -96,7 +96,6 @@ public:
     cIconText* getMenText() const { return m_menText; }
     cIconText* getCapacityText() const { return m_capacityText; }
     Engine::cTextAnimButton* getMenuButton() const { return m_menuButton; }
-    cTips<Engine::cOverlayButton>* getGoBackButton() const { return m_goBackButton; }
     tPanelBuyButton* getBuyManButton() const { return m_buyManButton; }
     tPanelBuyButton* getIdolButton() const { return m_idolButton; }
     tPanelBuyButton* getCatapultButton() const { return m_catapultButton; }
@@ -111,8 +110,8 @@ public:
 private:
     // The price of the first level of a new object of the type, asked of
     // one made from its settings and put away at once; the button's price
-    // record with it. False when the program has no class for the type.
-    bool takeObjectPrice(eLevelObjectType type, sResources& price, tPanelBuyButton& button);
+    // record with it. A type the program has no class for fails the load.
+    void takeObjectPrice(eLevelObjectType type, sResources& price, tPanelBuyButton& button);
     // The flag from the level's totals against the price; the sparkle on
     // the change to affordable.
     void refreshBuyButton(tPanelBuyButton& button, bool affordable);
@@ -129,11 +128,8 @@ private:
     bool m_canBuyMan = false;
     tPanelBuyButton* m_idolButton = nullptr;
     sResources m_idolPrice;
-    // The program makes idols (catapults), so they have a price.
-    bool m_idolPriced = false;
     tPanelBuyButton* m_catapultButton = nullptr;
     sResources m_catapultPrice;
-    bool m_catapultPriced = false;
     cTips<Engine::cPicture>* m_wheelIcon = nullptr;
     sResources m_wheelPrice;
     int32_t m_menAmount = 0;

@@ -129,7 +129,7 @@ constexpr sKeyRange kRanges[] = {
     {L"Ordered", {Whole, 0.0, kMany}},
     {L"src_point", {Whole, -1.0, kMany}},
     {L"dst_point", {Whole, -1.0, kMany}},
-    // The sparks of each emitter of a new-control sparkle; 0: the default.
+    // The sparks of each emitter of a new-control sparkle; 0: without end.
     {L"ParticlesCount", {Whole, 0.0, kCount}},
     // Flags written as numbers.
     {L"is_arc", {Whole, 0.0, 1.0}},

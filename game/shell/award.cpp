@@ -66,8 +66,6 @@ void cAward::load(const Engine::iXmlNode& root)
     }
     // A count below 1 would play for ever with the level paused behind it.
     m_loopCount = std::max(m_loopCount, 1);
-    if (!(m_hoverScale >= 1.0f))
-        m_hoverScale = 1.0f;
     std::wstring sound;
     root.getAttribute(sound, L"Sound");
     if (!sound.empty() && !m_sound)

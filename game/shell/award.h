@@ -69,7 +69,6 @@ public:
     float getScaleFactor() const { return m_scaleFactor; }
     int32_t getLoopCount() const { return m_loopCount; }
     bool isHoverAnimating() const { return m_hoverAnimating; }
-    bool isLooping() const { return m_looping; }
     const Vector2& getFullSize() const { return m_fullSize; }
     const Vector2& getButtonSize() const { return m_buttonSize; }
     const Vector2& getPanelPosition() const { return m_panelPosition; }

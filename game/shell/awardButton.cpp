@@ -42,7 +42,6 @@ void cAwardButton::load(const Engine::iXmlNode& node)
         m_tip->setText(screen->getDescription(m_id));
     m_tip->placeTip(getPosition());
     m_tip->enable();
-    m_loaded = true;
     showLook();
 }
 
@@ -93,11 +92,6 @@ void cAwardButton::unregisterUpdate()
 {
     Engine::cButtonPrototype::unregisterUpdate();
     m_tip->hideTip();
-    // No leave will come while the button hears nothing: the picture goes
-    // back to rest as soon as it runs again, instead of staying grown.
-    const eAwardState state = m_picture->getState();
-    if (m_picture->isVisible() && (state == eAwardState::HoverGrowing || state == eAwardState::HoverHeld))
-        m_picture->setState(eAwardState::HoverShrinking);
     showLook();
 }
 
@@ -105,9 +99,7 @@ void cAwardButton::onMouseEnter()
 {
     Engine::cButtonPrototype::onMouseEnter();
     applyButtonState(Engine::eButtonState::Disabled);
-    // The layout puts the button in its place only as it loads; a pointer
-    // found over it before then is not over the award.
-    if (!isEnabled() || !m_loaded)
+    if (!isEnabled())
         return;
     m_tip->showTip();
     if (m_won) {
@@ -131,7 +123,7 @@ void cAwardButton::onMouseLeave()
 
 void cAwardButton::update()
 {
-    if (m_picture->isVisible() && getButtonState() != Engine::eButtonState::Hover
+    if (m_picture->getOwnVisible() && getButtonState() != Engine::eButtonState::Hover
         && m_picture->getState() == eAwardState::Rest) {
         m_picture->hide();
         showLook();

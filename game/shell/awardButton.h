@@ -53,5 +53,4 @@ private:
     cAwardTip* m_tip;
     cAward* m_picture;
     bool m_won = false;
-    bool m_loaded = false;
 };

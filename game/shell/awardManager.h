@@ -51,7 +51,6 @@ public:
 
     virtual bool& getEnabled() { return m_enabled; }
     void setEnabled(bool enabled) override { m_enabled = enabled; }
-    bool isOn() const { return m_enabled; }
 
     // A new player's records: nothing won, counters and goals from the file;
     // nothing presented or pending.

@@ -33,7 +33,6 @@ public:
 
     Engine::cTextAnimButton* getOkButton() const { return m_ok; }
     Engine::cMultiText* getText() const { return m_text; }
-    Engine::cMultiText* getCongratulationText() const { return m_congratulation; }
     cAward* getAward() const { return m_award; }
 
 private:

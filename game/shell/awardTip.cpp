@@ -9,10 +9,6 @@
 
 namespace {
 
-// Enough for any tip that fits the screen; one larger than the screen stops
-// being moved after these.
-constexpr int32_t kMostReplacements = 8;
-
 constexpr const char* kCornerNames[4] = {"UpLeftImage", "UpRightImage", "DownLeftImage", "DownRightImage"};
 
 Vector2 screenSize()
@@ -54,7 +50,6 @@ void cAwardTip::setText(const std::wstring& text)
 void cAwardTip::showTip()
 {
     m_fade = 1.0f;
-    m_replacements = 0;
     show();
 }
 
@@ -97,10 +92,8 @@ void cAwardTip::update()
     const Vector2 half{getSize().x / 2.0f, getSize().y / 2.0f};
     const bool out = at.x - half.x < 0.0f || at.x + half.x > screen.x || at.y - half.y < 0.0f
                   || at.y + half.y > screen.y;
-    if (out && m_replacements < kMostReplacements) {
-        ++m_replacements;
+    if (out)
         placeTip(Vector2{at.x + m_offset.x, at.y + m_offset.y});
-    }
     const Engine::cTimer* timer = Engine::getTimer();
     const float dt = timer ? timer->getRawFrameTime() : 0.0f;
     float alpha = getAlpha() + m_fade * dt * kFadeSpeed;

@@ -1,9 +1,8 @@
 // The tool tip of an award button: the award's description on a plate,
 // placed on the side of the button that faces the middle of the screen
 // (its corner look says which: "UpLeftImage" for a tip up and left of its
-// anchor, and so on) and placed again while it sticks out of the screen
-// (a few times at most, so that a tip larger than the screen settles). It
-// fades in and out on the real time, whatever the game's time scale.
+// anchor, and so on) and placed again every frame while it sticks out of
+// the screen (a tip larger than the screen never settles). It fades in and out on the real time, whatever the game's time scale.
 // Layout: "Awards/AwardTip.xml" ("Text", and "Podlogka" with "Offset" and
 // the four corner looks).
 #pragma once
@@ -38,9 +37,7 @@ public:
 
     // 0 up-left, 1 up-right, 2 down-left, 3 down-right.
     int32_t getCorner() const { return m_corner; }
-    float getFadeDirection() const { return m_fade; }
     Engine::cMultiText* getText() const { return m_text; }
-    const Engine::cState& getCornerLook(int32_t corner) const { return m_corners[static_cast<size_t>(corner)]; }
 
 private:
     Engine::cMultiText* m_text;
@@ -48,6 +45,4 @@ private:
     float m_fade = 0.0f;
     std::array<Engine::cState, 4> m_corners{};
     int32_t m_corner = 3;
-    // Placements in a row while the tip sticks out.
-    int32_t m_replacements = 0;
 };

@@ -48,7 +48,6 @@ public:
     // Every button won exactly when its award's presentation ran to its end.
     void refresh();
     void setReturnCallback(tReturnCallback callback) { m_returnCallback = callback; }
-    tReturnCallback getReturnCallback() const { return m_returnCallback; }
     // The congratulation panel for the pop-up, fading in; the pop-up waits.
     void showPanel(cAward* popup);
     void setAwardWon(int32_t id);
@@ -59,7 +58,6 @@ public:
     Engine::cTextAnimButton* getReturnButton() const { return m_return; }
     Engine::cTextLine* getCaption() const { return m_caption; }
     cAwardPanel* getPanel() const { return m_panel; }
-    cAward* getWaitingPopup() const { return m_waiting; }
 
     static void onReturn(Engine::cButtonPrototype* button);
     static void onPanelOk(Engine::cButtonPrototype* button);

@@ -58,7 +58,7 @@ void cComicsTip::onShow()
     cPicture::onShow();
     m_textFading = false;
     m_text->hide();
-    if (!(m_growthTime > 0.0f)) {
+    if (m_growthTime == 0.0f) {
         m_growthLeft = 0.0f;
         startTextFade();
         return;

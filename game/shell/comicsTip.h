@@ -35,14 +35,7 @@ public:
     void step(float dt);
 
     Engine::cMultiText* getText() const { return m_text; }
-    const Vector2& getStartPosition() const { return m_startPosition; }
     const Vector2& getEndPosition() const { return m_endPosition; }
-    const Vector2& getStartSize() const { return m_startSize; }
-    const Vector2& getEndSize() const { return m_endSize; }
-    float getGrowthTime() const { return m_growthTime; }
-    float getTextFadeTime() const { return m_textFadeTime; }
-    bool isGrowing() const { return m_growthLeft > 0.0f; }
-    bool isTextFading() const { return m_textFading; }
 
 private:
     void startTextFade();

@@ -19,16 +19,6 @@ namespace {
 constexpr uint32_t kMainMenuItemsPerFrame = 3;
 
 cScreenRef<cYesNoExt> g_question;
-
-// A screen comes in hidden and fades in; while any view fades no view is
-// updated, so it takes input once it stands.
-void fadeInScreen(Engine::cView& screen)
-{
-    screen.hide();
-    screen.fadeIn();
-    screen.enable();
-}
-
 } // namespace
 
 cGameMenu::cGameMenu()

@@ -54,8 +54,6 @@ public:
     Engine::cProgressFloat* getProgress() const { return m_progress; }
     uint32_t getNextIndex() const { return m_index; }
     uint32_t getCount() const { return m_count; }
-    const std::string& getMainMenuMusic() const { return m_mainMenuMusic; }
-    const std::string& getGameMusic() const { return m_gameMusic; }
 
 private:
     void switchMusic(eLoadingMusic music);

@@ -38,15 +38,6 @@ constexpr const char* websiteShortcut = "website.url";
 cScreenRef<Engine::cBack> g_fixedBack;
 cScreenRef<cYesNoExit> g_exitPage;
 
-// A screen comes in hidden and fades in; while any view fades no view is
-// updated, so it takes input once it stands.
-void fadeInScreen(Engine::cView& screen)
-{
-    screen.hide();
-    screen.fadeIn();
-    screen.enable();
-}
-
 } // namespace
 
 cMainMenu* bringBackMenu()
@@ -264,7 +255,6 @@ void cMainMenu::onOptions(Engine::cButtonPrototype*)
     cMainMenu* menu = getMainMenu();
     if (!menu || getOptions())
         return;
-    menu->disable();
     menu->fadeOut();
     auto* options = new cOptions();
     fadeInScreen(*options);
@@ -276,7 +266,6 @@ void cMainMenu::onCredits(Engine::cButtonPrototype*)
     cMainMenu* menu = getMainMenu();
     if (!menu || getCredits())
         return;
-    menu->disable();
     menu->fadeOut();
     fadeInScreen(*new cCredits());
 }
@@ -287,7 +276,6 @@ void cMainMenu::onAwards(Engine::cButtonPrototype*)
     if (!menu || getAwards())
         return;
     loadAwardsFromProfile();
-    menu->disable();
     menu->fadeOut();
     auto* awards = new cAwards(nullptr);
     awards->setReturnCallback(onAwardsClosed);

@@ -63,7 +63,6 @@ public:
     Engine::cTextAnimButton* getCreditsButton() const { return m_credits; }
     Engine::cTextAnimButton* getAwardsButton() const { return m_awards; }
     Engine::cTextLine* getUserName() const { return m_userName; }
-    Engine::cTextLine* getUserText() const { return m_userText; }
     // Null when the data lacks either of its pictures.
     Engine::cButton* getPortalButton() const { return m_portal; }
 

@@ -1,6 +1,6 @@
 // A screen that others may close first (its own fade, the view manager's
 // queue), held with its serial: neither a deleted screen nor a view made
-// later at its address is taken for it.
+// later at its address is taken for it. And how a screen comes in.
 #pragma once
 
 #include "engine/ui/view.h"
@@ -25,3 +25,12 @@ private:
     tView* m_view = nullptr;
     uint64_t m_serial = 0;
 };
+
+// A screen comes in hidden and fades in; while any view fades no view is
+// updated, so it takes input once it stands.
+inline void fadeInScreen(Engine::cView& screen)
+{
+    screen.hide();
+    screen.fadeIn();
+    screen.enable();
+}

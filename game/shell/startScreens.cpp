@@ -36,15 +36,6 @@ constexpr uint32_t mainMenuItemsPerFrame = 3;
 
 cScreenRef<cPreload> g_splash;
 
-// A screen comes in hidden and fades in; while any view fades no view is
-// updated, so it takes input once it stands.
-void fadeIn(Engine::cView& screen)
-{
-    screen.hide();
-    screen.fadeIn();
-    screen.enable();
-}
-
 } // namespace
 
 void showFirstScreens()
@@ -84,7 +75,7 @@ void showNewUserDialog()
     showFixedBack();
     auto* screen = new Engine::cNewUserDialog();
     screen->setOnDone(onNewUserCreated);
-    fadeIn(*screen);
+    fadeInScreen(*screen);
 }
 
 void onNewUserCreated()

@@ -15,12 +15,14 @@
 #include "game/common/gameStrings.h"
 #include "game/common/profileVariables.h"
 #include "game/common/random.h"
+#include "game/interface/buttonActions.h"
 #include "game/level/buildingsSeam.h"
 #include "game/level/levelQueries.h"
 #include "game/screen/tacticMap.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/tutorialSteps.h"
 #include "game/shell/game.h"
+#include "game/shell/gameMenu.h"
 #include "game/shell/levelRecordHead.h"
 #include "game/shell/loadingScreen.h"
 #include "game/shell/startScreens.h"
@@ -220,7 +222,8 @@ void cStrategicMap::setUpNode(int32_t index, const Engine::iXmlNode& element, co
         node->load(*nodeButton);
     node->loadNode(element);
     node->setUserData(uintptr_t(index));
-    node->setOnClick(onLevelNodeClick);
+    // Through the registry, so that the tutorial's gate holds for nodes too.
+    registerButtonAction(onLevelNodeClick, node);
     node->setAvailState(open);
     node->setUnavailState(closed);
     const int32_t pick = randInt(0, int32_t(fogPrototypes.size()), 0);
@@ -300,9 +303,10 @@ void cStrategicMap::showLevelNodes(bool show)
     }
 }
 
-void cStrategicMap::onLevelNodeClick(Engine::cButtonPrototype* button)
+void cStrategicMap::onLevelNodeClick(Engine::cView* node)
 {
     cStrategicMap* map = getStrategicMap();
+    auto* button = dynamic_cast<Engine::cButtonPrototype*>(node);
     if (!map || !button)
         return;
     const auto level = int32_t(button->getUserData());
@@ -477,6 +481,8 @@ void cStrategicMap::onMainMenuClick(Engine::cButtonPrototype*)
     cGame* game = getGame();
     if (game)
         game->saveProfile();
+    if (cGameMenu* pause = getGameMenu())
+        Engine::cViewManager::queueDestroy(pause);
     map->hide();
     Engine::cViewManager::queueDestroy(map);
     if (game)

@@ -166,7 +166,7 @@ public:
     // it was completed; a state whose head does not read asks nothing.
     static bool asksReplay(const std::vector<uint8_t>* savedState);
 
-    static void onLevelNodeClick(Engine::cButtonPrototype* node);
+    static void onLevelNodeClick(Engine::cView* node);
     static void onReplayYes(cYesNoExt* question);
     static void onReplayNo(cYesNoExt* question);
     // Yes: the level anew; No: continued. The question holds the map (it is

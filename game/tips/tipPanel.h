@@ -116,7 +116,6 @@ public:
     const Vector2& getTipPosition() const { return m_position; }
     const Vector2& getTipOffset() const { return m_offset; }
     float getWaitTime() const { return m_waitTime; }
-    float getWaitLeft() const { return m_waitLeft; }
     float getAlphaChangeTime() const { return m_alphaChangeTime; }
     float getAlpha() const { return m_alpha; }
     eTipState getTipState() const { return m_tipState; }

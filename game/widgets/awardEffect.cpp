@@ -64,11 +64,12 @@ void cAwardEffect::destroyComets()
 void cAwardEffect::update()
 {
     Engine::cControl::update();
-    if (m_showTime > 0.0f) {
-        m_showTime -= effectKeys::frameTime();
-        if (m_showTime > 0.0f)
-            return;
-    }
+    // Without a time the celebration stays until its owner ends it.
+    if (m_showTime <= 0.0f)
+        return;
+    m_showTime -= effectKeys::frameTime();
+    if (m_showTime > 0.0f)
+        return;
     destroyComets();
     Engine::cViewManager::queueDestroy(this);
 }

@@ -3,10 +3,7 @@
 // seconds ("Effects/AwardEffect.xml"). Comets end one by one when their own
 // flight is over; the celebration ends, taking whatever comets remain (and
 // their tails) with it, when its own time is over.
-//
-// The exit bridge starts one with no parent: nothing but the celebration
-// itself ends it, so one whose "show_time" is not above 0 ends on its first
-// update rather than staying on the screen for the rest of the game.
+// One whose "show_time" is not above 0 never ends by itself.
 #pragma once
 
 #include "engine/core/mathTypes.h"

@@ -6,8 +6,6 @@
 #include "game/common/vector2.h"
 #include "game/widgets/effectKeys.h"
 
-#include <algorithm>
-
 cGlowEffect::cGlowEffect(Engine::cView* parent, const Vector2& position, float showTime, const Vector2& size)
     : Engine::cPicture(parent), m_remaining(showTime)
 {
@@ -37,5 +35,5 @@ void cGlowEffect::update()
     m_remaining -= dt;
     const float shrink = m_shrinkSpeed * dt;
     const Vector2& size = getSize();
-    setSize(Vector2{std::max(0.0f, size.x - shrink), std::max(0.0f, size.y - shrink)});
+    setSize(Vector2{size.x - shrink, size.y - shrink});
 }

@@ -6,21 +6,13 @@
 #include "engine/media/soundManager.h"
 #include "engine/media/soundResource.h"
 #include "engine/ui/viewManager.h"
-#include "game/common/diagnosticLog.h"
 #include "game/common/random.h"
 #include "game/common/vector2.h"
 #include "game/level/dataNumbers.h"
 #include "game/widgets/effectKeys.h"
 #include "game/widgets/sprinkleEffect.h"
 
-namespace {
-
-void noteMissingSound(const std::string& error)
-{
-    writeDiagnostic("cNewControlEffect: " + error);
-}
-
-} // namespace
+#include <algorithm>
 
 cNewControlEffect::cNewControlEffect(Engine::cView* parent, const Engine::sRect& area, float deep,
                                      const std::string& path)
@@ -78,30 +70,17 @@ void cNewControlEffect::load(const Engine::iXmlNode& node)
     if (effectKeys::text(node, L"EmittersCount", text))
         Engine::parseULong(m_emitterCount, text);
     effectKeys::readFloat(node, L"SpeedModule", m_speed);
-    // An emitter started with no count sparkles without end, and the effect
-    // with it: the control panel starts one each time a button becomes
-    // affordable again, so they would pile up for the rest of the level. A
-    // count of 0 (or one below, clamped to 0 and told) is read as no count,
-    // and so is the default.
-    int32_t particles = static_cast<int32_t>(kDefaultParticleCount);
+    // 0 lets every emitter sparkle without end.
+    int32_t particles = static_cast<int32_t>(m_particleCount);
     if (dataNumbers::readNumber(node, L"ParticlesCount", particles))
-        m_particleCount = particles > 0 ? static_cast<uint32_t>(particles) : kDefaultParticleCount;
+        m_particleCount = static_cast<uint32_t>(std::max(particles, 0));
     effectKeys::readFloat(node, L"Frequency", m_frequency);
     effectKeys::text(node, L"Sound", text);
     const std::string sound = Engine::cStringW(text).toNarrow();
     if (!sound.empty()) {
-        // A sparkle is only decoration: a sample that is not there is
-        // noted, and the sparks fly without it.
-        Engine::tHeldResource<Engine::cSoundResource> sample;
-        try {
-            sample.reset(Engine::getSound(*Engine::getResourceManager(), sound));
-        } catch (const std::string& error) {
-            noteMissingSound(error);
-        } catch (const char* error) {
-            noteMissingSound(error);
-        }
-        Engine::cSoundManager* sounds = Engine::getSoundManager();
-        if (sample && sounds)
+        Engine::tHeldResource<Engine::cSoundResource> sample(
+            Engine::getSound(*Engine::getResourceManager(), sound));
+        if (Engine::cSoundManager* sounds = Engine::getSoundManager(); sample && sounds)
             sounds->playSoundOnce(sample.get());
     }
 }
@@ -121,11 +100,9 @@ void cNewControlEffect::createEmitterPoints()
 
 bool cNewControlEffect::isEmitterFinished(const cSprinkleEffect& emitter)
 {
-    // A count of 0 emits without end: such an emitter is done only once it
-    // has put out a spark and every spark has died, not before its first.
-    const uint32_t count = emitter.getEmitCount();
-    const bool emitted = count == 0 ? emitter.getEmitted() > 0 : emitter.getEmitted() >= count;
-    return emitted && emitter.getParticles().empty();
+    // An emitter without a count (0) is done at any update at which none
+    // of its sparks lives.
+    return emitter.getEmitted() >= emitter.getEmitCount() && emitter.getParticles().empty();
 }
 
 void cNewControlEffect::update()

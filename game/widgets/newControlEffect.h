@@ -5,7 +5,9 @@
 // in proportion to the distance of its point, so that every spark reaches
 // the border at about the same time. An optional sound plays once as it
 // starts. It removes itself at the first update at which every emitter has
-// put out its particles and every particle has died and been deleted.
+// put out its particles and every particle has died and been deleted; an
+// emitter without a count is done at any update at which none of its
+// sparks lives.
 //
 // The points are spaced by the perimeter over the emitter count, the whole
 // ring turned by a random offset each time. Game code passes the control as
@@ -32,8 +34,9 @@ public:
     static constexpr uint32_t kDefaultParticleCount = 10;
 
     // The control's keys, "EmittersCount", "SpeedModule", "ParticlesCount"
-    // (0 or absent: the default), "Frequency", and "Sound", which plays at
-    // once when given.
+    // (absent: the default; 0: without end), "Frequency", and "Sound", which
+    // plays at once when given (a sample that cannot be had fails the
+    // effect, as any resource does).
     void load(const Engine::iXmlNode& node) override;
     // Queues the effect once every emitter is finished.
     void update() override;

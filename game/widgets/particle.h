@@ -50,3 +50,22 @@ inline float flyParticle(sParticle& particle, const Vector2& gravity, float dt)
     particle.dead = particle.age > particle.lifeTime;
     return t;
 }
+
+// One frame of dt seconds of a particle that stands as a view of its own
+// rather than as a record of its system: the record its class makes of it
+// is stepped by the class's own rule and written back to the view (place,
+// size, alpha, animation clock) and to the view's velocity, age and death.
+template <class tParticleView>
+void stepParticleView(tParticleView& view, float dt, Vector2& velocity, float& age, bool& dead)
+{
+    view.addAnimationTime(dt);
+    sParticle particle = view.makeParticle();
+    particle.age = age;
+    tParticleView::step(particle, dt);
+    view.setPosition(particle.position);
+    view.setSize(particle.size);
+    view.setAlpha(particle.color.a);
+    velocity = particle.velocity;
+    age = particle.age;
+    dead = particle.dead;
+}

@@ -71,7 +71,6 @@ public:
     // The owner let go: from now on the batch ends itself once its last
     // record ended (at once when it has none).
     void release();
-    bool isReleased() const { return m_released; }
 
     // Every record moves along by the same difference, as a child control
     // moves with its parent.

@@ -45,8 +45,6 @@ public:
     int32_t getCount() const { return static_cast<int32_t>(m_entries.size()); }
     void setShowOnlyIcons(bool on) { m_showOnlyIcons = on; }
     void setShowWithPlus(bool on) { m_showWithPlus = on; }
-    void setShowIfZero(bool on) { m_showIfZero = on; }
-    void setShowWithX(bool on) { m_showWithX = on; }
 
     // Text, colour, visibility and place of every entry.
     void refresh();

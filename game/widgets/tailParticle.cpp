@@ -1,5 +1,6 @@
 #include "game/widgets/tailParticle.h"
 
+#include "engine/ui/viewManager.h"
 #include "game/common/random.h"
 #include "game/widgets/effectKeys.h"
 
@@ -35,4 +36,12 @@ sParticle cTailParticle::makeParticle() const
     particle.shrinkSpeed = m_shrinkSpeed;
     particle.animTime = getAnimTime();
     return particle;
+}
+
+void cTailParticle::update()
+{
+    Engine::cPicture::update();
+    stepParticleView(*this, effectKeys::frameTime(), m_velocity, m_age, m_dead);
+    if (m_dead)
+        Engine::cViewManager::queueDestroy(this);
 }

@@ -40,3 +40,9 @@ sParticle cWaterParticle::makeParticle() const
     particle.animTime = getAnimTime();
     return particle;
 }
+
+void cWaterParticle::update()
+{
+    Engine::cPicture::update();
+    stepParticleView(*this, effectKeys::frameTime(), m_velocity, m_age, m_dead);
+}

@@ -32,12 +32,18 @@ public:
     // "LiveTime" (minimum, maximum); "MaxScale"; the base size is the size
     // now; "Gravity" into the class-wide gravity.
     void load(const Engine::iXmlNode& node) override;
+    // One frame of the particle as a view of its own: the step below on
+    // its own velocity, age, size and alpha, with the picture's update and
+    // animation clock. A sprinkle's sparks are records it steps itself;
+    // this serves a particle standing alone.
+    void update() override;
+    bool hasDied() const { return m_dead; }
+    float getAge() const { return m_age; }
 
     virtual Vector2& getVelocity() { return m_velocity; }
     virtual void setVelocity(const Vector2& velocity) { m_velocity = velocity; }
     virtual float& getLifeTime() { return m_lifeTime; }
     virtual void setLifeTime(const float& seconds) { m_lifeTime = seconds; }
-    float getGrowth() const { return m_growth; }
 
     // A young spark as a copy of this prototype would start: its place,
     // velocity, size, colour, growth, life time and animation clock.
@@ -59,6 +65,8 @@ private:
     float m_growth = 3.0f;
     Vector2 m_baseSize{0.0f, 0.0f};
     float m_lifeTime = 0.0f;
+    float m_age = 0.0f;
+    bool m_dead = false;
 
     static inline Vector2 s_gravity{0.0f, 10.0f};
 };

@@ -1,8 +1,8 @@
 // The button-action registry over the real buttons and the scripted mouse:
 // a click runs the handler bound last, the tutorial's gate lets through
-// only the button its tip points at (and everything without a tip or
-// without a tutorial), and the entries of buttons that end leave the
-// registry with the click that ends them.
+// only the button its tip points at (everything without a tip, nothing
+// without a tutorial manager), and the entries of buttons that end leave
+// the registry with the click that ends them.
 #include "engine/ui/animButton.h"
 #include "engine/ui/viewManager.h"
 #include "game/interface/buttonActions.h"
@@ -40,12 +40,14 @@ protected:
     {
         ButtonTest::SetUp();
         ran().clear();
+        m_tutorial.emplace();
     }
     void TearDown() override
     {
         for (Engine::cView* view : m_buttons)
             if (Engine::cView::isAlive(view))
                 delete view;
+        m_tutorial.reset();
         ButtonTest::TearDown();
     }
 
@@ -70,6 +72,8 @@ protected:
     }
 
     std::vector<Engine::cView*> m_buttons;
+    // The game's tutorial, with no tip showing.
+    std::optional<TestTutorial> m_tutorial;
 };
 
 using tLines = std::vector<std::string>;
@@ -99,17 +103,17 @@ TEST_F(ButtonActions, TheTutorialGateLetsThroughOnlyWhatItsTipPointsAt)
         tLines idolRuns;
     };
     const Row rows[] = {
-        {"no tutorial at all", false, false, {"first"}, {"second"}},
+        {"no tutorial at all", false, false, {}, {}},
         {"a tip without a target", true, false, {"first"}, {"second"}},
         {"an arrow on the idol button", true, true, {}, {"second"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tip);
-        std::optional<TestTutorial> tutorial;
+        m_tutorial.reset();
         if (row.withTutorial) {
-            tutorial.emplace();
+            m_tutorial.emplace();
             if (row.targetIdol)
-                tutorial->setTarget(idol);
+                m_tutorial->setTarget(idol);
         }
         EXPECT_EQ(clickAt(200), row.buyManRuns);
         EXPECT_EQ(clickAt(500), row.idolRuns);

@@ -5,6 +5,7 @@
 // sparkles when it becomes affordable in view, and the panel shows on the
 // level.
 #include "engine/core/profileManager.h"
+#include "engine/core/resourceManager.h"
 #include "engine/media/soundResource.h"
 #include "engine/ui/multiText.h"
 #include "engine/ui/textAnimButton.h"
@@ -171,6 +172,10 @@ constexpr int kMenuX = 752;
 // point 0 and a warehouse on point 3, both with goods.
 class ControlPanelTest : public TacticMapTest {
 protected:
+    // The game's tutorial, which lets the panel's buttons click; no tip
+    // shows. A test that sets its own tutorial puts this one aside.
+    rwtest::TestTutorial m_tutorial;
+
     void SetUp() override
     {
         TacticMapTest::SetUp();
@@ -520,6 +525,19 @@ TEST_F(ControlPanelTest, TheIdolAndCatapultButtonsKeepThePriceRecordsTakenAtLoad
             EXPECT_TRUE(info.m_extAmounts.empty());
         }
     }
+}
+
+// The panel asks a new idol and a new catapult their prices as it loads:
+// a type the program makes no object of fails the load with the factory's
+// own text.
+TEST_F(ControlPanelTest, APanelLoadedWithoutAClassForTheIdolFailsWithTheFactorysText)
+{
+    const auto layout = Engine::getResourceManager()->holdXml("GameUI/ControlPanel.xml");
+    const tLevelObjectMaker idols = getLevelObjectMaker(eLevelObjectType::Idol);
+    setLevelObjectMaker(eLevelObjectType::Idol, nullptr);
+    const std::string error = rwtest::thrownText([&] { m_panel->load(*layout); });
+    setLevelObjectMaker(eLevelObjectType::Idol, idols);
+    EXPECT_NE(error.find("has no class in this program"), std::string::npos) << error;
 }
 
 TEST_F(ControlPanelTest, TheTipsAndHelpPutThePanelWhereItStands)

@@ -30,6 +30,7 @@
 #include "game/widgets/tipInfo.h"
 #include "tests/buildings/tradeFixture.h"
 #include "tests/support/frameBounds.h"
+#include "tests/support/levelFixture.h"
 #include "tests/support/viewStands.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,8 @@ protected:
     cTradeMenus m_menus;
     rwtest::RecordingPanel m_panel;
     std::vector<cViewHandle<cMarketMenu>> m_seen;
+    // The game's tutorial, which lets the menus' buttons click; no tip shows.
+    rwtest::TestTutorial m_tutorial;
 };
 
 TEST_F(TradeMenus, ThePortListsItsOfferedShipsAsRowsDownTheMenu)

@@ -1,7 +1,7 @@
 // The program as main composes it, headless on the engine stack: the
 // new-profile hook, the game's sounds and texts, the tip icons, the control
 // panel, the view movers, the trade menus and the game's makers, and the
-// tutorial where a test plays it; started on a level as the command line
+// tutorial, switched off where a test does not play it; started on a level as the command line
 // starts it. At the end the screens close before the engine stops.
 #pragma once
 
@@ -41,6 +41,7 @@ protected:
         endProgram();
         Engine::setNewProfileHook(nullptr);
         setViewMoverMaker(nullptr);
+        setControlPanelMaker(nullptr);
         clearLevelObjectMakers();
         EngineStack::TearDown();
     }
@@ -93,8 +94,11 @@ protected:
         // test keeps, and the awards and comics, which no test here plays.
         Shell::sGameServices services = Shell::installGame({.tradeMenus = Shell::eTradeMenus::callersOwn,
                                                             .awards = false,
-                                                            .tutorial = withTutorial,
                                                             .comics = false});
+        // The program always has its tutorial, which every bound button
+        // asks; one that a test does not play is switched off.
+        if (!withTutorial)
+            getTutorialManager()->setEnabled(false);
         m_sounds = std::move(services.sounds);
         m_strings = std::move(services.strings);
         if (more)

@@ -7,6 +7,7 @@
 #include "engine/core/profileManager.h"
 #include "game/common/gameSounds.h"
 #include "game/common/gameStrings.h"
+#include "game/level/tutorialGate.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
 #include "game/shell/gameStart.h"
@@ -30,8 +31,11 @@ protected:
     {
         makeApplication();
         // Main's game up to its first screens: no level is played here.
-        Shell::sGameServices services = Shell::installGame(
-            {.awards = false, .tutorial = false, .comics = false, .levelParts = false});
+        Shell::sGameServices services =
+            Shell::installGame({.awards = false, .comics = false, .levelParts = false});
+        // The program always has its tutorial, which every bound button
+        // asks; these tests do not play it.
+        getTutorialManager()->setEnabled(false);
         m_sounds = std::move(services.sounds);
         m_strings = std::move(services.strings);
         if (more)

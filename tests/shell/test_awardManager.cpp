@@ -338,4 +338,15 @@ TEST_F(AwardManager, IdsOutsideTheAwardsChangeNothing)
     EXPECT_FALSE(screen().isPaused());
 }
 
+// The manager's switch, as the level screen sets it when play starts and
+// when the level is left: read back through its own getter.
+TEST_F(AwardManager, TheSwitchReadsBackAsItWasSet)
+{
+    start();
+    for (const bool on : {false, true, false}) {
+        manager().setEnabled(on);
+        EXPECT_EQ(manager().getEnabled(), on);
+    }
+}
+
 } // namespace

@@ -200,6 +200,18 @@ TEST_F(AwardPopup, AHoverThatEndsMidCycleFinishesTheCycleAndOneThatEndsEarlyShri
     EXPECT_EQ(framesUntil(eAwardState::Rest, 5), 1);
 }
 
+// A hover scale below 1 is the file's own: the picture is held at that
+// scale, smaller than its button, as soon as the hover starts.
+TEST_F(AwardPopup, AHoverScaleBelowOneHoldsThePictureSmallerThanItsButton)
+{
+    cAward& award = popup(R"(HoveringScale="0.5" HoveringScaleSpeed="5" AppearScaleSpeed="1000" loop_count="1")");
+    award.setState(eAwardState::Rest);
+    award.setState(eAwardState::HoverGrowing);
+    EXPECT_EQ(framesUntil(eAwardState::HoverHeld, 10), 1);
+    EXPECT_FLOAT_EQ(award.getScaleFactor(), 0.5f);
+    EXPECT_FLOAT_EQ(award.getSize().x, 88.0f * 0.5f);
+}
+
 TEST_F(AwardPopup, EveryStateButTheHoverGrowingAndShrinkingStartsTheAnimationAgain)
 {
     cAward& award = popup(R"(AppearScaleSpeed="1000" loop_count="1")");

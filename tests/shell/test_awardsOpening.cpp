@@ -29,6 +29,8 @@ TEST_F(AwardsOpening, TheMainMenusButtonOpensOneScreenAndLeavingItBringsTheMenuB
     cAwards* screen = getAwards();
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(manager().getAward(6).isGiven()) << "the player's own awards, from the save file";
+    EXPECT_EQ(getMainMenu()->getFadeState(), Engine::eFadeState::FadingOut);
+    EXPECT_TRUE(getMainMenu()->isEnabled()) << "faded out, not disabled";
     cMainMenu::onAwards(nullptr);
     EXPECT_EQ(getAwards(), screen);
     ASSERT_TRUE(tickUntil([] { return stands(getAwards()); }));

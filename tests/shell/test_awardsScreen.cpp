@@ -39,6 +39,13 @@ protected:
     }
 
     void pointAt(const Vector2& at) { moveMouse(static_cast<int>(at.x), static_cast<int>(at.y)); }
+
+    // The pointer on the button until its picture is held grown over it.
+    bool holdGrown(const cAwardButton& button)
+    {
+        pointAt(button.getPosition());
+        return tickUntil([&] { return button.getPicture()->getState() == eAwardState::HoverHeld; });
+    }
 };
 
 TEST_F(AwardsScreen, WonAwardsShowTheirPictureAndTheOthersTheGreyedOne)
@@ -105,27 +112,74 @@ TEST_F(AwardsScreen, HoveringAWonAwardGrowsItsPictureAndLeavingLetsItGoAgain)
     EXPECT_FALSE(greyed.showsNormalPicture());
 }
 
-TEST_F(AwardsScreen, AHoverCutShortByThePanelOrMadeBeforeTheButtonsStandLeavesNoPictureBehind)
+TEST_F(AwardsScreen, AHoverCutShortByThePanelLeavesThePictureGrownUntilTheNextEnterAndLeave)
 {
-    // The pointer lies at the corner while the screen is made.
-    moveMouse(0, 0);
     cAwards& screen = openScreen();
-    for (int32_t id : {3, 15}) {
-        EXPECT_FALSE(screen.getButton(id)->getPicture()->isVisible()) << id;
-        EXPECT_TRUE(screen.getButton(id)->showsNormalPicture()) << id;
-    }
-
-    // Held grown over its button when a panel disables the screen.
     cAwardButton& button = *screen.getButton(15);
-    pointAt(button.getPosition());
-    ASSERT_TRUE(tickUntil([&] { return button.getPicture()->getState() == eAwardState::HoverHeld; }));
+    ASSERT_TRUE(holdGrown(button));
+    // A panel disables the screen: the tip goes, the grown picture stays.
     screen.disable();
     pointAt({400.0f, 40.0f});
     for (int i = 0; i < 5; ++i)
         tick();
+    EXPECT_EQ(button.getPicture()->getState(), eAwardState::HoverHeld);
+    EXPECT_TRUE(button.getPicture()->isVisible());
     screen.enable();
+    EXPECT_TRUE(tickUntil([&] { return !button.getTip()->isVisible(); })) << "the tip fades out";
+    EXPECT_TRUE(button.getPicture()->isVisible()) << "no leave has come";
+    // The next enter and leave let it go.
+    pointAt(button.getPosition());
+    tick();
+    tick();
+    pointAt({400.0f, 40.0f});
     EXPECT_TRUE(tickUntil([&] { return !button.getPicture()->isVisible(); }));
     EXPECT_TRUE(button.showsNormalPicture());
+}
+
+TEST_F(AwardsScreen, AnEnterOnAnEnabledButtonBeforeItLoadsShowsItsTipAndItsPicture)
+{
+    openScreen();
+    // A button of a won award, enabled but not yet loaded from its layout.
+    auto* button = new cAwardButton(getAwards(), 3);
+    button->setWon(true);
+    button->enable();
+    button->onMouseEnter();
+    EXPECT_TRUE(button->getTip()->getOwnVisible());
+    EXPECT_TRUE(button->getPicture()->getOwnVisible());
+    EXPECT_EQ(button->getPicture()->getState(), eAwardState::HoverGrowing);
+}
+
+// The leave reads the picture's own Visible switch: over a hidden screen
+// the picture is not seen, yet it is still shown by its button, and it
+// shrinks back all the same.
+TEST_F(AwardsScreen, ALeaveWhileTheScreenIsHiddenStillLetsTheGrownPictureGo)
+{
+    cAwards& screen = openScreen();
+    cAwardButton& button = *screen.getButton(3);
+    ASSERT_TRUE(holdGrown(button));
+    screen.hide();
+    ASSERT_FALSE(button.getPicture()->isVisible());
+    ASSERT_TRUE(button.getPicture()->getOwnVisible());
+    button.onMouseLeave();
+    EXPECT_EQ(button.getPicture()->getState(), eAwardState::HoverShrinking);
+    EXPECT_FALSE(button.showsNormalPicture());
+}
+
+// While a tip sticks out of the screen it is placed again every frame,
+// however many frames that takes.
+TEST_F(AwardsScreen, ATipLargerThanTheScreenIsPlacedAgainEveryFrame)
+{
+    cAwards& screen = openScreen();
+    cAwardTip& tip = *screen.getButton(0)->getTip();
+    tip.setSize(Vector2{1700.0f, 1300.0f});
+    tip.showTip();
+    std::vector<Vector2> places{tip.getPosition()};
+    for (int i = 0; i < 16; ++i) {
+        tick();
+        places.push_back(tip.getPosition());
+    }
+    for (size_t i = 1; i < places.size(); ++i)
+        EXPECT_TRUE(places[i].x != places[i - 1].x || places[i].y != places[i - 1].y) << "frame " << i;
 }
 
 TEST_F(AwardsScreen, TheTipFadesOutOnTheRealTimeWhateverTheGamesTimeScale)

@@ -445,6 +445,18 @@ TEST_F(ComicsTip, WithoutGrowthTimeTheTextFadesAtOnceAndTheGrowthRunsOnUnscaledT
     EXPECT_LT(tip.getSize().x, 200.0f);
 }
 
+// A growth time below 0 is no growth time of 0: the panel never grows
+// (its time is over before it starts) and its text never comes.
+TEST_F(ComicsTip, AGrowthTimeBelowZeroNeitherGrowsNorBringsTheText)
+{
+    cComicsTip& tip = makeTip("start_pos=\"300,200\" start_size=\"20,10\" scaling_time=\"-1\"");
+    tip.show();
+    tip.step(0.5f);
+    tip.step(0.5f);
+    EXPECT_EQ(tip.getSize(), (Vector2{20, 10}));
+    EXPECT_FALSE(tip.getText()->isVisible());
+}
+
 // ---- The pulsing button ----
 
 TEST_F(Comics, TheContinueButtonPulsesBetweenItsScalesAndComesBackWhenSwitchedOff)

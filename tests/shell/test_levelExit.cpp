@@ -17,6 +17,7 @@
 #include "game/common/gameStrings.h"
 #include "game/common/profileVariables.h"
 #include "game/interface/controlPanel.h"
+#include "game/level/interfaceSeam.h"
 #include "game/level/levelObjectFactory.h"
 #include "game/screen/tacticMap.h"
 #include "game/shell/entry.h"
@@ -49,6 +50,7 @@ protected:
         if (m_app)
             quitAsMain();
         clearLevelObjectMakers();
+        setControlPanelMaker(nullptr);
         ProgramTest::TearDown();
     }
 

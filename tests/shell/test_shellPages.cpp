@@ -128,7 +128,9 @@ TEST_F(ShellPages, TheVolumesReachTheSoundManagerAndComeBackAfterARestart)
     click(*menu.getOptionsButton());
     cOptions* options = getOptions();
     ASSERT_NE(options, nullptr);
-    EXPECT_FALSE(menu.isEnabled()) << "the menu stands aside";
+    // The menu fades out of the way; only a question or the choice of player disables it.
+    EXPECT_EQ(menu.getFadeState(), Engine::eFadeState::FadingOut);
+    EXPECT_TRUE(menu.isEnabled()) << "faded out, not disabled";
     // A second press while the page exists opens nothing more.
     cMainMenu::onOptions(nullptr);
     EXPECT_EQ(getOptions(), options);
@@ -355,7 +357,8 @@ TEST_F(ShellPages, TheCreditsComeOverTheMainMenuAndTheReturnButtonBringsItBack)
     click(*menu.getCreditsButton());
     cCredits* credits = getCredits();
     ASSERT_NE(credits, nullptr);
-    EXPECT_FALSE(menu.isEnabled());
+    EXPECT_EQ(menu.getFadeState(), Engine::eFadeState::FadingOut);
+    EXPECT_TRUE(menu.isEnabled()) << "faded out, not disabled";
     cMainMenu::onCredits(nullptr);
     EXPECT_EQ(getCredits(), credits) << "one page only";
     ASSERT_TRUE(tickUntil([&] { return stands(credits) && !getMainMenu()->isVisible(); }));

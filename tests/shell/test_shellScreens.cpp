@@ -303,6 +303,8 @@ TEST_F(ShellScreens, AStoredPlayerComesStraightToTheMainMenuAndEscapeLeavesTheCh
     Engine::cSelectUserDialog* select = Engine::cSelectUserDialog::getInstance();
     ASSERT_NE(select, nullptr);
     EXPECT_FALSE(getMainMenu()->isEnabled());
+    cMainMenu::onChangeUser(nullptr);
+    EXPECT_EQ(Engine::cSelectUserDialog::getInstance(), select) << "a second press opens no second list";
     ASSERT_TRUE(tickUntil([&] { return stands(select); }));
     // Escape leaves the list; the menu that comes back in that same
     // Escape's dispatch does not take it for its own.

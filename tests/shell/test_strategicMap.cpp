@@ -25,6 +25,7 @@
 #include "game/screen/tacticMap.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
+#include "game/shell/gameMenu.h"
 #include "game/shell/levelRecordHead.h"
 #include "game/shell/loadingScreen.h"
 #include "game/shell/mainMenu.h"
@@ -80,6 +81,7 @@ protected:
         if (engineStarted()) {
             Shell::closeScreens();
             m_strings.reset();
+            m_tutorial.reset();
             stopEngine();
         }
         Engine::setNewProfileHook(nullptr);
@@ -93,6 +95,7 @@ protected:
         installLevelMakers();
         startEngine({RW_GAME_DATA, {}});
         m_strings = std::make_unique<cGameStrings>();
+        m_tutorial.emplace();
         Engine::setNewProfileHook(resetProfileProgress);
         if (player)
             Engine::switchPlayer(L"Ada");
@@ -156,6 +159,9 @@ protected:
     fs::path saveOnDisk() const { return commonDir() / "Roadwright/profiles/00000001.save"; }
 
     std::unique_ptr<cGameStrings> m_strings;
+    // The game's tutorial, which gates the nodes' clicks; it shows no tip
+    // unless a test gives it one.
+    std::optional<rwtest::RecordingTutorial> m_tutorial;
 };
 
 TEST(LevelRecordHead, AHeadIsReadWholeOrRefusedWithItsReason)
@@ -1071,8 +1077,15 @@ TEST_F(StrategicMap, StartAGameLoadsTheGameAndShowsItsMapAndTheMapsButtonGoesBac
     EXPECT_TRUE(rwtest::near(shot.at(20, 20), 0x9CC9E8, 6)) << "the sea around the valley";
     EXPECT_TRUE(rwtest::near(shot.at(290, 420), 0xE0873A, 6)) << "the open node of level 0";
 
-    clickAt(map.getMainMenuButton()->getPosition());
+    // The button's click, seen before the tick ends: the pause menu is
+    // queued with the map and the game, not left to them.
+    cGameMenu* pause = getGameMenu();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_NE(map.getMainMenuButton()->getOnClick(), nullptr);
+    map.getMainMenuButton()->getOnClick()(map.getMainMenuButton());
     EXPECT_TRUE(fs::exists(saveOnDisk()));
+    EXPECT_TRUE(Engine::cViewManager::isQueuedForDestroy(pause));
+    EXPECT_TRUE(Engine::cViewManager::isQueuedForDestroy(&map));
     ASSERT_TRUE(tickUntil([] { return getMainMenu() && getStrategicMap() == nullptr && getGame() == nullptr; }));
     EXPECT_EQ(getTacticMap(), nullptr);
     ASSERT_TRUE(tickUntil([] { return stands(getMainMenu()); }));
@@ -1081,7 +1094,7 @@ TEST_F(StrategicMap, StartAGameLoadsTheGameAndShowsItsMapAndTheMapsButtonGoesBac
 TEST_F(StrategicMap, TheNodesAskForTheirStepOutsideTheLevelAndALevelNodesClickFinishesIt)
 {
     start();
-    rwtest::RecordingTutorial tutorial;
+    rwtest::RecordingTutorial& tutorial = *m_tutorial;
     cStrategicMap& map = openMap();
     tick();
     const std::vector<rwtest::sStepRequest> asked = tutorial.requestsFor(54);
@@ -1100,6 +1113,52 @@ TEST_F(StrategicMap, TheNodesAskForTheirStepOutsideTheLevelAndALevelNodesClickFi
     // Found the way into a level without the tip: the step is done all the same.
     clickAt(map.getLevelNode(0)->getPosition());
     EXPECT_EQ(tutorial.finished, std::vector<int32_t>{54});
+}
+
+// While the tutorial's tip points at one open node, a click on another open
+// node is lost: no level opens and the step waits; the node it points at
+// opens its level.
+TEST_F(StrategicMap, WhileTheTipPointsAtOneNodeAClickOnAnotherOpenNodeIsLost)
+{
+    start();
+    cStrategicMap& map = openMap();
+    Engine::cProfileManager::setBool("LevelOpen1", true);
+    map.updateLevelNodes();
+    ASSERT_TRUE(stands(&map));
+    ASSERT_TRUE(map.getLevelNode(1)->isEnabled());
+    m_tutorial->tipTarget = map.getLevelNode(0);
+
+    clickAt(map.getLevelNode(1)->getPosition());
+    EXPECT_TRUE(getTacticMap() == nullptr || !getTacticMap()->isShowEffectRunning()) << "no level opens";
+    EXPECT_TRUE(m_tutorial->finished.empty());
+    EXPECT_EQ(m_tutorial->tipTarget, map.getLevelNode(0)) << "the tip still waits";
+    EXPECT_TRUE(map.getLevelNode(1)->isVisible());
+
+    clickAt(map.getLevelNode(0)->getPosition());
+    EXPECT_EQ(m_tutorial->finished, std::vector<int32_t>{54});
+    ASSERT_NE(getTacticMap(), nullptr);
+    EXPECT_TRUE(getTacticMap()->isShowEffectRunning()) << "the node the tip points at opens level 0";
+}
+
+// The map's two switches: a closed valley's fog shows while the fog switch
+// is on, and every node's number while the numbers switch is on.
+TEST_F(StrategicMap, TheFogAndNumberSwitchesDecideWhatTheNodesShow)
+{
+    start();
+    cStrategicMap& map = openMap();
+    EXPECT_TRUE(map.getShowFog());
+    EXPECT_FALSE(map.getShowNumbers());
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        map.setShowFog(on);
+        map.setShowNumbers(on);
+        map.updateLevelNodes();
+        EXPECT_EQ(map.getShowFog(), on);
+        EXPECT_EQ(map.getShowNumbers(), on);
+        EXPECT_EQ(map.getLevelNode(1)->getFogPiece()->getOwnVisible(), on) << "a closed valley";
+        EXPECT_FALSE(map.getLevelNode(0)->getFogPiece()->getOwnVisible()) << "an open valley";
+        EXPECT_EQ(map.getLevelNode(1)->getNumberLabel()->getOwnVisible(), on);
+    }
 }
 
 } // namespace

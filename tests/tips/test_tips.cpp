@@ -106,6 +106,20 @@ protected:
         return picture;
     }
 
+    // The pointer onto the button, ticks of 30 ms until the panel is
+    // fully shown (at most `most`), then a click: press and release.
+    void clickOnceShown(const cTipPanel& panel, int most = 40)
+    {
+        moveTo(200, 150, false);
+        for (int i = 0; i < most && panel.getAlpha() < 1.0f; ++i)
+            tick(30);
+        ASSERT_GE(panel.getAlpha(), 1.0f);
+        leftButton(true);
+        tick(30);
+        leftButton(false);
+        tick(30);
+    }
+
     std::unique_ptr<cGameStrings> m_strings;
 };
 
@@ -822,14 +836,7 @@ TEST_F(Tips, AClickLeavesTheLackingSectionAloneUnderTheGameText)
         cPriceList& cargoList = *panel.getCargoList();
         Engine::cMultiText& priceText = *panel.getPriceText();
         Engine::cMultiText& cargoText = *panel.getCargoText();
-        moveTo(200, 150, false);
-        for (int i = 0; i < 5; ++i)
-            tick(30);
-        ASSERT_GE(panel.getAlpha(), 1.0f);
-        leftButton(true);
-        tick(30);
-        leftButton(false);
-        tick(30);
+        clickOnceShown(panel, 5);
 
         if (row.left == eLeft::Nothing) {
             for (int i = 0; i < 3; ++i)
@@ -948,6 +955,53 @@ TEST_F(Tips, TheHintTurnsToTheSectionItChoosesWhetherThePanelLoadedItOrNot)
         EXPECT_FALSE(panel.getPriceList()->isVisible());
         button.hide();
     }
+}
+
+// The price section likewise, on a panel whose flags say it has no price
+// section: a cargo hint turned them to the goods alone, and in the next
+// showing the price lacks. The hint turns to the price's text and list all
+// the same.
+TEST_F(Tips, ALackingPriceTurnsTheHintToAPriceSectionThePanelNoLongerHolds)
+{
+    startStrings();
+    FakeTotals totals;
+    totals.resources = {{12, 0, 0, 0, 0}};
+    cTips<cBuyButton>& button = makeButton(R"(<Tip WaitTime="0" TipsAlphaChangeTime="0.06"><Price>)" + entries(5)
+                                           + R"(</Price><PriceText/><Cargo>)" + entries(5)
+                                           + R"(</Cargo><CargoText/></Tip>)");
+    sTipInfo cargo;
+    cargo.m_amounts = {{0, 0, 4, 0, 0}};
+    cargo.m_compareWithLevel = true;
+    sTipInfo price = cargo;
+    price.m_amounts = {{10, 0, 0, 0, 0}};
+    button.setCargoInfo(cargo);
+    button.setPriceInfo(price);
+    const cTipPanel& panel = button.tipPanel();
+    auto showAndClick = [&] {
+        moveTo(600, 500);
+        for (int i = 0; i < 6; ++i)
+            tick(30);
+        clickOnceShown(panel);
+    };
+    showAndClick();
+    ASSERT_TRUE(panel.isHintShown());
+    ASSERT_TRUE(panel.hasCargo());
+    ASSERT_FALSE(panel.hasPrice()) << "the cargo hint keeps the goods alone";
+
+    price.m_amounts = {{20, 0, 0, 0, 0}};
+    button.setPriceInfo(price);
+    showAndClick();
+    EXPECT_TRUE(panel.isHintShown());
+    EXPECT_EQ(panel.getTipState(), tState::Wanted);
+    EXPECT_EQ(panel.getPriceText()->getString(), L"Not enough");
+    EXPECT_TRUE(panel.getPriceText()->isVisible());
+    EXPECT_TRUE(panel.getPriceList()->isVisible());
+    EXPECT_EQ(panel.getPriceList()->getRequired(0), 8);
+    EXPECT_FALSE(panel.getCargoText()->isVisible());
+    EXPECT_FALSE(panel.getCargoList()->isVisible());
+    EXPECT_TRUE(panel.hasPrice());
+    EXPECT_FALSE(panel.hasCargo());
+    button.hide();
 }
 
 // Each positive required amount of a list becomes what the available one

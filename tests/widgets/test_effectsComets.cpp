@@ -7,6 +7,7 @@
 #include "game/widgets/comet.h"
 #include "game/widgets/glowEffect.h"
 #include "game/widgets/tailEffect.h"
+#include "tests/ui/viewTestSupport.h"
 #include "tests/widgets/effectsTest.h"
 
 #include <cmath>
@@ -62,13 +63,13 @@ TEST_F(Comets, TailParticlesStartInTheDiscAndDriftOutwardsAtTheirOffsetTimesTheD
     ASSERT_EQ(flying.size(), 1u);
     EXPECT_NEAR(flying.back().position.x, from.x + v.x, 1e-3);
     EXPECT_NEAR(flying.back().position.y, from.y + v.y, 1e-3);
-    // 10 a second off each side: the height is gone after 1 s and stays at
-    // 0 (a negative height would draw the quad mirrored); the width halves.
+    // 10 a second off each side: the height is gone after 1 s and goes on
+    // below 0; the width halves.
     EXPECT_NEAR(flying.back().size.x, 10.0f, 1e-3);
     EXPECT_NEAR(flying.back().size.y, 0.0f, 1e-3);
     advance(500);
     ASSERT_EQ(flying.size(), 1u);
-    EXPECT_FLOAT_EQ(flying.back().size.y, 0.0f);
+    EXPECT_NEAR(flying.back().size.y, -5.0f, 1e-3);
     EXPECT_NEAR(flying.back().getAlpha(), 0.5f, 1e-3);
     advance(520);
     EXPECT_TRUE(flying.empty()) << "it ends itself after its life";
@@ -204,15 +205,14 @@ TEST_F(Comets, TheCelebrationEndingFirstRemovesItsCometsAndTheirTailsAtOnce)
     EXPECT_TRUE(visibleControls().empty()) << "the last sparks and glows ended themselves";
 }
 
-TEST_F(Comets, ACelebrationWithoutATimeEndsAtOnceInsteadOfStayingForGood)
+TEST_F(Comets, ACelebrationWithoutATimeNeverEndsByItselfNorMovesItsTimelessComet)
 {
-    start(R"(LiveTime="0.1,0.1")", R"(show_time="0")",
-          R"(<Comet Visible="1" Enable="1" Number="0" show_time="0"/>)");
+    start(R"(LiveTime="0.1,0.1")", R"(show_time="0")", R"(<Comet Visible="1" Enable="1" Number="0" show_time="0"/>)");
     auto* award = keep(new cAwardEffect(nullptr, Vector2{100, 100}));
-    tick(20);
-    EXPECT_FALSE(Engine::cView::isAlive(award));
-    advance(300);
-    EXPECT_TRUE(visibleControls().empty());
+    const Vector2 at = award->getComet(0)->getPosition();
+    advance(2000);
+    ASSERT_TRUE(Engine::cView::isAlive(award));
+    EXPECT_EQ(award->getComet(0)->getPosition(), at);
 }
 
 TEST_F(Comets, ACometIsRemovedByItsPlaceInTheListWhateverNumberItsFileGives)
@@ -244,6 +244,34 @@ TEST_F(Comets, ACometIsRemovedByItsPlaceInTheListWhateverNumberItsFileGives)
     EXPECT_EQ(award->getComet(0), nullptr);
     EXPECT_EQ(award->getComet(1), nullptr);
     EXPECT_EQ(award->getComet(2), third) << "the other comets untouched";
+}
+
+// A glow and a tail particle standing alone shrink by the same amount on
+// both axes, set from the width: a side narrower than the width goes on
+// below 0 before the width reaches it. The particle ends itself after its
+// life.
+TEST_F(Comets, AGlowAndAStandingTailParticleShrinkTheirNarrowerSideBelowZero)
+{
+    start(R"(size="20,10" LiveTime="2,2" Gravity="0,0")");
+    auto* glow = new cGlowEffect(nullptr, Vector2{100, 100}, 1.0f, Vector2{20, 10});
+    auto* particle = new cTailParticle(nullptr);
+    particle->load(*rwtest::parseXml(
+        R"(<Tail Visible="1" Enable="1" Picture="Effects/spark.tga" size="20,10" LiveTime="2,2" Gravity="0,0"/>)"));
+    particle->setShrinkSpeed(10.0f);
+    particle->show();
+    particle->enable();
+    advance(740);
+    ASSERT_TRUE(Engine::cView::isAlive(glow));
+    EXPECT_NEAR(glow->getSize().x, 5.2f, 1e-2);
+    EXPECT_NEAR(glow->getSize().y, -4.8f, 1e-2);
+    advance(760);
+    ASSERT_TRUE(Engine::cView::isAlive(particle));
+    EXPECT_NEAR(particle->getAge(), 1.5f, 1e-3);
+    EXPECT_NEAR(particle->getSize().x, 5.0f, 1e-2);
+    EXPECT_NEAR(particle->getSize().y, -5.0f, 1e-2);
+    EXPECT_NEAR(particle->getAlpha(), 0.5f, 1e-2);
+    advance(520);
+    EXPECT_FALSE(Engine::cView::isAlive(particle)) << "it ends itself after its life";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // particles leaving once dead.
 #include "game/common/vector2.h"
 #include "game/widgets/sprinkleEffect.h"
+#include "tests/ui/viewTestSupport.h"
 #include "tests/widgets/effectsTest.h"
 
 #include <cmath>
@@ -248,6 +249,47 @@ TEST_F(Sprinkles, DeletingASprinkleTakesItsParticlesWithIt)
     EXPECT_FALSE(Engine::cView::isAlive(effect));
     EXPECT_FALSE(Engine::cView::isAlive(particles));
     EXPECT_TRUE(visibleControls().empty());
+}
+
+// A water particle standing alone, as a view of its own: each update flies
+// it under the gravity, grows it from its loaded size to "MaxScale" times
+// it and fades it over the second half of its life; it is dead in the first
+// update after its life, and stays for its owner to remove.
+TEST_F(Sprinkles, AStandingWaterParticleFliesGrowsFadesAndDiesByItsOwnUpdate)
+{
+    start(R"(LiveTime="2,2" MaxScale="3" Speed="10,0")");
+    auto* particle = keep(new cWaterParticle(nullptr));
+    particle->load(*rwtest::parseXml(R"(<Water Visible="1" Enable="1" Picture="Effects/spark.tga" size="10,10" )"
+                                     R"(LiveTime="2,2" MaxScale="3" Speed="10,0" Gravity="0,0"/>)"));
+    particle->setPositionXY(100, 100);
+    particle->show();
+    particle->enable();
+    advance(1000);
+    EXPECT_NEAR(particle->getAge(), 1.0f, 1e-3);
+    EXPECT_NEAR(particle->getPosition().x, 110.0f, 1e-2);
+    EXPECT_NEAR(particle->getSize().x, 20.0f, 1e-2) << "twice its size half way";
+    EXPECT_NEAR(particle->getAlpha(), 1.0f, 1e-3);
+    advance(500);
+    EXPECT_NEAR(particle->getAlpha(), 0.5f, 1e-2);
+    EXPECT_FALSE(particle->hasDied());
+    advance(520);
+    EXPECT_TRUE(particle->hasDied());
+    EXPECT_TRUE(Engine::cView::isAlive(particle)) << "its owner removes it";
+}
+
+// The emit count set after a counted start is the count the emission stops
+// at.
+TEST_F(Sprinkles, AnEmitCountSetAfterTheStartIsWhereTheEmissionStops)
+{
+    start(R"(LiveTime="5,5" Frequency="50")");
+    cSprinkleEffect* effect = sprinkle();
+    effect->start(10);
+    effect->setEmitCount(2);
+    EXPECT_EQ(effect->getEmitCount(), 2u);
+    for (int frame = 0; frame < 10; ++frame)
+        tick(20);
+    EXPECT_EQ(effect->getParticles().size(), 2u);
+    EXPECT_FALSE(effect->isEmitting());
 }
 
 } // namespace

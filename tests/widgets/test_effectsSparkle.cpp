@@ -149,51 +149,60 @@ TEST_F(Sparkles, WithoutEmittersTheSoundStillPlaysAndTheEffectEndsAtItsFirstUpda
     EXPECT_FALSE(Engine::cView::isAlive(effect));
 }
 
-// A sparkle is decoration: a sound sample that is not there costs the
-// sound and nothing else.
-TEST_F(Sparkles, ASoundThatIsMissingLeavesTheSparksFlyingSilently)
+// A sound sample that is not there fails the effect as the resource
+// manager fails any missing resource: its creator hears of it.
+TEST_F(Sparkles, ASoundThatIsMissingFailsTheEffectWithTheResourceManagersError)
 {
     start(R"(EmittersCount="2" ParticlesCount="1" LiveTime="0.1,0.1" Sound="Sounds/none.wav")", true);
     m_sounds.clear();
-    cNewControlEffect* effect = nullptr;
-    EXPECT_NO_THROW(effect = sparkle(Engine::sRect{0, 0, 10, 10}));
-    ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(effect->getEmitters().size(), 2u);
-    tick(20);
-    EXPECT_EQ(visibleParticles(), 2u);
+    auto* owner = keep(new Engine::cControl(nullptr));
+    bool failed = false;
+    try {
+        new cNewControlEffect(owner, Engine::sRect{0, 0, 10, 10}, 4.0f, "Effects/UpAvailEffect.xml");
+    } catch (...) {
+        failed = true;
+    }
+    EXPECT_TRUE(failed);
     EXPECT_TRUE(m_sounds.empty()) << ::testing::PrintToString(m_sounds);
 }
 
-// An emitter started without a count would sparkle without end, and the
-// control panel starts a sparkle each time a button becomes affordable
-// again: they piled up for the rest of the level. A count of 0, or none,
-// is the default count, and the effect ends as any other does.
-class SparklesWithoutACount : public Sparkles, public ::testing::WithParamInterface<const char*> {};
+// Without "ParticlesCount" each emitter puts out the default count and the
+// effect ends once they have died; with 0 (or a count below 0, read as 0)
+// every emitter emits without end, and the effect ends at an update at
+// which none of its sparks lives: here, between two sparks of a slow
+// emitter.
+struct sCountCase {
+    const char* keys;
+    uint32_t count;
+};
 
-TEST_P(SparklesWithoutACount, PutOutTheDefaultCountAndEnd)
+class SparklesCount : public Sparkles, public ::testing::WithParamInterface<sCountCase> {};
+
+TEST_P(SparklesCount, EndsOnceNoSparkLives)
 {
-    start(std::string(R"(EmittersCount="3" SpeedModule="50" Frequency="25" LiveTime="0.1,0.1" )") + GetParam());
+    start(std::string(R"(EmittersCount="3" SpeedModule="50" LiveTime="0.1,0.1" )") + GetParam().keys);
     auto* owner = keep(new Engine::cControl(nullptr));
     owner->show();
     owner->enable();
     cNewControlEffect* effect = sparkle(Engine::sRect{10, 10, 90, 50}, owner);
     ASSERT_EQ(effect->getEmitters().size(), 3u);
     for (cSprinkleEffect* emitter : effect->getEmitters())
-        EXPECT_EQ(emitter->getEmitCount(), cNewControlEffect::kDefaultParticleCount);
-    // Ten sparks 0.04 s apart that live 0.1 s: about half a second.
+        EXPECT_EQ(emitter->getEmitCount(), GetParam().count);
     int frames = 0;
     while (Engine::cView::isAlive(effect) && frames < 100) {
         tick(20);
         ++frames;
     }
     EXPECT_FALSE(Engine::cView::isAlive(effect)) << "still sparkling after " << frames << " frames";
-    EXPECT_LE(frames, 40);
     EXPECT_EQ(owner->getChildCount(), 0u) << "nothing of it left";
     EXPECT_EQ(visibleParticles(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(ZeroOrNone, SparklesWithoutACount,
-                         ::testing::Values(R"(ParticlesCount="0")", R"(ParticlesCount="-7")", ""));
+INSTANTIATE_TEST_SUITE_P(
+    ZeroOrNone, SparklesCount,
+    ::testing::Values(sCountCase{R"(Frequency="25")", cNewControlEffect::kDefaultParticleCount},
+                      sCountCase{R"(Frequency="2" ParticlesCount="0")", 0u},
+                      sCountCase{R"(Frequency="2" ParticlesCount="-7")", 0u}));
 
 TEST_F(Sparkles, SparksReachTheButtonsBorderTogetherAndAreSeenThere)
 {
