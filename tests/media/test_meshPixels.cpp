@@ -60,7 +60,7 @@ Engine::sMeshRecord placed(Engine::cMesh& mesh, float x, float y, float deep, fl
 class MeshPixelsTest : public rwtest::GlRenderFixture {};
 
 // Depth is cleared to the far end: a mesh at any depth in front of it
-// shows (cleared to the near end, as the engine once did, none would).
+// shows (cleared to the near end, none would).
 TEST_F(MeshPixelsTest, MeshShowsOverTheBackgroundAtEveryDepth)
 {
     startGl("back_color=\"0xff404040\"", smallWindow);

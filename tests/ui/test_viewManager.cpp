@@ -200,8 +200,8 @@ TEST_F(ViewManager, EachQueuedViewIsDeletedExactlyOnce)
 TEST_F(ViewManager, AViewQueuedByADestructorAtTheEndOfTheTickGoesInThatPass)
 {
     // An owner that queues its part from its destructor, as a trade queues
-    // its tick's prototype: the part once stayed queued after the pass, and
-    // after the last frame nothing deleted it.
+    // its tick's prototype: a part left queued after the pass would outlive
+    // the last frame, with nothing left to delete it.
     struct Owner final : SpyView {
         using SpyView::SpyView;
         ~Owner() override { cViewManager::queueDestroy(part); }
