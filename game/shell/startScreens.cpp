@@ -80,7 +80,6 @@ void showMainMenu()
 
 void showNewUserDialog()
 {
-    Engine::cProfileManager::tellIndexInTheWay();
     showFixedBack();
     auto* screen = new Engine::cNewUserDialog();
     screen->setOnDone(onNewUserCreated);
