@@ -131,6 +131,10 @@ TEST_F(MultiText, AGlyphWiderThanTheBoxStillEndsTheWrapping)
     startText();
     auto text = multi(R"(WrapText="1" WrapStyle="1" size="100,200" String="##AB")");
     EXPECT_EQ(texts(*text), (std::vector<std::wstring>{L"#", L"#", L"AB"}));
+    // Style 1 never cuts at the very start: a paragraph of blanks wider
+    // than the box would be carried whole to a new line for ever.
+    auto blanks = multi(R"(WrapText="1" WrapStyle="1" size="5,200" String="  ")");
+    EXPECT_EQ(blanks->getLines().size(), 2u) << "one blank a line";
     // Style 0 stops at the space at the start, after one more line with
     // what was kept for it: none here.
     auto spaced = multi(R"(WrapText="1" WrapStyle="0" size="100,200" String=" #")");
