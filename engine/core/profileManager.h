@@ -122,7 +122,6 @@ public:
     const std::wstring& getCurrentUser() const { return m_currentUser; }
     const tProfiles& getProfiles() const { return m_profiles; }
     uint32_t getNextId() const { return m_nextId; }
-    bool isNowPlaying() const { return m_nowPlaying; }
 
 private:
     void readProfileIndex();
