@@ -249,7 +249,7 @@ uint32_t& parseULongT(uint32_t& out, std::basic_string_view<C> text)
     uint32_t value = 0;
     switch (reader.readInteger(value, base)) {
     case eRead::Ok: out = value; break;
-    case eRead::NoNumber: out = 0; break;  // the Part leaves this open; 0 is its suggestion
+    case eRead::NoNumber: out = 0; break;  // what a failed stream extraction stores: no number counts as none
     case eRead::OutOfRange: break;
     }
     return out;

@@ -86,7 +86,6 @@ public:
     // Where logs go from now on; the logs that waited for a folder are
     // opened there. Logs already open stay where they are.
     void setFolder(const std::wstring& folder);
-    const std::wstring& getFolder() const { return m_folder; }
 
     // The number the next line of any log gets.
     uint32_t nextLineNumber() { return m_lineCounter++; }

@@ -94,7 +94,6 @@ public:
     // Forgets the packet (or the refused length) and waits for the next one.
     void nextPacket();
 
-    bool hasPacket() const { return m_phase == ePhase::Complete; }
     // The length the current packet announced; 0 before it is known.
     uint32_t getPacketLength() const { return m_length; }
     const uint8_t* getData() const { return m_buffer.data(); }

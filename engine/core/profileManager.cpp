@@ -15,7 +15,6 @@
 #include "engine/core/xmlNode.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 
 namespace Engine {
@@ -125,17 +124,6 @@ std::wstring cProfileManager::readCurrentUser()
     return user;
 }
 
-void cProfileManager::tellIndexInTheWay()
-{
-    const std::string disk = savedDiskPath(indexPath());
-    std::error_code error;
-    if (!std::filesystem::is_directory(disk, error))
-        return;
-    tellPlayer({kListNotKept, disk,
-                "\"" + disk + "\" is a folder, where the player list should be: the players stored before are not "
-                "offered, and no player list is saved there until the folder is moved away."});
-}
-
 void cProfileManager::getUserNames(std::vector<std::wstring>& out) const
 {
     for (const auto& entry : m_profiles)
@@ -208,31 +196,8 @@ void cProfileManager::readProfileIndex()
     }
     m_nowPlaying = true;
     m_dirty = true;
-    tellFoldersInTheWay();
     // The game can go on: the index is written again at every save.
     keepProfileIndex();
-}
-
-void cProfileManager::tellFoldersInTheWay() const
-{
-    const auto found = m_profiles.find(m_currentUser);
-    if (found == m_profiles.end())
-        return;
-    const std::string id = idText(found->second);
-    // Under the headline a failed save of the file gives, so that the
-    // player is told once, now, and not again at every save.
-    const std::pair<std::string, const char*> files[] = {{indexPath(), kListNotKept},
-                                                         {propertiesPath(), kProgressNotSaved},
-                                                         {getProfilesFolder() + id + ".save", kProgressNotSaved}};
-    for (const auto& [path, headline] : files) {
-        const std::string disk = savedDiskPath(path);
-        std::error_code error;
-        if (!std::filesystem::is_directory(disk, error))
-            continue;
-        tellPlayer({headline, disk,
-                    "\"" + disk + "\" is a folder, where a file of the player should be: the player's progress is "
-                    "not saved there until the folder is moved away."});
-    }
 }
 
 void cProfileManager::parseProfileIndex(const iXmlNode& root)

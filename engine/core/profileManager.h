@@ -63,11 +63,6 @@ public:
     static bool hasProfileIndex();
     // The index's "CurrentUser"; empty without an index.
     static std::wstring readCurrentUser();
-    // A folder in the index's place hides the players stored before and
-    // keeps any list from being saved: the player is told before being
-    // asked for a name, under the headline a failed save of the list
-    // gives, so that it is told once.
-    static void tellIndexInTheWay();
 
     // Appends every player's name, in name order.
     void getUserNames(std::vector<std::wstring>& out) const;
@@ -127,7 +122,6 @@ public:
     const std::wstring& getCurrentUser() const { return m_currentUser; }
     const tProfiles& getProfiles() const { return m_profiles; }
     uint32_t getNextId() const { return m_nextId; }
-    bool isNowPlaying() const { return m_nowPlaying; }
 
 private:
     void readProfileIndex();
@@ -146,10 +140,6 @@ private:
     void readProperties();
     // Raises m_nextId above the ids of the files in the profiles folder.
     void skipIdsOfFiles();
-    // A folder where the index, the player's property file or save file
-    // should be keeps the progress from being saved: the player is told as
-    // the player starts, not only when a save fails.
-    void tellFoldersInTheWay() const;
 
     bool m_nowPlaying = false;
     std::wstring m_indexUser;

@@ -18,10 +18,13 @@
 // loader; the other kinds come with their own services, which install
 // their loaders with setLoader().
 //
-// The typed gets of the kinds that live above the core are declared and
-// defined with their types in the media layer, so that this layer names
-// no type it cannot see: getTexture (textureResource.h), getFont
-// (bitmapFont.h) and getSound (soundResource.h), each taking the manager.
+// The typed gets of the kinds that live above the core are members here,
+// over types this layer only declares; each is defined with its type in the
+// media layer, beside the free form that takes the manager (getTexture in
+// textureResource.h, getFont in bitmapFont.h, getSound in soundResource.h,
+// getMesh in mesh.h, getAnimation in animation.h, getVertexShader in
+// vertexShaderResource.h), so that only a program linking that layer calls
+// them.
 #pragma once
 
 #include "engine/core/resource.h"
@@ -38,6 +41,12 @@
 
 namespace Engine {
 
+class cAnimation;
+class cBitmapFont;
+class cMesh;
+class cSoundResource;
+class cTexture;
+class cVertexShaderResource;
 class cXmlNode;
 class iXmlNode;
 
@@ -52,6 +61,13 @@ public:
 
     // Typed get of kind 1. Documents are not put into the loaded set.
     virtual cXmlNode* getXml(const std::string& path);
+    // Typed gets of kinds 0, 2, 3, 4, 5 and 6 (defined in the media layer).
+    cTexture* getTexture(const std::string& path);
+    cBitmapFont* getFont(const std::string& path);
+    cVertexShaderResource* getVertexShader(const std::string& path);
+    cSoundResource* getSound(const std::string& path);
+    cMesh* getMesh(const std::string& path);
+    cAnimation* getAnimation(const std::string& path);
     // getXml's reference, given back when the holder goes: a layout or
     // a table is read while it is held, and nothing keeps it afterwards.
     tHeldResource<cXmlNode> holdXml(const std::string& path);

@@ -114,6 +114,23 @@ void Matrix4::transformPoint(Vector3& out, const Vector3& in) const
     out.z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
 }
 
+void Matrix4::addInPlace(const Matrix4& other)
+{
+    for (int i = 0; i < 16; ++i)
+        m[i] += other.m[i];
+}
+
+void Matrix4::scaleInPlace(float s)
+{
+    for (float& e : m)
+        e *= s;
+}
+
+void Matrix4::multiplyInPlace(const Matrix4& other)
+{
+    multiply(*this, other);
+}
+
 float clampedAcos(float x)
 {
     if (x <= -1.0f)

@@ -33,6 +33,12 @@ struct Matrix4 {
     void rotationAxis(const Vector3& axis, float angle);
     // out = (in, 1) x this, without the fourth column.
     void transformPoint(Vector3& out, const Vector3& in) const;
+    // this += other, element by element.
+    void addInPlace(const Matrix4& other);
+    // Every element times s.
+    void scaleInPlace(float s);
+    // this = this x other.
+    void multiplyInPlace(const Matrix4& other);
 
     float& operator[](int i) { return m[i]; }
     float operator[](int i) const { return m[i]; }

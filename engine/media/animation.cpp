@@ -113,9 +113,9 @@ Matrix4 cAnimation::localMatrix(const sBone& bone, float time) const
     Matrix4 to = b.matrix;
     const Vector3 fromLengths = getAxisLengths(from);
     const Vector3 toLengths = getAxisLengths(to);
-    scaleInPlace(from, 1.0f - f);
-    scaleInPlace(to, f);
-    addInPlace(from, to);
+    from.scaleInPlace(1.0f - f);
+    to.scaleInPlace(f);
+    from.addInPlace(to);
     setAxisLengths(from, {fromLengths.x * (1.0f - f) + toLengths.x * f, fromLengths.y * (1.0f - f) + toLengths.y * f,
                           fromLengths.z * (1.0f - f) + toLengths.z * f});
     return from;
@@ -164,7 +164,7 @@ void cAnimation::makeBoneAbsolute(uint32_t bone)
     for (auto it = m_chain.rbegin(); it != m_chain.rend(); ++it) {
         const uint32_t parent = m_bones[*it].parent;
         if (parent != noParent)
-            multiplyInPlace(m_pose[*it], m_pose[parent]);
+            m_pose[*it].multiplyInPlace(m_pose[parent]);
         m_done[*it] = 1;
     }
 }
@@ -182,6 +182,11 @@ std::unique_ptr<cResource> loadAnimationResource(const std::string& name)
 cAnimation* getAnimation(cResourceManager& resources, const std::string& path)
 {
     return static_cast<cAnimation*>(resources.get(path, eResourceType::Animation));
+}
+
+cAnimation* cResourceManager::getAnimation(const std::string& path)
+{
+    return Engine::getAnimation(*this, path);
 }
 
 } // namespace Engine

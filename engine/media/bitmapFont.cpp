@@ -140,4 +140,9 @@ cBitmapFont* getFont(cResourceManager& resources, const std::string& path)
     return static_cast<cBitmapFont*>(resources.get(path, eResourceType::BitmapFont));
 }
 
+cBitmapFont* cResourceManager::getFont(const std::string& path)
+{
+    return Engine::getFont(*this, path);
+}
+
 } // namespace Engine

@@ -77,4 +77,9 @@ cMesh* getMesh(cResourceManager& resources, const std::string& path)
     return static_cast<cMesh*>(resources.get(path, eResourceType::Mesh));
 }
 
+cMesh* cResourceManager::getMesh(const std::string& path)
+{
+    return Engine::getMesh(*this, path);
+}
+
 } // namespace Engine

@@ -42,9 +42,6 @@ public:
     // One bind matrix per bone; null for a mesh without bones.
     virtual const std::vector<Matrix4>* getBoneMatrices() const { return nullptr; }
 
-    const sMemoryBlock& getVertexBytes() const { return m_data.vertices; }
-    const sMemoryBlock& getIndexBytes() const { return m_data.indices; }
-
 protected:
     // Takes over the parsed file and makes the device stores.
     cMesh(const std::string& name, sMeshData data);

@@ -50,23 +50,6 @@ void setAxisLengths(Matrix4& m, const Vector3& lengths)
     }
 }
 
-void addInPlace(Matrix4& m, const Matrix4& other)
-{
-    for (int i = 0; i < 16; ++i)
-        m.m[i] += other.m[i];
-}
-
-void scaleInPlace(Matrix4& m, float s)
-{
-    for (float& e : m.m)
-        e *= s;
-}
-
-void multiplyInPlace(Matrix4& m, const Matrix4& other)
-{
-    m.multiply(m, other);
-}
-
 Matrix4 identityMatrix()
 {
     Matrix4 m;

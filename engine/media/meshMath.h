@@ -20,12 +20,6 @@ Vector3 getAxisLengths(const Matrix4& m);
 // Gives rows 0, 1 and 2 those lengths by setVectorLength.
 void setAxisLengths(Matrix4& m, const Vector3& lengths);
 
-// m += other, element by element.
-void addInPlace(Matrix4& m, const Matrix4& other);
-// Every element of m times s.
-void scaleInPlace(Matrix4& m, float s);
-// m = m x other.
-void multiplyInPlace(Matrix4& m, const Matrix4& other);
 Matrix4 identityMatrix();
 
 // Inverts an affine matrix (upper 3 x 3 and translation; the fourth column

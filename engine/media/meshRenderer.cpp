@@ -50,11 +50,11 @@ bool cMeshRenderer::prepare(sMeshRecord& record, const Matrix4& screenTransform,
             Matrix4 m = pose[k];
             if (f > 0.0f && k < record.previousPose.size()) {
                 Matrix4 previous = record.previousPose[k];
-                scaleInPlace(m, 1.0f - f);
-                scaleInPlace(previous, f);
-                addInPlace(m, previous);
+                m.scaleInPlace(1.0f - f);
+                previous.scaleInPlace(f);
+                m.addInPlace(previous);
             }
-            multiplyInPlace(m, placement);
+            m.multiplyInPlace(placement);
             m_matrices.push_back(m);
         }
         draw.skinned = !m_matrices.empty();

@@ -292,13 +292,18 @@ void cRenderDevice::measureFrameRate()
     }
 }
 
+void cRenderDevice::flush()
+{
+    m_triangleCount += m_batch.flush(*m_graphics, m_states, m_wireframe);
+}
+
 void cRenderDevice::endFrame()
 {
     if (!m_inFrame)
         return;
     m_batch.close();
     m_graphics->clear(m_showTriangles ? 0xFF000000 : m_backColor, clearDepth, 0);
-    m_triangleCount += m_batch.flush(*m_graphics, m_states, m_wireframe);
+    flush();
     m_states.set(eRenderState::stencilEnable, 0);
 
     if (m_fullscreen) {

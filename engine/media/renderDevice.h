@@ -102,9 +102,6 @@ struct sDisplayArea {
     float offsetY = 0;
 };
 sDisplayArea fitDisplayArea(int32_t displayWidth, int32_t displayHeight);
-// The two black bars around the area, two triangles each.
-std::array<platform::sGraphicsVertex, 12> buildLetterbox(const sDisplayArea& area, int32_t displayWidth,
-                                                         int32_t displayHeight);
 // The left-handed off-centre orthographic projection: x from left to right
 // and y from bottom to top onto -1..1, z from zNear to zFar onto 0..1.
 Matrix4 orthoOffCenter(float left, float right, float bottom, float top, float zNear, float zFar);
@@ -191,6 +188,10 @@ public:
     // design area); false when the rectangle holds no pixel.
     bool captureScreen(float x0, float y0, float x1, float y1, sScreenCapture& capture);
 
+    // The two black bars around the area, two triangles each.
+    static std::array<platform::sGraphicsVertex, 12> buildLetterbox(const sDisplayArea& area, int32_t displayWidth,
+                                                                    int32_t displayHeight);
+
     platform::iGraphics& getGraphics() { return *m_graphics; }
     const std::shared_ptr<platform::iGraphics>& getGraphicsHandle() const { return m_graphics; }
 
@@ -217,6 +218,9 @@ private:
     // The sprite batch's arrays made anew for the capacity: at creation,
     // after each reset and when the capacity is set.
     void createSpriteBuffers();
+    // The frame's sprites drawn from the batch, run by run; counts the
+    // triangles.
+    void flush();
     void resetDevice();
     void measureFrameRate();
     std::wstring statisticsText() const;

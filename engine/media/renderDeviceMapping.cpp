@@ -19,8 +19,8 @@ sDisplayArea fitDisplayArea(int32_t displayWidth, int32_t displayHeight)
 
 // Bars beside the area when it is narrower than the display, above and
 // below it otherwise (of no height when the display is 4:3 itself).
-std::array<platform::sGraphicsVertex, 12> buildLetterbox(const sDisplayArea& area, int32_t displayWidth,
-                                                         int32_t displayHeight)
+std::array<platform::sGraphicsVertex, 12> cRenderDevice::buildLetterbox(const sDisplayArea& area,
+                                                                        int32_t displayWidth, int32_t displayHeight)
 {
     std::array<platform::sGraphicsVertex, 12> v{};
     for (platform::sGraphicsVertex& vertex : v)

@@ -43,7 +43,6 @@ public:
     int32_t getPan() const;
 
     int32_t getId() const { return m_id; }
-    cSoundResource* getSample() const { return m_sample; }
     int32_t getGroup() const { return m_group; }
     void setGroup(int32_t group) { m_group = group; }
 

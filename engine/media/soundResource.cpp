@@ -27,4 +27,9 @@ cSoundResource* getSound(cResourceManager& resources, const std::string& path)
     return static_cast<cSoundResource*>(resources.get(path, eResourceType::Sound));
 }
 
+cSoundResource* cResourceManager::getSound(const std::string& path)
+{
+    return Engine::getSound(*this, path);
+}
+
 } // namespace Engine

@@ -118,4 +118,9 @@ cTexture* getTexture(cResourceManager& resources, const std::string& path)
     return static_cast<cTexture*>(resources.get(path, eResourceType::Texture));
 }
 
+cTexture* cResourceManager::getTexture(const std::string& path)
+{
+    return Engine::getTexture(*this, path);
+}
+
 } // namespace Engine

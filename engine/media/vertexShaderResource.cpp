@@ -47,4 +47,9 @@ cVertexShaderResource* getVertexShader(cResourceManager& resources, const std::s
     return static_cast<cVertexShaderResource*>(resources.get(path, eResourceType::VertexShader));
 }
 
+cVertexShaderResource* cResourceManager::getVertexShader(const std::string& path)
+{
+    return Engine::getVertexShader(*this, path);
+}
+
 } // namespace Engine

@@ -47,7 +47,6 @@ public:
 
     eAlphaBackState getState() const { return m_state; }
     float getShowTime() const { return m_showTime; }
-    float getHideTime() const { return m_hideTime; }
     float getTimeLeft() const { return m_timeLeft; }
     // The alpha last handed to the children.
     float getAlpha() const { return m_alpha; }

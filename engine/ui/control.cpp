@@ -53,7 +53,7 @@ cControl::cControl(const cControl& source)
 cControl::~cControl()
 {
     cViewManager::eraseFromDrawOrder(this);
-    hideForDestruction();
+    cView::onHide();
     cViewManager::eraseFromDrawOrder(this);
 }
 

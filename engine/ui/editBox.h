@@ -49,11 +49,9 @@ public:
     // One typed character (a UTF-16 unit); the context is the edit box.
     static void charListener(uint32_t character, void* context);
 
-    float getMaxLength() const { return m_maxLength; }
     float getBlinkingPeriod() const { return m_blinkingPeriod; }
     cColorPicture* getCaret() const { return m_caret; }
     float getCaretWidth() const { return m_caretWidth; }
-    bool isCaretShown() const { return m_caretShown; }
     bool isCaretRightToLeft() const { return m_rightToLeftCaret; }
 
 private:

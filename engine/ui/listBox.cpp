@@ -95,11 +95,9 @@ void cListBox::addRow(const std::wstring& text)
 
 void cListBox::clear()
 {
-    for (tRow* row : m_rows) {
-        // Gone from the screen now, from memory at the end of the tick.
-        row->hide();
+    // The rows go at the end of the tick.
+    for (tRow* row : m_rows)
         cViewManager::queueDestroy(row);
-    }
     m_rows.clear();
     layout();
 }

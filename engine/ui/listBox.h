@@ -58,7 +58,6 @@ public:
     void layout();
 
     void setOnSelect(tOnSelect onSelect) { m_onSelect = onSelect; }
-    tOnSelect getOnSelect() const { return m_onSelect; }
     uint32_t getRowCount() const { return static_cast<uint32_t>(m_rows.size()); }
     // Null past the end.
     tRow* getRow(uint32_t index) const { return index < m_rows.size() ? m_rows[index] : nullptr; }

@@ -152,12 +152,9 @@ cTextLine* cMultiText::makeLine(uint32_t k)
 
 void cMultiText::rebuild()
 {
-    // The old lines go at the end of the tick; hidden now, so that a frame
-    // drawn before then shows only the new ones.
-    for (cTextLine* line : m_lines) {
-        line->hide();
+    // The old lines go at the end of the tick.
+    for (cTextLine* line : m_lines)
         cViewManager::queueDestroy(line);
-    }
     m_lines.clear();
     m_prototype->setSize(getSize());
 
@@ -218,9 +215,19 @@ void cMultiText::wrap(cTextLine*& line, std::wstring paragraph, uint32_t& k)
     std::wstring kept;
     while (tooWide()) {
         // The spaces from the last towards the first: the line is cut before
-        // the first one that lets it fit. A cut at the very start would
-        // leave the line empty, so it is never made.
-        for (size_t i = paragraph.rfind(L' '); i != std::wstring::npos && i > 0; i = paragraph.rfind(L' ', i - 1)) {
+        // the first one that lets it fit. Simple wrapping that reaches the
+        // space starting a carried line ends there, with one more line for
+        // what it kept. The other style never cuts there: a paragraph of
+        // blanks wider than the box would be carried whole for ever.
+        for (size_t i = paragraph.rfind(L' '); i != std::wstring::npos; i = i > 0 ? paragraph.rfind(L' ', i - 1)
+                                                                                   : std::wstring::npos) {
+            if (i == 0) {
+                if (m_wrapStyle != 0)
+                    break;
+                ++k;
+                makeLine(k)->setString(kept);
+                return;
+            }
             kept = paragraph.substr(i);
             line->setString(paragraph.substr(0, i));
             if (!tooWide())

@@ -36,7 +36,6 @@ public:
     void unregisterUpdate() override;
 
     void setOnDone(tOnDone onDone) { m_onDone = onDone; }
-    tOnDone getOnDone() const { return m_onDone; }
     // Nothing for an empty name; otherwise the player is made, the screen
     // closes and the owner is told.
     void confirm();

@@ -18,14 +18,6 @@ void cPriceText::load(const iXmlNode& node)
     }
 }
 
-void cPriceText::setDegreeOffset(float offset)
-{
-    if (offset == m_degreeOffset)
-        return;
-    m_degreeOffset = offset;
-    flagGeometry();
-}
-
 void cPriceText::fillSprites(std::vector<sSprite>& sprites, uint32_t frame, float weight)
 {
     cTextLine::fillSprites(sprites, frame, weight);

@@ -22,9 +22,6 @@ public:
     // The text line's sprites, with the digits of more than three grouped.
     void fillSprites(std::vector<sSprite>& sprites, uint32_t frame, float weight) override;
 
-    float getDegreeOffset() const { return m_degreeOffset; }
-    void setDegreeOffset(float offset);
-
 private:
     float m_degreeOffset = 4.0f;
 };

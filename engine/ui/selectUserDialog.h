@@ -57,8 +57,6 @@ public:
 
     void setOnOk(tCallback onOk) { m_onOk = onOk; }
     void setOnExit(tCallback onExit) { m_onExit = onExit; }
-    tCallback getOnOk() const { return m_onOk; }
-    tCallback getOnExit() const { return m_onExit; }
 
     // The steps of the buttons and keys.
     void confirm();
@@ -71,15 +69,11 @@ public:
     bool isKnownName() const;
     const std::wstring& getName() const;
     int32_t getSelectedRow() const { return m_selectedRow; }
-    bool getHideExit() const { return m_hideExit; }
     cListBox* getUserList() const { return m_userList; }
     cEditBox* getNameEdit() const { return m_nameEdit; }
     cTextAnimButton* getOkButton() const { return m_ok; }
     cTextAnimButton* getExitButton() const { return m_exit; }
     cTextAnimButton* getDeleteButton() const { return m_delete; }
-    const std::wstring& getOkText() const { return m_okText; }
-    const std::wstring& getNewUserText() const { return m_newUserText; }
-    const std::wstring& getConfirmText() const { return m_confirmText; }
 
 private:
     static void onOk(cButtonPrototype* button);

@@ -74,7 +74,6 @@ public:
     int32_t getLayout() const { return m_layout; }
     bool isDragging() const { return m_dragging; }
     float getMax() const { return m_max; }
-    float getMin() const { return m_min; }
     float getValue() const { return m_value; }
 
 private:

@@ -54,11 +54,8 @@ public:
 
         // Hovered: letters go to their wave heights; otherwise to the line.
         void setWave(bool wave) { m_wave = wave; }
-        bool getWave() const { return m_wave; }
         void setAnimating(bool animating) { m_animating = animating; }
         bool isAnimating() const { return m_animating; }
-        float getWaveOffset() const { return m_waveOffset; }
-        float getWaveSpeed() const { return m_waveSpeed; }
         // By state 0 to 3 (disabled, normal, hover, pressed); other values
         // give the normal state's.
         const DXColor& getStateColor(eButtonState state) const { return m_colors[slot(state)]; }

@@ -282,18 +282,14 @@ void cTextLine::layOutSprites(std::vector<sSprite>& sprites, float weight)
     const Vector2& position = getPosition();
     const DXColor& color = getColor();
     const uint32_t packed = packColor({color.r, color.g, color.b, color.a * getRootAlpha() * weight});
-    // At the glyph texture's own size a glyph whose corner stands on a whole
-    // pixel shows each texel on one pixel, as sharp as it was drawn; half a
-    // pixel off, every edge of it would be two pixels of half ink.
-    const bool ownSize = m_multiplier == 1.0f;
     sprites.reserve(placed.size());
     for (const sPlacedGlyph& glyph : placed) {
         const float cx = position.x + glyph.centre + offset;
         const float cy = position.y;
         const float hw = glyph.width / 2.0f;
         const float hh = glyph.height / 2.0f;
-        const float left = ownSize ? std::round(cx - hw) : cx - hw;
-        const float top = ownSize ? std::round(cy - hh) : cy - hh;
+        const float left = cx - hw;
+        const float top = cy - hh;
         sSprite sprite;
         sprite.x0 = left, sprite.y0 = top;
         sprite.x1 = left + glyph.width, sprite.y1 = top;

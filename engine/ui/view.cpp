@@ -160,8 +160,6 @@ cView::cView(const cView& source)
 cView::~cView()
 {
     cViewManager::removeFromFading(this);
-    // A plain view between two controls passes their parent's word on.
-    m_endTold = m_endTold || heardParentsEnd();
     m_children.deleteAll([](cView* child) { delete child; });
     if (m_parent)
         m_parent->removeChild(this);
@@ -219,43 +217,15 @@ void cView::setAlpha(float alpha)
     onAlphaChanged();
 }
 
-bool cView::heardParentsEnd() const
-{
-    // The parent's own onHide cleared this view's inherited Visible on its
-    // way through the subtree.
-    return m_parent && m_parent->m_endTold && !m_inheritedVisible;
-}
-
-void cView::hideForDestruction()
-{
-    if (!heardParentsEnd()) {
-        m_childWalk = eChildWalk::Due;
-        cView::onHide();
-    }
-    m_endTold = true;
-}
-
-void cView::onShowCarried()
-{
-    m_childWalk = eChildWalk::Carried;
-    onShow();
-}
-
-void cView::onHideCarried()
-{
-    m_childWalk = eChildWalk::Carried;
-    onHide();
-}
-
 // The propagators. Each sets one child's inherited flag, recurses into its
 // subtree, and tells the child last, so a child hears of a change only after
-// its own children carry it; the child's handler then leaves them be.
+// its own children carry it.
 
 void cView::clearInheritedVisible(cView* child)
 {
     child->m_inheritedVisible = false;
     child->forEachChild(clearInheritedVisible);
-    child->onHideCarried();
+    child->onHide();
 }
 
 void cView::setInheritedVisible(cView* child)
@@ -266,7 +236,7 @@ void cView::setInheritedVisible(cView* child)
     if (child->isEnabled())
         child->registerUpdate();
     child->forEachChild(setInheritedVisible);
-    child->onShowCarried();
+    child->onShow();
 }
 
 void cView::clearInheritedEnable(cView* child)
@@ -307,10 +277,8 @@ void cView::show()
         return;
     m_visible = true;
     setAlpha(1.0f);
-    if (m_inheritedVisible) {
-        m_childWalk = eChildWalk::Due;
+    if (m_inheritedVisible)
         onShow();
-    }
 }
 
 void cView::hide()
@@ -319,11 +287,8 @@ void cView::hide()
         return;
     m_visible = false;
     setAlpha(0.0f);
-    m_childWalk = eChildWalk::Due;
     onHide();
-    // The view's own onHide walked the subtree, unless a handler left it out.
-    if (m_childWalk != eChildWalk::Walked)
-        forEachChild(clearInheritedVisible);
+    forEachChild(clearInheritedVisible);
 }
 
 void cView::setVisible(bool visible)
@@ -376,23 +341,11 @@ void cView::absoluteDisable()
 
 void cView::onShow()
 {
-    const bool carried = m_childWalk == eChildWalk::Carried;
     if (isEnabled()) {
         registerUpdate();
-        if (carried) {
-            // A child whose own onShow ran in the walk, with its Enable
-            // inherited already, carried it through its subtree itself.
-            forEachChild([](cView* child) {
-                if (!child->m_inheritedEnabled || child->m_childWalk != eChildWalk::Walked)
-                    setInheritedEnable(child);
-            });
-        } else {
-            forEachChild(setInheritedEnable);
-        }
+        forEachChild(setInheritedEnable);
     }
-    if (!carried)
-        forEachChild(setInheritedVisible);
-    m_childWalk = eChildWalk::Walked;
+    forEachChild(setInheritedVisible);
     m_fadeState = eFadeState::None;
 }
 
@@ -402,9 +355,7 @@ void cView::onHide()
         unregisterUpdate();
         forEachChild(clearInheritedEnable);
     }
-    if (m_childWalk != eChildWalk::Carried)
-        forEachChild(clearInheritedVisible);
-    m_childWalk = eChildWalk::Walked;
+    forEachChild(clearInheritedVisible);
     m_fadeState = eFadeState::None;
 }
 

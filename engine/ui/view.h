@@ -142,30 +142,8 @@ public:
 protected:
     // Stores the alpha without telling anyone (controls start opaque).
     void setViewAlpha(float alpha) { m_alpha = alpha; }
-    // A control's last word: the view's own onHide, which tells the subtree
-    // that it leaves the screen; nothing when the parent's end told it so
-    // already, so that deleting a tree tells each view once.
-    void hideForDestruction();
 
 private:
-    // Where a view's show or hide handling stands with its children. A
-    // propagator carries a change through a child's subtree before it tells
-    // the child, and hide() tells the view before its subtree; the base
-    // onShow and onHide walk the children only when nobody has, so each view
-    // of a subtree hears one change once, however deep it lies.
-    enum class eChildWalk : uint8_t {
-        Due,
-        // The propagator has just carried the change through the children.
-        Carried,
-        // The base handler walked them.
-        Walked,
-    };
-    // The parent told this view's subtree of its end (hideForDestruction).
-    bool heardParentsEnd() const;
-    // The view handler, told that its children were carried already.
-    void onShowCarried();
-    void onHideCarried();
-
     // The propagators carry a parent's switch into one child's subtree.
     static void clearInheritedVisible(cView* child);
     static void setInheritedVisible(cView* child);
@@ -219,9 +197,6 @@ private:
     bool m_absoluteEnabled = false;
     bool m_inheritedAbsoluteEnabled = true;
     bool m_locked = false;
-    eChildWalk m_childWalk = eChildWalk::Due;
-    // Its subtree has heard that it leaves the screen for good.
-    bool m_endTold = false;
 };
 
 } // namespace Engine

@@ -21,10 +21,8 @@ bool canFade(const cView& view)
 void cView::fadeIn()
 {
     m_visible = true;
-    if (m_inheritedVisible) {
-        m_childWalk = eChildWalk::Due;
+    if (m_inheritedVisible)
         onShow();
-    }
     m_fadeState = eFadeState::FadingIn;
     if (canFade(*this))
         cViewManager::addToFading(this);

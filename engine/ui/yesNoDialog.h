@@ -53,9 +53,7 @@ public:
     cTextAnimButton* getYesButton() const { return m_yes; }
     cTextAnimButton* getNoButton() const { return m_no; }
     cMultiText* getText() const { return m_text; }
-    cView* getBlockedView() const { return m_blocked; }
     float getPause() const { return m_pause; }
-    float getPauseTimer() const { return m_pauseTimer; }
 
 private:
     static void yesKey(void* yes);

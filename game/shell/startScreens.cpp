@@ -71,7 +71,6 @@ void showMainMenu()
 
 void showNewUserDialog()
 {
-    Engine::cProfileManager::tellIndexInTheWay();
     showFixedBack();
     auto* screen = new Engine::cNewUserDialog();
     screen->setOnDone(onNewUserCreated);

@@ -214,7 +214,7 @@ TEST(Converters, ULongReadsHexOnlyAfterLowerCase0x)
             {" 0x1A", 5, 0},                // not at the start: decimal 0
             {"0x0x1A", 5, 26},              // the stream's hex takes its own prefix
             {"", 5, 5},
-            {"zz", 5, 0},                   // does not read: 0 (the Part's suggestion)
+            {"zz", 5, 0},                   // does not read: 0, as a failed extraction stores
             {"0x", 5, 0},
             {"0xg", 5, 0},
             {"  ", 5, 0},

@@ -151,6 +151,31 @@ TEST(VectorMath, ProductsApplyTheLeftMatrixFirst)
         EXPECT_FLOAT_EQ(scale[i], scaleThenMove[i]) << i;
 }
 
+// The in-place forms the bone blending uses: add, scale, multiply on the right.
+TEST(VectorMath, InPlaceSumsScalesAndProductsChangeTheMatrixItself)
+{
+    Matrix4 a, b;
+    for (int i = 0; i < 16; ++i) {
+        a[i] = float(i);
+        b[i] = float(100 + i);
+    }
+    Matrix4 sum = a;
+    sum.addInPlace(b);
+    Matrix4 scaled = a;
+    scaled.scaleInPlace(0.5f);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_FLOAT_EQ(sum[i], float(100 + 2 * i)) << i;
+        EXPECT_FLOAT_EQ(scaled[i], float(i) / 2) << i;
+    }
+    Matrix4 scale, move, product;
+    scale.fromScale({2, 2, 2});
+    move.fromAxes({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 2, 3});
+    scale.multiply(product, move);
+    scale.multiplyInPlace(move);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(scale[i], product[i]) << i;
+}
+
 TEST(VectorMath, SetAndAxesFillTheRowsInOrder)
 {
     Matrix4 m;

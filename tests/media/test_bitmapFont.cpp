@@ -46,8 +46,9 @@ TEST_F(BitmapFontTest, FindsTheGlyphOfEveryCharacterInItsRangesAndNoOther)
     EXPECT_EQ(glyph.vBottom, 0.0f);
     EXPECT_EQ(glyph.widthFactor, 0.25f);
 
-    // Shared like every resource: the same object, one more reference.
-    EXPECT_EQ(Engine::getFont(*m_resources, "fonts/two.FNT"), font);
+    // Shared like every resource: the same object, one more reference,
+    // through the manager's own typed get too.
+    EXPECT_EQ(m_resources->getFont("fonts/two.FNT"), font);
     EXPECT_EQ(font->getRefCount(), 2);
 }
 

@@ -182,14 +182,14 @@ TEST_F(MeshResourceTest, TheTypedGetsHandOutAMeshAndAnAnimationOfAPathWithARefer
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->getType(), Engine::eResourceType::Mesh);
     EXPECT_EQ(mesh->getRefCount(), 1);
-    EXPECT_EQ(Engine::getMesh(*m_resources, "MEN/walker.MESH"), mesh);
+    EXPECT_EQ(m_resources->getMesh("MEN/walker.MESH"), mesh) << "the manager's own typed get";
     EXPECT_EQ(mesh->getRefCount(), 2);
 
     Engine::cAnimation* animation = Engine::getAnimation(*m_resources, "men/walker.anim");
     ASSERT_NE(animation, nullptr);
     EXPECT_EQ(animation->getType(), Engine::eResourceType::Animation);
     EXPECT_EQ(animation->getRefCount(), 1);
-    EXPECT_EQ(Engine::getAnimation(*m_resources, "Men/Walker.anim"), animation);
+    EXPECT_EQ(m_resources->getAnimation("Men/Walker.anim"), animation) << "the manager's own typed get";
     EXPECT_EQ(animation->getRefCount(), 2);
 
     EXPECT_THROW(Engine::getAnimation(*m_resources, "Men/Walker.mesh"), std::string) << "a mesh is no animation";

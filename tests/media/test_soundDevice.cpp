@@ -79,7 +79,8 @@ protected:
 
 TEST_F(SoundDeviceTest, ChannelsPlayPauseResumeAndReportWhereTheyAre)
 {
-    cSoundResource* tone = Engine::getSound(*m_resources, "Sounds/tone.wav");
+    // Through the manager's own typed get.
+    cSoundResource* tone = m_resources->getSound("Sounds/tone.wav");
     ASSERT_GT(tone->getSampleId(), 0);
     auto channel = m_sounds->playSound(tone, true, true);
     ASSERT_NE(channel, nullptr);

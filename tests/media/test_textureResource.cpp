@@ -78,7 +78,7 @@ TEST_F(TextureResource, ImageOnALargerTextureGivesItsExtentsAndHalfTexels)
     EXPECT_EQ(factory().textureMemory, kBackBytes);
 
     // A second get shares it.
-    EXPECT_EQ(Engine::getTexture(*m_resources, "ui/BACK.png"), texture);
+    EXPECT_EQ(m_resources->getTexture("ui/BACK.png"), texture) << "the manager's own typed get";
     EXPECT_EQ(texture->getRefCount(), 2);
     EXPECT_EQ(factory().requests.size(), 1u);
 }

@@ -391,7 +391,7 @@ TEST_F(VertexShaderTest, TheTypedGetHandsOutTheShaderOfAPathWithAReference)
     EXPECT_EQ(first->getType(), Engine::eResourceType::VertexShader);
     EXPECT_NE(first->getShader(), 0u) << "made on the device";
     EXPECT_EQ(first->getRefCount(), 1);
-    EXPECT_EQ(Engine::getVertexShader(*m_resources, "FX/wave.VSH"), first);
+    EXPECT_EQ(m_resources->getVertexShader("FX/wave.VSH"), first) << "the manager's own typed get";
     EXPECT_EQ(first->getRefCount(), 2);
     EXPECT_EQ(m_resources->getResourceName(first), "fx/wave.vsh");
 

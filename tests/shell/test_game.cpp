@@ -298,10 +298,11 @@ TEST_F(RunningGame, ASaveOfZerosIsToldAsHoldingNothingToKeep)
     EXPECT_EQ(told.find("The game goes on."), told.rfind("The game goes on.")) << "said once: " << told;
 }
 
-// A folder where one of the player's files should be keeps the progress
-// from being saved: the player hears of it as the player starts, not only
-// when the game ends.
-TEST_F(RunningGame, AFolderInThePlaceOfAPlayersFileIsToldAsThePlayerStarts)
+// A folder where one of the player's files should be: the player's start
+// says nothing of it (a property file that cannot be read is told as any
+// unreadable one is); a save of that file that fails is told when it
+// fails (RunningGame.AFailedSaveNamesTheFileAndWhyItWasNotWritten).
+TEST_F(RunningGame, AFolderInThePlaceOfAPlayersFileIsNotToldAsThePlayerStarts)
 {
     m_profiles.reset();
     const fs::path profiles = commonDir() / "Roadwright/profiles";
@@ -312,10 +313,10 @@ TEST_F(RunningGame, AFolderInThePlaceOfAPlayersFileIsToldAsThePlayerStarts)
         fs::create_directories(profiles / name / "inside");
         const size_t before = messageBoxes().size();
         m_profiles = std::make_unique<Engine::cProfileManager>(L"Ada");
-        ASSERT_GT(messageBoxes().size(), before) << "told at once";
-        const std::string told = messageBoxes().back().text;
-        EXPECT_EQ(told.rfind("The player's progress was not saved.", 0), 0u) << told;
-        EXPECT_NE(told.find("\"" + (profiles / name).string() + "\" is a folder"), std::string::npos) << told;
+        for (size_t i = before; i < messageBoxes().size(); ++i)
+            EXPECT_EQ(messageBoxes()[i].text.find("is a folder"), std::string::npos) << messageBoxes()[i].text;
+        if (std::string(name) == "00000001.save")
+            EXPECT_EQ(messageBoxes().size(), before) << "the save file is not read by the player's start";
         m_profiles.reset();
         fs::remove_all(profiles / name);
     }

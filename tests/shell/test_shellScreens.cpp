@@ -257,10 +257,10 @@ TEST_F(ShellScreens, AFirstStartRunsFromTheSplashThroughTheNewPlayerToTheMainMen
 }
 
 
-// A folder where the player list should be hides the players stored
-// before and keeps any list from being saved: the player hears of it
-// before being asked for a name, and not a second time once named.
-TEST_F(ShellScreens, AFolderInPlaceOfThePlayerListIsToldBeforeTheNewPlayerIsAskedForAName)
+// A folder where the player list should be: nothing is said before the
+// name is asked for; the list the named player's manager writes at once
+// fails, and that failed save is what the player hears of, once.
+TEST_F(ShellScreens, AFolderInPlaceOfThePlayerListIsToldByTheFirstFailedSaveOfTheList)
 {
     const fs::path list = commonDir() / "Roadwright/profiles/profiles.xml";
     fs::create_directories(list / "inside");
@@ -269,21 +269,20 @@ TEST_F(ShellScreens, AFolderInPlaceOfThePlayerListIsToldBeforeTheNewPlayerIsAske
     const auto toldOfTheList = [&] {
         std::vector<std::string> texts;
         for (const auto& box : messageBoxes())
-            if (box.text.find("\"" + list.string() + "\" is a folder") != std::string::npos)
+            if (box.text.find(list.string()) != std::string::npos)
                 texts.push_back(box.text);
         return texts;
     };
     ASSERT_TRUE(tickUntil([] { return stands(Engine::cNewUserDialog::getInstance()); }));
     EXPECT_EQ(Engine::getProfileManager(), nullptr) << "no name given yet";
-    ASSERT_EQ(toldOfTheList().size(), 1u);
-    EXPECT_EQ(toldOfTheList()[0].rfind("The player list cannot be kept.", 0), 0u) << toldOfTheList()[0];
-    EXPECT_NE(toldOfTheList()[0].find("the players stored before are not offered"), std::string::npos);
+    EXPECT_TRUE(toldOfTheList().empty()) << "nothing said before the list is written";
 
     typeText(L"Ada");
     tick();
     key(keys::keyReturn);
     ASSERT_TRUE(tickUntil([] { return stands(getMainMenu()); }));
-    EXPECT_EQ(toldOfTheList().size(), 1u) << "told once";
+    ASSERT_EQ(toldOfTheList().size(), 1u) << "told once, by the failed save";
+    EXPECT_EQ(toldOfTheList()[0].rfind("The player list cannot be kept.", 0), 0u) << toldOfTheList()[0];
     EXPECT_TRUE(fs::is_directory(list / "inside")) << "what was in the way stays";
 }
 

@@ -104,6 +104,12 @@ TEST_F(MultiText, WrappingBreaksAtSpacesAndTheStylesTreatTheCarriedSpaceDifferen
         {R"(WrapText="1" WrapStyle="0")", "AAAAAAAAAAAA", {L"AAAAAAAAAAAA"}, {0}},
         {R"(WrapText="1" WrapStyle="1")", "AAAAAAAAAAAA", {L"AAAAAAAAAA", L"AA"}, {0, 0}},
         {R"(WrapText="1" WrapStyle="1")", "AAAA BBBBBBBBBBBBBBB", {L"AAAA", L"BBBBBBBBBB", L"BBBBB"}, {0, 0, 0}},
+        // Style 0 reaching the space that starts a carried line: what was
+        // kept so far goes on one more line, and the wrapping stops there,
+        // even where that line is empty or still too wide.
+        {R"(WrapText="1" WrapStyle="0")", "AAAA BBBBBBBBBBBB", {L"AAAA", L"BBBBBBBBBBBB", L""}, {0, 10, -1}},
+        {R"(WrapText="1" WrapStyle="0")", "AAAA BBBBBBBBBBB CCCC DDDD EEEE",
+         {L"AAAA", L"BBBBBBBBBBB", L"CCCCDDDDEEEE"}, {0, 10, 10}},
         // Without WrapText nothing wraps.
         {R"(WrapText="0")", "AAAA BBBB CCCC", {L"AAAABBBBCCCC"}, {0}},
     };
@@ -114,7 +120,7 @@ TEST_F(MultiText, WrappingBreaksAtSpacesAndTheStylesTreatTheCarriedSpaceDifferen
         EXPECT_EQ(texts(*text), c.lines);
         std::vector<float> firstLefts;
         for (cTextLine* line : text->getLines())
-            firstLefts.push_back(lefts(*line).at(0));
+            firstLefts.push_back(lefts(*line).empty() ? -1.0f : lefts(*line).at(0)); // -1: an empty line
         EXPECT_EQ(firstLefts, c.firstLefts);
     }
 }
@@ -125,8 +131,14 @@ TEST_F(MultiText, AGlyphWiderThanTheBoxStillEndsTheWrapping)
     startText();
     auto text = multi(R"(WrapText="1" WrapStyle="1" size="100,200" String="##AB")");
     EXPECT_EQ(texts(*text), (std::vector<std::wstring>{L"#", L"#", L"AB"}));
+    // Style 1 never cuts at the very start: a paragraph of blanks wider
+    // than the box would be carried whole to a new line for ever.
+    auto blanks = multi(R"(WrapText="1" WrapStyle="1" size="5,200" String="  ")");
+    EXPECT_EQ(blanks->getLines().size(), 2u) << "one blank a line";
+    // Style 0 stops at the space at the start, after one more line with
+    // what was kept for it: none here.
     auto spaced = multi(R"(WrapText="1" WrapStyle="0" size="100,200" String=" #")");
-    EXPECT_EQ(texts(*spaced), (std::vector<std::wstring>{L"#"})) << "no empty line for a word that cannot fit";
+    EXPECT_EQ(texts(*spaced), (std::vector<std::wstring>{L"#", L""}));
 }
 
 TEST_F(MultiText, VerticalAlignmentMovesTheBlockOfLines)
@@ -184,10 +196,16 @@ TEST_F(MultiText, ANewTextReplacesTheLinesAndTheOldOnesGoAtTheEndOfTheTick)
     EXPECT_FALSE(Engine::cView::isAlive(old));
     EXPECT_EQ(text->getChildCount(), 2u) << "the prototype and one line";
 
+    cTextLine* replaced = text->getLines()[0];
     text->setString(L"D", true);
     EXPECT_EQ(texts(*text), std::vector<std::wstring>{L"D"});
-    // The old line is hidden before it goes: it is not drawn any more.
+    // The old line is only queued: a frame drawn before the tick's end
+    // still shows it beside the new one.
+    EXPECT_TRUE(Engine::cView::isAlive(replaced));
+    EXPECT_TRUE(replaced->isVisible());
+    EXPECT_EQ(text->getChildCount(), 3u);
     tick();
+    EXPECT_FALSE(Engine::cView::isAlive(replaced));
     EXPECT_EQ(text->getChildCount(), 2u);
 
     text->setAlpha(0.5f);

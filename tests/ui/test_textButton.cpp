@@ -253,6 +253,7 @@ TEST_F(ListBox, RowsArePlacedOneSpacingApartScrollOneRowAndReportTheirIndex)
     EXPECT_FALSE(box->getUpButton()->isVisible());
     EXPECT_FALSE(box->getDownButton()->isVisible());
     EXPECT_TRUE(Engine::cView::isAlive(gone)) << "rows go at the end of the tick";
+    EXPECT_TRUE(gone->isVisible()) << "and a frame drawn before then still shows them";
     tick();
     EXPECT_FALSE(Engine::cView::isAlive(gone));
 }

@@ -65,6 +65,18 @@ TEST_F(TextLine, GlyphsAreLaidOutAroundThePositionAsTheAlignmentSays)
     EXPECT_FLOAT_EQ(sprite.vEnd, 20.0f / 32.0f);
     EXPECT_EQ(sprite.color0, 0xFFFFFFFFu);
     EXPECT_EQ(text->getTexture(), text->getGlyphTexture());
+
+    // Between pixels, at the glyphs' own size as at any other: the corners
+    // stand half the glyph's size from its exact centre.
+    for (const char* multiplier : {"1", "2"}) {
+        SCOPED_TRACE(multiplier);
+        auto between = line(std::string(R"(String="B" position="100.25,50.5" Align="1" Multiplier=")") + multiplier
+                            + "\"");
+        const Engine::sSprite& placed = between->getSprites().at(0);
+        const float m = std::stof(multiplier);
+        EXPECT_EQ(std::vector<float>({placed.x0, placed.y0, placed.x3, placed.y3}),
+                  std::vector<float>({100.25f, 50.5f - 10 * m, 100.25f + 10 * m, 50.5f + 10 * m}));
+    }
 }
 
 TEST_F(TextLine, SpacesNewlinesAndUnknownCharactersMoveThePenAsTheirRulesSay)

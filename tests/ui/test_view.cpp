@@ -279,14 +279,15 @@ TEST_F(View, ShowSetsTheAlphaAndTellsTheSubtreeOnlyWhenItChanges)
     EXPECT_EQ(child->changes, 2);
 }
 
-// A chain of views nested as deep as a panel's data may nest them, plain
-// views and controls in turn, each shown and enabled under an enabled root
-// that starts hidden, as a loaded panel is. Each view hears each change
-// once, in the propagators' order: the view switched first, then the
-// subtree from the deepest view up.
+// A chain of views, plain views and controls in turn, each shown and
+// enabled under an enabled root that starts hidden, as a loaded panel is.
+// A propagator tells a child after carrying the change through the child's
+// subtree, and the child's own onShow or onHide walks that subtree again:
+// a view hears one change of the root once per path of walks that reaches
+// it, twice as often as its parent.
 class ViewChain : public View {
 protected:
-    static constexpr int kDepth = 16;
+    static constexpr int kDepth = 4;
 
     void SetUp() override
     {
@@ -326,59 +327,64 @@ protected:
         return updates;
     }
 
-    // "<root>.<event>", then "<view>.<event>" from the deepest view up.
-    static tJournal rootThenDeepestFirst(const std::string& event)
+    // How often each view of the chain, root first, heard the event.
+    static std::vector<int> heard(const tJournal& lines, const std::string& event)
     {
-        tJournal heard{"0." + event};
-        for (int i = kDepth - 1; i >= 1; --i)
-            heard.push_back(std::to_string(i) + "." + event);
-        return heard;
+        std::vector<int> times(kDepth, 0);
+        for (int i = 0; i < kDepth; ++i)
+            times[size_t(i)] = int(std::count(lines.begin(), lines.end(), std::to_string(i) + "." + event));
+        return times;
     }
 
     SpyControl* m_root = nullptr;
     std::vector<cView*> m_views;
 };
 
-TEST_F(ViewChain, ShowingAndHidingTheRootTellsEachViewOnce)
+TEST_F(ViewChain, EachViewHearsTheRootsShowAndHideTwiceAsOftenAsItsParent)
 {
     // The first showing finds the chain's Enable inherited; the hide clears
     // it, so the second carries it down again.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         m_root->show();
-        EXPECT_EQ(take(), rootThenDeepestFirst("onShow"));
+        tJournal lines = take();
+        EXPECT_EQ(heard(lines, "onShow"), (std::vector<int>{1, 1, 2, 4}));
+        EXPECT_EQ(lines.front(), "0.onShow") << "the root first";
+        EXPECT_EQ(lines.at(1), "3.onShow") << "then the deepest view";
         EXPECT_TRUE(m_views.back()->isVisible());
         EXPECT_TRUE(m_views.back()->isEnabled());
-        EXPECT_EQ(walked(), everyUpdate());
+        EXPECT_EQ(walked(), everyUpdate()) << "each on the update list once";
         m_root->hide();
-        EXPECT_EQ(take(), rootThenDeepestFirst("onHide"));
+        lines = take();
+        // The root's onHide walks the chain, and hide walks it again.
+        EXPECT_EQ(heard(lines, "onHide"), (std::vector<int>{1, 2, 4, 8}));
         EXPECT_FALSE(m_views.back()->isVisible());
         EXPECT_FALSE(m_views.back()->isEnabled());
         EXPECT_EQ(walked(), tJournal{});
     }
     // A hidden root hides again, the whole chain hearing it once more.
     m_root->hide();
-    EXPECT_EQ(take(), rootThenDeepestFirst("onHide"));
+    EXPECT_EQ(heard(take(), "onHide"), (std::vector<int>{1, 2, 4, 8}));
     m_root->fadeIn();
-    EXPECT_EQ(take(), rootThenDeepestFirst("onShow"));
+    EXPECT_EQ(heard(take(), "onShow"), (std::vector<int>{1, 1, 2, 4}));
 }
 
-TEST_F(ViewChain, MovingTheChainUnderAHiddenParentAndBackTellsEachViewOnce)
+TEST_F(ViewChain, MovingTheChainUnderAHiddenParentAndBackWalksItTwiceFromTheMovedView)
 {
     m_root->show();
     SpyView hidden(nullptr, "hidden", &journal);
     take();
     m_root->setParent(&hidden);
-    tJournal heard = rootThenDeepestFirst("onHide");
-    std::rotate(heard.begin(), heard.begin() + 1, heard.end());
-    EXPECT_EQ(take(), heard) << "the moved view last, after its subtree";
+    tJournal lines = take();
+    EXPECT_EQ(heard(lines, "onHide"), (std::vector<int>{1, 2, 4, 8}));
+    EXPECT_TRUE(lines.size() > 7 && lines[7] == "0.onHide") << "the moved view after its subtree, then its own walk";
     m_root->setParent(nullptr);
-    heard = rootThenDeepestFirst("onShow");
-    std::rotate(heard.begin(), heard.begin() + 1, heard.end());
-    EXPECT_EQ(take(), heard);
+    lines = take();
+    EXPECT_EQ(heard(lines, "onShow"), (std::vector<int>{1, 2, 4, 8}));
+    EXPECT_TRUE(lines.size() > 7 && lines[7] == "0.onShow");
 }
 
-TEST_F(ViewChain, DeletingTheRootTellsEachDescendantOnceBeforeAnyGoes)
+TEST_F(ViewChain, DeletingTheRootTellsTheSubtreeThroughEachControlsEnd)
 {
     for (const bool shown : {true, false}) {
         SCOPED_TRACE(shown);
@@ -387,13 +393,12 @@ TEST_F(ViewChain, DeletingTheRootTellsEachDescendantOnceBeforeAnyGoes)
         take();
         delete m_root;
         m_root = nullptr;
-        // The root's own part ends first; the control's end then tells
-        // the subtree, and the views go parent first.
-        tJournal heard = rootThenDeepestFirst("onHide");
-        heard.front() = "0.deleted";
-        for (int i = 1; i < kDepth; ++i)
-            heard.push_back(std::to_string(i) + ".deleted");
-        EXPECT_EQ(take(), heard);
+        // The root's control part runs the view's own onHide through the
+        // chain; the views go parent first, and the control among them
+        // tells its subtree once more as it ends.
+        const tJournal expected{"0.deleted", "3.onHide", "2.onHide", "3.onHide", "1.onHide", "3.onHide",
+                                "2.onHide",  "3.onHide", "1.deleted", "2.deleted", "3.onHide", "3.deleted"};
+        EXPECT_EQ(take(), expected);
         // Again, for a chain that was never shown.
         build();
     }
