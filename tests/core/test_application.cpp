@@ -563,12 +563,7 @@ TEST_F(ApplicationTest, WithoutADisplayTheProgramSaysSoAndEndsWithAnError)
         SCOPED_TRACE(c.what);
         if (c.display)
             ::setenv("DISPLAY", c.display, 1);
-        // A desktop names its session bus. Without one, the window system's
-        // message bus would start one through the X display, and when the
-        // display does not answer it loses the buffer it read from the
-        // starter: a leak of the bus library, not of the game.
-        const std::string noBus = "unix:path=" + (dataDir().parent_path() / "no-session-bus").string();
-        rwtest::ChildProcess game(program.string(), {}, {{"DBUS_SESSION_BUS_ADDRESS", noBus}});
+        rwtest::ChildProcess game(program.string(), {});
         EXPECT_EQ(game.waitForExit(60000), c.code) << game.output();
         EXPECT_NE(game.output().find(c.output), std::string::npos) << game.output();
         if (c.code != 0) {

@@ -307,12 +307,9 @@ TEST_F(DragCursorOnScreenTest, TheScreenShowsTheGamesHandWhileTheMapIsDragged)
     rwtest::BareXServer server;
     ASSERT_FALSE(server.display().empty()) << server.output();
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    // A desktop names its session bus; without one the bus library would
-    // start one through the display and lose the buffer it read from it.
-    const std::string noBus = "unix:path=" + (workDir() / "no-session-bus").string();
     rwtest::ChildProcess drag(self,
                               {"--gtest_filter=DragCursorOnScreenTest.TheScreenShowsTheGamesHandWhileTheMapIsDragged"},
-                              {{kDragOnDisplay, server.display()}, {"DBUS_SESSION_BUS_ADDRESS", noBus}});
+                              {{kDragOnDisplay, server.display()}});
     EXPECT_EQ(drag.waitForExit(300000), 0) << drag.output();
     EXPECT_NE(drag.output().find("[  PASSED  ] 1 test."), std::string::npos) << drag.output();
 }
