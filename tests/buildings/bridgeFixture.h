@@ -60,7 +60,9 @@ protected:
     {
         writeBuildingEffects();
         writeFile(dataDir() / "Effects/NewProductEffect.xml", "<NewProductEffect/>");
-        writeFile(dataDir() / "Effects/AwardEffect.xml", R"(<AwardEffect Visible="1" Enable="1"/>)");
+        // A celebration without a time stays for good: these end at their
+        // first frame, before the test does.
+        writeFile(dataDir() / "Effects/AwardEffect.xml", R"(<AwardEffect Visible="1" Enable="1" show_time="0.001"/>)");
         writeFile(dataDir() / "GameLogic/Bridge.xml", settings);
         installLevelMakers();
         registerBuildingMakers();

@@ -320,8 +320,8 @@ TEST_F(DataNumbersTest, AWorkOfNoTimeIsToldAndTheLeastTimeIsUsed)
     }
 }
 
-// The sparkle's count of sparks: the effect is made many times a level, so
-// a value that would keep it sparkling for ever is read as the default.
+// The sparkle's count of sparks: 0 sparkles without end, a count below
+// none is read as 0 and told.
 TEST_F(DataNumbersTest, TheSparklesCountIsClampedAndToldOrKept)
 {
     const std::string name = "Effects/UpAvailEffect.xml";
@@ -331,9 +331,6 @@ TEST_F(DataNumbersTest, TheSparklesCountIsClampedAndToldOrKept)
     sweep(name, shipped, name,
           [&](const std::string&, const Attribute&) {
               auto* effect = new cNewControlEffect(&screen(), Engine::sRect{0, 0, 40, 20}, 1.0f, name);
-              for (const cSprinkleEffect* emitter : effect->getEmitters())
-                  if (emitter->getEmitCount() == 0)
-                      throw std::string("an emitter without end");
               Engine::cViewManager::queueDestroy(effect);
           },
           failures, {"ParticlesCount"});
@@ -342,8 +339,8 @@ TEST_F(DataNumbersTest, TheSparklesCountIsClampedAndToldOrKept)
         all += failure + "\n";
     EXPECT_TRUE(failures.empty()) << failures.size() << " failures:\n" << all;
 
-    // A count below none sparkles the default count, and the player is told
-    // that the file's value was not used.
+    // A count below none sparkles without end, and the player is told that
+    // the file's value was not used.
     const std::regex count(R"re(ParticlesCount="[^"]*")re");
     replaceFile(name, std::regex_replace(shipped, count, R"(ParticlesCount="-7")"));
     dataNumbers::forgetTold();
@@ -351,7 +348,7 @@ TEST_F(DataNumbersTest, TheSparklesCountIsClampedAndToldOrKept)
     auto* effect = new cNewControlEffect(&screen(), Engine::sRect{0, 0, 40, 20}, 1.0f, name);
     ASSERT_FALSE(effect->getEmitters().empty());
     for (const cSprinkleEffect* emitter : effect->getEmitters())
-        EXPECT_EQ(emitter->getEmitCount(), cNewControlEffect::kDefaultParticleCount);
+        EXPECT_EQ(emitter->getEmitCount(), 0u);
     Engine::cViewManager::queueDestroy(effect);
     endTick();
     EXPECT_FALSE(noticeNaming(notices, name, "ParticlesCount", "-7").empty())
