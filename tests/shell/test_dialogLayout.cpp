@@ -123,6 +123,40 @@ protected:
         tick();
     }
 
+    // The script's first tip with a text, shown as a pointing and as a
+    // waiting tip at each point: `frames` frames of `ms` each, then `look`,
+    // then the tip goes; the walk stops at the first failure.
+    void eachPointingTip(cTutorialManager* tutorial, const std::vector<Vector2>& points, int frames, int ms,
+                         const std::function<void(cArrowHelpTip*, const Vector2&)>& look)
+    {
+        enum class eKind { Arrow, Action };
+        int32_t step = 0;
+        while (step < kTutorialStepTotal && tutorial->getStep(static_cast<eTutorialStep>(step)).text.empty())
+            ++step;
+        ASSERT_LT(step, kTutorialStepTotal) << "the script has a text";
+        for (eKind kind : {eKind::Arrow, eKind::Action}) {
+            for (const Vector2& point : points) {
+                SCOPED_TRACE(std::string(kind == eKind::Arrow ? "arrow" : "action") + " tip at " +
+                             std::to_string(point.x) + "," + std::to_string(point.y));
+                tutorial->resetProgress();
+                if (kind == eKind::Arrow)
+                    tutorial->showArrowTip(static_cast<eTutorialStep>(step), nullptr, point, false);
+                else
+                    tutorial->showActionTip(static_cast<eTutorialStep>(step), nullptr, point, false);
+                auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial->getCurrentTip());
+                ASSERT_NE(tip, nullptr);
+                for (int i = 0; i < frames; ++i)
+                    runTick(ms, true);
+                ASSERT_TRUE(Engine::cView::isAlive(tip));
+                look(tip, point);
+                tip->close();
+                tickUndrawn();
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+
     std::unique_ptr<cGameStrings> m_strings;
 };
 
@@ -434,55 +468,30 @@ TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenForEveryPointOnIt)
     for (const float x : {8.0f, 400.0f, 401.0f, 792.0f})
         for (const float y : {8.0f, 300.0f, 301.0f, 592.0f})
             points.push_back({x, y});
-    enum class eKind { Arrow, Action };
-    int32_t step = 0;
-    while (step < kTutorialStepTotal && tutorial->getStep(static_cast<eTutorialStep>(step)).text.empty())
-        ++step;
-    ASSERT_LT(step, kTutorialStepTotal) << "the script has a text";
-    for (eKind kind : {eKind::Arrow, eKind::Action}) {
-        for (const Vector2& point : points) {
-            SCOPED_TRACE(std::string(kind == eKind::Arrow ? "arrow" : "action") + " tip at " +
-                         std::to_string(point.x) + "," + std::to_string(point.y));
-            tutorial->resetProgress();
-            if (kind == eKind::Arrow)
-                tutorial->showArrowTip(static_cast<eTutorialStep>(step), nullptr, point, false);
-            else
-                tutorial->showActionTip(static_cast<eTutorialStep>(step), nullptr, point, false);
-            auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial->getCurrentTip());
-            ASSERT_NE(tip, nullptr);
-            runTick(50, true);
-            runTick(50, true);
-            ASSERT_TRUE(Engine::cView::isAlive(tip));
-            sBox arrow{};
-            ASSERT_TRUE(drawnBox(*tip->getArrow(), arrow));
-            EXPECT_TRUE(arrow.left >= 0.0f && arrow.top >= 0.0f && arrow.right <= 800.0f && arrow.bottom <= 600.0f)
-                << "the arrow spans " << arrow.left << "," << arrow.top << " to " << arrow.right << ","
-                << arrow.bottom << ", past the screen's edge";
-            int drawnParts = 0;
-            eachDrawnControl(*tip->getPanel(), [&](Engine::cControl& part) {
-                sBox box{};
-                if (&part == tip->getArrow() || !drawnBox(part, box))
-                    return;
-                ++drawnParts;
-                EXPECT_TRUE(box.left >= 0.0f && box.top >= 0.0f && box.right <= 800.0f && box.bottom <= 600.0f)
-                    << rwtest::describe(part) << " spans " << box.left << "," << box.top << " to " << box.right
-                    << "," << box.bottom << ", past the screen's edge";
-                if (dynamic_cast<Engine::cTextLine*>(&part) && part.getParent() != tip->getOkButton())
-                    for (const Engine::sSprite& g : part.getSprites()) {
-                        const sBox glyph = rwtest::spriteBox(g);
-                        EXPECT_TRUE(rwtest::apart(glyph, arrow))
-                            << "the arrow covers a glyph at " << glyph.left << "," << glyph.top;
-                    }
-            });
-            EXPECT_GT(drawnParts, 3) << "the plate, its text and its button are drawn";
-            tip->close();
-            tickUndrawn();
-            if (HasFailure()) {
-                close(tutorial);
+    eachPointingTip(tutorial, points, 2, 50, [&](cArrowHelpTip* tip, const Vector2&) {
+        sBox arrow{};
+        ASSERT_TRUE(drawnBox(*tip->getArrow(), arrow));
+        EXPECT_TRUE(arrow.left >= 0.0f && arrow.top >= 0.0f && arrow.right <= 800.0f && arrow.bottom <= 600.0f)
+            << "the arrow spans " << arrow.left << "," << arrow.top << " to " << arrow.right << ","
+            << arrow.bottom << ", past the screen's edge";
+        int drawnParts = 0;
+        eachDrawnControl(*tip->getPanel(), [&](Engine::cControl& part) {
+            sBox box{};
+            if (&part == tip->getArrow() || !drawnBox(part, box))
                 return;
-            }
-        }
-    }
+            ++drawnParts;
+            EXPECT_TRUE(box.left >= 0.0f && box.top >= 0.0f && box.right <= 800.0f && box.bottom <= 600.0f)
+                << rwtest::describe(part) << " spans " << box.left << "," << box.top << " to " << box.right
+                << "," << box.bottom << ", past the screen's edge";
+            if (dynamic_cast<Engine::cTextLine*>(&part) && part.getParent() != tip->getOkButton())
+                for (const Engine::sSprite& g : part.getSprites()) {
+                    const sBox glyph = rwtest::spriteBox(g);
+                    EXPECT_TRUE(rwtest::apart(glyph, arrow))
+                        << "the arrow covers a glyph at " << glyph.left << "," << glyph.top;
+                }
+        });
+        EXPECT_GT(drawnParts, 3) << "the plate, its text and its button are drawn";
+    });
     close(tutorial);
 }
 
@@ -502,47 +511,23 @@ TEST_F(DialogLayout, ATutorialArrowEndsOnItsPointAndItsPlateCoversNotWhatItPoint
     for (const float x : {400.0f, 401.0f})
         for (const float y : {300.0f, 301.0f})
             points.push_back({x, y});
-    enum class eKind { Arrow, Action };
-    int32_t step = 0;
-    while (step < kTutorialStepTotal && tutorial->getStep(static_cast<eTutorialStep>(step)).text.empty())
-        ++step;
-    ASSERT_LT(step, kTutorialStepTotal) << "the script has a text";
-    for (eKind kind : {eKind::Arrow, eKind::Action}) {
-        for (const Vector2& point : points) {
-            SCOPED_TRACE(std::string(kind == eKind::Arrow ? "arrow" : "action") + " tip at " +
-                         std::to_string(point.x) + "," + std::to_string(point.y));
-            tutorial->resetProgress();
-            if (kind == eKind::Arrow)
-                tutorial->showArrowTip(static_cast<eTutorialStep>(step), nullptr, point, false);
-            else
-                tutorial->showActionTip(static_cast<eTutorialStep>(step), nullptr, point, false);
-            auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial->getCurrentTip());
-            ASSERT_NE(tip, nullptr);
-            runTick(20, true);
-            ASSERT_TRUE(Engine::cView::isAlive(tip));
-            sBox arrow{};
-            ASSERT_TRUE(drawnBox(*tip->getArrow(), arrow));
-            float nearest = 1e9f;
-            for (const float x : {arrow.left, arrow.right})
-                for (const float y : {arrow.top, arrow.bottom})
-                    nearest = std::min(nearest, std::hypot(x - point.x, y - point.y));
-            EXPECT_LE(nearest, 10.0f) << "the arrow " << arrow.left << "," << arrow.top << " to " << arrow.right
-                                      << "," << arrow.bottom << " ends " << nearest << " px from its point";
-            sBox plate{};
-            ASSERT_TRUE(drawnBox(*tip->getPanel(), plate));
-            const sBox around{point.x - kHalfPicture, point.y - kHalfPicture, point.x + kHalfPicture,
-                              point.y + kHalfPicture};
-            EXPECT_TRUE(rwtest::apart(plate, around))
-                << "the plate " << plate.left << "," << plate.top << " to " << plate.right << "," << plate.bottom
-                << " covers what it points at";
-            tip->close();
-            tickUndrawn();
-            if (HasFailure()) {
-                close(tutorial);
-                return;
-            }
-        }
-    }
+    eachPointingTip(tutorial, points, 1, 20, [&](cArrowHelpTip* tip, const Vector2& point) {
+        sBox arrow{};
+        ASSERT_TRUE(drawnBox(*tip->getArrow(), arrow));
+        float nearest = 1e9f;
+        for (const float x : {arrow.left, arrow.right})
+            for (const float y : {arrow.top, arrow.bottom})
+                nearest = std::min(nearest, std::hypot(x - point.x, y - point.y));
+        EXPECT_LE(nearest, 10.0f) << "the arrow " << arrow.left << "," << arrow.top << " to " << arrow.right
+                                  << "," << arrow.bottom << " ends " << nearest << " px from its point";
+        sBox plate{};
+        ASSERT_TRUE(drawnBox(*tip->getPanel(), plate));
+        const sBox around{point.x - kHalfPicture, point.y - kHalfPicture, point.x + kHalfPicture,
+                          point.y + kHalfPicture};
+        EXPECT_TRUE(rwtest::apart(plate, around))
+            << "the plate " << plate.left << "," << plate.top << " to " << plate.right << "," << plate.bottom
+            << " covers what it points at";
+    });
     close(tutorial);
 }
 
