@@ -48,6 +48,26 @@ protected:
         }
         return condition();
     }
+
+    struct sWaiting {
+        TestUnit* unit;
+        cFriendMan* worker;
+    };
+    // A unit at point 2 under upgrade that needs two men, and a man of
+    // point 0 sent to it by an upgrade goal, waiting there for the second.
+    sWaiting workerWaitingAtAnUpgrade()
+    {
+        buildRow();
+        auto* unit = new TestUnit(&root());
+        unit->place(level(), 2, goods(0, 0, 0, 0, 0), 2);
+        unit->setUpgrading();
+        cFriendMan& worker = man(0);
+        auto* goal = new cUpgradeGoal(2);
+        goal->setTransactionId(9);
+        level().getTransactionManager()->addGoal(goal);
+        EXPECT_TRUE(runUntil([&] { return dynamic_cast<cManWaitForUpgrade*>(worker.getTask()) != nullptr; }));
+        return {unit, &worker};
+    }
 };
 
 TEST_F(WorkGoalTest, AnUpgradeWorkerWaitsForTheDeliveriesThenJoinsTheWork)
@@ -107,15 +127,9 @@ TEST_F(WorkGoalTest, TheFirstUpgradeWorkerWaitsAtTheUnitUntilTheSecondComes)
 
 TEST_F(WorkGoalTest, AWaitingWorkerWhoseUnitWentIdleGivesUp)
 {
-    buildRow();
-    auto* unit = new TestUnit(&root());
-    unit->place(level(), 2, goods(0, 0, 0, 0, 0), 2);
-    unit->setUpgrading();
-    cFriendMan& a = man(0);
-    auto* goal = new cUpgradeGoal(2);
-    goal->setTransactionId(9);
-    level().getTransactionManager()->addGoal(goal);
-    ASSERT_TRUE(runUntil([&] { return dynamic_cast<cManWaitForUpgrade*>(a.getTask()) != nullptr; }));
+    const auto [unit, worker] = workerWaitingAtAnUpgrade();
+    ASSERT_FALSE(HasFailure());
+    cFriendMan& a = *worker;
     unit->cUpgradableUnit::finishUpgrade();
     ASSERT_TRUE(runUntil([&] { return a.getGlobalGoal() == nullptr; })) << "his goal is cancelled";
     EXPECT_EQ(dynamic_cast<cManUpgradeTask*>(a.getTask()), nullptr);
@@ -125,15 +139,9 @@ TEST_F(WorkGoalTest, AWaitingWorkerWhoseUnitWentIdleGivesUp)
 // wait ends and he goes back to waiting idle, the unit left as it was.
 TEST_F(WorkGoalTest, AWaitingWorkerWhoLostHisGoalStopsWaitingAndTheUnitIsLeftAlone)
 {
-    buildRow();
-    auto* unit = new TestUnit(&root());
-    unit->place(level(), 2, goods(0, 0, 0, 0, 0), 2);
-    unit->setUpgrading();
-    cFriendMan& a = man(0);
-    auto* goal = new cUpgradeGoal(2);
-    goal->setTransactionId(9);
-    level().getTransactionManager()->addGoal(goal);
-    ASSERT_TRUE(runUntil([&] { return dynamic_cast<cManWaitForUpgrade*>(a.getTask()) != nullptr; }));
+    const auto [unit, worker] = workerWaitingAtAnUpgrade();
+    ASSERT_FALSE(HasFailure());
+    cFriendMan& a = *worker;
     a.setGlobalGoal(nullptr);
     ASSERT_TRUE(runUntil([&] { return dynamic_cast<cManWaitForUpgrade*>(a.getTask()) == nullptr; }))
         << "the wait ends";
