@@ -314,7 +314,7 @@ TEST_F(MillTest, HiringAMiningManIsRaisedAsAFault)
 {
     cMill& target = stoneMill(2, {0, 5, 5, 5, 5}, {1, 1, 4, 1, 1});
     RecordingMan& miner = manWithGoal("w1", cMill::kMineGoalType);
-    EXPECT_EQ(thrownText([&] { target.hireMen(miner.getGlobalGoal()); }), cMill::kObsoleteHire);
+    EXPECT_EQ(rwtest::thrownText([&] { target.hireMen(miner.getGlobalGoal()); }), cMill::kObsoleteHire);
     EXPECT_EQ(target.countWorkingMen(cMill::kMineGoalType), 0);
 }
 

@@ -315,8 +315,9 @@ TEST_F(RunningGame, AFolderInThePlaceOfAPlayersFileIsNotToldAsThePlayerStarts)
         m_profiles = std::make_unique<Engine::cProfileManager>(L"Ada");
         for (size_t i = before; i < messageBoxes().size(); ++i)
             EXPECT_EQ(messageBoxes()[i].text.find("is a folder"), std::string::npos) << messageBoxes()[i].text;
-        if (std::string(name) == "00000001.save")
+        if (std::string(name) == "00000001.save") {
             EXPECT_EQ(messageBoxes().size(), before) << "the save file is not read by the player's start";
+        }
         m_profiles.reset();
         fs::remove_all(profiles / name);
     }
