@@ -26,7 +26,7 @@ REPOSITORY = os.path.join(HERE, "..", "..")
 # that a plain search of the repository for them finds only what it should.
 PLANTED_WORDS = {"{original}": "original", "{in-for}": "in for", "{always}": "always", "{before}": "before",
                  "{kept-for}": "kept for", "{part}": "Part", "{used-to}": "used to", "{historic}": "historically",
-                 "{old-code}": "old code", "{once}": "once", "{spec}": "spec"}
+                 "{old-code}": "old code", "{once}": "once", "{doc}": "sp" + "ec"}
 CASES = [
     # The phrases, in every kind of comment the check reads.
     ("engine/platform/clock.h", "// Milliseconds; wraps at 2^32 like the {original}.\n", 1),
@@ -67,8 +67,8 @@ CASES = [
     ("tests/core/a.cpp", "// does not read: 0 (the {part}'s suggestion)\n", 1),
     ("game/units/a.h", "// As The {part}s give\n// them.\n", 1),
     ("docs/a.md", "The clock as {part}'s steps give it.\n", 1),
-    ("game/level/a.cpp", "// Read as the {spec} says.\n", 1),
-    ("scripts/tool.py", '"""As the\n{spec}ification gives it."""\n', 1),
+    ("game/level/a.cpp", "// Read as the {doc} says.\n", 1),
+    ("scripts/tool.py", '"""As the\n{doc}ification gives it."""\n', 1),
     # The code's own past.
     ("game/units/a.cpp", "// The man {used-to} wait here.\n", 1),
     ("tests/game/a.cpp", "int x;\n// {historic} the bar was full.\n", 2),
@@ -102,7 +102,7 @@ CASES = [
     ("engine/ui/a.cpp", "// The part of a fade still to run; each part's middle.\n", None),
     ("engine/core/a.cpp", "// The key is {used-to} sort them; they are {used-to} it.\n", None),
     ("engine/core/a.cpp", "// Cached {once} let go; run {once} made; {once} read.\n", None),
-    ("engine/core/a.cpp", "// The special {spec}trum of a sound.\n", None),
+    ("engine/core/a.cpp", "// The special {doc}trum of a sound.\n", None),
     # Only the top-level build folders are left out: a folder of that name
     # within the source folders is read.
     ("tests/build/a.cpp", "// like the {original}\n", 1),
@@ -115,7 +115,7 @@ CASES = [
 # the first bad byte, not skipped in silence. A file it does not read (an
 # image, a data file) passes whatever its bytes.
 BYTES_CASES = [
-    ("engine/core/a.cpp", b"int x;\n// caf\xe9 like the original\n", 2),
+    ("engine/core/a.cpp", b"int x;\n// caf\xe9 like the orig" b"inal\n", 2),
     ("tests/a.h", b"\xff\xfe/\x00/\x00\n", 1),
     ("scripts/tool", b"#!/usr/bin/env bash\n# \xc3\n", 2),
     ("docs/a.md", b"# Notes\n\n\xa0\n", 3),
