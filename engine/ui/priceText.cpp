@@ -12,21 +12,21 @@ void cPriceText::load(const iXmlNode& node)
 {
     cTextLine::load(node);
     std::wstring value;
-    if (!node.getAttribute(value, L"DegreeOffset").empty()) {
-        parseFloat(m_degreeOffset, value);
-        flagGeometry();
-    }
+    parseFloat(m_degreeOffset, node.getAttribute(value, L"DegreeOffset"));
 }
 
-void cPriceText::fillSprites(std::vector<sSprite>& sprites, uint32_t frame, float weight)
+void cPriceText::buildBitmapText()
 {
-    cTextLine::fillSprites(sprites, frame, weight);
+    if (!isGeometryChanged() || getFontTexture().empty() || getFont().empty())
+        return;
+    cTextLine::buildBitmapText();
+    std::vector<sSprite>& sprites = spritesToFill();
     if (sprites.size() <= 3)
         return;
-    // Each sprite belongs to the drawable character it was cut for, so the
-    // walk pairs them by that rule rather than by position in the text:
+    // Each sprite is paired with the drawable character it was cut for:
     // spaces and characters without a glyph have no sprite, but still end
-    // a run of digits.
+    // a run of digits. Pairing sprites with characters one to one would
+    // shift a letter or a sign and put the gap inside a group of digits.
     const std::wstring text = getShownText();
     size_t sprite = sprites.size();
     uint32_t n = 0;

@@ -4,8 +4,10 @@
 // (n mod 3) / 3 x "DegreeOffset", n being the digit's place in its run (0
 // for the last digit); any other character ends the run.
 //
-// Only the glyph sprites ("MultiSprites" on, as every loaded line has) are
-// moved; the text's measured width stays as laid out.
+// The digits move when the text is laid out by its own build (an update,
+// a show, a new text on a line that gets no update); only the glyph
+// sprites ("MultiSprites" on, as every loaded line has) are moved, and the
+// text's measured width stays as laid out.
 #pragma once
 
 #include "engine/ui/textLine.h"
@@ -19,8 +21,9 @@ public:
 
     // The text line's keys, then "DegreeOffset".
     void load(const iXmlNode& node) override;
-    // The text line's sprites, with the digits of more than three grouped.
-    void fillSprites(std::vector<sSprite>& sprites, uint32_t frame, float weight) override;
+    // With a glyph texture and a font named: the text line's layout, then
+    // the digits of more than three sprites grouped.
+    void buildBitmapText() override;
 
 private:
     float m_degreeOffset = 4.0f;

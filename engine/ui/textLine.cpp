@@ -455,8 +455,14 @@ void cTextLine::onShow()
 
 void cTextLine::unregisterUpdate()
 {
-    if (isGeometryChanged())
-        build();
+    // The sprites are filled; the geometry stays flagged, so the next draw
+    // or update fills them again.
+    if (isGeometryChanged()) {
+        if (m_trueType)
+            buildTrueTypeText();
+        else
+            fillSprites(spritesToFill(), getFrame(), 1.0f);
+    }
     cView::unregisterUpdate();
 }
 

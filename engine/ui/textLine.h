@@ -57,7 +57,8 @@ public:
     // the line when its own Visible flag is set.
     void load(const iXmlNode& node) override;
     void onShow() override;
-    // A flagged layout is finished before the line leaves the update list.
+    // A flagged layout is filled (sprites, or the TrueType text) before the
+    // line leaves the update list.
     void unregisterUpdate() override;
     // Stores the alpha when it differs; glyph pictures get it too.
     void setAlpha(const float& alpha) override;

@@ -165,25 +165,48 @@ TEST_F(TextLine, APriceTextOpensAGapBetweenGroupsOfThreeDigits)
     };
     const Case cases[] = {
         {"1234567", {0, 4, 2, 0, 4, 2, 0}},
-        // A space ends a run; its pairing follows the glyphs drawn.
+        // A space or a character without a glyph has no sprite but ends a
+        // run: the gap stays between the groups, and no letter moves.
         {"12 345", {2, 0, 4, 2, 0}},
+        {"12?345", {2, 0, 4, 2, 0}},
         {"A1234", {0, 0, 4, 2, 0}},
+        {"x1234", {0, 0, 4, 2, 0}},
         // Three glyphs or fewer stay as they are.
         {"123", {0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::string attributes = std::string("String=\"") + c.text + "\" Align=\"1\"";
-        auto plain = line(attributes);
-        auto price = line<cPriceText>(attributes + " DegreeOffset=\"6\"");
+        const std::wstring text = Engine::wideFromUtf8(c.text);
+        auto plain = line(R"(Align="1")");
+        auto price = line<cPriceText>(R"(Align="1" DegreeOffset="6")");
+        plain->setString(text);
+        price->setString(text);
+        tick();
         const std::vector<float> before = lefts(*plain), after = lefts(*price);
         ASSERT_EQ(after.size(), c.shifts.size());
         for (size_t i = 0; i < after.size(); ++i)
             EXPECT_FLOAT_EQ(after[i] - before[i], c.shifts[i]) << "sprite " << i;
     }
-    // The default offset is 4.
+
+    // The default offset is 4; the layout's own string is laid out before
+    // "DegreeOffset" is read, and keeps the default's gaps until the text
+    // is laid out again.
+    const std::vector<float> byDefault{0, 10 + 8.0f / 3, 20 + 4.0f / 3, 30};
     auto price = line<cPriceText>(R"(String="1234" Align="1")");
-    EXPECT_EQ(lefts(*price), (std::vector<float>{0, 10 + 8.0f / 3, 20 + 4.0f / 3, 30}));
+    EXPECT_EQ(lefts(*price), byDefault);
+    auto loaded = line<cPriceText>(R"(String="1234" Align="1" DegreeOffset="6")");
+    EXPECT_EQ(lefts(*loaded), byDefault);
+    loaded->setString(L"4321");
+    tick();
+    EXPECT_EQ(lefts(*loaded), (std::vector<float>{0, 14, 22, 30}));
+
+    // Leaving the update list with a layout due fills the sprites without
+    // the digits' moves; they come back with the next build.
+    loaded->setString(L"5678");
+    loaded->disable();
+    EXPECT_EQ(lefts(*loaded), (std::vector<float>{0, 10, 20, 30}));
+    loaded->setString(L"8765");
+    EXPECT_EQ(lefts(*loaded), (std::vector<float>{0, 14, 22, 30})) << "visible, not enabled: laid out at once";
 }
 
 TEST_F(TextLine, WithoutMultiSpritesEachGlyphIsAColourPictureChild)
@@ -320,6 +343,19 @@ TEST_F(TrueTypeLine, ATrueTypeLineDrawsItsTextTextureAsOneSprite)
     text.setString(L"");
     text.update();
     EXPECT_EQ(text.getSprite().color0 >> 24, 0u);
+}
+
+// The raster draws characters in the order given, so a right-to-left text
+// is reordered before it is rasterised, as the glyph layouts do.
+TEST_F(TrueTypeLine, ARightToLeftTextIsRasterisedInItsShownOrder)
+{
+    startText(R"(TTFUsage="1" RightToLeftEnable="1")");
+    cTextLine text(nullptr);
+    text.load(*parseXml(R"(<T Visible="1" String="AB &#x5D0;&#x5D1;"/>)"));
+    ASSERT_TRUE(text.getRightToLeft());
+    auto* texture = dynamic_cast<Engine::cTrueTypeFont*>(text.getTexture());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getText(), L"\u05D1\u05D0 AB");
 }
 
 } // namespace
