@@ -76,6 +76,23 @@ TEST_F(TextButton, HoveredLettersWaveAlternatelyAndComeBackAtTheWaveSpeedStoppin
         EXPECT_EQ(label->isAnimating(), steps[i].animating);
     }
 
+    // A new layout of a resting hovered caption puts its letters back on
+    // the line, where they stay until the button's state changes again.
+    for (int i = 0; i < 3; ++i) {
+        wide->setButtonState(eButtonState::Hover);
+        tick();
+    }
+    EXPECT_EQ(heights(*label), (std::vector<float>{57, 43, 57, 43, 57}));
+    EXPECT_FALSE(label->isAnimating());
+    label->setColor({0, 1, 0, 1});
+    tick();
+    tick();
+    EXPECT_EQ(heights(*label), (std::vector<float>{50, 50, 50, 50, 50}));
+    EXPECT_FALSE(label->isAnimating());
+    wide->setButtonState(eButtonState::Hover);
+    tick();
+    EXPECT_EQ(heights(*label), (std::vector<float>{55, 45, 55, 45, 55}));
+
     auto empty = std::make_unique<tRowButton>(nullptr);
     empty->load(*parseXml(R"(<B Visible="1" Enable="1" position="10,10" size="8,8"/>)"));
     EXPECT_EQ(empty->getLabel()->getString(), L"") << "no Text element: an empty caption";
