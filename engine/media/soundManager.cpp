@@ -117,10 +117,8 @@ void cSoundManager::playSoundOnce(cSoundResource* sample)
     if (m_disabled || !sample)
         return;
     const int32_t id = sample->getSampleId();
-    const int32_t channel = m_device->play(id, false, soundGroupSound, true, m_soundGroupVolume,
-                                           m_device->getSampleFrequency(id), centrePan);
-    if (channel < 0)
-        logChannelError(channel);
+    // Nothing holds the channel, so a refused one is simply not heard.
+    m_device->play(id, false, soundGroupSound, true, m_soundGroupVolume, m_device->getSampleFrequency(id), centrePan);
 }
 
 std::unique_ptr<cSoundChannel> cSoundManager::playMusic(cSoundResource* sample, bool loop, bool start)

@@ -208,7 +208,11 @@ TEST_F(SoundManagerTest, AChannelTheDeviceCannotGiveIsLoggedAndPlaysNothing)
     sounds.playSoundOnce(click);
     EXPECT_EQ(click->getRefCount(), 1);
     const std::string log = errorLog();
-    EXPECT_NE(log.find("Error sound channel creating. Error code:-10"), std::string::npos) << log;
+    const std::string refused = "Error sound channel creating. Error code:-10";
+    size_t told = 0;
+    for (size_t at = log.find(refused); at != std::string::npos; at = log.find(refused, at + 1))
+        ++told;
+    EXPECT_EQ(told, 2u) << "the two channels asked for; the sound played once keeps no channel to refuse\n" << log;
 
     EXPECT_EQ(errorOf([&] { cSoundChannel channel(-10, click); }), "Error sound channel creating. Error code:-10");
     EXPECT_EQ(Engine::getErrorText(), "Error sound channel creating. Error code:-10");
