@@ -173,7 +173,7 @@ tResult iDeviceFactory::createTexture(const void* data, const uint32_t* size, st
                              ? platform::decodeImage(bytes, count, canvas, reason)
                              : platform::decodeTextureImage(bytes, count, canvas, source.width, source.height, reason);
     if (!decoded)
-        reportImageFailure(false, name, reason);
+        reportD3DError(D3DXERR_INVALIDDATA, kFromFile);
     if (takesAnyTextureSize())
         source = {canvas.width, canvas.height};
     const tResult result = createWithPoolFallback(pool, [&](uint32_t p) {

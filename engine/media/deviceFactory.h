@@ -14,9 +14,9 @@
 //     line in the "error" log, and what names it draws with the fixed
 //     vertex format;
 //   - every failure that remains becomes one engine error text,
-//     "Direct3D function call failed\n<call>\n<result code name>", to which
-//     a line naming the image file and the reason is added when the bytes
-//     could not be decoded.
+//     "Direct3D function call failed\n<call>\n<result code name>"; a JNG
+//     image or a mask that cannot be decoded is told by a line naming the
+//     file and the reason.
 // A device implements makeTexture() (a texture of exactly the asked size),
 // the texture-memory counter and, where it runs vertex shaders,
 // makeVertexProgram() and freeVertexProgram().
@@ -74,10 +74,11 @@ public:
     // two with the image at the top left, in the pool; the size always
     // comes from the file (every caller passes width and height 0). A
     // failure is reported with the call text
-    // "D3DXCreateTextureFromFileInMemoryEx(...)".
-    // `info` (may be null) receives the image's own size. `name` names the
-    // file in the text of a decoding failure. Returns D3D_OK; failures
-    // throw the engine error and leave `texture` empty.
+    // "D3DXCreateTextureFromFileInMemoryEx(...)", bytes that are no image
+    // of a known format with the code D3DXERR_INVALIDDATA.
+    // `info` (may be null) receives the image's own size. `name` names a
+    // JNG file in the text of its decoding failure. Returns D3D_OK;
+    // failures throw the engine error and leave `texture` empty.
     virtual tResult createTexture(const void* data, const uint32_t* size, std::unique_ptr<cDeviceTexture>& texture,
                                   uint32_t pool, sImageInfo* info, uint32_t width, uint32_t height,
                                   const std::string& name = {});
@@ -168,7 +169,7 @@ const char* getD3DErrorText(tResult code);
 // "The image cannot be decoded: <reason>.").
 std::string describeImageFailure(const std::string& name, const std::string& reason);
 
-// The failure of decoding image bytes, as textures and masks report it:
+// The failure of decoding image bytes, as JNG textures and masks report it:
 // for JNG data an engine error of that line alone (the JNG decoder is no
 // device call), otherwise reportD3DError with D3DXERR_INVALIDDATA, the
 // call text "D3DXCreateTextureFromFileInMemoryEx(...)" and that line.

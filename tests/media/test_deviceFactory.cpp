@@ -216,13 +216,13 @@ TEST_F(DeviceFactory, JngIsManagedAtItsOwnSizeThenAtPowersOfTwo)
               "Direct3D function call failed\nCreateTexture(...)\nD3DERR_OUTOFVIDEOMEMORY");
 }
 
-TEST_F(DeviceFactory, UndecodableBytesNameTheFileAndTheReason)
+// Bytes that are no image fail as the image decoding call does; a JNG image
+// that cannot be decoded names its file and the reason.
+TEST_F(DeviceFactory, UndecodableBytesFailAsInvalidDataAndABrokenJngNamesItsFile)
 {
     const std::string text = "not an image";
     EXPECT_EQ(errorOf([&] { create(&text, PoolManaged, 0, 0, "ui/notes.png"); }),
-              "Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA\n"
-              "The image \"ui/notes.png\" cannot be decoded: the data is not an image of a known format (PNG, JPEG, "
-              "BMP, TGA or JNG).");
+              "Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA");
     const std::string jng = jngOf(8, 8, pattern(8, 8, false), rwtools::eJngAlpha::none).substr(0, 40);
     EXPECT_EQ(errorOf([&] { create(&jng, PoolManaged, 0, 0, "ui/cut.jng"); }),
               "The image \"ui/cut.jng\" cannot be decoded: the JNG data ends early.");

@@ -167,14 +167,10 @@ TEST_F(TextureResource, FailedLoadsRegisterNothing)
     EXPECT_EQ(errorOf([&] { Engine::getTexture(*m_resources, "ui/none.png"); }), "File \"ui/none.png\" not found.");
     // An empty file is no image, not a request for a blank texture.
     EXPECT_EQ(errorOf([&] { Engine::getTexture(*m_resources, "ui/empty.png"); }),
-              "Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA\n"
-              "The image \"UI/Empty.png\" cannot be decoded: the data is not an image of a known format (PNG, JPEG, "
-              "BMP, TGA or JNG).");
+              "Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA");
     EXPECT_TRUE(factory().requests.empty());
     EXPECT_EQ(errorOf([&] { Engine::getTexture(*m_resources, "ui/broken.png"); }),
-              "Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA\n"
-              "The image \"UI/Broken.png\" cannot be decoded: the data is not an image of a known format (PNG, JPEG, "
-              "BMP, TGA or JNG).");
+              "Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA");
     std::set<std::string> names;
     m_resources->getLoadedNames(names);
     EXPECT_TRUE(names.empty());

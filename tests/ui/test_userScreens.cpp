@@ -315,7 +315,9 @@ TEST_F(UserScreens, ALayoutThatLacksWhatItsScreenNeedsIsAnErrorNamingTheFileAndT
     EXPECT_NO_THROW(delete new Engine::cYesNoDialog(nullptr, nullptr));
 }
 
-TEST_F(UserScreens, AnImageThatDoesNotDecodeIsNamedAsItIsOnDisk)
+// The picture is found whatever the case of its name, and bytes that are no
+// image fail as the decoding call does.
+TEST_F(UserScreens, AnImageThatDoesNotDecodeFailsAsTheDecodingCall)
 {
     std::string error = "<nothing thrown>";
     try {
@@ -323,7 +325,7 @@ TEST_F(UserScreens, AnImageThatDoesNotDecodeIsNamedAsItIsOnDisk)
     } catch (const std::string& text) {
         error = text;
     }
-    EXPECT_NE(error.find("\"UI/Back/menuBack.png\""), std::string::npos) << error;
+    EXPECT_EQ(error, "Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA");
 }
 
 } // namespace
