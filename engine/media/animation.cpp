@@ -125,14 +125,11 @@ void cAnimation::sample(float time, const std::vector<Matrix4>* boneMatrices)
 {
     if (!boneMatrices || time == m_currentTime)
         return;
-    // A length that is no positive number has no time to wrap into: the
-    // pose at its start.
-    float t = 0.0f;
-    if (m_length > 0.0f && std::isfinite(m_length) && std::isfinite(time)) {
-        t = std::fmod(time, m_length);
-        if (t < 0.0f)
-            t += m_length;
-    }
+    // A length of 0 or a time that is no number gives no number here: no
+    // key lies after it, so each bone takes its last key.
+    float t = std::fmod(time, m_length);
+    if (t < 0.0f)
+        t += m_length;
     m_currentTime = t;
 
     m_done.assign(m_bones.size(), 0);

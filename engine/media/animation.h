@@ -9,7 +9,8 @@
 // file invalid, since posing walks up the parents.
 //
 // Posing (sample) at time t with a skinned mesh's bind matrices: t wrapped
-// into [0, length); each bone's local matrix blended between the keys
+// into [0, length) (with a length of 0 there is no such time, and each bone
+// takes its last key); each bone's local matrix blended between the keys
 // around it (their lengths of axis blended alike, so a blend of two turns
 // does not shrink the bone), made absolute by its parents' (parents first),
 // and, for the bones that have keys, preceded by the inverse of the bone's

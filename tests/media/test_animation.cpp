@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -151,6 +152,21 @@ TEST(AnimationPose, KeysAroundTheTimeAreBlended)
     for (const Case& c : cases) {
         animation.sample(c.time, &binds);
         expectNear(animation.getBoneMatrix(c.bone), c.expected, ("time " + std::to_string(c.time)).c_str());
+    }
+}
+
+// A length of 0 (or a time that is no number) gives no time within the
+// length: no key lies after it, so every bone holds its last key, and the
+// next sampling poses again.
+TEST(AnimationPose, WithoutALengthToWrapIntoEveryBoneHoldsItsLastKey)
+{
+    Engine::cAnimation animation = load(meshgen::animationFile(
+        0, {{root, {{meshgen::translation(1, 0, 0), 0.0f}, {meshgen::translation(3, 0, 0), 1.0f}}}}));
+    const std::vector<Engine::Matrix4> binds;
+    for (float time : {0.0f, 0.5f, 0.5f, std::numeric_limits<float>::infinity()}) {
+        animation.sample(time, &binds);
+        expectNear(animation.getBoneMatrix(0), meshgen::translation(3, 0, 0), ("time " + std::to_string(time)).c_str());
+        EXPECT_TRUE(std::isnan(animation.getCurrentTime()));
     }
 }
 
