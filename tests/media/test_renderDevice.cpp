@@ -404,6 +404,20 @@ TEST_F(RenderDeviceTest, WireframeIsSetWhenItChanges)
               (std::vector<std::string>{"fillMode 1", "fillMode 0"}));
 }
 
+// The two spare operations of the device: one takes an argument and does
+// nothing with it, the other answers a flag that nothing sets.
+TEST_F(RenderDeviceTest, TheSpareOperationsChangeNothing)
+{
+    startServices();
+    cRenderDevice& device = startRecordingDevice();
+    const size_t first = m_recording->log.size();
+    int argument = 7;
+    device.reserved(&argument);
+    EXPECT_EQ(argument, 7);
+    EXPECT_FALSE(device.reservedFlag());
+    EXPECT_EQ(m_recording->log.size(), first) << "nothing reaches the graphics device";
+}
+
 TEST_F(RenderDeviceTest, ScreenshotRectanglesInDesignSpace)
 {
     struct Case {
