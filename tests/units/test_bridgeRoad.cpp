@@ -93,6 +93,14 @@ TEST(BridgeLayout, PiecesStandByTheTable)
     }
 }
 
+TEST(BridgeLayout, ATileOfAlmostNoWidthMakesARowOfAtMostAFewThousandTiles)
+{
+    // 200 units of tiles a thousandth wide would be 144,000 of them.
+    const sBridgeLayout layout = layoutBridgePieces({100, 200}, {300, 200}, kFlat, 0.001f, 28, 28);
+    EXPECT_EQ(layout.count, 4096);
+    EXPECT_EQ(layout.middle.size(), 4096u);
+}
+
 TEST(BridgeLayout, AnUprightBridgeLaysItsPiecesAlongItsArc)
 {
     const sBridgeLayout layout = layoutBridgePieces({50, 100}, {50, 310}, kFlat, 24, 28, 28);
