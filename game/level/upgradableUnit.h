@@ -129,6 +129,8 @@ public:
     // A price handed to the unit (the level file's for a fence or a bridge
     // road); the unit keeps it when it has one.
     virtual void onDelivered(sResources) {}
+    // The price of building it (a fence's, a bridge road's), into that slot.
+    void setPlanPrice(sResources price) { onDelivered(price); }
     // The price still to deliver of the kind; negative when more arrived.
     virtual int32_t getNeededAmount(int32_t kind);
     virtual const sResources& getUpgradePrice();

@@ -386,6 +386,11 @@ void cTacticMap::quitToMainMenuAndClose()
     Engine::cViewManager::queueDestroy(this);
 }
 
+iControlPanel* cTacticMap::getControlPanel() const
+{
+    return dynamic_cast<iControlPanel*>(m_controlPanel.get());
+}
+
 void cTacticMap::animateBackground(float frameTime)
 {
     for (Engine::cPicture* picture : m_animatedBackground)

@@ -393,6 +393,8 @@ public:
     // Cancels the road plans, stops a map drag, pauses, then fades the game
     // menu in (when the shell made one).
     void showGameMenu();
+    // The panel this screen made; null when the shell gave it none.
+    iControlPanel* getControlPanel() const;
     // The control panel view, at once.
     void showControlPanel() override;
     void hideControlPanel();
@@ -427,6 +429,10 @@ public:
     cRoadGesture& getRoadGesture() override { return m_roadGesture; }
     const cRoadGesture& getRoadGesture() const { return m_roadGesture; }
     void cancelDraggedRoad() override { m_roadGesture.cancel(); }
+    // The road the player drags, null when none; dragging from the first
+    // move after it was made.
+    cLevelObject* getDraggedRoad() const { return m_roadGesture.getDraggedRoad(); }
+    bool isDraggingRoad() const { return m_roadGesture.isDraggingRoad(); }
 
     // Catapult aiming: the marks of the targets within the catapult's reach
     // on one side, shown while the player picks one.

@@ -44,8 +44,7 @@ void cTacticMap::loadBackground(const Engine::iXmlNode& levelNode)
     std::wstring text;
     for (uint32_t i = 0; i < list->getChildCount(); ++i) {
         Engine::iXmlNode* item = nullptr;
-        std::string name;
-        if (!list->getChildAt(i, item, &name))
+        if (!list->getChildAt(i, item))
             continue;
         int32_t type = 0;
         Engine::parseInt(type, item->getAttribute(text, L"Type"));
@@ -68,11 +67,12 @@ void cTacticMap::loadBackground(const Engine::iXmlNode& levelNode)
             break;
         }
         case kLand: {
+            // The path is taken to start with the land folder, whose length
+            // is cut off whatever it holds; a path shorter than the folder
+            // leaves no name, and then neither tile picture is found.
             const std::string picture = Engine::cStringW(item->getAttribute(text, L"Picture")).toNarrow();
-            if (picture.compare(0, m_landBaseDir.size(), m_landBaseDir) != 0)
-                throw "BackGround/" + name + " " + std::to_string(i) + ": the land picture \"" + picture
-                    + "\" is not in the land folder \"" + m_landBaseDir + "\"";
-            const std::string tile = picture.substr(m_landBaseDir.size());
+            const std::string tile =
+                picture.size() > m_landBaseDir.size() ? picture.substr(m_landBaseDir.size()) : std::string();
 
             cLevelBackgroundObject* bottom = stamp(*m_bottomTile);
             try {

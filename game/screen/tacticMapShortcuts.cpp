@@ -8,7 +8,7 @@
 
 void cTacticMap::updateRoadCostLack()
 {
-    iControlPanel* panel = getControlPanel();
+    iControlPanel* panel = ::getControlPanel();
     const sResources& totals = m_level.getGlobalResourcesRef();
     const sResources& price = m_level.getRoadCost();
     if (!m_roadCostLackShown && totals.anyLess(price)) {

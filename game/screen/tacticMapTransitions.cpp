@@ -87,8 +87,10 @@ void finishGame()
 
 float cTacticMap::transitionStep(float timeLeft, float total, float startupDelta, float dt)
 {
-    // A transition without length is over at its first frame.
-    if (!(total > 0.0f))
+    // A transition without length is over at its first frame: the time
+    // left over the total would be no number, and so would the clock for
+    // good.
+    if (total == 0.0f || std::isnan(total))
         return timeLeft + 1.0f;
     return (std::sin(std::numbers::pi_v<float> * timeLeft / total) + startupDelta) * dt;
 }
@@ -212,7 +214,7 @@ void cTacticMap::startPlay()
     m_paused = false;
     // The way out of the last level (the game menu's pause, an exit) left
     // the panel disabled: its buttons take clicks again with the level.
-    if (Engine::cView* panel = dynamic_cast<Engine::cView*>(getControlPanel()))
+    if (Engine::cView* panel = dynamic_cast<Engine::cView*>(::getControlPanel()))
         panel->enable();
     m_level.setGoalAssignmentOn(true);
     m_outOfPlay = false;

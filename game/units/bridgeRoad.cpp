@@ -200,22 +200,25 @@ void cBridgeRoad::layBridgeTiles()
     // The view moves its children with it: it is placed before its pieces.
     placeOverSegment(layout.centre, Vector2{layout.length, getSize().y}, layout.angleDegrees);
 
-    // Pictures do not turn by the yaw as the tiles' meshes would; the angle
-    // of the arc turns them the same way.
+    // The end pieces take the arc's angle; a middle tile keeps its own and
+    // is turned by the yaw alone (which turns a mesh, not a picture).
     const auto lay = [&](tTile* tile, const Vector2& at) {
-        tile->setAngle(layout.angleDegrees);
         tile->setPosition(at);
         tile->setYaw(layout.yaw);
         tile->show();
         m_tiles.push_back(tile);
     };
-    if (left)
+    if (left) {
+        left->setAngle(layout.angleDegrees);
         lay(left, layout.left);
+    }
     for (const Vector2& at : layout.middle)
         if (tTile* tile = createBridgeTile())
             lay(tile, at);
-    if (right)
+    if (right) {
+        right->setAngle(layout.angleDegrees);
         lay(right, layout.right);
+    }
     show();
 }
 

@@ -82,6 +82,11 @@ TEST(CargoStorage, TakesLocksUnlocksAndFreeSpaceIgnoresMoney)
     EXPECT_FALSE(storage.hasFreeSpace());
     EXPECT_EQ(storage.takeCargo(kStone, 1), 1);
     EXPECT_TRUE(storage.hasFreeSpace());
+    // The hook for owners that react to removed cargo changes nothing of
+    // the storage's own.
+    storage.onCargoRemoved();
+    EXPECT_EQ(storage.getCargo().amounts, (tAmounts{50, 0, 0, 4, 0}));
+    EXPECT_EQ(storage.getCapacity(), 5);
 
     storage.lockCargo(kFood, 1);
     EXPECT_EQ(storage.unlockCargo(kFood, 3), 1);

@@ -330,6 +330,25 @@ TEST_F(GroundTest, EachGroundTypeIsStampedPlacedAndListed)
     EXPECT_FALSE(screen().getDeepWater()->isVisible());
 }
 
+TEST_F(GroundTest, ALandPictureLosesAsManyLettersAsTheLandFolderHasWhateverItsFolder)
+{
+    writeFile(dataDir() / "la.tga", rwtest::solidTga(0xFF808080));
+    startScreen();
+    level().setGraphOnly(false);
+    // "wood/a.tga" less five letters is the tile "a.tga" of the land folder;
+    // "la.tga" is no longer than "land/" and leaves no tile: neither of its
+    // pictures is found, and the entry is a plain picture of its own.
+    buildLevel(levelFile(R"(<BackGround>)"
+                         R"(<Item Type="0" position="200,200" Picture="wood/a.tga"/>)"
+                         R"(<Item Type="0" position="300,200" Picture="la.tga"/>)"
+                         R"(</BackGround>)"));
+    std::vector<std::string> shown;
+    for (Engine::cPicture* picture : scrolledPictures())
+        shown.push_back(picture->getPictureName() + (picture->isVisible() ? "" : " hidden"));
+    EXPECT_EQ(shown, (std::vector<std::string>{"land/bottom_a.tga", "ground/near.tga", "land/top_a.tga",
+                                               "ground/near.tga", "la.tga hidden"}));
+}
+
 TEST_F(GroundTest, GraphOnlyLevelsHaveNoDecorations)
 {
     startScreen();
@@ -421,9 +440,6 @@ TEST_F(LevelFileOnScreenTest, EveryBadIndexIsRefusedNamingFileLevelAndElementAnd
         {"building on a point beyond the points",
          levelFile(good + R"(<Buildings><B Type="9"><Points><P index="2"/><P index="3"/></Points></B></Buildings>)"),
          0, "LevelMap.lvl, level 1, Buildings/B 0/Points/P 1: Wrong point index 3 (the level has 3 points)"},
-        {"land tile outside the land folder",
-         levelFile(good + R"(<BackGround><Item Type="2"/><Item Type="0" Picture="la"/></BackGround>)"), 0,
-         "LevelMap.lvl, level 1, BackGround/Item 1: the land picture \"la\" is not in the land folder \"land/\""},
     };
     startScreen();
     for (const BadCase& c : cases) {

@@ -10,6 +10,7 @@
 #include "tests/support/bareXServer.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/levelFixture.h"
+#include "tests/support/quietControlPanel.h"
 #include "tests/support/testFiles.h"
 #include "tests/support/thrownText.h"
 
@@ -341,6 +342,43 @@ TEST_F(TacticMapLayoutTest, ThereIsOneLevelScreenWhichIsTheLevelScreenWhileItLiv
     EXPECT_EQ(getTacticMap(), &screen);
     EXPECT_EQ(getLevelScreen(), &screen);
     EXPECT_EQ(getLevelScrollBack(), &screen);
+}
+
+// A panel the shell's maker gives the screen: a view that is the level's
+// control panel while it lives.
+class MadePanel final : public Engine::cView, public rwtest::QuietControlPanel {
+public:
+    MadePanel() : Engine::cView(nullptr) {}
+};
+
+class MadePanelTest : public TacticMapTest {
+protected:
+    void TearDown() override
+    {
+        TacticMapTest::TearDown();
+        setControlPanelMaker(nullptr);
+    }
+};
+
+TEST_F(MadePanelTest, TheScreenHoldsThePanelItMadeAndShowsOrHidesItAtOnce)
+{
+    setControlPanelMaker([](Engine::cView*) -> Engine::cView* { return new MadePanel(); });
+    cTacticMap& screen = startScreen();
+    iControlPanel* panel = screen.getControlPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel, getControlPanel()) << "the one panel of the level";
+    auto* view = dynamic_cast<Engine::cView*>(panel);
+    ASSERT_NE(view, nullptr);
+    screen.showControlPanel();
+    EXPECT_TRUE(view->isVisible());
+    screen.hideControlPanel();
+    EXPECT_FALSE(view->isVisible());
+}
+
+TEST_F(MadePanelTest, WithoutAMakerTheScreenHasNoPanel)
+{
+    setControlPanelMaker(nullptr);
+    EXPECT_EQ(startScreen().getControlPanel(), nullptr);
 }
 
 } // namespace

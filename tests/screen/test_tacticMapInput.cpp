@@ -358,6 +358,8 @@ TEST_F(InputTest, ARoadDraggedFromAPointBecomesAPlanOnlyWhereAnotherPointTakesIt
         moveMouse(static_cast<int>(c.at.x), static_cast<int>(c.at.y));
         tick();
         EXPECT_TRUE(screen().getRoadGesture().isDraggingRoad());
+        EXPECT_TRUE(screen().isDraggingRoad());
+        EXPECT_EQ(screen().getDraggedRoad(), screen().getRoadGesture().getDraggedRoad());
         expectAt(draggedRoad()->end, c.at.x, c.at.y);
         mouseUp();
         tick();

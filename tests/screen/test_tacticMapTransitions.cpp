@@ -49,6 +49,14 @@ TEST(TransitionClock, RunsSlowAtBothEndsAndFastestInTheMiddle)
     EXPECT_NEAR(cTacticMap::transitionStep(T, T, 0.0f, dt), 0.0f, 1e-8f);
     // A transition of no length ends at its first frame.
     EXPECT_GT(cTacticMap::transitionStep(0.0f, 0.0f, delta, dt), 0.0f);
+    EXPECT_GT(cTacticMap::transitionStep(0.0f, std::nanf(""), delta, dt), 0.0f);
+    // One of a negative length runs the same clock: the sine of the time
+    // left over it, and the startup delta.
+    for (const float timeLeft : {-1.0f, -0.25f}) {
+        EXPECT_FLOAT_EQ(cTacticMap::transitionStep(timeLeft, -1.0f, delta, dt),
+                        (std::sin(std::numbers::pi_v<float> * timeLeft / -1.0f) + delta) * dt)
+            << timeLeft;
+    }
 }
 
 struct AlphaCase {

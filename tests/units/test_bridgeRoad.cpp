@@ -32,8 +32,11 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <numbers>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,14 @@ TEST(BridgeLayout, PiecesStandByTheTable)
         for (std::size_t i = 0; i < row.middleX.size(); ++i)
             EXPECT_NEAR(layout.middle[i].x, row.middleX[i], 0.01f) << row.name << " tile " << i;
     }
+}
+
+TEST(BridgeLayout, ATileOfAlmostNoWidthMakesARowOfAtMostAFewThousandTiles)
+{
+    // 200 units of tiles a thousandth wide would be 144,000 of them.
+    const sBridgeLayout layout = layoutBridgePieces({100, 200}, {300, 200}, kFlat, 0.001f, 28, 28);
+    EXPECT_EQ(layout.count, 4096);
+    EXPECT_EQ(layout.middle.size(), 4096u);
 }
 
 TEST(BridgeLayout, AnUprightBridgeLaysItsPiecesAlongItsArc)
@@ -212,10 +223,16 @@ TEST_F(BridgeRoadTest, TheLevelMakesBridgesOfTheirArcsAndLaysThePiecesOfTheirLev
     EXPECT_NEAR(built->getTiles().front()->getPosition().x, 286.0f + 200.0f, 0.01f);
     EXPECT_NEAR(built->getTiles().back()->getPosition().x, 114.0f + 200.0f, 0.01f);
     EXPECT_FALSE(built->getTiles()[1]->getFlag()) << "a middle tile never reacts";
-    // The pieces are flat pictures, which the yaw does not turn: each, the
-    // middle tiles too, takes the arc's angle, as the bridge's own view.
-    for (const auto* tile : built->getTiles())
-        EXPECT_FLOAT_EQ(tile->getAngle(), built->getAngle());
+    // The end pieces take the arc's angle, as the bridge's own view; the
+    // middle tiles keep their own and carry the yaw alone.
+    const float yaw = std::numbers::pi_v<float>;  // atan2(2 x 0, -1)
+    for (size_t i = 0; i < built->getTiles().size(); ++i) {
+        const auto* tile = built->getTiles()[i];
+        const bool end = i == 0 || i + 1 == built->getTiles().size();
+        EXPECT_FLOAT_EQ(tile->getAngle(), end ? built->getAngle() : 0.0f) << "piece " << i;
+        EXPECT_FLOAT_EQ(tile->getYaw(), yaw) << "piece " << i;
+    }
+    EXPECT_FLOAT_EQ(built->getAngle(), 360.0f) << "from point 2 to point 1, turned by 180";
     EXPECT_EQ(enemy->getTiles().size(), 2u);
 
     // Laid again with the map scrolled: the pieces stand where the map
@@ -277,6 +294,8 @@ TEST_F(BridgeRoadTest, AnOrderIsPlacedFromTheSecondEndWhenOnlyThatOneIsReached)
     buildRow(3, {{0, 1, 1}, {1, 2, kBroken}}, true, goods(100, 0, 10, 0, 4));
     cPlayerBridgeRoad* road = bridge(1, 2);
     ASSERT_NE(road, nullptr);
+    road->setPlanPrice(goods(0, 0, 5, 0, 0));
+    EXPECT_EQ(road->getUpgradePrice(), goods(0, 0, 5, 0, 0)) << "the plan's price";
     road->onDelivered(goods(0, 0, 2, 0, 1));
     EXPECT_EQ(road->getUpgradePrice(), goods(0, 0, 2, 0, 1)) << "the arc's price, given through the delivery slot";
     ASSERT_EQ(road->getPoint1(), 2);
@@ -663,6 +682,45 @@ TEST_F(BridgeRoadTest, WorkersBuildABridgeAndThePlayersLandReachesAcrossTheWater
     EXPECT_EQ(road->getTiles().size(), 8u) << "a built bridge over 200 units";
     EXPECT_FALSE(road->getUpgradeTick()->isVisible());
     EXPECT_FALSE(road->isClickable());
+}
+
+// The planks between a bridge's end pieces stand square, so they join only
+// where the arc runs across the screen: every bridge arc of the campaign
+// does, within a few degrees either way round.
+TEST(BridgeRoadData, EveryBridgeArcOfTheCampaignRunsAcrossTheScreen)
+{
+    std::ifstream file(std::string(RW_GAME_DATA) + "/LevelMap.lvl", std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    const std::string text = bytes.str();
+    ASSERT_FALSE(text.empty()) << "no level file in " << RW_GAME_DATA;
+
+    const std::regex levelPattern(R"re(<Level[ >][\s\S]*?</Level>)re");
+    const std::regex pointPattern(R"re(<Point Pos="(-?[0-9.]+),(-?[0-9.]+)")re");
+    const std::regex arcPattern(R"re(<Arc p1="([0-9]+)" p2="([0-9]+)" Type="([0-9]+)")re");
+    int levelNumber = 0;
+    int bridges = 0;
+    for (auto level = std::sregex_iterator(text.begin(), text.end(), levelPattern); level != std::sregex_iterator();
+         ++level, ++levelNumber) {
+        const std::string body = level->str();
+        std::vector<Vector2> points;
+        for (auto p = std::sregex_iterator(body.begin(), body.end(), pointPattern); p != std::sregex_iterator(); ++p)
+            points.push_back(Vector2{std::stof((*p)[1]), std::stof((*p)[2])});
+        for (auto a = std::sregex_iterator(body.begin(), body.end(), arcPattern); a != std::sregex_iterator(); ++a) {
+            const int32_t type = std::stoi((*a)[3]);
+            if (type < kBroken || type > kEnemyBuilt)
+                continue;
+            const size_t p1 = std::stoul((*a)[1]);
+            const size_t p2 = std::stoul((*a)[2]);
+            ASSERT_LT(std::max(p1, p2), points.size()) << "level " << levelNumber;
+            const float dx = std::fabs(points[p2].x - points[p1].x);
+            const float dy = std::fabs(points[p2].y - points[p1].y);
+            EXPECT_LE(std::atan2(dy, dx), 5.0f * std::numbers::pi_v<float> / 180.0f)
+                << "level " << levelNumber << ", the bridge from point " << p1 << " to point " << p2;
+            ++bridges;
+        }
+    }
+    EXPECT_GT(bridges, 0) << "the campaign crosses water";
 }
 
 } // namespace
