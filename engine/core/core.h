@@ -22,6 +22,8 @@
 
 namespace Engine {
 
+class cControl;
+
 class cCore : public cSingleton<cCore> {
 public:
     using tFrameCallback = void (*)();
@@ -49,6 +51,12 @@ public:
     // Frames per second of active ticks, measured every 0.2 s; read by the
     // render device's statistics.
     float getFps() const { return m_fps; }
+
+    // The draw function of the tick's draw walk: the control's mesh, or its
+    // sprites with the texture of its visual state, into the render device
+    // when there is one. Defined with the controls (engine/ui), which the
+    // core does not see.
+    static void drawControl(cControl* control);
 
     // The Print Screen handler (on release): "screenshot.jpg" in the common
     // folder, over the last one.

@@ -229,10 +229,8 @@ std::string cFileSystem::locate(const sEntry& entry, const std::string& key) con
 std::unique_ptr<iFile> cFileSystem::openEntry(const std::string& path)
 {
     const sEntry* entry = findIndexed(path);
-    if (!entry) {
-        checkSafe(path);
+    if (!entry)
         throw std::string("File \"" + path + "\" not found.");
-    }
     const std::string location = locate(*entry, m_key);
     if (entry->source != kDataSource && entry->source != kCommonSource && sourceOf(*entry).kind <= 1)
         return std::make_unique<cPackFile>(location, realName(*entry, m_key),

@@ -1,6 +1,5 @@
 #include "engine/media/meshRenderer.h"
 
-#include "engine/core/keyValueStore.h"
 #include "engine/media/animation.h"
 #include "engine/media/deviceTexture.h"
 #include "engine/media/mesh.h"
@@ -8,20 +7,6 @@
 #include "engine/media/meshRecord.h"
 
 namespace Engine {
-
-namespace {
-
-// The colour as the 32-bit render state keeps it.
-void quantize(const DXColor& color, float out[4])
-{
-    const uint32_t packed = packColor(color);
-    out[0] = static_cast<float>((packed >> 16) & 0xFF) / 255.0f;
-    out[1] = static_cast<float>((packed >> 8) & 0xFF) / 255.0f;
-    out[2] = static_cast<float>(packed & 0xFF) / 255.0f;
-    out[3] = static_cast<float>(packed >> 24) / 255.0f;
-}
-
-} // namespace
 
 bool cMeshRenderer::prepare(sMeshRecord& record, const Matrix4& screenTransform, platform::sMeshDraw& draw)
 {
@@ -64,28 +49,14 @@ bool cMeshRenderer::prepare(sMeshRecord& record, const Matrix4& screenTransform,
     draw.matrices = m_matrices.front().m;
     draw.matrixCount = static_cast<uint32_t>(m_matrices.size());
 
-    setupMeshLighting(record, draw);
     return true;
 }
 
-void cMeshRenderer::setupMeshLighting(const sMeshRecord& record, platform::sMeshDraw& draw) const
-{
-    draw.lighting = record.lighting;
-    draw.lights = nullptr;
-    draw.lightCount = 0;
-    if (record.lighting && record.lightTable < m_tables.size()) {
-        const sLightTable& table = m_tables[record.lightTable];
-        quantize(table.ambient, draw.ambient);
-        draw.lights = table.lights.data();
-        draw.lightCount = static_cast<uint32_t>(table.lights.size());
-    }
-}
-
-uint32_t cMeshRenderer::draw(platform::iGraphics& graphics, sMeshRecord& record, const Matrix4& screenTransform)
+uint32_t cMeshRenderer::draw(platform::iGraphics& graphics, const sMeshRecord& record,
+                             const platform::sMeshDraw& draw) const
 {
     platform::iMeshGraphics* meshes = graphics.getMeshGraphics();
-    platform::sMeshDraw draw;
-    if (!meshes || !prepare(record, screenTransform, draw))
+    if (!meshes)
         return 0;
     const cDeviceTexture* texture = record.texture ? record.texture->deviceTexture.get() : nullptr;
     graphics.setTexture(texture ? texture->getId() : 0);

@@ -1,6 +1,6 @@
 // The render device's drawing of mesh runs: the light tables it lights them
-// with, and for each record the matrices, material and lights of one draw
-// of the graphics layer's mesh program.
+// with, and for each record the matrices and material of one draw of the
+// graphics layer's mesh program.
 //
 // A record with an animation on a skinned mesh is posed at its animation
 // time, each bone's pose faded from the record's previous pose by the pose
@@ -25,19 +25,13 @@ public:
     void setLightTables(std::vector<sLightTable> tables) { m_tables = std::move(tables); }
     const std::vector<sLightTable>& getLightTables() const { return m_tables; }
 
-    // The draw of a record, without its device stores; false when there is
-    // nothing to draw (no mesh). The matrices stay valid until the next
-    // call.
+    // The draw of a record, without its device stores and its light state
+    // (cRenderDevice::setupMeshLighting); false when there is nothing to draw
+    // (no mesh). The matrices stay valid until the next call.
     bool prepare(sMeshRecord& record, const Matrix4& screenTransform, platform::sMeshDraw& draw);
-    // The light state of a record's draw: with the record's lighting on, the
-    // light table it names (its ambient colour as the 32-bit render state
-    // keeps it, and its lights), and none when the number is past the last
-    // table; with it off, lighting off and no lights. Depth and culling are
-    // the graphics layer's mesh draw's own.
-    void setupMeshLighting(const sMeshRecord& record, platform::sMeshDraw& draw) const;
-    // Draws the record with the graphics layer's mesh program (a layer
-    // without one draws nothing); returns the triangles drawn.
-    uint32_t draw(platform::iGraphics& graphics, sMeshRecord& record, const Matrix4& screenTransform);
+    // Draws a prepared record with the graphics layer's mesh program (a
+    // layer without one draws nothing); returns the triangles drawn.
+    uint32_t draw(platform::iGraphics& graphics, const sMeshRecord& record, const platform::sMeshDraw& draw) const;
 
 private:
     std::vector<sLightTable> m_tables;

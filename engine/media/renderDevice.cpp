@@ -8,6 +8,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/timer.h"
 #include "engine/media/meshBuffer.h"
+#include "engine/media/meshRecord.h"
 
 #include <algorithm>
 
@@ -68,6 +69,16 @@ void logError(const std::string& text)
 {
     if (cLogManager* logs = getLogManager())
         logs->getLog(L"error", false).write("%s", text);
+}
+
+// The colour as the 32-bit render state keeps it.
+void quantize(const DXColor& color, float out[4])
+{
+    const uint32_t packed = packColor(color);
+    out[0] = static_cast<float>((packed >> 16) & 0xFF) / 255.0f;
+    out[1] = static_cast<float>((packed >> 8) & 0xFF) / 255.0f;
+    out[2] = static_cast<float>(packed & 0xFF) / 255.0f;
+    out[3] = static_cast<float>(packed >> 24) / 255.0f;
 }
 
 } // namespace
@@ -340,12 +351,37 @@ void cRenderDevice::drawMesh(sMeshRecord* record, uint32_t renderType)
     m_batch.drawMesh(record, renderType);
 }
 
+void cRenderDevice::closeRun(const cSpriteBatch::sKey& key)
+{
+    if (m_inFrame)
+        m_batch.closeRun(key);
+}
+
 uint32_t cRenderDevice::drawMeshRun(platform::iGraphics& graphics, sMeshRecord& record, void* device)
 {
     auto* self = static_cast<cRenderDevice*>(device);
-    const uint32_t triangles = self->m_meshes.draw(graphics, record, self->m_screenTransform);
+    uint32_t triangles = 0;
+    platform::sMeshDraw draw;
+    if (graphics.getMeshGraphics() && self->m_meshes.prepare(record, self->m_screenTransform, draw)) {
+        self->setupMeshLighting(record, draw);
+        triangles = self->m_meshes.draw(graphics, record, draw);
+    }
     self->restoreSpriteState();
     return triangles;
+}
+
+void cRenderDevice::setupMeshLighting(const sMeshRecord& record, platform::sMeshDraw& draw) const
+{
+    draw.lighting = record.lighting;
+    draw.lights = nullptr;
+    draw.lightCount = 0;
+    const std::vector<sLightTable>& tables = m_meshes.getLightTables();
+    if (record.lighting && record.lightTable < tables.size()) {
+        const sLightTable& table = tables[record.lightTable];
+        quantize(table.ambient, draw.ambient);
+        draw.lights = table.lights.data();
+        draw.lightCount = static_cast<uint32_t>(table.lights.size());
+    }
 }
 
 void cRenderDevice::restoreSpriteState()

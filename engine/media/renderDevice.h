@@ -147,6 +147,16 @@ public:
     void drawMesh(sMeshRecord* record, uint32_t renderType) override;
     void drawSprite(const sSprite& sprite, const sSpriteTexture* texture, uint32_t renderType) override;
     void drawSpriteByName(const sSprite& sprite, const std::string& textureName, uint32_t renderType) override;
+    // Ends the frame's open run of sprites; the next sprite with the key
+    // continues in a run of its own, even one with the same key. Nothing
+    // outside a frame.
+    void closeRun(const cSpriteBatch::sKey& key);
+    // The light state of a mesh run's draw: with the record's lighting on,
+    // the light table it names (its ambient colour as the 32-bit render
+    // state keeps it, and its lights), and none when the number is past the
+    // last table; with it off, lighting off and no lights. Depth and culling
+    // are the graphics layer's mesh draw's own.
+    void setupMeshLighting(const sMeshRecord& record, platform::sMeshDraw& draw) const;
     void setDebugText(const std::wstring& text) override;
     void getWindowSize(float rect[4]) override;
     void setWireframe(bool on) override;

@@ -82,6 +82,8 @@ bool cSpriteBatch::sameKey(const sKey& key) const
 
 void cSpriteBatch::closeRun(const sKey& key)
 {
+    if (!m_open)
+        return;
     m_runs.push_back(m_openRun);
     m_openRun = sRenderRun();
     m_openRun.texture = key.texture;

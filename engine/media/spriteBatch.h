@@ -172,17 +172,19 @@ public:
     const std::vector<platform::sGraphicsVertex>& getVertices() const { return m_vertices; }
     const std::vector<uint16_t>& getIndices() const { return m_indices; }
 
-private:
+    // What consecutive sprites share to be one run.
     struct sKey {
-        const cDeviceTexture* texture;
-        uint32_t renderType;
-        const cResource* vertexShader;
-        const tShaderConstants* constants;
+        const cDeviceTexture* texture = nullptr;
+        uint32_t renderType = 0;
+        const cResource* vertexShader = nullptr;
+        const tShaderConstants* constants = nullptr;
     };
-
-    bool sameKey(const sKey& key) const;
-    // Appends the open run and starts a new one with the key.
+    // Appends the open run and starts a new one with the key at the frame's
+    // next index; the next sprite of that key joins it. Only while open.
     void closeRun(const sKey& key);
+
+private:
+    bool sameKey(const sKey& key) const;
     void writeGrid(const sSprite& sprite, uint32_t n, float uScale, float vScale);
     void writeQuad(const sSprite& sprite, float uScale, float vScale);
     // Returns the triangles drawn.

@@ -312,8 +312,4 @@ void submitControl(cControl& control, tSink& sink)
         sink.drawSprite(control.getSecondSprite(), texture, renderType);
 }
 
-// The draw function of the tick's draw walk: the control through the render
-// device, when there is one.
-void drawControl(cControl* control);
-
 } // namespace Engine

@@ -1,6 +1,7 @@
 // The frame animation and the draw geometry of cControl.
 #include "engine/ui/control.h"
 
+#include "engine/core/core.h"
 #include "engine/core/keyValueStore.h"
 #include "engine/media/renderDevice.h"
 
@@ -10,7 +11,7 @@
 
 namespace Engine {
 
-void drawControl(cControl* control)
+void cCore::drawControl(cControl* control)
 {
     if (iRenderDevice* device = getRenderDevice())
         submitControl(*control, *device);

@@ -1,5 +1,6 @@
 #include "engine/ui/viewManager.h"
 
+#include "engine/core/core.h"
 #include "engine/ui/control.h"
 
 #include <algorithm>
@@ -316,7 +317,7 @@ void cViewManager::drawViews(tDrawFunction function)
 
 void cViewManager::drawViews()
 {
-    drawViews(drawControl);
+    drawViews(cCore::drawControl);
 }
 
 // Destruction.

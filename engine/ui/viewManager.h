@@ -84,7 +84,7 @@ public:
     void runAbsoluteUpdates() override;
     void runUpdates() override;
     void stepFades() override;
-    // Through drawControl: every visible control into the render device.
+    // Through cCore::drawControl: every visible control into the render device.
     void drawViews() override;
     // Detaches every queued view from its parent, then deletes each once.
     void destroyPendingViews() override;

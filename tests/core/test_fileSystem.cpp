@@ -590,8 +590,9 @@ TEST_F(FileSystem, EscapingPathsAreRefused)
          refused + "../outside/victim.xml\" is refused: it holds \"..\"."},
         {"delete through a link", [&] { m_files->deleteFile("link/victim.xml"); },
          refused + "link/victim.xml\" is refused: it leads outside the common folder through a link."},
+        // Reading goes through the index alone, which holds no such path.
         {"open ..", [&] { m_files->openFile("../Data/sys/constants.xml"); },
-         refused + "../Data/sys/constants.xml\" is refused: it holds \"..\"."},
+         "File \"../Data/sys/constants.xml\" not found."},
         {"list ..", [&] {
              std::vector<std::string> names;
              m_files->listCommonFiles("..", names);

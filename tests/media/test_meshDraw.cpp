@@ -4,7 +4,6 @@
 #include "engine/media/animation.h"
 #include "engine/media/mesh.h"
 #include "engine/media/meshRecord.h"
-#include "engine/media/meshRenderer.h"
 #include "engine/media/vertexShaderResource.h"
 #include "tests/media/test_meshRecording.h"
 #include "tests/media/test_renderFixture.h"
@@ -149,19 +148,15 @@ TEST_F(MeshDrawTest, LightingFollowsEachRecord)
 // whatever the draw held before.
 TEST_F(MeshDrawTest, TheLightStateOfADrawComesFromTheRecordsTable)
 {
-    Engine::cMeshRenderer renderer;
-    Engine::sLightTable table;
-    table.lights.resize(2);
-    table.lights[1].type = 3;
-    table.ambient = {0.5f, 0.0f, 1.0f, 0.2f};
-    renderer.setLightTables({table});
-    const std::vector<Engine::sLightTable>& tables = renderer.getLightTables();
+    start("/><lightConfig count=\"1\"/><lights0 count=\"2\" ambient=\"338000ff\" light_1_type=\"3\"");
+    const std::vector<Engine::sLightTable>& tables = m_device->getMeshRenderer().getLightTables();
+    ASSERT_EQ(tables.size(), 1u);
 
     Engine::sMeshRecord lit, unlit, pastTables;
     lit.lighting = pastTables.lighting = true;
     pastTables.lightTable = 1;
     Engine::platform::sMeshDraw draw;
-    renderer.setupMeshLighting(lit, draw);
+    m_device->setupMeshLighting(lit, draw);
     EXPECT_TRUE(draw.lighting);
     EXPECT_EQ(draw.lights, tables[0].lights.data());
     EXPECT_EQ(draw.lightCount, 2u);
@@ -169,13 +164,13 @@ TEST_F(MeshDrawTest, TheLightStateOfADrawComesFromTheRecordsTable)
     for (int i = 0; i < 4; ++i)
         EXPECT_FLOAT_EQ(draw.ambient[i], ambient[i]) << "channel " << i;
 
-    renderer.setupMeshLighting(unlit, draw);
+    m_device->setupMeshLighting(unlit, draw);
     EXPECT_FALSE(draw.lighting);
     EXPECT_EQ(draw.lights, nullptr);
     EXPECT_EQ(draw.lightCount, 0u);
 
-    renderer.setupMeshLighting(lit, draw);
-    renderer.setupMeshLighting(pastTables, draw);
+    m_device->setupMeshLighting(lit, draw);
+    m_device->setupMeshLighting(pastTables, draw);
     EXPECT_TRUE(draw.lighting);
     EXPECT_EQ(draw.lights, nullptr);
     EXPECT_EQ(draw.lightCount, 0u);

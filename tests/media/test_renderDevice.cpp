@@ -344,6 +344,32 @@ TEST_F(RenderDeviceTest, TheSpriteArraysAreMadeAnewForTheCapacity)
     device.endFrame();
 }
 
+// Closing the open run mid-frame starts a run with the given key at the
+// frame's next index: a sprite of the same key after it is drawn on its own;
+// outside a frame nothing happens.
+TEST_F(RenderDeviceTest, ClosingTheOpenRunStartsANewOneWithTheKey)
+{
+    startServices();
+    cRenderDevice& device = startRecordingDevice();
+    device.closeRun({nullptr, 7, nullptr, nullptr});
+    device.beginFrame();
+    device.drawSprite(Engine::sSprite(), nullptr, 7);
+    device.drawSprite(Engine::sSprite(), nullptr, 7);
+    device.closeRun({nullptr, 7, nullptr, nullptr});
+    device.drawSprite(Engine::sSprite(), nullptr, 7);
+    device.endFrame();
+    const std::vector<Engine::sRenderRun>& runs = device.getBatch().getRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].vertexCount, 8u);
+    EXPECT_EQ(runs[0].primitiveCount, 4u);
+    EXPECT_EQ(runs[1].renderType, 7u);
+    EXPECT_EQ(runs[1].startIndex, 12u);
+    EXPECT_EQ(runs[1].baseVertex, 8u);
+    EXPECT_EQ(runs[1].vertexCount, 4u);
+    device.closeRun({nullptr, 3, nullptr, nullptr});
+    EXPECT_EQ(device.getBatch().getRuns().size(), 2u);
+}
+
 TEST_F(RenderDeviceTest, DestructionWritesTheModeBack)
 {
     startServices("", "width=\"640\" height=\"480\"");

@@ -2,6 +2,7 @@
 // animation time), the cross-fade between mesh animations, and the sample
 // data set's mesh control drawn lit, skinned and animated on a real OpenGL
 // context at two times of its animation.
+#include "engine/core/core.h"
 #include "engine/core/xmlNode.h"
 #include "engine/media/animation.h"
 #include "engine/media/mesh.h"
@@ -52,7 +53,7 @@ protected:
         return control;
     }
 
-    rwtest::Picture draw(Engine::cControl& control) { return frame([&] { Engine::drawControl(&control); }, 800, 600); }
+    rwtest::Picture draw(Engine::cControl& control) { return frame([&] { Engine::cCore::drawControl(&control); }, 800, 600); }
 };
 
 // Lit by table 0: emissive 0 + ambient 0x33 grey x white + colour cc6600 x

@@ -1,3 +1,4 @@
+#include "engine/core/core.h"
 #include "engine/media/bitmapFont.h"
 #include "engine/media/trueTypeFont.h"
 #include "engine/ui/colorPicture.h"
@@ -335,7 +336,7 @@ TEST_F(TrueTypeLine, ATrueTypeLineDrawsItsTextTextureAsOneSprite)
     text.load(*parseXml(R"(<T Visible="1" String="Hi" position="40,20"/>)"));
     const size_t before = m_device->getBatch().getVertices().size();
     m_device->beginFrame();
-    Engine::cViewManager::drawViews(Engine::drawControl);
+    Engine::cViewManager::drawViews(Engine::cCore::drawControl);
     EXPECT_EQ(m_device->getBatch().getVertices().size(), before + 4);
     m_device->endFrame();
 

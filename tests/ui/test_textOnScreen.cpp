@@ -1,5 +1,6 @@
 // Bitmap text drawn on a real OpenGL context: each glyph's cell of the glyph
 // texture lands where the layout puts it, the right way up.
+#include "engine/core/core.h"
 #include "engine/platform/image.h"
 #include "engine/ui/textLine.h"
 #include "engine/ui/viewManager.h"
@@ -62,7 +63,7 @@ TEST_F(TextOnScreen, GlyphsShowTheirCellsAtTheirPlaces)
     line.load(*rwtest::parseXml(
         R"(<T Visible="1" Align="1" position="10,8" String="BA B" SpaceWidth="5" Font="Fonts/Colour.fnt" Texture="Fonts/Colour.png"/>)"));
     m_device->beginFrame();
-    Engine::cViewManager::drawViews(Engine::drawControl);
+    Engine::cViewManager::drawViews(Engine::cCore::drawControl);
     m_device->endFrame();
     rwtest::Picture shown{128, 64, {}};
     ASSERT_TRUE(m_device->getGraphics().readPixels(0, 0, 128, 64, shown.rows));
@@ -109,7 +110,7 @@ TEST_F(TextOnScreen, SmallTextKeepsTheDotOfTheIApartFromItsStem)
                                         + R"(" Font="Fonts/Main.fnt" Texture="Fonts/Main.png"/>)"));
             line.setPosition(Vector2{10.0f + dx, 20.0f + dy});
             m_device->beginFrame();
-            Engine::cViewManager::drawViews(Engine::drawControl);
+            Engine::cViewManager::drawViews(Engine::cCore::drawControl);
             m_device->endFrame();
             rwtest::Picture shown{128, 64, {}};
             ASSERT_TRUE(m_device->getGraphics().readPixels(0, 0, 128, 64, shown.rows));
@@ -199,7 +200,7 @@ TEST_F(TextOnScreen, BoldWordsShowTheirGlyphsFilteredWhereverTheyStand)
             line.setString(Engine::wideFromUtf8(word.text));
             line.setPosition(Vector2{word.at.x + dx, word.at.y + dy});
             m_device->beginFrame();
-            Engine::cViewManager::drawViews(Engine::drawControl);
+            Engine::cViewManager::drawViews(Engine::cCore::drawControl);
             m_device->endFrame();
             rwtest::Picture shown{W, H, {}};
             ASSERT_TRUE(m_device->getGraphics().readPixels(0, 0, W, H, shown.rows));
