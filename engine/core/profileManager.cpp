@@ -63,6 +63,15 @@ uint32_t above(uint32_t id)
     return id == UINT32_MAX ? id : id + 1;
 }
 
+// The common folder's document of the path, loaded; null when there is
+// none, or when it was damaged and is set aside.
+const cXmlNode* loadSavedDocument(const std::string& path, const char* what)
+{
+    if (!checkSavedDocument(path, what) || !getFileSystem()->exists(path))
+        return nullptr;
+    return getResourceManager()->getXml(path);
+}
+
 } // namespace
 
 void setNewProfileHook(tNewProfileHook hook)
@@ -86,6 +95,12 @@ cProfileManager::cProfileManager(const std::wstring& currentUser) : m_currentUse
         clearProperties();
         throw;
     }
+}
+
+cProfileManager::cProfileManager(const std::wstring& currentUser, sReadsNothing)
+    : m_currentUser(currentUser), m_noSaveOnExit(true)
+{
+    callNewProfileHook();
 }
 
 cProfileManager::~cProfileManager()
@@ -115,12 +130,9 @@ bool cProfileManager::hasProfileIndex()
 
 std::wstring cProfileManager::readCurrentUser()
 {
-    const std::string path = indexPath();
     std::wstring user;
-    if (!checkSavedDocument(path, "player list") || !getFileSystem()->exists(path))
-        return user;
-    cXmlNode* index = getResourceManager()->getXml(path);
-    index->getAttribute(user, L"CurrentUser");
+    if (const cXmlNode* index = loadSavedDocument(indexPath(), "player list"))
+        index->getAttribute(user, L"CurrentUser");
     return user;
 }
 
@@ -178,26 +190,32 @@ void cProfileManager::readProfileIndex()
     if (m_currentUser.empty())
         return;
     m_ownsIndex = true;
-    const std::string path = indexPath();
-    if (!checkSavedDocument(path, "player list") || !getFileSystem()->exists(path)) {
-        skipIdsOfFiles();
+    readProfileDocuments(loadSavedDocument(indexPath(), "player list"), highestIdOfFiles(),
+                         [](const std::string& path) { return loadSavedDocument(path, "player's property file"); });
+    // The game can go on: the index is written again at every save.
+    keepProfileIndex();
+}
+
+void cProfileManager::readProfileDocuments(const iXmlNode* index, uint32_t highestIdOfFiles,
+                                           const tPropertyLoader& properties)
+{
+    if (!index) {
+        m_nextId = std::max(m_nextId, above(highestIdOfFiles));
         addCurrentUser();
     } else {
-        cXmlNode* index = getResourceManager()->getXml(path);
         parseProfileIndex(*index);
-        skipIdsOfFiles();
+        m_nextId = std::max(m_nextId, above(highestIdOfFiles));
         if (m_indexUser != m_currentUser) {
             m_indexUser = m_currentUser;
             m_dirty = true;
         }
         if (m_profiles.find(m_currentUser) == m_profiles.end())
             addCurrentUser();
-        readProperties();
+        if (const iXmlNode* document = properties(propertiesPath()))
+            readPropertyDocument(*document);
     }
     m_nowPlaying = true;
     m_dirty = true;
-    // The game can go on: the index is written again at every save.
-    keepProfileIndex();
 }
 
 void cProfileManager::parseProfileIndex(const iXmlNode& root)
@@ -251,15 +269,14 @@ void cProfileManager::parseProfileIndex(const iXmlNode& root)
     m_dirty = false;
 }
 
-void cProfileManager::skipIdsOfFiles()
+uint32_t cProfileManager::highestIdOfFiles()
 {
     std::vector<std::string> names;
     getFileSystem()->listCommonFiles(lowerAscii(getProfilesFolder()), names);
-    for (const std::string& name : names) {
-        const uint32_t id = idOfFile(name);
-        if (id >= m_nextId)
-            m_nextId = above(id);
-    }
+    uint32_t highest = 0;
+    for (const std::string& name : names)
+        highest = std::max(highest, idOfFile(name));
+    return highest;
 }
 
 void cProfileManager::addCurrentUser()

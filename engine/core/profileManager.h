@@ -27,6 +27,7 @@
 #include "engine/core/xml.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,7 +124,31 @@ public:
     const tProfiles& getProfiles() const { return m_profiles; }
     uint32_t getNextId() const { return m_nextId; }
 
+    // Gives the playing player's property file for its path, already
+    // loaded; null when there is none (or it was set aside as damaged).
+    using tPropertyLoader = std::function<const iXmlNode*(const std::string& path)>;
+
+protected:
+    struct sReadsNothing {};
+    // A manager for the player that calls the new-profile hook and reads
+    // nothing yet: readProfileDocuments then reads documents that are
+    // already in memory. Its destructor writes nothing.
+    cProfileManager(const std::wstring& currentUser, sReadsNothing);
+
+    // The whole of the constructor's reading, over documents already
+    // loaded: the player list (null when there is none or it was set
+    // aside as damaged), the highest id that a file of the profiles folder
+    // carries (0 for none), and the loader of the playing player's property
+    // file, asked once the player's id is known and only when there is a
+    // list. Leaves the manager playing, with the list to be written;
+    // touches no file.
+    void readProfileDocuments(const iXmlNode* index, uint32_t highestIdOfFiles, const tPropertyLoader& properties);
+    // Stores the values of a property file's document into the maps.
+    static void readPropertyDocument(const iXmlNode& document);
+
 private:
+    // Loads the profiles folder's documents, reads them
+    // (readProfileDocuments) and writes the list back.
     void readProfileIndex();
     // Takes the index's values; ids are checked (see the source).
     void parseProfileIndex(const iXmlNode& root);
@@ -136,10 +161,8 @@ private:
     bool saveProfileFiles();
     // The current player's property file; ".xml" alone without a profile.
     std::string propertiesPath() const;
-    // Reads the current player's property file when there is one.
-    void readProperties();
-    // Raises m_nextId above the ids of the files in the profiles folder.
-    void skipIdsOfFiles();
+    // The highest id that names a file in the profiles folder; 0 for none.
+    static uint32_t highestIdOfFiles();
 
     bool m_nowPlaying = false;
     std::wstring m_indexUser;
