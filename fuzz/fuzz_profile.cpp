@@ -1,8 +1,8 @@
 // The players' documents of the common folder: the profile index and a
 // player's property file, which the player can edit or another program can
 // break. The first byte chooses which of the two the rest of the input is
-// (its lowest bit) and the highest id that files of the profiles folder
-// carry (the other seven); the other document is a valid one naming the
+// (its lowest bit) and the id that a file of the profiles folder carries
+// (the other seven; 0 for no file); the other document is a valid one naming the
 // player. Both are loaded as the profile manager's loader loads a file
 // (cXmlNode::loadBytes; one that does not load, or is empty, is set aside
 // and reads as none) and read by the manager's own reading
@@ -11,8 +11,9 @@
 // the writes are the manager's tests' (tests/core).
 //
 // Whatever the documents say, the reading must leave the playing player
-// with a profile, every player with an id of its own below the next id and
-// above the files' ids, and lists that read back the same once written.
+// with a profile, every player with an id of its own below the next id
+// (but at the top of the range), a next id above the file's, and lists
+// that read back the same once written.
 #include "engine/core/profileManager.h"
 #include "engine/core/utf.h"
 #include "engine/core/xmlNode.h"
@@ -49,11 +50,11 @@ std::string textFileBytes(const std::wstring& text)
 
 class cProfilesInMemory final : public cProfileManager {
 public:
-    cProfilesInMemory(const std::wstring& user, const Engine::iXmlNode* index, uint32_t highestIdOfFiles,
+    cProfilesInMemory(const std::wstring& user, const Engine::iXmlNode* index, const std::set<uint32_t>& idsOfFiles,
                       const Engine::iXmlNode* properties)
         : cProfileManager(user, sReadsNothing{})
     {
-        readProfileDocuments(index, highestIdOfFiles, [&](const std::string&) { return properties; });
+        readProfileDocuments(index, idsOfFiles, [&](const std::string&) { return properties; });
     }
 };
 
@@ -63,7 +64,7 @@ void fail(const char* what)
     std::abort();
 }
 
-void checkIds(const cProfileManager& profiles, uint32_t highestIdOfFiles)
+void checkIds(const cProfileManager& profiles, const std::set<uint32_t>& idsOfFiles)
 {
     if (profiles.getProfiles().count(profiles.getCurrentUser()) == 0)
         fail("the playing player has no profile");
@@ -71,11 +72,12 @@ void checkIds(const cProfileManager& profiles, uint32_t highestIdOfFiles)
     for (const auto& [name, id] : profiles.getProfiles()) {
         if (id == 0 || !ids.insert(id).second)
             fail("an id that is 0 or shared");
-        if (id >= profiles.getNextId())
+        if (id >= profiles.getNextId() && profiles.getNextId() != UINT32_MAX)
             fail("an id at or above the next id");
     }
-    if (profiles.getNextId() <= highestIdOfFiles)
-        fail("a next id that a file carries");
+    for (const uint32_t id : idsOfFiles)
+        if (profiles.getNextId() <= id && profiles.getNextId() != UINT32_MAX)
+            fail("a next id that a file carries");
 }
 
 } // namespace
@@ -85,7 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const bool isIndex = (data[0] & 1) == 0;
-    const uint32_t highestIdOfFiles = data[0] >> 1;
+    std::set<uint32_t> idsOfFiles;
+    if (data[0] >> 1 != 0)
+        idsOfFiles.insert(data[0] >> 1);
     const std::string named = "<Profiles NextID=\"2\" CurrentUser=\"Ann\" NowPlaying=\"0\">"
                               "<Profile Name=\"Ann\" ID=\"1\"/></Profiles>";
     const auto index = isIndex ? load(data + 1, size - 1) : load(named.data(), named.size());
@@ -102,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         cProfileManager::tProfiles read;
         uint32_t nextId = 0;
         {
-            cProfilesInMemory profiles(name, index.get(), highestIdOfFiles, properties.get());
-            checkIds(profiles, highestIdOfFiles);
+            cProfilesInMemory profiles(name, index.get(), idsOfFiles, properties.get());
+            checkIds(profiles, idsOfFiles);
             std::vector<std::wstring> names;
             profiles.getUserNames(names);
             cProfileManager::getInt("CurrentLevel");
@@ -117,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto again = load(bytes.data(), bytes.size());
         if (!again)
             fail("the written list does not load");
-        cProfilesInMemory next(name, again.get(), 0, nullptr);
+        cProfilesInMemory next(name, again.get(), {}, nullptr);
         if (next.getProfiles() != read || next.getNextId() != nextId)
             fail("the written list reads back otherwise");
     }

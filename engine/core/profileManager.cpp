@@ -190,15 +190,17 @@ void cProfileManager::readProfileIndex()
     if (m_currentUser.empty())
         return;
     m_ownsIndex = true;
-    readProfileDocuments(loadSavedDocument(indexPath(), "player list"), highestIdOfFiles(),
+    readProfileDocuments(loadSavedDocument(indexPath(), "player list"), idsOfFiles(),
                          [](const std::string& path) { return loadSavedDocument(path, "player's property file"); });
     // The game can go on: the index is written again at every save.
     keepProfileIndex();
 }
 
-void cProfileManager::readProfileDocuments(const iXmlNode* index, uint32_t highestIdOfFiles,
+void cProfileManager::readProfileDocuments(const iXmlNode* index, const std::set<uint32_t>& idsOfFiles,
                                            const tPropertyLoader& properties)
 {
+    m_idsOfFiles = idsOfFiles;
+    const uint32_t highestIdOfFiles = idsOfFiles.empty() ? 0 : *idsOfFiles.rbegin();
     if (!index) {
         m_nextId = std::max(m_nextId, above(highestIdOfFiles));
         addCurrentUser();
@@ -258,8 +260,7 @@ void cProfileManager::parseProfileIndex(const iXmlNode& root)
     for (const sEntry& entry : entries) {
         if (entry.id != 0 && taken.insert(entry.id).second)
             continue;
-        const uint32_t id = m_nextId;
-        m_nextId = above(m_nextId);
+        const uint32_t id = newId();
         m_profiles[entry.name] = id;
         taken.insert(id);
         logError("The player list \"" + indexPath() + "\" gives the player " + describe(entry.name) +
@@ -269,21 +270,35 @@ void cProfileManager::parseProfileIndex(const iXmlNode& root)
     m_dirty = false;
 }
 
-uint32_t cProfileManager::highestIdOfFiles()
+std::set<uint32_t> cProfileManager::idsOfFiles()
 {
     std::vector<std::string> names;
     getFileSystem()->listCommonFiles(lowerAscii(getProfilesFolder()), names);
-    uint32_t highest = 0;
+    std::set<uint32_t> ids;
     for (const std::string& name : names)
-        highest = std::max(highest, idOfFile(name));
-    return highest;
+        if (const uint32_t id = idOfFile(name))
+            ids.insert(id);
+    return ids;
+}
+
+uint32_t cProfileManager::newId()
+{
+    // A file that no player of the list has is a lost player's: a new
+    // player must not inherit it. At the top of the range no id is above
+    // every other, and sharing one would mix two players in one file.
+    std::set<uint32_t> taken = m_idsOfFiles;
+    for (const auto& entry : m_profiles)
+        taken.insert(entry.second);
+    uint32_t id = std::max<uint32_t>(m_nextId, 1);
+    while (taken.count(id) != 0)
+        id = id == UINT32_MAX ? 1 : id + 1;
+    m_nextId = std::max(m_nextId, above(id));
+    return id;
 }
 
 void cProfileManager::addCurrentUser()
 {
-    const uint32_t id = m_nextId;
-    m_nextId = above(m_nextId);
-    m_profiles.emplace(m_currentUser, id);
+    m_profiles.emplace(m_currentUser, newId());
     clearProperties();
     callNewProfileHook();
     m_dirty = true;

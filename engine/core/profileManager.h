@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,12 +138,13 @@ protected:
 
     // The whole of the constructor's reading, over documents already
     // loaded: the player list (null when there is none or it was set
-    // aside as damaged), the highest id that a file of the profiles folder
-    // carries (0 for none), and the loader of the playing player's property
+    // aside as damaged), the ids that files of the profiles folder carry,
+    // and the loader of the playing player's property
     // file, asked once the player's id is known and only when there is a
     // list. Leaves the manager playing, with the list to be written;
     // touches no file.
-    void readProfileDocuments(const iXmlNode* index, uint32_t highestIdOfFiles, const tPropertyLoader& properties);
+    void readProfileDocuments(const iXmlNode* index, const std::set<uint32_t>& idsOfFiles,
+                              const tPropertyLoader& properties);
     // Stores the values of a property file's document into the maps.
     static void readPropertyDocument(const iXmlNode& document);
 
@@ -161,8 +163,12 @@ private:
     bool saveProfileFiles();
     // The current player's property file; ".xml" alone without a profile.
     std::string propertiesPath() const;
-    // The highest id that names a file in the profiles folder; 0 for none.
-    static uint32_t highestIdOfFiles();
+    // The ids that name files in the profiles folder.
+    static std::set<uint32_t> idsOfFiles();
+    // An id that no player of the list and no file carries: the next id,
+    // or the first free one above it (from 1 again past the top of the
+    // range). The next id goes above it.
+    uint32_t newId();
 
     bool m_nowPlaying = false;
     std::wstring m_indexUser;
@@ -175,6 +181,8 @@ private:
     // without a player never writes (or deletes) the index: it knows
     // nothing of the players in it.
     bool m_ownsIndex = false;
+    // The ids of the profiles folder's files, while the documents are read.
+    std::set<uint32_t> m_idsOfFiles;
 };
 
 // Null outside the manager's lifetime.

@@ -3,6 +3,7 @@
 // data safe: fresh documents after every write, ids never reused, deletion
 // of exactly one player's files, atomic writes and damaged files set aside.
 #include "engine/core/profileManager.h"
+#include "engine/core/utf.h"
 #include "engine/core/xmlNode.h"
 
 #include "tests/core/test_settingsFixture.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <set>
 
 namespace {
 
@@ -234,6 +236,42 @@ TEST_F(ProfileManager, PlayersSharingAnIdAreSeparated)
     EXPECT_NE(log.find("\"Cid\" no id"), std::string::npos) << log;
 }
 
+TEST_F(ProfileManager, ANewIdIsNoListedPlayersAndNoFilesEvenAtTheTopOfTheRange)
+{
+    struct {
+        const char* what;
+        std::string index;
+        const char* player;
+        uint32_t expected;
+    } const cases[] = {
+        // The file 00000003.xml belongs to a player the list lost.
+        {"a shared id", "<Profiles NextID=\"3\" CurrentUser=\"Bob\"><Profile Name=\"Bob\" ID=\"2\"/>"
+                        "<Profile Name=\"Ann\" ID=\"2\"/></Profiles>", "Ann", 4},
+        {"a missing id", "<Profiles NextID=\"3\"><Profile Name=\"Ann\"/></Profiles>", "Ann", 4},
+        {"the top id listed", "<Profiles NextID=\"5\"><Profile Name=\"Ann\" ID=\"4294967295\"/></Profiles>",
+         "Bob", 1},
+        {"the top id next", "<Profiles NextID=\"4294967295\"><Profile Name=\"Ann\" ID=\"1\"/></Profiles>",
+         "Bob", 4294967295u},
+    };
+    for (const auto& c : cases) {
+        m_manager.reset();
+        fs::remove_all(commonFolder() / "profiles");
+        writeCommon("profiles/profiles.xml", c.index);
+        writeCommon("profiles/00000003.xml", "<Props><prop Name=\"CurrentLevel\" Val=\"7\" Type=\"Int\"/></Props>");
+        restart();
+        PM& m = play(wideFromUtf8(c.player));
+        EXPECT_EQ(m.getCurrentProfileId(), PM::idText(c.expected)) << c.what;
+        EXPECT_EQ(PM::getInt("CurrentLevel"), -1) << c.what << ": not the lost player's progress";
+
+        // Another new player of the next run gets an id of its own too.
+        restart();
+        play(L"Cid");
+        std::set<uint32_t> ids;
+        for (const auto& entry : m_manager->getProfiles())
+            EXPECT_TRUE(entry.second != 3 && ids.insert(entry.second).second) << c.what << ": " << entry.second;
+    }
+}
+
 TEST_F(ProfileManager, DeletingOneOfSeveralRemovesExactlyThatPlayersFiles)
 {
     writeCommon("profiles/profiles.xml", "<Profiles NextID=\"13\" CurrentUser=\"Cid\">"
@@ -396,11 +434,11 @@ TEST_F(ProfileManager, ADamagedPropertyFileIsSetAsideAndThePlayerGoesOnFromTheDe
 // fuzz target drives it.
 class cProfilesInMemory final : public PM {
 public:
-    cProfilesInMemory(const std::wstring& user, const iXmlNode* index, uint32_t highestIdOfFiles,
+    cProfilesInMemory(const std::wstring& user, const iXmlNode* index, const std::set<uint32_t>& idsOfFiles,
                       const tPropertyLoader& properties)
         : PM(user, sReadsNothing{})
     {
-        readProfileDocuments(index, highestIdOfFiles, properties);
+        readProfileDocuments(index, idsOfFiles, properties);
     }
 };
 
@@ -453,7 +491,8 @@ TEST_F(ProfileManager, DocumentsInMemoryReadAsTheirFilesRead)
         std::string id;
         std::wstring values;
         {
-            cProfilesInMemory m(L"Ann", index.get(), c.properties.empty() ? 0 : 1, [&](const std::string& path) {
+            const std::set<uint32_t> idsOfFiles = c.properties.empty() ? std::set<uint32_t>{} : std::set<uint32_t>{1};
+            cProfilesInMemory m(L"Ann", index.get(), idsOfFiles, [&](const std::string& path) {
                 return path == "profiles/00000001.xml" ? properties.get() : nullptr;
             });
             inMemory = m.getProfiles();
