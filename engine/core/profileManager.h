@@ -13,7 +13,8 @@
 // The game creates the manager when it knows the player's name and deletes
 // it at exit or when the player changes; the destructor saves. At most one
 // manager exists. Ids are never reused: a new player's id is above every id
-// of the index and of every file in the profiles folder. A broken index or
+// of the index and of every file in the profiles folder (at the top of the
+// id range, the first id that none of them has). A broken index or
 // property file is set aside (savedDocument.h), the player is told where
 // it went, and the game goes on: with a broken index every player's files
 // stay where they are, and new players get ids above them. An index or
