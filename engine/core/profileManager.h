@@ -140,10 +140,9 @@ protected:
     // The whole of the constructor's reading, over documents already
     // loaded: the player list (null when there is none or it was set
     // aside as damaged), the ids that files of the profiles folder carry,
-    // and the loader of the playing player's property
-    // file, asked once the player's id is known and only when there is a
-    // list. Leaves the manager playing, with the list to be written;
-    // touches no file.
+    // and the loader of the playing player's property file, asked once the
+    // player's id is known and only when there is a list. Leaves the
+    // manager playing, with the list to be written; touches no file.
     void readProfileDocuments(const iXmlNode* index, const std::set<uint32_t>& idsOfFiles,
                               const tPropertyLoader& properties);
     // Stores the values of a property file's document into the maps.
