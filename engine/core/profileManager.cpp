@@ -63,6 +63,15 @@ uint32_t above(uint32_t id)
     return id == UINT32_MAX ? id : id + 1;
 }
 
+// The common folder's document of the path, loaded; null when there is
+// none, or when it was damaged and is set aside.
+const cXmlNode* loadSavedDocument(const std::string& path, const char* what)
+{
+    if (!checkSavedDocument(path, what) || !getFileSystem()->exists(path))
+        return nullptr;
+    return getResourceManager()->getXml(path);
+}
+
 } // namespace
 
 void setNewProfileHook(tNewProfileHook hook)
@@ -86,6 +95,12 @@ cProfileManager::cProfileManager(const std::wstring& currentUser) : m_currentUse
         clearProperties();
         throw;
     }
+}
+
+cProfileManager::cProfileManager(const std::wstring& currentUser, sReadsNothing)
+    : m_currentUser(currentUser), m_noSaveOnExit(true)
+{
+    callNewProfileHook();
 }
 
 cProfileManager::~cProfileManager()
@@ -115,12 +130,9 @@ bool cProfileManager::hasProfileIndex()
 
 std::wstring cProfileManager::readCurrentUser()
 {
-    const std::string path = indexPath();
     std::wstring user;
-    if (!checkSavedDocument(path, "player list") || !getFileSystem()->exists(path))
-        return user;
-    cXmlNode* index = getResourceManager()->getXml(path);
-    index->getAttribute(user, L"CurrentUser");
+    if (const cXmlNode* index = loadSavedDocument(indexPath(), "player list"))
+        index->getAttribute(user, L"CurrentUser");
     return user;
 }
 
@@ -178,26 +190,34 @@ void cProfileManager::readProfileIndex()
     if (m_currentUser.empty())
         return;
     m_ownsIndex = true;
-    const std::string path = indexPath();
-    if (!checkSavedDocument(path, "player list") || !getFileSystem()->exists(path)) {
-        skipIdsOfFiles();
+    readProfileDocuments(loadSavedDocument(indexPath(), "player list"), idsOfFiles(),
+                         [](const std::string& path) { return loadSavedDocument(path, "player's property file"); });
+    // The game can go on: the index is written again at every save.
+    keepProfileIndex();
+}
+
+void cProfileManager::readProfileDocuments(const iXmlNode* index, const std::set<uint32_t>& idsOfFiles,
+                                           const tPropertyLoader& properties)
+{
+    m_idsOfFiles = idsOfFiles;
+    const uint32_t highestIdOfFiles = idsOfFiles.empty() ? 0 : *idsOfFiles.rbegin();
+    if (!index) {
+        m_nextId = std::max(m_nextId, above(highestIdOfFiles));
         addCurrentUser();
     } else {
-        cXmlNode* index = getResourceManager()->getXml(path);
         parseProfileIndex(*index);
-        skipIdsOfFiles();
+        m_nextId = std::max(m_nextId, above(highestIdOfFiles));
         if (m_indexUser != m_currentUser) {
             m_indexUser = m_currentUser;
             m_dirty = true;
         }
         if (m_profiles.find(m_currentUser) == m_profiles.end())
             addCurrentUser();
-        readProperties();
+        if (const iXmlNode* document = properties(propertiesPath()))
+            readPropertyDocument(*document);
     }
     m_nowPlaying = true;
     m_dirty = true;
-    // The game can go on: the index is written again at every save.
-    keepProfileIndex();
 }
 
 void cProfileManager::parseProfileIndex(const iXmlNode& root)
@@ -240,8 +260,7 @@ void cProfileManager::parseProfileIndex(const iXmlNode& root)
     for (const sEntry& entry : entries) {
         if (entry.id != 0 && taken.insert(entry.id).second)
             continue;
-        const uint32_t id = m_nextId;
-        m_nextId = above(m_nextId);
+        const uint32_t id = newId();
         m_profiles[entry.name] = id;
         taken.insert(id);
         logError("The player list \"" + indexPath() + "\" gives the player " + describe(entry.name) +
@@ -251,22 +270,35 @@ void cProfileManager::parseProfileIndex(const iXmlNode& root)
     m_dirty = false;
 }
 
-void cProfileManager::skipIdsOfFiles()
+std::set<uint32_t> cProfileManager::idsOfFiles()
 {
     std::vector<std::string> names;
     getFileSystem()->listCommonFiles(lowerAscii(getProfilesFolder()), names);
-    for (const std::string& name : names) {
-        const uint32_t id = idOfFile(name);
-        if (id >= m_nextId)
-            m_nextId = above(id);
-    }
+    std::set<uint32_t> ids;
+    for (const std::string& name : names)
+        if (const uint32_t id = idOfFile(name))
+            ids.insert(id);
+    return ids;
+}
+
+uint32_t cProfileManager::newId()
+{
+    // A file that no player of the list has is a lost player's: a new
+    // player must not inherit it. At the top of the range no id is above
+    // every other, and sharing one would mix two players in one file.
+    std::set<uint32_t> taken = m_idsOfFiles;
+    for (const auto& entry : m_profiles)
+        taken.insert(entry.second);
+    uint32_t id = std::max<uint32_t>(m_nextId, 1);
+    while (taken.count(id) != 0)
+        id = id == UINT32_MAX ? 1 : id + 1;
+    m_nextId = std::max(m_nextId, above(id));
+    return id;
 }
 
 void cProfileManager::addCurrentUser()
 {
-    const uint32_t id = m_nextId;
-    m_nextId = above(m_nextId);
-    m_profiles.emplace(m_currentUser, id);
+    m_profiles.emplace(m_currentUser, newId());
     clearProperties();
     callNewProfileHook();
     m_dirty = true;

@@ -13,7 +13,8 @@
 // The game creates the manager when it knows the player's name and deletes
 // it at exit or when the player changes; the destructor saves. At most one
 // manager exists. Ids are never reused: a new player's id is above every id
-// of the index and of every file in the profiles folder. A broken index or
+// of the index and of every file in the profiles folder (at the top of the
+// id range, the first id that none of them has). A broken index or
 // property file is set aside (savedDocument.h), the player is told where
 // it went, and the game goes on: with a broken index every player's files
 // stay where they are, and new players get ids above them. An index or
@@ -27,7 +28,9 @@
 #include "engine/core/xml.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,7 +126,31 @@ public:
     const tProfiles& getProfiles() const { return m_profiles; }
     uint32_t getNextId() const { return m_nextId; }
 
+    // Gives the playing player's property file for its path, already
+    // loaded; null when there is none (or it was set aside as damaged).
+    using tPropertyLoader = std::function<const iXmlNode*(const std::string& path)>;
+
+protected:
+    struct sReadsNothing {};
+    // A manager for the player that calls the new-profile hook and reads
+    // nothing yet: readProfileDocuments then reads documents that are
+    // already in memory. Its destructor writes nothing.
+    cProfileManager(const std::wstring& currentUser, sReadsNothing);
+
+    // The whole of the constructor's reading, over documents already
+    // loaded: the player list (null when there is none or it was set
+    // aside as damaged), the ids that files of the profiles folder carry,
+    // and the loader of the playing player's property file, asked once the
+    // player's id is known and only when there is a list. Leaves the
+    // manager playing, with the list to be written; touches no file.
+    void readProfileDocuments(const iXmlNode* index, const std::set<uint32_t>& idsOfFiles,
+                              const tPropertyLoader& properties);
+    // Stores the values of a property file's document into the maps.
+    static void readPropertyDocument(const iXmlNode& document);
+
 private:
+    // Loads the profiles folder's documents, reads them
+    // (readProfileDocuments) and writes the list back.
     void readProfileIndex();
     // Takes the index's values; ids are checked (see the source).
     void parseProfileIndex(const iXmlNode& root);
@@ -136,10 +163,12 @@ private:
     bool saveProfileFiles();
     // The current player's property file; ".xml" alone without a profile.
     std::string propertiesPath() const;
-    // Reads the current player's property file when there is one.
-    void readProperties();
-    // Raises m_nextId above the ids of the files in the profiles folder.
-    void skipIdsOfFiles();
+    // The ids that name files in the profiles folder.
+    static std::set<uint32_t> idsOfFiles();
+    // An id that no player of the list and no file carries: the next id,
+    // or the first free one above it (from 1 again past the top of the
+    // range). The next id goes above it.
+    uint32_t newId();
 
     bool m_nowPlaying = false;
     std::wstring m_indexUser;
@@ -152,6 +181,8 @@ private:
     // without a player never writes (or deletes) the index: it knows
     // nothing of the players in it.
     bool m_ownsIndex = false;
+    // The ids of the profiles folder's files, while the documents are read.
+    std::set<uint32_t> m_idsOfFiles;
 };
 
 // Null outside the manager's lifetime.

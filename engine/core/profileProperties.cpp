@@ -5,13 +5,9 @@
 #include "engine/core/converters.h"
 #include "engine/core/engineString.h"
 #include "engine/core/fileStrings.h"
-#include "engine/core/fileSystem.h"
 #include "engine/core/keyValueStore.h"
-#include "engine/core/resourceManager.h"
-#include "engine/core/savedDocument.h"
 #include "engine/core/textUtils.h"
 #include "engine/core/utf.h"
-#include "engine/core/xmlNode.h"
 
 #include <array>
 #include <utility>
@@ -183,16 +179,12 @@ void cProfileManager::saveProperties()
     writeTextFile(getProfilesFolder() + getCurrentProfileId() + ".xml", propertiesText());
 }
 
-void cProfileManager::readProperties()
+void cProfileManager::readPropertyDocument(const iXmlNode& document)
 {
-    const std::string path = getProfilesFolder() + getCurrentProfileId() + ".xml";
-    if (!checkSavedDocument(path, "player's property file") || !getFileSystem()->exists(path))
-        return;
-    cXmlNode* document = getResourceManager()->getXml(path);
-    const uint32_t count = document->getChildCount();
+    const uint32_t count = document.getChildCount();
     for (uint32_t i = 0; i < count; ++i) {
         iXmlNode* prop = nullptr;
-        if (!document->getChildAt(i, prop))
+        if (!document.getChildAt(i, prop))
             continue;
         std::wstring name, type, value;
         prop->getAttribute(name, L"Name");

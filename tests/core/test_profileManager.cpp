@@ -3,12 +3,15 @@
 // data safe: fresh documents after every write, ids never reused, deletion
 // of exactly one player's files, atomic writes and damaged files set aside.
 #include "engine/core/profileManager.h"
+#include "engine/core/utf.h"
+#include "engine/core/xmlNode.h"
 
 #include "tests/core/test_settingsFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <set>
 
 namespace {
 
@@ -233,6 +236,42 @@ TEST_F(ProfileManager, PlayersSharingAnIdAreSeparated)
     EXPECT_NE(log.find("\"Cid\" no id"), std::string::npos) << log;
 }
 
+TEST_F(ProfileManager, ANewIdIsNoListedPlayersAndNoFilesEvenAtTheTopOfTheRange)
+{
+    struct {
+        const char* what;
+        std::string index;
+        const char* player;
+        uint32_t expected;
+    } const cases[] = {
+        // The file 00000003.xml belongs to a player the list lost.
+        {"a shared id", "<Profiles NextID=\"3\" CurrentUser=\"Bob\"><Profile Name=\"Bob\" ID=\"2\"/>"
+                        "<Profile Name=\"Ann\" ID=\"2\"/></Profiles>", "Ann", 4},
+        {"a missing id", "<Profiles NextID=\"3\"><Profile Name=\"Ann\"/></Profiles>", "Ann", 4},
+        {"the top id listed", "<Profiles NextID=\"5\"><Profile Name=\"Ann\" ID=\"4294967295\"/></Profiles>",
+         "Bob", 1},
+        {"the top id next", "<Profiles NextID=\"4294967295\"><Profile Name=\"Ann\" ID=\"1\"/></Profiles>",
+         "Bob", 4294967295u},
+    };
+    for (const auto& c : cases) {
+        m_manager.reset();
+        fs::remove_all(commonFolder() / "profiles");
+        writeCommon("profiles/profiles.xml", c.index);
+        writeCommon("profiles/00000003.xml", "<Props><prop Name=\"CurrentLevel\" Val=\"7\" Type=\"Int\"/></Props>");
+        restart();
+        PM& m = play(wideFromUtf8(c.player));
+        EXPECT_EQ(m.getCurrentProfileId(), PM::idText(c.expected)) << c.what;
+        EXPECT_EQ(PM::getInt("CurrentLevel"), -1) << c.what << ": not the lost player's progress";
+
+        // Another new player of the next run gets an id of its own too.
+        restart();
+        play(L"Cid");
+        std::set<uint32_t> ids;
+        for (const auto& entry : m_manager->getProfiles())
+            EXPECT_TRUE(entry.second != 3 && ids.insert(entry.second).second) << c.what << ": " << entry.second;
+    }
+}
+
 TEST_F(ProfileManager, DeletingOneOfSeveralRemovesExactlyThatPlayersFiles)
 {
     writeCommon("profiles/profiles.xml", "<Profiles NextID=\"13\" CurrentUser=\"Cid\">"
@@ -389,6 +428,87 @@ TEST_F(ProfileManager, ADamagedPropertyFileIsSetAsideAndThePlayerGoesOnFromTheDe
               propsFile(L"<prop Name=\"CurrentLevel\" Val=\"-1\" Type=\"Int\" />"
                         L"<prop Name=\"LevelOpen0\" Val=\"1\" Type=\"Bool\" />"
                         L"<prop Name=\"LevelOpen1\" Val=\"0\" Type=\"Bool\" />"));
+}
+
+// The manager's reading over documents already in memory, as the profile
+// fuzz target drives it.
+class cProfilesInMemory final : public PM {
+public:
+    cProfilesInMemory(const std::wstring& user, const iXmlNode* index, const std::set<uint32_t>& idsOfFiles,
+                      const tPropertyLoader& properties)
+        : PM(user, sReadsNothing{})
+    {
+        readProfileDocuments(index, idsOfFiles, properties);
+    }
+};
+
+// A document as the loader of the profiles folder gives it: none when it
+// is empty or does not load (the file is then set aside).
+std::unique_ptr<cXmlNode> loaded(const std::string& bytes)
+{
+    auto document = std::make_unique<cXmlNode>();
+    std::string error;
+    if (bytes.empty() || !document->loadBytes(bytes.data(), bytes.size(), error))
+        return nullptr;
+    return document;
+}
+
+TEST_F(ProfileManager, DocumentsInMemoryReadAsTheirFilesRead)
+{
+    const std::string annsFile = "<Props><prop Name=\"CurrentLevel\" Val=\"4\" Type=\"Int\"/>"
+                                 "<prop Name=\"LevelOpen1\" Val=\"1\" Type=\"Bool\"/>"
+                                 "<prop Name=\"Speed\" Val=\"2\" Type=\"int\"/></Props>";
+    struct {
+        const char* what;
+        std::string index;
+        std::string properties; // profiles/00000001.xml
+    } const cases[] = {
+        {"a listed player", "<Profiles NextID=\"3\" CurrentUser=\"Bob\"><Profile Name=\"Ann\" ID=\"1\"/>"
+                            "<Profile Name=\"Bob\" ID=\"2\"/></Profiles>", annsFile},
+        {"shared and missing ids", "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Bob\" ID=\"1\"/>"
+                                   "<Profile Name=\"Ann\" ID=\"1\"/><Profile Name=\"Cid\"/></Profiles>", annsFile},
+        {"a player the list lacks", "<Profiles NextID=\"2\" CurrentUser=\"Bob\"><Profile Name=\"Bob\" ID=\"1\"/>"
+                                    "</Profiles>", annsFile},
+        {"no list", "", annsFile},
+        {"a damaged list", "<Profiles NextID=\"3\"><Profile Na", annsFile},
+        {"no property file", "<Profiles NextID=\"9\"><Profile Name=\"Ann\" ID=\"1\"/></Profiles>", ""},
+        {"a damaged property file", "<Profiles NextID=\"9\"><Profile Name=\"Ann\" ID=\"1\"/></Profiles>",
+         "<Props><prop Name=\"CurrentLevel\" Val="},
+    };
+    for (const auto& c : cases) {
+        m_manager.reset();
+        fs::remove_all(commonFolder() / "profiles");
+        if (!c.index.empty())
+            writeCommon("profiles/profiles.xml", c.index);
+        if (!c.properties.empty())
+            writeCommon("profiles/00000001.xml", c.properties);
+        restart();
+
+        const auto index = loaded(c.index);
+        const auto properties = loaded(c.properties);
+        PM::tProfiles inMemory;
+        uint32_t nextId = 0;
+        std::string id;
+        std::wstring values;
+        {
+            const std::set<uint32_t> idsOfFiles = c.properties.empty() ? std::set<uint32_t>{} : std::set<uint32_t>{1};
+            cProfilesInMemory m(L"Ann", index.get(), idsOfFiles, [&](const std::string& path) {
+                return path == "profiles/00000001.xml" ? properties.get() : nullptr;
+            });
+            inMemory = m.getProfiles();
+            nextId = m.getNextId();
+            id = m.getCurrentProfileId();
+            values = PM::propertiesText();
+        }
+        EXPECT_EQ(commonHas("profiles/profiles.xml"), !c.index.empty()) << c.what << ": nothing is written";
+        EXPECT_FALSE(commonHas("profiles/profiles.xml.damaged")) << c.what;
+
+        PM& m = play(L"Ann");
+        EXPECT_EQ(m.getProfiles(), inMemory) << c.what;
+        EXPECT_EQ(m.getNextId(), nextId) << c.what;
+        EXPECT_EQ(m.getCurrentProfileId(), id) << c.what;
+        EXPECT_EQ(PM::propertiesText(), values) << c.what;
+    }
 }
 
 TEST_F(ProfileManager, AFailedWriteKeepsThePreviousFilesWhole)
