@@ -116,13 +116,6 @@ void cTextButtonT<tButton, tText>::cBtnText::load(const iXmlNode& node)
 }
 
 template <class tButton, class tText>
-void cTextButtonT<tButton, tText>::cBtnText::fillSprites(std::vector<sSprite>& sprites, uint32_t frame, float weight)
-{
-    tText::fillSprites(sprites, frame, weight);
-    m_animating = true;
-}
-
-template <class tButton, class tText>
 void cTextButtonT<tButton, tText>::cBtnText::update()
 {
     tText::update();

@@ -8,9 +8,9 @@
 // While the button is hovered the letters of the caption wave: letter 0,
 // 2, 4, ... travel to the line's y plus the wave offset, the others to y
 // minus it, at the wave speed; when the hover ends they travel back to the
-// line. Only y changes. A re-layout of the caption (a new text, colour or
-// scale) puts the letters back on the line, and the wave starts over from
-// there.
+// line. Only y changes. A re-layout of the caption (a new text, colour,
+// scale or alpha) puts the letters back on the line, where they stay until
+// the next state change sets them moving.
 //
 // The label also keeps a colour, an offset and a glyph scale per button
 // state; the plain template only stores them, cTextAnimButton
@@ -48,9 +48,6 @@ public:
         // every state, then "Multiplier_disabled", "Multiplier_hover",
         // "Multiplier_pressed".
         void load(const iXmlNode& node) override;
-        // The text line's layout, after which the wave runs again from the
-        // line.
-        void fillSprites(std::vector<sSprite>& sprites, uint32_t frame, float weight) override;
 
         // Hovered: letters go to their wave heights; otherwise to the line.
         void setWave(bool wave) { m_wave = wave; }
