@@ -538,6 +538,42 @@ TEST_F(RunningGame, ANewProfileResetsTheAwardsAndTheTutorialButKeepsTheLevelReco
     EXPECT_EQ(Engine::cProfileManager::getInt("Product33"), 0);
 }
 
+// A player whose save file is not there (never written, or removed) after
+// another player played in the same run: the game starts with no award
+// won and a fresh tutorial, and its first save holds nothing of the other
+// player's, whose own file stays as it was.
+TEST_F(RunningGame, APlayerWithoutASaveFileTakesNothingOfThePlayerBefore)
+{
+    // Bea exists before Ada plays, so that coming back to her is no new
+    // profile's start.
+    m_profiles.reset();
+    m_profiles = std::make_unique<Engine::cProfileManager>(L"Bea");
+    const std::string beaSave = "profiles/" + m_profiles->getCurrentProfileId() + ".save";
+    ASSERT_NE(beaSave, kSavePath);
+    m_profiles.reset();
+    m_profiles = std::make_unique<Engine::cProfileManager>(L"Ada");
+    const std::string adas = encodeSaveFile(rwtest::realSave());
+    putSave(adas);
+    new cGame(nullptr, false);
+    ASSERT_EQ(getGame()->getKeptAwards().size(), 16u);
+    ASSERT_NE(getGame()->getKeptTutorial(), cGame::tTutorialBlock{});
+    closeGame();
+
+    m_profiles.reset();
+    m_profiles = std::make_unique<Engine::cProfileManager>(L"Bea");
+    ASSERT_FALSE(Engine::getFileSystem()->exists(beaSave));
+    new cGame(nullptr, false);
+    EXPECT_TRUE(getGame()->getKeptAwards().empty());
+    EXPECT_EQ(getGame()->getKeptTutorial(), cGame::tTutorialBlock{});
+    getGame()->saveProfile();
+    std::string fresh = rwtest::le32(0) + std::string(244, '\0') + rwtest::le32(34);
+    for (int32_t i = 0; i < 34; ++i)
+        fresh += rwtest::le32(0);
+    fresh += rwtest::le32(0);
+    EXPECT_EQ(readFile(commonDir() / "Roadwright" / beaSave), fresh);
+    EXPECT_EQ(readFile(saveOnDisk()), adas) << "Ada's file as she left it";
+}
+
 TEST_F(RunningGame, ANewProfileOpensTheFirstOfTheLevelFilesLevelsOnly)
 {
     std::string levels = "<LevelMap>";
