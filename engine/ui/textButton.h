@@ -8,9 +8,9 @@
 // While the button is hovered the letters of the caption wave: letter 0,
 // 2, 4, ... travel to the line's y plus the wave offset, the others to y
 // minus it, at the wave speed; when the hover ends they travel back to the
-// line. Only y changes. A re-layout of the caption (a new text, colour or
-// scale) puts the letters back on the line; they wave again from there at
-// the next change of the button's state.
+// line. Only y changes. A re-layout of the caption (a new text, colour,
+// scale or alpha) puts the letters back on the line, where they stay until
+// the next state change sets them moving.
 //
 // The label also keeps a colour, an offset and a glyph scale per button
 // state; the plain template only stores them, cTextAnimButton

@@ -5,8 +5,6 @@
 #include "engine/ui/picture.h"
 #include "game/common/vector2.h"
 
-#include <algorithm>
-
 cCenteredScrollBack::cCenteredScrollBack(Engine::cView* parent) : Engine::cScrollBack(parent) {}
 
 cCenteredScrollBack::~cCenteredScrollBack() = default;
@@ -23,18 +21,28 @@ float cCenteredScrollBack::getMaxScrollOffset() const
     const Engine::iRenderDevice* device = Engine::getRenderDevice();
     if (!device)
         return 0.0f;
-    return std::max(0.0f, getMapWidth() - static_cast<float>(device->getWidth()));
+    return getMapWidth() - static_cast<float>(device->getWidth());
 }
 
 void cCenteredScrollBack::scroll(int32_t delta)
 {
-    const float before = getScrollOffset();
-    const float after = std::clamp(before - static_cast<float>(delta), 0.0f, getMaxScrollOffset());
-    setScrollOffset(after);
-    // What the offset absorbed, not the request cut to whole pixels: an
+    float offset = getScrollOffset() - static_cast<float>(delta);
+    float moved = static_cast<float>(delta);
+    // The views move by what the offset absorbed, fraction included: an
     // offset left fractional by edge scrolling would otherwise part from
-    // the views by the cut-off fraction at each end of the map.
-    const float moved = before - after;
+    // the views by the cut-off fraction each time a drag meets an end.
+    if (offset < 0.0f) {
+        moved += offset;
+        offset = 0.0f;
+    }
+    // Checked second, so that a map narrower than the screen ends at its
+    // negative largest offset.
+    const float largest = getMaxScrollOffset();
+    if (offset > largest) {
+        moved += offset - largest;
+        offset = largest;
+    }
+    setScrollOffset(offset);
     if (moved != 0.0f)
         moveScrolledViews({moved, 0.0f});
 }

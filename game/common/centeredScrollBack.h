@@ -36,14 +36,15 @@ public:
     // The scrolling screen's keys, then both hint pictures hidden.
     void load(const Engine::iXmlNode& node) override;
     // Drags the map by delta pixels; a positive delta moves the content
-    // right, toward the map's left end. Nothing moves beyond either end.
+    // right, toward the map's left end. Nothing moves beyond either end; a
+    // map narrower than the screen stands at its negative largest offset.
     void scroll(int32_t delta);
     // Moves every live scrolled view (a control) and its descendants by d.
     void moveScrolledViews(const Vector2& d);
     // A level point to where it stands on the screen now, in place.
     void toScreenPoint(Vector2& point) const { toMapPoint(point); }
-    // The largest offset: the map width beyond the screen, 0 for a map no
-    // wider than the screen (0 also without a render device).
+    // The largest offset: the map width less the screen's, below 0 for a
+    // map narrower than the screen (0 without a render device).
     float getMaxScrollOffset() const;
 };
 

@@ -42,10 +42,7 @@ float randFloat(float min, float max, float seed)
 {
     applyRandomSeed(seed);
     const float r = static_cast<float>(nextRandom());
-    const float value = min + r * (max - min) / static_cast<float>(kRandomMax);
-    // Float rounding of the product and the sum can land a hair outside the
-    // range (min + (max - min) is not always max); the range is the promise.
-    return std::clamp(value, std::min(min, max), std::max(min, max));
+    return min + r * (max - min) / static_cast<float>(kRandomMax);
 }
 
 int32_t randInt(int32_t min, int32_t max, int32_t seed)

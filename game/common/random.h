@@ -27,7 +27,8 @@ void applyRandomSeed(int32_t seed);
 void applyRandomSeed(float seed);
 
 // min + r x (max - min) / 32767 for the next value r: from min to max with
-// both ends possible (max < min gives the same range walked backwards).
+// both ends possible (max < min gives the same range walked backwards); the
+// float rounding of the terms can carry an end a hair beyond the range.
 float randFloat(float min, float max, float seed);
 // min + (max - min) x r / 32768 cut toward zero, the factor kept as a float:
 // from min up to max excluded when max > min; min when they are equal; from

@@ -60,10 +60,6 @@ void cTacticMap::pause()
 
 void cTacticMap::resume()
 {
-    // A window closed over a level coming or going gives it no play: the
-    // start of play ends that pause, or the level goes with it.
-    if (isLevelEffectRunning())
-        return;
     enable();
     if (Engine::cView* panel = controlPanelView())
         panel->enable();

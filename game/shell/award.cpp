@@ -195,7 +195,7 @@ void cAward::updateHoverGrowing(float dt)
         const float len = animationLength();
         setAnimTime(len > 0.0f ? std::fmod(getAnimTime() + dt, len) : 0.0f);
     }
-    m_scaleFactor = m_hoverSpeed > 0.0f ? m_scaleFactor + dt * m_hoverSpeed : m_hoverScale;
+    m_scaleFactor += dt * m_hoverSpeed;
     if (m_scaleFactor >= m_hoverScale) {
         m_hoverAnimating = true;
         m_scaleFactor = m_hoverScale;
@@ -208,7 +208,7 @@ void cAward::updateHoverGrowing(float dt)
 
 void cAward::updateHoverShrinking(float dt)
 {
-    m_scaleFactor = m_hoverSpeed > 0.0f ? m_scaleFactor - dt * m_hoverSpeed : 1.0f;
+    m_scaleFactor -= dt * m_hoverSpeed;
     if (m_scaleFactor <= 1.0f)
         m_scaleFactor = 1.0f;
     m_looping = false;

@@ -246,11 +246,7 @@ void loadAwardsFromProfile()
     // game tells about a damaged file when it starts.
     try {
         const std::string path = saveFilePath();
-        if (path.empty())
-            return;
-        // The player's own awards only: none of an earlier player's stay.
-        manager->resetAwards();
-        if (!files || !files->exists(path))
+        if (path.empty() || !files || !files->exists(path))
             return;
         files->readFile(path, bytes);
     } catch (...) {

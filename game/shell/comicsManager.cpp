@@ -47,7 +47,6 @@ void addView(cComicsManager& player, const Engine::iXmlNode& node, std::vector<E
 {
     auto* view = new tView(&player);
     view->load(node);
-    view->enable();
     view->hide();
     views.push_back(view);
 }
@@ -280,8 +279,6 @@ void cComicsManager::showComics(int32_t comicsId, tDone done)
             done();
         return;
     }
-    // Whatever an earlier comics left on the player goes.
-    resetAll();
     m_awaiting = false;
     m_current = comicsId;
     m_open = comicsId;
@@ -290,8 +287,8 @@ void cComicsManager::showComics(int32_t comicsId, tDone done)
     loadComics(comicsId);
     enable();
     appear();
+    // The button keeps the visibility an earlier comics left it.
     m_continue->setActive(false);
-    hideContinueButton();
 }
 
 void cComicsManager::update()
@@ -403,7 +400,6 @@ void cComicsManager::listen(bool on)
 void cComicsManager::showContinueButton()
 {
     m_continue->show();
-    m_continue->setActive(true);
 }
 
 void cComicsManager::hideContinueButton()

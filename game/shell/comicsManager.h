@@ -12,9 +12,11 @@
 // of every earlier action of its block go at once; when a block's
 // "PlayTime" is up, every action that does not stay goes.
 //
-// When a page has played, the pulsing continue button shows: continuing
-// (the button, or a left click anywhere) turns to the next page, and after
-// the last page closes the comics. Escape closes a comics at any time.
+// When a page has played, the continue button shows (its pulse stays off:
+// each comics switches it off as it starts, and nothing switches it on);
+// continuing (the button, or a left click anywhere) turns to the next page,
+// and after the last page closes the comics. A new comics leaves the button
+// as the last one left it, shown after an ended comics. Escape closes a comics at any time.
 // Closing hides every view of the comics at once, fades the player out and
 // calls the caller's completion callback, exactly once however many ways of
 // closing arrive. The player hears no input before its fade-in has ended.

@@ -31,8 +31,6 @@ void cComicsTip::load(const Engine::iXmlNode& node)
         cPicture::load(*part);
     if (node.getChild(kTextElement, part))
         m_text->load(*part);
-    // The text comes when the growth has ended, whatever its layout says.
-    m_text->hide();
 
     std::wstring text;
     m_startPosition = getPosition();
@@ -56,10 +54,7 @@ void cComicsTip::load(const Engine::iXmlNode& node)
 void cComicsTip::onShow()
 {
     cPicture::onShow();
-    m_textFading = false;
-    m_text->hide();
     if (m_growthTime == 0.0f) {
-        m_growthLeft = 0.0f;
         startTextFade();
         return;
     }

@@ -9,7 +9,8 @@
 // text's keys, and the attributes "start_pos", "start_size" (two floats: x,
 // one separator character, y), "scaling_time" and "alpha_time" (1 s each by
 // default). The text is a child of the tip, so it moves with the picture;
-// it is hidden until the growth has ended, and its alpha never goes above 1.
+// it stands as its layout says until the growth has ended, then it fades in
+// from transparent, and its alpha never goes above 1.
 #pragma once
 
 #include "engine/core/mathTypes.h"

@@ -175,13 +175,11 @@ void handToTutorial(const cGame::tTutorialBlock& block)
 
 void cGame::loadProfile()
 {
-    // A profile without a file starts the tutorial from the beginning.
-    handToTutorial(m_tutorial);
+    // Without a file the awards and the tutorial keep what they hold: the
+    // new-profile hook, which runs as each player's profile is opened, has
+    // reset them for this player.
     const std::string path = saveFilePath();
     Engine::cFileSystem* files = Engine::getFileSystem();
-    // The player's own awards only: none of an earlier player's stay.
-    if (cAwardManager* awards = getAwardManager(); awards && !path.empty())
-        awards->resetAwards();
     if (path.empty() || !files->exists(path))
         return;
 

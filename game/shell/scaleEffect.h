@@ -60,8 +60,9 @@ public:
     // One pulse step of dt seconds.
     void step(float dt)
     {
-        // A period of no length has no phase: the control keeps its size.
-        if (!(m_period > 0.0f))
+        // A period of no length, or not a number, has no phase (the angle
+        // and the size would be NaN): the control keeps its size.
+        if (m_period == 0.0f || std::isnan(m_period))
             return;
         m_elapsed += dt;
         if (m_elapsed >= m_period)
@@ -73,10 +74,10 @@ public:
         this->setSize(Vector2{m_baseSize.x * m_scale.x, m_baseSize.y * m_scale.y});
     }
 
+    // Switching on remembers the flags as they are, so a second switch-on
+    // remembers the filter too; switching off puts them and the size back.
     void setActive(bool active)
     {
-        if (active == m_active)
-            return;
         m_active = active;
         if (active) {
             m_renderType = this->getRenderType();

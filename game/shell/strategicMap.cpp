@@ -2,7 +2,6 @@
 
 #include "engine/core/converters.h"
 #include "engine/core/fileSystem.h"
-#include "engine/core/playerNotice.h"
 #include "engine/core/savedDocument.h"
 #include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
@@ -368,7 +367,6 @@ void cStrategicMap::answerReplay(cYesNoExt* question, bool restart)
 
 void cStrategicMap::openLevel(int32_t level, bool restart)
 {
-    m_levelBeforeOpening = Engine::cProfileManager::getInt(profileKey::currentLevel);
     Engine::cProfileManager::setBool(makeIndexedKey(profileKey::levelOpen, level), true);
     Engine::cProfileManager::setInt(profileKey::currentLevel, level);
     iGame* game = iGame::get();
@@ -383,34 +381,8 @@ void cStrategicMap::openLevel(int32_t level, bool restart)
 
 void cStrategicMap::enterLevel(bool restart)
 {
-    cTacticMap* screen = getTacticMap();
-    if (!screen)
-        return;
-    const int32_t level = Engine::cProfileManager::getInt(profileKey::currentLevel);
-    std::string why;
-    try {
+    if (cTacticMap* screen = getTacticMap())
         screen->initialize(restart);
-        return;
-    } catch (const std::string& error) {
-        // Also the engine's errors: its narrow string is a std::string.
-        why = error;
-    } catch (const char* error) {
-        why = error ? error : "";
-    } catch (const Engine::cStringW& error) {
-        why = error.toNarrow();
-    }
-    // The level screen leaves nothing of a level it refused; the map is
-    // where the player chooses again.
-    screen->clearLevel();
-    Engine::cProfileManager::setInt(profileKey::currentLevel, m_levelBeforeOpening);
-    show();
-    enable();
-    // Told at every try: a click that opens nothing must say why, also
-    // after the file was mended and damaged again.
-    const std::string levelFile = cTacticMap::kLevelFile;
-    Engine::noticeResolved(levelFile);
-    Engine::tellPlayer({"Level " + levelNumberText(level) + " cannot be opened.", levelFile,
-                        why + (why.empty() || why.back() == '.' ? "" : ".")});
 }
 
 cStrategicMap::sOpening cStrategicMap::chooseOpening(int32_t level, bool restart, bool hasRecord)

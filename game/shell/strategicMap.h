@@ -204,13 +204,9 @@ private:
                    const Engine::cState& closed);
     void placeSavedFlags(tNode& node, int32_t level, const Engine::iXmlNode& element);
     // The level screen enters the current level. A level that its file or
-    // its objects' settings refuse is not entered: the player is told why,
-    // names of file and element included, and stays on the map, whose
-    // current level is again the one before.
+    // its objects' settings refuse ends the run with the level screen's
+    // error, as any other data the game cannot play.
     void enterLevel(bool restart);
-
-    // The current level before openLevel made the opened one current.
-    int32_t m_levelBeforeOpening = -1;
 
     std::vector<tNode*> m_nodes;
     Engine::cTextAnimButton* m_mainMenuButton = nullptr;

@@ -137,7 +137,7 @@ protected:
     }
 
     // The comics that shows now watched to its end as a player watches it:
-    // each page played, then its pulsing continue button clicked (a click
+    // each page played, then its continue button clicked (a click
     // anywhere lets a comics held for a click run on).
     void watchComics()
     {

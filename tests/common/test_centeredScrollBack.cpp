@@ -1,5 +1,5 @@
 // The level screen's scrolling base: dragging the map by whole pixels within
-// its ends (a narrow map does not scroll), the level-to-screen rule, the
+// its ends (a narrow map goes to its negative end), the level-to-screen rule, the
 // hint pictures hidden after loading, and background pictures that scroll
 // with the level screen while both live.
 #include "engine/core/xmlNode.h"
@@ -55,10 +55,13 @@ TEST_F(CenteredScrollBackTest, DraggingMovesTheViewsByWhatTheOffsetAbsorbs)
         {"past the right end", 1600, 790, -20, 800, -10},
         {"at the right end", 1600, 800, -20, 800, 0},
         {"a map as wide as the screen", 800, 0, -20, 0, 0},
-        // A map narrower than the screen does not scroll at all: the offset
-        // stays 0 rather than going to 600 - 800 and shifting every view.
-        {"a narrow map, left", 600, 0, -50, 0, 0},
-        {"a narrow map, right", 600, 0, 50, 0, 0},
+        // A map narrower than the screen: the right end's check comes second
+        // and wins, the offset goes to 600 - 800 and the views move by the
+        // difference; from there no drag moves anything.
+        {"a narrow map, left", 600, 0, -50, -200, 200},
+        {"a narrow map, right", 600, 0, 50, -200, 200},
+        {"a narrow map at its end, left", 600, -200, -50, -200, 0},
+        {"a narrow map at its end, right", 600, -200, 50, -200, 0},
         // An offset left fractional by edge scrolling: the views follow the
         // offset exactly, not the drag cut to whole pixels.
         {"a fractional offset at the left end", 1600, 0.5f, 1, 0, 0.5f},
@@ -101,6 +104,23 @@ TEST_F(CenteredScrollBackTest, ALevelPointIsShownLessTheOffset)
     level.toScreenPoint(shown);
     EXPECT_EQ(picture.getPosition(), shown);
     EXPECT_FLOAT_EQ(level.getScrollOffset(), 110);
+
+    // An offset edge scrolling left fractional, then drags that meet both
+    // ends again and again: the picture stays where the rule puts it, and
+    // would drift by the fraction at every end otherwise.
+    level.setMapWidth(1600);
+    level.setScrollOffset(0.25f);
+    picture.setPositionXY(300 - 0.25f, 200);
+    for (int round = 0; round < 4; ++round) {
+        for (int32_t delta : {1, -900, 7, 901, -3}) {
+            level.scroll(delta);
+            Vector2 now{300, 200};
+            level.toScreenPoint(now);
+            ASSERT_FLOAT_EQ(picture.getPosition().x, now.x) << "round " << round << ", drag " << delta;
+        }
+        level.setScrollOffset(level.getScrollOffset() + 0.25f);
+        picture.setPositionXY(picture.getPosition().x - 0.25f, 200);
+    }
 }
 
 TEST_F(CenteredScrollBackTest, LoadingReadsTheScrollKeysAndHidesBothHints)
@@ -111,6 +131,8 @@ TEST_F(CenteredScrollBackTest, LoadingReadsTheScrollKeysAndHidesBothHints)
         <MovePicRight Visible="1" position="790,300" size="20,20"/></Map>)"));
     EXPECT_FLOAT_EQ(level.getMapWidth(), 1200);
     EXPECT_FLOAT_EQ(level.getMaxScrollOffset(), 400);
+    level.setMapWidth(600);
+    EXPECT_FLOAT_EQ(level.getMaxScrollOffset(), -200) << "a map narrower than the screen";
     EXPECT_FALSE(level.getLeftHint()->isVisible());
     EXPECT_FALSE(level.getRightHint()->isVisible());
 }

@@ -1,11 +1,13 @@
 // The one random generator: its sequence after a seed is the 15-bit one that
 // random.h gives, the seeds apply only when above 0, and every range function
-// stays in its range, ends included where promised.
+// stays in its range, ends included where promised (the float one within a
+// hair, as its formula rounds).
 #include "game/common/random.h"
 #include "game/level/randomSigned.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -62,8 +64,11 @@ TEST(RandomRanges, TheEndsOfEachFunction)
     EXPECT_EQ(randFloat(2.5f, 7.5f, 0), 2.5f);
     seedRandom(kSeedBeforeMax);
     EXPECT_EQ(randFloat(2.5f, 7.5f, 0), 7.5f);
-    // Rounding would put this end a hair above 0.3.
-    EXPECT_LE(randFloat(-5.0f, 0.3f, static_cast<float>(kSeedBeforeMax)), 0.3f);
+    // The formula as it stands: rounding puts this end a hair above 0.3.
+    const float far = randFloat(-5.0f, 0.3f, static_cast<float>(kSeedBeforeMax));
+    EXPECT_EQ(far, -5.0f + 32767.0f * (0.3f - -5.0f) / 32767.0f);
+    EXPECT_GT(far, 0.3f);
+    EXPECT_NEAR(far, 0.3f, 1e-6f) << "a hair, no more";
 
     struct IntCase {
         int32_t min, max;
@@ -92,8 +97,11 @@ TEST(RandomRanges, AMillionDrawsOfEachStayInTheirRange)
     seedRandom(7);
     const std::pair<float, float> floats[] = {{0, 1}, {-5, 0.3f}, {-0.7f, -0.1f}, {3, -3}, {1e6f, 1e6f + 7}};
     for (const auto& [min, max] : floats) {
-        const float low = std::min(min, max);
-        const float high = std::max(min, max);
+        // The rounding of the formula's terms may carry an end a hair beyond
+        // the range: two steps of a float at the size of the terms at most.
+        const float hair = 2.0f * (std::fabs(min) + std::fabs(max)) * FLT_EPSILON;
+        const float low = std::min(min, max) - hair;
+        const float high = std::max(min, max) + hair;
         int outside = 0;
         for (int i = 0; i < kDraws; ++i) {
             const float v = randFloat(min, max, 0);

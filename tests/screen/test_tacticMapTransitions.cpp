@@ -470,11 +470,12 @@ TEST_F(TransitionTest, EveryWayOutLeavesWhatItShould)
     }
 }
 
-// A window over the level that closes while the level goes (a tip, an
-// award's presentation, a trade menu) ends its pause: the level, coming or
-// going, still takes no play input, neither a press on a way point nor a
-// click on what stands on it or on the panel, until play starts.
-TEST_F(TransitionTest, APauseEndedDuringATransitionGivesTheLevelNoPlayInput)
+// A window over the level that closes while the level comes or goes (a
+// tip, an award's presentation, a trade menu) ends its pause as at any other
+// time: the level and its panel are enabled and take the mouse again, a
+// press on a way point starts a road and a shop clicked opens; the
+// transition still runs to its end.
+TEST_F(TransitionTest, APauseEndedDuringATransitionGivesTheLevelItsInputBack)
 {
     TransitionControlPanel panel;
     struct Case {
@@ -496,10 +497,11 @@ TEST_F(TransitionTest, APauseEndedDuringATransitionGivesTheLevelNoPlayInput)
         SCOPED_TRACE(c.what);
         enterLevel();
         screen().stepTransition(0.02f);
-        // Entering: the level shows, and is not played yet.
         screen().resume();
-        EXPECT_FALSE(levelTakesTheMouse()) << "entering";
-        EXPECT_FALSE(shopOpensOnClick()) << "entering";
+        EXPECT_FALSE(screen().isPaused()) << "entering";
+        EXPECT_TRUE(levelTakesTheMouse()) << "entering";
+        EXPECT_TRUE(shopOpensOnClick()) << "entering";
+        EXPECT_TRUE(screen().isShowEffectRunning());
         runTransition();
         ASSERT_TRUE(levelTakesTheMouse());
 
@@ -507,11 +509,15 @@ TEST_F(TransitionTest, APauseEndedDuringATransitionGivesTheLevelNoPlayInput)
         ASSERT_TRUE(screen().isHideEffectRunning());
         screen().stepTransition(0.02f);
         screen().resume();
-        EXPECT_TRUE(screen().isPaused());
-        EXPECT_FALSE(levelTakesTheMouse()) << "a press on a way point starts no road";
-        EXPECT_FALSE(shopOpensOnClick()) << "a shop clicked while the level goes opens nothing";
-        EXPECT_FALSE(panelButtonActs(panel));
+        EXPECT_FALSE(screen().isPaused());
+        EXPECT_TRUE(screen().isEnabled());
+        EXPECT_TRUE(levelTakesTheMouse()) << "a press on a way point starts a road";
+        EXPECT_TRUE(shopOpensOnClick()) << "a shop clicked while the level goes opens";
+        // Enabled again; it fades out with the level, out of the pointer's reach.
+        EXPECT_TRUE(panel.isEnabled());
+        EXPECT_TRUE(screen().isHideEffectRunning());
         runTransition();
+        EXPECT_FALSE(screen().isHideEffectRunning());
         endTick();
         screen().clearLevel();
         endTick();

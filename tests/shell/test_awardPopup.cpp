@@ -212,6 +212,40 @@ TEST_F(AwardPopup, AHoverScaleBelowOneHoldsThePictureSmallerThanItsButton)
     EXPECT_FLOAT_EQ(award.getSize().x, 88.0f * 0.5f);
 }
 
+// The hover speed is the file's own too: without one the picture stays at
+// its button's size while hovered, and a negative one makes it smaller; the
+// leave brings it back to rest at the button's size either way.
+TEST_F(AwardPopup, AHoverSpeedOfZeroOrBelowNeverReachesTheHoverScale)
+{
+    struct sCase {
+        const char* what;
+        const char* speed;
+        float after10;
+    } const cases[] = {
+        {"no speed", "0", 1.0f},
+        {"a negative speed", "-2", 1.0f - 10 * 0.02f * 2.0f},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cAward& award = popup(std::string(R"(HoveringScale="1.45" HoveringScaleSpeed=")") + c.speed
+                              + R"(" AppearScaleSpeed="1000" loop_count="1")");
+        award.setState(eAwardState::Rest);
+        award.setState(eAwardState::HoverGrowing);
+        for (int i = 0; i < 10; ++i)
+            tick();
+        EXPECT_EQ(award.getState(), eAwardState::HoverGrowing);
+        EXPECT_FALSE(award.isHoverAnimating());
+        EXPECT_NEAR(award.getScaleFactor(), c.after10, 1e-4f);
+        EXPECT_NEAR(award.getSize().x, 88.0f * c.after10, 1e-2f);
+        award.setState(eAwardState::HoverShrinking);
+        EXPECT_EQ(framesUntil(eAwardState::Rest, 5), 1);
+        EXPECT_EQ(award.getSize(), (Vector2{88.0f, 88.0f}));
+        Engine::cViewManager::queueDestroy(m_award);
+        m_award = nullptr;
+        tick();
+    }
+}
+
 TEST_F(AwardPopup, EveryStateButTheHoverGrowingAndShrinkingStartsTheAnimationAgain)
 {
     cAward& award = popup(R"(AppearScaleSpeed="1000" loop_count="1")");

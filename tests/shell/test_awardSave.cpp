@@ -100,9 +100,9 @@ TEST_F(AwardSave, TheSixteenRecordsGoIntoTheFileAndComeBackEqual)
         EXPECT_EQ(manager().getAward(id).condition, awardCondition(id)) << "the file never sets a condition";
 }
 
-TEST_F(AwardSave, EachStoredRecordGoesIntoTheRecordItsIdNamesAndTheOthersStartFresh)
+TEST_F(AwardSave, EachStoredRecordGoesIntoTheRecordItsIdNamesAndTheOthersKeepTheirValues)
 {
-    // Another player's awards are in the manager before the game starts.
+    // Given before the game starts; the file does not name it.
     manager().getAward(1).setGiven(true);
     manager().getAward(1).setShown(true);
     sProfileSaveFile save;
@@ -114,7 +114,8 @@ TEST_F(AwardSave, EachStoredRecordGoesIntoTheRecordItsIdNamesAndTheOthersStartFr
     EXPECT_FALSE(manager().getAward(9).isShown());
     EXPECT_EQ(manager().getAward(13).value, 4);
     EXPECT_EQ(manager().getAward(13).target, 6);
-    EXPECT_FALSE(manager().getAward(1).isGiven()) << "not this player's";
+    EXPECT_TRUE(manager().getAward(1).isGiven()) << "a record the file does not name keeps its values";
+    EXPECT_TRUE(manager().getAward(1).isShown());
     EXPECT_EQ(manager().getAward(14).target, 12) << "from the awards file";
 }
 
@@ -135,7 +136,7 @@ TEST_F(AwardSave, AnAwardWonButNotYetShownCannotBeWonAgainAndIsNotShownAsWon)
     EXPECT_TRUE(screen->getButton(3)->showsNormalPicture());
 }
 
-TEST_F(AwardSave, TheMainMenusAwardsReadThePlayersFileAndANewPlayerStartsWithNone)
+TEST_F(AwardSave, TheMainMenusAwardsReadThePlayersFileIntoTheRecordsItNamesAndANewPlayerStartsWithNone)
 {
     sProfileSaveFile save;
     save.awards = {{7, true, true, 0, 0}};
@@ -143,7 +144,7 @@ TEST_F(AwardSave, TheMainMenusAwardsReadThePlayersFileAndANewPlayerStartsWithNon
     manager().getAward(4).setGiven(true);
     loadAwardsFromProfile();
     EXPECT_TRUE(manager().getAward(7).isShown());
-    EXPECT_FALSE(manager().getAward(4).isGiven());
+    EXPECT_TRUE(manager().getAward(4).isGiven()) << "the file does not name it";
 
     resetProfileProgress();
     for (int32_t id = 0; id < kAwardCount; ++id)

@@ -28,7 +28,7 @@ TEST_F(AwardsOpening, TheMainMenusButtonOpensOneScreenAndLeavingItBringsTheMenuB
     click(*getMainMenu()->getAwardsButton());
     cAwards* screen = getAwards();
     ASSERT_NE(screen, nullptr);
-    EXPECT_FALSE(manager().getAward(6).isGiven()) << "the player's own awards, from the save file";
+    EXPECT_TRUE(manager().getAward(6).isGiven()) << "no save file: the records stay as they are";
     EXPECT_EQ(getMainMenu()->getFadeState(), Engine::eFadeState::FadingOut);
     EXPECT_TRUE(getMainMenu()->isEnabled()) << "faded out, not disabled";
     cMainMenu::onAwards(nullptr);

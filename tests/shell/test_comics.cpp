@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -192,7 +193,7 @@ TEST_F(Comics, ABlockWithoutPlayTimeEndsBeforeAnyActionShowsAndAComicsWithoutPag
     EXPECT_EQ(g_done, 1);
 
     player.showComics(1, countDone);
-    EXPECT_FALSE(player.getContinueButton()->isVisible()) << "a new comics starts without the button";
+    EXPECT_TRUE(player.getContinueButton()->isVisible()) << "a new comics keeps the button as the last one left it";
     tick();
     EXPECT_FALSE(player.isShowing());
     EXPECT_TRUE(player.getContinueButton()->isVisible()) << "nothing to play: the button at once";
@@ -210,7 +211,8 @@ TEST_F(Comics, ContinuingTurnsToTheNextPageAndAfterTheLastOneCloses)
     player.step(1.0f);
     EXPECT_TRUE(player.isShowing()) << "a page has played, not the comics";
     EXPECT_TRUE(player.getContinueButton()->isVisible());
-    EXPECT_TRUE(player.getContinueButton()->isActive()) << "the button pulses";
+    EXPECT_FALSE(player.getContinueButton()->isActive()) << "the button shows without its pulse";
+    EXPECT_EQ(player.getContinueButton()->getSize(), (Vector2{100, 40}));
     player.step(1.0f);
     EXPECT_EQ(shownViews(player, 0), std::vector<int>{1}) << "the page waits for the player";
 
@@ -368,16 +370,44 @@ TEST_F(Comics, AComicsReadAgainReplacesItsViewsAndAnUnknownNumberEndsAtOnce)
     EXPECT_EQ(g_done, 2);
 }
 
+// A view of an action is enabled as its layout says, and showing another
+// comics leaves the views the playing one shows as they are (closing hides
+// every comics' views).
+TEST_F(Comics, AnActionsViewsAreEnabledAsTheirLayoutSaysAndAnotherComicsLeavesTheEarliersViews)
+{
+    const std::string unenabled = "<A0><Pics><Pic Visible=\"1\" size=\"10,10\" position=\"5,10\"/></Pics></A0>";
+    cComicsManager& player = start(comics("C0", page("P0", block("B0", "10", action("A0", "", 1)))) +
+                                   comics("C1", page("P0", block("B0", "10", unenabled))));
+    player.showComics(0, countDone);
+    holdTime();
+    player.step(0.1f);
+    ASSERT_EQ(shownViews(player, 0), std::vector<int>{1});
+    EXPECT_TRUE(player.getComics(0).pages[0].blocks[0].actions[0].views[0]->isEnabled()) << "Enable=\"1\"";
+
+    player.showComics(1, countDone);
+    holdTime();
+    player.step(0.1f);
+    EXPECT_EQ(shownViews(player, 1), std::vector<int>{5});
+    EXPECT_FALSE(player.getComics(1).pages[0].blocks[0].actions[0].views[0]->isEnabled()) << "no Enable key";
+    EXPECT_EQ(shownViews(player, 0), std::vector<int>{1}) << "the earlier comics' view is left as it was";
+    player.close();
+    EXPECT_EQ(shownViews(player, 0), std::vector<int>{});
+    EXPECT_EQ(shownViews(player, 1), std::vector<int>{});
+}
+
 // ---- The growing panel ----
 
 class ComicsTip : public Comics {
 protected:
-    cComicsTip& makeTip(const std::string& attributes)
+    // The text's own Visible as `textVisible` says: hidden, it comes when
+    // the growth ends.
+    cComicsTip& makeTip(const std::string& attributes, bool textVisible = false)
     {
         writeFile(dataDir() / "Comics/Tip.xml",
                   "<Tip " + attributes +
                       "><P Visible=\"1\" Enable=\"1\" position=\"300,200\" size=\"200,100\"/>"
-                      "<T Visible=\"1\" Enable=\"1\" position=\"300,300\" size=\"200,40\" Localized=\"0\"/></Tip>");
+                      "<T Visible=\"" + (textVisible ? "1" : "0") +
+                      "\" Enable=\"1\" position=\"300,300\" size=\"200,40\" Localized=\"0\"/></Tip>");
         start(comics("C0", ""));
         m_holder = new Engine::cView(nullptr);
         m_holder->show();
@@ -457,6 +487,37 @@ TEST_F(ComicsTip, AGrowthTimeBelowZeroNeitherGrowsNorBringsTheText)
     EXPECT_FALSE(tip.getText()->isVisible());
 }
 
+// The text stands as its layout says until the growth ends: a visible one
+// shows, opaque, while the panel grows, and goes to transparent when the
+// growth ends to fade in. A second show grows the panel again from where it
+// stands and leaves the text as it is, its fade going on.
+TEST_F(ComicsTip, TheTextStandsAsItsLayoutSaysUntilTheGrowthEndsAndASecondShowLeavesItAsItIs)
+{
+    cComicsTip& tip = makeTip("start_pos=\"100,100\" start_size=\"20,10\" scaling_time=\"1\" alpha_time=\"1\"", true);
+    EXPECT_TRUE(tip.getText()->getOwnVisible()) << "as the layout says";
+    tip.show();
+    EXPECT_TRUE(tip.getText()->isVisible());
+    EXPECT_EQ(tip.getText()->getAlpha(), 1.0f);
+    tip.step(0.5f);
+    EXPECT_TRUE(tip.getText()->isVisible()) << "while the panel grows";
+    EXPECT_EQ(tip.getText()->getAlpha(), 1.0f);
+    tip.step(0.5f);
+    EXPECT_EQ(tip.getText()->getAlpha(), 0.0f) << "the growth has ended: the fade starts";
+    tip.step(0.25f);
+    EXPECT_FLOAT_EQ(tip.getText()->getAlpha(), 0.25f);
+
+    tip.hide();
+    tip.show();
+    EXPECT_TRUE(tip.getText()->getOwnVisible()) << "a show leaves the text as it is";
+    EXPECT_FLOAT_EQ(tip.getText()->getAlpha(), 0.25f);
+    EXPECT_EQ(tip.getPosition(), (Vector2{300, 200})) << "not moved back to its start";
+    tip.step(0.5f);
+    EXPECT_FLOAT_EQ(tip.getText()->getAlpha(), 0.75f) << "the fade goes on";
+    EXPECT_EQ(tip.getPosition(), (Vector2{400, 250})) << "it grows on from where it stands";
+    tip.step(0.5f);
+    EXPECT_EQ(tip.getText()->getAlpha(), 0.0f) << "the second growth ends: the fade starts again";
+}
+
 // ---- The pulsing button ----
 
 TEST_F(Comics, TheContinueButtonPulsesBetweenItsScalesAndComesBackWhenSwitchedOff)
@@ -486,6 +547,47 @@ TEST_F(Comics, TheContinueButtonPulsesBetweenItsScalesAndComesBackWhenSwitchedOf
     EXPECT_EQ(button.getRenderType(), flags);
     button.setActive(false);
     EXPECT_EQ(button.getRenderType(), flags) << "switching off twice keeps the flags";
+
+    // Switched on twice, the second remembers the filter with the flags.
+    button.setActive(true);
+    button.setActive(true);
+    button.step(0.125f);
+    button.setActive(false);
+    EXPECT_EQ(button.getSize(), (Vector2{100, 40}));
+    EXPECT_EQ(button.getRenderType(), flags | 0x80u);
+}
+
+// A period below 0 swings the other way round, as the sine gives it; a
+// period of 0 has no phase and leaves the size as it is.
+TEST_F(Comics, ThePulseTakesAPeriodBelowZeroAsItIsAndStandsStillWithoutOne)
+{
+    struct Case {
+        const char* period;
+        std::vector<float> scales;
+    };
+    const Case cases[] = {
+        {"-0.5", {0.8f, 1.0f, 1.2f, 1.0f}},
+        {"0", {1.0f, 1.0f, 1.0f, 1.0f}},
+    };
+    const auto fileOf = [](const Case& c) { return std::string("Comics/Button") + c.period + ".xml"; };
+    for (const Case& c : cases)
+        writeFile(dataDir() / fileOf(c), std::string("<B size=\"100,40\"><ScaleEffect period=\"") + c.period + "\"/></B>");
+    cComicsManager& player = start(comics("C0", ""));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.period);
+        const std::string file = fileOf(c);
+        cComicsManager::tContinueButton& button = *player.getContinueButton();
+        Engine::cXmlNode* layout = Engine::getResourceManager()->getXml(file);
+        button.load(*layout);
+        layout->release();
+        button.setActive(true);
+        for (float scale : c.scales) {
+            button.step(0.125f);
+            EXPECT_NEAR(button.getSize().x, 100.0f * scale, 1e-2f);
+            EXPECT_FALSE(std::isnan(button.getSize().y));
+        }
+        button.setActive(false);
+    }
 }
 
 } // namespace

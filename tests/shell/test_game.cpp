@@ -10,6 +10,8 @@
 #include "engine/core/profileManager.h"
 #include "engine/ui/viewManager.h"
 #include "game/common/profileVariables.h"
+#include "game/interface/tutorialManager.h"
+#include "game/shell/awardManager.h"
 #include "game/shell/entry.h"
 #include "game/shell/game.h"
 #include "game/shell/noticeBox.h"
@@ -536,6 +538,85 @@ TEST_F(RunningGame, ANewProfileResetsTheAwardsAndTheTutorialButKeepsTheLevelReco
     EXPECT_EQ(getGame()->getKeptTutorial(), cGame::tTutorialBlock{});
     EXPECT_EQ(getGame()->getLevelRecords().size(), 3u);
     EXPECT_EQ(Engine::cProfileManager::getInt("Product33"), 0);
+}
+
+// The award manager and the tutorial live for the whole run, as the
+// program has them, and hold the progress a save writes.
+struct LiveManagers {
+    LiveManagers()
+    {
+        new cAwardManager();
+        new cTutorialManager();
+    }
+    ~LiveManagers()
+    {
+        Engine::cViewManager::queueDestroy(getAwardManager());
+        Engine::cViewManager::queueDestroy(cTutorialManager::getInstance());
+        Engine::cViewManager::instance().destroyPendingViews();
+    }
+};
+
+// Without a save file a game leaves the awards and the tutorial as they
+// are: a second game of the same player in one run, before anything was
+// saved, goes on with what the first one won.
+TEST_F(RunningGame, WithoutASaveFileTheGameLeavesTheAwardsAndTheTutorialAsTheyAre)
+{
+    LiveManagers managers;
+    ASSERT_FALSE(fs::exists(saveOnDisk()));
+    new cGame(nullptr, false);
+    getAwardManager()->getAward(6).setGiven(true);
+    cTutorialManager::getInstance()->finishStep(eTutorialStep::BridgeArrowFirstLevel);
+    const auto tutorial = cTutorialManager::getInstance()->writeState();
+    ASSERT_NE(tutorial, decltype(tutorial){});
+    closeGame();
+
+    new cGame(nullptr, false);
+    EXPECT_TRUE(getAwardManager()->getAward(6).isGiven());
+    EXPECT_EQ(cTutorialManager::getInstance()->writeState(), tutorial);
+}
+
+// A player whose save file is not there (never written, or removed) after
+// another player played in the same run: the game starts with no award
+// won and a fresh tutorial, since opening the player's profile ran the
+// new-profile hook; its first save holds nothing of the other player's,
+// whose own file stays as it was.
+TEST_F(RunningGame, APlayerWithoutASaveFileTakesNothingOfThePlayerBefore)
+{
+    LiveManagers managers;
+    // Bea exists before Ada plays, so that coming back to her is no new
+    // profile's start.
+    m_profiles.reset();
+    m_profiles = std::make_unique<Engine::cProfileManager>(L"Bea");
+    const std::string beaSave = "profiles/" + m_profiles->getCurrentProfileId() + ".save";
+    ASSERT_NE(beaSave, kSavePath);
+    m_profiles.reset();
+    m_profiles = std::make_unique<Engine::cProfileManager>(L"Ada");
+    const std::string adas = encodeSaveFile(rwtest::realSave());
+    putSave(adas);
+    new cGame(nullptr, false);
+    ASSERT_EQ(getGame()->getKeptAwards().size(), 16u);
+    ASSERT_NE(getGame()->getKeptTutorial(), cGame::tTutorialBlock{});
+    closeGame();
+
+    m_profiles.reset();
+    m_profiles = std::make_unique<Engine::cProfileManager>(L"Bea");
+    ASSERT_FALSE(Engine::getFileSystem()->exists(beaSave));
+    new cGame(nullptr, false);
+    EXPECT_TRUE(getGame()->getKeptAwards().empty());
+    EXPECT_EQ(getGame()->getKeptTutorial(), cGame::tTutorialBlock{});
+    getGame()->saveProfile();
+    sProfileSaveFile beas;
+    std::string why;
+    ASSERT_TRUE(decodeSaveFile(readFile(commonDir() / "Roadwright" / beaSave), beas, why)) << why;
+    for (const sSavedAward& award : beas.awards) {
+        EXPECT_FALSE(award.given) << award.id;
+        EXPECT_FALSE(award.shown) << award.id;
+        EXPECT_EQ(award.value, 0) << award.id;
+    }
+    EXPECT_EQ(beas.tutorial, decltype(beas.tutorial){});
+    EXPECT_EQ(beas.products, std::vector<int32_t>(34, 0));
+    EXPECT_TRUE(beas.levels.empty());
+    EXPECT_EQ(readFile(saveOnDisk()), adas) << "Ada's file as she left it";
 }
 
 TEST_F(RunningGame, ANewProfileOpensTheFirstOfTheLevelFilesLevelsOnly)

@@ -35,6 +35,7 @@
 #include "game/shell/strategicMap.h"
 #include "tests/support/levelFixture.h"
 #include "tests/support/recordingTutorial.h"
+#include "tests/support/thrownText.h"
 #include "tests/support/viewStands.h"
 
 #include <gtest/gtest.h>
@@ -867,14 +868,14 @@ TEST_F(StrategicMap, ARefusedLevelStateKeepsTheSavedGameAsideBeforeItIsWrittenOv
 }
 
 // A level file that the level screen refuses (an object type the game does
-// not know, an arc to a point the level does not have, a point or an arc
-// given twice, a file cut short): the level is not entered, the player is
-// told with the file and the element or line, and the map stays, ready for
-// the next choice. Once the file is mended the level opens.
-TEST_F(StrategicMap, ALevelFileThatIsRefusedIsToldAndThePlayerStaysOnTheMap)
+// not know, an arc to a point the level does not have, a file cut short):
+// the click on the node ends the run with the level screen's error, which
+// names the file and the element or line; nothing tells the player on the
+// way, as the entry's handler reports it. Once the file is mended the level
+// opens.
+TEST_F(StrategicMap, ALevelFileThatIsRefusedEndsTheRunWithItsError)
 {
     start();
-    Shell::cNoticeBox notices;
     const fs::path levelFile = dataDir() / "LevelMap.lvl";
     const std::string good = readFile(levelFile);
     const auto changed = [&good](const std::string& from, const std::string& to) {
@@ -896,7 +897,6 @@ TEST_F(StrategicMap, ALevelFileThatIsRefusedIsToldAndThePlayerStaysOnTheMap)
          "LevelMap.lvl, level 1, Arcs/Arc 0: Wrong arc index 99 (the level has 7 points)"},
         {"a file cut short", good.substr(0, good.size() / 2), " filename: LevelMap.lvl", true},
     };
-    cStrategicMap& map = openMap();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.shipped) {
@@ -911,26 +911,31 @@ TEST_F(StrategicMap, ALevelFileThatIsRefusedIsToldAndThePlayerStaysOnTheMap)
             file->write(c.file.data(), uint32_t(c.file.size()));
             file->close();
         }
-        const size_t told = messageBoxes().size();
-        ASSERT_TRUE(tickUntil([&] { return stands(&map); }));
-        clickAt(map.getLevelNode(0)->getPosition());
-        tickUntil([&] { return messageBoxes().size() > told || (getTacticMap() && getTacticMap()->isVisible()); });
-        ASSERT_EQ(messageBoxes().size(), told + 1) << getTacticMap()->getLevelModel().getPointCount();
-        const std::string text = messageBoxes().back().text;
-        EXPECT_EQ(text.rfind("Level 1 cannot be opened.\n", 0), 0u) << text;
-        EXPECT_NE(text.find(c.told), std::string::npos) << text;
-        const cTacticMap* screen = getTacticMap();
-        ASSERT_NE(screen, nullptr);
-        EXPECT_TRUE(screen->isOutOfPlay());
-        EXPECT_FALSE(screen->isLevelEffectRunning());
-        EXPECT_EQ(screen->getLevelModel().getPointCount(), 0) << "nothing of the level is made";
-        EXPECT_TRUE(screen->getLevelModel().getLevelObjects().empty());
-        EXPECT_TRUE(map.isVisible());
-        EXPECT_TRUE(map.isEnabled());
-        EXPECT_EQ(Engine::cProfileManager::getInt(profileKey::currentLevel), -1) << "no level is in play";
+        {
+            Shell::cNoticeBox notices;
+            cStrategicMap& map = openMap();
+            const size_t told = messageBoxes().size();
+            ASSERT_TRUE(tickUntil([&] { return stands(&map); }));
+            const std::string error = rwtest::thrownText([&] {
+                clickAt(map.getLevelNode(0)->getPosition());
+                tickUntil([] { return getTacticMap() && getTacticMap()->isVisible(); }, 40);
+            });
+            EXPECT_NE(error.find(c.told), std::string::npos) << error;
+            EXPECT_EQ(error.find("cannot be opened"), std::string::npos) << error;
+            EXPECT_EQ(messageBoxes().size(), told) << "the entry's handler tells it, not the map";
+        }
+        // The run ends there, as the entry ends it after an error; the next
+        // case starts the game again.
+        Shell::closeScreens(true);
+        m_strings.reset();
+        m_tutorial.reset();
+        stopEngine();
+        start();
     }
     writeFile(levelFile, good);
     Engine::getResourceManager()->removeResource("levelmap.lvl");
+    cStrategicMap& map = openMap();
+    ASSERT_TRUE(tickUntil([&] { return stands(&map); }));
     clickAt(map.getLevelNode(0)->getPosition());
     EXPECT_TRUE(playing(0));
 }

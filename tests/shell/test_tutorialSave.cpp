@@ -93,12 +93,16 @@ TEST_F(TutorialSave, TheBlockReadIsTheTutorialsAndTheBlockWrittenComesFromIt)
     EXPECT_EQ(savedNow(), expected);
 }
 
-TEST_F(TutorialSave, AProfileWithoutAFileStartsTheTutorialAnew)
+// Without a file the game leaves the tutorial as it is (opening the
+// player's profile has already started it anew).
+TEST_F(TutorialSave, AProfileWithoutAFileLeavesTheTutorialAsItIs)
 {
     m_tutorial->finishStep(eTutorialStep::BridgeArrowFirstLevel);
     m_tutorial->finishStep(eTutorialStep::FoodMillArrow);
+    const cTutorialManager::tSavedBlock before = m_tutorial->writeState();
+    ASSERT_NE(before, cTutorialManager::tSavedBlock{});
     new cGame(nullptr, false);
-    EXPECT_EQ(m_tutorial->writeState(), cTutorialManager::tSavedBlock{});
+    EXPECT_EQ(m_tutorial->writeState(), before);
 }
 
 TEST_F(TutorialSave, ANewProfileRenewsTheTutorial)

@@ -104,6 +104,32 @@ TEST_F(TextButton, HoveredLettersWaveAlternatelyAndComeBackAtTheWaveSpeedStoppin
     EXPECT_FALSE(empty->getLabel()->isAnimating()) << "no letters, nothing moves";
 }
 
+// A re-layout of the caption (here a new alpha) puts the letters back on
+// the line; only a state change sets them moving again, so a caption whose
+// wave had come to rest stays on the line while the hover goes on.
+TEST_F(TextButton, ACaptionLaidOutAgainWhileHoveredRestsOnTheLineUntilTheNextStateChange)
+{
+    startText();
+    auto wide = button<tRowButton>(R"(String="ABC" Offset="7" Speed="250")");
+    auto* label = wide->getLabel();
+    wide->setButtonState(eButtonState::Hover);
+    for (int i = 0; i < 3; ++i)
+        tick();
+    ASSERT_EQ(heights(*label), (std::vector<float>{57, 43, 57}));
+    ASSERT_FALSE(label->isAnimating());
+
+    label->setAlpha(0.5f);
+    tick();
+    EXPECT_EQ(heights(*label), (std::vector<float>{50, 50, 50}));
+    tick();
+    EXPECT_EQ(heights(*label), (std::vector<float>{50, 50, 50})) << "nothing sets the wave going";
+    EXPECT_FALSE(label->isAnimating());
+
+    wide->setButtonState(eButtonState::Hover);
+    tick();
+    EXPECT_EQ(heights(*label), (std::vector<float>{55, 45, 55})) << "the next state change does";
+}
+
 TEST_F(TextButton, TheCaptionKeepsAColourOffsetAndScalePerStateWhichTheAnimatedTextButtonApplies)
 {
     startText();
