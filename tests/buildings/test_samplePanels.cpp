@@ -1660,6 +1660,33 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
          {},
          false,
          true},
+        {"a fence's place the roads reach",
+         R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="600,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="5" Money="10" Wood="2"/></Arcs><Buildings>)"
+             + camp() + "</Buildings>",
+         [this]() -> Scene {
+             cLevelObject* fence = level().getFenceBetween(1, 2, false);
+             return {fence, tipPanelOf(fence), Vector2{450.0f, 300.0f}};
+         },
+         {L"Fence", strings->getString("build")},
+         {},
+         true,
+         {{'c', strings->getString("build")}}},
+        {"a bridge road's place over the water",
+         R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="620,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="10" Money="20" Wood="6"/></Arcs><Buildings>)"
+             + camp() + "</Buildings>",
+         []() -> Scene {
+             auto* bridgeRoad =
+                 dynamic_cast<cTips<Engine::cStorage<cPlayerBridgeRoad, 0>>*>(cBridgeRoad::find(1, 2, false));
+             if (!bridgeRoad)
+                 return {};
+             return {bridgeRoad, &bridgeRoad->tipPanel(), Vector2{460.0f, 300.0f}};
+         },
+         {strings->getString("build")},
+         {},
+         true,
+         {{'c', strings->getString("build")}}},
         {"the camp",
          road(""),
          [this]() -> Scene {

@@ -252,6 +252,10 @@ int32_t longestRow(const std::string& where, FillingRecord::eList list, int32_t 
         // The camp shows the five goods it holds and asks no price; the
         // shop has no goods of its own to show.
         {"GameLogic/StartPoint.xml", eList::Cargo, 5},        {"GameLogic/StartPoint.xml", eList::Price, 0},
+        // A fence or a bridge road costs two goods at most, and the roads
+        // to it wood and stone; it gives one of the two at a time.
+        {"GameLogic/PlayerFence.xml", eList::Cargo, 2},       {"GameLogic/PlayerFence.xml", eList::Price, 2},
+        {"GameLogic/PlayerBridgeRoad.xml", eList::Cargo, 2},  {"GameLogic/PlayerBridgeRoad.xml", eList::Price, 2},
         // A raise of a mill or the warehouse asks two goods and men.
         {"GameLogic/FoodMill.xml/UpgradeButton", eList::Price, 3},
         {"GameLogic/WoodMill.xml/UpgradeButton", eList::Price, 3},
