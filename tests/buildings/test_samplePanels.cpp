@@ -226,7 +226,7 @@ protected:
 };
 
 // Gates stand where two arcs of one fence line meet; each side's gates
-// name themselves. A way point in a built enemy line takes no pointer, so
+// name themselves and say whose men pass through them. A way point in a built enemy line takes no pointer, so
 // the enemy's gates are met while the enemy builds its line.
 TEST_F(SamplePanelsTest, RestingOnTheGatesOfAFenceLineShowsTheirPanel)
 {
@@ -235,8 +235,9 @@ TEST_F(SamplePanelsTest, RestingOnTheGatesOfAFenceLineShowsTheirPanel)
         int32_t fenceType;
         bool enemy;
         const wchar_t* caption;
-    } const cases[] = {{"the player's fence", 3, false, L"Gates"},
-                       {"the enemy's fence being built", 6, true, L"Enemy gates"}};
+        const wchar_t* passing;
+    } const cases[] = {{"the player's fence", 3, false, L"Gates", L"Your men pass"},
+                       {"the enemy's fence being built", 6, true, L"Enemy gates", L"The raiders' men pass"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string type = std::to_string(c.fenceType);
@@ -256,6 +257,12 @@ TEST_F(SamplePanelsTest, RestingOnTheGatesOfAFenceLineShowsTheirPanel)
         ASSERT_TRUE(restOn(gates->getPosition() - Vector2{0.0f, gates->getHeightOffset()}, panel));
         EXPECT_TRUE(panel.getWidget(0)->isVisible());
         EXPECT_EQ(captionOf(panel), c.caption);
+        std::wstring said;
+        for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i)
+            if (auto* text = dynamic_cast<Engine::cMultiText*>(panel.getWidget(i)); text && text->isVisible())
+                said += text->getString() + L"|";
+        EXPECT_NE(said.find(c.passing), std::wstring::npos) << std::string(said.begin(), said.end());
+        expectInsideItsFrames(*gates);
         endCase();
     }
 }
