@@ -94,7 +94,8 @@ protected:
 // A built mill with the next plan in hand shows its arrow; while the mill
 // cannot be raised (here: no road of the player's reaches it, the goods
 // and men at hand) the arrow is drawn grey, as the camp's grey buttons are;
-// its price text is the record's blank, reached or not. Reached, the arrow
+// the record brings no words of its own, reached or not (no roads' words
+// for a raise), and the price text keeps the layout's. Reached, the arrow
 // is lit again.
 TEST_F(RefusedClicksTest, AMillsArrowIsGreyWhileNoRoadReachesTheMill)
 {
@@ -118,12 +119,12 @@ TEST_F(RefusedClicksTest, AMillsArrowIsGreyWhileNoRoadReachesTheMill)
     const uint32_t grey = arrow->getStateFrame(Engine::eButtonState::Disabled);
     EXPECT_NE(grey, arrow->getStateFrame(Engine::eButtonState::Normal)) << "the arrow has no grey look";
     EXPECT_EQ(arrow->getFrame(), grey) << "an arrow that cannot be used is drawn grey";
-    const auto blankPrice = [arrow] {
+    const auto layoutsWords = [arrow] {
         const auto* text = arrow->tipPanel().getPriceText();
-        return text && text->getString().find_first_not_of(L' ') == std::wstring::npos;
+        return text && text->getString() == L"Next level:";
     };
     ASSERT_TRUE(restOn(arrow->getPosition(), arrow->tipPanel()));
-    EXPECT_TRUE(blankPrice()) << "the price record's text is a blank";
+    EXPECT_TRUE(layoutsWords()) << "the price record brings words of its own";
 
     // The road laid: the arrow is the mill's to use.
     moveMouse(10, 10);
@@ -137,14 +138,15 @@ TEST_F(RefusedClicksTest, AMillsArrowIsGreyWhileNoRoadReachesTheMill)
     EXPECT_TRUE(arrow->isAffordable());
     EXPECT_EQ(arrow->getFrame(), arrow->getStateFrame(Engine::eButtonState::Normal));
     ASSERT_TRUE(restOn(arrow->getPosition(), arrow->tipPanel()));
-    EXPECT_TRUE(blankPrice());
+    EXPECT_TRUE(layoutsWords());
     Engine::cProfileManager::setInt("Product" + std::to_string(kIronMillPlan2), 0);
 }
 
 // The arrow stays after an upgrade while the plan for the level after is
 // held; the mill's panel then names the level it stands at through its own
 // words: the goods of a round, which are as many as its level, on the line
-// of the mill's name. The panel's own text stays blank.
+// of the words that say what a round makes. The panel's own text stays
+// blank.
 TEST_F(RefusedClicksTest, AMillsPanelNamesTheLevelItStandsAt)
 {
     for (const int32_t level : {1, 2, 4}) {
@@ -168,15 +170,20 @@ TEST_F(RefusedClicksTest, AMillsPanelNamesTheLevelItStandsAt)
         const cIconText* stone = panel.getCargoList()->getEntry(static_cast<int32_t>(eCargoType::Stone));
         ASSERT_NE(stone, nullptr);
         EXPECT_TRUE(stone->isVisible());
-        // The mill's name on the figure's line, left of it.
+        // What a round makes, on the figure's line, left of it.
         bool named = false;
         const Vector2 figure = stone->getPosition();
-        for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i)
+        for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i) {
+            std::vector<const Engine::cTextLine*> lines;
             if (auto* text = dynamic_cast<Engine::cMultiText*>(panel.getTipWidget(i)); text && text->isVisible())
-                for (const Engine::cTextLine* line : text->getLines())
-                    named = named || (line->isVisible() && line->getString() == L"Quarry"
-                                      && std::abs(line->getPosition().y - figure.y) < 4.0f
-                                      && line->getPosition().x < figure.x);
+                lines.assign(text->getLines().begin(), text->getLines().end());
+            else if (auto* line = dynamic_cast<Engine::cTextLine*>(panel.getTipWidget(i)))
+                lines.push_back(line);
+            for (const Engine::cTextLine* line : lines)
+                named = named || (line->isVisible() && line->getString() == L"Makes stone each round:"
+                                  && std::abs(line->getPosition().y - figure.y) < 4.0f
+                                  && line->getPosition().x < figure.x);
+        }
         EXPECT_TRUE(named) << "no word of the panel names the level";
         EXPECT_EQ(stone->getString(), std::to_wstring(level)) << "the figure under the word is not the level";
         moveMouse(10, 10);

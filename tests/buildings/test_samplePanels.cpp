@@ -226,7 +226,7 @@ protected:
 };
 
 // Gates stand where two arcs of one fence line meet; each side's gates
-// name themselves. A way point in a built enemy line takes no pointer, so
+// name themselves and say whose men pass through them. A way point in a built enemy line takes no pointer, so
 // the enemy's gates are met while the enemy builds its line.
 TEST_F(SamplePanelsTest, RestingOnTheGatesOfAFenceLineShowsTheirPanel)
 {
@@ -235,8 +235,9 @@ TEST_F(SamplePanelsTest, RestingOnTheGatesOfAFenceLineShowsTheirPanel)
         int32_t fenceType;
         bool enemy;
         const wchar_t* caption;
-    } const cases[] = {{"the player's fence", 3, false, L"Gates"},
-                       {"the enemy's fence being built", 6, true, L"Enemy gates"}};
+        const wchar_t* passing;
+    } const cases[] = {{"the player's fence", 3, false, L"Gates", L"Your men pass"},
+                       {"the enemy's fence being built", 6, true, L"Enemy gates", L"The raiders' men pass"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string type = std::to_string(c.fenceType);
@@ -256,6 +257,12 @@ TEST_F(SamplePanelsTest, RestingOnTheGatesOfAFenceLineShowsTheirPanel)
         ASSERT_TRUE(restOn(gates->getPosition() - Vector2{0.0f, gates->getHeightOffset()}, panel));
         EXPECT_TRUE(panel.getWidget(0)->isVisible());
         EXPECT_EQ(captionOf(panel), c.caption);
+        std::wstring said;
+        for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i)
+            if (auto* text = dynamic_cast<Engine::cMultiText*>(panel.getWidget(i)); text && text->isVisible())
+                said += text->getString() + L"|";
+        EXPECT_NE(said.find(c.passing), std::wstring::npos) << std::string(said.begin(), said.end());
+        expectInsideItsFrames(*gates);
         endCase();
     }
 }
@@ -464,10 +471,10 @@ TEST_F(SamplePanelsTest, AnExitBridgeCutOffByABrokenRoadSaysWhatItsMendCostsThen
 }
 
 // The pointer resting on a way point the player's roads do not reach yet
-// brings up the price of the road that would join it: words above the
-// numbers say what they are, as the exit bridge's panel words a road's
-// price, and everything stays inside the box whichever way the box opens
-// from the pointer.
+// brings up the price of the road that would join it: a way point has no
+// panel of its own, so the words above the numbers are the box's title and
+// name what the price reaches (the point itself), and everything stays
+// inside the box whichever way the box opens from the pointer.
 TEST_F(SamplePanelsTest, AWayPointsRoadPriceSaysWhatItIsForInsideItsBox)
 {
     const auto strings = std::make_unique<cGameStrings>();
@@ -497,7 +504,8 @@ TEST_F(SamplePanelsTest, AWayPointsRoadPriceSaysWhatItIsForInsideItsBox)
         Engine::cTextLine* words = price->getText();
         ASSERT_NE(words, nullptr) << "the road's price stands without words";
         EXPECT_TRUE(words->isVisible());
-        EXPECT_EQ(words->getString(), strings->getString("road"));
+        const std::wstring said = words->getString();
+        EXPECT_NE(said.find(L"Roads to reach this point"), std::wstring::npos) << std::string(said.begin(), said.end());
         expectInsideItsFrames(*price);
         pointAway();
     }
@@ -817,12 +825,12 @@ TEST_F(SamplePanelsTest, EveryNumberOnAMillsPanelHasWordsBesideIt)
     }
 }
 
-// The words of a mill's panel: no word of the layout's own stands beside
-// a row, which would stand by nothing where the row is empty (a site out of
-// the roads' reach makes nothing yet, a mill at work asks for nothing). The
-// level's figure stands beside the mill's name; the price's figures beside
-// the record's words where the mill gives any (the roads still to lay),
-// else under the mill's name.
+// The words of a mill's panel: the layout's own two words for its rows say
+// something true whether the row beside them is filled or empty ("Makes
+// food each round:" by a site that makes nothing yet, "Needed:" by a mill
+// at work that needs nothing). The level's figure stands beside what a
+// round makes; the price's figures beside the record's words where the
+// mill gives any (the roads still to lay), else beside "Needed:".
 TEST_F(SamplePanelsTest, AMillsPanelPutsEachRowBesideItsOwnWords)
 {
     const auto strings = std::make_unique<cGameStrings>();
@@ -856,14 +864,15 @@ TEST_F(SamplePanelsTest, AMillsPanelPutsEachRowBesideItsOwnWords)
         ASSERT_TRUE(restOn(mill->getPosition() + Vector2{0.0f, 10.0f}, panel));
         tick();
 
-        // No row word of the layout's own.
-        int32_t seen = 0;
+        // The row words of the layout's own, and no other.
+        std::vector<std::wstring> seen;
         for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i)
             if (auto* text = dynamic_cast<Engine::cTextLine*>(panel.getWidget(i)); text && text->isVisible())
-                ++seen;
-        EXPECT_EQ(seen, 0);
-        const std::wstring name = L"Food mill";
-        const std::wstring priceWords = c.priceText == L" " ? name : c.priceText;
+                seen.push_back(text->getString());
+        const std::wstring name = L"Makes food each round:";
+        const std::wstring needed = L"Needed:";
+        EXPECT_EQ(seen, (std::vector<std::wstring>{name, needed}));
+        const std::wstring priceWords = c.priceText == L" " ? needed : c.priceText;
         EXPECT_EQ(panel.getCargoList()->countVisible() > 0, c.made);
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
         EXPECT_EQ(panel.getPriceText()->getString(), c.priceText);
@@ -956,7 +965,7 @@ TEST_F(SamplePanelsTest, TheWarehousesPanelSaysHowItsFiguresReadAndShowsThemOnce
 
         const std::wstring said = wordsOf(panel);
         const std::string shown(said.begin(), said.end());
-        EXPECT_NE(said.find(L"Holds your goods (stored / room)|"), std::wstring::npos) << shown;
+        EXPECT_NE(said.find(L"Holds your goods (stored / room once built)|"), std::wstring::npos) << shown;
         EXPECT_EQ(panel.getPriceText()->getString(), c.priceText) << shown;
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced) << shown;
         expectPanelsTidy(*warehouse);
@@ -1337,6 +1346,25 @@ void expectPanelFinished(const cTipPanel& panel, bool first, const std::vector<s
         }
     }
 
+    // The title, the top line of the panel's own texts (not a row's
+    // label), reads apart from any other words on its line: a word a
+    // little way after it reads as part of it ("Shop Roads to reach it:").
+    constexpr float kApart = 40.0f;
+    auto title = drawn.parts.end();
+    for (auto part = drawn.parts.begin(); part != drawn.parts.end(); ++part)
+        if (part->kind == eKind::Words && !part->label && (title == drawn.parts.end() || part->box.top < title->box.top))
+            title = part;
+    for (const auto& part : drawn.parts) {
+        if (title == drawn.parts.end() || &part == &*title || part.kind != eKind::Words)
+            continue;
+        const float middle = (part.box.top + part.box.bottom) / 2;
+        if (!(title->box.top < middle && middle < title->box.bottom))
+            continue;
+        const float gap = std::max(part.box.left - title->box.right, title->box.left - part.box.right);
+        EXPECT_GE(gap, kApart) << "\"" << asciiOf(part.words) << "\" " << spanOf(part.box) << " reads on with the title \""
+                               << asciiOf(title->words) << "\" " << spanOf(title->box);
+    }
+
     // The rows, each as one box, and the word of each: the words on its
     // line left of it, else the line of words right above it.
     std::vector<std::pair<const Engine::cControl*, sBox>> rows;
@@ -1351,27 +1379,38 @@ void expectPanelFinished(const cTipPanel& panel, bool first, const std::vector<s
                            std::max(row->second.right, part.box.right),
                            std::max(row->second.bottom, part.box.bottom)};
     }
-    std::vector<const sDrawnPanel::sPart*> claiming;
-    for (const auto& [list, row] : rows) {
-        const float middle = (row.top + row.bottom) / 2;
-        // The nearest words left of it on its line; without any, the
-        // line of words right above it, a line's gap away at most.
+    // The words a row or a figure reads by: the nearest words left of it
+    // on its line; without any, the line of words right above it, a
+    // line's gap away at most.
+    const auto ownWords = [&](const sBox& box, const sDrawnPanel::sPart* self) -> const sDrawnPanel::sPart* {
+        const float middle = (box.top + box.bottom) / 2;
         const sDrawnPanel::sPart* beside = nullptr;
         const sDrawnPanel::sPart* above = nullptr;
         for (const auto& part : drawn.parts) {
-            if (part.kind != eKind::Words)
+            if (part.kind != eKind::Words || &part == self)
                 continue;
-            if (part.box.top < middle && middle < part.box.bottom && part.box.right <= row.left) {
+            if (part.box.top < middle && middle < part.box.bottom && part.box.right <= box.left) {
                 if (!beside || part.box.right > beside->box.right)
                     beside = &part;
-            } else if (part.box.bottom <= row.top && row.top - part.box.bottom <= kLine + 2
+            } else if (part.box.bottom <= box.top && box.top - part.box.bottom <= kLine + 2
                        && (!above || part.box.bottom > above->box.bottom)) {
                 above = &part;
             }
         }
-        const sDrawnPanel::sPart* own = beside ? beside : above;
+        return beside ? beside : above;
+    };
+    // The title names the piece, not a figure: a figure beside the title
+    // alone ("Sawmill [wood] 1", "Your camp 8/300") reads as nothing.
+    const auto isTitle = [&](const sDrawnPanel::sPart* part) {
+        return title != drawn.parts.end() && part == &*title;
+    };
+    std::vector<const sDrawnPanel::sPart*> claiming;
+    for (const auto& [list, row] : rows) {
+        const sDrawnPanel::sPart* own = ownWords(row, nullptr);
         if (rowsNeedWords) {
             EXPECT_NE(own, nullptr) << "the row " << spanOf(row) << " stands under no word";
+            EXPECT_FALSE(isTitle(own)) << "the row " << spanOf(row) << " stands by the title \""
+                                       << asciiOf(own->words) << "\" alone";
         }
         if (own)
             claiming.push_back(own);
@@ -1380,6 +1419,15 @@ void expectPanelFinished(const cTipPanel& panel, bool first, const std::vector<s
                 EXPECT_NE(own ? own->words.find(word) : std::wstring::npos, std::wstring::npos)
                     << "the row " << spanOf(row) << " is not under its words \"" << asciiOf(word) << "\"";
             }
+    }
+    // Figures given as words (a count against a room) read by words too.
+    for (const auto& part : drawn.parts) {
+        if (part.kind != eKind::Words || part.words.find_first_not_of(L"0123456789/+- ") != std::wstring::npos)
+            continue;
+        const sDrawnPanel::sPart* own = ownWords(part.box, &part);
+        EXPECT_TRUE(own && !isTitle(own)) << "the figure \"" << asciiOf(part.words) << "\" " << spanOf(part.box)
+                                          << " stands by no words of its own, "
+                                          << (own ? "by \"" + asciiOf(own->words) + "\" alone" : "by none");
     }
     for (const auto& part : drawn.parts)
         if (part.label && std::find(claiming.begin(), claiming.end(), &part) == claiming.end()
@@ -1437,6 +1485,9 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
         // layout would stand by the roads' price or by an empty row in its
         // other states: the row stands under no word of its own.
         bool wordless = false;
+        // Words of the layout that stand by a row left empty in this state
+        // and still say something true there.
+        std::vector<std::wstring> trueWords = {};
     };
     std::vector<Case> cases = {
         {"the shop before the roads reach it",
@@ -1505,7 +1556,10 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
          {L"Sawmill", roads},
          {},
          true,
-         {{'p', roads}}},
+         {{'p', roads}},
+         false,
+         false,
+         {L"Makes wood each round:", L"Needed:"}},
         {"the unload badge over a sawmill at work",
          road(building(eLevelObjectType::WoodMill, 1)),
          [this]() -> Scene {
@@ -1515,9 +1569,12 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
                  return {};
              return {badge, &badge->tipPanel(), badge->getPosition()};
          },
-         // What the badge is for, and what the mill holds against its room.
-         {L"Carry the goods to your storage", L"A full mill stops: this makes room"},
-         {}},
+         // What the badge is for, what the mill holds beside its words,
+         // and what it holds against its room.
+         {L"Carry the goods to your storage", L"A full mill stops: this makes room", L"Stored / room:"},
+         {},
+         false,
+         {{'c', L"In the mill:"}}},
         {"a food mill's site whose road is ordered",
          bed(building(eLevelObjectType::FoodMill, 0)),
          [this]() -> Scene {
@@ -1539,7 +1596,12 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
              return {mill, panel, Vector2{400.0f, 310.0f}};
          },
          {L"Food mill", roads},
-         {}},
+         {},
+         false,
+         {},
+         false,
+         false,
+         {L"Makes food each round:", L"Needed:"}},
         {"a warehouse's site whose road is ordered",
          bed(building(eLevelObjectType::Warehouse, 0)),
          [this]() -> Scene {
@@ -1569,7 +1631,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
              cWarehouse* warehouse = find<cWarehouse>();
              return {warehouse, tipPanelOf(warehouse), Vector2{400.0f, 310.0f}};
          },
-         {L"Warehouse", L"(stored / room)", L"0/"},
+         {L"Warehouse", L"(stored / room once built)", L"0/"},
          {}},
         {"a catapult at its highest level",
          road(building(eLevelObjectType::PlayerCatapult, 3)),
@@ -1605,15 +1667,43 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
          {},
          false,
          true},
+        {"a fence's place the roads reach",
+         R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="600,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="5" Money="10" Wood="2"/></Arcs><Buildings>)"
+             + camp() + "</Buildings>",
+         [this]() -> Scene {
+             cLevelObject* fence = level().getFenceBetween(1, 2, false);
+             return {fence, tipPanelOf(fence), Vector2{450.0f, 300.0f}};
+         },
+         {L"Fence", strings->getString("build")},
+         {},
+         true,
+         {{'c', strings->getString("build")}}},
+        {"a bridge road's place over the water",
+         R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="620,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="10" Money="20" Wood="6"/></Arcs><Buildings>)"
+             + camp() + "</Buildings>",
+         []() -> Scene {
+             auto* bridgeRoad =
+                 dynamic_cast<cTips<Engine::cStorage<cPlayerBridgeRoad, 0>>*>(cBridgeRoad::find(1, 2, false));
+             if (!bridgeRoad)
+                 return {};
+             return {bridgeRoad, &bridgeRoad->tipPanel(), Vector2{460.0f, 300.0f}};
+         },
+         {strings->getString("build")},
+         {},
+         true,
+         {{'c', strings->getString("build")}}},
         {"the camp",
          road(""),
          [this]() -> Scene {
              auto* camp = find<cStartPoint>();
              return {camp, tipPanelOf(camp), Vector2{100.0f, 300.0f}};
          },
-         {L"Your camp"},
+         {L"Your camp", L"stored / room:"},
          {},
-         true},
+         true,
+         {{'c', L"Goods in it:"}}},
     };
 
     // Every site the valleys hold, through the states it goes through.
@@ -1642,14 +1732,19 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
     const auto whole = [](cUpgradableBuilding* site) -> Scene {
         return {site, tipPanelOf(site), Vector2{400.0f, 310.0f}};
     };
+    // A mill names what a round makes and what is still needed on lines of
+    // their own; with its rows empty those words still hold (it makes
+    // nothing yet, nothing is needed any more). A warehouse's words say
+    // how its figures read.
     const struct {
         const char* what;
         eLevelObjectType type;
-    } sites[] = {{"a food mill", eLevelObjectType::FoodMill},
-                 {"a sawmill", eLevelObjectType::WoodMill},
-                 {"a quarry", eLevelObjectType::StoneMill},
-                 {"an iron mine", eLevelObjectType::IronMill},
-                 {"a warehouse", eLevelObjectType::Warehouse}};
+        const wchar_t* makes;
+    } sites[] = {{"a food mill", eLevelObjectType::FoodMill, L"Makes food each round:"},
+                 {"a sawmill", eLevelObjectType::WoodMill, L"Makes wood each round:"},
+                 {"a quarry", eLevelObjectType::StoneMill, L"Makes stone each round:"},
+                 {"an iron mine", eLevelObjectType::IronMill, L"Makes iron each round:"},
+                 {"a warehouse", eLevelObjectType::Warehouse, nullptr}};
     for (const auto& site : sites) {
         const std::string what = site.what;
         const eLevelObjectType type = site.type;
@@ -1657,9 +1752,31 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
         const bool warehouse = type == eLevelObjectType::Warehouse;
         // A warehouse is met built with the goods the valley gives it.
         const std::string stored = warehouse ? R"(Wood="4" Stone="3")" : "";
+        const std::wstring needed = L"Needed:";
+        // The words of the rows a state leaves empty: what a round makes
+        // (`makes`), what is needed (`needs`: also where the record's own
+        // words stand between it and the row).
+        const auto idle = [&](bool makes, bool needs) {
+            std::vector<std::wstring> words;
+            if (site.makes && makes)
+                words.emplace_back(site.makes);
+            if (site.makes && needs)
+                words.push_back(needed);
+            return words;
+        };
+        // A mill's rows stand by their words; a warehouse's build price
+        // (its men) stands under its name.
+        const auto rowsOf = [&](bool made, bool price) {
+            std::vector<tRowWord> rows;
+            if (site.makes && made)
+                rows.emplace_back('c', site.makes);
+            if (site.makes && price)
+                rows.emplace_back('p', needed);
+            return rows;
+        };
         cases.push_back({name("out of the roads' reach"), onBed(rich, building(type, 0)),
                          [this, whole] { return whole(find<cUpgradableBuilding>()); }, {roads}, {}, true,
-                         {{'p', roads}}});
+                         {{'p', roads}}, false, false, idle(true, true)});
         cases.push_back({name("in reach without its plan"), onRoad(rich, building(type, 0)),
                          [this, whole] {
                              // Plans held carry over from valley to valley: none here.
@@ -1670,12 +1787,13 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
                              }
                              return whole(site);
                          },
-                         {strings->getString("buy_plan")}, {roads}});
+                         {strings->getString("buy_plan")}, {roads}, false, {}, false, false, idle(true, true)});
         cases.push_back({name("in reach with its plan"), onRoad(rich, building(type, 0)),
-                         [planned, whole] { return whole(planned(1)); }, {}, {roads}, false, {}, false, true});
+                         [planned, whole] { return whole(planned(1)); }, {}, {roads}, false, rowsOf(true, true),
+                         false, warehouse});
         cases.push_back({name("its price lacking, clicked"), onRoad(poor, building(type, 0)),
                          [planned, whole] { return whole(planned(1)); }, {strings->getString("not_enough")}, {},
-                         false, {}, true});
+                         false, {}, true, false, idle(true, true)});
         cases.push_back({name("being built"), onRoad(rich, building(type, 0)),
                          [planned, atWork, whole]() -> Scene {
                              cUpgradableBuilding* built = planned(1);
@@ -1683,12 +1801,19 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
                                  return {};
                              return whole(built);
                          },
-                         {strings->getString("in_progress_of_building")}, {roads}});
+                         {strings->getString("in_progress_of_building")}, {roads}, false, {}, false, false,
+                         idle(true, true)});
         cases.push_back({name("built, out of the roads' reach"), onBed(rich, building(type, 1, stored)),
                          [this, whole] { return whole(find<cUpgradableBuilding>()); }, {roads}, {}, true,
-                         {{'p', roads}}});
+                         [&] {
+                             std::vector<tRowWord> rows = rowsOf(true, false);
+                             rows.emplace_back('p', roads);
+                             return rows;
+                         }(),
+                         false, false, idle(false, true)});
         cases.push_back({name("built"), onRoad(rich, building(type, 1, stored)),
-                         [this, whole] { return whole(find<cUpgradableBuilding>()); }, {}, {roads}, warehouse});
+                         [this, whole] { return whole(find<cUpgradableBuilding>()); }, {}, {roads}, warehouse,
+                         rowsOf(true, false), false, false, idle(false, true)});
         cases.push_back({name("its raise offered on its badge"), onRoad(rich, building(type, 1)),
                          [planned]() -> Scene {
                              cUpgradableBuilding* built = planned(2);
@@ -1711,7 +1836,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
                          // A warehouse under way shows its goods as ever.
                          warehouse ? std::vector<std::wstring>{} :
                                      std::vector<std::wstring>{strings->getString("in_progress_of_improvement")},
-                         {}});
+                         {}, false, {}, false, false, idle(true, true)});
     }
 
     for (const Case& c : cases) {
@@ -1745,7 +1870,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
         std::vector<std::pair<const cPriceList*, std::wstring>> rowWords;
         for (const auto& [row, word] : c.rows)
             rowWords.emplace_back(row == 'c' ? scene.panel->getCargoList() : scene.panel->getPriceList(), word);
-        expectPanelFinished(*scene.panel, c.first, {}, rowWords, !c.wordless);
+        expectPanelFinished(*scene.panel, c.first, c.trueWords, rowWords, !c.wordless);
         endCase();
     }
 }

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -777,6 +778,36 @@ TEST_F(ControlPanelTest, ThePanelShowsOnTheLevel)
     EXPECT_TRUE(rwtest::near(shot.at(kCatapultX - 16, kButtonsY + 14), 0x8C9196, 40)) << "the catapult button";
     // Above the bar the level shows.
     EXPECT_FALSE(rwtest::near(shot.at(300, 500), 0x22303C, 24));
+}
+
+// The panel of every icon and button of the bar stands whole on the
+// window where placement puts it beside its owner (the first goods' icon
+// lies near the window's left edge).
+TEST_F(ControlPanelTest, EveryPanelOfTheBarStandsWholeOnTheWindow)
+{
+    std::vector<std::pair<std::string, cTips<cBuyButton>*>> owners;
+    cPriceList* resources = m_panel->getResourcesList();
+    for (int32_t i = 0; i < resources->getCount(); ++i)
+        owners.emplace_back("goods entry " + std::to_string(i),
+                            dynamic_cast<cTips<cBuyButton>*>(resources->getEntry(i)->getIcon()));
+    owners.emplace_back("the men", dynamic_cast<cTips<cBuyButton>*>(m_panel->getMenText()->getIcon()));
+    owners.emplace_back("the stores", dynamic_cast<cTips<cBuyButton>*>(m_panel->getCapacityText()->getIcon()));
+    owners.emplace_back("buy a man", m_panel->getBuyManButton());
+    owners.emplace_back("the idol", m_panel->getIdolButton());
+    owners.emplace_back("the catapult", m_panel->getCatapultButton());
+    for (const auto& [what, owner] : owners) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(owner, nullptr);
+        owner->tipPanel().placeTip();
+        const Engine::cPicture* frame = owner->tipPanel().getBackground();
+        ASSERT_NE(frame, nullptr);
+        const Vector2 at = frame->getPosition();
+        const Vector2 half{std::abs(frame->getSize().x) / 2.0f, std::abs(frame->getSize().y) / 2.0f};
+        EXPECT_TRUE(at.x - half.x >= 0.0f && at.x + half.x <= 800.0f && at.y - half.y >= 0.0f
+                    && at.y + half.y <= 600.0f)
+            << "the frame " << at.x - half.x << "," << at.y - half.y << " to " << at.x + half.x << ","
+            << at.y + half.y << " runs past the window";
+    }
 }
 
 TEST_F(ControlPanelTest, TheMenuButtonPausesTheLevelAndOpensTheGameMenu)

@@ -249,9 +249,21 @@ int32_t longestRow(const std::string& where, FillingRecord::eList list, int32_t 
         {"GameLogic/StoneMill.xml", eList::Price, 2},         {"GameLogic/WoodMill.xml", eList::Price, 2},
         {"GameLogic/Warehouse.xml", eList::Price, 2},         {"GameLogic/DamagedRoad.xml", eList::Price, 2},
         {"GameLogic/Shop.xml", eList::Price, 2},
-        // The camp says what it holds against its room in words alone;
-        // the shop has no goods of its own to show.
-        {"GameLogic/StartPoint.xml", eList::Cargo, 0},        {"GameLogic/StartPoint.xml", eList::Price, 0},
+        // The camp shows the five goods it holds and asks no price; the
+        // shop has no goods of its own to show.
+        {"GameLogic/StartPoint.xml", eList::Cargo, 5},        {"GameLogic/StartPoint.xml", eList::Price, 0},
+        // A fence or a bridge road costs two goods at most, and the roads
+        // to it wood and stone; it gives one of the two at a time.
+        {"GameLogic/PlayerFence.xml", eList::Cargo, 2},       {"GameLogic/PlayerFence.xml", eList::Price, 2},
+        {"GameLogic/PlayerBridgeRoad.xml", eList::Cargo, 2},  {"GameLogic/PlayerBridgeRoad.xml", eList::Price, 2},
+        // A raise of a mill or the warehouse asks two goods and men.
+        {"GameLogic/FoodMill.xml/UpgradeButton", eList::Price, 3},
+        {"GameLogic/WoodMill.xml/UpgradeButton", eList::Price, 3},
+        {"GameLogic/StoneMill.xml/UpgradeButton", eList::Price, 3},
+        {"GameLogic/IronMill.xml/UpgradeButton", eList::Price, 3},
+        {"GameLogic/Warehouse.xml/UpgradeButton", eList::Price, 3},
+        // A warehouse holds the five goods, never men.
+        {"GameLogic/Warehouse.xml", eList::Cargo, 5},
         {"GameLogic/Shop.xml", eList::Cargo, 0},
         {"GameUI/ControlPanel.xml/BuyManButton", eList::Price, 1},
         {"GameUI/ControlPanel.xml/IdolButton", eList::Price, 3},

@@ -281,8 +281,8 @@ TEST_F(TutorialTest, APointingTipStandsTowardTheMiddleOfTheScreen)
 // pixels over half a second, then back to its rest.
 TEST_F(TutorialTest, TheArrowRestsBesideItsPanelAndBobsTowardIt)
 {
-    constexpr Vector2 kPointedOffset{260.0f, 150.0f};
-    constexpr Vector2 kArrowOffset{234.0f, 124.0f};
+    constexpr Vector2 kPointedOffset{255.0f, 118.0f};
+    constexpr Vector2 kArrowOffset{205.0f, 68.0f};
     request(eTutorialStep::FenceArrow, eTipKind::Arrow, targetAt(600.0f, 450.0f));
     letTipAppear();
     auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial().getCurrentTip());

@@ -496,20 +496,26 @@ TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenForEveryPointOnIt)
 }
 
 // A pointing tip at any point of the screen the tutorial points at: the
-// arrow's head ends on the point (the head is the arrow picture's corner
-// toward the point, bobbing at most 8 px away from it toward the plate),
-// and the plate stays clear of the 64-px picture round the point, so that
-// it covers neither the piece nor the control panel's button it asks for.
+// arrow's head ends on the 64-px picture round the point (a building, a
+// badge, a button), yet leaves a man's 32-px picture round the point in
+// sight (a raider the tip warns of); the plate stays clear of the 64-px
+// picture, so that it covers neither the piece nor the control panel's
+// button it asks for, and, for a point above the control panel's bar, off
+// the bar.
 TEST_F(DialogLayout, ATutorialArrowEndsOnItsPointAndItsPlateCoversNotWhatItPointsAt)
 {
     constexpr float kHalfPicture = 32.0f;
+    constexpr float kHalfMan = 16.0f;
+    constexpr float kBarTop = 536.0f;
+    // The head lies 6 px inside the arrow picture's corner toward the point.
+    constexpr float kHeadInCorner = 6.0f * 1.4142f;
     auto* tutorial = new cTutorialManager();
     std::vector<Vector2> points;
     for (float x = 8.0f; x <= 792.0f; x += 48.0f)
         for (float y = 8.0f; y <= 592.0f; y += 48.0f)
             points.push_back({x, y});
     for (const float x : {400.0f, 401.0f})
-        for (const float y : {300.0f, 301.0f})
+        for (const float y : {300.0f, 301.0f, kBarTop})
             points.push_back({x, y});
     eachPointingTip(tutorial, points, 1, 20, [&](cArrowHelpTip* tip, const Vector2& point) {
         sBox arrow{};
@@ -518,8 +524,14 @@ TEST_F(DialogLayout, ATutorialArrowEndsOnItsPointAndItsPlateCoversNotWhatItPoint
         for (const float x : {arrow.left, arrow.right})
             for (const float y : {arrow.top, arrow.bottom})
                 nearest = std::min(nearest, std::hypot(x - point.x, y - point.y));
-        EXPECT_LE(nearest, 10.0f) << "the arrow " << arrow.left << "," << arrow.top << " to " << arrow.right
-                                  << "," << arrow.bottom << " ends " << nearest << " px from its point";
+        const float head = nearest + kHeadInCorner;
+        EXPECT_LE(head, kHalfPicture * 1.4142f)
+            << "the arrow " << arrow.left << "," << arrow.top << " to " << arrow.right << "," << arrow.bottom
+            << " ends " << head << " px from its point, off the picture there";
+        const sBox man{point.x - kHalfMan, point.y - kHalfMan, point.x + kHalfMan, point.y + kHalfMan};
+        EXPECT_TRUE(rwtest::apart(arrow, man))
+            << "the arrow " << arrow.left << "," << arrow.top << " to " << arrow.right << "," << arrow.bottom
+            << " covers the man it points at";
         sBox plate{};
         ASSERT_TRUE(drawnBox(*tip->getPanel(), plate));
         const sBox around{point.x - kHalfPicture, point.y - kHalfPicture, point.x + kHalfPicture,
@@ -527,6 +539,10 @@ TEST_F(DialogLayout, ATutorialArrowEndsOnItsPointAndItsPlateCoversNotWhatItPoint
         EXPECT_TRUE(rwtest::apart(plate, around))
             << "the plate " << plate.left << "," << plate.top << " to " << plate.right << "," << plate.bottom
             << " covers what it points at";
+        if (point.y <= kBarTop) {
+            EXPECT_LE(plate.bottom, kBarTop) << "the plate " << plate.left << "," << plate.top << " to "
+                                             << plate.right << "," << plate.bottom << " covers the control panel";
+        }
     });
     close(tutorial);
 }
