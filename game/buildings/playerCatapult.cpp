@@ -281,9 +281,6 @@ int32_t cPlayerCatapult::addDelivered(int32_t kind, int32_t n)
         if (Engine::cPicture* tick = getUpgradeTick())
             tick->hide();
         setCatapultState(eCatapultState::Loaded);
-        // A level without a charge look has nothing to wind.
-        if (!m_chargeAnimation)
-            setCharged();
     }
     return n;
 }
@@ -452,6 +449,7 @@ void cPlayerCatapult::onWorkerArrived()
 void cPlayerCatapult::finishUpgrade()
 {
     cCatapult::finishUpgrade();
+    setPrevAvailable(true);
     if (Engine::cPicture* tick = getUpgradeTick())
         tick->hide();
     updateView(false);
@@ -520,7 +518,7 @@ void cPlayerCatapult::updateView(bool hide)
             level->getGlobalResources(totals, true);
         const bool clickable = getCatapultState() != eCatapultState::Loading && !isShotInProgress()
                             && !isBulletLaunched() && !isTurning() && isIdle()
-                            && totals >= missingOf(getChargePrice(), getCharge());
+                            && totals >= getChargePrice();
         setClickable(clickable);
         updateTip();
         cLevelObject::updateView(false);
@@ -536,6 +534,7 @@ void cPlayerCatapult::updateView(bool hide)
         colour.a = m_previewAlpha;
         setColor(colour);
         setAlpha(m_previewAlpha);
+        restorePictureDepths();
     }
 }
 
