@@ -326,8 +326,6 @@ void cPlayerCatapult::discharge()
 void cPlayerCatapult::update()
 {
     cCatapult::update();
-    if (isMapPaused())
-        return;
     const float dt = getFrameTime();
     runReminder(dt);
     if (getLevel() == 0)

@@ -128,6 +128,28 @@ TEST_F(CatapultTest, ALongLastFrameOfTheTurnTurnsItOnByTheWholeFrame)
     EXPECT_NEAR(subject.getYaw(), yaw - kPi / 2.0f - 2.0f * (0.06f - left), 1e-3f);
 }
 
+// The catapult's own frame asks nothing of the level's pause: run while
+// the level is paused (as while a level shows itself), it turns and its
+// reminder counts down. A paused level's screen runs no frame of its
+// objects at all.
+TEST_F(CatapultTest, ItsOwnFrameTurnsItAndCountsTheReminderWhileTheLevelIsPaused)
+{
+    cPlayerCatapult& subject = catapult(1);
+    StandInTarget& aim = target({100.0f, 50.0f});
+    subject.setTargetPoint(&aim);
+    ASSERT_TRUE(subject.isTurning());
+    tick();
+    screen().pause();
+    ASSERT_TRUE(screen().isPaused());
+    ASSERT_TRUE(subject.isTurning());
+    const float yaw = subject.getYaw();
+    const float left = subject.getReminderLeft();
+    subject.update();
+    EXPECT_NE(subject.getYaw(), yaw);
+    EXPECT_LT(subject.getReminderLeft(), left);
+    screen().resume();
+}
+
 TEST_F(CatapultTest, WithoutATurnSpeedItFacesTheTargetAtOnceAndShootsInTheNextFrame)
 {
     cPlayerCatapult& subject = catapult(1, "0");
