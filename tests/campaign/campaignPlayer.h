@@ -228,6 +228,11 @@ private:
     // The point scrolled into view together with another, so that a
     // stretch between them can be dragged.
     Vector2 bringIntoView(int32_t point, int32_t alongWith);
+    // One stretch of dragRoad.
+    void dragStretch(int32_t start, int32_t end);
+    // A click on what stands at the stretch's end, the level scrolled as
+    // for the stretch's drag.
+    void clickStretchEnd(int32_t start, int32_t end);
     // The trading place's menu, opened by a click on the place, and its
     // first row whose task isRow takes; until the menu is gone and the
     // level plays again. `what` names the order in failures.
