@@ -76,7 +76,9 @@ public:
     // button of a building), scrolled into view first.
     void clickView(Engine::cControl* view);
     // A road dragged from one point to the next, a drag per stretch; each
-    // point is scrolled into view before its stretch.
+    // point is scrolled into view before its stretch. A stretch from a bare
+    // way point onto a building is ordered as the building allows it
+    // (dragStretch).
     void dragRoad(std::initializer_list<int32_t> points);
     // The level opened again from its node once the map offers it; a
     // level won before is taken back as it was left: the map's question
