@@ -548,6 +548,7 @@ void cBridge::finishUpgrade()
     cUpgradableUnit::finishUpgrade();
     if (!m_closing)
         updateStateImage();
+    setPrevAvailable(true);
     getUpgradeTick()->hide();
     m_caravan->setFlag(caravanUsable());
     m_caravan->applyButtonState(m_caravan->getButtonState());
@@ -555,12 +556,14 @@ void cBridge::finishUpgrade()
 
 void cBridge::playCaravanClosing()
 {
+    // Without its own look the caravan still closes, for what is left of
+    // the last closing: the next frame ends it on the look it has.
+    m_closing = true;
     const Engine::cState* state = findState(getStateImageName() + "_closing");
     if (!state)
         return;
     m_caravan->Engine::cState::operator=(*state);
     m_caravan->setAnimTime(0.0f);
-    m_closing = true;
     m_closingTimeLeft = state->getAnimLength();
 }
 

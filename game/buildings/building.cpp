@@ -325,14 +325,16 @@ void cBuilding::onMouseEnter()
         return;
     auto* planner = dynamic_cast<iRoadPlanner*>(getWayPoint());
     if (const iRoadGesture* gesture = levelRoadGesture(); gesture && gesture->isDraggingRoad()) {
-        // A road dragged from elsewhere onto this building: the road
-        // between the two, whether the building is on the roads or not.
+        // A road dragged from another object onto this building: the road
+        // between the two, whether the building is on the roads or not. A
+        // road dragged from a bare way point plans nothing here.
         cLevelObject* dragged = gesture->getDraggedRoad();
         const auto* road = dynamic_cast<const iRoad*>(dragged);
         if (!road || !planner)
             return;
         const int32_t start = road->getP1();
-        if (level->getObjectAt(start) != this) {
+        const cLevelObject* startObject = level->getObjectAt(start);
+        if (startObject && startObject != this) {
             dragged->hide();
             planner->startRoadPlan(start);
             planner->hideRoadCursor();

@@ -157,7 +157,7 @@ bool cCatapult::isMapPaused() const
 void cCatapult::update()
 {
     cUpgradableBuilding::update();
-    if (!m_turning || isMapPaused())
+    if (!m_turning)
         return;
     const float dt = getFrameTime();
     m_turnTime -= dt;

@@ -281,9 +281,6 @@ int32_t cPlayerCatapult::addDelivered(int32_t kind, int32_t n)
         if (Engine::cPicture* tick = getUpgradeTick())
             tick->hide();
         setCatapultState(eCatapultState::Loaded);
-        // A level without a charge look has nothing to wind.
-        if (!m_chargeAnimation)
-            setCharged();
     }
     return n;
 }
@@ -329,8 +326,6 @@ void cPlayerCatapult::discharge()
 void cPlayerCatapult::update()
 {
     cCatapult::update();
-    if (isMapPaused())
-        return;
     const float dt = getFrameTime();
     runReminder(dt);
     if (getLevel() == 0)
@@ -452,6 +447,7 @@ void cPlayerCatapult::onWorkerArrived()
 void cPlayerCatapult::finishUpgrade()
 {
     cCatapult::finishUpgrade();
+    setPrevAvailable(true);
     if (Engine::cPicture* tick = getUpgradeTick())
         tick->hide();
     updateView(false);
@@ -520,7 +516,7 @@ void cPlayerCatapult::updateView(bool hide)
             level->getGlobalResources(totals, true);
         const bool clickable = getCatapultState() != eCatapultState::Loading && !isShotInProgress()
                             && !isBulletLaunched() && !isTurning() && isIdle()
-                            && totals >= missingOf(getChargePrice(), getCharge());
+                            && totals >= getChargePrice();
         setClickable(clickable);
         updateTip();
         cLevelObject::updateView(false);
@@ -536,6 +532,7 @@ void cPlayerCatapult::updateView(bool hide)
         colour.a = m_previewAlpha;
         setColor(colour);
         setAlpha(m_previewAlpha);
+        restorePictureDepths();
     }
 }
 

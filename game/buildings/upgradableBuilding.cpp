@@ -20,6 +20,7 @@
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
 #include "game/tips/tutuorialButtons.h"
+#include "game/units/marketTask.h"
 #include "game/widgets/flyingNumber.h"
 #include "game/widgets/newControlEffect.h"
 #include "game/widgets/timedEffect.h"
@@ -271,11 +272,18 @@ void cUpgradableBuilding::updateView(bool hide)
     if (m_upgradeButton) {
         if (level >= 1 && nextLevel && hasUpgradePlan()) {
             m_upgradeButton->show();
-            if (getNextPlanTask()) {
+            if (iMarketTask* task = getNextPlanTask()) {
                 sTipInfo cargo;
                 if (const cGameStrings* strings = getGameStrings())
                     cargo.m_text = strings->getString("buy_plan");
                 m_upgradeButton->setCargoInfo(cargo);
+                // What the shop asks for the plan, against the level's goods.
+                sTipInfo price;
+                if (const auto* order = dynamic_cast<const cMarketTask*>(task))
+                    price.m_amounts = order->getPrice();
+                price.m_compareWithLevel = true;
+                price.m_text = L" ";
+                m_upgradeButton->setPriceInfo(price);
             }
         } else {
             m_upgradeButton->hideTipWidgets();

@@ -149,6 +149,9 @@ protected:
     void showSpent(const sResources& price);
     // The price and men of the current level to the control panel.
     void showLack();
+    // Whether the last view update found an upgrade available; an upgrade
+    // finished outside the building's own finish sets it again.
+    void setPrevAvailable(bool available) { m_prevAvailable = available; }
 
 private:
 

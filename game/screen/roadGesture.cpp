@@ -165,8 +165,9 @@ void cRoadGesture::orderPlan(int32_t from)
             tutorial->tryStep({.step = eTutorialStep::RoadLacks, .kind = eTipKind::Arrow, .target = wayPoint});
     sResources total;
     m_roadPlan->getTotalPrice(total);
+    // The road asks for one man to build it.
     if (iControlPanel* panel = getControlPanel())
-        panel->showLack(total, 0);
+        panel->showLack(total, 1);
 }
 
 void cRoadGesture::cancelPlan(int32_t from)

@@ -222,6 +222,15 @@ TEST_F(BridgeTest, StepsWithDeliveriesCompleteWhenTheLastGoodsArrive)
     EXPECT_EQ(bridge.getLevel(), 1);
     EXPECT_TRUE(bridge.isIdle());
 
+    // The caravan closes even without a closing look of its own: a click
+    // in the same frame does nothing, and the next frame ends the closing.
+    EXPECT_TRUE(bridge.isClosing());
+    bridge.onClickToSend();
+    EXPECT_TRUE(bridge.isIdle());
+    EXPECT_EQ(queued(), (std::vector<std::string>{"d1 1>0 kind 0 x10"}));
+    bridge.update();
+    EXPECT_FALSE(bridge.isClosing());
+
     bridge.onClickToSend();
     EXPECT_TRUE(bridge.isDelivering());
     for (int i = 0; i < 4; ++i)

@@ -149,6 +149,36 @@ TEST_F(BuildingRoadTest, ARoadDraggedOntoABuildingOnTheRoadsIsPlannedToo)
     EXPECT_TRUE(planned(3).empty());
 }
 
+// The mill is reached by a road dragged from another object, not from a
+// bare way point: from the way point on 1 the dragged road stays as it is
+// over the mill, and the release orders nothing. The mill's own hover then
+// plans the road to the nearest point of the roads.
+TEST_F(BuildingRoadTest, ARoadDraggedFromABareWayPointOntoABuildingPlansNothing)
+{
+    buildLevel(false);
+    ASSERT_FALSE(mill->isPlayerConnected());
+    ASSERT_EQ(level().getObjectAt(1), nullptr);
+    startPlaying();
+
+    press(onScreen(1));
+    ASSERT_NE(draggedRoad(), nullptr);
+    ASSERT_EQ(draggedRoad()->getP1(), 1);
+    moveTo({600.0f, 380.0f});
+    moveTo(onScreen(3));
+    EXPECT_TRUE(planned(3).empty());
+    EXPECT_TRUE(draggedRoad()->isVisible());
+
+    release(onScreen(3));
+    EXPECT_EQ(screen().getRoadGesture().getDraggedRoad(), nullptr);
+    EXPECT_EQ(arc(1, 2), static_cast<int32_t>(eArcType::DamagedRoad)) << "nothing ordered";
+    EXPECT_EQ(arc(2, 3), static_cast<int32_t>(eArcType::DamagedRoad));
+    EXPECT_EQ(arc(3, 5), static_cast<int32_t>(eArcType::DamagedRoad));
+
+    moveTo({600.0f, 380.0f});
+    moveTo(onScreen(3));
+    EXPECT_EQ(planned(3), (std::vector<int32_t>{3, 2, 1}));
+}
+
 class BridgeHoverTest : public BuildingRoadTest {
 protected:
     void SetUp() override

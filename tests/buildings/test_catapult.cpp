@@ -128,6 +128,28 @@ TEST_F(CatapultTest, ALongLastFrameOfTheTurnTurnsItOnByTheWholeFrame)
     EXPECT_NEAR(subject.getYaw(), yaw - kPi / 2.0f - 2.0f * (0.06f - left), 1e-3f);
 }
 
+// The catapult's own frame asks nothing of the level's pause: run while
+// the level is paused (as while a level shows itself), it turns and its
+// reminder counts down. A paused level's screen runs no frame of its
+// objects at all.
+TEST_F(CatapultTest, ItsOwnFrameTurnsItAndCountsTheReminderWhileTheLevelIsPaused)
+{
+    cPlayerCatapult& subject = catapult(1);
+    StandInTarget& aim = target({100.0f, 50.0f});
+    subject.setTargetPoint(&aim);
+    ASSERT_TRUE(subject.isTurning());
+    tick();
+    screen().pause();
+    ASSERT_TRUE(screen().isPaused());
+    ASSERT_TRUE(subject.isTurning());
+    const float yaw = subject.getYaw();
+    const float left = subject.getReminderLeft();
+    subject.update();
+    EXPECT_NE(subject.getYaw(), yaw);
+    EXPECT_LT(subject.getReminderLeft(), left);
+    screen().resume();
+}
+
 TEST_F(CatapultTest, WithoutATurnSpeedItFacesTheTargetAtOnceAndShootsInTheNextFrame)
 {
     cPlayerCatapult& subject = catapult(1, "0");
@@ -217,7 +239,13 @@ TEST_F(CatapultTest, AClickOrdersTheMissingChargeItemByItemAndTheDeliveriesCharg
     EXPECT_FALSE(subject.isCharged());
     subject.addDelivered(3, 1);
     EXPECT_TRUE(subject.isCharged());
-    EXPECT_EQ(subject.getCatapultState(), eCatapultState::Charged);
+    // Level 1 has no look for a bucket of two: no charge winds, and the
+    // catapult stays loaded, kept from an upgrade until it has shot; the
+    // click aims it all the same.
+    EXPECT_EQ(subject.getCatapultState(), eCatapultState::Loaded);
+    advance(1000);
+    EXPECT_EQ(subject.getCatapultState(), eCatapultState::Loaded);
+    EXPECT_FALSE(subject.canUpgrade());
 
     subject.onClick();
     EXPECT_EQ(subject.getCatapultState(), eCatapultState::Aiming);
@@ -326,6 +354,37 @@ TEST_F(CatapultTest, HoveringShowsTheReachAndLeavingHidesItUnlessTheCatapultAims
     subject.startAiming();
     subject.onMouseLeave();
     EXPECT_TRUE(subject.getDamageAreaView()->isVisible());
+}
+
+// A catapult draws as one to click while the level could pay a whole
+// charge, charged or not; a planned one is faint and its base and shadow
+// go back to the depths they were loaded with.
+TEST_F(CatapultTest, ItDrawsAsClickableWhileTheLevelCouldPayAWholeCharge)
+{
+    cPlayerCatapult& subject = catapult(2);
+    subject.setCharge(2);
+    subject.setCatapultState(eCatapultState::Charged);
+    ASSERT_TRUE(subject.isCharged());
+    m_warehouse->setCargo(0, 0, 0, 1, 0);
+    subject.updateView(false);
+    EXPECT_FALSE(subject.isClickable()) << "one stone of the two a charge takes";
+    m_warehouse->setCargo(0, 0, 0, 2, 0);
+    subject.updateView(false);
+    EXPECT_TRUE(subject.isClickable());
+}
+
+TEST_F(CatapultTest, APlannedCatapultIsFaintAndItsPicturesKeepTheirDepths)
+{
+    cPlayerCatapult& subject = catapult(0);
+    subject.updateView(false);
+    EXPECT_FLOAT_EQ(subject.getColor().a, 0.5f);
+    const float baseDepth = subject.getBasePicture()->getDeep();
+    const float shadowDepth = subject.getShadowPicture()->getDeep();
+    subject.getBasePicture()->setDeep(baseDepth + 7.0f);
+    subject.getShadowPicture()->setDeep(shadowDepth + 7.0f);
+    subject.updateView(false);
+    EXPECT_FLOAT_EQ(subject.getBasePicture()->getDeep(), baseDepth);
+    EXPECT_FLOAT_EQ(subject.getShadowPicture()->getDeep(), shadowDepth);
 }
 
 TEST_F(CatapultTest, ItsHighestLevelGrantsItsAwardAndEachFinishedLevelKeepsTheChargeWithinIt)

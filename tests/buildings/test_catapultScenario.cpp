@@ -26,13 +26,14 @@ using namespace rwtest;
 class CatapultScenarioTest : public IdolCatapultTest {
 protected:
     // A catapult at point 0 that throws as far as 400 from its level 2 up,
-    // for two stones.
+    // for two stones, and winds a full bucket in a tenth of a second.
     void writeCatapultSettings()
     {
         settings(eLevelObjectType::PlayerCatapult, R"(bullet_speed="200" turn_speed="3")",
                  R"(<Bullet size="4,4"/><DamageArea size="1,1"/><Upgrades><Upgrade/><Upgrade/>)"
                  R"(<Upgrade DamageRadius="400" Height="30"><ChargeCargo Stone="2"/></Upgrade><Upgrade/></Upgrades>)"
-                 R"(<States><State id="wait_state_upgrade_2_shot" anim_length="0.4"/>)"
+                 R"(<States><State id="wait_state_upgrade_2_bullet_2" anim_length="0.1"/>)"
+                 R"(<State id="wait_state_upgrade_2_shot" anim_length="0.4"/>)"
                  R"(<State id="wait_state_upgrade_2_shotting_bullet" anim_length="0.2"/></States>)");
     }
 
@@ -45,8 +46,9 @@ protected:
         ASSERT_EQ(queued().size(), 2u);
         catapult.addDelivered(3, 1);
         catapult.addDelivered(3, 1);
-        tick();
-        ASSERT_EQ(catapult.getCatapultState(), eCatapultState::Charged);
+        ASSERT_EQ(catapult.getCatapultState(), eCatapultState::Loaded);
+        advance(300);
+        ASSERT_EQ(catapult.getCatapultState(), eCatapultState::Charged) << "once the bucket is wound";
         catapult.onClick();
         ASSERT_TRUE(screen().isCatapultAiming());
         cTutorialTargetUI* mark = target.getTargetButton();

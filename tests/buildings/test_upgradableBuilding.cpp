@@ -2,11 +2,13 @@
 // nearest storages, then men already carrying the kind, all checked before
 // anything is taken), the work to the next level, damage and bombs, the
 // level's click mask, and the clicks that start it all.
+#include "engine/core/resourceManager.h"
 #include "engine/core/timer.h"
 #include "engine/ui/picture.h"
 #include "game/level/levelStatistics.h"
 #include "game/level/tutorialGate.h"
 #include "game/level/progressFloatExt.h"
+#include "game/units/marketTask.h"
 #include "game/widgets/flyingNumber.h"
 #include "tests/buildings/buildingFixture.h"
 #include "tests/support/testFiles.h"
@@ -414,6 +416,36 @@ TEST_F(UpgradableBuildingTest, ItsPanelAsksForThePlanOrShowsThePriceAtLevelZero)
     EXPECT_FALSE(info.m_compareWithLevel);
     EXPECT_EQ(info.m_base.x, 0.0f);
     EXPECT_EQ(info.m_text, L"");
+}
+
+// While the player holds the plan for the next level and the shop still
+// sells one, the upgrade button asks for it: "buy_plan", and what the shop
+// asks, against the level's goods.
+TEST_F(UpgradableBuildingTest, ItsUpgradeButtonShowsThePriceOfAPlanTheShopStillSells)
+{
+    writeFile(dataDir() / cMarketTask::kSettingsFile, "<MarketTask/>");
+    writeFile(dataDir() / "GameLogic/PlanOnSale.xml",
+              R"(<T id="plan" product_id="22"><src_cargo Money="7" Iron="2"/></T>)");
+    buildAt(1);
+    m_building->plans = {-1, -1, 22};
+    cMarketTask order(nullptr, m_building);
+    const Engine::iXmlNode* node = Engine::getResourceManager()->getXml("GameLogic/PlanOnSale.xml");
+    ASSERT_NE(node, nullptr);
+    order.loadFromLevel(*node);
+    level().registerMarketTasks({&order});
+    level().setProductCount(22, 1);
+    ASSERT_EQ(m_building->getNextPlanTask(), &order);
+    ASSERT_TRUE(m_building->hasUpgradePlan());
+
+    m_building->updateView(false);
+    EXPECT_TRUE(m_building->getUpgradeButton()->isVisible());
+    sTipInfo price;
+    m_building->getUpgradeButton()->getPriceInfo(price);
+    EXPECT_EQ(price.m_amounts, goods(7, 0, 0, 0, 2));
+    EXPECT_EQ(price.m_extraAmount, 0);
+    EXPECT_TRUE(price.m_compareWithLevel);
+    EXPECT_EQ(price.m_text, L" ");
+    level().unregisterMarketTask(22);
 }
 
 } // namespace

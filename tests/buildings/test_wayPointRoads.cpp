@@ -194,6 +194,7 @@ TEST_F(WayPointRoadTest, AClickOnARoadTheLevelCannotPayShowsTheLackAndBuildsNoth
     click(onScreen(2));
     ASSERT_EQ(panel.lacks.size(), 2u);
     EXPECT_EQ(panel.lacks[0], goods(0, 0, 2, 1, 0)) << "the plan's whole price";
+    EXPECT_EQ(panel.menLacked, (std::vector<int32_t>{1, 1})) << "and one man to build it";
     EXPECT_EQ(gesture().getFailedAttempts(wayPoint(2)), 2);
     // Every way point asks for the road step every frame; the lack asks
     // for nothing here.

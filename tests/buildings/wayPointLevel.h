@@ -58,8 +58,13 @@ inline iGoal* recordRoadBuild(int32_t point, cTransRoad* segment)
 
 class LackRecordingPanel final : public QuietControlPanel {
 public:
-    void showLack(const sResources& needed, int32_t) override { lacks.push_back(needed); }
+    void showLack(const sResources& needed, int32_t men) override
+    {
+        lacks.push_back(needed);
+        menLacked.push_back(men);
+    }
     std::vector<sResources> lacks;
+    std::vector<int32_t> menLacked;
 };
 
 class StepRecordingTutorial final : public iTutorialManager {

@@ -39,6 +39,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 namespace rwtest {
 
@@ -372,25 +373,82 @@ void CampaignPlayer::dragRoad(std::initializer_list<int32_t> points)
 {
     const int32_t* previous = nullptr;
     for (const int32_t& point : points) {
-        if (previous) {
-            // A tip that comes up with the press or while the road is
-            // dragged takes the road from the hand: the tip is seen to and
-            // the stretch dragged again.
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                attend();
-                const Vector2 from = bringIntoView(*previous, point);
-                const Vector2 to = screen().levelToScreen(level().getPoint(point).position);
-                const auto width = static_cast<float>(renderDevice()->getWidth());
-                EXPECT_TRUE(to.x >= 0 && to.x < width)
-                    << "the stretch " << *previous << " to " << point << " is wider than the screen";
-                // A tip that holds the level's clicks for a target elsewhere
-                // would keep the road from being dragged: read, and closed.
-                makeWayFor(&screen());
-                if (dragPointer(from, to, 24))
-                    break;
+        if (previous)
+            dragStretch(*previous, point);
+        previous = &point;
+    }
+}
+
+void CampaignPlayer::clickStretchEnd(int32_t start, int32_t end)
+{
+    // The level scrolled as for the drag, so that both ends show.
+    attend();
+    bringIntoView(start, end);
+    makeWayFor(find<cLevelObject>(end));
+    press(screen().levelToScreen(level().getPoint(end).position));
+}
+
+void CampaignPlayer::dragStretch(int32_t start, int32_t end)
+{
+    // A road dragged onto a building is planned only from another object.
+    // From a bare way point, then, the stretch is dragged the other way
+    // while the roads reach the building. Else the building, under the
+    // pointer, offers the road to the nearest point of the roads: where
+    // that is the stretch, a click orders it (not on the exit bridge, whose
+    // click asks the tutorial to show the way there). Else the stretch is
+    // dragged from the nearest object on the roads whose shortest road
+    // from the building runs over it and then on roads only, when the two
+    // fit the screen; else the building is clicked all the same.
+    if (!level().getObjectAt(start) && level().getObjectAt(end)) {
+        if (level().getPoint(end).playerConnected) {
+            std::swap(start, end);
+        } else {
+            const int32_t bare = start;
+            std::vector<int32_t> offered;
+            if (level().getObjectAt(end) != level().findBridge() && level().findRoadPathToConnected(end, offered)
+                && offered.size() == 2 && offered[1] == bare) {
+                clickStretchEnd(bare, end);
+                return;
+            }
+            start = -1;
+            float nearest = 0.0f;
+            const Vector2 at = level().getPoint(end).position;
+            const float reach = static_cast<float>(renderDevice()->getWidth()) - 2.0f * kMargin;
+            for (int32_t point = 0; point < level().getPointCount(); ++point) {
+                std::vector<int32_t> path;
+                if (point == end || !level().getObjectAt(point) || !level().getPoint(point).playerConnected
+                    || !level().findRoadPath(end, point, path) || path.size() < 2 || path[1] != bare)
+                    continue;
+                bool onRoads = true;
+                for (std::size_t i = 1; i + 1 < path.size(); ++i)
+                    onRoads = onRoads && level().isRoadBetween(path[i], path[i + 1], true);
+                const Vector2 there = level().getPoint(point).position;
+                const float distance = std::hypot(there.x - at.x, there.y - at.y);
+                if (onRoads && std::fabs(there.x - at.x) < reach && (start < 0 || distance < nearest)) {
+                    start = point;
+                    nearest = distance;
+                }
+            }
+            if (start < 0) {
+                clickStretchEnd(bare, end);
+                return;
             }
         }
-        previous = &point;
+    }
+    // A tip that comes up with the press or while the road is dragged
+    // takes the road from the hand: the tip is seen to and the stretch
+    // dragged again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        attend();
+        const Vector2 from = bringIntoView(start, end);
+        const Vector2 to = screen().levelToScreen(level().getPoint(end).position);
+        const auto width = static_cast<float>(renderDevice()->getWidth());
+        EXPECT_TRUE(to.x >= 0 && to.x < width) << "the stretch " << start << " to " << end << " is wider than the screen";
+        // A tip that holds the level's clicks for a target elsewhere would
+        // keep the road from being dragged: read, and closed.
+        makeWayFor(&screen());
+        if (dragPointer(from, to, 24))
+            break;
     }
 }
 
@@ -513,8 +571,17 @@ bool CampaignPlayer::orderTrade(Engine::cControl* market, const std::string& tas
 bool CampaignPlayer::chooseFromMenu(Engine::cControl* market, const std::function<bool(const cMarketTask*)>& isRow,
                                     const std::string& what)
 {
-    clickView(market);
-    if (!waitUntil([this] { return stands(m_tradeMenus.getOpenMenu()); }, 200, "the menu of " + what))
+    // A tip that comes up with the click stops the level and takes the
+    // click: the tip is seen to and the place clicked again.
+    const auto opened = [this] { return stands(m_tradeMenus.getOpenMenu()); };
+    for (int attempt = 0; attempt < 3 && !opened(); ++attempt) {
+        clickView(market);
+        for (int i = 0; i < 100 && !opened(); ++i) {
+            attend();
+            waitingTick(i);
+        }
+    }
+    if (!waitUntil(opened, 200, "the menu of " + what))
         return false;
     cMarketMenu* menu = m_tradeMenus.getOpenMenu();
     for (size_t row = 0; row < menu->getTaskButtons().size(); ++row) {

@@ -76,7 +76,9 @@ public:
     // button of a building), scrolled into view first.
     void clickView(Engine::cControl* view);
     // A road dragged from one point to the next, a drag per stretch; each
-    // point is scrolled into view before its stretch.
+    // point is scrolled into view before its stretch. A stretch from a bare
+    // way point onto a building is ordered as the building allows it
+    // (dragStretch).
     void dragRoad(std::initializer_list<int32_t> points);
     // The level opened again from its node once the map offers it; a
     // level won before is taken back as it was left: the map's question
@@ -228,6 +230,11 @@ private:
     // The point scrolled into view together with another, so that a
     // stretch between them can be dragged.
     Vector2 bringIntoView(int32_t point, int32_t alongWith);
+    // One stretch of dragRoad.
+    void dragStretch(int32_t start, int32_t end);
+    // A click on what stands at the stretch's end, the level scrolled as
+    // for the stretch's drag.
+    void clickStretchEnd(int32_t start, int32_t end);
     // The trading place's menu, opened by a click on the place, and its
     // first row whose task isRow takes; until the menu is gone and the
     // level plays again. `what` names the order in failures.

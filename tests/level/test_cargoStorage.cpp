@@ -42,7 +42,9 @@ public:
         ++views;
         EXPECT_FALSE(hide);
     }
+    void onCargoRemoved() override { ++removals; }
     int views = 0;
+    int removals = 0;
 };
 
 TEST(CargoStorage, AddsWhatFitsMoneyWithoutLimitAndNeverReportsLessThanNothing)
@@ -101,6 +103,30 @@ TEST(CargoStorage, TakesLocksUnlocksAndFreeSpaceIgnoresMoney)
     EXPECT_EQ(storage.getCargo().amounts, (tAmounts{0, 0, 0, 0, 0}));
     EXPECT_EQ(storage.getLocked().get(eCargoType::Wood), 1);
     EXPECT_EQ(storage.getCapacity(), 5);
+}
+
+// The hook for removed cargo is its owners' (the mills may react): the
+// storage's own does nothing, and none of its operations runs it.
+TEST(CargoStorage, TheRemovedCargoHookIsTheOwnersAndTheStoragesOwnChangesNothing)
+{
+    cCargoStorage plain;
+    fill(plain, 10, {50, 1, 2, 3, 0});
+    plain.lockCargo(kWood, 2);
+    plain.onCargoRemoved();
+    EXPECT_EQ(plain.getCargo().amounts, (tAmounts{50, 1, 2, 3, 0}));
+    EXPECT_EQ(plain.getLocked().amounts, (tAmounts{0, 0, 2, 0, 0}));
+    EXPECT_EQ(plain.getCapacity(), 10);
+
+    CountingStorage owned;
+    fill(owned, 10, {50, 1, 2, 3, 0});
+    EXPECT_EQ(owned.takeCargo(kStone, 2), 2);
+    EXPECT_EQ(owned.takeCargo(kMoney, 60), 50);
+    owned.lockCargo(kFood, 1);
+    EXPECT_EQ(owned.unlockCargo(kFood, 1), 1);
+    owned.clearCargo();
+    EXPECT_EQ(owned.removals, 0);
+    owned.onCargoRemoved();
+    EXPECT_EQ(owned.removals, 1) << "an owner's own reaction runs where it is called";
 }
 
 // The locked amounts as a record gives them: a damaged one may hold less

@@ -137,14 +137,15 @@ TEST_F(LevelExit, TheFirstLevelIsFinishedOverItsBridgeItsFlagIsPlacedAndTheSecon
     click(strategic.getLevelNode(0)->getPosition());
     ASSERT_TRUE(waitUntil([] { return inPlay(0); }));
 
-    // The caravan brings the men; the men build the road to the bridge.
+    // The caravan brings the men; the men build the road to the bridge,
+    // dragged from the camp (a road onto a building starts at an object).
     const auto* start = dynamic_cast<const iStartPoint*>(getTacticMap()->getLevelModel().getStartPoint());
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(waitUntil([start] { return start->areMenCreated(); }));
     cBridge* exit = bridge();
     ASSERT_NE(exit, nullptr);
     EXPECT_GT(exit->getBridgeTiles().size(), 2u);
-    dragRoad(2, exit->getPoint());
+    dragRoad(0, exit->getPoint());
     ASSERT_TRUE(waitUntil([exit] { return exit->isPlayerConnected(); }, 20000));
 
     // Loading: the men bring the coins.

@@ -145,11 +145,12 @@ TEST_F(TutorialPlay, TheFirstLevelIsPlayedFromItsFirstTipToItsLast)
     ASSERT_TRUE(tipGoes(eTutorialStep::BridgeArrowFirstLevel));
     EXPECT_FALSE(screen.isPaused());
 
-    // The road to the bridge: the tip waits while the player drags it.
+    // The road to the bridge: the tip waits while the player drags it,
+    // from the camp (a road onto a building starts at an object).
     ASSERT_TRUE(tipShows(eTutorialStep::RoadToBridge));
     EXPECT_EQ(tutorial().getCurrentTipTarget(), exit);
     EXPECT_FALSE(screen.isPaused());
-    dragRoad(screen.levelToScreen(screen.getLevelModel().getPoint(2).position),
+    dragRoad(screen.levelToScreen(screen.getLevelModel().getPoint(0).position),
              screen.levelToScreen(screen.getLevelModel().getPoint(exit->getPoint()).position));
     ASSERT_TRUE(tipGoes(eTutorialStep::RoadToBridge));
     ASSERT_TRUE(waitUntil([exit] { return exit->isPlayerConnected(); }, 20000)) << "the men build the road";
