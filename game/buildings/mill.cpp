@@ -146,14 +146,8 @@ void cMill::load(const Engine::iXmlNode& node)
     m_manPictures.clear();
     m_toolPictures.clear();
     for (int32_t i = 0; i < getMaxLevel(); ++i) {
-        auto* man = new Engine::cPicture(this);
-        loadChild(node, "MiningManProto", *man);
-        man->hide();
-        m_manPictures.push_back(man);
-        auto* tool = new Engine::cPicture(this);
-        loadChild(node, "MiningManTool", *tool);
-        tool->hide();
-        m_toolPictures.push_back(tool);
+        m_manPictures.push_back(createMiningManView(node, "MiningManProto"));
+        m_toolPictures.push_back(createMiningManView(node, "MiningManTool"));
     }
 
     float degrees = m_loadingBayAngle / kDegreesToRadians;
@@ -274,6 +268,14 @@ void cMill::onMiningManArrived()
     refreshMenPictures();
     if (m_menInside == getMenNeeded(kMineGoalType))
         startMining();
+}
+
+Engine::cPicture* cMill::createMiningManView(const Engine::iXmlNode& node, const char* child)
+{
+    auto* view = new Engine::cPicture(this);
+    loadChild(node, child, *view);
+    view->hide();
+    return view;
 }
 
 void cMill::startMining()

@@ -116,6 +116,10 @@ public:
     void incMiningMen(iMan* man) override;
     // A mining man finished walking in.
     void onMiningManArrived() override;
+    // One picture of a mining man (or of his tool): a child of the mill,
+    // loaded from the mill's `child` element when it has one, hidden until
+    // a man is inside.
+    Engine::cPicture* createMiningManView(const Engine::iXmlNode& node, const char* child);
     void startMining();
     void finishMining();
     void stopMining() override;

@@ -4,6 +4,7 @@
 #include "game/common/vector2.h"
 #include "engine/core/profileManager.h"
 #include "engine/core/timer.h"
+#include "engine/core/xmlNode.h"
 #include "engine/ui/multiText.h"
 #include "engine/ui/picture.h"
 #include "game/level/tutorialGate.h"
@@ -192,6 +193,27 @@ TEST_F(MillTest, ALevelsMenMakeOneUnitEachAtEqualIntervalsOfTheMiningTime)
 // unit: a second and a half after setting it to 9 of 10, the unit is made.
 // The mill's button action: the building's own click while it is not
 // built (without its plan the click only counts), its men once it is.
+// A mining man's picture is the mill's child, takes its element's settings
+// and waits hidden; a mill without the element still gets a plain one, so
+// that every level has its man.
+TEST_F(MillTest, AMiningMansViewIsAHiddenChildOfTheMillLoadedFromItsElement)
+{
+    cMill& target = stoneMill(1, {2, 2}, {1.0f, 1.0f});
+    Engine::cXmlNode node;
+    std::string error;
+    const std::string text = R"(<Mill><MiningManProto position="12,-7"/></Mill>)";
+    ASSERT_TRUE(node.parseText(text.data(), text.size(), error)) << error;
+
+    Engine::cPicture* man = target.createMiningManView(node, "MiningManProto");
+    Engine::cPicture* tool = target.createMiningManView(node, "MiningManTool");
+    for (Engine::cPicture* view : {man, tool}) {
+        EXPECT_EQ(view->getParent(), &target);
+        EXPECT_FALSE(view->isVisible());
+    }
+    EXPECT_EQ(man->getPosition(), (Vector2{12.0f, -7.0f}));
+    EXPECT_EQ(tool->getPosition(), (Vector2{0.0f, 0.0f})) << "no element, no settings";
+}
+
 TEST_F(MillTest, TheMillsButtonActionBuildsItAtLevelZeroAndCallsItsMenOnceBuilt)
 {
     cMill& target = stoneMill(0, {10, 10, 10, 10, 10}, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f});
