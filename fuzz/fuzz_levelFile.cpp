@@ -9,7 +9,7 @@
 // (a way point its point, a road or a fence its ends, its upgrade level and
 // its price), so that the buildings and the objects of the arcs are made
 // and a refusal among them clears a level made that far. A level that is
-// made has no two points in one place and no two arcs between two points.
+// made holds each arc once, at both of its ends.
 #include "engine/core/xmlNode.h"
 #include "engine/ui/viewManager.h"
 #include "fuzz/buildingLevel.h"
