@@ -26,6 +26,8 @@
 #include "tests/buildings/millFixture.h"
 #include "tests/support/manMoves.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -443,6 +445,19 @@ protected:
     }
 
     SlotWayPoint& slot(int32_t point) { return *dynamic_cast<SlotWayPoint*>(level().getWayPointObject(point)); }
+
+    // A planned building's base and shadow, moved off their depths, go back
+    // to the depths they were loaded with at its next view update.
+    static void expectPicturesGoBackToTheirDepths(cBuilding& planned)
+    {
+        const float baseDepth = planned.getBasePicture()->getDeep();
+        const float shadowDepth = planned.getShadowPicture()->getDeep();
+        planned.getBasePicture()->setDeep(baseDepth + 7.0f);
+        planned.getShadowPicture()->setDeep(shadowDepth + 7.0f);
+        planned.updateView(false);
+        EXPECT_FLOAT_EQ(planned.getBasePicture()->getDeep(), baseDepth);
+        EXPECT_FLOAT_EQ(planned.getShadowPicture()->getDeep(), shadowDepth);
+    }
 
     StandInTarget& target(const Vector2& at)
     {

@@ -378,13 +378,7 @@ TEST_F(CatapultTest, APlannedCatapultIsFaintAndItsPicturesKeepTheirDepths)
     cPlayerCatapult& subject = catapult(0);
     subject.updateView(false);
     EXPECT_FLOAT_EQ(subject.getColor().a, 0.5f);
-    const float baseDepth = subject.getBasePicture()->getDeep();
-    const float shadowDepth = subject.getShadowPicture()->getDeep();
-    subject.getBasePicture()->setDeep(baseDepth + 7.0f);
-    subject.getShadowPicture()->setDeep(shadowDepth + 7.0f);
-    subject.updateView(false);
-    EXPECT_FLOAT_EQ(subject.getBasePicture()->getDeep(), baseDepth);
-    EXPECT_FLOAT_EQ(subject.getShadowPicture()->getDeep(), shadowDepth);
+    expectPicturesGoBackToTheirDepths(subject);
 }
 
 TEST_F(CatapultTest, ItsHighestLevelGrantsItsAwardAndEachFinishedLevelKeepsTheChargeWithinIt)

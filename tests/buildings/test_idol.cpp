@@ -342,14 +342,7 @@ TEST_F(IdolTest, APlannedIdolIsFaintAndTintedByWhetherItCanBeBuilt)
     EXPECT_FLOAT_EQ(subject.getColor().r, subject.getDisabledColor().r);
     EXPECT_NE(subject.getDisabledColor().r, subject.getNormalColor().r);
 
-    // Its base and shadow go back to the depths they were loaded with.
-    const float baseDepth = subject.getBasePicture()->getDeep();
-    const float shadowDepth = subject.getShadowPicture()->getDeep();
-    subject.getBasePicture()->setDeep(baseDepth + 7.0f);
-    subject.getShadowPicture()->setDeep(shadowDepth + 7.0f);
-    subject.updateView(false);
-    EXPECT_FLOAT_EQ(subject.getBasePicture()->getDeep(), baseDepth);
-    EXPECT_FLOAT_EQ(subject.getShadowPicture()->getDeep(), shadowDepth);
+    expectPicturesGoBackToTheirDepths(subject);
 }
 
 // Its radius and its prey are the current level's record's.
