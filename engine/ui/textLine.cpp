@@ -159,9 +159,9 @@ void cTextLine::load(const iXmlNode& node)
         DXColor color = getColor();
         setColor(parseColor(color, value));
     }
-    // Fonts and names may have changed under an unchanged text.
-    flagGeometry();
 
+    // The control's load flagged the geometry, so a text equal to the one
+    // shown is laid out again with the keys just read.
     if (m_trueType) {
         setString(text);
         buildTrueTypeText();

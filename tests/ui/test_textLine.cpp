@@ -255,6 +255,34 @@ TEST_F(TextLine, WithoutMultiSpritesEachGlyphIsAColourPictureChild)
     EXPECT_EQ(text->getChildCount(), 1u);
 }
 
+TEST_F(TextLine, LoadingALineAgainWithTheSameTextLaysItOutWithTheNewKeys)
+{
+    startText();
+    struct Case {
+        const char* attributes;
+        std::vector<float> lefts;
+        float width;
+    };
+    const Case cases[] = {
+        {R"(Multiplier="2" Align="1")", {0, 40}, 60},
+        {R"(Align="2")", {-30, -10}, 30},
+        {R"(SpaceWidth="6" Align="1")", {0, 16}, 26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        auto text = line(R"(String="A B" Align="1")");
+        ASSERT_EQ(lefts(*text), std::vector<float>({0, 20}));
+        // The text does not change, so setting it lays nothing out: the
+        // layout comes from the load itself.
+        text->load(*parseXml(std::string(R"(<T Visible="1" Enable="1" String="A B" )") + fontKeys() + " "
+                             + c.attributes + "/>"));
+        EXPECT_FALSE(text->isGeometryChanged());
+        EXPECT_EQ(text->getString(), L"A B");
+        EXPECT_EQ(lefts(*text), c.lefts);
+        EXPECT_FLOAT_EQ(text->getTextWidth(), c.width);
+    }
+}
+
 TEST_F(TextLine, AVisibleLineThatIsNotEnabledLaysOutAtOnce)
 {
     startText();
