@@ -112,6 +112,53 @@ TEST_F(MeshDrawTest, PoseFadesFromThePreviousPoseBoneByBone)
     }
 }
 
+// A mesh whose vertices carry no bone weights has no bind matrices, so an
+// animation is never posed for it: the matrices the animation holds are
+// those of the last skinned mesh posed with it (here bone 1 turned at half
+// time). Blending with them would place the mesh where that other mesh's
+// bones stand; the mesh is drawn with its placement alone.
+TEST_F(MeshDrawTest, AMeshWithoutBindMatricesIsDrawnWithItsPlacementAlone)
+{
+    start();
+    const std::string skinnedFile = meshgen::benderMesh();
+    const std::unique_ptr<Engine::cMesh> skinned =
+        Engine::createMesh("b.mesh", reinterpret_cast<const uint8_t*>(skinnedFile.data()), skinnedFile.size());
+    meshgen::cWriter vertices;
+    for (const float x : {0.0f, 0.0f, 1.0f})
+        meshgen::posNormTex(vertices, x, x == 0.0f ? 0.0f : 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+    const std::string plainFile = meshgen::meshFile(Engine::formatPosNormTex, 3, vertices.bytes(), {0, 1, 2}, 3);
+    const std::unique_ptr<Engine::cMesh> plain =
+        Engine::createMesh("p.mesh", reinterpret_cast<const uint8_t*>(plainFile.data()), plainFile.size());
+    ASSERT_EQ(plain->getBoneMatrices(), nullptr);
+    const std::string animFile = meshgen::benderAnimation();
+    Engine::cAnimation animation("b.anim", reinterpret_cast<const uint8_t*>(animFile.data()), animFile.size());
+
+    Engine::sMeshRecord posed, unposed, still;
+    posed.mesh = skinned.get();
+    unposed.mesh = still.mesh = plain.get();
+    for (Engine::sMeshRecord* r : {&posed, &unposed, &still}) {
+        r->animationTime = 0.5f;
+        r->world.fromAxes({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {100, 0, 0});
+    }
+    posed.animation = unposed.animation = &animation;
+    unposed.animationTime = 0.25f;
+    m_device->beginFrame();
+    for (Engine::sMeshRecord* r : {&posed, &unposed, &still})
+        m_device->drawMesh(r, 0);
+    m_device->endFrame();
+    ASSERT_EQ(m_meshes->meshDraws.size(), 3u);
+    ASSERT_TRUE(m_meshes->meshDraws[0].draw.skinned);
+    // The animation still holds the skinned mesh's half-time pose.
+    EXPECT_NEAR(animation.getBoneMatrix(1).m[0], 0.0f, 1e-4f);
+    const rwtest::RecordedMeshDraw& draw = m_meshes->meshDraws[1];
+    EXPECT_FALSE(draw.draw.skinned);
+    ASSERT_EQ(draw.draw.matrixCount, 1u);
+    // The same matrix as the mesh without an animation: the placement.
+    EXPECT_EQ(draw.matrices, m_meshes->meshDraws[2].matrices);
+    EXPECT_NEAR(draw.matrices[12], 100.0f, 1e-4f);
+    EXPECT_EQ(draw.draw.triangleCount, 1u);
+}
+
 // Each record says whether it is lit; a light table past the last one
 // lights with nothing. The triangles count towards the frame's.
 TEST_F(MeshDrawTest, LightingFollowsEachRecord)
