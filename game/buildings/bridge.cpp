@@ -736,7 +736,11 @@ void cBridge::requestTutorialSteps()
 
 void cBridge::updateView(bool hide)
 {
-    cUpgradableBuilding::updateView(hide);
+    // The bridge never offers its upgrade button: only the caravan tells
+    // that a step can start, so the building's own availability sparkle
+    // and the button's records are left out.
+    cBuilding::updateView(hide);
+    aTarget::updateView(hide);
     if (cTips<cBuyButton>* button = getUpgradeButton()) {
         button->hideTipWidgets();
         button->disable();

@@ -446,7 +446,10 @@ void cPlayerCatapult::onWorkerArrived()
 
 void cPlayerCatapult::finishUpgrade()
 {
-    cCatapult::finishUpgrade();
+    // The look follows the charge view (onWorkerArrived, damage), which
+    // names the level's bucket; the building's plain level look would
+    // empty the bucket of a charged catapult that a bomb lowered.
+    cUpgradableUnit::finishUpgrade();
     setPrevAvailable(true);
     if (Engine::cPicture* tick = getUpgradeTick())
         tick->hide();

@@ -4,10 +4,12 @@
 #include "engine/core/profileManager.h"
 #include "engine/core/vectorMath.h"
 #include "engine/ui/picture.h"
+#include "engine/ui/viewManager.h"
 #include "game/buildings/bridgeLayout.h"
 #include "game/common/profileVariables.h"
 #include "game/level/bufferReader.h"
 #include "game/level/bufferWriter.h"
+#include "game/widgets/newControlEffect.h"
 #include "tests/buildings/bridgeFixture.h"
 #include "tests/buildings/heardSounds.h"
 #include "tests/support/recordingSoundDevice.h"
@@ -31,6 +33,16 @@ using rwtest::goods;
 float distance(const Vector2& a, const Vector2& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The availability sparkles standing on a view.
+int sparkles(Engine::cView* view)
+{
+    int count = 0;
+    for (const auto& [serial, child] : view->getChildren())
+        if (dynamic_cast<cNewControlEffect*>(child) && !Engine::cViewManager::isQueuedForDestroy(child))
+            ++count;
+    return count;
 }
 
 // ---- The layout, shared with the start point ----
@@ -239,6 +251,36 @@ TEST_F(BridgeTest, StepsWithDeliveriesCompleteWhenTheLastGoodsArrive)
     bridge.setUpgrading();
     EXPECT_EQ(bridge.getLevel(), 2);
     EXPECT_TRUE(bridge.isCaptured());
+}
+
+// Only the caravan tells that a step can start: the bridge itself never
+// sparkles, and its upgrade button stays out of sight at every level.
+TEST_F(BridgeTest, OnlyTheCaravanSparklesWhenAStepCanStartAndTheUpgradeButtonNeverShows)
+{
+    cBridge& bridge = buildBridge(R"(GoldTime="100" SilverTime="50")");
+    cTips<cBuyButton>* button = bridge.getUpgradeButton();
+    ASSERT_NE(button, nullptr);
+    bridge.updateView(false);
+    EXPECT_EQ(sparkles(bridge.getCaravan()), 0) << "nothing to load with yet";
+
+    m_start->place(1, true, goods(10, 0, 4, 0, 0));
+    level().updateGlobalResources(true);
+    bridge.updateView(false);
+    EXPECT_EQ(sparkles(bridge.getCaravan()), 1) << "the loading can start";
+    EXPECT_EQ(sparkles(&bridge), 0);
+    EXPECT_FALSE(button->isVisible());
+
+    bridge.onClickToLoad();
+    bridge.addDelivered(0, 10);
+    bridge.setUpgrading();
+    ASSERT_EQ(bridge.getLevel(), 1);
+    bridge.update();
+    level().updateGlobalResources(true);
+    bridge.updateView(false);
+    EXPECT_TRUE(bridge.getCaravan()->getFlag()) << "the sending can start";
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_EQ(sparkles(button), 0);
+    EXPECT_EQ(sparkles(&bridge), 0);
 }
 
 // The trace of a delivery ordered for the bridge names the goal it made:

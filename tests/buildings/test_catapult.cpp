@@ -37,11 +37,14 @@ const char* const kLevels = R"(<Bullet size="4,4"/><DamageArea size="1,1"/><Upgr
 
 class CatapultTest : public IdolCatapultTest {
 protected:
-    cPlayerCatapult& catapult(int32_t level, const std::string& turnSpeed = "2")
+    // More looks may join the levels' own.
+    cPlayerCatapult& catapult(int32_t level, const std::string& turnSpeed = "2", const std::string& looks = "")
     {
+        std::string children = kLevels;
+        children.insert(children.rfind("</States>"), looks);
         settings(eLevelObjectType::PlayerCatapult,
                  R"(bullet_speed="100" alfa_param="0.5" disabled_color="ff808080" turn_speed=")" + turnSpeed + "\"",
-                 kLevels);
+                 children);
         buildWith(R"(<Building Type="6" Position="0,50" Level=")" + std::to_string(level)
                   + R"("><Points><Point index="0"/></Points></Building>)");
         cPlayerCatapult* made = find<cPlayerCatapult>();
@@ -337,6 +340,23 @@ TEST_F(CatapultTest, AHitCostsALevelAndCapsTheChargeAndAtLevelZeroItsWayPointDes
     EXPECT_EQ(slot(0).getCatapult(), nullptr);
     EXPECT_FALSE(subject.isVisible());
     EXPECT_EQ(cBuilding::getAllBuildings().count(subject.getSerial()), 0u);
+}
+
+// A bomb that lowers a charged catapult shows the lower level's bucket with
+// the stone it keeps, not that level's bare look.
+TEST_F(CatapultTest, ABombThatLowersAChargedCatapultShowsTheLowerLevelsBucketWithItsCharge)
+{
+    cPlayerCatapult& subject =
+        catapult(2, "2",
+                 R"(<State id="wait_state_upgrade_1" anim_length="1"/><State id="wait_state_upgrade_2" anim_length="2"/>)"
+                 R"(<State id="wait_state_upgrade_1_charged_1" anim_length="11"/>)");
+    subject.setCharge(2);
+    subject.plantBomb(subject.getPosition(), -1.0f);
+    subject.update();
+    ASSERT_EQ(subject.getLevel(), 1);
+    EXPECT_EQ(subject.getStoneCharge(), 1);
+    EXPECT_TRUE(subject.isIdle());
+    EXPECT_FLOAT_EQ(subject.getAnimLength(), 11.0f) << "the bucket with its one stone";
 }
 
 TEST_F(CatapultTest, HoveringShowsTheReachAndLeavingHidesItUnlessTheCatapultAims)

@@ -91,6 +91,13 @@ TEST_F(IdolCatapultDataTest, TheSettingsGiveEveryLevelAndLook)
         EXPECT_NE(catapult.findState("wait_state_upgrade_" + std::to_string(level) + "_bullet_"
                                      + std::to_string(stones)),
                   nullptr);
+        // The charge view shows the level's look with every bucket it may
+        // hold: what a bomb or a finished level leaves on show.
+        for (int32_t bucket = 1; bucket <= level; ++bucket)
+            EXPECT_NE(catapult.findState("wait_state_upgrade_" + std::to_string(level) + "_charged_"
+                                         + std::to_string(bucket)),
+                      nullptr)
+                << level << " " << bucket;
     }
 
     cEnemyCatapult& enemy = made<cEnemyCatapult>(eLevelObjectType::EnemyCatapult);
