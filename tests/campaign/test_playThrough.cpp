@@ -144,14 +144,18 @@ protected:
         cComicsManager* comics = getComicsManager();
         ASSERT_NE(comics, nullptr);
         ASSERT_TRUE(comics->isShowing());
-        m_comicsSeen.push_back(comics->getCurrentComics());
-        int pages = 0;
+        const int32_t id = comics->getCurrentComics();
+        m_comicsSeen.push_back(id);
+        const cComicsManager::sComics& script = comics->getComics(size_t(id));
+        size_t pages = 0;
         while (comics->isOpen() && !HasFatalFailure()) {
-            ASSERT_LT(pages, 20) << "the comics " << comics->getCurrentComics() << " does not end";
+            ASSERT_LT(pages, script.pages.size()) << "the comics " << id << " does not end";
+            // The continue button an earlier comics showed may still stand:
+            // only the page's own end lets the click turn it.
             const bool pageOver = tickUntil(
-                [comics] {
+                [comics, &script] {
                     return !comics->isOpen()
-                        || (comics->getContinueButton()->isVisible()
+                        || (script.pageEnded && comics->getContinueButton()->isVisible()
                             && comics->getState() == Engine::eAlphaBackState::Idle);
                 },
                 400, kWaitFrameMs);
@@ -166,6 +170,7 @@ protected:
             ++pages;
             clickScreen(comics->getContinueButton()->getPosition());
         }
+        EXPECT_EQ(pages, script.pages.size()) << "pages of the comics " << id << " played to their end";
     }
 
     static bool comicsShows()
