@@ -200,13 +200,15 @@ void cProfileManager::readProfileDocuments(const iXmlNode* index, const std::set
                                            const tPropertyLoader& properties)
 {
     m_idsOfFiles = idsOfFiles;
+    if (index)
+        parseProfileIndex(*index);
+    // Above the list's NextID, once read: a new player takes no id of a
+    // lost player's file, even one below the highest.
     const uint32_t highestIdOfFiles = idsOfFiles.empty() ? 0 : *idsOfFiles.rbegin();
+    m_nextId = std::max(m_nextId, above(highestIdOfFiles));
     if (!index) {
-        m_nextId = std::max(m_nextId, above(highestIdOfFiles));
         addCurrentUser();
     } else {
-        parseProfileIndex(*index);
-        m_nextId = std::max(m_nextId, above(highestIdOfFiles));
         if (m_indexUser != m_currentUser) {
             m_indexUser = m_currentUser;
             m_dirty = true;
