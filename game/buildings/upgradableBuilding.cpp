@@ -20,7 +20,6 @@
 #include "game/level/tutorialGate.h"
 #include "game/level/unitsSeam.h"
 #include "game/tips/tutuorialButtons.h"
-#include "game/units/marketTask.h"
 #include "game/widgets/flyingNumber.h"
 #include "game/widgets/newControlEffect.h"
 #include "game/widgets/timedEffect.h"
@@ -279,8 +278,7 @@ void cUpgradableBuilding::updateView(bool hide)
                 m_upgradeButton->setCargoInfo(cargo);
                 // What the shop asks for the plan, against the level's goods.
                 sTipInfo price;
-                if (const auto* order = dynamic_cast<const cMarketTask*>(task))
-                    price.m_amounts = order->getPrice();
+                price.m_amounts = task->getPrice();
                 price.m_compareWithLevel = true;
                 price.m_text = L" ";
                 m_upgradeButton->setPriceInfo(price);

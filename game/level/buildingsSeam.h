@@ -155,6 +155,8 @@ class iMarketTask {
 public:
     // An upgrade plan id.
     virtual int32_t getProductId() const = 0;
+    // What the shop asks for the plan.
+    virtual const sResources& getPrice() const = 0;
     virtual bool isCompleted() const = 0;
     virtual void setCompleted(bool completed) = 0;
 

@@ -84,6 +84,7 @@ public:
 
     // iMarketTask.
     int32_t getProductId() const override { return m_productId; }
+    const sResources& getPrice() const override { return m_price; }
     bool isCompleted() const override { return m_completed; }
     void setCompleted(bool completed) override { m_completed = completed; }
 
@@ -125,7 +126,6 @@ public:
     void setRepeat(bool repeat) { m_repeat = repeat; }
     void setProductId(int32_t id) { m_productId = id; }
     int32_t getDockNumber() const { return m_dockNumber; }
-    const sResources& getPrice() const { return m_price; }
     const sResources& getDstCargo() const { return m_yield; }
     // The deal-done flag: an operation was performed since the last offer.
     bool getFlagA() const { return m_dealDone; }

@@ -353,8 +353,12 @@ TEST_F(BridgeTest, ThePileShowsOnePictureForEachQuarterOfThePrice)
 class PlanOrder final : public iMarketTask {
 public:
     int32_t getProductId() const override { return 5; }
+    const sResources& getPrice() const override { return m_price; }
     bool isCompleted() const override { return false; }
     void setCompleted(bool) override {}
+
+private:
+    sResources m_price;
 };
 
 struct BlockCase {

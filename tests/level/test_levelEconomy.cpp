@@ -256,8 +256,10 @@ TEST_F(EconomyTest, MarketTasksResetTheStockOfThePlansTheySell)
     struct Task final : iMarketTask {
         int32_t id;
         bool completed;
+        sResources price;
         Task(int32_t i, bool c) : id(i), completed(c) {}
         int32_t getProductId() const override { return id; }
+        const sResources& getPrice() const override { return price; }
         bool isCompleted() const override { return completed; }
         void setCompleted(bool c) override { completed = c; }
     };
@@ -280,10 +282,12 @@ TEST_F(EconomyTest, MarketTasksResetTheStockOfThePlansTheySell)
 struct SoldPlan final : iMarketTask {
     SoldPlan(int32_t plan, bool over) : id(plan), completed(over) {}
     int32_t getProductId() const override { return id; }
+    const sResources& getPrice() const override { return price; }
     bool isCompleted() const override { return completed; }
     void setCompleted(bool over) override { completed = over; }
     int32_t id;
     bool completed;
+    sResources price;
 };
 
 TEST_F(EconomyTest, GrantingTheShopsPlansCompletesItsSalesAndGivesOneOfEachPlan)

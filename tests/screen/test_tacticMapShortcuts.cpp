@@ -66,10 +66,12 @@ public:
 struct ShopPlan final : iMarketTask {
     explicit ShopPlan(int32_t plan) : id(plan) {}
     int32_t getProductId() const override { return id; }
+    const sResources& getPrice() const override { return price; }
     bool isCompleted() const override { return completed; }
     void setCompleted(bool over) override { completed = over; }
     int32_t id;
     bool completed = false;
+    sResources price;
 };
 
 // A level of three points on a road: the start point on point 0, two exit
