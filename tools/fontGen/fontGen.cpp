@@ -1,10 +1,10 @@
 // rw_fontgen <face> <pixel height> <weight> <ranges> <output stem> [<set
-// height>]: the data build's maker of bitmap fonts. Rasterises the characters of the ranges
-// ("32-126,1040-1103") in the face that fontconfig finds for the name, packs
-// them into a glyph texture <stem>.png (white, the coverage as alpha) and
-// writes the glyph table <stem>.fnt that text lines read with it. The
-// height may have a fraction ("10.8"): the data draws each text from the
-// font made at its size.
+// height>]: the data build's maker of bitmap fonts. Rasterises the
+// characters of the ranges ("32-126,1040-1103") in the face that
+// fontconfig finds for the name, packs them into a glyph texture
+// <stem>.png (white, the coverage as alpha) and writes the glyph table
+// <stem>.fnt that text lines read with it. The height may have a fraction
+// ("10.8"): the data draws each text from the font made at its size.
 //
 // With a set height, the glyph table takes its advances from the face at
 // that height, scaled to this one (24 px advances times 10.8 / 24 for a
