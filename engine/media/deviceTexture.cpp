@@ -25,10 +25,4 @@ bool cDeviceTexture::update(uint32_t left, uint32_t top, uint32_t width, uint32_
     return graphics && graphics->updateTexture(m_id, left, top, width, height, pixels);
 }
 
-bool cDeviceTexture::buildMipmaps()
-{
-    std::shared_ptr<platform::iGraphics> graphics = m_graphics.lock();
-    return graphics && graphics->buildMipmaps(m_id);
-}
-
 } // namespace Engine

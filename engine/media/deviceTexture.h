@@ -35,10 +35,6 @@ public:
     // Replaces a rectangle with tightly packed pixels; false when the
     // rectangle does not fit or the device is gone.
     bool update(uint32_t left, uint32_t top, uint32_t width, uint32_t height, const uint8_t* pixels);
-    // Gives the texture smaller levels, through which the device minifies
-    // it from then on (iGraphics::buildMipmaps); false when the device is
-    // gone or keeps one level only.
-    bool buildMipmaps();
 
     uint32_t getWidth() const { return m_width; }
     uint32_t getHeight() const { return m_height; }

@@ -34,23 +34,6 @@ void cTexture::releaseDeviceTexture()
     deviceTexture.reset();
 }
 
-namespace {
-
-// What the device holds of a texture: its pixels, and with smaller levels
-// each of those down to 1 x 1 (about a third more).
-uint32_t textureBytes(uint32_t width, uint32_t height, bool levels)
-{
-    uint32_t bytes = width * height * 4;
-    while (levels && (width > 1 || height > 1)) {
-        width = width > 1 ? width / 2 : 1;
-        height = height > 1 ? height / 2 : 1;
-        bytes += width * height * 4;
-    }
-    return bytes;
-}
-
-} // namespace
-
 void cTexture::unload()
 {
     releaseDeviceTexture();
@@ -81,7 +64,6 @@ void cTexture::load()
 
     releaseDeviceTexture();
     deviceTexture = std::move(texture);
-    const bool levels = m_mipmaps && deviceTexture->buildMipmaps();
     textureWidth = deviceTexture->getWidth();
     textureHeight = deviceTexture->getHeight();
     imageWidth = info.width;
@@ -90,22 +72,8 @@ void cTexture::load()
     vExtent = static_cast<float>(imageHeight) / static_cast<float>(textureHeight);
     halfTexelU = 0.5f / static_cast<float>(textureWidth);
     halfTexelV = 0.5f / static_cast<float>(textureHeight);
-    m_countedBytes = textureBytes(textureWidth, textureHeight, levels);
+    m_countedBytes = textureWidth * textureHeight * 4;
     factory->addTextureMemory(m_countedBytes);
-}
-
-void cTexture::keepMipmaps()
-{
-    if (m_mipmaps)
-        return;
-    m_mipmaps = true;
-    if (!deviceTexture || !deviceTexture->buildMipmaps())
-        return;
-    if (iDeviceFactory* factory = getDeviceFactory()) {
-        const uint32_t counted = textureBytes(textureWidth, textureHeight, true);
-        factory->addTextureMemory(counted - m_countedBytes);
-        m_countedBytes = counted;
-    }
 }
 
 std::unique_ptr<cResource> loadTextureResource(const std::string& name)

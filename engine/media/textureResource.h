@@ -44,10 +44,6 @@ public:
     // happens). The texture held before is released only once the new one
     // exists.
     void load() override;
-    // Gives the device texture smaller levels, now and after every reload,
-    // so that it keeps its fine detail where it is drawn smaller than it is
-    // (glyph textures of small text).
-    void keepMipmaps();
 
     float halfTexelU = 0.0f;
     float halfTexelV = 0.0f;
@@ -61,7 +57,6 @@ private:
 
     // What this texture added to the render device's count.
     uint32_t m_countedBytes = 0;
-    bool m_mipmaps = false;
 };
 
 // The resource manager's loader of kind 0.

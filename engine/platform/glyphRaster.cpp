@@ -7,6 +7,7 @@
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -14,7 +15,7 @@ namespace Engine::platform {
 
 namespace {
 
-using tRequestKey = std::tuple<std::string, uint32_t, uint32_t>;
+using tRequestKey = std::tuple<std::string, uint32_t, float>;
 
 tRequestKey keyOf(const sFontRequest& request)
 {
@@ -71,7 +72,10 @@ FT_Face openFace(const sFontRequest& request, std::string& error)
         }
         ft.faces[file] = face;
     }
-    if (FT_Set_Pixel_Sizes(face, 0, request.pixelHeight) != 0) {
+    // At 72 dots per inch a point is a pixel: the size in 26.6 points is the
+    // pixel height in 1/64 pixel.
+    const auto size = FT_F26Dot6(std::lround(double(request.pixelHeight) * 64.0));
+    if (size <= 0 || FT_Set_Char_Size(face, 0, size, 72, 72) != 0) {
         error = "the font file \"" + file + "\" has no size of " + std::to_string(request.pixelHeight) + " pixels";
         return nullptr;
     }

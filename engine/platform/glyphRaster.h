@@ -17,8 +17,8 @@ namespace Engine::platform {
 struct sFontRequest {
     // The face asked for; fontconfig's best match is used.
     std::string face;
-    // The em height in pixels.
-    uint32_t pixelHeight = 13;
+    // The em height in pixels; a fraction sizes the outlines in 1/64 pixel.
+    float pixelHeight = 13.0f;
     // 400 normal, 700 bold (the usual font-weight scale). A face without a
     // bold style is emboldened when 600 or more is asked for.
     uint32_t weight = 400;

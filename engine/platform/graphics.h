@@ -234,16 +234,9 @@ public:
     virtual bool updateTexture(tTextureId texture, uint32_t left, uint32_t top, uint32_t width, uint32_t height,
                                const uint8_t* pixels) = 0;
     virtual void deleteTexture(tTextureId texture) = 0;
-    // Textures of any size, with every addressing mode and smaller levels;
-    // a device without (it takes powers of two only) is given pictures on a
+    // Textures of any size, with every addressing mode; a device without (it takes powers of two only) is given pictures on a
     // canvas padded to the next powers of two.
     virtual bool takesAnyTextureSize() const { return false; }
-    // Gives the texture its smaller levels, made from its pixels now and
-    // again after every update. Where it is drawn smaller than it is, it is
-    // then minified through them, averaging every texel it covers, whatever
-    // the draw's minification filter; enlarged or at its size it is filtered
-    // by the draw's own filter. False when the device keeps one level only.
-    virtual bool buildMipmaps(tTextureId texture) { return false; }
 
     // A vertex program (above) from its source; 0 with the reason when it
     // does not build or the device has none.

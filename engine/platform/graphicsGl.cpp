@@ -75,8 +75,7 @@ cGlGraphics::~cGlGraphics()
 {
     SDL_GL_MakeCurrent(m_window, m_context);
     if (gl.DeleteProgram) {
-        for (const sSpriteProgram& program : m_sprite)
-            gl.DeleteProgram(program.name);
+        gl.DeleteProgram(m_sprite.name);
         gl.DeleteSamplers(1, &m_sampler);
         gl.DeleteTextures(1, &m_white);
         const GLuint buffers[] = {m_spriteVertices, m_spriteIndices, m_streamVertices};
@@ -105,8 +104,8 @@ bool cGlGraphics::init(std::string& reason)
     SDL_GL_SetSwapInterval(0);
 
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
-    // OpenGL 2.0 and later take textures of any size with every wrap mode
-    // and smaller levels; a picture then needs no canvas padded to powers
+    // OpenGL 2.0 and later take textures of any size with every wrap mode;
+    // a picture then needs no canvas padded to powers
     // of two, which for a screen-sized one more than doubles its memory.
     GLint major = 0;
     gl.GetIntegerv(GL_MAJOR_VERSION, &major);
@@ -418,8 +417,6 @@ bool cGlGraphics::updateTexture(tTextureId texture, uint32_t left, uint32_t top,
             gl.TexSubImage2D(GL_TEXTURE_2D, 0, toInt(left), toInt(top), toInt(width), toInt(height), GL_BGRA,
                              GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
         }
-        if (m_mipmapped.count(texture) != 0)
-            makeSmallerLevels(texture);
     }
     gl.BindTexture(GL_TEXTURE_2D, m_boundTexture);
     return fits;
@@ -433,87 +430,7 @@ void cGlGraphics::deleteTexture(tTextureId texture)
         bindTexture(m_white);
     GLuint name = texture;
     gl.DeleteTextures(1, &name);
-    m_mipmapped.erase(name);
     m_coverage.erase(name);
-}
-
-namespace {
-
-// The next smaller level of `channels` bytes a texel: each texel the mean of
-// the two by two it stands for (of the one row or column left where a side
-// is 1 already), rounded to the nearest.
-std::vector<uint8_t> halved(const std::vector<uint8_t>& level, uint32_t width, uint32_t height, uint32_t channels,
-                            uint32_t& newWidth, uint32_t& newHeight)
-{
-    newWidth = width > 1 ? width / 2 : 1;
-    newHeight = height > 1 ? height / 2 : 1;
-    const uint32_t dx = width > 1 ? 1 : 0, dy = height > 1 ? 1 : 0;
-    std::vector<uint8_t> result(static_cast<size_t>(newWidth) * newHeight * channels);
-    for (uint32_t y = 0; y < newHeight; ++y) {
-        const uint8_t* row0 = level.data() + static_cast<size_t>(y * 2) * width * channels;
-        const uint8_t* row1 = level.data() + static_cast<size_t>(y * 2 + dy) * width * channels;
-        uint8_t* out = result.data() + static_cast<size_t>(y) * newWidth * channels;
-        for (uint32_t x = 0; x < newWidth; ++x) {
-            const size_t a = static_cast<size_t>(x * 2) * channels, b = static_cast<size_t>(x * 2 + dx) * channels;
-            for (uint32_t c = 0; c < channels; ++c)
-                *out++ = static_cast<uint8_t>((row0[a + c] + row0[b + c] + row1[a + c] + row1[b + c] + 2) / 4);
-        }
-    }
-    return result;
-}
-
-} // namespace
-
-// The smaller levels are made here from level 0 rather than by the
-// driver's generation, which renders them: Mesa's software driver compiles
-// a program for that, and it and the compiler's pages it touched (megabytes)
-// stay for the rest of the context's life.
-bool cGlGraphics::makeSmallerLevels(tTextureId texture)
-{
-    GLint width = 0, height = 0;
-    gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    if (width <= 0 || height <= 0)
-        return false;
-    const bool coverage = m_coverage.count(texture) != 0;
-    const uint32_t channels = coverage ? 1 : 4;
-    const GLenum format = coverage ? GL_RED : GL_BGRA;
-    const GLenum type = coverage ? GL_UNSIGNED_BYTE : GL_UNSIGNED_INT_8_8_8_8_REV;
-    const GLint internalFormat = coverage ? GL_R8 : GL_RGBA8;
-    uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
-    std::vector<uint8_t> level(static_cast<size_t>(w) * h * channels);
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.GetTexImage(GL_TEXTURE_2D, 0, format, type, level.data());
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    GLint number = 0;
-    while (w > 1 || h > 1) {
-        uint32_t nw = 0, nh = 0;
-        level = halved(level, w, h, channels, nw, nh);
-        w = nw;
-        h = nh;
-        gl.TexImage2D(GL_TEXTURE_2D, ++number, internalFormat, toInt(w), toInt(h), 0, format, type, level.data());
-    }
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, number);
-    return true;
-}
-
-// Every level down to 1 x 1, so that no drawn size runs out of them.
-bool cGlGraphics::buildMipmaps(tTextureId texture)
-{
-    if (!texture || texture == m_white)
-        return false;
-    clearErrors();
-    gl.BindTexture(GL_TEXTURE_2D, texture);
-    const bool made = makeSmallerLevels(texture) && gl.GetError() == GL_NO_ERROR;
-    if (!made)
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    gl.BindTexture(GL_TEXTURE_2D, m_boundTexture);
-    if (made)
-        m_mipmapped.insert(texture);
-    applyFilters();
-    return made;
 }
 
 } // namespace Engine::platform

@@ -4,8 +4,7 @@
 // One context on the engine's window, one small program that draws sprites
 // by the layer's drawing model (texel x vertex colour, the alpha test by
 // discard), one sampler object that carries the filters and addressing of
-// the current draw (so they belong to the draw, not to the texture, except
-// that a texture with smaller levels is minified through them), a 1x1
+// the current draw (so they belong to the draw, not to the texture), a 1x1
 // white texture for "no texture", and two vertex arrays: the sprite
 // geometry and a stream for small vertex lists.
 #pragma once
@@ -59,7 +58,6 @@ public:
                        const uint8_t* pixels) override;
     void deleteTexture(tTextureId texture) override;
     bool takesAnyTextureSize() const override { return m_anyTextureSize; }
-    bool buildMipmaps(tTextureId texture) override;
 
     // graphicsGlVertexProgram.cpp
     tProgramId createVertexProgram(const std::string& source, std::string& reason) override;
@@ -84,19 +82,13 @@ private:
     void setMeshLights(const sMeshDraw& draw);
 
     // graphicsGlProgram.cpp
-    // A program of the vertex stage and the shared texture stage (read in
-    // quarters or once), with the attributes bound in their order; 0 with
-    // the reason on failure.
-    GLuint linkProgram(const char* vertexSource, bool quarters, const char* const* attributes,
+    // A program of the vertex stage and the shared texture stage, with the
+    // attributes bound in their order; 0 with the reason on failure.
+    GLuint linkProgram(const char* vertexSource, const char* const* attributes,
                        GLuint attributeCount, const char* what, std::string& reason);
     // Whether the driver gives linked programs as binaries to keep.
     bool keepsProgramBinaries();
     bool buildProgram(std::string& reason);
-    bool buildSpriteProgram(bool quarters, std::string& reason);
-    // Makes the sprite program that reads in quarters, or the one that
-    // reads once, the program in use, with the current projection and
-    // alpha test.
-    void useSpriteProgram(bool quarters);
     // The projection and the alpha test, as last set, into the sprite
     // program in use: the one place that turns those states into uniforms.
     void applySpriteUniforms();
@@ -115,8 +107,7 @@ private:
     void applyBlend();
     void applyStencil();
     void bindTexture(GLuint name);
-    // The draw's filters, or for a bound texture with smaller levels the
-    // trilinear one read in quarters and the linear magnification.
+    // The draw's minification and magnification filters into the sampler.
     void applyFilters();
     int drawableHeight() const;
     void clearErrors();
@@ -127,8 +118,6 @@ private:
     void specifyColour(uint32_t width, uint32_t height, const uint8_t* pixels);
     void specifyCoverage(uint32_t width, uint32_t height, const uint8_t* alpha);
     void expandCoverage(tTextureId texture, uint32_t width, uint32_t height);
-    // Levels 1 and on of the bound texture from its level 0.
-    bool makeSmallerLevels(tTextureId texture);
 
     tWindowHandle m_handle;
     SDL_Window* m_window;
@@ -139,10 +128,7 @@ private:
         GLuint name = 0;
         GLint projection = -1, alphaTest = -1, alphaRef = -1;
     };
-    // Indexed by m_quarters: the program that reads once, and the one that
-    // reads in quarters.
-    std::array<sSpriteProgram, 2> m_sprite{};
-    const sSpriteProgram& spriteProgram() const { return m_sprite[m_quarters]; }
+    sSpriteProgram m_sprite;
     GLuint m_sampler = 0;
     GLuint m_white = 0;
     GLuint m_spriteArray = 0, m_spriteVertices = 0, m_spriteIndices = 0;
@@ -150,15 +136,11 @@ private:
     GLuint m_streamArray = 0, m_streamVertices = 0;
     GLuint m_boundArray = 0;
     GLuint m_boundTexture = 0;
-    // The textures with smaller levels, the sampler's filters as last set,
-    // and whether the sprite program in use reads in quarters.
-    std::unordered_set<GLuint> m_mipmapped;
     // The textures kept as coverage alone (their texels all white).
     std::unordered_set<GLuint> m_coverage;
+    // The sampler's filters as last set.
     GLint m_minFilter = GL_NEAREST;
     GLint m_magFilter = GL_NEAREST;
-    bool m_quarters = false;
-    bool m_quartersFailed = false;
     // Linked programs are kept as binaries and loaded from them.
     bool m_programBinaries = false;
     GLint m_maxTextureSize = 0;

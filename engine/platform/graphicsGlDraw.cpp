@@ -119,36 +119,20 @@ void cGlGraphics::bindTexture(GLuint name)
         return;
     gl.BindTexture(GL_TEXTURE_2D, name);
     m_boundTexture = name;
-    applyFilters();
 }
 
-// Picking single texels of a texture drawn smaller than it is skips some
-// of them outright: a gap of a texel (the one between the dot of a small
-// "i" and its stem) may vanish. A texture with smaller levels is minified
-// by averaging what each pixel covers, as the levels were made for.
-//
-// Such a texture is magnified by weighing the nearest texels too. Drawn at
-// its own size it reads through the magnification filter (and each quarter
-// of a pixel read apart does at any size down to a half); where a pixel's
-// middle falls on the line between two texels, picking one takes either
-// by rounding, differently from pixel to pixel, and a column of a glyph
-// slips a row: the stroke over the hole of an "o" shows as a mark in it.
 void cGlGraphics::applyFilters()
 {
-    const bool mipmapped = m_mipmapped.count(m_boundTexture) != 0;
-    const GLint filter =
-        mipmapped ? GL_LINEAR_MIPMAP_LINEAR : filterMode(m_states[static_cast<size_t>(eRenderState::minFilter)]);
-    if (filter != m_minFilter) {
-        gl.SamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, filter);
-        m_minFilter = filter;
+    const GLint minify = filterMode(m_states[static_cast<size_t>(eRenderState::minFilter)]);
+    if (minify != m_minFilter) {
+        gl.SamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, minify);
+        m_minFilter = minify;
     }
-    const GLint magnify = mipmapped ? GL_LINEAR : filterMode(m_states[static_cast<size_t>(eRenderState::magFilter)]);
+    const GLint magnify = filterMode(m_states[static_cast<size_t>(eRenderState::magFilter)]);
     if (magnify != m_magFilter) {
         gl.SamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, magnify);
         m_magFilter = magnify;
     }
-    if ((mipmapped && !m_quartersFailed) != m_quarters)
-        useSpriteProgram(mipmapped);
 }
 
 void cGlGraphics::setTexture(tTextureId texture)

@@ -40,7 +40,6 @@ namespace Engine::platform {
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                                          \
     X(PFNGLTEXPARAMETERIVPROC, TexParameteriv)                                                                        \
     X(PFNGLGETTEXIMAGEPROC, GetTexImage)                                                                              \
-    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                                                        \
     X(PFNGLGETTEXLEVELPARAMETERIVPROC, GetTexLevelParameteriv)                                                        \
     X(PFNGLGENSAMPLERSPROC, GenSamplers)                                                                              \
     X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                                                                        \

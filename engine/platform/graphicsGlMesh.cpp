@@ -180,7 +180,7 @@ bool cGlGraphics::buildMeshProgram(std::string& reason)
         "#version 330 core\nconst int maxBones = " + std::to_string(m_maxBones) + ";" + meshVertexSource;
     static constexpr std::array<const char*, meshAttributeCount> attributes{"aPosition", "aWeights", "aIndices",
                                                                        "aNormal", "aTexCoord"};
-    m_meshProgram = linkProgram(vertexSource.c_str(), false, attributes.data(), meshAttributeCount, "meshes", reason);
+    m_meshProgram = linkProgram(vertexSource.c_str(), attributes.data(), meshAttributeCount, "meshes", reason);
     if (!m_meshProgram)
         return false;
     gl.UseProgram(m_meshProgram);
@@ -344,7 +344,7 @@ void cGlGraphics::drawMesh(const sMeshDraw& draw)
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_DEPTH_TEST);
     gl.DepthMask(GL_FALSE);
-    gl.UseProgram(m_vertexProgram ? m_vertexProgram : spriteProgram().name);
+    gl.UseProgram(m_vertexProgram ? m_vertexProgram : m_sprite.name);
 }
 
 } // namespace Engine::platform

@@ -47,23 +47,8 @@ void main()
 // The texture stage and the alpha test that sprites and meshes share. The
 // alpha test compares alpha as a byte with the reference (graphics.h), so
 // that a reference from 0 to 255 cuts where the pictures' alpha bytes do.
-//
-// A texture with smaller levels that is drawn smaller than it is (glyphs of
-// small text) is read as the four quarters of the pixel, each through the
-// levels of its own size, and averaged: one read of the whole pixel from
-// the levels blurs a texel-wide gap (the one above the stem of an "i") into
-// its neighbours at some placements, and the gap vanishes. Enlarged or at
-// its size, it is read once, as every texture is: "at its size" with room
-// for the rounding of the texture coordinates' steps between pixels, which
-// otherwise sends a stray pixel of text drawn at its size through the four
-// reads, a shade blurrier than its neighbours.
-//
-// Those reads are a program of their own (QUARTERS defined) rather than a
-// branch on a uniform: a software rasteriser shades every fragment through
-// both sides of such a branch, and the four reads would then cost every
-// sprite of the frame, not only the text.
+
 constexpr const char* fragmentVersion = "#version 330 core\n";
-constexpr const char* quartersDefine = "#define QUARTERS\n";
 constexpr const char* fragmentSource = R"(
 uniform sampler2D uTexture;
 uniform bool uAlphaTest;
@@ -71,29 +56,9 @@ uniform float uAlphaRef;
 in vec4 vColor;
 in vec2 vTexCoord;
 out vec4 fragColor;
-vec4 texel()
-{
-#ifdef QUARTERS
-    vec2 dx = dFdx(vTexCoord);
-    vec2 dy = dFdy(vTexCoord);
-    vec2 size = vec2(textureSize(uTexture, 0));
-    vec2 tx = dx * size;
-    vec2 ty = dy * size;
-    if (max(dot(tx, tx), dot(ty, ty)) <= 1.001)
-        return textureGrad(uTexture, vTexCoord, dx, dy);
-    vec2 hx = 0.5 * dx;
-    vec2 hy = 0.5 * dy;
-    vec2 qx = 0.25 * dx;
-    vec2 qy = 0.25 * dy;
-    return 0.25 * (textureGrad(uTexture, vTexCoord - qx - qy, hx, hy) + textureGrad(uTexture, vTexCoord + qx - qy, hx, hy)
-                   + textureGrad(uTexture, vTexCoord - qx + qy, hx, hy) + textureGrad(uTexture, vTexCoord + qx + qy, hx, hy));
-#else
-    return texture(uTexture, vTexCoord);
-#endif
-}
 void main()
 {
-    vec4 c = texel() * vColor;
+    vec4 c = texture(uTexture, vTexCoord) * vColor;
     if (uAlphaTest && !(floor(c.a * 255.0 + 0.5) > uAlphaRef))
         discard;
     fragColor = c;
@@ -227,7 +192,7 @@ bool cGlGraphics::keepsProgramBinaries()
     return formats > 0;
 }
 
-GLuint cGlGraphics::linkProgram(const char* vertexSource, bool quarters, const char* const* attributes,
+GLuint cGlGraphics::linkProgram(const char* vertexSource, const char* const* attributes,
                                 GLuint attributeCount, const char* what, std::string& reason)
 {
     std::filesystem::path file;
@@ -235,7 +200,7 @@ GLuint cGlGraphics::linkProgram(const char* vertexSource, bool quarters, const c
         std::string bindings;
         for (GLuint a = 0; a < attributeCount; ++a)
             bindings += std::string(attributes[a]) + ",";
-        file = binaryFile(gl, {vertexSource, fragmentVersion, quarters ? quartersDefine : "", fragmentSource,
+        file = binaryFile(gl, {vertexSource, fragmentVersion, fragmentSource,
                                bindings.c_str(), "fragColor"});
         if (const GLuint program = loadBinary(gl, file))
             return program;
@@ -244,7 +209,7 @@ GLuint cGlGraphics::linkProgram(const char* vertexSource, bool quarters, const c
     if (!vertex)
         return 0;
     const GLuint fragment = compileShader(gl, GL_FRAGMENT_SHADER,
-                                          {fragmentVersion, quarters ? quartersDefine : "", fragmentSource}, what, reason);
+                                          {fragmentVersion, fragmentSource}, what, reason);
     if (!fragment) {
         gl.DeleteShader(vertex);
         return 0;
@@ -274,50 +239,20 @@ GLuint cGlGraphics::linkProgram(const char* vertexSource, bool quarters, const c
     return program;
 }
 
-// The program that reads once draws from the first frame; the one that
-// reads in quarters only once a texture with smaller levels is drawn, which
-// a screen of pictures without small text may never do: each program the
-// driver compiles stays in the process's memory.
 bool cGlGraphics::buildProgram(std::string& reason)
-{
-    if (!buildSpriteProgram(false, reason))
-        return false;
-    useSpriteProgram(false);
-    return true;
-}
-
-bool cGlGraphics::buildSpriteProgram(bool quarters, std::string& reason)
 {
     static constexpr const char* attributes[] = {"aPosition", "aColor", "aTexCoord"};
     static_assert(std::size(attributes) == attributeTexCoord + 1, "one name per attribute, in their order");
-    sSpriteProgram& program = m_sprite[quarters];
-    program.name = linkProgram(vertexSource, quarters, attributes, std::size(attributes),
-                               quarters ? "sprites read in quarters" : "sprites", reason);
-    if (!program.name)
+    m_sprite.name = linkProgram(vertexSource, attributes, std::size(attributes), "sprites", reason);
+    if (!m_sprite.name)
         return false;
-    gl.UseProgram(program.name);
-    program.projection = gl.GetUniformLocation(program.name, "uProjection");
-    program.alphaTest = gl.GetUniformLocation(program.name, "uAlphaTest");
-    program.alphaRef = gl.GetUniformLocation(program.name, "uAlphaRef");
-    gl.Uniform1i(gl.GetUniformLocation(program.name, "uTexture"), 0);
-    return true;
-}
-
-// Only the program in use takes the uniforms as they are set; the other
-// catches up when it is next used. When the program that reads in quarters
-// cannot be made, textures with smaller levels are read once, as the rest.
-void cGlGraphics::useSpriteProgram(bool quarters)
-{
-    if (quarters && !m_sprite[true].name && !m_quartersFailed) {
-        std::string reason;
-        if (!buildSpriteProgram(true, reason)) {
-            m_quartersFailed = true;
-            SDL_LogError(SDL_LOG_CATEGORY_RENDER, "%s", reason.c_str());
-        }
-    }
-    m_quarters = quarters && m_sprite[true].name;
-    gl.UseProgram(m_vertexProgram ? m_vertexProgram : spriteProgram().name);
+    gl.UseProgram(m_sprite.name);
+    m_sprite.projection = gl.GetUniformLocation(m_sprite.name, "uProjection");
+    m_sprite.alphaTest = gl.GetUniformLocation(m_sprite.name, "uAlphaTest");
+    m_sprite.alphaRef = gl.GetUniformLocation(m_sprite.name, "uAlphaRef");
+    gl.Uniform1i(gl.GetUniformLocation(m_sprite.name, "uTexture"), 0);
     applySpriteUniforms();
+    return true;
 }
 
 void cGlGraphics::applySpriteUniforms()
@@ -326,7 +261,7 @@ void cGlGraphics::applySpriteUniforms()
         applyVertexProgramUniforms();
         return;
     }
-    const sSpriteProgram& program = spriteProgram();
+    const sSpriteProgram& program = m_sprite;
     gl.UniformMatrix4fv(program.projection, 1, GL_FALSE, m_projection.data());
     gl.Uniform1i(program.alphaTest, m_states[static_cast<size_t>(eRenderState::alphaTestEnable)] ? 1 : 0);
     gl.Uniform1f(program.alphaRef, static_cast<float>(m_states[static_cast<size_t>(eRenderState::alphaRef)] & 0xFF));

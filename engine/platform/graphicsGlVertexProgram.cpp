@@ -1,10 +1,6 @@
 // The vertex programs of sprites: made, used, given constants and deleted;
 // each is the given vertex stage linked with the texture stage that every
 // sprite shares.
-//
-// Such a program reads textures once, also those with smaller levels that
-// the sprite program reads in quarters (graphicsGlProgram.cpp): the
-// shaders' sprites are pictures, not small text.
 #include "engine/platform/graphicsGl.h"
 
 #include <algorithm>
@@ -54,7 +50,7 @@ tProgramId cGlGraphics::createVertexProgram(const std::string& source, std::stri
     whole += source;
     whole += vertexProgramMain;
     const GLuint program =
-        linkProgram(whole.c_str(), false, attributes, std::size(attributes), "a vertex shader", reason);
+        linkProgram(whole.c_str(), attributes, std::size(attributes), "a vertex shader", reason);
     // Linking leaves the program in use as it was, but a binary loaded or a
     // failure may leave an error behind.
     clearErrors();
@@ -66,7 +62,7 @@ tProgramId cGlGraphics::createVertexProgram(const std::string& source, std::stri
     record.alphaRef = gl.GetUniformLocation(program, "uAlphaRef");
     gl.UseProgram(program);
     gl.Uniform1i(gl.GetUniformLocation(program, "uTexture"), 0);
-    gl.UseProgram(m_vertexProgram ? m_vertexProgram : spriteProgram().name);
+    gl.UseProgram(m_vertexProgram ? m_vertexProgram : m_sprite.name);
     return program;
 }
 
@@ -96,7 +92,7 @@ void cGlGraphics::useVertexProgram(tProgramId program)
     if (program == m_vertexProgram)
         return;
     m_vertexProgram = program;
-    gl.UseProgram(m_vertexProgram ? m_vertexProgram : spriteProgram().name);
+    gl.UseProgram(m_vertexProgram ? m_vertexProgram : m_sprite.name);
     applySpriteUniforms();
 }
 

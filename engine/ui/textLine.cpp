@@ -46,17 +46,6 @@ bool isSpace(wchar_t c)
     return c == L' ' || c == 0xA0;
 }
 
-// Layouts draw the glyph texture at down to under half its size, where
-// picking single texels loses the thin gaps inside letters (the one above
-// the stem of an "i"): the texture is minified through smaller levels.
-cTexture* loadGlyphTexture(cResourceManager& resources, const std::string& name)
-{
-    cTexture* texture = Engine::getTexture(resources, name);
-    if (texture)
-        texture->keepMipmaps();
-    return texture;
-}
-
 } // namespace
 
 std::wstring reorderRightToLeft(const std::wstring& text)
@@ -147,7 +136,7 @@ void cTextLine::load(const iXmlNode& node)
         releaseResources();
         if (cResourceManager* resources = getResourceManager()) {
             if (!m_textureName.empty())
-                m_glyphTexture = loadGlyphTexture(*resources, m_textureName);
+                m_glyphTexture = Engine::getTexture(*resources, m_textureName);
             if (!m_fontName.empty())
                 m_font = Engine::getFont(*resources, m_fontName);
         }
@@ -514,7 +503,7 @@ void cTextLine::setFontTexture(const std::string& name)
         m_glyphTexture->release();
     m_glyphTexture = nullptr;
     if (cResourceManager* resources = getResourceManager(); resources && !name.empty())
-        m_glyphTexture = loadGlyphTexture(*resources, name);
+        m_glyphTexture = Engine::getTexture(*resources, name);
     flagGeometry();
 }
 

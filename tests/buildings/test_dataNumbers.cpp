@@ -59,7 +59,7 @@ const char* const kBadValues[] = {"0", "-7", "3000000000", "lots"};
 // where), which the level loader refuses on its own.
 const std::set<std::string> kLookKeys = {
     "Align", "Base", "Enable", "HeightOffset", "Interlinear", "Multiplier", "Offset", "PlayAnimation", "Position",
-    "IsDeepProcessing", "VerticalAlign", "WrapText",
+    "IsDeepProcessing", "SpaceWidth", "VerticalAlign", "WrapText",
     "ProgressCurrentValue", "ProgressMaxValue", "ShowIfZero", "Side", "Speed", "TipsAlphaChangeTime", "Visible",
     "WaitTime", "anim_columns", "anim_length", "anim_loop", "anim_rows", "attack_icon_offset", "cargo_tip_offset",
     "center_offset", "cursor_offset", "deep", "destroy_icons_offset", "first_button_position", "frame_disabled",

@@ -85,7 +85,6 @@ public:
     }
     void deleteTexture(Engine::platform::tTextureId texture) override { m_real->deleteTexture(texture); }
     bool takesAnyTextureSize() const override { return m_real->takesAnyTextureSize(); }
-    bool buildMipmaps(Engine::platform::tTextureId texture) override { return m_real->buildMipmaps(texture); }
     Engine::platform::tProgramId createVertexProgram(const std::string& source, std::string& reason) override
     {
         return m_real->createVertexProgram(source, reason);

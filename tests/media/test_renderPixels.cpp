@@ -147,33 +147,31 @@ TEST_F(RenderPixelsTest, PointSamplingKeepsTexelsAndLinearBlendsThem)
     }
 }
 
-// Stripes of red and green a texel wide, drawn at a quarter of their size
-// with point sampling: picked texels give pure red or green, a texture with
-// smaller levels averages them. Enlarged, one level keeps its texels and a
-// texture with smaller levels (text) weighs the nearest two, a quarter of a
-// texel from each pixel's middle; an update reaches the smaller levels too.
-TEST_F(RenderPixelsTest, TexturesWithSmallerLevelsAverageWhatTheyAreMinifiedOver)
+// Stripes of red and green a texel wide, drawn at half their size and
+// enlarged: the render type alone chooses the filter both ways. Type 0 picks
+// single texels (pure red or green, every texel of the enlarged picture two
+// pixels wide), 0x20 and 0x80 weigh the nearest ones; an update shows at
+// once.
+TEST_F(RenderPixelsTest, TexturesDrawnSmallerOrLargerAreFilteredByTheRenderTypeAlone)
 {
     startGl(renderBackConstants, renderWindow);
     std::vector<uint32_t> stripes;
     for (int i = 0; i < 64 * 8; ++i)
         stripes.push_back(i % 2 ? 0xFF00FF00 : 0xFFFF0000);
     auto mixed = [](uint32_t c) { return (c >> 16) > 0x40 && ((c >> 8) & 0xFF) > 0x40; };
-    for (bool levels : {false, true}) {
-        SCOPED_TRACE(levels ? "with smaller levels" : "one level");
-        Engine::sSpriteTexture t = texture(64, 8, stripes);
-        if (levels) {
-            EXPECT_TRUE(t.deviceTexture->buildMipmaps());
-        }
-        const Picture small = frame([&] { m_device->drawSprite(rect(0, 0, 16, 2), &t, 0); }, 32, 32);
-        for (int x = 2; x < 14; ++x)
-            EXPECT_EQ(mixed(small.at(x, 1)), levels) << x;
+    Engine::sSpriteTexture t = texture(64, 8, stripes);
+    for (uint32_t type : {0x0u, 0x20u, 0x80u}) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        const bool filtered = type != 0;
+        const Picture half = frame([&] { m_device->drawSprite(rect(0, 0, 32, 4), &t, type); }, 32, 32);
+        for (int x = 2; x < 30; ++x)
+            EXPECT_EQ(mixed(half.at(x, 2)), filtered) << x;
         // 16 texels over 32 pixels: two pixels a texel.
         Engine::sSprite enlarged = rect(0, 0, 32, 32);
         enlarged.uEnd = 0.25f;
-        const Picture large = frame([&] { m_device->drawSprite(enlarged, &t, 0); }, 32, 32);
+        const Picture large = frame([&] { m_device->drawSprite(enlarged, &t, type); }, 32, 32);
         for (int x = 0; x < 32; ++x)
-            if (!levels) {
+            if (!filtered) {
                 EXPECT_TRUE(near(large.at(x, 4), x % 4 < 2 ? renderRed : green)) << x;
             } else {
                 // Each pixel leans to its own texel, three to one inside
@@ -184,21 +182,20 @@ TEST_F(RenderPixelsTest, TexturesWithSmallerLevelsAverageWhatTheyAreMinifiedOver
                     EXPECT_TRUE(near(c, x % 4 < 2 ? 0xBF4000u : 0x40BF00u)) << x;
                 }
             }
-
-        std::vector<uint8_t> blue;
-        for (int i = 0; i < 64 * 8; ++i)
-            blue.insert(blue.end(), {0xFF, 0, 0, 0xFF});
-        ASSERT_TRUE(t.deviceTexture->update(0, 0, 64, 8, blue.data()));
-        const Picture updated = frame([&] { m_device->drawSprite(rect(0, 0, 16, 2), &t, 0); }, 32, 32);
-        EXPECT_TRUE(near(updated.at(8, 1), 0x0000FF)) << "the levels follow the update";
     }
+    std::vector<uint8_t> blue;
+    for (int i = 0; i < 64 * 8; ++i)
+        blue.insert(blue.end(), {0xFF, 0, 0, 0xFF});
+    ASSERT_TRUE(t.deviceTexture->update(0, 0, 64, 8, blue.data()));
+    const Picture updated = frame([&] { m_device->drawSprite(rect(0, 0, 32, 4), &t, 0); }, 32, 32);
+    EXPECT_TRUE(near(updated.at(8, 1), 0x0000FF)) << "the update shows";
 }
 
 // A texture whose texels are all white, as a glyph texture's are, draws as
 // any other: white with its alpha over what is there, tinted by the vertex
-// colour, its smaller levels averaging that alpha. Texels written later
-// keep their own colours when they are coloured, and the rest keeps its
-// alpha.
+// colour; drawn smaller with type 0 it shows single texels, not their mean.
+// Texels written later keep their own colours when they are coloured, and
+// the rest keeps its alpha.
 TEST_F(RenderPixelsTest, WhiteTexturesShowTheirAlphaAndLaterColours)
 {
     startGl(renderBackConstants, renderWindow);
@@ -207,85 +204,36 @@ TEST_F(RenderPixelsTest, WhiteTexturesShowTheirAlphaAndLaterColours)
     std::vector<uint32_t> stripes;
     for (int i = 0; i < 64 * 8; ++i)
         stripes.push_back(i % 2 ? 0x00FFFFFF : 0xFFFFFFFF);
-    for (bool levels : {false, true}) {
-        SCOPED_TRACE(levels ? "with smaller levels" : "one level");
-        Engine::sSpriteTexture t = texture(64, 8, stripes);
-        if (levels) {
-            ASSERT_TRUE(t.deviceTexture->buildMipmaps());
-        }
+    Engine::sSpriteTexture t = texture(64, 8, stripes);
 
-        // At its own size, tinted red.
-        Engine::sSprite own = rect(0, 0, 32, 8, 0xFFFF0000);
-        own.uEnd = 0.5f;
-        const Picture same = frame([&] { m_device->drawSprite(own, &t, 0); }, 32, 32);
-        for (int x = 0; x < 32; ++x)
-            EXPECT_TRUE(near(same.at(x, 4), x % 2 ? renderBack : renderRed)) << x;
+    // At its own size, tinted red.
+    Engine::sSprite own = rect(0, 0, 32, 8, 0xFFFF0000);
+    own.uEnd = 0.5f;
+    const Picture same = frame([&] { m_device->drawSprite(own, &t, 0); }, 32, 32);
+    for (int x = 0; x < 32; ++x)
+        EXPECT_TRUE(near(same.at(x, 4), x % 2 ? renderBack : renderRed)) << x;
 
-        // At a quarter of its size: picked texels, or their mean with levels.
-        const Picture small = frame([&] { m_device->drawSprite(rect(0, 0, 16, 2, 0xFFFF0000), &t, 0); }, 32, 32);
-        for (int x = 2; x < 14; ++x) {
-            const uint32_t c = small.at(x, 1);
-            if (levels)
-                EXPECT_TRUE(near(c, 0x9F2020, 3)) << x;
-            else
-                EXPECT_TRUE(near(c, renderRed) || near(c, renderBack)) << x;
-        }
-
-        // The first eight texels cleared with white, the next eight blue.
-        const std::vector<uint8_t> clearWhite(8 * 8 * 4, 0xFF);
-        std::vector<uint8_t> cleared = clearWhite;
-        for (size_t i = 3; i < cleared.size(); i += 4)
-            cleared[i] = 0;
-        ASSERT_TRUE(t.deviceTexture->update(0, 0, 8, 8, cleared.data()));
-        std::vector<uint8_t> blues;
-        for (int i = 0; i < 8 * 8; ++i)
-            blues.insert(blues.end(), {0xFF, 0, 0, 0xFF});
-        ASSERT_TRUE(t.deviceTexture->update(8, 0, 8, 8, blues.data()));
-        own.color0 = own.color1 = own.color2 = own.color3 = 0xFFFFFFFF;
-        const Picture updated = frame([&] { m_device->drawSprite(own, &t, 0); }, 32, 32);
-        for (int x = 0; x < 32; ++x)
-            EXPECT_TRUE(near(updated.at(x, 4), x < 8 ? renderBack : x < 16 ? blue : x % 2 ? renderBack : white)) << x;
-        if (levels) {
-            // Sixteen texels over four pixels: their means, the levels
-            // made again after the updates.
-            const Picture mean = frame([&] { m_device->drawSprite(rect(0, 0, 16, 2), &t, 0); }, 32, 32);
-            EXPECT_TRUE(near(mean.at(1, 1), renderBack, 3));
-            EXPECT_TRUE(near(mean.at(3, 1), blue, 3));
-            EXPECT_TRUE(near(mean.at(8, 1), 0x9F9F9F, 3));
-        }
+    // At a quarter of its size: picked texels.
+    const Picture small = frame([&] { m_device->drawSprite(rect(0, 0, 16, 2, 0xFFFF0000), &t, 0); }, 32, 32);
+    for (int x = 2; x < 14; ++x) {
+        const uint32_t c = small.at(x, 1);
+        EXPECT_TRUE(near(c, renderRed) || near(c, renderBack)) << x;
     }
-}
 
-// Textures with smaller levels are drawn by a program of their own: the
-// alpha test and the projection, set while the other program was in use,
-// must hold for it too, in either order within a frame.
-TEST_F(RenderPixelsTest, TheAlphaTestHoldsForTexturesWithAndWithoutSmallerLevels)
-{
-    startGl(renderBackConstants, renderWindow);
-    for (uint32_t alpha : {0xA0u, 0xA1u}) {
-        const bool drawn = alpha > 0xA0;
-        const std::vector<uint32_t> texels(64 * 64, alpha << 24 | 0xFF0000);
-        Engine::sSpriteTexture plain = texture(64, 64, texels);
-        Engine::sSpriteTexture levels = texture(64, 64, texels);
-        ASSERT_TRUE(levels.deviceTexture->buildMipmaps());
-        for (bool levelsFirst : {false, true}) {
-            SCOPED_TRACE(std::string(levelsFirst ? "smaller levels first" : "one level first") + ", alpha "
-                         + std::to_string(alpha));
-            Engine::sSpriteTexture* left = levelsFirst ? &levels : &plain;
-            Engine::sSpriteTexture* right = levelsFirst ? &plain : &levels;
-            const Picture p = frame(
-                [&] {
-                    m_device->drawSprite(rect(0, 0, 16, 32), left, 0x140);
-                    m_device->drawSprite(rect(16, 0, 32, 32), right, 0x140);
-                },
-                32, 32);
-            EXPECT_EQ(p.at(8, 16) != renderBack, drawn);
-            EXPECT_EQ(p.at(24, 16) != renderBack, drawn);
-            if (drawn) {
-                EXPECT_TRUE(near(p.at(8, 16), p.at(24, 16)));
-            }
-        }
-    }
+    // The first eight texels cleared with white, the next eight blue.
+    const std::vector<uint8_t> clearWhite(8 * 8 * 4, 0xFF);
+    std::vector<uint8_t> cleared = clearWhite;
+    for (size_t i = 3; i < cleared.size(); i += 4)
+        cleared[i] = 0;
+    ASSERT_TRUE(t.deviceTexture->update(0, 0, 8, 8, cleared.data()));
+    std::vector<uint8_t> blues;
+    for (int i = 0; i < 8 * 8; ++i)
+        blues.insert(blues.end(), {0xFF, 0, 0, 0xFF});
+    ASSERT_TRUE(t.deviceTexture->update(8, 0, 8, 8, blues.data()));
+    own.color0 = own.color1 = own.color2 = own.color3 = 0xFFFFFFFF;
+    const Picture updated = frame([&] { m_device->drawSprite(own, &t, 0); }, 32, 32);
+    for (int x = 0; x < 32; ++x)
+        EXPECT_TRUE(near(updated.at(x, 4), x < 8 ? renderBack : x < 16 ? blue : x % 2 ? renderBack : white)) << x;
 }
 
 TEST_F(RenderPixelsTest, TexelsAreModulatedByTheVertexColoursAcrossTheQuad)

@@ -134,11 +134,6 @@ public:
     {
         log.push_back("delete texture " + std::to_string(texture));
     }
-    bool buildMipmaps(Engine::platform::tTextureId texture) override
-    {
-        log.push_back("mipmaps " + std::to_string(texture));
-        return true;
-    }
 
     // The journal's lines from `first` on that begin with one of the
     // prefixes.

@@ -1,6 +1,6 @@
 // The bitmap fonts that the data build generates load as fonts with their
 // glyph textures and cover the characters the sample set writes in; their
-// glyphs stay apart at the texture's smaller levels.
+// glyphs stay apart where a line filters them.
 #include "engine/media/bitmapFont.h"
 #include "engine/media/textureResource.h"
 #include "tests/media/test_imageFixtures.h"
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,16 +18,22 @@ namespace {
 
 class SampleFonts : public rwtest::RenderFixture {};
 
+// The main font at 24 px and at every height the data draws a text.
+constexpr const char* kMainFonts[] = {"Fonts/Main",      "Fonts/Main8_64",  "Fonts/Main9_6",  "Fonts/Main10_08",
+                                      "Fonts/Main10_8",  "Fonts/Main12",    "Fonts/Main13_2", "Fonts/Main14_4",
+                                      "Fonts/Main14_88", "Fonts/Main16_8",  "Fonts/Main18",   "Fonts/Main19_2",
+                                      "Fonts/Main21_6"};
+
 TEST_F(SampleFonts, EachFontCoversItsScriptsWithGlyphsInsideItsTexture)
 {
     struct Case {
         const char* name;
         std::vector<std::pair<uint32_t, uint32_t>> ranges;
     };
-    const Case cases[] = {
-        {"Fonts/Main", {{32, 126}, {0xC0, 0xFF}, {0x410, 0x44F}}},
-        {"Fonts/Hebrew", {{32, 126}, {0x5D0, 0x5EA}}},
-    };
+    std::vector<Case> cases;
+    for (const char* name : kMainFonts)
+        cases.push_back({name, {{32, 126}, {0xC0, 0xFF}, {0x410, 0x44F}}});
+    cases.push_back({"Fonts/Hebrew", {{32, 126}, {0x5D0, 0x5EA}}});
     std::filesystem::create_directories(dataDir() / "Fonts");
     for (const Case& c : cases)
         for (const char* extension : {".fnt", ".png"})
@@ -57,14 +64,15 @@ TEST_F(SampleFonts, EachFontCoversItsScriptsWithGlyphsInsideItsTexture)
     }
 }
 
-// Small text is minified through the glyph texture's smaller levels, whose
-// texels average 2 x 2 and 4 x 4 blocks and are read up to half a texel
-// beyond a glyph's cell: down to a quarter of the size, what a glyph reads
-// must hold no ink of its neighbours, or a faint edge of them shows beside
-// it.
-TEST_F(SampleFonts, GlyphsTakeNoInkFromTheirNeighboursDownToAQuarterOfTheSize)
+// A line whose render type filters (0x20) reads the texels around each
+// sample, which lies inside a glyph's cell: down to half the size, up to a
+// texel beyond the cell. What a glyph reads must hold no ink of its
+// neighbours, or a faint edge of them shows beside it.
+TEST_F(SampleFonts, GlyphsTakeNoInkFromTheirNeighboursDownToHalfTheSize)
 {
-    for (const char* name : {"Fonts/Main", "Fonts/Hebrew"}) {
+    std::vector<const char*> names(std::begin(kMainFonts), std::end(kMainFonts));
+    names.push_back("Fonts/Hebrew");
+    for (const char* name : names) {
         SCOPED_TRACE(name);
         const std::string stem = std::string(RW_BUILT_DATA) + "/" + name;
         const std::string table = readFile(stem + ".fnt");
@@ -74,23 +82,18 @@ TEST_F(SampleFonts, GlyphsTakeNoInkFromTheirNeighboursDownToAQuarterOfTheSize)
         auto alpha = [&](int x, int y) {
             return x < 0 || y < 0 || x >= W || y >= H ? 0 : atlas.pixels[(size_t(y) * W + x) * 4 + 3];
         };
-        for (const int block : {2, 4}) {
-            int reaching = 0;
-            for (const Engine::sGlyph& glyph : font.getGlyphs()) {
-                const int left = int(std::lround(glyph.uLeft * W)), right = int(std::lround(glyph.uRight * W));
-                const int top = int(std::lround((1.0f - glyph.vTop) * H));
-                const int bottom = int(std::lround((1.0f - glyph.vBottom) * H));
-                // The blocks that the cell, grown by half a block, touches.
-                auto down = [block](int v) { return (v - block / 2) / block * block - (v - block / 2 < 0 ? block : 0); };
-                auto up = [block](int v) { return (v + block / 2 + block - 1) / block * block; };
-                bool inked = false;
-                for (int y = down(top); y < up(bottom) && !inked; ++y)
-                    for (int x = down(left); x < up(right) && !inked; ++x)
-                        inked = !(x >= left && x < right && y >= top && y < bottom) && alpha(x, y) != 0;
-                reaching += inked ? 1 : 0;
-            }
-            EXPECT_EQ(reaching, 0) << "glyphs reading a neighbour's ink at blocks of " << block;
+        int reaching = 0;
+        for (const Engine::sGlyph& glyph : font.getGlyphs()) {
+            const int left = int(std::lround(glyph.uLeft * W)), right = int(std::lround(glyph.uRight * W));
+            const int top = int(std::lround((1.0f - glyph.vTop) * H));
+            const int bottom = int(std::lround((1.0f - glyph.vBottom) * H));
+            bool inked = false;
+            for (int y = top - 1; y < bottom + 1 && !inked; ++y)
+                for (int x = left - 1; x < right + 1 && !inked; ++x)
+                    inked = !(x >= left && x < right && y >= top && y < bottom) && alpha(x, y) != 0;
+            reaching += inked ? 1 : 0;
         }
+        EXPECT_EQ(reaching, 0) << "glyphs reading a neighbour's ink a texel beyond their cells";
     }
 }
 

@@ -110,38 +110,6 @@ TEST_F(TextureResource, CountStaysExactAcrossUnloadReloadAndDestruction)
     EXPECT_EQ(factory().textureMemory, 0u);
 }
 
-// A texture asked to keep smaller levels has them on every device texture
-// it holds from then on, the reloaded ones too; others never get them.
-TEST_F(TextureResource, SmallerLevelsAreKeptAcrossReloads)
-{
-    auto levelsOf = [this](cTexture* texture) {
-        const auto& log = m_factory->graphics->log;
-        return std::count(log.begin(), log.end(), "mipmaps " + std::to_string(texture->deviceTexture->getId()));
-    };
-    cTexture* texture = Engine::getTexture(*m_resources, "UI/Back.png");
-    cTexture* other = Engine::getTexture(*m_resources, "UI/Other.png");
-    EXPECT_EQ(levelsOf(texture), 0);
-    texture->keepMipmaps();
-    texture->keepMipmaps();
-    EXPECT_EQ(levelsOf(texture), 1);
-    // The levels are counted with the texture: 512 x 256 and each half of
-    // it down to 1 x 1.
-    constexpr uint32_t backWithLevels = (131072 + 32768 + 8192 + 2048 + 512 + 128 + 32 + 8 + 2 + 1) * 4;
-    EXPECT_EQ(factory().textureMemory, backWithLevels + 4 * 4 * 4);
-
-    texture->unload();
-    texture->load();
-    EXPECT_EQ(levelsOf(texture), 1) << "the new device texture";
-    m_resources->reloadTextures();
-    EXPECT_EQ(levelsOf(texture), 1);
-    EXPECT_EQ(levelsOf(other), 0);
-    EXPECT_EQ(factory().textureMemory, backWithLevels + 4 * 4 * 4);
-    texture->release();
-    other->release();
-    m_resources->deleteUnreferenced();
-    EXPECT_EQ(factory().textureMemory, 0u);
-}
-
 TEST_F(TextureResource, WrappedTextureKeepsItsDefaultsAndIsNotCounted)
 {
     auto wrapped = std::make_unique<cTexture>(Engine::cDeviceTexture::create(factory().graphics, 16, 8, nullptr));

@@ -192,7 +192,6 @@ public:
         m_textures.erase(texture);
     }
     bool takesAnyTextureSize() const override { return m_device.takesAnyTextureSize(); }
-    bool buildMipmaps(Engine::platform::tTextureId texture) override { return m_device.buildMipmaps(texture); }
     Engine::platform::tProgramId createVertexProgram(const std::string& source, std::string& reason) override
     {
         const Engine::platform::tProgramId program = m_device.createVertexProgram(source, reason);

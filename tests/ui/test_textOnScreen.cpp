@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,29 +86,65 @@ TEST_F(TextOnScreen, GlyphsShowTheirCellsAtTheirPlaces)
 
 namespace {
 
-// The built font's "i" keeps one texel between its dot and its stem. Drawn
-// smaller than the glyph texture, as most layouts draw text, an output row
-// spans more than one texel row; a sampler that picks single texels skips
-// that one at some placements, and then the dot runs into the stem:
-// "raiders" reads "ralders".
-TEST_F(TextOnScreen, SmallTextKeepsTheDotOfTheIApartFromItsStem)
+// A glyph texture is drawn with the filter its line's render type gives,
+// whatever its size: 'A' is a cell of red and green stripes a texel wide,
+// drawn at half size, so that every pixel's middle lies between a red
+// texel and a green one. Type 0 picks one of them, 0x20 weighs both.
+TEST_F(TextOnScreen, GlyphTexturesAreFilteredByTheLinesRenderTypeAlone)
 {
-    std::filesystem::create_directories(dataDir() / "Fonts");
-    for (const char* extension : {".fnt", ".png"})
-        std::filesystem::copy_file(std::string(RW_GAME_DATA) + "/Fonts/Main" + extension,
-                                   dataDir() / (std::string("Fonts/Main") + extension));
+    rwtest::images::tArgb pixels;
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 32; ++x)
+            pixels.push_back(x < 16 && y < 8 ? (x % 2 ? 0xFF00FF00 : 0xFFFF0000) : 0x00000000);
+    writeFile(dataDir() / "Fonts/Stripes.png", rwtest::images::pngOf(32, 16, pixels));
+    writeFile(dataDir() / "Fonts/Stripes.fnt", fontFile({{'A', 'A', 0}}, {{0, 1, 16 / 32.0f, 0.5f, 16 / 32.0f}}));
     ASSERT_NO_FATAL_FAILURE(startOnScreen());
 
-    // The smallest scale of the layouts and the common ones, each at every
-    // quarter pixel of placement, as layouts place lines anywhere.
-    for (const char* multiplier : {"0.45", "0.5", "0.55", "0.6", "0.7", "0.75", "0.8", "0.9"}) {
+    for (const char* type : {"0", "32"}) {
+        SCOPED_TRACE(std::string("render type ") + type);
+        const bool weighed = std::string(type) != "0";
+        Engine::cTextLine line(nullptr);
+        line.load(*rwtest::parseXml(std::string(R"(<T Visible="1" Align="1" position="10,8" String="A" RenderType=")")
+                                    + type + R"(" Multiplier="0.5" Font="Fonts/Stripes.fnt" Texture="Fonts/Stripes.png"/>)"));
+        m_device->beginFrame();
+        Engine::cViewManager::drawViews(Engine::cCore::drawControl);
+        m_device->endFrame();
+        rwtest::Picture shown{128, 64, {}};
+        ASSERT_TRUE(m_device->getGraphics().readPixels(0, 0, 128, 64, shown.rows));
+
+        // The glyph covers 10-17 by 6-9.
+        for (int y = 6; y < 10; ++y)
+            for (int x = 11; x < 17; ++x) {
+                const uint32_t c = shown.at(x, y);
+                const uint32_t red = c >> 16 & 0xFF, green = c >> 8 & 0xFF;
+                EXPECT_EQ(red > 0x40 && green > 0x40, weighed) << x << "," << y << " shows " << std::hex << c;
+                EXPECT_GT(red + green, 0xC0u) << x << "," << y;
+            }
+    }
+}
+
+// The built fonts' "i" keeps a texel between its dot and its stem. Text is
+// drawn from the font made at its size, one texel to a pixel, so the gap
+// shows wherever the line stands: each font the data draws, at every
+// quarter pixel of placement, as layouts place lines anywhere.
+TEST_F(TextOnScreen, SmallTextKeepsTheDotOfTheIApartFromItsStem)
+{
+    const char* const fonts[] = {"Main8_64", "Main9_6", "Main10_08", "Main10_8", "Main12",   "Main13_2", "Main14_4",
+                                 "Main14_88", "Main16_8", "Main18",   "Main19_2", "Main21_6", "Main"};
+    std::filesystem::create_directories(dataDir() / "Fonts");
+    for (const char* font : fonts)
+        for (const char* extension : {".fnt", ".png"})
+            std::filesystem::copy_file(std::string(RW_GAME_DATA) + "/Fonts/" + font + extension,
+                                       dataDir() / (std::string("Fonts/") + font + extension));
+    ASSERT_NO_FATAL_FAILURE(startOnScreen());
+
+    for (const char* font : fonts) {
         for (int phase = 0; phase < 16; ++phase) {
             const float dx = float(phase % 4) / 4.0f, dy = float(phase / 4) / 4.0f;
-            SCOPED_TRACE(std::string("multiplier ") + multiplier + ", shifted by " + std::to_string(dx) + ","
-                         + std::to_string(dy));
+            SCOPED_TRACE(std::string(font) + ", shifted by " + std::to_string(dx) + "," + std::to_string(dy));
             Engine::cTextLine line(nullptr);
-            line.load(*rwtest::parseXml(std::string(R"(<T Visible="1" Align="1" String="i" Multiplier=")") + multiplier
-                                        + R"(" Font="Fonts/Main.fnt" Texture="Fonts/Main.png"/>)"));
+            line.load(*rwtest::parseXml(std::string(R"(<T Visible="1" Align="1" String="i" Font="Fonts/)") + font
+                                        + R"(.fnt" Texture="Fonts/)" + font + R"(.png"/>)"));
             line.setPosition(Vector2{10.0f + dx, 20.0f + dy});
             m_device->beginFrame();
             Engine::cViewManager::drawViews(Engine::cCore::drawControl);
@@ -149,13 +186,10 @@ namespace {
 
 // The built font's bold words where the dialogs draw them (the pause
 // menu's title, the port's, the question before leaving), at the glyph
-// texture's own size and a little off their places: every pixel shows the
-// glyph texture as filtered at the pixel's middle. Picking single texels
-// where a pixel's middle falls on the line between two of them takes one or
-// the other by rounding, differently from pixel to pixel: a column of the
-// word slips a row, and the stroke above the hole of an "o" or an "e"
-// shows as a dark mark in the hole.
-TEST_F(TextOnScreen, BoldWordsShowTheirGlyphsFilteredWhereverTheyStand)
+// texture's own size and a little off their places: with the lines' render
+// type 0 every pixel shows the texel under its middle, whole. Where the
+// middle falls on the line between two texels either may show.
+TEST_F(TextOnScreen, BoldWordsShowTheTexelsUnderThePixelsWhereverTheyStand)
 {
     std::filesystem::create_directories(dataDir() / "Fonts");
     for (const char* extension : {".fnt", ".png"})
@@ -172,13 +206,18 @@ TEST_F(TextOnScreen, BoldWordsShowTheirGlyphsFilteredWhereverTheyStand)
         y = std::clamp(y, 0, int(atlas.height) - 1);
         return float(atlas.pixels[(size_t(y) * atlas.width + size_t(x)) * 4 + 3]) / 255.0f;
     };
-    // The texture read between texels: the four nearest, weighed.
-    const auto filtered = [&](float u, float v) {
-        const float x = u - 0.5f, y = v - 0.5f;
-        const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-        const float fx = x - float(x0), fy = y - float(y0);
-        return (alphaAt(x0, y0) * (1 - fx) + alphaAt(x0 + 1, y0) * fx) * (1 - fy)
-               + (alphaAt(x0, y0 + 1) * (1 - fx) + alphaAt(x0 + 1, y0 + 1) * fx) * fy;
+    // The texels a pixel's middle may pick: the one it lies in, and its
+    // neighbour where it lies on the line between them; the least and the
+    // most alpha among them.
+    const auto picked = [&](float u, float v) {
+        constexpr float edge = 1.0f / 64.0f;
+        float least = 1.0f, most = 0.0f;
+        for (const int x : {int(std::floor(u - edge)), int(std::floor(u + edge))})
+            for (const int y : {int(std::floor(v - edge)), int(std::floor(v + edge))}) {
+                least = std::min(least, alphaAt(x, y));
+                most = std::max(most, alphaAt(x, y));
+            }
+        return std::pair{least, most};
     };
     constexpr int W = 800, H = 600;
     m_screenWidth = W;
@@ -205,8 +244,9 @@ TEST_F(TextOnScreen, BoldWordsShowTheirGlyphsFilteredWhereverTheyStand)
             rwtest::Picture shown{W, H, {}};
             ASSERT_TRUE(m_device->getGraphics().readPixels(0, 0, W, H, shown.rows));
 
-            // White glyphs blended over black, quad after quad.
-            std::vector<float> expected(size_t(W) * H, 0.0f);
+            // White glyphs blended over black, quad after quad: the least
+            // and the most ink each pixel may show.
+            std::vector<float> least(size_t(W) * H, 0.0f), most(size_t(W) * H, 0.0f);
             const std::vector<Engine::sSprite>& quads = line.getGlyphQuads();
             ASSERT_FALSE(quads.empty());
             for (const Engine::sSprite& q : quads) {
@@ -221,9 +261,11 @@ TEST_F(TextOnScreen, BoldWordsShowTheirGlyphsFilteredWhereverTheyStand)
                                         + (px - left) / (right - left) * (q.uEnd - q.uStart) * float(atlas.width);
                         const float v = q.vStart * float(atlas.height)
                                         + (py - top) / (bottom - top) * (q.vEnd - q.vStart) * float(atlas.height);
-                        float& ink = expected[size_t(y) * W + size_t(x)];
-                        const float a = filtered(u, v);
-                        ink = a + ink * (1 - a);
+                        const auto [low, high] = picked(u, v);
+                        float& inkLow = least[size_t(y) * W + size_t(x)];
+                        float& inkHigh = most[size_t(y) * W + size_t(x)];
+                        inkLow = low + inkLow * (1 - low);
+                        inkHigh = high + inkHigh * (1 - high);
                     }
             }
             std::string wrong;
@@ -231,11 +273,12 @@ TEST_F(TextOnScreen, BoldWordsShowTheirGlyphsFilteredWhereverTheyStand)
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x) {
                     const int ink = int(shown.at(x, y) & 0xFF);
-                    const int want = int(std::lround(expected[size_t(y) * W + size_t(x)] * 255.0f));
+                    const int low = int(std::lround(least[size_t(y) * W + size_t(x)] * 255.0f));
+                    const int high = int(std::lround(most[size_t(y) * W + size_t(x)] * 255.0f));
                     inked += ink > 128;
-                    if (std::abs(ink - want) > 40 && ++wrongCount <= 12)
+                    if ((ink < low - 8 || ink > high + 8) && ++wrongCount <= 12)
                         wrong += " " + std::to_string(x) + "," + std::to_string(y) + " shows " + std::to_string(ink)
-                                 + " for " + std::to_string(want) + ";";
+                                 + " for " + std::to_string(low) + "-" + std::to_string(high) + ";";
                 }
             EXPECT_GT(inked, 40) << "the words were drawn";
             EXPECT_EQ(wrongCount, 0) << "pixels unlike their glyphs:" << wrong;

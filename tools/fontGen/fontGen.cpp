@@ -1,8 +1,18 @@
-// rw_fontgen <face> <pixel height> <weight> <ranges> <output stem>: the data
-// build's maker of bitmap fonts. Rasterises the characters of the ranges
-// ("32-126,1040-1103") in the face that fontconfig finds for the name, packs
-// them into a glyph texture <stem>.png (white, the coverage as alpha) and
-// writes the glyph table <stem>.fnt that text lines read with it.
+// rw_fontgen <face> <pixel height> <weight> <ranges> <output stem> [<set
+// height>]: the data build's maker of bitmap fonts. Rasterises the
+// characters of the ranges ("32-126,1040-1103") in the face that
+// fontconfig finds for the name, packs them into a glyph texture
+// <stem>.png (white, the coverage as alpha) and writes the glyph table
+// <stem>.fnt that text lines read with it. The height may have a fraction
+// ("10.8"): the data draws each text from the font made at its size.
+//
+// With a set height, the glyph table takes its advances from the face at
+// that height, scaled to this one (24 px advances times 10.8 / 24 for a
+// 10.8 px font): hinting rounds every advance to a whole pixel, by another
+// fraction at every size, and a text would set wider or narrower than the
+// same text at the set height scaled down. So every font of a face sets a
+// text as wide as the set height's font drawn at that scale, and the
+// layouts that were measured with one hold for all.
 //
 // Text lines centre each glyph's rectangle on the middle of its advance and
 // on the line's position, so every cell is the glyph's advance wide and the
@@ -14,6 +24,7 @@
 #include "tools/fileWriters/pngWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,16 +38,18 @@ namespace {
 
 constexpr uint32_t kAtlasWidth = 512;
 // Transparent pixels around every cell, so that filtering never reaches a
-// neighbour. Text drawn smaller than the texture is filtered from its
-// smaller levels, whose texels average 2 x 2 and 4 x 4 blocks and are read
-// half a texel beyond the cell: down to a quarter of the size, a texel
-// read for a cell reaches up to 5 pixels past it, and 3 on each side keep
-// two cells 6 apart.
-constexpr uint32_t kPadding = 3;
+// neighbour. Text is drawn from a font made at its own size, one texel to a
+// pixel and picked texel by texel; a line whose render type filters reads
+// the texels around each sample, which lies inside the cell: half a texel
+// beyond it at its own size, and as far as a texel once it is drawn down
+// to half size. Two on each side keep two cells four apart.
+constexpr uint32_t kPadding = 2;
 
 struct sCell {
     char32_t character = 0;
     Engine::platform::sGlyphImage image;
+    // The advance the glyph table gives, in pixels of this font.
+    float advance = 0.0f;
     uint32_t width = 0;
     uint32_t height = 0;
     // The glyph image's top left inside the cell.
@@ -118,21 +131,30 @@ bool writePng(const std::string& path, uint32_t width, uint32_t height, const st
 
 int main(int argc, char** argv)
 {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: rw_fontgen <face> <pixel height> <weight> <ranges a-b,c-d> <output stem>\n");
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "usage: rw_fontgen <face> <pixel height> <weight> <ranges a-b,c-d> <output stem> "
+                             "[<set height>]\n");
         return 2;
     }
     Engine::platform::sFontRequest request;
     request.face = argv[1];
-    request.pixelHeight = uint32_t(std::atoi(argv[2]));
+    request.pixelHeight = std::strtof(argv[2], nullptr);
     request.weight = uint32_t(std::atoi(argv[3]));
     request.monochrome = false;
     std::vector<sRange> ranges;
-    if (request.pixelHeight == 0 || !parseRanges(argv[4], ranges)) {
+    if (!(request.pixelHeight >= 1.0f && request.pixelHeight <= 256.0f) || !parseRanges(argv[4], ranges)) {
         std::fprintf(stderr, "rw_fontgen: bad size or ranges\n");
         return 2;
     }
     const std::string stem = argv[5];
+    Engine::platform::sFontRequest setRequest = request;
+    if (argc == 7)
+        setRequest.pixelHeight = std::strtof(argv[6], nullptr);
+    if (!(setRequest.pixelHeight >= 1.0f && setRequest.pixelHeight <= 256.0f)) {
+        std::fprintf(stderr, "rw_fontgen: bad set height\n");
+        return 2;
+    }
+    const float advanceScale = request.pixelHeight / setRequest.pixelHeight;
 
     std::string error;
     Engine::platform::sLineMetrics metrics;
@@ -159,6 +181,15 @@ int main(int argc, char** argv)
                 open = false;
                 continue;
             }
+            cell.advance = float(cell.image.advance);
+            if (argc == 7) {
+                Engine::platform::sGlyphImage set;
+                if (!Engine::platform::rasterGlyph(setRequest, cell.character, set, error)) {
+                    std::fprintf(stderr, "rw_fontgen: %s\n", error.c_str());
+                    return 1;
+                }
+                cell.advance = float(set.advance) * advanceScale;
+            }
             if (!open)
                 fileRanges.push_back({c, c});
             fileRanges.back().last = c;
@@ -173,16 +204,26 @@ int main(int argc, char** argv)
     }
 
     // Cells: the advance wide and the line high, grown evenly where the
-    // glyph reaches out.
+    // glyph reaches out. A cell is whole texels; where the advance is not,
+    // the cell takes the next whole width and the image the nearest whole
+    // place to its own, half a pixel off at most.
     for (sCell& cell : cells) {
         const Engine::platform::sGlyphImage& g = cell.image;
         const int right = g.left + int(g.width);
         const int bottom = g.top - int(g.height);
-        const int growX = std::max({0, -g.left, right - g.advance});
+        const float middle = cell.advance / 2.0f;
+        const float half = std::max({middle, middle - float(g.left), float(right) - middle});
+        int width = std::max(1, int(std::ceil(2.0f * half - 0.001f)));
+        int imageX = 0;
+        for (;; ++width) {
+            imageX = int(std::lround(float(width) / 2.0f - middle + float(g.left)));
+            if (imageX >= 0 && imageX + int(g.width) <= width)
+                break;
+        }
         const int growY = std::max({0, g.top - metrics.ascender, metrics.descender - bottom});
-        cell.width = uint32_t(std::max(1, g.advance + 2 * growX));
+        cell.width = uint32_t(width);
         cell.height = uint32_t(std::max(1, lineHeight + 2 * growY));
-        cell.imageX = g.left + growX;
+        cell.imageX = imageX;
         cell.imageY = metrics.ascender + growY - g.top;
     }
 
@@ -244,7 +285,7 @@ int main(int argc, char** argv)
         putF32(fnt, 1.0f - float(cell.y) / H);
         putF32(fnt, float(cell.x + cell.width) / W);
         putF32(fnt, 1.0f - float(cell.y + cell.height) / H);
-        putF32(fnt, float(cell.image.advance) / W);
+        putF32(fnt, cell.advance / W);
     }
     if (glyphNumber > 0xFFFF) {
         std::fprintf(stderr, "rw_fontgen: more glyphs than a font can number\n");
