@@ -5,6 +5,7 @@
 // the sprites each control draws (each glyph of a text), so a text that
 // runs past its box or a button laid over the line is caught as the player
 // would see it.
+#include "engine/core/converters.h"
 #include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
@@ -497,7 +498,8 @@ TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenForEveryPointOnIt)
 
 // A pointing tip at any point of the screen the tutorial points at: the
 // arrow's head ends on the 64-px picture round the point (a building, a
-// badge, a button), yet leaves a man's 32-px picture round the point in
+// badge, a button) and on the raiders' sign (its size as the data gives
+// it), yet leaves a man's 32-px picture round the point in
 // sight (a raider the tip warns of); the plate stays clear of the 64-px
 // picture, so that it covers neither the piece nor the control panel's
 // button it asks for, and, for a point above the control panel's bar, off
@@ -509,6 +511,16 @@ TEST_F(DialogLayout, ATutorialArrowEndsOnItsPointAndItsPlateCoversNotWhatItPoint
     constexpr float kBarTop = 536.0f;
     // The head lies 6 px inside the arrow picture's corner toward the point.
     constexpr float kHeadInCorner = 6.0f * 1.4142f;
+    // The raiders' sign over what they go for next, which a tip names.
+    Engine::cXmlNode* target = Engine::getResourceManager()->getXml("GameLogic/Target.xml");
+    ASSERT_NE(target, nullptr);
+    Engine::iXmlNode* sign = nullptr;
+    ASSERT_TRUE(target->getChild("AttackIcon", sign) && sign);
+    std::wstring signSize;
+    Vector2 signPicture{0.0f, 0.0f};
+    Engine::parseVector2(signPicture, sign->getAttribute(signSize, L"size"));
+    target->release();
+    const float halfSign = std::min(signPicture.x, signPicture.y) / 2.0f;
     auto* tutorial = new cTutorialManager();
     std::vector<Vector2> points;
     for (float x = 8.0f; x <= 792.0f; x += 48.0f)
@@ -528,6 +540,9 @@ TEST_F(DialogLayout, ATutorialArrowEndsOnItsPointAndItsPlateCoversNotWhatItPoint
         EXPECT_LE(head, kHalfPicture * 1.4142f)
             << "the arrow " << arrow.left << "," << arrow.top << " to " << arrow.right << "," << arrow.bottom
             << " ends " << head << " px from its point, off the picture there";
+        EXPECT_LE(head, halfSign * 1.4142f)
+            << "the arrow " << arrow.left << "," << arrow.top << " to " << arrow.right << "," << arrow.bottom
+            << " ends " << head << " px from its point, off the raiders' " << signPicture.x << "-px sign there";
         const sBox man{point.x - kHalfMan, point.y - kHalfMan, point.x + kHalfMan, point.y + kHalfMan};
         EXPECT_TRUE(rwtest::apart(arrow, man))
             << "the arrow " << arrow.left << "," << arrow.top << " to " << arrow.right << "," << arrow.bottom
