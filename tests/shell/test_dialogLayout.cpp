@@ -503,7 +503,8 @@ TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenForEveryPointOnIt)
 // sight (a raider the tip warns of); the plate stays clear of the 64-px
 // picture, so that it covers neither the piece nor the control panel's
 // button it asks for, and, for a point above the control panel's bar, off
-// the bar.
+// the bar. On a plan of the shop's window the plate leaves the window's
+// title in sight.
 TEST_F(DialogLayout, ATutorialArrowEndsOnItsPointAndItsPlateCoversNotWhatItPointsAt)
 {
     constexpr float kHalfPicture = 32.0f;
@@ -558,6 +559,45 @@ TEST_F(DialogLayout, ATutorialArrowEndsOnItsPointAndItsPlateCoversNotWhatItPoint
             EXPECT_LE(plate.bottom, kBarTop) << "the plate " << plate.left << "," << plate.top << " to "
                                              << plate.right << "," << plate.bottom << " covers the control panel";
         }
+    });
+    if (HasFailure()) {
+        close(tutorial);
+        return;
+    }
+
+    // The tip on a plan of the shop's window, whichever of a row of one to
+    // six plans it names: its plate leaves the window's title in sight.
+    Engine::cXmlNode* shop = Engine::getResourceManager()->getXml("GameLogic/ShopMenu.xml");
+    ASSERT_NE(shop, nullptr);
+    Engine::iXmlNode* captionNode = nullptr;
+    Engine::iXmlNode* planNode = nullptr;
+    ASSERT_TRUE(shop->getChild("CaptionText", captionNode) && captionNode);
+    ASSERT_TRUE(shop->getChild("UpgradeTaskButton", planNode) && planNode);
+    std::wstring value;
+    float distance = 0.0f;
+    Engine::parseFloat(distance, shop->getAttribute(value, L"upgrade_tasks_distance"));
+    Vector2 row{0.0f, 0.0f};
+    Engine::parseVector2(row, planNode->getAttribute(value, L"position"));
+    auto* caption = new Engine::cTextLine(nullptr);
+    caption->load(*captionNode);
+    caption->show();
+    tick();
+    sBox title{};
+    ASSERT_TRUE(drawnBox(*caption, title));
+    close(caption);
+    shop->release();
+    std::vector<Vector2> plans;
+    for (int32_t count = 1; count <= 6; ++count)
+        for (int32_t plan = 0; plan < count; ++plan)
+            plans.push_back({row.x - static_cast<float>(count - 1) * distance / 2.0f + static_cast<float>(plan) * distance,
+                             row.y});
+    eachPointingTip(tutorial, plans, 1, 20, [&](cArrowHelpTip* tip, const Vector2&) {
+        sBox plate{};
+        ASSERT_TRUE(drawnBox(*tip->getPanel(), plate));
+        EXPECT_TRUE(rwtest::apart(plate, title))
+            << "the plate " << plate.left << "," << plate.top << " to " << plate.right << "," << plate.bottom
+            << " covers the shop's title " << title.left << "," << title.top << " to " << title.right << ","
+            << title.bottom;
     });
     close(tutorial);
 }
