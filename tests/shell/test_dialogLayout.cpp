@@ -510,8 +510,8 @@ TEST_F(DialogLayout, ATutorialArrowEndsOnItsPointAndItsPlateCoversNotWhatItPoint
     constexpr float kHalfPicture = 32.0f;
     constexpr float kHalfMan = 16.0f;
     constexpr float kBarTop = 536.0f;
-    // The head lies 6 px inside the arrow picture's corner toward the point.
-    constexpr float kHeadInCorner = 6.0f * 1.4142f;
+    // The head lies 3 px inside the arrow picture's corner toward the point.
+    constexpr float kHeadInCorner = 3.0f * 1.4142f;
     // The raiders' sign over what they go for next, which a tip names.
     Engine::cXmlNode* target = Engine::getResourceManager()->getXml("GameLogic/Target.xml");
     ASSERT_NE(target, nullptr);
