@@ -1248,6 +1248,8 @@ struct sDrawnPanel {
         std::wstring words;
         // A line of the layout's own "Texts": a word that stands beside a row.
         bool label = false;
+        // A line of the words the owner gives its cargo or its price.
+        bool record = false;
     };
     std::vector<sPart> parts;
     sBox inside{};
@@ -1273,9 +1275,10 @@ sDrawnPanel drawnPanel(const cTipPanel& panel)
             continue;
         sBox box{};
         if (auto* multi = dynamic_cast<Engine::cMultiText*>(widget)) {
+            const bool record = multi == panel.getCargoText() || multi == panel.getPriceText();
             for (Engine::cTextLine* line : multi->getLines())
                 if (line->isVisible() && !blank(line->getString()) && drawnBox(*line, box))
-                    drawn.parts.push_back({sDrawnPanel::eKind::Words, widget, box, line->getString()});
+                    drawn.parts.push_back({sDrawnPanel::eKind::Words, widget, box, line->getString(), false, record});
         } else if (auto* text = dynamic_cast<Engine::cTextLine*>(widget)) {
             if (!blank(text->getString()) && drawnBox(*text, box))
                 drawn.parts.push_back({sDrawnPanel::eKind::Words, widget, box, text->getString(), true});
@@ -1310,11 +1313,12 @@ std::string spanOf(const sBox& box)
 // else, every row on the line of one word that is its own (`rowWords`:
 // words its word holds, by the row's list), no word of the layout's own
 // beside a row left empty unless it still says something true
-// (`trueWords`), the frame on the 800 x 600 window, and, in the state a
-// player sees first, no empty band taller than a line of words.
+// (`trueWords`; with `recordWordsNeedRows`, the owner's own words for its
+// cargo and price too), the frame on the 800 x 600 window, and, in the
+// state a player sees first, no empty band taller than a line of words.
 void expectPanelFinished(const cTipPanel& panel, bool first, const std::vector<std::wstring>& trueWords,
                          const std::vector<std::pair<const cPriceList*, std::wstring>>& rowWords,
-                         bool rowsNeedWords = true)
+                         bool rowsNeedWords = true, bool recordWordsNeedRows = false)
 {
     constexpr float kClear = 4.0f;
     constexpr float kLine = 24.0f;
@@ -1430,7 +1434,8 @@ void expectPanelFinished(const cTipPanel& panel, bool first, const std::vector<s
                                           << (own ? "by \"" + asciiOf(own->words) + "\" alone" : "by none");
     }
     for (const auto& part : drawn.parts)
-        if (part.label && std::find(claiming.begin(), claiming.end(), &part) == claiming.end()
+        if ((part.label || (recordWordsNeedRows && part.record))
+            && std::find(claiming.begin(), claiming.end(), &part) == claiming.end()
             && std::find(trueWords.begin(), trueWords.end(), part.words) == trueWords.end())
             ADD_FAILURE() << "\"" << asciiOf(part.words) << "\" stands beside no row";
 
@@ -1488,6 +1493,10 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
         // Words of the layout that stand by a row left empty in this state
         // and still say something true there.
         std::vector<std::wstring> trueWords = {};
+        // The owner's own words stand by a row too, or say something true
+        // (`trueWords`), and the panel shows no empty band in this state
+        // either.
+        bool wholeWithItsWords = false;
     };
     std::vector<Case> cases = {
         {"the shop before the roads reach it",
@@ -1496,7 +1505,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
              cShop* shop = find<cShop>();
              return {shop, tipPanelOf(shop), Vector2{400.0f, 310.0f}};
          },
-         {L"Shop", roads, L"Once your roads reach it"},
+         {L"Shop", roads, L"Your roads must reach it"},
          {},
          true,
          {{'p', roads}}},
@@ -1706,6 +1715,107 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
          {{'c', L"Goods in it:"}}},
     };
 
+    // The exit bridge and the shop through every state a player meets them
+    // in: each says only what holds there, beside its own row, with no
+    // empty band, inside the window.
+    {
+        const std::wstring toPay = L"Roads to pay for:";
+        const std::wstring loading = strings->getString("loading");
+        const std::wstring sending = strings->getString("sending");
+        const std::wstring ready = strings->getString("caravan_ready");
+        const std::wstring load = strings->getString("load_caravan");
+        const std::wstring send = strings->getString("send_caravan");
+        // Way point 1 at 400,300: the road to it a road bed (0), being
+        // built (8) or the player's (1).
+        const auto at = [](int32_t arcType, const std::string& buildings) {
+            return twoPoints("400,300", arcType, camp() + buildings);
+        };
+        const auto bridgeAt = [this]() -> Scene {
+            cBridge* exit = find<cBridge>();
+            return {exit, tipPanelOf(exit), Vector2{400.0f, 300.0f}};
+        };
+        // Loaded once and closed: the caravan waits for its second click.
+        const auto loaded = [this, bridgeAt]() -> Scene {
+            cBridge* exit = find<cBridge>();
+            if (!exit)
+                return {};
+            exit->finishUpgradeNow();
+            if (exit->getLevel() != 1 || !tickUntil([exit] { return !exit->isClosing(); }, 300))
+                return {};
+            return bridgeAt();
+        };
+        // The shop at way point 1 sells every plan the campaign's shops
+        // sell at once at most: six.
+        std::string sixPlans;
+        for (int32_t plan = 0; plan < 6; ++plan)
+            sixPlans += planTask(plan, "plan" + std::to_string(plan), 11 + plan, R"(Money="5")");
+        const std::string withShop = threePoints("560,300", 1, camp() + shopSelling("300,300", 1, sixPlans)
+                                                                    + exitBridge("560,300", 2, kLongTimes, R"(Money="20")"));
+        const auto shopAt = [this]() -> Scene {
+            cShop* shop = find<cShop>();
+            return {shop, tipPanelOf(shop), Vector2{400.0f, 310.0f}};
+        };
+        const std::vector<Case> states = {
+            {"the exit bridge before the roads reach it", at(0, bridge), bridgeAt, {load, toPay}, {}, true,
+             {{'c', load}, {'p', toPay}}, false, false, {}, true},
+            {"the exit bridge, its roads ordered", at(8, bridge), bridgeAt, {load, toPay}, {}, false,
+             {{'c', load}}, false, false, {toPay}, true},
+            {"the exit bridge in reach", at(1, bridge), bridgeAt, {load}, {toPay}, false, {{'c', load}}, false,
+             false, {}, true},
+            {"the exit bridge, its coins lacking, clicked",
+             twoPoints("400,300", 1, camp(R"(Money="0" Wood="0" Stone="0")") + bridge), bridgeAt,
+             {strings->getString("not_enough")}, {}, false, {}, true, false, {}, true},
+            {"the exit bridge while the caravan is loaded", at(1, bridge),
+             [this, bridgeAt]() -> Scene {
+                 cBridge* exit = find<cBridge>();
+                 if (!exit || !tickUntil([this] { return level().getMenCount() > 0; }, 300))
+                     return {};
+                 registerGameMakers();
+                 exit->onClickToLoad();
+                 return exit->isDelivering() ? bridgeAt() : Scene{};
+             },
+             {loading}, {load}, false, {}, false, false, {loading}, true},
+            {"the exit bridge loaded, the caravan to be sent", at(1, bridge), loaded, {send}, {}, false,
+             {{'c', send}}, false, false, {}, true},
+            {"the exit bridge loaded, the shop's six plans still to buy", withShop,
+             [this, loaded]() -> Scene {
+                 level().updateConnections(false);
+                 Scene scene = loaded();
+                 cBridge* exit = find<cBridge>();
+                 if (!exit || !exit->isExitBlocked())
+                     return {};
+                 scene.restAt = level().getPoint(2).position;
+                 return scene;
+             },
+             {send}, {}, false, {{'c', send}}, false, false, {}, true},
+            {"the exit bridge while the caravan is sent", at(1, bridge),
+             [this, loaded]() -> Scene {
+                 const Scene scene = loaded();
+                 cBridge* exit = find<cBridge>();
+                 if (!scene.owner || !exit || !tickUntil([this] { return level().getMenCount() > 0; }, 300))
+                     return {};
+                 registerGameMakers();
+                 exit->onClickToSend();
+                 return exit->isDelivering() ? scene : Scene{};
+             },
+             {sending}, {send}, false, {}, false, false, {sending}, true},
+            {"the exit bridge once the caravan is gone", at(1, bridge),
+             [this, bridgeAt]() -> Scene {
+                 cBridge* exit = find<cBridge>();
+                 if (!exit)
+                     return {};
+                 exit->finishUpgradeNow();
+                 exit->finishUpgradeNow();
+                 return bridgeAt();
+             },
+             {ready}, {}, false, {}, false, false, {ready}, true},
+            {"the shop, its roads ordered", at(8, kPlainShop), shopAt, {L"Shop", toPay}, {}, false, {}, false,
+             false, {toPay}, true},
+            {"the shop in reach", at(1, kPlainShop), shopAt, {L"Shop"}, {toPay}, false, {}, false, false, {}, true},
+        };
+        cases.insert(cases.end(), states.begin(), states.end());
+    }
+
     // Every site the valleys hold, through the states it goes through.
     const std::string rich = camp(R"(Money="200" Food="40" Wood="60" Stone="60" Iron="30")");
     const std::string poor = camp(R"(Money="0" Wood="0" Stone="0")", true, "0");
@@ -1870,7 +1980,8 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
         std::vector<std::pair<const cPriceList*, std::wstring>> rowWords;
         for (const auto& [row, word] : c.rows)
             rowWords.emplace_back(row == 'c' ? scene.panel->getCargoList() : scene.panel->getPriceList(), word);
-        expectPanelFinished(*scene.panel, c.first, c.trueWords, rowWords, !c.wordless);
+        expectPanelFinished(*scene.panel, c.first || c.wholeWithItsWords, c.trueWords, rowWords, !c.wordless,
+                            c.wholeWithItsWords);
         endCase();
     }
 }

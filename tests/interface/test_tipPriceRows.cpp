@@ -265,6 +265,10 @@ int32_t longestRow(const std::string& where, FillingRecord::eList list, int32_t 
         // A warehouse holds the five goods, never men.
         {"GameLogic/Warehouse.xml", eList::Cargo, 5},
         {"GameLogic/Shop.xml", eList::Cargo, 0},
+        // A load of the caravan is two goods at most, and the men it may
+        // ask; the roads to the exit bridge wood and stone, and the shop's
+        // plans stand in a row of their own.
+        {"GameLogic/Bridge.xml", eList::Cargo, 3},            {"GameLogic/Bridge.xml", eList::Price, 3},
         {"GameUI/ControlPanel.xml/BuyManButton", eList::Price, 1},
         {"GameUI/ControlPanel.xml/IdolButton", eList::Price, 3},
         {"GameUI/ControlPanel.xml/CatapultButton", eList::Price, 3},

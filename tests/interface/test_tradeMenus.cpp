@@ -639,13 +639,13 @@ TEST_F(ShopMenu, TradesAreRowsInTheirLooksAndPlansOneCentredRowInTheirs)
     EXPECT_EQ(trades[0]->getPictureName(), "gamelogic/menus/buy.png");
     EXPECT_EQ(trades[1]->getPictureName(), "gamelogic/menus/buymany.png");
 
-    // Three plans 80 apart around (400, 350), each in its building's look.
+    // Three plans 80 apart around (400, 366), each in its building's look.
     const float xs[] = {320.0f, 400.0f, 480.0f};
     const char* looks[] = {"gamelogic/menus/planfood.png", "gamelogic/menus/planwarehouse.png",
                            "gamelogic/menus/plancatapult.png"};
     for (size_t i = 0; i < plans.size(); ++i) {
         EXPECT_FLOAT_EQ(plans[i]->getPosition().x, xs[i]);
-        EXPECT_FLOAT_EQ(plans[i]->getPosition().y, 350.0f);
+        EXPECT_FLOAT_EQ(plans[i]->getPosition().y, 366.0f);
         EXPECT_EQ(plans[i]->getPictureName(), looks[i]);
     }
     EXPECT_TRUE(plans[0]->isAffordable());

@@ -282,7 +282,7 @@ TEST_F(TutorialTest, APointingTipStandsTowardTheMiddleOfTheScreen)
 TEST_F(TutorialTest, TheArrowRestsBesideItsPanelAndBobsTowardIt)
 {
     constexpr Vector2 kPointedOffset{255.0f, 118.0f};
-    constexpr Vector2 kArrowOffset{205.0f, 68.0f};
+    constexpr Vector2 kArrowOffset{207.0f, 70.0f};
     request(eTutorialStep::FenceArrow, eTipKind::Arrow, targetAt(600.0f, 450.0f));
     letTipAppear();
     auto* tip = dynamic_cast<cArrowHelpTip*>(tutorial().getCurrentTip());

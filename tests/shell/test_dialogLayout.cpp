@@ -5,6 +5,7 @@
 // the sprites each control draws (each glyph of a text), so a text that
 // runs past its box or a button laid over the line is caught as the player
 // would see it.
+#include "engine/core/converters.h"
 #include "engine/core/profileManager.h"
 #include "engine/core/resourceManager.h"
 #include "engine/core/xmlNode.h"
@@ -497,18 +498,30 @@ TEST_F(DialogLayout, ATutorialTipStandsWhollyOnTheScreenForEveryPointOnIt)
 
 // A pointing tip at any point of the screen the tutorial points at: the
 // arrow's head ends on the 64-px picture round the point (a building, a
-// badge, a button), yet leaves a man's 32-px picture round the point in
+// badge, a button) and on the raiders' sign (its size as the data gives
+// it), yet leaves a man's 32-px picture round the point in
 // sight (a raider the tip warns of); the plate stays clear of the 64-px
 // picture, so that it covers neither the piece nor the control panel's
 // button it asks for, and, for a point above the control panel's bar, off
-// the bar.
+// the bar. On a plan of the shop's window the plate leaves the window's
+// title in sight.
 TEST_F(DialogLayout, ATutorialArrowEndsOnItsPointAndItsPlateCoversNotWhatItPointsAt)
 {
     constexpr float kHalfPicture = 32.0f;
     constexpr float kHalfMan = 16.0f;
     constexpr float kBarTop = 536.0f;
-    // The head lies 6 px inside the arrow picture's corner toward the point.
-    constexpr float kHeadInCorner = 6.0f * 1.4142f;
+    // The head lies 3 px inside the arrow picture's corner toward the point.
+    constexpr float kHeadInCorner = 3.0f * 1.4142f;
+    // The raiders' sign over what they go for next, which a tip names.
+    Engine::cXmlNode* target = Engine::getResourceManager()->getXml("GameLogic/Target.xml");
+    ASSERT_NE(target, nullptr);
+    Engine::iXmlNode* sign = nullptr;
+    ASSERT_TRUE(target->getChild("AttackIcon", sign) && sign);
+    std::wstring signSize;
+    Vector2 signPicture{0.0f, 0.0f};
+    Engine::parseVector2(signPicture, sign->getAttribute(signSize, L"size"));
+    target->release();
+    const float halfSign = std::min(signPicture.x, signPicture.y) / 2.0f;
     auto* tutorial = new cTutorialManager();
     std::vector<Vector2> points;
     for (float x = 8.0f; x <= 792.0f; x += 48.0f)
@@ -528,6 +541,9 @@ TEST_F(DialogLayout, ATutorialArrowEndsOnItsPointAndItsPlateCoversNotWhatItPoint
         EXPECT_LE(head, kHalfPicture * 1.4142f)
             << "the arrow " << arrow.left << "," << arrow.top << " to " << arrow.right << "," << arrow.bottom
             << " ends " << head << " px from its point, off the picture there";
+        EXPECT_LE(head, halfSign * 1.4142f)
+            << "the arrow " << arrow.left << "," << arrow.top << " to " << arrow.right << "," << arrow.bottom
+            << " ends " << head << " px from its point, off the raiders' " << signPicture.x << "-px sign there";
         const sBox man{point.x - kHalfMan, point.y - kHalfMan, point.x + kHalfMan, point.y + kHalfMan};
         EXPECT_TRUE(rwtest::apart(arrow, man))
             << "the arrow " << arrow.left << "," << arrow.top << " to " << arrow.right << "," << arrow.bottom
@@ -543,6 +559,45 @@ TEST_F(DialogLayout, ATutorialArrowEndsOnItsPointAndItsPlateCoversNotWhatItPoint
             EXPECT_LE(plate.bottom, kBarTop) << "the plate " << plate.left << "," << plate.top << " to "
                                              << plate.right << "," << plate.bottom << " covers the control panel";
         }
+    });
+    if (HasFailure()) {
+        close(tutorial);
+        return;
+    }
+
+    // The tip on a plan of the shop's window, whichever of a row of one to
+    // six plans it names: its plate leaves the window's title in sight.
+    Engine::cXmlNode* shop = Engine::getResourceManager()->getXml("GameLogic/ShopMenu.xml");
+    ASSERT_NE(shop, nullptr);
+    Engine::iXmlNode* captionNode = nullptr;
+    Engine::iXmlNode* planNode = nullptr;
+    ASSERT_TRUE(shop->getChild("CaptionText", captionNode) && captionNode);
+    ASSERT_TRUE(shop->getChild("UpgradeTaskButton", planNode) && planNode);
+    std::wstring value;
+    float distance = 0.0f;
+    Engine::parseFloat(distance, shop->getAttribute(value, L"upgrade_tasks_distance"));
+    Vector2 row{0.0f, 0.0f};
+    Engine::parseVector2(row, planNode->getAttribute(value, L"position"));
+    auto* caption = new Engine::cTextLine(nullptr);
+    caption->load(*captionNode);
+    caption->show();
+    tick();
+    sBox title{};
+    ASSERT_TRUE(drawnBox(*caption, title));
+    close(caption);
+    shop->release();
+    std::vector<Vector2> plans;
+    for (int32_t count = 1; count <= 6; ++count)
+        for (int32_t plan = 0; plan < count; ++plan)
+            plans.push_back({row.x - static_cast<float>(count - 1) * distance / 2.0f + static_cast<float>(plan) * distance,
+                             row.y});
+    eachPointingTip(tutorial, plans, 1, 20, [&](cArrowHelpTip* tip, const Vector2&) {
+        sBox plate{};
+        ASSERT_TRUE(drawnBox(*tip->getPanel(), plate));
+        EXPECT_TRUE(rwtest::apart(plate, title))
+            << "the plate " << plate.left << "," << plate.top << " to " << plate.right << "," << plate.bottom
+            << " covers the shop's title " << title.left << "," << title.top << " to " << title.right << ","
+            << title.bottom;
     });
     close(tutorial);
 }
