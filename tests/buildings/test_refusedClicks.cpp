@@ -121,7 +121,7 @@ TEST_F(RefusedClicksTest, AMillsArrowIsGreyWhileNoRoadReachesTheMill)
     EXPECT_EQ(arrow->getFrame(), grey) << "an arrow that cannot be used is drawn grey";
     const auto layoutsWords = [arrow] {
         const auto* text = arrow->tipPanel().getPriceText();
-        return text && text->getString() == L"Next level:";
+        return text && text->getString() == L"Next level: goods, workers";
     };
     ASSERT_TRUE(restOn(arrow->getPosition(), arrow->tipPanel()));
     EXPECT_TRUE(layoutsWords()) << "the price record brings words of its own";

@@ -830,7 +830,7 @@ TEST_F(SamplePanelsTest, EveryNumberOnAMillsPanelHasWordsBesideIt)
 // goods per level: a site, at level 0, makes none). The level's figure
 // stands beside it; the price's figures beside the record's words where
 // the mill gives any (the roads still to lay), else under the line that
-// says what builds it, goods and builders; a mill at work shows no word
+// says what builds it, goods and workers; a mill at work shows no word
 // for a price it does not ask.
 TEST_F(SamplePanelsTest, AMillsPanelPutsEachRowBesideItsOwnWords)
 {
@@ -871,7 +871,7 @@ TEST_F(SamplePanelsTest, AMillsPanelPutsEachRowBesideItsOwnWords)
             if (auto* text = dynamic_cast<Engine::cTextLine*>(panel.getWidget(i)); text && text->isVisible())
                 seen.push_back(text->getString());
         const std::wstring name = L"Food each round, one per level:";
-        const std::wstring needed = L"Built with roads, its plan, goods and builders";
+        const std::wstring needed = L"Built with roads, its plan, goods and workers";
         EXPECT_EQ(seen, (std::vector<std::wstring>{name}));
         const std::wstring priceWords = c.priceText == L" " ? needed : c.priceText;
         EXPECT_EQ(panel.getCargoList()->countVisible() > 0, c.made);
@@ -966,7 +966,7 @@ TEST_F(SamplePanelsTest, TheWarehousesPanelSaysHowItsFiguresReadAndShowsThemOnce
 
         const std::wstring said = wordsOf(panel);
         const std::string shown(said.begin(), said.end());
-        EXPECT_NE(said.find(L"Goods stored / room, or what it needs: roads, plan, builders|"), std::wstring::npos) << shown;
+        EXPECT_NE(said.find(L"Goods stored / room, or what it needs: roads, plan, workers|"), std::wstring::npos) << shown;
         EXPECT_EQ(panel.getPriceText()->getString(), c.priceText) << shown;
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced) << shown;
         expectPanelsTidy(*warehouse);
@@ -1709,10 +1709,22 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
              cLevelObject* fence = level().getFenceBetween(1, 2, false);
              return {fence, tipPanelOf(fence), Vector2{450.0f, 300.0f}};
          },
-         {L"Fence", strings->getString("build")},
+         {L"Fence", L"Keeps raiders off", strings->getString("build")},
          {},
          true,
          {{'c', strings->getString("build")}}},
+        {"a built fence the roads reach",
+         R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="600,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="3"/></Arcs><Buildings>)" + camp()
+             + "</Buildings>",
+         [this]() -> Scene {
+             cLevelObject* fence = level().getFenceBetween(1, 2, false);
+             return {fence, tipPanelOf(fence), Vector2{450.0f, 300.0f}};
+         },
+         // What it does, with no band under it taller than a line.
+         {L"Fence", L"Keeps raiders off"},
+         {strings->getString("build")},
+         true},
         {"a bridge road's place over the water",
          R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="620,300"/></Points>)"
          R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="10" Money="20" Wood="6"/></Arcs><Buildings>)"
@@ -1797,13 +1809,13 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
             return words;
         };
         // A mill's rows stand by their words; the build price of a mill or
-        // a warehouse (goods, its builders) under the line that names them.
+        // a warehouse (goods, its workers) under the line that names them.
         const auto rowsOf = [&](bool made, bool price) {
             std::vector<tRowWord> rows;
             if (site.makes && made)
                 rows.emplace_back('c', site.makes);
             if (price)
-                rows.emplace_back('p', L"builders");
+                rows.emplace_back('p', L"workers");
             return rows;
         };
         cases.push_back({name("out of the roads' reach"), onBed(rich, building(type, 0)),
@@ -1854,7 +1866,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
                                  return {};
                              return {badge, &badge->tipPanel(), badge->getPosition()};
                          },
-                         {L"Upgrade"}, {}, true});
+                         {L"Upgrade", L"Next level: goods, workers"}, {}, true, {{'p', L"workers"}}});
         cases.push_back({name("its raise under way"), onRoad(rich, building(type, 1)),
                          [planned, atWork, whole]() -> Scene {
                              cUpgradableBuilding* built = planned(2);
