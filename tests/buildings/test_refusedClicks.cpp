@@ -180,7 +180,7 @@ TEST_F(RefusedClicksTest, AMillsPanelNamesTheLevelItStandsAt)
             else if (auto* line = dynamic_cast<Engine::cTextLine*>(panel.getTipWidget(i)))
                 lines.push_back(line);
             for (const Engine::cTextLine* line : lines)
-                named = named || (line->isVisible() && line->getString() == L"Stone each round, one per level:"
+                named = named || (line->isVisible() && line->getString() == L"One stone each round per level"
                                   && std::abs(line->getPosition().y - figure.y) < 4.0f
                                   && line->getPosition().x < figure.x);
         }

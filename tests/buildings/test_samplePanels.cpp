@@ -870,7 +870,7 @@ TEST_F(SamplePanelsTest, AMillsPanelPutsEachRowBesideItsOwnWords)
         for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i)
             if (auto* text = dynamic_cast<Engine::cTextLine*>(panel.getWidget(i)); text && text->isVisible())
                 seen.push_back(text->getString());
-        const std::wstring name = L"Food each round, one per level:";
+        const std::wstring name = L"One food each round per level";
         const std::wstring needed = L"Built with roads, its plan, goods and workers";
         EXPECT_EQ(seen, (std::vector<std::wstring>{name}));
         const std::wstring priceWords = c.priceText == L" " ? needed : c.priceText;
@@ -1568,7 +1568,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
          {L"Sawmill", roads},
          {},
          true,
-         {{'p', roads}, {'c', L"Wood each round, one per level:"}}},
+         {{'p', roads}, {'c', L"One wood each round per level"}}},
         {"the unload badge over a sawmill at work",
          road(building(eLevelObjectType::WoodMill, 1)),
          [this]() -> Scene {
@@ -1624,7 +1624,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
          false,
          false,
          // The roads are ordered: nothing is left to pay for them.
-         {L"Food each round, one per level:", roads}},
+         {L"One food each round per level", roads}},
         {"a warehouse's site whose road is ordered",
          bed(building(eLevelObjectType::Warehouse, 0)),
          [this]() -> Scene {
@@ -1786,10 +1786,10 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
         const char* what;
         eLevelObjectType type;
         const wchar_t* makes;
-    } sites[] = {{"a food mill", eLevelObjectType::FoodMill, L"Food each round, one per level:"},
-                 {"a sawmill", eLevelObjectType::WoodMill, L"Wood each round, one per level:"},
-                 {"a quarry", eLevelObjectType::StoneMill, L"Stone each round, one per level:"},
-                 {"an iron mine", eLevelObjectType::IronMill, L"Iron each round, one per level:"},
+    } sites[] = {{"a food mill", eLevelObjectType::FoodMill, L"One food each round per level"},
+                 {"a sawmill", eLevelObjectType::WoodMill, L"One wood each round per level"},
+                 {"a quarry", eLevelObjectType::StoneMill, L"One stone each round per level"},
+                 {"an iron mine", eLevelObjectType::IronMill, L"One iron each round per level"},
                  {"a warehouse", eLevelObjectType::Warehouse, nullptr}};
     for (const auto& site : sites) {
         const std::string what = site.what;
