@@ -966,7 +966,8 @@ TEST_F(SamplePanelsTest, TheWarehousesPanelSaysHowItsFiguresReadAndShowsThemOnce
 
         const std::wstring said = wordsOf(panel);
         const std::string shown(said.begin(), said.end());
-        EXPECT_NE(said.find(L"Goods stored / room, or what it needs: roads, plan, workers|"), std::wstring::npos) << shown;
+        EXPECT_NE(said.find(L"Goods stored / room, or what it needs: roads, plan, workers|"), std::wstring::npos)
+            << shown;
         EXPECT_EQ(panel.getPriceText()->getString(), c.priceText) << shown;
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced) << shown;
         expectPanelsTidy(*warehouse);
@@ -1578,7 +1579,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
                  return {};
              return {badge, &badge->tipPanel(), badge->getPosition()};
          },
-          // What the badge is for, and what the mill holds against its room
+         // What the badge is for, and what the mill holds against its room
          // beside its words, with nothing in it yet.
          {L"Carry the goods to your storage", L"A full mill stops: this makes room", L"In it / room:", L"0/4"},
          {},
