@@ -1651,7 +1651,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
          false,
          false,
          // The roads are ordered: nothing is left to pay for them.
-         {L"Goods in it, if any:", roads}},
+         {L"Goods, if any:", roads}},
         {"a built warehouse with no plan for its next level",
          road(building(eLevelObjectType::Warehouse, 1)),
          [this]() -> Scene {
@@ -1667,7 +1667,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
          {},
          false,
          false,
-         {L"Goods in it, if any:"}},
+         {L"Goods, if any:"}},
         {"a catapult at its highest level",
          road(building(eLevelObjectType::PlayerCatapult, 3)),
          [this]() -> Scene {
@@ -1806,7 +1806,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
             if (site.makes && makes)
                 words.emplace_back(site.makes);
             if (!site.makes && goods)
-                words.emplace_back(L"Goods in it, if any:");
+                words.emplace_back(L"Goods, if any:");
             return words;
         };
         // A mill's rows stand by their words; the build price of a mill or
