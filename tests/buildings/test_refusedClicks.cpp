@@ -121,7 +121,7 @@ TEST_F(RefusedClicksTest, AMillsArrowIsGreyWhileNoRoadReachesTheMill)
     EXPECT_EQ(arrow->getFrame(), grey) << "an arrow that cannot be used is drawn grey";
     const auto layoutsWords = [arrow] {
         const auto* text = arrow->tipPanel().getPriceText();
-        return text && text->getString() == L"Next level:";
+        return text && text->getString() == L"Next level: goods, workers";
     };
     ASSERT_TRUE(restOn(arrow->getPosition(), arrow->tipPanel()));
     EXPECT_TRUE(layoutsWords()) << "the price record brings words of its own";
@@ -180,7 +180,7 @@ TEST_F(RefusedClicksTest, AMillsPanelNamesTheLevelItStandsAt)
             else if (auto* line = dynamic_cast<Engine::cTextLine*>(panel.getTipWidget(i)))
                 lines.push_back(line);
             for (const Engine::cTextLine* line : lines)
-                named = named || (line->isVisible() && line->getString() == L"Makes stone each round:"
+                named = named || (line->isVisible() && line->getString() == L"One stone each round per level"
                                   && std::abs(line->getPosition().y - figure.y) < 4.0f
                                   && line->getPosition().x < figure.x);
         }

@@ -825,12 +825,13 @@ TEST_F(SamplePanelsTest, EveryNumberOnAMillsPanelHasWordsBesideIt)
     }
 }
 
-// The words of a mill's panel: the layout's own two words for its rows say
-// something true whether the row beside them is filled or empty ("Makes
-// food each round:" by a site that makes nothing yet, "Needed:" by a mill
-// at work that needs nothing). The level's figure stands beside what a
-// round makes; the price's figures beside the record's words where the
-// mill gives any (the roads still to lay), else beside "Needed:".
+// The words of a mill's panel: the layout's own word for what a round
+// makes says something true whether its row is filled or empty (one of its
+// goods per level: a site, at level 0, makes none). The level's figure
+// stands beside it; the price's figures beside the record's words where
+// the mill gives any (the roads still to lay), else under the line that
+// says what builds it, goods and workers; a mill at work shows no word
+// for a price it does not ask.
 TEST_F(SamplePanelsTest, AMillsPanelPutsEachRowBesideItsOwnWords)
 {
     const auto strings = std::make_unique<cGameStrings>();
@@ -869,9 +870,9 @@ TEST_F(SamplePanelsTest, AMillsPanelPutsEachRowBesideItsOwnWords)
         for (int32_t i = 0; i < panel.getTipWidgetCount(); ++i)
             if (auto* text = dynamic_cast<Engine::cTextLine*>(panel.getWidget(i)); text && text->isVisible())
                 seen.push_back(text->getString());
-        const std::wstring name = L"Makes food each round:";
-        const std::wstring needed = L"Needed:";
-        EXPECT_EQ(seen, (std::vector<std::wstring>{name, needed}));
+        const std::wstring name = L"One food each round per level";
+        const std::wstring needed = L"Built with roads, its plan, goods and workers";
+        EXPECT_EQ(seen, (std::vector<std::wstring>{name}));
         const std::wstring priceWords = c.priceText == L" " ? needed : c.priceText;
         EXPECT_EQ(panel.getCargoList()->countVisible() > 0, c.made);
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced);
@@ -965,7 +966,8 @@ TEST_F(SamplePanelsTest, TheWarehousesPanelSaysHowItsFiguresReadAndShowsThemOnce
 
         const std::wstring said = wordsOf(panel);
         const std::string shown(said.begin(), said.end());
-        EXPECT_NE(said.find(L"Holds your goods (stored / room once built)|"), std::wstring::npos) << shown;
+        EXPECT_NE(said.find(L"Goods stored / room, or what it needs: roads, plan, workers|"), std::wstring::npos)
+            << shown;
         EXPECT_EQ(panel.getPriceText()->getString(), c.priceText) << shown;
         EXPECT_EQ(panel.getPriceList()->countVisible() > 0, c.priced) << shown;
         expectPanelsTidy(*warehouse);
@@ -1432,9 +1434,20 @@ void expectPanelFinished(const cTipPanel& panel, bool first, const std::vector<s
         EXPECT_TRUE(own && !isTitle(own)) << "the figure \"" << asciiOf(part.words) << "\" " << spanOf(part.box)
                                           << " stands by no words of its own, "
                                           << (own ? "by \"" + asciiOf(own->words) + "\" alone" : "by none");
+        if (own)
+            claiming.push_back(own);
     }
+    // Words that name a row (the layout's own lines, and any line that ends
+    // in a colon, whoever wrote it) stand by a row or a figure in this
+    // state, unless they still say something true without one ("In the
+    // mill:" over a mill that holds nothing says nothing).
+    const auto namesARow = [](const std::wstring& words) {
+        const std::size_t end = words.find_last_not_of(L' ');
+        return end != std::wstring::npos && words[end] == L':';
+    };
     for (const auto& part : drawn.parts)
-        if ((part.label || (recordWordsNeedRows && part.record))
+        if (part.kind == eKind::Words
+            && (part.label || namesARow(part.words) || (recordWordsNeedRows && part.record))
             && std::find(claiming.begin(), claiming.end(), &part) == claiming.end()
             && std::find(trueWords.begin(), trueWords.end(), part.words) == trueWords.end())
             ADD_FAILURE() << "\"" << asciiOf(part.words) << "\" stands beside no row";
@@ -1565,10 +1578,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
          {L"Sawmill", roads},
          {},
          true,
-         {{'p', roads}},
-         false,
-         false,
-         {L"Makes wood each round:", L"Needed:"}},
+         {{'p', roads}, {'c', L"One wood each round per level"}}},
         {"the unload badge over a sawmill at work",
          road(building(eLevelObjectType::WoodMill, 1)),
          [this]() -> Scene {
@@ -1578,12 +1588,25 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
                  return {};
              return {badge, &badge->tipPanel(), badge->getPosition()};
          },
-         // What the badge is for, what the mill holds beside its words,
-         // and what it holds against its room.
-         {L"Carry the goods to your storage", L"A full mill stops: this makes room", L"Stored / room:"},
+         // What the badge is for, and what the mill holds against its room
+         // beside its words, with nothing in it yet.
+         {L"Carry the goods to your storage", L"A full mill stops: this makes room", L"In it / room:", L"0/4"},
+         {},
+         false},
+        {"the unload badge over a sawmill holding wood",
+         road(building(eLevelObjectType::WoodMill, 1, R"(Wood="3")")),
+         [this]() -> Scene {
+             cMill* mill = find<cMill>();
+             cMill::tUnloadButton* badge = mill ? mill->getUnloadButton() : nullptr;
+             if (!badge || !badge->isVisible())
+                 return {};
+             return {badge, &badge->tipPanel(), badge->getPosition()};
+         },
+         // The wood after the figure that counts it against the room.
+         {L"In it / room:", L"3/4"},
          {},
          false,
-         {{'c', L"In the mill:"}}},
+         {{'c', L"3/4"}}},
         {"a food mill's site whose road is ordered",
          bed(building(eLevelObjectType::FoodMill, 0)),
          [this]() -> Scene {
@@ -1610,7 +1633,8 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
          {},
          false,
          false,
-         {L"Makes food each round:", L"Needed:"}},
+         // The roads are ordered: nothing is left to pay for them.
+         {L"One food each round per level", roads}},
         {"a warehouse's site whose road is ordered",
          bed(building(eLevelObjectType::Warehouse, 0)),
          [this]() -> Scene {
@@ -1630,7 +1654,13 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
              return {warehouse, panel, Vector2{400.0f, 310.0f}};
          },
          {L"Warehouse", roads},
-         {}},
+         {},
+         false,
+         {},
+         false,
+         false,
+         // The roads are ordered: nothing is left to pay for them.
+         {L"Goods, if any:", roads}},
         {"a built warehouse with no plan for its next level",
          road(building(eLevelObjectType::Warehouse, 1)),
          [this]() -> Scene {
@@ -1640,8 +1670,13 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
              cWarehouse* warehouse = find<cWarehouse>();
              return {warehouse, tipPanelOf(warehouse), Vector2{400.0f, 310.0f}};
          },
-         {L"Warehouse", L"(stored / room once built)", L"0/"},
-         {}},
+         {L"Warehouse", L"Goods stored / room", L"0/"},
+         {L"once built"},
+         false,
+         {},
+         false,
+         false,
+         {L"Goods, if any:"}},
         {"a catapult at its highest level",
          road(building(eLevelObjectType::PlayerCatapult, 3)),
          [this]() -> Scene {
@@ -1684,10 +1719,22 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
              cLevelObject* fence = level().getFenceBetween(1, 2, false);
              return {fence, tipPanelOf(fence), Vector2{450.0f, 300.0f}};
          },
-         {L"Fence", strings->getString("build")},
+         {L"Fence", L"Keeps raiders off", strings->getString("build")},
          {},
          true,
          {{'c', strings->getString("build")}}},
+        {"a built fence the roads reach",
+         R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="600,300"/></Points>)"
+         R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="3"/></Arcs><Buildings>)" + camp()
+             + "</Buildings>",
+         [this]() -> Scene {
+             cLevelObject* fence = level().getFenceBetween(1, 2, false);
+             return {fence, tipPanelOf(fence), Vector2{450.0f, 300.0f}};
+         },
+         // What it does, with no band under it taller than a line.
+         {L"Fence", L"Keeps raiders off"},
+         {strings->getString("build")},
+         true},
         {"a bridge road's place over the water",
          R"(<Points><Point Pos="100,300"/><Point Pos="300,300"/><Point Pos="620,300"/></Points>)"
          R"(<Arcs><Arc p1="0" p2="1" Type="1"/><Arc p1="1" p2="2" Type="10" Money="20" Wood="6"/></Arcs><Buildings>)"
@@ -1842,18 +1889,18 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
     const auto whole = [](cUpgradableBuilding* site) -> Scene {
         return {site, tipPanelOf(site), Vector2{400.0f, 310.0f}};
     };
-    // A mill names what a round makes and what is still needed on lines of
-    // their own; with its rows empty those words still hold (it makes
-    // nothing yet, nothing is needed any more). A warehouse's words say
-    // how its figures read.
+    // A mill names what a round makes on a line of its own, one of its goods
+    // per level: a site makes none, and while it is raised it makes none
+    // either. Its price stands under the line that says what builds it. A
+    // warehouse's goods stand beside words that hold when it has none.
     const struct {
         const char* what;
         eLevelObjectType type;
         const wchar_t* makes;
-    } sites[] = {{"a food mill", eLevelObjectType::FoodMill, L"Makes food each round:"},
-                 {"a sawmill", eLevelObjectType::WoodMill, L"Makes wood each round:"},
-                 {"a quarry", eLevelObjectType::StoneMill, L"Makes stone each round:"},
-                 {"an iron mine", eLevelObjectType::IronMill, L"Makes iron each round:"},
+    } sites[] = {{"a food mill", eLevelObjectType::FoodMill, L"One food each round per level"},
+                 {"a sawmill", eLevelObjectType::WoodMill, L"One wood each round per level"},
+                 {"a quarry", eLevelObjectType::StoneMill, L"One stone each round per level"},
+                 {"an iron mine", eLevelObjectType::IronMill, L"One iron each round per level"},
                  {"a warehouse", eLevelObjectType::Warehouse, nullptr}};
     for (const auto& site : sites) {
         const std::string what = site.what;
@@ -1862,26 +1909,24 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
         const bool warehouse = type == eLevelObjectType::Warehouse;
         // A warehouse is met built with the goods the valley gives it.
         const std::string stored = warehouse ? R"(Wood="4" Stone="3")" : "";
-        const std::wstring needed = L"Needed:";
-        // The words of the rows a state leaves empty: what a round makes
-        // (`makes`), what is needed (`needs`: also where the record's own
-        // words stand between it and the row).
-        const auto idle = [&](bool makes, bool needs) {
+        // The words of the rows a state leaves empty: what a mill's round
+        // makes (`makes`), the goods in a warehouse (`goods`).
+        const auto idle = [&](bool makes, bool goods) {
             std::vector<std::wstring> words;
             if (site.makes && makes)
                 words.emplace_back(site.makes);
-            if (site.makes && needs)
-                words.push_back(needed);
+            if (!site.makes && goods)
+                words.emplace_back(L"Goods, if any:");
             return words;
         };
-        // A mill's rows stand by their words; a warehouse's build price
-        // (its men) stands under its name.
+        // A mill's rows stand by their words; the build price of a mill or
+        // a warehouse (goods, its workers) under the line that names them.
         const auto rowsOf = [&](bool made, bool price) {
             std::vector<tRowWord> rows;
             if (site.makes && made)
                 rows.emplace_back('c', site.makes);
-            if (site.makes && price)
-                rows.emplace_back('p', needed);
+            if (price)
+                rows.emplace_back('p', L"workers");
             return rows;
         };
         cases.push_back({name("out of the roads' reach"), onBed(rich, building(type, 0)),
@@ -1900,7 +1945,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
                          {strings->getString("buy_plan")}, {roads}, false, {}, false, false, idle(true, true)});
         cases.push_back({name("in reach with its plan"), onRoad(rich, building(type, 0)),
                          [planned, whole] { return whole(planned(1)); }, {}, {roads}, false, rowsOf(true, true),
-                         false, warehouse});
+                         false, false, idle(false, true)});
         cases.push_back({name("its price lacking, clicked"), onRoad(poor, building(type, 0)),
                          [planned, whole] { return whole(planned(1)); }, {strings->getString("not_enough")}, {},
                          false, {}, true, false, idle(true, true)});
@@ -1920,10 +1965,10 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
                              rows.emplace_back('p', roads);
                              return rows;
                          }(),
-                         false, false, idle(false, true)});
+                         false, false});
         cases.push_back({name("built"), onRoad(rich, building(type, 1, stored)),
                          [this, whole] { return whole(find<cUpgradableBuilding>()); }, {}, {roads}, warehouse,
-                         rowsOf(true, false), false, false, idle(false, true)});
+                         rowsOf(true, false)});
         cases.push_back({name("its raise offered on its badge"), onRoad(rich, building(type, 1)),
                          [planned]() -> Scene {
                              cUpgradableBuilding* built = planned(2);
@@ -1932,7 +1977,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
                                  return {};
                              return {badge, &badge->tipPanel(), badge->getPosition()};
                          },
-                         {L"Upgrade"}, {}, true});
+                         {L"Upgrade", L"Next level: goods, workers"}, {}, true, {{'p', L"workers"}}});
         cases.push_back({name("its raise under way"), onRoad(rich, building(type, 1)),
                          [planned, atWork, whole]() -> Scene {
                              cUpgradableBuilding* built = planned(2);
