@@ -1486,6 +1486,14 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
         const cTipPanel* panel = nullptr;
         Vector2 restAt{0.0f, 0.0f};
     };
+    // The unload badge of the level's mill, once the mill shows it.
+    const auto unloadBadge = [this]() -> Scene {
+        cMill* mill = find<cMill>();
+        cMill::tUnloadButton* badge = mill ? mill->getUnloadButton() : nullptr;
+        if (!badge || !badge->isVisible())
+            return {};
+        return {badge, &badge->tipPanel(), badge->getPosition()};
+    };
     // A row of the panel: 'c' the cargo row, 'p' the price row.
     using tRowWord = std::pair<char, std::wstring>;
     struct Case {
@@ -1581,13 +1589,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
          {{'p', roads}, {'c', L"One wood each round per level"}}},
         {"the unload badge over a sawmill at work",
          road(building(eLevelObjectType::WoodMill, 1)),
-         [this]() -> Scene {
-             cMill* mill = find<cMill>();
-             cMill::tUnloadButton* badge = mill ? mill->getUnloadButton() : nullptr;
-             if (!badge || !badge->isVisible())
-                 return {};
-             return {badge, &badge->tipPanel(), badge->getPosition()};
-         },
+         unloadBadge,
          // What the badge is for, and what the mill holds against its room
          // beside its words, with nothing in it yet.
          {L"Carry the goods to your storage", L"A full mill stops: this makes room", L"In it / room:", L"0/4"},
@@ -1595,13 +1597,7 @@ TEST_F(SamplePanelsTest, EveryLineOfAPanelStandsClearOfTheOthersInsideItsFrame)
          false},
         {"the unload badge over a sawmill holding wood",
          road(building(eLevelObjectType::WoodMill, 1, R"(Wood="3")")),
-         [this]() -> Scene {
-             cMill* mill = find<cMill>();
-             cMill::tUnloadButton* badge = mill ? mill->getUnloadButton() : nullptr;
-             if (!badge || !badge->isVisible())
-                 return {};
-             return {badge, &badge->tipPanel(), badge->getPosition()};
-         },
+         unloadBadge,
          // The wood after the figure that counts it against the room.
          {L"In it / room:", L"3/4"},
          {},
