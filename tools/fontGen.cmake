@@ -6,8 +6,8 @@
 #
 # Main: Latin with the Latin-1 supplement and Cyrillic, at 24 px and at
 # every height the data draws a text (MainH, a fraction written with "_":
-# Main10_8 is 10.8 px high), each setting text as wide as the 24 px font
-# drawn at its scale. Hebrew: Latin and the Hebrew letters, for
+# Main10_8 is 10.8 px high), each setting text within a pixel or two of the
+# 24 px font drawn at its scale, in whole-pixel advances. Hebrew: Latin and the Hebrew letters, for
 # right-to-left text.
 add_executable(rw_fontgen "${CMAKE_CURRENT_LIST_DIR}/fontGen/fontGen.cpp")
 target_link_libraries(rw_fontgen PRIVATE rw_platform rw_filewriters)

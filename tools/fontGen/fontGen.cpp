@@ -8,18 +8,22 @@
 //
 // With a set height, the glyph table takes its advances from the face at
 // that height, scaled to this one (24 px advances times 10.8 / 24 for a
-// 10.8 px font): hinting rounds every advance to a whole pixel, by another
-// fraction at every size, and a text would set wider or narrower than the
-// same text at the set height scaled down. So every font of a face sets a
-// text as wide as the set height's font drawn at that scale, and the
-// layouts that were measured with one hold for all.
+// 10.8 px font) and rounded to whole pixels: hinting rounds every advance
+// to a whole pixel, by another fraction at every size, and a text would set
+// wider or narrower than the same text at the set height scaled down. So
+// every font of a face sets a text within a pixel or two of the set
+// height's font drawn at that scale, and the layouts that were measured
+// with one hold for all.
 //
 // Text lines centre each glyph's rectangle on the middle of its advance and
 // on the line's position, so every cell is the glyph's advance wide and the
 // face's line high, with the glyph at its place on the baseline; a glyph
-// that reaches beyond that grows its cell by the same amount on both sides,
-// which keeps the middles where the layout puts them. A character the face
-// lacks ends its range, so the font has no glyph for it.
+// that reaches beyond that grows its cell by the same whole number of
+// texels on both sides, which keeps the middles where the layout puts them.
+// Whole advances and evenly grown cells put every edge of a line's glyphs
+// the same fraction of a pixel off the grid, so that texels picked one to a
+// pixel keep the letters evenly spaced. A character the face lacks ends its
+// range, so the font has no glyph for it.
 #include "engine/platform/glyphRaster.h"
 #include "tools/fileWriters/pngWriter.h"
 
@@ -188,7 +192,7 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "rw_fontgen: %s\n", error.c_str());
                     return 1;
                 }
-                cell.advance = float(set.advance) * advanceScale;
+                cell.advance = std::round(float(set.advance) * advanceScale);
             }
             if (!open)
                 fileRanges.push_back({c, c});
@@ -204,22 +208,15 @@ int main(int argc, char** argv)
     }
 
     // Cells: the advance wide and the line high, grown evenly where the
-    // glyph reaches out. A cell is whole texels; where the advance is not,
-    // the cell takes the next whole width and the image the nearest whole
-    // place to its own, half a pixel off at most.
+    // glyph reaches out.
     for (sCell& cell : cells) {
         const Engine::platform::sGlyphImage& g = cell.image;
         const int right = g.left + int(g.width);
         const int bottom = g.top - int(g.height);
-        const float middle = cell.advance / 2.0f;
-        const float half = std::max({middle, middle - float(g.left), float(right) - middle});
-        int width = std::max(1, int(std::ceil(2.0f * half - 0.001f)));
-        int imageX = 0;
-        for (;; ++width) {
-            imageX = int(std::lround(float(width) / 2.0f - middle + float(g.left)));
-            if (imageX >= 0 && imageX + int(g.width) <= width)
-                break;
-        }
+        const int advance = int(cell.advance);
+        const int growX = std::max({0, -g.left, right - advance});
+        const int width = std::max(1, advance + 2 * growX);
+        const int imageX = growX + g.left;
         const int growY = std::max({0, g.top - metrics.ascender, metrics.descender - bottom});
         cell.width = uint32_t(width);
         cell.height = uint32_t(std::max(1, lineHeight + 2 * growY));
