@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,13 @@ TEST_F(SampleFonts, EachFontCoversItsScriptsWithGlyphsInsideItsTexture)
                 // The advance fits the cell, which is centred on it.
                 EXPECT_GT(glyph.widthFactor, 0.0f) << ch;
                 EXPECT_LE(glyph.widthFactor * W, (glyph.uRight - glyph.uLeft) * W + 0.01f) << ch;
+                // Whole advances and cells grown by as much on each side put
+                // every glyph of a line the same fraction of a pixel off the
+                // grid, so that letters picked texel by texel stand evenly.
+                const float advance = glyph.widthFactor * W;
+                const float grown = (glyph.uRight - glyph.uLeft) * W - std::round(advance);
+                EXPECT_NEAR(advance, std::round(advance), 0.01f) << ch;
+                EXPECT_NEAR(std::fmod(std::round(grown), 2.0f), 0.0f, 0.01f) << ch << " grows its cell by " << grown;
             }
         }
         Engine::sGlyph underscore;
@@ -95,6 +104,35 @@ TEST_F(SampleFonts, GlyphsTakeNoInkFromTheirNeighboursDownToHalfTheSize)
         }
         EXPECT_EQ(reaching, 0) << "glyphs reading a neighbour's ink a texel beyond their cells";
     }
+}
+
+// What a space adds is the line's SpaceWidth times its Multiplier: a text
+// drawn texel by texel from a font at its size keeps its letters on one
+// fraction of the pixel grid only when that is whole. Lines that filter
+// (RenderType 0x20) are scaled at run time and do not need it.
+TEST_F(SampleFonts, EveryTextPickedTexelByTexelAdvancesItsSpacesByWholePixels)
+{
+    const std::regex tag(R"re(<[A-Za-z][^<>]*Font="Fonts/Main[^"]*"[^<>]*>)re");
+    const auto number = [](const std::string& element, const char* key, float otherwise) {
+        std::smatch found;
+        const std::regex attribute(R"re((?:^|\s))re" + std::string(key) + R"re(="([^"]*)")re");
+        return std::regex_search(element, found, attribute) ? std::stof(found[1].str()) : otherwise;
+    };
+    int texts = 0;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(RW_BUILT_DATA)) {
+        if (file.path().extension() != ".xml")
+            continue;
+        const std::string text = readFile(file.path().string());
+        for (std::sregex_iterator it(text.begin(), text.end(), tag), end; it != end; ++it) {
+            const std::string element = it->str();
+            if ((int(number(element, "RenderType", 0.0f)) & 0x20) != 0)
+                continue;
+            const float space = number(element, "SpaceWidth", 10.0f) * number(element, "Multiplier", 1.0f);
+            EXPECT_NEAR(space, std::round(space), 0.01f) << file.path().string() << ": " << element.substr(0, 120);
+            ++texts;
+        }
+    }
+    EXPECT_GT(texts, 500) << "the data's texts were found";
 }
 
 } // namespace
