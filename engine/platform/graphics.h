@@ -234,8 +234,9 @@ public:
     virtual bool updateTexture(tTextureId texture, uint32_t left, uint32_t top, uint32_t width, uint32_t height,
                                const uint8_t* pixels) = 0;
     virtual void deleteTexture(tTextureId texture) = 0;
-    // Textures of any size, with every addressing mode; a device without (it takes powers of two only) is given pictures on a
-    // canvas padded to the next powers of two.
+    // Textures of any size, with every addressing mode; a device without
+    // (it takes powers of two only) is given pictures on a canvas padded to
+    // the next powers of two.
     virtual bool takesAnyTextureSize() const { return false; }
 
     // A vertex program (above) from its source; 0 with the reason when it

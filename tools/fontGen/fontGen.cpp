@@ -52,8 +52,8 @@ constexpr uint32_t kPadding = 2;
 struct sCell {
     char32_t character = 0;
     Engine::platform::sGlyphImage image;
-    // The advance the glyph table gives, in pixels of this font.
-    float advance = 0.0f;
+    // The advance the glyph table gives, in whole pixels of this font.
+    int advance = 0;
     uint32_t width = 0;
     uint32_t height = 0;
     // The glyph image's top left inside the cell.
@@ -185,14 +185,14 @@ int main(int argc, char** argv)
                 open = false;
                 continue;
             }
-            cell.advance = float(cell.image.advance);
+            cell.advance = cell.image.advance;
             if (argc == 7) {
                 Engine::platform::sGlyphImage set;
                 if (!Engine::platform::rasterGlyph(setRequest, cell.character, set, error)) {
                     std::fprintf(stderr, "rw_fontgen: %s\n", error.c_str());
                     return 1;
                 }
-                cell.advance = std::round(float(set.advance) * advanceScale);
+                cell.advance = int(std::lround(float(set.advance) * advanceScale));
             }
             if (!open)
                 fileRanges.push_back({c, c});
@@ -213,14 +213,11 @@ int main(int argc, char** argv)
         const Engine::platform::sGlyphImage& g = cell.image;
         const int right = g.left + int(g.width);
         const int bottom = g.top - int(g.height);
-        const int advance = int(cell.advance);
-        const int growX = std::max({0, -g.left, right - advance});
-        const int width = std::max(1, advance + 2 * growX);
-        const int imageX = growX + g.left;
+        const int growX = std::max({0, -g.left, right - cell.advance});
         const int growY = std::max({0, g.top - metrics.ascender, metrics.descender - bottom});
-        cell.width = uint32_t(width);
+        cell.width = uint32_t(std::max(1, cell.advance + 2 * growX));
         cell.height = uint32_t(std::max(1, lineHeight + 2 * growY));
-        cell.imageX = imageX;
+        cell.imageX = g.left + growX;
         cell.imageY = metrics.ascender + growY - g.top;
     }
 
@@ -282,7 +279,7 @@ int main(int argc, char** argv)
         putF32(fnt, 1.0f - float(cell.y) / H);
         putF32(fnt, float(cell.x + cell.width) / W);
         putF32(fnt, 1.0f - float(cell.y + cell.height) / H);
-        putF32(fnt, cell.advance / W);
+        putF32(fnt, float(cell.advance) / W);
     }
     if (glyphNumber > 0xFFFF) {
         std::fprintf(stderr, "rw_fontgen: more glyphs than a font can number\n");
