@@ -303,22 +303,28 @@ bool continues(cTacticMap& screen, const sLevel& fixture, const std::vector<uint
 
 // The state a record holds, as the level saves it again: the completed
 // word as 0 or 1, the bridge flags and the previous level as the restored
-// objects have them (the reader passes over the record's), and nothing of
-// a tail after the state.
+// objects have them (the reader passes over the record's, however many
+// flags it counts), and nothing of a tail after the state.
 bool savesTheRecordsState(const std::vector<uint8_t>& saved, const std::vector<uint8_t>& record)
 {
-    if (saved.size() > record.size() || saved.size() < 6)
+    // Where the words passed over end: after the completed word, the flags'
+    // count, the flags and the previous level.
+    const auto headEnd = [](const std::vector<uint8_t>& bytes) -> std::size_t {
+        int32_t bridges = 0;
+        std::memcpy(&bridges, bytes.data() + 2, 4);
+        return 6 + 4 * static_cast<std::size_t>(std::max(bridges, 0)) + 4;
+    };
+    if (saved.size() < 6 || record.size() < 6)
         return false;
-    int32_t bridges = 0;
-    std::memcpy(&bridges, saved.data() + 2, 4);
-    const std::size_t unusedEnd = 6 + 4 * static_cast<std::size_t>(std::max(bridges, 0)) + 4;
+    const std::size_t savedEnd = headEnd(saved);
+    const std::size_t recordEnd = headEnd(record);
+    if (savedEnd > saved.size() || recordEnd > record.size() || saved.size() - savedEnd > record.size() - recordEnd)
+        return false;
     const bool completed = record[0] != 0 || record[1] != 0;
     if (saved[0] != (completed ? 1 : 0) || saved[1] != 0)
         return false;
-    for (std::size_t i = 2; i < saved.size(); ++i)
-        if ((i < 6 || i >= unusedEnd) && saved[i] != record[i])
-            return false;
-    return true;
+    return std::equal(saved.begin() + static_cast<std::ptrdiff_t>(savedEnd), saved.end(),
+                      record.begin() + static_cast<std::ptrdiff_t>(recordEnd));
 }
 
 void clear(cTacticMap& screen)
